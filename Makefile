@@ -1,0 +1,25 @@
+# Thin wrapper around CMake.
+#   make        build the release tree under build/ (programs in build/dist/)
+#   make test   build with AddressSanitizer and UndefinedBehaviorSanitizer and run every test
+#   make bench  build and run the benchmarks (needs Google Benchmark)
+
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all test bench clean
+
+all:
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+	cmake --build build -j $(JOBS)
+
+test:
+	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DZENT_SANITIZE=ON
+	cmake --build build/test -j $(JOBS)
+	ctest --test-dir build/test --output-on-failure -j $(JOBS)
+
+bench:
+	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DZENT_BENCHMARKS=ON
+	cmake --build build/bench -j $(JOBS)
+	./build/bench/bench/zent_bench
+
+clean:
+	rm -rf build

@@ -1,0 +1,175 @@
+#include "compiler/scan/Current_line.h"
+
+#include "compiler/scan/Diagnostics.h"
+#include "compiler/scan/Integer_literals.h"
+#include "compiler/scan/Scanner.h"
+#include "compiler/shell/Compile_state.h"
+#include "platform/Letter_case.h"
+
+#include <string_view>
+
+int current_line_index = 0;
+std::string current_line_text;
+std::string line_upper;
+std::string line_as_written;
+std::string line_raw;
+int line_length = 0;
+int scan_pos = 0;
+std::uint8_t current_file_number = 0;
+std::string current_file_name;
+int current_line_number = 0;
+std::array<std::string, max_include_files> include_file_names;
+
+void reset_current_line_state() {
+    current_line_index = 0;
+    current_line_text.clear();
+    line_upper.clear();
+    line_as_written.clear();
+    line_raw.clear();
+    line_length = 0;
+    scan_pos = 0;
+    current_file_number = 0;
+    current_file_name.clear();
+    current_line_number = 0;
+    for (std::string& name : include_file_names) name.clear();
+}
+
+namespace {
+
+void clear_line_buffers() {
+    line_upper.clear();
+    line_as_written.clear();
+    line_raw.clear();
+    line_length = 0;
+}
+
+bool is_trimmed_char(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+std::string_view trim(std::string_view text) {
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && is_trimmed_char(text[first])) ++first;
+    while (last > first && is_trimmed_char(text[last - 1])) --last;
+    return text.substr(first, last - first);
+}
+
+// The decimal number at the start of a text, after leading blanks; stops at the first
+// non-digit. Large values are held at a bound so that the range test below still refuses them.
+long long leading_decimal(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        if (value < 1000000000LL) value = value * 10 + (text[i] - '0');
+    }
+    return negative ? -value : value;
+}
+
+bool valid_file_number(long long n) { return n >= 0 && n < max_include_files; }
+
+std::string file_number_error(long long n) {
+    return "File number " + std::to_string(n) + " is out of range, files are numbered 0 to " +
+           std::to_string(max_include_files - 1);
+}
+
+} // namespace
+
+bool read_source_line() {
+    if (current_line_index < 0 || current_line_index >= source_line_count ||
+        current_line_index >= static_cast<int>(source_lines.size()))
+        return false;
+
+    current_line_text = source_lines[static_cast<std::size_t>(current_line_index)];
+
+    if (static_cast<int>(current_line_text.size()) >= max_marked_line_chars) {
+        // The prefix is not parsed, so the message names the line after the previous one.
+        ++current_line_number;
+        clear_line_buffers();
+        // A refused line is a source line of its own: an error on the line before must not
+        // swallow its message.
+        line_has_error = 0;
+        report_error_text_pass3(1, "Line longer than 999 characters");
+        return false;
+    }
+
+    std::string work = current_line_text;
+    std::size_t text_start = 0;
+    if (!work.empty() && (work[0] == '[' || work[0] == '{')) {
+        work[0] = ' ';
+        std::size_t i = 1;
+        std::string file_digits;
+        while (i < work.size()) {
+            const char c = work[i];
+            work[i++] = ' ';
+            if (c == ',') break;
+            file_digits += c;
+        }
+        const long long file_number = leading_decimal(file_digits);
+        if (valid_file_number(file_number)) {
+            current_file_number = static_cast<std::uint8_t>(file_number);
+            current_file_name = include_file_names[current_file_number];
+        }
+
+        std::string line_digits;
+        while (i < work.size() && is_number_start_char(work[i])) {
+            line_digits += work[i];
+            work[i++] = ' ';
+        }
+        if (i < work.size()) work[i++] = ' '; // the closing character, normally ']'
+        text_start = i;
+        current_line_number = static_cast<int>(parse_integer_literal(line_digits));
+
+        if (!valid_file_number(file_number)) {
+            clear_line_buffers();
+            line_has_error = 0;
+            report_error_text_pass3(1, file_number_error(file_number));
+            return false;
+        }
+    }
+
+    line_raw = work.substr(text_start);
+    line_as_written = std::string(trim(line_raw));
+    line_length = static_cast<int>(line_as_written.size());
+    line_upper = to_upper_cp1252(line_as_written);
+    return true;
+}
+
+char advance_to_next_statement() {
+    if (skip_blanks() == ':') return ':';
+    scan_pos = line_length;
+    return 0;
+}
+
+void read_file_marker() {
+    const bool is_end_marker = skip_blanks() == 'E';
+    if (scan_pos < line_length) ++scan_pos;
+
+    std::string digits;
+    skip_blanks();
+    digits += upper_char_at(scan_pos);
+    if (scan_pos < line_length) ++scan_pos;
+    if (is_number_start_char(skip_blanks())) {
+        digits += upper_char_at(scan_pos);
+        ++scan_pos;
+    }
+    if (scan_pos < line_length) ++scan_pos; // the comma
+    const long long file_number = leading_decimal(digits);
+
+    item_text.clear();
+    skip_blanks();
+    while (scan_pos < line_length) {
+        const char c = written_char_at(scan_pos);
+        if (c == '\r' || c == '\n' || c == '\0' || c == '\'' || c == ';') break;
+        item_text += c;
+        ++scan_pos;
+    }
+
+    if (!valid_file_number(file_number)) {
+        report_error_text_pass3(1, file_number_error(file_number));
+        return;
+    }
+    if (current_pass == 1 && !is_end_marker)
+        include_file_names[static_cast<std::size_t>(file_number)] = item_text;
+}

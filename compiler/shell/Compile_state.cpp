@@ -1,0 +1,45 @@
+#include "compiler/shell/Compile_state.h"
+
+#include "compiler/scan/Current_line.h"
+#include "compiler/scan/Diagnostics.h"
+#include "compiler/scan/Scanner.h"
+#include "compiler/statements/Declare_settings.h"
+
+#include <fenv.h>
+
+int current_pass = 0;
+bool passes_running = false;
+std::string source_path;
+TextList source_lines;
+int source_line_count = 0;
+TextList message_list;
+
+void reset_shell_state() {
+    current_pass = 0;
+    passes_running = false;
+    source_path.clear();
+    source_lines = TextList();
+    source_line_count = 0;
+    message_list = TextList();
+}
+
+namespace {
+
+void reset_every_unit() {
+    reset_shell_state();
+    reset_current_line_state();
+    reset_diagnostics_state();
+    reset_scanner_state();
+    reset_declare_settings_state();
+}
+
+} // namespace
+
+void create_compile_state() {
+    // Compile-time arithmetic must never trap: overflow, division by zero and the like give
+    // their masked results (infinity, NaN, rounded values).
+    fedisableexcept(FE_ALL_EXCEPT);
+    reset_every_unit();
+}
+
+void release_compile_state() { reset_every_unit(); }

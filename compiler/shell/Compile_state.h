@@ -1,0 +1,28 @@
+#pragma once
+// The global compile state: the text lists every subsystem shares, the pass number, and the
+// creation and release of the whole state for one run.
+
+#include "platform/Text_list.h"
+
+#include <string>
+
+// The pass being run (1 to 4); stays 4 for the closing steps after pass 4.
+extern int current_pass;
+// True from the start of pass 1 to the end of pass 4; outside that, messages have no position.
+extern bool passes_running;
+// The input file's path; after loading it names the source with the extension ".bas".
+extern std::string source_path;
+
+// The marked program text, one entry per line.
+extern TextList source_lines;
+// The number of entries of source_lines that the passes walk.
+extern int source_line_count;
+// The report's lines: errors, warnings, reminders and the summary.
+extern TextList message_list;
+
+// Creates the state for a run: every list empty, every unit's globals at their start values.
+void create_compile_state();
+// Releases the lists and returns every unit's globals to their start values.
+void release_compile_state();
+
+void reset_shell_state();

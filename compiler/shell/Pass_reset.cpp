@@ -1,0 +1,21 @@
+#include "compiler/shell/Pass_reset.h"
+
+#include "compiler/scan/Current_line.h"
+#include "compiler/scan/Diagnostics.h"
+#include "compiler/scan/Scanner.h"
+#include "compiler/shell/Compile_state.h"
+#include "compiler/statements/Declare_settings.h"
+
+void reset_pass_state() {
+    // The walk starts again at the first line of the main source.
+    current_line_index = 0;
+    scan_pos = 0;
+    line_has_error = 0;
+    current_file_name = source_path;
+
+    warnings_enabled = 1;
+    reminders_enabled = 1;
+
+    quoted_length = 0;
+    item_is_quoted = 0;
+}

@@ -1,0 +1,9 @@
+#include "compiler/statements/Declare_settings.h"
+
+std::uint8_t warnings_enabled = 1;
+std::uint8_t reminders_enabled = 1;
+
+void reset_declare_settings_state() {
+    warnings_enabled = 1;
+    reminders_enabled = 1;
+}

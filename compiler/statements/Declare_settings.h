@@ -1,0 +1,10 @@
+#pragma once
+// The settings that DECLARE statements change.
+
+#include <cstdint>
+
+// Warnings and reminders are shown (1) or suppressed (0); both return to 1 at every pass start.
+extern std::uint8_t warnings_enabled;
+extern std::uint8_t reminders_enabled;
+
+void reset_declare_settings_state();

@@ -1,0 +1,18 @@
+#pragma once
+// Locale-free letter case. Source lines are upper-cased by the Windows-1252 rules the
+// programs were written for; names and file names by the ASCII rules alone.
+
+#include <string>
+#include <string_view>
+
+char upper_cp1252(char c);
+std::string to_upper_cp1252(std::string_view text);
+
+char upper_ascii(char c);
+char lower_ascii(char c);
+std::string to_upper_ascii(std::string_view text);
+std::string to_lower_ascii(std::string_view text);
+
+// Case-insensitive comparison over ASCII letters only; <0, 0 or >0 like strcmp.
+int compare_ascii_nocase(std::string_view a, std::string_view b);
+bool equal_ascii_nocase(std::string_view a, std::string_view b);

@@ -1,0 +1,66 @@
+#include "platform/Text_list.h"
+
+#include "platform/Letter_case.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+void TextList::set_text(std::string_view text) {
+    clear();
+    std::size_t start = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            emplace_back(text.substr(start, i - start));
+            i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < text.size()) emplace_back(text.substr(start));
+}
+
+bool TextList::load_from_file(const std::string& path) {
+    clear();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad()) return false;
+    set_text(bytes.str());
+    return true;
+}
+
+std::string TextList::text() const {
+    std::string out;
+    for (const std::string& line : *this) {
+        out += line;
+        out += "\r\n";
+    }
+    return out;
+}
+
+bool TextList::save_to_file(const std::string& path) const {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    const std::string bytes = text();
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return !out.fail();
+}
+
+bool AsciiNoCaseLess::operator()(const std::string& a, const std::string& b) const {
+    return compare_ascii_nocase(a, b) < 0;
+}
+
+bool SortedNameList::add(const std::string& name) { return names_.insert(name).second; }
+
+bool SortedNameList::contains(const std::string& name) const { return names_.count(name) != 0; }
+
+const std::string* SortedNameList::find(const std::string& name) const {
+    const auto it = names_.find(name);
+    return it == names_.end() ? nullptr : &*it;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Text lists: the ordered line lists every subsystem works on, and the sorted name list.
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// An ordered list of text lines. Loading splits on CR, LF or CR LF and keeps the bytes of
+// each line as they are; saving ends every line with CR LF.
+class TextList : public std::vector<std::string> {
+  public:
+    using std::vector<std::string>::vector;
+
+    // Replaces the contents with the lines of the file; false (list emptied) when it cannot be read.
+    bool load_from_file(const std::string& path);
+    // Splits a text the way load_from_file splits a file's bytes.
+    void set_text(std::string_view text);
+    // Writes every line followed by CR LF; false when the file cannot be written.
+    bool save_to_file(const std::string& path) const;
+    // The lines joined with CR LF after each, as save_to_file writes them.
+    std::string text() const;
+};
+
+struct AsciiNoCaseLess {
+    bool operator()(const std::string& a, const std::string& b) const;
+};
+
+// A list of names kept in ASCII case-insensitive order. A name that is already present in
+// any letter case is ignored, so the first spelling added is the one kept.
+class SortedNameList {
+  public:
+    using const_iterator = std::set<std::string, AsciiNoCaseLess>::const_iterator;
+
+    // True when the name was added, false when it was already present.
+    bool add(const std::string& name);
+    bool contains(const std::string& name) const;
+    // The spelling kept for the name, or nullptr when it is not present.
+    const std::string* find(const std::string& name) const;
+    std::size_t size() const { return names_.size(); }
+    bool empty() const { return names_.empty(); }
+    void clear() { names_.clear(); }
+    const_iterator begin() const { return names_.begin(); }
+    const_iterator end() const { return names_.end(); }
+
+  private:
+    std::set<std::string, AsciiNoCaseLess> names_;
+};

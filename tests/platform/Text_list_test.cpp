@@ -1,0 +1,96 @@
+#include "platform/Text_list.h"
+
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+std::string temp_file_with(const std::string& bytes) {
+    char name[] = "/tmp/zent_textlist_XXXXXX";
+    const int fd = mkstemp(name);
+    EXPECT_GE(fd, 0);
+    if (fd >= 0) {
+        EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        close(fd);
+    }
+    return name;
+}
+
+std::string read_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+} // namespace
+
+TEST(TextList, SplitsOnEveryLineBreakForm) {
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"one", {"one"}},
+        {"one\n", {"one"}},
+        {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+        {"a\r\r\nb", {"a", "", "b"}},
+        {"\r\n\r\n", {"", ""}},
+        {"last\r\nunterminated", {"last", "unterminated"}},
+        {"\n\rx", {"", "", "x"}},
+    };
+    for (const Case& c : cases) {
+        TextList list;
+        list.set_text(c.bytes);
+        EXPECT_EQ(std::vector<std::string>(list.begin(), list.end()), c.lines) << c.bytes;
+    }
+}
+
+TEST(TextList, LoadKeepsBytesAndSaveWritesCrLf) {
+    const std::string bytes = std::string("caf\xE9\tx\r\n", 8) + std::string("a\0b", 3) + "\n";
+    const std::string path = temp_file_with(bytes);
+    TextList list;
+    ASSERT_TRUE(list.load_from_file(path));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0], "caf\xE9\tx");
+    EXPECT_EQ(list[1], std::string("a\0b", 3));
+
+    ASSERT_TRUE(list.save_to_file(path));
+    EXPECT_EQ(read_bytes(path), std::string("caf\xE9\tx\r\n", 8) + std::string("a\0b\r\n", 5));
+    std::remove(path.c_str());
+}
+
+TEST(TextList, MissingFileLoadsAsFailureAndEmptiesTheList) {
+    TextList list{"old"};
+    EXPECT_FALSE(list.load_from_file("/nonexistent/folder/file.txt"));
+    EXPECT_TRUE(list.empty());
+    EXPECT_FALSE(list.save_to_file("/nonexistent/folder/file.txt"));
+}
+
+TEST(SortedNameList, KeepsAsciiCaseInsensitiveOrderAndFirstSpelling) {
+    SortedNameList names;
+    EXPECT_TRUE(names.add("beta"));
+    EXPECT_TRUE(names.add("Alpha"));
+    EXPECT_FALSE(names.add("ALPHA"));
+    EXPECT_TRUE(names.add("_under"));
+    EXPECT_TRUE(names.add("Gamma"));
+    const std::vector<std::string> order(names.begin(), names.end());
+    // '_' sorts after the letters once they are compared as upper case.
+    EXPECT_EQ(order, (std::vector<std::string>{"Alpha", "beta", "Gamma", "_under"}));
+    ASSERT_NE(names.find("alpha"), nullptr);
+    EXPECT_EQ(*names.find("alpha"), "Alpha");
+    EXPECT_TRUE(names.contains("GAMMA"));
+    EXPECT_EQ(names.find("delta"), nullptr);
+}
+
+TEST(SortedNameList, OnlyAsciiLettersFoldTogether) {
+    SortedNameList names;
+    EXPECT_TRUE(names.add("caf\xE9"));
+    EXPECT_TRUE(names.add("CAF\xC9"));
+    EXPECT_FALSE(names.add("CAF\xE9"));
+    EXPECT_EQ(names.size(), 2u);
+}
