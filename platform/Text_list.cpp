@@ -56,9 +56,13 @@ bool AsciiNoCaseLess::operator()(const std::string& a, const std::string& b) con
     return compare_ascii_nocase(a, b) < 0;
 }
 
-bool SortedNameList::add(const std::string& name) { return names_.insert(name).second; }
+bool SortedNameList::add(const std::string& name) {
+    return names_.insert(name).second;
+}
 
-bool SortedNameList::contains(const std::string& name) const { return names_.count(name) != 0; }
+bool SortedNameList::contains(const std::string& name) const {
+    return names_.count(name) != 0;
+}
 
 const std::string* SortedNameList::find(const std::string& name) const {
     const auto it = names_.find(name);

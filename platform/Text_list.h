@@ -12,7 +12,8 @@ class TextList : public std::vector<std::string> {
   public:
     using std::vector<std::string>::vector;
 
-    // Replaces the contents with the lines of the file; false (list emptied) when it cannot be read.
+    // Replaces the contents with the lines of the file; false (list emptied) when it cannot be
+    // read.
     bool load_from_file(const std::string& path);
     // Splits a text the way load_from_file splits a file's bytes.
     void set_text(std::string_view text);

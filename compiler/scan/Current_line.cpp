@@ -43,7 +43,9 @@ void clear_line_buffers() {
     line_length = 0;
 }
 
-bool is_trimmed_char(char c) { return static_cast<unsigned char>(c) <= 32; }
+bool is_trimmed_char(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
 
 std::string_view trim(std::string_view text) {
     std::size_t first = 0;
@@ -67,7 +69,9 @@ long long leading_decimal(std::string_view text) {
     return negative ? -value : value;
 }
 
-bool valid_file_number(long long n) { return n >= 0 && n < max_include_files; }
+bool valid_file_number(long long n) {
+    return n >= 0 && n < max_include_files;
+}
 
 std::string file_number_error(long long n) {
     return "File number " + std::to_string(n) + " is out of range, files are numbered 0 to " +

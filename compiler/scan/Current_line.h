@@ -11,9 +11,9 @@ inline constexpr int max_marked_line_chars = 999;
 // File numbers run from 0 to 99.
 inline constexpr int max_include_files = 100;
 
-extern int current_line_index;      // 0-based index in source_lines of the line being compiled
+extern int current_line_index;        // 0-based index in source_lines of the line being compiled
 extern std::string current_line_text; // the entry as fetched, prefix included
-extern std::string line_upper;      // statement text, trimmed and upper-cased: what the readers scan
+extern std::string line_upper; // statement text, trimmed and upper-cased: what the readers scan
 extern std::string line_as_written; // the same text with its letters as written (same positions)
 extern std::string line_raw;        // statement text untrimmed, letters as written
 extern int line_length;             // length of line_upper
@@ -29,7 +29,7 @@ inline char upper_char_at(int pos) {
 }
 inline char written_char_at(int pos) {
     return (pos >= 0 && pos < static_cast<int>(line_as_written.size())) ? line_as_written[pos]
-                                                                         : '\0';
+                                                                        : '\0';
 }
 
 // Fetches the entry at current_line_index into the current-line state. False when there is

@@ -147,8 +147,8 @@ std::string coded_message(const CodedText (&table)[N], int code, const std::stri
 }
 
 std::string position_part() {
-    return "Line [" + std::to_string(current_line_number + 1) + "]\tIn file [" +
-           current_file_name + "]\t*** ";
+    return "Line [" + std::to_string(current_line_number + 1) + "]\tIn file [" + current_file_name +
+           "]\t*** ";
 }
 
 } // namespace
@@ -210,17 +210,39 @@ void report_reminder(int code, const std::string& text) {
                                reminder_message(reminder_code, text) + "! ***");
 }
 
-void report_error_pass1(int code) { report_error(1, code, ""); }
-void report_error_text_pass1(int code, const std::string& text) { report_error(1, code, text); }
-void report_error_pass2(int code) { report_error(2, code, ""); }
-void report_error_text_pass2(int code, const std::string& text) { report_error(2, code, text); }
-void report_error_pass3(int code) { report_error(3, code, ""); }
-void report_error_text_pass3(int code, const std::string& text) { report_error(3, code, text); }
-void report_error_text_pass4(int code, const std::string& text) { report_error(4, code, text); }
-void report_error_in_pass(int pass, int code) { report_error(pass, code, ""); }
-void report_warning_pass2(int code, const std::string& text) { report_warning(2, code, text); }
-void report_warning_pass3(int code, const std::string& text) { report_warning(3, code, text); }
-void report_warning_pass4(int code, const std::string& text) { report_warning(4, code, text); }
+void report_error_pass1(int code) {
+    report_error(1, code, "");
+}
+void report_error_text_pass1(int code, const std::string& text) {
+    report_error(1, code, text);
+}
+void report_error_pass2(int code) {
+    report_error(2, code, "");
+}
+void report_error_text_pass2(int code, const std::string& text) {
+    report_error(2, code, text);
+}
+void report_error_pass3(int code) {
+    report_error(3, code, "");
+}
+void report_error_text_pass3(int code, const std::string& text) {
+    report_error(3, code, text);
+}
+void report_error_text_pass4(int code, const std::string& text) {
+    report_error(4, code, text);
+}
+void report_error_in_pass(int pass, int code) {
+    report_error(pass, code, "");
+}
+void report_warning_pass2(int code, const std::string& text) {
+    report_warning(2, code, text);
+}
+void report_warning_pass3(int code, const std::string& text) {
+    report_warning(3, code, text);
+}
+void report_warning_pass4(int code, const std::string& text) {
+    report_warning(4, code, text);
+}
 
 void not_built_yet(const std::string& function_name) {
     const std::string text = "Not supported yet: " + function_name;

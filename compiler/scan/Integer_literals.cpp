@@ -6,7 +6,9 @@
 
 namespace {
 
-bool is_c_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool is_c_space(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 std::size_t skip_c_space(std::string_view text, std::size_t i) {
     while (i < text.size() && is_c_space(text[i])) ++i;
@@ -49,7 +51,8 @@ std::uint32_t parse_binary_digits(std::string_view text) {
     for (std::size_t i = 0; i < length; ++i) {
         const char c = text[i];
         if (c == '1') {
-            // Only the low 32 bits of each weight count: positions of weight 2^32 and up add nothing.
+            // Only the low 32 bits of each weight count: positions of weight 2^32 and up add
+            // nothing.
             const std::size_t power = length - 1 - i;
             if (power < 32) value += std::uint32_t{1} << power;
         } else if (c != '0' && c != ' ') {

@@ -25,13 +25,23 @@ void reset_scanner_state() {
 
 namespace {
 
-bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-bool in_set(char c, const char* set) { return c != '\0' && std::strchr(set, c) != nullptr; }
-signed char as_signed(char c) { return static_cast<signed char>(c); }
+bool is_ascii_letter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool is_ascii_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool in_set(char c, const char* set) {
+    return c != '\0' && std::strchr(set, c) != nullptr;
+}
+signed char as_signed(char c) {
+    return static_cast<signed char>(c);
+}
 
 // Control characters and every byte from 128 up count as blanks for the scanner.
-bool is_skipped_blank(char c) { return c == ' ' || as_signed(c) < 32; }
+bool is_skipped_blank(char c) {
+    return c == ' ' || as_signed(c) < 32;
+}
 
 // What may follow a '_' for the statement to continue on the next line.
 bool ends_continued_line(int pos) {
@@ -74,10 +84,18 @@ char skip_blanks_impl(bool continue_lines) {
 
 using CharTest = bool (*)(char);
 
-bool item_char(char c) { return is_word_char(c) || in_set(c, "$~-#"); }
-bool dotted_item_char(char c) { return is_word_char(c) || in_set(c, "$~-.#"); }
-bool peeked_dotted_char(char c) { return is_word_char(c) || in_set(c, "~-.#"); }
-bool name_char(char c) { return is_ascii_letter(c) || c == '_' || c == '$'; }
+bool item_char(char c) {
+    return is_word_char(c) || in_set(c, "$~-#");
+}
+bool dotted_item_char(char c) {
+    return is_word_char(c) || in_set(c, "$~-.#");
+}
+bool peeked_dotted_char(char c) {
+    return is_word_char(c) || in_set(c, "~-.#");
+}
+bool name_char(char c) {
+    return is_ascii_letter(c) || c == '_' || c == '$';
+}
 
 // Takes the run of characters accepted by test into item_text (and, when asked, the same
 // characters as written into item_text_as_written).
@@ -121,15 +139,24 @@ char escaped_char(char c, bool full_set) {
     if (c == '"') return '"';
     if (!full_set) return 0;
     switch (c) {
-    case '\\': return '\\';
-    case 'n': return '\n';
-    case 'r': return '\r';
-    case 'b': return '\b';
-    case 't': return '\t';
-    case 'f': return '\f';
-    case 'a': return '\a';
-    case 'v': return '\v';
-    default: return 0;
+    case '\\':
+        return '\\';
+    case 'n':
+        return '\n';
+    case 'r':
+        return '\r';
+    case 'b':
+        return '\b';
+    case 't':
+        return '\t';
+    case 'f':
+        return '\f';
+    case 'a':
+        return '\a';
+    case 'v':
+        return '\v';
+    default:
+        return 0;
     }
 }
 
@@ -167,7 +194,9 @@ void replace_single_char_by_code() {
     item_text = std::to_string(static_cast<int>(as_signed(item_text[0])));
 }
 
-bool at_end_or_statement_end(char c) { return c == 0 || is_statement_end_char(c); }
+bool at_end_or_statement_end(char c) {
+    return c == 0 || is_statement_end_char(c);
+}
 
 bool count_list_item(int limit, int code, const char* text) {
     ++item_count;
@@ -194,24 +223,52 @@ bool expect_comma_or_closer(char closer) {
 
 } // namespace
 
-bool is_number_start_char(char c) { return is_ascii_digit(c) || c == '$' || c == '%' || c == '"'; }
-bool is_identifier_start_char(char c) { return is_ascii_letter(c) || c == '_'; }
-bool is_word_char(char c) { return is_identifier_start_char(c) || is_number_start_char(c); }
-bool is_separator_char(char c) { return in_set(c, "][,;:=\\"); }
+bool is_number_start_char(char c) {
+    return is_ascii_digit(c) || c == '$' || c == '%' || c == '"';
+}
+bool is_identifier_start_char(char c) {
+    return is_ascii_letter(c) || c == '_';
+}
+bool is_word_char(char c) {
+    return is_identifier_start_char(c) || is_number_start_char(c);
+}
+bool is_separator_char(char c) {
+    return in_set(c, "][,;:=\\");
+}
 bool is_statement_end_char(char c) {
     return c == '\r' || c == '\n' || c == '\0' || c == ':' || c == '\'' || c == ';';
 }
-bool is_blank_char(char c) { return c == ' ' || c == '\t'; }
-bool is_additive_operator_char(char c) { return c == '+' || c == '-'; }
-bool is_multiplicative_operator_char(char c) { return c == '*' || c == '/'; }
-bool is_bitwise_operator_char(char c) { return c == '&' || c == '|' || c == '^'; }
-bool is_ampersand_char(char c) { return c == '&'; }
-bool is_or_xor_operator_char(char c) { return c == '|' || c == '^'; }
-bool is_shift_operator_char(char c) { return c == '<' || c == '>'; }
-bool is_operator_char(char c) { return in_set(c, "+-*/&^<>|="); }
+bool is_blank_char(char c) {
+    return c == ' ' || c == '\t';
+}
+bool is_additive_operator_char(char c) {
+    return c == '+' || c == '-';
+}
+bool is_multiplicative_operator_char(char c) {
+    return c == '*' || c == '/';
+}
+bool is_bitwise_operator_char(char c) {
+    return c == '&' || c == '|' || c == '^';
+}
+bool is_ampersand_char(char c) {
+    return c == '&';
+}
+bool is_or_xor_operator_char(char c) {
+    return c == '|' || c == '^';
+}
+bool is_shift_operator_char(char c) {
+    return c == '<' || c == '>';
+}
+bool is_operator_char(char c) {
+    return in_set(c, "+-*/&^<>|=");
+}
 
-char skip_blanks() { return skip_blanks_impl(true); }
-char skip_blanks_on_line() { return skip_blanks_impl(false); }
+char skip_blanks() {
+    return skip_blanks_impl(true);
+}
+char skip_blanks_on_line() {
+    return skip_blanks_impl(false);
+}
 
 char skip_sign_char() {
     const char c = skip_blanks();
@@ -270,10 +327,18 @@ int read_short_quoted_string() {
     return count;
 }
 
-void read_item() { read_word_item(item_char, true); }
-void read_word() { read_word_item(item_char, false); }
-void read_dotted_word() { read_word_item(dotted_item_char, false); }
-void read_dotted_item() { read_word_item(dotted_item_char, true); }
+void read_item() {
+    read_word_item(item_char, true);
+}
+void read_word() {
+    read_word_item(item_char, false);
+}
+void read_dotted_word() {
+    read_word_item(dotted_item_char, false);
+}
+void read_dotted_item() {
+    read_word_item(dotted_item_char, true);
+}
 
 void read_to_statement_end() {
     skip_blanks();
@@ -326,7 +391,9 @@ bool match_comma(int report) {
     return false;
 }
 
-bool expect_comma() { return match_comma(1); }
+bool expect_comma() {
+    return match_comma(1);
+}
 
 bool expect_open_bracket() {
     if (skip_blanks() == '[') {
@@ -360,7 +427,9 @@ bool match_close_paren(int report) {
     return false;
 }
 
-bool accept_close_paren() { return match_close_paren(0); }
+bool accept_close_paren() {
+    return match_close_paren(0);
+}
 
 bool expect_plus_or_end() {
     const char c = skip_blanks();
@@ -388,8 +457,12 @@ bool expect_comma_or_end() {
     return count_list_item(65536, 79, "") && ok;
 }
 
-bool expect_comma_or_close_bracket() { return expect_comma_or_closer(']'); }
-bool expect_comma_or_close_paren() { return expect_comma_or_closer(')'); }
+bool expect_comma_or_close_bracket() {
+    return expect_comma_or_closer(']');
+}
+bool expect_comma_or_close_paren() {
+    return expect_comma_or_closer(')');
+}
 
 bool check_statement_end_in_pass(int pass) {
     skip_blanks();
@@ -402,12 +475,15 @@ bool check_statement_end_in_pass(int pass) {
     }
     if (rest.empty()) return false;
     const char* noun = rest.size() <= 2 ? "character found" : "characters found";
-    report_error(pass, 1, std::string("Unrecognised, Illegal or Unresolvable ") + noun + " ' " +
-                              rest + " '");
+    report_error(pass, 1,
+                 std::string("Unrecognised, Illegal or Unresolvable ") + noun + " ' " + rest +
+                     " '");
     return true;
 }
 
-bool check_statement_end() { return check_statement_end_in_pass(3); }
+bool check_statement_end() {
+    return check_statement_end_in_pass(3);
+}
 
 bool match_text_at(std::string_view pattern, std::string_view text, int position) {
     if (position < 1) return false;

@@ -42,4 +42,6 @@ void create_compile_state() {
     reset_every_unit();
 }
 
-void release_compile_state() { reset_every_unit(); }
+void release_compile_state() {
+    reset_every_unit();
+}

@@ -30,12 +30,9 @@ TEST(Paths, FolderExtensionAndReplacement) {
         const char* with_asm;
     };
     const Case cases[] = {
-        {"dir/prog.bas", "dir/", "dir/prog.asm"},
-        {"prog.BIN", "", "prog.asm"},
-        {"dir.d/prog", "dir.d/", "dir.d/prog.asm"},
-        {"a/b/prog.tar.gz", "a/b/", "a/b/prog.tar.asm"},
-        {"/abs/.hidden", "/abs/", "/abs/.asm"},
-        {"Mixed/Case.Bas", "Mixed/", "Mixed/Case.asm"},
+        {"dir/prog.bas", "dir/", "dir/prog.asm"},   {"prog.BIN", "", "prog.asm"},
+        {"dir.d/prog", "dir.d/", "dir.d/prog.asm"}, {"a/b/prog.tar.gz", "a/b/", "a/b/prog.tar.asm"},
+        {"/abs/.hidden", "/abs/", "/abs/.asm"},     {"Mixed/Case.Bas", "Mixed/", "Mixed/Case.asm"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(folder_of(c.path), c.folder) << c.path;

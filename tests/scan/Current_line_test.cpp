@@ -40,12 +40,9 @@ TEST(CurrentLine, PrefixFormsAndLinesWithoutPrefix) {
     };
     // Each row is read after the one before it: a line without a prefix keeps the last one's.
     const Case cases[] = {
-        {"{2,14]x", 2, 14, "X"},
-        {"no prefix here", 2, 14, "NO PREFIX HERE"},
-        {"[ 3,$10] hex", 3, 16, "HEX"},
-        {"[1,7]", 1, 7, ""},
-        {"[0,5)Paren", 0, 5, "PAREN"},
-        {"\tMiXeD cAsE\t", 0, 5, "MIXED CASE"},
+        {"{2,14]x", 2, 14, "X"},        {"no prefix here", 2, 14, "NO PREFIX HERE"},
+        {"[ 3,$10] hex", 3, 16, "HEX"}, {"[1,7]", 1, 7, ""},
+        {"[0,5)Paren", 0, 5, "PAREN"},  {"\tMiXeD cAsE\t", 0, 5, "MIXED CASE"},
     };
     load_marked_lines({});
     for (const Case& c : cases) {

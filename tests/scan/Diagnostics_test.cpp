@@ -58,7 +58,8 @@ TEST(Diagnostics, EveryNumberedErrorHasAText) {
 
 TEST(Diagnostics, WarningAndReminderTexts) {
     EXPECT_EQ(warning_message(30, "MOV.D"), "MOV.D is a two part mnemonic");
-    EXPECT_EQ(warning_message(69, ""), "This Declare will overide previous Declares of the same type");
+    EXPECT_EQ(warning_message(69, ""),
+              "This Declare will overide previous Declares of the same type");
     EXPECT_EQ(warning_message(7, "x"), "");
     EXPECT_EQ(reminder_message(31, "PUSH.D"), "PUSH.D is a multi instruction macro");
     EXPECT_EQ(reminder_message(41, ""),

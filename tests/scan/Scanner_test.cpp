@@ -26,7 +26,9 @@ void check_reader(const char* name, void (*reader)(), const std::vector<ReaderCa
     }
 }
 
-std::vector<std::string> messages() { return {message_list.begin(), message_list.end()}; }
+std::vector<std::string> messages() {
+    return {message_list.begin(), message_list.end()};
+}
 
 std::string error_line(const std::string& message) {
     return "Error at Line [1]\tIn file [main.bas]\t*** " + message + "! ***";
@@ -156,8 +158,8 @@ TEST(Scanner, UnterminatedQuotedStringIsReportedAndKeepsWhatItRead) {
     }
     scan_text("\"ABC");
     read_quoted_string();
-    EXPECT_EQ(messages(), std::vector<std::string>{error_line(
-                              "End Quote missing from quoted character string")});
+    EXPECT_EQ(messages(), std::vector<std::string>{
+                              error_line("End Quote missing from quoted character string")});
 }
 
 TEST(Scanner, ShortQuotedStrings) {
@@ -296,7 +298,8 @@ TEST(Scanner, SeparatorChecks) {
         {"  x", [] { return expect_comma(); }, false, 3,
          "Comma missing, or command terminated incorrectly"},
         {" [ 1", [] { return expect_open_bracket(); }, true, 2, nullptr},
-        {" 1", [] { return expect_open_bracket(); }, false, 2, "Square opening bracket '[' missing"},
+        {" 1", [] { return expect_open_bracket(); }, false, 2,
+         "Square opening bracket '[' missing"},
         {"]", [] { return check_close_bracket(']'); }, true, 0, nullptr},
         {"]", [] { return check_close_bracket(')'); }, false, 1,
          "Square closing bracket ']' missing"},

@@ -39,5 +39,9 @@ void scan_text(const std::string& text, int pass) {
     scan_pos = 0;
 }
 
-void CompileStateTest::SetUp() { create_compile_state(); }
-void CompileStateTest::TearDown() { release_compile_state(); }
+void CompileStateTest::SetUp() {
+    create_compile_state();
+}
+void CompileStateTest::TearDown() {
+    release_compile_state();
+}
