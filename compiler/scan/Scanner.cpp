@@ -161,7 +161,7 @@ char escaped_char(char c, bool full_set) {
 }
 
 // The body of a quoted string after its opening quote, up to and over the closing quote.
-// Returns the number of characters.
+// Sets quoted_length and item_is_quoted and returns the number of characters.
 int read_quoted_body(bool full_escapes) {
     item_text.clear();
     int count = 0;
@@ -186,6 +186,8 @@ int read_quoted_body(bool full_escapes) {
     }
     if (!closed) report_error_text_pass3(1, "End Quote missing from quoted character string");
     ++scan_pos; // over the closing quote (one past the line end when it was missing)
+    quoted_length = static_cast<std::uint16_t>(count);
+    item_is_quoted = 1;
     return count;
 }
 
@@ -279,7 +281,7 @@ char skip_sign_char() {
 int read_quoted_string() {
     quoted_length = 0;
     item_is_quoted = 0;
-    if (upper_char_at(scan_pos) != '"' || scan_pos >= line_length) {
+    if (upper_char_at(scan_pos) != '"') {
         skip_blanks();
         return 0;
     }
@@ -294,8 +296,6 @@ int read_quoted_string() {
         return 1;
     }
     const int count = read_quoted_body(true);
-    quoted_length = static_cast<std::uint16_t>(count);
-    item_is_quoted = 1;
     if (count == 1) replace_single_char_by_code();
     skip_blanks();
     return count;
@@ -304,7 +304,7 @@ int read_quoted_string() {
 int read_short_quoted_string() {
     quoted_length = 0;
     item_is_quoted = 0;
-    if (upper_char_at(scan_pos) != '"' || scan_pos >= line_length) return 0;
+    if (upper_char_at(scan_pos) != '"') return 0;
     ++scan_pos;
     if (scan_pos < line_length && upper_char_at(scan_pos) == '"') {
         ++scan_pos;
@@ -314,8 +314,6 @@ int read_short_quoted_string() {
         return 1;
     }
     const int count = read_quoted_body(false);
-    quoted_length = static_cast<std::uint16_t>(count);
-    item_is_quoted = 1;
     if (count > 300) {
         report_error_text_pass3(1, "Too many characters in the quoted string. Maximum is 300");
         return 20;

@@ -5,6 +5,8 @@
 #include "compiler/shell/Compile_state.h"
 #include "compiler/shell/Pass_reset.h"
 
+#include <gtest/gtest.h>
+
 void load_marked_lines(const std::vector<std::string>& lines, const std::string& source) {
     create_compile_state();
     source_path = source;
@@ -37,11 +39,4 @@ void scan_text(const std::string& text, int pass) {
     reset_pass_state();
     ASSERT_TRUE(read_source_line());
     scan_pos = 0;
-}
-
-void CompileStateTest::SetUp() {
-    create_compile_state();
-}
-void CompileStateTest::TearDown() {
-    release_compile_state();
 }

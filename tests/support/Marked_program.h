@@ -3,7 +3,6 @@
 // walks them the way the line loop does.
 
 #include <functional>
-#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -22,10 +21,3 @@ void run_all_passes(const std::function<void()>& per_line);
 // Puts one line of statement text (no prefix) into the current-line state, ready to scan,
 // in the given pass.
 void scan_text(const std::string& text, int pass = 3);
-
-// Every test starts from a freshly created state and releases it at the end.
-class CompileStateTest : public ::testing::Test {
-  protected:
-    void SetUp() override;
-    void TearDown() override;
-};
