@@ -2,6 +2,8 @@
 
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/scan/Float_constants.h"
+#include "compiler/scan/Keyword_table.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/statements/Declare_settings.h"
 
@@ -30,6 +32,8 @@ void reset_every_unit() {
     reset_current_line_state();
     reset_diagnostics_state();
     reset_scanner_state();
+    reset_keyword_state();
+    reset_float_constants_state();
     reset_declare_settings_state();
 }
 
