@@ -1,11 +1,17 @@
 #include "compiler/shell/Compile_state.h"
 
+#include "compiler/expr/Part_names.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Float_constants.h"
 #include "compiler/scan/Keyword_table.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/statements/Declare_settings.h"
+#include "compiler/statements/Interrupt_routines.h"
+#include "compiler/statements/Procedure_management.h"
+#include "compiler/symbols/Label_management.h"
+#include "compiler/symbols/Symbol_table.h"
+#include "compiler/symbols/System_variables.h"
 
 #include <fenv.h>
 
@@ -15,6 +21,12 @@ std::string source_path;
 TextList source_lines;
 int source_line_count = 0;
 TextList message_list;
+TextList deferred_message_lines;
+SortedNameList declared_names;
+
+void add_to_name_list(const std::string& name) {
+    declared_names.add(name);
+}
 
 void reset_shell_state() {
     current_pass = 0;
@@ -23,6 +35,8 @@ void reset_shell_state() {
     source_lines = TextList();
     source_line_count = 0;
     message_list = TextList();
+    deferred_message_lines = TextList();
+    declared_names.clear();
 }
 
 namespace {
@@ -35,6 +49,12 @@ void reset_every_unit() {
     reset_keyword_state();
     reset_float_constants_state();
     reset_declare_settings_state();
+    reset_procedure_state();
+    reset_interrupt_state();
+    reset_symbol_table_state();
+    reset_label_state();
+    reset_system_variables_state();
+    reset_part_names_state();
 }
 
 } // namespace

@@ -19,6 +19,13 @@ extern TextList source_lines;
 extern int source_line_count;
 // The report's lines: errors, warnings, reminders and the summary.
 extern TextList message_list;
+// Error lines made before the reporting pass (labels defined twice); listed after the passes.
+extern TextList deferred_message_lines;
+// Every declared name in its written letter case, for the letter-case restoration.
+extern SortedNameList declared_names;
+
+// Adds a name to declared_names; a name already there in any letter case is ignored.
+void add_to_name_list(const std::string& name);
 
 // Creates the state for a run: every list empty, every unit's globals at their start values.
 void create_compile_state();

@@ -5,6 +5,8 @@
 #include "compiler/scan/Scanner.h"
 #include "compiler/shell/Compile_state.h"
 #include "compiler/statements/Declare_settings.h"
+#include "compiler/statements/Procedure_management.h"
+#include "compiler/symbols/System_variables.h"
 
 void reset_pass_state() {
     // The walk starts again at the first line of the main source.
@@ -18,4 +20,9 @@ void reset_pass_state() {
 
     quoted_length = 0;
     item_is_quoted = 0;
+
+    // Every pass numbers its temporaries alike.
+    expression_temp_counter = 0;
+    loop_temp_counter = 0;
+    inside_procedure = 0;
 }

@@ -1,0 +1,165 @@
+#include "compiler/symbols/Label_management.h"
+
+#include "compiler/scan/Current_line.h"
+#include "compiler/scan/Diagnostics.h"
+#include "compiler/shell/Compile_state.h"
+#include "compiler/statements/Procedure_management.h"
+#include "compiler/symbols/Symbol_table.h"
+#include "platform/Letter_case.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+std::vector<LabelTable> label_table;
+int deferred_message_count = 0;
+
+namespace {
+
+std::unordered_map<std::string, int> label_name_index;
+
+int first_index_of(const std::string& name) {
+    const auto found = label_name_index.find(name);
+    return found == label_name_index.end() ? -1 : found->second;
+}
+
+bool append_label(LabelTable entry) {
+    label_table.push_back(std::move(entry));
+    label_name_index.try_emplace(label_table.back().name, static_cast<int>(label_table.size() - 1));
+    return true;
+}
+
+std::string trim_blanks_and_controls(const std::string& text) {
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && static_cast<unsigned char>(text[first]) <= 32) ++first;
+    while (last > first && static_cast<unsigned char>(text[last - 1]) <= 32) --last;
+    return text.substr(first, last - first);
+}
+
+const LabelTable* label_at(int index) {
+    if (index < 0 || index >= static_cast<int>(label_table.size())) return nullptr;
+    return &label_table[static_cast<std::size_t>(index)];
+}
+
+} // namespace
+
+bool add_label_record(const std::string& name, const std::string& written_name, std::int32_t kind,
+                      std::uint8_t local, std::int32_t count, std::uint8_t referenced) {
+    return append_label(LabelTable{name, written_name, kind, local, count, referenced, {}});
+}
+
+bool add_code_table_record(const std::string& name, const std::string& written_name,
+                           std::int32_t kind, std::uint8_t local, std::int32_t count,
+                           TextList lines, std::uint8_t referenced) {
+    return append_label(
+        LabelTable{name, written_name, kind, local, count, referenced, std::move(lines)});
+}
+
+void add_label_if_new(const std::string& name, const std::string& written_name, std::int32_t kind,
+                      std::uint8_t local, std::int32_t count, std::uint8_t referenced) {
+    if (!label_exists(name)) add_label_record(name, written_name, kind, local, count, referenced);
+}
+
+void define_label(const std::string& name, const std::string& written_name) {
+    add_label_if_new(name, written_name, 0, inside_procedure, 0, 0);
+}
+
+void declare_label(const std::string& name, const std::string& written_name, std::int32_t kind,
+                   std::uint8_t local, std::int32_t count, std::uint8_t referenced) {
+    if (current_pass == 1) {
+        if (!label_exists(name)) {
+            add_label_if_new(name, written_name, kind, local, count, referenced);
+            return;
+        }
+        deferred_message_lines.push_back(
+            "Error at Line [" + std::to_string(current_line_number + 1) + "]    In file [" +
+            current_file_name + "]    *** Duplicate Label Name Found ' " + written_name + "'! ***");
+        ++deferred_message_count;
+        return;
+    }
+    if (static_cast<int>(name.size()) > max_label_name_chars) {
+        report_error_text_pass3(1, "Label '" + written_name +
+                                       "' name is longer than the maximum 100 characters allowed");
+    } else if (symbol_index(name) >= 0) {
+        report_error_text_pass3(1,
+                                "Duplicate label and variable name found '" + written_name + "' ");
+    }
+}
+
+int find_label_index(const std::string& name) {
+    const int plain = first_index_of(name);
+    if (inside_procedure != 1) return plain;
+    const int local = first_index_of(current_procedure_name + "_" + name);
+    if (local < 0) return plain;
+    return plain < 0 ? local : std::min(local, plain);
+}
+
+bool label_exists(const std::string& name) {
+    return find_label_index(to_upper_ascii(name)) >= 0;
+}
+
+bool label_exists_text(const char* name) {
+    return name && label_exists(std::string(name));
+}
+
+std::string get_label_name(const std::string& name) {
+    const std::string upper = to_upper_ascii(name);
+    int index = -1;
+    if (inside_procedure == 1) index = find_label_index(current_procedure_name + "_" + upper);
+    if (index < 0) index = find_label_index(upper);
+    const LabelTable* entry = label_at(index);
+    return entry ? entry->name : std::string();
+}
+
+std::int32_t get_label_kind(const std::string& name) {
+    const LabelTable* entry = label_at(find_label_index(name));
+    return entry ? entry->kind : -1;
+}
+
+std::int32_t get_label_count(const std::string& name) {
+    const LabelTable* entry = label_at(find_label_index(name));
+    return entry ? entry->count : 0;
+}
+
+bool mark_label_referenced(const std::string& name, std::uint8_t flag) {
+    const int index = find_label_index(name);
+    if (index < 0) return false;
+    label_table[static_cast<std::size_t>(index)].referenced = flag;
+    return true;
+}
+
+std::int32_t get_label_kind_at(int index) {
+    const LabelTable* entry = label_at(index);
+    return entry ? entry->kind : -1;
+}
+
+std::uint8_t get_label_referenced_at(int index) {
+    const LabelTable* entry = label_at(index);
+    return entry ? entry->referenced : 0;
+}
+
+std::int32_t get_label_count_at(int index) {
+    const LabelTable* entry = label_at(index);
+    return entry ? entry->count : 0;
+}
+
+bool check_label_reporting(std::uint8_t report, const std::string& name,
+                           const std::string& shown_name) {
+    const std::string trimmed = trim_blanks_and_controls(name);
+    if (trimmed.empty() || trimmed[0] == '$') return false;
+    if (current_pass == 1) return false;
+    if (label_exists(trimmed)) return true;
+    if (report == 1) report_error_text_pass3(1, "Label '" + shown_name + "' not found");
+    return false;
+}
+
+bool check_label(std::uint8_t report, const std::string& name) {
+    return check_label_reporting(report, name, name);
+}
+
+void reset_label_state() {
+    label_table.clear();
+    label_table.shrink_to_fit();
+    label_name_index.clear();
+    deferred_message_count = 0;
+}

@@ -1,0 +1,558 @@
+#include "compiler/symbols/Operand_resolution.h"
+
+#include "compiler/scan/Diagnostics.h"
+#include "compiler/scan/Float_constants.h"
+#include "compiler/scan/Integer_literals.h"
+#include "compiler/scan/Port_names.h"
+#include "compiler/scan/Scanner.h"
+#include "compiler/shell/Compile_state.h"
+#include "compiler/statements/Procedure_management.h"
+#include "compiler/symbols/Label_management.h"
+#include "compiler/symbols/Symbol_table.h"
+
+#include <initializer_list>
+#include <string_view>
+
+namespace {
+
+bool is_letter_or_underscore(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::string signed_text(std::uint32_t value) {
+    return std::to_string(static_cast<std::int32_t>(value));
+}
+
+void load_constant(std::uint32_t value) {
+    current_symbol_type = type_int_constant;
+    current_symbol_text = signed_text(value);
+}
+
+void reject_cast(int report_pass) {
+    report_error_in_pass(report_pass, 71);
+}
+
+// What a modifier does to the three kinds of operand it can meet.
+enum class Part_kind {
+    tris,
+    latch,
+    byte,
+    word,
+    dword,
+    low_word,
+    high_word,
+    low_byte,
+    high_byte,
+    byte1,
+    byte2,
+    byte3,
+};
+
+struct Part_modifier {
+    std::string_view word;
+    Part_kind kind;
+    bool signed_form;
+    bool after_literal; // recognised after a literal number
+};
+
+// In the order they are compared.
+constexpr Part_modifier part_modifiers[] = {
+    {"TRIS", Part_kind::tris, false, false},
+    {"LATCH", Part_kind::latch, false, false},
+    {"BYTE", Part_kind::byte, false, false},
+    {"SBYTE", Part_kind::byte, true, false},
+    {"WORD", Part_kind::word, false, true},
+    {"SWORD", Part_kind::word, true, true},
+    {"DWORD", Part_kind::dword, false, false},
+    {"SDWORD", Part_kind::dword, true, false},
+    {"LOWWORD", Part_kind::low_word, false, true},
+    {"LOWSWORD", Part_kind::low_word, true, true},
+    {"WORD0", Part_kind::low_word, false, true},
+    {"SWORD0", Part_kind::low_word, true, true},
+    {"HIGHWORD", Part_kind::high_word, false, true},
+    {"HIGHSWORD", Part_kind::high_word, true, true},
+    {"WORD1", Part_kind::high_word, false, true},
+    {"SWORD1", Part_kind::high_word, true, true},
+    {"BYTE0", Part_kind::low_byte, false, true},
+    {"LOWBYTE", Part_kind::low_byte, false, true},
+    {"LOWSBYTE", Part_kind::low_byte, true, true},
+    {"SBYTE0", Part_kind::low_byte, true, true},
+    {"HIGHBYTE", Part_kind::high_byte, false, true},
+    {"HIGHSBYTE", Part_kind::high_byte, true, true},
+    {"BYTE1", Part_kind::byte1, false, true},
+    {"SBYTE1", Part_kind::byte1, true, true},
+    {"BYTE2", Part_kind::byte2, false, true},
+    {"SBYTE2", Part_kind::byte2, true, true},
+    {"BYTE3", Part_kind::byte3, false, true},
+    {"SBYTE3", Part_kind::byte3, true, true},
+};
+
+const Part_modifier* find_part_modifier(const std::string& word, bool after_literal) {
+    for (const Part_modifier& m : part_modifiers)
+        if (m.word == word && (m.after_literal || !after_literal)) return &m;
+    return nullptr;
+}
+
+bool type_in(Type_code type, std::initializer_list<Type_code> types) {
+    for (Type_code t : types)
+        if (t == type) return true;
+    return false;
+}
+
+// Types a modifier refuses (error 71) when the operand is a variable or a constant name.
+bool modifier_rejects(Part_kind kind, Type_code type) {
+    switch (kind) {
+    case Part_kind::tris:
+    case Part_kind::latch:
+        return !type_in(type, {type_byte, type_word});
+    case Part_kind::byte:
+    case Part_kind::low_byte:
+        return type == type_bit;
+    case Part_kind::word:
+    case Part_kind::dword:
+    case Part_kind::low_word:
+    case Part_kind::high_byte:
+    case Part_kind::byte1:
+        return type_in(type, {type_byte, type_bit});
+    case Part_kind::high_word:
+        return type_in(type, {type_byte, type_bit, type_word});
+    case Part_kind::byte2:
+    case Part_kind::byte3:
+        return !type_in(type, {type_int_constant, type_float_constant, type_dword, type_float,
+                               type_qword, type_double});
+    }
+    return true;
+}
+
+// The part of an integer constant; the high parts come from the smallest 16, 24 or 32-bit
+// container that holds the value.
+std::uint32_t integer_constant_part(Part_kind kind, std::uint32_t v) {
+    switch (kind) {
+    case Part_kind::byte:
+    case Part_kind::low_byte:
+        return v & 0xFF;
+    case Part_kind::word:
+    case Part_kind::low_word:
+        return v & 0xFFFF;
+    case Part_kind::dword:
+        return v;
+    case Part_kind::high_word:
+        if (v > 0xFFFFFF) return (v >> 16) & 0xFFFF;
+        if (v > 0xFFFF) return (v >> 8) & 0xFFFF;
+        return v;
+    case Part_kind::high_byte:
+        if (v > 0xFFFFFF) return v >> 24;
+        if (v > 0xFFFF) return (v >> 16) & 0xFF;
+        return (v >> 8) & 0xFF;
+    case Part_kind::byte1:
+        return (v >> 8) & 0xFF;
+    case Part_kind::byte2:
+        return (v >> 16) & 0xFF;
+    case Part_kind::byte3:
+        return (v >> 24) & 0xFF;
+    case Part_kind::tris:
+    case Part_kind::latch:
+        break;
+    }
+    return 0;
+}
+
+std::uint32_t float_constant_part(Part_kind kind, std::uint32_t p) {
+    switch (kind) {
+    case Part_kind::byte:
+    case Part_kind::low_byte:
+        return p & 0xFF;
+    case Part_kind::word:
+    case Part_kind::low_word:
+        return p & 0xFFFF;
+    case Part_kind::dword:
+        return p;
+    case Part_kind::high_word:
+        return p >> 16;
+    case Part_kind::high_byte:
+    case Part_kind::byte3:
+        return p >> 24;
+    case Part_kind::byte1:
+        return (p >> 8) & 0xFF;
+    case Part_kind::byte2:
+        return (p >> 16) & 0xFF;
+    case Part_kind::tris:
+    case Part_kind::latch:
+        break;
+    }
+    return 0;
+}
+
+// Marks the record as viewed signed or unsigned by the modifier.
+void mark_signedness(const std::string& record_name, bool signed_form) {
+    set_symbol_signedness(record_name, signed_form ? -1 : 1);
+    current_symbol_signed = signed_form ? 1 : 0;
+}
+
+void apply_part_to_variable(const Part_modifier& m, const std::string& base) {
+    const std::string text = current_symbol_text;
+    switch (m.kind) {
+    case Part_kind::tris:
+    case Part_kind::latch: {
+        const bool latch = m.kind == Part_kind::latch;
+        if (current_symbol_type == type_byte)
+            current_symbol_text =
+                latch ? to_latch_register_name(text) : to_tris_register_name(text);
+        else
+            current_symbol_text = latch ? to_latch_base_name(text) : to_tris_base_name(text);
+        current_symbol_signed = 0;
+        current_symbol_aux = 0;
+        return;
+    }
+    case Part_kind::byte:
+        current_symbol_type = type_byte;
+        current_symbol_aux = 0;
+        mark_signedness(base, m.signed_form);
+        return;
+    case Part_kind::word:
+    case Part_kind::low_word:
+        current_symbol_type = type_word;
+        current_symbol_aux = 0;
+        mark_signedness(text, m.signed_form);
+        return;
+    case Part_kind::dword:
+        current_symbol_type = type_dword;
+        current_symbol_aux = 0;
+        mark_signedness(text, m.signed_form);
+        return;
+    case Part_kind::high_word:
+        current_symbol_type = type_word;
+        current_symbol_aux = 0;
+        mark_signedness(text, m.signed_form);
+        current_symbol_text = text + "HH";
+        return;
+    case Part_kind::low_byte:
+        current_symbol_type = type_byte;
+        current_symbol_aux = 0;
+        mark_signedness(text, m.signed_form);
+        return;
+    case Part_kind::high_byte: {
+        const Type_code type = current_symbol_type;
+        current_symbol_aux = 0;
+        if (type == type_dword || type == type_float) {
+            current_symbol_text = text + "HHH";
+            current_symbol_type = type_byte;
+        } else if (type == type_qword || type == type_double) {
+            current_symbol_text = text + "HHHHHHH";
+            current_symbol_type = type_byte;
+        } else {
+            current_symbol_text = text + "H";
+            current_symbol_type = type_byte;
+            mark_signedness(current_symbol_text, m.signed_form);
+        }
+        return;
+    }
+    case Part_kind::byte1:
+    case Part_kind::byte2:
+    case Part_kind::byte3: {
+        const std::size_t letters = m.kind == Part_kind::byte1   ? 1
+                                    : m.kind == Part_kind::byte2 ? 2
+                                                                 : 3;
+        current_symbol_type = type_byte;
+        current_symbol_aux = 0;
+        mark_signedness(text, m.signed_form);
+        current_symbol_text = text + std::string(letters, 'H');
+        return;
+    }
+    }
+}
+
+int bit_width_of(Type_code type) {
+    switch (type) {
+    case type_byte:
+        return 8;
+    case type_word:
+        return 16;
+    case type_dword:
+    case type_float:
+        return 32;
+    case type_qword:
+    case type_double:
+        return 64;
+    default:
+        return 0;
+    }
+}
+
+// Bit n of the resolved operand. base_value is the literal's value when the base is a number.
+void apply_bit_number(std::uint32_t n, int report_pass) {
+    if (current_symbol_type == type_bit) {
+        reject_cast(report_pass);
+        return;
+    }
+    if (current_symbol_type == type_int_constant) {
+        const std::uint32_t v = parse_integer_literal(current_symbol_text);
+        load_constant((v >> (n % 32)) & 1);
+        return;
+    }
+    if (current_symbol_type == type_float_constant) {
+        split_float_constant(current_symbol_text);
+        load_constant((float_constant_parts.bits >> (n % 32)) & 1);
+        return;
+    }
+    const int width = bit_width_of(current_symbol_type);
+    if (width != 0) {
+        if (n >= static_cast<std::uint32_t>(width)) {
+            report_error_in_pass(report_pass, 72);
+            return;
+        }
+        current_symbol_text += std::string(n / 8, 'H');
+        n %= 8;
+    }
+    current_symbol_type = type_bit;
+    current_symbol_aux = static_cast<std::int32_t>(n);
+}
+
+// Resolves the base alone: a number as an integer constant, a name by lookup.
+void resolve_base(std::uint8_t report_missing, int report_pass, const std::string& base) {
+    if (!base.empty() && is_number_start_char(base[0])) {
+        load_constant(parse_integer_literal(base));
+    } else if (!base.empty() && is_letter_or_underscore(base[0])) {
+        find_symbol_in_pass(report_missing, report_pass, base);
+    }
+}
+
+// A word after the '.' that is no part modifier must name an integer constant: its value is
+// then the bit number.
+void apply_constant_bit_name(std::uint8_t report_missing, int report_pass, const std::string& base,
+                             const std::string& word) {
+    if (!find_symbol(0, word) || current_symbol_type != type_int_constant) {
+        reject_cast(report_pass);
+        return;
+    }
+    const std::string bit_text = current_symbol_text;
+    resolve_base(report_missing, report_pass, base);
+    apply_bit_number(parse_integer_literal(bit_text), report_pass);
+}
+
+void apply_word_suffix(std::uint8_t report_missing, int report_pass, const std::string& base,
+                       const std::string& word) {
+    const bool literal = is_number_start_char(base[0]);
+    const Part_modifier* m = find_part_modifier(word, literal);
+    if (!m) {
+        apply_constant_bit_name(report_missing, report_pass, base, word);
+        return;
+    }
+    if (literal) {
+        load_constant(integer_constant_part(m->kind, parse_integer_literal(base)));
+        return;
+    }
+    find_symbol(report_missing, base);
+    if (type_in(current_symbol_type, {type_string, type_byte_array, type_word_array}) ||
+        modifier_rejects(m->kind, current_symbol_type)) {
+        reject_cast(report_pass);
+        return;
+    }
+    if (current_symbol_type == type_int_constant) {
+        load_constant(integer_constant_part(m->kind, parse_integer_literal(current_symbol_text)));
+    } else if (current_symbol_type == type_float_constant) {
+        split_float_constant(current_symbol_text);
+        load_constant(float_constant_part(m->kind, float_constant_parts.bits));
+    } else {
+        apply_part_to_variable(*m, base);
+    }
+}
+
+struct Split_operand {
+    std::string base;
+    std::string suffix;
+    bool numeric_suffix = false;
+};
+
+Split_operand split_operand(const std::string& text) {
+    Split_operand split;
+    const std::size_t dot = text.find('.');
+    split.base = text.substr(0, dot);
+    if (dot == std::string::npos || dot + 1 >= text.size()) return split;
+    const char first = text[dot + 1];
+    if (is_number_start_char(first)) {
+        split.numeric_suffix = true;
+        std::size_t end = dot + 1;
+        while (end < text.size() && is_number_start_char(text[end])) ++end;
+        split.suffix = text.substr(dot + 1, end - dot - 1);
+    } else if (is_letter_or_underscore(first)) {
+        std::size_t end = dot + 1;
+        while (end < text.size() && (is_letter_or_underscore(text[end]) || is_digit(text[end]) ||
+                                     is_number_start_char(text[end])))
+            ++end;
+        split.suffix = text.substr(dot + 1, end - dot - 1);
+    }
+    return split;
+}
+
+bool is_float_constant_text(const std::string& unsigned_text) {
+    if (unsigned_text.empty()) return false;
+    if (!is_number_start_char(unsigned_text[0]) && unsigned_text[0] != '.') return false;
+    const std::size_t dot = unsigned_text.find('.');
+    if (dot == std::string::npos) return false;
+    return dot + 1 >= unsigned_text.size() || !is_letter_or_underscore(unsigned_text[dot + 1]);
+}
+
+// A label operand: the procedure's own label first, while a procedure is being compiled.
+bool resolve_label(const std::string& base) {
+    std::string label;
+    if (inside_procedure == 1 && check_label(0, current_procedure_name + "_" + base))
+        label = current_procedure_name + "_" + base;
+    else if (check_label(0, base))
+        label = base;
+    else
+        return false;
+    current_symbol_type = type_label;
+    current_symbol_signed = 0;
+    current_symbol_aux = 0;
+    current_symbol_text = label;
+    return true;
+}
+
+void resolve_unquoted(std::uint8_t report_missing, int report_pass, const std::string& text) {
+    std::string t = text;
+    if (!t.empty() && (t[0] == '-' || t[0] == '~')) t.erase(0, 1);
+
+    if (is_float_constant_text(t)) {
+        current_symbol_type = type_float_constant;
+        current_symbol_text = text;
+        current_symbol_aux = 0;
+        return;
+    }
+
+    const Split_operand split = split_operand(t);
+    if (resolve_label(split.base)) return;
+    if (!split.suffix.empty() && !split.numeric_suffix) {
+        if (!split.base.empty())
+            apply_word_suffix(report_missing, report_pass, split.base, split.suffix);
+        return;
+    }
+
+    if (!split.base.empty() && is_number_start_char(split.base[0])) {
+        load_constant(parse_integer_literal(split.base));
+    } else if (!split.base.empty() && is_letter_or_underscore(split.base[0])) {
+        find_symbol_in_pass(report_missing, report_pass, split.base);
+        set_symbol_signedness(split.base, 0);
+        if (current_symbol_type == type_string && skip_blanks_on_line() == '[') {
+            current_symbol_type = type_byte_array; // a string read element by element
+            return;
+        }
+    }
+    if (split.numeric_suffix) apply_bit_number(parse_integer_literal(split.suffix), report_pass);
+}
+
+std::string strip_sign_and_blanks(const std::string& name) {
+    std::size_t i = 1;
+    while (i < name.size() && (name[i] == ' ' || name[i] == '\t')) ++i;
+    std::size_t end = name.size();
+    while (end > i && (name[end - 1] == ' ' || name[end - 1] == '\t')) --end;
+    return name.substr(i, end - i);
+}
+
+} // namespace
+
+void resolve_operand(std::uint8_t report_missing, const std::string& text) {
+    resolve_operand_in_pass(report_missing, 3, text);
+}
+
+void resolve_operand_in_pass(std::uint8_t report_missing, int report_pass,
+                             const std::string& text) {
+    if (text.empty()) {
+        current_symbol_type = type_none;
+        return;
+    }
+    if (text[0] == '[') {
+        current_symbol_type = type_word;
+        current_symbol_aux = 0;
+        current_symbol_ram_kind = ram_normal;
+        current_symbol_text = text;
+        current_symbol_category = category_variable;
+        current_symbol_signed = 0;
+        return;
+    }
+    const std::string saved_item = item_text;
+    if (item_is_quoted == 1) {
+        item_is_quoted = 0;
+        if (quoted_length > 1) {
+            current_symbol_text = item_text;
+            current_symbol_aux = quoted_length;
+            current_symbol_type = type_quoted_string;
+            item_text = saved_item;
+            return;
+        }
+    }
+    resolve_unquoted(report_missing, report_pass, text);
+    item_text = saved_item;
+}
+
+bool find_symbol(std::uint8_t report_missing, const std::string& name) {
+    return find_symbol_in_pass(report_missing, 3, name);
+}
+
+bool find_symbol_in_pass(std::uint8_t report_missing, int report_pass, const std::string& name) {
+    if (!name.empty() && name[0] == '[') {
+        current_symbol_type = type_word;
+        current_symbol_aux = 0;
+        current_symbol_ram_kind = ram_normal;
+        current_symbol_name = name;
+        current_symbol_text = name;
+        current_symbol_category = category_variable;
+        current_symbol_signed = 0;
+        current_symbol_by_ref = 0;
+        return true;
+    }
+    const bool has_sign = !name.empty() && (name[0] == '-' || name[0] == '~');
+    const std::string lookup =
+        has_sign ? strip_sign_and_blanks(name) : mangle_short_name_text(name);
+
+    if (inside_procedure == 1 && current_pass > 1) {
+        const std::string local = current_procedure_name + "_" + lookup;
+        set_symbol_used(local, 1);
+        if (load_symbol(symbol_index(local))) return true;
+    }
+    set_symbol_used(lookup, 1);
+    if (load_symbol(symbol_index(lookup))) return true;
+
+    if (report_missing == 1) {
+        std::string shown = lookup;
+        if (shown.size() <= 2 && !shown.empty() && shown[0] == '_') shown.erase(0, 1);
+        report_error(report_pass, 1,
+                     shown == "_CPROC_" ? "Procedures not supported at this location yet"
+                                        : "Item ' " + shown + " ' not found");
+    }
+    return false;
+}
+
+std::int32_t get_operand_address(const std::string& text) {
+    try {
+        if (text.size() >= 2 && text.size() <= 3 && text[0] == 'W') {
+            const std::string number = text.substr(1);
+            for (int n = 0; n <= 15; ++n)
+                if (number == std::to_string(n)) return 2 * n;
+        }
+        if (!text.empty() && text[0] == '[') {
+            if (text.size() >= 2 && (text[1] == 'W' || text[1] == '-' || text[1] == '+')) return -1;
+            return 0;
+        }
+        const int index = symbol_index(text);
+        return index < 0 ? 0 : symbol_table[static_cast<std::size_t>(index)].address;
+    } catch (...) {
+        return 0;
+    }
+}
+
+bool is_far_address(std::int32_t address) {
+    const std::uint32_t a = static_cast<std::uint32_t>(address);
+    return a >= 0x2000 && a < 0xFFFFFF;
+}
+
+std::string get_w_register_name(const std::string& name) {
+    for (int n = 0; n <= 15; ++n) {
+        const std::string number = std::to_string(n);
+        if (name == "W" + number || name == "WREG" + number) return "W" + number;
+    }
+    return std::string();
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Operand resolution: an operand text (a name, a part or bit of one, a number, a float
+// constant, a quoted string, an indirect register operand, a label) into the current symbol.
+
+#include <cstdint>
+#include <string>
+
+// Resolves the text into the current-symbol globals; a missing name is reported when
+// report_missing is 1. Cast and bit-range errors are reported in pass 3.
+void resolve_operand(std::uint8_t report_missing, const std::string& text);
+void resolve_operand_in_pass(std::uint8_t report_missing, int report_pass, const std::string& text);
+
+// Looks a name up (the procedure-local form first) and loads its record.
+bool find_symbol(std::uint8_t report_missing, const std::string& name);
+bool find_symbol_in_pass(std::uint8_t report_missing, int report_pass, const std::string& name);
+
+// The register-file address of an operand: W0..W15 give 0..30, an indirect "[W", "[-" or "[+"
+// operand -1, any other "[" text 0, a symbol its address, an unknown name 0.
+std::int32_t get_operand_address(const std::string& text);
+// Outside the near data space: 0x2000 <= address < 0xFFFFFF, taken as unsigned.
+bool is_far_address(std::int32_t address);
+// "W<n>" for "WREG<n>" or "W<n>" (n 0 to 15), else "".
+std::string get_w_register_name(const std::string& name);

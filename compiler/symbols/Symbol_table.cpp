@@ -1,0 +1,235 @@
+#include "compiler/symbols/Symbol_table.h"
+
+#include "compiler/scan/Scanner.h"
+#include "compiler/shell/Compile_state.h"
+#include "compiler/symbols/Label_management.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+std::vector<Symbol_record> symbol_table;
+
+std::string current_symbol_name;
+std::string current_symbol_text;
+Symbol_category current_symbol_category = category_none;
+std::int32_t current_symbol_address = 0;
+Type_code current_symbol_type = type_byte;
+std::int32_t current_symbol_aux = 0;
+Ram_kind current_symbol_ram_kind = ram_normal;
+std::uint8_t current_symbol_signed = 0;
+std::uint8_t current_symbol_user_declared = 0;
+std::uint8_t current_symbol_local = 0;
+std::uint8_t current_symbol_by_ref = 0;
+std::uint8_t current_symbol_used = 0;
+
+namespace {
+
+// Name to the index of its first record: lookups keep the first-match meaning of a scan
+// from index 0 at the cost of one hash probe.
+std::unordered_map<std::string, int> symbol_name_index;
+
+const std::unordered_set<std::string>& system_variable_names() {
+    static const std::unordered_set<std::string> names = [] {
+        std::unordered_set<std::string> set = {"GEN3H", "GPR",   "__OSM", "__ISM", "PRTA1", "PINM1",
+                                               "PRTA2", "PINM2", "GEN3",  "GEN4",  "BPF",   "BPFH"};
+        const auto add_with_parts = [&set](const std::string& base, int max_h) {
+            for (int h = 0; h <= max_h; ++h)
+                set.insert(base + std::string(static_cast<std::size_t>(h), 'H'));
+        };
+        for (int n : {0, 1, 2, 3, 4, 7, 8, 9, 10}) add_with_parts("PP" + std::to_string(n), 7);
+        for (int n : {5, 6, 11, 12}) add_with_parts("PP" + std::to_string(n), 3);
+        for (int n = 0; n <= 6; ++n) {
+            add_with_parts("ZRV_VAR" + std::to_string(n), 3);
+            add_with_parts("ZRW_VAR" + std::to_string(n), 3);
+        }
+        for (const char* name :
+             {"_GLCD_XPOS", "_GLCD_FONT", "_GLCD_FLAG", "_FP_FLAGS", "_GLCD_XPOS_START_",
+              "_GLCD_YPOS_START_", "_GLCD_XPOS_END_", "_GLCD_YPOS_END_", "_GLCD_INK_",
+              "_GLCD_PAPER_", "PP__RND", "PP__RNDH", "CSTR_CT"})
+            set.insert(name);
+        return set;
+    }();
+    return names;
+}
+
+bool is_name_start(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+Symbol_record* record_named(const std::string& name) {
+    const int index = symbol_index(name);
+    return index < 0 ? nullptr : &symbol_table[static_cast<std::size_t>(index)];
+}
+
+} // namespace
+
+bool new_symbol_record(const std::string& name, const std::string& text, std::int32_t address,
+                       std::int32_t type, std::int32_t aux, Symbol_category category,
+                       Ram_kind ram_kind, std::uint8_t user_declared, std::uint8_t signed_flag,
+                       std::int32_t signedness, std::uint8_t local, std::uint8_t by_ref,
+                       std::uint8_t reserved, std::uint8_t used) {
+    bool appended = false;
+    try {
+        symbol_table.push_back(Symbol_record{name, text, address, type, aux, category, ram_kind,
+                                             user_declared, signed_flag, signedness, local, by_ref,
+                                             reserved, used});
+        appended = true;
+        symbol_name_index.try_emplace(name, static_cast<int>(symbol_table.size() - 1));
+        return true;
+    } catch (...) {
+        if (appended) symbol_table.pop_back();
+        return false;
+    }
+}
+
+void add_symbol(std::uint8_t local, int last_pass, Ram_kind ram_kind, const std::string& name,
+                Symbol_category category, std::uint8_t signed_flag, std::uint8_t user_declared,
+                std::uint8_t by_ref, std::uint8_t reserved) {
+    if (current_pass > last_pass) return;
+    try {
+        if (symbol_exists(name)) return;
+        if (is_system_variable_name(name)) category = category_system;
+        const std::int32_t signedness = signed_flag == 1 ? -1 : 1;
+        new_symbol_record(mangle_short_name_text(name), mangle_short_name_text(current_symbol_text),
+                          current_symbol_address, current_symbol_type, current_symbol_aux, category,
+                          ram_kind, user_declared, signed_flag, signedness, local, by_ref, reserved,
+                          1);
+    } catch (...) {
+        // A record that cannot be made is simply not there; the lookups then say so.
+    }
+}
+
+void add_symbol_normal_ram(std::uint8_t local, const std::string& name, Symbol_category category,
+                           std::uint8_t signed_flag, std::uint8_t user_declared,
+                           std::uint8_t by_ref) {
+    add_symbol(local, 2, ram_normal, name, category, signed_flag, user_declared, by_ref, 0);
+}
+
+void add_symbol_in_ram_kind(std::uint8_t local, Ram_kind ram_kind, const std::string& name,
+                            Symbol_category category, std::uint8_t signed_flag,
+                            std::uint8_t user_declared, std::uint8_t by_ref) {
+    add_symbol(local, 2, ram_kind, name, category, signed_flag, user_declared, by_ref, 0);
+}
+
+void add_device_register_symbol(const std::string& name) {
+    if (current_pass > 2) return;
+    current_symbol_text = name;
+    add_symbol(0, 2, ram_normal, name, category_register, 0, 0, 0, 0);
+    const std::string high = name + "H";
+    ++current_symbol_address;
+    current_symbol_text = high;
+    add_symbol(0, 2, ram_normal, high, category_register, 0, 0, 0, 0);
+}
+
+bool load_symbol(int index) {
+    if (index < 0 || index >= static_cast<int>(symbol_table.size())) return false;
+    const Symbol_record& r = symbol_table[static_cast<std::size_t>(index)];
+    current_symbol_name = r.name;
+    current_symbol_text = r.text;
+    current_symbol_category = static_cast<Symbol_category>(r.category & 0xFF);
+    current_symbol_address = r.address;
+    current_symbol_type = static_cast<Type_code>(r.type & 0xFF);
+    current_symbol_aux = r.aux;
+    current_symbol_ram_kind = r.ram_kind;
+    current_symbol_signed = r.signed_flag;
+    current_symbol_user_declared = r.user_declared;
+    current_symbol_local = r.local;
+    current_symbol_by_ref = r.by_ref;
+    current_symbol_used = r.used;
+    return true;
+}
+
+std::int32_t get_symbol_address_at(int index) {
+    if (index < 0 || index >= static_cast<int>(symbol_table.size())) return -1;
+    return symbol_table[static_cast<std::size_t>(index)].address;
+}
+
+bool set_symbol_address_at(int index, std::int32_t address) {
+    if (index < 0 || index >= static_cast<int>(symbol_table.size())) return false;
+    symbol_table[static_cast<std::size_t>(index)].address = address;
+    return true;
+}
+
+int symbol_index(const std::string& name) {
+    const auto found = symbol_name_index.find(name);
+    return found == symbol_name_index.end() ? -1 : found->second;
+}
+
+bool symbol_exists(const std::string& name) {
+    return symbol_index(mangle_short_name_text(name)) >= 0;
+}
+
+bool set_symbol_address(const std::string& name, std::int32_t address) {
+    Symbol_record* record = record_named(mangle_short_name_text(name));
+    if (!record) return false;
+    record->address = address;
+    return true;
+}
+
+bool set_symbol_used(const std::string& name, std::uint8_t flag) {
+    Symbol_record* record = record_named(mangle_short_name_text(name));
+    if (!record) return false;
+    record->used = flag;
+    return true;
+}
+
+void set_symbol_signedness(const std::string& name, std::int32_t value) {
+    if (Symbol_record* record = record_named(mangle_short_name_text(name)))
+        record->signedness = value;
+}
+
+bool is_symbol_signed(const std::string& name) {
+    const Symbol_record* record = record_named(mangle_short_name_text(name));
+    if (!record) return false;
+    if (record->signedness == -1) return true;
+    if (record->signedness == 1) return false;
+    return record->signed_flag != 0;
+}
+
+int get_symbol_local_flag(const std::string& name) {
+    const Symbol_record* record = record_named(name);
+    return record ? record->local : -1;
+}
+
+int get_symbol_category(const std::string& name) {
+    if (!name.empty() && name[0] == '[') return category_variable;
+    const Symbol_record* record = record_named(name);
+    return record ? record->category : 0;
+}
+
+std::string mangle_short_name_text(const std::string& name) {
+    if (name.size() != 1 || !is_name_start(name[0]) || check_label(0, name)) return name;
+    std::string prefixed = "_" + name;
+    item_text_as_written = prefixed;
+    return prefixed;
+}
+
+void mangle_short_name(std::string& name) {
+    if (name.empty() || !is_name_start(name[0])) return;
+    if (name.size() != 1 && name[1] != '#') return;
+    if (check_label(0, name)) return;
+    name = "_" + name;
+    item_text_as_written = name;
+}
+
+bool is_system_variable_name(const std::string& name) {
+    return system_variable_names().count(name) != 0;
+}
+
+void reset_symbol_table_state() {
+    symbol_table.clear();
+    symbol_table.shrink_to_fit();
+    symbol_name_index.clear();
+    current_symbol_name.clear();
+    current_symbol_text.clear();
+    current_symbol_category = category_none;
+    current_symbol_address = 0;
+    current_symbol_type = type_byte;
+    current_symbol_aux = 0;
+    current_symbol_ram_kind = ram_normal;
+    current_symbol_signed = 0;
+    current_symbol_user_declared = 0;
+    current_symbol_local = 0;
+    current_symbol_by_ref = 0;
+    current_symbol_used = 0;
+}

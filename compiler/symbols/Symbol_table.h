@@ -1,0 +1,162 @@
+#pragma once
+// The one symbol table: every name the compiler knows apart from labels and procedures, and
+// the current-symbol globals through which a found entry reaches the generators.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The data type of a symbol or resolved operand; signedness is a separate flag.
+enum Type_code : std::uint8_t {
+    type_byte = 0,
+    type_word = 1, // also an indirect operand "[..]"
+    type_label = 3,
+    type_dword = 4,
+    type_bit = 8, // aux holds the bit number
+    type_int_constant = 11,
+    type_wreg = 12, // the working registers as a destination; never in a record
+    type_float_constant = 13,
+    type_negative_constant = 14,
+    type_complemented_constant = 15,
+    type_float_array = 16,
+    type_dword_array = 17,
+    type_none = 19,
+    type_byte_array = 20,
+    type_word_array = 21,
+    type_float = 22,
+    type_string = 24,
+    type_quoted_string = 25, // aux holds its length
+    type_qword = 26,
+    type_double = 27,
+    type_unresolved = 255,
+};
+
+// What kind of entry a record is.
+enum Symbol_category : std::int32_t {
+    category_none = 0,
+    category_register = 1, // device register or reserved built-in name
+    category_variable = 2,
+    category_system = 3, // compiler system variable or temporary
+    category_constant = 5,
+    category_alias = 6,
+    category_byte_array = 8,
+    category_word_array = 9,
+    category_word_array_high = 10,
+    category_dword_array = 11,
+    category_dword_array_h = 12,
+    category_dword_array_hh = 13,
+    category_dword_array_hhh = 14,
+    category_byte_array_element = 16,
+    category_word_array_element = 17,
+    category_dword_array_element = 18,
+    category_string = 61,
+    category_string_char = 62,
+    category_float_array = 73,
+    category_float_array_h = 74,
+    category_float_array_hh = 75,
+    category_float_array_hhh = 76,
+    category_float_array_element = 77,
+    category_string_alias = 93,
+    category_string_alias_char = 94,
+    category_byte_array_alias = 95,
+    category_byte_array_alias_element = 96,
+    category_at_scalar = 100,
+    category_at_byte_array = 102,
+    category_at_byte_array_element = 103,
+    category_at_word_array = 104,
+    category_at_word_array_high = 105,
+    category_at_word_array_element = 106,
+    category_at_string = 107,
+    category_at_string_char = 108,
+    category_at_dword_array = 109,
+    category_at_dword_array_h = 110,
+    category_at_dword_array_hh = 111,
+    category_at_dword_array_hhh = 112,
+    category_at_dword_array_element = 113,
+    category_at_float_array = 119,
+    category_at_float_array_h = 120,
+    category_at_float_array_hh = 121,
+    category_at_float_array_hhh = 122,
+    category_at_float_array_element = 123,
+};
+
+// The RAM area a variable is placed in.
+enum Ram_kind : std::int32_t { ram_normal = 0, ram_y = 1, ram_dma = 2, ram_far = 3 };
+
+struct Symbol_record {
+    std::string name; // upper case, after the short-name rule; locals as "<PROC>_<NAME>"
+    std::string text; // the operand text generators emit
+    std::int32_t address = 0;
+    std::int32_t type = 0; // the low byte is the Type_code
+    std::int32_t aux = 0;  // bit number, element count or string length
+    Symbol_category category = category_none;
+    Ram_kind ram_kind = ram_normal;
+    std::uint8_t user_declared = 0;
+    std::uint8_t signed_flag = 0; // declared signed
+    std::int32_t signedness = 1;  // -1 signed, +1 unsigned, 0 as declared
+    std::uint8_t local = 0;
+    std::uint8_t by_ref = 0;
+    std::uint8_t reserved = 0;
+    std::uint8_t used = 1;
+};
+
+// The records in the order of creation; never trimmed or reordered during a run.
+extern std::vector<Symbol_record> symbol_table;
+
+// The current symbol: what the last lookup loaded, and what a declarer sets before adding.
+extern std::string current_symbol_name;
+extern std::string current_symbol_text;
+extern Symbol_category current_symbol_category;
+extern std::int32_t current_symbol_address;
+extern Type_code current_symbol_type;
+extern std::int32_t current_symbol_aux;
+extern Ram_kind current_symbol_ram_kind;
+extern std::uint8_t current_symbol_signed;
+extern std::uint8_t current_symbol_user_declared;
+extern std::uint8_t current_symbol_local;
+extern std::uint8_t current_symbol_by_ref;
+extern std::uint8_t current_symbol_used;
+
+bool new_symbol_record(const std::string& name, const std::string& text, std::int32_t address,
+                       std::int32_t type, std::int32_t aux, Symbol_category category,
+                       Ram_kind ram_kind, std::uint8_t user_declared, std::uint8_t signed_flag,
+                       std::int32_t signedness, std::uint8_t local, std::uint8_t by_ref,
+                       std::uint8_t reserved, std::uint8_t used);
+// The only way to create an entry: up to last_pass, first record of a name wins; the record
+// takes its text, address, type and aux from the current symbol.
+void add_symbol(std::uint8_t local, int last_pass, Ram_kind ram_kind, const std::string& name,
+                Symbol_category category, std::uint8_t signed_flag, std::uint8_t user_declared,
+                std::uint8_t by_ref, std::uint8_t reserved);
+void add_symbol_normal_ram(std::uint8_t local, const std::string& name, Symbol_category category,
+                           std::uint8_t signed_flag, std::uint8_t user_declared,
+                           std::uint8_t by_ref);
+void add_symbol_in_ram_kind(std::uint8_t local, Ram_kind ram_kind, const std::string& name,
+                            Symbol_category category, std::uint8_t signed_flag,
+                            std::uint8_t user_declared, std::uint8_t by_ref);
+// A device register and its "H" byte part, in passes 1 and 2; the caller sets the type and
+// the address first.
+void add_device_register_symbol(const std::string& name);
+
+bool load_symbol(int index);
+std::int32_t get_symbol_address_at(int index);
+bool set_symbol_address_at(int index, std::int32_t address);
+
+// The first record whose name is exactly the name (no short-name rule), or -1.
+int symbol_index(const std::string& name);
+bool symbol_exists(const std::string& name);
+bool set_symbol_address(const std::string& name, std::int32_t address);
+bool set_symbol_used(const std::string& name, std::uint8_t flag);
+void set_symbol_signedness(const std::string& name, std::int32_t value);
+bool is_symbol_signed(const std::string& name);
+int get_symbol_local_flag(const std::string& name);
+int get_symbol_category(const std::string& name);
+
+// A one-letter name (a letter or "_") that is no label gets a leading "_".
+std::string mangle_short_name_text(const std::string& name);
+// The in-place form used on the scanner's item: also prefixes a letter followed by "#".
+void mangle_short_name(std::string& name);
+
+// One of the compiler's fixed system variable names.
+bool is_system_variable_name(const std::string& name);
+
+void reset_symbol_table_state();

@@ -1,0 +1,165 @@
+#include "compiler/symbols/System_variables.h"
+
+#include "compiler/scan/Diagnostics.h"
+#include "compiler/shell/Compile_state.h"
+#include "compiler/statements/Interrupt_routines.h"
+#include "compiler/statements/Procedure_management.h"
+#include "compiler/symbols/Operand_resolution.h"
+
+std::int32_t expression_temp_counter = 0;
+std::int32_t loop_temp_counter = 0;
+std::string temp_name;
+std::string support_forum_address;
+
+namespace {
+
+// The current-symbol fields that declaring the compiler's own names must not disturb.
+struct Saved_current_symbol {
+    std::string text = current_symbol_text;
+    std::string name = current_symbol_name;
+    Type_code type = current_symbol_type;
+    std::int32_t aux = current_symbol_aux;
+    std::uint8_t signed_flag = current_symbol_signed;
+
+    ~Saved_current_symbol() {
+        current_symbol_text = text;
+        current_symbol_name = name;
+        current_symbol_type = type;
+        current_symbol_aux = aux;
+        current_symbol_signed = signed_flag;
+    }
+};
+
+// Adds one word record of the compiler's RAM and steps the address on.
+void add_system_word(const std::string& name) {
+    current_symbol_text = name;
+    add_symbol(0, 3, ram_normal, name, category_system, 0, 0, 0, 0);
+    ++current_symbol_address;
+}
+
+// Declares name and its byte parts up to `parts` letters "H", all as words.
+void declare_word_parts(const std::string& name, int first_part, int last_part) {
+    current_symbol_type = type_word;
+    for (int h = first_part; h <= last_part; ++h)
+        add_system_word(name + std::string(static_cast<std::size_t>(h), 'H'));
+}
+
+std::string make_temp(const char* prefix, std::int32_t& counter, Type_code type, bool allow_64bit) {
+    Saved_current_symbol saved;
+    const std::string name = prefix + std::to_string(counter);
+    temp_name = name;
+    if (!find_symbol(0, name))
+        declare_word_parts(name, 0, 1);
+    else
+        add_isr_context_variable(current_isr_vector, name);
+
+    const bool is_32bit = type == type_dword || type == type_float;
+    const bool is_64bit = allow_64bit && (type == type_qword || type == type_double);
+    if (is_32bit || is_64bit) {
+        const std::string high = name + "HH";
+        if (!find_symbol(0, high)) {
+            declare_word_parts(name, 2, is_64bit ? 7 : 3);
+        } else {
+            add_isr_context_variable(current_isr_vector, high);
+            if (is_64bit) {
+                add_isr_context_variable(current_isr_vector, name + "HHHH");
+                add_isr_context_variable(current_isr_vector, name + "HHHHHH");
+            }
+        }
+    }
+    ++counter;
+    return name;
+}
+
+std::string underflow_message(const char* what) {
+    std::string text = std::string(what) +
+                       " Please report this, with the program that caused it, on the support forum";
+    if (!support_forum_address.empty()) text += " at " + support_forum_address;
+    return text + ".";
+}
+
+void release_temp(std::int32_t& counter, const char* message) {
+    const bool was_below_zero = counter < 0;
+    --counter;
+    if (was_below_zero) {
+        report_error_text_pass3(1, underflow_message(message));
+        counter = 0;
+    }
+}
+
+// The shown name of a duplicate: a local name loses its procedure prefix.
+std::string duplicate_shown_name(const std::string& name, const std::string& shown_name) {
+    if (current_symbol_local != 1) return shown_name;
+    const std::size_t prefix = current_procedure_name.size() + 1;
+    if (prefix >= shown_name.size() || prefix > name.size()) return shown_name;
+    return shown_name.substr(prefix, name.size() - prefix);
+}
+
+} // namespace
+
+void declare_system_variable(const std::string& name) {
+    Saved_current_symbol saved;
+    current_symbol_text = name;
+    if (is_system_variable_name(name)) add_isr_context_variable(current_isr_vector, name);
+    if (!find_symbol(0, name)) declare_word_parts(name, 0, 1);
+}
+
+void define_request_symbol(const std::string& name) {
+    if (current_pass != 2) return;
+    const std::string text = current_symbol_text;
+    const Type_code type = current_symbol_type;
+    const std::int32_t address = current_symbol_address;
+    current_symbol_type = type_int_constant;
+    current_symbol_address = 1;
+    current_symbol_text = "1";
+    add_symbol(0, 2, ram_normal, name, category_constant, 0, 0, 0, 0);
+    current_symbol_text = text;
+    current_symbol_type = type;
+    current_symbol_address = address;
+}
+
+std::string request_symbol_name(const std::string& x) {
+    return "__SYSCOM_" + x + "_REQ_";
+}
+
+std::string next_expression_temp(Type_code type) {
+    return make_temp("ZRV_VAR", expression_temp_counter, type, true);
+}
+
+void release_expression_temp() {
+    release_temp(expression_temp_counter, "Compiler's internal variable stack underflow.");
+}
+
+void next_loop_temp(Type_code type) {
+    make_temp("ZRW_VAR", loop_temp_counter, type, false);
+}
+
+void release_loop_temp() {
+    release_temp(loop_temp_counter, "Compiler's internal loop Stack underflow.");
+}
+
+bool check_duplicate_variable(const std::string& name, const std::string& shown_name) {
+    if (current_pass >= 2) return true;
+    if (!find_symbol(0, name)) return false;
+    report_error_text_pass1(1,
+                            "Duplicate Variable '" + duplicate_shown_name(name, shown_name) + "' ");
+    return true;
+}
+
+bool check_duplicate_variable_any_pass(const std::string& name, const std::string& shown_name) {
+    if (current_pass == 2) return true;
+    if (!find_symbol(0, name)) return false;
+    report_error_text_pass3(1,
+                            "Duplicate Variable '" + duplicate_shown_name(name, shown_name) + "' ");
+    return true;
+}
+
+bool check_duplicate_name(const std::string& name) {
+    return check_duplicate_variable_any_pass(name, name);
+}
+
+void reset_system_variables_state() {
+    expression_temp_counter = 0;
+    loop_temp_counter = 0;
+    temp_name.clear();
+}

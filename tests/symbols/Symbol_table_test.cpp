@@ -1,0 +1,130 @@
+#include "compiler/scan/Scanner.h"
+#include "compiler/shell/Compile_state.h"
+#include "compiler/symbols/Label_management.h"
+#include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Symbol_table.h"
+#include "support/Marked_program.h"
+#include "support/Symbol_fixture.h"
+
+#include <gtest/gtest.h>
+
+TEST(SymbolTable, AddSymbolKeepsTheFirstRecordAndItsPassLimit) {
+    scan_text("x", 1);
+    add_test_variable("COUNT", type_word, 0x800);
+    current_symbol_text = "OTHER";
+    current_symbol_address = 5;
+    add_symbol(0, 2, ram_normal, "COUNT", category_constant, 0, 1, 0, 0);
+    ASSERT_EQ(symbol_table.size(), 2u);
+    EXPECT_EQ(symbol_table[0].text, "COUNT");
+    EXPECT_EQ(symbol_table[0].address, 0x800);
+    EXPECT_EQ(symbol_table[0].category, category_variable);
+    EXPECT_EQ(symbol_table[1].name, "COUNTH");
+    EXPECT_EQ(symbol_table[1].type, type_word);
+    EXPECT_EQ(symbol_table[1].user_declared, 0);
+
+    current_pass = 3;
+    add_symbol(0, 2, ram_normal, "LATE", category_variable, 0, 1, 0, 0);
+    EXPECT_FALSE(symbol_exists("LATE"));
+    add_symbol(0, 3, ram_normal, "LATE", category_variable, 0, 1, 0, 0);
+    EXPECT_TRUE(symbol_exists("LATE"));
+    current_pass = 4;
+    add_symbol(0, 3, ram_normal, "NEVER", category_variable, 0, 1, 0, 0);
+    EXPECT_FALSE(symbol_exists("NEVER"));
+}
+
+TEST(SymbolTable, SystemVariableNamesAreForcedIntoTheirCategory) {
+    scan_text("x", 1);
+    current_symbol_text = "GEN3";
+    add_symbol(0, 2, ram_normal, "GEN3", category_variable, 0, 1, 0, 0);
+    EXPECT_EQ(symbol_table.back().category, category_system);
+    struct Case {
+        const char* name;
+        bool system;
+    };
+    const Case cases[] = {{"PP5HHHH", false},     {"PP4HHHHHHH", true},  {"PP4HHHHHHHH", false},
+                          {"gen3", false},        {"GEN3H", true},       {"PP12HHH", true},
+                          {"PP13", false},        {"ZRV_VAR6HHH", true}, {"ZRV_VAR7", false},
+                          {"ZRW_VAR0", true},     {"CSTR_CT", true},     {"PP__RNDH", true},
+                          {"_GLCD_PAPER_", true}, {"__OSM", true},       {"BPFHH", false}};
+    for (const Case& c : cases) EXPECT_EQ(is_system_variable_name(c.name), c.system) << c.name;
+}
+
+TEST(SymbolTable, OneLetterNamesGetAnUnderscoreUnlessTheyAreLabels) {
+    scan_text("x", 1);
+    current_symbol_text = "X";
+    add_symbol(0, 2, ram_normal, "X", category_variable, 0, 1, 0, 0);
+    EXPECT_EQ(symbol_table.back().name, "_X");
+    EXPECT_EQ(symbol_table.back().text, "_X");
+    EXPECT_TRUE(symbol_exists("X"));
+    EXPECT_TRUE(symbol_exists("_X"));
+    EXPECT_EQ(symbol_index("X"), -1);
+    EXPECT_EQ(symbol_index("_X"), 0);
+    EXPECT_EQ(item_text_as_written, "_X");
+
+    // A label is looked up unchanged from pass 2 on (pass 1 knows no labels).
+    add_label_record("L", "L", 0, 0, 0, 0);
+    EXPECT_EQ(mangle_short_name_text("L"), "_L");
+    current_pass = 2;
+    EXPECT_EQ(mangle_short_name_text("L"), "L");
+    EXPECT_EQ(mangle_short_name_text("AB"), "AB");
+    EXPECT_EQ(mangle_short_name_text("1"), "1");
+
+    std::string item = "A#";
+    mangle_short_name(item);
+    EXPECT_EQ(item, "_A#");
+    item = "A#LONGERNAMEHERE";
+    mangle_short_name(item);
+    EXPECT_EQ(item, "_A#LONGERNAMEHERE");
+    item = "AB";
+    mangle_short_name(item);
+    EXPECT_EQ(item, "AB");
+    item = "L";
+    mangle_short_name(item);
+    EXPECT_EQ(item, "L");
+}
+
+TEST(SymbolTable, AccessorsByIndexAndName) {
+    scan_text("x", 1);
+    add_test_variable("ABC", type_word, 0x800, true);
+    EXPECT_FALSE(symbol_exists("abc"));
+    EXPECT_FALSE(load_symbol(-1));
+    EXPECT_FALSE(load_symbol(2));
+    EXPECT_EQ(get_symbol_address_at(-1), -1);
+    EXPECT_EQ(get_symbol_address_at(2), -1);
+    EXPECT_TRUE(set_symbol_address_at(1, 0x901));
+    EXPECT_EQ(get_symbol_address_at(1), 0x901);
+    EXPECT_FALSE(set_symbol_address_at(2, 1));
+    EXPECT_TRUE(set_symbol_address("ABC", 0x900));
+    EXPECT_FALSE(set_symbol_address("NONE", 1));
+    ASSERT_TRUE(load_symbol(0));
+    EXPECT_EQ(current_symbol_address, 0x900);
+    EXPECT_EQ(current_symbol_signed, 1);
+    EXPECT_EQ(get_symbol_category("[W1]"), category_variable);
+    EXPECT_EQ(get_symbol_category("NONE"), 0);
+    EXPECT_EQ(get_symbol_category("ABC"), category_variable);
+    EXPECT_EQ(get_symbol_local_flag("ABC"), 0);
+    EXPECT_EQ(get_symbol_local_flag("NONE"), -1);
+
+    EXPECT_TRUE(is_symbol_signed("ABC"));
+    set_symbol_signedness("ABC", 1);
+    EXPECT_FALSE(is_symbol_signed("ABC"));
+    set_symbol_signedness("ABC", 0);
+    EXPECT_TRUE(is_symbol_signed("ABC"));
+    EXPECT_FALSE(is_symbol_signed("NONE"));
+}
+
+TEST(SymbolTable, DeviceRegistersComeWithTheirHighByte) {
+    scan_text("x", 1);
+    current_symbol_type = type_word;
+    current_symbol_address = 0x2C8;
+    add_device_register_symbol("PORTB");
+    EXPECT_EQ(current_symbol_address, 0x2C9);
+    ASSERT_EQ(symbol_table.size(), 2u);
+    EXPECT_EQ(symbol_table[1].name, "PORTBH");
+    EXPECT_EQ(symbol_table[1].text, "PORTBH");
+    EXPECT_EQ(symbol_table[1].address, 0x2C9);
+    EXPECT_EQ(symbol_table[1].category, category_register);
+    current_pass = 3;
+    add_device_register_symbol("PORTC");
+    EXPECT_FALSE(symbol_exists("PORTC"));
+}
