@@ -1,6 +1,9 @@
 #include "compiler/shell/Compile_state.h"
 
+#include "compiler/expr/Expression_scanner.h"
+#include "compiler/expr/Operation_record.h"
 #include "compiler/expr/Part_names.h"
+#include "compiler/expr/Variable_counter.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Float_constants.h"
@@ -55,6 +58,9 @@ void reset_every_unit() {
     reset_label_state();
     reset_system_variables_state();
     reset_part_names_state();
+    reset_operation_record_state();
+    reset_expression_scanner_state();
+    reset_variable_counter_state();
 }
 
 } // namespace

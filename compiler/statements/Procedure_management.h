@@ -1,8 +1,60 @@
 #pragma once
 // Procedure state that the symbol layer reads while a procedure's body is compiled.
 
+#include "platform/Text_list.h"
+
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+inline constexpr int max_procedure_params = 10;
+
+// One procedure of the program, made from its template before pass 1.
+struct Procedure_record {
+    std::string name; // upper case; the compare key
+    std::string written_name;
+    std::uint8_t placement_count = 0;
+    SortedNameList called_names;
+    TextList body_lines;
+    std::uint8_t param_count = 0;
+    std::array<std::string, max_procedure_params> param_names;
+    std::array<std::string, max_procedure_params> param_texts;
+    std::array<std::int32_t, max_procedure_params> param_aux{};
+    std::array<std::uint8_t, max_procedure_params> param_types{};
+    std::array<std::uint8_t, max_procedure_params> param_signed{};
+    std::array<std::uint8_t, max_procedure_params> param_by_ref{};
+    std::uint8_t has_result = 0;
+    std::string result_name;
+    std::string result_text;
+    std::int32_t result_aux = 0;
+    std::uint8_t result_type = 1;
+    std::uint8_t result_signed = 0;
+    std::uint8_t result_in_wreg = 0;
+};
+
+// The result descriptor of a procedure.
+struct Procedure_result {
+    std::uint8_t has_result = 0;
+    std::string result_name;
+    std::string result_text;
+    std::int32_t result_aux = 0;
+    std::uint8_t result_type = 0;
+    std::uint8_t result_signed = 0;
+    std::uint8_t result_in_wreg = 0;
+};
+
+extern std::vector<Procedure_record> procedure_table;
+
+// The index of the procedure of exactly that name, or -1.
+int find_procedure(const std::string& name);
+bool procedure_exists(const std::string& name);
+// 0 for an unknown name.
+std::uint8_t get_procedure_param_count(const std::string& name);
+// 19 (no type) for an unknown name.
+std::uint8_t get_procedure_result_type(const std::string& name);
+// An empty descriptor for an index outside the table.
+Procedure_result get_procedure_result(int index);
 
 // 1 from a placed procedure's PROC statement to its end; 0 at the start of every pass.
 extern std::uint8_t inside_procedure;

@@ -1,0 +1,206 @@
+#include "compiler/expr/Expression_scanner.h"
+
+#include "compiler/scan/Current_line.h"
+#include "compiler/scan/Diagnostics.h"
+#include "compiler/scan/Scanner.h"
+#include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Symbol_table.h"
+
+char scan_char = 0;
+char pending_sign = ' ';
+std::string last_item_text;
+
+void reset_expression_scanner_state() {
+    scan_char = 0;
+    pending_sign = ' ';
+    last_item_text.clear();
+}
+
+namespace {
+
+bool is_letter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+const char* const expression_hint =
+    ". If the line is an expression, try simplifying or seperating it";
+
+} // namespace
+
+void next_expr_char() {
+    scan_char = upper_char_at(scan_pos);
+    ++scan_pos;
+}
+
+char peek_expr_char() {
+    return upper_char_at(scan_pos);
+}
+
+void skip_expr_blanks() {
+    while (scan_char == ' ' || scan_char == '\t') next_expr_char();
+}
+
+bool expect_expr_char(char c) {
+    return expect_expr_char_in_pass(3, c);
+}
+
+bool expect_expr_char_in_pass(int pass, char c) {
+    const bool found = scan_char == c;
+    if (!found) {
+        if (static_cast<signed char>(scan_char) < ' ')
+            report_error(pass, 1,
+                         std::string("Character '") + c +
+                             "' Expected, But 'End Of Line' Found Instead" + expression_hint);
+        else
+            report_error(pass, 1, std::string("Syntax Error") + expression_hint);
+    }
+    next_expr_char();
+    skip_expr_blanks();
+    return found;
+}
+
+bool is_exponent_sign(const std::string& collected, char sign, char next) {
+    if ((sign != '-' && sign != '+') || !is_digit(next)) return false;
+    if (collected.size() < 2 || collected.back() != 'E') return false;
+    bool has_digit = false;
+    bool has_point = false;
+    for (std::size_t i = 0; i + 1 < collected.size(); ++i) {
+        const char c = collected[i];
+        if (is_digit(c))
+            has_digit = true;
+        else if (c == '.' && !has_point)
+            has_point = true;
+        else
+            return false;
+    }
+    return has_digit;
+}
+
+std::string read_expr_number() {
+    return read_expr_number_in_pass(3);
+}
+
+std::string read_expr_number_in_pass(int pass) {
+    if (!is_number_start_char(scan_char) && scan_char != '.')
+        report_error_text_pass3(1, "Value Expected");
+
+    std::string text;
+    if (scan_char == '"') {
+        // A quoted character: its code, with the letter case as written.
+        const char quoted = written_char_at(scan_pos);
+        if (quoted == '"') {
+            text = "0";
+            scan_pos += 1;
+        } else {
+            text = std::to_string(static_cast<unsigned char>(quoted));
+            scan_pos += 2;
+        }
+        next_expr_char();
+    } else {
+        while (is_word_char(scan_char) || scan_char == '.' ||
+               is_exponent_sign(text, scan_char, peek_expr_char())) {
+            text += scan_char;
+            next_expr_char();
+        }
+    }
+    skip_expr_blanks();
+
+    resolve_operand(0, text);
+    if (current_symbol_type == type_float_constant) {
+        if (pending_sign == '-') {
+            text = "-" + text;
+            pending_sign = '*';
+        } else if (pending_sign == '~') {
+            report_error_in_pass(pass, 74);
+            text = "0";
+            pending_sign = '*';
+        }
+    } else if (current_symbol_type == type_int_constant) {
+        text = current_symbol_text;
+    }
+    last_item_text = text;
+    return text;
+}
+
+std::string read_expr_identifier() {
+    if (!is_letter(scan_char) && scan_char != '_') report_error_text_pass3(1, "Item Expected");
+    item_text.clear();
+    while (is_word_char(scan_char) || scan_char == '.' || scan_char == '#') {
+        item_text += scan_char;
+        next_expr_char();
+    }
+    skip_expr_blanks();
+    return item_text;
+}
+
+namespace {
+
+bool is_string_escape(char c) {
+    switch (c) {
+    case '"':
+    case '\\':
+    case 'n':
+    case 'r':
+    case 'b':
+    case 't':
+    case 'f':
+    case 'a':
+    case 'v':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The index just past the string that opens at `open`, read as the token readers read it; or
+// open + 1 when the line ends before the string does.
+std::size_t skip_string(const std::string& line, std::size_t open) {
+    std::size_t i = open + 1;
+    while (i < line.size()) {
+        if (line[i] == '"') return i + 1;
+        i += (line[i] == '\\' && i + 1 < line.size() && is_string_escape(line[i + 1])) ? 2 : 1;
+    }
+    return open + 1;
+}
+
+} // namespace
+
+bool check_parenthesis_balance() {
+    const int start_line = current_line_index;
+    int depth = 0;
+    long examined = 0;
+    bool balanced_scan = true;
+    std::size_t i = 0;
+    for (;;) {
+        const std::string& line = line_as_written;
+        if (i >= line.size()) break;
+        if (++examined > 65535) {
+            balanced_scan = false;
+            break;
+        }
+        const char c = line[i];
+        if (c == '"') {
+            i = skip_string(line, i);
+            continue;
+        }
+        if (c == '\'' || c == ';') break;
+        if (c == '(') ++depth;
+        if (c == ')') --depth;
+        if (c == ',' && i + 2 == line.size() && line[i + 1] == '_') {
+            ++current_line_index;
+            if (!read_source_line()) break;
+            item_count = 0;
+            i = 0;
+            continue;
+        }
+        ++i;
+    }
+    if (current_line_index != start_line) {
+        current_line_index = start_line;
+        read_source_line();
+    }
+    return balanced_scan && depth == 0;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The expression pre-scan: walks the expression at the scan position with the compiler's
+// grammar, writes nothing, and tells how many operands it has, their kinds, their sizes and
+// whether it is a constant. The scan position is put back.
+
+#include <cstdint>
+#include <vector>
+
+extern std::vector<std::int32_t> prescan_item_kinds; // Type_code of each operand met
+extern std::int32_t prescan_item_count;
+extern std::uint8_t has_dword;
+extern std::uint8_t has_float;
+extern std::uint8_t has_double;
+extern std::uint8_t expression_has_call;
+extern std::uint8_t constant_int_expression;
+extern std::uint8_t constant_float_expression;
+extern std::int32_t prescan_end_pos;   // the character that ended the expression
+extern std::int32_t prescan_after_pos; // just after it
+
+// The number of operands (1 + the binary operators) of the expression at scan_pos.
+std::int32_t prescan_expression();
+// Passes over the sub-expression that starts at scan_char without counting it in the
+// enclosing expression; returns its own operand count.
+std::int32_t count_subexpression_operands();
+
+void prescan_shift();
+void prescan_additive();
+void prescan_multiplicative();
+void prescan_factor();
+void prescan_array_item();
+void store_item_kind(std::int32_t kind);
+bool prescan_expect_char(char c);
+
+void reset_variable_counter_state();

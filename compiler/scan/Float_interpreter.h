@@ -1,0 +1,14 @@
+#pragma once
+// The float constant-expression evaluator: the integer evaluator's grammar over extended
+// precision values. Leaves the result's text in current_symbol_text (15 significant digits).
+
+long double eval_float_constant_expression();
+long double eval_float_constant_expression_in_pass(int pass);
+
+long double eval_float_shift(int pass);
+long double eval_float_additive(int pass);
+long double eval_float_multiplicative(int pass);
+long double eval_float_unary(int pass);
+long double eval_float_parenthesised(int pass);
+long double eval_float_primary(int pass);
+long double eval_float_number(int pass);

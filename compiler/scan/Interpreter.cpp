@@ -1,0 +1,142 @@
+#include "compiler/scan/Interpreter.h"
+
+#include "compiler/expr/Expression_scanner.h"
+#include "compiler/scan/Diagnostics.h"
+#include "compiler/scan/Integer_literals.h"
+#include "compiler/scan/Scanner.h"
+#include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Symbol_table.h"
+
+namespace {
+
+bool is_name_start(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+// '?' and '@': the right operand is read and dropped; the value becomes 0.
+std::uint32_t eval_int_dropped_operand(int pass, char op) {
+    expect_expr_char_in_pass(pass, op);
+    skip_expr_blanks();
+    eval_int_multiplicative(pass);
+    return 0;
+}
+
+} // namespace
+
+std::uint32_t eval_int_constant_expression() {
+    return eval_int_constant_expression_in_pass(3);
+}
+
+std::uint32_t eval_int_constant_expression_in_pass(int pass) {
+    next_expr_char();
+    skip_expr_blanks();
+    return eval_int_shift(pass);
+}
+
+std::uint32_t eval_int_shift(int pass) {
+    std::uint32_t value = eval_int_additive(pass);
+    while (scan_char == '<' || scan_char == '>') {
+        const char op = scan_char;
+        if (peek_expr_char() != op) break; // a single '<' or '>' is a comparison: stop there
+        next_expr_char();
+        expect_expr_char_in_pass(pass, op);
+        const std::uint32_t count = eval_int_additive(pass) & 31;
+        value = op == '<' ? value << count : value >> count;
+    }
+    return value;
+}
+
+std::uint32_t eval_int_additive(int pass) {
+    std::uint32_t value = eval_int_multiplicative(pass);
+    for (;;) {
+        const char op = scan_char;
+        switch (op) {
+        case '+':
+        case '-':
+        case '^':
+        case '|': {
+            expect_expr_char_in_pass(pass, op);
+            const std::uint32_t right = eval_int_multiplicative(pass);
+            if (op == '+') value += right;
+            if (op == '-') value -= right;
+            if (op == '^') value ^= right;
+            if (op == '|') value |= right;
+            break;
+        }
+        case '?':
+        case '@':
+            value = eval_int_dropped_operand(pass, op);
+            break;
+        default:
+            return value;
+        }
+    }
+}
+
+std::uint32_t eval_int_multiplicative(int pass) {
+    std::uint32_t value = eval_int_unary(pass);
+    for (;;) {
+        if (scan_char == '&') {
+            expect_expr_char_in_pass(pass, '&');
+            value &= eval_int_unary(pass);
+        } else if (scan_char == '*') {
+            int shift = 0;
+            const char next = peek_expr_char();
+            if (next == '/' || next == '*') {
+                next_expr_char();
+                shift = next == '/' ? 8 : 16;
+            }
+            expect_expr_char_in_pass(pass, scan_char);
+            value = (value * eval_int_unary(pass)) >> shift;
+        } else if (scan_char == '/') {
+            const bool remainder = peek_expr_char() == '/';
+            if (remainder) next_expr_char();
+            expect_expr_char_in_pass(pass, '/');
+            const std::uint32_t right = eval_int_unary(pass);
+            if (right == 0) {
+                report_error_in_pass(pass, 64);
+                value = 0;
+            } else {
+                value = remainder ? value % right : value / right;
+            }
+        } else {
+            return value;
+        }
+    }
+}
+
+std::uint32_t eval_int_unary(int pass) {
+    const char op = scan_char;
+    if (op != '-' && op != '~') return eval_int_parenthesised(pass);
+    next_expr_char(); // the operand must follow the sign directly
+    const std::uint32_t operand = eval_int_parenthesised(pass);
+    return op == '-' ? 0u - operand : ~operand;
+}
+
+std::uint32_t eval_int_parenthesised(int pass) {
+    if (scan_char != '(') return eval_int_primary(pass);
+    expect_expr_char_in_pass(pass, '(');
+    const std::uint32_t value = eval_int_shift(pass);
+    expect_expr_char_in_pass(pass, ')');
+    return value;
+}
+
+std::uint32_t eval_int_primary(int pass) {
+    if (is_name_start(scan_char)) {
+        read_expr_identifier();
+        resolve_operand_in_pass(1, pass, item_text);
+        if (current_symbol_type == type_label) {
+            report_error(pass, 1, "Labels not allowed within a constant expression");
+            return 0;
+        }
+        if (current_symbol_type == type_int_constant)
+            return parse_integer_literal(current_symbol_text);
+        // A variable or register stands for its data address.
+        const std::int32_t address = get_operand_address(current_symbol_text);
+        current_symbol_text = std::to_string(address);
+        current_symbol_type = type_int_constant;
+        return static_cast<std::uint32_t>(address);
+    }
+    pending_sign = ' '; // the evaluator applies its signs itself
+    return parse_integer_literal(read_expr_number());
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The integer constant-expression evaluator: 32-bit arithmetic that wraps, with unsigned
+// division, remainder and right shift. Reads through the expression scanner; on return
+// scan_char is the first character not taken and scan_pos one past it.
+
+#include <cstdint>
+
+std::uint32_t eval_int_constant_expression();
+std::uint32_t eval_int_constant_expression_in_pass(int pass);
+
+std::uint32_t eval_int_shift(int pass);
+std::uint32_t eval_int_additive(int pass);
+std::uint32_t eval_int_multiplicative(int pass);
+std::uint32_t eval_int_unary(int pass);
+std::uint32_t eval_int_parenthesised(int pass);
+std::uint32_t eval_int_primary(int pass);
