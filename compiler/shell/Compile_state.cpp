@@ -9,6 +9,7 @@
 #include "compiler/scan/Float_constants.h"
 #include "compiler/scan/Keyword_table.h"
 #include "compiler/scan/Scanner.h"
+#include "compiler/shell/Device_file.h"
 #include "compiler/statements/Declare_settings.h"
 #include "compiler/statements/Interrupt_routines.h"
 #include "compiler/statements/Procedure_management.h"
@@ -25,6 +26,7 @@ TextList source_lines;
 int source_line_count = 0;
 TextList message_list;
 TextList deferred_message_lines;
+TextList asm_lines;
 SortedNameList declared_names;
 
 void add_to_name_list(const std::string& name) {
@@ -39,6 +41,7 @@ void reset_shell_state() {
     source_line_count = 0;
     message_list = TextList();
     deferred_message_lines = TextList();
+    asm_lines = TextList();
     declared_names.clear();
 }
 
@@ -61,6 +64,7 @@ void reset_every_unit() {
     reset_operation_record_state();
     reset_expression_scanner_state();
     reset_variable_counter_state();
+    reset_device_state();
 }
 
 } // namespace

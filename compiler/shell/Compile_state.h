@@ -19,6 +19,8 @@ extern TextList source_lines;
 extern int source_line_count;
 // The report's lines: errors, warnings, reminders and the summary.
 extern TextList message_list;
+// The program part of the assembler text; written in pass 4 only, cleared at every pass start.
+extern TextList asm_lines;
 // Error lines made before the reporting pass (labels defined twice); listed after the passes.
 extern TextList deferred_message_lines;
 // Every declared name in its written letter case, for the letter-case restoration.

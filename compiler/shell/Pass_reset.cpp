@@ -17,6 +17,8 @@ void reset_pass_state() {
 
     warnings_enabled = 1;
     reminders_enabled = 1;
+    watchdog = 0;
+    asm_lines.clear();
 
     quoted_length = 0;
     item_is_quoted = 0;

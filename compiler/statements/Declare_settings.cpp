@@ -2,8 +2,10 @@
 
 std::uint8_t warnings_enabled = 1;
 std::uint8_t reminders_enabled = 1;
+std::uint8_t watchdog = 0;
 
 void reset_declare_settings_state() {
     warnings_enabled = 1;
     reminders_enabled = 1;
+    watchdog = 0;
 }

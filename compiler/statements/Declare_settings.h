@@ -7,4 +7,8 @@
 extern std::uint8_t warnings_enabled;
 extern std::uint8_t reminders_enabled;
 
+// The WATCHDOG setting: 1 makes the watchdog-clearing shorthand write "Clrwdt"; 0 at every
+// pass start, so it holds from its DECLARE line on.
+extern std::uint8_t watchdog;
+
 void reset_declare_settings_state();

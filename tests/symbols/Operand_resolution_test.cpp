@@ -50,7 +50,9 @@ void check_rows(const std::vector<Row>& rows) {
         resolve_operand(1, row.operand);
         EXPECT_EQ(static_cast<int>(current_symbol_type), static_cast<int>(row.type)) << row.operand;
         EXPECT_EQ(current_symbol_text, row.text) << row.operand;
-        if (row.aux >= 0) EXPECT_EQ(current_symbol_aux, row.aux) << row.operand;
+        if (row.aux >= 0) {
+            EXPECT_EQ(current_symbol_aux, row.aux) << row.operand;
+        }
         if (row.message) {
             ASSERT_EQ(message_list.size(), 1u) << row.operand;
             EXPECT_NE(message_list[0].find(std::string("*** ") + row.message + "! ***"),

@@ -1,0 +1,45 @@
+#include "compiler/emit/Output_primitives.h"
+
+#include "compiler/shell/Compile_state.h"
+
+std::string lower_case_program_text(const std::string& text) {
+    std::string out = text;
+    bool quoted = false;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        char& c = out[i];
+        if (quoted) {
+            if (c == '\\' && i + 1 < out.size())
+                ++i; // an escaped character, a quote among them, stays inside the string
+            else if (c == '"')
+                quoted = false;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c + ('a' - 'A'));
+        }
+    }
+    return out;
+}
+
+void emit_instruction(const std::string& text) {
+    if (current_pass != 4) return;
+    asm_lines.push_back("    " + lower_case_program_text(text));
+}
+
+void emit_line(const std::string& text) {
+    if (current_pass != 4) return;
+    asm_lines.push_back(lower_case_program_text(text));
+}
+
+void emit_directive_line(const std::string& text) {
+    emit_line(text);
+}
+
+void emit_label(const std::string& name) {
+    if (current_pass != 4) return;
+    bool blank = true;
+    for (char c : name)
+        if (static_cast<unsigned char>(c) > 32) blank = false;
+    if (blank) return;
+    asm_lines.push_back(lower_case_program_text(name) + ":");
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The four ways a line enters the program text. Text is added in pass 4 only, lower-cased as
+// it is added; whatever passes 1 to 3 write is dropped here.
+
+#include <string>
+
+// Four blanks and the lower-cased instruction.
+void emit_instruction(const std::string& text);
+// A complete line, lower-cased, as given.
+void emit_line(const std::string& text);
+void emit_directive_line(const std::string& text);
+// "<name>:"; a blank name writes nothing.
+void emit_label(const std::string& name);
+
+// Lowers the letters A to Z, except inside a double-quoted span, whose letters stay as written.
+std::string lower_case_program_text(const std::string& text);

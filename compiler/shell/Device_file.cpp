@@ -1,0 +1,7 @@
+#include "compiler/shell/Device_file.h"
+
+std::uint32_t ram_start = 0;
+
+void reset_device_state() {
+    ram_start = 0;
+}

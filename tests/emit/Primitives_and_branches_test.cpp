@@ -1,0 +1,72 @@
+#include "compiler/emit/Branches.h"
+#include "compiler/emit/Output_primitives.h"
+#include "compiler/shell/Compile_state.h"
+#include "support/Emission_fixture.h"
+
+#include <gtest/gtest.h>
+
+TEST(OutputPrimitives, LinesArePass4OnlyIndentedAndLowerCased) {
+    emission_symbols();
+    EXPECT_EQ(emitted([] { emit_instruction("Mov.w W0,[W4]"); }),
+              std::vector<std::string>{"    mov.w w0,[w4]"});
+    EXPECT_EQ(emitted([] { emit_instruction(""); }), std::vector<std::string>{"    "});
+    EXPECT_EQ(emitted([] { emit_line("    Goto Start"); }),
+              std::vector<std::string>{"    goto start"});
+    EXPECT_EQ(emitted([] { emit_directive_line(".global Main"); }),
+              std::vector<std::string>{".global main"});
+    EXPECT_EQ(emitted([] { emit_label("MyLabel"); }), std::vector<std::string>{"mylabel:"});
+    EXPECT_EQ(emitted([] { emit_label(" Lead"); }), std::vector<std::string>{" lead:"});
+    EXPECT_TRUE(emitted([] { emit_label(""); }).empty());
+    EXPECT_TRUE(emitted([] { emit_label(" \t "); }).empty());
+    EXPECT_EQ(emitted([] { emit_line("Mov.b #$FF,W0 ; [X+1] \xC9"); }),
+              std::vector<std::string>{"mov.b #$ff,w0 ; [x+1] \xC9"});
+    EXPECT_TRUE(silent_before_pass_4([] {
+        emit_instruction("Nop");
+        emit_line("X");
+        emit_directive_line("Y");
+        emit_label("Z");
+    }));
+}
+
+TEST(OutputPrimitives, QuotedTextKeepsItsLetters) {
+    emission_symbols();
+    EXPECT_EQ(emitted([] { emit_line("    .ascii \"Hello World\"  ; Said HI"); }),
+              std::vector<std::string>{"    .ascii \"Hello World\"  ; said hi"});
+    EXPECT_EQ(emitted([] { emit_line(".ascii \"Say \\\"HI\\\" Now\" X"); }),
+              std::vector<std::string>{".ascii \"Say \\\"HI\\\" Now\" x"});
+}
+
+TEST(Branches, EveryConditionCode) {
+    emission_symbols();
+    struct Case {
+        std::uint8_t code;
+        const char* text;
+    };
+    const Case cases[] = {{0, "C"},    {1, "Z"},    {2, "OV"},   {3, "N"},    {16, "NZ"},
+                          {17, "NC"},  {18, "GE"},  {19, "GEU"}, {20, "GT"},  {21, "GTU"},
+                          {22, "LE"},  {23, "LEU"}, {24, "LT"},  {25, "LTU"}, {26, "NN"},
+                          {27, "NOV"}, {28, "OA"},  {29, "OB"},  {30, "SA"},  {31, "SB"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(emitted([&] { emit_bra_cond(c.code, "_lbl__7"); }),
+                  program({std::string("Bra ") + c.text + ",_lbl__7"}))
+            << int(c.code);
+    for (int code : {4, 15, 32, 255})
+        EXPECT_THROW(emitted([&] { emit_bra_cond(static_cast<std::uint8_t>(code), "x"); }),
+                     std::logic_error);
+}
+
+TEST(Branches, FixedConditions) {
+    emission_symbols();
+    check_emissions({
+        {"bra", [] { emit_bra("1f"); }, {"Bra 1f"}},
+        {"z", [] { emit_bra_z("$+4"); }, {"Bra Z,$+4"}},
+        {"nz", [] { emit_bra_nz("1b"); }, {"Bra NZ,1b"}},
+        {"ov", [] { emit_bra_ov("L"); }, {"Bra OV,L"}},
+        {"nov", [] { emit_bra_nov("L"); }, {"Bra NOV,L"}},
+        {"n", [] { emit_bra_n("L"); }, {"Bra N,L"}},
+        {"nn", [] { emit_bra_nn("L"); }, {"Bra NN,L"}},
+        {"c", [] { emit_bra_c("L"); }, {"Bra C,L"}},
+        {"nc", [] { emit_bra_nc("L"); }, {"Bra NC,L"}},
+        {"cond 1", [] { emit_bra_cond(1, "$+4"); }, {"Bra Z,$+4"}},
+    });
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Test helpers for the emission layer: a symbol table with operands of every address form,
+// and the lines an emitter call writes.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// W registers, RAM variables near (even and odd), at 0x1FFE, far (even and odd), SR at 0x42,
+// PORTB with its latch; RAM starts at 0x800. Leaves the pass at 4.
+//   B1, B2 bytes at 0x850, 0x852; WV word at 0x854; DV dword at 0x856; QV double at 0x860;
+//   ODD word at 0x871; EDGE word at 0x1FFE; FAR word at 0x2000; FARB byte at 0x2400;
+//   FARODD byte at 0x2401; FD dword at 0x2402; SR at 0x42; PORTB at 0x2C8; LATB at 0x2CC.
+void emission_symbols();
+
+// The lines the action writes in pass 4, as stored (indented, lower-cased).
+std::vector<std::string> emitted(const std::function<void()>& action);
+
+// Expected lines written as the emitters compose them: an entry ending in ':' is a label,
+// any other an instruction; both are lower-cased, instructions indented by four blanks.
+std::vector<std::string> program(const std::vector<std::string>& lines);
+
+// True when the action writes nothing in passes 1, 2 and 3.
+bool silent_before_pass_4(const std::function<void()>& action);
+
+struct Emission_case {
+    const char* name;
+    std::function<void()> call;
+    std::vector<std::string> lines; // as program() takes them
+};
+
+// Each call writes exactly its lines in pass 4 and nothing in passes 1 to 3.
+void check_emissions(const std::vector<Emission_case>& cases);
