@@ -4,6 +4,7 @@
 #include "compiler/expr/Operation_record.h"
 #include "compiler/expr/Part_names.h"
 #include "compiler/expr/Variable_counter.h"
+#include "compiler/library/Library_routine_table.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Float_constants.h"
@@ -65,6 +66,7 @@ void reset_every_unit() {
     reset_expression_scanner_state();
     reset_variable_counter_state();
     reset_device_state();
+    reset_library_routine_state();
 }
 
 } // namespace

@@ -7,4 +7,7 @@
 // special function registers.
 extern std::uint32_t ram_start;
 
+// The letter code of the device's TYPE information key ('F', 'H', 'E' ...).
+extern std::uint8_t device_type;
+
 void reset_device_state();

@@ -1,5 +1,6 @@
 #include "compiler/shell/Pass_reset.h"
 
+#include "compiler/library/Library_routine_table.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
@@ -19,6 +20,8 @@ void reset_pass_state() {
     reminders_enabled = 1;
     watchdog = 0;
     asm_lines.clear();
+    // What the library writes after pass 4 is what pass 4 alone asked for.
+    clear_routine_required_flags();
 
     quoted_length = 0;
     item_is_quoted = 0;

@@ -11,4 +11,8 @@ extern std::uint8_t reminders_enabled;
 // pass start, so it holds from its DECLARE line on.
 extern std::uint8_t watchdog;
 
+// The OPTIMISER_LEVEL setting (2 by default): 0 turns the optimiser passes off, and with them
+// the bit-test markers that the optimiser would expand.
+extern std::uint32_t optimiser_level;
+
 void reset_declare_settings_state();

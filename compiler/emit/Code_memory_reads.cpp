@@ -1,0 +1,259 @@
+#include "compiler/emit/Code_memory_reads.h"
+
+#include "compiler/emit/Calls_and_gotos.h"
+#include "compiler/emit/Constant_loads.h"
+#include "compiler/emit/Moves.h"
+#include "compiler/emit/Output_primitives.h"
+#include "compiler/emit/Shorthands.h"
+#include "compiler/emit/Wide_moves.h"
+#include "compiler/emit/Widenings.h"
+#include "compiler/scan/Current_line.h"
+#include "compiler/scan/Diagnostics.h"
+#include "compiler/scan/Scanner.h"
+#include "compiler/shell/Compile_state.h"
+#include "compiler/shell/Device_file.h"
+#include "compiler/symbols/Label_management.h"
+#include "compiler/symbols/Operand_resolution.h"
+
+namespace {
+
+constexpr std::int32_t indirect = -1;
+constexpr std::int32_t psv_table = 1;
+
+bool is_w_register(std::int32_t address) {
+    return address >= 0 && address <= 30;
+}
+
+std::string w(std::int32_t address, int k) {
+    return "W" + std::to_string(address / 2 + k);
+}
+
+bool is_psv_table(const std::string& label) {
+    return get_label_kind(label) == psv_table;
+}
+
+void mark_referenced(const std::string& label) {
+    mark_label_referenced(label, 1);
+}
+
+std::string high_word_name(const std::string& dst, std::int32_t a) {
+    return is_w_register(a) ? "WREG" + std::to_string(a / 2 + 1) : dst + "HH";
+}
+
+// The PSV window is selected by PSVPAG on the F and H parts, by DSRPAG on the others. The page
+// register is written by name: a device file without it then fails in the assembler instead of
+// the store vanishing as a copy between two unknown names.
+void load_psv_page(const std::string& label) {
+    const std::string page = (device_type == 'F' || device_type == 'H') ? "PSVPAG" : "DSRPAG";
+    emit_instruction("Mov.w #psvpage(" + label + "),W0");
+    emit_instruction("Mov.w W0," + page);
+}
+
+void reject_real_destination() {
+    report_error_text_pass3(21, item_text);
+}
+
+using Store = void (*)(const std::string&, const std::string&);
+
+void signed_conversion(Store load_source, const std::string& src, const char* routine, Store store,
+                       const std::string& dst) {
+    call_library_routine(routine);
+    if (current_pass != 4) return;
+    load_source(src, "WREG0");
+    emit_call(routine);
+    store("WREG0", dst);
+}
+
+} // namespace
+
+void move_label_to_word(const std::string& label, const std::string& dst) {
+    if (current_pass != 4) return;
+    if (is_psv_table(label)) {
+        move_psv_label_to_word(label, dst);
+        return;
+    }
+    const std::int32_t a = get_operand_address(dst);
+    mark_referenced(label);
+    if (is_w_register(a)) {
+        emit_instruction("Mov.w #tbloffset(" + label + ")," + w(a, 0));
+    } else {
+        emit_instruction("Mov.w #tbloffset(" + label + "),W0");
+        move_word_to_word("WREG0", dst);
+    }
+}
+
+void move_label_to_byte(const std::string& label, const std::string& dst) {
+    if (current_pass != 4) return;
+    if (is_psv_table(label)) {
+        move_psv_label_to_byte(label, dst);
+        return;
+    }
+    mark_referenced(label);
+    emit_instruction("Mov.w #tbloffset(" + label + "),W0");
+    move_word_to_byte("WREG0", dst);
+}
+
+void move_label_to_dword(const std::string& label, const std::string& dst) {
+    if (current_pass != 4) return;
+    if (is_psv_table(label)) {
+        move_psv_label_to_dword(label, dst);
+        return;
+    }
+    const std::int32_t a = get_operand_address(dst);
+    mark_referenced(label);
+    if (a == indirect) {
+        emit_instruction("Mov.w #tbloffset(" + label + "),W0");
+        move_word_to_word("WREG0", dst);
+        emit_instruction("Mov.w #tblpage(" + label + "),W0");
+        move_word_to_word("WREG0", dst);
+        return;
+    }
+    const std::string high = high_word_name(dst, a);
+    move_label_to_word(label, dst);
+    const std::int32_t b = get_operand_address(high);
+    if (is_w_register(b)) {
+        emit_instruction("Mov.w #tblpage(" + label + ")," + w(b, 0));
+    } else {
+        emit_instruction("Mov.w #tblpage(" + label + "),W0");
+        move_word_to_word("WREG0", high);
+    }
+}
+
+void move_label_to_qword(const std::string& label, const std::string& dst) {
+    if (current_pass != 4) return;
+    if (is_psv_table(label)) {
+        move_psv_label_to_qword(label, dst);
+        return;
+    }
+    mark_referenced(label);
+    move_label_to_dword(label, dst);
+    load_dword_constant("0", dst + "HHHH");
+}
+
+void move_label_to_bit(const std::string& label, const std::string& var, std::uint8_t bit) {
+    if (current_pass != 4) return;
+    if (is_psv_table(label)) {
+        move_psv_label_to_bit(label, var, bit);
+        return;
+    }
+    mark_referenced(label);
+    emit_w0_mov_byte_literal("(" + label + " & 255)");
+    move_byte_to_bit("WREG0", var, bit);
+}
+
+void reject_label_to_float(const std::string&, const std::string&) {
+    reject_real_destination();
+}
+void reject_label_to_double(const std::string&, const std::string&) {
+    reject_real_destination();
+}
+
+void move_psv_label_to_word(const std::string& label, const std::string& dst) {
+    if (current_pass != 4) return;
+    mark_referenced(label);
+    const std::int32_t a = get_operand_address(dst);
+    load_psv_page(label);
+    if (is_w_register(a) && a % 2 == 0) {
+        emit_instruction("Mov.w #psvoffset(" + label + ")," + w(a, 0));
+    } else {
+        emit_instruction("Mov.w #psvoffset(" + label + "),W0");
+        move_word_to_word("WREG0", dst);
+    }
+}
+
+void move_psv_label_to_byte(const std::string& label, const std::string& dst) {
+    if (current_pass != 4) return;
+    mark_referenced(label);
+    load_psv_page(label);
+    emit_instruction("Mov.w #psvoffset(" + label + "),W0");
+    move_word_to_byte("WREG0", dst);
+}
+
+void move_psv_label_to_dword(const std::string& label, const std::string& dst) {
+    if (current_pass != 4) return;
+    mark_referenced(label);
+    const std::int32_t a = get_operand_address(dst);
+    if (a == indirect) {
+        load_psv_page(label);
+        emit_instruction("Mov.w #psvoffset(" + label + "),W0");
+        move_word_to_dword("WREG0", dst);
+        return;
+    }
+    const std::string high = high_word_name(dst, a);
+    move_psv_label_to_word(label, dst);
+    load_word_constant("0", high);
+}
+
+void move_psv_label_to_qword(const std::string& label, const std::string& dst) {
+    if (current_pass != 4) return;
+    mark_referenced(label);
+    move_psv_label_to_dword(label, dst);
+    load_dword_constant("0", dst + "HHHH");
+}
+
+void move_psv_label_to_bit(const std::string& label, const std::string& var, std::uint8_t bit) {
+    if (current_pass != 4) return;
+    mark_referenced(label);
+    load_psv_page(label);
+    emit_instruction("Mov.w #psvoffset(" + label + "),W0");
+    move_byte_to_bit("WREG0", var, bit);
+}
+
+void reject_psv_label_to_float(const std::string&, const std::string&) {
+    reject_real_destination();
+}
+void reject_psv_label_to_double(const std::string&, const std::string&) {
+    reject_real_destination();
+}
+
+void convert_float_to_byte_signed(const std::string& src, const std::string& dst) {
+    signed_conversion(move_float_to_float, src, "___fixsfsi", move_byte_to_byte, dst);
+}
+void convert_float_to_word_signed(const std::string& src, const std::string& dst) {
+    signed_conversion(move_float_to_float, src, "___fixsfsi", move_word_to_word, dst);
+}
+void convert_float_to_dword_signed(const std::string& src, const std::string& dst) {
+    signed_conversion(move_float_to_float, src, "___fixsfsi", move_dword_to_dword, dst);
+}
+void convert_byte_to_float_signed(const std::string& src, const std::string& dst) {
+    signed_conversion(move_byte_to_byte, src, "__s08_Float32_", move_float_to_float, dst);
+}
+void convert_word_to_float_signed(const std::string& src, const std::string& dst) {
+    signed_conversion(move_word_to_word, src, "__s16_Float32_", move_float_to_float, dst);
+}
+void convert_dword_to_float_signed(const std::string& src, const std::string& dst) {
+    signed_conversion(move_dword_to_dword, src, "___floatsisf", move_float_to_float, dst);
+}
+void convert_double_to_byte_signed(const std::string& src, const std::string& dst) {
+    signed_conversion(move_double_to_double, src, "___fixdfsi", move_byte_to_byte, dst);
+}
+void convert_double_to_word_signed(const std::string& src, const std::string& dst) {
+    signed_conversion(move_double_to_double, src, "___fixdfsi", move_word_to_word, dst);
+}
+void convert_double_to_dword_signed(const std::string& src, const std::string& dst) {
+    signed_conversion(move_double_to_double, src, "___fixdfsi", move_dword_to_dword, dst);
+}
+void convert_byte_to_double_signed(const std::string& src, const std::string& dst) {
+    signed_conversion(move_byte_to_byte, src, "__s08_Double_", move_double_to_double, dst);
+}
+void convert_word_to_double_signed(const std::string& src, const std::string& dst) {
+    signed_conversion(move_word_to_word, src, "__s16_Double_", move_double_to_double, dst);
+}
+void convert_dword_to_double_signed(const std::string& src, const std::string& dst) {
+    signed_conversion(move_dword_to_dword, src, "___floatsidf", move_double_to_double, dst);
+}
+
+void emit_goto_rest_of_line() {
+    if (current_pass != 4) return;
+    skip_blanks();
+    item_text.clear();
+    while (scan_pos < line_length && !is_statement_end_char(upper_char_at(scan_pos))) {
+        item_text += upper_char_at(scan_pos);
+        ++scan_pos;
+    }
+    if (item_text.empty()) {
+        report_error_text_pass4(2, "");
+        return;
+    }
+    emit_goto_instruction(item_text);
+}

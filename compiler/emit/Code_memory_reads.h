@@ -1,0 +1,38 @@
+#pragma once
+// The program-memory address of a label or code table into a variable, the signed float and
+// double conversions, and the jump that ends a JUMP, BDC or BNDC statement.
+
+#include <cstdint>
+#include <string>
+
+void move_label_to_byte(const std::string& label, const std::string& dst);
+void move_label_to_word(const std::string& label, const std::string& dst);
+void move_label_to_dword(const std::string& label, const std::string& dst);
+void move_label_to_qword(const std::string& label, const std::string& dst);
+void move_label_to_bit(const std::string& label, const std::string& var, std::uint8_t bit);
+void reject_label_to_float(const std::string& label, const std::string& dst);
+void reject_label_to_double(const std::string& label, const std::string& dst);
+
+void move_psv_label_to_byte(const std::string& label, const std::string& dst);
+void move_psv_label_to_word(const std::string& label, const std::string& dst);
+void move_psv_label_to_dword(const std::string& label, const std::string& dst);
+void move_psv_label_to_qword(const std::string& label, const std::string& dst);
+void move_psv_label_to_bit(const std::string& label, const std::string& var, std::uint8_t bit);
+void reject_psv_label_to_float(const std::string& label, const std::string& dst);
+void reject_psv_label_to_double(const std::string& label, const std::string& dst);
+
+void convert_float_to_byte_signed(const std::string& src, const std::string& dst);
+void convert_float_to_word_signed(const std::string& src, const std::string& dst);
+void convert_float_to_dword_signed(const std::string& src, const std::string& dst);
+void convert_byte_to_float_signed(const std::string& src, const std::string& dst);
+void convert_word_to_float_signed(const std::string& src, const std::string& dst);
+void convert_dword_to_float_signed(const std::string& src, const std::string& dst);
+void convert_double_to_byte_signed(const std::string& src, const std::string& dst);
+void convert_double_to_word_signed(const std::string& src, const std::string& dst);
+void convert_double_to_dword_signed(const std::string& src, const std::string& dst);
+void convert_byte_to_double_signed(const std::string& src, const std::string& dst);
+void convert_word_to_double_signed(const std::string& src, const std::string& dst);
+void convert_dword_to_double_signed(const std::string& src, const std::string& dst);
+
+// Reads the rest of the statement as a label and writes "Goto <label>".
+void emit_goto_rest_of_line();

@@ -1,0 +1,287 @@
+#include "compiler/emit/Wide_moves.h"
+
+#include "compiler/emit/Calls_and_gotos.h"
+#include "compiler/emit/Constant_loads.h"
+#include "compiler/emit/Moves.h"
+#include "compiler/emit/Output_primitives.h"
+#include "compiler/library/Library_routine_table.h"
+#include "compiler/shell/Compile_state.h"
+#include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Symbol_table.h"
+
+namespace {
+
+constexpr std::int32_t indirect = -1;
+
+bool is_w_register(std::int32_t address) {
+    return static_cast<std::uint32_t>(address) <= 30;
+}
+bool is_aligned_pair(std::int32_t address) {
+    return is_w_register(address) && address % 4 == 0;
+}
+bool is_even_register(std::int32_t address) {
+    return is_w_register(address) && address % 2 == 0;
+}
+
+std::string w(std::int32_t address, int k) {
+    return "W" + std::to_string(address / 2 + k);
+}
+
+bool is_indirect_text(const std::string& text) {
+    return !text.empty() && text[0] == '[';
+}
+
+// Word k of a variable named by its text: the name and k pairs of "H".
+std::string suffix_part(const std::string& name, int k) {
+    return name + std::string(static_cast<std::size_t>(2 * k), 'H');
+}
+
+void mov_w(const std::string& from, const std::string& to) {
+    emit_instruction("Mov.w " + from + "," + to);
+}
+void mov_d(const std::string& from, const std::string& to) {
+    emit_instruction("Mov.d " + from + "," + to);
+}
+
+// Copies `words` words from src to dst, lowest first, by the register, indirect and
+// variable forms that the 32- and 64-bit copies share.
+void copy_words(const std::string& src, const std::string& dst, int words) {
+    const std::int32_t s = get_operand_address(src);
+    const std::int32_t d = get_operand_address(dst);
+    const int pairs = words / 2;
+    if (s == indirect) {
+        if (is_aligned_pair(d)) {
+            for (int p = 0; p < pairs; ++p) mov_d(src, w(d, 2 * p));
+        } else if (is_even_register(d)) {
+            for (int k = 0; k < words; ++k) mov_w(src, w(d, k));
+        } else {
+            for (int k = 0; k < words; ++k)
+                move_word_to_word(src, k == 0 || is_indirect_text(dst) ? dst : suffix_part(dst, k));
+        }
+    } else if (d == indirect) {
+        if (is_aligned_pair(s)) {
+            for (int p = 0; p < pairs; ++p) mov_d(w(s, 2 * p), dst);
+        } else if (is_even_register(s)) {
+            for (int k = 0; k < words; ++k) mov_w(w(s, k), dst);
+        } else {
+            for (int k = 0; k < words; ++k)
+                move_word_to_word(k == 0 || is_indirect_text(src) ? src : suffix_part(src, k), dst);
+        }
+    } else if (s == d) {
+        // The same value: nothing to copy.
+    } else if (is_aligned_pair(s) && is_aligned_pair(d)) {
+        for (int p = 0; p < pairs; ++p) mov_d(w(s, 2 * p), w(d, 2 * p));
+    } else if (is_w_register(s) && is_w_register(d)) {
+        for (int k = 0; k < words; ++k) mov_w(w(s, k), w(d, k));
+    } else if (is_w_register(s)) {
+        for (int k = 0; k < words; ++k) mov_w(w(s, k), suffix_part(dst, k));
+    } else if (is_w_register(d)) {
+        for (int k = 0; k < words; ++k) mov_w(suffix_part(src, k), w(d, k));
+    } else {
+        for (int k = 0; k < words; ++k) move_word_to_word(suffix_part(src, k), suffix_part(dst, k));
+    }
+}
+
+using Store = void (*)(const std::string&, const std::string&);
+
+// A conversion through a routine: the source into W0 at its width, the call, the result
+// stored from W0 at the destination's width.
+void convert(Store load_source, const std::string& src, const std::string& routine, Store store,
+             const std::string& dst) {
+    call_library_routine(routine);
+    if (current_pass != 4) return;
+    load_source(src, "WREG0");
+    emit_call(routine);
+    store("WREG0", dst);
+}
+
+void convert_to_bit(Store load_source, const std::string& src, const std::string& routine,
+                    const std::string& var, std::uint8_t bit) {
+    call_library_routine(routine);
+    if (current_pass != 4) return;
+    load_source(src, "WREG0");
+    emit_call(routine);
+    move_byte_to_bit("WREG0", var, bit);
+}
+
+} // namespace
+
+std::string word_part(const std::string& operand, int k) {
+    const std::int32_t address = get_operand_address(operand);
+    if (k == 0 || address == indirect) return operand;
+    if (is_w_register(address)) return "WREG" + std::to_string(address / 2 + k);
+    return operand + std::string(static_cast<std::size_t>(2 * k), 'H');
+}
+
+void call_library_routine(const std::string& routine) {
+    request_library_routine(routine);
+}
+
+void store_sign_extended_w0_to_qword(const std::string& dst) {
+    emit_instruction("Asr.w W1,#15,W2");
+    emit_instruction("Mov.w W2,W3");
+    move_qword_to_qword("WREG0", dst);
+}
+
+void move_dword_to_dword(const std::string& src, const std::string& dst) {
+    if (current_pass == 4) copy_words(src, dst, 2);
+}
+
+void move_float_to_float(const std::string& src, const std::string& dst) {
+    move_dword_to_dword(src, dst);
+}
+
+void move_qword_to_qword(const std::string& src, const std::string& dst) {
+    if (current_pass == 4) copy_words(src, dst, 4);
+}
+
+void move_double_to_double(const std::string& src, const std::string& dst) {
+    move_qword_to_qword(src, dst);
+}
+
+void move_dword_to_byte_in_w0(const std::string& src) {
+    if (current_pass != 4) return;
+    if (get_operand_address(src) == indirect) {
+        move_word_to_word(src, "WREG0");
+        mov_w(src, "[W15]"); // step the pointer over the high word
+    } else {
+        move_byte_to_byte(src, "WREG0");
+    }
+}
+
+void move_dword_to_byte(const std::string& src, const std::string& dst) {
+    if (current_pass != 4) return;
+    if (get_operand_address(src) == indirect) {
+        move_word_to_byte(src, dst);
+        mov_w(src, "[W15]");
+    } else {
+        move_byte_to_byte(src, dst);
+    }
+}
+
+void move_dword_to_word(const std::string& src, const std::string& dst) {
+    if (current_pass != 4) return;
+    move_word_to_word(src, dst);
+    if (get_operand_address(src) == indirect) mov_w(src, "[W15]");
+}
+
+void move_dword_to_bit(const std::string& src, const std::string& var, std::uint8_t bit) {
+    if (current_pass != 4) return;
+    if (get_operand_address(src) == indirect) {
+        mov_w(src, "W0");
+        move_word_to_bit("WREG0", var, bit);
+        mov_w(src, "[W15]");
+    } else {
+        move_byte_to_bit(src, var, bit);
+    }
+}
+
+void move_dword_to_qword(const std::string& src, const std::string& dst) {
+    if (current_pass != 4) return;
+    const std::int32_t d = get_operand_address(dst);
+    if (!is_symbol_signed(src)) {
+        move_dword_to_dword(src, dst);
+        load_dword_constant("0", d == indirect      ? dst
+                                 : is_w_register(d) ? "WREG" + std::to_string(d / 2 + 2)
+                                                    : dst + "HHHH");
+        return;
+    }
+    // A signed source fills the upper half with its sign.
+    if (is_w_register(d)) {
+        move_dword_to_dword(src, dst);
+        emit_instruction("Asr.w " + w(d, 1) + ",#15," + w(d, 2));
+        mov_w(w(d, 2), w(d, 3));
+        return;
+    }
+    move_dword_to_dword(src, "WREG0");
+    store_sign_extended_w0_to_qword(dst);
+}
+
+void convert_dword_to_float(const std::string& src, const std::string& dst) {
+    convert(move_dword_to_dword, src, is_symbol_signed(src) ? "___floatsisf" : "___floatuisf",
+            move_float_to_float, dst);
+}
+
+void convert_dword_to_double(const std::string& src, const std::string& dst) {
+    convert(move_dword_to_dword, src, is_symbol_signed(src) ? "___floatsidf" : "__u32_Double_",
+            move_double_to_double, dst);
+}
+
+namespace {
+
+const char* float_to_integer_routine(const std::string& dst) {
+    return is_symbol_signed(dst) ? "___fixsfsi" : "___fixunssfsi";
+}
+
+const char* double_to_integer_routine(const std::string& dst) {
+    return is_symbol_signed(dst) ? "___fixdfsi" : "___fixunsdfsi";
+}
+
+} // namespace
+
+void convert_float_to_byte(const std::string& src, const std::string& dst) {
+    convert(move_float_to_float, src, float_to_integer_routine(dst), move_byte_to_byte, dst);
+}
+
+void convert_float_to_word(const std::string& src, const std::string& dst) {
+    convert(move_float_to_float, src, float_to_integer_routine(dst), move_word_to_word, dst);
+}
+
+void convert_float_to_dword(const std::string& src, const std::string& dst) {
+    convert(move_float_to_float, src, float_to_integer_routine(dst), move_dword_to_dword, dst);
+}
+
+void convert_float_to_qword(const std::string& src, const std::string& dst) {
+    const bool is_signed = is_symbol_signed(dst);
+    const std::string routine = is_signed ? "___fixsfsi" : "___fixunssfsi";
+    call_library_routine(routine);
+    if (current_pass != 4) return;
+    move_float_to_float(src, "WREG0");
+    emit_call(routine);
+    // The routine's 32-bit result is widened by the destination's signedness, which chose it.
+    if (!is_signed) {
+        move_dword_to_qword("WREG0", dst);
+    } else if (is_w_register(get_operand_address(dst))) {
+        const std::int32_t d = get_operand_address(dst);
+        move_dword_to_dword("WREG0", dst);
+        emit_instruction("Asr.w " + w(d, 1) + ",#15," + w(d, 2));
+        mov_w(w(d, 2), w(d, 3));
+    } else {
+        store_sign_extended_w0_to_qword(dst);
+    }
+}
+
+void convert_float_to_bit(const std::string& src, const std::string& var, std::uint8_t bit) {
+    convert_to_bit(move_float_to_float, src, "___fixunssfsi", var, bit);
+}
+
+void convert_float_to_wreg_signed(const std::string& src) {
+    call_library_routine("___fixsfsi");
+    if (current_pass != 4) return;
+    move_float_to_float(src, "WREG0");
+    emit_call("___fixsfsi");
+}
+
+void convert_float_to_double(const std::string& src, const std::string& dst) {
+    convert(move_float_to_float, src, "___extendsfdf2", move_double_to_double, dst);
+}
+
+void convert_double_to_float(const std::string& src, const std::string& dst) {
+    convert(move_double_to_double, src, "___truncdfsf2", move_float_to_float, dst);
+}
+
+void convert_double_to_byte(const std::string& src, const std::string& dst) {
+    convert(move_double_to_double, src, double_to_integer_routine(dst), move_byte_to_byte, dst);
+}
+
+void convert_double_to_word(const std::string& src, const std::string& dst) {
+    convert(move_double_to_double, src, double_to_integer_routine(dst), move_word_to_word, dst);
+}
+
+void convert_double_to_dword(const std::string& src, const std::string& dst) {
+    convert(move_double_to_double, src, double_to_integer_routine(dst), move_dword_to_dword, dst);
+}
+
+void convert_double_to_bit(const std::string& src, const std::string& var, std::uint8_t bit) {
+    convert_to_bit(move_double_to_double, src, "___fixunsdfsi", var, bit);
+}

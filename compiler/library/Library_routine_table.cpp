@@ -1,0 +1,214 @@
+#include "compiler/library/Library_routine_table.h"
+
+#include "platform/Letter_case.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+
+std::vector<std::uint8_t> routine_required_flag;
+std::vector<std::uint8_t> routine_suppress_flag;
+
+namespace {
+
+// The routine blocks in writing order, family by family. __print has two alternative blocks
+// that PRINT, CLS and CURSOR request alike; the LCD type picks the text, and at most one is
+// written. The label therefore reaches the first (character LCD) block, whose flag stands for
+// both forms. __MathError, the lookup tables and the start-up code follow the last block; they
+// have no required flag and are not in the table.
+// clang-format off
+constexpr Library_routine_block routine_blocks[] = {
+    // Tone generation (DTMFOUT, FREQOUT)
+    {"__dtmfout_"}, {"__DTMF_GetFreq_"}, {"__DTMF_LattTable_"}, {"__DTMF_FreqTable_"},
+    {"__freqout1_"}, {"__freqout_"},
+    // Integer sine and cosine
+    {"__icos8_"}, {"__isin8_"},
+    // Keypad scan
+    {"__inkey__"},
+    // Comparison test helper
+    {"t__gt"}, {"t__lt"}, {"t__st"},
+    // Pulse counter
+    {"__counter_"},
+    // String trimming
+    {"__Trim__code_memory"}, {"__Trim__RAM"}, {"__RightTrim__code_memory"}, {"__RightTrim__RAM"},
+    {"__LeftTrim__code_memory"}, {"__LeftTrim__RAM"},
+    // Substrings into RAM
+    {"__leftstring__code_memory"}, {"__midstring__RAM"}, {"__midstring__code_memory"},
+    {"__rightstring__RAM"}, {"__rightstring__code_memory"},
+    // Case conversion
+    {"__toupper__code_memory"}, {"__toupper__self_RAM"}, {"__toupper__RAM"},
+    {"__tolower__code_memory"}, {"__tolower__self_RAM"}, {"__tolower__RAM"},
+    // Substrings to the output routine
+    {"__leftstring__RAM_out"}, {"__leftstring__code_out"}, {"__midstring__RAM_out"},
+    {"__midstring__code_out"}, {"__rightstring__RAM_out"}, {"__rightstring__code_out"},
+    // Alphanumeric LCD clear and cursor
+    {"_alcd__cls_"}, {"__gen__cls"}, {"__cursor"}, {"__lcd__const_cursor"}, {"__const_cursor"},
+    // Numeric input conversion
+    {"__in__binary_"}, {"__in__hex_"}, {"__in__decimal_"}, {"valdec__32"}, {"valhex__32"},
+    {"valbin__32"}, {"__in__binary_32"}, {"__in__hex_32"}, {"__in__decimal_32"},
+    // Number output conversion
+    {"__out__float"}, {"__out__double"}, {"__out__sbin32"}, {"__out__bin32"}, {"__out__sbin8"},
+    {"__out__sbin16"}, {"__out__bin8"}, {"__out__bin16"}, {"__out__shex32"}, {"__out__hex32"},
+    {"__out__shex8"}, {"__out__shex16"}, {"__out__hex8"}, {"__out__hex16"}, {"__out__sdec8"},
+    {"__out__sdec16"}, {"__out__dec8"}, {"__out__dec16"}, {"_send__it"}, {"__out__sign16"},
+    {"__out__sdec32"}, {"__out__dec32"}, {"__out__sign32"},
+    // Repeat and PRINT
+    {"__rep"}, {"__print__code_string"},
+    {"__print"}, // character LCD form; the one a request of __print reaches
+    {"__print"}, // graphic LCD form, written instead of the first
+    // Graphic LCD
+    {"_glcd__cls_"}, {"_glcd__cursor_"}, {"_glcd__square_"}, {"_Glcd__Circle_"}, {"_Glcd__LineTo_"},
+    {"_Glcd__Line_"}, {"_glcd__plot_"}, {"_glcd__unplot_"}, {"__KS0108_hSetPixel"},
+    {"_glcd__readpixel_"}, {"_Glcd__WriteByte_"}, {"_Glcd__ReadByte_"}, {"_Glcd__ReadByte_Direct"},
+    {"__KS0108_hCheckPage_"}, {"__KS0108_hStrobeEN_"}, {"__KS0108_hWaitForIdle_"},
+    {"__KS0108_hSendLCD_"}, {"__KS0108_hSendCommand_"}, {"__KS0108_hSendData_"},
+    {"__KS0108_hGetData_"}, {"__KS0108_hSetPosition_"}, {"__KS0108_hInitialise_"},
+    {"__glcd__code_string"}, {"__glcd__code_write"}, {"__glcd__code_udg_write"},
+    // Software serial (SERIN, SEROUT)
+    {"__serin_flow_"}, {"__serin_flow_timeout_"}, {"__serin_timeout_"}, {"__serin_"},
+    {"__serin_getbyte_"}, {"__serout_flow_timeout_"}, {"__serout_flow_"}, {"__serout_"},
+    {"__serout_putbyte_"}, {"__serout_getflow_"}, {"__serinout_shortdelay_"},
+    {"__serinout_bitdelay_"},
+    // RSOUT and RSIN
+    {"__rsout"}, {"rsout_sr__dly"}, {"__rsin__to"}, {"__rsin"}, {"__rsin__getbyte"}, {"__sr__dly_"},
+    // Hardware UART 1 to 4
+    {"__hrsin1__to"}, {"__hrsin1"}, {"__hrsin1__getbyte"}, {"__hrsout1"},
+    {"__hserial1_calc_parity"}, {"__hrsin2__to"}, {"__hrsin2"}, {"__hrsin2__getbyte"},
+    {"__hrsout2"}, {"__hserial2_calc_parity"}, {"__hrsin3__to"}, {"__hrsin3"},
+    {"__hrsin3__getbyte"}, {"__hrsout3"}, {"__hserial3_calc_parity"}, {"__hrsin4__to"},
+    {"__hrsin4"}, {"__hrsin4__getbyte"}, {"__hrsout4"}, {"__hserial4_calc_parity"},
+    // Byte send and receive dispatch
+    {"__send__byte_"}, {"__receive__byte_"},
+    // Hardware PWM
+    {"__hpwm_"},
+    // 1-wire
+    {"__oread_"}, {"__owrite_"}, {"__owreset1_"}, {"__owreset2_"}, {"__owreset_"},
+    // Hardware I2C
+    {"hbusin__no_stop_ack"}, {"hbusin__with_stop"}, {"hbusin__no_stop"},
+    {"_hbusin__stop_after_byte_"}, {"hbusout__with_no_start"}, {"hbusout__with_stop"},
+    {"hbusout__with_start_or_stop"}, {"_hbusout__stop_after_byte_"}, {"__hbusx__wait_for_idle_"},
+    {"_hbusx__send_nack"}, {"_hbusx__send_ack"}, {"_hbusx__send_start"}, {"_hbusx__send_restart"},
+    {"_hbusx__send_stop"}, {"_hbusx__WriteByte"},
+    // Software I2C on the declared bus pins
+    {"busin__no_stop_ack"}, {"busin__with_stop"}, {"busin__no_stop"}, {"_busin__stop_after_byte"},
+    {"busout__with_no_start"}, {"busout__with_stop"}, {"busout__with_start_and_stop"},
+    {"busout__stop_after_byte"}, {"busx__send_start"}, {"busout__send_nack"},
+    // Software I2C on given pins
+    {"i2cin__with_stop"}, {"i2cin__no_stop"}, {"i2cout__with_no_start"}, {"i2cout__with_stop"},
+    {"i2cout__no_stop"}, {"_i2cx__send_stop"},
+    // Pin timing commands
+    {"__button_"}, {"__pwm_"}, {"__pot_"}, {"__pulsein_"}, {"__pulseout_"}, {"__rcin_"},
+    {"__state_count_"},
+    // EEPROM, code-memory strings and flash writes
+    {"__eread16_"}, {"__ewrite16_"}, {"__eeprom_string__to_RAM_string"}, {"__code_string__out"},
+    {"__code_string__to_RAM_string"}, {"__cwrite_"}, {"__cerase_"},
+    // ADC, sound, random numbers and shifting
+    {"__read_adc_"}, {"_sound__"}, {"__rand_16_"}, {"__shiftin__8"}, {"__shiftin"},
+    {"__shiftout__8"}, {"__shiftout"}, {"__toggle_clock__pin"},
+    // Sleep and delays
+    {"__snooze__"}, {"__sleep__"}, {"__delay__ms_"}, {"__delay__us_"}, {"__delay__cycles_"},
+    // RAM by address and pin masks
+    {"__read_RAM__by_address__"}, {"__port_pin__mask_creator1"}, {"__port_pin__mask_creator2"},
+    {"__conv_pin_to_reg_bitmask_"}, {"__convert__pin_to_mask"},
+    // Integer helpers
+    {"_dig__16_"}, {"_dig__32_"}, {"__signed__divide32_"}, {"__unsigned__divide32_"},
+    {"_revbits__32"}, {"_revbits__16"}, {"__abs__32"}, {"__abs__8"}, {"__abs__16"}, {"__dcd16__"},
+    {"__dcd32__"}, {"__ncd16__"}, {"ma__x"}, {"mi__n"}, {"max__min"}, {"__isqr8__"}, {"__isqr16__"},
+    {"__isqr32__"},
+    // Pins from values
+    {"__high_from_value__"}, {"pin_output_high"}, {"__low_from_value__"}, {"pin_output_low"},
+    {"__input_from_value__"}, {"__pin_input"}, {"__output_from_value__"}, {"__bit_as_output__"},
+    {"__pin_output"},
+    // String loads, lengths and comparisons
+    {"__load_RAM_to_RAM"}, {"__load_RAM_from_code_memory"}, {"__load_SBlock_to_SBlock"},
+    {"__load_String_to_String"}, {"__load_String_from_code_memory"}, {"__length__code_memory"},
+    {"__length_RAM_String_"}, {"__string_string_comparison_eq"}, {"__string_string_comparison_ne"},
+    {"__code_code_comparison_eq"}, {"__code_code_comparison_ne"}, {"__code_string_comparison_eq"},
+    {"__code_string_comparison_ne"}, {"__string_string_comparison"}, {"__code_string_comparison"},
+    {"__code_code_comparison"},
+    // Fixed-point 8.8
+    {"fix8__mult"}, {"fix8__div"},
+    // Float maths functions
+    {"__powf"}, {"__log10f"}, {"__logf"}, {"__acosf"}, {"__asinf"}, {"__asinacosf"}, {"__atan2f"},
+    {"__atanf"}, {"__tanf"}, {"__cosf"}, {"__sinf"}, {"__sincosf"}, {"__sqrtf"}, {"__expf"},
+    {"_float__rounding_"}, {"__floorf"}, {"__ceilf"}, {"__nearestf"},
+    // Float comparisons
+    {"___bnesf2"}, {"___beqsf2"}, {"___bgesf2"}, {"___blesf2"}, {"___bgtsf2"}, {"___bltsf2"},
+    {"___nesf2"}, {"___eqsf2"}, {"___gesf2"}, {"___lesf2"}, {"___gtsf2"}, {"___ltsf2"},
+    {"__fcompare"},
+    // Float arithmetic and conversions
+    {"___modsf3"}, {"__fmodrem"}, {"___modff"}, {"___floatuisf"}, {"___subsf3"}, {"___addsf3"},
+    {"___divsf3"}, {"___mulsf3"}, {"___fixsfsi"}, {"___fixunssfsi"}, {"__s08_Float32_"},
+    {"__s16_Float32_"}, {"__u08_Float32_"}, {"__u16_Float32_"}, {"___floatsisf"}, {"___truncdfsf2"},
+    {"___extendsfdf2"}, {"__frexpf"}, {"__fchop"}, {"__ldexpf"}, {"__funpack2"}, {"__funpack"},
+    {"__fpack"}, {"__fPropagateNaN"},
+    // Double maths functions
+    {"__sinl"}, {"__cosl"}, {"__sincosfl"}, {"__acosl"}, {"__asinl"}, {"__asinacosfl"}, {"__tanl"},
+    {"__atan2l"}, {"__atanl"}, {"__powl"}, {"__expl"}, {"__log10l"}, {"__logl"}, {"__sqrtl"},
+    {"_double__rounding_"}, {"__nearestl"}, {"__ceill"}, {"__floorl"}, {"__fmodl"}, {"__moddf"},
+    // Double arithmetic, conversions and comparisons; the comparison entries that share one
+    // text are one block
+    {"___moddf3"}, {"__dmodrem"}, {"___divdf3"}, {"___muldf3"}, {"___subdf3"}, {"___adddf3"},
+    {"___fixdfsi"}, {"___fixunsdfsi"}, {"__s08_Double_"}, {"__s16_Double_"}, {"___floatsidf"},
+    {"___floatdidf"}, {"__u08_Double_"}, {"__u16_Double_"}, {"__u32_Double_"}, {"___floatundidf"},
+    {"___nedf2"}, {"___gtdf2", "___gedf2"}, {"___eqdf2", "___ltdf2", "___ledf2"}, {"__dcompare"},
+    {"__dchop"}, {"__frexpl"}, {"__ldexpl"}, {"__dunpack2"}, {"__dunpack"}, {"__dpack"},
+    {"__dtype"}, {"__dPropagateNaN"},
+    // Remote-control input
+    {"__sonyin_"},
+};
+// clang-format on
+
+const std::unordered_map<std::string, int>& label_index() {
+    static const std::unordered_map<std::string, int> index = [] {
+        std::unordered_map<std::string, int> built;
+        for (std::size_t block = 0; block < std::size(routine_blocks); ++block)
+            for (std::string_view label : routine_blocks[block].labels)
+                // The first block holding a label wins; only __print has a second.
+                if (!label.empty())
+                    built.try_emplace(to_lower_ascii(label), static_cast<int>(block));
+        return built;
+    }();
+    return index;
+}
+
+// An unknown label is a slip in the caller's spelling, which must not pass unseen.
+std::size_t known_routine_index(std::string_view label) {
+    const int index = library_routine_index(label);
+    if (index < 0) throw std::logic_error("Unknown library routine: " + std::string(label));
+    return static_cast<std::size_t>(index);
+}
+
+} // namespace
+
+constinit const std::span<const Library_routine_block> Library_routine_table{routine_blocks};
+
+// Letter case is ignored because the library text is lower-cased on output and callers spell
+// some labels either way (_Glcd__WriteByte_ and _glcd__writebyte_ are one routine).
+int library_routine_index(std::string_view label) {
+    const auto& index = label_index();
+    const auto found = index.find(to_lower_ascii(label));
+    return found == index.end() ? -1 : found->second;
+}
+
+void request_library_routine(std::string_view label) {
+    routine_required_flag.at(known_routine_index(label)) = 1;
+}
+
+bool is_library_routine_required(std::string_view label) {
+    return routine_required_flag.at(known_routine_index(label)) == 1;
+}
+
+void clear_routine_required_flags() {
+    std::fill(routine_required_flag.begin(), routine_required_flag.end(), 0);
+}
+
+std::size_t library_routine_count() {
+    return Library_routine_table.size();
+}
+
+void reset_library_routine_state() {
+    routine_required_flag.assign(Library_routine_table.size(), 0);
+    routine_suppress_flag.assign(Library_routine_table.size(), 0);
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The run-time library's routine blocks in the order the library generator writes them, and the
+// bytes per block that decide which are written: the required flag, set by whatever calls the
+// routine, and the suppress flag, which keeps a required routine out of the file.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+// One routine block: its entry labels in the order they are written (labels that fall into
+// each other or share one text share the block); unused slots are empty.
+struct Library_routine_block {
+    std::array<std::string_view, 3> labels;
+};
+
+// Every block in writing order; a block precedes the blocks whose required flags it sets.
+extern const std::span<const Library_routine_block> Library_routine_table;
+
+// One byte per block, indexed like Library_routine_table. Only 1 means required.
+extern std::vector<std::uint8_t> routine_required_flag;
+// One byte per block; 1 keeps the block out even when required. Nothing sets it yet.
+extern std::vector<std::uint8_t> routine_suppress_flag;
+
+// The index of the block holding the label (letter case ignored), or -1 for an unknown label.
+int library_routine_index(std::string_view label);
+// Sets the required flag of the label's block; an unknown label throws std::logic_error.
+void request_library_routine(std::string_view label);
+// Whether the label's block is required; an unknown label throws std::logic_error.
+bool is_library_routine_required(std::string_view label);
+// Clears every required flag.
+void clear_routine_required_flags();
+// The number of blocks.
+std::size_t library_routine_count();
+
+// Sizes both flag vectors to the table, every byte 0.
+void reset_library_routine_state();
