@@ -5,14 +5,19 @@
 #include "compiler/expr/Part_names.h"
 #include "compiler/expr/Variable_counter.h"
 #include "compiler/library/Library_routine_table.h"
+#include "compiler/scan/Array_index.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Float_constants.h"
 #include "compiler/scan/Keyword_table.h"
 #include "compiler/scan/Scanner.h"
+#include "compiler/scan/Source_markers.h"
+#include "compiler/scan/Statement_start.h"
 #include "compiler/shell/Device_file.h"
+#include "compiler/statements/Data_tables.h"
 #include "compiler/statements/Declare_settings.h"
 #include "compiler/statements/Interrupt_routines.h"
+#include "compiler/statements/Macros.h"
 #include "compiler/statements/Procedure_management.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Symbol_table.h"
@@ -66,6 +71,11 @@ void reset_every_unit() {
     reset_expression_scanner_state();
     reset_variable_counter_state();
     reset_device_state();
+    reset_macro_state();
+    reset_data_tables_state();
+    reset_array_index_state();
+    reset_statement_start_state();
+    reset_source_markers_pass_state();
     reset_library_routine_state();
 }
 

@@ -4,8 +4,10 @@
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
+#include "compiler/scan/Source_markers.h"
 #include "compiler/shell/Compile_state.h"
 #include "compiler/statements/Declare_settings.h"
+#include "compiler/statements/Macros.h"
 #include "compiler/statements/Procedure_management.h"
 #include "compiler/symbols/System_variables.h"
 
@@ -30,4 +32,6 @@ void reset_pass_state() {
     expression_temp_counter = 0;
     loop_temp_counter = 0;
     inside_procedure = 0;
+    reset_macro_pass_state();
+    reset_source_markers_pass_state();
 }

@@ -1,5 +1,7 @@
 #include "compiler/statements/Procedure_management.h"
 
+#include "compiler/scan/Diagnostics.h"
+
 std::uint8_t inside_procedure = 0;
 std::string current_procedure_name;
 std::string current_procedure_written_name;
@@ -30,6 +32,10 @@ Procedure_result get_procedure_result(int index) {
     const Procedure_record& p = procedure_table[static_cast<std::size_t>(index)];
     return {p.has_result,  p.result_name,   p.result_text,   p.result_aux,
             p.result_type, p.result_signed, p.result_in_wreg};
+}
+
+void compile_procedure_call(std::uint8_t, std::uint8_t, const std::string&) {
+    not_built_yet("compile_procedure_call");
 }
 
 void reset_procedure_state() {

@@ -56,6 +56,10 @@ std::uint8_t get_procedure_result_type(const std::string& name);
 // An empty descriptor for an index outside the table.
 Procedure_result get_procedure_result(int index);
 
+// Compiles the call of the procedure whose argument list starts at scan_pos.
+void compile_procedure_call(std::uint8_t in_expression, std::uint8_t as_operand,
+                            const std::string& name);
+
 // 1 from a placed procedure's PROC statement to its end; 0 at the start of every pass.
 extern std::uint8_t inside_procedure;
 // The procedure whose PROC statement was compiled last (upper case, and as written); not

@@ -1,0 +1,96 @@
+#include "compiler/emit/Pin_masks.h"
+
+#include "compiler/emit/Bit_emitters.h"
+#include "compiler/emit/Constant_loads.h"
+#include "compiler/expr/Member_registry.h"
+#include "compiler/scan/Port_names.h"
+#include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Symbol_table.h"
+
+#include <cstdlib>
+
+namespace {
+
+void load_pin_mask(const std::string& port_variable, const std::string& mask_variable,
+                   const std::string& var, int bit) {
+    bit &= 15;
+    const std::int32_t address = get_operand_address(var);
+    const std::string base = to_port_base_name(var);
+    load_word_constant(std::to_string(get_operand_address(base)), port_variable);
+    // A high-byte name counts its bits from bit 8 of the port.
+    if (address & 1) bit += 8;
+    // Bits beyond the 16-bit register have no mask.
+    const std::uint32_t mask = bit < 16 ? (std::uint32_t{1} << bit) : 0;
+    load_word_constant(std::to_string(mask), mask_variable);
+}
+
+} // namespace
+
+void load_pin_mask_1(const std::string& var, int bit) {
+    load_pin_mask("PRTA1", "PINM1", var, bit);
+}
+void load_pin_mask_2(const std::string& var, int bit) {
+    load_pin_mask("PRTA2", "PINM2", var, bit);
+}
+
+void emit_toggle_bit(const std::string& var, std::uint8_t bit) {
+    if (bit & 8)
+        emit_btg_bit(var + "H", static_cast<std::uint8_t>(bit - 8));
+    else
+        emit_btg_bit(var, bit);
+}
+
+void emit_toggle_pin_number(const std::string& pin) {
+    const long value = std::strtol(pin.c_str(), nullptr, 10);
+    // Only pins 0 to 31 exist in this numbering.
+    if (value < 0 || value > 31) return;
+    const auto v = static_cast<std::uint8_t>(value);
+    if (v < 16) {
+        if (!symbol_exists("PORTA")) return;
+        emit_toggle_bit("PORTA", v);
+        emit_bclr_bit("TRISA", v);
+    } else {
+        if (!symbol_exists("PORTB")) return;
+        emit_toggle_bit("PORTB", static_cast<std::uint8_t>(v - 16));
+        emit_bclr_bit("TRISB", static_cast<std::uint8_t>(v - 16));
+    }
+}
+
+void emit_toggle_port_bit(const std::string& var, std::uint8_t bit) {
+    emit_toggle_bit(var, bit);
+    if (is_port_register_name(var)) emit_bclr_bit(to_tris_register_name(var), bit);
+}
+
+void emit_byte_xor_255(const std::string& var) {
+    call_operator_member("XOR__BT__NM__BT", var, "255", var);
+}
+void emit_word_xor_65535(const std::string& var) {
+    call_operator_member("XOR__WD__NM__WD", var, "65535", var);
+}
+void emit_dword_xor_4294967295(const std::string& var) {
+    call_operator_member("XOR__DW__NM__DW", var, "4294967295", var);
+}
+
+void emit_step_by_element_size(const std::string& var, std::uint8_t width, std::uint8_t kind) {
+    resolve_operand(1, var);
+    const char* step = width == 8    ? "1"
+                       : width == 16 ? "2"
+                       : width == 32 ? "4"
+                       : width == 64 ? "8"
+                                     : nullptr;
+    if (!step || (kind != 1 && kind != 2)) return;
+    const bool up = kind == 1;
+    switch (current_symbol_type) {
+    case type_byte:
+        call_operator_member(up ? "ADD__BT__NM__BT" : "SUB__BT__NM__BT", var, step, var);
+        break;
+    case type_word:
+        call_operator_member(up ? "ADD__WD__NM__WD" : "SUB__WD__NM__WD", var, step, var);
+        break;
+    case type_dword:
+        call_operator_member(up ? "ADD__DW__NM__DW" : "SUB__DW__NM__DW", var, step, var);
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,280 @@
+#include "compiler/scan/Array_index.h"
+
+#include "compiler/emit/Moves.h"
+#include "compiler/emit/Output_primitives.h"
+#include "compiler/emit/Wide_moves.h"
+#include "compiler/emit/Widenings.h"
+#include "compiler/expr/Parser.h"
+#include "compiler/expr/Variable_counter.h"
+#include "compiler/scan/Current_line.h"
+#include "compiler/scan/Diagnostics.h"
+#include "compiler/scan/Float_constants.h"
+#include "compiler/scan/Integer_literals.h"
+#include "compiler/scan/Scanner.h"
+#include "compiler/shell/Compile_state.h"
+#include "compiler/statements/Procedure_management.h"
+#include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Symbol_table.h"
+
+Array_index_record array_index_operand;
+std::int32_t index_part_count = 0;
+
+void reset_array_index_state() {
+    array_index_operand = Array_index_record();
+    index_part_count = 0;
+}
+
+namespace {
+
+enum class Index_reader { scan, parse };
+
+struct Saved_state {
+    std::string item = item_text;
+    std::string text = current_symbol_text;
+    Type_code type = current_symbol_type;
+    std::uint8_t signed_flag = current_symbol_signed;
+
+    void restore() const {
+        item_text = item;
+        current_symbol_text = text;
+        current_symbol_type = type;
+        current_symbol_signed = signed_flag;
+    }
+};
+
+// Passes over a procedure call's argument list up to the "]" that closes the index, without
+// compiling it: the scan only classifies, the parse compiles the call once.
+void skip_to_closing_bracket() {
+    int depth = 0;
+    while (scan_pos < line_length) {
+        const char c = upper_char_at(scan_pos);
+        if (c == '"') {
+            ++scan_pos;
+            while (scan_pos < line_length && upper_char_at(scan_pos) != '"') ++scan_pos;
+        } else if (c == '(' || c == '[') {
+            ++depth;
+        } else if (c == ')' || (c == ']' && depth > 0)) {
+            --depth;
+        } else if (c == ']') {
+            return;
+        }
+        ++scan_pos;
+    }
+}
+
+// The index is "_CPROC_ <name>(...)": the procedure's result is the operand. False after an
+// error (already reported).
+bool read_procedure_result_index(Index_reader reader, std::uint8_t in_expression) {
+    read_word(); // the marker
+    peek_dotted_word();
+    const std::string name = item_text;
+    const int index = find_procedure(name);
+    if (index < 0) {
+        report_error_text_pass3(1, "Unrecognised Procedure name");
+        return false;
+    }
+    const Procedure_result result = get_procedure_result(index);
+    if (!result.has_result) {
+        report_error_text_pass3(1, "Procedure " + name + " has no return value");
+        return false;
+    }
+    read_word();
+    if (reader == Index_reader::parse)
+        compile_procedure_call(0, 1, name);
+    else
+        skip_to_closing_bracket();
+    (void)in_expression;
+    current_symbol_text = result.result_text;
+    current_symbol_type = static_cast<Type_code>(result.result_type);
+    current_symbol_aux = result.result_aux;
+    current_symbol_signed = result.result_signed;
+    return true;
+}
+
+void classify_single_operand(Index_reader reader, int mode, const std::string& index_register) {
+    Array_index_record& r = array_index_operand;
+    switch (current_symbol_type) {
+    case type_byte_array:
+    case type_word_array:
+    case type_dword_array:
+    case type_float_array:
+        report_error_pass3(80);
+        break;
+    case type_int_constant:
+        r.kind = index_constant;
+        r.text = current_symbol_text;
+        break;
+    case type_float_constant:
+        r.text = std::to_string(split_float_constant(current_symbol_text));
+        r.kind = index_constant;
+        break;
+    case type_byte:
+        r.kind = index_byte;
+        r.text = current_symbol_text;
+        break;
+    case type_word:
+    case type_dword:
+        r.kind = index_word;
+        r.text = current_symbol_text;
+        break;
+    case type_float:
+        if (reader == Index_reader::scan) {
+            r.kind = index_float;
+        } else {
+            if (mode == 2) convert_float_to_word(current_symbol_text, index_register);
+            r.kind = index_word;
+        }
+        r.text = current_symbol_text;
+        break;
+    case type_bit:
+        r.kind = index_bit;
+        r.bit = static_cast<std::uint8_t>(current_symbol_aux);
+        r.text = current_symbol_text;
+        break;
+    case type_label:
+    case type_quoted_string:
+        report_error_text_pass3(21, current_symbol_text);
+        break;
+    case type_string:
+        report_error_pass3(47);
+        break;
+    default:
+        break;
+    }
+}
+
+Array_index_record read_array_index(Index_reader reader, int mode, std::uint8_t in_expression,
+                                    const std::string& index_register) {
+    const Saved_state saved;
+    const int saved_pos = scan_pos;
+    if (reader == Index_reader::scan) index_part_count = 0;
+    array_index_operand = Array_index_record{index_register, index_word, 0};
+
+    const auto finish = [&] {
+        saved.restore();
+        if (reader == Index_reader::scan) scan_pos = saved_pos;
+        return array_index_operand;
+    };
+
+    bool check_close = true;
+    if (skip_blanks() != '[') {
+        report_error_pass3(4);
+        check_close = false;
+    } else {
+        ++scan_pos;
+        const std::int32_t parts = prescan_expression();
+        if (parts > 1) {
+            if (reader == Index_reader::scan) index_part_count = parts;
+            if (parts > 6) report_error_pass3(81);
+            if (reader == Index_reader::parse && mode == 2) {
+                compile_expression(type_word, index_register, 0);
+            } else {
+                scan_pos = prescan_end_pos;
+            }
+            array_index_operand = Array_index_record{index_register, index_expression, 0};
+        } else {
+            peek_dotted_item();
+            if (item_text == "_CPROC_") {
+                if (!read_procedure_result_index(reader, in_expression)) return finish();
+                classify_single_operand(reader, mode, index_register);
+            } else {
+                read_dotted_item();
+                if (item_text.empty()) {
+                    report_error_pass3(15);
+                    check_close = false;
+                } else {
+                    resolve_operand(1, item_text);
+                    classify_single_operand(reader, mode, index_register);
+                }
+            }
+        }
+    }
+    if (check_close) {
+        if (skip_blanks() == ']')
+            ++scan_pos;
+        else
+            report_error_pass3(5);
+        if (skip_blanks() == '.') report_error_pass3(71);
+    }
+    return finish();
+}
+
+// The element-address code shared by the three widths: scale is the shift that turns an
+// index into a byte offset (0, 1 or 2).
+void emit_element_address(std::uint8_t in_expression, int scale) {
+    const Type_code saved_type = current_symbol_type;
+    const std::string saved_item = item_text;
+    mangle_short_name(item_text);
+    const std::string array = item_text;
+    const auto scale_w0 = [scale] {
+        if (scale == 1) emit_instruction("Sl.w W0,W0");
+        if (scale == 2) emit_instruction("Sl.w W0,#2,W0");
+    };
+
+    const Array_index_record scanned = scan_array_index_w12(in_expression);
+    if (scanned.kind == index_expression) {
+        parse_array_index(2, "WREG0");
+        emit_instruction("Mov.w #" + array + ",W1");
+        scale_w0();
+        emit_instruction("Add.w W0,W1,W12");
+    } else {
+        const Array_index_record index = parse_array_index(0, "");
+        switch (index.kind) {
+        case index_constant:
+            emit_instruction("Mov.w #" + array + ",W1");
+            if (scale == 0)
+                emit_instruction("Mov.w #" + index.text + ",W0");
+            else if (scale == 1)
+                emit_instruction("Mov.w #(" + index.text + " * 2),W0");
+            else
+                emit_instruction("Mov.w #" +
+                                 std::to_string(4u * parse_integer_literal(index.text)) + ",W0");
+            emit_instruction("Add.w W0,W1,W12");
+            break;
+        case index_byte:
+        case index_word:
+        case index_bit:
+            if (index.kind == index_byte) {
+                move_byte_to_byte(index.text, "WREG0");
+                emit_instruction("Ze W0,W0");
+            } else if (index.kind == index_word) {
+                move_word_to_word(index.text, "WREG0");
+            } else {
+                move_bit_to_word(index.text, index.bit, "WREG0");
+            }
+            scale_w0();
+            emit_instruction("Mov.w #" + array + ",W1");
+            emit_instruction("Add.w W0,W1,W12");
+            break;
+        default:
+            report_error_text_pass3(21, array);
+            break;
+        }
+    }
+    current_symbol_type = saved_type;
+    item_text = saved_item;
+}
+
+} // namespace
+
+Array_index_record scan_array_index(std::uint8_t in_expression, const std::string& index_register) {
+    return read_array_index(Index_reader::scan, 0, in_expression, index_register);
+}
+
+Array_index_record scan_array_index_w12(std::uint8_t in_expression) {
+    return scan_array_index(in_expression, "WREG12");
+}
+
+Array_index_record parse_array_index(int mode, const std::string& index_register) {
+    return read_array_index(Index_reader::parse, mode, 0, index_register);
+}
+
+void emit_byte_array_element_address(std::uint8_t in_expression) {
+    emit_element_address(in_expression, 0);
+}
+void emit_word_array_element_address(std::uint8_t in_expression) {
+    emit_element_address(in_expression, 1);
+}
+void emit_dword_array_element_address(std::uint8_t in_expression) {
+    emit_element_address(in_expression, 2);
+}

@@ -1,0 +1,88 @@
+#include "compiler/scan/Source_markers.h"
+
+#include "compiler/emit/Output_primitives.h"
+#include "compiler/scan/Current_line.h"
+#include "compiler/scan/Statement_start.h"
+#include "compiler/shell/Compile_state.h"
+#include "compiler/statements/Macros.h"
+
+std::uint8_t marker_pending = 0;
+int marker_count = 0;
+int last_marked_line_number = 0;
+
+namespace {
+
+// True once a request of this pass has set last_marked_line_number: before that, its 0 is no
+// line number, and the program's first line must not lose its marker to it.
+bool line_number_recorded = false;
+
+// The markers' own padding: max_zeros zeros when compare_value is below 10, one fewer for each
+// further power of ten, none from 10^max_zeros on.
+std::string padded(int value, int max_zeros, int compare_value) {
+    int zeros = 0;
+    long limit = 10;
+    for (int z = max_zeros; z > 0; --z, limit *= 10) {
+        if (compare_value < limit) {
+            zeros = z;
+            break;
+        }
+    }
+    return std::string(static_cast<std::size_t>(zeros), '0') + std::to_string(value);
+}
+
+std::string trim_leading(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) <= 32) ++i;
+    return text.substr(i);
+}
+
+std::string line_source_text() {
+    if (!statement_has_label) return trim_leading(line_as_written);
+    const std::size_t colon = line_as_written.find(':');
+    return colon == std::string::npos ? std::string()
+                                      : trim_leading(line_as_written.substr(colon + 1));
+}
+
+} // namespace
+
+std::string marker_file_name(const std::string& path) {
+    const std::size_t cut = path.find_last_of("\\/:");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string source_marker_line(int count, const std::string& text) {
+    const int line = current_line_number + 1;
+    const std::string id = "RD_I" + padded(count, 5, count + 1) + "_F" +
+                           padded(current_file_number, 2, current_file_number + 1) + "_" +
+                           padded(line, 5, line) + "_P000016,0";
+    return "; " + id + " mkr$ in [" + marker_file_name(current_file_name) + "] " + text;
+}
+
+void emit_source_marker() {
+    emit_source_marker_text("");
+}
+
+void emit_source_marker_text(const std::string& text) {
+    if (current_pass != 4) return;
+    ++marker_count;
+    if (outside_macro_definition == 0) return;
+    if (marker_pending == 1) {
+        if (!line_number_recorded || current_line_number != last_marked_line_number)
+            emit_directive_line(
+                source_marker_line(marker_count, text.empty() ? line_source_text() : text));
+        marker_pending = 0;
+    }
+    last_marked_line_number = current_line_number;
+    line_number_recorded = true;
+}
+
+void emit_internal_label(const std::string& name) {
+    emit_label(name);
+}
+
+void reset_source_markers_pass_state() {
+    marker_count = 0;
+    last_marked_line_number = 0;
+    line_number_recorded = false;
+    marker_pending = 0;
+}

@@ -1,0 +1,101 @@
+#include "compiler/emit/Pin_masks.h"
+#include "compiler/expr/Member_registry.h"
+#include "compiler/shell/Compile_state.h"
+#include "compiler/symbols/Symbol_table.h"
+#include "support/Emission_fixture.h"
+#include "support/Symbol_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<std::string> member_calls;
+
+void record_call(const Member_arguments& a) {
+    member_calls.push_back(a.left + "," + a.right + "," + a.dest);
+}
+
+// Stand-in members that record their arguments, registered once for this test binary.
+void register_recording_members() {
+    static bool done = false;
+    if (done) return;
+    for (const char* name : {"ADD__BT__NM__BT", "ADD__WD__NM__WD", "ADD__DW__NM__DW",
+                             "SUB__BT__NM__BT", "SUB__WD__NM__WD", "SUB__DW__NM__DW",
+                             "XOR__BT__NM__BT", "XOR__WD__NM__WD", "XOR__DW__NM__DW"})
+        if (!member_registered(name)) register_member(name, record_call);
+    done = true;
+}
+
+void pin_symbols() {
+    emission_symbols();
+    current_pass = 1;
+    add_test_register("PORTA", 0x2C0);
+    add_test_register("TRISA", 0x2BE);
+    add_test_register("TRISB", 0x2C6);
+    add_test_register("LATC", 0x2D4);
+    add_test_register("TRISC", 0x2D2);
+    add_test_register("PRTA1", 0x880);
+    add_test_register("PINM1", 0x882);
+    add_test_register("PRTA2", 0x884);
+    add_test_register("PINM2", 0x886);
+    current_pass = 4;
+}
+
+} // namespace
+
+TEST(PinMasks, MasksAndToggles) {
+    pin_symbols();
+    check_emissions({
+        {"PORTB bit 5",
+         [] { load_pin_mask_1("PORTB", 5); },
+         {"Mov.w #712,W0", "Mov.w W0,PRTA1", "Mov.w #32,W0", "Mov.w W0,PINM1"}},
+        {"high byte name",
+         [] { load_pin_mask_1("PORTBH", 5); },
+         {"Mov.w #712,W0", "Mov.w W0,PRTA1", "Mov.w #8192,W0", "Mov.w W0,PINM1"}},
+        {"bit modulo 16",
+         [] { load_pin_mask_2("LATB", 21); },
+         {"Mov.w #712,W0", "Mov.w W0,PRTA2", "Mov.w #32,W0", "Mov.w W0,PINM2"}},
+        {"toggle high bit", [] { emit_toggle_bit("WV", 11); }, {"Btg.b WVH,#3"}},
+        {"toggle low bit", [] { emit_toggle_bit("WV", 3); }, {"Btg.b WV,#3"}},
+        {"toggle pin 17",
+         [] { emit_toggle_pin_number("17"); },
+         {"Btg.b PORTB,#1", "Bclr.b TRISB,#1"}},
+        {"toggle pin 3",
+         [] { emit_toggle_pin_number("3"); },
+         {"Btg.b PORTA,#3", "Bclr.b TRISA,#3"}},
+        {"toggle pin out of range", [] { emit_toggle_pin_number("40"); }, {}},
+        {"toggle port bit",
+         [] { emit_toggle_port_bit("LATC", 10); },
+         {"Btg.b LATCH,#2", "Bclr.w TRISC,#10"}},
+        {"toggle variable bit", [] { emit_toggle_port_bit("B1", 1); }, {"Btg.b B1,#1"}},
+    });
+}
+
+TEST(PinMasks, ComplementsAndStepsCallTheirMembers) {
+    pin_symbols();
+    register_recording_members();
+    member_calls.clear();
+    emit_byte_xor_255("B1");
+    emit_word_xor_65535("WV");
+    emit_dword_xor_4294967295("DV");
+    emit_step_by_element_size("WV", 32, 1);
+    emit_step_by_element_size("B1", 8, 2);
+    emit_step_by_element_size("DV", 64, 1);
+    emit_step_by_element_size("WV", 24, 1);
+    emit_step_by_element_size("WV", 16, 3);
+    EXPECT_EQ(member_calls,
+              (std::vector<std::string>{"B1,255,B1", "WV,65535,WV", "DV,4294967295,DV", "WV,4,WV",
+                                        "B1,1,B1", "DV,8,DV"}));
+}
+
+TEST(MemberRegistry, UnregisteredMembersAreNotSupportedYet) {
+    pin_symbols();
+    current_pass = 3;
+    passes_running = true;
+    call_operator_member("MUL__QQ__NM__QQ", "A", "1", "A");
+    passes_running = false;
+    ASSERT_EQ(message_list.size(), 1u);
+    EXPECT_NE(message_list[0].find("Not supported yet: MUL__QQ__NM__QQ"), std::string::npos);
+    register_recording_members();
+    EXPECT_THROW(register_member("ADD__BT__NM__BT", record_call), std::logic_error);
+}
