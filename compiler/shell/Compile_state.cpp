@@ -19,6 +19,7 @@
 #include "compiler/statements/Interrupt_routines.h"
 #include "compiler/statements/Macros.h"
 #include "compiler/statements/Procedure_management.h"
+#include "compiler/statements/String_functions.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
@@ -33,6 +34,7 @@ int source_line_count = 0;
 TextList message_list;
 TextList deferred_message_lines;
 TextList asm_lines;
+TextList array_data_lines;
 SortedNameList declared_names;
 
 void add_to_name_list(const std::string& name) {
@@ -48,6 +50,7 @@ void reset_shell_state() {
     message_list = TextList();
     deferred_message_lines = TextList();
     asm_lines = TextList();
+    array_data_lines = TextList();
     declared_names.clear();
 }
 
@@ -75,6 +78,7 @@ void reset_every_unit() {
     reset_data_tables_state();
     reset_array_index_state();
     reset_statement_start_state();
+    reset_string_functions_pass_state();
     reset_source_markers_pass_state();
     reset_library_routine_state();
 }

@@ -23,6 +23,8 @@ extern TextList message_list;
 extern TextList asm_lines;
 // Error lines made before the reporting pass (labels defined twice); listed after the passes.
 extern TextList deferred_message_lines;
+// The program-memory data of initialised arrays, written by the library generator.
+extern TextList array_data_lines;
 // Every declared name in its written letter case, for the letter-case restoration.
 extern SortedNameList declared_names;
 

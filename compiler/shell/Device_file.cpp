@@ -1,9 +1,23 @@
 #include "compiler/shell/Device_file.h"
 
 std::uint32_t ram_start = 0;
+std::uint32_t available_ram = 0;
+std::int32_t yram_start = 0;
+std::int32_t yram_end = 0;
+std::uint32_t yram_size = 0;
+std::int32_t dma_ram_start = -1;
+std::uint32_t dma_ram_amount = 0;
+std::int32_t device_has_dma = 0;
 std::uint8_t device_type = 0;
 
 void reset_device_state() {
     ram_start = 0;
+    available_ram = 0;
+    yram_start = 0;
+    yram_end = 0;
+    yram_size = 0;
+    dma_ram_start = -1;
+    dma_ram_amount = 0;
+    device_has_dma = 0;
     device_type = 0;
 }

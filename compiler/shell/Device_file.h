@@ -6,7 +6,17 @@
 // The device's first general RAM address; below it (and above the W registers) lie the
 // special function registers.
 extern std::uint32_t ram_start;
-
+// RAM bytes available for variables and the stack (a DECLARE setting may change it).
+extern std::uint32_t available_ram;
+// The Y RAM area; both 0 on a device without Y RAM.
+extern std::int32_t yram_start;
+extern std::int32_t yram_end;
+// yram_end - yram_start + 1 when both are set, else 0.
+extern std::uint32_t yram_size;
+// The DMA RAM area: start -1 and amount 0 when the device has none.
+extern std::int32_t dma_ram_start;
+extern std::uint32_t dma_ram_amount;
+extern std::int32_t device_has_dma;
 // The letter code of the device's TYPE information key ('F', 'H', 'E' ...).
 extern std::uint8_t device_type;
 

@@ -9,6 +9,7 @@
 #include "compiler/statements/Declare_settings.h"
 #include "compiler/statements/Macros.h"
 #include "compiler/statements/Procedure_management.h"
+#include "compiler/statements/String_functions.h"
 #include "compiler/symbols/System_variables.h"
 
 void reset_pass_state() {
@@ -21,6 +22,7 @@ void reset_pass_state() {
     warnings_enabled = 1;
     reminders_enabled = 1;
     watchdog = 0;
+    stack_start_declared = 0;
     asm_lines.clear();
     // What the library writes after pass 4 is what pass 4 alone asked for.
     clear_routine_required_flags();
@@ -34,4 +36,5 @@ void reset_pass_state() {
     inside_procedure = 0;
     reset_macro_pass_state();
     reset_source_markers_pass_state();
+    reset_string_functions_pass_state();
 }

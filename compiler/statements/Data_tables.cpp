@@ -1,6 +1,13 @@
 #include "compiler/statements/Data_tables.h"
 
+#include "compiler/scan/Diagnostics.h"
+
 std::uint32_t edata_count = 0;
+
+int parse_data_table_items(TextList&, int, Type_code) {
+    not_built_yet("parse_data_table_items");
+    return 0;
+}
 
 void reset_data_tables_state() {
     edata_count = 0;

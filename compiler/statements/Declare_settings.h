@@ -15,4 +15,12 @@ extern std::uint8_t watchdog;
 // the bit-test markers that the optimiser would expand.
 extern std::uint32_t optimiser_level;
 
+// The stack: its size in bytes (120 by default), whether it goes after the variables (0: it
+// lies first in RAM), its start address (ram_start by default) and whether a DECLARE setting
+// gave that start in this pass (cleared at every pass start).
+extern std::uint32_t stack_size;
+extern std::uint8_t stack_at_top;
+extern std::uint32_t stack_start;
+extern std::uint8_t stack_start_declared;
+
 void reset_declare_settings_state();
