@@ -220,11 +220,14 @@ void move_bit_to_byte(const std::string& var, std::uint8_t bit, const std::strin
         bit_to_w0(var, bit);
         return;
     }
-    move_byte_to_byte(var, "WREG0");
-    if (bit == 1)
+    // Bits 8 to 15 lie in the variable's "H" byte: the byte copy reads the low byte only.
+    const bool high = bit >= 8 && bit <= 15;
+    const int shift = high ? bit - 8 : bit;
+    move_byte_to_byte(high ? var + "H" : var, "WREG0");
+    if (shift == 1)
         emit_instruction("Lsr W0,W0");
-    else if (bit >= 2)
-        emit_instruction("Lsr W0,#" + std::to_string(bit) + ",W0");
+    else if (shift >= 2)
+        emit_instruction("Lsr W0,#" + std::to_string(shift) + ",W0");
     emit_instruction("And W0,#1,W0");
     move_byte_to_byte("WREG0", dst);
 }

@@ -1,5 +1,6 @@
 #include "compiler/shell/Compile_state.h"
 
+#include "compiler/emit/Macro_interface.h"
 #include "compiler/expr/Expression_scanner.h"
 #include "compiler/expr/Operation_record.h"
 #include "compiler/expr/Part_names.h"
@@ -79,6 +80,7 @@ void reset_every_unit() {
     reset_array_index_state();
     reset_statement_start_state();
     reset_string_functions_pass_state();
+    reset_macro_interface_state();
     reset_source_markers_pass_state();
     reset_library_routine_state();
 }

@@ -1,5 +1,6 @@
 #include "compiler/shell/Pass_reset.h"
 
+#include "compiler/emit/Macro_interface.h"
 #include "compiler/library/Library_routine_table.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
@@ -37,4 +38,5 @@ void reset_pass_state() {
     reset_macro_pass_state();
     reset_source_markers_pass_state();
     reset_string_functions_pass_state();
+    reset_macro_interface_state();
 }
