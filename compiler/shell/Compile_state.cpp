@@ -21,9 +21,12 @@
 #include "compiler/statements/Macros.h"
 #include "compiler/statements/Procedure_management.h"
 #include "compiler/statements/String_functions.h"
+#include "compiler/symbols/Array_declarations.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
+#include "compiler/symbols/Variable_arranger.h"
+#include "compiler/symbols/Variable_management.h"
 
 #include <fenv.h>
 
@@ -81,6 +84,9 @@ void reset_every_unit() {
     reset_statement_start_state();
     reset_string_functions_pass_state();
     reset_macro_interface_state();
+    reset_bit_container_pass_state();
+    reset_variable_arranger_state();
+    reset_array_declarations_state();
     reset_source_markers_pass_state();
     reset_library_routine_state();
 }

@@ -12,6 +12,7 @@
 #include "compiler/statements/Procedure_management.h"
 #include "compiler/statements/String_functions.h"
 #include "compiler/symbols/System_variables.h"
+#include "compiler/symbols/Variable_management.h"
 
 void reset_pass_state() {
     // The walk starts again at the first line of the main source.
@@ -39,4 +40,5 @@ void reset_pass_state() {
     reset_source_markers_pass_state();
     reset_string_functions_pass_state();
     reset_macro_interface_state();
+    reset_bit_container_pass_state();
 }

@@ -1,0 +1,343 @@
+#include "compiler/symbols/Variable_management.h"
+
+#include "compiler/expr/Variable_counter.h"
+#include "compiler/scan/Current_line.h"
+#include "compiler/scan/Diagnostics.h"
+#include "compiler/scan/Integer_literals.h"
+#include "compiler/scan/Interpreter.h"
+#include "compiler/scan/Scanner.h"
+#include "compiler/shell/Compile_state.h"
+#include "compiler/shell/Device_file.h"
+#include "compiler/statements/Assignment.h"
+#include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Symbol_table.h"
+#include "compiler/symbols/System_variables.h"
+#include "compiler/symbols/Variable_arranger.h"
+
+std::int32_t bit_container_counter = 1;
+std::int32_t bit_container_fill = 0;
+std::uint8_t new_bit_container_pending = 1;
+std::int32_t bit_container_address = 0;
+
+void reset_bit_container_pass_state() {
+    bit_container_counter = 1;
+    bit_container_fill = 0;
+    new_bit_container_pending = 1;
+    bit_container_address = 0;
+}
+
+namespace {
+
+// What differs between the numeric declarers.
+struct Scalar_kind {
+    Type_code type;
+    int parts; // byte parts after the name
+    bool has_sign;
+    const char* uneven_message; // nullptr: any address is accepted
+    const char* no_dma_message;
+};
+
+const Scalar_kind byte_kind{type_byte, 0, true, nullptr, "Device does not contain DMA"};
+const Scalar_kind word_kind{type_word, 1, true,
+                            "Cannot create a word variable on an uneven RAM boundary",
+                            "Device does not contain DMA"};
+const Scalar_kind dword_kind{type_dword, 3, true,
+                             "Cannot create an addressed dword variable on an uneven RAM boundary",
+                             "Device does not contain any DMA"};
+const Scalar_kind float_kind{type_float, 3, false,
+                             "Cannot create a Float variable on an uneven RAM boundary",
+                             "Device does not contain DMA"};
+const Scalar_kind double_kind{type_double, 7, false,
+                              "Cannot create a Double variable on an uneven RAM boundary",
+                              "Device does not contain DMA"};
+
+enum class Modifier { none, far, at, shared, yram, dma };
+
+std::string part_name(const std::string& name, int k) {
+    return name + std::string(static_cast<std::size_t>(k), 'H');
+}
+
+bool is_word(const Scalar_kind& kind) {
+    return kind.type == type_word;
+}
+bool is_byte(const Scalar_kind& kind) {
+    return kind.type == type_byte;
+}
+
+// The modifier word after the type, consumed when it is one.
+Modifier read_modifier(const Scalar_kind& kind) {
+    peek_dotted_item();
+    const std::string word = item_text;
+    Modifier modifier = Modifier::none;
+    if (is_byte(kind) && (word == "SYSTEM" || word == "HEAP")) {
+        read_item(); // no effect on a byte
+        return Modifier::none;
+    }
+    if (word == "FAR")
+        modifier = Modifier::far;
+    else if (word == "AT")
+        modifier = Modifier::at;
+    else if (word == "SHARED" || (!is_byte(kind) && (word == "SYSTEM" || word == "HEAP")))
+        modifier = Modifier::shared;
+    else if (word == "YRAM")
+        modifier = Modifier::yram;
+    else if (word == "DMA")
+        modifier = Modifier::dma;
+    // YRAM and DMA are consumed after the device test.
+    if (modifier != Modifier::none && modifier != Modifier::yram && modifier != Modifier::dma)
+        read_item();
+    return modifier;
+}
+
+// Adds the name and its byte parts, each record at the running address plus one.
+void add_scalar_records(const Scalar_kind& kind, std::uint8_t local, const std::string& name,
+                        Symbol_category category, Ram_kind ram_kind, std::uint8_t signed_flag,
+                        std::uint8_t by_ref, bool skip_system_parts) {
+    current_symbol_type = kind.type;
+    current_symbol_aux = 0;
+    for (int k = 0; k <= kind.parts; ++k) {
+        const std::string record = part_name(name, k);
+        if (k > 0 && skip_system_parts && is_system_variable_name(record)) continue;
+        current_symbol_text = record;
+        add_symbol(local, 2, ram_kind, record, category, signed_flag, k == 0 ? 1 : 0, by_ref, 0);
+        ++current_symbol_address;
+    }
+}
+
+// A word under a system variable's name is that system variable.
+void add_word_or_system_variable(const Scalar_kind& kind, std::uint8_t local,
+                                 const std::string& name, Ram_kind ram_kind,
+                                 std::uint8_t signed_flag, std::uint8_t by_ref) {
+    if (is_word(kind) && is_system_variable_name(name)) {
+        declare_system_variable(name);
+        if (!is_system_variable_name(name + "H")) {
+            current_symbol_type = kind.type;
+            current_symbol_text = name + "H";
+            add_symbol(local, 2, ram_kind, name + "H", category_variable, signed_flag, 0, by_ref,
+                       0);
+        }
+        return;
+    }
+    add_scalar_records(kind, local, name, category_variable, ram_kind, signed_flag, by_ref,
+                       is_word(kind));
+}
+
+void report_system_name_as_unsigned_word(const std::string& name) {
+    report_error_text_pass3(
+        1,
+        name + " is a compiler system variable and must be declared as an unsigned word variable");
+}
+
+// The address an AT form names: a constant expression, a constant, or a variable or register.
+std::int32_t read_at_address() {
+    if (prescan_expression() > 1) {
+        const std::uint32_t address = eval_int_constant_expression();
+        --scan_pos;
+        return static_cast<std::int32_t>(address);
+    }
+    read_dotted_item();
+    resolve_operand(0, item_text);
+    if (current_symbol_category == category_system)
+        report_error_text_pass2(1, "Cannot create a variable at a System variable's address");
+    if (current_symbol_type == type_int_constant || current_symbol_type == type_float_constant)
+        return static_cast<std::int32_t>(parse_integer_literal(current_symbol_text));
+    if (current_symbol_type == type_label) {
+        report_error_text_pass2(1, "Cannot create a variable at a label's address");
+        return 0;
+    }
+    return get_operand_address(current_symbol_text);
+}
+
+void declare_at(const Scalar_kind& kind, std::uint8_t local, const std::string& name,
+                const std::string& written, std::uint8_t signed_flag, std::uint8_t by_ref) {
+    const std::int32_t address = read_at_address();
+    current_symbol_type = kind.type;
+    current_symbol_aux = 0;
+    current_symbol_text = name;
+    current_symbol_address = address;
+    if (current_pass == 1) {
+        // A name that exists is a duplicate for every width, listed in this pass.
+        if (check_duplicate_variable(name, written)) return;
+        add_scalar_records(kind, local, name, category_at_scalar, ram_normal, signed_flag, by_ref,
+                           false);
+        return;
+    }
+    // Only the records an AT declaration made follow the address: an earlier variable of the
+    // same name (a refused duplicate) keeps its own.
+    if (get_symbol_category(mangle_short_name_text(name)) == category_at_scalar) {
+        for (int k = 0; k <= kind.parts; ++k) set_symbol_address(part_name(name, k), address + k);
+    }
+    if (kind.uneven_message && (address & 1)) report_error_text_pass2(1, kind.uneven_message);
+}
+
+void declare_scalar(const Scalar_kind& kind, std::uint8_t local, const std::string& name,
+                    const std::string& written, std::uint8_t signed_flag, std::uint8_t no_init,
+                    std::uint8_t by_ref) {
+    for (int k = 0; k <= kind.parts; ++k) add_to_name_list(part_name(written, k));
+    const std::uint8_t sign = kind.has_sign ? signed_flag : 0;
+    const bool system_name = is_system_variable_name(name);
+
+    const Modifier modifier = read_modifier(kind);
+    switch (modifier) {
+    case Modifier::at:
+        declare_at(kind, local, name, written, sign, by_ref);
+        break;
+    case Modifier::shared:
+        if (!is_word(kind) && system_name) {
+            report_system_name_as_unsigned_word(name);
+            return;
+        }
+        if (find_symbol(0, name)) {
+            // An existing name is the same variable; words and dwords end here.
+            if (is_word(kind) || kind.type == type_dword) return;
+            break;
+        }
+        add_word_or_system_variable(kind, local, name, ram_normal, sign, by_ref);
+        break;
+    case Modifier::yram:
+    case Modifier::dma: {
+        const bool yram = modifier == Modifier::yram;
+        const bool available = yram ? yram_size != 0 : device_has_dma != 0;
+        if (!available)
+            report_error_text_pass2(1, yram ? "Device does not contain any YRAM"
+                                            : kind.no_dma_message);
+        read_item();
+        if (system_name) {
+            const char* area = yram ? "YRAM" : "DMA RAM";
+            if (is_byte(kind))
+                report_system_name_as_unsigned_word(name);
+            else if (is_word(kind))
+                report_error_text_pass2(
+                    1, std::string("Cannot create a compiler system variable in ") + area);
+            else
+                report_error_text_pass3(
+                    1, name + " is a compiler system variable and cannot be created in " + area);
+            return;
+        }
+        if (check_duplicate_variable(name, written)) break;
+        Ram_kind ram_kind = ram_normal;
+        if (available) {
+            ram_kind = yram ? ram_y : ram_dma;
+            (yram ? yram_in_use : dma_ram_in_use) = 1;
+        }
+        add_scalar_records(kind, local, name, category_variable, ram_kind, sign, by_ref,
+                           is_word(kind));
+        break;
+    }
+    case Modifier::far:
+    case Modifier::none:
+        if (!is_word(kind) && system_name) {
+            report_system_name_as_unsigned_word(name);
+            return;
+        }
+        if (check_duplicate_variable(name, written)) break;
+        add_word_or_system_variable(kind, local, name,
+                                    modifier == Modifier::far ? ram_far : ram_normal, sign, by_ref);
+        break;
+    }
+    compile_declaration_initial_value(name, no_init);
+}
+
+} // namespace
+
+void compile_declaration_initial_value(const std::string& name, std::uint8_t no_init) {
+    if (no_init == 1 || current_pass == 1) return;
+    if (skip_blanks() == '=') {
+        statement_word = name;
+        compile_assignment();
+    } else {
+        check_statement_end();
+    }
+}
+
+void declare_byte_variable(std::uint8_t local, const std::string& name, const std::string& written,
+                           std::uint8_t signed_flag, std::uint8_t no_init, std::uint8_t by_ref) {
+    declare_scalar(byte_kind, local, name, written, signed_flag, no_init, by_ref);
+}
+void declare_word_variable(std::uint8_t local, const std::string& name, const std::string& written,
+                           std::uint8_t signed_flag, std::uint8_t no_init, std::uint8_t by_ref) {
+    declare_scalar(word_kind, local, name, written, signed_flag, no_init, by_ref);
+}
+void declare_dword_variable(std::uint8_t local, const std::string& name, const std::string& written,
+                            std::uint8_t signed_flag, std::uint8_t no_init, std::uint8_t by_ref) {
+    declare_scalar(dword_kind, local, name, written, signed_flag, no_init, by_ref);
+}
+void declare_float_variable(std::uint8_t local, const std::string& name, const std::string& written,
+                            std::uint8_t no_init, std::uint8_t by_ref) {
+    declare_scalar(float_kind, local, name, written, 0, no_init, by_ref);
+}
+void declare_double_variable(std::uint8_t local, const std::string& name,
+                             const std::string& written, std::uint8_t no_init,
+                             std::uint8_t by_ref) {
+    declare_scalar(double_kind, local, name, written, 0, no_init, by_ref);
+}
+
+std::int32_t declare_bit_variable(std::uint8_t local, const std::string& name,
+                                  const std::string& written, std::uint8_t no_init,
+                                  std::uint8_t by_ref) {
+    add_to_name_list(written);
+    peek_dotted_item();
+    if (item_text == "AT" || item_text == "DMA" || item_text == "YRAM" || item_text == "SYSTEM" ||
+        item_text == "HEAP" || item_text == "SHARED" || item_text == "NO_LIST") {
+        read_item();
+        report_error_in_pass(1, 73);
+    }
+    if (is_system_variable_name(name)) {
+        report_system_name_as_unsigned_word(name);
+        return 0;
+    }
+    if (check_duplicate_variable(name, written)) {
+        const std::int32_t bit = bit_container_fill;
+        compile_declaration_initial_value(name, no_init);
+        return bit;
+    }
+    const auto open_container = [&] {
+        const std::string container = "_B__VR" + std::to_string(bit_container_counter);
+        current_symbol_type = type_byte;
+        current_symbol_aux = 0;
+        current_symbol_text = container;
+        add_symbol(local, 2, ram_normal, container, category_variable, 0, 0, by_ref, 0);
+        bit_container_address = current_symbol_address;
+        ++current_symbol_address;
+    };
+    if (new_bit_container_pending == 1) {
+        new_bit_container_pending = 0;
+        bit_container_fill = 0;
+        open_container();
+    } else if (bit_container_fill >= 8) {
+        bit_container_fill = 0;
+        ++bit_container_counter;
+        open_container();
+    }
+    const std::int32_t bit = bit_container_fill;
+    current_symbol_type = type_bit;
+    current_symbol_aux = bit;
+    current_symbol_text = "_B__VR" + std::to_string(bit_container_counter);
+    current_symbol_address = bit_container_address;
+    add_symbol(local, 2, ram_normal, name, category_alias, 0, 1, by_ref, 0);
+    ++bit_container_fill;
+    compile_declaration_initial_value(name, no_init);
+    return bit;
+}
+
+void dim_byte_variable(std::uint8_t local, const std::string& name, const std::string& written,
+                       std::uint8_t signed_flag) {
+    declare_byte_variable(local, name, written, signed_flag, 0, 0);
+}
+void dim_word_variable(std::uint8_t local, const std::string& name, const std::string& written,
+                       std::uint8_t signed_flag) {
+    declare_word_variable(local, name, written, signed_flag, 0, 0);
+}
+void dim_dword_variable(std::uint8_t local, const std::string& name, const std::string& written,
+                        std::uint8_t signed_flag) {
+    declare_dword_variable(local, name, written, signed_flag, 0, 0);
+}
+void dim_float_variable(std::uint8_t local, const std::string& name, const std::string& written) {
+    declare_float_variable(local, name, written, 0, 0);
+}
+void dim_double_variable(std::uint8_t local, const std::string& name, const std::string& written) {
+    declare_double_variable(local, name, written, 0, 0);
+}
+void dim_bit_variable(std::uint8_t local, const std::string& name, const std::string& written) {
+    declare_bit_variable(local, name, written, 0, 0);
+}

@@ -1,0 +1,12 @@
+#pragma once
+// Runs short programs of declarations through the four passes the way the line loop and the
+// statement dispatcher do, with variable placement after passes 1 to 3.
+
+#include <string>
+#include <vector>
+
+// Each line is a statement; "DIM" and "SYMBOL" lines go to their compilers, "@P <name>"
+// opens procedure <name> and "@END" closes it. Device: RAM from 0x800, 8 KB, no Y/DMA RAM.
+void compile_declarations(const std::vector<std::string>& lines);
+// The messages of the run, one string per line.
+std::vector<std::string> run_messages();
