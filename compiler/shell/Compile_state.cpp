@@ -38,6 +38,11 @@ int source_line_count = 0;
 TextList message_list;
 TextList deferred_message_lines;
 TextList asm_lines;
+TextList user_config_lines;
+std::uint8_t user_config_used = 0;
+TextList fuse_names;
+TextList interrupt_vector_names;
+std::int32_t label_counter = 1;
 TextList array_data_lines;
 SortedNameList declared_names;
 
@@ -54,6 +59,11 @@ void reset_shell_state() {
     message_list = TextList();
     deferred_message_lines = TextList();
     asm_lines = TextList();
+    user_config_lines = TextList();
+    user_config_used = 0;
+    fuse_names = TextList();
+    interrupt_vector_names = TextList();
+    label_counter = 1;
     array_data_lines = TextList();
     declared_names.clear();
 }

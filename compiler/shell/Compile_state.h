@@ -4,6 +4,8 @@
 
 #include "platform/Text_list.h"
 
+#include <cstdint>
+
 #include <string>
 
 // The pass being run (1 to 4); stays 4 for the closing steps after pass 4.
@@ -21,6 +23,16 @@ extern int source_line_count;
 extern TextList message_list;
 // The program part of the assembler text; written in pass 4 only, cleared at every pass start.
 extern TextList asm_lines;
+// The configuration-word lines made by CONFIG statements in pass 4, written in place of the
+// device's default configuration; user_config_used is set by every CONFIG (cleared per pass).
+extern TextList user_config_lines;
+extern std::uint8_t user_config_used;
+// The device's configuration word names and interrupt vector names, from the device file.
+extern TextList fuse_names;
+extern TextList interrupt_vector_names;
+// The number of the last internal label "_lbl__<n>"; 1 at every pass start, so that every
+// pass numbers its labels alike.
+extern std::int32_t label_counter;
 // Error lines made before the reporting pass (labels defined twice); listed after the passes.
 extern TextList deferred_message_lines;
 // The program-memory data of initialised arrays, written by the library generator.

@@ -26,6 +26,8 @@ void reset_pass_state() {
     watchdog = 0;
     stack_start_declared = 0;
     asm_lines.clear();
+    label_counter = 1;
+    user_config_used = 0;
     // What the library writes after pass 4 is what pass 4 alone asked for.
     clear_routine_required_flags();
 
