@@ -34,21 +34,6 @@ bool is_wide(Type_code t) {
     return type_in(t, {type_dword, type_qword, type_float, type_double});
 }
 
-int byte_count(Type_code t) {
-    switch (t) {
-    case type_word:
-        return 2;
-    case type_dword:
-    case type_float:
-        return 4;
-    case type_qword:
-    case type_double:
-        return 8;
-    default:
-        return 1;
-    }
-}
-
 void add_alias_record(std::uint8_t local, const std::string& name, std::uint8_t signed_flag,
                       std::uint8_t user_declared, std::uint8_t by_ref,
                       Ram_kind ram_kind = ram_normal) {
@@ -211,7 +196,7 @@ void declare_alias(std::uint8_t local, const std::string& name, const std::strin
                       : part == "FLOAT"                    ? type_float
                                                            : type_double;
         layout.part_type = layout.type;
-        layout.parts = byte_count(layout.type) - 1;
+        layout.parts = type_byte_count(layout.type) - 1;
         layout.parts_if_new = !word;
         if (layout.type == type_qword) layout.user_declared = 0;
         if (layout.type == type_float || layout.type == type_double) layout.signed_flag = 1;
@@ -224,7 +209,7 @@ void declare_alias(std::uint8_t local, const std::string& name, const std::strin
         layout.keeps_ram_kind = true;
         if (high && is_wide(t)) {
             // The highest byte, as the operand resolver reads the same word.
-            layout.text = with_h(target, byte_count(t) - 1);
+            layout.text = with_h(target, type_byte_count(t) - 1);
         } else if (word_in(part, {"BYTE2", "SBYTE2"})) {
             layout.text = with_h(target, 2);
         } else if (word_in(part, {"BYTE3", "SBYTE3"})) {
@@ -324,7 +309,7 @@ void declare_array_alias(std::uint8_t local, const std::string& name, const std:
                                                                : "Cannot alias a Float Array");
             return;
         } else if (t == type_word || is_wide(t)) {
-            for (int k = 1; k < byte_count(t); ++k) {
+            for (int k = 1; k < type_byte_count(t); ++k) {
                 if (!add_parts) break;
                 current_symbol_text = with_h(target_text, k);
                 add_symbol(local, 2, ram_normal, with_h(name, k), category_alias, 0, 0, by_ref, 0);

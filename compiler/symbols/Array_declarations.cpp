@@ -20,6 +20,7 @@
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
 #include "compiler/symbols/Variable_arranger.h"
+#include "compiler/symbols/Variable_management.h"
 #include "platform/Text_list.h"
 
 #include <algorithm>
@@ -235,30 +236,6 @@ bool owns_at_records(const Declaration& d, const Statement_position& position) {
     const auto owner = at_declaration_owner.find(d.name);
     return owner != at_declaration_owner.end() && owner->second == position &&
            get_symbol_category(d.name) == d.member.at_whole_category;
-}
-
-// The address after AT: a constant expression, a constant, or a variable's or register's own.
-std::int32_t read_at_address() {
-    if (prescan_expression() > 1) {
-        const std::uint32_t address = eval_int_constant_expression();
-        --scan_pos;
-        return static_cast<std::int32_t>(address);
-    }
-    read_dotted_item();
-    // A name that is not found leaves these as they are: it must not take the last lookup's.
-    current_symbol_type = type_unresolved;
-    current_symbol_category = category_none;
-    current_symbol_text = item_text;
-    resolve_operand(0, item_text);
-    if (current_symbol_category == category_system)
-        report_error_text_pass2(1, "Cannot create a variable at a System variable's address");
-    if (current_symbol_type == type_int_constant || current_symbol_type == type_float_constant)
-        return static_cast<std::int32_t>(parse_integer_literal(current_symbol_text));
-    if (current_symbol_type == type_label) {
-        report_error_text_pass2(1, "Cannot create a variable at a label's address");
-        return 0;
-    }
-    return get_operand_address(current_symbol_text);
 }
 
 void place_at(const Declaration& d, const Statement_position& position) {

@@ -212,6 +212,23 @@ void mangle_short_name(std::string& name) {
     item_text_as_written = name;
 }
 
+int type_byte_count(Type_code type) {
+    switch (type) {
+    case type_byte:
+        return 1;
+    case type_word:
+        return 2;
+    case type_dword:
+    case type_float:
+        return 4;
+    case type_qword:
+    case type_double:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
 bool is_system_variable_name(const std::string& name) {
     return system_variable_names().count(name) != 0;
 }

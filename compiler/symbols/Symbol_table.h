@@ -156,6 +156,10 @@ std::string mangle_short_name_text(const std::string& name);
 // The in-place form used on the scanner's item: also prefixes a letter followed by "#".
 void mangle_short_name(std::string& name);
 
+// The bytes a scalar of the type takes (byte 1, word 2, dword and float 4, 64-bit and double
+// 8); 0 for any other type.
+int type_byte_count(Type_code type);
+
 // One of the compiler's fixed system variable names.
 bool is_system_variable_name(const std::string& name);
 

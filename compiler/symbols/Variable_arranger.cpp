@@ -45,20 +45,7 @@ Type_code type_of(const Symbol_record& r) {
 
 // The bytes a plain variable of the type takes; 0 for types that are not placed.
 std::uint32_t variable_width(Type_code type) {
-    switch (type) {
-    case type_byte:
-        return 1;
-    case type_word:
-        return 2;
-    case type_dword:
-    case type_float:
-        return 4;
-    case type_qword:
-    case type_double:
-        return 8;
-    default:
-        return 0;
-    }
+    return static_cast<std::uint32_t>(type_byte_count(type));
 }
 
 // One walk over the groups of one RAM kind, either only counting or also giving addresses.

@@ -128,26 +128,6 @@ void report_system_name_as_unsigned_word(const std::string& name) {
         name + " is a compiler system variable and must be declared as an unsigned word variable");
 }
 
-// The address an AT form names: a constant expression, a constant, or a variable or register.
-std::int32_t read_at_address() {
-    if (prescan_expression() > 1) {
-        const std::uint32_t address = eval_int_constant_expression();
-        --scan_pos;
-        return static_cast<std::int32_t>(address);
-    }
-    read_dotted_item();
-    resolve_operand(0, item_text);
-    if (current_symbol_category == category_system)
-        report_error_text_pass2(1, "Cannot create a variable at a System variable's address");
-    if (current_symbol_type == type_int_constant || current_symbol_type == type_float_constant)
-        return static_cast<std::int32_t>(parse_integer_literal(current_symbol_text));
-    if (current_symbol_type == type_label) {
-        report_error_text_pass2(1, "Cannot create a variable at a label's address");
-        return 0;
-    }
-    return get_operand_address(current_symbol_text);
-}
-
 void declare_at(const Scalar_kind& kind, std::uint8_t local, const std::string& name,
                 const std::string& written, std::uint8_t signed_flag, std::uint8_t by_ref) {
     const std::int32_t address = read_at_address();
@@ -239,6 +219,29 @@ void declare_scalar(const Scalar_kind& kind, std::uint8_t local, const std::stri
 }
 
 } // namespace
+
+std::int32_t read_at_address() {
+    if (prescan_expression() > 1) {
+        const std::uint32_t address = eval_int_constant_expression();
+        --scan_pos;
+        return static_cast<std::int32_t>(address);
+    }
+    read_dotted_item();
+    // A name that is not found leaves these as they are: it must not take the last lookup's.
+    current_symbol_type = type_unresolved;
+    current_symbol_category = category_none;
+    current_symbol_text = item_text;
+    resolve_operand(0, item_text);
+    if (current_symbol_category == category_system)
+        report_error_text_pass2(1, "Cannot create a variable at a System variable's address");
+    if (current_symbol_type == type_int_constant || current_symbol_type == type_float_constant)
+        return static_cast<std::int32_t>(parse_integer_literal(current_symbol_text));
+    if (current_symbol_type == type_label) {
+        report_error_text_pass2(1, "Cannot create a variable at a label's address");
+        return 0;
+    }
+    return get_operand_address(current_symbol_text);
+}
 
 void compile_declaration_initial_value(const std::string& name, std::uint8_t no_init) {
     if (no_init == 1 || current_pass == 1) return;

@@ -35,6 +35,10 @@ std::int32_t declare_bit_variable(std::uint8_t local, const std::string& name,
                                   const std::string& written, std::uint8_t no_init,
                                   std::uint8_t by_ref);
 
+// The address after AT: a constant expression, a constant, or a variable's or register's own
+// address.
+std::int32_t read_at_address();
+
 // "= value" after a declaration compiles as an assignment; anything else must end the statement.
 void compile_declaration_initial_value(const std::string& name, std::uint8_t no_init);
 

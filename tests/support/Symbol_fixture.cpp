@@ -3,24 +3,7 @@
 #include "compiler/scan/Integer_literals.h"
 #include "compiler/shell/Compile_state.h"
 
-namespace {
-
-int byte_count(Type_code type) {
-    switch (type) {
-    case type_word:
-        return 2;
-    case type_dword:
-    case type_float:
-        return 4;
-    case type_qword:
-    case type_double:
-        return 8;
-    default:
-        return 1;
-    }
-}
-
-} // namespace
+#include <algorithm>
 
 void add_test_register(const std::string& name, int address) {
     current_symbol_type = type_word;
@@ -36,7 +19,7 @@ void add_test_wregs() {
 void add_test_variable(const std::string& name, Type_code type, int address, bool is_signed) {
     current_symbol_type = type;
     current_symbol_aux = 0;
-    for (int k = 0; k < byte_count(type); ++k) {
+    for (int k = 0; k < std::max(1, type_byte_count(type)); ++k) {
         const std::string part = name + std::string(static_cast<std::size_t>(k), 'H');
         current_symbol_text = part;
         current_symbol_address = address + k;
