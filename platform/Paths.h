@@ -21,3 +21,18 @@ std::string replace_extension(std::string_view path, std::string_view ext);
 bool make_writable_and_delete(const std::string& path);
 // True when a file (or folder) of that path exists.
 bool path_exists(const std::string& path);
+
+// Windows path texts from program sources: '\' separators become '/'.
+std::string native_separators(std::string_view path);
+// Joins a folder and a name with one '/' between them; an empty folder leaves the name alone.
+std::string join_path(std::string_view folder, std::string_view name);
+// The per-user folder (the USERPROFILE folder of the Windows programs): $HOME, or empty when
+// it is unset or empty.
+std::string user_profile_folder();
+// The folder of the running program, with its trailing '/'; empty when it cannot be read.
+std::string executable_folder();
+// Finds a file whose name may arrive in another letter case: each component of name is looked
+// up in its folder ignoring ASCII case, the first match in directory order winning. Returns
+// the path with the real names found, or empty when there is no such regular file. An empty
+// folder means the current folder; an absolute name ignores the folder.
+std::string find_file_nocase(std::string_view folder, std::string_view name);

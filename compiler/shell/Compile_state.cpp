@@ -20,6 +20,7 @@
 #include "compiler/statements/Interrupt_routines.h"
 #include "compiler/statements/Macros.h"
 #include "compiler/statements/Procedure_management.h"
+#include "compiler/statements/Program_structure.h"
 #include "compiler/statements/String_functions.h"
 #include "compiler/symbols/Array_declarations.h"
 #include "compiler/symbols/Label_management.h"
@@ -97,6 +98,7 @@ void reset_every_unit() {
     reset_bit_container_pass_state();
     reset_variable_arranger_state();
     reset_array_declarations_state();
+    reset_program_structure_state();
     reset_source_markers_pass_state();
     reset_library_routine_state();
 }

@@ -10,6 +10,7 @@
 #include "compiler/statements/Declare_settings.h"
 #include "compiler/statements/Macros.h"
 #include "compiler/statements/Procedure_management.h"
+#include "compiler/statements/Program_structure.h"
 #include "compiler/statements/String_functions.h"
 #include "compiler/symbols/System_variables.h"
 #include "compiler/symbols/Variable_management.h"
@@ -43,4 +44,5 @@ void reset_pass_state() {
     reset_string_functions_pass_state();
     reset_macro_interface_state();
     reset_bit_container_pass_state();
+    reset_program_structure_pass_state();
 }

@@ -1,0 +1,261 @@
+#include "compiler/statements/Program_structure.h"
+
+#include "compiler/emit/Calls_and_gotos.h"
+#include "compiler/emit/Output_primitives.h"
+#include "compiler/emit/Shorthands.h"
+#include "compiler/scan/Current_line.h"
+#include "compiler/scan/Diagnostics.h"
+#include "compiler/scan/Interpreter.h"
+#include "compiler/scan/Scanner.h"
+#include "compiler/scan/Source_markers.h"
+#include "compiler/shell/Compile_state.h"
+#include "compiler/symbols/Label_management.h"
+#include "platform/Paths.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+std::uint8_t inside_asm_block = 0;
+std::string internal_label_text;
+
+namespace {
+
+constexpr const char* program_title = "Korvex24";
+
+// The markers between which the optimiser leaves the user's assembler alone.
+constexpr const char* asm_start_marker = ";[S_ASM]";
+constexpr const char* asm_end_marker = ";[E_ASM]";
+
+bool is_line_item_char(char c) {
+    return is_word_char(c) || (c != '\0' && std::strchr("$~-#", c) != nullptr);
+}
+
+// The first item of the current line, hyphens included, leaving scan_pos after it. Read
+// without the scanner's line continuation: a lone '_' in the user's assembler would
+// otherwise pull the next line in and lose the block's place.
+std::string first_item_of_line() {
+    scan_pos = 0;
+    while (scan_pos < line_length && static_cast<unsigned char>(upper_char_at(scan_pos)) <= 32)
+        ++scan_pos;
+    std::string item;
+    while (scan_pos < line_length && is_line_item_char(upper_char_at(scan_pos)))
+        item += upper_char_at(scan_pos++);
+    return item;
+}
+
+std::string trim_blanks(const std::string& text) {
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && static_cast<unsigned char>(text[first]) <= 32) ++first;
+    while (last > first && static_cast<unsigned char>(text[last - 1]) <= 32) --last;
+    return text.substr(first, last - first);
+}
+
+// The quoted name of an INCLUDE statement. The short-string reader turns a one-character
+// string into its character code and the empty string into "0"; a file name needs the
+// characters themselves.
+std::string read_quoted_include_name() {
+    const int start = scan_pos;
+    const int count = read_short_quoted_string();
+    if (count != 1) return item_text;
+    if (written_char_at(start + 1) == '"') return std::string();
+    const char c = written_char_at(start + 1);
+    return std::string(1, c == '\\' && written_char_at(start + 2) == '"' ? '"' : c);
+}
+
+// The file name of an INCLUDE statement, read from the statement itself: quoted, or else the
+// text as written up to the statement's end.
+std::string read_include_name() {
+    if (skip_blanks() == '"') return read_quoted_include_name();
+    read_to_statement_end();
+    return trim_blanks(item_text);
+}
+
+} // namespace
+
+void compile_org() {
+    const std::uint32_t address = eval_int_constant_expression();
+    --scan_pos; // the evaluator stops one past the character that ended the expression
+    emit_instruction(".org " + std::to_string(address));
+    check_statement_end();
+}
+
+void compile_config() {
+    user_config_used = 1;
+    read_word();
+    const std::string name = item_text;
+    if (std::find(fuse_names.begin(), fuse_names.end(), name) == fuse_names.end()) {
+        report_error_text_pass3(1, name + " is an unknown Config Word name");
+        return;
+    }
+    if (skip_blanks() == '=') ++scan_pos;
+
+    std::string text =
+        ".section __" + name + ".sec, code\r\n.global __" + name + "\r\n__" + name + ": .pword ";
+    // The values are joined with '&': the assembler ANDs the named setting masks.
+    item_count = 0;
+    for (;;) {
+        read_item();
+        text += item_text + "&";
+        const bool comma = skip_blanks() == ',';
+        if (!expect_comma_or_end()) break;
+        if (!comma || scan_pos >= line_length) break;
+    }
+    text.back() = ' ';
+
+    if (current_pass == 4) user_config_lines.push_back(trim_blanks(text));
+    check_statement_end();
+}
+
+void reject_on_interrupt() {
+    report_error_text_pass1(1, statement_word + " is not supported with " + program_title +
+                                   ". Use the standard interrupt mechanism");
+}
+
+void reject_low_interrupt() {
+    report_error_text_pass1(1, "Low Priority Interrupts only supported on 18F devices");
+}
+
+void compile_inline_asm_line() {
+    std::string text = line_raw;
+    const std::size_t at = text.find('@');
+    if (at != std::string::npos) text[at] = ' ';
+    emit_line(asm_start_marker);
+    emit_line(text);
+    emit_line(asm_end_marker);
+}
+
+void compile_asm_block(int asm_line_index) {
+    // The ASM line's own place, for the message about a block that is never closed.
+    const std::uint8_t asm_line_had_error = line_has_error;
+    int asm_line_number = current_line_number;
+    std::string asm_file_name = current_file_name;
+
+    bool closed = false;
+    for (current_line_index = std::max(asm_line_index, 0);
+         current_line_index < source_line_count;) {
+        const bool read = read_source_line();
+        if (current_line_index == asm_line_index) {
+            asm_line_number = current_line_number;
+            asm_file_name = current_file_name;
+        }
+        if (read && line_length > 0) {
+            const std::string item = first_item_of_line();
+            if (item == "ASM" || item == "ASM-") {
+                emit_line(asm_start_marker);
+                inside_asm_block = 1;
+            } else if (item == "ENDASM" || item == "ENDASM-") {
+                emit_line(asm_end_marker);
+                inside_asm_block = 0;
+                closed = true;
+            } else {
+                emit_line(line_raw);
+            }
+        }
+        ++current_line_index;
+        if (closed) break;
+    }
+
+    if (!closed) {
+        const int line_number = current_line_number;
+        const std::string file_name = current_file_name;
+        current_line_number = asm_line_number;
+        current_file_name = asm_file_name;
+        line_has_error = asm_line_had_error;
+        report_error_text_pass3(1, "Asm without EndAsm");
+        current_line_number = line_number;
+        current_file_name = file_name;
+    }
+
+    // The line loop goes on after the line the walk ended on.
+    --current_line_index;
+    if (scan_pos > line_length) scan_pos = line_length;
+}
+
+void compile_rem() {
+    // Nothing to write: the line loop skips the comment.
+}
+
+void compile_goto() {
+    emit_source_marker();
+    if (skip_blanks() == '(') {
+        // A computed target (a W register holding the address, say): copied, not checked.
+        ++scan_pos;
+        std::string target;
+        while (scan_pos < line_length) {
+            const char c = upper_char_at(scan_pos);
+            if (is_statement_end_char(c) || c == ')') break;
+            target += c;
+            ++scan_pos;
+        }
+        emit_goto_instruction(target);
+        // Over the closing bracket, so that a statement after it on the line is compiled.
+        if (upper_char_at(scan_pos) == ')') ++scan_pos;
+        return;
+    }
+
+    read_item();
+    if (item_text.empty()) {
+        report_error_text_pass3(1, "Label name missing from Goto");
+        return;
+    }
+    const std::string name = item_text;
+    check_label(1, name);
+    const std::string stored = get_label_name(name);
+    // A name that is no label ("$", the assembler's own location) is written as it stands.
+    emit_goto(stored.empty() ? name : stored);
+}
+
+Include_folders current_include_folders() {
+    Include_folders folders;
+    folders.source_folder = folder_of(source_path);
+    folders.exe_folder = executable_folder();
+    folders.user_profile = user_profile_folder();
+    folders.includes_folder = join_path(folders.exe_folder, "includes/");
+    return folders;
+}
+
+std::string find_include_file(const std::string& name, const Include_folders& folders) {
+    const std::string file = native_separators(name);
+    if (file.empty()) return std::string();
+    std::vector<std::string> places;
+    places.push_back(folders.source_folder);
+    if (!folders.exe_folder.empty()) places.push_back(folders.exe_folder);
+    // An unset or empty $HOME names no folder: no other folder's TVK/Includes stands in.
+    if (!folders.user_profile.empty())
+        places.push_back(join_path(folders.user_profile, "TVK/Includes/"));
+    places.push_back(folders.includes_folder);
+    places.push_back(join_path(folders.includes_folder, "sources/"));
+    places.push_back(join_path(folders.includes_folder, "defs/"));
+    places.emplace_back(); // the name as written
+    for (const std::string& folder : places) {
+        std::string found = find_file_nocase(folder, file);
+        if (!found.empty()) return found;
+    }
+    return std::string();
+}
+
+void compile_include() {
+    // The front-end loader has already put the file's lines in; this only checks it is there.
+    const std::string name = read_include_name();
+    // Only the reporting pass needs the answer.
+    if (current_pass != 3) return;
+    if (find_include_file(name, current_include_folders()).empty())
+        report_error_text_pass3(1, "Include file " + name + " Cannot be found");
+}
+
+void new_internal_label() {
+    ++label_counter;
+    internal_label_text = "_lbl__" + std::to_string(label_counter);
+    emit_internal_label(internal_label_text);
+}
+
+void reset_program_structure_pass_state() {
+    inside_asm_block = 0;
+}
+
+void reset_program_structure_state() {
+    inside_asm_block = 0;
+    internal_label_text.clear();
+}
