@@ -22,10 +22,8 @@ void reset_pass_state() {
     line_has_error = 0;
     current_file_name = source_path;
 
-    warnings_enabled = 1;
-    reminders_enabled = 1;
-    watchdog = 0;
-    stack_start_declared = 0;
+    // The settings whose values hold from their DECLARE line on, and the repeat marks.
+    reset_declare_pass_settings();
     asm_lines.clear();
     label_counter = 1;
     user_config_used = 0;
