@@ -34,6 +34,13 @@
 int current_pass = 0;
 bool passes_running = false;
 std::string source_path;
+std::string report_path;
+std::uint8_t compile_errors_flag = 0;
+std::uint8_t tool_errors_flag = 0;
+std::uint8_t tool_step_ok = 0;
+std::uint8_t cancel_requested = 0;
+TextList tool_error_lines;
+std::int32_t code_bytes_used = 0;
 TextList source_lines;
 int source_line_count = 0;
 TextList message_list;
@@ -55,6 +62,13 @@ void reset_shell_state() {
     current_pass = 0;
     passes_running = false;
     source_path.clear();
+    report_path.clear();
+    compile_errors_flag = 0;
+    tool_errors_flag = 0;
+    tool_step_ok = 0;
+    cancel_requested = 0;
+    tool_error_lines = TextList();
+    code_bytes_used = 0;
     source_lines = TextList();
     source_line_count = 0;
     message_list = TextList();

@@ -15,6 +15,19 @@ extern bool passes_running;
 // The input file's path; after loading it names the source with the extension ".bas".
 extern std::string source_path;
 
+// The report file's path: the source path with the extension ".qer".
+extern std::string report_path;
+// The outcome of the run: errors in the passes or closing steps, errors from a tool run, the
+// last tool step's success, and a cancel request (Ctrl-C) that ends the passes at once.
+extern std::uint8_t compile_errors_flag;
+extern std::uint8_t tool_errors_flag;
+extern std::uint8_t tool_step_ok;
+extern std::uint8_t cancel_requested;
+// The error lines a failing tool printed, for the tool-failure report.
+extern TextList tool_error_lines;
+// The code size in bytes, read from the listing.
+extern std::int32_t code_bytes_used;
+
 // The marked program text, one entry per line.
 extern TextList source_lines;
 // The number of entries of source_lines that the passes walk.

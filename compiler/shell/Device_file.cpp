@@ -1,5 +1,7 @@
 #include "compiler/shell/Device_file.h"
 
+std::string device_name;
+std::uint32_t ram_top = 0;
 std::uint32_t ram_start = 0;
 std::uint32_t available_ram = 0;
 std::int32_t yram_start = 0;
@@ -11,6 +13,8 @@ std::int32_t device_has_dma = 0;
 std::uint8_t device_type = 0;
 
 void reset_device_state() {
+    device_name.clear();
+    ram_top = 0;
     ram_start = 0;
     available_ram = 0;
     yram_start = 0;

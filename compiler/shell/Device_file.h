@@ -2,7 +2,12 @@
 // The device values that the device description file gives.
 
 #include <cstdint>
+#include <string>
 
+// The device compiled for, as given with -P in upper case ("24FJ64GA002").
+extern std::string device_name;
+// The last RAM address: ram_top + 1 is the device's RAM size in bytes.
+extern std::uint32_t ram_top;
 // The device's first general RAM address; below it (and above the W registers) lie the
 // special function registers.
 extern std::uint32_t ram_start;
