@@ -14,6 +14,7 @@
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
 #include "compiler/scan/Statement_start.h"
+#include "compiler/shell/Command_line.h"
 #include "compiler/shell/Device_file.h"
 #include "compiler/statements/Data_tables.h"
 #include "compiler/statements/Declare_settings.h"
@@ -103,6 +104,7 @@ void reset_every_unit() {
     reset_expression_scanner_state();
     reset_variable_counter_state();
     reset_device_state();
+    reset_command_line_state();
     reset_macro_state();
     reset_data_tables_state();
     reset_array_index_state();

@@ -1,5 +1,7 @@
 #include "compiler/statements/Program_structure.h"
 
+#include "compiler/shell/Command_line.h"
+
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Shorthands.h"
@@ -20,8 +22,6 @@ std::uint8_t inside_asm_block = 0;
 std::string internal_label_text;
 
 namespace {
-
-constexpr const char* program_title = "Korvex24";
 
 // The markers between which the optimiser leaves the user's assembler alone.
 constexpr const char* asm_start_marker = ";[S_ASM]";
@@ -210,9 +210,10 @@ void compile_goto() {
 Include_folders current_include_folders() {
     Include_folders folders;
     folders.source_folder = folder_of(source_path);
-    folders.exe_folder = executable_folder();
+    folders.exe_folder = exe_folder.empty() ? executable_folder() : exe_folder;
     folders.user_profile = user_profile_folder();
-    folders.includes_folder = join_path(folders.exe_folder, "includes/");
+    folders.includes_folder =
+        includes_folder.empty() ? join_path(folders.exe_folder, "includes/") : includes_folder;
     return folders;
 }
 

@@ -1,0 +1,92 @@
+#include "compiler/shell/Command_line.h"
+
+#include "compiler/shell/Compile_state.h"
+#include "compiler/shell/Device_file.h"
+#include "platform/Letter_case.h"
+#include "platform/Paths.h"
+
+const char* const program_title = "Korvex24";
+const char* const version_text = " 1.0.3.7";
+const char* const build_month = "February 2017";
+
+std::string exe_folder;
+std::string includes_folder;
+std::string sources_folder;
+std::string device_files_folder;
+std::string asm_path;
+
+std::string full_title() {
+    return std::string(program_title) + version_text;
+}
+
+namespace {
+
+std::string option_value(const std::string& argument) {
+    std::size_t start = 2;
+    while (start < argument.size() && static_cast<unsigned char>(argument[start]) <= 32) ++start;
+    return argument.substr(start);
+}
+
+bool letters_and_digits_only(const std::string& text) {
+    for (char c : text) {
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if (!letter && !(c >= '0' && c <= '9')) return false;
+    }
+    return true;
+}
+
+std::string with_final_separator(std::string folder) {
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+}
+
+} // namespace
+
+std::string read_command_line(const std::vector<std::string>& arguments,
+                              const std::string& program_folder) {
+    std::string given_includes;
+    std::string given_device;
+    source_path.clear();
+    for (const std::string& argument : arguments) {
+        // An empty argument or a lone "-" selects nothing and is passed over.
+        if (argument.empty() || argument == "-") continue;
+        if (argument[0] == '-') {
+            switch (argument[1]) {
+            case 'I': given_includes = option_value(argument); break;
+            case 'P': given_device = option_value(argument); break;
+            default: break; // -A, -H, -Z, -F have no effect; anything else is ignored
+            }
+            continue;
+        }
+        source_path = argument;
+    }
+
+    exe_folder = with_final_separator(program_folder);
+    includes_folder =
+        given_includes.empty() ? exe_folder + "includes/" : with_final_separator(given_includes);
+    sources_folder = includes_folder + "sources/";
+    device_files_folder = includes_folder + "qdv/";
+    report_path = replace_extension(source_path, ".qer");
+    asm_path = replace_extension(source_path, ".asm");
+
+    // The device name becomes part of file names and tool arguments.
+    if (given_device.size() > max_device_name_length)
+        return "The device name \"" + given_device + "\" is longer than " +
+               std::to_string(max_device_name_length) + " characters";
+    if (!letters_and_digits_only(given_device))
+        return "The device name \"" + given_device + "\" may hold only letters and digits";
+    device_name = to_upper_ascii(given_device);
+
+    if (source_path.empty()) return "No source file given";
+    if (to_lower_ascii(extension_of(source_path)) != ".bin")
+        return "The source file \"" + source_path + "\" is not a \".bin\" file";
+    return std::string();
+}
+
+void reset_command_line_state() {
+    exe_folder.clear();
+    includes_folder.clear();
+    sources_folder.clear();
+    device_files_folder.clear();
+    asm_path.clear();
+}
