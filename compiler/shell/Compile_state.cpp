@@ -16,6 +16,7 @@
 #include "compiler/scan/Statement_start.h"
 #include "compiler/shell/Command_line.h"
 #include "compiler/shell/Device_file.h"
+#include "compiler/shell/Device_file_reader.h"
 #include "compiler/statements/Data_tables.h"
 #include "compiler/statements/Declare_settings.h"
 #include "compiler/statements/Interrupt_routines.h"
@@ -105,6 +106,7 @@ void reset_every_unit() {
     reset_variable_counter_state();
     reset_device_state();
     reset_command_line_state();
+    reset_device_file_reader_state();
     reset_macro_state();
     reset_data_tables_state();
     reset_array_index_state();

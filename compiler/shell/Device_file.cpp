@@ -11,6 +11,11 @@ std::int32_t dma_ram_start = -1;
 std::uint32_t dma_ram_amount = 0;
 std::int32_t device_has_dma = 0;
 std::uint8_t device_type = 0;
+std::int32_t i2c_count = 0;
+std::int32_t eeprom_start = 0;
+std::int32_t device_has_hpwm = 0;
+std::uint32_t ram_amount = 0;
+std::uint8_t icd_capable = 0;
 
 void reset_device_state() {
     device_name.clear();
@@ -24,4 +29,9 @@ void reset_device_state() {
     dma_ram_amount = 0;
     device_has_dma = 0;
     device_type = 0;
+    i2c_count = 0;
+    eeprom_start = 0;
+    device_has_hpwm = 0;
+    ram_amount = 0;
+    icd_capable = 0;
 }

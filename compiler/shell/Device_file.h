@@ -25,4 +25,12 @@ extern std::int32_t device_has_dma;
 // The letter code of the device's TYPE information key ('F', 'H', 'E' ...).
 extern std::uint8_t device_type;
 
+// The I2C modules, the first EEPROM address, hardware PWM, the RAM size as the file gives it
+// (capped at 0x7FFF), and the in-circuit debugging mark.
+extern std::int32_t i2c_count;
+extern std::int32_t eeprom_start;
+extern std::int32_t device_has_hpwm;
+extern std::uint32_t ram_amount;
+extern std::uint8_t icd_capable;
+
 void reset_device_state();

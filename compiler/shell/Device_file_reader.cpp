@@ -1,0 +1,195 @@
+#include "compiler/shell/Device_file_reader.h"
+
+#include "compiler/scan/Integer_literals.h"
+#include "compiler/scan/Scanner.h"
+#include "compiler/shell/Command_line.h"
+#include "compiler/shell/Compile_state.h"
+#include "compiler/shell/Device_file.h"
+#include "compiler/backend/Line_scanner.h"
+#include "compiler/statements/Declare_settings.h"
+#include "platform/Letter_case.h"
+
+#include <exception>
+
+TextList device_file_lines;
+std::int32_t device_scan_pos = 0;
+
+std::string device_file_path() {
+    return device_files_folder + "P" + device_name + ".qdv";
+}
+
+int find_line_containing(const TextList& list, const std::string& text) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].find(text) != std::string::npos) return static_cast<int>(i);
+    return -1;
+}
+
+std::string get_device_line(const TextList& list, int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return std::string();
+    const std::string& line = list[static_cast<std::size_t>(index)];
+    return line.substr(0, line.find_first_of(";'"));
+}
+
+std::string get_device_line_upper(const TextList& list, int index) {
+    return to_upper_ascii(get_device_line(list, index));
+}
+
+std::string remove_blanks(const std::string& text) {
+    std::string kept;
+    for (char c : text)
+        if (c != ' ' && c != '\t') kept += c;
+    std::size_t first = 0;
+    std::size_t last = kept.size();
+    while (first < last && static_cast<unsigned char>(kept[first]) <= 32) ++first;
+    while (last > first && static_cast<unsigned char>(kept[last - 1]) <= 32) --last;
+    return kept.substr(first, last - first);
+}
+
+namespace {
+
+bool is_device_blank(char c) {
+    const unsigned char code = static_cast<unsigned char>(c);
+    return code == ' ' || code < 32 || code > 126;
+}
+
+} // namespace
+
+char device_skip_blanks(const std::string& text) {
+    if (device_scan_pos < 0) device_scan_pos = 0;
+    if (static_cast<std::size_t>(device_scan_pos) >= text.size()) return '\0';
+    char taken = ' ';
+    while (static_cast<std::size_t>(device_scan_pos) < text.size()) {
+        taken = text[static_cast<std::size_t>(device_scan_pos++)];
+        if (!is_device_blank(taken)) break;
+    }
+    --device_scan_pos;
+    return is_device_blank(taken) ? ' ' : taken;
+}
+
+std::string device_read_word(const std::string& text) {
+    device_skip_blanks(text);
+    std::string word;
+    while (static_cast<std::size_t>(device_scan_pos) < text.size() &&
+           is_word_char(text[static_cast<std::size_t>(device_scan_pos)]))
+        word += text[static_cast<std::size_t>(device_scan_pos++)];
+    return word;
+}
+
+std::int32_t read_device_key_value(const TextList& list, const std::string& key) {
+    try {
+        const int index = find_line_containing(list, key + "=");
+        if (index < 0) return -1;
+        const std::string line = get_device_line_upper(list, index);
+        device_scan_pos = 0;
+        device_read_word(line);
+        if (device_skip_blanks(line) == '=')
+            ++device_scan_pos;
+        else
+            device_read_word(line);
+        return static_cast<std::int32_t>(parse_integer_literal(device_read_word(line)));
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+namespace {
+
+bool load_device_file() {
+    return device_file_lines.load_from_file(device_file_path());
+}
+
+bool read_info_keys() {
+    const TextList& lines = device_file_lines;
+    if (find_line_containing(lines, "[INFOSTART]") < 0 || find_line_containing(lines, "[INFOEND]") < 0)
+        return false;
+    auto key = [&](const char* name) { return read_device_key_value(lines, name); };
+    auto zero_when_absent = [&](const char* name) {
+        const std::int32_t value = key(name);
+        return value == -1 ? 0 : value;
+    };
+    std::int32_t value = 0;
+
+    device_core = static_cast<std::uint8_t>(key("CORE"));
+    device_type = static_cast<std::uint8_t>(key("TYPE"));
+    if (device_type == 255) return false;
+    max_repeat_count = (device_core == 33 && device_type == 69) ? 0x7FFF : 0x3FFF;
+    if (key("OSCDIV") == -1 || key("PORTS") == -1) return false;
+    if ((value = key("SPI")) == -1) return false;
+    spi_count = value;
+    if ((value = key("I2C")) == -1) return false;
+    i2c_count = value;
+    if ((value = key("XRAMSTART")) == -1) return false;
+    ram_start = static_cast<std::uint32_t>(value);
+    stack_start = ram_start;
+    yram_end = zero_when_absent("YRAMEND");
+    yram_start = zero_when_absent("YRAMSTART");
+    yram_size = yram_start == 0 ? 0 : static_cast<std::uint32_t>(yram_end - yram_start + 1);
+    dma_ram_start = zero_when_absent("DMARAMSTART");
+    if (dma_ram_start == 0) dma_ram_start = -1;
+    dma_ram_amount = static_cast<std::uint32_t>(zero_when_absent("DMAAMOUNT"));
+    if ((value = key("RAMAMOUNT")) == -1) return false;
+    ram_amount = static_cast<std::uint32_t>(value);
+    if (ram_amount > 0x7FFF) ram_amount = 0x7FFF;
+    available_ram = ram_amount;
+    if ((value = key("CODEAMOUNT")) == -1) return false;
+    code_amount = static_cast<std::uint32_t>(value);
+    if ((value = key("ADC")) == -1) return false;
+    device_has_adc = static_cast<std::uint8_t>(value);
+    eeprom_start = zero_when_absent("EEPROMSTART");
+    if ((value = key("EEPROM")) == -1) return false;
+    eeprom_size = static_cast<std::uint32_t>(value);
+    if ((value = key("UART")) == -1) return false;
+    uart_count = value;
+    if ((value = key("USB")) == -1) return false;
+    device_has_usb = static_cast<std::uint8_t>(value);
+    if (key("RTCC") == -1) return false;
+    if ((value = key("HPWM")) == -1) return false;
+    device_has_hpwm = value;
+    if (key("DAC") == -1 || key("PMP") == -1) return false;
+    if ((value = key("DMA")) == -1) return false;
+    device_has_dma = value;
+
+    icd_capable = 1;
+    flash_capable = 1;
+    ram_top = available_ram - 1;
+    return true;
+}
+
+} // namespace
+
+bool read_device_info_section() {
+    try {
+        if (!load_device_file() || !read_info_keys()) return false;
+        device_file_lines.clear();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool read_device_isr_section() {
+    try {
+        interrupt_vector_names.clear();
+        if (!load_device_file()) return false;
+        const int start = find_line_containing(device_file_lines, "[ISRSTART]");
+        if (start < 0 || find_line_containing(device_file_lines, "[ISREND]") < 0) return false;
+        for (int i = start + 1; i < static_cast<int>(device_file_lines.size()); ++i) {
+            const std::string line = get_device_line(device_file_lines, i);
+            if (find_word_in_line("[ISREND]", to_upper_ascii(line)) > 0) break;
+            device_scan_pos = 0;
+            const std::string vector = device_read_word(line);
+            if (vector.empty()) continue;
+            interrupt_vector_names.push_back(to_upper_ascii(vector));
+            add_to_name_list("__" + vector);
+        }
+        device_file_lines.clear();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void reset_device_file_reader_state() {
+    device_file_lines = TextList();
+    device_scan_pos = 0;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Reading the device description file "<includes>/qdv/P<DEVICE>.qdv": the line primitives
+// every reader of the file shares, and the readers run before pass 1.
+
+#include "platform/Text_list.h"
+
+#include <cstdint>
+#include <string>
+
+// The file's lines while a reader works; cleared when the reader succeeds.
+extern TextList device_file_lines;
+// The shared position of device_skip_blanks and device_read_word in the line being read.
+extern std::int32_t device_scan_pos;
+
+// The path of the device file of the device being compiled.
+std::string device_file_path();
+
+// The index of the first line that holds text anywhere (comments included); -1 when none.
+int find_line_containing(const TextList& list, const std::string& text);
+// The line cut before its first ';' or '\''; empty for an index outside the list.
+std::string get_device_line(const TextList& list, int index);
+std::string get_device_line_upper(const TextList& list, int index);
+// The text without spaces and tabs, and without characters of code 32 or below at its ends.
+std::string remove_blanks(const std::string& text);
+// Skips blanks (tabs and characters outside 32..126 count as blanks) from device_scan_pos and
+// rests on the last character taken, which it returns: a space when only blanks remained,
+// NUL when the position is already at the end.
+char device_skip_blanks(const std::string& text);
+// The word (letters, digits, '_', '$', '%', '"') at the position after blanks; empty when the
+// first character is no word character. The position is left on the first character after it.
+std::string device_read_word(const std::string& text);
+// The number of the first line holding "<key>=": -1 when there is none (or the value is -1).
+std::int32_t read_device_key_value(const TextList& list, const std::string& key);
+
+// The information section: memory sizes and peripheral counts. False when the file cannot be
+// read, a marker or a required key is missing, or TYPE's low byte is 255.
+bool read_device_info_section();
+// The interrupt vector section: vector names upper-cased into interrupt_vector_names, and
+// "__" + the name as written into the declared names. False without its markers.
+bool read_device_isr_section();
+
+void reset_device_file_reader_state();
