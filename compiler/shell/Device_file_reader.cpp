@@ -7,6 +7,9 @@
 #include "compiler/shell/Device_file.h"
 #include "compiler/backend/Line_scanner.h"
 #include "compiler/statements/Declare_settings.h"
+#include "compiler/symbols/Builtin_symbols.h"
+#include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Symbol_table.h"
 #include "platform/Letter_case.h"
 
 #include <exception>
@@ -162,6 +165,113 @@ bool read_device_info_section() {
         if (!load_device_file() || !read_info_keys()) return false;
         device_file_lines.clear();
         return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+namespace {
+
+void read_register_lines(int start) {
+    current_symbol_aux = 0;
+    current_symbol_type = type_word;
+    for (int i = start + 1; i < static_cast<int>(device_file_lines.size()); ++i) {
+        const std::string line = get_device_line_upper(device_file_lines, i);
+        if (find_word_in_line("[REGEND]", line) > 0) break;
+        device_scan_pos = 0;
+        const std::string name = device_read_word(line);
+        if (name.empty()) continue;
+        device_read_word(line);
+        current_symbol_address = static_cast<std::int32_t>(parse_integer_literal(device_read_word(line)));
+        add_device_register_symbol(name);
+        add_to_name_list(name);
+        add_to_name_list(name + "H");
+    }
+}
+
+// The four lines right after the start marker, each "<key> = <value>".
+bool read_i2c_pin_lines(int start) {
+    static const char* const keys[] = {"_I2C_SDA_PORT", "_I2C_SDA_PIN", "_I2C_SCL_PORT",
+                                       "_I2C_SCL_PIN"};
+    std::string values[4];
+    for (int k = 0; k < 4; ++k) {
+        const std::string line = get_device_line_upper(device_file_lines, start + 1 + k);
+        device_scan_pos = 0;
+        if (device_read_word(line) != keys[k]) return false;
+        device_skip_blanks(line);
+        ++device_scan_pos;
+        values[k] = device_read_word(line);
+    }
+    auto leading_decimal = [](const std::string& text) {
+        std::int32_t value = 0;
+        for (char c : text) {
+            if (c < '0' || c > '9') break;
+            value = value * 10 + (c - '0');
+            if (value > 0xFFFF) break; // no pin number is this long
+        }
+        return value;
+    };
+    hsda_pin.port = values[0];
+    hsda_pin.pin = leading_decimal(values[1]);
+    hscl_pin.port = values[2];
+    hscl_pin.pin = leading_decimal(values[3]);
+    return true;
+}
+
+void read_fuse_lines(int start) {
+    for (int i = start + 1; i < static_cast<int>(device_file_lines.size()); ++i) {
+        const std::string line = get_device_line_upper(device_file_lines, i);
+        if (find_word_in_line("[FUSEEND]", line) > 0) break;
+        std::size_t first = 0;
+        std::size_t last = line.size();
+        while (first < last && static_cast<unsigned char>(line[first]) <= 32) ++first;
+        while (last > first && static_cast<unsigned char>(line[last - 1]) <= 32) --last;
+        if (first == last) continue;
+        const std::string fuse = line.substr(first, last - first);
+        fuse_names.push_back(fuse);
+        add_to_name_list("__" + fuse);
+    }
+}
+
+void add_port_aliases() {
+    static const char* const pairs[][2] = {
+        {"PORT_A", "PORTA"}, {"PORT_B", "PORTB"}, {"TRIS_A", "TRISA"}, {"TRIS_B", "TRISB"}};
+    current_symbol_type = type_byte;
+    for (const auto& pair : pairs) {
+        current_symbol_address = get_operand_address(pair[1]);
+        current_symbol_text = std::to_string(current_symbol_address);
+        add_symbol(0, 2, ram_normal, pair[0], category_register, 0, 0, 0, 0);
+    }
+}
+
+bool read_register_sections() {
+    const TextList& lines = device_file_lines;
+    const int start = find_line_containing(lines, "[REGSTART]");
+    if (start < 0 || find_line_containing(lines, "[REGEND]") < 0) return false;
+    read_register_lines(start);
+
+    const int i2c = find_line_containing(lines, "[HI2CSTART]");
+    if (i2c >= 0) {
+        if (find_line_containing(lines, "[HI2CEND]") < 0) return false;
+        if (!read_i2c_pin_lines(i2c)) return false;
+    }
+    const int fuses = find_line_containing(lines, "[FUSESTART]");
+    if (fuses >= 0) {
+        fuse_names.clear();
+        if (find_line_containing(lines, "[FUSEEND]") < 0) return false;
+        read_fuse_lines(fuses);
+    }
+    device_file_lines.clear();
+    add_port_aliases();
+    reserve_builtin_names();
+    return true;
+}
+
+} // namespace
+
+bool read_device_register_sections() {
+    try {
+        return load_device_file() && read_register_sections();
     } catch (const std::exception&) {
         return false;
     }

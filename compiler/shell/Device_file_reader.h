@@ -35,6 +35,11 @@ std::int32_t read_device_key_value(const TextList& list, const std::string& key)
 // The information section: memory sizes and peripheral counts. False when the file cannot be
 // read, a marker or a required key is missing, or TYPE's low byte is 255.
 bool read_device_info_section();
+// The register section (each register and its "H" byte as symbols), the hardware I2C pins,
+// the fuse names, the port and direction aliases and the reserved built-in names. False when
+// the file cannot be read, the register markers are missing, an I2C or fuse section lacks its
+// end marker, or an I2C line does not begin with its key.
+bool read_device_register_sections();
 // The interrupt vector section: vector names upper-cased into interrupt_vector_names, and
 // "__" + the name as written into the declared names. False without its markers.
 bool read_device_isr_section();

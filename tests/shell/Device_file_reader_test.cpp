@@ -3,6 +3,7 @@
 #include "compiler/shell/Device_file.h"
 #include "compiler/shell/Device_file_reader.h"
 #include "compiler/statements/Declare_settings.h"
+#include "compiler/symbols/Symbol_table.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -119,6 +120,71 @@ TEST_F(DeviceFileReader, VectorsAreListedUpperCasedAndDeclaredAsWritten) {
     EXPECT_FALSE(read_device_isr_section());
 }
 
+const TextList register_fixture = {
+    "[REGSTART]", "WREG0 EQU 0x0000", "portb equ $02C8 ; lower case is fine", "PORTB EQU 0x0999",
+    "  ; comment", "=skipped", "LATB", "[REGEND]", "[FUSESTART]", "  fuse one  ", "; none", "",
+    "FWDT", "[FUSEEND]"};
+
+TEST_F(DeviceFileReader, RegistersFusesAndAliasesEnterTheSymbolTable) {
+    current_pass = 1;
+    set_declare_defaults();
+    write_device_file(register_fixture);
+    ASSERT_TRUE(read_device_register_sections());
+    ASSERT_GE(symbol_index("PORTB"), 0);
+    EXPECT_EQ(symbol_table[symbol_index("PORTB")].address, 0x2C8); // the first line wins
+    EXPECT_EQ(symbol_table[symbol_index("PORTBH")].address, 0x2C9);
+    EXPECT_EQ(symbol_table[symbol_index("LATB")].address, 0);
+    EXPECT_EQ(symbol_table[symbol_index("PORT_B")].text, "712");
+    EXPECT_EQ(symbol_table[symbol_index("PORT_A")].text, "0"); // no PORTA on this device
+    EXPECT_GE(symbol_index("SIZEOF"), 0);
+    EXPECT_EQ(fuse_names, (TextList{"FUSE ONE", "FWDT"}));
+    EXPECT_NE(declared_names.find("__FWDT"), nullptr);
+    EXPECT_NE(declared_names.find("PORTBH"), nullptr);
+    // Without an I2C section the pins keep their defaults.
+    EXPECT_EQ(hsda_pin.port, "PORTB");
+    EXPECT_EQ(hsda_pin.pin, 0);
+    EXPECT_EQ(hscl_pin.pin, 1);
+}
+
+TEST_F(DeviceFileReader, I2cPinLinesMustFollowTheirMarkerInOrder) {
+    const TextList i2c = {"[HI2CSTART]", "_I2C_SDA_PORT = PORTB", "_I2C_SDA_PIN=9",
+                          "_i2c_scl_port=portb", "_I2C_SCL_PIN = 8x", "[HI2CEND]"};
+    current_pass = 1;
+    set_declare_defaults();
+    TextList lines = register_fixture;
+    lines.insert(lines.end(), i2c.begin(), i2c.end());
+    write_device_file(lines);
+    ASSERT_TRUE(read_device_register_sections());
+    EXPECT_EQ(hsda_pin.pin, 9);
+    EXPECT_EQ(hscl_pin.port, "PORTB");
+    EXPECT_EQ(hscl_pin.pin, 8);
+
+    struct Defect {
+        const char* what;
+        std::size_t line;
+        const char* text;
+    };
+    const Defect defects[] = {{"a line between", 1, "; comment"},
+                              {"keys swapped", 2, "_I2C_SCL_PORT=PORTB"},
+                              {"no end marker", 5, "[HI2C_END]"}};
+    for (const Defect& d : defects) {
+        TextList broken = register_fixture;
+        TextList section = i2c;
+        if (d.line == 1) section.insert(section.begin() + 1, d.text);
+        else section[d.line] = d.text;
+        broken.insert(broken.end(), section.begin(), section.end());
+        write_device_file(broken);
+        EXPECT_FALSE(read_device_register_sections()) << d.what;
+    }
+    TextList no_end = register_fixture;
+    no_end.pop_back();
+    write_device_file(no_end);
+    EXPECT_FALSE(read_device_register_sections()) << "fuse section without its end";
+    TextList no_regs = {"[REGSTART]", "WREG0 EQU 0"};
+    write_device_file(no_regs);
+    EXPECT_FALSE(read_device_register_sections()) << "register section without its end";
+}
+
 TEST(DeviceLinePrimitives, ReadLinesWordsAndKeys) {
     const TextList lines = {"A=1 ; note", "'all comment", "KEY=", "  NAME  EQU\t0x20"};
     EXPECT_EQ(find_line_containing(TextList(), "A"), -1);
@@ -171,6 +237,11 @@ TEST(InstalledDeviceFiles, ReadWithTheirSizesAndVectors) {
         EXPECT_EQ(code_amount, d.code) << d.name;
         EXPECT_EQ(device_core, d.core) << d.name;
         EXPECT_EQ(ram_top, d.ram_top) << d.name;
+        current_pass = 1;
+        set_declare_defaults();
+        EXPECT_TRUE(read_device_register_sections()) << d.name;
+        EXPECT_GE(symbol_index("WREG0"), 0) << d.name;
+        EXPECT_FALSE(fuse_names.empty()) << d.name;
         EXPECT_TRUE(read_device_isr_section()) << d.name;
         EXPECT_FALSE(interrupt_vector_names.empty()) << d.name;
         release_compile_state();
