@@ -56,6 +56,13 @@ std::int32_t label_counter = 1;
 TextList array_data_lines;
 SortedNameList declared_names;
 
+void request_cancel() {
+    current_line_index = source_line_count;
+    cancel_requested = 1;
+    asm_lines.clear();
+    tool_step_ok = 0;
+}
+
 void add_to_name_list(const std::string& name) {
     declared_names.add(name);
 }

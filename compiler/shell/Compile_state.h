@@ -56,6 +56,10 @@ extern SortedNameList declared_names;
 // Adds a name to declared_names; a name already there in any letter case is ignored.
 void add_to_name_list(const std::string& name);
 
+// The Cancel request (Ctrl-C): ends the line loops at their next test, drops the program
+// text written so far and marks the tool chain as not run.
+void request_cancel();
+
 // Creates the state for a run: every list empty, every unit's globals at their start values.
 void create_compile_state();
 // Releases the lists and returns every unit's globals to their start values.

@@ -65,3 +65,18 @@ TEST(CompileState, PassResetStartsTheWalkAtTheMainSource) {
     EXPECT_EQ(item_is_quoted, 0);
     release_compile_state();
 }
+
+TEST(CompileState, CancelEndsTheLineWalkAndDropsTheProgramText) {
+    create_compile_state();
+    source_lines = {"[1,0]a", "[2,0]b", "[3,0]c"};
+    source_line_count = 3;
+    current_line_index = 1;
+    asm_lines = {"    Mov.w #1,W0"};
+    tool_step_ok = 1;
+    request_cancel();
+    EXPECT_EQ(current_line_index, 3);
+    EXPECT_EQ(cancel_requested, 1);
+    EXPECT_TRUE(asm_lines.empty());
+    EXPECT_EQ(tool_step_ok, 0);
+    release_compile_state();
+}
