@@ -1,5 +1,7 @@
 #include "platform/Paths.h"
 
+#include "support/Temp_folder.h"
+
 #include <cstdlib>
 #include <dirent.h>
 #include <filesystem>
@@ -12,12 +14,6 @@ namespace {
 
 class PathLookup : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/zent_lookup_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(root); }
     void write(const std::string& relative) {
         const std::filesystem::path path = root / relative;
         std::filesystem::create_directories(path.parent_path());
@@ -25,7 +21,8 @@ class PathLookup : public ::testing::Test {
     }
     std::string at(const std::string& relative) const { return (root / relative).string(); }
 
-    std::filesystem::path root;
+    Temp_folder temp{"lookup"};
+    const std::filesystem::path& root = temp.path();
 };
 
 } // namespace

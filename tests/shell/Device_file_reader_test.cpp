@@ -5,8 +5,8 @@
 #include "compiler/statements/Declare_settings.h"
 #include "compiler/symbols/Symbol_table.h"
 
-#include <cstdlib>
-#include <filesystem>
+#include "support/Temp_folder.h"
+
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -22,21 +22,17 @@ const TextList fixture = {
 class DeviceFileReader : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/zent_qdv_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
         create_compile_state();
-        device_files_folder = folder + "/";
+        device_files_folder = temp.path().string() + "/";
         device_name = "TESTDEV";
     }
     void TearDown() override {
         release_compile_state();
-        std::filesystem::remove_all(folder);
     }
     void write_device_file(const TextList& lines) {
         ASSERT_TRUE(lines.save_to_file(device_file_path()));
     }
-    std::string folder;
+    Temp_folder temp{"qdv"};
 };
 
 TEST_F(DeviceFileReader, InformationSectionFillsTheDeviceSettings) {

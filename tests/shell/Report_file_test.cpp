@@ -5,7 +5,8 @@
 #include "compiler/statements/Declare_settings.h"
 #include "compiler/symbols/Variable_arranger.h"
 
-#include <cstdlib>
+#include "support/Temp_folder.h"
+
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -16,9 +17,6 @@ namespace {
 class ReportFile : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/zent_report_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
         create_compile_state();
         source_path = (folder / "prog.bas").string();
         report_path = (folder / "prog.qer").string();
@@ -30,7 +28,6 @@ class ReportFile : public ::testing::Test {
     }
     void TearDown() override {
         release_compile_state();
-        std::filesystem::remove_all(folder);
     }
     std::string report() const {
         std::ifstream in(report_path, std::ios::binary);
@@ -38,7 +35,8 @@ class ReportFile : public ::testing::Test {
         bytes << in.rdbuf();
         return bytes.str();
     }
-    std::filesystem::path folder;
+    Temp_folder temp{"report"};
+    const std::filesystem::path& folder = temp.path();
 };
 
 TEST_F(ReportFile, SuccessFormCarriesTheSizesAndTheRecordedLines) {

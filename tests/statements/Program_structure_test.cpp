@@ -6,6 +6,8 @@
 #include "compiler/statements/Program_structure.h"
 #include "support/Marked_program.h"
 
+#include "support/Temp_folder.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -264,9 +266,6 @@ namespace {
 class IncludeCheck : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/zent_include_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
         if (const char* home = std::getenv("HOME")) saved_home = home;
         setenv("HOME", (root / "home").c_str(), 1);
         write(root / "home/TVK/Includes/Uart_Lib.inc");
@@ -280,7 +279,6 @@ class IncludeCheck : public ::testing::Test {
             setenv("HOME", saved_home->c_str(), 1);
         else
             unsetenv("HOME");
-        std::filesystem::remove_all(root);
     }
     static void write(const std::filesystem::path& path) {
         std::filesystem::create_directories(path.parent_path());
@@ -295,7 +293,8 @@ class IncludeCheck : public ::testing::Test {
                           (root / "src/main.bas").string());
     }
 
-    std::filesystem::path root;
+    Temp_folder temp{"include"};
+    const std::filesystem::path& root = temp.path();
     std::optional<std::string> saved_home;
 };
 
