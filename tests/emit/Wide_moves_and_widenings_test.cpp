@@ -220,7 +220,9 @@ TEST(WideMoves, ConversionsCallTheirRoutine) {
         wide_symbols();
         const std::vector<std::string> lines = emitted(c.call);
         EXPECT_TRUE(is_library_routine_required(c.routine)) << c.name;
-        if (!c.lines.empty()) EXPECT_EQ(lines, program(c.lines)) << c.name;
+        if (!c.lines.empty()) {
+            EXPECT_EQ(lines, program(c.lines)) << c.name;
+        }
         if (c.lines.empty()) {
             EXPECT_NE(std::find(lines.begin(), lines.end(),
                                 program({std::string("Call ") + c.routine})[0]),

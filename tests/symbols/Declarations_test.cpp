@@ -28,10 +28,18 @@ void check_records(const std::vector<Record_row>& rows) {
         const Symbol_record& s = symbol_table[static_cast<std::size_t>(index)];
         EXPECT_EQ(s.type, r.type) << r.name;
         EXPECT_EQ(s.text, r.text) << r.name;
-        if (r.aux >= 0) EXPECT_EQ(s.aux, r.aux) << r.name;
-        if (r.category >= 0) EXPECT_EQ(s.category, r.category) << r.name;
-        if (r.signed_flag >= 0) EXPECT_EQ(s.signed_flag, r.signed_flag) << r.name;
-        if (r.user_declared >= 0) EXPECT_EQ(s.user_declared, r.user_declared) << r.name;
+        if (r.aux >= 0) {
+            EXPECT_EQ(s.aux, r.aux) << r.name;
+        }
+        if (r.category >= 0) {
+            EXPECT_EQ(s.category, r.category) << r.name;
+        }
+        if (r.signed_flag >= 0) {
+            EXPECT_EQ(s.signed_flag, r.signed_flag) << r.name;
+        }
+        if (r.user_declared >= 0) {
+            EXPECT_EQ(s.user_declared, r.user_declared) << r.name;
+        }
     }
 }
 
