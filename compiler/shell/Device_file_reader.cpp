@@ -37,15 +37,24 @@ std::string get_device_line_upper(const TextList& list, int index) {
     return to_upper_ascii(get_device_line(list, index));
 }
 
+namespace {
+
+// The text without characters of code 32 or below at either end.
+std::string trim_control_ends(const std::string& text) {
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && static_cast<unsigned char>(text[first]) <= 32) ++first;
+    while (last > first && static_cast<unsigned char>(text[last - 1]) <= 32) --last;
+    return text.substr(first, last - first);
+}
+
+} // namespace
+
 std::string remove_blanks(const std::string& text) {
     std::string kept;
     for (char c : text)
         if (c != ' ' && c != '\t') kept += c;
-    std::size_t first = 0;
-    std::size_t last = kept.size();
-    while (first < last && static_cast<unsigned char>(kept[first]) <= 32) ++first;
-    while (last > first && static_cast<unsigned char>(kept[last - 1]) <= 32) --last;
-    return kept.substr(first, last - first);
+    return trim_control_ends(kept);
 }
 
 namespace {
@@ -222,12 +231,8 @@ void read_fuse_lines(int start) {
     for (int i = start + 1; i < static_cast<int>(device_file_lines.size()); ++i) {
         const std::string line = get_device_line_upper(device_file_lines, i);
         if (find_word_in_line("[FUSEEND]", line) > 0) break;
-        std::size_t first = 0;
-        std::size_t last = line.size();
-        while (first < last && static_cast<unsigned char>(line[first]) <= 32) ++first;
-        while (last > first && static_cast<unsigned char>(line[last - 1]) <= 32) --last;
-        if (first == last) continue;
-        const std::string fuse = line.substr(first, last - first);
+        const std::string fuse = trim_control_ends(line);
+        if (fuse.empty()) continue;
         fuse_names.push_back(fuse);
         add_to_name_list("__" + fuse);
     }

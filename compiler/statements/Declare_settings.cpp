@@ -1,5 +1,7 @@
 #include "compiler/statements/Declare_settings.h"
 
+#include "compiler/shell/Command_line.h"
+
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
@@ -130,7 +132,7 @@ void error_pass1(const std::string& text) {
     report_error_text_pass1(1, text);
 }
 std::string title() {
-    return std::string(compiler_title);
+    return std::string(program_title);
 }
 
 // ---- The words of WORD values ----

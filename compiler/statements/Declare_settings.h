@@ -19,9 +19,6 @@
 #include <string_view>
 #include <variant>
 
-// The title that the refusals of unsupported keys name.
-inline constexpr std::string_view compiler_title = "Korvex24";
-
 // A pin key's value: a port register name (LAT or PORT form, or their high-byte forms "LATBH",
 // "PORTBH") and the bit number.
 struct Pin_setting {

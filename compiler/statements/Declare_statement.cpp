@@ -1,5 +1,7 @@
 #include "compiler/statements/Declare_statement.h"
 
+#include "compiler/shell/Command_line.h"
+
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Float_interpreter.h"
@@ -279,7 +281,7 @@ std::uint8_t parse_true_false_switch(const std::string& word) {
 }
 
 void reject_all_digital() {
-    report_error_text_pass3(1, "All_Digital is not supported with " + std::string(compiler_title) +
+    report_error_text_pass3(1, "All_Digital is not supported with " + std::string(program_title) +
                                    " due to the complex nature of the pin configurations");
 }
 
