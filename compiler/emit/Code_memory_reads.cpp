@@ -53,17 +53,6 @@ void reject_real_destination() {
     report_error_text_pass3(21, item_text);
 }
 
-using Store = void (*)(const std::string&, const std::string&);
-
-void signed_conversion(Store load_source, const std::string& src, const char* routine, Store store,
-                       const std::string& dst) {
-    call_library_routine(routine);
-    if (current_pass != 4) return;
-    load_source(src, "WREG0");
-    emit_call(routine);
-    store("WREG0", dst);
-}
-
 } // namespace
 
 void move_label_to_word(const std::string& label, const std::string& dst) {
@@ -207,40 +196,40 @@ void reject_psv_label_to_double(const std::string&, const std::string&) {
 }
 
 void convert_float_to_byte_signed(const std::string& src, const std::string& dst) {
-    signed_conversion(move_float_to_float, src, "___fixsfsi", move_byte_to_byte, dst);
+    convert_through_routine(move_float_to_float, src, "___fixsfsi", move_byte_to_byte, dst);
 }
 void convert_float_to_word_signed(const std::string& src, const std::string& dst) {
-    signed_conversion(move_float_to_float, src, "___fixsfsi", move_word_to_word, dst);
+    convert_through_routine(move_float_to_float, src, "___fixsfsi", move_word_to_word, dst);
 }
 void convert_float_to_dword_signed(const std::string& src, const std::string& dst) {
-    signed_conversion(move_float_to_float, src, "___fixsfsi", move_dword_to_dword, dst);
+    convert_through_routine(move_float_to_float, src, "___fixsfsi", move_dword_to_dword, dst);
 }
 void convert_byte_to_float_signed(const std::string& src, const std::string& dst) {
-    signed_conversion(move_byte_to_byte, src, "__s08_Float32_", move_float_to_float, dst);
+    convert_through_routine(move_byte_to_byte, src, "__s08_Float32_", move_float_to_float, dst);
 }
 void convert_word_to_float_signed(const std::string& src, const std::string& dst) {
-    signed_conversion(move_word_to_word, src, "__s16_Float32_", move_float_to_float, dst);
+    convert_through_routine(move_word_to_word, src, "__s16_Float32_", move_float_to_float, dst);
 }
 void convert_dword_to_float_signed(const std::string& src, const std::string& dst) {
-    signed_conversion(move_dword_to_dword, src, "___floatsisf", move_float_to_float, dst);
+    convert_through_routine(move_dword_to_dword, src, "___floatsisf", move_float_to_float, dst);
 }
 void convert_double_to_byte_signed(const std::string& src, const std::string& dst) {
-    signed_conversion(move_double_to_double, src, "___fixdfsi", move_byte_to_byte, dst);
+    convert_through_routine(move_double_to_double, src, "___fixdfsi", move_byte_to_byte, dst);
 }
 void convert_double_to_word_signed(const std::string& src, const std::string& dst) {
-    signed_conversion(move_double_to_double, src, "___fixdfsi", move_word_to_word, dst);
+    convert_through_routine(move_double_to_double, src, "___fixdfsi", move_word_to_word, dst);
 }
 void convert_double_to_dword_signed(const std::string& src, const std::string& dst) {
-    signed_conversion(move_double_to_double, src, "___fixdfsi", move_dword_to_dword, dst);
+    convert_through_routine(move_double_to_double, src, "___fixdfsi", move_dword_to_dword, dst);
 }
 void convert_byte_to_double_signed(const std::string& src, const std::string& dst) {
-    signed_conversion(move_byte_to_byte, src, "__s08_Double_", move_double_to_double, dst);
+    convert_through_routine(move_byte_to_byte, src, "__s08_Double_", move_double_to_double, dst);
 }
 void convert_word_to_double_signed(const std::string& src, const std::string& dst) {
-    signed_conversion(move_word_to_word, src, "__s16_Double_", move_double_to_double, dst);
+    convert_through_routine(move_word_to_word, src, "__s16_Double_", move_double_to_double, dst);
 }
 void convert_dword_to_double_signed(const std::string& src, const std::string& dst) {
-    signed_conversion(move_dword_to_dword, src, "___floatsidf", move_double_to_double, dst);
+    convert_through_routine(move_dword_to_dword, src, "___floatsidf", move_double_to_double, dst);
 }
 
 void emit_goto_rest_of_line() {

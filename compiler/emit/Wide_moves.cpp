@@ -82,20 +82,7 @@ void copy_words(const std::string& src, const std::string& dst, int words) {
     }
 }
 
-using Store = void (*)(const std::string&, const std::string&);
-
-// A conversion through a routine: the source into W0 at its width, the call, the result
-// stored from W0 at the destination's width.
-void convert(Store load_source, const std::string& src, const std::string& routine, Store store,
-             const std::string& dst) {
-    call_library_routine(routine);
-    if (current_pass != 4) return;
-    load_source(src, "WREG0");
-    emit_call(routine);
-    store("WREG0", dst);
-}
-
-void convert_to_bit(Store load_source, const std::string& src, const std::string& routine,
+void convert_to_bit(Register_move load_source, const std::string& src, const std::string& routine,
                     const std::string& var, std::uint8_t bit) {
     call_library_routine(routine);
     if (current_pass != 4) return;
@@ -197,14 +184,26 @@ void move_dword_to_qword(const std::string& src, const std::string& dst) {
     store_sign_extended_w0_to_qword(dst);
 }
 
+void convert_through_routine(Register_move load_source, const std::string& src,
+                             const std::string& routine, Register_move store,
+                             const std::string& dst) {
+    call_library_routine(routine);
+    if (current_pass != 4) return;
+    load_source(src, "WREG0");
+    emit_call(routine);
+    store("WREG0", dst);
+}
+
 void convert_dword_to_float(const std::string& src, const std::string& dst) {
-    convert(move_dword_to_dword, src, is_symbol_signed(src) ? "___floatsisf" : "___floatuisf",
-            move_float_to_float, dst);
+    convert_through_routine(move_dword_to_dword, src,
+                            is_symbol_signed(src) ? "___floatsisf" : "___floatuisf",
+                            move_float_to_float, dst);
 }
 
 void convert_dword_to_double(const std::string& src, const std::string& dst) {
-    convert(move_dword_to_dword, src, is_symbol_signed(src) ? "___floatsidf" : "__u32_Double_",
-            move_double_to_double, dst);
+    convert_through_routine(move_dword_to_dword, src,
+                            is_symbol_signed(src) ? "___floatsidf" : "__u32_Double_",
+                            move_double_to_double, dst);
 }
 
 namespace {
@@ -220,15 +219,18 @@ const char* double_to_integer_routine(const std::string& dst) {
 } // namespace
 
 void convert_float_to_byte(const std::string& src, const std::string& dst) {
-    convert(move_float_to_float, src, float_to_integer_routine(dst), move_byte_to_byte, dst);
+    convert_through_routine(move_float_to_float, src, float_to_integer_routine(dst),
+                            move_byte_to_byte, dst);
 }
 
 void convert_float_to_word(const std::string& src, const std::string& dst) {
-    convert(move_float_to_float, src, float_to_integer_routine(dst), move_word_to_word, dst);
+    convert_through_routine(move_float_to_float, src, float_to_integer_routine(dst),
+                            move_word_to_word, dst);
 }
 
 void convert_float_to_dword(const std::string& src, const std::string& dst) {
-    convert(move_float_to_float, src, float_to_integer_routine(dst), move_dword_to_dword, dst);
+    convert_through_routine(move_float_to_float, src, float_to_integer_routine(dst),
+                            move_dword_to_dword, dst);
 }
 
 void convert_float_to_qword(const std::string& src, const std::string& dst) {
@@ -263,23 +265,26 @@ void convert_float_to_wreg_signed(const std::string& src) {
 }
 
 void convert_float_to_double(const std::string& src, const std::string& dst) {
-    convert(move_float_to_float, src, "___extendsfdf2", move_double_to_double, dst);
+    convert_through_routine(move_float_to_float, src, "___extendsfdf2", move_double_to_double, dst);
 }
 
 void convert_double_to_float(const std::string& src, const std::string& dst) {
-    convert(move_double_to_double, src, "___truncdfsf2", move_float_to_float, dst);
+    convert_through_routine(move_double_to_double, src, "___truncdfsf2", move_float_to_float, dst);
 }
 
 void convert_double_to_byte(const std::string& src, const std::string& dst) {
-    convert(move_double_to_double, src, double_to_integer_routine(dst), move_byte_to_byte, dst);
+    convert_through_routine(move_double_to_double, src, double_to_integer_routine(dst),
+                            move_byte_to_byte, dst);
 }
 
 void convert_double_to_word(const std::string& src, const std::string& dst) {
-    convert(move_double_to_double, src, double_to_integer_routine(dst), move_word_to_word, dst);
+    convert_through_routine(move_double_to_double, src, double_to_integer_routine(dst),
+                            move_word_to_word, dst);
 }
 
 void convert_double_to_dword(const std::string& src, const std::string& dst) {
-    convert(move_double_to_double, src, double_to_integer_routine(dst), move_dword_to_dword, dst);
+    convert_through_routine(move_double_to_double, src, double_to_integer_routine(dst),
+                            move_dword_to_dword, dst);
 }
 
 void convert_double_to_bit(const std::string& src, const std::string& var, std::uint8_t bit) {

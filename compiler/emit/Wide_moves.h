@@ -15,6 +15,13 @@ void move_dword_to_byte_in_w0(const std::string& src);
 void move_dword_to_bit(const std::string& src, const std::string& var, std::uint8_t bit);
 void move_dword_to_qword(const std::string& src, const std::string& dst);
 
+// A conversion through a library routine: the source loaded into W0 by load_source, the
+// routine called, the result stored from W0 by store. Requests the routine in every pass.
+using Register_move = void (*)(const std::string& src, const std::string& dst);
+void convert_through_routine(Register_move load_source, const std::string& src,
+                             const std::string& routine, Register_move store,
+                             const std::string& dst);
+
 void convert_dword_to_float(const std::string& src, const std::string& dst);
 void convert_dword_to_double(const std::string& src, const std::string& dst);
 void convert_float_to_byte(const std::string& src, const std::string& dst);
