@@ -48,6 +48,7 @@ int source_line_count = 0;
 TextList message_list;
 TextList deferred_message_lines;
 TextList asm_lines;
+TextList library_lines;
 TextList user_config_lines;
 std::uint8_t user_config_used = 0;
 TextList fuse_names;
@@ -83,6 +84,7 @@ void reset_shell_state() {
     message_list = TextList();
     deferred_message_lines = TextList();
     asm_lines = TextList();
+    library_lines = TextList();
     user_config_lines = TextList();
     user_config_used = 0;
     fuse_names = TextList();

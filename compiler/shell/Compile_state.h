@@ -36,6 +36,8 @@ extern int source_line_count;
 extern TextList message_list;
 // The program part of the assembler text; written in pass 4 only, cleared at every pass start.
 extern TextList asm_lines;
+// The library and start-up part of the assembler text, put at the head of asm_lines.
+extern TextList library_lines;
 // The configuration-word lines made by CONFIG statements in pass 4, written in place of the
 // device's default configuration; user_config_used is set by every CONFIG (cleared per pass).
 extern TextList user_config_lines;
