@@ -15,8 +15,12 @@
 #include "compiler/scan/Source_markers.h"
 #include "compiler/scan/Statement_start.h"
 #include "compiler/shell/Command_line.h"
+#include "compiler/shell/Compile_driver.h"
 #include "compiler/shell/Device_file.h"
 #include "compiler/shell/Device_file_reader.h"
+#include "compiler/shell/Line_loops.h"
+#include "compiler/shell/Progress_window.h"
+#include "compiler/statements/Compile_time_directives.h"
 #include "compiler/statements/Data_tables.h"
 #include "compiler/statements/Declare_settings.h"
 #include "compiler/statements/Interrupt_routines.h"
@@ -128,6 +132,10 @@ void reset_every_unit() {
     reset_program_structure_state();
     reset_source_markers_pass_state();
     reset_library_routine_state();
+    reset_compile_driver_state();
+    reset_line_loops_state();
+    reset_progress_window_state();
+    reset_compile_time_directives_state();
 }
 
 } // namespace

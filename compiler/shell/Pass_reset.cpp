@@ -7,6 +7,8 @@
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
 #include "compiler/shell/Compile_state.h"
+#include "compiler/expr/Variable_counter.h"
+#include "compiler/statements/Data_tables.h"
 #include "compiler/statements/Declare_settings.h"
 #include "compiler/statements/Macros.h"
 #include "compiler/statements/Procedure_management.h"
@@ -43,4 +45,9 @@ void reset_pass_state() {
     reset_macro_interface_state();
     reset_bit_container_pass_state();
     reset_program_structure_pass_state();
+    // The EEPROM data and the use marks the library generator reads after pass 4.
+    reset_data_tables_pass_state();
+    has_dword = 0;
+    has_float = 0;
+    has_double = 0;
 }

@@ -1,0 +1,470 @@
+#include "compiler/shell/Compile_driver.h"
+
+#include "compiler/backend/Bit_test_expansion.h"
+#include "compiler/backend/Coff_maker_run.h"
+#include "compiler/backend/Line_scanner.h"
+#include "compiler/backend/Listing_processing.h"
+#include "compiler/backend/Name_case_restorer.h"
+#include "compiler/backend/Peephole_patterns.h"
+#include "compiler/backend/Tail_call_pass.h"
+#include "compiler/backend/Tool_runs.h"
+#include "compiler/emit/Output_primitives.h"
+#include "compiler/library/Library_generator.h"
+#include "compiler/scan/Current_line.h"
+#include "compiler/scan/Diagnostics.h"
+#include "compiler/scan/Source_markers.h"
+#include "compiler/scan/Scanner.h"
+#include "compiler/shell/Command_line.h"
+#include "compiler/shell/Compile_state.h"
+#include "compiler/shell/Device_file_reader.h"
+#include "compiler/shell/Line_loops.h"
+#include "compiler/shell/Pass_reset.h"
+#include "compiler/shell/Progress_window.h"
+#include "compiler/shell/Report_file.h"
+#include "compiler/statements/Compile_time_directives.h"
+#include "compiler/statements/Data_tables.h"
+#include "compiler/statements/Declare_settings.h"
+#include "compiler/statements/Interrupt_routines.h"
+#include "compiler/statements/Macros.h"
+#include "compiler/statements/Procedure_management.h"
+#include "compiler/statements/Procedure_placement.h"
+#include "compiler/statements/String_functions.h"
+#include "compiler/symbols/Builtin_symbols.h"
+#include "compiler/symbols/Label_management.h"
+#include "compiler/symbols/Variable_arranger.h"
+#include "platform/Paths.h"
+
+#include <exception>
+#include <stdexcept>
+
+std::string load_error_text;
+bool internal_fault_reported = false;
+bool report_unwritten = false;
+std::string internal_fault_text;
+Closing_steps closing_steps;
+
+namespace {
+
+// The steps as the units that own them carry them out.
+Closing_steps real_closing_steps() {
+    Closing_steps steps;
+    steps.write_string_constants = write_string_constants;
+    steps.generate_library_code = generate_library_code;
+    steps.optimise_tail_calls = optimise_tail_calls;
+    steps.optimise_move_patterns = optimise_move_patterns;
+    steps.expand_bit_test_gotos = expand_bit_test_gotos;
+    steps.restore_name_case = restore_name_case;
+    steps.run_assembler = run_assembler;
+    steps.run_linker = run_linker;
+    steps.run_hex_converter = run_hex_converter;
+    steps.write_listing_info = write_listing_info;
+    steps.read_code_size = read_code_size;
+    steps.make_cof_file = make_cof_file;
+    return steps;
+}
+
+// What the compile has come to: carry on, or skip to the library and tools (which then find
+// the error or the cancel and do nothing), to the block-pairing messages, or to the end.
+enum class Next { carry_on, library, pairing, end };
+
+bool clean_and_not_cancelled() {
+    return error_count == 0 && cancel_requested == 0;
+}
+
+void show_full_gauge() {
+    set_gauge_maximum(10);
+    set_gauge_position(10);
+}
+
+// A failure before pass 1: the report lists this failure alone.
+void fail_before_passes(const std::string& line, bool gauge_full) {
+    message_list.clear();
+    asm_lines.clear();
+    ++error_count;
+    source_line_count = 10;
+    set_gauge_maximum(10);
+    if (gauge_full) set_gauge_position(10);
+    compile_errors_flag = 1;
+    message_list.push_back(line);
+}
+
+void start_compile() {
+    array_data_lines.clear();
+    user_config_lines.clear();
+    procedure_count = 0;
+    inside_procedure = 0;
+    current_procedure_name.clear();
+    current_procedure_written_name.clear();
+    delete_stale_outputs(true, true);
+    user_config_lines.push_back("");
+    jump_to_main = 0;
+    tool_errors_flag = 0;
+    compile_errors_flag = 0;
+    cancel_requested = 0;
+    inside_isr = 0;
+    current_isr_vector = 0;
+    set_gauge_colour(Gauge_colour::normal);
+    pump_pending_messages();
+    asm_lines.clear();
+    deferred_message_count = 0;
+    deferred_message_lines.clear();
+    for (Macro_entry& entry : macro_table) entry = Macro_entry();
+}
+
+// Settings, the device description and the placement of procedures. False when the compile
+// cannot go on.
+bool prepare_pass_one() {
+    yram_in_use = 0;
+    dma_ram_in_use = 0;
+    set_declare_defaults();
+    show_caption("Processing");
+    current_pass = 1;
+    passes_running = true;
+    reset_pass_state();
+    xtal_mhz = 4.0;
+    warnings_issued = 0;
+    error_count = 0;
+
+    if (!read_device_info_section()) {
+        fail_before_passes("    'Error in INFO section of the QDV file.!", false);
+        return false;
+    }
+    add_wreg_pseudo_variables();
+    if (!read_device_register_sections()) {
+        fail_before_passes("    'Error in SFR, HI2C or FUSE section of the QDV file.!", true);
+        return false;
+    }
+    if (!read_device_isr_section()) {
+        fail_before_passes("    'Error in ISR section of the QDV file.!", true);
+        return false;
+    }
+    ram_bytes_used = 0;
+    ifsym_depth = 0;
+    if (!place_procedures()) {
+        ++error_count;
+        source_line_count = 10;
+        show_full_gauge();
+        compile_errors_flag = 1;
+        return false;
+    }
+    return true;
+}
+
+void start_pass(int pass, const char* caption) {
+    current_pass = pass;
+    reset_pass_state();
+    show_caption(caption);
+    inside_procedure = 0;
+    ifsym_depth = 0;
+}
+
+// Walks the program once; false when pass 3 stopped at a misplaced closing word.
+bool walk_program() {
+    if (!compile_lines("", "")) return false;
+    show_full_gauge();
+    return true;
+}
+
+Next run_passes() {
+    if (!walk_program()) return Next::pairing;
+    if (cancel_requested == 1) return Next::library;
+    arrange_variables();
+    if (error_count > 0) return Next::end;
+
+    start_pass(2, "Compiling Pass 2");
+    warnings_issued = 0;
+    error_count = 0;
+    ram_bytes_used = 0;
+    if (!walk_program()) return Next::pairing;
+    if (cancel_requested == 1) return Next::library;
+    arrange_variables();
+    if (error_count > 0) return Next::library;
+
+    start_pass(3, "Compiling Pass 3");
+    error_count = 0;
+    if (!walk_program()) return Next::pairing;
+    arrange_variables();
+    if (error_count > 0 || cancel_requested == 1) return Next::library;
+
+    start_pass(4, "Creating Mnemonics");
+    if (!walk_program()) return Next::pairing;
+    if (cancel_requested == 1) return Next::library;
+    return Next::carry_on;
+}
+
+// The EEPROM data words, eight to a line, unless there are more than the EEPROM holds.
+void write_eeprom_data() {
+    emit_directive_line(".global __eedata");
+    emit_directive_line(".section __eedata.sec, eedata");
+    const std::uint32_t capacity = eeprom_size / 2;
+    if (edata_count > capacity) {
+        const std::uint32_t over = edata_count - capacity;
+        message_list.push_back("*** Edata has exceeded eeprom size capacity on this device by " +
+                               std::to_string(over) + (over == 1 ? " Word ***" : " Words ***"));
+        warnings_issued = 0;
+        ++error_count;
+        return;
+    }
+    for (std::uint32_t first = 0; first < edata_count; first += 8) {
+        std::string line = "    .word ";
+        for (std::uint32_t i = first; i < edata_count && i < first + 8; ++i) {
+            if (i != first) line += ",";
+            line += edata_entries[i];
+        }
+        emit_line(line);
+    }
+}
+
+// The device's default configuration words, from the device file's section between
+// "[DEFCONFIGSTART]" and "[DEFCONFIGEND]".
+void write_default_configuration() {
+    const std::string path = device_file_path();
+    if (!path_exists(path)) return;
+    TextList lines;
+    if (!lines.load_from_file(path)) return;
+    if (find_line_containing(lines, "[DEFCONFIGEND]") < 0) return;
+    const int start = find_line_containing(lines, "[DEFCONFIGSTART]");
+    if (start < 0) return;
+    for (int i = start + 1; i < static_cast<int>(lines.size()); ++i) {
+        const std::string line = get_device_line_upper(lines, i);
+        if (find_word_in_line("[DEFCONFIGEND]", line) != 0) break;
+        if (!line.empty() && line[0] != ';') emit_directive_line(line);
+    }
+}
+
+// The end of the program part: the debug symbol trailer, the string constants, the EEPROM
+// data, the configuration words and ".end".
+void close_program_text() {
+    emit_directive_line(".def .ef");
+    emit_directive_line(".val .");
+    emit_directive_line(".scl 101");
+    emit_directive_line(".line " + std::to_string(last_marked_line_number + 1));
+    emit_directive_line(".endef");
+    emit_directive_line("__EOF:");
+    emit_directive_line(".def korvex_main_start_");
+    emit_directive_line(".val .");
+    emit_directive_line(".scl -1");
+    emit_directive_line(".endef");
+
+    closing_steps.write_string_constants();
+    if (edata_used == 1) write_eeprom_data();
+    if (user_config_used == 1) {
+        for (const std::string& line : user_config_lines) emit_directive_line(line);
+    } else {
+        write_default_configuration();
+    }
+    emit_directive_line("    .end\r\n");
+    scan_pos = line_length;
+    source_line_count = current_line_index;
+}
+
+const char* opener_of(const std::string& word) {
+    if (word == "WEND") return "WHILE";
+    if (word == "UNTIL") return "REPEAT";
+    if (word == "NEXT") return "FOR";
+    if (word == "ENDSELECT") return "SELECT";
+    return "IF"; // ELSE, ELSEIF and ENDIF
+}
+
+void report_pairing_and_deferred_messages() {
+    if (misplaced_block_word == 1) {
+        asm_lines.clear();
+        message_list.push_back("Error at Line [" + std::to_string(current_line_number + 1) +
+                               "]\tIn file [" + current_file_name + "]\t*** Misplaced or Incorrect '" +
+                               statement_word + "'. Also check its corresponding " +
+                               opener_of(statement_word) + " Command! ***");
+        warnings_issued = 0;
+        ++error_count;
+    }
+    if (deferred_message_count > 0) {
+        asm_lines.clear();
+        ++error_count;
+        const std::size_t count = static_cast<std::size_t>(deferred_message_count);
+        for (std::size_t i = 0; i < count && i < deferred_message_lines.size(); ++i)
+            message_list.push_back(deferred_message_lines[i]);
+    }
+}
+
+void save_assembler_file() {
+    if (!asm_lines.save_to_file(asm_path))
+        throw std::runtime_error("cannot write the assembler file " + asm_path);
+    asm_lines.clear();
+}
+
+void write_library_and_assembler_file() {
+    closing_steps.generate_library_code();
+    if (!insert_library_header_lines()) {
+        message_list.clear();
+        asm_lines.clear();
+        message_list.push_back("Unable to insert the Library Code.");
+        warnings_issued = 0;
+        ++error_count;
+        return;
+    }
+    if (optimiser_level > 0) {
+        show_caption("Optimising. Please wait...");
+        pump_pending_messages();
+        closing_steps.optimise_tail_calls();
+        if (optimiser_level > 1) closing_steps.optimise_move_patterns();
+        closing_steps.expand_bit_test_gotos();
+    }
+    closing_steps.restore_name_case();
+    save_assembler_file();
+}
+
+// A tool of the chain; false (and the chain stops) when it failed.
+bool run_tool(const char* caption, const std::function<bool()>& tool) {
+    show_caption(caption);
+    pump_pending_messages();
+    tool_step_ok = tool() ? 1 : 0;
+    if (tool_step_ok == 1) return true;
+    tool_errors_flag = 1;
+    message_list.push_back("HEX file NOT created");
+    ++error_count;
+    return false;
+}
+
+void run_tool_chain() {
+    if (error_count != 0) {
+        tool_step_ok = 0;
+    } else {
+        source_lines.clear();
+        asm_lines.clear();
+        run_tool("Assembling. Please Wait...", closing_steps.run_assembler) &&
+            run_tool("Linking. Please Wait...", closing_steps.run_linker) &&
+            run_tool("Creating Hex File. Please Wait...", closing_steps.run_hex_converter);
+    }
+    if (tool_step_ok == 1 && error_count == 0) {
+        closing_steps.write_listing_info();
+        closing_steps.read_code_size();
+    }
+}
+
+void save_report_or_fail() {
+    if (!save_report()) throw std::runtime_error("cannot write the report file " + report_path);
+}
+
+// The library, the tools, the summary and the report.
+bool finish_compile(Next next) {
+    if (next == Next::carry_on || next == Next::pairing) {
+        if (next == Next::carry_on) close_program_text();
+        passes_running = false;
+        report_pairing_and_deferred_messages();
+        next = Next::library;
+    }
+    passes_running = false;
+    if (next == Next::library) {
+        if (clean_and_not_cancelled()) {
+            write_library_and_assembler_file();
+            run_tool_chain();
+        }
+        if (clean_and_not_cancelled() && !closing_steps.make_cof_file()) {
+            ++error_count;
+            message_list.insert(message_list.begin(), "COFF Failure. No COF File produced");
+        }
+        if (clean_and_not_cancelled()) {
+            build_success_report();
+            show_caption("Compile Succesful");
+            if (warnings_issued == 1) {
+                set_gauge_colour(Gauge_colour::warning);
+                show_caption("There are Warnings");
+            }
+        }
+        if (cancel_requested == 1) {
+            build_cancelled_report();
+            save_report_or_fail();
+            return false;
+        }
+    }
+    if (clean_and_not_cancelled()) {
+        save_report_or_fail();
+        return true;
+    }
+    compile_errors_flag = 1;
+    show_caption(tool_errors_flag == 1 ? "Assembler Errors" : "There are Errors");
+    build_error_report();
+    set_gauge_colour(Gauge_colour::error);
+    set_gauge_position(source_line_count);
+    save_report_or_fail();
+    return false;
+}
+
+bool run_compile() {
+    start_compile();
+    if (!load_source_file()) {
+        ++error_count;
+        source_line_count = 10;
+        set_gauge_maximum(10);
+        compile_errors_flag = 1;
+        message_list.push_back(load_error_text);
+        return finish_compile(Next::end);
+    }
+    if (!prepare_pass_one()) return finish_compile(Next::end);
+    return finish_compile(run_passes());
+}
+
+} // namespace
+
+namespace {
+
+// The run still ends with a report, so that no earlier one passes for this run's.
+void report_internal_fault(const std::string& what) {
+    passes_running = false;
+    internal_fault_reported = true;
+    internal_fault_text = what;
+    report_unwritten = !write_internal_error_report(what);
+}
+
+} // namespace
+
+bool compile_program() {
+    try {
+        return run_compile();
+    } catch (const std::exception& fault) {
+        report_internal_fault(fault.what());
+    } catch (...) {
+        report_internal_fault("unknown fault");
+    }
+    return false;
+}
+
+bool load_source_file() {
+    if (!path_exists(source_path)) {
+        load_error_text = "    BASIC File Cannot be Found!";
+        return false;
+    }
+    if (!source_lines.load_from_file(source_path)) {
+        load_error_text = "    BASIC File Cannot be Read!";
+        return false;
+    }
+    make_writable_and_delete(source_path);
+    source_path = replace_extension(source_path, ".bas");
+    source_line_count = static_cast<int>(source_lines.size());
+    return true;
+}
+
+bool insert_library_header_lines() {
+    if (library_lines.empty()) return false;
+    asm_lines.insert(asm_lines.begin(), library_lines.begin(), library_lines.end());
+    library_lines.clear();
+    return true;
+}
+
+bool delete_stale_outputs(bool delete_asm, bool delete_lst) {
+    for (const char* extension : {".o", ".map", ".idf", ".hex", ".cof", ".lst", ".asm"}) {
+        const std::string ext = extension;
+        if (ext == ".lst" && !delete_lst) continue;
+        if (ext == ".asm" && !delete_asm) continue;
+        make_writable_and_delete(replace_extension(source_path, ext));
+    }
+    pump_pending_messages();
+    return true;
+}
+
+void reset_compile_driver_state() {
+    load_error_text.clear();
+    internal_fault_reported = false;
+    report_unwritten = false;
+    internal_fault_text.clear();
+    closing_steps = real_closing_steps();
+}

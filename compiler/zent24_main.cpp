@@ -1,0 +1,68 @@
+// The compiler program: one compilation of a marked program text per run.
+//   zent24 <source>.bin [-I<includes folder>] [-A<folder>] [-P<device>] [-H] [-Z] [-F]
+// The outcome is in the report file "<source>.qer"; the exit status is 0 whenever a report was
+// written, and 1 when the run was refused (the reason goes to standard error) or no report
+// could be written.
+
+#include "compiler/shell/Command_line.h"
+#include "compiler/shell/Compile_driver.h"
+#include "compiler/shell/Compile_state.h"
+#include "compiler/shell/Progress_window.h"
+#include "compiler/shell/Report_file.h"
+#include "platform/Paths.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The front end's temporaries beside the source, which the compiler removes at its end.
+void delete_temporaries(const std::string& source) {
+    make_writable_and_delete(replace_extension(source, ".fil"));
+    make_writable_and_delete(replace_extension(source, ".prp"));
+}
+
+int run(const std::vector<std::string>& arguments) {
+    create_compile_state();
+    const std::string refusal = read_command_line(arguments, executable_folder());
+    if (!refusal.empty()) {
+        std::fprintf(stderr, "zent24: %s\n", refusal.c_str());
+        if (!source_path.empty()) delete_temporaries(source_path);
+        release_compile_state();
+        return 1;
+    }
+    // The assembler's arguments are fixed; it finds the include files through this.
+    setenv("COFF_AS_INCLUDE", includes_folder.c_str(), 1);
+
+    start_progress_display();
+    if (!compile_program() && !internal_fault_reported) write_tool_error_report();
+    finish_progress_display();
+    delete_temporaries(source_path);
+
+    int status = 0;
+    if (internal_fault_reported)
+        std::fprintf(stderr, "zent24: internal compiler error: %s\n", internal_fault_text.c_str());
+    if (report_unwritten) {
+        std::fprintf(stderr, "zent24: the report file %s could not be written\n",
+                     report_path.c_str());
+        status = 1;
+    }
+    release_compile_state();
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    try {
+        return run(arguments);
+    } catch (const std::exception& fault) {
+        std::fprintf(stderr, "zent24: internal compiler error: %s\n", fault.what());
+    } catch (...) {
+        std::fprintf(stderr, "zent24: internal compiler error\n");
+    }
+    return 1;
+}

@@ -1,0 +1,86 @@
+#include "support/Compile_fixture.h"
+
+#include "compiler/shell/Command_line.h"
+#include "compiler/shell/Compile_driver.h"
+#include "compiler/shell/Compile_state.h"
+#include "platform/Text_list.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+std::vector<std::string> marked_program(const std::vector<std::string>& statements,
+                                        const std::string& bas_path) {
+    std::vector<std::string> lines;
+    lines.push_back("[1,0]_PP_FRF S 1," + bas_path);
+    int number = 1;
+    for (const std::string& statement : statements)
+        lines.push_back("[1," + std::to_string(number++) + "]" + statement);
+    lines.push_back("[1," + std::to_string(number) + "]_PP_FRF E 1," + bas_path);
+    return lines;
+}
+
+Compile_fixture::Compile_fixture() = default;
+
+Compile_fixture::~Compile_fixture() {
+    release_compile_state();
+}
+
+std::string Compile_fixture::runtime_includes() {
+    return std::string(ZENT_SOURCE_ROOT) + "/runtime/includes/";
+}
+
+void Compile_fixture::prepare(const std::string& device, const std::string& includes) {
+    create_compile_state();
+    const std::string refusal = read_command_line(
+        {bin_path(), "-I" + (includes.empty() ? runtime_includes() : includes), "-P" + device},
+        folder());
+    ASSERT_EQ(refusal, "");
+}
+
+bool Compile_fixture::compile(const std::vector<std::string>& statements) {
+    return compile_marked(marked_program(statements, bas_path()));
+}
+
+bool Compile_fixture::compile_marked(const std::vector<std::string>& marked_lines) {
+    TextList text(marked_lines.begin(), marked_lines.end());
+    EXPECT_TRUE(text.save_to_file(bin_path()));
+    return compile_program();
+}
+
+void Compile_fixture::stand_in_for_later_steps(int code_bytes) {
+    closing_steps.write_string_constants = [] {};
+    closing_steps.generate_library_code = [] {
+        library_lines.push_back(";library");
+        return true;
+    };
+    closing_steps.optimise_tail_calls = [] { return 0; };
+    closing_steps.optimise_move_patterns = [] { return 0; };
+    closing_steps.expand_bit_test_gotos = [] { return 0; };
+    closing_steps.restore_name_case = [] { return 0; };
+    closing_steps.run_assembler = [] { return true; };
+    closing_steps.run_linker = [] { return true; };
+    closing_steps.run_hex_converter = [] { return true; };
+    closing_steps.write_listing_info = [] { return true; };
+    closing_steps.read_code_size = [code_bytes] { code_bytes_used = code_bytes; };
+    closing_steps.make_cof_file = [] { return true; };
+}
+
+std::string Compile_fixture::report_bytes() const {
+    std::ifstream file(folder() + "/prog.qer", std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+std::vector<std::string> Compile_fixture::report_lines() const {
+    TextList lines;
+    lines.load_from_file(folder() + "/prog.qer");
+    return {lines.begin(), lines.end()};
+}
+
+std::vector<std::string> Compile_fixture::asm_file_lines() const {
+    TextList lines;
+    lines.load_from_file(folder() + "/prog.asm");
+    return {lines.begin(), lines.end()};
+}

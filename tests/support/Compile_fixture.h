@@ -1,0 +1,45 @@
+#pragma once
+// Compiles short programs through the real compile driver in a private folder, with the
+// installed device description files, and returns what the run left behind.
+
+#include "support/Temp_folder.h"
+
+#include <string>
+#include <vector>
+
+// The marked program text of a main source holding the given statement lines: the start
+// marker, one "[1,k]" line per statement, the end marker.
+std::vector<std::string> marked_program(const std::vector<std::string>& statements,
+                                        const std::string& bas_path);
+
+class Compile_fixture {
+  public:
+    Compile_fixture();
+    ~Compile_fixture();
+
+    // Fresh compile state with the command line of a run on "<folder>/prog.bin" for the
+    // device; the includes folder is the committed runtime one unless given.
+    void prepare(const std::string& device, const std::string& includes = "");
+    // Writes the marked program and runs compile_program; its result.
+    bool compile(const std::vector<std::string>& statements);
+    bool compile_marked(const std::vector<std::string>& marked_lines);
+
+    // Makes every step after pass 4 succeed without its real unit: the library is one line,
+    // the tools succeed and the code size is code_bytes.
+    void stand_in_for_later_steps(int code_bytes = 2);
+
+    // The report file's bytes, and its lines (without CR LF).
+    std::string report_bytes() const;
+    std::vector<std::string> report_lines() const;
+    // The saved assembler file's lines; empty when there is none.
+    std::vector<std::string> asm_file_lines() const;
+
+    std::string folder() const { return temp_.path().string(); }
+    std::string bin_path() const { return folder() + "/prog.bin"; }
+    std::string bas_path() const { return folder() + "/prog.bas"; }
+    // The committed includes folder (runtime/includes/, with its final '/').
+    static std::string runtime_includes();
+
+  private:
+    Temp_folder temp_{"compile"};
+};
