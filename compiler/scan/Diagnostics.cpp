@@ -244,10 +244,10 @@ void report_warning_pass4(int code, const std::string& text) {
     report_warning(4, code, text);
 }
 
-void not_built_yet(const std::string& function_name) {
+void not_built_yet(const std::string& function_name, int pass) {
     const std::string text = "Not supported yet: " + function_name;
     if (passes_running) {
-        report_error_text_pass3(1, text);
+        report_error(pass, 1, text);
         return;
     }
     if (!unbuilt_names_reported.insert(function_name).second) return;

@@ -37,7 +37,8 @@ std::string warning_message(int code, const std::string& text);
 std::string reminder_message(int code, const std::string& text);
 
 // Records that a function another unit calls is not built yet: an error at the current line
-// inside the passes (pass 3), else one position-less error per name.
-void not_built_yet(const std::string& function_name);
+// inside the passes (in the given pass; pass 3 unless the caller only runs in another), else
+// one position-less error per name.
+void not_built_yet(const std::string& function_name, int pass = 3);
 
 void reset_diagnostics_state();

@@ -1,16 +1,97 @@
 #include "compiler/statements/Procedure_management.h"
 
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/shell/Compile_state.h"
+#include "compiler/statements/Procedure_placement.h"
+
+#include <algorithm>
+#include <limits>
+#include <unordered_map>
+#include <utility>
 
 std::uint8_t inside_procedure = 0;
 std::string current_procedure_name;
 std::string current_procedure_written_name;
 std::vector<Procedure_record> procedure_table;
+std::int32_t procedure_count = 0;
+
+namespace {
+
+// Name to first position in procedure_table, so that every statement's lookup stays cheap.
+// Records are only ever appended, so a size that differs from the table's means records were
+// added behind the index's back (the tests do so) and the index is rebuilt.
+std::unordered_map<std::string, int> procedure_index;
+std::size_t indexed_record_count = 0;
+
+void rebuild_procedure_index() {
+    procedure_index.clear();
+    for (std::size_t i = 0; i < procedure_table.size(); ++i)
+        procedure_index.emplace(procedure_table[i].name, static_cast<int>(i));
+    indexed_record_count = procedure_table.size();
+}
+
+bool valid_procedure_index(int index) {
+    return index >= 0 && index < static_cast<int>(procedure_table.size());
+}
+
+} // namespace
+
+bool new_procedure_record(const std::string& name, const std::string& written_name,
+                          SortedNameList called_names, TextList body_lines,
+                          std::uint8_t param_count,
+                          const std::array<std::string, max_procedure_params>& param_names,
+                          const std::array<std::string, max_procedure_params>& param_texts,
+                          const std::array<std::int32_t, max_procedure_params>& param_aux,
+                          const std::array<std::uint8_t, max_procedure_params>& param_types,
+                          const std::array<std::uint8_t, max_procedure_params>& param_signed,
+                          const std::array<std::uint8_t, max_procedure_params>& param_by_ref,
+                          std::uint8_t has_result, const std::string& result_name,
+                          const std::string& result_text, std::int32_t result_aux,
+                          std::uint8_t result_type, std::uint8_t result_signed,
+                          std::uint8_t result_in_wreg) {
+    if (current_pass > 1 || name.empty() || find_procedure(name) >= 0) return true;
+
+    Procedure_record record;
+    record.name = name;
+    record.written_name = written_name;
+    record.placement_count = 0;
+    record.called_names = std::move(called_names);
+    record.body_lines = std::move(body_lines);
+    record.param_count = std::min<std::uint8_t>(param_count, max_procedure_params);
+    for (std::size_t i = 0; i < record.param_count; ++i) {
+        record.param_names[i] = param_names[i];
+        record.param_texts[i] = param_texts[i];
+        record.param_aux[i] = param_aux[i];
+        record.param_types[i] = param_types[i];
+        record.param_signed[i] = param_signed[i];
+        record.param_by_ref[i] = param_by_ref[i];
+    }
+    record.has_result = has_result;
+    record.result_name = result_name;
+    record.result_text = result_text;
+    record.result_aux = result_aux;
+    record.result_type = result_type;
+    record.result_signed = result_signed;
+    record.result_in_wreg = result_in_wreg;
+
+    procedure_table.push_back(std::move(record));
+    if (indexed_record_count + 1 == procedure_table.size()) {
+        procedure_index.emplace(procedure_table.back().name,
+                                static_cast<int>(procedure_table.size() - 1));
+        indexed_record_count = procedure_table.size();
+    }
+    return true;
+}
 
 int find_procedure(const std::string& name) {
-    for (std::size_t i = 0; i < procedure_table.size(); ++i)
-        if (procedure_table[i].name == name) return static_cast<int>(i);
-    return -1;
+    if (indexed_record_count != procedure_table.size()) rebuild_procedure_index();
+    auto found = procedure_index.find(name);
+    if (found != procedure_index.end() &&
+        procedure_table[static_cast<std::size_t>(found->second)].name != name) {
+        rebuild_procedure_index();
+        found = procedure_index.find(name);
+    }
+    return found == procedure_index.end() ? -1 : found->second;
 }
 
 bool procedure_exists(const std::string& name) {
@@ -34,6 +115,38 @@ Procedure_result get_procedure_result(int index) {
             p.result_type, p.result_signed, p.result_in_wreg};
 }
 
+std::uint8_t get_procedure_placement(int index) {
+    return valid_procedure_index(index)
+               ? procedure_table[static_cast<std::size_t>(index)].placement_count
+               : 0;
+}
+
+bool mark_procedure_called(int index) {
+    if (!valid_procedure_index(index)) return false;
+    std::uint8_t& count = procedure_table[static_cast<std::size_t>(index)].placement_count;
+    // Held at its top: a count that wrapped round to 1 would place the body a second time.
+    if (count < std::numeric_limits<std::uint8_t>::max()) ++count;
+    return true;
+}
+
+bool copy_procedure_body(int index) {
+    procedure_body_scratch.clear();
+    if (valid_procedure_index(index)) {
+        const TextList& body = procedure_table[static_cast<std::size_t>(index)].body_lines;
+        procedure_body_scratch.assign(body.begin(), body.end());
+    }
+    return true;
+}
+
+bool copy_procedure_calls(int index) {
+    procedure_call_scratch.clear();
+    if (valid_procedure_index(index)) {
+        const SortedNameList& calls = procedure_table[static_cast<std::size_t>(index)].called_names;
+        procedure_call_scratch.assign(calls.begin(), calls.end());
+    }
+    return true;
+}
+
 void compile_procedure_call(std::uint8_t, std::uint8_t, const std::string&) {
     not_built_yet("compile_procedure_call");
 }
@@ -43,4 +156,7 @@ void reset_procedure_state() {
     current_procedure_name.clear();
     current_procedure_written_name.clear();
     procedure_table.clear();
+    procedure_count = 0;
+    procedure_index.clear();
+    indexed_record_count = 0;
 }

@@ -45,6 +45,25 @@ struct Procedure_result {
 };
 
 extern std::vector<Procedure_record> procedure_table;
+// The templates whose name was long enough to be read; placement runs its cycles only when
+// there is one.
+extern std::int32_t procedure_count;
+
+// Adds the template of a procedure before pass 2 only, and only the first of a name (a
+// duplicate has already been reported); takes over the two lists. Always true.
+bool new_procedure_record(const std::string& name, const std::string& written_name,
+                          SortedNameList called_names, TextList body_lines,
+                          std::uint8_t param_count,
+                          const std::array<std::string, max_procedure_params>& param_names,
+                          const std::array<std::string, max_procedure_params>& param_texts,
+                          const std::array<std::int32_t, max_procedure_params>& param_aux,
+                          const std::array<std::uint8_t, max_procedure_params>& param_types,
+                          const std::array<std::uint8_t, max_procedure_params>& param_signed,
+                          const std::array<std::uint8_t, max_procedure_params>& param_by_ref,
+                          std::uint8_t has_result, const std::string& result_name,
+                          const std::string& result_text, std::int32_t result_aux,
+                          std::uint8_t result_type, std::uint8_t result_signed,
+                          std::uint8_t result_in_wreg);
 
 // The index of the procedure of exactly that name, or -1.
 int find_procedure(const std::string& name);
@@ -55,6 +74,15 @@ std::uint8_t get_procedure_param_count(const std::string& name);
 std::uint8_t get_procedure_result_type(const std::string& name);
 // An empty descriptor for an index outside the table.
 Procedure_result get_procedure_result(int index);
+
+// The placement state of record index (0 outside the table).
+std::uint8_t get_procedure_placement(int index);
+// Raises the placement state of record index; false for an index outside the table.
+bool mark_procedure_called(int index);
+// Copy record index's body lines into procedure_body_scratch, and its called names into
+// procedure_call_scratch; an index outside the table leaves the list empty.
+bool copy_procedure_body(int index);
+bool copy_procedure_calls(int index);
 
 // Compiles the call of the procedure whose argument list starts at scan_pos.
 void compile_procedure_call(std::uint8_t in_expression, std::uint8_t as_operand,

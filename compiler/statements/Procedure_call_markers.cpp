@@ -1,0 +1,244 @@
+#include "compiler/statements/Procedure_call_markers.h"
+
+#include "compiler/scan/Current_line.h"
+#include "compiler/scan/Scanner.h"
+#include "compiler/shell/Compile_state.h"
+#include "compiler/shell/Progress_window.h"
+#include "platform/Letter_case.h"
+#include "platform/Text_list.h"
+
+#include <cstring>
+#include <new>
+
+std::vector<std::int32_t> word_positions(1, 0);
+
+namespace {
+
+// The gauge moves and the window's messages run every this many lines.
+constexpr int progress_step_lines = 40;
+
+bool is_ascii_letter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool is_line_word_char(char c) {
+    return is_word_char(c) || (c != '\0' && std::strchr("$~-#", c) != nullptr);
+}
+
+// The 1-based positions of text in line outside double quotes whose left neighbour is a
+// separator and, when the right side is tested, whose right neighbour is one too.
+int search_line(const std::string& line, const std::string& text, bool test_right) {
+    word_positions.assign(1, 0);
+    if (text.empty()) return 0; // nothing to find, and no step to advance by
+    const int length = static_cast<int>(line.size());
+    const int text_length = static_cast<int>(text.size());
+    bool quoted = false;
+    int found = 0;
+    for (int p = 1; p <= length;) {
+        if (line[static_cast<std::size_t>(p - 1)] == '"') quoted = !quoted;
+        if (quoted || line.compare(static_cast<std::size_t>(p - 1), text.size(), text) != 0) {
+            ++p;
+            continue;
+        }
+        const char before = p == 1 ? ' ' : line[static_cast<std::size_t>(p - 2)];
+        bool accepted = is_call_marker_left_separator(before);
+        if (accepted && test_right) {
+            const int after = p - 1 + text_length;
+            accepted = after >= length ||
+                       is_call_marker_right_separator(line[static_cast<std::size_t>(after)]);
+        }
+        if (accepted) {
+            word_positions.push_back(p);
+            ++found;
+        }
+        p += text_length;
+    }
+    word_positions[0] = found;
+    return found;
+}
+
+bool is_blank_text(const std::string& text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) > 32) return false;
+    return true;
+}
+
+// Where a comment starts in a line: the first ';' or '\'' outside double quotes, or npos.
+std::size_t comment_start(const std::string& line) {
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"') quoted = !quoted;
+        if (!quoted && (c == ';' || c == '\'')) return i;
+    }
+    return std::string::npos;
+}
+
+bool starts_asm_block(const std::string& word) {
+    return word == "ASM" || word == "ASM-";
+}
+bool ends_asm_block(const std::string& word) {
+    return word == "ENDASM" || word == "ENDASM-";
+}
+
+// The names of every PROC line, in sorted order.
+SortedNameList collect_procedure_names() {
+    SortedNameList names;
+    for (current_line_index = 0; current_line_index < source_line_count; ++current_line_index) {
+        if (!read_source_line() || line_length == 0) continue;
+        if (read_first_word_of_line() != "PROC") continue;
+        const std::string& name = read_word_on_line();
+        if (!name.empty()) names.add(name);
+    }
+    return names;
+}
+
+// The current line (stored) with its calls marked. Only the statement part is marked: a
+// name in a comment is no call, and marking it would place or refuse procedures for it.
+std::string mark_line(const std::string& stored, const SortedNameList& names) {
+    const std::size_t comment_in_text = comment_start(line_upper);
+    const std::size_t comment_in_stored = comment_start(stored);
+    std::string code = stored.substr(0, comment_in_stored);
+    for (const std::string& name : names) {
+        bool in_code = false;
+        const int found = find_whole_word_in_line(line_upper, name);
+        for (int i = 1; i <= found && !in_code; ++i)
+            in_code = static_cast<std::size_t>(word_positions[static_cast<std::size_t>(i)]) <=
+                      comment_in_text;
+        if (in_code) code = insert_procedure_call_marker(code, name, call_marker_text + name);
+    }
+    if (comment_in_stored != std::string::npos) code += stored.substr(comment_in_stored);
+    return code;
+}
+
+// The program text with its empty lines dropped and its calls marked. The user's assembler
+// (ASM blocks and '@' lines), comments and PROC headers are kept as they stand.
+TextList marked_program(const SortedNameList& names) {
+    TextList marked;
+    marked.reserve(source_lines.size());
+    bool in_asm_block = false;
+    const int line_count = source_line_count;
+    for (int index = 0; index < line_count; ++index) {
+        current_line_index = index;
+        const std::string& stored = source_lines[static_cast<std::size_t>(index)];
+        if (!read_source_line()) {
+            marked.push_back(stored);
+        } else if (line_length > 0) {
+            const std::string& word = read_first_word_of_line();
+            if (in_asm_block) {
+                if (ends_asm_block(word)) in_asm_block = false;
+                marked.push_back(stored);
+            } else if (starts_asm_block(word)) {
+                in_asm_block = true;
+                marked.push_back(stored);
+            } else if (word == "PROC" || word == "REM" || line_upper[0] == '@') {
+                marked.push_back(stored);
+            } else {
+                marked.push_back(mark_line(stored, names));
+            }
+        }
+        if (index % progress_step_lines == 0) {
+            set_gauge_position(index);
+            pump_pending_messages();
+        }
+    }
+    current_line_index = line_count;
+    return marked;
+}
+
+} // namespace
+
+bool is_call_marker_left_separator(char c) {
+    return c != '\0' && std::strchr(" &(*+,-/:<=>[^|~", c) != nullptr;
+}
+
+bool is_call_marker_right_separator(char c) {
+    return c == ' ' || c == '(' || c == '[';
+}
+
+bool is_name_character(char c) {
+    return is_ascii_letter(c) || (c >= '0' && c <= '9') || c == '.' || c == ']' || c == '_';
+}
+
+int find_whole_word_in_line(const std::string& line, const std::string& name) {
+    return search_line(line, name, true);
+}
+
+int find_call_marker_positions(const std::string& line, const std::string& marker) {
+    return search_line(line, marker, false);
+}
+
+std::string insert_procedure_call_marker(const std::string& line, const std::string& name,
+                                         const std::string& replacement) {
+    if (is_blank_text(line) || name.empty()) return line;
+
+    // A name at the start of the statement needs a blank before it to stand as a word.
+    std::string text = line;
+    const std::size_t prefix_end = text.find(']');
+    if (prefix_end == std::string::npos) {
+        if (text[0] != ' ') text.insert(0, 1, ' ');
+    } else if (prefix_end + 1 < text.size() && text[prefix_end + 1] != ' ') {
+        text.insert(prefix_end + 1, 1, ' ');
+    }
+
+    const std::string upper = to_upper_cp1252(text);
+    const std::string upper_name = to_upper_cp1252(name);
+    std::string out;
+    out.reserve(text.size() + replacement.size());
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '"') quoted = !quoted;
+        if (!quoted && upper.compare(i, upper_name.size(), upper_name) == 0) {
+            const std::size_t after = i + upper_name.size();
+            const bool word_before = i > 0 && is_name_character(text[i - 1]);
+            const bool word_after = after < text.size() && is_name_character(text[after]);
+            if (!word_before && !word_after) {
+                out += replacement;
+                i = after;
+                continue;
+            }
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+bool mark_procedure_calls() {
+    // Every stored line is read, whatever count the passes last walked.
+    source_line_count = static_cast<int>(source_lines.size());
+    try {
+        const SortedNameList names = collect_procedure_names();
+        show_caption("Scanning Procedure Calls");
+        set_gauge_maximum(source_line_count);
+        TextList marked = marked_program(names);
+        source_lines = std::move(marked);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    source_line_count = static_cast<int>(source_lines.size());
+    word_positions.assign(1, 0);
+    return true;
+}
+
+const std::string& read_word_on_line() {
+    skip_blanks_on_line();
+    item_text.clear();
+    item_text_as_written.clear();
+    while (scan_pos < line_length && is_line_word_char(upper_char_at(scan_pos))) {
+        item_text += upper_char_at(scan_pos);
+        item_text_as_written += written_char_at(scan_pos);
+        ++scan_pos;
+    }
+    return item_text;
+}
+
+const std::string& read_first_word_of_line() {
+    scan_pos = 0;
+    return read_word_on_line();
+}
+
+void reset_procedure_call_markers_state() {
+    word_positions.assign(1, 0);
+}
