@@ -9,6 +9,7 @@
 
 std::vector<std::uint8_t> routine_required_flag;
 std::vector<std::uint8_t> routine_suppress_flag;
+std::uint8_t hbus_in_use = 0;
 
 namespace {
 
@@ -211,4 +212,5 @@ std::size_t library_routine_count() {
 void reset_library_routine_state() {
     routine_required_flag.assign(Library_routine_table.size(), 0);
     routine_suppress_flag.assign(Library_routine_table.size(), 0);
+    hbus_in_use = 0;
 }

@@ -1,7 +1,710 @@
 #include "compiler/shell/Statement_dispatch.h"
 
+#include "compiler/emit/Branches.h"
+#include "compiler/emit/Calls_and_gotos.h"
+#include "compiler/emit/Output_primitives.h"
+#include "compiler/emit/Shorthands.h"
+#include "compiler/expr/Operation_record.h"
+#include "compiler/library/Library_routine_table.h"
+#include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/scan/Keyword_table.h"
+#include "compiler/scan/Scanner.h"
+#include "compiler/scan/Source_markers.h"
+#include "compiler/shell/Command_line.h"
+#include "compiler/shell/Compile_state.h"
+#include "compiler/shell/Device_file.h"
+#include "compiler/shell/Inline_assembler.h"
+#include "compiler/statements/Assignment.h"
+#include "compiler/statements/Bit_commands.h"
+#include "compiler/statements/Button_command.h"
+#include "compiler/statements/Cls_and_cursor.h"
+#include "compiler/statements/Compile_time_directives.h"
+#include "compiler/statements/Data_tables.h"
+#include "compiler/statements/Declare_settings.h"
+#include "compiler/statements/Declare_statement.h"
+#include "compiler/statements/Delays_and_sleep.h"
+#include "compiler/statements/Eeprom_and_adc.h"
+#include "compiler/statements/For_next.h"
+#include "compiler/statements/Glcd_reads_and_writes.h"
+#include "compiler/statements/Graphic_drawing.h"
+#include "compiler/statements/Hardware_i2c.h"
+#include "compiler/statements/Hardware_pwm.h"
+#include "compiler/statements/If_statement.h"
+#include "compiler/statements/Inc_and_dec.h"
+#include "compiler/statements/Interrupt_routines.h"
+#include "compiler/statements/Jump_tables.h"
+#include "compiler/statements/Library_routine_switches.h"
+#include "compiler/statements/Lookdown_searches.h"
+#include "compiler/statements/Lookup_tables.h"
+#include "compiler/statements/Macro_calls.h"
+#include "compiler/statements/Macros.h"
+#include "compiler/statements/One_wire.h"
+#include "compiler/statements/Pin_state_commands.h"
+#include "compiler/statements/Pointer_writes.h"
+#include "compiler/statements/Print_statement.h"
+#include "compiler/statements/Procedure_management.h"
+#include "compiler/statements/Procedure_statements.h"
+#include "compiler/statements/Program_structure.h"
+#include "compiler/statements/Pulse_commands.h"
+#include "compiler/statements/Refused_usb_and_xin.h"
+#include "compiler/statements/Seed_random_inkey.h"
+#include "compiler/statements/Select_statement.h"
+#include "compiler/statements/Serial_input.h"
+#include "compiler/statements/Serial_output.h"
+#include "compiler/statements/Serin_command.h"
+#include "compiler/statements/Serout_command.h"
+#include "compiler/statements/Shift_commands.h"
+#include "compiler/statements/Software_i2c_read.h"
+#include "compiler/statements/Software_i2c_write.h"
+#include "compiler/statements/Sound_commands.h"
+#include "compiler/statements/Str_conversion.h"
+#include "compiler/statements/Swap_set_clear.h"
+#include "compiler/statements/Toshiba_commands.h"
+#include "compiler/statements/Touch_screen.h"
+#include "compiler/statements/Uart_baud_change.h"
+#include "compiler/statements/While_and_repeat.h"
+#include "compiler/symbols/Dim_statement.h"
+#include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/System_variables.h"
 
-void compile_statement(const std::string&, const std::string&) {
-    not_built_yet("compile_statement");
+#include <initializer_list>
+#include <string_view>
+#include <unordered_map>
+
+namespace {
+
+using Action = void (*)();
+
+bool is_one_of(const std::string& word, std::initializer_list<std::string_view> words) {
+    for (std::string_view w : words)
+        if (word == w) return true;
+    return false;
+}
+
+std::string title_text(const char* first, const char* second = "") {
+    return std::string(first) + program_title + second;
+}
+
+void report_software_interrupts() {
+    report_error_text_pass3(1, title_text("Software Interrupts are not supported with ",
+                                          ". Use the standard interrupt machanism"));
+}
+
+// ---- The commands compiled here ----
+
+// STOP and END: the program stays in this loop.
+void compile_endless_loop() {
+    check_statement_end();
+    emit_source_marker();
+    emit_label("1");
+    if (watchdog != 0) emit_clrwdt();
+    emit_bra("1b");
+}
+
+// LET A = 1 compiles exactly as A = 1.
+void compile_let() {
+    read_dotted_item();
+    statement_word = item_text;
+    compile_assignment();
+    check_statement_end();
+}
+
+void compile_context() {
+    report_reminder(
+        1, title_text("Context Save or Restore are not required by ", ", so they will be ignored"));
+}
+
+void reject_portb_pullups() {
+    report_error_text_pass3(1, title_text("PORTB_Pullups is not supported in ",
+                                          " because of the complex nature of pin setup with "
+                                          "24-bit core devices"));
+}
+
+// One step of the bit-banged bus on the declared pins.
+void compile_bus_step(const char* routine) {
+    check_statement_end();
+    define_request_symbol("__SYSCOM_BUSOUT_REQ_");
+    define_request_symbol("__SYSCOM_BUSHELPERS_REQ_");
+    // The write block holds the start, stop and acknowledge steps and their helpers.
+    request_library_routine("busout__with_stop");
+    emit_source_marker();
+    emit_call(routine);
+}
+
+void compile_bus_nack() {
+    check_statement_end();
+    define_request_symbol("__SYSCOM_BUSNACK_REQ_");
+    request_library_routine("busout__send_nack");
+    emit_source_marker();
+    emit_call("busout__send_nack");
+}
+
+// One step of the I2C peripheral.
+void compile_hbus_step(const char* routine) {
+    emit_source_marker();
+    define_request_symbol("__SYSCOM_HBUSHELPERS_REQ_");
+    if (i2c_count == 0) {
+        report_error_text_pass3(1, "Device does not contain an I2C peripheral");
+        return;
+    }
+    // The bus primitives come with the idle wait that each of them calls.
+    request_library_routine("__hbusx__wait_for_idle_");
+    hbus_in_use = 1;
+    emit_call(routine);
+    check_statement_end();
+}
+
+// USBIN, USBOUT and USBINIT are refused here on a device without USB.
+void compile_usb_command(Action compile) {
+    if (device_has_usb == 1)
+        compile();
+    else
+        report_error_pass3(24);
+}
+
+// ---- The commands handed to their compilers, by keyword code ----
+
+// IF and SELECT hand the loop labels on to their bodies.
+struct Loop_labels {
+    const std::string& break_label;
+    const std::string& continue_label;
+};
+using Labels = const Loop_labels&;
+using Command = void (*)(Labels);
+
+// A compiler that takes nothing from the dispatch.
+template <Action compile> void run(Labels) {
+    compile();
+}
+
+struct Command_row {
+    int code;
+    Command compile;
+    // The second spelling that first gives a reminder, and the reminder's text around the
+    // program title; nullptr when the code has none.
+    const char* reminder_spelling;
+    const char* reminder_first;
+    const char* reminder_second;
+};
+
+// clang-format off
+constexpr Command_row command_rows[] = {
+    // Serial and device input and output
+    {69, [](Labels) { compile_rsout(0); }, "DEBUG", "Debug is recognised in ", " but it's more appropriate to use Rsout"},
+    {382, [](Labels) { compile_rsout(1); }, nullptr, nullptr, nullptr},
+    {68, run<compile_rsin>, "DEBUGIN", "DebugIn is recognised in ", " but it's more appropriate to use Rsin"},
+    {23, [](Labels) { compile_hrsout1(0); }, nullptr, nullptr, nullptr},
+    {256, [](Labels) { compile_hrsout2(0); }, nullptr, nullptr, nullptr},
+    {694, [](Labels) { compile_hrsout3(0); }, nullptr, nullptr, nullptr},
+    {698, [](Labels) { compile_hrsout4(0); }, nullptr, nullptr, nullptr},
+    {378, [](Labels) { compile_hrsout1(1); }, nullptr, nullptr, nullptr},
+    {379, [](Labels) { compile_hrsout2(1); }, nullptr, nullptr, nullptr},
+    {380, [](Labels) { compile_hrsout3(1); }, nullptr, nullptr, nullptr},
+    {381, [](Labels) { compile_hrsout4(1); }, nullptr, nullptr, nullptr},
+    {257, [](Labels) { compile_hserout1(0); }, nullptr, nullptr, nullptr},
+    {351, [](Labels) { compile_hserout2(0); }, nullptr, nullptr, nullptr},
+    {695, [](Labels) { compile_hserout3(0); }, nullptr, nullptr, nullptr},
+    {699, [](Labels) { compile_hserout4(0); }, nullptr, nullptr, nullptr},
+    {383, [](Labels) { compile_hserout1(1); }, nullptr, nullptr, nullptr},
+    {384, [](Labels) { compile_hserout2(1); }, nullptr, nullptr, nullptr},
+    {385, [](Labels) { compile_hserout3(1); }, nullptr, nullptr, nullptr},
+    {386, [](Labels) { compile_hserout4(1); }, nullptr, nullptr, nullptr},
+    {27, run<compile_hrsin1>, nullptr, nullptr, nullptr},
+    {255, run<compile_hrsin2>, nullptr, nullptr, nullptr},
+    {696, run<compile_hrsin3>, nullptr, nullptr, nullptr},
+    {700, run<compile_hrsin4>, nullptr, nullptr, nullptr},
+    {258, run<compile_hserin1>, nullptr, nullptr, nullptr},
+    {352, run<compile_hserin2>, nullptr, nullptr, nullptr},
+    {697, run<compile_hserin3>, nullptr, nullptr, nullptr},
+    {701, run<compile_hserin4>, nullptr, nullptr, nullptr},
+    {262, run<compile_hserial1_changebaud>, nullptr, nullptr, nullptr},
+    {263, run<compile_hserial2_changebaud>, nullptr, nullptr, nullptr},
+    {264, run<compile_hserial3_changebaud>, nullptr, nullptr, nullptr},
+    {265, run<compile_hserial4_changebaud>, nullptr, nullptr, nullptr},
+    {713, run<compile_outreserve1>, nullptr, nullptr, nullptr},
+    {714, run<compile_outreserve2>, nullptr, nullptr, nullptr},
+    {715, run<compile_outreserve3>, nullptr, nullptr, nullptr},
+    {716, run<compile_outreserve4>, nullptr, nullptr, nullptr},
+    {717, run<compile_inreserve1>, nullptr, nullptr, nullptr},
+    {718, run<compile_inreserve2>, nullptr, nullptr, nullptr},
+    {719, run<compile_inreserve3>, nullptr, nullptr, nullptr},
+    {720, run<compile_inreserve4>, nullptr, nullptr, nullptr},
+    {100, run<compile_button>, nullptr, nullptr, nullptr},
+    {101, run<compile_oread>, "OWIN", "OWin is recognised in ", " but it's more appropriate to use Oread"},
+    {102, run<compile_owrite>, "OWOUT", "OWout is recognised in ", " but it's more appropriate to use OWrite"},
+    {65, [](Labels) { compile_adin(0, 0, "", 0); }, nullptr, nullptr, nullptr},
+    {38, run<compile_ewrite>, nullptr, nullptr, nullptr},
+    {39, run<compile_cwrite>, nullptr, nullptr, nullptr},
+    {200, run<compile_cerase>, nullptr, nullptr, nullptr},
+    {270, run<compile_setbit>, nullptr, nullptr, nullptr},
+    {271, run<compile_clearbit>, nullptr, nullptr, nullptr},
+    {268, run<compile_loadbit>, nullptr, nullptr, nullptr},
+    {275, [](Labels) { compile_rotate(0); }, nullptr, nullptr, nullptr},
+    {276, [](Labels) { compile_rotate(1); }, nullptr, nullptr, nullptr},
+    // Timing, pins, tones and pulses
+    {15, run<compile_delayms>, "PAUSE", "Pause is recognised in ", " but it's more appropriate to use DelayMs"},
+    {16, run<compile_delayus>, "PAUSEUS", "PauseUs is recognised in ", " but it's more appropriate to use DelayUs"},
+    {435, run<compile_delaycs>, nullptr, nullptr, nullptr},
+    {75, run<compile_sleep>, nullptr, nullptr, nullptr},
+    {74, run<compile_snooze>, nullptr, nullptr, nullptr},
+    {17, run<compile_high>, nullptr, nullptr, nullptr},
+    {18, run<compile_low>, nullptr, nullptr, nullptr},
+    {19, run<compile_input_statement>, nullptr, nullptr, nullptr},
+    {20, run<compile_output_statement>, nullptr, nullptr, nullptr},
+    {96, run<compile_toggle>, nullptr, nullptr, nullptr},
+    {24, run<compile_set>, nullptr, nullptr, nullptr},
+    {25, run<compile_clear>, nullptr, nullptr, nullptr},
+    {83, run<compile_increment>, nullptr, nullptr, nullptr},
+    {78, run<compile_swap>, nullptr, nullptr, nullptr},
+    {103, run<compile_dtmfout>, nullptr, nullptr, nullptr},
+    {104, run<compile_freqout>, nullptr, nullptr, nullptr},
+    {76, run<compile_sound>, nullptr, nullptr, nullptr},
+    {204, run<compile_sound2>, nullptr, nullptr, nullptr},
+    {90, run<compile_hpwm>, nullptr, nullptr, nullptr},
+    {62, run<compile_pwm>, nullptr, nullptr, nullptr},
+    {61, run<compile_pulsout>, nullptr, nullptr, nullptr},
+    {70, run<compile_servo>, nullptr, nullptr, nullptr},
+    {60, [](Labels) { compile_pulsin(0, 0, "", 0); }, nullptr, nullptr, nullptr},
+    {58, [](Labels) { compile_pot(0, 0, "", 0); }, nullptr, nullptr, nullptr},
+    {64, [](Labels) { compile_rcin(0, 0, "", 0); }, "RCTIME", "RCtime is recognised in ", " but it's more appropriate to use Rcin"},
+    {82, [](Labels) { compile_counter(0, 0, "", 0); }, "COUNT", "Count is recognised in ", " but it's more appropriate to use Counter"},
+    // Displays, buses and peripherals
+    {22, run<compile_print>, "LCDOUT", "LCDout is recognised in ", " but it's more appropriate to use Print"},
+    {81, run<compile_cls>, nullptr, nullptr, nullptr},
+    {72, run<compile_cursor>, nullptr, nullptr, nullptr},
+    {44, run<compile_lcdwrite>, nullptr, nullptr, nullptr},
+    {56, [](Labels) { compile_plot(1); }, nullptr, nullptr, nullptr},
+    {80, [](Labels) { compile_plot(0); }, nullptr, nullptr, nullptr},
+    {334, run<compile_circle>, nullptr, nullptr, nullptr},
+    {336, run<compile_box>, nullptr, nullptr, nullptr},
+    {335, run<compile_line_statement>, nullptr, nullptr, nullptr},
+    {337, run<compile_lineto>, nullptr, nullptr, nullptr},
+    {407, run<compile_toshiba_command>, nullptr, nullptr, nullptr},
+    {417, run<compile_toshiba_udg>, nullptr, nullptr, nullptr},
+    // The statement form leaves the result in W0.
+    {600, [](Labels) { compile_touch_read(1, 0, "WREG0", 0); }, nullptr, nullptr, nullptr},
+    {599, [](Labels) { compile_touch_active(1, 0, "WREG0", 0); }, nullptr, nullptr, nullptr},
+    {499, run<compile_i2cin>, "I2CREAD", "I2Cread is recognised in ", " but it's more appropriate to use I2Cin"},
+    {500, run<compile_i2cout>, "I2CWRITE", "I2Cwrite is recognised in ", " but it's more appropriate to use I2Cout"},
+    // The keyword table gives I2CWRITE the code of its first entry, not I2COUT's.
+    {129, run<compile_i2cout>, "I2CWRITE", "I2Cwrite is recognised in ", " but it's more appropriate to use I2Cout"},
+    {49, run<compile_busin>, nullptr, nullptr, nullptr},
+    {31, run<compile_busout>, nullptr, nullptr, nullptr},
+    {121, run<compile_hbusin>, nullptr, nullptr, nullptr},
+    {122, run<compile_hbusout>, nullptr, nullptr, nullptr},
+    {109, run<compile_shiftin>, "SHIFTIN", "ShiftIn is recognised in ", " but it's more appropriate to use Shin"},
+    {110, run<compile_shiftout>, "SHIFTOUT", "ShiftOut is recognised in ", " but it's more appropriate to use Shout"},
+    {259, [](Labels) { compile_usb_command(compile_usbin); }, nullptr, nullptr, nullptr},
+    {260, [](Labels) { compile_usb_command(compile_usbout); }, nullptr, nullptr, nullptr},
+    {261, [](Labels) { compile_usb_command(compile_usbinit); }, nullptr, nullptr, nullptr},
+    {299, run<compile_usbservice>, nullptr, nullptr, nullptr},
+    {106, run<compile_xin>, nullptr, nullptr, nullptr},
+    {107, run<compile_xout>, nullptr, nullptr, nullptr},
+    // Flow, tables, strings and settings
+    {5, run<compile_for_statement>, nullptr, nullptr, nullptr},
+    {2, [](Labels labels) { compile_if_statement(current_line_number + 1, current_file_name, labels.break_label, labels.continue_label); }, nullptr, nullptr, nullptr},
+    {291, [](Labels labels) { compile_select_statement(current_line_number + 1, current_file_name, labels.break_label, labels.continue_label); }, nullptr, nullptr, nullptr},
+    {6, run<compile_goto>, nullptr, nullptr, nullptr},
+    {32, run<compile_call>, nullptr, nullptr, nullptr},
+    {4, run<compile_return>, nullptr, nullptr, nullptr},
+    {41, run<compile_branch>, nullptr, nullptr, nullptr},
+    {33, run<compile_branchl>, nullptr, nullptr, nullptr},
+    {46, [](Labels) { compile_lookup(0, 0, "", 0); }, nullptr, nullptr, nullptr},
+    {48, [](Labels) { compile_lookupl(0, 0, "", 0); }, nullptr, nullptr, nullptr},
+    {45, [](Labels) { compile_lookdown(0, 0, "", 0); }, nullptr, nullptr, nullptr},
+    {47, [](Labels) { compile_lookdownl(0, 0, "", 0); }, nullptr, nullptr, nullptr},
+    {199, run<compile_seed>, nullptr, nullptr, nullptr},
+    {63, [](Labels) { compile_random(0, 0, "", 0); }, nullptr, nullptr, nullptr},
+    {105, run<compile_str>, nullptr, nullptr, nullptr},
+    {318, run<compile_strn>, nullptr, nullptr, nullptr},
+    {685, run<compile_config>, nullptr, nullptr, nullptr},
+    {53, run<compile_org>, nullptr, nullptr, nullptr},
+    {21, run<compile_include>, nullptr, nullptr, nullptr},
+    {97, run<reject_define_directive>, nullptr, nullptr, nullptr},
+    {93, run<compile_macro_params>, nullptr, nullptr, nullptr},
+    {66, run<compile_rem>, nullptr, nullptr, nullptr},
+    {95, run<compile_inline_asm_line>, nullptr, nullptr, nullptr},
+    // Compiled here
+    {42, run<compile_let>, nullptr, nullptr, nullptr},
+    {29, [](Labels) {}, nullptr, nullptr, nullptr}, // NEXT: the loop that owns it consumes it
+    {77, run<compile_endless_loop>, nullptr, nullptr, nullptr},
+    {663, [](Labels) { emit_instruction("Clrwdt"); }, nullptr, nullptr, nullptr},
+    {89, run<compile_context>, nullptr, nullptr, nullptr},
+    {132, run<reject_portb_pullups>, nullptr, nullptr, nullptr},
+    {118, [](Labels) { compile_bus_step("busx__send_start"); }, nullptr, nullptr, nullptr},
+    {127, [](Labels) { compile_bus_step("busx__send_start"); }, nullptr, nullptr, nullptr},
+    {119, [](Labels) { compile_bus_step("busx__send_stop"); }, nullptr, nullptr, nullptr},
+    {120, [](Labels) { compile_bus_step("busx__send_ack"); }, nullptr, nullptr, nullptr},
+    {433, run<compile_bus_nack>, nullptr, nullptr, nullptr},
+    {123, [](Labels) { compile_hbus_step("_hbusx__send_start"); }, nullptr, nullptr, nullptr},
+    {124, [](Labels) { compile_hbus_step("_hbusx__send_restart"); }, nullptr, nullptr, nullptr},
+    {125, [](Labels) { compile_hbus_step("_hbusx__send_stop"); }, nullptr, nullptr, nullptr},
+    {126, [](Labels) { compile_hbus_step("_hbusx__send_ack"); }, nullptr, nullptr, nullptr},
+    {434, [](Labels) { compile_hbus_step("_hbusx__send_nack"); }, nullptr, nullptr, nullptr},
+};
+// clang-format on
+
+const Command_row* find_command_row(int code) {
+    static const std::unordered_map<int, const Command_row*> index = [] {
+        std::unordered_map<int, const Command_row*> built;
+        for (const Command_row& row : command_rows) built.try_emplace(row.code, &row);
+        return built;
+    }();
+    const auto found = index.find(code);
+    return found == index.end() ? nullptr : found->second;
+}
+
+// ---- The words tested by spelling ----
+
+struct Spelled_row {
+    const char* spelling;
+    Action action;
+};
+
+void refuse(const char* message) {
+    report_error_text_pass3(1, message);
+}
+
+// clang-format off
+// Refused commands, and the directives passed to their compilers.
+constexpr Spelled_row refused_rows[] = {
+    {"EXIT_DEBUG", [] { report_error_text_pass3(1, title_text("Software based debug or interrupts are not available in ")); }},
+    {"POKECODE", [] { refuse("PokeCode command not supported, use Cwrite instead"); }},
+    {"PEEKCODE", [] { refuse("PeekCode command not supported, use Cread instead"); }},
+    {"WRITE", [] { refuse("Write command not supported. Use Ewrite instead"); }},
+    {"EEPROM", [] { refuse("Eeprom command not supported. Use Edata instead"); }},
+    {"WRITECODE", [] { refuse("WriteCode not supported. Use Cwrite instead"); }},
+    {"READCODE", [] { refuse("ReadCode not supported. Use Cread instead"); }},
+    {"ERASECODE", [] { refuse("EraseCode not supported. Use Cerase instead"); }},
+    {"#ENABLE", compile_enable_directive},
+    {"#DISABLE", compile_disable_directive},
+    {"#LOCAL", compile_local_directive},
+    {"#ERROR", [] { compile_error_directive(current_line_number + 1); }},
+    {"#INCLUDE", compile_include_directive},
+    {"#IF", compile_if_directive},
+    {"#ELSE", compile_else_directive},
+    {"#ELSEIF", compile_elseif_directive},
+    {"#ENDIF", compile_endif_directive},
+    {"#DEFINE", compile_define_directive},
+    {"#UNDEFINE", compile_undefine_directive},
+    {"#IFDEF", compile_ifdef_directive},
+    {"#IFNDEF", compile_ifndef_directive},
+};
+
+// The last tests, after the instruction statements.
+constexpr Spelled_row last_rows[] = {
+    {"CONFIG_START", [] { refuse("Config_Start directive only applies to 18F devices"); }},
+    {"CONFIG_END", [] { refuse("Config_End directive only applies to 18F devices"); }},
+};
+// clang-format on
+
+using Spelling_index = std::unordered_map<std::string_view, Action>;
+
+template <std::size_t N> Spelling_index index_spellings(const Spelled_row (&rows)[N]) {
+    Spelling_index built;
+    for (const Spelled_row& row : rows) built.try_emplace(row.spelling, row.action);
+    return built;
+}
+
+Action find_spelling(const Spelling_index& index, const std::string& word) {
+    const auto found = index.find(word);
+    return found == index.end() ? nullptr : found->second;
+}
+
+Action find_refused_word(const std::string& word) {
+    static const Spelling_index index = index_spellings(refused_rows);
+    return find_spelling(index, word);
+}
+
+Action find_last_test(const std::string& word) {
+    static const Spelling_index index = index_spellings(last_rows);
+    return find_spelling(index, word);
+}
+
+// ---- Directives and markers of every pass ----
+
+bool compile_every_pass_word(const std::string& word, int code) {
+    if (current_pass >= 2) {
+        if (word == "#IFMACRO") return compile_ifmacro_directive(), true;
+        if (word == "#ENDIFMACRO") return compile_endifmacro_directive(), true;
+        if (word == "#IFSYM") return compile_ifsym_directive(), true;
+        if (word == "#IFNSYM") return compile_ifnsym_directive(), true;
+        if (word == "#ENDIFSYM") return compile_endifsym_directive(), true;
+    }
+    if (is_one_of(word, {"ON_INTERRUPT", "ON_HARDWARE_INTERRUPT", "ON_HARD_INTERRUPT"}))
+        return reject_on_interrupt(), true;
+    // Pass 1 compiles the lines that these directives would skip like any others.
+    if (is_one_of(word, {"#IFMACRO", "#ENDIFMACRO", "#IFSYM", "#IFNSYM", "#ENDIFSYM"})) return true;
+    if (word == "ON_LOW_INTERRUPT") return reject_low_interrupt(), true;
+    // The device comes from the command line.
+    if (code == 11) return true;
+    if (word == "_PP_FRF") return read_file_marker(), true;
+    return false;
+}
+
+// ---- Pass 1: declarations, procedure framing and ASM blocks ----
+
+void compile_global(int pass, const char* message) {
+    read_word();
+    if (item_text == "DIM")
+        compile_dim(0);
+    else if (item_text == "SYMBOL")
+        compile_symbol(0);
+    else
+        report_error(pass, 1, message);
+}
+
+std::uint8_t declares_local() {
+    return inside_procedure == 1 ? 1 : 0;
+}
+
+void compile_asm(bool check_end) {
+    // Past a '-' written directly after the word.
+    if (scan_pos < line_length) ++scan_pos;
+    if (check_end) check_statement_end();
+    compile_asm_block(current_line_index);
+    // No closing-word test may match the line the block ended on.
+    statement_word = "null";
+}
+
+void reject_spaced_end_word() {
+    peek_dotted_item();
+    const char* message = nullptr;
+    if (item_text == "IF")
+        message = "Incorrect syntax. Use EndIf instead";
+    else if (item_text == "SELECT")
+        message = "Incorrect syntax. Use EndSelect instead";
+    else if (item_text == "ISR")
+        message = "Incorrect syntax. Use EndISR instead";
+    else if (item_text == "ISR-")
+        message = "Incorrect syntax. Use EndISR- instead";
+    else if (item_text == "PROC")
+        message = "Incorrect syntax. Use EndProc instead";
+    if (message) report_error_text_pass1(1, message);
+}
+
+void compile_pass1_statement(const std::string& word, int code) {
+    if (code == 377) {
+        compile_global(1, "Dim or Symbol must follow the Global directive");
+    } else if (code == 0) {
+        compile_dim(declares_local());
+    } else if (code == 13) {
+        compile_symbol(declares_local());
+    } else if (code == 7) {
+        compile_declare(1);
+    } else if (word == "ASM") {
+        compile_asm(false);
+    } else if (word == "PROC") {
+        inside_procedure = 1;
+        compile_proc_statement();
+    } else if (code == 94) {
+        reject_spaced_end_word();
+    } else if (word == "ENDPROC") {
+        inside_procedure = 0;
+    }
+}
+
+// ---- Passes 2 to 4: procedures, interrupts, blocks, macros, declarations ----
+
+bool compile_procedure_word(const std::string& word, int code) {
+    if (code == 94) return compile_endless_loop(), true;
+    if (word == "PROC") return compile_proc_statement(), true;
+    if (word == "ENDPROC") {
+        if (inside_procedure == 0) report_error_text_pass3(1, "Misplaced EndProc");
+        inside_procedure = 0;
+        compile_return();
+        return true;
+    }
+    if (word == "ISR" || word == "ISR_START") return compile_isr_start(), true;
+    if (word == "ENDISR" || word == "ISR_END") return compile_isr_end(), true;
+    if (word == "_CPROC_") {
+        read_word();
+        const std::string name = item_text;
+        compile_procedure_call(0, 0, name);
+        return true;
+    }
+    if (code == 26) return compile_gosub(), true;
+    if (find_procedure(word) >= 0) return compile_procedure_call(0, 0, word), true;
+    return false;
+}
+
+void compile_on() {
+    peek_dotted_item();
+    const std::string next = item_text;
+    if (next == "INTERRUPT")
+        report_software_interrupts();
+    else if (next == "DEBUG")
+        report_error_text_pass3(1, title_text("Software Debug is not supported with ", "."));
+    else if (!next.empty() && (find_symbol(0, next) || lookup_keyword(next) >= 0))
+        compile_on_goto();
+    else
+        report_error_text_pass3(17, "Valid Variable");
+}
+
+// ENABLE and DISABLE: the compiler has no software interrupts and no software debugging.
+void compile_enable_or_disable(const char* unknown_request) {
+    emit_source_marker();
+    peek_dotted_item();
+    const std::string next = item_text;
+    if (next == "DEBUG")
+        report_error_text_pass3(1, title_text("Software Debug is not supported with "));
+    else if (next.empty() || next == "INTERRUPT" || next == "INTERRUPTS")
+        report_software_interrupts();
+    else
+        report_error_text_pass4(1, unknown_request);
+}
+
+// BREAK and CONTINUE jump to the innermost loop's label; outside a loop they are misplaced.
+void compile_loop_jump(const char* word, const std::string& label) {
+    if (label.empty()) {
+        report_error_text_pass3(83, word);
+        return;
+    }
+    emit_source_marker();
+    emit_goto(label);
+}
+
+bool compile_block_word(const std::string& word, const std::string& break_label,
+                        const std::string& continue_label) {
+    if (word == "ON_SOFTWARE_INTERRUPT" || word == "ON_SOFT_INTERRUPT")
+        return report_software_interrupts(), true;
+    if (word == "ON") return compile_on(), true;
+    if (word == "ENABLE") return compile_enable_or_disable("Unknown Enable request"), true;
+    if (word == "DISABLE") return compile_enable_or_disable("Unknown Disable request"), true;
+    if (word == "RESUME") return report_software_interrupts(), true;
+    // The closing words: the block compiler that opened the block takes them.
+    if (word == "ELSEIF") return true;
+    if (word == "ELSE") {
+        peek_dotted_item();
+        if (item_text == "IF") {
+            read_item();
+            statement_word = "ELSEIF";
+        }
+        return true;
+    }
+    if (is_one_of(word, {"ENDIF", "WEND", "ENDSELECT"})) return true;
+    if (word == "BREAK") return compile_loop_jump("BREAK", break_label), true;
+    if (word == "CONTINUE") return compile_loop_jump("CONTINUE", continue_label), true;
+    if (word == "CASE") {
+        if (break_label.empty()) report_error_text_pass3(83, "CASE");
+        return true;
+    }
+    if (word == "UNTIL") return true;
+    return false;
+}
+
+void compile_macro_word(const std::string& name) {
+    if (inside_asm_block) return;
+    peek_dotted_item();
+    if (item_text == "MACRO" || item_text == "MACRO-")
+        compile_macro_definition(name, current_line_number + 1);
+    else
+        compile_macro_call(0, name, 0, "X", 0);
+}
+
+void compile_endm() {
+    if (outside_macro_definition == 1) {
+        // A stray ENDM must not end the walk of the pass and leave the rest uncompiled: the
+        // emptied word stops this line only.
+        report_error_text_pass3(1, "ENDM without a matching MACRO");
+        statement_word.clear();
+        return;
+    }
+    outside_macro_definition = 1;
+    check_statement_end();
+}
+
+int pointer_width(const std::string& word) {
+    if (word == "PTR8") return 8;
+    if (word == "PTR16") return 16;
+    if (word == "PTR32") return 32;
+    if (word == "PTR64") return 64;
+    return 0;
+}
+
+const char* code_pointer_message(const std::string& word) {
+    if (word == "CPTR8") return "cPtr8 can not be used as an assignment";
+    if (word == "CPTR16") return "cPtr16 can not be used as an assignment";
+    if (word == "CPTR32") return "cPtr32 can not be used as an assignment";
+    if (word == "CPTR64") return "cPtr64 can not be used as an assignment";
+    return nullptr;
+}
+
+bool compile_declaration_word(const std::string& word, int code) {
+    if (find_macro(0, word)) return compile_macro_word(word), true;
+    if (word == "ENDM") return compile_endm(), true;
+    if (word == "EXITM") {
+        emit_directive_line(".exitm");
+        check_statement_end();
+        return true;
+    }
+    if (code == 686) return true;
+    if (word == "DECLARE") return compile_declare(1), true;
+    // These settings are their own statement word.
+    if (is_one_of(word, {"HIGH_INT_SUB_START", "INT_SUB_START", "HIGH_INT_SUB_END", "INT_SUB_END"}))
+        return compile_declare(0), true;
+    if (const int width = pointer_width(word)) return compile_pointer_write(width), true;
+    if (const char* message = code_pointer_message(word)) return refuse(message), true;
+    if (code == 377) return compile_global(3, "Dim must follow the Global directive"), true;
+    if (code == 0) return compile_dim(declares_local()), true;
+    if (code == 13) return compile_symbol(declares_local()), true;
+    if (word == "DEC" || word == "DECREMENT") return compile_decrement(), true;
+    return false;
+}
+
+bool compile_block_and_data_word(const std::string& word, int code) {
+    if (word == "ASM") return compile_asm(true), true;
+    if (code == 79 || code == 202) return compile_cdata(), true;
+    if (code == 67) return compile_edata(), true;
+    if (code == 1) return compile_while_statement(current_line_number + 1, current_file_name), true;
+    if (code == 3)
+        return compile_repeat_statement(current_line_number + 1, current_file_name), true;
+    if (code == 98) return compile_serin(), true;
+    if (code == 99) return compile_serout(), true;
+    return false;
+}
+
+bool compile_command(const std::string& word, int code, Labels labels) {
+    if (const Command_row* row = find_command_row(code)) {
+        if (row->reminder_spelling && word == row->reminder_spelling)
+            report_reminder(1, title_text(row->reminder_first, row->reminder_second));
+        row->compile(labels);
+        return true;
+    }
+    if (const Action refused = find_refused_word(word)) return refused(), true;
+    return false;
+}
+
+void reject_stray_text() {
+    read_to_statement_end();
+    if (!item_text.empty()) report_error_text_pass3(1, "General Syntax Error");
+}
+
+} // namespace
+
+void compile_statement(const std::string& break_label, const std::string& continue_label) {
+    if (statement_word.empty()) {
+        reject_stray_text();
+        return;
+    }
+    expression_stack_top = 7;
+    const int code = lookup_keyword(statement_word);
+    // The branches may change statement_word to steer the line loops; the tests use the word
+    // the statement began with.
+    const std::string word = statement_word;
+
+    if (compile_every_pass_word(word, code)) return;
+    if (current_pass == 1) {
+        compile_pass1_statement(word, code);
+        return;
+    }
+    if (compile_procedure_word(word, code)) return;
+    if (compile_block_word(word, break_label, continue_label)) return;
+    if (compile_declaration_word(word, code)) return;
+    if (compile_block_and_data_word(word, code)) return;
+    if (compile_command(word, code, {break_label, continue_label})) return;
+    if (compile_inline_instruction()) return;
+    if (const Action last = find_last_test(word)) return last();
+    compile_assignment();
 }

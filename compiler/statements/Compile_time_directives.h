@@ -8,4 +8,22 @@
 // passes 2, 3 and 4.
 extern std::int32_t ifsym_depth;
 
+// The directives, each compiled from pass 2 on; #ERROR takes the 1-based line number.
+void compile_ifmacro_directive();
+void compile_endifmacro_directive();
+void compile_ifsym_directive();
+void compile_ifnsym_directive();
+void compile_endifsym_directive();
+void compile_local_directive();
+void compile_error_directive(std::int32_t line_number);
+void compile_include_directive();
+void compile_if_directive();
+void compile_else_directive();
+void compile_elseif_directive();
+void compile_endif_directive();
+void compile_define_directive();
+void compile_undefine_directive();
+void compile_ifdef_directive();
+void compile_ifndef_directive();
+
 void reset_compile_time_directives_state();

@@ -11,6 +11,14 @@ int parse_data_table_items(TextList&, int, Type_code) {
     return 0;
 }
 
+void compile_cdata() {
+    not_built_yet("compile_cdata");
+}
+
+void compile_edata() {
+    not_built_yet("compile_edata");
+}
+
 void reset_data_tables_pass_state() {
     edata_count = 0;
     for (std::string& entry : edata_entries) entry.clear();

@@ -20,6 +20,10 @@ extern std::uint8_t edata_used;
 // texts read.
 int parse_data_table_items(TextList& items, int width_entry, Type_code type);
 
+// CDATA and LDATA items as code-memory data; EDATA items appended to the EEPROM data.
+void compile_cdata();
+void compile_edata();
+
 // The per-pass values: no data words, nothing used.
 void reset_data_tables_pass_state();
 void reset_data_tables_state();

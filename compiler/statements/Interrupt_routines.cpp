@@ -1,5 +1,6 @@
 #include "compiler/statements/Interrupt_routines.h"
 
+#include "compiler/scan/Diagnostics.h"
 #include "platform/Text_list.h"
 
 std::uint8_t inside_isr = 0;
@@ -23,6 +24,14 @@ void add_isr_context_variable(std::int32_t vector, const std::string& name) {
         if (!list.empty()) list += ',';
         list += entry;
     }
+}
+
+void compile_isr_start() {
+    not_built_yet("compile_isr_start");
+}
+
+void compile_isr_end() {
+    not_built_yet("compile_isr_end");
 }
 
 void reset_interrupt_state() {

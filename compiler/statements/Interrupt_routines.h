@@ -16,4 +16,8 @@ extern std::array<std::string, interrupt_vector_count> isr_context_lists;
 // Inside a handler, adds the name to the vector's context list; otherwise does nothing.
 void add_isr_context_variable(std::int32_t vector, const std::string& name);
 
+// The start and the end of an interrupt routine (ISR and ENDISR, with an optional '-').
+void compile_isr_start();
+void compile_isr_end();
+
 void reset_interrupt_state();

@@ -43,6 +43,14 @@ bool find_macro(std::uint8_t report, const std::string& name) {
     return false;
 }
 
+void compile_macro_definition(const std::string&, std::int32_t) {
+    not_built_yet("compile_macro_definition");
+}
+
+void compile_macro_params() {
+    not_built_yet("compile_macro_params");
+}
+
 void reset_macro_pass_state() {
     inside_macro_definition = 0;
     outside_macro_definition = 1;

@@ -28,6 +28,12 @@ void register_macro_name(const std::string& name);
 // Whether the name is a registered macro (never in pass 1); sets last_macro_return_type.
 bool find_macro(std::uint8_t report, const std::string& name);
 
+// A macro definition: its header (name, MACRO and the parameters) at the 1-based line
+// header_line_number, its body up to ENDM.
+void compile_macro_definition(const std::string& name, std::int32_t header_line_number);
+// MACRO_PARAMS [=] ON|OFF.
+void compile_macro_params();
+
 // The per-pass values.
 void reset_macro_pass_state();
 // Everything, as at the start of a compile.

@@ -1,0 +1,19 @@
+#include "compiler/statements/Bit_commands.h"
+
+#include "compiler/scan/Diagnostics.h"
+
+void compile_setbit() {
+    not_built_yet("compile_setbit");
+}
+
+void compile_clearbit() {
+    not_built_yet("compile_clearbit");
+}
+
+void compile_loadbit() {
+    not_built_yet("compile_loadbit");
+}
+
+void compile_rotate(std::uint8_t) {
+    not_built_yet("compile_rotate");
+}

@@ -1,0 +1,19 @@
+#include "compiler/statements/Eeprom_and_adc.h"
+
+#include "compiler/scan/Diagnostics.h"
+
+void compile_adin(std::uint8_t, std::uint8_t, const std::string&, std::int32_t) {
+    not_built_yet("compile_adin");
+}
+
+void compile_ewrite() {
+    not_built_yet("compile_ewrite");
+}
+
+void compile_cwrite() {
+    not_built_yet("compile_cwrite");
+}
+
+void compile_cerase() {
+    not_built_yet("compile_cerase");
+}

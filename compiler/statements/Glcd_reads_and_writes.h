@@ -1,0 +1,5 @@
+#pragma once
+// Graphic LCD byte writes.
+
+// LCDWRITE x, y, [item, ...].
+void compile_lcdwrite();

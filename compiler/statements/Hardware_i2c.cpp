@@ -1,0 +1,11 @@
+#include "compiler/statements/Hardware_i2c.h"
+
+#include "compiler/scan/Diagnostics.h"
+
+void compile_hbusin() {
+    not_built_yet("compile_hbusin");
+}
+
+void compile_hbusout() {
+    not_built_yet("compile_hbusout");
+}

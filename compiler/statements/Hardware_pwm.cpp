@@ -1,0 +1,7 @@
+#include "compiler/statements/Hardware_pwm.h"
+
+#include "compiler/scan/Diagnostics.h"
+
+void compile_hpwm() {
+    not_built_yet("compile_hpwm");
+}

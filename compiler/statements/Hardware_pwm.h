@@ -1,0 +1,5 @@
+#pragma once
+// HPWM through an output-compare module.
+
+// HPWM channel, duty, frequency.
+void compile_hpwm();

@@ -1,0 +1,11 @@
+#include "compiler/statements/One_wire.h"
+
+#include "compiler/scan/Diagnostics.h"
+
+void compile_oread() {
+    not_built_yet("compile_oread");
+}
+
+void compile_owrite() {
+    not_built_yet("compile_owrite");
+}

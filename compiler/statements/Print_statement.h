@@ -1,0 +1,5 @@
+#pragma once
+// PRINT (and LCDOUT) to the declared LCD.
+
+// PRINT item, ...
+void compile_print();

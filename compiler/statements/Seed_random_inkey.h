@@ -1,0 +1,11 @@
+#pragma once
+// SEED and RANDOM.
+
+#include <cstdint>
+#include <string>
+
+// SEED value.
+void compile_seed();
+// RANDOM; in the statement form the destination is the operand last resolved.
+void compile_random(std::uint8_t in_expression, std::uint8_t destination_type,
+                    const std::string& destination_name, std::int32_t destination_bit);

@@ -1,0 +1,7 @@
+#include "compiler/statements/Serout_command.h"
+
+#include "compiler/scan/Diagnostics.h"
+
+void compile_serout() {
+    not_built_yet("compile_serout");
+}

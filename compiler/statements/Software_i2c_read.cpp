@@ -1,0 +1,11 @@
+#include "compiler/statements/Software_i2c_read.h"
+
+#include "compiler/scan/Diagnostics.h"
+
+void compile_busin() {
+    not_built_yet("compile_busin");
+}
+
+void compile_i2cin() {
+    not_built_yet("compile_i2cin");
+}

@@ -1,0 +1,6 @@
+#pragma once
+// SWAP, SET and CLEAR.
+
+void compile_swap();
+void compile_set();
+void compile_clear();
