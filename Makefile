@@ -1,15 +1,23 @@
 # Thin wrapper around CMake.
 #   make        build the release tree under build/ (programs in build/dist/)
+#   make run    compile the sample program examples/sample.bin and show its report
 #   make test   build with AddressSanitizer and UndefinedBehaviorSanitizer and run every test
 #   make bench  build and run the benchmarks (needs Google Benchmark)
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all test bench clean
+.PHONY: all run test bench clean
 
 all:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 	cmake --build build -j $(JOBS)
+
+# The compiler deletes the marked program text it compiles, so it works on a copy.
+run: all
+	mkdir -p build/run
+	cp examples/sample.bin build/run/sample.bin
+	./build/dist/zent24 build/run/sample.bin -P24FJ64GA002; echo "zent24 exit status $$?"
+	cat build/run/sample.qer
 
 test:
 	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DZENT_SANITIZE=ON

@@ -292,9 +292,11 @@ void save_assembler_file() {
 }
 
 void write_library_and_assembler_file() {
+    const int errors_before = error_count;
     closing_steps.generate_library_code();
     if (!insert_library_header_lines()) {
-        message_list.clear();
+        // The generator's own messages say why there is no library text: keep them.
+        if (error_count == errors_before) message_list.clear();
         asm_lines.clear();
         message_list.push_back("Unable to insert the Library Code.");
         warnings_issued = 0;
@@ -346,13 +348,13 @@ void save_report_or_fail() {
 
 // The library, the tools, the summary and the report.
 bool finish_compile(Next next) {
+    // The closing steps' messages name no source line.
+    passes_running = false;
     if (next == Next::carry_on || next == Next::pairing) {
         if (next == Next::carry_on) close_program_text();
-        passes_running = false;
         report_pairing_and_deferred_messages();
         next = Next::library;
     }
-    passes_running = false;
     if (next == Next::library) {
         if (clean_and_not_cancelled()) {
             write_library_and_assembler_file();

@@ -25,7 +25,9 @@
 #include "compiler/statements/Declare_settings.h"
 #include "compiler/statements/Interrupt_routines.h"
 #include "compiler/statements/Macros.h"
+#include "compiler/statements/Procedure_call_markers.h"
 #include "compiler/statements/Procedure_management.h"
+#include "compiler/statements/Procedure_placement.h"
 #include "compiler/statements/Program_structure.h"
 #include "compiler/statements/String_functions.h"
 #include "compiler/symbols/Array_declarations.h"
@@ -136,6 +138,8 @@ void reset_every_unit() {
     reset_line_loops_state();
     reset_progress_window_state();
     reset_compile_time_directives_state();
+    reset_procedure_call_markers_state();
+    reset_procedure_placement_state();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "compiler/shell/Pass_reset.h"
 
 #include "compiler/emit/Macro_interface.h"
+#include "compiler/expr/Operation_record.h"
 #include "compiler/library/Library_routine_table.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
@@ -31,6 +32,8 @@ void reset_pass_state() {
     user_config_used = 0;
     // What the library writes after pass 4 is what pass 4 alone asked for.
     clear_routine_required_flags();
+    hbus_in_use = 0;
+    expression_stack_top = 7;
 
     quoted_length = 0;
     item_is_quoted = 0;

@@ -120,10 +120,14 @@ TEST(StatementStart, MacroNames) {
 TEST(StatementStart, EdataTableNames) {
     for (const std::uint32_t count : {300u, 10u}) {
         load_marked_lines({"[1,0]Tab1 EDATA 1, 2"});
-        edata_count = count;
-        run_pass(1, [] { scan_statement_start(0); });
+        // The data words that EDATA lines above this one collected in the pass.
+        const auto scan_after_earlier_tables = [count] {
+            edata_count = count;
+            scan_statement_start(0);
+        };
+        run_pass(1, scan_after_earlier_tables);
         EXPECT_FALSE(symbol_exists("TAB1"));
-        run_pass(2, [] { scan_statement_start(0); });
+        run_pass(2, scan_after_earlier_tables);
         EXPECT_EQ(statement_word, "EDATA");
         ASSERT_TRUE(find_symbol(0, "TAB1"));
         EXPECT_EQ(current_symbol_address, static_cast<std::int32_t>(count));

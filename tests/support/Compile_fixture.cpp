@@ -13,10 +13,10 @@ std::vector<std::string> marked_program(const std::vector<std::string>& statemen
                                         const std::string& bas_path) {
     std::vector<std::string> lines;
     lines.push_back("[1,0]_PP_FRF S 1," + bas_path);
-    int number = 1;
+    int number = 0;
     for (const std::string& statement : statements)
         lines.push_back("[1," + std::to_string(number++) + "]" + statement);
-    lines.push_back("[1," + std::to_string(number) + "]_PP_FRF E 1," + bas_path);
+    lines.push_back("[1,0]_PP_FRF E 1," + bas_path);
     return lines;
 }
 

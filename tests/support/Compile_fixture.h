@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-// The marked program text of a main source holding the given statement lines: the start
-// marker, one "[1,k]" line per statement, the end marker.
+// The marked program text of a main source holding the given statement lines, as the front
+// end writes it: the start marker, "[1,k]" before line k (from 0), the end marker "[1,0]".
 std::vector<std::string> marked_program(const std::vector<std::string>& statements,
                                         const std::string& bas_path);
 

@@ -1,0 +1,90 @@
+// The built zent24 program, run as its callers run it.
+
+#include "platform/Paths.h"
+#include "platform/Text_list.h"
+
+#include "support/Temp_folder.h"
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+const std::string program = std::string(ZENT_DIST_DIR) + "/zent24";
+
+// Runs zent24 with the arguments; its exit status, or -1 when it could not be run.
+int run_zent24(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+std::string file_bytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+void write_file(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST(Zent24Program, RefusedInputsExitWithStatusOneAndWriteNoReport) {
+    Temp_folder temp("zent24");
+    const std::string base = temp.path().string() + "/prog";
+    write_file(base + ".bas", "x");
+    write_file(base + ".fil", "x");
+    write_file(base + ".prp", "x");
+    EXPECT_EQ(run_zent24({}), 1);
+    EXPECT_EQ(run_zent24({base + ".bas", "-P24FJ64GA002"}), 1);
+    EXPECT_EQ(run_zent24({base + ".bin", "-P24FJ64GA002_"}), 1) << "a device name is letters and digits";
+    EXPECT_FALSE(path_exists(base + ".qer"));
+    EXPECT_TRUE(path_exists(base + ".bas")) << "the source is never touched";
+    EXPECT_FALSE(path_exists(base + ".fil")) << "the front end's temporaries are removed";
+    EXPECT_FALSE(path_exists(base + ".prp"));
+}
+
+TEST(Zent24Program, CompilesTheSampleAndAlwaysEndsWithAReport) {
+    Temp_folder temp("zent24");
+    const std::string base = temp.path().string() + "/SAMPLE";
+    std::filesystem::copy_file(std::string(ZENT_SOURCE_ROOT) + "/examples/sample.bin", base + ".BIN");
+    write_file(base + ".fil", "x");
+    EXPECT_EQ(run_zent24({base + ".BIN", "-P 24fj64ga002", "-A" + temp.path().string() + "/elsewhere", "-H"}), 0);
+    EXPECT_FALSE(path_exists(base + ".BIN")) << "the marked text is consumed";
+    EXPECT_FALSE(path_exists(base + ".fil"));
+    const std::string report = file_bytes(base + ".qer");
+    ASSERT_FALSE(report.empty()) << "the report goes beside the source, in the source's letter case";
+    EXPECT_EQ(report.substr(report.size() - 2), "\r\n");
+    // The compile goes as far as the steps that exist; the first missing one is named.
+    EXPECT_EQ(report, "ERROR\r\n    *** Not supported yet: write_string_constants ***\r\n");
+    EXPECT_FALSE(path_exists(temp.path().string() + "/elsewhere"));
+}
+
+TEST(Zent24Program, MissingDeviceFileIsReported) {
+    Temp_folder temp("zent24");
+    const std::string base = temp.path().string() + "/prog";
+    std::filesystem::copy_file(std::string(ZENT_SOURCE_ROOT) + "/examples/sample.bin", base + ".bin");
+    EXPECT_EQ(run_zent24({base + ".bin", "-P18F452"}), 0);
+    EXPECT_EQ(file_bytes(base + ".qer"), "ERROR\r\n    'Error in INFO section of the QDV file.!\r\n");
+}
+
+} // namespace
