@@ -16,8 +16,6 @@ const std::string proc_header = "[1,90]PROC MyProc(A As Byte)";
 
 void load_program(const Lines& lines) {
     load_marked_lines(lines);
-    reset_procedure_call_markers_state();
-    reset_procedure_placement_state();
 }
 
 // The lines of a program that defines MyProc, after the marker pass.

@@ -19,8 +19,6 @@ const std::string end_marker = "[1,50]_PP_FRF E 1,main.bas";
 // A fresh state in the driver's placement step: before pass 1, pass number already 1.
 void load_program(const Lines& lines) {
     load_marked_lines(lines);
-    reset_procedure_call_markers_state();
-    reset_procedure_placement_state();
     current_pass = 1;
     passes_running = true;
 }
