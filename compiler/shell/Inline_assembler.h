@@ -5,3 +5,8 @@
 // Compiles the statement in statement_word when it is an instruction statement; false when it
 // is not one, so that the statement goes on to the last tests and the assignment.
 bool compile_inline_instruction();
+
+// Compiles the words carried over from the 8-bit parts (CLRC, SKPZ, BDC, JUMP ...), PUSH and
+// POP, the macro-interface words and the byte loop words (DJNZ ... IJC, by keyword code);
+// false when the statement is none of them.
+bool compile_compatibility_word(int code);

@@ -705,6 +705,7 @@ void compile_statement(const std::string& break_label, const std::string& contin
     if (compile_block_and_data_word(word, code)) return;
     if (compile_command(word, code, {break_label, continue_label})) return;
     if (compile_inline_instruction()) return;
+    if (compile_compatibility_word(code)) return;
     if (const Action last = find_last_test(word)) return last();
     compile_assignment();
 }

@@ -453,7 +453,7 @@ TEST(Statement_dispatch, EveryRowReachesItsCompiler) {
         {"CONFIG_START", 3, {error_line("Config_Start directive only applies to 18F devices")}},
         {"CONFIG_END", 3, {error_line("Config_End directive only applies to 18F devices")}},
         {"A = 1", 3, {unbuilt("compile_assignment")}},
-        {"Mov W0, W1", 3, {unbuilt("compile_assignment")}},
+        {"Mov W0, W1", 3, {}}, // an instruction statement: written as typed in pass 4
         {"+ 5", 3, {error_line("General Syntax Error")}},
     };
     for (const Row& row : rows) {
