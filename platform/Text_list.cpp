@@ -34,6 +34,23 @@ bool TextList::load_from_file(const std::string& path) {
     return true;
 }
 
+void TextList::split_line_breaks() {
+    TextList split;
+    split.reserve(size());
+    TextList pieces;
+    for (std::string& line : *this) {
+        if (line.find_first_of("\r\n") == std::string::npos) {
+            split.push_back(std::move(line));
+            continue;
+        }
+        pieces.set_text(line);
+        // An entry that is only a line break still stands for one (empty) line.
+        if (pieces.empty()) pieces.emplace_back();
+        for (std::string& piece : pieces) split.push_back(std::move(piece));
+    }
+    swap(split);
+}
+
 std::string TextList::text() const {
     std::string out;
     for (const std::string& line : *this) {

@@ -21,6 +21,9 @@ class TextList : public std::vector<std::string> {
     bool save_to_file(const std::string& path) const;
     // The lines joined with CR LF after each, as save_to_file writes them.
     std::string text() const;
+    // Splits every entry that holds line breaks into the lines they separate, as loading the
+    // saved list would (an entry "a\r\nb\r\n" becomes "a" and "b").
+    void split_line_breaks();
 };
 
 struct AsciiNoCaseLess {

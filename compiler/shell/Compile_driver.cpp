@@ -310,6 +310,9 @@ void write_library_and_assembler_file() {
         if (optimiser_level > 1) closing_steps.optimise_move_patterns();
         closing_steps.expand_bit_test_gotos();
     }
+    // Some entries hold several lines (configuration words, ".end", expanded bit tests): the
+    // name-case pass and the optimiser's readers of the saved file see one line per entry.
+    asm_lines.split_line_breaks();
     closing_steps.restore_name_case();
     save_assembler_file();
 }

@@ -94,3 +94,10 @@ TEST(SortedNameList, OnlyAsciiLettersFoldTogether) {
     EXPECT_FALSE(names.add("CAF\xE9"));
     EXPECT_EQ(names.size(), 2u);
 }
+
+TEST(TextList, EntriesWithLineBreaksSplitIntoTheirLines) {
+    TextList lines{"one", ".section a\r\n.global b\r\n__b: .pword 1", "    .end\r\n", "\r\n", "x\ny"};
+    lines.split_line_breaks();
+    EXPECT_EQ(lines, (TextList{"one", ".section a", ".global b", "__b: .pword 1", "    .end", "",
+                               "x", "y"}));
+}

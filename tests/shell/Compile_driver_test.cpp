@@ -258,6 +258,11 @@ TEST_F(CompileDriver, DefaultConfigurationComesFromTheDeviceFile) {
 TEST_F(CompileDriver, ConfigStatementsReplaceTheDefaultConfiguration) {
     prepare("24FJ64GA002");
     stand_in_for_later_steps();
+    closing_steps.restore_name_case = [] {
+        for (const std::string& line : asm_lines)
+            EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << "one line per entry";
+        return 0;
+    };
     ASSERT_TRUE(compile({"    Config CONFIG2 = 0xF9FF", "    Stop"})) << report_bytes();
     const Lines text = asm_file_lines();
     EXPECT_FALSE(holds(text, "__config2: .pword 0xf8ff"));
