@@ -1,8 +1,122 @@
 #include "compiler/backend/Name_case_restorer.h"
 
-#include "compiler/scan/Diagnostics.h"
+#include "compiler/scan/Current_line.h"
+#include "compiler/scan/Scanner.h"
+#include "compiler/shell/Command_line.h"
+#include "compiler/shell/Compile_state.h"
+#include "platform/Text_list.h"
+
+namespace {
+
+bool is_ascii_letter_or_digit(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+bool is_asm_word_start(char c) {
+    return is_ascii_letter_or_digit(c) || c == '_';
+}
+
+bool is_asm_word_char(char c) {
+    return is_asm_word_start(c) || c == '#' || c == '@';
+}
+
+char loaded_char_at(int pos) {
+    return (pos >= 0 && pos < line_length && pos < static_cast<int>(line_upper.size()))
+               ? line_upper[static_cast<std::size_t>(pos)]
+               : '\0';
+}
+
+// The position after the double-quoted span that opens at pos, by the rule the program text
+// was lower-cased with: a backslash takes the next character (a quote among them) into the
+// span, and a span left open runs to the end of the line.
+int end_of_quoted_span(int pos) {
+    int i = pos + 1;
+    while (i < line_length) {
+        const char c = loaded_char_at(i);
+        if (c == '\\' && i + 1 < line_length)
+            i += 2;
+        else if (c == '"')
+            return i + 1;
+        else
+            ++i;
+    }
+    return line_length;
+}
+
+// The scanner works on the line as it stands: nothing is upper-cased here.
+void load_scanner_line(const std::string& text) {
+    line_upper = text;
+    line_length = static_cast<int>(text.size());
+    scan_pos = 0;
+}
+
+// Without the trailing characters up to code 32 (blanks, tabs, line breaks, control codes).
+std::string without_trailing_controls(const std::string& line) {
+    std::size_t end = line.size();
+    while (end > 0 && static_cast<unsigned char>(line[end - 1]) <= 32) --end;
+    return line.substr(0, end);
+}
+
+std::string with_names_respelled(const std::string& line) {
+    load_scanner_line(line);
+    std::string out = line;
+    while (skip_to_word_start() != '\0') {
+        const std::size_t start = static_cast<std::size_t>(scan_pos);
+        const std::string word = read_asm_word();
+        const std::string spelling = lookup_name_spelling(word);
+        // A spelling equal to the word but for case has its length, so later positions hold.
+        if (spelling.size() == word.size()) out.replace(start, word.size(), spelling);
+    }
+    return out;
+}
+
+} // namespace
+
+std::string lookup_name_spelling(const std::string& word) {
+    const std::string* spelling = declared_names.find(word);
+    return spelling != nullptr ? *spelling : std::string();
+}
+
+char skip_to_word_start() {
+    while (scan_pos < line_length) {
+        const char c = loaded_char_at(scan_pos);
+        if (c == '"') {
+            // Quoted text keeps its letters as written: it holds no words for this pass.
+            scan_pos = end_of_quoted_span(scan_pos);
+            continue;
+        }
+        if (is_asm_word_start(c)) return c;
+        ++scan_pos;
+    }
+    scan_pos = line_length;
+    return '\0';
+}
+
+std::string read_asm_word() {
+    item_text.clear();
+    while (scan_pos < line_length && is_asm_word_char(loaded_char_at(scan_pos))) {
+        item_text += loaded_char_at(scan_pos);
+        ++scan_pos;
+    }
+    return item_text;
+}
 
 int restore_name_case() {
-    not_built_yet("restore_name_case");
-    return 0;
+    TextList keywords;
+    if (!keywords.load_from_file(sources_folder + "keywords24.txt")) return 0;
+    // Declared names are in the list already, so their spelling beats the file's.
+    for (const std::string& keyword : keywords) add_to_name_list(keyword);
+
+    TextList kept;
+    kept.reserve(asm_lines.size());
+    for (const std::string& line : asm_lines) {
+        std::string text = without_trailing_controls(line);
+        if (text.empty()) continue;
+        if (text[0] == ';')
+            kept.push_back(std::move(text)); // comments and source markers keep their letters
+        else
+            kept.push_back(with_names_respelled(text));
+    }
+    asm_lines = std::move(kept);
+    return 1;
 }

@@ -1,5 +1,24 @@
 #pragma once
-// The letter-case restoration of asm_lines, run after the optimiser at every level.
+// The letter-case restoration of asm_lines, run after the optimiser at every level: every word
+// of the text takes the spelling of its declared name or of the installation's keyword file,
+// trailing blanks go and empty lines are dropped.
 
-// Gives every word of the program text the letter case of its declared name. The result is not used.
+#include <string>
+
+// Adds the lines of sources_folder + "keywords24.txt" to declared_names, then rewrites
+// asm_lines: lines beginning with ';' stay as they are, double-quoted spans keep their letters.
+// 1 when done; 0, with asm_lines unchanged, when the keyword file cannot be read. The driver
+// ignores the result.
 int restore_name_case();
+
+// The spelling declared_names holds for the word, any letter case; empty when it has none.
+std::string lookup_name_spelling(const std::string& word);
+
+// From scan_pos in the loaded line (line_upper, line_length): moves to the next ASCII letter,
+// digit or '_' outside a double-quoted span and returns it; 0 with scan_pos on line_length when
+// there is none.
+char skip_to_word_start();
+
+// The run of letters, digits, '_', '#' and '@' at scan_pos, into item_text; scan_pos is left on
+// the first character after it.
+std::string read_asm_word();

@@ -401,3 +401,7 @@ bool compile_inline_instruction() {
     }
     return true;
 }
+
+std::vector<std::string_view> inline_assembler_mnemonics() {
+    return {mnemonics_as_typed.begin(), mnemonics_as_typed.end()};
+}
