@@ -85,6 +85,11 @@ char skip_to_word_start() {
             scan_pos = end_of_quoted_span(scan_pos);
             continue;
         }
+        if (c == '\'') {
+            // A character constant ('z or 'z') is a value, not a word: respelling changes it.
+            scan_pos += loaded_char_at(scan_pos + 2) == '\'' ? 3 : 2;
+            continue;
+        }
         if (is_asm_word_start(c)) return c;
         ++scan_pos;
     }

@@ -14,6 +14,10 @@ std::string lower_case_program_text(const std::string& text) {
                 quoted = false;
         } else if (c == '"') {
             quoted = true;
+        } else if (c == '\'' && i + 1 < out.size()) {
+            // A character constant ('Z or 'Z'): its value is the character as written.
+            ++i;
+            if (i + 1 < out.size() && out[i + 1] == '\'') ++i;
         } else if (c >= 'A' && c <= 'Z') {
             c = static_cast<char>(c + ('a' - 'A'));
         }

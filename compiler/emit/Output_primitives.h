@@ -12,5 +12,6 @@ void emit_directive_line(const std::string& text);
 // "<name>:"; a blank name writes nothing.
 void emit_label(const std::string& name);
 
-// Lowers the letters A to Z, except inside a double-quoted span, whose letters stay as written.
+// Lowers the letters A to Z, except inside a double-quoted span and in a character constant
+// ('Z or 'Z'), whose letters stay as written.
 std::string lower_case_program_text(const std::string& text);

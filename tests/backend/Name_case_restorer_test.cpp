@@ -135,6 +135,16 @@ TEST_F(NameCaseRestorer, DoubleQuotedTextKeepsItsLettersAsWritten) {
     expect_each_line(cases, restored(lines_of(cases)));
 }
 
+TEST_F(NameCaseRestorer, CharacterConstantsAreNotRespelled) {
+    // 'z is the value 122; the condition word Z must not turn it into 'Z (90).
+    write_keywords({"Mov", "W0", "Z"});
+    const std::vector<Case> cases = {
+        {"    mov.b #'z,w0", "    Mov.b #'z,W0"},
+        {"    .byte 'z', 'z' , z", "    .byte 'z', 'z' , Z"},
+    };
+    expect_each_line(cases, restored(lines_of(cases)));
+}
+
 TEST_F(NameCaseRestorer, TabsSeparateWordsLikeBlanks) {
     write_keywords({"Mov", "W0"});
     add_to_name_list("MyCount");

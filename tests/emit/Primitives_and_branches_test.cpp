@@ -36,6 +36,16 @@ TEST(OutputPrimitives, QuotedTextKeepsItsLetters) {
               std::vector<std::string>{".ascii \"Say \\\"HI\\\" Now\" x"});
 }
 
+TEST(OutputPrimitives, CharacterConstantsKeepTheirCharacter) {
+    // Lowering 'Z to 'z would change the value the instruction loads.
+    emission_symbols();
+    EXPECT_EQ(emitted([] { emit_instruction("Mov.b #'Z,W0"); }),
+              std::vector<std::string>{"    mov.b #'Z,w0"});
+    EXPECT_EQ(emitted([] { emit_line(".byte 'A', 'B', X"); }),
+              std::vector<std::string>{".byte 'A', 'B', x"});
+    EXPECT_EQ(emitted([] { emit_line("Nop ; Don'T"); }), std::vector<std::string>{"nop ; don'T"});
+}
+
 TEST(Branches, EveryConditionCode) {
     emission_symbols();
     struct Case {
