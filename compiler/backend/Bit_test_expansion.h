@@ -1,5 +1,19 @@
 #pragma once
-// An optimiser pass over asm_lines.
+// An optimiser pass over asm_lines: the bit-test marker lines become the bit test and branch
+// that fit the distance to their label.
 
-// Replaces every bit-test marker line by the bit test and jump it describes. The result is not used.
+#include <string>
+
+// Replaces every bit-test marker line by its test and branch; the expansion of a marker is one
+// entry whose lines are joined by CR LF. 1, or 0 after an internal failure (asm_lines then
+// stands as at the start of the failed sweep). The result is not used.
 int expand_bit_test_gotos();
+
+// The signed distance from the marker line of asm_lines to the label: forward, the
+// instruction lines from the marker (itself included) up to the label; backward, minus those
+// strictly between. Uses the label index as last built.
+int count_instructions_to_label(int marker_line, const std::string& label);
+
+// The replacement of a marker: when_set 1 branches when the bit is set, 0 when it is clear.
+std::string build_bit_test_branch(int distance, int when_set, const std::string& var, int bit,
+                                  const std::string& label);

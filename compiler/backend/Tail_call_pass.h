@@ -1,5 +1,7 @@
 #pragma once
 // An optimiser pass over asm_lines.
 
-// Calls followed by a return become gotos. The result is not used.
+// Calls followed by a return become gotos, and a return directly followed by another return
+// becomes one; the user's inline assembler blocks are left as written. 1, or 0 with asm_lines
+// unchanged when the text ends inside a block or on a call or return. The result is not used.
 int optimise_tail_calls();

@@ -1,0 +1,178 @@
+#include "compiler/backend/Bit_test_expansion.h"
+#include "compiler/backend/Line_scanner.h"
+#include "compiler/shell/Compile_state.h"
+#include "support/Emission_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const code_start = "korvex_code_start_:";
+
+std::string marker(int when_set, const std::string& var, int bit, const std::string& label) {
+    return "    NOP;__USE__TGOTO " + std::to_string(when_set) + "," + var + "," +
+           std::to_string(bit) + "," + label;
+}
+
+// The marker's expansion when its label follows after the given number of instruction lines.
+std::string expanded_at(const std::string& marker_line, int lines_between) {
+    asm_lines = {code_start, marker_line};
+    for (int k = 0; k < lines_between; ++k) asm_lines.push_back("    nop");
+    asm_lines.push_back("l:");
+    asm_lines.push_back("    return");
+    EXPECT_EQ(expand_bit_test_gotos(), 1);
+    return asm_lines.size() > 1 ? asm_lines[1] : std::string();
+}
+
+class BitTestExpansion : public ::testing::Test {
+  protected:
+    // Near B1 (0x850) and ODD (0x871), far FAR (0x2000), FD (0x2402, with FDH at 0x2403).
+    void SetUp() override { emission_symbols(); }
+};
+
+TEST_F(BitTestExpansion, OneInstructionToTheLabelIsASingleSkip) {
+    struct Case {
+        const char* name;
+        int when_set;
+        const char* var;
+        int bit;
+        const char* expansion;
+    };
+    const Case cases[] = {
+        {"near byte, set", 1, "B1", 3, "    btss.b b1,#3"},
+        {"near byte, clear", 0, "B1", 3, "    btsc.b b1,#3"},
+        {"near high bit", 1, "B1", 12, "    btss.w b1,#12"},
+        {"far even", 1, "FAR", 12, "    mov.w #far,w0\r\n    btss.w [w0],#12"},
+        {"far even, clear", 0, "FAR", 2, "    mov.w #far,w0\r\n    btsc.w [w0],#2"},
+        // The byte part at an odd far address is the upper half of the word below it.
+        {"far odd byte part", 1, "FDH", 3, "    mov.w #fdh-1,w0\r\n    btss.w [w0],#11"},
+        {"far odd, high bit", 0, "FDH", 9, "    mov.w #fdhh,w0\r\n    btsc.w [w0],#1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(expanded_at(marker(c.when_set, c.var, c.bit, "L"), 1), c.expansion) << c.name;
+}
+
+TEST_F(BitTestExpansion, BuildsTheFormsByDistance) {
+    EXPECT_EQ(build_bit_test_branch(2, 1, "far", 12, "l"),
+              "    mov.w #far,W0\r\n    btss.w [w0],#12");
+    EXPECT_EQ(build_bit_test_branch(2, 1, "fdh", 3, "l"),
+              "    mov.w #fdh-1,w0\r\n    btss.w [w0],#11");
+    struct Case {
+        int distance;
+        int when_set;
+        const char* var;
+        int bit;
+        const char* expansion;
+    };
+    const Case cases[] = {
+        {3, 1, "b1", 3, "    btsc.b b1,#3\r\n    bra l"},
+        {3, 0, "b1", 9, "    btss.w b1,#9\r\n    bra l"},
+        {0, 1, "b1", 3, "    btsc.b b1,#3\r\n    bra l"},
+        {-40, 0, "far", 1, "    mov.w #far,w0\r\n    btss.w [w0],#1\r\n    bra l"},
+        {32000, 1, "b1", 3, "    btsc.b b1,#3\r\n    bra l"},
+        {32001, 1, "b1", 3, "    btsc b1,#3\r\n    bra l"},
+        {-32001, 0, "b1", 3, "    btss b1,#3\r\n    bra l"},
+        {32700, 1, "b1", 3, "    btsc b1,#3\r\n    bra l"},
+        {32701, 1, "b1", 3, "    btsc b1,#3\r\n    goto l"},
+        {-40000, 1, "fdh", 2, "    mov.w #fdh-1,w0\r\n    btsc.w [w0],#10\r\n    goto l"},
+        {5, 0, "sr", 1, "    bra nz,l"},
+        {5, 1, "sr", 1, "    bra Z,l"},
+        {5, 1, "status", 8, "    bra dc,l"},
+        {5, 0, "status", 8, "    bra ndc,l"},
+        {5, 1, "sr", 0, "    bra c,l"},
+        {5, 0, "sr", 2, "    bra nov,l"},
+        {-5, 1, "sr", 3, "    bra n,l"},
+        {5, 1, "sr", 4, "    btsc.b sr,#4\r\n    bra l"},
+        {5, 0, "sr", 4, "    btss.b sr,#4\r\n    bra l"},
+        {2, 0, "sr", 1, "    btsc.b sr,#1"},
+        {32001, 0, "sr", 1, "    btss sr,#1\r\n    bra l"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(build_bit_test_branch(c.distance, c.when_set, c.var, c.bit, "l"), c.expansion)
+            << c.distance << " " << c.var << " " << c.bit;
+}
+
+TEST_F(BitTestExpansion, StatusFlagBranchesInTheText) {
+    EXPECT_EQ(expanded_at(marker(0, "SR", 1, "L"), 3), "    bra nz,l");
+    EXPECT_EQ(expanded_at(marker(1, "STATUS", 8, "L"), 3), "    bra dc,l");
+    EXPECT_EQ(expanded_at(marker(1, "SR", 4, "L"), 3), "    btsc.b sr,#4\r\n    bra l");
+    EXPECT_EQ(expanded_at(marker(0, "SR", 4, "L"), 3), "    btss.b sr,#4\r\n    bra l");
+}
+
+TEST_F(BitTestExpansion, LongDistancesInTheText) {
+    EXPECT_EQ(expanded_at(marker(1, "B1", 3, "L"), 31999), "    btsc.b b1,#3\r\n    bra l");
+    EXPECT_EQ(expanded_at(marker(1, "B1", 3, "L"), 32000), "    btsc b1,#3\r\n    bra l");
+    EXPECT_EQ(expanded_at(marker(1, "B1", 3, "L"), 32700), "    btsc b1,#3\r\n    goto l");
+}
+
+TEST_F(BitTestExpansion, CountsOnlyInstructionLines) {
+    asm_lines = {
+        "lib:",                         // 0
+        code_start,                     // 1
+        "back:",                        // 2
+        "    nop",                      // 3
+        "    nop",                      // 4
+        "near:",                        // 5
+        marker(1, "B1", 3, "BACK"),     // 6
+        marker(1, "B1", 3, "NEAR"),     // 7
+        marker(1, "B1", 3, "AHEAD"),    // 8
+        "; a comment",                  // 9
+        "    .ln 12",                   // 10
+        "; 4 mkr$ in [main.bas] x = 1", // 11
+        "other:",                       // 12
+        "__config1: .pword 0",          // 13
+        "    goto far_away",            // 14: two program words, one line
+        "ahead:",                       // 15
+        marker(0, "B1", 3, "NOWHERE"),  // 16
+        "    nop",                      // 17
+        "twice:",                       // 18
+        marker(0, "B1", 3, "TWICE"),    // 19
+        "    nop",                      // 20
+        "twice:",                       // 21
+        "    return",                   // 22
+    };
+    // The count reads the text as it stands; the markers are upper case before the pass.
+    for (std::string& line : asm_lines)
+        for (char& c : line) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    ASSERT_TRUE(build_label_line_index(asm_lines));
+    EXPECT_EQ(count_instructions_to_label(6, "back"), -2);
+    EXPECT_EQ(count_instructions_to_label(7, "near"), -1); // marker 6 lies between
+    EXPECT_EQ(count_instructions_to_label(6, "near"), 0);  // directly before: walked backwards
+    EXPECT_EQ(count_instructions_to_label(8, "ahead"), 2);
+    EXPECT_EQ(count_instructions_to_label(16, "nowhere"), 5); // to the end of the text
+    EXPECT_EQ(count_instructions_to_label(19, "twice"), 2);   // the later one is after it
+
+    ASSERT_EQ(expand_bit_test_gotos(), 1);
+    ASSERT_EQ(asm_lines.size(), 23u);
+    EXPECT_EQ(asm_lines[6], "    btsc.b b1,#3\r\n    bra back");
+    EXPECT_EQ(asm_lines[7], "    btsc.b b1,#3\r\n    bra near");
+    EXPECT_EQ(asm_lines[8], "    btss.b b1,#3");
+    EXPECT_EQ(asm_lines[16], "    btss.b b1,#3\r\n    bra nowhere");
+    EXPECT_EQ(asm_lines[19], "    btsc.b b1,#3");
+    for (const std::string& line : asm_lines)
+        EXPECT_EQ(line.find("nop;__use__tgoto"), std::string::npos) << line;
+}
+
+TEST_F(BitTestExpansion, OtherLinesAreLowerCasedExceptQuotedText) {
+    asm_lines = {code_start,
+                 "    MOV.W W0,X",
+                 "    .ascii \"Hello World\"",
+                 marker(1, "B1", 0, "L"),
+                 "    NOP",
+                 "L:",
+                 "    .end\r\n"};
+    ASSERT_EQ(expand_bit_test_gotos(), 1);
+    const TextList expected = {
+        code_start, "    mov.w w0,x", "    .ascii \"Hello World\"", "    btss.b b1,#0", "    nop",
+        "l:",       "    .end\r\n"};
+    EXPECT_EQ(asm_lines, expected);
+}
+
+TEST_F(BitTestExpansion, WithoutMarkersTheTextOnlyLosesItsCapitals) {
+    asm_lines = {"Lib:", "    Return"};
+    ASSERT_EQ(expand_bit_test_gotos(), 1);
+    const TextList expected = {"lib:", "    return"};
+    EXPECT_EQ(asm_lines, expected);
+}
+
+} // namespace
