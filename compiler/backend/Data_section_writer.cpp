@@ -1,0 +1,248 @@
+#include "compiler/backend/Data_section_writer.h"
+
+#include "compiler/emit/Output_primitives.h"
+#include "compiler/shell/Compile_state.h"
+#include "compiler/symbols/Symbol_table.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <initializer_list>
+
+namespace {
+
+// Stands in for the library's line emitter: the line, lower-cased, into the library part.
+void lib_emit_line(const std::string& text) {
+    library_lines.push_back(lower_case_program_text(text));
+}
+
+// Upper-case hexadecimal with at least four digits.
+std::string hex_text(std::uint32_t value) {
+    std::array<char, 8> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value, 16).ptr;
+    std::string text(digits.data(), end);
+    for (char& c : text)
+        if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
+    if (text.size() < 4) text.insert(0, 4 - text.size(), '0');
+    return text;
+}
+
+std::string hex_of(std::int32_t address) {
+    return hex_text(static_cast<std::uint32_t>(address));
+}
+
+void write_address_line(const std::string& name, std::int32_t address) {
+    lib_emit_line(".set " + name + ", 0x" + hex_of(address));
+}
+
+// Writes the address line of every record from first on, count records at most; returns the
+// index of the last record written (first - 1 when none).
+int write_part_lines(int first, std::int64_t count) {
+    int index = first;
+    for (std::int64_t k = 0; k < count && load_symbol(index); ++k, ++index)
+        write_address_line(current_symbol_name, current_symbol_address);
+    return index - 1;
+}
+
+void write_section_header(const char* kind, std::int32_t address) {
+    const std::string hex = hex_of(address);
+    lib_emit_line(std::string("  .section .") + kind + "_0x" + hex + ",address(0x" + hex + "),bss");
+}
+
+bool is_dword_or_float(Type_code type) {
+    return type == type_dword || type == type_float;
+}
+
+// One section of variables: which records belong to it, the bytes each reserves and the part
+// records that follow each, all by the record's aux.
+struct Group {
+    const char* kind;
+    bool (*member)(int category, Type_code type);
+    std::int64_t (*reserved)(std::int64_t aux);
+    std::int64_t (*parts)(std::int64_t aux);
+    bool align_between_members;
+};
+
+const std::array<Group, 8> user_groups{{
+    {"user16", [](int c, Type_code t) { return c == category_variable && t == type_word; },
+     [](std::int64_t) -> std::int64_t { return 2; }, [](std::int64_t) -> std::int64_t { return 1; },
+     false},
+    {"user32", [](int c, Type_code t) { return c == category_variable && is_dword_or_float(t); },
+     [](std::int64_t) -> std::int64_t { return 4; }, [](std::int64_t) -> std::int64_t { return 3; },
+     false},
+    // Placement gives 64-bit integers their eight bytes among the doubles, so they are written
+    // with them: a record left out would shift every later member of the section.
+    {"user64",
+     [](int c, Type_code t) {
+         return c == category_variable && (t == type_double || t == type_qword);
+     },
+     [](std::int64_t) -> std::int64_t { return 8; }, [](std::int64_t) -> std::int64_t { return 7; },
+     false},
+    {"user8", [](int c, Type_code t) { return c == category_variable && t == type_byte; },
+     [](std::int64_t) -> std::int64_t { return 1; }, [](std::int64_t) -> std::int64_t { return 0; },
+     false},
+    {"user16a", [](int c, Type_code) { return c == category_word_array; },
+     [](std::int64_t aux) { return 2 * aux; }, [](std::int64_t aux) { return 1 + 2 * aux; }, false},
+    {"user32a",
+     [](int c, Type_code) { return c == category_dword_array || c == category_float_array; },
+     [](std::int64_t aux) { return 4 * aux; }, [](std::int64_t aux) { return 3 + 4 * aux; }, false},
+    {"user8a", [](int c, Type_code) { return c == category_byte_array; },
+     [](std::int64_t aux) { return aux; }, [](std::int64_t aux) { return aux; }, true},
+    {"users", [](int c, Type_code) { return c == category_string; },
+     [](std::int64_t aux) { return aux; }, [](std::int64_t aux) { return aux; }, true},
+}};
+
+std::int32_t clamp_to_int32(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, INT32_MAX));
+}
+
+// One walk over the whole table: the header before the first member, then each member's
+// definition and its part lines; the walk goes on behind a member's last part.
+void write_group(const Group& group, Ram_kind ram_kind, bool only_used) {
+    bool first = true;
+    for (int i = 0; load_symbol(i); ++i) {
+        if (current_symbol_ram_kind != ram_kind || (only_used && current_symbol_used != 1) ||
+            !group.member(current_symbol_category, current_symbol_type))
+            continue;
+        const std::string name = current_symbol_name;
+        const std::int64_t aux = current_symbol_aux;
+        if (first)
+            write_section_header(group.kind, current_symbol_address);
+        else if (group.align_between_members)
+            lib_emit_line("  .align 2");
+        first = false;
+        write_variable_definition(name, clamp_to_int32(group.reserved(aux)));
+        i = write_part_lines(i + 1, group.parts(aux));
+    }
+}
+
+void write_system_words() {
+    const Group system_words{
+        "sys16", [](int c, Type_code t) { return c == category_system && t == type_word; },
+        [](std::int64_t) -> std::int64_t { return 2; },
+        [](std::int64_t) -> std::int64_t { return 1; }, false};
+    write_group(system_words, ram_normal, false);
+}
+
+bool is_placed_with_at(int category) {
+    return category == category_at_scalar ||
+           (category >= category_at_byte_array && category <= category_at_dword_array_element) ||
+           (category >= category_at_float_array && category <= category_at_float_array_element);
+}
+
+bool is_array_alias(int category) {
+    return category >= category_string_alias && category <= category_byte_array_alias_element;
+}
+
+void write_address_lines_of(bool (*wanted)(int category)) {
+    for (int i = 0; load_symbol(i); ++i)
+        if (wanted(current_symbol_category))
+            write_address_line(current_symbol_name, current_symbol_address);
+}
+
+// The address lines of an alias and the part records after it, by the alias's type.
+std::int64_t alias_line_count(Type_code type) {
+    switch (type) {
+    case type_bit: // its byte's address; the bit number is not written
+    case type_byte:
+        return 1;
+    case type_word:
+        return 2;
+    case type_dword:
+    case type_float:
+        return 4;
+    case type_double:
+    case type_qword:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+void write_aliases() {
+    for (int i = 0; load_symbol(i); ++i) {
+        if (current_symbol_category != category_alias) continue;
+        const std::int64_t count = alias_line_count(current_symbol_type);
+        if (count > 0) i = write_part_lines(i, count);
+    }
+}
+
+// Constants hold their value in the address field; request symbols are constants of value 1.
+void write_constants() {
+    for (int i = 0; load_symbol(i); ++i) {
+        if (current_symbol_category != category_constant || current_symbol_name == "XTAL") continue;
+        lib_emit_line(".set " + current_symbol_name + ", " +
+                      std::to_string(static_cast<std::uint32_t>(current_symbol_address)));
+    }
+}
+
+void write_type_lines(Type_code type, std::int64_t aux) {
+    auto lines = [](std::initializer_list<std::string> texts) {
+        for (const std::string& text : texts) lib_emit_line(text);
+    };
+    auto array_lines = [&](std::int64_t size, const char* coff_type) {
+        lines({"  .scl 2", "  .dim " + std::to_string(aux), "  .size " + std::to_string(size),
+               std::string("  .type ") + coff_type});
+    };
+    switch (type) {
+    case type_byte:
+        lines({"  .scl 2", "  .size 1", "  .type 014"});
+        break;
+    case type_word:
+        lines({"  .scl 2", "  .size 2", "  .type 016"});
+        break;
+    case type_dword:
+        lines({"  .scl 2", "  .size 4", "  .type 05"});
+        break;
+    case type_float:
+        lines({"  .scl 2", "  .size 4", "  .type 06"});
+        break;
+    case type_double:
+        lines({"  .scl 2", "  .size 8", "  .type 07"});
+        break;
+    case type_byte_array:
+        array_lines(aux, "074");
+        break;
+    case type_word_array:
+        array_lines(2 * aux, "075");
+        break;
+    case type_dword_array:
+        array_lines(4 * aux, "065");
+        break;
+    case type_float_array:
+        // The debugger knows the elements' float type, not a float-array code.
+        array_lines(4 * aux, "06");
+        break;
+    case type_string:
+        array_lines(aux, "062");
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void write_variable_definition(const std::string& name, std::int32_t size) {
+    lib_emit_line(".global " + name);
+    lib_emit_line(name + ": .space " + std::to_string(size));
+    lib_emit_line(".def " + name);
+    lib_emit_line("  .val " + name);
+    // The record itself, looked up by its exact name: the operand resolver would read the
+    // scanner's leftover line and could take a string for a byte array.
+    if (load_symbol(symbol_index(name))) write_type_lines(current_symbol_type, current_symbol_aux);
+    lib_emit_line(".endef");
+}
+
+void write_data_sections() {
+    write_system_words();
+    // FAR variables too: placement gives them addresses above the near space and the program
+    // names them like any other variable.
+    for (const Ram_kind kind : {ram_normal, ram_y, ram_dma, ram_far})
+        for (const Group& group : user_groups) write_group(group, kind, true);
+    write_address_lines_of(is_placed_with_at);
+    write_address_lines_of(is_array_alias);
+    write_aliases();
+    write_constants();
+}

@@ -1,0 +1,217 @@
+#include "compiler/backend/Device_equates_writer.h"
+
+#include "compiler/backend/Line_scanner.h"
+#include "compiler/emit/Output_primitives.h"
+#include "compiler/scan/Current_line.h"
+#include "compiler/scan/Integer_literals.h"
+#include "compiler/scan/Scanner.h"
+#include "compiler/shell/Compile_state.h"
+#include "compiler/shell/Device_file.h"
+#include "compiler/shell/Device_file_reader.h"
+#include "compiler/statements/Declare_settings.h"
+#include "platform/Letter_case.h"
+#include "platform/Paths.h"
+
+#include <array>
+#include <charconv>
+#include <string_view>
+#include <unordered_set>
+
+std::uint8_t psv_bit_defined = 0;
+
+namespace {
+
+// Stands in for the library's line emitter: the line, lower-cased, into the library part.
+void lib_emit_line(const std::string& text) {
+    library_lines.push_back(lower_case_program_text(text));
+}
+
+// Upper-case hexadecimal with at least four digits.
+std::string hex_text(std::uint32_t value) {
+    std::array<char, 8> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value, 16).ptr;
+    std::string text(digits.data(), end);
+    for (char& c : text)
+        if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
+    if (text.size() < 4) text.insert(0, 4 - text.size(), '0');
+    return text;
+}
+
+// The peripheral bits the library routines name, written as "PP_<name>=<bit>".
+constexpr std::array<std::string_view, 48> fixed_bit_names{
+    "U1TXIF",  "UTXEN",   "ACKEN",  "CREN",    "EEPGD",   "GO_DONE", "ACONV",  "ADON",
+    "OERR",    "PEN",     "RCEN",   "RCIF",    "RD",      "RSEN",    "R_W",    "SEN",
+    "T2CKPS0", "T2CKPS1", "TMR2ON", "WR",      "WREN",    "SE0",     "USBEN",  "TRNIF",
+    "TRNIE",   "UERRIE",  "UERRIF", "STALLIE", "STALLIF", "URSTIF",  "URSTIE", "URXDA",
+    "UTXBF",   "SOFIF",   "SOFIE",  "IDLEIF",  "IDLEIE",  "ACTVIE",  "ACTVIF", "SUSPND",
+    "EPSTALL", "PKTDIS",  "RESUME", "TRSTAT",  "ACKDT",   "TBF",     "I2COV",  "PSV",
+};
+
+// The status register's bits by family: the PIC24F and PIC24H parts have no DSP bits.
+constexpr std::array<const char*, 9> status_bits_24fh{"C=0",  "Z=1",    "OV=2",   "N=3",   "RA=4",
+                                                      "DC=8", "IPL0=5", "IPL1=6", "IPL2=7"};
+constexpr std::array<const char*, 16> status_bits_dsp{
+    "C=0",  "Z=1",  "OV=2",   "N=3",    "RA=4",  "IPL0=5", "IPL1=6", "IPL2=7",
+    "DC=8", "DA=9", "SAB=10", "OAB=11", "SB=12", "SA=13",  "OB=14",  "OA=15"};
+
+bool has_line_with(const TextList& lines, const char* marker) {
+    return find_line_containing(lines, marker) >= 0;
+}
+
+bool is_blank_text(const std::string& text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) > 32) return false;
+    return true;
+}
+
+// Calls each with every line of a section, upper-cased and without its comment: the lines
+// after the first one holding start, up to the first later one with end as a word, or the end
+// of the file. Empty lines are passed over.
+template <typename Each>
+void for_each_section_line(const TextList& lines, const char* start, const char* end, Each each) {
+    const int first = find_line_containing(lines, start);
+    if (first < 0) return;
+    for (int i = first + 1; i < static_cast<int>(lines.size()); ++i) {
+        const std::string line = get_device_line_upper(lines, i);
+        if (find_word_in_line(end, line) > 0) break;
+        if (!is_blank_text(line)) each(line);
+    }
+}
+
+void write_registers(const TextList& lines) {
+    for_each_section_line(lines, "[REGSTART]", "[REGEND]", [](const std::string& line) {
+        device_scan_pos = 0;
+        const std::string name = device_read_word(line);
+        // A line without a name would give an equate the assembler refuses.
+        if (name.empty()) return;
+        device_read_word(line);
+        const std::uint32_t address = parse_integer_literal(device_read_word(line));
+        lib_emit_line(".equ " + name + ", 0x" + hex_text(address));
+        lib_emit_line(".equ " + name + "H, 0x" + hex_text(address + 1));
+    });
+}
+
+void write_status_bits() {
+    const bool without_dsp = device_core == 24 && (device_type == 70 || device_type == 72);
+    if (without_dsp)
+        for (const char* line : status_bits_24fh) lib_emit_line(line);
+    else
+        for (const char* line : status_bits_dsp) lib_emit_line(line);
+}
+
+// The scanner's line state, which the bit lines borrow, put back afterwards.
+class Borrowed_scanner_line {
+  public:
+    Borrowed_scanner_line() {
+        // A lone "_" would let the reader continue on the next program line: there is none.
+        current_line_index = source_line_count;
+    }
+    ~Borrowed_scanner_line() {
+        current_line_index = line_index_;
+        line_upper = upper_;
+        line_as_written = as_written_;
+        line_length = length_;
+        scan_pos = pos_;
+        item_text = item_;
+        item_text_as_written = item_as_written_;
+        item_is_quoted = quoted_;
+        quoted_length = quoted_length_;
+    }
+    Borrowed_scanner_line(const Borrowed_scanner_line&) = delete;
+    Borrowed_scanner_line& operator=(const Borrowed_scanner_line&) = delete;
+
+    // The first item of the text, as the statement readers take it.
+    static std::string first_item(const std::string& text) {
+        line_upper = text;
+        line_as_written = text;
+        line_length = static_cast<int>(text.size());
+        scan_pos = 0;
+        read_item();
+        return item_text;
+    }
+
+  private:
+    int line_index_ = current_line_index;
+    std::string upper_ = line_upper;
+    std::string as_written_ = line_as_written;
+    int length_ = line_length;
+    int pos_ = scan_pos;
+    std::string item_ = item_text;
+    std::string item_as_written_ = item_text_as_written;
+    std::uint8_t quoted_ = item_is_quoted;
+    std::uint16_t quoted_length_ = quoted_length;
+};
+
+std::string_view fixed_name_starting(const std::string& line) {
+    for (std::string_view name : fixed_bit_names)
+        if (line.size() > name.size() && line.compare(0, name.size(), name) == 0 &&
+            line[name.size()] == '=')
+            return name;
+    return {};
+}
+
+// Each bit line's name goes into bit_names; a name seen before drops its line, and only the
+// fixed peripheral bits are written.
+void write_peripheral_bits(const TextList& lines, TextList& bit_names) {
+    std::unordered_set<std::string> seen(bit_names.begin(), bit_names.end());
+    auto add_name = [&](const std::string& name) {
+        bit_names.push_back(name);
+        return seen.insert(name).second;
+    };
+    Borrowed_scanner_line borrowed;
+    for_each_section_line(lines, "[BITSTART]", "[BITEND]", [&](const std::string& raw) {
+        const std::string line = remove_blanks(raw);
+        if (line.empty()) return;
+        if (!add_name(Borrowed_scanner_line::first_item(line))) return;
+        const std::string_view fixed = fixed_name_starting(line);
+        if (fixed.empty()) return;
+        lib_emit_line("PP_" + line);
+        add_name("PP_" + std::string(fixed));
+        if (fixed == "PSV") psv_bit_defined = 1;
+    });
+}
+
+void write_configuration_words(const TextList& lines) {
+    for_each_section_line(lines, "[CONFIGSTART]", "[CONFIGEND]", [](const std::string& line) {
+        device_scan_pos = 0;
+        const std::string name = device_read_word(line);
+        if (name.empty()) return;
+        add_to_name_list(to_upper_ascii(name));
+        // The character after the name, normally "=", is stepped over whatever it is.
+        device_skip_blanks(line);
+        ++device_scan_pos;
+        const std::uint32_t value = parse_integer_literal(device_read_word(line));
+        lib_emit_line(".equ " + name + ", 0x" + hex_text(value));
+    });
+}
+
+} // namespace
+
+std::string write_device_equates(const std::string& path, TextList& bit_names) {
+    psv_bit_defined = 0;
+    const std::string found = find_file_nocase("", path);
+    TextList lines;
+    if (found.empty() || !lines.load_from_file(found)) return "File Not Found ";
+
+    write_registers(lines);
+    if (!has_line_with(lines, "[BITEND]") || !has_line_with(lines, "[BITSTART]"))
+        return "BITS Section ";
+    bit_names.push_back("");
+    write_status_bits();
+    write_peripheral_bits(lines, bit_names);
+
+    if (has_line_with(lines, "[CONFIGSTART]")) {
+        if (!has_line_with(lines, "[CONFIGEND]")) return "CONFIG Section ";
+        write_configuration_words(lines);
+    }
+    // The default configuration lines themselves are the compile driver's; only their
+    // section must be there when the program has no CONFIG statement.
+    if (user_config_used == 0 &&
+        (!has_line_with(lines, "[DEFCONFIGEND]") || !has_line_with(lines, "[DEFCONFIGSTART]")))
+        return "Default CONFIG Section ";
+    return "";
+}
+
+void reset_device_equates_writer_state() {
+    psv_bit_defined = 0;
+}
