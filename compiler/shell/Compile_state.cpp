@@ -1,5 +1,6 @@
 #include "compiler/shell/Compile_state.h"
 
+#include "compiler/backend/Device_equates_writer.h"
 #include "compiler/emit/Macro_interface.h"
 #include "compiler/expr/Expression_scanner.h"
 #include "compiler/expr/Operation_record.h"
@@ -140,6 +141,7 @@ void reset_every_unit() {
     reset_compile_time_directives_state();
     reset_procedure_call_markers_state();
     reset_procedure_placement_state();
+    reset_device_equates_writer_state();
 }
 
 } // namespace
