@@ -1,8 +1,377 @@
 #include "compiler/backend/Peephole_patterns.h"
 
-#include "compiler/scan/Diagnostics.h"
+#include "compiler/backend/Line_scanner.h"
+#include "compiler/emit/Output_primitives.h"
+#include "compiler/scan/Current_line.h"
+#include "compiler/shell/Compile_state.h"
+#include "compiler/shell/Device_file.h"
+#include "compiler/symbols/Symbol_table.h"
+#include "platform/Letter_case.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+const char* const main_start_line = "korvex_main_start_:";
+
+// A pattern would reach past the end of the text: it is not a complete program text.
+struct Text_ends_early {};
+
+struct Move {
+    std::string source;
+    std::string dest;
+};
+
+// "mov.w <source>,<dest>" with exactly these two operands.
+std::optional<Move> read_move(const std::string& line) {
+    opt_load_line(line);
+    if (opt_read_operand() != "mov.w") return std::nullopt;
+    Move move;
+    move.source = opt_read_operand();
+    if (move.source.empty() || scan_pos >= line_length || line_upper[scan_pos] != ',')
+        return std::nullopt;
+    ++scan_pos;
+    move.dest = opt_read_operand();
+    if (move.dest.empty() || opt_skip_blanks() == ',') return std::nullopt;
+    return move;
+}
+
+// The operand of a "cp0.w <operand>" line.
+std::optional<std::string> read_cp0(const std::string& line) {
+    opt_load_line(line);
+    if (opt_read_operand() != "cp0.w") return std::nullopt;
+    return opt_read_operand();
+}
+
+bool is_literal(const std::string& op) {
+    return !op.empty() && op[0] == '#';
+}
+bool is_indirect(const std::string& op) {
+    return !op.empty() && op[0] == '[';
+}
+bool is_w(const std::string& op) {
+    return is_w_register_name(op);
+}
+int w_number(const std::string& op) {
+    return std::stoi(op.substr(1));
+}
+unsigned w_bit(const std::string& op) {
+    return 1u << w_number(op);
+}
+
+// The W registers that an indirect operand with ++ or -- changes.
+unsigned auto_modified(const std::string& op) {
+    if (!is_indirect(op) ||
+        (op.find("++") == std::string::npos && op.find("--") == std::string::npos))
+        return 0;
+    unsigned registers = 0;
+    for (std::size_t i = 0; i < op.size(); ++i) {
+        if (op[i] != 'w' ||
+            (i > 0 && (std::isalnum(static_cast<unsigned char>(op[i - 1])) || op[i - 1] == '_')))
+            continue;
+        std::size_t end = i + 1;
+        while (end < op.size() && std::isdigit(static_cast<unsigned char>(op[end]))) ++end;
+        const std::string name = op.substr(i, end - i);
+        if (is_w(name)) registers |= w_bit(name);
+    }
+    return registers;
+}
+
+// The register-file address of a named operand (a variable, a system variable, a register).
+std::optional<std::int64_t> named_address(const std::string& op) {
+    if (op.empty() || is_literal(op) || is_indirect(op) || is_w(op)) return std::nullopt;
+    const int index = symbol_index(to_upper_ascii(op));
+    if (index < 0) return std::nullopt;
+    return symbol_table[static_cast<std::size_t>(index)].address;
+}
+
+// A word of RAM: reading it back gives what was stored, which a device register need not.
+std::optional<std::int64_t> ram_word_address(const std::string& op) {
+    const auto address = named_address(op);
+    if (!address || *address < static_cast<std::int64_t>(ram_start)) return std::nullopt;
+    return address;
+}
+
+bool words_overlap(std::int64_t a, std::int64_t b) {
+    return a - b < 2 && b - a < 2;
+}
+
+// What a move may change: W registers, named words, or anything (an unknown destination).
+struct Writes {
+    unsigned registers = 0;
+    std::vector<std::int64_t> words;
+    bool unknown = false;
+};
+
+Writes writes_of(const Move& move) {
+    Writes writes;
+    writes.registers = auto_modified(move.source) | auto_modified(move.dest);
+    if (is_w(move.dest)) {
+        writes.registers |= w_bit(move.dest);
+    } else if (const auto address = named_address(move.dest)) {
+        if (*address >= 0 && *address < 32)
+            writes.registers |= 1u << (*address / 2); // a W register by its file address
+        else
+            writes.words.push_back(*address);
+    } else {
+        writes.unknown = true;
+    }
+    return writes;
+}
+
+// A reload that is to become a move from the register that was stored.
+struct Fold {
+    std::size_t store; // "mov.w <reg>,<stored>"
+    std::size_t reload;
+    std::string reg;
+    std::string stored;
+    std::string dest; // the reload's destination
+};
+
+// A shape found at a line: its number, the lines it spans and its folds, in reload order.
+struct Shape_match {
+    int number;
+    std::size_t length;
+    std::vector<Fold> folds;
+};
+
+const std::vector<std::string> shape_1_pair_registers = {"w0", "w2"};
+const std::vector<std::string> pair_registers = {"w0", "w2", "w4", "w6"};
+
+class Move_pattern_walk {
+  public:
+    explicit Move_pattern_walk(const TextList& lines) : lines_(lines), moves_(lines.size()) {
+        for (std::size_t k = 0; k < lines.size(); ++k) moves_[k] = read_move(lines[k]);
+    }
+
+    // The optimised text, or nullopt when the text has no program start.
+    std::optional<TextList> run() {
+        const auto start = std::find(lines_.begin(), lines_.end(), main_start_line);
+        if (start == lines_.end()) return std::nullopt;
+        std::size_t i = 0;
+        for (; lines_.begin() + i != start + 1; ++i) keep(i);
+        while (i < lines_.size()) {
+            if (!is_skip_instruction(last_instruction_)) {
+                if (const auto match = match_shape(i)) {
+                    write_match(*match, i);
+                    i += match->length;
+                    continue;
+                }
+                if (is_return_pair(i)) {
+                    keep(i);
+                    i += 2;
+                    continue;
+                }
+            }
+            keep(i);
+            ++i;
+        }
+        return std::move(out_);
+    }
+
+  private:
+    const TextList& lines_;
+    std::vector<std::optional<Move>> moves_;
+    TextList out_;
+    // The mnemonic of the last instruction passed: after a skip, a store may not have happened.
+    std::string last_instruction_;
+
+    const std::string& line(std::size_t k) const {
+        if (k >= lines_.size()) throw Text_ends_early{};
+        return lines_[k];
+    }
+    const std::optional<Move>& move(std::size_t k) const {
+        line(k);
+        return moves_[k];
+    }
+
+    void note_instruction(std::size_t k) {
+        const std::string word = opt_instruction_word(lines_[k]);
+        if (!word.empty()) last_instruction_ = word;
+    }
+    void keep(std::size_t k) {
+        note_instruction(k);
+        out_.push_back(lines_[k]);
+    }
+
+    bool is_return_pair(std::size_t i) const {
+        opt_load_line(line(i));
+        const std::string word = opt_read_operand();
+        if (word != "retlw" && word != "return") return false;
+        opt_load_line(line(i + 1));
+        return opt_read_operand() == "return";
+    }
+
+    // The stored register still holds its value at the reload, and the stored word still
+    // holds it too: nothing between writes either.
+    bool value_survives(const Fold& fold) const {
+        const auto stored_at = ram_word_address(fold.stored);
+        if (!stored_at) return false;
+        for (std::size_t k = fold.store + 1; k < fold.reload; ++k) {
+            const Writes writes = writes_of(*moves_[k]);
+            if (writes.unknown || (writes.registers & w_bit(fold.reg)) != 0) return false;
+            for (std::int64_t word : writes.words)
+                if (words_overlap(word, *stored_at)) return false;
+        }
+        return true;
+    }
+
+    std::optional<Shape_match> checked(Shape_match match) const {
+        for (const Fold& fold : match.folds)
+            if (!value_survives(fold)) return std::nullopt;
+        return match;
+    }
+
+    Fold fold(std::size_t store, std::size_t reload) const {
+        const Move& stored = *moves_[store];
+        const Move& reloaded = *moves_[reload];
+        return {store, reload, stored.source, stored.dest, reloaded.dest};
+    }
+
+    std::optional<Shape_match> match_shape(std::size_t i) const {
+        if (auto m = shape_1(i)) return m;
+        if (auto m = shape_2(i)) return m;
+        if (auto m = shape_3(i)) return m;
+        if (auto m = shape_4(i)) return m;
+        if (auto m = shape_5(i)) return m;
+        return shape_6(i);
+    }
+
+    // A load from a non-literal into a W register.
+    bool is_load(std::size_t k) const {
+        const auto& m = move(k);
+        return m && !is_literal(m->source) && is_w(m->dest);
+    }
+    // A store from a W register.
+    bool is_store(std::size_t k) const {
+        const auto& m = move(k);
+        return m && is_w(m->source);
+    }
+    // A reload of what line store wrote.
+    bool is_reload_of(std::size_t k, std::size_t store) const {
+        const auto& m = move(k);
+        return m && m->source == moves_[store]->dest && !is_literal(m->source);
+    }
+
+    std::optional<Shape_match> shape_1(std::size_t i) const {
+        if (!is_load(i) || !is_store(i + 1) || !is_load(i + 2) || !is_store(i + 3) ||
+            !is_load(i + 4))
+            return std::nullopt;
+        const auto& m6 = move(i + 5);
+        if (!m6 || !is_w(m6->dest)) return std::nullopt;
+        if (!is_reload_of(i + 6, i + 1) || !is_w(moves_[i + 6]->dest)) return std::nullopt;
+        if (!is_reload_of(i + 7, i + 3) || !is_w(moves_[i + 7]->dest)) return std::nullopt;
+        return checked({1, 8, {fold(i + 1, i + 6), fold(i + 3, i + 7)}});
+    }
+
+    std::optional<Shape_match> shape_2(std::size_t i) const {
+        if (!is_load(i) || !is_store(i + 1) || is_literal(moves_[i + 1]->dest)) return std::nullopt;
+        if (!is_load(i + 2) || !is_store(i + 3) || is_literal(moves_[i + 3]->dest))
+            return std::nullopt;
+        if (!is_reload_of(i + 4, i + 1) || !is_w(moves_[i + 4]->dest)) return std::nullopt;
+        if (!is_reload_of(i + 5, i + 3) || !is_w(moves_[i + 5]->dest)) return std::nullopt;
+        return checked({2, 6, {fold(i + 1, i + 4), fold(i + 3, i + 5)}});
+    }
+
+    std::optional<Shape_match> shape_3(std::size_t i) const {
+        if (!is_store(i) || !is_store(i + 1) || !is_load(i + 2) || !is_load(i + 3))
+            return std::nullopt;
+        if (!is_reload_of(i + 4, i) || !is_w(moves_[i + 4]->dest)) return std::nullopt;
+        if (!is_reload_of(i + 5, i + 1) || !is_w(moves_[i + 5]->dest)) return std::nullopt;
+        return checked({3, 6, {fold(i, i + 4), fold(i + 1, i + 5)}});
+    }
+
+    std::optional<Shape_match> shape_4(std::size_t i) const {
+        if (!is_store(i) || !is_store(i + 1) || !is_reload_of(i + 2, i) ||
+            !is_reload_of(i + 3, i + 1))
+            return std::nullopt;
+        // Into anything but a W register the reload may set flags ("wreg") or not exist.
+        if (!is_w(moves_[i + 2]->dest) || !is_w(moves_[i + 3]->dest)) return std::nullopt;
+        return checked({4, 4, {fold(i, i + 2), fold(i + 1, i + 3)}});
+    }
+
+    // "mov.w Wx,F" with F a memory operand.
+    bool is_memory_store(std::size_t k) const {
+        const auto& m = move(k);
+        return m && is_w(m->source) && !is_indirect(m->dest) && !is_w(m->dest);
+    }
+    static bool is_memory_operand(const std::string& op) {
+        return !is_indirect(op) && !is_literal(op) && !is_w(op);
+    }
+
+    std::optional<Shape_match> shape_5(std::size_t i) const {
+        if (!is_memory_store(i)) return std::nullopt;
+        const auto& m2 = move(i + 1);
+        if (!m2 || m2->source != moves_[i]->dest || !is_memory_operand(m2->source) ||
+            !is_w(m2->dest))
+            return std::nullopt;
+        return checked({5, 2, {fold(i, i + 1)}});
+    }
+
+    std::optional<Shape_match> shape_6(std::size_t i) const {
+        if (!is_memory_store(i)) return std::nullopt;
+        const auto operand = read_cp0(line(i + 1));
+        if (!operand || *operand != moves_[i]->dest || !is_memory_operand(*operand))
+            return std::nullopt;
+        const Move& store = *moves_[i];
+        return checked({6, 2, {{i, i + 1, store.source, store.dest, ""}}});
+    }
+
+    static std::string marked(const char* mnemonic, const std::string& source,
+                              const std::string& dest, int number) {
+        return std::string("    ") + mnemonic + " " + source + "," + dest +
+               " ; optimised with pattern " + std::to_string(number);
+    }
+
+    // Two reloads into a register pair from a register pair: one double-word move.
+    static bool pairs(const Shape_match& match) {
+        if (match.number > 4 || match.folds.size() != 2) return false;
+        const Fold& low = match.folds[0];
+        const Fold& high = match.folds[1];
+        const auto& firsts = match.number == 1 ? shape_1_pair_registers : pair_registers;
+        if (std::find(firsts.begin(), firsts.end(), low.reg) == firsts.end()) return false;
+        if (high.reload != low.reload + 1) return false;
+        if (w_number(high.reg) != w_number(low.reg) + 1) return false;
+        return is_w(low.dest) && w_number(low.dest) % 2 == 0 && is_w(high.dest) &&
+               w_number(high.dest) == w_number(low.dest) + 1;
+    }
+
+    void write_match(const Shape_match& match, std::size_t first) {
+        const bool pair = pairs(match);
+        for (std::size_t k = first; k < first + match.length; ++k) {
+            note_instruction(k);
+            const auto fold = std::find_if(match.folds.begin(), match.folds.end(),
+                                           [k](const Fold& f) { return f.reload == k; });
+            if (fold == match.folds.end()) {
+                out_.push_back(lines_[k]);
+            } else if (match.number == 6) {
+                out_.push_back("    cp0.w " + fold->reg + " ; optimised with pattern 6");
+            } else if (pair && fold != match.folds.begin()) {
+                // the double-word move of the first reload covers this one
+            } else if (fold->reg != fold->dest) {
+                out_.push_back(
+                    marked(pair ? "mov.d" : "mov.w", fold->reg, fold->dest, match.number));
+            }
+        }
+    }
+};
+
+} // namespace
 
 int optimise_move_patterns() {
-    not_built_yet("optimise_move_patterns");
-    return 0;
+    try {
+        std::optional<TextList> optimised = Move_pattern_walk(asm_lines).run();
+        if (!optimised) return 0;
+        asm_lines.clear();
+        for (const std::string& line : *optimised)
+            asm_lines.push_back(lower_case_program_text(line));
+        return 1;
+    } catch (...) {
+        return 0;
+    }
 }
