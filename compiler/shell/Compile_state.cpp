@@ -1,6 +1,7 @@
 #include "compiler/shell/Compile_state.h"
 
 #include "compiler/backend/Device_equates_writer.h"
+#include "compiler/backend/Line_scanner.h"
 #include "compiler/emit/Macro_interface.h"
 #include "compiler/expr/Expression_scanner.h"
 #include "compiler/expr/Operation_record.h"
@@ -142,6 +143,7 @@ void reset_every_unit() {
     reset_procedure_call_markers_state();
     reset_procedure_placement_state();
     reset_device_equates_writer_state();
+    reset_line_scanner_state();
 }
 
 } // namespace
