@@ -1,35 +1,18 @@
 #include "compiler/backend/Data_section_writer.h"
 
-#include "compiler/emit/Output_primitives.h"
+#include "compiler/library/Library_line_emitters.h"
 #include "compiler/shell/Compile_state.h"
 #include "compiler/symbols/Symbol_table.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <initializer_list>
 
 namespace {
 
-// Stands in for the library's line emitter: the line, lower-cased, into the library part.
-void lib_emit_line(const std::string& text) {
-    library_lines.push_back(lower_case_program_text(text));
-}
-
-// Upper-case hexadecimal with at least four digits.
-std::string hex_text(std::uint32_t value) {
-    std::array<char, 8> digits{};
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value, 16).ptr;
-    std::string text(digits.data(), end);
-    for (char& c : text)
-        if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
-    if (text.size() < 4) text.insert(0, 4 - text.size(), '0');
-    return text;
-}
-
 std::string hex_of(std::int32_t address) {
-    return hex_text(static_cast<std::uint32_t>(address));
+    return hex_digits(static_cast<std::uint32_t>(address));
 }
 
 void write_address_line(const std::string& name, std::int32_t address) {
@@ -141,23 +124,10 @@ void write_address_lines_of(bool (*wanted)(int category)) {
             write_address_line(current_symbol_name, current_symbol_address);
 }
 
-// The address lines of an alias and the part records after it, by the alias's type.
+// The address lines of an alias and the part records after it, by the alias's type; a bit
+// alias names its byte's address (the bit number is not written).
 std::int64_t alias_line_count(Type_code type) {
-    switch (type) {
-    case type_bit: // its byte's address; the bit number is not written
-    case type_byte:
-        return 1;
-    case type_word:
-        return 2;
-    case type_dword:
-    case type_float:
-        return 4;
-    case type_double:
-    case type_qword:
-        return 8;
-    default:
-        return 0;
-    }
+    return type == type_bit ? 1 : type_byte_count(type);
 }
 
 void write_aliases() {

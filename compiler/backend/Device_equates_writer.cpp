@@ -1,7 +1,7 @@
 #include "compiler/backend/Device_equates_writer.h"
 
 #include "compiler/backend/Line_scanner.h"
-#include "compiler/emit/Output_primitives.h"
+#include "compiler/library/Library_line_emitters.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Integer_literals.h"
 #include "compiler/scan/Scanner.h"
@@ -12,30 +12,12 @@
 #include "platform/Letter_case.h"
 #include "platform/Paths.h"
 
-#include <array>
-#include <charconv>
 #include <string_view>
 #include <unordered_set>
 
 std::uint8_t psv_bit_defined = 0;
 
 namespace {
-
-// Stands in for the library's line emitter: the line, lower-cased, into the library part.
-void lib_emit_line(const std::string& text) {
-    library_lines.push_back(lower_case_program_text(text));
-}
-
-// Upper-case hexadecimal with at least four digits.
-std::string hex_text(std::uint32_t value) {
-    std::array<char, 8> digits{};
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value, 16).ptr;
-    std::string text(digits.data(), end);
-    for (char& c : text)
-        if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
-    if (text.size() < 4) text.insert(0, 4 - text.size(), '0');
-    return text;
-}
 
 // The peripheral bits the library routines name, written as "PP_<name>=<bit>".
 constexpr std::array<std::string_view, 48> fixed_bit_names{
@@ -86,8 +68,8 @@ void write_registers(const TextList& lines) {
         if (name.empty()) return;
         device_read_word(line);
         const std::uint32_t address = parse_integer_literal(device_read_word(line));
-        lib_emit_line(".equ " + name + ", 0x" + hex_text(address));
-        lib_emit_line(".equ " + name + "H, 0x" + hex_text(address + 1));
+        lib_emit_line(".equ " + name + ", 0x" + hex_digits(address));
+        lib_emit_line(".equ " + name + "H, 0x" + hex_digits(address + 1));
     });
 }
 
@@ -181,7 +163,7 @@ void write_configuration_words(const TextList& lines) {
         device_skip_blanks(line);
         ++device_scan_pos;
         const std::uint32_t value = parse_integer_literal(device_read_word(line));
-        lib_emit_line(".equ " + name + ", 0x" + hex_text(value));
+        lib_emit_line(".equ " + name + ", 0x" + hex_digits(value));
     });
 }
 
