@@ -4,6 +4,7 @@
 #include "platform/Text_list.h"
 
 #include <cstdint>
+#include <string>
 
 // The number of the next program-memory data label ("str__lb<n>", "arr__lb<n>"); 1 at every
 // pass start, so that every pass numbers the labels alike.
@@ -16,7 +17,14 @@ extern TextList string_constant_labels;
 // A string constant was placed in program memory in this pass.
 extern std::uint8_t string_constants_used;
 
-// After pass 4: builds the assembler text of the string constants into string_constant_lines.
+// Records a quoted text stored in code memory under "str__lb<n>", n being the counter before
+// the call (the caller names the label itself). text holds the characters (escapes resolved)
+// when length is above 1, otherwise the decimal code of the one character. Every pass numbers
+// and marks the constant; pass 4 also records its label and bytes. Always true.
+bool new_string_constant(const std::string& text, int length);
+
+// After pass 4: builds the assembler text of the string constants into string_constant_lines,
+// one copy of each distinct text with the labels of all its constants in front of it.
 void write_string_constants();
 
 void reset_string_functions_pass_state();

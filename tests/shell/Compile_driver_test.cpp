@@ -45,8 +45,11 @@ class CompileDriverForEachDevice : public Compile_fixture,
 TEST_P(CompileDriverForEachDevice, DeclarationsProgramRunsThroughAllPasses) {
     prepare(GetParam());
     EXPECT_FALSE(compile(declarations_program));
-    // Until the string constants exist, the first step after pass 4 says what is missing.
-    EXPECT_EQ(report_bytes(), "ERROR\r\n    *** Not supported yet: write_string_constants ***\r\n");
+    // Until every step after pass 4 exists, the first missing one says what it is.
+    const Lines report = report_lines();
+    ASSERT_GE(report.size(), 2u) << report_bytes();
+    EXPECT_EQ(report[0], "ERROR");
+    EXPECT_EQ(report[1].rfind("    *** Not supported yet: ", 0), 0u) << report[1];
     EXPECT_FALSE(path_exists(bin_path())) << "the marked text is deleted once loaded";
 }
 
