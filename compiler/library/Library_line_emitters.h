@@ -8,6 +8,56 @@
 
 // The text, lower-cased, as one line.
 void lib_emit_line(const std::string& text);
+// Four blanks and the lower-cased instruction.
+void lib_emit_instruction(const std::string& text);
+// "<name>:", lower-cased; an empty name gives ":".
+void lib_emit_label(const std::string& name);
 
 // Upper-case hexadecimal digits of the value, at least four ("0800", "1A2B3").
 std::string hex_digits(std::uint32_t value);
+
+// One instruction each. A to_file flag of 0 leaves the result in WREG (the ",WREG" form).
+void lib_emit_return();
+void lib_emit_and_b(const std::string& reg, std::uint8_t to_file);
+void lib_emit_and_b_literal(const std::string& value);
+// "Clrwdt" with the watchdog on, else "Nop": always one word and one cycle.
+void lib_emit_clrwdt_or_nop();
+void lib_emit_rcall(const std::string& label);
+// "Clrwdt" with the watchdog on, else nothing.
+void lib_emit_clrwdt();
+void lib_emit_sub_b(const std::string& reg, std::uint8_t to_file);
+void lib_emit_inc_b(const std::string& reg, std::uint8_t to_file);
+void lib_emit_ior_b(const std::string& reg, std::uint8_t to_file);
+void lib_emit_clr_b(const std::string& reg);
+// Adds the byte negation of the decimal value to W0, which subtracts it with the carry set
+// when no borrow occurs: 3 gives "Add.b #253,W0".
+void lib_emit_add_b_literal_number(const std::string& value);
+void lib_emit_add_b_literal(const std::string& value);
+void lib_emit_mov_b_literal(const std::string& value);
+void lib_emit_mov_b_wreg_to(const std::string& reg);
+void lib_emit_mov_b(const std::string& reg, std::uint8_t to_file);
+// The bit operations take the word form on SR for the status register (any name at its
+// address), the byte form on the name otherwise.
+void lib_emit_btss(const std::string& reg, int bit);
+void lib_emit_btsc(const std::string& reg, int bit);
+void lib_emit_btss_w(const std::string& reg, int bit);
+void lib_emit_btsc_w(const std::string& reg, int bit);
+void lib_emit_set_carry();
+void lib_emit_bset(const std::string& reg, int bit);
+void lib_emit_bclr(const std::string& reg, int bit);
+void lib_emit_ior_b_literal(const std::string& value);
+void lib_emit_bra(const std::string& label);
+void lib_emit_bra_z(const std::string& label);
+void lib_emit_bra_nz(const std::string& label);
+void lib_emit_bra_c(const std::string& label);
+void lib_emit_bra_nc(const std::string& label);
+void lib_emit_sleep();
+void lib_emit_call(const std::string& label);
+void lib_emit_goto(const std::string& label);
+
+// A pin's sister registers from its port, latch or direction register name (upper case, ports
+// A to J without I, the "H" high-byte forms included); "" for any other name. The latch and
+// direction maps do not take a direction register.
+std::string lib_to_latch_register_name(const std::string& name);
+std::string lib_to_tris_register_name(const std::string& name);
+std::string lib_to_port_register_name(const std::string& name);

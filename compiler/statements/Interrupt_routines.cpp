@@ -6,6 +6,7 @@
 std::uint8_t inside_isr = 0;
 std::int32_t current_isr_vector = 0;
 std::array<std::string, interrupt_vector_count> isr_context_lists;
+std::uint8_t math_error_isr_defined = 0;
 
 void add_isr_context_variable(std::int32_t vector, const std::string& name) {
     if (!inside_isr || vector < 0 || vector >= interrupt_vector_count) return;
@@ -37,5 +38,6 @@ void compile_isr_end() {
 void reset_interrupt_state() {
     inside_isr = 0;
     current_isr_vector = 0;
+    math_error_isr_defined = 0;
     for (std::string& list : isr_context_lists) list.clear();
 }
