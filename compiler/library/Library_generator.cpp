@@ -1,8 +1,220 @@
 #include "compiler/library/Library_generator.h"
 
+#include "compiler/library/Assembler_file_head.h"
+#include "compiler/library/Delay_routines.h"
+#include "compiler/library/Library_line_emitters.h"
+#include "compiler/library/Library_routine_table.h"
+#include "compiler/library/Startup_code.h"
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/shell/Compile_state.h"
+#include "compiler/statements/Declare_settings.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+double fcy_hz = 0;
+std::uint32_t serial_bit_us = 0;
+std::uint32_t rsout_bit_us = 0;
+std::int32_t ms_loop_count = 0;
+std::array<std::uint8_t, 3> helper_written_markers{};
+
+namespace {
+
+// The declared I2C bit rate could not be given by the baud register at this clock.
+bool i2c_rate_unreachable = false;
+bool i2c_warning_listed = false;
+
+using Block_text_writer = void (*)();
+
+struct Block_text {
+    std::string_view label; // the block's first label
+    Block_text_writer write;
+};
+
+// The routine blocks whose text exists, by their first label. A required block missing here
+// is reported as not built yet, never left out silently.
+constexpr Block_text block_texts[] = {
+    {"__snooze__", write_snooze_routine},
+    {"__sleep__", write_sleep_routine},
+    {"__delay__ms_", write_delay_ms_routine},
+    {"__delay__us_", write_delay_us_routine},
+    {"__delay__cycles_", write_delay_cycles_routine},
+};
+
+// The writer of each block, indexed like Library_routine_table.
+const std::vector<Block_text_writer>& block_text_writers() {
+    static const std::vector<Block_text_writer> writers = [] {
+        std::vector<Block_text_writer> by_block(Library_routine_table.size(), nullptr);
+        for (const Block_text& text : block_texts)
+            by_block.at(static_cast<std::size_t>(library_routine_index(text.label))) = text.write;
+        return by_block;
+    }();
+    return writers;
+}
+
+// Truncated toward zero; values beyond the type's range take its nearest end.
+std::int32_t truncate_to_int32(double value) {
+    if (std::isnan(value)) return 0;
+    if (value <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
+    if (value >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+        return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(value);
+}
+
+std::uint32_t bit_time_us(std::uint32_t& baud) {
+    if (baud == 0) baud = 1;
+    return 1000000u / baud;
+}
+
+void work_out_entry_values() {
+    fcy_hz = xtal_mhz * 1000000.0 * 0.5;
+    serial_bit_us = bit_time_us(serial_baud);
+    rsout_bit_us = bit_time_us(rsout_baud);
+    ms_loop_count = truncate_to_int32(125.0 * xtal_mhz * 0.5 - 1.0);
+    helper_written_markers.fill(0);
+    i2c_rate_unreachable = false;
+    i2c_warning_listed = false;
+}
+
+// The I2C baud register value for the rate in kHz: Fcy / rate - Fcy / 10,000,000 - 1,
+// truncated. The register takes 2 to 511; a rate of 0, or one the clock cannot give, gets the
+// nearest of them and is marked for the warning.
+std::uint32_t i2c_baud_register_value(std::uint32_t rate_khz) {
+    constexpr long double lowest = 2;
+    constexpr long double highest = 511;
+    if (rate_khz == 0) {
+        i2c_rate_unreachable = true;
+        return static_cast<std::uint32_t>(highest);
+    }
+    const long double fcy = fcy_hz;
+    const long double rate_hz =
+        static_cast<long double>(static_cast<std::uint64_t>(rate_khz) * 1000u);
+    const long double value = std::trunc(fcy / rate_hz - fcy / 10000000.0L - 1.0L);
+    if (!(value >= lowest)) {
+        i2c_rate_unreachable = true;
+        return static_cast<std::uint32_t>(lowest);
+    }
+    if (value > highest) {
+        i2c_rate_unreachable = true;
+        return static_cast<std::uint32_t>(highest);
+    }
+    return static_cast<std::uint32_t>(value);
+}
+
+// Settings that decide routines or values before any routine is written.
+void settle_settings_into_flags() {
+    // A declared parity brings the parity handling into the UART's routines, even when no
+    // parity label asks for it.
+    constexpr std::string_view parity_keys[] = {"HSERIAL_PARITY", "HSERIAL2_PARITY",
+                                                "HSERIAL3_PARITY", "HSERIAL4_PARITY"};
+    constexpr std::string_view parity_routines[] = {
+        "__hserial1_calc_parity", "__hserial2_calc_parity", "__hserial3_calc_parity",
+        "__hserial4_calc_parity"};
+    for (std::size_t uart = 0; uart < 4; ++uart)
+        if (key_declared_in_pass(parity_keys[uart])) request_library_routine(parity_routines[uart]);
+    // From here on the setting holds the register value that the start-up code loads.
+    hbus_bitrate = i2c_baud_register_value(hbus_bitrate);
+}
+
+// The few routines that call one standing before them in the order.
+void settle_backward_dependencies() {
+    if (is_library_routine_required("__code_string__out")) request_library_routine("__send__byte_");
+    if (is_library_routine_required("__glcd__code_string") ||
+        is_library_routine_required("__glcd__code_write"))
+        request_library_routine("_Glcd__WriteByte_");
+    if (is_library_routine_required("__conv_pin_to_reg_bitmask_"))
+        request_library_routine("__convert__pin_to_mask");
+}
+
+bool is_hardware_i2c_block(std::size_t block) {
+    static const int first = library_routine_index("hbusin__no_stop_ack");
+    static const int last = library_routine_index("_hbusx__WriteByte");
+    const int index = static_cast<int>(block);
+    return index >= first && index <= last;
+}
+
+void warn_of_unreachable_i2c_rate() {
+    if (!i2c_rate_unreachable || i2c_warning_listed) return;
+    i2c_warning_listed = true;
+    // Listed without a position: no source line is current after the passes.
+    report_warning(current_pass, 0, "I2C bit rate cannot be reached at this oscillator frequency");
+}
+
+// Each block whose flag is exactly 1 and that is not suppressed, in table order; a written
+// block requests the later blocks it calls, which this loop then meets.
+void write_routine_blocks() {
+    const std::vector<Block_text_writer>& writers = block_text_writers();
+    for (std::size_t block = 0; block < Library_routine_table.size(); ++block) {
+        if (routine_required_flag.at(block) != 1 || routine_suppress_flag.at(block) != 0) continue;
+        if (is_hardware_i2c_block(block)) warn_of_unreachable_i2c_rate();
+        if (writers[block])
+            writers[block]();
+        else
+            not_built_yet(std::string(Library_routine_table[block].labels[0]));
+    }
+}
+
+void release_working_list(TextList& list) noexcept {
+    try {
+        TextList().swap(list);
+    } catch (...) {
+        // A failed release changes nothing of what was written.
+    }
+}
+
+void list_failure(const std::string& message) {
+    message_list.push_back(message);
+    ++error_count;
+}
+
+// Everything after the entry values. A failure of the head is listed and ends the part.
+void write_library_part(TextList& bit_names) {
+    const std::string head_failure = write_assembler_file_head(bit_names);
+    if (!head_failure.empty()) {
+        list_failure(head_failure);
+        return;
+    }
+    settle_settings_into_flags();
+    write_code_section_start();
+    if (library_core != 1) {
+        lib_emit_line("__reset:");
+        return;
+    }
+    if (flash_capable != 1) bootloader = 0;
+    run_start_address_hook();
+    settle_backward_dependencies();
+    write_constant_data_blocks();
+    write_routine_blocks();
+    write_library_end();
+}
+
+} // namespace
 
 bool generate_library_code() {
-    not_built_yet("generate_library_code");
-    return false;
+    work_out_entry_values();
+    TextList bit_names;
+    try {
+        write_library_part(bit_names);
+        release_working_list(bit_names);
+        return true;
+    } catch (...) {
+        // What was written stays, so the saved assembler file shows how far it came.
+        release_working_list(bit_names);
+        list_failure("Unable to Create Library");
+        return false;
+    }
+}
+
+void reset_library_generator_state() {
+    fcy_hz = 0;
+    serial_bit_us = 0;
+    rsout_bit_us = 0;
+    ms_loop_count = 0;
+    helper_written_markers.fill(0);
+    i2c_rate_unreachable = false;
+    i2c_warning_listed = false;
 }

@@ -1,0 +1,26 @@
+#pragma once
+// A fresh compile state set up as after a clean pass 4 on a committed device, for running the
+// library generator directly.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+class Library_fixture : public ::testing::Test {
+  protected:
+    using Lines = std::vector<std::string>;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // library_lines and message_list as they stand.
+    static Lines library();
+    static Lines messages();
+
+    // The index of the first line equal to the text, or -1.
+    static int index_of(const Lines& lines, const std::string& line);
+    static bool holds(const Lines& lines, const std::string& line);
+    // The number of lines that begin with the text.
+    static int count_starting(const Lines& lines, const std::string& start);
+};
