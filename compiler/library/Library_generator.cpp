@@ -144,12 +144,30 @@ void warn_of_unreachable_i2c_rate() {
     report_warning(current_pass, 0, "I2C bit rate cannot be reached at this oscillator frequency");
 }
 
+// Requests that a block makes as soon as it is required, even when #DISABLE keeps its own
+// text out: the user's replacement still calls them.
+struct Early_request {
+    std::string_view label;
+    std::string_view requested;
+};
+constexpr Early_request early_requests[] = {
+    {"__delay__us_", "__delay__cycles_"},
+};
+
+void make_early_requests(std::size_t block) {
+    for (const Early_request& request : early_requests)
+        if (Library_routine_table[block].labels[0] == request.label)
+            request_library_routine(request.requested);
+}
+
 // Each block whose flag is exactly 1 and that is not suppressed, in table order; a written
 // block requests the later blocks it calls, which this loop then meets.
 void write_routine_blocks() {
     const std::vector<Block_text_writer>& writers = block_text_writers();
     for (std::size_t block = 0; block < Library_routine_table.size(); ++block) {
-        if (routine_required_flag.at(block) != 1 || routine_suppress_flag.at(block) != 0) continue;
+        if (routine_required_flag.at(block) != 1) continue;
+        make_early_requests(block);
+        if (routine_suppress_flag.at(block) != 0) continue;
         if (is_hardware_i2c_block(block)) warn_of_unreachable_i2c_rate();
         if (writers[block])
             writers[block]();

@@ -3,6 +3,7 @@
 #include "compiler/backend/Device_equates_writer.h"
 #include "compiler/backend/Line_scanner.h"
 #include "compiler/emit/Macro_interface.h"
+#include "compiler/library/Library_generator.h"
 #include "compiler/expr/Expression_scanner.h"
 #include "compiler/expr/Operation_record.h"
 #include "compiler/expr/Part_names.h"
@@ -26,12 +27,14 @@
 #include "compiler/statements/Data_tables.h"
 #include "compiler/statements/Declare_settings.h"
 #include "compiler/statements/Interrupt_routines.h"
+#include "compiler/statements/Lookup_tables.h"
 #include "compiler/statements/Macros.h"
 #include "compiler/statements/Procedure_call_markers.h"
 #include "compiler/statements/Procedure_management.h"
 #include "compiler/statements/Procedure_placement.h"
 #include "compiler/statements/Program_structure.h"
 #include "compiler/statements/String_functions.h"
+#include "compiler/statements/Uart_baud_change.h"
 #include "compiler/symbols/Array_declarations.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Symbol_table.h"
@@ -144,6 +147,9 @@ void reset_every_unit() {
     reset_procedure_placement_state();
     reset_device_equates_writer_state();
     reset_line_scanner_state();
+    reset_library_generator_state();
+    reset_uart_baud_change_state();
+    reset_lookup_tables_state();
 }
 
 } // namespace

@@ -2,19 +2,21 @@
 
 #include "compiler/emit/Macro_interface.h"
 #include "compiler/expr/Operation_record.h"
+#include "compiler/expr/Variable_counter.h"
 #include "compiler/library/Library_routine_table.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
 #include "compiler/shell/Compile_state.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/statements/Data_tables.h"
 #include "compiler/statements/Declare_settings.h"
+#include "compiler/statements/Lookup_tables.h"
 #include "compiler/statements/Macros.h"
 #include "compiler/statements/Procedure_management.h"
 #include "compiler/statements/Program_structure.h"
 #include "compiler/statements/String_functions.h"
+#include "compiler/statements/Uart_baud_change.h"
 #include "compiler/symbols/System_variables.h"
 #include "compiler/symbols/Variable_management.h"
 
@@ -53,4 +55,6 @@ void reset_pass_state() {
     has_dword = 0;
     has_float = 0;
     has_double = 0;
+    reset_uart_baud_pass_state();
+    reset_lookup_tables_state();
 }

@@ -172,6 +172,16 @@ TEST_F(LibraryGenerator, SuppressedOrNotExactlyRequiredBlocksAreNotWritten) {
     }
 }
 
+TEST_F(LibraryGenerator, UserDelayUsStillGetsTheLibrarysCycleDelay) {
+    // #DISABLE DELAYUS: the program supplies __delay__us_, which calls __delay__cycles_.
+    request_library_routine("__delay__us_");
+    suppress("__delay__us_");
+    EXPECT_TRUE(generate_library_code());
+    const Lines text = library();
+    EXPECT_EQ(index_of(text, "__delay__us_:"), -1);
+    EXPECT_NE(index_of(text, "__delay__cycles_:"), -1);
+}
+
 TEST_F(LibraryGenerator, BackwardDependenciesAreSettledBeforeTheRoutines) {
     request_library_routine("__code_string__out");
     request_library_routine("__glcd__code_write");

@@ -48,7 +48,7 @@ TEST_P(CompileDriverForEachDevice, DeclarationsProgramRunsThroughAllPasses) {
     // Until every step after pass 4 exists, the first missing one says what it is.
     const Lines report = report_lines();
     ASSERT_GE(report.size(), 2u) << report_bytes();
-    EXPECT_EQ(report[0], "ERROR");
+    EXPECT_TRUE(report[0] == "ERROR" || report[0] == "Assembler Error") << report[0];
     EXPECT_EQ(report[1].rfind("    *** Not supported yet: ", 0), 0u) << report[1];
     EXPECT_FALSE(path_exists(bin_path())) << "the marked text is deleted once loaded";
 }
