@@ -43,11 +43,13 @@ TEST_F(LibraryLineEmitters, ThreeEmittersGiveTheirLineForms) {
         {"instruction", [] { lib_emit_instruction("Mov.b WREG,WREG4"); }, {"    mov.b wreg,wreg4"}},
         {"label", [] { lib_emit_label("Korvex_Main_Start_"); }, {"korvex_main_start_:"}},
         {"empty label", [] { lib_emit_label(""); }, {":"}},
-        {"plain line", [] { lib_emit_line("  .SECTION .Text ; A Note"); },
+        {"plain line",
+         [] { lib_emit_line("  .SECTION .Text ; A Note"); },
          {"  .section .text ; a note"}},
         {"no trimming", [] { lib_emit_line("   "); }, {"   "}},
         // The project's lower-casing keeps double-quoted spans as written.
-        {"quoted path", [] { lib_emit_line(".FILE \"C:\\\\Work\\\\Prog.bas\""); },
+        {"quoted path",
+         [] { lib_emit_line(".FILE \"C:\\\\Work\\\\Prog.bas\""); },
          {".file \"C:\\\\Work\\\\Prog.bas\""}},
     };
     for (const Emitter_case& c : cases) EXPECT_EQ(library_lines_of(c.call), c.lines) << c.name;
@@ -72,7 +74,8 @@ TEST_F(LibraryLineEmitters, OneInstructionEmitters) {
         {"ior.b", [] { lib_emit_ior_b("GPRH", 0); }, {"    ior.b gprh,wreg"}},
         {"clr.b", [] { lib_emit_clr_b("BPF"); }, {"    clr.b bpf"}},
         {"add.b negated 3", [] { lib_emit_add_b_literal_number("3"); }, {"    add.b #253,w0"}},
-        {"add.b negated low byte", [] { lib_emit_add_b_literal_number("259"); },
+        {"add.b negated low byte",
+         [] { lib_emit_add_b_literal_number("259"); },
          {"    add.b #253,w0"}},
         {"add.b literal", [] { lib_emit_add_b_literal("48"); }, {"    add.b #48,w0"}},
         {"mov.b literal", [] { lib_emit_mov_b_literal("'A'"); }, {"    mov.b #'A',w0"}},
