@@ -1,0 +1,764 @@
+#include "tools/common/Instruction_encoder.h"
+
+#include <optional>
+
+namespace isa {
+
+namespace {
+
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string lowered(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = lower(c);
+    return out;
+}
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// "w0".."w15" in any case; "wreg" is W0, flagged.
+std::optional<int> register_named(std::string_view text, bool& wreg) {
+    wreg = false;
+    const std::string name = lowered(trim(text));
+    if (name == "wreg") {
+        wreg = true;
+        return 0;
+    }
+    if (name.size() < 2 || name.size() > 3 || name[0] != 'w') return std::nullopt;
+    int number = 0;
+    for (std::size_t i = 1; i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9') return std::nullopt;
+        number = number * 10 + (name[i] - '0');
+    }
+    if (name.size() == 3 && name[1] == '0') return std::nullopt;
+    if (number > 15) return std::nullopt;
+    return number;
+}
+
+std::optional<int> plain_register(std::string_view text) {
+    bool wreg = false;
+    const auto r = register_named(text, wreg);
+    if (!r || wreg) return std::nullopt;
+    return r;
+}
+
+std::string register_text(int reg) {
+    return "W" + std::to_string(reg);
+}
+
+// The inside of [...]: every addressing form but the DSP prefetch steps.
+Operand parse_bracketed(std::string_view inner, const Expression_reader& read, std::string& error) {
+    Operand op;
+    inner = trim(inner);
+    auto with_register = [&](Operand_kind kind, std::string_view name) {
+        op.kind = kind;
+        const auto r = plain_register(name);
+        if (!r) {
+            error = "bad register: " + std::string(trim(name));
+            return op;
+        }
+        op.reg = *r;
+        return op;
+    };
+    if (inner.starts_with("++")) return with_register(Operand_kind::pre_increment, inner.substr(2));
+    if (inner.starts_with("--")) return with_register(Operand_kind::pre_decrement, inner.substr(2));
+    if (inner.ends_with("++"))
+        return with_register(Operand_kind::post_increment, inner.substr(0, inner.size() - 2));
+    if (inner.ends_with("--"))
+        return with_register(Operand_kind::post_decrement, inner.substr(0, inner.size() - 2));
+    const std::size_t sign = inner.find_first_of("+-");
+    if (sign == std::string_view::npos) return with_register(Operand_kind::indirect, inner);
+    with_register(Operand_kind::displacement, inner.substr(0, sign));
+    if (!error.empty()) return op;
+    const std::string_view rest = trim(inner.substr(sign + 1));
+    if (inner[sign] == '+') {
+        if (const auto index = plain_register(rest)) {
+            op.kind = Operand_kind::register_offset;
+            op.index = *index;
+            return op;
+        }
+    }
+    const std::string expression =
+        inner[sign] == '-' ? "-(" + std::string(rest) + ")" : std::string(rest);
+    op.value = read(expression);
+    op.has_value = true;
+    if (!op.value.error.empty()) error = op.value.error;
+    return op;
+}
+
+// [Wn]+=k or [Wn]-=k.
+Operand parse_prefetch(std::string_view inner, std::string_view step, const Expression_reader& read,
+                       std::string& error) {
+    Operand op;
+    op.kind = Operand_kind::prefetch;
+    const auto r = plain_register(inner);
+    if (!r) {
+        error = "bad register: " + std::string(trim(inner));
+        return op;
+    }
+    op.reg = *r;
+    if (step.size() < 3 || (step[0] != '+' && step[0] != '-') || step[1] != '=') {
+        error = "bad operand: [" + std::string(trim(inner)) + "]" + std::string(step);
+        return op;
+    }
+    const std::string expression = step[0] == '-' ? "-(" + std::string(trim(step.substr(2))) + ")"
+                                                  : std::string(trim(step.substr(2)));
+    op.value = read(expression);
+    op.has_value = true;
+    if (!op.value.error.empty()) error = op.value.error;
+    return op;
+}
+
+// A name that may also be a symbol: the symbol's reading rides along when there is one.
+void attach_symbol_reading(Operand& op, std::string_view text, const Expression_reader& read) {
+    Expression_value v = read(text);
+    if (v.error.empty()) {
+        op.value = v;
+        op.has_value = true;
+    }
+}
+
+std::vector<std::string_view> split_at_commas(std::string_view text) {
+    std::vector<std::string_view> pieces;
+    int depth = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '[' || c == '(') {
+            ++depth;
+        } else if ((c == ']' || c == ')') && depth > 0) {
+            --depth;
+        } else if (c == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+        } else if (c == '\'') {
+            // 'A or 'A', with an escape such as '\n
+            if (i + 1 < text.size() && text[i + 1] == '\\') ++i;
+            ++i;
+            if (i + 1 < text.size() && text[i + 1] == '\'') ++i;
+        } else if (c == ',' && depth == 0) {
+            pieces.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    pieces.push_back(text.substr(start));
+    return pieces;
+}
+
+// ---- Encoding ----
+
+int mode_code(Operand_kind kind) {
+    switch (kind) {
+    case Operand_kind::reg:
+        return 0;
+    case Operand_kind::indirect:
+        return 1;
+    case Operand_kind::post_decrement:
+        return 2;
+    case Operand_kind::post_increment:
+        return 3;
+    case Operand_kind::pre_decrement:
+        return 4;
+    case Operand_kind::pre_increment:
+        return 5;
+    // 11x is register offset; the assembler writes 110.
+    case Operand_kind::register_offset:
+        return 6;
+    default:
+        return 0;
+    }
+}
+
+bool is_ea(const Operand& op) {
+    switch (op.kind) {
+    case Operand_kind::reg:
+        return !op.wreg;
+    case Operand_kind::indirect:
+    case Operand_kind::post_increment:
+    case Operand_kind::post_decrement:
+    case Operand_kind::pre_increment:
+    case Operand_kind::pre_decrement:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool carries_value(const Operand& op) {
+    if (op.kind == Operand_kind::value) return true;
+    return (op.kind == Operand_kind::condition || op.kind == Operand_kind::accumulator) &&
+           op.has_value;
+}
+
+bool is_tail(Slot slot) {
+    return slot == Slot::mac_tail || slot == Slot::prefetch_tail || slot == Slot::ed_tail;
+}
+
+bool slot_accepts(const Instruction_form& form, Slot slot, const Operand& op) {
+    switch (slot) {
+    case Slot::wn:
+    case Slot::wn_even:
+        return op.kind == Operand_kind::reg && !op.wreg;
+    case Slot::ea:
+    case Slot::ea_pair:
+        return is_ea(op);
+    case Slot::ea_offset:
+        return is_ea(op) || op.kind == Operand_kind::register_offset;
+    case Slot::wreg:
+        return op.kind == Operand_kind::reg && op.wreg;
+    case Slot::f:
+    case Slot::target:
+        return carries_value(op);
+    case Slot::lit:
+        return op.kind == Operand_kind::literal;
+    case Slot::bit:
+        return op.kind == Operand_kind::literal || carries_value(op);
+    case Slot::disp:
+        return op.kind == Operand_kind::displacement;
+    case Slot::cond:
+        return op.kind == Operand_kind::condition && op.condition == form.condition;
+    case Slot::acc:
+        return op.kind == Operand_kind::accumulator;
+    case Slot::product:
+        return op.kind == Operand_kind::product && op.reg != op.index;
+    case Slot::square:
+        return op.kind == Operand_kind::product && op.reg == op.index;
+    case Slot::mac_tail:
+    case Slot::prefetch_tail:
+    case Slot::ed_tail:
+        return op.kind == Operand_kind::reg || op.kind == Operand_kind::indirect ||
+               op.kind == Operand_kind::prefetch || op.kind == Operand_kind::register_offset;
+    }
+    return false;
+}
+
+bool shape_matches(const Instruction_form& form, std::span<const Operand> ops) {
+    const auto slots = form.operand_form();
+    const bool tail = !slots.empty() && is_tail(slots.back());
+    const std::size_t fixed = tail ? slots.size() - 1 : slots.size();
+    if (tail ? ops.size() < fixed : ops.size() != fixed) return false;
+    for (std::size_t i = 0; i < ops.size(); ++i)
+        if (!slot_accepts(form, slots[i < fixed ? i : fixed], ops[i])) return false;
+    return true;
+}
+
+Field_kind sized_kind(Field_kind kind, bool byte) {
+    if (!byte) return kind;
+    switch (kind) {
+    case Field_kind::lit10:
+        return Field_kind::lit8;
+    case Field_kind::bit4:
+        return Field_kind::bit3;
+    case Field_kind::bit4_f:
+        return Field_kind::bit3_f;
+    case Field_kind::f13_word:
+        return Field_kind::f13_byte;
+    case Field_kind::disp10_word:
+        return Field_kind::disp10_byte;
+    default:
+        return kind;
+    }
+}
+
+std::string range_text(std::int64_t lo, std::int64_t hi, bool even) {
+    return "(allowed " + std::to_string(lo) + " to " + std::to_string(hi) +
+           (even ? ", even)" : ")");
+}
+
+std::string check_range(const char* what, std::int64_t v, std::int64_t lo, std::int64_t hi,
+                        bool even = false) {
+    if (v < lo || v > hi || (even && (v & 1) != 0))
+        return std::string(what) + " out of range: " + std::to_string(v) + " " +
+               range_text(lo, hi, even);
+    return {};
+}
+
+std::string check_file_register(std::int64_t v, std::int64_t hi, bool word, const char* hint) {
+    if (v < 0 || v > hi)
+        return "file register address out of range: " + std::to_string(v) + " " +
+               range_text(0, hi, false);
+    if (word && (v & 1) != 0)
+        return "odd file register address for a word operation: " + std::to_string(v) + hint;
+    return {};
+}
+
+// The Ws/Wd register constraints that the operand shapes do not show.
+std::string check_registers(const Instruction_form& form, std::span<const Operand> ops) {
+    const auto slots = form.operand_form();
+    for (std::size_t i = 0; i < ops.size() && i < slots.size(); ++i) {
+        const Operand& op = ops[i];
+        const bool pair = slots[i] == Slot::wn_even ||
+                          (slots[i] == Slot::ea_pair && op.kind == Operand_kind::reg);
+        if (pair && (op.reg & 1) != 0)
+            return "bad register: " + register_text(op.reg) + " (an even register is needed)";
+        if (slots[i] == Slot::product || slots[i] == Slot::square) {
+            for (int r : {op.reg, op.index})
+                if (r < 4 || r > 7) return "bad register: " + register_text(r) + " (W4 to W7 here)";
+            if (op.reg > op.index)
+                return "bad register: " + register_text(op.reg) + "*" + register_text(op.index) +
+                       " (the lower register first)";
+        }
+    }
+    return {};
+}
+
+// The prefetch code of [Wx] or [Wy]: 0..3 and 5..7 on the lower register (none, +=2, +=4,
+// +=6, -=6, -=4, -=2), the same plus 8 on the upper one, 12 for [upper+W12]; 4 is no prefetch.
+std::optional<int> prefetch_code(const Operand& op, int lower_reg, std::string& error) {
+    const bool ours = op.reg == lower_reg || op.reg == lower_reg + 1;
+    if (op.kind == Operand_kind::register_offset)
+        return (op.reg == lower_reg + 1 && op.index == 12) ? std::optional<int>(12) : std::nullopt;
+    if (!ours) return std::nullopt;
+    const int upper = (op.reg - lower_reg) * 8;
+    if (op.kind == Operand_kind::indirect) return upper;
+    if (op.kind != Operand_kind::prefetch) return std::nullopt;
+    if (!op.value.known) {
+        error = "the prefetch step must be a constant";
+        return std::nullopt;
+    }
+    switch (op.value.value) {
+    case 2:
+        return upper + 1;
+    case 4:
+        return upper + 2;
+    case 6:
+        return upper + 3;
+    case -6:
+        return upper + 5;
+    case -4:
+        return upper + 6;
+    case -2:
+        return upper + 7;
+    default:
+        error = "prefetch step out of range: " + std::to_string(op.value.value) +
+                " (allowed -6, -4, -2, 2, 4, 6)";
+        return std::nullopt;
+    }
+}
+
+std::optional<int> prefetch_destination(const Operand& op, std::string& error) {
+    if (op.kind != Operand_kind::reg || op.wreg) return std::nullopt;
+    if (op.reg < 4 || op.reg > 7) {
+        error = "bad register: " + register_text(op.reg) + " (W4 to W7 here)";
+        return std::nullopt;
+    }
+    return op.reg - 4;
+}
+
+// The MAC-class operands after the accumulator: {[Wx],Wxd} {[Wy],Wyd} {AWB}.
+std::string encode_prefetch_tail(std::span<const Operand> ops, bool write_back, bool ed,
+                                 std::string_view mnemonic, std::uint32_t& word) {
+    int xx = 0, iiii = 4, yy = 0, jjjj = 4, aa = 2;
+    std::size_t i = 0;
+    std::string error;
+    const std::string invalid = "invalid operands for " + std::string(mnemonic);
+    auto pair_at = [&](int lower_reg, int& dest, int& code) {
+        if (i >= ops.size()) return false;
+        const auto c = prefetch_code(ops[i], lower_reg, error);
+        if (!c) return false;
+        if (i + 1 >= ops.size()) {
+            error = invalid;
+            return false;
+        }
+        const auto d = prefetch_destination(ops[i + 1], error);
+        if (!d) {
+            if (error.empty()) error = invalid;
+            return false;
+        }
+        code = *c;
+        dest = *d;
+        i += 2;
+        return true;
+    };
+    if (ed) {
+        // [Wx], [Wy], Wxd: the difference of the two prefetched values goes to Wxd.
+        if (ops.size() != 3) return invalid;
+        const auto x = prefetch_code(ops[0], 8, error);
+        const auto y = prefetch_code(ops[1], 10, error);
+        if (!error.empty()) return error;
+        if (!x || !y) return invalid;
+        const auto d = prefetch_destination(ops[2], error);
+        if (!d) return error.empty() ? invalid : error;
+        word |= static_cast<std::uint32_t>(*d) << 12 | static_cast<std::uint32_t>(*x) << 6 |
+                static_cast<std::uint32_t>(*y) << 2;
+        return {};
+    }
+    pair_at(8, xx, iiii);
+    if (!error.empty()) return error;
+    pair_at(10, yy, jjjj);
+    if (!error.empty()) return error;
+    if (write_back && i < ops.size()) {
+        const Operand& op = ops[i];
+        if (op.kind == Operand_kind::reg && !op.wreg && op.reg == 13) {
+            aa = 0;
+            ++i;
+        } else if (op.kind == Operand_kind::prefetch && op.reg == 13 && op.value.known &&
+                   op.value.value == 2) {
+            aa = 1;
+            ++i;
+        }
+    }
+    if (i != ops.size()) return invalid;
+    word |= static_cast<std::uint32_t>(xx) << 12 | static_cast<std::uint32_t>(yy) << 10 |
+            static_cast<std::uint32_t>(iiii) << 6 | static_cast<std::uint32_t>(jjjj) << 2;
+    if (write_back) word |= static_cast<std::uint32_t>(aa);
+    return {};
+}
+
+int product_code(const Operand& op) {
+    // W4*W5 W4*W6 W4*W7 (000..010), W5*W6 W5*W7 W6*W7 (100..110)
+    if (op.reg == 4) return op.index - 5;
+    if (op.reg == 5) return op.index == 6 ? 4 : 5;
+    return 6;
+}
+
+std::string encode_form(const Instruction_form& form, std::span<const Operand> ops, bool byte,
+                        std::uint32_t address, std::string_view mnemonic, Encoding& out) {
+    if (std::string error = check_registers(form, ops); !error.empty()) return error;
+    std::array<std::uint32_t, 2> words{form.opcode, 0};
+    if (byte && form.byte_bit >= 0) words[0] |= 1u << form.byte_bit;
+    std::vector<Fixup> fixups;
+    int offset_used = -1;
+    for (const Field& field : form.encoding_fields()) {
+        const Operand& op = ops[field.operand];
+        const auto shift = field.shift;
+        switch (field.kind) {
+        case Field_kind::reg:
+            words[0] |= static_cast<std::uint32_t>(op.reg) << shift;
+            break;
+        case Field_kind::reg_next:
+            words[0] |= static_cast<std::uint32_t>(op.reg + 1) << shift;
+            break;
+        case Field_kind::ea:
+            words[0] |= static_cast<std::uint32_t>(mode_code(op.kind) << 4 | op.reg) << shift;
+            break;
+        case Field_kind::offset_reg:
+            if (op.kind != Operand_kind::register_offset) break;
+            if (offset_used >= 0 && offset_used != op.index)
+                return "both [Wn+Wb] operands need the same Wb";
+            offset_used = op.index;
+            words[0] |= static_cast<std::uint32_t>(op.index) << shift;
+            break;
+        case Field_kind::acc:
+            words[0] |= static_cast<std::uint32_t>(op.accumulator) << 15;
+            break;
+        case Field_kind::product:
+            words[0] |= static_cast<std::uint32_t>(product_code(op)) << 16;
+            break;
+        case Field_kind::square:
+            words[0] |= static_cast<std::uint32_t>(op.reg - 4) << 16;
+            break;
+        case Field_kind::mac_tail:
+        case Field_kind::prefetch_tail:
+        case Field_kind::ed_tail:
+            if (std::string error = encode_prefetch_tail(
+                    ops.subspan(field.operand), field.kind == Field_kind::mac_tail,
+                    field.kind == Field_kind::ed_tail, mnemonic, words[0]);
+                !error.empty())
+                return error;
+            break;
+        default: {
+            const Field_kind kind = sized_kind(field.kind, byte);
+            if (!op.value.known) {
+                fixups.push_back({kind, op.value.tag});
+                break;
+            }
+            if (std::string error = insert_field(kind, op.value.value, address, words);
+                !error.empty())
+                return error;
+        }
+        }
+    }
+    out.words = words;
+    out.word_count = form.words;
+    out.fixups = std::move(fixups);
+    out.form = &form;
+    return {};
+}
+
+// The rows a written mnemonic names and the size it asks for: the full spelling first
+// ("mul.ss", "btst.c", "push.s"), then the spelling without a size suffix.
+std::vector<const Instruction_form*> rows_for(const std::string& mnemonic, std::uint8_t& size) {
+    size = size_none;
+    auto rows = forms_named(mnemonic);
+    if (!rows.empty()) return rows;
+    const std::size_t dot = mnemonic.rfind('.');
+    if (dot == std::string::npos) return rows;
+    const std::string suffix = mnemonic.substr(dot);
+    if (suffix == ".b")
+        size = size_b;
+    else if (suffix == ".w")
+        size = size_w;
+    else if (suffix == ".d")
+        size = size_d;
+    else
+        return rows;
+    return forms_named(mnemonic.substr(0, dot));
+}
+
+} // namespace
+
+Operand parse_operand(std::string_view text, const Expression_reader& read, std::string& error) {
+    Operand op;
+    text = trim(text);
+    if (text.empty()) return op;
+    if (text.front() == '#') {
+        op.kind = Operand_kind::literal;
+        const std::string_view expression = trim(text.substr(1));
+        if (expression.empty()) {
+            error = "missing literal after '#'";
+            return op;
+        }
+        op.value = read(expression);
+        op.has_value = true;
+        if (!op.value.error.empty()) error = op.value.error;
+        return op;
+    }
+    if (text.front() == '[') {
+        const std::size_t close = text.find(']');
+        if (close == std::string_view::npos) {
+            error = "missing ']': " + std::string(text);
+            return op;
+        }
+        const std::string_view inner = text.substr(1, close - 1);
+        const std::string_view rest = trim(text.substr(close + 1));
+        if (!rest.empty()) return parse_prefetch(inner, rest, read, error);
+        return parse_bracketed(inner, read, error);
+    }
+    bool wreg = false;
+    if (const auto r = register_named(text, wreg)) {
+        op.kind = Operand_kind::reg;
+        op.reg = *r;
+        op.wreg = wreg;
+        return op;
+    }
+    if (const std::size_t star = text.find('*'); star != std::string_view::npos) {
+        const auto m = plain_register(text.substr(0, star));
+        const auto n = plain_register(text.substr(star + 1));
+        if (m && n) {
+            op.kind = Operand_kind::product;
+            op.reg = *m;
+            op.index = *n;
+            return op;
+        }
+    }
+    if (const auto c = condition_named(text)) {
+        op.kind = Operand_kind::condition;
+        op.condition = *c;
+        attach_symbol_reading(op, text, read);
+        return op;
+    }
+    const std::string name = lowered(text);
+    if (name == "a" || name == "b") {
+        op.kind = Operand_kind::accumulator;
+        op.accumulator = name == "b" ? 1 : 0;
+        attach_symbol_reading(op, text, read);
+        return op;
+    }
+    op.kind = Operand_kind::value;
+    op.value = read(text);
+    op.has_value = true;
+    if (!op.value.error.empty()) error = op.value.error;
+    return op;
+}
+
+Operand_list parse_operands(std::string_view mnemonic, std::string_view text,
+                            const Expression_reader& read) {
+    Operand_list list;
+    if (trim(text).empty()) return list;
+    std::vector<std::string_view> pieces = split_at_commas(text);
+    // "Bra NZ 1b": a condition word, a blank and the target.
+    const std::string m = lowered(mnemonic);
+    if (m == "bra" && !pieces.empty()) {
+        const std::string_view first = trim(pieces.front());
+        const std::size_t blank = first.find_first_of(" \t");
+        if (blank != std::string_view::npos && condition_named(first.substr(0, blank)) &&
+            !trim(first.substr(blank)).empty()) {
+            pieces.front() = trim(first.substr(blank));
+            pieces.insert(pieces.begin(), first.substr(0, blank));
+        }
+    }
+    for (std::string_view piece : pieces) {
+        std::string error;
+        list.operands.push_back(parse_operand(piece, read, error));
+        if (!error.empty() && list.error.empty()) list.error = error;
+    }
+    return list;
+}
+
+Encoding encode(std::string_view mnemonic, std::span<const Operand> operands, Family family,
+                std::uint32_t address) {
+    Encoding out;
+    const std::string name = lowered(trim(mnemonic));
+    std::uint8_t size = size_none;
+    const auto rows = rows_for(name, size);
+    if (rows.empty()) {
+        out.error = "unknown instruction: " + std::string(trim(mnemonic));
+        return out;
+    }
+    // "Swap.b,W0": the comma after the mnemonic leaves an empty first operand.
+    if (operands.size() > 1 && operands.front().kind == Operand_kind::empty)
+        operands = operands.subspan(1);
+    std::vector<const Instruction_form*> sized;
+    for (const auto* row : rows)
+        if ((row->sizes & size) != 0) sized.push_back(row);
+    if (sized.empty()) {
+        out.error = "size suffix not allowed: " + std::string(trim(mnemonic));
+        return out;
+    }
+    bool any_available = false;
+    for (const auto* row : sized) any_available = any_available || available_on(*row, family);
+    if (!any_available) {
+        out.error = "instruction not available on this device";
+        return out;
+    }
+    const bool byte = size == size_b;
+    bool matched = false;
+    std::string first_error;
+    for (const auto* row : sized) {
+        if (!available_on(*row, family) || !shape_matches(*row, operands)) continue;
+        matched = true;
+        Encoding attempt;
+        const std::string error = encode_form(*row, operands, byte, address, name, attempt);
+        if (error.empty()) return attempt;
+        if (first_error.empty()) first_error = error;
+    }
+    if (matched) {
+        out.error = first_error;
+        return out;
+    }
+    for (const auto* row : sized) {
+        if (!available_on(*row, family) && shape_matches(*row, operands)) {
+            out.error = "instruction not available on this device";
+            return out;
+        }
+    }
+    out.error = "invalid operands for " + std::string(trim(mnemonic));
+    return out;
+}
+
+std::string insert_field(Field_kind kind, std::int64_t v, std::uint32_t address,
+                         std::span<std::uint32_t> words) {
+    std::string error;
+    const auto u = static_cast<std::uint32_t>(v);
+    auto put = [&](std::uint32_t bits) {
+        if (error.empty()) words[0] |= bits;
+    };
+    switch (kind) {
+    case Field_kind::lit16:
+        error = check_range("literal", v, -32768, 65535);
+        put((u & 0xFFFF) << 4);
+        break;
+    case Field_kind::lit10:
+        error = check_range("literal", v, 0, 1023);
+        put(u << 4);
+        break;
+    case Field_kind::lit8:
+        error = check_range("literal", v, -128, 255);
+        put((u & 0xFF) << 4);
+        break;
+    case Field_kind::lit5:
+        error = check_range("literal", v, 0, 31);
+        put(u);
+        break;
+    case Field_kind::lit4:
+        error = check_range("literal", v, 0, 15);
+        put(u);
+        break;
+    case Field_kind::lit14:
+        error = check_range("literal", v, 0, 16383);
+        put(u);
+        break;
+    case Field_kind::lit14_even:
+        error = check_range("literal", v, 0, 16382, true);
+        put(u);
+        break;
+    case Field_kind::lit1:
+        error = check_range("literal", v, 0, 1);
+        put(u);
+        break;
+    case Field_kind::slit4:
+        error = check_range("literal", v, -8, 7);
+        put((u & 0xF) << 7);
+        break;
+    case Field_kind::slit6:
+        error = check_range("literal", v, -16, 16);
+        put(u & 0x3F);
+        break;
+    case Field_kind::bit4:
+        error = check_range("bit number", v, 0, 15);
+        put(u << 12);
+        break;
+    case Field_kind::bit3:
+        error = check_range("bit number", v, 0, 7);
+        put(u << 12);
+        break;
+    case Field_kind::bit4_f:
+        // A bit of the upper byte is bit 0..7 of the byte at the next address.
+        error = check_range("bit number", v, 0, 15);
+        put((u & 7) << 13 | u >> 3);
+        break;
+    case Field_kind::bit3_f:
+        error = check_range("bit number", v, 0, 7);
+        put(u << 13);
+        break;
+    case Field_kind::f13_word:
+        error = check_file_register(v, 8191, true, " (use .b)");
+        put(u);
+        break;
+    case Field_kind::f13_byte:
+        error = check_file_register(v, 8191, false, "");
+        put(u);
+        break;
+    case Field_kind::f16:
+        error = check_file_register(v, 65534, true, "");
+        put((u >> 1) << 4);
+        break;
+    case Field_kind::f16_push:
+        error = check_file_register(v, 65534, true, "");
+        put(u);
+        break;
+    case Field_kind::disp10_word:
+    case Field_kind::disp10_byte: {
+        const bool word = kind == Field_kind::disp10_word;
+        error = word ? check_range("displacement", v, -1024, 1022, true)
+                     : check_range("displacement", v, -512, 511);
+        const std::uint32_t k = (word ? static_cast<std::uint32_t>(v / 2) : u) & 0x3FF;
+        put((k >> 6 & 0xF) << 15 | (k >> 3 & 7) << 11 | (k & 7) << 4);
+        break;
+    }
+    case Field_kind::branch16:
+    case Field_kind::do16: {
+        if ((v & 1) != 0) return "branch target at an odd address: " + std::to_string(v);
+        const std::int64_t base = address + (kind == Field_kind::do16 ? 4 : 2);
+        const std::int64_t n = (v - base) / 2;
+        if (n < -32768 || n > 32767)
+            return "branch target out of range: " + std::to_string(n) +
+                   " words (allowed -32768 to 32767)";
+        words[kind == Field_kind::do16 ? 1 : 0] |= static_cast<std::uint32_t>(n) & 0xFFFF;
+        break;
+    }
+    case Field_kind::addr23:
+        error = check_range("program address", v, 0, 0x7FFFFE, true);
+        if (error.empty()) {
+            words[0] |= u & 0xFFFE;
+            words[1] |= (u >> 16) & 0x7F;
+        }
+        break;
+    default:
+        return "not a value field";
+    }
+    return error;
+}
+
+} // namespace isa

@@ -1,0 +1,500 @@
+#include "tools/common/Instruction_set.h"
+
+#include <initializer_list>
+#include <string>
+#include <unordered_map>
+
+namespace isa {
+
+namespace {
+
+// One row under construction; the modifiers say what differs from the usual one-word,
+// one-cycle instruction that every family has.
+struct Row {
+    Instruction_form form;
+
+    Row(std::string_view mnemonic, std::uint8_t sizes, std::initializer_list<Slot> slots,
+        std::uint32_t opcode, std::initializer_list<Field> fields) {
+        form.mnemonic = mnemonic;
+        form.sizes = sizes;
+        for (Slot s : slots) form.slots[form.slot_count++] = s;
+        form.opcode = opcode;
+        for (Field f : fields) form.fields[form.field_count++] = f;
+    }
+    Row& byte_bit(int bit) {
+        form.byte_bit = static_cast<std::int8_t>(bit);
+        return *this;
+    }
+    Row& two_words() {
+        form.words = 2;
+        return *this;
+    }
+    Row& cycles(int usual, int taken = 0) {
+        form.cycles = static_cast<std::uint8_t>(usual);
+        form.cycles_taken = static_cast<std::uint8_t>(taken);
+        return *this;
+    }
+    Row& dsp() {
+        form.families = dsp_cores;
+        return *this;
+    }
+    Row& e_cores_only() {
+        form.families = on_e_cores;
+        form.uncertain = true;
+        return *this;
+    }
+    Row& uncertain() {
+        form.uncertain = true;
+        return *this;
+    }
+    Row& alias() {
+        form.alias = true;
+        return *this;
+    }
+    Row& when(Condition c) {
+        form.condition = c;
+        return *this;
+    }
+    operator Instruction_form() const { return form; }
+};
+
+constexpr std::uint8_t N = size_none;
+constexpr std::uint8_t W = word_sizes;
+constexpr std::uint8_t BW = byte_word_sizes;
+constexpr std::uint8_t B = size_b;
+constexpr std::uint8_t D = size_d;
+
+Field R(int op, int shift) {
+    return {Field_kind::reg, static_cast<std::uint8_t>(op), static_cast<std::uint8_t>(shift)};
+}
+Field RN(int op, int shift) {
+    return {Field_kind::reg_next, static_cast<std::uint8_t>(op), static_cast<std::uint8_t>(shift)};
+}
+Field EA(int op, int shift) {
+    return {Field_kind::ea, static_cast<std::uint8_t>(op), static_cast<std::uint8_t>(shift)};
+}
+Field OFS(int op, int shift) {
+    return {Field_kind::offset_reg, static_cast<std::uint8_t>(op),
+            static_cast<std::uint8_t>(shift)};
+}
+Field V(Field_kind kind, int op) {
+    return {kind, static_cast<std::uint8_t>(op), 0};
+}
+Field ACC(int op) {
+    return V(Field_kind::acc, op);
+}
+
+using enum Slot;
+using K = Field_kind;
+
+// The ALU operations with every operand form: f {,WREG}, #lit10,Wn, Wb,Ws,Wd and
+// Wb,#lit5,Wd (SUBR and SUBBR have no #lit10 form).
+void add_alu_rows(std::vector<Instruction_form>& rows, std::string_view m,
+                  std::uint32_t three_operand, std::uint32_t lit10, std::uint32_t file) {
+    rows.push_back(Row(m, BW, {f}, file | 0x2000, {V(K::f13_word, 0)}).byte_bit(14));
+    rows.push_back(Row(m, BW, {f, wreg}, file, {V(K::f13_word, 0)}).byte_bit(14));
+    if (lit10 != 0)
+        rows.push_back(Row(m, BW, {lit, wn}, lit10, {V(K::lit10, 0), R(1, 0)}).byte_bit(14));
+    rows.push_back(
+        Row(m, BW, {wn, ea, ea}, three_operand, {R(0, 15), EA(1, 0), EA(2, 7)}).byte_bit(14));
+    rows.push_back(
+        Row(m, BW, {wn, lit, ea}, three_operand | 0x60, {R(0, 15), V(K::lit5, 1), EA(2, 7)})
+            .byte_bit(14));
+}
+
+// Rotates, shifts and the one-operand arithmetic: f {,WREG} and Ws,Wd.
+void add_unary_rows(std::vector<Instruction_form>& rows, std::string_view m,
+                    std::uint32_t register_form, std::uint32_t file) {
+    rows.push_back(Row(m, BW, {f}, file | 0x2000, {V(K::f13_word, 0)}).byte_bit(14));
+    rows.push_back(Row(m, BW, {f, wreg}, file, {V(K::f13_word, 0)}).byte_bit(14));
+    rows.push_back(Row(m, BW, {ea, ea}, register_form, {EA(0, 0), EA(1, 7)}).byte_bit(14));
+}
+
+// The word shifts by a register or a 4-bit literal: Wb,Wns,Wnd and Wb,#lit4,Wnd.
+void add_shift_rows(std::vector<Instruction_form>& rows, std::string_view m, std::uint32_t op) {
+    rows.push_back(Row(m, W, {wn, wn, wn}, op, {R(0, 11), R(1, 0), R(2, 7)}));
+    rows.push_back(Row(m, W, {wn, lit, wn}, op | 0x40, {R(0, 11), V(K::lit4, 1), R(2, 7)}));
+}
+
+// BSET, BCLR and BTG: Ws,#bit4 and f,#bit4.
+void add_bit_rows(std::vector<Instruction_form>& rows, std::string_view m, std::uint32_t ws_form,
+                  std::uint32_t file_form) {
+    rows.push_back(Row(m, BW, {ea, bit}, ws_form, {EA(0, 0), V(K::bit4, 1)}).byte_bit(10));
+    rows.push_back(Row(m, BW, {f, bit}, file_form, {V(K::f13_word, 0), V(K::bit4_f, 1)}));
+}
+
+// CPSEQ, CPSNE, CPSGT, CPSLT skip; the E cores' CPBxx branch instead.
+void add_compare_skip_row(std::vector<Instruction_form>& rows, std::string_view m,
+                          std::uint32_t op) {
+    rows.push_back(Row(m, BW, {wn, wn}, op, {R(0, 11), R(1, 0)}).byte_bit(10).cycles(1, 2));
+}
+
+void add_conditional_branch(std::vector<Instruction_form>& rows, Condition c, std::uint32_t op,
+                            bool dsp_only) {
+    Row row("bra", N, {cond, target}, op, {V(K::branch16, 1)});
+    row.when(c).cycles(1, 2);
+    if (dsp_only) row.dsp();
+    rows.push_back(row);
+}
+
+std::vector<Instruction_form> build_table() {
+    std::vector<Instruction_form> rows;
+    auto add = [&rows](const Row& row) { rows.push_back(row); };
+
+    // ADD also works on the accumulators; those rows come first so that "add a" on a dsPIC
+    // means the accumulator, not a file register named a.
+    add(Row("add", N, {acc}, 0xCB0000, {ACC(0)}).dsp().uncertain());
+    add(Row("add", N, {ea_offset, lit, acc}, 0xC90000,
+            {EA(0, 0), OFS(0, 11), V(K::slit4, 1), ACC(2)})
+            .dsp()
+            .uncertain());
+    add(Row("add", N, {ea_offset, acc}, 0xC90000, {EA(0, 0), OFS(0, 11), ACC(1)})
+            .dsp()
+            .uncertain());
+    add_alu_rows(rows, "add", 0x400000, 0xB00000, 0xB40000);
+    add_alu_rows(rows, "addc", 0x480000, 0xB08000, 0xB48000);
+    add(Row("sub", N, {acc}, 0xCB3000, {ACC(0)}).dsp().uncertain());
+    add_alu_rows(rows, "sub", 0x500000, 0xB10000, 0xB50000);
+    add_alu_rows(rows, "subb", 0x580000, 0xB18000, 0xB58000);
+    add_alu_rows(rows, "subr", 0x100000, 0, 0xBD0000);
+    add_alu_rows(rows, "subbr", 0x180000, 0, 0xBD8000);
+    add_alu_rows(rows, "and", 0x600000, 0xB20000, 0xB60000);
+    add_alu_rows(rows, "xor", 0x680000, 0xB28000, 0xB68000);
+    add_alu_rows(rows, "ior", 0x700000, 0xB30000, 0xB70000);
+
+    add_unary_rows(rows, "sl", 0xD00000, 0xD40000);
+    add_shift_rows(rows, "sl", 0xDD0000);
+    add_unary_rows(rows, "lsr", 0xD10000, 0xD50000);
+    add_shift_rows(rows, "lsr", 0xDE0000);
+    add_unary_rows(rows, "asr", 0xD18000, 0xD58000);
+    add_shift_rows(rows, "asr", 0xDE8000);
+    add_unary_rows(rows, "rlnc", 0xD20000, 0xD60000);
+    add_unary_rows(rows, "rrnc", 0xD28000, 0xD68000);
+    add_unary_rows(rows, "rlc", 0xD30000, 0xD70000);
+    add_unary_rows(rows, "rrc", 0xD38000, 0xD78000);
+
+    add_unary_rows(rows, "inc", 0xE80000, 0xEC0000);
+    add_unary_rows(rows, "inc2", 0xE88000, 0xEC8000);
+    add_unary_rows(rows, "dec", 0xE90000, 0xED0000);
+    add_unary_rows(rows, "dec2", 0xE98000, 0xED8000);
+    add(Row("neg", N, {acc}, 0xCB1000, {ACC(0)}).dsp().uncertain());
+    add_unary_rows(rows, "neg", 0xEA0000, 0xEE0000);
+    add_unary_rows(rows, "com", 0xEA8000, 0xEE8000);
+
+    // CLR Acc shares the MAC-class layout with the product select 011.
+    add(Row("clr", N, {acc, mac_tail}, 0xC30000, {ACC(0), V(K::mac_tail, 1)}).dsp().uncertain());
+    add(Row("clr", BW, {f}, 0xEF2000, {V(K::f13_word, 0)}).byte_bit(14));
+    add(Row("clr", BW, {wreg}, 0xEF0000, {}).byte_bit(14));
+    add(Row("clr", BW, {ea}, 0xEB0000, {EA(0, 7)}).byte_bit(14));
+    add(Row("setm", BW, {f}, 0xEFA000, {V(K::f13_word, 0)}).byte_bit(14));
+    add(Row("setm", BW, {wreg}, 0xEF8000, {}).byte_bit(14));
+    add(Row("setm", BW, {ea}, 0xEB8000, {EA(0, 7)}).byte_bit(14));
+
+    // Compares: f against WREG, Wb against Ws or a 5-bit literal, Ws against zero.
+    add(Row("cp0", BW, {f}, 0xE20000, {V(K::f13_word, 0)}).byte_bit(14));
+    add(Row("cp0", BW, {ea}, 0xE00000, {EA(0, 0)}).byte_bit(10));
+    add(Row("cp", BW, {f}, 0xE30000, {V(K::f13_word, 0)}).byte_bit(14));
+    add(Row("cp", BW, {wn, ea}, 0xE10000, {R(0, 11), EA(1, 0)}).byte_bit(10));
+    add(Row("cp", BW, {wn, lit}, 0xE10060, {R(0, 11), V(K::lit5, 1)}).byte_bit(10));
+    add(Row("cpb", BW, {f}, 0xE38000, {V(K::f13_word, 0)}).byte_bit(14));
+    add(Row("cpb", BW, {wn, ea}, 0xE18000, {R(0, 11), EA(1, 0)}).byte_bit(10));
+    add(Row("cpb", BW, {wn, lit}, 0xE18060, {R(0, 11), V(K::lit5, 1)}).byte_bit(10));
+    add_compare_skip_row(rows, "cpseq", 0xE78000);
+    add_compare_skip_row(rows, "cpsne", 0xE70000);
+    add_compare_skip_row(rows, "cpsgt", 0xE60000);
+    add_compare_skip_row(rows, "cpslt", 0xE68000);
+    add(Row("cpbeq", BW, {wn, wn, target}, 0xE78000, {R(0, 11), R(1, 0)}).e_cores_only());
+    add(Row("cpbne", BW, {wn, wn, target}, 0xE70000, {R(0, 11), R(1, 0)}).e_cores_only());
+    add(Row("cpbgt", BW, {wn, wn, target}, 0xE60000, {R(0, 11), R(1, 0)}).e_cores_only());
+    add(Row("cpblt", BW, {wn, wn, target}, 0xE68000, {R(0, 11), R(1, 0)}).e_cores_only());
+
+    // Bit operations. The file-register forms address the byte that holds the bit: a word
+    // operation's bit 8..15 is bit 0..7 of the byte above.
+    add_bit_rows(rows, "bset", 0xA00000, 0xA80000);
+    add_bit_rows(rows, "bclr", 0xA10000, 0xA90000);
+    add_bit_rows(rows, "btg", 0xA20000, 0xAA0000);
+    add(Row("btst", BW, {f, bit}, 0xAB0000, {V(K::f13_word, 0), V(K::bit4_f, 1)}));
+    add(Row("btst.z", N, {ea, bit}, 0xA30800, {EA(0, 0), V(K::bit4, 1)}));
+    add(Row("btst.c", N, {ea, bit}, 0xA30000, {EA(0, 0), V(K::bit4, 1)}));
+    add(Row("btst.z", N, {ea, wn}, 0xA58000, {EA(0, 0), R(1, 11)}).uncertain());
+    add(Row("btst.c", N, {ea, wn}, 0xA50000, {EA(0, 0), R(1, 11)}).uncertain());
+    // Without .c or .z the Ws forms test into Z.
+    add(Row("btst", W, {ea, bit}, 0xA30800, {EA(0, 0), V(K::bit4, 1)}).alias());
+    add(Row("btst", W, {ea, wn}, 0xA58000, {EA(0, 0), R(1, 11)}).uncertain().alias());
+    add(Row("btsts", BW, {f, bit}, 0xAC0000, {V(K::f13_word, 0), V(K::bit4_f, 1)}));
+    add(Row("btsts.z", N, {ea, bit}, 0xA40800, {EA(0, 0), V(K::bit4, 1)}));
+    add(Row("btsts.c", N, {ea, bit}, 0xA40000, {EA(0, 0), V(K::bit4, 1)}));
+    add(Row("btsts", W, {ea, bit}, 0xA40800, {EA(0, 0), V(K::bit4, 1)}).alias());
+    add(Row("bsw.z", N, {ea, wn}, 0xAD8000, {EA(0, 0), R(1, 11)}).uncertain());
+    add(Row("bsw.c", N, {ea, wn}, 0xAD0000, {EA(0, 0), R(1, 11)}).uncertain());
+    add(Row("bsw", N, {ea, wn}, 0xAD8000, {EA(0, 0), R(1, 11)}).uncertain().alias());
+    add(Row("btss", BW, {f, bit}, 0xAE0000, {V(K::f13_word, 0), V(K::bit4_f, 1)}).cycles(1, 2));
+    add(Row("btss", W, {ea, bit}, 0xA60000, {EA(0, 0), V(K::bit4, 1)}).cycles(1, 2));
+    add(Row("btsc", BW, {f, bit}, 0xAF0000, {V(K::f13_word, 0), V(K::bit4_f, 1)}).cycles(1, 2));
+    add(Row("btsc", W, {ea, bit}, 0xA70000, {EA(0, 0), V(K::bit4, 1)}).cycles(1, 2));
+
+    // Moves. f {,WREG} and WREG,f reach the 8K near data; f,Wn and Wn,f the whole 64K.
+    add(Row("mov", BW, {f}, 0xBFA000, {V(K::f13_word, 0)}).byte_bit(14));
+    add(Row("mov", BW, {f, wreg}, 0xBF8000, {V(K::f13_word, 0)}).byte_bit(14));
+    add(Row("mov", BW, {wreg, f}, 0xB7A000, {V(K::f13_word, 1)}).byte_bit(14));
+    add(Row("mov", W, {f, wn}, 0x800000, {V(K::f16, 0), R(1, 0)}));
+    add(Row("mov", W, {wn, f}, 0x880000, {R(0, 0), V(K::f16, 1)}));
+    add(Row("mov", W, {lit, wn}, 0x200000, {V(K::lit16, 0), R(1, 0)}));
+    add(Row("mov", B, {lit, wn}, 0xB3C000, {V(K::lit8, 0), R(1, 0)}));
+    add(Row("mov", BW, {disp, wn}, 0x900000, {R(0, 0), V(K::disp10_word, 0), R(1, 7)})
+            .byte_bit(14));
+    add(Row("mov", BW, {wn, disp}, 0x980000, {R(0, 0), R(1, 7), V(K::disp10_word, 1)})
+            .byte_bit(14));
+    add(Row("mov", BW, {ea, ea}, 0x780000, {EA(0, 0), EA(1, 7)}).byte_bit(14));
+    // [Wn+Wb] on either side; both sides share the one Wb field.
+    add(Row("mov", BW, {ea_offset, ea_offset}, 0x780000,
+            {EA(0, 0), OFS(0, 15), EA(1, 7), OFS(1, 15)})
+            .byte_bit(14)
+            .uncertain());
+    add(Row("mov", D, {ea_pair, wn_even}, 0xBE0000, {EA(0, 0), R(1, 7)}).cycles(2));
+    add(Row("mov", D, {wn_even, ea_pair}, 0xBE8000, {R(0, 0), EA(1, 7)}).cycles(2));
+    add(Row("movpag", BW, {lit, f}, 0, {}).e_cores_only());
+    add(Row("movpag", BW, {wn, f}, 0, {}).e_cores_only());
+
+    // The stack: PUSH Ws is MOV Ws,[W15++]; POP Wd is MOV [--W15],Wd.
+    add(Row("push", W, {f}, 0xF80000, {V(K::f16_push, 0)}));
+    add(Row("push", W, {ea}, 0x781F80, {EA(0, 0)}));
+    add(Row("push", W, {ea_offset}, 0x781F80, {EA(0, 0), OFS(0, 15)}).uncertain());
+    add(Row("push", D, {wn_even}, 0xBE9F80, {R(0, 0)}).cycles(2));
+    add(Row("push.s", N, {}, 0xFEA000, {}));
+    add(Row("pop", W, {f}, 0xF90000, {V(K::f16_push, 0)}));
+    add(Row("pop", W, {ea}, 0x78004F, {EA(0, 7)}));
+    add(Row("pop", W, {ea_offset}, 0x78004F, {EA(0, 7), OFS(0, 15)}).uncertain());
+    add(Row("pop", D, {wn_even}, 0xBE004F, {R(0, 7)}).cycles(2));
+    add(Row("pop.s", N, {}, 0xFE8000, {}));
+    add(Row("lnk", N, {lit}, 0xFA0000, {V(K::lit14_even, 0)}));
+    add(Row("ulnk", N, {}, 0xFA8000, {}));
+
+    add(Row("exch", W, {wn, wn}, 0xFD0000, {R(0, 0), R(1, 7)}));
+    add(Row("swap", BW, {wn}, 0xFD8000, {R(0, 0)}).byte_bit(14));
+    add(Row("daw", N | B, {wn}, 0xFD4000, {R(0, 0)}));
+    add(Row("se", N, {ea, wn}, 0xFB0000, {EA(0, 0), R(1, 7)}));
+    add(Row("ze", N, {ea, wn}, 0xFB8000, {EA(0, 0), R(1, 7)}));
+    add(Row("tblrdl", BW, {ea, ea}, 0xBA0000, {EA(0, 0), EA(1, 7)}).byte_bit(14).cycles(2));
+    add(Row("tblrdh", BW, {ea, ea}, 0xBA8000, {EA(0, 0), EA(1, 7)}).byte_bit(14).cycles(2));
+    add(Row("tblwtl", BW, {ea, ea}, 0xBB0000, {EA(0, 0), EA(1, 7)}).byte_bit(14).cycles(2));
+    add(Row("tblwth", BW, {ea, ea}, 0xBB8000, {EA(0, 0), EA(1, 7)}).byte_bit(14).cycles(2));
+
+    // Multiply and divide. The product goes to the pair Wnd+1:Wnd.
+    add(Row("mul", BW, {f}, 0xBC0000, {V(K::f13_word, 0)}).byte_bit(14));
+    add(Row("mul.uu", N, {wn, ea, wn_even}, 0xB80000, {R(0, 11), EA(1, 0), R(2, 7)}));
+    add(Row("mul.uu", N, {wn, lit, wn_even}, 0xB80060, {R(0, 11), V(K::lit5, 1), R(2, 7)}));
+    add(Row("mul.us", N, {wn, ea, wn_even}, 0xB88000, {R(0, 11), EA(1, 0), R(2, 7)}));
+    add(Row("mul.su", N, {wn, ea, wn_even}, 0xB90000, {R(0, 11), EA(1, 0), R(2, 7)}));
+    add(Row("mul.su", N, {wn, lit, wn_even}, 0xB90060, {R(0, 11), V(K::lit5, 1), R(2, 7)}));
+    add(Row("mul.ss", N, {wn, ea, wn_even}, 0xB98000, {R(0, 11), EA(1, 0), R(2, 7)}));
+    for (std::string_view m : {"mulw.ss", "mulw.su", "mulw.us", "mulw.uu"})
+        add(Row(m, N, {wn, ea, wn}, 0, {}).e_cores_only());
+    for (std::string_view m : {"mulw.su", "mulw.uu"})
+        add(Row(m, N, {wn, lit, wn}, 0, {}).e_cores_only());
+    // DIV runs 18 times under REPEAT #17; the quotient goes to W0, the remainder to W1.
+    add(Row("div.sw", N, {wn, wn}, 0xD80000, {R(0, 7), R(1, 0)}).cycles(18).uncertain());
+    add(Row("div.s", N, {wn, wn}, 0xD80000, {R(0, 7), R(1, 0)}).cycles(18).uncertain().alias());
+    add(Row("div.sd", N, {wn_even, wn}, 0xD80040, {RN(0, 11), R(0, 7), R(1, 0)})
+            .cycles(18)
+            .uncertain());
+    add(Row("div.uw", N, {wn, wn}, 0xD88000, {R(0, 7), R(1, 0)}).cycles(18).uncertain());
+    add(Row("div.u", N, {wn, wn}, 0xD88000, {R(0, 7), R(1, 0)}).cycles(18).uncertain().alias());
+    add(Row("div.ud", N, {wn_even, wn}, 0xD88040, {RN(0, 11), R(0, 7), R(1, 0)})
+            .cycles(18)
+            .uncertain());
+    add(Row("divf", N, {wn, wn}, 0xD90000, {R(0, 11), R(1, 0)}).cycles(18).dsp().uncertain());
+
+    add(Row("ff1l", N, {ea, wn}, 0xCF8000, {EA(0, 0), R(1, 7)}).uncertain());
+    add(Row("ff1r", N, {ea, wn}, 0xCF0000, {EA(0, 0), R(1, 7)}).uncertain());
+    add(Row("fbcl", N, {ea, wn}, 0xDF0000, {EA(0, 0), R(1, 7)}).uncertain());
+
+    // Program flow.
+    add_conditional_branch(rows, Condition::ov, 0x300000, false);
+    add_conditional_branch(rows, Condition::c, 0x310000, false);
+    add_conditional_branch(rows, Condition::z, 0x320000, false);
+    add_conditional_branch(rows, Condition::n, 0x330000, false);
+    add_conditional_branch(rows, Condition::le, 0x340000, false);
+    add_conditional_branch(rows, Condition::lt, 0x350000, false);
+    add_conditional_branch(rows, Condition::leu, 0x360000, false);
+    add_conditional_branch(rows, Condition::nov, 0x380000, false);
+    add_conditional_branch(rows, Condition::nc, 0x390000, false);
+    add_conditional_branch(rows, Condition::nz, 0x3A0000, false);
+    add_conditional_branch(rows, Condition::nn, 0x3B0000, false);
+    add_conditional_branch(rows, Condition::gt, 0x3C0000, false);
+    add_conditional_branch(rows, Condition::ge, 0x3D0000, false);
+    add_conditional_branch(rows, Condition::gtu, 0x3E0000, false);
+    add_conditional_branch(rows, Condition::oa, 0x0C0000, true);
+    add_conditional_branch(rows, Condition::ob, 0x0D0000, true);
+    add_conditional_branch(rows, Condition::sa, 0x0E0000, true);
+    add_conditional_branch(rows, Condition::sb, 0x0F0000, true);
+    add(Row("bra", N, {target}, 0x370000, {V(K::branch16, 0)}).cycles(2));
+    add(Row("bra", N, {wn}, 0x016000, {R(0, 0)}).cycles(2));
+    add(Row("rcall", N, {target}, 0x070000, {V(K::branch16, 0)}).cycles(2));
+    add(Row("rcall", N, {wn}, 0x012000, {R(0, 0)}).cycles(2));
+    add(Row("call", N, {target}, 0x020000, {V(K::addr23, 0)}).two_words().cycles(2));
+    add(Row("call", N, {wn}, 0x010000, {R(0, 0)}).cycles(2));
+    add(Row("goto", N, {target}, 0x040000, {V(K::addr23, 0)}).two_words().cycles(2));
+    add(Row("goto", N, {wn}, 0x014000, {R(0, 0)}).cycles(2));
+    add(Row("return", N, {}, 0x060000, {}).cycles(3));
+    add(Row("retfie", N, {}, 0x064000, {}).cycles(3));
+    add(Row("retlw", BW, {lit, wn}, 0x050000, {V(K::lit10, 0), R(1, 0)}).byte_bit(14).cycles(3));
+    add(Row("repeat", N, {lit}, 0x090000, {V(K::lit14, 0)}));
+    add(Row("repeat", N, {wn}, 0x098000, {R(0, 0)}));
+    add(Row("do", N, {lit, target}, 0x080000, {V(K::lit14, 0), V(K::do16, 1)})
+            .two_words()
+            .cycles(2)
+            .dsp()
+            .uncertain());
+    add(Row("do", N, {wn, target}, 0x088000, {R(0, 0), V(K::do16, 1)})
+            .two_words()
+            .cycles(2)
+            .dsp()
+            .uncertain());
+
+    // Control.
+    add(Row("nop", N, {}, 0x000000, {}));
+    add(Row("nopr", N, {}, 0xFFFFFF, {}));
+    add(Row("clrwdt", N, {}, 0xFE6000, {}));
+    add(Row("reset", N, {}, 0xFE0000, {}));
+    add(Row("pwrsav", N, {lit}, 0xFE4000, {V(K::lit1, 0)}));
+    add(Row("disi", N, {lit}, 0xFC0000, {V(K::lit14, 0)}));
+
+    // The DSP engine (dsPIC33F). MAC-class layout: 1100 0mmm A?xx yyii iijj jjaa.
+    add(Row("lac", N, {ea_offset, lit, acc}, 0xCA0000,
+            {EA(0, 0), OFS(0, 11), V(K::slit4, 1), ACC(2)})
+            .dsp()
+            .uncertain());
+    add(Row("lac", N, {ea_offset, acc}, 0xCA0000, {EA(0, 0), OFS(0, 11), ACC(1)})
+            .dsp()
+            .uncertain());
+    add(Row("sac", N, {acc, lit, ea_offset}, 0xCC0000,
+            {ACC(0), V(K::slit4, 1), EA(2, 0), OFS(2, 11)})
+            .dsp()
+            .uncertain());
+    add(Row("sac", N, {acc, ea_offset}, 0xCC0000, {ACC(0), EA(1, 0), OFS(1, 11)})
+            .dsp()
+            .uncertain());
+    add(Row("sac.r", N, {acc, lit, ea_offset}, 0xCD0000,
+            {ACC(0), V(K::slit4, 1), EA(2, 0), OFS(2, 11)})
+            .dsp()
+            .uncertain());
+    add(Row("sac.r", N, {acc, ea_offset}, 0xCD0000, {ACC(0), EA(1, 0), OFS(1, 11)})
+            .dsp()
+            .uncertain());
+    add(Row("sftac", N, {acc, lit}, 0xC80040, {ACC(0), V(K::slit6, 1)}).dsp().uncertain());
+    add(Row("sftac", N, {acc, wn}, 0xC80000, {ACC(0), R(1, 0)}).dsp().uncertain());
+    add(Row("mac", N, {product, acc, mac_tail}, 0xC00000,
+            {V(K::product, 0), ACC(1), V(K::mac_tail, 2)})
+            .dsp()
+            .uncertain());
+    add(Row("mac", N, {square, acc, prefetch_tail}, 0xF00000,
+            {V(K::square, 0), ACC(1), V(K::prefetch_tail, 2)})
+            .dsp()
+            .uncertain());
+    add(Row("mpy", N, {product, acc, prefetch_tail}, 0xC00003,
+            {V(K::product, 0), ACC(1), V(K::prefetch_tail, 2)})
+            .dsp()
+            .uncertain());
+    add(Row("mpy", N, {square, acc, prefetch_tail}, 0xF00001,
+            {V(K::square, 0), ACC(1), V(K::prefetch_tail, 2)})
+            .dsp()
+            .uncertain());
+    add(Row("mpy.n", N, {product, acc, prefetch_tail}, 0xC04003,
+            {V(K::product, 0), ACC(1), V(K::prefetch_tail, 2)})
+            .dsp()
+            .uncertain());
+    add(Row("msc", N, {product, acc, mac_tail}, 0xC04000,
+            {V(K::product, 0), ACC(1), V(K::mac_tail, 2)})
+            .dsp()
+            .uncertain());
+    add(Row("movsac", N, {acc, mac_tail}, 0xC70000, {ACC(0), V(K::mac_tail, 1)}).dsp().uncertain());
+    add(Row("ed", N, {square, acc, ed_tail}, 0xF04003, {V(K::square, 0), ACC(1), V(K::ed_tail, 2)})
+            .dsp()
+            .uncertain());
+    add(Row("edac", N, {square, acc, ed_tail}, 0xF04002,
+            {V(K::square, 0), ACC(1), V(K::ed_tail, 2)})
+            .dsp()
+            .uncertain());
+    return rows;
+}
+
+const std::vector<Instruction_form>& table() {
+    static const std::vector<Instruction_form> rows = build_table();
+    return rows;
+}
+
+// The positions of each mnemonic's rows, in table order.
+const std::unordered_map<std::string_view, std::vector<std::size_t>>& index() {
+    static const auto positions = [] {
+        std::unordered_map<std::string_view, std::vector<std::size_t>> map;
+        const auto& rows = table();
+        for (std::size_t i = 0; i < rows.size(); ++i) map[rows[i].mnemonic].push_back(i);
+        return map;
+    }();
+    return positions;
+}
+
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string lowered(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = lower(c);
+    return out;
+}
+
+} // namespace
+
+std::span<const Instruction_form> instruction_forms() {
+    return table();
+}
+
+std::vector<const Instruction_form*> forms_named(std::string_view mnemonic) {
+    std::vector<const Instruction_form*> found;
+    const auto& map = index();
+    const auto it = map.find(lowered(mnemonic));
+    if (it == map.end()) return found;
+    for (std::size_t i : it->second) found.push_back(&table()[i]);
+    return found;
+}
+
+bool available_on(const Instruction_form& form, Family family) {
+    switch (family) {
+    case Family::pic24f:
+        return (form.families & on_pic24f) != 0;
+    case Family::pic24h:
+        return (form.families & on_pic24h) != 0;
+    case Family::dspic33f:
+        return (form.families & on_dspic33f) != 0;
+    }
+    return false;
+}
+
+std::optional<Family> family_of_device(std::string_view device) {
+    if (device.size() < 3) return std::nullopt;
+    const std::string start = lowered(device.substr(0, 3));
+    if (start == "24f") return Family::pic24f;
+    if (start == "24h") return Family::pic24h;
+    if (start == "33f") return Family::dspic33f;
+    return std::nullopt;
+}
+
+std::optional<Condition> condition_named(std::string_view name) {
+    static const std::unordered_map<std::string, Condition> names = {
+        {"c", Condition::c},     {"z", Condition::z},    {"eq", Condition::z},
+        {"n", Condition::n},     {"ov", Condition::ov},  {"nc", Condition::nc},
+        {"nz", Condition::nz},   {"neq", Condition::nz}, {"nn", Condition::nn},
+        {"nov", Condition::nov}, {"gt", Condition::gt},  {"ge", Condition::ge},
+        {"lt", Condition::lt},   {"le", Condition::le},  {"gtu", Condition::gtu},
+        {"geu", Condition::c},   {"ltu", Condition::nc}, {"leu", Condition::leu},
+        {"oa", Condition::oa},   {"ob", Condition::ob},  {"sa", Condition::sa},
+        {"sb", Condition::sb},
+    };
+    const auto it = names.find(lowered(name));
+    if (it == names.end()) return std::nullopt;
+    return it->second;
+}
+
+} // namespace isa
