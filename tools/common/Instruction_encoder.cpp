@@ -430,7 +430,9 @@ std::string encode_form(const Instruction_form& form, std::span<const Operand> o
     std::vector<Fixup> fixups;
     int offset_used = -1;
     for (const Field& field : form.encoding_fields()) {
-        const Operand& op = ops[field.operand];
+        // A tail's rest may be empty: its field then stands just past the last operand.
+        static const Operand no_operand;
+        const Operand& op = field.operand < ops.size() ? ops[field.operand] : no_operand;
         const auto shift = field.shift;
         switch (field.kind) {
         case Field_kind::reg:
