@@ -205,6 +205,19 @@ TEST(InstructionErrors, OperandsThatFitNoForm) {
     });
 }
 
+// An operand whose expression the driver could not read is an error even when the driver
+// hands it on.
+TEST(InstructionErrors, AnUnreadValueIsNeverEncoded) {
+    isa::Operand literal;
+    literal.kind = isa::Operand_kind::literal;
+    literal.has_value = true;
+    literal.value.error = "undefined symbol: x";
+    isa::Operand w0;
+    w0.kind = isa::Operand_kind::reg;
+    const isa::Operand operands[] = {literal, w0};
+    EXPECT_EQ(isa::encode("mov", operands, Family::pic24f, 0).error, "undefined symbol: x");
+}
+
 TEST(InstructionErrors, OperandTextsThatCannotBeRead) {
     expect_errors({
         {"mov [w1, w2", "missing ']': [w1, w2"},

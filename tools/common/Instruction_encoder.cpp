@@ -471,6 +471,7 @@ std::string encode_form(const Instruction_form& form, std::span<const Operand> o
             break;
         default: {
             const Field_kind kind = sized_kind(field.kind, byte);
+            if (!op.value.error.empty()) return op.value.error;
             if (!op.value.known) {
                 fixups.push_back({kind, op.value.tag});
                 break;
