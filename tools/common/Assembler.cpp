@@ -1,0 +1,1635 @@
+#include "tools/common/Assembler.h"
+
+#include "platform/Paths.h"
+#include "tools/common/Expression.h"
+#include "tools/common/Instruction_encoder.h"
+#include "tools/common/Listing.h"
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <unordered_map>
+
+namespace coff {
+
+namespace {
+
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+}
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::string lowered(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = lower(c);
+    return out;
+}
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// Steps over a character constant ('A, 'A' or '\n) starting at its quote.
+std::size_t skip_character_constant(std::string_view s, std::size_t i) {
+    ++i;
+    if (i < s.size() && s[i] == '\\') ++i;
+    if (i < s.size()) ++i;
+    if (i < s.size() && s[i] == '\'') ++i;
+    return i;
+}
+
+std::size_t skip_string(std::string_view s, std::size_t i) {
+    for (++i; i < s.size() && s[i] != '"'; ++i)
+        if (s[i] == '\\') ++i;
+    return i < s.size() ? i + 1 : s.size();
+}
+
+// The statement without its ';' comment.
+std::string_view strip_comment(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const char c = s[i];
+        if (c == '"') {
+            i = skip_string(s, i);
+        } else if (c == '\'') {
+            i = skip_character_constant(s, i);
+        } else if (c == ';') {
+            return s.substr(0, i);
+        } else {
+            ++i;
+        }
+    }
+    return s;
+}
+
+// Operands split at the commas outside strings, character constants and brackets.
+std::vector<std::string_view> split_top_level(std::string_view s) {
+    std::vector<std::string_view> out;
+    if (trim(s).empty()) return out;
+    int depth = 0;
+    std::size_t start = 0, i = 0;
+    while (i < s.size()) {
+        const char c = s[i];
+        if (c == '"') {
+            i = skip_string(s, i);
+            continue;
+        }
+        if (c == '\'') {
+            i = skip_character_constant(s, i);
+            continue;
+        }
+        if (c == '(' || c == '[') ++depth;
+        if ((c == ')' || c == ']') && depth > 0) --depth;
+        if (c == ',' && depth == 0) {
+            out.push_back(trim(s.substr(start, i - start)));
+            start = i + 1;
+        }
+        ++i;
+    }
+    out.push_back(trim(s.substr(start)));
+    return out;
+}
+
+std::vector<std::string> split_lines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || text[i] == '\r') {
+            lines.emplace_back(text.substr(start, i - start));
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            start = i + 1;
+        }
+    }
+    if (start < text.size()) lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+struct String_hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+template <typename T>
+using Name_map = std::unordered_map<std::string, T, String_hash, std::equal_to<>>;
+
+struct Macro {
+    std::vector<std::string> parameters;
+    std::vector<std::string> defaults;
+    std::vector<std::string> body;
+};
+
+struct Frame {
+    bool is_macro = false;
+    std::shared_ptr<const std::vector<std::string>> lines;
+    std::size_t next = 0;
+    int top_line = 0;                  // for an include or expansion: the main line that made it
+    std::size_t conditional_depth = 0; // at the start of an expansion, for .exitm
+};
+
+struct Conditional {
+    bool parent_active = true;
+    bool active = false;
+    bool done = false; // a branch was taken
+    bool in_else = false;
+};
+
+struct Section_state {
+    std::string name;
+    Section_type type = Section_type::code;
+    bool absolute = false;
+    std::uint32_t address = 0;
+    std::uint32_t alignment = 1;
+    std::vector<std::uint32_t> words; // code sections
+    int partial = 0;                  // bytes used in the last word; 0: word boundary
+    bool partial_packed = false;
+    std::vector<std::uint8_t> bytes; // data, psv and eedata sections
+    std::uint32_t bss_size = 0;
+    struct Pending {
+        std::uint8_t type;
+        Special_operator op;
+        std::uint32_t offset;
+        Value target;
+        int line;
+    };
+    std::vector<Pending> relocations;
+
+    bool code() const { return type == Section_type::code; }
+    std::uint32_t location() const {
+        if (code()) {
+            const auto n = static_cast<std::uint32_t>(words.size());
+            return (partial != 0 ? n - 1 : n) * 2;
+        }
+        if (type == Section_type::bss) return bss_size;
+        return static_cast<std::uint32_t>(bytes.size());
+    }
+    void clear() {
+        words.clear();
+        partial = 0;
+        partial_packed = false;
+        bytes.clear();
+        bss_size = 0;
+        relocations.clear();
+    }
+};
+
+struct Symbol_entry {
+    std::string name;
+    Value value;
+    int defined_pass = 0; // the pass whose definition value holds; 0: never defined
+    bool label = false;
+    bool global = false;
+    bool external = false;
+    bool relocated = false; // a relocation names it
+    int line = 0;
+    int order = -1; // of the first definition
+    int object_index = -1;
+};
+
+struct Debug_state {
+    bool open = false;
+    Debug_record record;
+};
+
+class Assembler final : public Expression_context {
+  public:
+    Assembler(std::string_view source, const Assembler_options& options)
+        : options_(options),
+          main_lines_(std::make_shared<std::vector<std::string>>(split_lines(source))) {}
+
+    Assembly run() {
+        run_pass(1);
+        run_pass(2);
+        Assembly out;
+        build_object(out.object);
+        if (options_.listing) {
+            out.listing = std::move(listing_);
+            if (options_.list_symbols) list_symbols(out.listing);
+        }
+        out.errors = std::move(errors_);
+        return out;
+    }
+
+    // ---- Expression_context ----
+    Value symbol_value(std::string_view name, std::string& error) override {
+        const int index = symbol_index(name);
+        Symbol_entry& s = symbols_[static_cast<std::size_t>(index)];
+        if (s.defined_pass > 0 && (!strict_ || s.defined_pass == pass_)) {
+            if (pass_ == 2 && s.value.kind == Value::Kind::unknown)
+                error = "the value of " + s.name + " is not known here";
+            return s.value;
+        }
+        Value v;
+        if (pass_ == 1 || strict_) {
+            v.kind = Value::Kind::unknown;
+            return v;
+        }
+        v.kind = Value::Kind::external;
+        v.symbol = index;
+        return v;
+    }
+    Value location() override {
+        Value v;
+        v.kind = Value::Kind::section_relative;
+        v.section = current_;
+        v.number = section().location();
+        return v;
+    }
+    Value local_label(std::int64_t number, bool forward, std::string& error) override {
+        const auto& definitions = local_definitions_[number];
+        const std::size_t count = local_counts_[number];
+        if (!forward) {
+            if (count == 0) {
+                error = "no previous local label " + std::to_string(number) + ":";
+                return {};
+            }
+            return definitions[count - 1];
+        }
+        if (count < definitions.size()) return definitions[count];
+        if (pass_ == 1) {
+            Value v;
+            v.kind = Value::Kind::unknown;
+            return v;
+        }
+        error = "no following local label " + std::to_string(number) + ":";
+        return {};
+    }
+
+  private:
+    const Assembler_options& options_;
+    std::shared_ptr<const std::vector<std::string>> main_lines_;
+    int pass_ = 0;
+    bool strict_ = false; // conditionals: only symbols defined above count
+
+    std::vector<Section_state> sections_;
+    Name_map<int> section_index_;
+    int current_ = 0;
+    int unique_sections_ = 0;
+
+    std::vector<Symbol_entry> symbols_;
+    Name_map<int> symbol_index_;
+    int definition_order_ = 0;
+
+    std::unordered_map<std::int64_t, std::vector<Value>> local_definitions_;
+    std::unordered_map<std::int64_t, std::size_t> local_counts_;
+
+    Name_map<Macro> macros_;
+    bool recording_ = false;
+    int recording_depth_ = 0;
+    std::string recording_name_;
+    Macro recorded_;
+    int expansions_ = 0;
+
+    std::vector<Frame> frames_;
+    std::vector<Conditional> conditionals_;
+    bool ended_ = false;
+    int line_ = 0; // the main source line of the statement being read
+
+    std::vector<int> instruction_sizes_; // from pass 1, one per instruction line
+    std::size_t instruction_count_ = 0;
+    std::vector<Value> pending_; // the values behind one instruction's encoder tags
+
+    std::string file_folder_; // of the .file path
+    std::string source_file_;
+    std::unordered_map<std::string, std::shared_ptr<const std::vector<std::string>>> includes_;
+
+    Debug_state debug_;
+    std::vector<Debug_record> debug_records_;
+
+    std::vector<std::string> listing_;
+    int list_level_ = 0;
+    std::vector<Assembler_error> errors_;
+
+    // ---- errors ----
+    void error(std::string text) {
+        if (pass_ == 2) errors_.push_back({line_, std::move(text)});
+    }
+
+    // ---- symbols ----
+    int symbol_index(std::string_view name) {
+        const auto found = symbol_index_.find(name);
+        if (found != symbol_index_.end()) return found->second;
+        const int index = static_cast<int>(symbols_.size());
+        Symbol_entry entry;
+        entry.name = std::string(name);
+        symbols_.push_back(std::move(entry));
+        symbol_index_.emplace(std::string(name), index);
+        return index;
+    }
+
+    Evaluation evaluate(std::string_view text, bool strict = false) {
+        strict_ = strict;
+        Evaluation e = evaluate_expression(text, *this);
+        strict_ = false;
+        return e;
+    }
+
+    // ---- sections ----
+    Section_state& section() { return sections_[static_cast<std::size_t>(current_)]; }
+
+    static std::optional<Section_type> implied_type(std::string_view name) {
+        struct Implied {
+            std::string_view name;
+            Section_type type;
+        };
+        static constexpr Implied implied[] = {
+            {".text", Section_type::code},   {".data", Section_type::data},
+            {".bss", Section_type::bss},     {".ndata", Section_type::data},
+            {".nbss", Section_type::bss},    {".ndconst", Section_type::data},
+            {".dconst", Section_type::data}, {".xdata", Section_type::data},
+            {".xbss", Section_type::bss},    {".ydata", Section_type::data},
+            {".ybss", Section_type::bss},    {".pbss", Section_type::bss},
+            {".const", Section_type::psv},   {".eedata", Section_type::eedata},
+        };
+        for (const Implied& i : implied)
+            if (i.name == name) return i.type;
+        return std::nullopt;
+    }
+
+    void open_section(std::string_view name, std::optional<Section_type> type,
+                      std::optional<std::uint32_t> address, std::uint32_t alignment) {
+        std::string key(name);
+        if (name == "*") key = "*." + std::to_string(unique_sections_++);
+        const auto found = section_index_.find(key);
+        if (found != section_index_.end()) {
+            current_ = found->second;
+            Section_state& s = section();
+            if (type && *type != s.type) error("section type conflict: " + key);
+            if (address && (!s.absolute || s.address != *address))
+                error("section address conflict: " + key);
+            if (alignment > s.alignment) s.alignment = alignment;
+            return;
+        }
+        Section_state s;
+        s.name = key;
+        s.type = type ? *type : implied_type(name).value_or(Section_type::data);
+        s.absolute = address.has_value();
+        s.address = address.value_or(0);
+        s.alignment = alignment;
+        current_ = static_cast<int>(sections_.size());
+        section_index_.emplace(key, current_);
+        sections_.push_back(std::move(s));
+    }
+
+    void section_directive(std::string_view operands) {
+        const std::vector<std::string_view> parts = split_top_level(operands);
+        if (parts.empty() || parts[0].empty()) {
+            error("missing section name");
+            return;
+        }
+        std::string_view name = parts[0];
+        if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+            name = name.substr(1, name.size() - 2);
+        std::optional<Section_type> type;
+        std::optional<std::uint32_t> address;
+        std::uint32_t alignment = 1;
+        for (std::size_t i = 1; i < parts.size(); ++i) {
+            const std::string_view attribute = parts[i];
+            if (attribute.empty()) continue;
+            if (attribute.front() == '"') continue; // the old quoted flags
+            const std::size_t paren = attribute.find('(');
+            const std::string word = lowered(trim(attribute.substr(0, paren)));
+            std::optional<std::int64_t> argument;
+            if (paren != std::string_view::npos) {
+                if (attribute.back() != ')') {
+                    error("missing ')' in section attribute: " + std::string(attribute));
+                    continue;
+                }
+                const Evaluation e =
+                    evaluate(attribute.substr(paren + 1, attribute.size() - paren - 2));
+                if (!e.ok() || !e.value.is_absolute()) {
+                    error("section attribute needs a constant: " + std::string(attribute));
+                    continue;
+                }
+                argument = e.value.number;
+            }
+            std::optional<Section_type> named;
+            if (word == "code") named = Section_type::code;
+            if (word == "data") named = Section_type::data;
+            if (word == "bss" || word == "persist") named = Section_type::bss;
+            if (word == "psv") named = Section_type::psv;
+            if (word == "eedata") named = Section_type::eedata;
+            if (named) {
+                if (type && *type != *named) error("more than one section type: " + word);
+                type = named;
+            } else if (word == "address" && argument) {
+                address = static_cast<std::uint32_t>(*argument);
+            } else if (word == "align" && argument) {
+                if (*argument <= 0 || (*argument & (*argument - 1)) != 0 || *argument > 32768)
+                    error("alignment is not a power of two up to 32768: " +
+                          std::to_string(*argument));
+                else
+                    alignment = static_cast<std::uint32_t>(*argument);
+            } else if (!is_placement_attribute(word, argument.has_value())) {
+                error("unknown section attribute: " + std::string(attribute));
+            }
+        }
+        open_section(name, type, address, alignment);
+    }
+
+    // Attributes that only the linker's placement reads; this object does not carry them.
+    static bool is_placement_attribute(const std::string& word, bool has_argument) {
+        static constexpr std::string_view plain[] = {
+            "near",   "xmemory", "ymemory",  "noload", "info",       "dma",    "boot",
+            "secure", "eds",     "keep",     "shared", "preserved",  "update", "memory",
+            "heap",   "stack",   "auxflash", "auxpsv", "packedflash"};
+        static constexpr std::string_view with_argument[] = {"reverse", "merge", "priority"};
+        for (std::string_view p : has_argument ? std::span<const std::string_view>(with_argument)
+                                               : std::span<const std::string_view>(plain))
+            if (p == word) return true;
+        return false;
+    }
+
+    // ---- layout ----
+    void align_word(Section_state& s) {
+        if (s.code()) s.partial = 0;
+    }
+
+    void emit_word(std::uint32_t word) {
+        Section_state& s = section();
+        align_word(s);
+        s.words.push_back(word & 0xFFFFFF);
+    }
+
+    // One byte of a non-packed directive: the low 16 bits of each word in code sections.
+    void emit_byte(std::uint8_t byte) {
+        Section_state& s = section();
+        if (s.type == Section_type::bss) {
+            ++s.bss_size;
+            return;
+        }
+        if (!s.code()) {
+            s.bytes.push_back(byte);
+            return;
+        }
+        if (s.partial != 0 && s.partial_packed) s.partial = 0;
+        if (s.partial == 0) {
+            s.words.push_back(byte);
+            s.partial = 1;
+            s.partial_packed = false;
+        } else {
+            s.words.back() |= static_cast<std::uint32_t>(byte) << 8;
+            s.partial = 0;
+        }
+    }
+
+    // One byte of a packed directive: all 24 bits of each word.
+    void emit_packed_byte(std::uint8_t byte) {
+        Section_state& s = section();
+        if (s.partial != 0 && !s.partial_packed) s.partial = 0;
+        if (s.partial == 0) {
+            s.words.push_back(byte);
+            s.partial = 1;
+            s.partial_packed = true;
+        } else {
+            s.words.back() |= static_cast<std::uint32_t>(byte) << (8 * s.partial);
+            s.partial = s.partial == 2 ? 0 : s.partial + 1;
+        }
+    }
+
+    void add_relocation(std::uint8_t type, const Value& target, std::uint32_t offset) {
+        if (pass_ != 2 || target.kind == Value::Kind::unknown) return;
+        Section_state& s = section();
+        s.relocations.push_back({type, target.special, offset, target, line_});
+        if (target.kind == Value::Kind::external) {
+            Symbol_entry& sym = symbols_[static_cast<std::size_t>(target.symbol)];
+            if (!sym.relocated) sym.line = line_; // where the linker's message points
+            sym.relocated = true;
+        }
+    }
+
+    bool program_memory_check(const Value& v) {
+        if (v.special == Special_operator::none || v.kind != Value::Kind::section_relative)
+            return true;
+        const Section_type t = sections_[static_cast<std::size_t>(v.section)].type;
+        if (t == Section_type::data || t == Section_type::bss) {
+            error(std::string(special_operator_name(v.special)) +
+                  "() needs a program memory symbol");
+            return false;
+        }
+        return true;
+    }
+
+    // ---- instructions ----
+    void assemble_instruction(std::string_view mnemonic, std::string_view operands) {
+        Section_state& s = section();
+        const std::size_t sequence = instruction_count_++;
+        const int expected =
+            pass_ == 2 && sequence < instruction_sizes_.size() ? instruction_sizes_[sequence] : -1;
+        int produced = 0;
+        std::array<std::uint32_t, 2> words{};
+        if (!s.code()) {
+            error("instructions are only allowed in code sections");
+        } else {
+            align_word(s);
+            produced = encode_instruction(mnemonic, operands, s.location(), words);
+        }
+        if (pass_ == 1) instruction_sizes_.push_back(produced);
+        if (!s.code()) return;
+        // A line in error keeps the size the first pass gave it, so that no label moves.
+        int count = produced;
+        if (expected >= 0 && produced != expected) {
+            if (produced != 0) error("instruction size differs between the passes");
+            count = expected;
+            if (produced == 0) words = {};
+        }
+        for (int i = 0; i < count && i < 2; ++i) emit_word(words[static_cast<std::size_t>(i)]);
+    }
+
+    int encode_instruction(std::string_view mnemonic, std::string_view operands,
+                           std::uint32_t offset, std::array<std::uint32_t, 2>& words) {
+        pending_.clear();
+        const isa::Expression_reader reader = [this](std::string_view text) {
+            isa::Expression_value out;
+            const Evaluation e = evaluate(text);
+            if (!e.ok()) {
+                out.error = e.error;
+                return out;
+            }
+            if (e.value.is_absolute()) {
+                out.known = true;
+                out.value = e.value.number;
+                return out;
+            }
+            out.tag = static_cast<int>(pending_.size());
+            pending_.push_back(e.value);
+            return out;
+        };
+        const isa::Operand_list list = isa::parse_operands(mnemonic, operands, reader);
+        if (!list.error.empty()) {
+            error(list.error);
+            return 0;
+        }
+        const Section_state& s = section();
+        const std::uint32_t address = (s.absolute ? s.address : 0) + offset;
+        isa::Encoding encoding = isa::encode(mnemonic, list.operands, options_.family, address);
+        if (!encoding.ok()) {
+            error(encoding.error);
+            return 0;
+        }
+        for (const isa::Fixup& fixup : encoding.fixups) {
+            if (fixup.tag < 0 || static_cast<std::size_t>(fixup.tag) >= pending_.size()) continue;
+            const Value v = pending_[static_cast<std::size_t>(fixup.tag)];
+            if (v.kind == Value::Kind::unknown) continue;
+            const bool branch =
+                fixup.field == isa::Field_kind::branch16 || fixup.field == isa::Field_kind::do16;
+            if (branch && v.kind == Value::Kind::section_relative && v.section == current_ &&
+                v.special == Special_operator::none) {
+                const std::string problem =
+                    isa::insert_field(fixup.field, v.number, offset, encoding.words);
+                if (!problem.empty()) {
+                    error(problem);
+                    return encoding.word_count;
+                }
+                continue;
+            }
+            if (v.special == Special_operator::paddr) {
+                error("paddr() is only allowed in .pword and .long");
+                continue;
+            }
+            if (!program_memory_check(v)) continue;
+            add_relocation(static_cast<std::uint8_t>(fixup.field), v, offset);
+        }
+        words = encoding.words;
+        return encoding.word_count;
+    }
+
+    // ---- data ----
+    enum class Datum { byte, word, long_word, pword, pbyte };
+
+    void data_directive(Datum kind, std::string_view operands, const std::string& directive) {
+        Section_state& s = section();
+        const bool packed = kind == Datum::pword || kind == Datum::pbyte;
+        if (packed && !s.code()) {
+            error(directive + " is only allowed in code sections");
+            return;
+        }
+        for (std::string_view item : split_top_level(operands)) {
+            if (item.empty()) {
+                error("missing value in " + directive);
+                continue;
+            }
+            const Evaluation e = evaluate(item);
+            if (!e.ok()) {
+                error(e.error);
+                continue;
+            }
+            emit_datum(kind, e.value, directive);
+        }
+    }
+
+    void emit_datum(Datum kind, const Value& v, const std::string& directive) {
+        Section_state& s = section();
+        const int size = kind == Datum::byte || kind == Datum::pbyte ? 1
+                         : kind == Datum::word                       ? 2
+                         : kind == Datum::pword                      ? 3
+                                                                     : 4;
+        const bool packed = kind == Datum::pword || kind == Datum::pbyte;
+        std::int64_t number = 0;
+        if (v.is_absolute()) {
+            number = v.number;
+        } else if (v.kind != Value::Kind::unknown && s.type != Section_type::bss) {
+            relocate_datum(kind, v, directive);
+        }
+        for (int i = 0; i < size; ++i) {
+            const auto byte =
+                static_cast<std::uint8_t>(static_cast<std::uint64_t>(number) >> (8 * i));
+            if (packed)
+                emit_packed_byte(byte);
+            else
+                emit_byte(byte);
+        }
+    }
+
+    void relocate_datum(Datum kind, const Value& v, const std::string& directive) {
+        Section_state& s = section();
+        if (kind == Datum::byte || kind == Datum::pbyte) {
+            if (v.special != Special_operator::none || s.code()) {
+                error("a relocatable value does not fit " + directive);
+                return;
+            }
+        }
+        if (v.special == Special_operator::paddr && kind != Datum::pword &&
+            kind != Datum::long_word) {
+            error("paddr() is only allowed in .pword and .long");
+            return;
+        }
+        if (!program_memory_check(v)) return;
+        if (s.code()) {
+            // The directive's first byte starts a new word when the packing mode changes.
+            if (s.partial != 0 && s.partial_packed != (kind == Datum::pword)) s.partial = 0;
+            if (s.partial != 0) {
+                error("a relocatable value must start a program word: " + directive);
+                return;
+            }
+            const std::uint8_t type = kind == Datum::word    ? prog16
+                                      : kind == Datum::pword ? prog24
+                                                             : prog32;
+            add_relocation(type, v, s.location());
+            return;
+        }
+        const std::uint8_t type = kind == Datum::byte   ? data8
+                                  : kind == Datum::word ? data16
+                                                        : data32;
+        add_relocation(type, v, s.location());
+    }
+
+    void string_directive(std::string_view operands, bool terminated) {
+        for (std::string_view item : split_top_level(operands)) {
+            if (!item.empty() && item.front() == '"') {
+                std::string text, problem;
+                std::size_t end = 0;
+                if (!read_quoted_string(item, text, end, problem)) {
+                    error(problem);
+                    continue;
+                }
+                if (!trim(item.substr(end)).empty()) {
+                    error("junk after a string: " + std::string(item.substr(end)));
+                    continue;
+                }
+                for (char c : text) emit_byte(static_cast<std::uint8_t>(c));
+                if (terminated) emit_byte(0);
+            } else if (item.size() >= 2 && item.front() == '<' && item.back() == '>') {
+                // <nn>: a byte of that code; a non-number gives 0.
+                const Evaluation e = evaluate(item.substr(1, item.size() - 2));
+                emit_byte(e.ok() && e.value.is_absolute()
+                              ? static_cast<std::uint8_t>(e.value.number)
+                              : 0);
+            } else {
+                error("expected a string: " + std::string(item));
+            }
+        }
+    }
+
+    std::optional<std::int64_t> constant(std::string_view text, const char* what) {
+        const Evaluation e = evaluate(text, true);
+        if (!e.ok()) {
+            error(e.error);
+            return std::nullopt;
+        }
+        if (!e.value.is_absolute()) {
+            error(std::string(what) + " needs a constant");
+            return std::nullopt;
+        }
+        return e.value.number;
+    }
+
+    void space_directive(std::string_view operands, const std::string& directive) {
+        const auto parts = split_top_level(operands);
+        if (parts.empty()) {
+            error("missing size in " + directive);
+            return;
+        }
+        const auto count = constant(parts[0], directive.c_str());
+        if (!count) return;
+        std::int64_t fill = 0;
+        if (parts.size() > 1) fill = constant(parts[1], directive.c_str()).value_or(0);
+        if (*count < 0 || *count > 0x1000000) {
+            error(directive + " size out of range: " + std::to_string(*count));
+            return;
+        }
+        Section_state& s = section();
+        if (s.type == Section_type::bss) {
+            s.bss_size += static_cast<std::uint32_t>(*count);
+            return;
+        }
+        for (std::int64_t i = 0; i < *count; ++i) emit_byte(static_cast<std::uint8_t>(fill));
+    }
+
+    void align_directive(std::string_view operands, bool packed) {
+        const auto parts = split_top_level(operands);
+        if (parts.empty()) {
+            error("missing alignment");
+            return;
+        }
+        const auto n = constant(parts[0], ".align");
+        if (!n) return;
+        if (*n <= 0 || (*n & (*n - 1)) != 0 || *n > 32768) {
+            error("alignment is not a power of two up to 32768: " + std::to_string(*n));
+            return;
+        }
+        std::int64_t fill = 0, max = -1;
+        if (parts.size() > 1 && !parts[1].empty()) fill = constant(parts[1], ".align").value_or(0);
+        if (parts.size() > 2) max = constant(parts[2], ".align").value_or(-1);
+        Section_state& s = section();
+        if (packed && !s.code()) {
+            error(".palign is only allowed in code sections");
+            return;
+        }
+        align_word(s);
+        const std::uint32_t at = s.location();
+        const auto unit = static_cast<std::uint32_t>(*n);
+        const std::uint32_t target = (at + unit - 1) / unit * unit;
+        if (max >= 0 && target - at > max) return;
+        if (unit > s.alignment) s.alignment = unit;
+        pad_to(s, target, static_cast<std::uint8_t>(fill), packed);
+    }
+
+    void pad_to(Section_state& s, std::uint32_t target, std::uint8_t fill, bool packed) {
+        if (s.code()) {
+            const std::uint32_t word = packed ? fill * 0x010101u : fill * 0x0101u;
+            while (s.location() < target) s.words.push_back(word);
+        } else if (s.type == Section_type::bss) {
+            s.bss_size = std::max(s.bss_size, target);
+        } else {
+            s.bytes.resize(std::max<std::size_t>(s.bytes.size(), target), fill);
+        }
+    }
+
+    void org_directive(std::string_view operands) {
+        const auto parts = split_top_level(operands);
+        if (parts.empty()) {
+            error("missing address in .org");
+            return;
+        }
+        const Evaluation e = evaluate(parts[0], true);
+        if (!e.ok()) {
+            error(e.error);
+            return;
+        }
+        std::int64_t target = 0;
+        if (e.value.is_absolute()) {
+            target = e.value.number;
+        } else if (e.value.kind == Value::Kind::section_relative && e.value.section == current_ &&
+                   e.value.special == Special_operator::none) {
+            target = e.value.number;
+        } else {
+            error(".org needs a constant or an address of this section");
+            return;
+        }
+        std::int64_t fill = 0;
+        if (parts.size() > 1) fill = constant(parts[1], ".org").value_or(0);
+        Section_state& s = section();
+        align_word(s);
+        if (target < s.location()) {
+            error("attempt to move .org backwards");
+            return;
+        }
+        if (s.code() && (target & 1) != 0) {
+            error(".org needs an even address in a code section");
+            return;
+        }
+        if (target > 0x1000000) {
+            error(".org address out of range");
+            return;
+        }
+        pad_to(s, static_cast<std::uint32_t>(target), static_cast<std::uint8_t>(fill), false);
+    }
+
+    // ---- symbol directives ----
+    void define_label(std::string_view name) {
+        Section_state& s = section();
+        align_word(s);
+        Value v;
+        v.kind = Value::Kind::section_relative;
+        v.section = current_;
+        v.number = s.location();
+        if (is_digit(name.front())) {
+            std::int64_t number = 0;
+            for (char c : name) number = number * 10 + (c - '0');
+            auto& definitions = local_definitions_[number];
+            std::size_t& count = local_counts_[number];
+            if (pass_ == 1 || count >= definitions.size())
+                definitions.push_back(v);
+            else if (!same_place(definitions[count], v))
+                error("local label " + std::string(name) + ": moved between the passes");
+            ++count;
+            return;
+        }
+        Symbol_entry& sym = symbols_[static_cast<std::size_t>(symbol_index(name))];
+        if (sym.defined_pass == pass_) {
+            error("symbol already defined: " + std::string(name));
+            return;
+        }
+        if (pass_ == 2 && sym.label && sym.defined_pass == 1 && !same_place(sym.value, v))
+            error("label " + std::string(name) + " moved between the passes");
+        define(sym, v, true);
+    }
+
+    static bool same_place(const Value& a, const Value& b) {
+        return a.kind == b.kind && a.section == b.section && a.number == b.number;
+    }
+
+    void define(Symbol_entry& sym, const Value& v, bool label) {
+        sym.value = v;
+        sym.defined_pass = pass_;
+        sym.label = label;
+        sym.line = line_;
+        if (sym.order < 0) sym.order = definition_order_++;
+    }
+
+    void assign(std::string_view name, std::string_view expression) {
+        name = trim(name);
+        if (name.empty() || !is_symbol_start(name.front())) {
+            error("bad symbol name: " + std::string(name));
+            return;
+        }
+        for (char c : name)
+            if (!is_symbol_char(c)) {
+                error("bad symbol name: " + std::string(name));
+                return;
+            }
+        const Evaluation e = evaluate(expression);
+        if (!e.ok()) {
+            error(e.error);
+            return;
+        }
+        Symbol_entry& sym = symbols_[static_cast<std::size_t>(symbol_index(name))];
+        if (sym.label && sym.defined_pass > 0) {
+            error("symbol already defined: " + std::string(name));
+            return;
+        }
+        define(sym, e.value, false);
+    }
+
+    void equate_directive(std::string_view operands, const std::string& directive) {
+        const std::size_t comma = operands.find(',');
+        if (comma == std::string_view::npos) {
+            error(directive + " needs a name and a value");
+            return;
+        }
+        assign(operands.substr(0, comma), operands.substr(comma + 1));
+    }
+
+    void symbol_list(std::string_view operands, bool global) {
+        for (std::string_view name : split_top_level(operands)) {
+            if (name.empty()) continue;
+            Symbol_entry& sym = symbols_[static_cast<std::size_t>(symbol_index(name))];
+            if (global)
+                sym.global = true;
+            else
+                sym.external = true;
+        }
+    }
+
+    // ---- conditionals ----
+    bool active() const { return conditionals_.empty() || conditionals_.back().active; }
+
+    bool condition_value(std::string_view operands) {
+        const Evaluation e = evaluate(operands, true);
+        if (!e.ok()) {
+            error(e.error);
+            return false;
+        }
+        if (!e.value.is_absolute()) {
+            error("non-constant expression in a conditional");
+            return false;
+        }
+        return e.value.number != 0;
+    }
+
+    bool defined_here(std::string_view operands) {
+        const std::string_view name = trim(operands);
+        const auto found = symbol_index_.find(name);
+        if (found == symbol_index_.end()) return false;
+        return symbols_[static_cast<std::size_t>(found->second)].defined_pass == pass_;
+    }
+
+    // True when the word was a conditional directive (handled here, active or not).
+    bool conditional_directive(const std::string& word, std::string_view operands) {
+        if (word == ".if" || word == ".ifdef" || word == ".ifndef" || word == ".ifnotdef") {
+            Conditional c;
+            c.parent_active = active();
+            if (c.parent_active) {
+                if (word == ".if")
+                    c.active = condition_value(operands);
+                else
+                    c.active = defined_here(operands) == (word == ".ifdef");
+            }
+            c.done = c.active;
+            conditionals_.push_back(c);
+            return true;
+        }
+        if (word == ".elseif") {
+            if (conditionals_.empty() || conditionals_.back().in_else) {
+                error(".elseif without .if");
+                return true;
+            }
+            Conditional& c = conditionals_.back();
+            c.active = false;
+            if (c.parent_active && !c.done) {
+                c.active = condition_value(operands);
+                c.done = c.active;
+            }
+            return true;
+        }
+        if (word == ".else") {
+            if (conditionals_.empty() || conditionals_.back().in_else) {
+                error(".else without .if");
+                return true;
+            }
+            Conditional& c = conditionals_.back();
+            c.active = c.parent_active && !c.done;
+            c.done = true;
+            c.in_else = true;
+            return true;
+        }
+        if (word == ".endif") {
+            if (conditionals_.empty())
+                error(".endif without .if");
+            else
+                conditionals_.pop_back();
+            return true;
+        }
+        return false;
+    }
+
+    // ---- macros ----
+    void start_macro(std::string_view operands) {
+        operands = trim(operands);
+        std::size_t end = 0;
+        while (end < operands.size() && !is_blank(operands[end]) && operands[end] != ',') ++end;
+        const std::string name = lowered(operands.substr(0, end));
+        recorded_ = Macro{};
+        recording_ = true;
+        recording_depth_ = 0;
+        recording_name_ = name;
+        if (name.empty()) error("missing macro name");
+        // Parameters: separated by commas or blanks, each with an optional "=default".
+        std::string_view rest = operands.substr(end);
+        std::size_t i = 0;
+        while (i < rest.size()) {
+            while (i < rest.size() && (is_blank(rest[i]) || rest[i] == ',')) ++i;
+            if (i >= rest.size()) break;
+            std::size_t start = i;
+            while (i < rest.size() && !is_blank(rest[i]) && rest[i] != ',' && rest[i] != '=') ++i;
+            std::string parameter(rest.substr(start, i - start));
+            std::string fallback;
+            while (i < rest.size() && is_blank(rest[i])) ++i;
+            if (i < rest.size() && rest[i] == '=') {
+                ++i;
+                while (i < rest.size() && is_blank(rest[i])) ++i;
+                start = i;
+                while (i < rest.size() && rest[i] != ',' && !is_blank(rest[i])) ++i;
+                fallback = std::string(rest.substr(start, i - start));
+            }
+            recorded_.parameters.push_back(lowered(parameter));
+            recorded_.defaults.push_back(fallback);
+        }
+    }
+
+    void record_macro_line(const std::string& raw) {
+        const std::string word = lowered(split_statement(strip_comment(raw)).first);
+        if (word == ".macro") ++recording_depth_;
+        if (word == ".endm") {
+            if (recording_depth_ == 0) {
+                recording_ = false;
+                if (!recording_name_.empty()) macros_[recording_name_] = std::move(recorded_);
+                return;
+            }
+            --recording_depth_;
+        }
+        recorded_.body.push_back(raw);
+    }
+
+    // The first word of a statement after its labels, and the text after it.
+    static std::pair<std::string_view, std::string_view> split_statement(std::string_view text) {
+        std::string_view rest = trim(text);
+        for (;;) {
+            std::size_t i = 0;
+            while (i < rest.size() && is_symbol_char(rest[i])) ++i;
+            if (i > 0 && i < rest.size() && rest[i] == ':') {
+                rest = trim(rest.substr(i + 1));
+                continue;
+            }
+            break;
+        }
+        std::size_t i = rest.empty() || rest[0] != '.' ? 0 : 1;
+        while (i < rest.size() && is_symbol_char(rest[i])) ++i;
+        return {rest.substr(0, i), rest.substr(i)};
+    }
+
+    static bool is_conditional_word(const std::string& word) {
+        return word == ".if" || word == ".ifdef" || word == ".ifndef" || word == ".ifnotdef" ||
+               word == ".elseif" || word == ".else" || word == ".endif";
+    }
+
+    void expand_macro(const Macro& macro, std::string_view operands) {
+        if (frames_.size() > 200) {
+            error("macros nested too deeply");
+            return;
+        }
+        std::vector<std::string_view> arguments = split_top_level(operands);
+        if (arguments.size() > macro.parameters.size() &&
+            !(macro.parameters.empty() && arguments.size() == 1 && arguments[0].empty())) {
+            error("too many arguments for the macro");
+            return;
+        }
+        const int expansion = expansions_++;
+        auto lines = std::make_shared<std::vector<std::string>>();
+        lines->reserve(macro.body.size());
+        for (const std::string& body_line : macro.body)
+            lines->push_back(substitute(body_line, macro, arguments, expansion));
+        rename_locals(*lines);
+        Frame frame;
+        frame.is_macro = true;
+        frame.lines = std::move(lines);
+        frame.top_line = line_;
+        frame.conditional_depth = conditionals_.size();
+        frames_.push_back(std::move(frame));
+    }
+
+    static std::string substitute(const std::string& line, const Macro& macro,
+                                  const std::vector<std::string_view>& arguments, int expansion) {
+        std::string out;
+        out.reserve(line.size());
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (line[i] != '\\' || i + 1 >= line.size()) {
+                out += line[i];
+                continue;
+            }
+            if (line[i + 1] == '@') {
+                out += std::to_string(expansion);
+                ++i;
+                continue;
+            }
+            if (line[i + 1] == '(' && i + 2 < line.size() && line[i + 2] == ')') {
+                i += 2;
+                continue;
+            }
+            std::size_t end = i + 1;
+            while (end < line.size() && is_symbol_char(line[end])) ++end;
+            const std::string name = lowered(std::string_view(line).substr(i + 1, end - i - 1));
+            bool replaced = false;
+            for (std::size_t p = 0; p < macro.parameters.size(); ++p) {
+                if (macro.parameters[p] != name) continue;
+                if (p < arguments.size() && !arguments[p].empty())
+                    out += arguments[p];
+                else
+                    out += macro.defaults[p];
+                replaced = true;
+                break;
+            }
+            if (replaced) {
+                i = end - 1;
+            } else {
+                out += line[i];
+            }
+        }
+        return out;
+    }
+
+    // "local a, b": each name becomes a name of its own in every line of this expansion.
+    void rename_locals(std::vector<std::string>& lines) {
+        std::vector<std::pair<std::string, std::string>> names;
+        for (const std::string& line : lines) {
+            const std::string_view text = trim(strip_comment(line));
+            if (text.size() < 6 || lowered(text.substr(0, 5)) != "local" || !is_blank(text[5]))
+                continue;
+            for (std::string_view name : split_top_level(text.substr(6)))
+                if (!name.empty())
+                    names.emplace_back(std::string(name), ".LL" + std::to_string(local_names_++) +
+                                                              "." + std::string(name));
+        }
+        if (names.empty()) return;
+        for (std::string& line : lines) {
+            const std::string_view text = trim(strip_comment(line));
+            if (text.size() >= 6 && lowered(text.substr(0, 5)) == "local" && is_blank(text[5]))
+                continue;
+            std::string out;
+            std::size_t i = 0;
+            while (i < line.size()) {
+                if (line[i] == '"') {
+                    const std::size_t end = skip_string(line, i);
+                    out.append(line, i, end - i);
+                    i = end;
+                    continue;
+                }
+                if (!is_symbol_start(line[i])) {
+                    out += line[i++];
+                    continue;
+                }
+                std::size_t end = i;
+                while (end < line.size() && is_symbol_char(line[end])) ++end;
+                const std::string_view word = std::string_view(line).substr(i, end - i);
+                bool replaced = false;
+                for (const auto& [from, to] : names)
+                    if (word == from) {
+                        out += to;
+                        replaced = true;
+                        break;
+                    }
+                if (!replaced) out += word;
+                i = end;
+            }
+            line = std::move(out);
+        }
+    }
+    int local_names_ = 0;
+
+    void exit_macro() {
+        for (std::size_t i = frames_.size(); i-- > 0;) {
+            if (!frames_[i].is_macro) continue;
+            conditionals_.resize(std::min(conditionals_.size(), frames_[i].conditional_depth));
+            frames_.resize(i);
+            return;
+        }
+        error(".exitm outside a macro");
+    }
+
+    bool inside_macro() const {
+        for (const Frame& f : frames_)
+            if (f.is_macro) return true;
+        return false;
+    }
+
+    // ---- includes ----
+    void include(std::string_view name) {
+        name = trim(name);
+        if (name.size() >= 2 && ((name.front() == '"' && name.back() == '"') ||
+                                 (name.front() == '<' && name.back() == '>')))
+            name = name.substr(1, name.size() - 2);
+        if (name.empty()) {
+            error("missing include file name");
+            return;
+        }
+        if (frames_.size() > 100) {
+            error("includes nested too deeply");
+            return;
+        }
+        std::vector<std::string> folders;
+        if (!file_folder_.empty()) folders.push_back(file_folder_);
+        if (!options_.include_folder.empty()) {
+            folders.push_back(options_.include_folder);
+            folders.push_back(join_path(options_.include_folder, "sources"));
+        }
+        std::string key(name);
+        for (const std::string& f : folders) key += '\n' + f;
+        auto found = includes_.find(key);
+        if (found == includes_.end()) {
+            const std::optional<std::string> text =
+                options_.read_include ? options_.read_include(std::string(name), folders)
+                                      : read_include_from_disk(std::string(name), folders);
+            std::shared_ptr<const std::vector<std::string>> lines;
+            if (text) lines = std::make_shared<std::vector<std::string>>(split_lines(*text));
+            found = includes_.emplace(key, lines).first;
+        }
+        if (!found->second) {
+            error("cannot find include file: " + std::string(name));
+            return;
+        }
+        Frame frame;
+        frame.lines = found->second;
+        frame.top_line = line_;
+        frames_.push_back(std::move(frame));
+    }
+
+    // ---- debug records ----
+    void debug_directive(const std::string& word, std::string_view operands) {
+        Debug_record& d = debug_.record;
+        auto number = [&](std::string_view text) -> std::int64_t {
+            const Evaluation e = evaluate(text);
+            return e.ok() && e.value.kind != Value::Kind::unknown ? e.value.number : 0;
+        };
+        if (word == ".def") {
+            debug_.open = true;
+            d = Debug_record{};
+            d.name = std::string(trim(operands));
+        } else if (word == ".endef") {
+            if (debug_.open && pass_ == 2) debug_records_.push_back(d);
+            debug_.open = false;
+        } else if (!debug_.open) {
+            return; // .line and the like outside a record say nothing this object keeps
+        } else if (word == ".val") {
+            const Evaluation e = evaluate(operands);
+            if (e.ok() && e.value.kind != Value::Kind::unknown) {
+                d.value = static_cast<std::int32_t>(e.value.number);
+                d.section = e.value.kind == Value::Kind::section_relative ? e.value.section : -1;
+            }
+        } else if (word == ".scl") {
+            d.storage_class = static_cast<std::int32_t>(number(operands));
+        } else if (word == ".type") {
+            d.type = static_cast<std::uint32_t>(number(operands));
+        } else if (word == ".size") {
+            d.size = static_cast<std::uint32_t>(number(operands));
+        } else if (word == ".line") {
+            d.line = static_cast<std::uint32_t>(number(operands));
+        } else if (word == ".dim") {
+            d.dimensions.clear();
+            for (std::string_view dim : split_top_level(operands))
+                d.dimensions.push_back(static_cast<std::uint32_t>(number(dim)));
+        }
+    }
+
+    static bool is_debug_word(const std::string& word) {
+        static constexpr std::string_view words[] = {".def", ".endef", ".val",  ".scl", ".type",
+                                                     ".dim", ".size",  ".line", ".tag", ".ln"};
+        for (std::string_view w : words)
+            if (w == word) return true;
+        return false;
+    }
+
+    // ---- statements ----
+    void directive(const std::string& word, std::string_view operands) {
+        if (word == ".section") return section_directive(operands);
+        if (word == ".text") return open_section(".text", Section_type::code, std::nullopt, 1);
+        if (word == ".data") return open_section(".data", Section_type::data, std::nullopt, 1);
+        if (word == ".bss") return open_section(".bss", Section_type::bss, std::nullopt, 1);
+        if (word == ".global" || word == ".globl") return symbol_list(operands, true);
+        if (word == ".extern") return symbol_list(operands, false);
+        if (word == ".equ" || word == ".set") return equate_directive(operands, word);
+        if (word == ".byte") return data_directive(Datum::byte, operands, word);
+        if (word == ".word") return data_directive(Datum::word, operands, word);
+        if (word == ".long") return data_directive(Datum::long_word, operands, word);
+        if (word == ".pword") return data_directive(Datum::pword, operands, word);
+        if (word == ".pbyte") return data_directive(Datum::pbyte, operands, word);
+        if (word == ".ascii") return string_directive(operands, false);
+        if (word == ".asciz") return string_directive(operands, true);
+        if (word == ".space" || word == ".skip") return space_directive(operands, word);
+        if (word == ".align") return align_directive(operands, false);
+        if (word == ".palign") return align_directive(operands, true);
+        if (word == ".org") return org_directive(operands);
+        if (word == ".macro") return start_macro(operands);
+        if (word == ".endm") return error(".endm without .macro");
+        if (word == ".exitm") return exit_macro();
+        if (word == ".include") return include(operands);
+        if (word == ".error") return error_directive(operands);
+        if (word == ".end") {
+            ended_ = true;
+            return;
+        }
+        if (word == ".list") {
+            ++list_level_;
+            return;
+        }
+        if (word == ".nolist") {
+            --list_level_;
+            return;
+        }
+        if (word == ".file") return file_directive(operands);
+        if (is_debug_word(word)) return debug_directive(word, operands);
+        error("unknown directive: " + word);
+    }
+
+    void error_directive(std::string_view operands) {
+        operands = trim(operands);
+        std::string text, problem;
+        std::size_t end = 0;
+        if (!operands.empty() && operands.front() == '"' &&
+            read_quoted_string(operands, text, end, problem))
+            return error(text);
+        error(operands.empty() ? std::string(".error directive") : std::string(operands));
+    }
+
+    void file_directive(std::string_view operands) {
+        operands = trim(operands);
+        std::string name, problem;
+        std::size_t end = 0;
+        if (operands.empty() || operands.front() != '"' ||
+            !read_quoted_string(operands, name, end, problem))
+            name = std::string(operands);
+        source_file_ = name;
+        file_folder_ = folder_of(native_separators(name));
+    }
+
+    void statement(std::string_view text) {
+        std::string_view rest = trim(text);
+        // Labels, as many as lead the line.
+        for (;;) {
+            std::size_t i = 0;
+            while (i < rest.size() && is_symbol_char(rest[i])) ++i;
+            if (i == 0 || i >= rest.size() || rest[i] != ':') break;
+            const std::string_view name = rest.substr(0, i);
+            bool numeric = true;
+            for (char c : name) numeric = numeric && is_digit(c);
+            if (!numeric && is_digit(name.front())) {
+                error("bad label: " + std::string(name));
+            } else if (name != ".") {
+                define_label(name);
+            }
+            rest = trim(rest.substr(i + 1));
+        }
+        if (rest.empty()) return;
+        if (rest.front() == '#') {
+            const std::string word = lowered(rest.substr(0, 8));
+            if (word == "#include" &&
+                (rest.size() == 8 || is_blank(rest[8]) || rest[8] == '"' || rest[8] == '<'))
+                include(rest.substr(8));
+            return; // any other '#' line is a comment
+        }
+        std::size_t end = rest.front() == '.' ? 1 : 0;
+        while (end < rest.size() && is_symbol_char(rest[end])) ++end;
+        if (end == 0) {
+            error("bad statement: " + std::string(rest));
+            return;
+        }
+        const std::string_view first = rest.substr(0, end);
+        const std::string_view after = rest.substr(end);
+        const std::string_view after_trimmed = trim(after);
+        if (!after_trimmed.empty() && after_trimmed.front() == '=' &&
+            (after_trimmed.size() < 2 || after_trimmed[1] != '=')) {
+            assign(first, after_trimmed.substr(1));
+            return;
+        }
+        const std::string word = lowered(first);
+        if (first.front() == '.' && word != ".") {
+            directive(word, after);
+            return;
+        }
+        if (word == "local") {
+            if (!inside_macro()) error("local outside a macro");
+            return;
+        }
+        if (const auto macro = macros_.find(word); macro != macros_.end()) {
+            expand_macro(macro->second, after);
+            return;
+        }
+        // The mnemonic runs to the first blank or comma ("Swap.b,W0").
+        std::size_t m = 0;
+        while (m < rest.size() && !is_blank(rest[m]) && rest[m] != ',') ++m;
+        assemble_instruction(rest.substr(0, m), rest.substr(m));
+    }
+
+    void process_line(const std::string& raw, bool listable) {
+        if (recording_) {
+            record_macro_line(raw);
+            list_source(raw, listable, -1, 0, 0);
+            return;
+        }
+        const std::string_view text = strip_comment(raw);
+        const auto [word_text, operands] = split_statement(text);
+        const std::string word = lowered(word_text);
+        if (is_conditional_word(word)) {
+            conditional_directive(word, operands);
+            if (active() || options_.list_false_conditionals) list_source(raw, listable, -1, 0, 0);
+            return;
+        }
+        if (!active()) {
+            if (options_.list_false_conditionals) list_source(raw, listable, -1, 0, 0);
+            return;
+        }
+        const int before_section = current_;
+        const Section_state& s = section();
+        const std::size_t start =
+            s.code() ? (s.partial != 0 ? s.words.size() - 1 : s.words.size()) : s.bytes.size();
+        const std::uint32_t address = s.location();
+        statement(text);
+        list_source(raw, listable, before_section, start, address);
+    }
+
+    // ---- listing ----
+    void list_source(const std::string& raw, bool listable, int section_before, std::size_t start,
+                     std::uint32_t address) {
+        if (pass_ != 2 || !options_.listing || !listable || list_level_ < 0) return;
+        const int width = options_.listing_lhs_width < 1 ? 4 : options_.listing_lhs_width;
+        if (section_before < 0 || section_before != current_) {
+            listing_.push_back(listing_line(line_, false, 0, false, {}, width, raw));
+            return;
+        }
+        const Section_state& s = sections_[static_cast<std::size_t>(section_before)];
+        if (s.code()) {
+            const std::size_t end = s.words.size();
+            if (start >= end) {
+                listing_.push_back(listing_line(line_, false, 0, true, {}, width, raw));
+                return;
+            }
+            for (std::size_t i = start; i < end; ++i) {
+                const std::uint32_t w = s.words[i];
+                const std::uint8_t bytes[3] = {static_cast<std::uint8_t>(w),
+                                               static_cast<std::uint8_t>(w >> 8),
+                                               static_cast<std::uint8_t>(w >> 16)};
+                listing_.push_back(listing_line(line_, true, static_cast<std::uint32_t>(i * 2),
+                                                true, bytes, width, i == start ? raw : ""));
+            }
+            return;
+        }
+        const std::size_t end = s.bytes.size();
+        if (start >= end) {
+            listing_.push_back(listing_line(line_, false, 0, false, {}, width, raw));
+            return;
+        }
+        (void)address;
+        for (std::size_t i = start; i < end; i += static_cast<std::size_t>(width)) {
+            const std::size_t n = std::min(end - i, static_cast<std::size_t>(width));
+            listing_.push_back(listing_line(line_, true, static_cast<std::uint32_t>(i), false,
+                                            std::span<const std::uint8_t>(s.bytes.data() + i, n),
+                                            width, i == start ? raw : ""));
+        }
+    }
+
+    static bool hidden(const Symbol_entry& s) { return s.name.rfind(".L", 0) == 0 && !s.global; }
+
+    void list_symbols(std::vector<std::string>& out) const {
+        out.emplace_back();
+        out.emplace_back(listing_symbols_heading);
+        const std::string file = file_name_of(options_.source_name);
+        for (const Section_state& s : sections_)
+            out.push_back(listing_symbol_line("", 0, s.name, 0, s.name));
+        for (const Symbol_entry* s : symbols_in_order()) {
+            if (s->value.kind == Value::Kind::absolute)
+                out.push_back(listing_symbol_line(
+                    "", 0, "*ABS*", static_cast<std::uint32_t>(s->value.number), s->name));
+            else if (s->value.kind == Value::Kind::section_relative)
+                out.push_back(listing_symbol_line(
+                    file, s->line, sections_[static_cast<std::size_t>(s->value.section)].name,
+                    static_cast<std::uint32_t>(s->value.number), s->name));
+        }
+        out.emplace_back(listing_undefined_heading);
+        for (const Symbol_entry& s : symbols_)
+            if (s.defined_pass == 0 && (s.relocated || s.global || s.external))
+                out.push_back(s.name);
+    }
+
+    std::vector<const Symbol_entry*> symbols_in_order() const {
+        std::vector<const Symbol_entry*> ordered(static_cast<std::size_t>(definition_order_),
+                                                 nullptr);
+        for (const Symbol_entry& s : symbols_)
+            if (s.defined_pass > 0 && s.order >= 0 && !hidden(s))
+                ordered[static_cast<std::size_t>(s.order)] = &s;
+        std::erase(ordered, nullptr);
+        return ordered;
+    }
+
+    // ---- passes ----
+    void run_pass(int pass) {
+        pass_ = pass;
+        for (Section_state& s : sections_) s.clear();
+        if (sections_.empty()) open_section(".text", Section_type::code, std::nullopt, 1);
+        current_ = 0;
+        unique_sections_ = 0;
+        for (auto& [number, count] : local_counts_) count = 0;
+        macros_.clear();
+        recording_ = false;
+        expansions_ = 0;
+        local_names_ = 0;
+        conditionals_.clear();
+        frames_.clear();
+        ended_ = false;
+        instruction_count_ = 0;
+        file_folder_.clear();
+        debug_ = Debug_state{};
+        list_level_ = 0;
+
+        Frame main;
+        main.lines = main_lines_;
+        frames_.push_back(main);
+        while (!ended_ && !frames_.empty()) {
+            Frame& top = frames_.back();
+            if (top.next >= top.lines->size()) {
+                frames_.pop_back();
+                continue;
+            }
+            const std::size_t index = top.next++;
+            const bool in_main = frames_.size() == 1;
+            const bool listable = in_main || !top.is_macro || options_.list_macro_expansions;
+            line_ = in_main ? static_cast<int>(index) + 1 : top.top_line;
+            // The line outlives a frame that .exitm or an include pops.
+            const auto lines = top.lines;
+            process_line((*lines)[index], listable);
+        }
+        if (recording_) error("missing .endm");
+        if (!conditionals_.empty()) error("missing .endif");
+    }
+
+    // ---- the object ----
+    void build_object(Object& object) {
+        object.device = options_.device;
+        object.family = static_cast<std::uint8_t>(options_.family);
+        object.source_file = source_file_;
+        object.debug_records = std::move(debug_records_);
+        for (std::size_t i = 0; i < sections_.size(); ++i) {
+            const Section_state& s = sections_[i];
+            Section out;
+            out.name = s.name;
+            out.type = s.type;
+            out.absolute = s.absolute;
+            out.address = s.address;
+            out.alignment = s.alignment;
+            if (s.code()) {
+                out.size = static_cast<std::uint32_t>(s.words.size() * 2);
+                out.data.reserve(s.words.size() * 4);
+                for (std::uint32_t w : s.words)
+                    for (int b = 0; b < 4; ++b)
+                        out.data.push_back(b == 3 ? 0 : static_cast<std::uint8_t>(w >> (8 * b)));
+            } else if (s.type == Section_type::bss) {
+                out.size = s.bss_size;
+            } else {
+                out.size = static_cast<std::uint32_t>(s.bytes.size());
+                out.data = s.bytes;
+            }
+            object.sections.push_back(std::move(out));
+            Symbol sym;
+            sym.name = s.name;
+            sym.kind = Symbol_kind::section;
+            sym.section = static_cast<std::int32_t>(i);
+            object.symbols.push_back(std::move(sym));
+        }
+        for (const Symbol_entry* s : symbols_in_order()) {
+            Symbol sym;
+            sym.name = s->name;
+            sym.global = s->global;
+            sym.line = static_cast<std::uint32_t>(s->line);
+            if (s->value.kind == Value::Kind::absolute) {
+                sym.kind = Symbol_kind::absolute;
+            } else if (s->value.kind == Value::Kind::section_relative) {
+                sym.kind = Symbol_kind::defined;
+                sym.section = s->value.section;
+            } else {
+                continue; // an alias of an external: its relocations name the external
+            }
+            sym.value = static_cast<std::uint32_t>(s->value.number);
+            symbols_[static_cast<std::size_t>(&*s - symbols_.data())].object_index =
+                static_cast<int>(object.symbols.size());
+            object.symbols.push_back(std::move(sym));
+        }
+        for (Symbol_entry& s : symbols_) {
+            if (s.defined_pass != 0 || !(s.relocated || s.global || s.external)) continue;
+            Symbol sym;
+            sym.name = s.name;
+            sym.kind = Symbol_kind::undefined;
+            sym.global = true;
+            sym.line = static_cast<std::uint32_t>(s.line);
+            s.object_index = static_cast<int>(object.symbols.size());
+            object.symbols.push_back(std::move(sym));
+        }
+        for (std::size_t i = 0; i < sections_.size(); ++i) {
+            for (const auto& p : sections_[i].relocations) {
+                Relocation r;
+                r.type = p.type;
+                r.op = static_cast<Relocation_operator>(p.op);
+                r.offset = p.offset;
+                r.line = static_cast<std::uint32_t>(p.line);
+                r.addend = static_cast<std::int32_t>(p.target.number);
+                if (p.target.kind == Value::Kind::section_relative) {
+                    r.symbol = static_cast<std::uint32_t>(p.target.section);
+                } else {
+                    r.symbol = static_cast<std::uint32_t>(
+                        symbols_[static_cast<std::size_t>(p.target.symbol)].object_index);
+                }
+                object.sections[i].relocations.push_back(r);
+            }
+        }
+    }
+};
+
+} // namespace
+
+Assembly assemble(std::string_view source, const Assembler_options& options) {
+    return Assembler(source, options).run();
+}
+
+std::string error_line(const std::string& source_name, const Assembler_error& error) {
+    return source_name + ":" + std::to_string(error.line) + ": Error: " + error.text;
+}
+
+std::optional<std::string> read_include_from_disk(const std::string& name,
+                                                  const std::vector<std::string>& folders) {
+    const std::string wanted = native_separators(name);
+    for (const std::string& folder : folders) {
+        const std::string path = find_file_nocase(folder, wanted);
+        if (path.empty()) continue;
+        std::ifstream in(path, std::ios::binary);
+        if (!in) continue;
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    return std::nullopt;
+}
+
+} // namespace coff

@@ -1,0 +1,30 @@
+#pragma once
+// The lines of the assembler listing: source lines with their address and encoded bytes,
+// and the symbol table part.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace coff {
+
+// Column (1-based) where a symbol line's name starts; the back end's code-size reader
+// relies on it lying past column 30.
+constexpr std::size_t listing_symbol_name_column = 41;
+constexpr std::string_view listing_symbols_heading = "DEFINED SYMBOLS";
+constexpr std::string_view listing_undefined_heading = "UNDEFINED SYMBOLS";
+
+// "   4 000000  42 23 21     mov #0x1234, w2": line number, address (6 hex digits in code,
+// 4 in data), the bytes (at most bytes_per_line of them, in memory order), the source text.
+// line 0 leaves the number out (a continuation line). No address: a line without code.
+std::string listing_line(int line, bool has_address, std::uint32_t address, bool code,
+                         std::span<const std::uint8_t> bytes, int bytes_per_line,
+                         std::string_view source);
+
+// "            a.s:12  .text:00000040 __EOF", the name at listing_symbol_name_column. An
+// absolute symbol has no file position: "*ABS*:<value>".
+std::string listing_symbol_line(std::string_view file, int line, std::string_view section,
+                                std::uint32_t value, std::string_view name);
+
+} // namespace coff

@@ -1,0 +1,336 @@
+#include "tools/common/Object_file.h"
+
+#include <fstream>
+#include <iterator>
+#include <unordered_map>
+
+namespace coff {
+
+namespace {
+
+constexpr char magic[4] = {'Z', '2', '4', 'C'};
+constexpr std::uint16_t layout_version = 1;
+constexpr std::size_t file_header_size = 44;
+constexpr std::size_t section_header_size = 40;
+constexpr std::size_t relocation_size = 20;
+constexpr std::size_t symbol_size = 20;
+constexpr std::size_t debug_fixed_size = 32;
+
+class Writer {
+  public:
+    std::vector<std::uint8_t> bytes;
+
+    void u8(std::uint8_t v) { bytes.push_back(v); }
+    void u16(std::uint16_t v) {
+        u8(static_cast<std::uint8_t>(v));
+        u8(static_cast<std::uint8_t>(v >> 8));
+    }
+    void u32(std::uint32_t v) {
+        u16(static_cast<std::uint16_t>(v));
+        u16(static_cast<std::uint16_t>(v >> 16));
+    }
+    void i32(std::int32_t v) { u32(static_cast<std::uint32_t>(v)); }
+    void put32_at(std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    }
+};
+
+// One copy of each distinct text; offset 0 is the empty text.
+class String_table {
+  public:
+    String_table() { text_.push_back('\0'); }
+    std::uint32_t add(const std::string& s) {
+        if (s.empty()) return 0;
+        const auto found = offsets_.find(s);
+        if (found != offsets_.end()) return found->second;
+        const auto at = static_cast<std::uint32_t>(text_.size());
+        text_.insert(text_.end(), s.begin(), s.end());
+        text_.push_back('\0');
+        offsets_.emplace(s, at);
+        return at;
+    }
+    const std::vector<char>& text() const { return text_; }
+
+  private:
+    std::vector<char> text_;
+    std::unordered_map<std::string, std::uint32_t> offsets_;
+};
+
+class Reader {
+  public:
+    explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    bool ok = true;
+
+    std::uint8_t u8(std::size_t at) {
+        if (at >= bytes_.size()) {
+            ok = false;
+            return 0;
+        }
+        return bytes_[at];
+    }
+    std::uint16_t u16(std::size_t at) {
+        return static_cast<std::uint16_t>(u8(at) | u8(at + 1) << 8);
+    }
+    std::uint32_t u32(std::size_t at) {
+        return static_cast<std::uint32_t>(u16(at)) | static_cast<std::uint32_t>(u16(at + 2)) << 16;
+    }
+    std::int32_t i32(std::size_t at) { return static_cast<std::int32_t>(u32(at)); }
+    bool has(std::size_t at, std::size_t count) const {
+        return at <= bytes_.size() && count <= bytes_.size() - at;
+    }
+    std::span<const std::uint8_t> span(std::size_t at, std::size_t count) {
+        if (!has(at, count)) {
+            ok = false;
+            return {};
+        }
+        return bytes_.subspan(at, count);
+    }
+
+  private:
+    std::span<const std::uint8_t> bytes_;
+};
+
+} // namespace
+
+std::vector<std::uint8_t> write_object_bytes(const Object& object) {
+    String_table strings;
+    Writer w;
+    w.bytes.resize(file_header_size, 0);
+    for (int i = 0; i < 4; ++i)
+        w.bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(magic[i]);
+
+    // Section headers first, their offsets filled in once the data is laid out.
+    const std::size_t headers_at = w.bytes.size();
+    w.bytes.resize(headers_at + section_header_size * object.sections.size(), 0);
+    for (std::size_t i = 0; i < object.sections.size(); ++i) {
+        const Section& s = object.sections[i];
+        const std::size_t h = headers_at + i * section_header_size;
+        w.put32_at(h, strings.add(s.name));
+        w.bytes[h + 4] = static_cast<std::uint8_t>(s.type);
+        w.bytes[h + 5] = s.absolute ? 1 : 0;
+        w.put32_at(h + 8, s.address);
+        w.put32_at(h + 12, s.alignment);
+        w.put32_at(h + 16, s.size);
+        w.put32_at(h + 20, static_cast<std::uint32_t>(w.bytes.size()));
+        w.put32_at(h + 24, static_cast<std::uint32_t>(s.data.size()));
+        w.bytes.insert(w.bytes.end(), s.data.begin(), s.data.end());
+        w.put32_at(h + 28, static_cast<std::uint32_t>(w.bytes.size()));
+        w.put32_at(h + 32, static_cast<std::uint32_t>(s.relocations.size()));
+        for (const Relocation& r : s.relocations) {
+            w.u32(r.offset);
+            w.u32(r.symbol);
+            w.i32(r.addend);
+            w.u32(r.line);
+            w.u8(r.type);
+            w.u8(static_cast<std::uint8_t>(r.op));
+            w.u16(0);
+        }
+    }
+    const std::size_t symbols_at = w.bytes.size();
+    for (const Symbol& s : object.symbols) {
+        w.u32(strings.add(s.name));
+        w.u32(s.value);
+        w.i32(s.section);
+        w.u32(s.line);
+        w.u8(static_cast<std::uint8_t>(s.kind));
+        w.u8(s.global ? 1 : 0);
+        w.u16(0);
+    }
+    const std::size_t debug_at = w.bytes.size();
+    for (const Debug_record& d : object.debug_records) {
+        w.u32(strings.add(d.name));
+        w.i32(d.value);
+        w.i32(d.section);
+        w.i32(d.storage_class);
+        w.u32(d.type);
+        w.u32(d.size);
+        w.u32(d.line);
+        w.u32(static_cast<std::uint32_t>(d.dimensions.size()));
+        for (std::uint32_t dim : d.dimensions) w.u32(dim);
+    }
+    const std::uint32_t device = strings.add(object.device);
+    const std::uint32_t source = strings.add(object.source_file);
+    const std::size_t strings_at = w.bytes.size();
+    w.bytes.insert(w.bytes.end(), strings.text().begin(), strings.text().end());
+
+    w.bytes[4] = static_cast<std::uint8_t>(layout_version);
+    w.bytes[5] = static_cast<std::uint8_t>(layout_version >> 8);
+    w.bytes[6] = object.family;
+    w.put32_at(8, static_cast<std::uint32_t>(object.sections.size()));
+    w.put32_at(12, static_cast<std::uint32_t>(object.symbols.size()));
+    w.put32_at(16, static_cast<std::uint32_t>(object.debug_records.size()));
+    w.put32_at(20, device);
+    w.put32_at(24, source);
+    w.put32_at(28, static_cast<std::uint32_t>(symbols_at));
+    w.put32_at(32, static_cast<std::uint32_t>(debug_at));
+    w.put32_at(36, static_cast<std::uint32_t>(strings_at));
+    w.put32_at(40, static_cast<std::uint32_t>(strings.text().size()));
+    return w.bytes;
+}
+
+bool read_object_bytes(std::span<const std::uint8_t> bytes, Object& object, std::string& error) {
+    object = Object{};
+    Reader r(bytes);
+    if (!r.has(0, file_header_size) || bytes[0] != 'Z' || bytes[1] != '2' || bytes[2] != '4' ||
+        bytes[3] != 'C') {
+        error = "not an object file of this tool chain";
+        return false;
+    }
+    if (r.u16(4) != layout_version) {
+        error = "object file layout version " + std::to_string(r.u16(4)) + " is not known";
+        return false;
+    }
+    const std::uint32_t section_count = r.u32(8);
+    const std::uint32_t symbol_count = r.u32(12);
+    const std::uint32_t debug_count = r.u32(16);
+    const std::uint32_t strings_at = r.u32(36);
+    const std::uint32_t strings_size = r.u32(40);
+    const auto string_bytes = r.span(strings_at, strings_size);
+    if (!r.ok) {
+        error = "object file cut short (string table)";
+        return false;
+    }
+    bool strings_ok = true;
+    auto text_at = [&](std::uint32_t offset) {
+        if (offset >= string_bytes.size()) {
+            strings_ok = false;
+            return std::string();
+        }
+        std::string out;
+        for (std::size_t i = offset; i < string_bytes.size() && string_bytes[i] != 0; ++i)
+            out += static_cast<char>(string_bytes[i]);
+        return out;
+    };
+    object.family = r.u8(6);
+    object.device = text_at(r.u32(20));
+    object.source_file = text_at(r.u32(24));
+
+    if (!r.has(file_header_size, static_cast<std::size_t>(section_count) * section_header_size)) {
+        error = "object file cut short (section headers)";
+        return false;
+    }
+    for (std::uint32_t i = 0; i < section_count; ++i) {
+        const std::size_t h = file_header_size + i * section_header_size;
+        Section s;
+        s.name = text_at(r.u32(h));
+        const std::uint8_t type = r.u8(h + 4);
+        if (type > static_cast<std::uint8_t>(Section_type::eedata)) {
+            error = "bad section type " + std::to_string(type);
+            return false;
+        }
+        s.type = static_cast<Section_type>(type);
+        s.absolute = (r.u8(h + 5) & 1) != 0;
+        s.address = r.u32(h + 8);
+        s.alignment = r.u32(h + 12);
+        s.size = r.u32(h + 16);
+        const auto data = r.span(r.u32(h + 20), r.u32(h + 24));
+        s.data.assign(data.begin(), data.end());
+        const std::uint32_t relocs_at = r.u32(h + 28);
+        const std::uint32_t reloc_count = r.u32(h + 32);
+        if (!r.ok || !r.has(relocs_at, static_cast<std::size_t>(reloc_count) * relocation_size)) {
+            error = "object file cut short (section " + s.name + ")";
+            return false;
+        }
+        for (std::uint32_t k = 0; k < reloc_count; ++k) {
+            const std::size_t at = relocs_at + k * relocation_size;
+            Relocation rel;
+            rel.offset = r.u32(at);
+            rel.symbol = r.u32(at + 4);
+            rel.addend = r.i32(at + 8);
+            rel.line = r.u32(at + 12);
+            rel.type = r.u8(at + 16);
+            rel.op = static_cast<Relocation_operator>(r.u8(at + 17));
+            if (rel.symbol >= symbol_count) {
+                error = "relocation names symbol " + std::to_string(rel.symbol) + " of " +
+                        std::to_string(symbol_count);
+                return false;
+            }
+            s.relocations.push_back(rel);
+        }
+        object.sections.push_back(std::move(s));
+    }
+    const std::uint32_t symbols_at = r.u32(28);
+    if (!r.has(symbols_at, static_cast<std::size_t>(symbol_count) * symbol_size)) {
+        error = "object file cut short (symbol table)";
+        return false;
+    }
+    for (std::uint32_t i = 0; i < symbol_count; ++i) {
+        const std::size_t at = symbols_at + i * symbol_size;
+        Symbol s;
+        s.name = text_at(r.u32(at));
+        s.value = r.u32(at + 4);
+        s.section = r.i32(at + 8);
+        s.line = r.u32(at + 12);
+        const std::uint8_t kind = r.u8(at + 16);
+        if (kind > static_cast<std::uint8_t>(Symbol_kind::section)) {
+            error = "bad symbol kind " + std::to_string(kind);
+            return false;
+        }
+        s.kind = static_cast<Symbol_kind>(kind);
+        s.global = r.u8(at + 17) != 0;
+        if ((s.kind == Symbol_kind::defined || s.kind == Symbol_kind::section) &&
+            (s.section < 0 || static_cast<std::uint32_t>(s.section) >= section_count)) {
+            error = "symbol " + s.name + " names a section that is not there";
+            return false;
+        }
+        object.symbols.push_back(std::move(s));
+    }
+    std::size_t at = r.u32(32);
+    for (std::uint32_t i = 0; i < debug_count; ++i) {
+        if (!r.has(at, debug_fixed_size)) {
+            error = "object file cut short (debug records)";
+            return false;
+        }
+        Debug_record d;
+        d.name = text_at(r.u32(at));
+        d.value = r.i32(at + 4);
+        d.section = r.i32(at + 8);
+        d.storage_class = r.i32(at + 12);
+        d.type = r.u32(at + 16);
+        d.size = r.u32(at + 20);
+        d.line = r.u32(at + 24);
+        const std::uint32_t dims = r.u32(at + 28);
+        at += debug_fixed_size;
+        if (!r.has(at, static_cast<std::size_t>(dims) * 4)) {
+            error = "object file cut short (debug records)";
+            return false;
+        }
+        for (std::uint32_t k = 0; k < dims; ++k, at += 4) d.dimensions.push_back(r.u32(at));
+        object.debug_records.push_back(std::move(d));
+    }
+    if (!r.ok || !strings_ok) {
+        error = "object file damaged (a name lies outside the string table)";
+        return false;
+    }
+    return true;
+}
+
+bool write_object_file(const std::string& path, const Object& object, std::string& error) {
+    const std::vector<std::uint8_t> bytes = write_object_bytes(object);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        error = "cannot write " + path;
+        return false;
+    }
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+bool read_object_file(const std::string& path, Object& object, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path;
+        return false;
+    }
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
+    return read_object_bytes(bytes, object, error);
+}
+
+} // namespace coff
