@@ -569,6 +569,7 @@ void control_rows(Table& t) {
     t.add("reset", top(0b1111'1110, 8));
     t.add("pwrsav #1", top(0b1111'1110'0100, 12) | 1);
     t.add("PwrSav #0", 0xFE4000);
+    t.add("Sleep", top(0b1111'1110'0100, 12)); // as the library writes it: PWRSAV #0
     t.add("disi #16383", top(0b1111'1100'00, 10) | 16383);
     t.add("Disi #0", 0xFC0000);
 }

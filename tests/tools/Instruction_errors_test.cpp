@@ -131,7 +131,7 @@ TEST(InstructionErrors, BadRegisters) {
 TEST(InstructionErrors, UnknownMnemonicsAndSizeSuffixes) {
     expect_errors({
         {"frob w0", "unknown instruction: frob"},
-        {"Sleep", "unknown instruction: Sleep"},
+        {"Sleep #1", "invalid operands for Sleep"},
         {"add.q w0, w1, w2", "unknown instruction: add.q"},
         {"movw w0, w1", "unknown instruction: movw"},
         {"goto.b start", "size suffix not allowed: goto.b"},

@@ -358,6 +358,8 @@ std::vector<Instruction_form> build_table() {
     add(Row("clrwdt", N, {}, 0xFE6000, {}));
     add(Row("reset", N, {}, 0xFE0000, {}));
     add(Row("pwrsav", N, {lit}, 0xFE4000, {V(K::lit1, 0)}));
+    // The library's sleep routines write "Sleep": the power-saving sleep, PWRSAV #0.
+    add(Row("sleep", N, {}, 0xFE4000, {}).alias());
     add(Row("disi", N, {lit}, 0xFC0000, {V(K::lit14, 0)}));
 
     // The DSP engine (dsPIC33F). MAC-class layout: 1100 0mmm A?xx yyii iijj jjaa.
