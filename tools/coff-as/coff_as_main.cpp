@@ -5,7 +5,7 @@
 // Errors go to standard error as "a.s:<line>: Error: <text>"; the exit status is 1 then.
 
 #include "platform/Paths.h"
-#include "tools/coff-as/Command_line.h"
+#include "tools/common/As_command_line.h"
 #include "tools/common/Assembler.h"
 
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "tools/coff-as/Command_line.h"
+#include "tools/common/As_command_line.h"
 
 #include "platform/Paths.h"
 

@@ -1,0 +1,134 @@
+#include "Assembler_fixture.h"
+#include "support/Temp_folder.h"
+#include "tools/common/Object_file.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+coff::Object sample_object() {
+    const coff::Assembly a = assemble_lines({
+        ".file \"/work/prog.bas\"",
+        " .text",
+        " .global main",
+        "main: call ext_fn",
+        " mov #psvpage(tab), w0",
+        " .section .const, psv, align(2)",
+        "tab: .word 0x1234",
+        " .section .bss_0x0800,address(0x0800),bss",
+        "v: .space 4",
+        ".def v",
+        " .val v",
+        " .scl 2",
+        " .dim 2",
+        ".endef",
+        ".equ K, 0x12345",
+    });
+    EXPECT_TRUE(a.ok());
+    coff::Object object = a.object;
+    object.device = "33FJ128GP706";
+    return object;
+}
+
+void expect_same(const coff::Object& a, const coff::Object& b) {
+    EXPECT_EQ(a.device, b.device);
+    EXPECT_EQ(a.family, b.family);
+    EXPECT_EQ(a.source_file, b.source_file);
+    ASSERT_EQ(a.sections.size(), b.sections.size());
+    for (std::size_t i = 0; i < a.sections.size(); ++i) {
+        const coff::Section& x = a.sections[i];
+        const coff::Section& y = b.sections[i];
+        EXPECT_EQ(x.name, y.name);
+        EXPECT_EQ(x.type, y.type);
+        EXPECT_EQ(x.absolute, y.absolute);
+        EXPECT_EQ(x.address, y.address);
+        EXPECT_EQ(x.alignment, y.alignment);
+        EXPECT_EQ(x.size, y.size);
+        EXPECT_EQ(x.data, y.data);
+        ASSERT_EQ(x.relocations.size(), y.relocations.size());
+        for (std::size_t k = 0; k < x.relocations.size(); ++k) {
+            EXPECT_EQ(x.relocations[k].type, y.relocations[k].type);
+            EXPECT_EQ(x.relocations[k].op, y.relocations[k].op);
+            EXPECT_EQ(x.relocations[k].offset, y.relocations[k].offset);
+            EXPECT_EQ(x.relocations[k].symbol, y.relocations[k].symbol);
+            EXPECT_EQ(x.relocations[k].addend, y.relocations[k].addend);
+            EXPECT_EQ(x.relocations[k].line, y.relocations[k].line);
+        }
+    }
+    ASSERT_EQ(a.symbols.size(), b.symbols.size());
+    for (std::size_t i = 0; i < a.symbols.size(); ++i) {
+        EXPECT_EQ(a.symbols[i].name, b.symbols[i].name);
+        EXPECT_EQ(a.symbols[i].kind, b.symbols[i].kind);
+        EXPECT_EQ(a.symbols[i].global, b.symbols[i].global);
+        EXPECT_EQ(a.symbols[i].section, b.symbols[i].section);
+        EXPECT_EQ(a.symbols[i].value, b.symbols[i].value);
+        EXPECT_EQ(a.symbols[i].line, b.symbols[i].line);
+    }
+    ASSERT_EQ(a.debug_records.size(), b.debug_records.size());
+    for (std::size_t i = 0; i < a.debug_records.size(); ++i) {
+        EXPECT_EQ(a.debug_records[i].name, b.debug_records[i].name);
+        EXPECT_EQ(a.debug_records[i].value, b.debug_records[i].value);
+        EXPECT_EQ(a.debug_records[i].section, b.debug_records[i].section);
+        EXPECT_EQ(a.debug_records[i].storage_class, b.debug_records[i].storage_class);
+        EXPECT_EQ(a.debug_records[i].dimensions, b.debug_records[i].dimensions);
+    }
+}
+
+TEST(ObjectFile, RoundTripKeepsEverything) {
+    const coff::Object object = sample_object();
+    ASSERT_EQ(object.sections.size(), 3u);
+    EXPECT_EQ(object.sections[1].alignment, 2u);
+    EXPECT_TRUE(object.sections[2].absolute);
+    EXPECT_EQ(object.sections[2].address, 0x0800u);
+    EXPECT_EQ(object.sections[0].relocations.size(), 2u);
+    EXPECT_EQ(object.source_file, "/work/prog.bas");
+
+    const std::vector<std::uint8_t> bytes = coff::write_object_bytes(object);
+    coff::Object back;
+    std::string error;
+    ASSERT_TRUE(coff::read_object_bytes(bytes, back, error)) << error;
+    expect_same(object, back);
+
+    Temp_folder folder("coffas_obj");
+    const std::string path = (folder.path() / "a.o").string();
+    ASSERT_TRUE(coff::write_object_file(path, object, error)) << error;
+    coff::Object from_file;
+    ASSERT_TRUE(coff::read_object_file(path, from_file, error)) << error;
+    expect_same(object, from_file);
+}
+
+TEST(ObjectFile, HeaderLayoutIsLittleEndianWithItsMagic) {
+    const coff::Object object = sample_object();
+    const std::vector<std::uint8_t> bytes = coff::write_object_bytes(object);
+    ASSERT_GE(bytes.size(), 44u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "Z24C");
+    EXPECT_EQ(bytes[4], 1); // layout version
+    EXPECT_EQ(bytes[8], object.sections.size());
+    EXPECT_EQ(bytes[12], object.symbols.size());
+    // The first section header: .text, code, its data right after the headers.
+    const std::size_t headers_end = 44 + 40 * object.sections.size();
+    EXPECT_EQ(bytes[44 + 4], static_cast<std::uint8_t>(coff::Section_type::code));
+    EXPECT_EQ(bytes[44 + 20] | bytes[44 + 21] << 8, static_cast<int>(headers_end));
+    // The call's first word, low byte first, then the phantom zero.
+    EXPECT_EQ(bytes[headers_end + 2], 0x02);
+    EXPECT_EQ(bytes[headers_end + 3], 0x00);
+}
+
+TEST(ObjectFile, DamagedBytesAreRefused) {
+    const std::vector<std::uint8_t> bytes = coff::write_object_bytes(sample_object());
+    coff::Object back;
+    std::string error;
+    EXPECT_FALSE(coff::read_object_bytes(std::vector<std::uint8_t>{'Z', '2'}, back, error));
+    EXPECT_EQ(error, "not an object file of this tool chain");
+    // Cut short anywhere after the header: refused, never read past the end.
+    for (std::size_t cut : {std::size_t{44}, std::size_t{60}, bytes.size() / 2, bytes.size() - 1}) {
+        std::vector<std::uint8_t> part(bytes.begin(), bytes.begin() + static_cast<long>(cut));
+        EXPECT_FALSE(coff::read_object_bytes(part, back, error)) << cut;
+    }
+    std::vector<std::uint8_t> version = bytes;
+    version[4] = 9;
+    EXPECT_FALSE(coff::read_object_bytes(version, back, error));
+    EXPECT_EQ(error, "object file layout version 9 is not known");
+}
+
+} // namespace
