@@ -498,4 +498,14 @@ TEST(Assembler, ConditionNamesWinOverSymbolsOfTheSameName) {
     EXPECT_EQ(words[2], branch(bra_c, 0));
 }
 
+TEST(Assembler, BranchToAnAbsoluteAddressNeedsAnAbsoluteSection) {
+    EXPECT_EQ(error_lines(assemble_lines({" nop", " bra 0x100"})),
+              (std::vector<std::string>{
+                  "a.s:2: Error: branch to an absolute address from a relocatable section"}));
+    const coff::Assembly a =
+        assemble_lines({" .section boot, code, address(0x100)", " nop", " bra 0x100"});
+    ASSERT_TRUE(a.ok()) << error_lines(a)[0];
+    EXPECT_EQ(program_words(section_named(a, "boot")), (Words{nop, branch(bra, -2)}));
+}
+
 } // namespace

@@ -401,7 +401,7 @@ class Assembler final : public Expression_context {
                     continue;
                 }
                 const Evaluation e =
-                    evaluate(attribute.substr(paren + 1, attribute.size() - paren - 2));
+                    evaluate(attribute.substr(paren + 1, attribute.size() - paren - 2), true);
                 if (!e.ok() || !e.value.is_absolute()) {
                     error("section attribute needs a constant: " + std::string(attribute));
                     continue;
@@ -571,6 +571,25 @@ class Assembler final : public Expression_context {
         if (!encoding.ok()) {
             error(encoding.error);
             return 0;
+        }
+        // A branch counts words from its own address, which is only known here in an
+        // absolute section: an absolute target elsewhere would come out wrong.
+        if (!s.absolute && encoding.form != nullptr) {
+            for (const isa::Field& field : encoding.form->encoding_fields()) {
+                const bool branch =
+                    field.kind == isa::Field_kind::branch16 || field.kind == isa::Field_kind::do16;
+                // The encoder drops the empty operand of "Swap.b,W0" before counting.
+                const std::size_t skipped =
+                    list.operands.size() > 1 &&
+                            list.operands.front().kind == isa::Operand_kind::empty
+                        ? 1
+                        : 0;
+                const std::size_t index = field.operand + skipped;
+                if (branch && index < list.operands.size() && list.operands[index].value.known) {
+                    error("branch to an absolute address from a relocatable section");
+                    return encoding.word_count;
+                }
+            }
         }
         for (const isa::Fixup& fixup : encoding.fixups) {
             if (fixup.tag < 0 || static_cast<std::size_t>(fixup.tag) >= pending_.size()) continue;
