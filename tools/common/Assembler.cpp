@@ -849,6 +849,10 @@ class Assembler final : public Expression_context {
         v.section = current_;
         v.number = s.location();
         if (is_digit(name.front())) {
+            if (name.size() > 9) {
+                error("local label number too long: " + std::string(name));
+                return;
+            }
             std::int64_t number = 0;
             for (char c : name) number = number * 10 + (c - '0');
             auto& definitions = local_definitions_[number];
@@ -1523,6 +1527,7 @@ class Assembler final : public Expression_context {
         file_folder_.clear();
         debug_ = Debug_state{};
         list_level_ = 0;
+        if (pass == 2 && options_.listing) listing_.reserve(main_lines_->size() + 64);
 
         Frame main;
         main.lines = main_lines_;
