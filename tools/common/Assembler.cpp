@@ -250,8 +250,9 @@ class Assembler final : public Expression_context {
             }
             return definitions[count - 1];
         }
-        if (count < definitions.size()) return definitions[count];
-        if (pass_ == 1) {
+        // A conditional reads only what lies above it, in both passes alike.
+        if (count < definitions.size() && !strict_) return definitions[count];
+        if (pass_ == 1 || strict_) {
             Value v;
             v.kind = Value::Kind::unknown;
             return v;
