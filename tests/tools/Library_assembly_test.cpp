@@ -25,6 +25,9 @@ TEST_F(LibraryAssembly, EachDeviceAndSomeSettingsAssembleWithoutError) {
     const Lines settings = {"    Declare Watchdog = On", "    Declare Xtal = 20",
                             "    Dim A As Byte", "    Stop"};
     const Lines core_off = {"    Declare Library_Core = Off", "    Dim A As Byte", "    Stop"};
+    // The macro-interface words bring the register include file and its conversion macros.
+    const Lines macro_words = {"    Dim T As Word", "    Dim B As Byte", "    NUM_WORD 5, T",
+                               "    WORD_BYTE T, B", "    BYTE_WREG B",  "    Stop"};
     const Program_case cases[] = {
         {"24FJ64GA002", isa::Family::pic24f, plain},
         {"24HJ128GP502", isa::Family::pic24h, plain},
@@ -32,6 +35,7 @@ TEST_F(LibraryAssembly, EachDeviceAndSomeSettingsAssembleWithoutError) {
         {"24FJ64GA002", isa::Family::pic24f, settings},
         {"33FJ128GP802", isa::Family::dspic33f, settings},
         {"24HJ128GP502", isa::Family::pic24h, core_off},
+        {"24FJ64GA002", isa::Family::pic24f, macro_words},
     };
     for (const Program_case& c : cases) {
         prepare(c.device);
