@@ -157,6 +157,7 @@ std::vector<std::uint8_t> write_object_bytes(const Object& object) {
     w.bytes[4] = static_cast<std::uint8_t>(layout_version);
     w.bytes[5] = static_cast<std::uint8_t>(layout_version >> 8);
     w.bytes[6] = object.family;
+    w.bytes[7] = object.image ? 1 : 0;
     w.put32_at(8, static_cast<std::uint32_t>(object.sections.size()));
     w.put32_at(12, static_cast<std::uint32_t>(object.symbols.size()));
     w.put32_at(16, static_cast<std::uint32_t>(object.debug_records.size()));
@@ -203,6 +204,7 @@ bool read_object_bytes(std::span<const std::uint8_t> bytes, Object& object, std:
         return out;
     };
     object.family = r.u8(6);
+    object.image = (r.u8(7) & 1) != 0;
     object.device = text_at(r.u32(20));
     object.source_file = text_at(r.u32(24));
 

@@ -88,6 +88,7 @@ struct Debug_record {
 struct Object {
     std::string device;      // as given to -p
     std::uint8_t family = 0; // isa::Family
+    bool image = false;      // linked by coff-ld: every section absolute, no relocations
     std::string source_file; // from .file
     std::vector<Section> sections;
     std::vector<Symbol> symbols;
