@@ -202,10 +202,10 @@ TEST(Linker, ErrorsNameTheSourceLine) {
     {
         const coff::Link_result r =
             link_lines({" .text", "__reset:", " nop", " .section one, code, address(0x400)", " nop",
-                        " nop", " .section two, code, address(0x402)", " nop"});
+                        " nop", " .section two, code, address(0x402)", "second:", " nop"});
         ASSERT_EQ(r.errors.size(), 1u);
-        EXPECT_NE(r.errors[0].find("section `two' at 0x000402 overlaps section `one'"),
-                  std::string::npos)
+        EXPECT_EQ(r.errors[0].rfind("a.s:8: section `two' at 0x000402 overlaps section `one'", 0),
+                  0u)
             << r.errors[0];
     }
     {
@@ -213,9 +213,7 @@ TEST(Linker, ErrorsNameTheSourceLine) {
         const coff::Link_result r =
             link_lines({" .text", "__reset:", " nop", " .bss", "big: .space 0x2002"});
         ASSERT_EQ(r.errors.size(), 1u);
-        EXPECT_NE(r.errors[0].find("section `.bss' will not fit in region `data'"),
-                  std::string::npos)
-            << r.errors[0];
+        EXPECT_EQ(r.errors[0], "a.s:5: section `.bss' will not fit in region `data'");
     }
     {
         // A second word in a configuration section runs past its one-word region.

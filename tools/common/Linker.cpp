@@ -380,6 +380,7 @@ class Linker {
             if (s.kind == Symbol_kind::section && s.section >= 0 &&
                 static_cast<std::size_t>(s.section) < work_.size())
                 work_[static_cast<std::size_t>(s.section)].line = s.line;
+        lines_from_labels_and_relocations();
         symbols_ = object_.symbols;
         add_default_handler_when_needed();
         make_special_sections();
@@ -415,6 +416,23 @@ class Linker {
         const std::string full = line_text + text;
         if (std::find(result_.errors.begin(), result_.errors.end(), full) == result_.errors.end())
             result_.errors.push_back(full);
+    }
+
+    // The object keeps no line for a section's opening: its first label, else its first
+    // relocation, names the source line in its messages.
+    void lines_from_labels_and_relocations() {
+        for (std::size_t i = 0; i < object_.sections.size(); ++i) {
+            Work_section& w = work_[i];
+            if (w.line != 0) continue;
+            std::uint32_t first = 0;
+            for (const Symbol& s : object_.symbols)
+                if (s.kind == Symbol_kind::defined && s.section == static_cast<std::int32_t>(i) &&
+                    s.line != 0 && (first == 0 || s.line < first))
+                    first = s.line;
+            for (const Relocation& r : w.section.relocations)
+                if (first == 0 && r.line != 0) first = r.line;
+            w.line = first;
+        }
     }
 
     bool defined_in_object(const std::string& name) const {
