@@ -196,6 +196,19 @@ TEST(Linker, ErrorsNameTheSourceLine) {
         EXPECT_EQ(r.errors, Lines{"a.s:4: undefined reference to `foo'"});
     }
     {
+        // The assembler refuses this for the symbols it knows; the linker checks it again.
+        coff::Assembly a =
+            assemble_lines({" .bss", "cell: .space 2", " .text", "__reset:", " mov #cell, w0"});
+        ASSERT_TRUE(a.ok());
+        for (coff::Section& s : a.object.sections)
+            for (coff::Relocation& reloc : s.relocations)
+                reloc.op = coff::Relocation_operator::tblpage;
+        const coff::Link_result r =
+            coff::link_object(a.object, device_script("24FJ64GA002"), coff::Linker_options{});
+        EXPECT_EQ(r.errors, Lines{"a.s:5: table or PSV operator applied to the data memory "
+                                  "symbol `.bss'"});
+    }
+    {
         const coff::Link_result r = link_lines({" .text", " nop"});
         EXPECT_EQ(r.errors, Lines{"coff-ld: undefined reference to `__reset'"});
     }

@@ -762,6 +762,16 @@ class Linker {
         } else {
             target = symbol_address_[r.symbol];
         }
+        const bool table_operator =
+            r.op == Relocation_operator::tbloffset || r.op == Relocation_operator::tblpage ||
+            r.op == Relocation_operator::psvoffset || r.op == Relocation_operator::psvpage;
+        if (table_operator && s.kind != Symbol_kind::undefined && s.section >= 0 &&
+            static_cast<std::size_t>(s.section) < work_.size() &&
+            work_[static_cast<std::size_t>(s.section)].data_memory) {
+            // A data address has no program-memory page or offset.
+            error(line, "table or PSV operator applied to the data memory symbol `" + s.name + "'");
+            return;
+        }
         target += r.addend;
         std::int64_t value = 0;
         if (!operator_value(r, target, value, line)) return;
