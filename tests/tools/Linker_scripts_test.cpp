@@ -26,7 +26,9 @@ struct Facts {
 };
 
 Facts read_facts(const std::string& device) {
-    std::istringstream in(file_text("/work/shared/devices/facts/" + device + ".txt"));
+    // The facts lie beside the repository, as the device files test finds them.
+    std::istringstream in(
+        file_text(std::string(ZENT_SOURCE_ROOT) + "/../shared/devices/facts/" + device + ".txt"));
     Facts facts;
     std::string line, part;
     while (std::getline(in, line)) {
@@ -79,7 +81,7 @@ TEST(LinkerScripts, EachDeviceScriptMatchesItsFacts) {
     for (const auto& [facts_name, device] : devices) {
         SCOPED_TRACE(device);
         const Facts facts = read_facts(facts_name);
-        if (facts.vectors.empty()) GTEST_SKIP() << "the device facts are not at hand";
+        ASSERT_FALSE(facts.vectors.empty()) << "the device facts are not at hand";
         coff::Linker_script script;
         std::string error;
         ASSERT_TRUE(coff::parse_linker_script(
