@@ -3,6 +3,7 @@
 
 #include "Assembler_fixture.h"
 #include "support/Compile_fixture.h"
+#include "tools/common/Hex_file.h"
 #include "tools/common/Linker.h"
 
 #include <gtest/gtest.h>
@@ -274,6 +275,24 @@ TEST_F(LinkerCompiled, ACompiledProgramLinksForEachDevice) {
         EXPECT_TRUE(r.ok()) << device << ::testing::PrintToString(r.errors);
         const std::uint32_t reset = address_of(r.image, "__reset");
         EXPECT_EQ(word_at(r.image, 0), 0x040000u | (reset & 0xFFFE)) << device;
+        // Converted to HEX and read back, every program word of the image stands at its
+        // address: the reset goto, the vectors, the code and the configuration words.
+        std::vector<coff::Hex_block> blocks;
+        std::string hex_error;
+        ASSERT_TRUE(coff::image_hex_blocks(r.image, blocks, hex_error)) << hex_error;
+        std::string hex_text;
+        for (const std::string& line : coff::hex_lines(blocks)) hex_text += line + "\n";
+        coff::Hex_bytes hex;
+        ASSERT_TRUE(coff::read_hex_text(hex_text, hex, hex_error)) << hex_error;
+        std::size_t words_checked = 0;
+        for (const coff::Section& s : r.image.sections) {
+            if (s.type != coff::Section_type::code) continue;
+            for (std::uint32_t offset = 0; offset < s.size; offset += 2, ++words_checked)
+                ASSERT_EQ(coff::program_word(hex, s.address + offset),
+                          word_at(r.image, s.address + offset))
+                    << device << " " << s.name << " +" << offset;
+        }
+        EXPECT_GT(words_checked, 100u) << device;
         // Written and read back, the image keeps its mark and its sections.
         const std::vector<std::uint8_t> bytes = coff::write_object_bytes(r.image);
         coff::Object back;
