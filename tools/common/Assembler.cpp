@@ -1616,7 +1616,7 @@ class Assembler final : public Expression_context {
             for (const auto& p : sections_[i].relocations) {
                 Relocation r;
                 r.type = p.type;
-                r.op = static_cast<Relocation_operator>(p.op);
+                r.op = p.op;
                 r.offset = p.offset;
                 r.line = static_cast<std::uint32_t>(p.line);
                 r.addend = static_cast<std::int32_t>(p.target.number);

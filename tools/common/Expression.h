@@ -7,21 +7,16 @@
 // reference on the first pass). Arithmetic follows the GNU rules: only + and - take
 // relocatable operands. Integers wrap at 32 bits, so 4294967295 and -1 are one value.
 
+#include "tools/common/Object_file.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace coff {
 
-enum class Special_operator : std::uint8_t {
-    none,
-    tbloffset,
-    tblpage,
-    psvoffset,
-    psvpage,
-    handle,
-    paddr
-};
+// The special operators are the relocation operators the object file carries.
+using Special_operator = Relocation_operator;
 
 struct Value {
     enum class Kind : std::uint8_t { absolute, section_relative, external, unknown };

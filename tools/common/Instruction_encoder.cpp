@@ -1,20 +1,12 @@
 #include "tools/common/Instruction_encoder.h"
 
+#include "platform/Letter_case.h"
+
 #include <optional>
 
 namespace isa {
 
 namespace {
-
-char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = lower(c);
-    return out;
-}
 
 bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -29,7 +21,7 @@ std::string_view trim(std::string_view text) {
 // "w0".."w15" in any case; "wreg" is W0, flagged.
 std::optional<int> register_named(std::string_view text, bool& wreg) {
     wreg = false;
-    const std::string name = lowered(trim(text));
+    const std::string name = to_lower_ascii(trim(text));
     if (name == "wreg") {
         wreg = true;
         return 0;
@@ -561,7 +553,7 @@ Operand parse_operand(std::string_view text, const Expression_reader& read, std:
         attach_symbol_reading(op, text, read);
         return op;
     }
-    const std::string name = lowered(text);
+    const std::string name = to_lower_ascii(text);
     if (name == "a" || name == "b") {
         op.kind = Operand_kind::accumulator;
         op.accumulator = name == "b" ? 1 : 0;
@@ -581,7 +573,7 @@ Operand_list parse_operands(std::string_view mnemonic, std::string_view text,
     if (trim(text).empty()) return list;
     std::vector<std::string_view> pieces = split_at_commas(text);
     // "Bra NZ 1b": a condition word, a blank and the target.
-    const std::string m = lowered(mnemonic);
+    const std::string m = to_lower_ascii(mnemonic);
     if (m == "bra" && !pieces.empty()) {
         const std::string_view first = trim(pieces.front());
         const std::size_t blank = first.find_first_of(" \t");
@@ -602,7 +594,7 @@ Operand_list parse_operands(std::string_view mnemonic, std::string_view text,
 Encoding encode(std::string_view mnemonic, std::span<const Operand> operands, Family family,
                 std::uint32_t address) {
     Encoding out;
-    const std::string name = lowered(trim(mnemonic));
+    const std::string name = to_lower_ascii(trim(mnemonic));
     std::uint8_t size = size_none;
     const auto rows = rows_for(name, size);
     if (rows.empty()) {

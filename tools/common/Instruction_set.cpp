@@ -1,5 +1,7 @@
 #include "tools/common/Instruction_set.h"
 
+#include "platform/Letter_case.h"
+
 #include <initializer_list>
 #include <string>
 #include <unordered_map>
@@ -437,16 +439,6 @@ const std::unordered_map<std::string_view, std::vector<std::size_t>>& index() {
     return positions;
 }
 
-char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = lower(c);
-    return out;
-}
-
 } // namespace
 
 std::span<const Instruction_form> instruction_forms() {
@@ -456,7 +448,7 @@ std::span<const Instruction_form> instruction_forms() {
 std::vector<const Instruction_form*> forms_named(std::string_view mnemonic) {
     std::vector<const Instruction_form*> found;
     const auto& map = index();
-    const auto it = map.find(lowered(mnemonic));
+    const auto it = map.find(to_lower_ascii(mnemonic));
     if (it == map.end()) return found;
     for (std::size_t i : it->second) found.push_back(&table()[i]);
     return found;
@@ -476,7 +468,7 @@ bool available_on(const Instruction_form& form, Family family) {
 
 std::optional<Family> family_of_device(std::string_view device) {
     if (device.size() < 3) return std::nullopt;
-    const std::string start = lowered(device.substr(0, 3));
+    const std::string start = to_lower_ascii(device.substr(0, 3));
     if (start == "24f") return Family::pic24f;
     if (start == "24h") return Family::pic24h;
     if (start == "33f") return Family::dspic33f;
@@ -494,7 +486,7 @@ std::optional<Condition> condition_named(std::string_view name) {
         {"oa", Condition::oa},   {"ob", Condition::ob},  {"sa", Condition::sa},
         {"sb", Condition::sb},
     };
-    const auto it = names.find(lowered(name));
+    const auto it = names.find(to_lower_ascii(name));
     if (it == names.end()) return std::nullopt;
     return it->second;
 }

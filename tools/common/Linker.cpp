@@ -1,5 +1,6 @@
 #include "tools/common/Linker.h"
 
+#include "tools/common/Expression.h"
 #include "tools/common/Instruction_encoder.h"
 
 #include <algorithm>
@@ -704,16 +705,10 @@ class Linker {
             value = target;
             return true;
         case Relocation_operator::tbloffset:
-            value = target & 0xFFFF;
-            return true;
         case Relocation_operator::tblpage:
-            value = (target >> 16) & 0xFF;
-            return true;
         case Relocation_operator::psvoffset:
-            value = (target & 0x7FFF) | 0x8000;
-            return true;
         case Relocation_operator::psvpage:
-            value = (target >> 15) & 0xFF;
+            value = apply_special_operator(r.op, target);
             return true;
         case Relocation_operator::handle:
             // Without a jump table a handle is the address itself, which must fit 16 bits.
