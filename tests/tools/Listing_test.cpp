@@ -109,4 +109,42 @@ TEST(Listing, NolistAndFalseConditionalsAreLeftOut) {
     EXPECT_EQ(code.back().substr(0, 12), "   8 000004 ");
 }
 
+TEST(Listing, SourceLinesReadBackAsWritten) {
+    const std::uint8_t word[] = {0x42, 0x23, 0x21};
+    struct Case {
+        int line;
+        bool has_address;
+        std::uint32_t address;
+        bool code;
+        int width;
+        const char* source;
+    };
+    const Case cases[] = {
+        {4, true, 0x1e, true, 5, "        Nop"},
+        {646, true, 0x22, true, 5, ""},
+        {0, true, 0x24, true, 5, ""},              // continuation without a number
+        {12345, true, 0xabcd02, true, 5, "x: nop"}, // the number widens every column after it
+        {7, true, 0x10, false, 4, "msg: .ascii \"ab\""},
+        {6, false, 0, false, 5, ".file \"prog.bas\""},
+        {9, false, 0, false, 5, "; rd_i000001_f001_000011_p000016,0 mkr$ in [prog.bas] goto main"},
+    };
+    for (const Case& c : cases) {
+        const std::string text =
+            coff::listing_line(c.line, c.has_address, c.address, c.code,
+                               c.has_address ? std::span<const std::uint8_t>(word)
+                                             : std::span<const std::uint8_t>(),
+                               c.width, c.source);
+        const coff::Listing_source_line l = coff::read_listing_line(text, c.width);
+        EXPECT_TRUE(l.source_line) << text;
+        EXPECT_EQ(l.line, c.line) << text;
+        EXPECT_EQ(l.has_address, c.has_address) << text;
+        EXPECT_EQ(l.code, c.code && c.has_address) << text;
+        EXPECT_EQ(l.address, c.address) << text;
+        EXPECT_EQ(l.source, c.source) << text;
+    }
+    for (const char* other : {"DEFINED SYMBOLS", "[FBLOCKSTART]", "F001 = /work/prog.bas",
+                              "TOTAL_VARS = 3", "", "abcd"})
+        EXPECT_FALSE(coff::read_listing_line(other, 5).source_line) << other;
+}
+
 } // namespace

@@ -114,6 +114,29 @@ TEST(ObjectFile, HeaderLayoutIsLittleEndianWithItsMagic) {
     EXPECT_EQ(bytes[headers_end + 3], 0x00);
 }
 
+TEST(ObjectFile, TheLineNumberTableFollowsTheStringsWhenThereIsOne) {
+    coff::Object object = sample_object();
+    object.image = true;
+    object.line_records = {{0x200, "/work/prog.bas", 5}, {0x206, "/work/inc/lib.inc", 12}};
+    std::vector<std::uint8_t> bytes = coff::write_object_bytes(object);
+    EXPECT_EQ(bytes[7], 3); // linked image, line table
+    coff::Object back;
+    std::string error;
+    ASSERT_TRUE(coff::read_object_bytes(bytes, back, error)) << error;
+    expect_same(object, back);
+    ASSERT_EQ(back.line_records.size(), 2u);
+    EXPECT_EQ(back.line_records[1].address, 0x206u);
+    EXPECT_EQ(back.line_records[1].file, "/work/inc/lib.inc");
+    EXPECT_EQ(back.line_records[1].line, 12u);
+    // Without records the flag stays clear and nothing follows the strings.
+    object.line_records.clear();
+    EXPECT_EQ(coff::write_object_bytes(object)[7], 1);
+    // A table cut short is refused.
+    bytes.resize(bytes.size() - 4);
+    EXPECT_FALSE(coff::read_object_bytes(bytes, back, error));
+    EXPECT_EQ(error, "object file cut short (line-number table)");
+}
+
 TEST(ObjectFile, DamagedBytesAreRefused) {
     const std::vector<std::uint8_t> bytes = coff::write_object_bytes(sample_object());
     coff::Object back;

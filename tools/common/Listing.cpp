@@ -13,6 +13,13 @@ std::string hex(std::uint32_t v, int digits) {
     return out;
 }
 
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
 void append_hex_byte(std::string& out, std::uint8_t b) {
     static constexpr char digit[] = "0123456789abcdef";
     out += digit[b >> 4];
@@ -53,6 +60,50 @@ std::string listing_symbol_line(std::string_view file, int line, std::string_vie
     const std::size_t width = listing_symbol_name_column - 2; // one blank before the name
     if (left.size() > width) left.erase(0, left.size() - width);
     return std::string(width - left.size(), ' ') + left + " " + std::string(name);
+}
+
+
+Listing_source_line read_listing_line(std::string_view text, int bytes_per_line) {
+    Listing_source_line out;
+    // The number field is four wide, wider for line numbers past 9999; every later column
+    // moves with it. Four blanks: a continuation line without a number.
+    std::size_t width = 4;
+    if (text.size() < 4) return out;
+    if (text.substr(0, 4) != "    ") {
+        std::size_t at = 0;
+        while (at < text.size() && text[at] == ' ') ++at;
+        const std::size_t digits_at = at;
+        int line = 0;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9' && line < 100000000) {
+            line = line * 10 + (text[at] - '0');
+            ++at;
+        }
+        if (at == digits_at || at < 4) return out;
+        width = at;
+        out.line = line;
+    }
+    if (text.size() > width && text[width] != ' ') return out;
+    // Address: six hex digits in program memory, four in data memory, else blanks.
+    const std::size_t address_at = width + 1;
+    std::size_t hex_digits = 0;
+    std::uint32_t address = 0;
+    while (address_at + hex_digits < text.size() && hex_digits < 6) {
+        const int v = hex_value(text[address_at + hex_digits]);
+        if (v < 0) break;
+        address = address << 4 | static_cast<std::uint32_t>(v);
+        ++hex_digits;
+    }
+    if (hex_digits != 0 && hex_digits != 4 && hex_digits != 6) return out;
+    for (std::size_t i = address_at + hex_digits; i < address_at + 6 && i < text.size(); ++i)
+        if (text[i] != ' ') return out;
+    out.has_address = hex_digits != 0;
+    out.code = hex_digits == 6;
+    out.address = address;
+    const std::size_t source_at =
+        address_at + 6 + 2 + static_cast<std::size_t>(bytes_per_line < 3 ? 3 : bytes_per_line) * 3 + 1;
+    out.source = source_at < text.size() ? text.substr(source_at) : std::string_view();
+    out.source_line = true;
+    return out;
 }
 
 } // namespace coff

@@ -22,6 +22,19 @@ std::string listing_line(int line, bool has_address, std::uint32_t address, bool
                          std::span<const std::uint8_t> bytes, int bytes_per_line,
                          std::string_view source);
 
+// A source line of the listing read back: what listing_line() wrote, with the same
+// bytes_per_line. A line that is not of that shape (the symbol table part, a heading, an
+// information block in front) reads as not a source line.
+struct Listing_source_line {
+    bool source_line = false;
+    int line = 0; // 0 on a continuation line that carries no number
+    bool has_address = false;
+    bool code = false; // a six-digit (program memory) address
+    std::uint32_t address = 0;
+    std::string_view source;
+};
+Listing_source_line read_listing_line(std::string_view text, int bytes_per_line);
+
 // "            a.s:12  .text:00000040 __EOF", the name at listing_symbol_name_column. An
 // absolute symbol has no file position: "*ABS*:<value>".
 std::string listing_symbol_line(std::string_view file, int line, std::string_view section,

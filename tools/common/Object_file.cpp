@@ -15,6 +15,9 @@ constexpr std::size_t section_header_size = 40;
 constexpr std::size_t relocation_size = 20;
 constexpr std::size_t symbol_size = 20;
 constexpr std::size_t debug_fixed_size = 32;
+constexpr std::size_t line_record_size = 12;
+constexpr std::uint8_t flag_image = 1;
+constexpr std::uint8_t flag_line_table = 2; // the line-number table follows the strings
 
 class Writer {
   public:
@@ -151,13 +154,25 @@ std::vector<std::uint8_t> write_object_bytes(const Object& object) {
     }
     const std::uint32_t device = strings.add(object.device);
     const std::uint32_t source = strings.add(object.source_file);
+    std::vector<std::uint32_t> line_files;
+    line_files.reserve(object.line_records.size());
+    for (const Line_record& l : object.line_records) line_files.push_back(strings.add(l.file));
     const std::size_t strings_at = w.bytes.size();
     w.bytes.insert(w.bytes.end(), strings.text().begin(), strings.text().end());
+    if (!object.line_records.empty()) {
+        w.u32(static_cast<std::uint32_t>(object.line_records.size()));
+        for (std::size_t i = 0; i < object.line_records.size(); ++i) {
+            w.u32(object.line_records[i].address);
+            w.u32(line_files[i]);
+            w.u32(object.line_records[i].line);
+        }
+    }
 
     w.bytes[4] = static_cast<std::uint8_t>(layout_version);
     w.bytes[5] = static_cast<std::uint8_t>(layout_version >> 8);
     w.bytes[6] = object.family;
-    w.bytes[7] = object.image ? 1 : 0;
+    w.bytes[7] = static_cast<std::uint8_t>((object.image ? flag_image : 0) |
+                                           (object.line_records.empty() ? 0 : flag_line_table));
     w.put32_at(8, static_cast<std::uint32_t>(object.sections.size()));
     w.put32_at(12, static_cast<std::uint32_t>(object.symbols.size()));
     w.put32_at(16, static_cast<std::uint32_t>(object.debug_records.size()));
@@ -204,7 +219,7 @@ bool read_object_bytes(std::span<const std::uint8_t> bytes, Object& object, std:
         return out;
     };
     object.family = r.u8(6);
-    object.image = (r.u8(7) & 1) != 0;
+    object.image = (r.u8(7) & flag_image) != 0;
     object.device = text_at(r.u32(20));
     object.source_file = text_at(r.u32(24));
 
@@ -300,6 +315,19 @@ bool read_object_bytes(std::span<const std::uint8_t> bytes, Object& object, std:
         }
         for (std::uint32_t k = 0; k < dims; ++k, at += 4) d.dimensions.push_back(r.u32(at));
         object.debug_records.push_back(std::move(d));
+    }
+    if ((r.u8(7) & flag_line_table) != 0) {
+        const std::size_t lines_at = static_cast<std::size_t>(strings_at) + strings_size;
+        const std::uint32_t count = r.u32(lines_at);
+        if (!r.ok || !r.has(lines_at + 4, static_cast<std::size_t>(count) * line_record_size)) {
+            error = "object file cut short (line-number table)";
+            return false;
+        }
+        object.line_records.reserve(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::size_t l = lines_at + 4 + i * line_record_size;
+            object.line_records.push_back({r.u32(l), text_at(r.u32(l + 4)), r.u32(l + 8)});
+        }
     }
     if (!r.ok || !strings_ok) {
         error = "object file damaged (a name lies outside the string table)";

@@ -85,6 +85,14 @@ struct Debug_record {
     std::uint32_t line = 0; // .line
 };
 
+// The COFF maker's line-number table of a linked image: the code from address (PC units)
+// up to the next record's address comes from that line (1-based) of that source file.
+struct Line_record {
+    std::uint32_t address = 0;
+    std::string file;
+    std::uint32_t line = 0;
+};
+
 struct Object {
     std::string device;      // as given to -p
     std::uint8_t family = 0; // isa::Family
@@ -93,6 +101,7 @@ struct Object {
     std::vector<Section> sections;
     std::vector<Symbol> symbols;
     std::vector<Debug_record> debug_records;
+    std::vector<Line_record> line_records; // by address; only in a debug file
 };
 
 std::vector<std::uint8_t> write_object_bytes(const Object& object);
