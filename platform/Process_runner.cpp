@@ -1,0 +1,169 @@
+#include "platform/Process_runner.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class File_actions {
+  public:
+    File_actions() { ok_ = posix_spawn_file_actions_init(&actions_) == 0; }
+    ~File_actions() {
+        if (ok_) posix_spawn_file_actions_destroy(&actions_);
+    }
+    File_actions(const File_actions&) = delete;
+    File_actions& operator=(const File_actions&) = delete;
+    posix_spawn_file_actions_t* get() { return &actions_; }
+    bool ok() const { return ok_; }
+    void check(int result) { ok_ = ok_ && result == 0; }
+
+  private:
+    posix_spawn_file_actions_t actions_{};
+    bool ok_ = false;
+};
+
+class Spawn_attributes {
+  public:
+    Spawn_attributes() { ok_ = posix_spawnattr_init(&attr_) == 0; }
+    ~Spawn_attributes() {
+        if (ok_) posix_spawnattr_destroy(&attr_);
+    }
+    Spawn_attributes(const Spawn_attributes&) = delete;
+    Spawn_attributes& operator=(const Spawn_attributes&) = delete;
+    posix_spawnattr_t* get() { return &attr_; }
+    bool ok() const { return ok_; }
+    void check(int result) { ok_ = ok_ && result == 0; }
+
+  private:
+    posix_spawnattr_t attr_{};
+    bool ok_ = false;
+};
+
+// Moves whatever the pipe holds now into output; false once the pipe is closed at the far end.
+bool drain(int fd, std::string& output) {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            output.append(buffer, static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n == 0) return false;
+        if (errno == EINTR) continue;
+        return errno == EAGAIN || errno == EWOULDBLOCK;
+    }
+}
+
+void record_status(int status, Process_result& result) {
+    if (WIFEXITED(status)) {
+        result.exit_status = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        result.signalled = true;
+    }
+}
+
+} // namespace
+
+Process_result run_process(const std::string& program, const std::vector<std::string>& arguments,
+                           const Process_options& options) {
+    Process_result result;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        result.pipe_failed = true;
+        result.start_error = std::strerror(errno);
+        return result;
+    }
+    const int read_end = fds[0];
+    const int write_end = fds[1];
+
+    File_actions actions;
+    actions.check(posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0));
+    actions.check(posix_spawn_file_actions_adddup2(actions.get(), write_end, 1));
+    actions.check(posix_spawn_file_actions_adddup2(actions.get(), write_end, 2));
+    if (!options.working_folder.empty())
+        actions.check(
+            posix_spawn_file_actions_addchdir_np(actions.get(), options.working_folder.c_str()));
+    // Its own process group, so that a kill at the time limit reaches what it started, and
+    // the default signal dispositions and mask whatever this process has set.
+    Spawn_attributes attributes;
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    attributes.check(posix_spawnattr_setflags(
+        attributes.get(), POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF));
+    attributes.check(posix_spawnattr_setpgroup(attributes.get(), 0));
+    attributes.check(posix_spawnattr_setsigmask(attributes.get(), &none));
+    attributes.check(posix_spawnattr_setsigdefault(attributes.get(), &all));
+
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    pid_t pid = 0;
+    int spawned = EINVAL;
+    if (actions.ok() && attributes.ok())
+        spawned = posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(),
+                              environ);
+    ::close(write_end);
+    if (spawned != 0) {
+        ::close(read_end);
+        result.start_error = std::strerror(spawned);
+        return result;
+    }
+    result.started = true;
+    ::fcntl(read_end, F_SETFL, ::fcntl(read_end, F_GETFL) | O_NONBLOCK);
+
+    const Clock::time_point start = Clock::now();
+    Clock::time_point last_pump = start;
+    bool pipe_open = true;
+    bool ended = false;
+    int status = 0;
+    while (!ended) {
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        if (options.time_limit_ms > 0 && elapsed >= options.time_limit_ms) {
+            ::kill(-pid, SIGKILL);
+            ::kill(pid, SIGKILL);
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            result.timed_out = true;
+            ended = true;
+            break;
+        }
+        // While the pipe is open, the wait is on it (the tool's output or its end); after
+        // that, short sleeps until the process has been reaped.
+        int wait_ms = pipe_open ? 100 : 2;
+        if (options.time_limit_ms > 0)
+            wait_ms = std::min<long long>(wait_ms, options.time_limit_ms - elapsed);
+        pollfd p{read_end, POLLIN, 0};
+        const int ready = ::poll(pipe_open ? &p : nullptr, pipe_open ? 1 : 0, wait_ms);
+        if (ready > 0) pipe_open = drain(read_end, result.output);
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) ended = true;
+        if (options.pump && Clock::now() - last_pump >= std::chrono::milliseconds(100)) {
+            options.pump();
+            last_pump = Clock::now();
+        }
+    }
+    // What is left in the pipe; a process it started may still hold the pipe open, so only
+    // what is there now.
+    drain(read_end, result.output);
+    ::close(read_end);
+    record_status(status, result);
+    if (result.timed_out) result.exit_status = -1;
+    return result;
+}
