@@ -1,28 +1,278 @@
 #include "compiler/backend/Tool_runs.h"
 
-#include "compiler/scan/Diagnostics.h"
+#include "compiler/shell/Command_line.h"
 #include "compiler/shell/Compile_state.h"
+#include "compiler/shell/Device_file.h"
+#include "compiler/shell/Progress_window.h"
+#include "platform/Paths.h"
+#include "platform/Process_runner.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+int tool_time_limit_ms = 180000;
 
 namespace {
 
-// A tool that does not exist yet fails as a tool does, with its reason among the tool's error
-// lines, which the tool-failure report lists.
-bool tool_not_built_yet(const char* tool) {
-    not_built_yet(tool);
-    tool_error_lines.push_back(std::string("    *** Not supported yet: ") + tool + " ***");
+std::string temp_folder;
+
+const char* const tool_folder_hint = "Make sure it's located in the KorvexIDE\\TVK\\bin\\bin\\bin\\ folder";
+
+std::string tool_path(const char* name) { return exe_folder + "bin/bin/bin/" + name; }
+
+std::string source_with(const char* extension) { return replace_extension(source_path, extension); }
+
+// Copies a file over another; false when the source is missing or the copy failed.
+bool copy_replacing(const std::string& from, const std::string& to) {
+    std::error_code error;
+    make_writable_and_delete(to);
+    return std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing,
+                                      error) &&
+           !error;
+}
+
+Process_result run_tool(const std::string& program, const std::vector<std::string>& arguments) {
+    Process_options options;
+    options.working_folder = temp_folder;
+    options.time_limit_ms = tool_time_limit_ms;
+    options.pump = pump_pending_messages;
+    return run_process(program, arguments, options);
+}
+
+// The temporary folder, or the message and false.
+bool have_temp_folder(std::string& folder) {
+    folder = get_temp_folder();
+    if (!folder.empty()) return true;
+    show_tool_message("Cannot find the Operating System's temp directory");
     return false;
+}
+
+bool tool_exists(const std::string& program, const char* exe_name) {
+    if (path_exists(program)) return true;
+    show_tool_message(std::string("Unable to Find ") + exe_name + "\r\n" + tool_folder_hint);
+    return false;
+}
+
+// The run's start failures as the message boxes say them; true when the tool ran.
+bool tool_started(const Process_result& r, const std::string& program, const char* pipe_message) {
+    if (r.started) return true;
+    show_tool_message(r.pipe_failed ? std::string(pipe_message) : "Cannot Find File " + program);
+    return false;
+}
+
+bool contains_lower(const std::string& line, const char* word) {
+    std::string lowered = line;
+    for (char& c : lowered)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lowered.find(word) != std::string::npos;
+}
+
+void add_assembler_error_lines(const std::string& output) {
+    for (const std::string& line : tool_output_lines(output)) {
+        if (contains_lower(line, "error:")) {
+            const std::size_t colon = line.find(':');
+            std::string text = line.substr(colon + 1);
+            for (std::size_t at = text.find(": Error:"); at != std::string::npos;
+                 at = text.find(": Error:", at + 2))
+                text.replace(at, 8, "] ");
+            tool_error_lines.push_back("Assembler Error at Line [" + text);
+        } else if (contains_lower(line, "fatal:")) {
+            tool_error_lines.push_back("Fatal Assembler Error \"" + line + "\"");
+        }
+    }
+}
+
+void add_linker_error_lines(const std::string& output) {
+    for (const std::string& line : tool_output_lines(output)) {
+        if (line.empty()) continue;
+        if (line.find("$AUTOLINE$") != std::string::npos ||
+            line.find("CRT0_STARTUP") != std::string::npos ||
+            line.find("CRT1_STARTUP") != std::string::npos)
+            continue;
+        const std::size_t at = line.find("A.S:");
+        tool_error_lines.push_back("Linker Error \"" +
+                                   (at == std::string::npos ? line : line.substr(at)) + "\"");
+    }
+}
+
+// A tool that ran out of time says so; what it printed is reported as its own lines are.
+void report_time_out(const Process_result& r, const char* tool) {
+    if (r.timed_out)
+        show_tool_message(std::string("The ") + tool + " did not finish within " +
+                          std::to_string(tool_time_limit_ms / 1000) + " seconds and was stopped");
+    else if (r.signalled)
+        show_tool_message(std::string("The ") + tool + " stopped on a signal");
 }
 
 } // namespace
 
+std::string get_temp_folder() {
+    if (!temp_folder.empty() && path_exists(temp_folder)) return temp_folder;
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = base != nullptr && *base != '\0' ? base : "/tmp";
+    if (pattern.back() != '/') pattern += '/';
+    pattern += "zent24_XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        temp_folder.clear();
+        return "";
+    }
+    temp_folder = pattern + "/";
+    return temp_folder;
+}
+
+void remove_tool_temp_folder() {
+    if (temp_folder.empty()) return;
+    std::error_code error;
+    std::filesystem::remove_all(temp_folder, error);
+    temp_folder.clear();
+}
+
+std::vector<std::string> tool_output_lines(const std::string& output) {
+    std::vector<std::string> lines;
+    std::string current;
+    auto finish = [&] {
+        std::size_t first = current.find_first_not_of(' ');
+        std::size_t last = current.find_last_not_of(' ');
+        lines.push_back(first == std::string::npos ? std::string()
+                                                   : current.substr(first, last - first + 1));
+        current.clear();
+    };
+    for (std::size_t i = 0; i < output.size(); ++i) {
+        const auto byte = static_cast<signed char>(output[i]);
+        if (byte == 10 || byte == 11 || byte == 12 || byte == 13) {
+            finish();
+            if (byte == 13 && i + 1 < output.size() && output[i + 1] == '\n') ++i;
+        } else {
+            current += byte < 10 ? ' ' : output[i];
+        }
+    }
+    if (!current.empty()) finish(); // a last line without its line end is kept
+    return lines;
+}
+
+void show_tool_message(const std::string& text) {
+    std::string line;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == '\r' || text[i] == '\n') {
+            if (i < text.size() && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            std::fprintf(stderr, "%s\n", line.c_str());
+            tool_error_lines.push_back(line);
+            line.clear();
+        } else {
+            line += text[i];
+        }
+    }
+}
+
 bool run_assembler() {
-    return tool_not_built_yet("run_assembler");
+    tool_error_lines.clear();
+    std::string folder;
+    if (!have_temp_folder(folder)) return false;
+    if (!path_exists(asm_path)) {
+        show_tool_message("Cannot find the asm file produced by the compiler");
+        return false;
+    }
+    if (!copy_replacing(asm_path, folder + "a.s")) {
+        show_tool_message("Cannot copy the asm file into the temp directory " + folder);
+        return false;
+    }
+    const std::string program = tool_path("coff-as");
+    if (!tool_exists(program, "coff-as.exe")) return false;
+    const Process_result r = run_tool(program, {"-p" + device_name, "a.s", "-acmlns",
+                                                "--listing-lhs-width", "5", "-a=a.lst", "--relax",
+                                                "--no-warn", "-oa.o"});
+    if (!tool_started(r, program, "Cannot Open Process to Run the Assembler")) return false;
+    if (r.succeeded()) return true;
+    add_assembler_error_lines(r.output);
+    report_time_out(r, "assembler");
+    return false;
 }
 
 bool run_linker() {
-    return tool_not_built_yet("run_linker");
+    tool_error_lines.clear();
+    std::string folder;
+    if (!have_temp_folder(folder)) return false;
+    const std::string script = exe_folder + "gld/p" + device_name + ".gld";
+    const std::string script_copy = "p" + device_name + ".gld";
+    if (!path_exists(script)) {
+        show_tool_message("Cannot find the linker script for device " + device_name +
+                          " Make sure it is in the compiler's gld folder");
+        return false;
+    }
+    if (!copy_replacing(script, folder + script_copy)) {
+        show_tool_message("Cannot copy the linker script into the temp directory " + folder);
+        return false;
+    }
+    const std::string program = tool_path("coff-ld");
+    if (!tool_exists(program, "coff-ld.exe")) return false;
+    const Process_result r =
+        run_tool(program, {"-p" + device_name, "--force-link", "--no-isr", "--no-keep-memory",
+                           "--no-smart-io", "--no-check-sections", "--no-warn-mismatch",
+                           "--no-handles", "--strip-debug", "-oa.cof", "--cref", "-Map", "a.map",
+                           "a.o", "--script", script_copy});
+    bool ok = tool_started(r, program, "Cannot Open Process to Run the Linker");
+    if (ok && !r.succeeded()) {
+        add_linker_error_lines(r.output);
+        report_time_out(r, "linker");
+        ok = false;
+    }
+    // The results go beside the source whatever the outcome; a.cof stays for the converter.
+    const std::pair<const char*, const char*> results[] = {
+        {"a.map", ".map"}, {"a.lst", ".lst"}, {"a.cof", ".cof"}};
+    for (const auto& [name, extension] : results) {
+        const std::string from = folder + name;
+        const std::string to = source_with(extension);
+        if (!path_exists(from)) {
+            make_writable_and_delete(to);
+            if (ok) {
+                show_tool_message(std::string("The linker left no ") + name);
+                ok = false;
+            }
+        } else if (!copy_replacing(from, to) && ok) {
+            show_tool_message("Cannot copy " + std::string(name) + " to " + to);
+            ok = false;
+        }
+    }
+    for (const std::string name : {"a.map", "a.o", "a.lst", "a.s", script_copy.c_str()})
+        make_writable_and_delete(folder + name);
+    return ok;
 }
 
 bool run_hex_converter() {
-    return tool_not_built_yet("run_hex_converter");
+    std::string folder;
+    if (!have_temp_folder(folder)) return false;
+    if (!path_exists(folder + "a.cof")) {
+        show_tool_message("Cannot find the linker's cof file");
+        return false;
+    }
+    const std::string program = tool_path("coff-bin2hex");
+    if (!tool_exists(program, "coff-bin2hex.exe")) return false;
+    const Process_result r = run_tool(program, {"a.cof"});
+    bool ok = tool_started(r, program, "Cannot Open Process to Run the Hex Converter");
+    if (ok && !r.succeeded()) {
+        tool_error_lines.push_back(
+            "Unknown Obj to Hex converter error. Re-compiling may correct the error!");
+        for (const std::string& line : tool_output_lines(r.output))
+            if (!line.empty()) tool_error_lines.push_back(line);
+        report_time_out(r, "Hex converter");
+        make_writable_and_delete(folder + "a.hex");
+        return false;
+    }
+    const std::string hex = source_with(".hex");
+    if (ok && !path_exists(folder + "a.hex")) {
+        show_tool_message("The Hex converter left no a.hex");
+        ok = false;
+    } else if (ok && !copy_replacing(folder + "a.hex", hex)) {
+        show_tool_message("Cannot copy a.hex to " + hex);
+        ok = false;
+    }
+    make_writable_and_delete(folder + "a.hex");
+    make_writable_and_delete(folder + "a.cof");
+    return ok;
+}
+
+void reset_tool_runs_state() {
+    remove_tool_temp_folder();
+    tool_time_limit_ms = 180000;
 }

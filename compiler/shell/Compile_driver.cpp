@@ -338,6 +338,7 @@ void run_tool_chain() {
         run_tool("Assembling. Please Wait...", closing_steps.run_assembler) &&
             run_tool("Linking. Please Wait...", closing_steps.run_linker) &&
             run_tool("Creating Hex File. Please Wait...", closing_steps.run_hex_converter);
+        remove_tool_temp_folder();
     }
     if (tool_step_ok == 1 && error_count == 0) {
         closing_steps.write_listing_info();
@@ -423,14 +424,17 @@ void report_internal_fault(const std::string& what) {
 } // namespace
 
 bool compile_program() {
+    bool succeeded = false;
     try {
-        return run_compile();
+        succeeded = run_compile();
     } catch (const std::exception& fault) {
         report_internal_fault(fault.what());
     } catch (...) {
         report_internal_fault("unknown fault");
     }
-    return false;
+    // The tools' private folder goes on every way out.
+    remove_tool_temp_folder();
+    return succeeded;
 }
 
 bool load_source_file() {

@@ -29,7 +29,7 @@ struct Closing_steps {
     std::function<bool()> run_linker;
     std::function<bool()> run_hex_converter;
     std::function<bool()> write_listing_info;
-    std::function<void()> read_code_size;
+    std::function<bool()> read_code_size;
     std::function<bool()> make_cof_file;
 };
 extern Closing_steps closing_steps;

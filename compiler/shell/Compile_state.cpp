@@ -1,7 +1,9 @@
 #include "compiler/shell/Compile_state.h"
 
+#include "compiler/backend/Coff_maker_run.h"
 #include "compiler/backend/Device_equates_writer.h"
 #include "compiler/backend/Line_scanner.h"
+#include "compiler/backend/Tool_runs.h"
 #include "compiler/emit/Macro_interface.h"
 #include "compiler/library/Library_generator.h"
 #include "compiler/expr/Expression_scanner.h"
@@ -150,6 +152,8 @@ void reset_every_unit() {
     reset_library_generator_state();
     reset_uart_baud_change_state();
     reset_lookup_tables_state();
+    reset_tool_runs_state();
+    reset_coff_maker_run_state();
 }
 
 } // namespace

@@ -74,11 +74,11 @@ TEST(Zent24Program, CompilesTheSampleAndAlwaysEndsWithAReport) {
     const std::string report = file_bytes(base + ".qer");
     ASSERT_FALSE(report.empty()) << "the report goes beside the source, in the source's letter case";
     EXPECT_EQ(report.substr(report.size() - 2), "\r\n");
-    // The compile goes as far as the steps that exist; the first missing one is named (a
-    // missing tool in the tool-failure form).
-    EXPECT_TRUE(report.rfind("ERROR\r\n    *** Not supported yet: ", 0) == 0 ||
-                report.rfind("Assembler Errors\r\n    *** Not supported yet: ", 0) == 0)
-        << report;
+    // The whole chain runs: the tools beside the compiler leave the HEX and debug files.
+    EXPECT_EQ(report.rfind("24FJ64GA002,", 0), 0u) << report;
+    EXPECT_NE(report.find("\r\n    Program Compiled OK. "), std::string::npos) << report;
+    EXPECT_TRUE(path_exists(base + ".hex"));
+    EXPECT_TRUE(path_exists(base + ".cof"));
     EXPECT_FALSE(path_exists(temp.path().string() + "/elsewhere"));
 }
 

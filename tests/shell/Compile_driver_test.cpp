@@ -43,13 +43,18 @@ class CompileDriverForEachDevice : public Compile_fixture,
                                    public ::testing::TestWithParam<const char*> {};
 
 TEST_P(CompileDriverForEachDevice, DeclarationsProgramRunsThroughAllPasses) {
-    prepare(GetParam());
-    EXPECT_FALSE(compile(declarations_program));
-    // Until every step after pass 4 exists, the first missing one says what it is.
+    prepare_installed(GetParam());
+    // The whole chain: library, optimiser, the tools and the debug file.
+    ASSERT_TRUE(compile(declarations_program)) << report_bytes();
     const Lines report = report_lines();
-    ASSERT_GE(report.size(), 2u) << report_bytes();
-    EXPECT_TRUE(report[0] == "ERROR" || report[0] == "Assembler Error") << report[0];
-    EXPECT_EQ(report[1].rfind("    *** Not supported yet: ", 0), 0u) << report[1];
+    ASSERT_EQ(report.size(), 3u) << report_bytes();
+    EXPECT_EQ(report[0].rfind(std::string(GetParam()) + ",", 0), 0u) << report[0];
+    EXPECT_EQ(report[1].rfind("    Program Compiled OK. ", 0), 0u) << report[1];
+    EXPECT_GT(code_bytes_used, 20) << "the start-up code and the program";
+    for (const char* extension : {".asm", ".hex", ".lst", ".cof"})
+        EXPECT_TRUE(path_exists(folder() + "/prog" + extension)) << extension;
+    for (const char* extension : {".map", ".o", ".idf"})
+        EXPECT_FALSE(path_exists(folder() + "/prog" + extension)) << extension;
     EXPECT_FALSE(path_exists(bin_path())) << "the marked text is deleted once loaded";
 }
 

@@ -3,6 +3,7 @@
 #include "compiler/shell/Command_line.h"
 #include "compiler/shell/Compile_driver.h"
 #include "compiler/shell/Compile_state.h"
+#include "platform/Paths.h"
 #include "platform/Text_list.h"
 
 #include <fstream>
@@ -38,6 +39,15 @@ void Compile_fixture::prepare(const std::string& device, const std::string& incl
     ASSERT_EQ(refusal, "");
 }
 
+std::string Compile_fixture::installation() {
+    return executable_folder() + "../dist/";
+}
+
+void Compile_fixture::prepare_installed(const std::string& device) {
+    prepare(device, installation() + "includes/");
+    exe_folder = installation();
+}
+
 bool Compile_fixture::compile(const std::vector<std::string>& statements) {
     return compile_marked(marked_program(statements, bas_path()));
 }
@@ -62,7 +72,10 @@ void Compile_fixture::stand_in_for_later_steps(int code_bytes) {
     closing_steps.run_linker = [] { return true; };
     closing_steps.run_hex_converter = [] { return true; };
     closing_steps.write_listing_info = [] { return true; };
-    closing_steps.read_code_size = [code_bytes] { code_bytes_used = code_bytes; };
+    closing_steps.read_code_size = [code_bytes] {
+        code_bytes_used = code_bytes;
+        return true;
+    };
     closing_steps.make_cof_file = [] { return true; };
 }
 

@@ -24,6 +24,10 @@ class Compile_fixture {
     bool compile(const std::vector<std::string>& statements);
     bool compile_marked(const std::vector<std::string>& marked_lines);
 
+    // As prepare, with the built installation (build/<x>/dist/): its includes folder with the
+    // COFF maker, and its tool chain and linker scripts.
+    void prepare_installed(const std::string& device);
+
     // Makes every step after pass 4 succeed without its real unit: the library is one line,
     // the tools succeed and the code size is code_bytes.
     void stand_in_for_later_steps(int code_bytes = 2);
@@ -39,6 +43,8 @@ class Compile_fixture {
     std::string bas_path() const { return folder() + "/prog.bas"; }
     // The committed includes folder (runtime/includes/, with its final '/').
     static std::string runtime_includes();
+    // The built installation's folder (with its final '/').
+    static std::string installation();
 
   private:
     Temp_folder temp_{"compile"};
