@@ -165,9 +165,14 @@ bool read_code_size() {
     TextList listing;
     if (!path_exists(listing_path) || !listing.load_from_file(listing_path)) return false;
     std::size_t i = 0;
-    while (i < listing.size() && to_lower_ascii(listing[i]).find("defined ") == std::string::npos) ++i;
-    // The first symbol line of __EOF in .text: a source-marker line that happens to hold
-    // "defined " or " __EOF" must not be read as it.
+    // The symbol table's heading is a line of its own: a listed source line (a source-marker
+    // comment repeating a user's text, say) that holds "defined " or " __EOF" is not it.
+    auto is_heading = [](const std::string& line) {
+        const std::size_t first = line.find_first_not_of(' ');
+        return first != std::string::npos && to_lower_ascii(line).compare(first, 8, "defined ") == 0;
+    };
+    while (i < listing.size() && !is_heading(listing[i])) ++i;
+    // The first symbol line of __EOF in .text after it.
     for (; i < listing.size(); ++i) {
         const std::string line = to_upper_ascii(listing[i]);
         const std::size_t eof = line.find(" __EOF");

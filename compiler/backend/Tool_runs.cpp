@@ -100,7 +100,7 @@ void add_linker_error_lines(const std::string& output) {
 void report_time_out(const Process_result& r, const char* tool) {
     if (r.timed_out)
         show_tool_message(std::string("The ") + tool + " did not finish within " +
-                          std::to_string(tool_time_limit_ms / 1000) + " seconds and was stopped");
+                          std::to_string((tool_time_limit_ms + 999) / 1000) + " seconds and was stopped");
     else if (r.signalled)
         show_tool_message(std::string("The ") + tool + " stopped on a signal");
 }
