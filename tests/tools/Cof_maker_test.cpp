@@ -2,6 +2,7 @@
 // and the quabrix program that writes it into the image beside the listing.
 
 #include "Assembler_fixture.h"
+#include "Tool_programs.h"
 #include "platform/Paths.h"
 #include "platform/Text_list.h"
 #include "support/Temp_folder.h"
@@ -10,9 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-#include <sys/wait.h>
 
 namespace {
 
@@ -129,24 +127,12 @@ TEST(CofMaker, AListingThatDoesNotBelongToTheImageIsRefused) {
 
 // ---- the program ----
 
-std::string quabrix_path() { return executable_folder() + "../dist/includes/quabrix"; }
-
-std::string file_text(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-int run_quabrix(const std::filesystem::path& folder, const std::string& argument) {
-    const std::string command = "cd '" + folder.string() + "' && '" + quabrix_path() + "' " +
-                                argument + " 2> errors.txt";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+Program_run run_quabrix(const std::filesystem::path& folder, const std::vector<std::string>& arguments) {
+    return run_installed(folder, "includes/quabrix", arguments);
 }
 
 TEST(QuabrixProgram, WritesTheImageAgainWithItsLineTable) {
-    if (!path_exists(quabrix_path())) GTEST_SKIP() << "quabrix is not built";
+    if (!path_exists(installed("includes/quabrix"))) GTEST_SKIP() << "quabrix is not built";
     Temp_folder folder("quabrix_run");
     const coff::Assembly a = placed(program);
     TextList listing;
@@ -157,7 +143,8 @@ TEST(QuabrixProgram, WritesTheImageAgainWithItsLineTable) {
     std::string error;
     ASSERT_TRUE(coff::write_object_file(cof, a.object, error)) << error;
 
-    ASSERT_EQ(run_quabrix(folder.path(), "'my prog.lst'"), 0) << file_text(folder.path() / "errors.txt");
+    const Program_run ok = run_quabrix(folder.path(), {"my prog.lst"});
+    ASSERT_EQ(ok.status, 0) << ok.output;
     coff::Object image;
     ASSERT_TRUE(coff::read_object_file(cof, image, error)) << error;
     EXPECT_TRUE(image.image);
@@ -166,13 +153,13 @@ TEST(QuabrixProgram, WritesTheImageAgainWithItsLineTable) {
     EXPECT_EQ(image.sections.size(), a.object.sections.size());
     EXPECT_FALSE(path_exists(cof + ".new"));
     // Run again over its own output: the table is made anew, not doubled.
-    ASSERT_EQ(run_quabrix(folder.path(), "'my prog.lst'"), 0);
+    ASSERT_EQ(run_quabrix(folder.path(), {"my prog.lst"}).status, 0);
     ASSERT_TRUE(coff::read_object_file(cof, image, error)) << error;
     EXPECT_EQ(image.line_records.size(), 3u);
 }
 
 TEST(QuabrixProgram, FailuresSayWhyAndLeaveTheImageAsItWas) {
-    if (!path_exists(quabrix_path())) GTEST_SKIP() << "quabrix is not built";
+    if (!path_exists(installed("includes/quabrix"))) GTEST_SKIP() << "quabrix is not built";
     Temp_folder folder("quabrix_fail");
     const coff::Assembly a = placed(program);
     TextList listing;
@@ -185,16 +172,17 @@ TEST(QuabrixProgram, FailuresSayWhyAndLeaveTheImageAsItWas) {
     ASSERT_TRUE(coff::write_object_file((folder.path() / "q.cof").string(), unlinked, error));
     const std::string before = file_text(folder.path() / "q.cof");
 
-    const std::pair<std::string, std::string> cases[] = {
-        {"", "quabrix: Error: usage: quabrix <listing>.lst\n"},
-        {"a.lst b.lst", "quabrix: Error: usage: quabrix <listing>.lst\n"},
-        {"missing.lst", "quabrix: Error: cannot read the listing missing.lst\n"},
-        {"p.lst", "quabrix: Error: p.cof: cannot read p.cof\n"},
-        {"q.lst", "quabrix: Error: q.lst: the COFF file is not a linked image\n"},
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{}, "quabrix: Error: usage: quabrix <listing>.lst\n"},
+        {{"a.lst", "b.lst"}, "quabrix: Error: usage: quabrix <listing>.lst\n"},
+        {{"missing.lst"}, "quabrix: Error: cannot read the listing missing.lst\n"},
+        {{"p.lst"}, "quabrix: Error: p.cof: cannot read p.cof\n"},
+        {{"q.lst"}, "quabrix: Error: q.lst: the COFF file is not a linked image\n"},
     };
-    for (const auto& [argument, message] : cases) {
-        EXPECT_EQ(run_quabrix(folder.path(), argument), 1) << argument;
-        EXPECT_EQ(file_text(folder.path() / "errors.txt"), message) << argument;
+    for (const auto& [arguments, message] : cases) {
+        const Program_run r = run_quabrix(folder.path(), arguments);
+        EXPECT_EQ(r.status, 1) << message;
+        EXPECT_EQ(r.output, message);
     }
     EXPECT_EQ(file_text(folder.path() / "q.cof"), before);
 }

@@ -1,3 +1,4 @@
+#include "Tool_programs.h"
 #include "platform/Paths.h"
 #include "support/Temp_folder.h"
 #include "tools/common/As_command_line.h"
@@ -42,29 +43,14 @@ TEST(CoffAsCommandLine, TheCompilersArgumentVector) {
         EXPECT_EQ(coff::read_as_command_line(arguments).error, error);
 }
 
-// The built program beside the test binary's build tree (build/<x>/dist/bin/bin/bin/).
-std::string coff_as_path() {
-    return executable_folder() + "../dist/bin/bin/bin/coff-as";
-}
-
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-int run_in(const std::filesystem::path& folder, const std::string& device) {
-    const std::string command = "cd '" + folder.string() + "' && '" + coff_as_path() + "' -p" +
-                                device +
-                                " a.s -acmlns --listing-lhs-width 5 -a=a.lst --relax --no-warn "
-                                "-oa.o 2> errors.txt";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+Program_run run_coff_as(const std::filesystem::path& folder, const std::string& device) {
+    return run_installed(folder, "bin/bin/bin/coff-as",
+                         {"-p" + device, "a.s", "-acmlns", "--listing-lhs-width", "5", "-a=a.lst",
+                          "--relax", "--no-warn", "-oa.o"});
 }
 
 TEST(CoffAsProgram, WritesObjectAndListingOrReportsErrors) {
-    if (!path_exists(coff_as_path())) GTEST_SKIP() << "coff-as is not built";
+    if (!path_exists(installed("bin/bin/bin/coff-as"))) GTEST_SKIP() << "coff-as is not built";
     Temp_folder folder("coffas_run");
     Temp_folder includes("coffas_inc");
     std::filesystem::create_directory(includes.path() / "sources");
@@ -73,25 +59,28 @@ TEST(CoffAsProgram, WritesObjectAndListingOrReportsErrors) {
 
     std::ofstream(folder.path() / "a.s") << ".text\r\n#include reg_ld24.inc\r\n__reset:\r\n"
                                             " mov #type_bit, w0\r\n nop\r\n__EOF:\r\n";
-    EXPECT_EQ(run_in(folder.path(), "24FJ64GA002"), 0) << read_file(folder.path() / "errors.txt");
+    const Program_run ok = run_coff_as(folder.path(), "24FJ64GA002");
+    EXPECT_EQ(ok.status, 0) << ok.output;
     coff::Object object;
     std::string error;
     ASSERT_TRUE(coff::read_object_file((folder.path() / "a.o").string(), object, error)) << error;
     EXPECT_EQ(object.device, "24FJ64GA002");
     ASSERT_FALSE(object.sections.empty());
     EXPECT_EQ(object.sections[0].size, 4u);
-    EXPECT_NE(read_file(folder.path() / "a.lst").find("a.s:6  .text:00000004 __EOF"),
+    EXPECT_NE(file_text(folder.path() / "a.lst").find("a.s:6  .text:00000004 __EOF"),
               std::string::npos);
 
     std::ofstream(folder.path() / "a.s", std::ios::trunc) << " nop\n frob\n add #-1, w0\n";
-    EXPECT_EQ(run_in(folder.path(), "24FJ64GA002"), 1);
-    EXPECT_EQ(read_file(folder.path() / "errors.txt"),
+    const Program_run failed = run_coff_as(folder.path(), "24FJ64GA002");
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.output,
               "a.s:2: Error: unknown instruction: frob\n"
               "a.s:3: Error: literal out of range: -1 (allowed 0 to 1023)\n");
     EXPECT_FALSE(path_exists((folder.path() / "a.o").string()));
 
-    EXPECT_EQ(run_in(folder.path(), "18F452"), 1);
-    EXPECT_EQ(read_file(folder.path() / "errors.txt"), "coff-as: Error: unknown device: 18F452\n");
+    const Program_run refused = run_coff_as(folder.path(), "18F452");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.output, "coff-as: Error: unknown device: 18F452\n");
     unsetenv("COFF_AS_INCLUDE");
 }
 

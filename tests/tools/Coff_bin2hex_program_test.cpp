@@ -1,4 +1,5 @@
 #include "Assembler_fixture.h"
+#include "Tool_programs.h"
 #include "platform/Paths.h"
 #include "support/Temp_folder.h"
 #include "tools/common/Hex_file.h"
@@ -11,24 +12,9 @@
 
 namespace {
 
-// The built program beside the test binary's build tree (build/<x>/dist/bin/bin/bin/).
-std::string coff_bin2hex_path() {
-    return executable_folder() + "../dist/bin/bin/bin/coff-bin2hex";
-}
-
-std::string file_text(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Runs the program in folder on argument; its standard error goes to errors.txt.
-int run_in(const std::filesystem::path& folder, const std::string& argument) {
-    const std::string command = "cd '" + folder.string() + "' && '" + coff_bin2hex_path() + "' " +
-                                argument + " 2> errors.txt";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+Program_run run_coff_bin2hex(const std::filesystem::path& folder,
+                             const std::vector<std::string>& arguments) {
+    return run_installed(folder, "bin/bin/bin/coff-bin2hex", arguments);
 }
 
 // A small program assembled and placed as the linker places it.
@@ -56,7 +42,7 @@ coff::Assembly placed_program() {
 }
 
 TEST(CoffBin2hexProgram, WritesTheHexFileBesideTheImage) {
-    if (!path_exists(coff_bin2hex_path())) GTEST_SKIP() << "coff-bin2hex is not built";
+    if (!path_exists(installed("bin/bin/bin/coff-bin2hex"))) GTEST_SKIP() << "coff-bin2hex is not built";
     Temp_folder folder("bin2hex_run");
     std::filesystem::create_directory(folder.path() / "out");
     const coff::Assembly assembly = placed_program();
@@ -65,8 +51,9 @@ TEST(CoffBin2hexProgram, WritesTheHexFileBesideTheImage) {
         coff::write_object_file((folder.path() / "out" / "a.cof").string(), assembly.object, error))
         << error;
 
-    ASSERT_EQ(run_in(folder.path(), "out/a.cof"), 0) << file_text(folder.path() / "errors.txt");
-    EXPECT_EQ(file_text(folder.path() / "errors.txt"), "");
+    const Program_run ok = run_coff_bin2hex(folder.path(), {"out/a.cof"});
+    ASSERT_EQ(ok.status, 0) << ok.output;
+    EXPECT_EQ(ok.output, "");
     coff::Hex_bytes bytes;
     ASSERT_TRUE(coff::read_hex_file((folder.path() / "out" / "a.hex").string(), bytes, error))
         << error;
@@ -81,7 +68,7 @@ TEST(CoffBin2hexProgram, WritesTheHexFileBesideTheImage) {
 }
 
 TEST(CoffBin2hexProgram, FailsWithAMessageAndNoHexFile) {
-    if (!path_exists(coff_bin2hex_path())) GTEST_SKIP() << "coff-bin2hex is not built";
+    if (!path_exists(installed("bin/bin/bin/coff-bin2hex"))) GTEST_SKIP() << "coff-bin2hex is not built";
     Temp_folder folder("bin2hex_fail");
     const std::filesystem::path hex = folder.path() / "a.hex";
     std::string error;
@@ -94,21 +81,23 @@ TEST(CoffBin2hexProgram, FailsWithAMessageAndNoHexFile) {
     std::ofstream(folder.path() / "a.cof", std::ios::binary)
         .write(reinterpret_cast<const char*>(image.data()), 60);
 
-    const std::pair<std::string, std::string> cases[] = {
-        {"", "coff-bin2hex: Error: usage: coff-bin2hex <image>.cof\n"},
-        {"a.cof b.cof", "coff-bin2hex: Error: usage: coff-bin2hex <image>.cof\n"},
-        {"missing.cof", "coff-bin2hex: Error: missing.cof: cannot read missing.cof\n"},
-        {"t.txt", "coff-bin2hex: Error: t.txt: not an object file of this tool chain\n"},
-        {"a.cof", "coff-bin2hex: Error: a.cof: object file cut short (string table)\n"},
-        {"u.cof", "coff-bin2hex: Error: u.cof: not a linked image: section .text has no "
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{}, "coff-bin2hex: Error: usage: coff-bin2hex <image>.cof\n"},
+        {{"a.cof", "b.cof"}, "coff-bin2hex: Error: usage: coff-bin2hex <image>.cof\n"},
+        {{"missing.cof"}, "coff-bin2hex: Error: missing.cof: cannot read missing.cof\n"},
+        {{"t.txt"}, "coff-bin2hex: Error: t.txt: not an object file of this tool chain\n"},
+        {{"a.cof"}, "coff-bin2hex: Error: a.cof: object file cut short (string table)\n"},
+        {{"u.cof"}, "coff-bin2hex: Error: u.cof: not a linked image: section .text has no "
                   "address\n"},
     };
-    for (const auto& [argument, message] : cases) {
+    for (const auto& [arguments, message] : cases) {
+        const std::string argument = arguments.empty() ? "" : arguments[0];
         const std::string stale = replace_extension(argument.empty() ? "a" : argument, ".hex");
         std::ofstream(folder.path() / stale) << "stale";
-        EXPECT_NE(run_in(folder.path(), argument), 0) << argument;
-        EXPECT_EQ(file_text(folder.path() / "errors.txt"), message) << argument;
-        if (argument.find(' ') == std::string::npos && !argument.empty()) {
+        const Program_run r = run_coff_bin2hex(folder.path(), arguments);
+        EXPECT_NE(r.status, 0) << argument;
+        EXPECT_EQ(r.output, message) << argument;
+        if (arguments.size() == 1) {
             EXPECT_FALSE(std::filesystem::exists(folder.path() / stale)) << argument;
         }
     }
@@ -119,8 +108,9 @@ TEST(CoffBin2hexProgram, FailsWithAMessageAndNoHexFile) {
     std::filesystem::create_directory(hex / "inside");
     ASSERT_TRUE(coff::write_object_file((folder.path() / "a.cof").string(), placed_program().object,
                                         error));
-    EXPECT_NE(run_in(folder.path(), "a.cof"), 0);
-    EXPECT_EQ(file_text(folder.path() / "errors.txt"),
+    const Program_run unwritable = run_coff_bin2hex(folder.path(), {"a.cof"});
+    EXPECT_NE(unwritable.status, 0);
+    EXPECT_EQ(unwritable.output,
               "coff-bin2hex: Error: a.cof: cannot write a.hex\n");
 }
 

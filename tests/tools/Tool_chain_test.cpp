@@ -2,6 +2,7 @@
 // compiler writes for each device: the HEX file holds what the listing shows, the reset
 // goto, the vectors and the configuration words, and the COFF file gets its line table.
 
+#include "Tool_programs.h"
 #include "platform/Letter_case.h"
 #include "platform/Paths.h"
 #include "platform/Text_list.h"
@@ -19,28 +20,10 @@
 #include <map>
 #include <set>
 #include <sstream>
-#include <sys/wait.h>
 
 namespace {
 
 using Lines = std::vector<std::string>;
-
-std::string dist() { return executable_folder() + "../dist/"; }
-
-std::string file_text(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Runs a program with its arguments in folder; its output goes to output.txt there.
-int run_in(const std::filesystem::path& folder, const std::string& program, const std::string& args) {
-    const std::string command = "cd '" + folder.string() + "' && '" + program + "' " + args +
-                                " > output.txt 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::uint32_t symbol_address(const coff::Object& image, const std::string& name) {
     for (const coff::Symbol& s : image.symbols)
@@ -93,7 +76,7 @@ class ToolChain : public Compile_fixture, public ::testing::Test {};
 TEST_F(ToolChain, TheFourProgramsTakeACompiledProgramToItsHexAndDebugFiles) {
     for (const char* tool : {"bin/bin/bin/coff-as", "bin/bin/bin/coff-ld", "bin/bin/bin/coff-bin2hex",
                              "includes/quabrix"})
-        if (!path_exists(dist() + tool)) GTEST_SKIP() << tool << " is not built";
+        if (!path_exists(installed(tool))) GTEST_SKIP() << tool << " is not built";
     const Lines program = {"    Dim A As Byte", "    Dim T As Word", "Main:", "    GoTo Main"};
     for (const std::string device : {"24FJ64GA002", "24HJ128GP502", "33FJ128GP802"}) {
         SCOPED_TRACE(device);
@@ -104,29 +87,27 @@ TEST_F(ToolChain, TheFourProgramsTakeACompiledProgramToItsHexAndDebugFiles) {
         const std::filesystem::path work = folder();
         std::filesystem::copy_file(replace_extension(bas_path(), ".asm"), work / "a.s",
                                    std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::copy_file(dist() + "gld/p" + device + ".gld", work / ("p" + device + ".gld"),
+        std::filesystem::copy_file(installed("gld/p" + device + ".gld"), work / ("p" + device + ".gld"),
                                    std::filesystem::copy_options::overwrite_existing);
-        const std::string tools = dist() + "bin/bin/bin/";
-        ASSERT_EQ(run_in(work, "env", "COFF_AS_INCLUDE=" + dist() + "includes " + tools + "coff-as -p" +
-                                           device +
-                                           " a.s -acmlns --listing-lhs-width 5 -a=a.lst --relax "
-                                           "--no-warn -oa.o"),
-                  0)
-            << file_text(work / "output.txt");
-        ASSERT_EQ(run_in(work, tools + "coff-ld",
-                         "-p" + device +
-                             " --force-link --no-isr --no-keep-memory --no-smart-io "
-                             "--no-check-sections --no-warn-mismatch --no-handles --strip-debug "
-                             "-oa.cof --cref -Map a.map a.o --script p" + device + ".gld"),
-                  0)
-            << file_text(work / "output.txt");
-        ASSERT_EQ(run_in(work, tools + "coff-bin2hex", "a.cof"), 0) << file_text(work / "output.txt");
+        setenv("COFF_AS_INCLUDE", installed("includes").c_str(), 1);
+        const Program_run as = run_installed(work, "bin/bin/bin/coff-as",
+                                             {"-p" + device, "a.s", "-acmlns", "--listing-lhs-width",
+                                              "5", "-a=a.lst", "--relax", "--no-warn", "-oa.o"});
+        ASSERT_EQ(as.status, 0) << as.output;
+        const Program_run ld = run_installed(
+            work, "bin/bin/bin/coff-ld",
+            {"-p" + device, "--force-link", "--no-isr", "--no-keep-memory", "--no-smart-io",
+             "--no-check-sections", "--no-warn-mismatch", "--no-handles", "--strip-debug",
+             "-oa.cof", "--cref", "-Map", "a.map", "a.o", "--script", "p" + device + ".gld"});
+        ASSERT_EQ(ld.status, 0) << ld.output;
+        const Program_run hex_run = run_installed(work, "bin/bin/bin/coff-bin2hex", {"a.cof"});
+        ASSERT_EQ(hex_run.status, 0) << hex_run.output;
         std::filesystem::copy_file(work / "a.lst", work / "prog.lst",
                                    std::filesystem::copy_options::overwrite_existing);
         std::filesystem::copy_file(work / "a.cof", work / "prog.cof",
                                    std::filesystem::copy_options::overwrite_existing);
-        ASSERT_EQ(run_in(work, dist() + "includes/quabrix", "prog.lst"), 0)
-            << file_text(work / "output.txt");
+        const Program_run cof = run_installed(work, "includes/quabrix", {"prog.lst"});
+        ASSERT_EQ(cof.status, 0) << cof.output;
 
         coff::Object image;
         std::string error;
