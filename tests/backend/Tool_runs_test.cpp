@@ -248,9 +248,19 @@ TEST_F(ListingInfo, FileVariableAndDeviceBlocks) {
     ASSERT_TRUE(compile({"    Declare Xtal = 7.3728", "    Dim Flags As Byte", "    Dim Flag As Flags.3",
                          "    Dim Cnt As Word", "    Dim Dw As Dword", "    Dim Fl As Float",
                          "    Dim Arr[4] As Word", "    Dim Unused As Byte", "    Dim Q As Dword",
-                         "    Stop"}))
+                         "    Dim Sbv As SByte", "    Dim Sw As SWord", "    Dim Sba[3] As SByte",
+                         "    Dim Txt As String * 12", "    Dim Db As Double", "    Stop"}))
         << report_bytes();
     for (Symbol_record& s : symbol_table) s.used = s.name == "UNUSED" ? 0 : 1;
+    // 64-bit variables, made from the dword's record: listed whether or not they are used.
+    Symbol_record big = symbol_table[static_cast<std::size_t>(symbol_index("DW"))];
+    big.type = type_qword;
+    big.used = 0;
+    big.name = "HUGE";
+    symbol_table.push_back(big);
+    big.name = "BIG";
+    big.signed_flag = 1;
+    symbol_table.push_back(big);
     auto address_of = [](const std::string& name) {
         char buffer[8];
         std::snprintf(buffer, sizeof buffer, "%04X",
@@ -278,6 +288,13 @@ TEST_F(ListingInfo, FileVariableAndDeviceBlocks) {
     EXPECT_TRUE(listed("FLOAT,      4,Fl,0x" + address_of("FL")));
     EXPECT_TRUE(listed("WORDARRAY,  4,Arr,0x" + address_of("ARR")));
     EXPECT_TRUE(listed("SDWORD,     4,Q,0x" + address_of("_Q"))) << "a one-letter name loses its '_'";
+    EXPECT_TRUE(listed("SBYTE,      1,Sbv,0x" + address_of("SBV")));
+    EXPECT_TRUE(listed("SWORD,      2,Sw,0x" + address_of("SW")));
+    EXPECT_TRUE(listed("SBYTEARRAY, 3,Sba,0x" + address_of("SBA")));
+    EXPECT_TRUE(listed("STRING,     13,Txt,0x" + address_of("TXT"))) << "the length holds the end mark";
+    EXPECT_TRUE(listed("DOUBLE,     8,Db,0x" + address_of("DB")));
+    EXPECT_TRUE(listed("SQWORD,      8,BIG,0x" + address_of("DW")));
+    EXPECT_TRUE(listed("QWORD,       8,HUGE,0x" + address_of("DW")));
     EXPECT_FALSE(listed("BYTE,       1,Unused,0x" + address_of("UNUSED")));
     const Lines device(blocks.end() - 13, blocks.end());
     EXPECT_EQ(device, (Lines{"[VBLOCKEND]", "TOTAL_VARS = " + std::to_string(ram_bytes_used), "",
