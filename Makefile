@@ -1,6 +1,6 @@
 # Thin wrapper around CMake.
 #   make        build the release tree under build/ (programs in build/dist/)
-#   make run    compile the sample program examples/sample.bin and show its report
+#   make run    compile the sample program examples/sample.bas with lodrel and show its report
 #   make test   build with AddressSanitizer and UndefinedBehaviorSanitizer and run every test
 #   make bench  build and run the benchmarks (needs Google Benchmark)
 
@@ -12,12 +12,13 @@ all:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 	cmake --build build -j $(JOBS)
 
-# The compiler deletes the marked program text it compiles, so it works on a copy.
+# The outputs go beside the source, so the run works on a copy in build/run/.
 run: all
 	mkdir -p build/run
-	cp examples/sample.bin build/run/sample.bin
-	./build/dist/zent24 build/run/sample.bin -P24FJ64GA002; echo "zent24 exit status $$?"
-	cat build/run/sample.qer
+	cp examples/sample.bas build/run/sample.bas
+	./build/dist/lodrel build/run/sample.bas; echo "lodrel exit status $$?"
+	@echo "--- build/run/sample.qer:"
+	@cat build/run/sample.qer
 
 test:
 	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DZENT_SANITIZE=ON

@@ -1,0 +1,104 @@
+#include "frontend/Compiler_run.h"
+
+#include "frontend/Loader_state.h"
+#include "frontend/Preprocessor_helpers.h"
+#include "platform/Letter_case.h"
+#include "platform/Paths.h"
+#include "platform/Process_runner.h"
+
+#include <cstdio>
+
+namespace lodrel {
+
+bool is_16_bit_device(const std::string& name) {
+    return name.rfind("24", 0) == 0 || name.rfind("33", 0) == 0;
+}
+
+std::string device_file_name(const std::string& name) {
+    const std::string p = "P" + to_upper_ascii(name);
+    if (p == "P16X76") return "P16F76.qdv";
+    for (const char* alias : {"PRF509AF", "PRF509AG", "PRF12C509AF", "PRF12C509AG"})
+        if (p == alias) return "RF509AF.qdv";
+    for (const char* alias :
+         {"PRF675F", "PRF675K", "PRF675H", "PRF12F675F", "PRF12F675K", "PRF12F675H"})
+        if (p == alias) return "RF675F.qdv";
+    return p + ".qdv";
+}
+
+bool select_compiler_for_device(const std::string& name) {
+    compiler_exe_name = is_16_bit_device(name) ? "zent24" : "zent";
+    if (!find_file_nocase(device_files_folder, device_file_name(name)).empty()) {
+        device_name = name;
+        return true;
+    }
+    add_loader_message("Unrecognised microcontroller type.\r\n"
+                       "Cannot find its corresponding .QDV file.\r\n"
+                       "Make sure it has one in the compiler's Includes\\QDV folder.\r\n"
+                       "If not, then it is not yet supported by the compiler.");
+    return false;
+}
+
+std::vector<std::string> compiler_arguments() {
+    std::vector<std::string> arguments = {bin_path, "-I" + includes_folder, "-A" + output_folder,
+                                          "-P" + device_name};
+    if (option_z_given) arguments.push_back("-Z");
+    if (option_h_given) arguments.push_back("-H");
+    if (source_is_tvk) arguments.push_back("-F");
+    return arguments;
+}
+
+bool run_compiler() {
+    const std::string program = install_folder + "/" + compiler_exe_name;
+    if (!path_exists(program)) {
+        add_loader_message(
+            "Unable to Find the Compiler's executable. Make sure the installation is correct.");
+        return false;
+    }
+    Process_options options;
+    options.time_limit_ms = compiler_time_limit_ms;
+    options.pump = process_pending_messages;
+    const Process_result r = run_process(program, compiler_arguments(), options);
+    if (!r.started) {
+        show_loader_message(r.pipe_failed ? "Cannot Open Process to Run the compiler"
+                                          : "Cannot Find File " + program);
+        return false;
+    }
+    // What the compiler says goes on to the loader's standard error; when it refused its
+    // input, that is also why the run failed, and the report must say so.
+    if (!r.output.empty()) std::fwrite(r.output.data(), 1, r.output.size(), stderr);
+    if (r.succeeded()) return true;
+    if (!r.timed_out && !r.signalled) {
+        for (const std::string& line : child_output_lines(r.output))
+            if (!line.empty()) add_loader_message(line);
+    }
+    if (r.timed_out) add_loader_message("The compiler did not finish in time and was stopped");
+    if (r.signalled && !r.timed_out) add_loader_message("The compiler stopped on a signal");
+    return false;
+}
+
+void echo_compiler_report() {
+    TextList report;
+    const std::string path = replace_extension(source_path, ".qer");
+    if (!path_exists(path) || !report.load_from_file(path)) return;
+    for (std::size_t i = 1; i < report.size(); ++i) {
+        std::fwrite(report[i].data(), 1, report[i].size(), stdout);
+        std::fputc('\n', stdout);
+        process_pending_messages();
+    }
+    std::fflush(stdout);
+}
+
+bool write_loader_error_report() {
+    TextList report;
+    report.push_back("ERROR");
+    for (const std::string& message : loader_messages) {
+        report.push_back(message);
+        std::fwrite(message.data(), 1, message.size(), stdout);
+        std::fputc('\n', stdout);
+    }
+    std::fflush(stdout);
+    make_writable_and_delete(report_path);
+    return report.save_to_file(report_path);
+}
+
+} // namespace lodrel

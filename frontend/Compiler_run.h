@@ -1,0 +1,26 @@
+#pragma once
+// The compiler chosen by the program's device, its run, and the report relayed to standard
+// output or, when the loader itself fails, written in the compiler's place.
+
+#include <string>
+#include <vector>
+
+namespace lodrel {
+
+// Names beginning "24" or "33" are the 16-bit parts of zent24; any other the 8-bit compiler's.
+bool is_16_bit_device(const std::string& name);
+// The device description file the name needs, in device_files_folder (before the lookup).
+std::string device_file_name(const std::string& name);
+// Sets compiler_exe_name; with the device file present sets device_name and is true,
+// otherwise adds the four-line message and is false.
+bool select_compiler_for_device(const std::string& name);
+// The compiler's arguments: the .bin, -I, -A, -P, then -Z, -H and -F as they apply.
+std::vector<std::string> compiler_arguments();
+// Runs the chosen compiler; true on exit status 0.
+bool run_compiler();
+// The compiler's report from its second line on, to standard output.
+void echo_compiler_report();
+// "ERROR" and the loader's messages into report_path; the messages also to standard output.
+bool write_loader_error_report();
+
+} // namespace lodrel

@@ -1,0 +1,109 @@
+#include "frontend/Loader_state.h"
+
+#include "platform/Progress_line.h"
+
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+namespace lodrel {
+
+TextList file_table_lines;
+TextList loader_messages;
+TextList marked_program_lines;
+TextList loaded_file_lines;
+
+std::string source_path;
+std::string install_folder;
+std::string includes_folder;
+std::string output_folder;
+std::string device_files_folder;
+std::string user_includes_folder;
+std::string bin_path;
+std::string report_path;
+std::string fil_path;
+std::string lst_path;
+std::string device_name;
+std::string compiler_exe_name;
+std::string builder_error_text;
+bool option_h_given = false;
+bool option_z_given = false;
+bool source_is_tvk = false;
+bool device_found = false;
+bool cancel_requested = false;
+int file_count = 0;
+
+int preprocessor_time_limit_ms = 180000;
+int compiler_time_limit_ms = 180100;
+
+namespace {
+
+std::unique_ptr<Progress_line> display;
+std::string status_text;
+bool failed = false;
+
+} // namespace
+
+void start_loader_display() {
+    display = std::make_unique<Progress_line>(STDERR_FILENO);
+    display->set_caption(status_text);
+    install_cancel_handler([] { cancel_requested = true; });
+}
+
+void finish_loader_display() {
+    if (display) display->finish();
+    display.reset();
+}
+
+void set_status(const std::string& text) {
+    status_text = text;
+    if (display) display->set_caption(text);
+}
+
+const std::string& current_status() { return status_text; }
+
+void set_gauge_maximum(int maximum) {
+    if (display) display->set_maximum(maximum);
+}
+
+void set_gauge_progress(int progress) {
+    if (display) display->set_position(progress);
+}
+
+void mark_failure() {
+    failed = true;
+    set_gauge_maximum(1);
+    set_gauge_progress(1);
+    if (display) display->set_colour(Bar_colour::error);
+    process_pending_messages();
+}
+
+bool failure_marked() { return failed; }
+
+void process_pending_messages() { pump_messages(); }
+
+void show_loader_message(const std::string& text) {
+    std::fprintf(stderr, "lodrel: %s\n", text.c_str());
+    loader_messages.push_back(text);
+}
+
+void reset_loader_state() {
+    file_table_lines.clear();
+    loader_messages.clear();
+    marked_program_lines.clear();
+    loaded_file_lines.clear();
+    for (std::string* s :
+         {&source_path, &install_folder, &includes_folder, &output_folder, &device_files_folder,
+          &user_includes_folder, &bin_path, &report_path, &fil_path, &lst_path, &device_name,
+          &compiler_exe_name, &builder_error_text})
+        s->clear();
+    option_h_given = option_z_given = source_is_tvk = device_found = cancel_requested = false;
+    file_count = 0;
+    preprocessor_time_limit_ms = 180000;
+    compiler_time_limit_ms = 180100;
+    status_text = "Loading File";
+    failed = false;
+    display.reset();
+}
+
+} // namespace lodrel

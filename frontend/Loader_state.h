@@ -1,0 +1,59 @@
+#pragma once
+// The loader's run state: the lists it builds, the paths derived from its command line, the
+// device and compiler chosen, and its progress display (the status text and the gauge).
+
+#include "platform/Text_list.h"
+
+#include <string>
+
+namespace lodrel {
+
+extern TextList file_table_lines;     // the file table being built
+extern TextList loader_messages;      // written to the report file when the run fails
+extern TextList marked_program_lines; // the marked program text being built
+extern TextList loaded_file_lines;    // one loaded source or include file at a time
+
+extern std::string source_path;
+extern std::string install_folder;       // the loader's own folder, without a final '/'
+extern std::string includes_folder;      // with its final '/'
+extern std::string output_folder;        // the -A value with a final '/', else the source's folder
+extern std::string device_files_folder;  // with its final '/'
+extern std::string user_includes_folder; // $HOME/TVK/Includes/
+extern std::string bin_path;
+extern std::string report_path;
+extern std::string fil_path;
+extern std::string lst_path;
+extern std::string device_name;
+extern std::string compiler_exe_name;
+extern std::string builder_error_text;
+extern bool option_h_given;
+extern bool option_z_given;
+extern bool source_is_tvk;
+extern bool device_found;
+extern bool cancel_requested;
+extern int file_count;
+
+// How long the preprocessor and the compiler may run before they are stopped.
+extern int preprocessor_time_limit_ms;
+extern int compiler_time_limit_ms;
+
+// The progress display: drawn on standard error when the program runs on a terminal.
+void start_loader_display();
+void finish_loader_display();
+void set_status(const std::string& text);
+const std::string& current_status();
+void set_gauge_maximum(int maximum);
+void set_gauge_progress(int progress);
+// A full red bar.
+void mark_failure();
+bool failure_marked();
+// Lets a pending Ctrl-C (the Cancel request) take effect and redraws.
+void process_pending_messages();
+
+// A message box of the Windows program: a line on standard error and a loader message, so
+// that the report says it too.
+void show_loader_message(const std::string& text);
+
+void reset_loader_state();
+
+} // namespace lodrel

@@ -1,0 +1,191 @@
+#include "frontend/Marked_program.h"
+
+#include "frontend/Loader_scanner.h"
+#include "frontend/Loader_state.h"
+#include "platform/Letter_case.h"
+#include "platform/Paths.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace lodrel {
+
+namespace {
+
+// The files that enclose the line being walked, outermost first (their canonical paths), so
+// that a file including itself, directly or through others, is stopped.
+std::vector<std::string> enclosing_files;
+int lines_walked = 0;
+
+std::string without_trailing_blanks(std::string line) {
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
+    return line;
+}
+
+std::string canonical(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path p = std::filesystem::weakly_canonical(path, error);
+    return error ? path : p.string();
+}
+
+std::string name_without_folder_and_extension(const std::string& path) {
+    return to_lower_ascii(file_name_of(replace_extension(file_name_of(path), "")));
+}
+
+std::string file_table_line(int number, const std::string& path) {
+    return ";FILE F" + std::to_string(number) + " = " + path;
+}
+
+// The name of an INCLUDE directive in the line (upper-cased), or nothing; sets
+// builder_error_text when the quotes are missing.
+enum class Directive { none, include, bad };
+Directive read_include_directive(const std::string& line, std::string& name) {
+    loader_set_line(to_upper_cp1252(line));
+    // Past the "[<N>,<k>]" prefix.
+    const std::size_t comma = loader_scan_buffer.find(',');
+    const std::size_t close =
+        comma == std::string::npos ? std::string::npos : loader_scan_buffer.find(']', comma + 1);
+    if (close == std::string::npos) return Directive::none;
+    loader_scan_pos = close + 1;
+    if (loader_read_word() != "INCLUDE") return Directive::none;
+    if (loader_skip_blanks() != '"') {
+        builder_error_text = "\tQuotes missing in Include directive!";
+        return Directive::bad;
+    }
+    name.clear();
+    for (std::size_t i = loader_scan_pos + 1; i < loader_scan_length; ++i) {
+        const char c = loader_scan_buffer[i];
+        if (c == '"') break;
+        name += c;
+        if (c == '\'') break; // an apostrophe ends the name, as its last character
+    }
+    return Directive::include;
+}
+
+// The include file of a directive: the first candidate that exists, found ignoring letter
+// case (the name arrives upper-cased); empty when there is none. The last candidate is the
+// name as written, from the current folder or absolute.
+struct Candidate {
+    std::string path;
+    bool names_in_status;
+};
+Candidate find_include_file(const std::string& written) {
+    const std::string name = native_separators(written);
+    const std::string source_folder = folder_of(source_path);
+    const std::pair<std::string, bool> candidates[] = {
+        {source_folder, true},
+        {install_folder + "/", true},
+        {user_includes_folder, false},
+        {includes_folder, false},
+        {includes_folder + "sources/", false},
+        {includes_folder + "defs/", false},
+        {"", true},
+    };
+    for (const auto& [folder, names] : candidates) {
+        const std::string found = find_file_nocase(folder, name);
+        if (!found.empty()) return {found, names};
+    }
+    return {"", false};
+}
+
+void count_walked_line() {
+    ++lines_walked;
+    if (lines_walked % 20 == 0) set_gauge_progress(lines_walked);
+    process_pending_messages();
+}
+
+// Appends one file's lines (in their final form) as lines of file number, expanding each
+// INCLUDE line's file right after it; false after a stop.
+bool append_file_lines(const TextList& lines, const std::string& number) {
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (cancel_requested) {
+            builder_error_text = "\tCompilation Cancelled";
+            return false;
+        }
+        marked_program_lines.push_back("[" + number + "," + std::to_string(k) + "]" + lines[k]);
+        std::string name;
+        const Directive d = read_include_directive(marked_program_lines.back(), name);
+        if (d == Directive::bad) return false;
+        if (d == Directive::include) {
+            const Candidate c = find_include_file(name);
+            if (!c.path.empty()) {
+                if (c.names_in_status) set_status("Scanning " + name_without_folder_and_extension(c.path));
+                if (!insert_include_file(c.path, "_PP_FRF")) {
+                    if (builder_error_text.empty())
+                        builder_error_text = "\tInclude file " + c.path + " Cannot be opened!";
+                    return false;
+                }
+                set_gauge_maximum(static_cast<int>(marked_program_lines.size()));
+            }
+            set_status("Scanning " + name_without_folder_and_extension(source_path));
+        }
+        count_walked_line();
+    }
+    return true;
+}
+
+} // namespace
+
+std::string include_line_text(const std::string& line) {
+    std::string out;
+    out.reserve(line.size());
+    bool quoted = false;
+    for (char c : line) {
+        if (c == '"') quoted = !quoted;
+        out += quoted || c == '"' ? c : upper_cp1252(c);
+    }
+    return without_trailing_blanks(out);
+}
+
+bool insert_include_file(const std::string& path, const std::string& marker) {
+    const std::string key = canonical(path);
+    for (const std::string& open : enclosing_files) {
+        if (open == key) {
+            builder_error_text = "\tInclude file " + path + " includes itself!";
+            return false;
+        }
+    }
+    TextList lines;
+    if (!lines.load_from_file(path)) return false;
+    lines.push_back("");
+    if (lines.size() == 1) return true; // an empty file adds nothing and takes no number
+    for (std::string& line : lines) line = include_line_text(line);
+    file_count += 1;
+    const std::string number = std::to_string(file_count);
+    marked_program_lines.push_back("[" + number + ",0]" + marker + " S " + number + "," + path);
+    file_table_lines.push_back(file_table_line(file_count, path));
+    set_gauge_maximum(static_cast<int>(lines.size()));
+    enclosing_files.push_back(key);
+    const bool appended = append_file_lines(lines, number);
+    enclosing_files.pop_back();
+    if (!appended) return false;
+    marked_program_lines.push_back("[" + number + "," + std::to_string(lines.size()) + "]" + marker +
+                                   " E " + number + "," + path);
+    return true;
+}
+
+bool build_marked_program_text() {
+    marked_program_lines.clear();
+    loaded_file_lines.clear();
+    file_count = 0;
+    lines_walked = 0;
+    if (!loaded_file_lines.load_from_file(source_path)) return false;
+    loaded_file_lines.push_back("");
+    set_gauge_maximum(static_cast<int>(loaded_file_lines.size()));
+    set_status("Scanning Program...");
+    marked_program_lines.push_back("[1,0]_PP_FRF S 1," + source_path);
+    TextList lines;
+    lines.swap(loaded_file_lines);
+    for (std::string& line : lines) line = without_trailing_blanks(line);
+    file_count = 1;
+    file_table_lines.push_back(file_table_line(1, source_path));
+
+    cancel_requested = false;
+    enclosing_files.assign(1, canonical(source_path));
+    const bool appended = append_file_lines(lines, "1");
+    enclosing_files.clear();
+    marked_program_lines.push_back("[1,0]_PP_FRF E 1," + source_path);
+    return appended;
+}
+
+} // namespace lodrel

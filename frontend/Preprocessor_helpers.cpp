@@ -1,0 +1,144 @@
+#include "frontend/Preprocessor_helpers.h"
+
+#include "frontend/Compiler_run.h"
+#include "frontend/Loader_scanner.h"
+#include "frontend/Loader_state.h"
+#include "platform/Letter_case.h"
+#include "platform/Paths.h"
+#include "platform/Process_runner.h"
+
+#include <charconv>
+
+namespace lodrel {
+
+namespace {
+
+std::string trimmed(std::string_view s) {
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+    return std::string(s);
+}
+
+// A decimal word; 0 when it is missing or malformed.
+long decimal(const std::string& word, bool& ok) {
+    long value = 0;
+    const auto r = std::from_chars(word.data(), word.data() + word.size(), value);
+    ok = !word.empty() && r.ec == std::errc() && r.ptr == word.data() + word.size();
+    return ok ? value : 0;
+}
+
+void step() {
+    if (loader_scan_pos < loader_scan_length) ++loader_scan_pos;
+}
+
+} // namespace
+
+void add_loader_message(const std::string& text) { loader_messages.push_back(text); }
+
+std::vector<std::string> child_output_lines(const std::string& output) {
+    std::vector<std::string> lines;
+    std::string current;
+    for (char c : output) {
+        if (static_cast<unsigned char>(c) <= 13) {
+            lines.push_back(trimmed(current));
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.empty()) lines.push_back(trimmed(current));
+    return lines;
+}
+
+void translate_preprocessor_messages(const std::vector<std::string>& output_lines) {
+    for (const std::string& line : output_lines) {
+        const std::string kind = loader_first_word(line, 0);
+        step();
+        bool ok = false;
+        const long file = decimal(loader_read_word(), ok);
+        step();
+        const long number = decimal(loader_read_word(), ok);
+        loader_skip_blanks();
+        step();
+        const std::string text = trimmed(loader_read_rest());
+        if (kind != "error" && kind != "warning") continue;
+        for (const std::string& entry : file_table_lines) {
+            if (entry.size() < 2 || entry[1] != 'F') continue;
+            bool decimal_number = false;
+            const long listed = decimal(loader_first_word(entry, 7), decimal_number);
+            if (!decimal_number) break;
+            if (listed != file) continue;
+            // The path keeps its letter case: it names a file on a case-sensitive system.
+            const std::size_t equals = entry.find('=', 7);
+            const std::string path =
+                equals == std::string::npos ? std::string() : trimmed(entry.substr(equals + 1));
+            const std::string at = "at Line [" + std::to_string(number + 1) + "] In file [" + path + "] ";
+            add_loader_message(kind == "error" ? "Error " + at + "*** " + text + "! ***"
+                                               : "Warning " + at + text);
+        }
+    }
+}
+
+bool run_preprocessor(const std::string& bin) {
+    const std::string program = includes_folder + "morrel";
+    if (!path_exists(program)) {
+        add_loader_message("Unable to Find Morrel.exe. Make sure it's located in the Includes folder");
+        return false;
+    }
+    Process_options options;
+    options.time_limit_ms = preprocessor_time_limit_ms;
+    options.pump = process_pending_messages;
+    const Process_result r = run_process(program, {bin}, options);
+    if (!r.started) {
+        add_loader_message(r.pipe_failed ? "Cannot Open Process to Run the Preprocessor"
+                                         : "Cannot Find File " + program);
+        return false;
+    }
+    translate_preprocessor_messages(child_output_lines(r.output));
+    if (r.timed_out) add_loader_message("The preprocessor did not finish in time and was stopped");
+    return r.succeeded();
+}
+
+std::string extract_device_name(const std::string& line, const std::string& word) {
+    const std::size_t close = line.find(']');
+    const std::string rest = trimmed(close == std::string::npos ? line : line.substr(close + 1));
+    if (trimmed(loader_first_alnum_word(rest, 0)) != word) return "";
+    if (loader_skip_blanks() == '=') step();
+    return loader_read_alnum_word();
+}
+
+bool preprocess_and_find_device(const std::string& bin, TextList& marked_lines) {
+    bool result = marked_lines.save_to_file(bin);
+    if (!result) add_loader_message("Cannot write " + bin);
+    if (result) result = run_preprocessor(bin);
+    if (result) {
+        if (!marked_lines.load_from_file(bin)) {
+            add_loader_message("Cannot read " + bin + " after the preprocessor");
+            result = false;
+        }
+    }
+    if (result) {
+        set_gauge_maximum(static_cast<int>(marked_lines.size()));
+        for (std::size_t i = 0; i < marked_lines.size(); ++i) {
+            if (i % 20 == 0) set_gauge_progress(static_cast<int>(i));
+            if (device_found) break;
+            const std::string lowered = to_lower_ascii(marked_lines[i]);
+            if (lowered.find("device ") == std::string::npos &&
+                lowered.find("device=") == std::string::npos)
+                continue;
+            const std::string name = extract_device_name(lowered, "device");
+            if (name.empty()) continue;
+            if (!select_compiler_for_device(name)) return false;
+            device_found = true;
+        }
+    }
+    make_writable_and_delete(bin);
+    if (!marked_lines.save_to_file(bin) && result) {
+        add_loader_message("Cannot write " + bin);
+        result = false;
+    }
+    marked_lines.clear();
+    return result;
+}
+
+} // namespace lodrel
