@@ -2,6 +2,8 @@
 
 #include "platform/Letter_case.h"
 
+namespace lodrel {
+
 std::string loader_scan_buffer;
 std::size_t loader_scan_length = 0;
 std::size_t loader_scan_pos = 0;
@@ -79,3 +81,5 @@ void reset_loader_scanner_state() {
     loader_scan_pos = 0;
     loader_word.clear();
 }
+
+} // namespace lodrel

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace lodrel {
+
 extern std::string loader_scan_buffer; // the line being scanned
 extern std::size_t loader_scan_length; // its length
 extern std::size_t loader_scan_pos;    // 0-based position in it
@@ -33,3 +35,5 @@ std::string loader_first_word(std::string_view text, std::size_t position);
 std::string loader_first_alnum_word(std::string_view text, std::size_t position);
 
 void reset_loader_scanner_state();
+
+} // namespace lodrel

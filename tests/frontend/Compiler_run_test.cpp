@@ -1,0 +1,141 @@
+// The compiler's choice by device, its arguments and run, and the two reports.
+
+#include "frontend/Compiler_run.h"
+#include "frontend/Loader_main.h"
+#include "frontend/Loader_state.h"
+#include "support/Temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+using namespace lodrel;
+using Lines = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+std::string file_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// What a function writes on standard output.
+template <typename F> std::string standard_output_of(F f) {
+    std::fflush(stdout);
+    char name[] = "/tmp/zent_stdout_XXXXXX";
+    const int fd = mkstemp(name);
+    const int saved = dup(STDOUT_FILENO);
+    dup2(fd, STDOUT_FILENO);
+    f();
+    std::fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    close(fd);
+    const std::string text = file_bytes(name);
+    std::remove(name);
+    return text;
+}
+
+TEST(CompilerChoice, SixteenBitNamesAndDeviceFiles) {
+    EXPECT_TRUE(is_16_bit_device("24fj64ga002"));
+    EXPECT_TRUE(is_16_bit_device("33fj128gp802"));
+    EXPECT_FALSE(is_16_bit_device("18f25k20"));
+    EXPECT_FALSE(is_16_bit_device("30f4011"));
+    EXPECT_FALSE(is_16_bit_device("2"));
+    EXPECT_EQ(device_file_name("24fj64ga002"), "P24FJ64GA002.qdv");
+    EXPECT_EQ(device_file_name("16x76"), "P16F76.qdv");
+    EXPECT_EQ(device_file_name("rf12c509ag"), "RF509AF.qdv");
+    EXPECT_EQ(device_file_name("rf675k"), "RF675F.qdv");
+
+    Temp_folder folder("choice");
+    reset_loader_state();
+    device_files_folder = folder.path().string() + "/";
+    std::ofstream(folder.path() / "p24fj64ga002.qdv") << "x"; // found in any letter case
+    std::ofstream(folder.path() / "P16F76.qdv") << "x";
+    EXPECT_TRUE(select_compiler_for_device("24fj64ga002"));
+    EXPECT_EQ(compiler_exe_name, "zent24");
+    EXPECT_EQ(device_name, "24fj64ga002");
+    EXPECT_TRUE(select_compiler_for_device("16x76"));
+    EXPECT_EQ(compiler_exe_name, "zent");
+    EXPECT_FALSE(select_compiler_for_device("2"));
+    EXPECT_EQ(loader_messages.size(), 1u) << "the single digit gets the message too";
+    reset_loader_state();
+}
+
+TEST(CompilerArguments, FromTheCommandLine) {
+    struct Case {
+        Lines arguments;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {{"/w/prog.bas"}, {"/w/prog.bin", "-I/inst/includes/", "-A/w", "-P"}},
+        // Read here; the pipeline puts its default in its place before any use.
+        {{"prog.bas", "-P24FJ64GA002"}, {"prog.bin", "-I/inst/includes/", "-A", "-P24FJ64GA002"}},
+        {{"-I /inc ", "-A/out", "-Z", "-H", "prog.tvk"},
+         {"/cur/prog.bin", "-I/inc/", "-A/out/", "-P", "-Z", "-H", "-F"}},
+        {{"-Q", "-I", "/inc", "a.bas", "b.bas", "", "-"}, {"b.bin", "-I/inst/includes/", "-A", "-P"}},
+    };
+    for (const Case& c : cases) {
+        reset_loader_state();
+        read_loader_command_line(c.arguments, "/inst/", "/cur");
+        source_is_tvk = source_path.ends_with(".tvk");
+        EXPECT_EQ(compiler_arguments(), c.expected) << ::testing::PrintToString(c.arguments);
+    }
+    reset_loader_state();
+    read_loader_command_line({"prog.bas"}, "/inst", "/cur");
+    EXPECT_EQ(device_files_folder, "/inst/includes/qdv/");
+    EXPECT_EQ(report_path, "prog.qer");
+    read_loader_command_line({"-I/inc", "prog.bas"}, "/inst", "/cur");
+    EXPECT_EQ(device_files_folder, "/inc/qdv/") << "the folder the compiler reads";
+    reset_loader_state();
+}
+
+TEST(Reports, TheLoadersOwnAndTheCompilersRelayed) {
+    Temp_folder folder("reports");
+    reset_loader_state();
+    source_path = (folder.path() / "prog.bas").string();
+    report_path = (folder.path() / "prog.qer").string();
+    loader_messages = {"100% sure: %s %d", "two\r\nlines"};
+    const std::string out = standard_output_of([] { EXPECT_TRUE(write_loader_error_report()); });
+    EXPECT_EQ(out, "100% sure: %s %d\ntwo\r\nlines\n");
+    EXPECT_EQ(file_bytes(report_path), "ERROR\r\n100% sure: %s %d\r\ntwo\r\nlines\r\n");
+
+    std::ofstream(report_path, std::ios::binary) << "24FJ64GA002,2,4,8\r\n    one\r\n    two %s\r\n  three\r\n";
+    EXPECT_EQ(standard_output_of(echo_compiler_report), "    one\n    two %s\n  three\n");
+    std::ofstream(report_path, std::ios::binary) << "ERROR\r\n";
+    EXPECT_EQ(standard_output_of(echo_compiler_report), "");
+    fs::remove(report_path);
+    EXPECT_EQ(standard_output_of(echo_compiler_report), "");
+    reset_loader_state();
+}
+
+TEST(CompilerRun, ItsExitStatusAndWhatItSaysWhenItRefuses) {
+    Temp_folder folder("compiler_run");
+    reset_loader_state();
+    install_folder = folder.path().string();
+    bin_path = "prog.bin";
+    compiler_exe_name = "zent24";
+    EXPECT_FALSE(run_compiler());
+    EXPECT_EQ(loader_messages, (Lines{"Unable to Find the Compiler's executable. Make sure the "
+                                      "installation is correct."}));
+    const fs::path program = folder.path() / "zent24";
+    std::ofstream(program) << "#!/bin/sh\necho \"zent24: refused $1\" >&2\nexit 1\n";
+    fs::permissions(program, fs::perms::owner_all);
+    loader_messages.clear();
+    EXPECT_FALSE(run_compiler());
+    EXPECT_EQ(loader_messages, (Lines{"zent24: refused prog.bin"}));
+    std::ofstream(program) << "#!/bin/sh\necho working\nexit 0\n";
+    loader_messages.clear();
+    EXPECT_TRUE(run_compiler());
+    EXPECT_TRUE(loader_messages.empty());
+    reset_loader_state();
+}
+
+} // namespace
