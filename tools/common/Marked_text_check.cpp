@@ -63,8 +63,15 @@ struct Open_file {
 
 std::vector<Preprocessor_message> check_marked_text(const std::vector<std::string>& lines) {
     std::vector<Preprocessor_message> messages;
+    // Once the files no longer pair up, what follows only repeats it: the first such fault
+    // ends the check. Lines without their prefix are each reported.
+    bool stopped = false;
     auto error = [&](long file, long line, std::string text) {
         messages.push_back({"error", file, line, std::move(text)});
+    };
+    auto fault = [&](long file, long line, std::string text) {
+        error(file, line, std::move(text));
+        stopped = true;
     };
     if (lines.empty()) {
         error(1, 0, "The marked program text is empty");
@@ -85,7 +92,7 @@ std::vector<Preprocessor_message> check_marked_text(const std::vector<std::strin
         last_file = prefix->file;
         last_line = prefix->line;
         if (ended) {
-            error(prefix->file, prefix->line, "Text after the end marker of the main source");
+            fault(prefix->file, prefix->line, "Text after the end marker of the main source");
             break;
         }
         const auto marker = read_marker(prefix->rest);
@@ -94,37 +101,38 @@ std::vector<Preprocessor_message> check_marked_text(const std::vector<std::strin
             return messages;
         }
         if (marker && marker->file != prefix->file) {
-            error(prefix->file, prefix->line, "File marker for file " + std::to_string(marker->file) +
+            fault(prefix->file, prefix->line, "File marker for file " + std::to_string(marker->file) +
                                                   " stands on a line of file " +
                                                   std::to_string(prefix->file));
-            continue;
+            break;
         }
         if (marker && marker->kind == 'S') {
             if (!numbers_used.insert(marker->file).second) {
-                error(prefix->file, prefix->line,
+                fault(prefix->file, prefix->line,
                       "File number " + std::to_string(marker->file) + " starts a second time");
-                continue;
+                break;
             }
             open.push_back({marker->file, std::string(marker->path)});
             continue;
         }
         if (open.empty() || open.back().number != prefix->file) {
-            error(prefix->file, prefix->line,
+            fault(prefix->file, prefix->line,
                   open.empty() ? "Line outside every file block"
                                : "Line of file " + std::to_string(prefix->file) +
                                      " inside the block of file " + std::to_string(open.back().number));
-            continue;
+            break;
         }
         if (marker && marker->kind == 'E') {
             if (marker->path != open.back().path) {
-                error(prefix->file, prefix->line,
+                fault(prefix->file, prefix->line,
                       "End marker of file " + std::to_string(marker->file) + " names another path");
+                break;
             }
             open.pop_back();
             if (open.empty()) ended = true;
         }
     }
-    if (!ended && !open.empty()) {
+    if (!stopped && !ended && !open.empty()) {
         for (auto it = open.rbegin(); it != open.rend(); ++it)
             error(it->number, last_line, "File " + std::to_string(it->number) + " has no end marker");
     }

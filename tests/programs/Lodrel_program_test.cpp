@@ -1,0 +1,171 @@
+// The built lodrel program, run as the IDE runs it: the whole chain from a BASIC source, its
+// own failures, and the marked text and file table it hands to the compiler.
+
+#include "platform/Paths.h"
+#include "platform/Process_runner.h"
+#include "support/Temp_folder.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+const std::string dist = std::string(ZENT_DIST_DIR) + "/";
+
+std::string file_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void script(const fs::path& path, const std::string& body) {
+    write(path, "#!/bin/sh\n" + body + "\n");
+    fs::permissions(path, fs::perms::owner_all);
+}
+
+Process_result run_lodrel(const std::vector<std::string>& arguments, const std::string& program = dist + "lodrel") {
+    Process_options options;
+    options.time_limit_ms = 120000;
+    return run_process(program, arguments, options);
+}
+
+TEST(LodrelProgram, CompilesASourceWithItsIncludesThroughToTheHexFile) {
+    Temp_folder folder("lodrel_ok");
+    write(folder.path() / "Defs.inc", "    Dim Total As Word\r\n");
+    write(folder.path() / "prog.bas",
+          "' a program with an include\r\n    Device = 24FJ64GA002\r\n    Include \"defs.inc\"\r\n"
+          "    Dim Loops As Byte\r\nMain:\r\n    Stop\r\n");
+    const Process_result r = run_lodrel({(folder.path() / "prog.bas").string()});
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    const std::string report = file_bytes(folder.path() / "prog.qer");
+    EXPECT_EQ(report.rfind("24FJ64GA002,", 0), 0u) << report;
+    // Standard output carries the report from its second line on.
+    EXPECT_EQ(r.output.find("    Program Compiled OK. "), 0u) << r.output;
+    for (const char* extension : {".hex", ".cof", ".lst", ".asm"})
+        EXPECT_TRUE(fs::exists(folder.path() / (std::string("prog") + extension))) << extension;
+    for (const char* extension : {".bin", ".fil"})
+        EXPECT_FALSE(fs::exists(folder.path() / (std::string("prog") + extension))) << extension;
+    // The listing names both files, in their letter case.
+    const std::string listing = file_bytes(folder.path() / "prog.lst");
+    EXPECT_NE(listing.find("F002 = " + (folder.path() / "Defs.inc").string()), std::string::npos);
+}
+
+TEST(LodrelProgram, ItsOwnFailuresGiveAnErrorReport) {
+    Temp_folder folder("lodrel_fail");
+    const std::string base = (folder.path() / "p").string();
+    struct Case {
+        std::string file;  // the source written (empty: none)
+        std::string bytes; // its text
+        std::string report;
+    };
+    const std::string qdv_message =
+        "Unrecognised microcontroller type.\r\nCannot find its corresponding .QDV file.\r\n"
+        "Make sure it has one in the compiler's Includes\\QDV folder.\r\nIf not, then it is not "
+        "yet supported by the compiler.";
+    const std::string no_compiler =
+        "Unable to Find the Compiler's executable. Make sure the installation is correct.";
+    const Case cases[] = {
+        {"", "", "ERROR\r\nFile " + base + ".bas cannot be found\r\n"},
+        {".txt", "Stop\r\n", "ERROR\r\nIncorrect file type for compiler\r\n"},
+        {".bas", "Device = 18F452\r\nStop\r\n", "ERROR\r\n" + qdv_message + "\r\n"},
+        // Without a Device line the 8-bit compiler is chosen, which this installation lacks.
+        {".bas", "Stop\r\n", "ERROR\r\n" + no_compiler + "\r\n"},
+        {".bas", "Include lib.inc\r\n", "ERROR\r\n\tQuotes missing in Include directive!\r\n"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(folder.path());
+        fs::create_directories(folder.path());
+        const std::string source = c.file.empty() ? base + ".bas" : base + c.file;
+        if (!c.file.empty()) write(source, c.bytes);
+        const Process_result r = run_lodrel({"-P24FJ64GA002", source});
+        EXPECT_TRUE(r.succeeded()) << c.bytes << r.output;
+        EXPECT_EQ(file_bytes(replace_extension(source, ".qer")), c.report) << c.bytes;
+        EXPECT_FALSE(fs::exists(base + ".bin")) << c.bytes;
+        EXPECT_FALSE(fs::exists(base + ".fil")) << c.bytes;
+    }
+    // No source at all: no report can be named, so the reason goes to standard error.
+    const Process_result none = run_lodrel({});
+    EXPECT_EQ(none.exit_status, 1);
+    EXPECT_NE(none.output.find("No BASIC File Loaded"), std::string::npos);
+}
+
+// An installation with the real preprocessor and a stand-in compiler that keeps what it got.
+class LodrelInstallation : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fs::create_directories(root() / "inst/includes/qdv");
+        fs::create_directories(root() / "kept");
+        fs::create_directories(root() / "src/lib");
+        fs::copy_file(dist + "lodrel", root() / "inst/lodrel");
+        fs::copy_file(dist + "includes/morrel", root() / "inst/includes/morrel");
+        fs::copy_file(dist + "includes/qdv/P24FJ64GA002.qdv", root() / "inst/includes/qdv/P24FJ64GA002.qdv");
+        script(root() / "inst/zent24",
+               "echo \"$@\" > '" + (root() / "kept/arguments").string() + "'\n"
+               "cp \"$1\" '" + (root() / "kept/bin").string() + "'\n"
+               "cp \"${1%.bin}.fil\" '" + (root() / "kept/fil").string() + "'\n"
+               "printf '24FJ64GA002,1,2,8\\r\\n    ok\\r\\n' > \"${1%.bin}.qer\"");
+    }
+    fs::path root() const { return temp_.path(); }
+    std::string lodrel() const { return (root() / "inst/lodrel").string(); }
+
+  private:
+    Temp_folder temp_{"lodrel_inst"};
+};
+
+TEST_F(LodrelInstallation, TheMarkedTextAndFileTableByteForByte) {
+    const std::string main = (root() / "src/main.bas").string();
+    const std::string outer = (root() / "src/lib/Outer.inc").string();
+    const std::string inner = (root() / "src/inner.inc").string();
+    write(outer, "Print \"Hi There\"\r\nInclude \"inner.inc\"\r\n");
+    write(inner, "x = 1");
+    write(main, "Device = 24FJ64GA002\r\ninclude \"lib/outer.inc\" ' library\r\nStop   \r\n");
+    const Process_result r = run_lodrel({"-H", main}, lodrel());
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    EXPECT_EQ(r.output, "    ok\n");
+    // The include of the included file is searched from the main source's folder.
+    EXPECT_EQ(file_bytes(root() / "kept/bin"),
+              "[1,0]_PP_FRF S 1," + main + "\r\n"
+              "[1,0]Device = 24FJ64GA002\r\n"
+              "[1,1]include \"lib/outer.inc\" ' library\r\n"
+              "[2,0]_PP_FRF S 2," + outer + "\r\n"
+              "[2,0]PRINT \"Hi There\"\r\n"
+              "[2,1]INCLUDE \"inner.inc\"\r\n"
+              "[3,0]_PP_FRF S 3," + inner + "\r\n"
+              "[3,0]X = 1\r\n"
+              "[3,1]\r\n"
+              "[3,2]_PP_FRF E 3," + inner + "\r\n"
+              "[2,2]\r\n"
+              "[2,3]_PP_FRF E 2," + outer + "\r\n"
+              "[1,2]Stop\r\n"
+              "[1,3]\r\n"
+              "[1,0]_PP_FRF E 1," + main + "\r\n");
+    EXPECT_EQ(file_bytes(root() / "kept/fil"), "\tLIST\r\n;{\r\n;FILE F1 = " + main + "\r\n;FILE F2 = " +
+                                                   outer + "\r\n;FILE F3 = " + inner + "\r\n;}\r\n");
+    EXPECT_EQ(file_bytes(root() / "kept/arguments"),
+              (root() / "src/main.bin").string() + " -I" + (root() / "inst/includes/").string() +
+                  " -A" + (root() / "src").string() + " -P24fj64ga002 -H\n");
+}
+
+TEST_F(LodrelInstallation, APreprocessorFailureIsTranslatedAndTheTemporariesGo) {
+    script(root() / "inst/includes/morrel", "echo 'error,1,1,Something Is Wrong'\nexit 1");
+    const std::string main = (root() / "src/main.bas").string();
+    write(main, "Device = 24FJ64GA002\r\nStop\r\n");
+    const Process_result r = run_lodrel({main}, lodrel());
+    EXPECT_TRUE(r.succeeded());
+    const std::string message = "Error at Line [2] In file [" + main + "] *** something is wrong! ***";
+    EXPECT_EQ(file_bytes(root() / "src/main.qer"), "ERROR\r\n" + message + "\r\n");
+    EXPECT_EQ(r.output, message + "\n");
+    EXPECT_FALSE(fs::exists(root() / "src/main.bin"));
+    EXPECT_FALSE(fs::exists(root() / "src/main.fil"));
+    EXPECT_FALSE(fs::exists(root() / "kept/bin")) << "the compiler is not run";
+}
+
+} // namespace
