@@ -26,13 +26,6 @@ namespace {
 using Lines = std::vector<std::string>;
 namespace fs = std::filesystem;
 
-std::string file_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 Lines file_lines(const fs::path& path) {
     TextList lines;
     lines.load_from_file(path.string());
@@ -125,7 +118,7 @@ TEST_F(ToolRuns, TheToolsRunInOnePrivateFolderWithTheirArgumentsAndLeaveTheResul
     EXPECT_EQ(log[3].rfind("quabrix " + folder_of(bas_path()) + "prog.lst | ", 0), 0u) << log[3];
     // The code size is the __EOF offset of the listing.
     EXPECT_EQ(report_lines().at(1), "    Program Compiled OK. 64 Bytes used from a possible 44032");
-    EXPECT_EQ(file_text(folder_of(bas_path()) + "prog.hex"), ":00000001FF\r\n");
+    EXPECT_EQ(file_bytes(folder_of(bas_path()) + "prog.hex"), ":00000001FF\r\n");
     EXPECT_TRUE(path_exists(folder_of(bas_path()) + "prog.lst"));
     EXPECT_TRUE(path_exists(folder_of(bas_path()) + "prog.cof"));
     EXPECT_FALSE(path_exists(folder_of(bas_path()) + "prog.map")) << "a COFF maker leftover";
@@ -312,7 +305,7 @@ TEST_F(ListingInfo, TheListingIsRewrittenOnlyWithItsFileTable) {
     EXPECT_FALSE(write_listing_info()) << "no listing";
     std::ofstream(lst, std::ios::binary) << "   1  x   \t\r\n   2  y\r\n";
     EXPECT_FALSE(write_listing_info()) << "no file table";
-    EXPECT_EQ(file_text(lst), "   1  x   \t\r\n   2  y\r\n");
+    EXPECT_EQ(file_bytes(lst), "   1  x   \t\r\n   2  y\r\n");
     std::ofstream(replace_extension(source_path, ".fil"), std::ios::binary)
         << "\tLIST\r\n;{\r\n;FILE F1 = /Work/Main.bas\r\n;}\r\n";
     ASSERT_TRUE(write_listing_info());

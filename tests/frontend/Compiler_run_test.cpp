@@ -19,13 +19,6 @@ using namespace lodrel;
 using Lines = std::vector<std::string>;
 namespace fs = std::filesystem;
 
-std::string file_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // What a function writes on standard output.
 template <typename F> std::string standard_output_of(F f) {
     std::fflush(stdout);

@@ -15,13 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 const std::string dist = std::string(ZENT_DIST_DIR) + "/";
 
-std::string file_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void write(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }

@@ -17,3 +17,6 @@ class Temp_folder {
   private:
     std::filesystem::path path_;
 };
+
+// A file's bytes as they are; empty when it cannot be read.
+std::string file_bytes(const std::filesystem::path& path);

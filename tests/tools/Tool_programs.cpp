@@ -2,19 +2,15 @@
 
 #include "platform/Paths.h"
 #include "platform/Process_runner.h"
+#include "support/Temp_folder.h"
 
-#include <fstream>
-#include <sstream>
 
 std::string installed(const std::string& relative) {
     return executable_folder() + "../dist/" + relative;
 }
 
 std::string file_text(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return file_bytes(path);
 }
 
 Program_run run_installed(const std::filesystem::path& folder, const std::string& relative,
