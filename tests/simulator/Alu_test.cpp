@@ -1,0 +1,104 @@
+// Addition, subtraction and the logical operations: results and every flag over the edge
+// values, carries in and out, Z sticky for the with-carry forms, byte and word sizes.
+
+#include "Sim_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Alu_case {
+    const char* instruction; // W1 op W2 -> W3, or as written
+    std::uint16_t w1;
+    std::uint16_t w2;
+    const char* flags_in;
+    std::uint16_t result; // W3
+    const char* flags_out;
+};
+
+void run_cases(const std::vector<Alu_case>& cases) {
+    for (const Alu_case& c : cases) {
+        Asm_program& p = program_for({std::string(" ") + c.instruction});
+        const sim::Stop stop = p.run({{1, c.w1}, {2, c.w2}, {3, 0x5A5A}}, flags(c.flags_in));
+        ASSERT_EQ(stop.kind, sim::Stop_kind::self_loop) << c.instruction;
+        EXPECT_EQ(p.machine().w(3), c.result)
+            << c.instruction << " " << std::hex << c.w1 << ", " << c.w2;
+        EXPECT_EQ(flag_text(p.machine().sr()), c.flags_out)
+            << c.instruction << " " << std::hex << c.w1 << ", " << c.w2 << " in " << c.flags_in;
+    }
+}
+
+TEST(SimAlu, AddWordAndByte) {
+    run_cases({
+        {"add w1, w2, w3", 0, 0, "", 0, "Z"},
+        {"add w1, w2, w3", 1, 1, "C Z", 2, "-"},
+        {"add w1, w2, w3", 0x7FFF, 1, "", 0x8000, "OV N DC"},
+        {"add w1, w2, w3", 0x8000, 0x8000, "", 0, "C Z OV"},
+        {"add w1, w2, w3", 0xFFFF, 1, "", 0, "C Z DC"},
+        {"add w1, w2, w3", 0x00F0, 0x0010, "", 0x0100, "DC"},
+        {"add w1, w2, w3", 0x000F, 0x0001, "", 0x0010, "-"},
+        {"add.b w1, w2, w3", 0x017F, 0x0201, "", 0x5A80, "OV N DC"},
+        {"add.b w1, w2, w3", 0x00FF, 0x0001, "", 0x5A00, "C Z DC"},
+        {"add.b w1, w2, w3", 0x000F, 0x0001, "", 0x5A10, "DC"},
+        {"add.b w1, w2, w3", 0x0080, 0x0080, "", 0x5A00, "C Z OV"},
+        {"add w1, #31, w3", 0xFFE1, 0, "", 0, "C Z DC"},
+    });
+}
+
+TEST(SimAlu, AddWithCarryKeepsZeroOnlyWhenItWasSet) {
+    run_cases({
+        {"addc w1, w2, w3", 0, 0, "C", 1, "-"},
+        {"addc w1, w2, w3", 0, 0, "Z", 0, "Z"},
+        {"addc w1, w2, w3", 0, 0, "", 0, "-"},
+        {"addc w1, w2, w3", 0xFFFF, 0, "C Z", 0, "C Z DC"},
+        {"addc w1, w2, w3", 0xFFFF, 0, "C", 0, "C DC"},
+        {"addc w1, w2, w3", 0x7FFF, 0, "C", 0x8000, "OV N DC"},
+        {"addc.b w1, w2, w3", 0x00FF, 0, "C Z", 0x5A00, "C Z DC"},
+    });
+}
+
+TEST(SimAlu, SubtractCarryIsNotBorrow) {
+    run_cases({
+        {"sub w1, w2, w3", 0, 0, "", 0, "C Z DC"},
+        {"sub w1, w2, w3", 0, 1, "", 0xFFFF, "N"},
+        {"sub w1, w2, w3", 1, 1, "", 0, "C Z DC"},
+        {"sub w1, w2, w3", 0x8000, 1, "", 0x7FFF, "C OV"},
+        {"sub w1, w2, w3", 0x7FFF, 0xFFFF, "", 0x8000, "OV N DC"},
+        {"sub w1, w2, w3", 0x0100, 0x0001, "", 0x00FF, "C"},
+        {"sub w1, w2, w3", 0x0010, 0x0001, "", 0x000F, "C DC"},
+        {"sub.b w1, w2, w3", 0x0080, 0x0001, "", 0x5A7F, "C OV"},
+        {"sub.b w1, w2, w3", 0x0000, 0x0001, "", 0x5AFF, "N"},
+        {"sub.b w1, w2, w3", 0x0010, 0x0001, "", 0x5A0F, "C"},
+        {"subr w1, w2, w3", 1, 3, "", 2, "C DC"},
+        {"subr w1, #0, w3", 1, 0, "", 0xFFFF, "N"},
+        {"sub w1, #1, w3", 0, 0, "", 0xFFFF, "N"},
+    });
+}
+
+TEST(SimAlu, SubtractWithBorrowKeepsZeroOnlyWhenItWasSet) {
+    run_cases({
+        {"subb w1, w2, w3", 1, 0, "", 0, "C DC"},
+        {"subb w1, w2, w3", 1, 0, "Z", 0, "C Z DC"},
+        {"subb w1, w2, w3", 1, 1, "C Z", 0, "C Z DC"},
+        {"subb w1, w2, w3", 0, 0, "Z", 0xFFFF, "N"},
+        {"subb w1, w2, w3", 0x8000, 0, "", 0x7FFF, "C OV"},
+        {"subbr w1, w2, w3", 1, 1, "C Z", 0, "C Z DC"},
+        {"subbr w1, w2, w3", 1, 1, "Z", 0xFFFF, "N"},
+        {"subb.b w1, w2, w3", 0x0100, 0x0000, "", 0x5AFF, "N"},
+    });
+}
+
+TEST(SimAlu, LogicalOperationsSetOnlyNAndZ) {
+    run_cases({
+        {"and w1, w2, w3", 0xF0F0, 0x0F0F, "C OV DC", 0, "C Z OV DC"},
+        {"and w1, w2, w3", 0x8001, 0xFFFF, "", 0x8001, "N"},
+        {"ior w1, w2, w3", 0, 0, "N", 0, "Z"},
+        {"ior w1, w2, w3", 0x8000, 0x0001, "", 0x8001, "N"},
+        {"xor w1, w2, w3", 0xFFFF, 0xFFFF, "", 0, "Z"},
+        {"xor.b w1, w2, w3", 0x00FF, 0x007F, "", 0x5A80, "N"},
+        {"and.b w1, w2, w3", 0xFF00, 0xFF00, "", 0x5A00, "Z"},
+        {"ior w1, #0x10, w3", 0, 0, "", 0x10, "-"},
+    });
+}
+
+} // namespace
