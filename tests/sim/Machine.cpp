@@ -65,6 +65,10 @@ void Machine::reset() {
     pending_traps_ = 0;
     shadow_w_ = {};
     shadow_sr_ = 0;
+    for (Uart& u : uart_) {
+        u.output.clear();
+        u.input.clear();
+    }
 }
 
 void Machine::set_program_word(std::uint32_t address, std::uint32_t word) {
@@ -165,7 +169,10 @@ bool Machine::load_hex(const coff::Hex_bytes& bytes, std::string& error) {
 }
 
 std::optional<std::uint32_t> Machine::symbol(std::string_view name) const {
-    const auto it = symbols_.find(to_lower_ascii(name));
+    const std::string lower = to_lower_ascii(name);
+    auto it = symbols_.find(lower);
+    // A BASIC variable's assembler name has a leading underscore.
+    if (it == symbols_.end() && !lower.starts_with('_')) it = symbols_.find("_" + lower);
     if (it == symbols_.end()) return std::nullopt;
     return it->second;
 }
@@ -444,7 +451,7 @@ std::optional<Stop> Machine::step() {
     }
     pc_ = next_pc_;
     const std::uint16_t disi = peek_word(reg::disicnt);
-    if (disi != 0) {
+    if (disi != 0 && e.op != Op::disi) {
         const std::uint64_t spent = cycles_ - before;
         poke_word(reg::disicnt, static_cast<std::uint16_t>(disi > spent ? disi - spent : 0));
     }

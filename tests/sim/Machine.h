@@ -78,7 +78,8 @@ class Machine {
     void set_program_word(std::uint32_t address, std::uint32_t word);
     std::uint32_t program_word(std::uint32_t address) const;
 
-    // The state after a power-on reset: PC 0, W0..W14 0, W15 0x800, SR 0.
+    // The state after a power-on reset: PC 0, W0..W14 0, W15 0x800, SR 0, the UARTs' buffers
+    // empty.
     void reset();
 
     // Runs from the current state until a stop; then the state is there to read.
@@ -107,7 +108,8 @@ class Machine {
         data_[(address + 1u) & 0xFFFF] = static_cast<std::uint8_t>(value >> 8);
     }
 
-    // Symbols of the loaded image, any letter case.
+    // Symbols of the loaded image, any letter case; a name not found is tried again with the
+    // underscore that a BASIC variable's assembler name starts with ("Aval" finds "_aval").
     std::optional<std::uint32_t> symbol(std::string_view name) const;
     // The word or byte of RAM at a symbol's address; fails loudly (0) when it is unknown.
     std::uint16_t ram_word(std::string_view name) const;
