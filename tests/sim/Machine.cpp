@@ -59,6 +59,8 @@ void Machine::reset() {
     poke_word(0x1E, 0x0800);
     if (device_->family == isa::Family::dspic33f) poke_word(reg::corcon, 0x0020);
     pc_ = 0;
+    cycles_ = 0;
+    instructions_ = 0;
     repeat_left_ = 0;
     repeat_armed_ = false;
     splim_armed_ = false;

@@ -7,29 +7,8 @@
 
 namespace {
 
-struct Alu_case {
-    const char* instruction; // W1 op W2 -> W3, or as written
-    std::uint16_t w1;
-    std::uint16_t w2;
-    const char* flags_in;
-    std::uint16_t result; // W3
-    const char* flags_out;
-};
-
-void run_cases(const std::vector<Alu_case>& cases) {
-    for (const Alu_case& c : cases) {
-        Asm_program& p = program_for({std::string(" ") + c.instruction});
-        const sim::Stop stop = p.run({{1, c.w1}, {2, c.w2}, {3, 0x5A5A}}, flags(c.flags_in));
-        ASSERT_EQ(stop.kind, sim::Stop_kind::self_loop) << c.instruction;
-        EXPECT_EQ(p.machine().w(3), c.result)
-            << c.instruction << " " << std::hex << c.w1 << ", " << c.w2;
-        EXPECT_EQ(flag_text(p.machine().sr()), c.flags_out)
-            << c.instruction << " " << std::hex << c.w1 << ", " << c.w2 << " in " << c.flags_in;
-    }
-}
-
 TEST(SimAlu, AddWordAndByte) {
-    run_cases({
+    check_cases({
         {"add w1, w2, w3", 0, 0, "", 0, "Z"},
         {"add w1, w2, w3", 1, 1, "C Z", 2, "-"},
         {"add w1, w2, w3", 0x7FFF, 1, "", 0x8000, "OV N DC"},
@@ -46,7 +25,7 @@ TEST(SimAlu, AddWordAndByte) {
 }
 
 TEST(SimAlu, AddWithCarryKeepsZeroOnlyWhenItWasSet) {
-    run_cases({
+    check_cases({
         {"addc w1, w2, w3", 0, 0, "C", 1, "-"},
         {"addc w1, w2, w3", 0, 0, "Z", 0, "Z"},
         {"addc w1, w2, w3", 0, 0, "", 0, "-"},
@@ -58,7 +37,7 @@ TEST(SimAlu, AddWithCarryKeepsZeroOnlyWhenItWasSet) {
 }
 
 TEST(SimAlu, SubtractCarryIsNotBorrow) {
-    run_cases({
+    check_cases({
         {"sub w1, w2, w3", 0, 0, "", 0, "C Z DC"},
         {"sub w1, w2, w3", 0, 1, "", 0xFFFF, "N"},
         {"sub w1, w2, w3", 1, 1, "", 0, "C Z DC"},
@@ -76,7 +55,7 @@ TEST(SimAlu, SubtractCarryIsNotBorrow) {
 }
 
 TEST(SimAlu, SubtractWithBorrowKeepsZeroOnlyWhenItWasSet) {
-    run_cases({
+    check_cases({
         {"subb w1, w2, w3", 1, 0, "", 0, "C DC"},
         {"subb w1, w2, w3", 1, 0, "Z", 0, "C Z DC"},
         {"subb w1, w2, w3", 1, 1, "C Z", 0, "C Z DC"},
@@ -89,7 +68,7 @@ TEST(SimAlu, SubtractWithBorrowKeepsZeroOnlyWhenItWasSet) {
 }
 
 TEST(SimAlu, LogicalOperationsSetOnlyNAndZ) {
-    run_cases({
+    check_cases({
         {"and w1, w2, w3", 0xF0F0, 0x0F0F, "C OV DC", 0, "C Z OV DC"},
         {"and w1, w2, w3", 0x8001, 0xFFFF, "", 0x8001, "N"},
         {"ior w1, w2, w3", 0, 0, "N", 0, "Z"},
@@ -99,6 +78,20 @@ TEST(SimAlu, LogicalOperationsSetOnlyNAndZ) {
         {"and.b w1, w2, w3", 0xFF00, 0xFF00, "", 0x5A00, "Z"},
         {"ior w1, #0x10, w3", 0, 0, "", 0x10, "-"},
     });
+}
+
+TEST(SimAlu, FileRegisterAndLiteralFormsTakeTheirOperandsInOrder) {
+    // f op WREG, to f or to WREG; #lit10 into Wn; SUBR reverses the order.
+    Asm_program p({" mov #0x0900, w4", " mov #10, w0", " mov #3, w5", " mov w5, [w4]",
+                   " sub 0x0900", " mov [w4], w6", " subr 0x0900, wreg", " mov w0, w7",
+                   " add #1000, w5", " sub.b #4, w5", " addc 0x0900, wreg"});
+    ASSERT_EQ(p.run().kind, sim::Stop_kind::self_loop);
+    const sim::Machine& m = p.machine();
+    EXPECT_EQ(m.w(6), 0xFFF9); // f = 3 - 10
+    EXPECT_EQ(m.w(7), 17);     // WREG = 10 - f
+    EXPECT_EQ(m.w(5), 999);    // the low byte of 1003 less 4, the high byte kept
+    EXPECT_EQ(m.w(0), 11);     // 0xFFF9 + 17 + the carry of SUB.B
+    EXPECT_TRUE(m.flag(sim::sr_bit::c));
 }
 
 } // namespace

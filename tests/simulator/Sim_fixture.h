@@ -31,6 +31,8 @@ class Asm_program {
                   std::uint16_t sr = 0, const sim::Run_limits& limits = {});
 
     sim::Machine& machine() { return machine_; }
+    // The cycles the body took: the run's less the 2 of the GOTO at the reset address.
+    std::uint64_t body_cycles() const { return machine_.cycles() - 2; }
     std::uint32_t address_of(const std::string& label) const;
 
   private:
@@ -39,6 +41,17 @@ class Asm_program {
 
 // The program of one body, assembled once per test binary (table-driven tests run it often).
 Asm_program& program_for(const Lines& body, const std::string& device = "24FJ64GA002");
+
+// One instruction over inputs in W1 and W2 (W3 holding 0x5A5A before), its W3 and flags after.
+struct Flag_case {
+    const char* instruction;
+    std::uint16_t w1;
+    std::uint16_t w2;
+    const char* flags_in; // as for flags()
+    std::uint16_t w3;
+    const char* flags_out; // as flag_text() gives them
+};
+void check_cases(const std::vector<Flag_case>& cases);
 
 // The 16 bits of SR from flag letters: "C", "Z", "OV", "N", "DC" separated by blanks.
 std::uint16_t flags(const std::string& letters);
