@@ -254,7 +254,13 @@ std::uint8_t Machine::read8(std::uint16_t address) {
     return data_[address];
 }
 
+// An address error inhibits the rest of the instruction's writes.
+bool Machine::writes_inhibited() const {
+    return (pending_traps_ & 1u << static_cast<int>(Trap::address_error)) != 0;
+}
+
 void Machine::write16(std::uint16_t address, std::uint16_t value) {
+    if (writes_inhibited()) return;
     if ((address & 1) != 0) {
         raise(Trap::address_error);
         return;
@@ -273,6 +279,7 @@ void Machine::write16(std::uint16_t address, std::uint16_t value) {
 }
 
 void Machine::write8(std::uint16_t address, std::uint8_t value) {
+    if (writes_inhibited()) return;
     if (address < 0x20) {
         if (address == 0x1E) value &= 0xFE;
         data_[address] = value;

@@ -170,6 +170,7 @@ class Machine {
         else
             write16(address, value);
     }
+    bool writes_inhibited() const;
     std::uint16_t peripheral_read(std::uint16_t address);
     std::uint16_t psv_read(std::uint16_t address);
     // The data address of a register or memory operand, with its pre/post modification;
