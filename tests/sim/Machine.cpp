@@ -272,7 +272,8 @@ void Machine::write16(std::uint16_t address, std::uint16_t value) {
     }
     if (address > device_->data_ram_end) return;
     if (address == reg::splim) splim_armed_ = true;
-    if (address == reg::sr) value = static_cast<std::uint16_t>((value & ~sr_bit::ra) | (sr() & sr_bit::ra));
+    if (address == reg::sr)
+        value = static_cast<std::uint16_t>((value & ~sr_bit::ra) | (sr() & sr_bit::ra));
     if (address == reg::u1txreg || address == reg::u2txreg)
         uart_[address == reg::u1txreg ? 0 : 1].output.push_back(static_cast<char>(value & 0xFF));
     poke_word(address, value);
@@ -288,7 +289,8 @@ void Machine::write8(std::uint16_t address, std::uint8_t value) {
     if (address > device_->data_ram_end) return;
     if (address == reg::u1txreg || address == reg::u2txreg)
         uart_[address == reg::u1txreg ? 0 : 1].output.push_back(static_cast<char>(value));
-    if (address == reg::sr) value = static_cast<std::uint8_t>((value & ~sr_bit::ra) | (sr() & sr_bit::ra));
+    if (address == reg::sr)
+        value = static_cast<std::uint8_t>((value & ~sr_bit::ra) | (sr() & sr_bit::ra));
     data_[address] = value;
 }
 
@@ -320,7 +322,8 @@ std::uint16_t Machine::locate(const Decoded_operand& op, int step, bool store) {
         write16(reg_address, address);
         break;
     case K::register_offset:
-        address = static_cast<std::uint16_t>(w + peek_word(static_cast<std::uint16_t>(2 * op.index)));
+        address =
+            static_cast<std::uint16_t>(w + peek_word(static_cast<std::uint16_t>(2 * op.index)));
         break;
     case K::displacement:
         address = static_cast<std::uint16_t>(w + op.value);
@@ -374,7 +377,8 @@ std::optional<Stop> Machine::take_trap(std::uint32_t fault_pc) {
         if ((pending & 1u << t) == 0) continue;
         const Trap trap = static_cast<Trap>(t);
         const Trap_vector& v = trap_vectors[t];
-        poke_word(reg::intcon1, static_cast<std::uint16_t>(peek_word(reg::intcon1) | v.intcon1_bit));
+        poke_word(reg::intcon1,
+                  static_cast<std::uint16_t>(peek_word(reg::intcon1) | v.intcon1_bit));
         const std::uint32_t handler = program_word(v.ivt_address) & 0x7FFFFE;
         if (stop_on_trap_ || handler > device_->flash_end ||
             (default_handler_ && handler == *default_handler_) ||

@@ -24,34 +24,34 @@ std::uint16_t bit_if(bool condition, std::uint16_t bit) {
 
 void Machine::decode_into(std::uint32_t pc, Exec& e) {
     static const std::unordered_map<std::string_view, Op> ops = {
-        {"add", Op::add},         {"addc", Op::addc},       {"sub", Op::sub},
-        {"subb", Op::subb},       {"subr", Op::subr},       {"subbr", Op::subbr},
-        {"and", Op::and_},        {"xor", Op::xor_},        {"ior", Op::ior},
-        {"sl", Op::sl},           {"lsr", Op::lsr},         {"asr", Op::asr},
-        {"rlnc", Op::rlnc},       {"rrnc", Op::rrnc},       {"rlc", Op::rlc},
-        {"rrc", Op::rrc},         {"inc", Op::inc},         {"inc2", Op::inc2},
-        {"dec", Op::dec},         {"dec2", Op::dec2},       {"neg", Op::neg},
-        {"com", Op::com},         {"clr", Op::clr},         {"setm", Op::setm},
-        {"cp0", Op::cp0},         {"cp", Op::cp},           {"cpb", Op::cpb},
-        {"cpseq", Op::cpseq},     {"cpsne", Op::cpsne},     {"cpsgt", Op::cpsgt},
-        {"cpslt", Op::cpslt},     {"bset", Op::bset},       {"bclr", Op::bclr},
-        {"btg", Op::btg},         {"btst", Op::btst},       {"btst.c", Op::btst_c},
-        {"btst.z", Op::btst_z},   {"btsts", Op::btsts},     {"btsts.c", Op::btsts_c},
-        {"btsts.z", Op::btsts_z}, {"bsw.c", Op::bsw_c},     {"bsw.z", Op::bsw_z},
-        {"btss", Op::btss},       {"btsc", Op::btsc},       {"mov", Op::mov},
-        {"push", Op::push},       {"pop", Op::pop},         {"push.s", Op::push_s},
-        {"pop.s", Op::pop_s},     {"lnk", Op::lnk},         {"ulnk", Op::ulnk},
-        {"exch", Op::exch},       {"swap", Op::swap},       {"daw", Op::daw},
-        {"se", Op::se},           {"ze", Op::ze},           {"tblrdl", Op::tblrdl},
-        {"tblrdh", Op::tblrdh},   {"tblwtl", Op::tblwtl},   {"tblwth", Op::tblwth},
-        {"mul", Op::mul},         {"mul.uu", Op::mul_uu},   {"mul.us", Op::mul_us},
-        {"mul.su", Op::mul_su},   {"mul.ss", Op::mul_ss},   {"div.sw", Op::div_sw},
-        {"div.sd", Op::div_sd},   {"div.uw", Op::div_uw},   {"div.ud", Op::div_ud},
-        {"ff1l", Op::ff1l},       {"ff1r", Op::ff1r},       {"fbcl", Op::fbcl},
-        {"bra", Op::bra},         {"rcall", Op::rcall},     {"call", Op::call},
-        {"goto", Op::goto_},      {"return", Op::return_},  {"retfie", Op::retfie},
-        {"retlw", Op::retlw},     {"repeat", Op::repeat},   {"nop", Op::nop},
-        {"nopr", Op::nop},        {"clrwdt", Op::clrwdt},   {"reset", Op::reset},
+        {"add", Op::add},         {"addc", Op::addc},      {"sub", Op::sub},
+        {"subb", Op::subb},       {"subr", Op::subr},      {"subbr", Op::subbr},
+        {"and", Op::and_},        {"xor", Op::xor_},       {"ior", Op::ior},
+        {"sl", Op::sl},           {"lsr", Op::lsr},        {"asr", Op::asr},
+        {"rlnc", Op::rlnc},       {"rrnc", Op::rrnc},      {"rlc", Op::rlc},
+        {"rrc", Op::rrc},         {"inc", Op::inc},        {"inc2", Op::inc2},
+        {"dec", Op::dec},         {"dec2", Op::dec2},      {"neg", Op::neg},
+        {"com", Op::com},         {"clr", Op::clr},        {"setm", Op::setm},
+        {"cp0", Op::cp0},         {"cp", Op::cp},          {"cpb", Op::cpb},
+        {"cpseq", Op::cpseq},     {"cpsne", Op::cpsne},    {"cpsgt", Op::cpsgt},
+        {"cpslt", Op::cpslt},     {"bset", Op::bset},      {"bclr", Op::bclr},
+        {"btg", Op::btg},         {"btst", Op::btst},      {"btst.c", Op::btst_c},
+        {"btst.z", Op::btst_z},   {"btsts", Op::btsts},    {"btsts.c", Op::btsts_c},
+        {"btsts.z", Op::btsts_z}, {"bsw.c", Op::bsw_c},    {"bsw.z", Op::bsw_z},
+        {"btss", Op::btss},       {"btsc", Op::btsc},      {"mov", Op::mov},
+        {"push", Op::push},       {"pop", Op::pop},        {"push.s", Op::push_s},
+        {"pop.s", Op::pop_s},     {"lnk", Op::lnk},        {"ulnk", Op::ulnk},
+        {"exch", Op::exch},       {"swap", Op::swap},      {"daw", Op::daw},
+        {"se", Op::se},           {"ze", Op::ze},          {"tblrdl", Op::tblrdl},
+        {"tblrdh", Op::tblrdh},   {"tblwtl", Op::tblwtl},  {"tblwth", Op::tblwth},
+        {"mul", Op::mul},         {"mul.uu", Op::mul_uu},  {"mul.us", Op::mul_us},
+        {"mul.su", Op::mul_su},   {"mul.ss", Op::mul_ss},  {"div.sw", Op::div_sw},
+        {"div.sd", Op::div_sd},   {"div.uw", Op::div_uw},  {"div.ud", Op::div_ud},
+        {"ff1l", Op::ff1l},       {"ff1r", Op::ff1r},      {"fbcl", Op::fbcl},
+        {"bra", Op::bra},         {"rcall", Op::rcall},    {"call", Op::call},
+        {"goto", Op::goto_},      {"return", Op::return_}, {"retfie", Op::retfie},
+        {"retlw", Op::retlw},     {"repeat", Op::repeat},  {"nop", Op::nop},
+        {"nopr", Op::nop},        {"clrwdt", Op::clrwdt},  {"reset", Op::reset},
         {"pwrsav", Op::pwrsav},   {"disi", Op::disi},
     };
     const std::uint32_t word = program_[pc / 2];
@@ -217,8 +217,8 @@ void Machine::execute_unary(const Exec& e) {
     if (shifts) {
         r &= mask;
         const bool writes_c = e.op != Op::rlnc && e.op != Op::rrnc && e.op != Op::com;
-        set_flags(n | z | (writes_c ? c : 0), bit_if((r & sign) != 0, n) | bit_if(r == 0, z) |
-                                                   bit_if(carry_out, c));
+        set_flags(n | z | (writes_c ? c : 0),
+                  bit_if((r & sign) != 0, n) | bit_if(r == 0, z) | bit_if(carry_out, c));
         store(*dest, b, static_cast<std::uint16_t>(r));
         return;
     }
@@ -286,8 +286,8 @@ void Machine::execute_bits(const Exec& e) {
     if (f.slots[0] == S::f) {
         // The byte that holds the bit.
         const auto bit_number = static_cast<unsigned>(e.ops[1].value);
-        const auto address =
-            static_cast<std::uint16_t>((e.ops[0].value & (e.byte ? 0x1FFF : 0x1FFE)) + (bit_number >> 3));
+        const auto address = static_cast<std::uint16_t>(
+            (e.ops[0].value & (e.byte ? 0x1FFF : 0x1FFE)) + (bit_number >> 3));
         const auto bit = static_cast<std::uint8_t>(1u << (bit_number & 7));
         const std::uint8_t v = read8(address);
         switch (e.op) {
@@ -316,8 +316,8 @@ void Machine::execute_bits(const Exec& e) {
         return;
     }
     const bool b = e.byte;
-    const unsigned bit_number = f.slots[1] == S::wn ? w(e.ops[1].reg) & 0xF
-                                                    : static_cast<unsigned>(e.ops[1].value);
+    const unsigned bit_number =
+        f.slots[1] == S::wn ? w(e.ops[1].reg) & 0xF : static_cast<unsigned>(e.ops[1].value);
     const auto bit = static_cast<std::uint16_t>(1u << bit_number);
     const bool writes = e.op == Op::bset || e.op == Op::bclr || e.op == Op::btg ||
                         e.op == Op::btsts_c || e.op == Op::btsts_z || e.op == Op::bsw_c ||
@@ -409,7 +409,8 @@ void Machine::execute_move(const Exec& e) {
     case Op::swap: {
         const std::uint16_t v = w(e.ops[0].reg);
         if (b)
-            set_w(e.ops[0].reg, static_cast<std::uint16_t>((v & 0xFF00) | (v << 4 & 0xF0) | (v >> 4 & 0x0F)));
+            set_w(e.ops[0].reg,
+                  static_cast<std::uint16_t>((v & 0xFF00) | (v << 4 & 0xF0) | (v >> 4 & 0x0F)));
         else
             set_w(e.ops[0].reg, static_cast<std::uint16_t>(v << 8 | v >> 8));
         return;
@@ -449,7 +450,8 @@ void Machine::execute_move(const Exec& e) {
             raise(Trap::address_error);
             return;
         }
-        const std::uint32_t address = static_cast<std::uint32_t>(peek_word(reg::tblpag) & 0xFF) << 16 | offset;
+        const std::uint32_t address =
+            static_cast<std::uint32_t>(peek_word(reg::tblpag) & 0xFF) << 16 | offset;
         const std::uint32_t word = table_word(address);
         std::uint16_t v = 0;
         if (e.op == Op::tblrdl)
@@ -569,7 +571,8 @@ void Machine::execute_multiply_divide(const Exec& e) {
     std::int64_t d = 0;
     const bool is_signed = e.op == Op::div_sw || e.op == Op::div_sd;
     const bool is_double = e.op == Op::div_sd || e.op == Op::div_ud;
-    const std::uint32_t raw = is_double ? static_cast<std::uint32_t>(w((m + 1) & 15)) << 16 | w(m) : w(m);
+    const std::uint32_t raw =
+        is_double ? static_cast<std::uint32_t>(w((m + 1) & 15)) << 16 | w(m) : w(m);
     if (is_signed) {
         dividend = is_double ? static_cast<std::int32_t>(raw) : static_cast<std::int16_t>(raw);
         d = static_cast<std::int16_t>(divisor);
@@ -642,7 +645,8 @@ void Machine::execute_flow(const Exec& e) {
     const std::uint32_t pc = pc_;
     auto relative = [&](int reg) {
         return static_cast<std::uint32_t>(static_cast<std::int32_t>(pc + 2) +
-                                          2 * static_cast<std::int16_t>(w(reg))) & 0x7FFFFE;
+                                          2 * static_cast<std::int16_t>(w(reg))) &
+               0x7FFFFE;
     };
     switch (e.op) {
     case Op::bra:
@@ -681,13 +685,15 @@ void Machine::execute_flow(const Exec& e) {
         next_pc_ = pop_return(&high);
         poke_word(reg::sr, static_cast<std::uint16_t>((sr() & 0xFF00) | high >> 8));
         const std::uint16_t corcon = peek_word(reg::corcon);
-        poke_word(reg::corcon, static_cast<std::uint16_t>((high & 0x80) != 0 ? corcon | corcon_ipl3
-                                                                               : corcon & ~corcon_ipl3));
+        poke_word(reg::corcon,
+                  static_cast<std::uint16_t>((high & 0x80) != 0 ? corcon | corcon_ipl3
+                                                                : corcon & ~corcon_ipl3));
         return;
     }
     default: // repeat
-        poke_word(reg::rcount, static_cast<std::uint16_t>(
-                                   (f.slots[0] == S::lit ? e.ops[0].value : w(e.ops[0].reg)) & 0x3FFF));
+        poke_word(reg::rcount,
+                  static_cast<std::uint16_t>(
+                      (f.slots[0] == S::lit ? e.ops[0].value : w(e.ops[0].reg)) & 0x3FFF));
     }
 }
 

@@ -83,10 +83,14 @@ std::int32_t sign_extend(std::uint32_t value, int bits) {
 }
 
 Operand_kind mode_kind(std::uint32_t mode) {
-    static constexpr Operand_kind kinds[8] = {
-        Operand_kind::reg,           Operand_kind::indirect,      Operand_kind::post_decrement,
-        Operand_kind::post_increment, Operand_kind::pre_decrement, Operand_kind::pre_increment,
-        Operand_kind::register_offset, Operand_kind::register_offset};
+    static constexpr Operand_kind kinds[8] = {Operand_kind::reg,
+                                              Operand_kind::indirect,
+                                              Operand_kind::post_decrement,
+                                              Operand_kind::post_increment,
+                                              Operand_kind::pre_decrement,
+                                              Operand_kind::pre_increment,
+                                              Operand_kind::register_offset,
+                                              Operand_kind::register_offset};
     return kinds[mode & 7];
 }
 

@@ -31,8 +31,8 @@ TEST(SimCompare, FlagsAreThoseOfTheSubtraction) {
 }
 
 TEST(SimCompare, FileRegisterComparesTakeWreg) {
-    Asm_program p({" mov #0x0900, w4", " mov #7, w5", " mov w5, [w4]", " mov #9, w0",
-                   " cp 0x0900", " mov 0x0042, w6", " cp0 0x0900", " mov 0x0042, w7"});
+    Asm_program p({" mov #0x0900, w4", " mov #7, w5", " mov w5, [w4]", " mov #9, w0", " cp 0x0900",
+                   " mov 0x0042, w6", " cp0 0x0900", " mov 0x0042, w7"});
     ASSERT_EQ(p.run().kind, sim::Stop_kind::self_loop);
     EXPECT_EQ(flag_text(p.machine().w(6)), "N");    // 7 - 9
     EXPECT_EQ(flag_text(p.machine().w(7)), "C DC"); // 7 - 0
@@ -47,14 +47,22 @@ struct Skip_case {
 
 TEST(SimCompare, CompareAndSkipSkipsOneOrTwoWords) {
     const Skip_case cases[] = {
-        {"cpseq w1, w2", 5, 5, true},         {"cpseq w1, w2", 5, 6, false},
-        {"cpsne w1, w2", 5, 6, true},         {"cpsne w1, w2", 5, 5, false},
-        {"cpsgt w1, w2", 1, 0xFFFF, true},    {"cpsgt w1, w2", 0xFFFF, 1, false},
-        {"cpsgt w1, w2", 3, 3, false},        {"cpslt w1, w2", 0x8000, 0x7FFF, true},
-        {"cpslt w1, w2", 0x7FFF, 0x8000, false}, {"cpseq.b w1, w2", 0x1205, 0x3405, true},
-        {"cpsgt.b w1, w2", 0x0001, 0x00FF, true}, {"cpslt.b w1, w2", 0x0080, 0x007F, true},
-        {"btsc w1, #3", 0xFFF7, 0, true},     {"btsc w1, #3", 0x0008, 0, false},
-        {"btss w1, #15", 0x8000, 0, true},    {"btss w1, #15", 0x7FFF, 0, false},
+        {"cpseq w1, w2", 5, 5, true},
+        {"cpseq w1, w2", 5, 6, false},
+        {"cpsne w1, w2", 5, 6, true},
+        {"cpsne w1, w2", 5, 5, false},
+        {"cpsgt w1, w2", 1, 0xFFFF, true},
+        {"cpsgt w1, w2", 0xFFFF, 1, false},
+        {"cpsgt w1, w2", 3, 3, false},
+        {"cpslt w1, w2", 0x8000, 0x7FFF, true},
+        {"cpslt w1, w2", 0x7FFF, 0x8000, false},
+        {"cpseq.b w1, w2", 0x1205, 0x3405, true},
+        {"cpsgt.b w1, w2", 0x0001, 0x00FF, true},
+        {"cpslt.b w1, w2", 0x0080, 0x007F, true},
+        {"btsc w1, #3", 0xFFF7, 0, true},
+        {"btsc w1, #3", 0x0008, 0, false},
+        {"btss w1, #15", 0x8000, 0, true},
+        {"btss w1, #15", 0x7FFF, 0, false},
     };
     for (const Skip_case& c : cases) {
         // Over a one-word instruction: 2 cycles when it skips; then over GOTO: 3.
@@ -80,8 +88,8 @@ TEST(SimBits, SetClearToggleOnRegistersAndMemory) {
     });
     // File registers: bits 8..15 of a word are bits 0..7 of the byte above.
     Asm_program p({" mov #0x0900, w4", " setm w5", " mov w5, [w4]", " bclr 0x0900, #9",
-                   " bclr.b 0x0901, #7", " btg 0x0900, #0", " bset 0x0902, #15",
-                   " mov [w4++], w6", " mov [w4], w7"});
+                   " bclr.b 0x0901, #7", " btg 0x0900, #0", " bset 0x0902, #15", " mov [w4++], w6",
+                   " mov [w4], w7"});
     ASSERT_EQ(p.run({{5, 0}}).kind, sim::Stop_kind::self_loop);
     EXPECT_EQ(p.machine().w(6), 0x7DFE);
     EXPECT_EQ(p.machine().w(7), 0x8000);
@@ -103,8 +111,8 @@ TEST(SimBits, BitTestsIntoZOrC) {
                    " btsts 0x0002, #9"});
     ASSERT_EQ(p.run({{1, 0}}).kind, sim::Stop_kind::self_loop);
     EXPECT_EQ(p.machine().w(1), 0x0210);
-    EXPECT_EQ(p.machine().w(5) & 1, 0);      // C: bit 4 was clear
-    EXPECT_EQ(p.machine().w(6) & 2, 0);      // Z: bit 4 was set by then
+    EXPECT_EQ(p.machine().w(5) & 1, 0);            // C: bit 4 was clear
+    EXPECT_EQ(p.machine().w(6) & 2, 0);            // Z: bit 4 was set by then
     EXPECT_TRUE(p.machine().flag(sim::sr_bit::z)); // bit 9 was clear
 }
 
@@ -112,7 +120,7 @@ TEST(SimBits, BitWriteTakesCOrTheComplementOfZ) {
     check_cases({
         {"bsw.c w3, w2", 0, 2, "C", 0x5A5E, "C"},
         {"bsw.c w3, w2", 0, 1, "", 0x5A58, "-"},
-        {"bsw.z w3, w2", 0, 0, "Z", 0x5A5A, "Z"}, // bit 0 gets NOT Z = 0
+        {"bsw.z w3, w2", 0, 0, "Z", 0x5A5A, "Z"},   // bit 0 gets NOT Z = 0
         {"bsw.z w3, w2", 0, 0x10, "", 0x5A5B, "-"}, // the bit number is Wb's low 4 bits
         {"bsw.z w3, w2", 0, 0x15, "", 0x5A7A, "-"},
     });

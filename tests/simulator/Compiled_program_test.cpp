@@ -11,11 +11,15 @@ using Lines = std::vector<std::string>;
 const char* const all_devices[] = {"24FJ64GA002", "24HJ128GP502", "33FJ128GP802"};
 
 std::string where(const Compiled_run& r) {
-    return "stopped at 0x" + [&] {
-        char text[16];
-        std::snprintf(text, sizeof text, "%06X", r.stop.pc);
-        return std::string(text);
-    }() + (r.stop.kind == sim::Stop_kind::trap ? " trap " + std::string(sim::trap_name(r.stop.trap)) : "");
+    return "stopped at 0x" +
+           [&] {
+               char text[16];
+               std::snprintf(text, sizeof text, "%06X", r.stop.pc);
+               return std::string(text);
+           }() +
+           (r.stop.kind == sim::Stop_kind::trap
+                ? " trap " + std::string(sim::trap_name(r.stop.trap))
+                : "");
 }
 
 TEST(SimCompiled, DeclarationsRunThroughTheStartUpCodeToTheEnd) {
@@ -38,21 +42,18 @@ TEST(SimCompiled, DeclarationsRunThroughTheStartUpCodeToTheEnd) {
         // W0..W14 cleared, no trap flag raised.
         for (int n = 0; n < 15; ++n) EXPECT_EQ(m.w(n), 0) << device << " W" << n;
         EXPECT_EQ(m.peek_word(sim::reg::intcon1) & 0x001E, 0) << device;
-        // The program-space window is on for the parts that read constants through it.
-        if (std::string(device) != "33FJ128GP802") {
-            EXPECT_NE(m.peek_word(sim::reg::corcon) & sim::corcon_psv, 0) << device;
-        }
+        // The program-space window is on, for constants read through it.
+        EXPECT_NE(m.peek_word(sim::reg::corcon) & sim::corcon_psv, 0) << device;
     }
 }
 
 TEST(SimCompiled, AnAsmBlockStoresIntoADeclaredWord) {
     for (const char* device : all_devices) {
-        const Compiled_run r = compile_and_run({"    Dim Aval As Word", "    Dim Bval As Byte",
-                                                "    Asm", "        mov #1000, w0",
-                                                "        mov w0, Aval", "        mov.b #0x5A, w1",
-                                                "        mov.b w1, w0", "        mov.b WREG, Bval",
-                                                "    EndAsm", "    Stop"},
-                                               device);
+        const Compiled_run r = compile_and_run(
+            {"    Dim Aval As Word", "    Dim Bval As Byte", "    Asm", "        mov #1000, w0",
+             "        mov w0, Aval", "        mov.b #0x5A, w1", "        mov.b w1, w0",
+             "        mov.b WREG, Bval", "    EndAsm", "    Stop"},
+            device);
         ASSERT_TRUE(r.built) << device << ::testing::PrintToString(r.errors);
         EXPECT_EQ(r.stop.kind, sim::Stop_kind::self_loop) << device << " " << where(r);
         EXPECT_EQ(r.state().ram_word("Aval"), 1000) << device;

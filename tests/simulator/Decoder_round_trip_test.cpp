@@ -86,9 +86,12 @@ std::int64_t sample_value(Field_kind kind, bool byte) {
     }
 }
 
-constexpr Operand_kind ea_modes[] = {Operand_kind::reg,           Operand_kind::indirect,
-                                     Operand_kind::post_increment, Operand_kind::post_decrement,
-                                     Operand_kind::pre_increment,  Operand_kind::pre_decrement};
+constexpr Operand_kind ea_modes[] = {Operand_kind::reg,
+                                     Operand_kind::indirect,
+                                     Operand_kind::post_increment,
+                                     Operand_kind::post_decrement,
+                                     Operand_kind::pre_increment,
+                                     Operand_kind::pre_decrement};
 
 // The operands of one sample of the row; variant picks the addressing mode of the Ws/Wd slots.
 std::vector<Operand> sample_operands(const Instruction_form& form, bool byte, int variant) {
@@ -106,7 +109,8 @@ std::vector<Operand> sample_operands(const Instruction_form& form, bool byte, in
         case Slot::ea:
         case Slot::ea_pair: {
             const Operand_kind mode = ea_modes[(variant + n) % 6];
-            ops.push_back(reg(mode, mode == Operand_kind::reg && slots[i] == Slot::ea_pair ? 6 : 5 + n));
+            ops.push_back(
+                reg(mode, mode == Operand_kind::reg && slots[i] == Slot::ea_pair ? 6 : 5 + n));
             break;
         }
         case Slot::ea_offset:
@@ -127,8 +131,8 @@ std::vector<Operand> sample_operands(const Instruction_form& form, bool byte, in
             ops.push_back(known(Operand_kind::literal, sample_value(*value_field(form, i), byte)));
             break;
         case Slot::disp: {
-            Operand op = known(Operand_kind::displacement,
-                               sample_value(Field_kind::disp10_word, byte));
+            Operand op =
+                known(Operand_kind::displacement, sample_value(Field_kind::disp10_word, byte));
             op.reg = 7;
             ops.push_back(op);
             break;

@@ -10,12 +10,12 @@
 namespace {
 
 struct Compare_case {
-    std::uint16_t w1, w2;          // CP W1, W2
-    std::set<std::string> taken;   // the conditions that branch afterwards
+    std::uint16_t w1, w2;        // CP W1, W2
+    std::set<std::string> taken; // the conditions that branch afterwards
 };
 
 TEST(SimBranch, EachConditionAfterACompare) {
-    const char* conditions[] = {"c",  "z",  "n",  "ov", "nc", "nz", "nn", "nov",
+    const char* conditions[] = {"c",  "z",  "n",  "ov", "nc",  "nz",  "nn",  "nov",
                                 "gt", "ge", "lt", "le", "gtu", "leu", "geu", "ltu"};
     const Compare_case cases[] = {
         {5, 5, {"c", "z", "nn", "nov", "ge", "le", "leu", "geu"}},
@@ -97,8 +97,8 @@ TEST(SimStack, ShadowRegistersKeepW0ToW3AndTheFlags) {
 }
 
 TEST(SimStack, LinkAndUnlinkAFrame) {
-    Asm_program p({" lnk #6", " mov w14, w1", " mov w15, w2", " mov #0x55, w3", " mov w3, [w14+2]",
-                   " ulnk"});
+    Asm_program p(
+        {" lnk #6", " mov w14, w1", " mov w15, w2", " mov #0x55, w3", " mov w3, [w14+2]", " ulnk"});
     ASSERT_EQ(p.run({{14, 0x1234}}).kind, sim::Stop_kind::self_loop);
     const sim::Machine& m = p.machine();
     EXPECT_EQ(m.w(1), 0x0802);

@@ -40,8 +40,8 @@ TEST(SimMove, TheWRegistersAreMemoryAtZeroToThirtyOne) {
 
 TEST(SimMove, FileMovesToThemselvesOrWregSetNAndZ) {
     Asm_program p({" mov #0x0900, w1", " mov #0x8000, w2", " mov w2, [w1]", " mov 0x0900",
-                   " mov 0x0042, w3", " mov.b 0x0900, wreg", " mov 0x0042, w4",
-                   " mov 0x0900, w5", " mov 0x0042, w6"});
+                   " mov 0x0042, w3", " mov.b 0x0900, wreg", " mov 0x0042, w4", " mov 0x0900, w5",
+                   " mov 0x0042, w6"});
     ASSERT_EQ(p.run().kind, sim::Stop_kind::self_loop);
     const sim::Machine& m = p.machine();
     EXPECT_EQ(flag_text(m.w(3)), "N");
@@ -88,8 +88,10 @@ TEST(SimMove, DecimalAdjustAfterBcdAddition) {
         std::uint16_t a, b, sum;
         bool carry;
     };
-    const Case cases[] = {{0x19, 0x28, 0x47, false}, {0x99, 0x01, 0x00, true},
-                          {0x45, 0x45, 0x90, false}, {0x58, 0x69, 0x27, true},
+    const Case cases[] = {{0x19, 0x28, 0x47, false},
+                          {0x99, 0x01, 0x00, true},
+                          {0x45, 0x45, 0x90, false},
+                          {0x58, 0x69, 0x27, true},
                           {0x00, 0x00, 0x00, false}};
     Asm_program& p = program_for({" add.b w1, w2, w3", " daw.b w3"});
     for (const Case& c : cases) {
@@ -118,9 +120,11 @@ TEST(SimMove, TableReadsGiveTheLowWordAndTheUpperByte) {
 }
 
 TEST(SimMove, ThePsvWindowReadsProgramMemoryOnlyWhileEnabled) {
-    const Lines body = {" mov #psvpage(text), w0", " mov w0, 0x0034", " mov #psvoffset(text), w1",
-                        " mov [w1], w2", " bset 0x0044, #2", " mov [w1], w3", " mov.b [w1+3], w4",
-                        " mov [w1+4], w5", " bclr 0x0044, #2", " mov [w1], w6"};
+    const Lines body = {" mov #psvpage(text), w0",   " mov w0, 0x0034",
+                        " mov #psvoffset(text), w1", " mov [w1], w2",
+                        " bset 0x0044, #2",          " mov [w1], w3",
+                        " mov.b [w1+3], w4",         " mov [w1+4], w5",
+                        " bclr 0x0044, #2",          " mov [w1], w6"};
     Asm_program p(body, {" .section .konst, psv", "text: .ascii \"Hello!\""});
     ASSERT_EQ(p.run({{6, 0xFFFF}}).kind, sim::Stop_kind::self_loop);
     const sim::Machine& m = p.machine();

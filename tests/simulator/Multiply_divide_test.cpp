@@ -15,17 +15,24 @@ struct Product_case {
 
 TEST(SimMultiply, ProductsOfEachSignedness) {
     const Product_case cases[] = {
-        {"mul.uu w1, w2, w4", 0xFFFF, 0xFFFF, 0xFFFE0001}, {"mul.ss w1, w2, w4", 0xFFFF, 0xFFFF, 1},
-        {"mul.su w1, w2, w4", 0xFFFF, 0xFFFF, 0xFFFF0001}, {"mul.us w1, w2, w4", 0xFFFF, 0xFFFF, 0xFFFF0001},
-        {"mul.ss w1, w2, w4", 0x8000, 0x8000, 0x40000000}, {"mul.ss w1, w2, w4", 0x8000, 0x7FFF, 0xC0008000},
-        {"mul.uu w1, w2, w4", 0x8000, 0x0002, 0x00010000}, {"mul.us w1, w2, w4", 0x0002, 0x8000, 0xFFFF0000},
-        {"mul.su w1, #31, w4", 0xFFFE, 0, 0xFFFFFFC2},    {"mul.uu w1, #31, w4", 0xFFFE, 0, 0x001EFFC2},
+        {"mul.uu w1, w2, w4", 0xFFFF, 0xFFFF, 0xFFFE0001},
+        {"mul.ss w1, w2, w4", 0xFFFF, 0xFFFF, 1},
+        {"mul.su w1, w2, w4", 0xFFFF, 0xFFFF, 0xFFFF0001},
+        {"mul.us w1, w2, w4", 0xFFFF, 0xFFFF, 0xFFFF0001},
+        {"mul.ss w1, w2, w4", 0x8000, 0x8000, 0x40000000},
+        {"mul.ss w1, w2, w4", 0x8000, 0x7FFF, 0xC0008000},
+        {"mul.uu w1, w2, w4", 0x8000, 0x0002, 0x00010000},
+        {"mul.us w1, w2, w4", 0x0002, 0x8000, 0xFFFF0000},
+        {"mul.su w1, #31, w4", 0xFFFE, 0, 0xFFFFFFC2},
+        {"mul.uu w1, #31, w4", 0xFFFE, 0, 0x001EFFC2},
         {"mul.uu w1, w2, w4", 0, 0x1234, 0},
     };
     for (const Product_case& c : cases) {
         Asm_program& p = program_for({std::string(" ") + c.instruction});
-        ASSERT_EQ(p.run({{1, c.w1}, {2, c.w2}}, flags("C Z N OV DC")).kind, sim::Stop_kind::self_loop);
-        const std::uint32_t got = static_cast<std::uint32_t>(p.machine().w(5)) << 16 | p.machine().w(4);
+        ASSERT_EQ(p.run({{1, c.w1}, {2, c.w2}}, flags("C Z N OV DC")).kind,
+                  sim::Stop_kind::self_loop);
+        const std::uint32_t got =
+            static_cast<std::uint32_t>(p.machine().w(5)) << 16 | p.machine().w(4);
         EXPECT_EQ(got, c.product) << c.instruction << " " << std::hex << c.w1 << " " << c.w2;
         EXPECT_EQ(flag_text(p.machine().sr()), "C Z OV N DC") << c.instruction; // untouched
     }

@@ -22,7 +22,8 @@ struct Program_output {
 
 Program_output run_runner(const std::string& arguments) {
     Program_output result;
-    FILE* pipe = popen((std::string(PIC24SIM_PATH) + " " + arguments + " 2>/dev/null").c_str(), "r");
+    FILE* pipe =
+        popen((std::string(PIC24SIM_PATH) + " " + arguments + " 2>/dev/null").c_str(), "r");
     if (pipe == nullptr) return result;
     std::array<char, 4096> buffer{};
     for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
@@ -44,7 +45,8 @@ class SimRunner : public ::testing::Test {
         const std::string path = folder_.path().string() + "/" + name + ".cof";
         std::string error;
         EXPECT_TRUE(coff::write_object_file(path, image, error)) << error;
-        EXPECT_TRUE(coff::write_hex_file(folder_.path().string() + "/" + name + ".hex", image, error))
+        EXPECT_TRUE(
+            coff::write_hex_file(folder_.path().string() + "/" + name + ".hex", image, error))
             << error;
         return path;
     }
@@ -53,11 +55,11 @@ class SimRunner : public ::testing::Test {
 TEST_F(SimRunner, PrintsTheFinalStateInItsFixedForm) {
     const std::string cof = write_image({" mov #0x1234, w0", " mov w0, counter", " mov #'O', w1",
                                          " mov w1, 0x0224", " mov #'k', w1", " mov w1, 0x0224",
-                                         " mov #7, w1", " mov w1, 0x0224", " setm w15",
-                                         " clr w15", " mov #0x800, w15", " sub w0, w0, w2",
-                                         "done: bra done"});
+                                         " mov #7, w1", " mov w1, 0x0224", " setm w15", " clr w15",
+                                         " mov #0x800, w15", " sub w0, w0, w2", "done: bra done"});
     const Program_output r = run_runner("--device 24FJ64GA002 --dump 0x0000:4 --sym COUNTER "
-                                        "--sym counter:3 " + cof);
+                                        "--sym counter:3 " +
+                                        cof);
     EXPECT_EQ(r.status, 0);
     const std::string expected =
         "stop: self-loop at 0x000218\n"
@@ -79,8 +81,8 @@ TEST_F(SimRunner, PrintsTheFinalStateInItsFixedForm) {
 }
 
 TEST_F(SimRunner, TrapsCycleLimitsAndLabelsGiveTheirStopLines) {
-    const std::string trap = write_image({" mov #0x0901, w1", " mov [w1], w0", "done: bra done"},
-                                         "trap");
+    const std::string trap =
+        write_image({" mov #0x0901, w1", " mov [w1], w0", "done: bra done"}, "trap");
     Program_output r = run_runner(trap);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "stop: trap address-error at 0x000202");

@@ -48,8 +48,8 @@ Asm_program::Asm_program(const Lines& body, const Lines& tail, const std::string
     EXPECT_TRUE(machine_.load_image(link_program(text, device), error)) << error;
 }
 
-sim::Stop Asm_program::run(std::initializer_list<std::pair<int, std::uint16_t>> w,
-                           std::uint16_t sr, const sim::Run_limits& limits) {
+sim::Stop Asm_program::run(std::initializer_list<std::pair<int, std::uint16_t>> w, std::uint16_t sr,
+                           const sim::Run_limits& limits) {
     machine_.reset();
     for (const auto& [n, value] : w) machine_.set_w(n, value);
     machine_.set_sr(sr);
@@ -73,12 +73,18 @@ std::uint16_t flags(const std::string& letters) {
     std::istringstream in(letters);
     std::uint16_t sr = 0;
     for (std::string f; in >> f;) {
-        if (f == "C") sr |= sim::sr_bit::c;
-        else if (f == "Z") sr |= sim::sr_bit::z;
-        else if (f == "OV") sr |= sim::sr_bit::ov;
-        else if (f == "N") sr |= sim::sr_bit::n;
-        else if (f == "DC") sr |= sim::sr_bit::dc;
-        else ADD_FAILURE() << "no flag " << f;
+        if (f == "C")
+            sr |= sim::sr_bit::c;
+        else if (f == "Z")
+            sr |= sim::sr_bit::z;
+        else if (f == "OV")
+            sr |= sim::sr_bit::ov;
+        else if (f == "N")
+            sr |= sim::sr_bit::n;
+        else if (f == "DC")
+            sr |= sim::sr_bit::dc;
+        else
+            ADD_FAILURE() << "no flag " << f;
     }
     return sr;
 }

@@ -27,8 +27,8 @@ class Asm_program {
                          const std::string& device = "24FJ64GA002");
 
     // From reset, with these W registers and SR set first, to the end.
-    sim::Stop run(std::initializer_list<std::pair<int, std::uint16_t>> w = {},
-                  std::uint16_t sr = 0, const sim::Run_limits& limits = {});
+    sim::Stop run(std::initializer_list<std::pair<int, std::uint16_t>> w = {}, std::uint16_t sr = 0,
+                  const sim::Run_limits& limits = {});
 
     sim::Machine& machine() { return machine_; }
     // The cycles the body took: the run's less the 2 of the GOTO at the reset address.

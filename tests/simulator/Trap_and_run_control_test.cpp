@@ -8,9 +8,9 @@
 
 namespace {
 
-const Lines address_error_handler = {" .global __AddressError", "__AddressError:",
-                                     " mov #0xAE, w5", " mov [w15-2], w6", " bclr 0x0080, #3",
-                                     " retfie"};
+const Lines address_error_handler = {
+    " .global __AddressError", "__AddressError:",  " mov #0xAE, w5",
+    " mov [w15-2], w6",        " bclr 0x0080, #3", " retfie"};
 
 TEST(SimTrap, AnOddWordAccessRunsTheAddressErrorHandler) {
     Asm_program p({" mov #0x0901, w1", " bset 0x0042, #0", " mov [w1], w2", " mov #1, w3"},
