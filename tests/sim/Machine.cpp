@@ -379,7 +379,10 @@ std::optional<Stop> Machine::take_trap(std::uint32_t fault_pc) {
         const Trap_vector& v = trap_vectors[t];
         poke_word(reg::intcon1,
                   static_cast<std::uint16_t>(peek_word(reg::intcon1) | v.intcon1_bit));
-        const std::uint32_t handler = program_word(v.ivt_address) & 0x7FFFFE;
+        // INTCON2.ALTIVT selects the alternate table, 0x100 above the first.
+        const bool alternate = (peek_word(reg::intcon2) & 0x8000) != 0;
+        const std::uint32_t handler =
+            program_word(v.ivt_address + (alternate ? 0x100 : 0)) & 0x7FFFFE;
         if (stop_on_trap_ || handler > device_->flash_end ||
             (default_handler_ && handler == *default_handler_) ||
             program_word(handler) == reset_word)

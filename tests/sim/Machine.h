@@ -47,7 +47,7 @@ struct Stop {
 };
 
 struct Run_limits {
-    std::uint64_t max_cycles = 100'000'000;
+    std::uint64_t max_cycles = 10'000'000;
     std::string until;         // a label (any letter case): stop on reaching it
     bool stop_on_trap = false; // stop at a trap instead of running its handler
 };

@@ -29,6 +29,7 @@ constexpr std::uint16_t sr = 0x0042;
 constexpr std::uint16_t corcon = 0x0044;
 constexpr std::uint16_t disicnt = 0x0052;
 constexpr std::uint16_t intcon1 = 0x0080;
+constexpr std::uint16_t intcon2 = 0x0082;
 constexpr std::uint16_t u1sta = 0x0222;
 constexpr std::uint16_t u1txreg = 0x0224;
 constexpr std::uint16_t u1rxreg = 0x0226;

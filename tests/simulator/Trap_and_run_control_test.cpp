@@ -27,6 +27,15 @@ TEST(SimTrap, AnOddWordAccessRunsTheAddressErrorHandler) {
     EXPECT_EQ(m.sr() & 0x00E0, 0); // the priority restored
 }
 
+TEST(SimTrap, AltivtSelectsTheAlternateTable) {
+    Lines handlers = address_error_handler;
+    handlers.insert(handlers.end(), {" .global __AltAddressError", "__AltAddressError:",
+                                     " mov #0xA1, w5", " bclr 0x0080, #3", " retfie"});
+    Asm_program p({" bset 0x0082, #15", " mov #0x0901, w1", " mov [w1], w2"}, handlers);
+    ASSERT_EQ(p.run().kind, sim::Stop_kind::self_loop);
+    EXPECT_EQ(p.machine().w(5), 0xA1);
+}
+
 TEST(SimTrap, TheLinkersDefaultHandlerOrStopOnTrapEndTheRun) {
     Asm_program bare({" mov #0x0901, w1", " mov w2, [w1]", " mov #1, w3"});
     sim::Stop stop = bare.run();
