@@ -61,6 +61,23 @@ TEST(SimCompiled, AnAsmBlockStoresIntoADeclaredWord) {
     }
 }
 
+TEST(SimCompiled, ADivisionByZeroRunsTheLibrarysMathErrorHandler) {
+    const Compiled_run r = compile_and_run(
+        {"    Dim Quotient As Word", "    Dim Rest As Word", "    Asm", "        mov #0x7777, w4",
+         "        mov w4, Quotient", "        mov w4, Rest", "        mov #100, w2",
+         "        clr w3", "        setm w0", "        repeat #17", "        div.u w2, w3",
+         "        mov w0, Quotient", "        mov w1, Rest", "    EndAsm", "    Stop"},
+        "24FJ64GA002");
+    ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
+    EXPECT_EQ(r.stop.kind, sim::Stop_kind::self_loop) << where(r);
+    // The handler clears W0 and W1 and the trap flag, and returns after the division.
+    const sim::Machine& m = r.state();
+    EXPECT_EQ(m.ram_word("Quotient"), 0);
+    EXPECT_EQ(m.ram_word("Rest"), 0);
+    EXPECT_EQ(m.peek_word(sim::reg::intcon1) & 0x10, 0);
+    EXPECT_EQ(m.w(15), 0x0800);
+}
+
 TEST(SimCompiled, StopWithTheWatchdogOnEndsTheRun) {
     const Compiled_run r = compile_and_run(
         {"    Declare Watchdog = On", "    Dim A As Byte", "    Stop"}, "24FJ64GA002");
