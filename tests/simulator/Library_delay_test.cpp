@@ -52,7 +52,8 @@ TEST(SimLibrary, MicrosecondDelaysLastTheirTime) {
         for (int us : {50, 1000, 5000}) {
             const std::uint64_t cycles =
                 call_cycles(routines, "mov #" + std::to_string(us) + ", w0", "__delay__us_");
-            EXPECT_NEAR(static_cast<double>(cycles), us * per_us, std::max(2.0, us * per_us * 0.002))
+            EXPECT_NEAR(static_cast<double>(cycles), us * per_us,
+                        std::max(2.0, us * per_us * 0.002))
                 << xtal << " MHz, " << us << " us";
         }
     }

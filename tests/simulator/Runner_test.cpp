@@ -87,6 +87,17 @@ TEST_F(SimRunner, TrapsCycleLimitsAndLabelsGiveTheirStopLines) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "stop: trap address-error at 0x000202");
 
+    const std::string handled =
+        write_image({" mov #0x0901, w1", " mov [w1], w0", "done: bra done",
+                     " .global __AddressError", "__AddressError: bclr 0x0080, #3", " retfie"},
+                    "handled");
+    r = run_runner(handled);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "stop: self-loop at 0x000204");
+    r = run_runner("--stop-on-trap " + handled);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "stop: trap address-error at 0x000202");
+
     const std::string loop =
         write_image({"spin: inc w0, w0", " bra spin", "there: nop", "done: bra done"}, "loop");
     r = run_runner("--max-cycles 50 " + loop);
