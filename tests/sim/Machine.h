@@ -19,7 +19,6 @@
 #include <deque>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -111,7 +110,7 @@ class Machine {
     // Symbols of the loaded image, any letter case; a name not found is tried again with the
     // underscore that a BASIC variable's assembler name starts with ("Aval" finds "_aval").
     std::optional<std::uint32_t> symbol(std::string_view name) const;
-    // The word or byte of RAM at a symbol's address; fails loudly (0) when it is unknown.
+    // The word or byte of RAM at a symbol's address; 0 when the name is unknown.
     std::uint16_t ram_word(std::string_view name) const;
     std::uint8_t ram_byte(std::string_view name) const;
 

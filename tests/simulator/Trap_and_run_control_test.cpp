@@ -118,6 +118,18 @@ TEST(SimRun, EndLoopsLabelsBreakpointsAndTheCycleLimit) {
     EXPECT_EQ(labelled.machine().w(1), 2);
 }
 
+TEST(SimRun, WordsBuiltDirectlyRunWithoutAnImage) {
+    sim::Machine m(*sim::device_named("24HJ128GP502"));
+    m.set_program_word(0x0000, 0x200011); // mov #1, w1
+    m.set_program_word(0x0002, 0xE80081); // inc w1, w1
+    m.set_program_word(0x0004, 0x37FFFF); // bra $
+    const sim::Stop stop = m.run();
+    EXPECT_EQ(stop.kind, sim::Stop_kind::self_loop);
+    EXPECT_EQ(stop.pc, 4u);
+    EXPECT_EQ(m.w(1), 2);
+    EXPECT_EQ(m.cycles(), 2u);
+}
+
 TEST(SimPeripherals, UartSendsAndReceivesBytes) {
     Asm_program p({" mov #'H', w0", " mov w0, 0x0224", " mov.b #0x0A, w0", " mov.b wreg, 0x0224",
                    " mov 0x0222, w1", " mov 0x0226, w2", " mov 0x0226, w3", " mov 0x0222, w4",
