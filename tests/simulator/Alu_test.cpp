@@ -80,6 +80,39 @@ TEST(SimAlu, LogicalOperationsSetOnlyNAndZ) {
     });
 }
 
+TEST(SimAlu, DoubleWordChainsCarryAndZeroAcrossTheHalves) {
+    struct Case {
+        const char* low;
+        const char* high;
+        std::uint32_t a, b, result;
+        const char* flags_out;
+    };
+    const Case cases[] = {
+        {"add", "addc", 0x0000FFFF, 0x00000001, 0x00010000, "-"},
+        {"add", "addc", 0xFFFFFFFF, 0x00000001, 0x00000000, "C Z DC"},
+        {"add", "addc", 0x7FFFFFFF, 0x00000001, 0x80000000, "OV N DC"},
+        {"sub", "subb", 0x00010000, 0x00010000, 0x00000000, "C Z DC"},
+        {"sub", "subb", 0x00010000, 0x00000001, 0x0000FFFF, "C DC"},
+        {"sub", "subb", 0x00000000, 0x00000001, 0xFFFFFFFF, "N"},
+        {"sub", "subb", 0x80000000, 0x00000001, 0x7FFFFFFF, "C OV"},
+    };
+    for (const Case& c : cases) {
+        Asm_program& p = program_for(
+            {std::string(" ") + c.low + " w0, w2, w4", std::string(" ") + c.high + " w1, w3, w5"});
+        ASSERT_EQ(p.run({{0, static_cast<std::uint16_t>(c.a)},
+                         {1, static_cast<std::uint16_t>(c.a >> 16)},
+                         {2, static_cast<std::uint16_t>(c.b)},
+                         {3, static_cast<std::uint16_t>(c.b >> 16)}})
+                      .kind,
+                  sim::Stop_kind::self_loop);
+        const std::uint32_t result =
+            static_cast<std::uint32_t>(p.machine().w(5)) << 16 | p.machine().w(4);
+        EXPECT_EQ(result, c.result) << c.low << " " << std::hex << c.a << ", " << c.b;
+        EXPECT_EQ(flag_text(p.machine().sr()), c.flags_out)
+            << c.low << " " << std::hex << c.a << ", " << c.b;
+    }
+}
+
 TEST(SimAlu, FileRegisterAndLiteralFormsTakeTheirOperandsInOrder) {
     // f op WREG, to f or to WREG; #lit10 into Wn; SUBR reverses the order.
     Asm_program p({" mov #0x0900, w4", " mov #10, w0", " mov #3, w5", " mov w5, [w4]",

@@ -26,6 +26,21 @@ TEST(SimMove, AddressingModesStepByTheOperandSize) {
     EXPECT_EQ(m.w(9), 0x0012);
 }
 
+TEST(SimMove, RegisterOffsetFormsAddTheSharedWb) {
+    Asm_program p({" mov #0x0900, w1", " mov #0x0A00, w3", " mov #6, w2", " mov #0x1357, w4",
+                   " mov w4, [w1+w2]", " mov [w1+w2], [w3+w2]", " push [w3+w2]", " pop [w1+w2]",
+                   " mov.b [w3+w2], w5"});
+    ASSERT_EQ(p.run({{5, 0xFF00}}).kind, sim::Stop_kind::self_loop);
+    const sim::Machine& m = p.machine();
+    EXPECT_EQ(m.peek_word(0x0906), 0x1357);
+    EXPECT_EQ(m.peek_word(0x0A06), 0x1357);
+    EXPECT_EQ(m.peek_word(0x0800), 0x1357); // pushed, then popped back
+    EXPECT_EQ(m.w(15), 0x0800);
+    EXPECT_EQ(m.w(5), 0xFF57);
+    EXPECT_EQ(m.w(1), 0x0900); // no register is modified
+    EXPECT_EQ(m.w(2), 6);
+}
+
 TEST(SimMove, TheWRegistersAreMemoryAtZeroToThirtyOne) {
     Asm_program p({" mov #0x1111, w0", " mov w0, 0x0004", " mov 0x000A, w6", " mov #0x000C, w1",
                    " mov #0xBEEF, w7", " mov w7, [w1]", " mov.b #0x42, w0", " mov.b wreg, 0x0011",
