@@ -1,0 +1,495 @@
+#include "tests/sim/Machine.h"
+
+#include "platform/Letter_case.h"
+
+#include <unordered_map>
+
+namespace sim {
+
+namespace {
+
+constexpr std::uint32_t erased = 0xFFFFFF;
+constexpr std::uint32_t nop_word = 0x000000;
+constexpr std::uint32_t clrwdt_word = 0xFE6000;
+constexpr std::uint32_t reset_word = 0xFE0000;
+
+// Trap vectors: their place in the table and their priority.
+struct Trap_vector {
+    std::uint32_t ivt_address;
+    std::uint16_t intcon1_bit;
+    int priority;
+};
+constexpr Trap_vector trap_vectors[] = {
+    {0x000008, 1 << 3, 13}, // address error: ADDRERR
+    {0x00000A, 1 << 2, 12}, // stack error: STKERR
+    {0x00000C, 1 << 4, 11}, // math error: MATHERR
+};
+
+constexpr std::uint16_t uart_txbf = 1 << 9;
+constexpr std::uint16_t uart_trmt = 1 << 8;
+constexpr std::uint16_t uart_oerr = 1 << 1;
+constexpr std::uint16_t uart_urxda = 1 << 0;
+
+} // namespace
+
+std::string_view trap_name(Trap trap) {
+    switch (trap) {
+    case Trap::address_error:
+        return "address-error";
+    case Trap::stack_error:
+        return "stack-error";
+    case Trap::math_error:
+        return "math-error";
+    case Trap::unknown_opcode:
+        return "unknown-opcode";
+    case Trap::unsupported_instruction:
+        return "unsupported-instruction";
+    }
+    return "";
+}
+
+Machine::Machine(const Device& device)
+    : device_(&device), decoder_(device.family), program_((device.flash_end + 1) / 2, erased),
+      cache_(program_.size()), breakpoints_(program_.size(), 0) {
+    reset();
+}
+
+void Machine::reset() {
+    data_.fill(0);
+    poke_word(0x1E, 0x0800);
+    if (device_->family == isa::Family::dspic33f) poke_word(reg::corcon, 0x0020);
+    pc_ = 0;
+    cycles_ = 0;
+    instructions_ = 0;
+    repeat_left_ = 0;
+    repeat_armed_ = false;
+    splim_armed_ = false;
+    pending_traps_ = 0;
+    shadow_w_ = {};
+    shadow_sr_ = 0;
+    for (Uart& u : uart_) {
+        u.output.clear();
+        u.input.clear();
+    }
+}
+
+void Machine::set_program_word(std::uint32_t address, std::uint32_t word) {
+    const std::uint32_t index = address / 2;
+    if (index < program_.size()) {
+        program_[index] = word & 0xFFFFFF;
+        // The words before it may be branches whose end-loop mark depends on it.
+        for (Exec& e : cache_) e.op = Op::undecoded;
+    } else {
+        config_[address & ~1u] = word & 0xFFFFFF;
+    }
+}
+
+std::uint32_t Machine::program_word(std::uint32_t address) const {
+    const std::uint32_t index = address / 2;
+    if (index < program_.size()) return program_[index];
+    return table_word(address);
+}
+
+std::uint32_t Machine::table_word(std::uint32_t address) const {
+    address &= 0xFFFFFE;
+    if (address / 2 < program_.size()) return program_[address / 2];
+    const auto it = config_.find(address);
+    return it == config_.end() ? 0 : it->second;
+}
+
+bool Machine::load_image(const coff::Object& image, std::string& error) {
+    if (!image.image) {
+        error = "not a linked image";
+        return false;
+    }
+    std::fill(program_.begin(), program_.end(), erased);
+    config_.clear();
+    auto put = [&](const coff::Section& s, std::uint32_t address, std::uint32_t word) {
+        const bool in_flash = address <= device_->flash_end;
+        const bool in_config = address >= device_->config_start &&
+                               address < device_->config_start + device_->config_length;
+        if (!in_flash && !in_config) {
+            error = "section " + s.name + " lies outside the program memory of " +
+                    std::string(device_->name);
+            return false;
+        }
+        if (in_flash)
+            program_[address / 2] = word;
+        else
+            config_[address] = word;
+        return true;
+    };
+    for (const coff::Section& s : image.sections) {
+        if (s.type == coff::Section_type::code) {
+            for (std::size_t at = 0; at + 3 < s.data.size(); at += 4) {
+                const std::uint32_t word = s.data[at] | s.data[at + 1] << 8 | s.data[at + 2] << 16;
+                if (!put(s, s.address + static_cast<std::uint32_t>(at / 2), word)) return false;
+            }
+        } else if (s.type == coff::Section_type::psv || s.type == coff::Section_type::eedata) {
+            // Byte k of the stream is the low or high byte of the word at address + k.
+            for (std::size_t k = 0; k < s.data.size(); k += 2) {
+                std::uint32_t word = s.data[k];
+                if (k + 1 < s.data.size()) word |= s.data[k + 1] << 8;
+                if (!put(s, s.address + static_cast<std::uint32_t>(k), word)) return false;
+            }
+        }
+    }
+    symbols_.clear();
+    for (const coff::Symbol& sym : image.symbols)
+        if (sym.kind == coff::Symbol_kind::defined || sym.kind == coff::Symbol_kind::absolute)
+            symbols_.emplace(to_lower_ascii(sym.name), sym.value);
+    default_handler_ = symbol("__linker_default_handler");
+    for (Exec& e : cache_) e.op = Op::undecoded;
+    reset();
+    return true;
+}
+
+bool Machine::load_hex(const coff::Hex_bytes& bytes, std::string& error) {
+    std::fill(program_.begin(), program_.end(), erased);
+    config_.clear();
+    for (const auto& [byte_address, value] : bytes) {
+        (void)value;
+        if (byte_address % 4 != 0) continue;
+        const std::uint32_t address = byte_address / 2;
+        const auto word = coff::program_word(bytes, address);
+        if (!word) continue;
+        if (address <= device_->flash_end)
+            program_[address / 2] = *word;
+        else if (address >= device_->config_start &&
+                 address < device_->config_start + device_->config_length)
+            config_[address] = *word;
+        else {
+            error = "program address outside the memory of " + std::string(device_->name);
+            return false;
+        }
+    }
+    symbols_.clear();
+    default_handler_.reset();
+    for (Exec& e : cache_) e.op = Op::undecoded;
+    reset();
+    return true;
+}
+
+std::optional<std::uint32_t> Machine::symbol(std::string_view name) const {
+    const std::string lower = to_lower_ascii(name);
+    auto it = symbols_.find(lower);
+    // A BASIC variable's assembler name has a leading underscore.
+    if (it == symbols_.end() && !lower.starts_with('_')) it = symbols_.find("_" + lower);
+    if (it == symbols_.end()) return std::nullopt;
+    return it->second;
+}
+
+std::uint16_t Machine::ram_word(std::string_view name) const {
+    const auto address = symbol(name);
+    return address ? peek_word(static_cast<std::uint16_t>(*address)) : 0;
+}
+
+std::uint8_t Machine::ram_byte(std::string_view name) const {
+    const auto address = symbol(name);
+    return address ? peek_byte(static_cast<std::uint16_t>(*address)) : 0;
+}
+
+void Machine::set_uart_input(std::string_view bytes, int uart) {
+    uart_[uart - 1].input.assign(bytes.begin(), bytes.end());
+}
+
+void Machine::add_breakpoint(std::uint32_t address) {
+    if (address / 2 < breakpoints_.size()) breakpoints_[address / 2] = 1;
+}
+
+// ---- data memory
+
+std::uint16_t Machine::psv_read(std::uint16_t address) {
+    if ((peek_word(reg::corcon) & corcon_psv) == 0) return 0;
+    const std::uint32_t program_address =
+        static_cast<std::uint32_t>(peek_word(reg::psvpag) & 0xFF) << 15 | (address & 0x7FFE);
+    return static_cast<std::uint16_t>(table_word(program_address));
+}
+
+std::uint16_t Machine::peripheral_read(std::uint16_t address) {
+    const int uart = address >= reg::u2sta ? 1 : 0;
+    const std::uint16_t base = uart == 0 ? reg::u1sta : reg::u2sta;
+    Uart& u = uart_[uart];
+    if (address == base) {
+        std::uint16_t v = peek_word(address);
+        v = static_cast<std::uint16_t>((v & ~(uart_txbf | uart_oerr | uart_urxda)) | uart_trmt);
+        if (!u.input.empty()) v |= uart_urxda;
+        return v;
+    }
+    if (address == base + 4) {
+        if (u.input.empty()) return 0;
+        const std::uint8_t b = u.input.front();
+        u.input.pop_front();
+        return b;
+    }
+    return peek_word(address);
+}
+
+std::uint16_t Machine::read16(std::uint16_t address) {
+    if ((address & 1) != 0) {
+        raise(Trap::address_error);
+        return 0;
+    }
+    if (address < reg::u1sta) return peek_word(address);
+    if (address >= 0x8000) return psv_read(address);
+    if (address > device_->data_ram_end) return 0;
+    if ((address == reg::u1sta || address == reg::u1rxreg || address == reg::u2sta ||
+         address == reg::u2rxreg))
+        return peripheral_read(address);
+    return peek_word(address);
+}
+
+std::uint8_t Machine::read8(std::uint16_t address) {
+    if (address < reg::u1sta) return data_[address];
+    if (address >= 0x8000) {
+        const std::uint16_t word = psv_read(address & 0xFFFE);
+        return static_cast<std::uint8_t>((address & 1) != 0 ? word >> 8 : word);
+    }
+    if (address > device_->data_ram_end) return 0;
+    const std::uint16_t even = address & 0xFFFE;
+    if (even == reg::u1sta || even == reg::u1rxreg || even == reg::u2sta || even == reg::u2rxreg) {
+        const std::uint16_t word = peripheral_read(even);
+        return static_cast<std::uint8_t>((address & 1) != 0 ? word >> 8 : word);
+    }
+    return data_[address];
+}
+
+// An address error inhibits the rest of the instruction's writes.
+bool Machine::writes_inhibited() const {
+    return (pending_traps_ & 1u << static_cast<int>(Trap::address_error)) != 0;
+}
+
+void Machine::write16(std::uint16_t address, std::uint16_t value) {
+    if (writes_inhibited()) return;
+    if ((address & 1) != 0) {
+        raise(Trap::address_error);
+        return;
+    }
+    if (address < 0x20) {
+        if (address == 0x1E) value &= 0xFFFE; // W15 is always even
+        poke_word(address, value);
+        return;
+    }
+    if (address > device_->data_ram_end) return;
+    if (address == reg::splim) splim_armed_ = true;
+    if (address == reg::sr)
+        value = static_cast<std::uint16_t>((value & ~sr_bit::ra) | (sr() & sr_bit::ra));
+    if (address == reg::u1txreg || address == reg::u2txreg)
+        uart_[address == reg::u1txreg ? 0 : 1].output.push_back(static_cast<char>(value & 0xFF));
+    poke_word(address, value);
+}
+
+void Machine::write8(std::uint16_t address, std::uint8_t value) {
+    if (writes_inhibited()) return;
+    if (address < 0x20) {
+        if (address == 0x1E) value &= 0xFE;
+        data_[address] = value;
+        return;
+    }
+    if (address > device_->data_ram_end) return;
+    if (address == reg::u1txreg || address == reg::u2txreg)
+        uart_[address == reg::u1txreg ? 0 : 1].output.push_back(static_cast<char>(value));
+    if (address == reg::sr)
+        value = static_cast<std::uint8_t>((value & ~sr_bit::ra) | (sr() & sr_bit::ra));
+    data_[address] = value;
+}
+
+std::uint16_t Machine::locate(const Decoded_operand& op, int step, bool store) {
+    using K = isa::Operand_kind;
+    if (op.wreg) return 0;
+    const std::uint16_t reg_address = static_cast<std::uint16_t>(2 * op.reg);
+    const std::uint16_t w = peek_word(reg_address);
+    std::uint16_t address = w;
+    switch (op.kind) {
+    case K::reg:
+        return reg_address;
+    case K::value:
+        return static_cast<std::uint16_t>(op.value);
+    case K::indirect:
+        break;
+    case K::post_increment:
+        write16(reg_address, static_cast<std::uint16_t>(w + step));
+        break;
+    case K::post_decrement:
+        write16(reg_address, static_cast<std::uint16_t>(w - step));
+        break;
+    case K::pre_increment:
+        address = static_cast<std::uint16_t>(w + step);
+        write16(reg_address, address);
+        break;
+    case K::pre_decrement:
+        address = static_cast<std::uint16_t>(w - step);
+        write16(reg_address, address);
+        break;
+    case K::register_offset:
+        address =
+            static_cast<std::uint16_t>(w + peek_word(static_cast<std::uint16_t>(2 * op.index)));
+        break;
+    case K::displacement:
+        address = static_cast<std::uint16_t>(w + op.value);
+        break;
+    default:
+        return 0;
+    }
+    if (op.reg == 15) {
+        if (store && splim_armed_ && address > peek_word(reg::splim)) raise(Trap::stack_error);
+        if (op.kind == K::pre_decrement && address < 0x0800) raise(Trap::stack_error);
+    }
+    return address;
+}
+
+void Machine::push16(std::uint16_t value) {
+    const std::uint16_t sp = w(15);
+    if (splim_armed_ && sp > peek_word(reg::splim)) raise(Trap::stack_error);
+    write16(sp, value);
+    set_w(15, static_cast<std::uint16_t>(sp + 2));
+}
+
+std::uint16_t Machine::pop16() {
+    const std::uint16_t sp = static_cast<std::uint16_t>(w(15) - 2);
+    if (sp < 0x0800) raise(Trap::stack_error);
+    set_w(15, sp);
+    return read16(sp);
+}
+
+void Machine::push_return(std::uint32_t address, std::uint16_t high_bits) {
+    push16(static_cast<std::uint16_t>(address));
+    push16(static_cast<std::uint16_t>(high_bits | (address >> 16 & 0x7F)));
+}
+
+std::uint32_t Machine::pop_return(std::uint16_t* high_word) {
+    const std::uint16_t high = pop16();
+    const std::uint16_t low = pop16();
+    if (high_word != nullptr) *high_word = high;
+    return static_cast<std::uint32_t>(high & 0x7F) << 16 | (low & 0xFFFE);
+}
+
+// ---- traps and run control
+
+std::optional<Stop> Machine::take_trap(std::uint32_t fault_pc) {
+    const std::uint8_t pending = pending_traps_;
+    pending_traps_ = 0;
+    repeat_left_ = 0;
+    repeat_armed_ = false;
+    set_flags(sr_bit::ra, 0);
+    // The highest priority first: address error, stack error, math error.
+    for (int t = 0; t < 3; ++t) {
+        if ((pending & 1u << t) == 0) continue;
+        const Trap trap = static_cast<Trap>(t);
+        const Trap_vector& v = trap_vectors[t];
+        poke_word(reg::intcon1,
+                  static_cast<std::uint16_t>(peek_word(reg::intcon1) | v.intcon1_bit));
+        // INTCON2.ALTIVT selects the alternate table, 0x100 above the first.
+        const bool alternate = (peek_word(reg::intcon2) & 0x8000) != 0;
+        const std::uint32_t handler =
+            program_word(v.ivt_address + (alternate ? 0x100 : 0)) & 0x7FFFFE;
+        if (stop_on_trap_ || handler > device_->flash_end ||
+            (default_handler_ && handler == *default_handler_) ||
+            program_word(handler) == reset_word)
+            return Stop{Stop_kind::trap, trap, fault_pc, {}};
+        const std::uint16_t status = sr();
+        const std::uint16_t corcon = peek_word(reg::corcon);
+        const std::uint16_t high = static_cast<std::uint16_t>(
+            (status & 0xFF) << 8 | ((corcon & corcon_ipl3) != 0 ? 0x80 : 0));
+        push_return(pc_, high);
+        pending_traps_ = 0; // the frame's own pushes do not trap again
+        set_flags(0x00E0, static_cast<std::uint16_t>((v.priority & 7) << 5));
+        poke_word(reg::corcon, static_cast<std::uint16_t>(corcon | corcon_ipl3));
+        pc_ = handler;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool Machine::end_loop_at(std::uint32_t pc) const {
+    const Exec& e = cache_[pc / 2];
+    if (e.op != Op::bra && e.op != Op::goto_) return false;
+    if (e.form->slots[0] != isa::Slot::target) return false;
+    const auto target = static_cast<std::uint32_t>(e.ops[0].value);
+    if (target > pc) return false;
+    for (std::uint32_t a = target; a < pc; a += 2)
+        if (program_[a / 2] != nop_word && program_[a / 2] != clrwdt_word) return false;
+    return true;
+}
+
+const Machine::Exec& Machine::exec_at(std::uint32_t pc) {
+    Exec& e = cache_[pc / 2];
+    if (e.op == Op::undecoded) {
+        decode_into(pc, e);
+        e.end_loop = end_loop_at(pc);
+    }
+    return e;
+}
+
+std::optional<Stop> Machine::step() {
+    const std::uint32_t pc = pc_;
+    if ((pc & 1) != 0 || pc > device_->flash_end) {
+        raise(Trap::address_error);
+        pc_ = 0; // the trap frame cannot hold an address outside memory
+        if (auto stop = take_trap(pc)) return stop;
+        return std::nullopt;
+    }
+    const Exec& e = exec_at(pc);
+    if (e.op == Op::unknown) return Stop{Stop_kind::trap, Trap::unknown_opcode, pc, {}};
+    if (e.op == Op::unsupported)
+        return Stop{Stop_kind::trap, Trap::unsupported_instruction, pc, {}};
+    const std::uint64_t before = cycles_;
+    next_pc_ = pc + 2u * e.words;
+    if (repeat_armed_) {
+        repeat_armed_ = false;
+        repeat_left_ = peek_word(reg::rcount);
+        if (is_division(e.op)) {
+            // The whole division at once; each iteration is a cycle.
+            execute(e);
+            cycles_ += repeat_left_ + 1;
+            instructions_ += repeat_left_ + 1;
+        } else {
+            for (;;) {
+                poke_word(reg::rcount, static_cast<std::uint16_t>(repeat_left_));
+                cycles_ += e.cycles;
+                execute(e);
+                ++instructions_;
+                if (repeat_left_ == 0 || pending_traps_ != 0) break;
+                --repeat_left_;
+            }
+        }
+        repeat_left_ = 0;
+        poke_word(reg::rcount, 0);
+        set_flags(sr_bit::ra, 0);
+    } else {
+        cycles_ += is_division(e.op) ? 1 : e.cycles;
+        execute(e);
+        ++instructions_;
+    }
+    if (e.op == Op::repeat) {
+        repeat_armed_ = true;
+        set_flags(sr_bit::ra, sr_bit::ra);
+    }
+    pc_ = next_pc_;
+    const std::uint16_t disi = peek_word(reg::disicnt);
+    if (disi != 0 && e.op != Op::disi) {
+        const std::uint64_t spent = cycles_ - before;
+        poke_word(reg::disicnt, static_cast<std::uint16_t>(disi > spent ? disi - spent : 0));
+    }
+    if (pending_traps_ != 0) return take_trap(pc);
+    return std::nullopt;
+}
+
+Stop Machine::run(const Run_limits& limits) {
+    stop_on_trap_ = limits.stop_on_trap;
+    std::optional<std::uint32_t> until;
+    if (!limits.until.empty()) until = symbol(limits.until);
+    for (;;) {
+        const std::uint32_t pc = pc_;
+        if (cycles_ >= limits.max_cycles) return Stop{Stop_kind::cycle_limit, {}, pc, {}};
+        if (until && pc == *until && !repeat_armed_)
+            return Stop{Stop_kind::label, {}, pc, limits.until};
+        if (pc / 2 < cache_.size() && (pc & 1) == 0) {
+            if (breakpoints_[pc / 2] != 0) return Stop{Stop_kind::breakpoint, {}, pc, {}};
+            if (exec_at(pc).end_loop) return Stop{Stop_kind::self_loop, {}, pc, {}};
+        }
+        if (auto stop = step()) return *stop;
+    }
+}
+
+} // namespace sim

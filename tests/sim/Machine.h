@@ -1,0 +1,317 @@
+#pragma once
+// The PIC24F/PIC24H/dsPIC33F core as a program: program memory, data memory with the
+// W registers and SFRs mapped into it, the status flags, traps through the vector table,
+// two UARTs for observation and a cycle counter.
+//
+// Program memory holds 24-bit words at even PC addresses. Data memory is the 64K byte space:
+// W0..W15 at 0..0x1E, the SFRs up to 0x7FF, RAM from 0x800 to the device's end, and the PSV
+// window 0x8000..0xFFFF reading program memory through PSVPAG while CORCON.PSV is set.
+// Decoding goes through the instruction table (Sim_decoder.h) once per program word; the
+// semantics live in Machine_execute.cpp.
+
+#include "tests/sim/Sim_decoder.h"
+#include "tests/sim/Sim_device.h"
+#include "tools/common/Hex_file.h"
+#include "tools/common/Object_file.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace sim {
+
+enum class Trap : std::uint8_t {
+    address_error,
+    stack_error,
+    math_error,
+    unknown_opcode,
+    unsupported_instruction,
+};
+// "address-error", "stack-error", ...
+std::string_view trap_name(Trap trap);
+
+enum class Stop_kind : std::uint8_t { none, self_loop, label, breakpoint, trap, cycle_limit };
+
+struct Stop {
+    Stop_kind kind = Stop_kind::none;
+    Trap trap = Trap::address_error; // for Stop_kind::trap
+    std::uint32_t pc = 0;            // the instruction it stopped at (or that trapped)
+    std::string label;               // for Stop_kind::label
+};
+
+struct Run_limits {
+    std::uint64_t max_cycles = 10'000'000;
+    std::string until;         // a label (any letter case): stop on reaching it
+    bool stop_on_trap = false; // stop at a trap instead of running its handler
+};
+
+// Status register bits.
+namespace sr_bit {
+constexpr std::uint16_t c = 1 << 0;
+constexpr std::uint16_t z = 1 << 1;
+constexpr std::uint16_t ov = 1 << 2;
+constexpr std::uint16_t n = 1 << 3;
+constexpr std::uint16_t ra = 1 << 4;
+constexpr std::uint16_t dc = 1 << 8;
+} // namespace sr_bit
+constexpr std::uint16_t corcon_psv = 1 << 2;
+constexpr std::uint16_t corcon_ipl3 = 1 << 3;
+
+class Machine {
+  public:
+    explicit Machine(const Device& device = largest_device());
+
+    const Device& device() const { return *device_; }
+
+    // Loading. Program memory is cleared to 0xFFFFFF first (erased flash); the symbols of an
+    // image come with it. Data and bss sections are not loaded: the start-up code fills RAM.
+    bool load_image(const coff::Object& image, std::string& error);
+    bool load_hex(const coff::Hex_bytes& bytes, std::string& error);
+    // One program word (tests that build their words directly).
+    void set_program_word(std::uint32_t address, std::uint32_t word);
+    std::uint32_t program_word(std::uint32_t address) const;
+
+    // The state after a power-on reset: PC 0, W0..W14 0, W15 0x800, SR 0, the UARTs' buffers
+    // empty.
+    void reset();
+
+    // Runs from the current state until a stop; then the state is there to read.
+    Stop run(const Run_limits& limits = {});
+    // One instruction (with its REPEAT count); a stop when it ended the run.
+    std::optional<Stop> step();
+    void add_breakpoint(std::uint32_t address);
+
+    // Registers and memory. Reads here have no side effects (a UART's input stays put).
+    std::uint16_t w(int n) const { return peek_word(static_cast<std::uint16_t>(2 * n)); }
+    void set_w(int n, std::uint16_t value) { poke_word(static_cast<std::uint16_t>(2 * n), value); }
+    std::uint16_t sr() const { return peek_word(reg::sr); }
+    void set_sr(std::uint16_t value) { poke_word(reg::sr, value); }
+    bool flag(std::uint16_t bit) const { return (sr() & bit) != 0; }
+    std::uint32_t pc() const { return pc_; }
+    void set_pc(std::uint32_t pc) { pc_ = pc; }
+    std::uint64_t cycles() const { return cycles_; }
+    std::uint64_t instructions() const { return instructions_; }
+    std::uint8_t peek_byte(std::uint16_t address) const { return data_[address]; }
+    std::uint16_t peek_word(std::uint16_t address) const {
+        return static_cast<std::uint16_t>(data_[address] | data_[(address + 1u) & 0xFFFF] << 8);
+    }
+    void poke_byte(std::uint16_t address, std::uint8_t value) { data_[address] = value; }
+    void poke_word(std::uint16_t address, std::uint16_t value) {
+        data_[address] = static_cast<std::uint8_t>(value);
+        data_[(address + 1u) & 0xFFFF] = static_cast<std::uint8_t>(value >> 8);
+    }
+
+    // Symbols of the loaded image, any letter case; a name not found is tried again with the
+    // underscore that a BASIC variable's assembler name starts with ("Aval" finds "_aval").
+    std::optional<std::uint32_t> symbol(std::string_view name) const;
+    // The word or byte of RAM at a symbol's address; 0 when the name is unknown.
+    std::uint16_t ram_word(std::string_view name) const;
+    std::uint8_t ram_byte(std::string_view name) const;
+
+    // UART 1 and 2: what the program sent, and bytes for it to receive.
+    const std::string& uart_output(int uart = 1) const { return uart_[uart - 1].output; }
+    void set_uart_input(std::string_view bytes, int uart = 1);
+
+  private:
+    // What an instruction does, one value per mnemonic (the row's slots give the form).
+    enum class Op : std::uint8_t {
+        undecoded,
+        unknown,
+        unsupported,
+        add,
+        addc,
+        sub,
+        subb,
+        subr,
+        subbr,
+        and_,
+        xor_,
+        ior,
+        sl,
+        lsr,
+        asr,
+        rlnc,
+        rrnc,
+        rlc,
+        rrc,
+        inc,
+        inc2,
+        dec,
+        dec2,
+        neg,
+        com,
+        clr,
+        setm,
+        cp0,
+        cp,
+        cpb,
+        cpseq,
+        cpsne,
+        cpsgt,
+        cpslt,
+        bset,
+        bclr,
+        btg,
+        btst,
+        btst_c,
+        btst_z,
+        btsts,
+        btsts_c,
+        btsts_z,
+        bsw_c,
+        bsw_z,
+        btss,
+        btsc,
+        mov,
+        mov_d,
+        push,
+        pop,
+        push_d,
+        pop_d,
+        push_s,
+        pop_s,
+        lnk,
+        ulnk,
+        exch,
+        swap,
+        daw,
+        se,
+        ze,
+        tblrdl,
+        tblrdh,
+        tblwtl,
+        tblwth,
+        mul,
+        mul_uu,
+        mul_us,
+        mul_su,
+        mul_ss,
+        div_sw,
+        div_sd,
+        div_uw,
+        div_ud,
+        ff1l,
+        ff1r,
+        fbcl,
+        bra,
+        rcall,
+        call,
+        goto_,
+        return_,
+        retfie,
+        retlw,
+        repeat,
+        nop,
+        clrwdt,
+        reset,
+        pwrsav,
+        disi,
+    };
+    // One decoded program word, ready to run.
+    struct Exec {
+        Op op = Op::undecoded;
+        bool byte = false;
+        bool end_loop = false; // a branch to itself, or back over nothing but NOP/CLRWDT
+        std::uint8_t words = 1;
+        std::uint8_t cycles = 1;
+        std::uint8_t cycles_taken = 0;
+        const isa::Instruction_form* form = nullptr;
+        std::array<Decoded_operand, 4> ops{};
+    };
+    struct Uart {
+        std::string output;
+        std::deque<std::uint8_t> input;
+    };
+
+    static bool is_division(Op op) {
+        return op == Op::div_sw || op == Op::div_sd || op == Op::div_uw || op == Op::div_ud;
+    }
+    const Exec& exec_at(std::uint32_t pc);
+    void decode_into(std::uint32_t pc, Exec& e);
+    void execute(const Exec& e);
+
+    // Data memory as the program sees it: traps, peripherals, the PSV window.
+    std::uint16_t read16(std::uint16_t address);
+    std::uint8_t read8(std::uint16_t address);
+    std::uint16_t read(std::uint16_t address, bool byte) {
+        return byte ? read8(address) : read16(address);
+    }
+    void write16(std::uint16_t address, std::uint16_t value);
+    void write8(std::uint16_t address, std::uint8_t value);
+    void write(std::uint16_t address, std::uint16_t value, bool byte) {
+        if (byte)
+            write8(address, static_cast<std::uint8_t>(value));
+        else
+            write16(address, value);
+    }
+    bool writes_inhibited() const;
+    std::uint16_t peripheral_read(std::uint16_t address);
+    std::uint16_t psv_read(std::uint16_t address);
+    // The data address of a register or memory operand, with its pre/post modification;
+    // step is 1, 2 or 4 (MOV.D). store says whether it is written (the stack limit check).
+    std::uint16_t locate(const Decoded_operand& op, int step, bool store);
+    void push16(std::uint16_t value);
+    std::uint16_t pop16();
+    void push_return(std::uint32_t address, std::uint16_t high_bits = 0);
+    std::uint32_t pop_return(std::uint16_t* high_word = nullptr);
+    std::uint32_t table_word(std::uint32_t address) const;
+
+    void raise(Trap trap) {
+        pending_traps_ |= static_cast<std::uint8_t>(1u << static_cast<int>(trap));
+    }
+    std::optional<Stop> take_trap(std::uint32_t fault_pc);
+    bool end_loop_at(std::uint32_t pc) const;
+
+    void set_flags(std::uint16_t mask, std::uint16_t values) {
+        poke_word(reg::sr, static_cast<std::uint16_t>((sr() & ~mask) | (values & mask)));
+    }
+
+    // Semantics helpers (Machine_execute.cpp).
+    std::uint16_t add_with_flags(std::uint32_t x, std::uint32_t y, std::uint32_t carry, bool byte,
+                                 bool sticky_z);
+    void execute_alu(const Exec& e);
+    void execute_unary(const Exec& e);
+    void execute_shift(const Exec& e);
+    void execute_compare(const Exec& e);
+    void execute_bits(const Exec& e);
+    void execute_move(const Exec& e);
+    void execute_stack(const Exec& e);
+    void execute_multiply_divide(const Exec& e);
+    void execute_flow(const Exec& e);
+    void execute_misc(const Exec& e);
+    bool condition_holds(isa::Condition c) const;
+    void skip_next(const Exec& e);
+    // An operand's value: a literal's own, else what its register or memory holds.
+    std::uint16_t fetch(const Decoded_operand& op, bool byte);
+    void store(const Decoded_operand& op, bool byte, std::uint16_t value);
+
+    const Device* device_;
+    Decoder decoder_;
+    std::vector<std::uint32_t> program_;
+    std::map<std::uint32_t, std::uint32_t> config_;
+    std::vector<Exec> cache_;
+    std::vector<std::uint8_t> breakpoints_;
+    std::array<std::uint8_t, 0x10000> data_{};
+    std::uint32_t pc_ = 0;
+    std::uint32_t next_pc_ = 0;
+    std::uint64_t cycles_ = 0;
+    std::uint64_t instructions_ = 0;
+    std::uint32_t repeat_left_ = 0; // iterations still to run of the repeated instruction
+    bool repeat_armed_ = false;     // the next instruction is the one REPEAT repeats
+    bool splim_armed_ = false;      // a word was written to SPLIM
+    bool stop_on_trap_ = false;
+    std::uint8_t pending_traps_ = 0;
+    std::array<std::uint16_t, 4> shadow_w_{};
+    std::uint16_t shadow_sr_ = 0;
+    std::array<Uart, 2> uart_;
+    std::unordered_map<std::string, std::uint32_t> symbols_; // lower-case name -> value
+    std::optional<std::uint32_t> default_handler_;
+};
+
+} // namespace sim

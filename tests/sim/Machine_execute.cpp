@@ -1,0 +1,825 @@
+// The semantics of each instruction, from the core's documented behaviour: results, status
+// flags (C as not-borrow on subtraction; Z sticky for the with-carry forms), cycles beyond
+// the row's usual count for taken branches and skips.
+
+#include "tests/sim/Machine.h"
+
+#include <unordered_map>
+
+namespace sim {
+
+namespace {
+
+using K = isa::Operand_kind;
+using S = isa::Slot;
+using namespace sr_bit;
+
+constexpr Decoded_operand wreg_operand{K::reg, true, 0, 0, 0};
+
+std::uint16_t bit_if(bool condition, std::uint16_t bit) {
+    return condition ? bit : 0;
+}
+
+} // namespace
+
+void Machine::decode_into(std::uint32_t pc, Exec& e) {
+    static const std::unordered_map<std::string_view, Op> ops = {
+        {"add", Op::add},         {"addc", Op::addc},      {"sub", Op::sub},
+        {"subb", Op::subb},       {"subr", Op::subr},      {"subbr", Op::subbr},
+        {"and", Op::and_},        {"xor", Op::xor_},       {"ior", Op::ior},
+        {"sl", Op::sl},           {"lsr", Op::lsr},        {"asr", Op::asr},
+        {"rlnc", Op::rlnc},       {"rrnc", Op::rrnc},      {"rlc", Op::rlc},
+        {"rrc", Op::rrc},         {"inc", Op::inc},        {"inc2", Op::inc2},
+        {"dec", Op::dec},         {"dec2", Op::dec2},      {"neg", Op::neg},
+        {"com", Op::com},         {"clr", Op::clr},        {"setm", Op::setm},
+        {"cp0", Op::cp0},         {"cp", Op::cp},          {"cpb", Op::cpb},
+        {"cpseq", Op::cpseq},     {"cpsne", Op::cpsne},    {"cpsgt", Op::cpsgt},
+        {"cpslt", Op::cpslt},     {"bset", Op::bset},      {"bclr", Op::bclr},
+        {"btg", Op::btg},         {"btst", Op::btst},      {"btst.c", Op::btst_c},
+        {"btst.z", Op::btst_z},   {"btsts", Op::btsts},    {"btsts.c", Op::btsts_c},
+        {"btsts.z", Op::btsts_z}, {"bsw.c", Op::bsw_c},    {"bsw.z", Op::bsw_z},
+        {"btss", Op::btss},       {"btsc", Op::btsc},      {"mov", Op::mov},
+        {"push", Op::push},       {"pop", Op::pop},        {"push.s", Op::push_s},
+        {"pop.s", Op::pop_s},     {"lnk", Op::lnk},        {"ulnk", Op::ulnk},
+        {"exch", Op::exch},       {"swap", Op::swap},      {"daw", Op::daw},
+        {"se", Op::se},           {"ze", Op::ze},          {"tblrdl", Op::tblrdl},
+        {"tblrdh", Op::tblrdh},   {"tblwtl", Op::tblwtl},  {"tblwth", Op::tblwth},
+        {"mul", Op::mul},         {"mul.uu", Op::mul_uu},  {"mul.us", Op::mul_us},
+        {"mul.su", Op::mul_su},   {"mul.ss", Op::mul_ss},  {"div.sw", Op::div_sw},
+        {"div.sd", Op::div_sd},   {"div.uw", Op::div_uw},  {"div.ud", Op::div_ud},
+        {"ff1l", Op::ff1l},       {"ff1r", Op::ff1r},      {"fbcl", Op::fbcl},
+        {"bra", Op::bra},         {"rcall", Op::rcall},    {"call", Op::call},
+        {"goto", Op::goto_},      {"return", Op::return_}, {"retfie", Op::retfie},
+        {"retlw", Op::retlw},     {"repeat", Op::repeat},  {"nop", Op::nop},
+        {"nopr", Op::nop},        {"clrwdt", Op::clrwdt},  {"reset", Op::reset},
+        {"pwrsav", Op::pwrsav},   {"disi", Op::disi},
+    };
+    const std::uint32_t word = program_[pc / 2];
+    const std::uint32_t next = pc / 2 + 1 < program_.size() ? program_[pc / 2 + 1] : 0;
+    const Decoded d = decoder_.decode(word, next, pc);
+    e = Exec{};
+    if (d.form == nullptr) {
+        e.op = Op::unknown;
+        return;
+    }
+    e.form = d.form;
+    e.byte = d.byte;
+    e.words = d.form->words;
+    e.cycles = d.form->cycles;
+    e.cycles_taken = d.form->cycles_taken;
+    e.ops = d.operands;
+    // The DSP engine's rows (the accumulator branches aside) are not simulated.
+    const bool dsp_row = (d.form->families & isa::on_pic24f) == 0 && d.form->mnemonic != "bra";
+    const auto it = ops.find(d.form->mnemonic);
+    if (dsp_row || it == ops.end()) {
+        e.op = Op::unsupported;
+        return;
+    }
+    e.op = it->second;
+    if (e.op == Op::mov && (d.form->sizes & isa::size_d) != 0) e.op = Op::mov_d;
+    if (e.op == Op::push && (d.form->sizes & isa::size_d) != 0) e.op = Op::push_d;
+    if (e.op == Op::pop && (d.form->sizes & isa::size_d) != 0) e.op = Op::pop_d;
+}
+
+std::uint16_t Machine::fetch(const Decoded_operand& op, bool byte) {
+    if (op.kind == K::literal) return static_cast<std::uint16_t>(op.value);
+    return read(locate(op, byte ? 1 : 2, false), byte);
+}
+
+void Machine::store(const Decoded_operand& op, bool byte, std::uint16_t value) {
+    write(locate(op, byte ? 1 : 2, true), value, byte);
+}
+
+std::uint16_t Machine::add_with_flags(std::uint32_t x, std::uint32_t y, std::uint32_t carry,
+                                      bool byte, bool sticky_z) {
+    const std::uint32_t mask = byte ? 0xFF : 0xFFFF;
+    const std::uint32_t sign = byte ? 0x80 : 0x8000;
+    const std::uint32_t digit = byte ? 0xF : 0xFF;
+    x &= mask;
+    y &= mask;
+    const std::uint32_t sum = x + y + carry;
+    const std::uint32_t r = sum & mask;
+    const bool zero = r == 0 && (!sticky_z || flag(sr_bit::z));
+    set_flags(c | dc | n | ov | z,
+              bit_if(sum > mask, c) | bit_if((x & digit) + (y & digit) + carry > digit, dc) |
+                  bit_if((r & sign) != 0, n) | bit_if((~(x ^ y) & (x ^ r) & sign) != 0, ov) |
+                  bit_if(zero, z));
+    return static_cast<std::uint16_t>(r);
+}
+
+void Machine::execute_alu(const Exec& e) {
+    const isa::Instruction_form& f = *e.form;
+    const bool b = e.byte;
+    std::uint16_t x = 0;
+    std::uint16_t y = 0;
+    const Decoded_operand* dest = nullptr;
+    if (f.slots[0] == S::f) {
+        x = fetch(e.ops[0], b);
+        y = read(0, b);
+        dest = f.slot_count == 1 ? &e.ops[0] : &wreg_operand;
+    } else if (f.slots[0] == S::lit) {
+        y = fetch(e.ops[0], b);
+        x = fetch(e.ops[1], b);
+        dest = &e.ops[1];
+    } else {
+        x = fetch(e.ops[0], b);
+        y = fetch(e.ops[1], b);
+        dest = &e.ops[2];
+    }
+    const std::uint32_t carry = flag(c) ? 1 : 0;
+    std::uint16_t r = 0;
+    switch (e.op) {
+    case Op::add:
+        r = add_with_flags(x, y, 0, b, false);
+        break;
+    case Op::addc:
+        r = add_with_flags(x, y, carry, b, true);
+        break;
+    case Op::sub:
+        r = add_with_flags(x, ~y, 1, b, false);
+        break;
+    case Op::subb:
+        r = add_with_flags(x, ~y, carry, b, true);
+        break;
+    case Op::subr:
+        r = add_with_flags(y, ~x, 1, b, false);
+        break;
+    case Op::subbr:
+        r = add_with_flags(y, ~x, carry, b, true);
+        break;
+    default: {
+        r = e.op == Op::and_ ? x & y : e.op == Op::ior ? x | y : x ^ y;
+        if (b) r &= 0xFF;
+        const std::uint16_t sign = b ? 0x80 : 0x8000;
+        set_flags(n | z, bit_if((r & sign) != 0, n) | bit_if(r == 0, z));
+    }
+    }
+    store(*dest, b, r);
+}
+
+void Machine::execute_unary(const Exec& e) {
+    const isa::Instruction_form& f = *e.form;
+    const bool b = e.byte;
+    const std::uint16_t mask = b ? 0xFF : 0xFFFF;
+    const std::uint16_t sign = b ? 0x80 : 0x8000;
+    // CLR and SETM only write: f, WREG or Wd.
+    if (e.op == Op::clr || e.op == Op::setm) {
+        const Decoded_operand& dest = f.slots[0] == S::wreg ? wreg_operand : e.ops[0];
+        store(dest, b, e.op == Op::clr ? 0 : mask);
+        return;
+    }
+    std::uint16_t x = 0;
+    const Decoded_operand* dest = nullptr;
+    if (f.slots[0] == S::f) {
+        x = fetch(e.ops[0], b);
+        dest = f.slot_count == 1 ? &e.ops[0] : &wreg_operand;
+    } else {
+        x = fetch(e.ops[0], b);
+        dest = &e.ops[1];
+    }
+    const bool carry = flag(c);
+    std::uint32_t r = 0;
+    bool carry_out = carry;
+    bool shifts = true;
+    switch (e.op) {
+    case Op::sl:
+        r = static_cast<std::uint32_t>(x) << 1;
+        carry_out = (x & sign) != 0;
+        break;
+    case Op::lsr:
+        r = x >> 1;
+        carry_out = (x & 1) != 0;
+        break;
+    case Op::asr:
+        r = static_cast<std::uint32_t>(x >> 1) | (x & sign);
+        carry_out = (x & 1) != 0;
+        break;
+    case Op::rlc:
+        r = static_cast<std::uint32_t>(x) << 1 | (carry ? 1 : 0);
+        carry_out = (x & sign) != 0;
+        break;
+    case Op::rrc:
+        r = static_cast<std::uint32_t>(x >> 1) | (carry ? sign : 0);
+        carry_out = (x & 1) != 0;
+        break;
+    case Op::rlnc:
+        r = static_cast<std::uint32_t>(x) << 1 | ((x & sign) != 0 ? 1 : 0);
+        break;
+    case Op::rrnc:
+        r = static_cast<std::uint32_t>(x >> 1) | ((x & 1) != 0 ? sign : 0);
+        break;
+    case Op::com:
+        r = static_cast<std::uint16_t>(~x);
+        break;
+    default:
+        shifts = false;
+    }
+    if (shifts) {
+        r &= mask;
+        const bool writes_c = e.op != Op::rlnc && e.op != Op::rrnc && e.op != Op::com;
+        set_flags(n | z | (writes_c ? c : 0),
+                  bit_if((r & sign) != 0, n) | bit_if(r == 0, z) | bit_if(carry_out, c));
+        store(*dest, b, static_cast<std::uint16_t>(r));
+        return;
+    }
+    switch (e.op) {
+    case Op::inc:
+        r = add_with_flags(x, 1, 0, b, false);
+        break;
+    case Op::inc2:
+        r = add_with_flags(x, 2, 0, b, false);
+        break;
+    case Op::dec:
+        r = add_with_flags(x, ~1u, 1, b, false);
+        break;
+    case Op::dec2:
+        r = add_with_flags(x, ~2u, 1, b, false);
+        break;
+    default: // neg
+        r = add_with_flags(0, ~static_cast<std::uint32_t>(x), 1, b, false);
+    }
+    store(*dest, b, static_cast<std::uint16_t>(r));
+}
+
+// SL, LSR and ASR by a register's count or a literal: word only, N and Z.
+void Machine::execute_shift(const Exec& e) {
+    const std::uint16_t x = w(e.ops[0].reg);
+    const unsigned count =
+        e.form->slots[1] == S::lit ? static_cast<unsigned>(e.ops[1].value) : w(e.ops[1].reg) & 0x1F;
+    std::uint16_t r = 0;
+    if (e.op == Op::sl)
+        r = count > 15 ? 0 : static_cast<std::uint16_t>(x << count);
+    else if (e.op == Op::lsr)
+        r = count > 15 ? 0 : static_cast<std::uint16_t>(x >> count);
+    else
+        r = static_cast<std::uint16_t>(static_cast<std::int16_t>(x) >> (count > 15 ? 15 : count));
+    set_flags(n | z, bit_if((r & 0x8000) != 0, n) | bit_if(r == 0, z));
+    set_w(e.ops[2].reg, r);
+}
+
+void Machine::execute_compare(const Exec& e) {
+    const isa::Instruction_form& f = *e.form;
+    const bool b = e.byte;
+    if (e.op == Op::cpseq || e.op == Op::cpsne || e.op == Op::cpsgt || e.op == Op::cpslt) {
+        const std::uint16_t x = read(static_cast<std::uint16_t>(2 * e.ops[0].reg), b);
+        const std::uint16_t y = read(static_cast<std::uint16_t>(2 * e.ops[1].reg), b);
+        const int sx = b ? static_cast<std::int8_t>(x) : static_cast<std::int16_t>(x);
+        const int sy = b ? static_cast<std::int8_t>(y) : static_cast<std::int16_t>(y);
+        const bool skip = e.op == Op::cpseq   ? x == y
+                          : e.op == Op::cpsne ? x != y
+                          : e.op == Op::cpsgt ? sx > sy
+                                              : sx < sy;
+        if (skip) skip_next(e);
+        return;
+    }
+    std::uint16_t x = fetch(e.ops[0], b);
+    std::uint16_t y = 0;
+    if (e.op != Op::cp0) y = f.slot_count == 1 ? read(0, b) : fetch(e.ops[1], b);
+    if (e.op == Op::cpb)
+        add_with_flags(x, ~static_cast<std::uint32_t>(y), flag(c) ? 1 : 0, b, true);
+    else
+        add_with_flags(x, ~static_cast<std::uint32_t>(y), 1, b, false);
+}
+
+void Machine::execute_bits(const Exec& e) {
+    const isa::Instruction_form& f = *e.form;
+    if (f.slots[0] == S::f) {
+        // The byte that holds the bit.
+        const auto bit_number = static_cast<unsigned>(e.ops[1].value);
+        const auto address = static_cast<std::uint16_t>(
+            (e.ops[0].value & (e.byte ? 0x1FFF : 0x1FFE)) + (bit_number >> 3));
+        const auto bit = static_cast<std::uint8_t>(1u << (bit_number & 7));
+        const std::uint8_t v = read8(address);
+        switch (e.op) {
+        case Op::bset:
+            write8(address, v | bit);
+            break;
+        case Op::bclr:
+            write8(address, static_cast<std::uint8_t>(v & ~bit));
+            break;
+        case Op::btg:
+            write8(address, v ^ bit);
+            break;
+        case Op::btst:
+            set_flags(z, bit_if((v & bit) == 0, z));
+            break;
+        case Op::btsts:
+            set_flags(z, bit_if((v & bit) == 0, z));
+            write8(address, v | bit);
+            break;
+        case Op::btss:
+            if ((v & bit) != 0) skip_next(e);
+            break;
+        default: // btsc
+            if ((v & bit) == 0) skip_next(e);
+        }
+        return;
+    }
+    const bool b = e.byte;
+    const unsigned bit_number =
+        f.slots[1] == S::wn ? w(e.ops[1].reg) & 0xF : static_cast<unsigned>(e.ops[1].value);
+    const auto bit = static_cast<std::uint16_t>(1u << bit_number);
+    const bool writes = e.op == Op::bset || e.op == Op::bclr || e.op == Op::btg ||
+                        e.op == Op::btsts_c || e.op == Op::btsts_z || e.op == Op::bsw_c ||
+                        e.op == Op::bsw_z;
+    const std::uint16_t address = locate(e.ops[0], b ? 1 : 2, writes);
+    const std::uint16_t v = read(address, b);
+    const bool set = (v & bit) != 0;
+    switch (e.op) {
+    case Op::bset:
+        write(address, v | bit, b);
+        break;
+    case Op::bclr:
+        write(address, static_cast<std::uint16_t>(v & ~bit), b);
+        break;
+    case Op::btg:
+        write(address, v ^ bit, b);
+        break;
+    case Op::btst_c:
+        set_flags(c, bit_if(set, c));
+        break;
+    case Op::btst_z:
+        set_flags(z, bit_if(!set, z));
+        break;
+    case Op::btsts_c:
+        set_flags(c, bit_if(set, c));
+        write(address, v | bit, b);
+        break;
+    case Op::btsts_z:
+        set_flags(z, bit_if(!set, z));
+        write(address, v | bit, b);
+        break;
+    case Op::bsw_c:
+    case Op::bsw_z: {
+        const bool value = e.op == Op::bsw_c ? flag(c) : !flag(z);
+        write(address, value ? v | bit : static_cast<std::uint16_t>(v & ~bit), b);
+        break;
+    }
+    case Op::btss:
+        if (set) skip_next(e);
+        break;
+    default: // btsc
+        if (!set) skip_next(e);
+    }
+}
+
+void Machine::execute_move(const Exec& e) {
+    const isa::Instruction_form& f = *e.form;
+    const bool b = e.byte;
+    switch (e.op) {
+    case Op::mov: {
+        const std::uint16_t v = fetch(e.ops[0], b);
+        // MOV f and MOV f,WREG set N and Z; the other forms leave the flags.
+        if (f.slots[0] == S::f && (f.slot_count == 1 || f.slots[1] == S::wreg)) {
+            const std::uint16_t sign = b ? 0x80 : 0x8000;
+            set_flags(n | z, bit_if((v & sign) != 0, n) | bit_if((b ? v & 0xFF : v) == 0, z));
+            store(f.slot_count == 1 ? e.ops[0] : wreg_operand, b, v);
+            return;
+        }
+        store(e.ops[1], b, v);
+        return;
+    }
+    case Op::mov_d: {
+        std::uint16_t low = 0;
+        std::uint16_t high = 0;
+        if (f.slots[0] == S::ea_pair && e.ops[0].kind != K::reg) {
+            const std::uint16_t a = locate(e.ops[0], 4, false);
+            low = read16(a);
+            high = read16(static_cast<std::uint16_t>(a + 2));
+        } else {
+            low = w(e.ops[0].reg);
+            high = w((e.ops[0].reg + 1) & 15);
+        }
+        if (f.slots[1] == S::ea_pair && e.ops[1].kind != K::reg) {
+            const std::uint16_t a = locate(e.ops[1], 4, true);
+            write16(a, low);
+            write16(static_cast<std::uint16_t>(a + 2), high);
+        } else {
+            set_w(e.ops[1].reg, low);
+            set_w((e.ops[1].reg + 1) & 15, high);
+        }
+        return;
+    }
+    case Op::exch: {
+        const std::uint16_t a = w(e.ops[0].reg);
+        set_w(e.ops[0].reg, w(e.ops[1].reg));
+        set_w(e.ops[1].reg, a);
+        return;
+    }
+    case Op::swap: {
+        const std::uint16_t v = w(e.ops[0].reg);
+        if (b)
+            set_w(e.ops[0].reg,
+                  static_cast<std::uint16_t>((v & 0xFF00) | (v << 4 & 0xF0) | (v >> 4 & 0x0F)));
+        else
+            set_w(e.ops[0].reg, static_cast<std::uint16_t>(v << 8 | v >> 8));
+        return;
+    }
+    case Op::daw: {
+        const std::uint16_t v = w(e.ops[0].reg);
+        unsigned r = v & 0xFF;
+        bool carry = flag(c);
+        if ((r & 0xF) > 9 || flag(dc)) r += 6;
+        if (r > 0x9F || carry) {
+            r += 0x60;
+            carry = true;
+        }
+        if (r > 0xFF) carry = true;
+        set_flags(c, bit_if(carry, c));
+        set_w(e.ops[0].reg, static_cast<std::uint16_t>((v & 0xFF00) | (r & 0xFF)));
+        return;
+    }
+    case Op::se:
+    case Op::ze: {
+        const std::uint16_t v = fetch(e.ops[0], true) & 0xFF;
+        if (e.op == Op::se) {
+            const auto r = static_cast<std::uint16_t>(static_cast<std::int8_t>(v));
+            const bool negative = (r & 0x8000) != 0;
+            set_flags(n | z | c, bit_if(negative, n) | bit_if(r == 0, z) | bit_if(!negative, c));
+            set_w(e.ops[1].reg, r);
+        } else {
+            set_flags(n | z | c, bit_if(v == 0, z) | c);
+            set_w(e.ops[1].reg, v);
+        }
+        return;
+    }
+    case Op::tblrdl:
+    case Op::tblrdh: {
+        const std::uint16_t offset = locate(e.ops[0], b ? 1 : 2, false);
+        if (!b && (offset & 1) != 0) {
+            raise(Trap::address_error);
+            return;
+        }
+        const std::uint32_t address =
+            static_cast<std::uint32_t>(peek_word(reg::tblpag) & 0xFF) << 16 | offset;
+        const std::uint32_t word = table_word(address);
+        std::uint16_t v = 0;
+        if (e.op == Op::tblrdl)
+            v = b ? ((offset & 1) != 0 ? word >> 8 : word) & 0xFF : word & 0xFFFF;
+        else
+            v = (b && (offset & 1) != 0) ? 0 : (word >> 16) & 0xFF; // the phantom byte is 0
+        store(e.ops[1], b, v);
+        return;
+    }
+    default: // tblwtl, tblwth: the write latches are not modelled
+        fetch(e.ops[0], b);
+        locate(e.ops[1], b ? 1 : 2, false);
+    }
+}
+
+void Machine::execute_stack(const Exec& e) {
+    const isa::Instruction_form& f = *e.form;
+    switch (e.op) {
+    case Op::push:
+        push16(f.slots[0] == S::f ? read16(static_cast<std::uint16_t>(e.ops[0].value))
+                                  : fetch(e.ops[0], false));
+        return;
+    case Op::pop: {
+        const std::uint16_t v = pop16();
+        if (f.slots[0] == S::f)
+            write16(static_cast<std::uint16_t>(e.ops[0].value), v);
+        else
+            store(e.ops[0], false, v);
+        return;
+    }
+    case Op::push_d:
+        push16(w(e.ops[0].reg));
+        push16(w((e.ops[0].reg + 1) & 15));
+        return;
+    case Op::pop_d:
+        set_w((e.ops[0].reg + 1) & 15, pop16());
+        set_w(e.ops[0].reg, pop16());
+        return;
+    case Op::push_s:
+        for (int i = 0; i < 4; ++i) shadow_w_[static_cast<std::size_t>(i)] = w(i);
+        shadow_sr_ = sr() & (c | z | ov | n | dc);
+        return;
+    case Op::pop_s:
+        for (int i = 0; i < 4; ++i) set_w(i, shadow_w_[static_cast<std::size_t>(i)]);
+        set_flags(c | z | ov | n | dc, shadow_sr_);
+        return;
+    case Op::lnk:
+        push16(w(14));
+        set_w(14, w(15));
+        set_w(15, static_cast<std::uint16_t>(w(15) + e.ops[0].value));
+        return;
+    default: // ulnk
+        set_w(15, w(14));
+        set_w(14, pop16());
+    }
+}
+
+void Machine::execute_multiply_divide(const Exec& e) {
+    const isa::Instruction_form& f = *e.form;
+    switch (e.op) {
+    case Op::mul: {
+        const std::uint32_t x = fetch(e.ops[0], e.byte);
+        const std::uint32_t y = read(0, e.byte);
+        const std::uint32_t p = x * y;
+        set_w(2, static_cast<std::uint16_t>(p));
+        if (!e.byte) set_w(3, static_cast<std::uint16_t>(p >> 16));
+        return;
+    }
+    case Op::mul_uu:
+    case Op::mul_us:
+    case Op::mul_su:
+    case Op::mul_ss: {
+        const std::uint16_t a = w(e.ops[0].reg);
+        const std::uint16_t bv = fetch(e.ops[1], false);
+        const bool a_signed = e.op == Op::mul_su || e.op == Op::mul_ss;
+        const bool b_signed = (e.op == Op::mul_us || e.op == Op::mul_ss) && f.slots[1] != S::lit;
+        const std::int64_t x = a_signed ? static_cast<std::int16_t>(a) : a;
+        const std::int64_t y = b_signed ? static_cast<std::int16_t>(bv) : bv;
+        const auto p = static_cast<std::uint32_t>(x * y);
+        set_w(e.ops[2].reg, static_cast<std::uint16_t>(p));
+        set_w((e.ops[2].reg + 1) & 15, static_cast<std::uint16_t>(p >> 16));
+        return;
+    }
+    case Op::ff1l:
+    case Op::ff1r:
+    case Op::fbcl: {
+        const std::uint16_t v = fetch(e.ops[0], false);
+        int r = 0;
+        bool none = true;
+        if (e.op == Op::ff1l) {
+            for (int bit = 15; bit >= 0 && none; --bit)
+                if ((v >> bit & 1) != 0) r = 16 - bit, none = false;
+        } else if (e.op == Op::ff1r) {
+            for (int bit = 0; bit <= 15 && none; ++bit)
+                if ((v >> bit & 1) != 0) r = bit + 1, none = false;
+        } else {
+            const int sign = v >> 15 & 1;
+            r = -15;
+            for (int bit = 14; bit >= 0 && none; --bit)
+                if ((v >> bit & 1) != sign) r = bit - 14, none = false;
+        }
+        set_flags(c, bit_if(none, c));
+        set_w(e.ops[1].reg, static_cast<std::uint16_t>(r));
+        return;
+    }
+    default:
+        break;
+    }
+    // Division: quotient to W0, remainder to W1; N and Z say the remainder's sign and zero.
+    const int m = e.ops[0].reg;
+    const std::uint16_t divisor = w(e.ops[1].reg);
+    if (divisor == 0) {
+        raise(Trap::math_error);
+        return;
+    }
+    std::int64_t dividend = 0;
+    std::int64_t d = 0;
+    const bool is_signed = e.op == Op::div_sw || e.op == Op::div_sd;
+    const bool is_double = e.op == Op::div_sd || e.op == Op::div_ud;
+    const std::uint32_t raw =
+        is_double ? static_cast<std::uint32_t>(w((m + 1) & 15)) << 16 | w(m) : w(m);
+    if (is_signed) {
+        dividend = is_double ? static_cast<std::int32_t>(raw) : static_cast<std::int16_t>(raw);
+        d = static_cast<std::int16_t>(divisor);
+    } else {
+        dividend = raw;
+        d = divisor;
+    }
+    const std::int64_t q = dividend / d;
+    const std::int64_t r = dividend % d;
+    const bool overflow = is_signed ? (q < -32768 || q > 32767) : q > 0xFFFF;
+    set_w(0, static_cast<std::uint16_t>(q));
+    set_w(1, static_cast<std::uint16_t>(r));
+    set_flags(n | z | ov, bit_if(is_signed && r < 0, n) | bit_if(r == 0, z) | bit_if(overflow, ov));
+}
+
+bool Machine::condition_holds(isa::Condition cond) const {
+    const std::uint16_t s = sr();
+    const bool C = (s & c) != 0, Z = (s & z) != 0, OV = (s & ov) != 0, N = (s & n) != 0;
+    using isa::Condition;
+    switch (cond) {
+    case Condition::c:
+        return C;
+    case Condition::z:
+        return Z;
+    case Condition::n:
+        return N;
+    case Condition::ov:
+        return OV;
+    case Condition::nc:
+        return !C;
+    case Condition::nz:
+        return !Z;
+    case Condition::nn:
+        return !N;
+    case Condition::nov:
+        return !OV;
+    case Condition::gt:
+        return !Z && N == OV;
+    case Condition::ge:
+        return N == OV;
+    case Condition::lt:
+        return N != OV;
+    case Condition::le:
+        return Z || N != OV;
+    case Condition::gtu:
+        return C && !Z;
+    case Condition::leu:
+        return !C || Z;
+    case Condition::oa:
+        return (s & 0x8000) != 0;
+    case Condition::ob:
+        return (s & 0x4000) != 0;
+    case Condition::sa:
+        return (s & 0x2000) != 0;
+    case Condition::sb:
+        return (s & 0x1000) != 0;
+    }
+    return false;
+}
+
+void Machine::skip_next(const Exec& e) {
+    int words = 1;
+    if (next_pc_ / 2 < cache_.size()) words = exec_at(next_pc_).words;
+    cycles_ += static_cast<std::uint64_t>(e.cycles_taken - e.cycles + (words - 1));
+    next_pc_ += 2u * static_cast<std::uint32_t>(words);
+}
+
+void Machine::execute_flow(const Exec& e) {
+    const isa::Instruction_form& f = *e.form;
+    const std::uint32_t pc = pc_;
+    auto relative = [&](int reg) {
+        return static_cast<std::uint32_t>(static_cast<std::int32_t>(pc + 2) +
+                                          2 * static_cast<std::int16_t>(w(reg))) &
+               0x7FFFFE;
+    };
+    switch (e.op) {
+    case Op::bra:
+        if (f.slots[0] == S::cond) {
+            if (condition_holds(f.condition)) {
+                cycles_ += static_cast<std::uint64_t>(e.cycles_taken - e.cycles);
+                next_pc_ = static_cast<std::uint32_t>(e.ops[1].value);
+            }
+        } else {
+            next_pc_ = f.slots[0] == S::wn ? relative(e.ops[0].reg)
+                                           : static_cast<std::uint32_t>(e.ops[0].value);
+        }
+        return;
+    case Op::rcall:
+    case Op::call: {
+        push_return(next_pc_);
+        if (f.slots[0] == S::target)
+            next_pc_ = static_cast<std::uint32_t>(e.ops[0].value);
+        else
+            next_pc_ = e.op == Op::rcall ? relative(e.ops[0].reg) : w(e.ops[0].reg) & 0xFFFEu;
+        return;
+    }
+    case Op::goto_:
+        next_pc_ = f.slots[0] == S::target ? static_cast<std::uint32_t>(e.ops[0].value)
+                                           : w(e.ops[0].reg) & 0xFFFEu;
+        return;
+    case Op::retlw:
+        store(e.ops[1], e.byte, static_cast<std::uint16_t>(e.ops[0].value));
+        next_pc_ = pop_return();
+        return;
+    case Op::return_:
+        next_pc_ = pop_return();
+        return;
+    case Op::retfie: {
+        std::uint16_t high = 0;
+        next_pc_ = pop_return(&high);
+        poke_word(reg::sr, static_cast<std::uint16_t>((sr() & 0xFF00) | high >> 8));
+        const std::uint16_t corcon = peek_word(reg::corcon);
+        poke_word(reg::corcon,
+                  static_cast<std::uint16_t>((high & 0x80) != 0 ? corcon | corcon_ipl3
+                                                                : corcon & ~corcon_ipl3));
+        return;
+    }
+    default: // repeat
+        poke_word(reg::rcount,
+                  static_cast<std::uint16_t>(
+                      (f.slots[0] == S::lit ? e.ops[0].value : w(e.ops[0].reg)) & 0x3FFF));
+    }
+}
+
+void Machine::execute_misc(const Exec& e) {
+    switch (e.op) {
+    case Op::reset:
+        reset();
+        next_pc_ = 0;
+        return;
+    case Op::disi:
+        poke_word(reg::disicnt, static_cast<std::uint16_t>(e.ops[0].value));
+        return;
+    default: // nop, clrwdt, pwrsav: nothing to observe
+        return;
+    }
+}
+
+void Machine::execute(const Exec& e) {
+    switch (e.op) {
+    case Op::add:
+    case Op::addc:
+    case Op::sub:
+    case Op::subb:
+    case Op::subr:
+    case Op::subbr:
+    case Op::and_:
+    case Op::xor_:
+    case Op::ior:
+        execute_alu(e);
+        return;
+    case Op::sl:
+    case Op::lsr:
+    case Op::asr:
+        if (e.form->slot_count == 3) {
+            execute_shift(e);
+            return;
+        }
+        [[fallthrough]];
+    case Op::rlnc:
+    case Op::rrnc:
+    case Op::rlc:
+    case Op::rrc:
+    case Op::inc:
+    case Op::inc2:
+    case Op::dec:
+    case Op::dec2:
+    case Op::neg:
+    case Op::com:
+    case Op::clr:
+    case Op::setm:
+        execute_unary(e);
+        return;
+    case Op::cp0:
+    case Op::cp:
+    case Op::cpb:
+    case Op::cpseq:
+    case Op::cpsne:
+    case Op::cpsgt:
+    case Op::cpslt:
+        execute_compare(e);
+        return;
+    case Op::bset:
+    case Op::bclr:
+    case Op::btg:
+    case Op::btst:
+    case Op::btst_c:
+    case Op::btst_z:
+    case Op::btsts:
+    case Op::btsts_c:
+    case Op::btsts_z:
+    case Op::bsw_c:
+    case Op::bsw_z:
+    case Op::btss:
+    case Op::btsc:
+        execute_bits(e);
+        return;
+    case Op::mov:
+    case Op::mov_d:
+    case Op::exch:
+    case Op::swap:
+    case Op::daw:
+    case Op::se:
+    case Op::ze:
+    case Op::tblrdl:
+    case Op::tblrdh:
+    case Op::tblwtl:
+    case Op::tblwth:
+        execute_move(e);
+        return;
+    case Op::push:
+    case Op::pop:
+    case Op::push_d:
+    case Op::pop_d:
+    case Op::push_s:
+    case Op::pop_s:
+    case Op::lnk:
+    case Op::ulnk:
+        execute_stack(e);
+        return;
+    case Op::mul:
+    case Op::mul_uu:
+    case Op::mul_us:
+    case Op::mul_su:
+    case Op::mul_ss:
+    case Op::div_sw:
+    case Op::div_sd:
+    case Op::div_uw:
+    case Op::div_ud:
+    case Op::ff1l:
+    case Op::ff1r:
+    case Op::fbcl:
+        execute_multiply_divide(e);
+        return;
+    case Op::bra:
+    case Op::rcall:
+    case Op::call:
+    case Op::goto_:
+    case Op::return_:
+    case Op::retfie:
+    case Op::retlw:
+    case Op::repeat:
+        execute_flow(e);
+        return;
+    default:
+        execute_misc(e);
+    }
+}
+
+} // namespace sim

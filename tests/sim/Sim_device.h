@@ -1,0 +1,47 @@
+#pragma once
+// The three devices the simulator knows: their family and memory sizes, and the addresses of
+// the registers it gives behaviour to. The numbers come from the devices' hardware facts.
+
+#include "tools/common/Instruction_set.h"
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace sim {
+
+struct Device {
+    std::string_view name; // without its "PIC"/"dsPIC" prefix, as -p takes it
+    isa::Family family;
+    std::uint16_t data_ram_end;  // last byte of data RAM (SFRs from 0, RAM from 0x800)
+    std::uint32_t flash_end;     // last PC address of program memory, inclusive
+    std::uint32_t config_start;  // the configuration words: in flash (F) or their own space
+    std::uint32_t config_length; // PC units
+};
+
+// Register addresses, the same on the three devices.
+namespace reg {
+constexpr std::uint16_t splim = 0x0020;
+constexpr std::uint16_t tblpag = 0x0032;
+constexpr std::uint16_t psvpag = 0x0034;
+constexpr std::uint16_t rcount = 0x0036;
+constexpr std::uint16_t sr = 0x0042;
+constexpr std::uint16_t corcon = 0x0044;
+constexpr std::uint16_t disicnt = 0x0052;
+constexpr std::uint16_t intcon1 = 0x0080;
+constexpr std::uint16_t intcon2 = 0x0082;
+constexpr std::uint16_t u1sta = 0x0222;
+constexpr std::uint16_t u1txreg = 0x0224;
+constexpr std::uint16_t u1rxreg = 0x0226;
+constexpr std::uint16_t u2sta = 0x0232;
+constexpr std::uint16_t u2txreg = 0x0234;
+constexpr std::uint16_t u2rxreg = 0x0236;
+} // namespace reg
+
+std::span<const Device> devices();
+// By name in any letter case, with or without its "PIC"/"dsPIC" prefix; nullptr if unknown.
+const Device* device_named(std::string_view name);
+// The one with the most memory (dsPIC33FJ128GP802).
+const Device& largest_device();
+
+} // namespace sim

@@ -1,0 +1,29 @@
+#pragma once
+// The command-line runner pic24sim as a library function, so that tests run it in-process.
+//
+//   pic24sim [--device <NAME>] [--max-cycles <N>] [--until <label>] [--uart-in <text>]
+//            [--stop-on-trap] [--dump <addr>:<len>]... [--sym <name>[:<len>]]...
+//            <image.cof or .hex>
+//
+// It runs from reset and prints the final state: the stop, the cycles, the W registers, SR
+// with its flags, what UART 1 sent, then one "mem" line per --dump or --sym in the order
+// given. Exit status 0 at a self-loop or the --until label, 1 at a trap or the cycle limit,
+// 2 for bad arguments or a file it cannot read.
+
+#include "tests/sim/Machine.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// The lines of the final state, as pic24sim prints them (without the mem lines).
+std::vector<std::string> state_lines(const Machine& machine, const Stop& stop);
+// "mem 0x0800: 01 02"
+std::string memory_line(const Machine& machine, std::uint16_t address, std::uint32_t length);
+
+// args without the program name.
+int run_pic24sim(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+} // namespace sim

@@ -1,0 +1,89 @@
+// Programs compiled by this project, run from reset through the start-up code.
+
+#include "Compile_and_run.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const char* const all_devices[] = {"24FJ64GA002", "24HJ128GP502", "33FJ128GP802"};
+
+std::string where(const Compiled_run& r) {
+    return "stopped at 0x" +
+           [&] {
+               char text[16];
+               std::snprintf(text, sizeof text, "%06X", r.stop.pc);
+               return std::string(text);
+           }() +
+           (r.stop.kind == sim::Stop_kind::trap
+                ? " trap " + std::string(sim::trap_name(r.stop.trap))
+                : "");
+}
+
+TEST(SimCompiled, DeclarationsRunThroughTheStartUpCodeToTheEnd) {
+    for (const char* device : all_devices) {
+        const Compiled_run r = compile_and_run(
+            {"    Dim A As Byte", "    Dim T As Word", "    Dim F As Float", "    Stop"}, device);
+        ASSERT_TRUE(r.built) << device << ::testing::PrintToString(r.errors);
+        EXPECT_EQ(r.stop.kind, sim::Stop_kind::self_loop) << device << " " << where(r);
+        const sim::Machine& m = r.state();
+        // The stack starts at the bottom of RAM, nothing left on it; its limit is its last
+        // word, below the variables.
+        EXPECT_EQ(m.w(15), 0x0800) << device;
+        const std::uint16_t splim = m.peek_word(sim::reg::splim);
+        EXPECT_EQ(splim % 2, 0) << device;
+        EXPECT_GT(splim, 0x0800) << device;
+        for (const char* variable : {"A", "T", "F"}) {
+            ASSERT_TRUE(m.symbol(variable)) << device << " " << variable;
+            EXPECT_GT(*m.symbol(variable), splim) << device << " " << variable;
+        }
+        // W0..W14 cleared, no trap flag raised.
+        for (int n = 0; n < 15; ++n) EXPECT_EQ(m.w(n), 0) << device << " W" << n;
+        EXPECT_EQ(m.peek_word(sim::reg::intcon1) & 0x001E, 0) << device;
+        // The program-space window is on, for constants read through it.
+        EXPECT_NE(m.peek_word(sim::reg::corcon) & sim::corcon_psv, 0) << device;
+    }
+}
+
+TEST(SimCompiled, AnAsmBlockStoresIntoADeclaredWord) {
+    for (const char* device : all_devices) {
+        const Compiled_run r = compile_and_run(
+            {"    Dim Aval As Word", "    Dim Bval As Byte", "    Asm", "        mov #1000, w0",
+             "        mov w0, Aval", "        mov.b #0x5A, w1", "        mov.b w1, w0",
+             "        mov.b WREG, Bval", "    EndAsm", "    Stop"},
+            device);
+        ASSERT_TRUE(r.built) << device << ::testing::PrintToString(r.errors);
+        EXPECT_EQ(r.stop.kind, sim::Stop_kind::self_loop) << device << " " << where(r);
+        EXPECT_EQ(r.state().ram_word("Aval"), 1000) << device;
+        EXPECT_EQ(r.state().ram_byte("bval"), 0x5A) << device;
+    }
+}
+
+TEST(SimCompiled, ADivisionByZeroRunsTheLibrarysMathErrorHandler) {
+    const Compiled_run r = compile_and_run(
+        {"    Dim Quotient As Word", "    Dim Rest As Word", "    Asm", "        mov #0x7777, w4",
+         "        mov w4, Quotient", "        mov w4, Rest", "        mov #100, w2",
+         "        clr w3", "        setm w0", "        repeat #17", "        div.u w2, w3",
+         "        mov w0, Quotient", "        mov w1, Rest", "    EndAsm", "    Stop"},
+        "24FJ64GA002");
+    ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
+    EXPECT_EQ(r.stop.kind, sim::Stop_kind::self_loop) << where(r);
+    // The handler clears W0 and W1 and the trap flag, and returns after the division.
+    const sim::Machine& m = r.state();
+    EXPECT_EQ(m.ram_word("Quotient"), 0);
+    EXPECT_EQ(m.ram_word("Rest"), 0);
+    EXPECT_EQ(m.peek_word(sim::reg::intcon1) & 0x10, 0);
+    EXPECT_EQ(m.w(15), 0x0800);
+}
+
+TEST(SimCompiled, StopWithTheWatchdogOnEndsTheRun) {
+    const Compiled_run r = compile_and_run(
+        {"    Declare Watchdog = On", "    Dim A As Byte", "    Stop"}, "24FJ64GA002");
+    ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
+    EXPECT_EQ(r.stop.kind, sim::Stop_kind::self_loop) << where(r);
+    EXPECT_LT(r.state().cycles(), 1000u);
+}
+
+} // namespace

@@ -1,0 +1,115 @@
+#include "Sim_fixture.h"
+
+#include "tests/sim/Sim_device.h"
+#include "tools/common/Assembler.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+const coff::Linker_script& device_script(const std::string& device) {
+    static std::map<std::string, coff::Linker_script> scripts;
+    auto it = scripts.find(device);
+    if (it != scripts.end()) return it->second;
+    std::ifstream in(std::string(ZENT_SOURCE_ROOT) + "/runtime/gld/p" + device + ".gld",
+                     std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    coff::Linker_script script;
+    std::string error;
+    EXPECT_TRUE(coff::parse_linker_script(text.str(), script, error)) << device << ": " << error;
+    return scripts.emplace(device, std::move(script)).first->second;
+}
+
+coff::Object link_program(const Lines& text, const std::string& device) {
+    std::string joined;
+    for (const std::string& line : text) joined += line + "\n";
+    coff::Assembler_options options;
+    options.family = isa::family_of_device(device).value_or(isa::Family::pic24f);
+    options.device = device;
+    const coff::Assembly a = coff::assemble(joined, options);
+    for (const coff::Assembler_error& e : a.errors)
+        ADD_FAILURE() << coff::error_line("a.s", e) << "\n  " << joined;
+    const coff::Link_result r = coff::link_object(a.object, device_script(device), {});
+    for (const std::string& e : r.errors) ADD_FAILURE() << e;
+    return r.image;
+}
+
+Asm_program::Asm_program(const Lines& body, const Lines& tail, const std::string& device)
+    : machine_(*sim::device_named(device)) {
+    Lines text = {" .text", " .global __reset", "__reset:"};
+    text.insert(text.end(), body.begin(), body.end());
+    text.push_back("done: bra done");
+    text.insert(text.end(), tail.begin(), tail.end());
+    std::string error;
+    EXPECT_TRUE(machine_.load_image(link_program(text, device), error)) << error;
+}
+
+sim::Stop Asm_program::run(std::initializer_list<std::pair<int, std::uint16_t>> w, std::uint16_t sr,
+                           const sim::Run_limits& limits) {
+    machine_.reset();
+    for (const auto& [n, value] : w) machine_.set_w(n, value);
+    machine_.set_sr(sr);
+    return machine_.run(limits);
+}
+
+std::uint32_t Asm_program::address_of(const std::string& label) const {
+    const auto a = machine_.symbol(label);
+    EXPECT_TRUE(a.has_value()) << label;
+    return a.value_or(0);
+}
+
+Asm_program& program_for(const Lines& body, const std::string& device) {
+    static std::map<std::pair<Lines, std::string>, std::unique_ptr<Asm_program>> programs;
+    auto& p = programs[{body, device}];
+    if (!p) p = std::make_unique<Asm_program>(body, Lines{}, device);
+    return *p;
+}
+
+std::uint16_t flags(const std::string& letters) {
+    std::istringstream in(letters);
+    std::uint16_t sr = 0;
+    for (std::string f; in >> f;) {
+        if (f == "C")
+            sr |= sim::sr_bit::c;
+        else if (f == "Z")
+            sr |= sim::sr_bit::z;
+        else if (f == "OV")
+            sr |= sim::sr_bit::ov;
+        else if (f == "N")
+            sr |= sim::sr_bit::n;
+        else if (f == "DC")
+            sr |= sim::sr_bit::dc;
+        else
+            ADD_FAILURE() << "no flag " << f;
+    }
+    return sr;
+}
+
+std::string flag_text(std::uint16_t sr) {
+    std::string text;
+    const std::pair<std::uint16_t, const char*> names[] = {{sim::sr_bit::c, "C"},
+                                                           {sim::sr_bit::z, "Z"},
+                                                           {sim::sr_bit::ov, "OV"},
+                                                           {sim::sr_bit::n, "N"},
+                                                           {sim::sr_bit::dc, "DC"}};
+    for (const auto& [bit, name] : names)
+        if ((sr & bit) != 0) text += (text.empty() ? "" : " ") + std::string(name);
+    return text.empty() ? "-" : text;
+}
+
+void check_cases(const std::vector<Flag_case>& cases) {
+    for (const Flag_case& c : cases) {
+        Asm_program& p = program_for({std::string(" ") + c.instruction});
+        const sim::Stop stop = p.run({{1, c.w1}, {2, c.w2}, {3, 0x5A5A}}, flags(c.flags_in));
+        std::ostringstream what;
+        what << c.instruction << " with W1=0x" << std::hex << c.w1 << " W2=0x" << c.w2
+             << " flags in: " << c.flags_in;
+        ASSERT_EQ(stop.kind, sim::Stop_kind::self_loop) << what.str();
+        EXPECT_EQ(p.machine().w(3), c.w3) << what.str();
+        EXPECT_EQ(flag_text(p.machine().sr()), c.flags_out) << what.str();
+    }
+}
