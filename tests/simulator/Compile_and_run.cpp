@@ -1,49 +1,15 @@
 #include "Compile_and_run.h"
 
-#include "Sim_fixture.h"
-#include "support/Compile_fixture.h"
-#include "tools/common/Assembler.h"
-
-#include <filesystem>
+#include "platform/Paths.h"
+#include "platform/Process_runner.h"
+#include "platform/Text_list.h"
+#include "support/Temp_folder.h"
+#include "tools/common/Object_file.h"
 
 namespace {
 
-// The image the compiler's own tool runs left, if any.
-bool read_tool_chain_image(const Compile_fixture& compile, coff::Object& image,
-                           std::vector<std::string>& errors) {
-    const std::string path = compile.folder() + "/prog.cof";
-    if (!std::filesystem::exists(path)) return false;
-    std::string error;
-    if (!coff::read_object_file(path, image, error)) errors.push_back(path + ": " + error);
-    return true;
-}
-
-// Assembles and links the saved assembler file in-library.
-bool build_image(const Compile_fixture& compile, const std::string& device, coff::Object& image,
-                 std::vector<std::string>& errors) {
-    const std::vector<std::string> lines = compile.asm_file_lines();
-    if (lines.empty()) {
-        errors = compile.report_lines();
-        errors.insert(errors.begin(), "no assembler file was written");
-        return false;
-    }
-    std::string text;
-    for (const std::string& line : lines) text += line + "\n";
-    coff::Assembler_options options;
-    options.family = isa::family_of_device(device).value_or(isa::Family::pic24f);
-    options.device = device;
-    options.include_folder = Compile_fixture::runtime_includes();
-    const coff::Assembly a = coff::assemble(text, options);
-    for (const coff::Assembler_error& e : a.errors) errors.push_back(coff::error_line("prog.s", e));
-    if (!a.ok()) return false;
-    coff::Linker_options link_options;
-    link_options.source_name = "prog.s";
-    coff::Link_result r = coff::link_object(a.object, device_script(device), link_options);
-    errors.insert(errors.end(), r.errors.begin(), r.errors.end());
-    if (!r.ok()) return false;
-    image = std::move(r.image);
-    return true;
-}
+// The front end of the built installation beside the test binary's build tree.
+std::string installed_lodrel() { return executable_folder() + "../dist/lodrel"; }
 
 } // namespace
 
@@ -55,16 +21,31 @@ Compiled_run compile_and_run(const std::vector<std::string>& source, const std::
         run.errors.push_back("unknown device " + device);
         return run;
     }
-    Compile_fixture compile;
-    compile.prepare(device);
-    compile.compile(source);
-    coff::Object image;
-    if (!read_tool_chain_image(compile, image, run.errors) &&
-        !build_image(compile, device, image, run.errors))
+    Temp_folder folder("compile_and_run");
+    const std::string bas = (folder.path() / "prog.bas").string();
+    TextList text;
+    text.push_back("    Device = " + device);
+    text.insert(text.end(), source.begin(), source.end());
+    if (!text.save_to_file(bas)) {
+        run.errors.push_back("cannot write " + bas);
         return run;
+    }
+    Process_options options;
+    options.time_limit_ms = 120000;
+    const Process_result r = run_process(installed_lodrel(), {bas}, options);
+    if (!r.succeeded()) run.errors.push_back("lodrel did not run: " + r.output);
+    coff::Object image;
+    std::string error;
+    const std::string cof = replace_extension(bas, ".cof");
+    if (!path_exists(cof) || !coff::read_object_file(cof, image, error)) {
+        TextList report;
+        report.load_from_file(replace_extension(bas, ".qer"));
+        run.errors.insert(run.errors.end(), report.begin(), report.end());
+        if (!error.empty()) run.errors.push_back(cof + ": " + error);
+        return run;
+    }
     if (!run.errors.empty()) return run;
     run.machine = std::make_unique<sim::Machine>(*d);
-    std::string error;
     if (!run.machine->load_image(image, error)) {
         run.errors.push_back(error);
         return run;
