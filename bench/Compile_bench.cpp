@@ -43,9 +43,8 @@ void stand_in_for_later_steps() {
         *pass = [] { return 0; };
     for (auto* tool : {&closing_steps.run_assembler, &closing_steps.run_linker,
                        &closing_steps.run_hex_converter, &closing_steps.write_listing_info,
-                       &closing_steps.make_cof_file})
+                       &closing_steps.read_code_size, &closing_steps.make_cof_file})
         *tool = [] { return true; };
-    closing_steps.read_code_size = [] {};
 }
 
 void BM_CompileProgram(benchmark::State& state) {

@@ -1,0 +1,46 @@
+// The front end's marked program text must grow linearly with the program: a main source of
+// n lines with an INCLUDE every 32 lines, each include file of 16 lines.
+
+#include "frontend/Loader_state.h"
+#include "frontend/Marked_program.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+void BM_BuildMarkedProgramText(benchmark::State& state) {
+    char folder_template[] = "/tmp/zent_bench_loader_XXXXXX";
+    const char* folder = mkdtemp(folder_template);
+    if (folder == nullptr) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string base = folder;
+    {
+        std::ofstream inc(base + "/part.inc", std::ios::binary);
+        for (int k = 0; k < 16; ++k) inc << "    Print \"Text " << k << "\" : Total = Total + 1\r\n";
+        std::ofstream main(base + "/main.bas", std::ios::binary);
+        for (int k = 0; k < state.range(0); ++k)
+            main << (k % 32 == 0 ? "    Include \"part.inc\"\r\n" : "    Loops = Loops + 1 ' count\r\n");
+    }
+    for (auto _ : state) {
+        lodrel::reset_loader_state();
+        lodrel::source_path = base + "/main.bas";
+        lodrel::install_folder = base;
+        lodrel::includes_folder = base + "/includes/";
+        lodrel::user_includes_folder = base + "/home/";
+        if (!lodrel::build_marked_program_text()) state.SkipWithError("the text was not built");
+        benchmark::DoNotOptimize(lodrel::marked_program_lines.size());
+    }
+    state.SetComplexityN(state.range(0));
+    lodrel::reset_loader_state();
+    std::filesystem::remove_all(base);
+}
+BENCHMARK(BM_BuildMarkedProgramText)->RangeMultiplier(4)->Range(1024, 65536)->Complexity(benchmark::oN);
+
+} // namespace
