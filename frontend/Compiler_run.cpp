@@ -10,6 +10,16 @@
 
 namespace lodrel {
 
+namespace {
+
+// A line on standard output as it is ("%" is no format here).
+void print_line(const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+} // namespace
+
 bool is_16_bit_device(const std::string& name) {
     return name.rfind("24", 0) == 0 || name.rfind("33", 0) == 0;
 }
@@ -81,8 +91,7 @@ void echo_compiler_report() {
     const std::string path = replace_extension(source_path, ".qer");
     if (!path_exists(path) || !report.load_from_file(path)) return;
     for (std::size_t i = 1; i < report.size(); ++i) {
-        std::fwrite(report[i].data(), 1, report[i].size(), stdout);
-        std::fputc('\n', stdout);
+        print_line(report[i]);
         process_pending_messages();
     }
     std::fflush(stdout);
@@ -93,8 +102,7 @@ bool write_loader_error_report() {
     report.push_back("ERROR");
     for (const std::string& message : loader_messages) {
         report.push_back(message);
-        std::fwrite(message.data(), 1, message.size(), stdout);
-        std::fputc('\n', stdout);
+        print_line(message);
     }
     std::fflush(stdout);
     make_writable_and_delete(report_path);

@@ -5,6 +5,7 @@
 #include "frontend/Marked_program.h"
 #include "frontend/Preprocessor_helpers.h"
 #include "platform/Paths.h"
+#include "platform/Text_trim.h"
 
 #include <exception>
 
@@ -13,11 +14,7 @@ namespace lodrel {
 namespace {
 
 std::string option_value(const std::string& argument) {
-    std::size_t start = 2;
-    std::size_t end = argument.size();
-    while (start < end && static_cast<unsigned char>(argument[start]) <= ' ') ++start;
-    while (end > start && static_cast<unsigned char>(argument[end - 1]) <= ' ') --end;
-    return argument.substr(start, end - start);
+    return trim_controls(std::string_view(argument).substr(2));
 }
 
 std::string with_final_separator(std::string folder) {
@@ -144,7 +141,6 @@ void read_loader_command_line(const std::vector<std::string>& arguments,
     device_files_folder = includes_folder + "qdv/";
     report_path = replace_extension(source_path, ".qer");
     fil_path = replace_extension(source_path, ".fil");
-    lst_path = replace_extension(source_path, ".lst");
     user_includes_folder = user_profile_folder() + "/TVK/Includes/";
     compiler_exe_name = "zent";
     device_name = given_device;

@@ -22,7 +22,6 @@ std::string user_includes_folder;
 std::string bin_path;
 std::string report_path;
 std::string fil_path;
-std::string lst_path;
 std::string device_name;
 std::string compiler_exe_name;
 std::string builder_error_text;
@@ -40,7 +39,6 @@ namespace {
 
 std::unique_ptr<Progress_line> display;
 std::string status_text;
-bool failed = false;
 
 } // namespace
 
@@ -60,8 +58,6 @@ void set_status(const std::string& text) {
     if (display) display->set_caption(text);
 }
 
-const std::string& current_status() { return status_text; }
-
 void set_gauge_maximum(int maximum) {
     if (display) display->set_maximum(maximum);
 }
@@ -71,14 +67,11 @@ void set_gauge_progress(int progress) {
 }
 
 void mark_failure() {
-    failed = true;
     set_gauge_maximum(1);
     set_gauge_progress(1);
     if (display) display->set_colour(Bar_colour::error);
     process_pending_messages();
 }
-
-bool failure_marked() { return failed; }
 
 void process_pending_messages() { pump_messages(); }
 
@@ -94,7 +87,7 @@ void reset_loader_state() {
     loaded_file_lines.clear();
     for (std::string* s :
          {&source_path, &install_folder, &includes_folder, &output_folder, &device_files_folder,
-          &user_includes_folder, &bin_path, &report_path, &fil_path, &lst_path, &device_name,
+          &user_includes_folder, &bin_path, &report_path, &fil_path, &device_name,
           &compiler_exe_name, &builder_error_text})
         s->clear();
     option_h_given = option_z_given = source_is_tvk = device_found = cancel_requested = false;
@@ -102,7 +95,6 @@ void reset_loader_state() {
     preprocessor_time_limit_ms = 180000;
     compiler_time_limit_ms = 180100;
     status_text = "Loading File";
-    failed = false;
     display.reset();
 }
 

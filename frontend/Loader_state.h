@@ -22,7 +22,6 @@ extern std::string user_includes_folder; // $HOME/TVK/Includes/
 extern std::string bin_path;
 extern std::string report_path;
 extern std::string fil_path;
-extern std::string lst_path;
 extern std::string device_name;
 extern std::string compiler_exe_name;
 extern std::string builder_error_text;
@@ -41,12 +40,10 @@ extern int compiler_time_limit_ms;
 void start_loader_display();
 void finish_loader_display();
 void set_status(const std::string& text);
-const std::string& current_status();
 void set_gauge_maximum(int maximum);
 void set_gauge_progress(int progress);
 // A full red bar.
 void mark_failure();
-bool failure_marked();
 // Lets a pending Ctrl-C (the Cancel request) take effect and redraws.
 void process_pending_messages();
 

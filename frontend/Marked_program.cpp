@@ -4,6 +4,7 @@
 #include "frontend/Loader_state.h"
 #include "platform/Letter_case.h"
 #include "platform/Paths.h"
+#include "platform/Text_trim.h"
 
 #include <filesystem>
 #include <vector>
@@ -17,10 +18,6 @@ namespace {
 std::vector<std::string> enclosing_files;
 int lines_walked = 0;
 
-std::string without_trailing_blanks(std::string line) {
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
-    return line;
-}
 
 std::string canonical(const std::string& path) {
     std::error_code error;
@@ -134,7 +131,7 @@ std::string include_line_text(const std::string& line) {
         if (c == '"') quoted = !quoted;
         out += quoted || c == '"' ? c : upper_cp1252(c);
     }
-    return without_trailing_blanks(out);
+    return trim_trailing_blanks_and_tabs(out);
 }
 
 bool insert_include_file(const std::string& path, const std::string& marker) {
@@ -176,7 +173,7 @@ bool build_marked_program_text() {
     marked_program_lines.push_back("[1,0]_PP_FRF S 1," + source_path);
     TextList lines;
     lines.swap(loaded_file_lines);
-    for (std::string& line : lines) line = without_trailing_blanks(line);
+    for (std::string& line : lines) line = trim_trailing_blanks_and_tabs(line);
     file_count = 1;
     file_table_lines.push_back(file_table_line(1, source_path));
 

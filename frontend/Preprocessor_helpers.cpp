@@ -6,6 +6,7 @@
 #include "platform/Letter_case.h"
 #include "platform/Paths.h"
 #include "platform/Process_runner.h"
+#include "platform/Text_trim.h"
 
 #include <charconv>
 
@@ -13,11 +14,6 @@ namespace lodrel {
 
 namespace {
 
-std::string trimmed(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-    return std::string(s);
-}
 
 // A decimal word; 0 when it is missing or malformed.
 long decimal(const std::string& word, bool& ok) {
@@ -40,13 +36,13 @@ std::vector<std::string> child_output_lines(const std::string& output) {
     std::string current;
     for (char c : output) {
         if (static_cast<unsigned char>(c) <= 13) {
-            lines.push_back(trimmed(current));
+            lines.push_back(trim_controls(current));
             current.clear();
         } else {
             current += c;
         }
     }
-    if (!current.empty()) lines.push_back(trimmed(current));
+    if (!current.empty()) lines.push_back(trim_controls(current));
     return lines;
 }
 
@@ -60,7 +56,7 @@ void translate_preprocessor_messages(const std::vector<std::string>& output_line
         const long number = decimal(loader_read_word(), ok);
         loader_skip_blanks();
         step();
-        const std::string text = trimmed(loader_read_rest());
+        const std::string text = trim_controls(loader_read_rest());
         if (kind != "error" && kind != "warning") continue;
         for (const std::string& entry : file_table_lines) {
             if (entry.size() < 2 || entry[1] != 'F') continue;
@@ -71,7 +67,7 @@ void translate_preprocessor_messages(const std::vector<std::string>& output_line
             // The path keeps its letter case: it names a file on a case-sensitive system.
             const std::size_t equals = entry.find('=', 7);
             const std::string path =
-                equals == std::string::npos ? std::string() : trimmed(entry.substr(equals + 1));
+                equals == std::string::npos ? std::string() : trim_controls(entry.substr(equals + 1));
             const std::string at = "at Line [" + std::to_string(number + 1) + "] In file [" + path + "] ";
             add_loader_message(kind == "error" ? "Error " + at + "*** " + text + "! ***"
                                                : "Warning " + at + text);
@@ -101,8 +97,8 @@ bool run_preprocessor(const std::string& bin) {
 
 std::string extract_device_name(const std::string& line, const std::string& word) {
     const std::size_t close = line.find(']');
-    const std::string rest = trimmed(close == std::string::npos ? line : line.substr(close + 1));
-    if (trimmed(loader_first_alnum_word(rest, 0)) != word) return "";
+    const std::string rest = trim_controls(close == std::string::npos ? line : line.substr(close + 1));
+    if (trim_controls(loader_first_alnum_word(rest, 0)) != word) return "";
     if (loader_skip_blanks() == '=') step();
     return loader_read_alnum_word();
 }

@@ -17,39 +17,28 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class File_actions {
+// A posix_spawn object with its init and destroy calls; a failed set-up call marks it unusable.
+template <typename T, int (*init)(T*), int (*destroy)(T*)> class Spawn_object {
   public:
-    File_actions() { ok_ = posix_spawn_file_actions_init(&actions_) == 0; }
-    ~File_actions() {
-        if (ok_) posix_spawn_file_actions_destroy(&actions_);
+    Spawn_object() { ok_ = init(&object_) == 0; }
+    ~Spawn_object() {
+        if (ok_) destroy(&object_);
     }
-    File_actions(const File_actions&) = delete;
-    File_actions& operator=(const File_actions&) = delete;
-    posix_spawn_file_actions_t* get() { return &actions_; }
+    Spawn_object(const Spawn_object&) = delete;
+    Spawn_object& operator=(const Spawn_object&) = delete;
+    T* get() { return &object_; }
     bool ok() const { return ok_; }
     void check(int result) { ok_ = ok_ && result == 0; }
 
   private:
-    posix_spawn_file_actions_t actions_{};
+    T object_{};
     bool ok_ = false;
 };
 
-class Spawn_attributes {
-  public:
-    Spawn_attributes() { ok_ = posix_spawnattr_init(&attr_) == 0; }
-    ~Spawn_attributes() {
-        if (ok_) posix_spawnattr_destroy(&attr_);
-    }
-    Spawn_attributes(const Spawn_attributes&) = delete;
-    Spawn_attributes& operator=(const Spawn_attributes&) = delete;
-    posix_spawnattr_t* get() { return &attr_; }
-    bool ok() const { return ok_; }
-    void check(int result) { ok_ = ok_ && result == 0; }
-
-  private:
-    posix_spawnattr_t attr_{};
-    bool ok_ = false;
-};
+using File_actions = Spawn_object<posix_spawn_file_actions_t, posix_spawn_file_actions_init,
+                                  posix_spawn_file_actions_destroy>;
+using Spawn_attributes =
+    Spawn_object<posix_spawnattr_t, posix_spawnattr_init, posix_spawnattr_destroy>;
 
 // Moves whatever the pipe holds now into output; false once the pipe is closed at the far end.
 bool drain(int fd, std::string& output) {

@@ -12,24 +12,13 @@
 #include "compiler/symbols/Variable_arranger.h"
 #include "platform/Letter_case.h"
 #include "platform/Paths.h"
+#include "platform/Text_trim.h"
 
 #include <charconv>
 #include <cstdio>
 
 namespace {
 
-std::string trim_blanks(const std::string& s) {
-    const std::size_t first = s.find_first_not_of(" \t");
-    if (first == std::string::npos) return "";
-    const std::size_t last = s.find_last_not_of(" \t");
-    return s.substr(first, last - first + 1);
-}
-
-// Trailing blanks and control characters removed.
-std::string trim_right_controls(std::string s) {
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.pop_back();
-    return s;
-}
 
 std::string hex_upper(std::uint32_t value, int digits) {
     char buffer[16];
@@ -103,7 +92,7 @@ std::string variable_line(const Symbol_record& s) {
 std::vector<std::string> listing_info_blocks(const std::vector<std::string>& file_table) {
     std::vector<std::string> out;
     for (const std::string& raw : file_table) {
-        const std::string line = trim_blanks(raw);
+        const std::string line = trim_blanks_and_tabs(raw);
         if (line == "LIST") continue;
         if (line == ";{")
             out.push_back("[FBLOCKSTART]");
@@ -147,7 +136,7 @@ bool write_listing_info() {
         return false;
     TextList text;
     for (std::string& line : listing_info_blocks(file_table)) text.push_back(std::move(line));
-    for (const std::string& line : listing) text.push_back(trim_right_controls(line));
+    for (const std::string& line : listing) text.push_back(trim_trailing_controls(line));
     pump_pending_messages();
     // Written beside it and renamed over it, so that a failed write never loses the listing.
     const std::string temporary = listing_path + ".new";

@@ -5,6 +5,7 @@
 #include "compiler/shell/Command_line.h"
 #include "compiler/shell/Compile_state.h"
 #include "platform/Text_list.h"
+#include "platform/Text_trim.h"
 
 namespace {
 
@@ -50,12 +51,6 @@ void load_scanner_line(const std::string& text) {
     scan_pos = 0;
 }
 
-// Without the trailing characters up to code 32 (blanks, tabs, line breaks, control codes).
-std::string without_trailing_controls(const std::string& line) {
-    std::size_t end = line.size();
-    while (end > 0 && static_cast<unsigned char>(line[end - 1]) <= 32) --end;
-    return line.substr(0, end);
-}
 
 std::string with_names_respelled(const std::string& line) {
     load_scanner_line(line);
@@ -115,7 +110,7 @@ int restore_name_case() {
     TextList kept;
     kept.reserve(asm_lines.size());
     for (const std::string& line : asm_lines) {
-        std::string text = without_trailing_controls(line);
+        std::string text = trim_trailing_controls(line);
         if (text.empty()) continue;
         if (text[0] == ';')
             kept.push_back(std::move(text)); // comments and source markers keep their letters

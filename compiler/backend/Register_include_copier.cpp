@@ -3,6 +3,7 @@
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/shell/Compile_state.h"
 #include "platform/Paths.h"
+#include "platform/Text_trim.h"
 
 #include <fstream>
 
@@ -13,12 +14,6 @@ void lib_emit_line(const std::string& text) {
     library_lines.push_back(lower_case_program_text(text));
 }
 
-// The line without the blanks and control characters at its end (a CR of a CR LF file too).
-std::string trim_end(const std::string& line) {
-    std::size_t end = line.size();
-    while (end > 0 && static_cast<unsigned char>(line[end - 1]) <= 32) --end;
-    return line.substr(0, end);
-}
 
 // A ";" in the first or second column marks a comment line; a comment after text stays.
 bool is_comment_line(const std::string& line) {
@@ -34,7 +29,7 @@ bool copy_include_file(const std::string& path) {
     if (!file) return false;
     std::string line;
     while (std::getline(file, line)) {
-        const std::string kept = trim_end(line);
+        const std::string kept = trim_trailing_controls(line);
         if (kept.empty() || is_comment_line(line)) continue;
         lib_emit_line(kept);
     }

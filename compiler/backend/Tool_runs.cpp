@@ -4,6 +4,7 @@
 #include "compiler/shell/Compile_state.h"
 #include "compiler/shell/Device_file.h"
 #include "compiler/shell/Progress_window.h"
+#include "platform/Letter_case.h"
 #include "platform/Paths.h"
 #include "platform/Process_runner.h"
 
@@ -62,10 +63,7 @@ bool tool_started(const Process_result& r, const std::string& program, const cha
 }
 
 bool contains_lower(const std::string& line, const char* word) {
-    std::string lowered = line;
-    for (char& c : lowered)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lowered.find(word) != std::string::npos;
+    return to_lower_ascii(line).find(word) != std::string::npos;
 }
 
 void add_assembler_error_lines(const std::string& output) {

@@ -11,6 +11,7 @@
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "platform/Letter_case.h"
+#include "platform/Text_trim.h"
 
 #include <exception>
 
@@ -39,14 +40,6 @@ std::string get_device_line_upper(const TextList& list, int index) {
 
 namespace {
 
-// The text without characters of code 32 or below at either end.
-std::string trim_control_ends(const std::string& text) {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= 32) ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= 32) --last;
-    return text.substr(first, last - first);
-}
 
 } // namespace
 
@@ -54,7 +47,7 @@ std::string remove_blanks(const std::string& text) {
     std::string kept;
     for (char c : text)
         if (c != ' ' && c != '\t') kept += c;
-    return trim_control_ends(kept);
+    return trim_controls(kept);
 }
 
 namespace {
@@ -231,7 +224,7 @@ void read_fuse_lines(int start) {
     for (int i = start + 1; i < static_cast<int>(device_file_lines.size()); ++i) {
         const std::string line = get_device_line_upper(device_file_lines, i);
         if (find_word_in_line("[FUSEEND]", line) > 0) break;
-        const std::string fuse = trim_control_ends(line);
+        const std::string fuse = trim_controls(line);
         if (fuse.empty()) continue;
         fuse_names.push_back(fuse);
         add_to_name_list("__" + fuse);

@@ -17,6 +17,7 @@
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "platform/Text_trim.h"
 
 #include <string_view>
 #include <unordered_map>
@@ -139,18 +140,13 @@ bool is_branch_condition(const std::string& word) {
     return conditions.count(word) != 0;
 }
 
-std::string trim_blanks(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return std::string();
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 // The rest of the statement, upper case and without its surrounding blanks; scan_pos stays.
 std::string statement_text_peeked() {
     std::string text;
     for (int pos = scan_pos; pos < line_length && !is_statement_end_char(upper_char_at(pos)); ++pos)
         text += upper_char_at(pos);
-    return trim_blanks(text);
+    return trim_blanks_and_tabs(text);
 }
 
 void skip_to_statement_end() {
@@ -176,7 +172,7 @@ void compile_bra() {
         report_error_text_pass3(1, "Label name missing from Bra");
         return;
     }
-    const std::string label = trim_blanks(item_text);
+    const std::string label = trim_blanks_and_tabs(item_text);
     const std::string target = check_label(0, label) ? get_label_name(label) : item_text;
     emit_instruction("Bra " + condition + target);
 }

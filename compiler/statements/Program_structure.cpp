@@ -13,6 +13,7 @@
 #include "compiler/shell/Compile_state.h"
 #include "compiler/symbols/Label_management.h"
 #include "platform/Paths.h"
+#include "platform/Text_trim.h"
 
 #include <algorithm>
 #include <cstring>
@@ -44,13 +45,6 @@ std::string first_item_of_line() {
     return item;
 }
 
-std::string trim_blanks(const std::string& text) {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= 32) ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= 32) --last;
-    return text.substr(first, last - first);
-}
 
 // The quoted name of an INCLUDE statement. The short-string reader turns a one-character
 // string into its character code and the empty string into "0"; a file name needs the
@@ -69,7 +63,7 @@ std::string read_quoted_include_name() {
 std::string read_include_name() {
     if (skip_blanks() == '"') return read_quoted_include_name();
     read_to_statement_end();
-    return trim_blanks(item_text);
+    return trim_controls(item_text);
 }
 
 } // namespace
@@ -104,7 +98,7 @@ void compile_config() {
     }
     text.back() = ' ';
 
-    if (current_pass == 4) user_config_lines.push_back(trim_blanks(text));
+    if (current_pass == 4) user_config_lines.push_back(trim_controls(text));
     check_statement_end();
 }
 

@@ -6,6 +6,7 @@
 #include "compiler/statements/Procedure_management.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "platform/Letter_case.h"
+#include "platform/Text_trim.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -26,14 +27,6 @@ bool append_label(LabelTable entry) {
     label_table.push_back(std::move(entry));
     label_name_index.try_emplace(label_table.back().name, static_cast<int>(label_table.size() - 1));
     return true;
-}
-
-std::string trim_blanks_and_controls(const std::string& text) {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= 32) ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= 32) --last;
-    return text.substr(first, last - first);
 }
 
 const LabelTable* label_at(int index) {
@@ -145,7 +138,7 @@ std::int32_t get_label_count_at(int index) {
 
 bool check_label_reporting(std::uint8_t report, const std::string& name,
                            const std::string& shown_name) {
-    const std::string trimmed = trim_blanks_and_controls(name);
+    const std::string trimmed = trim_controls(name);
     if (trimmed.empty() || trimmed[0] == '$') return false;
     if (current_pass == 1) return false;
     if (label_exists(trimmed)) return true;

@@ -10,6 +10,7 @@
 #include "platform/Letter_case.h"
 #include "support/Emission_fixture.h"
 #include "support/Marked_program.h"
+#include "platform/Text_trim.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +28,6 @@ std::string include_path() {
     return std::string(ZENT_SOURCE_ROOT) + "/runtime/includes/sources/reg_ld24.inc";
 }
 
-std::string trimmed(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 std::vector<std::string> split(const std::string& text, const char* separators) {
     std::vector<std::string> parts;
@@ -68,7 +64,7 @@ Include_file read_include_file() {
     file.lines.assign(library_lines.begin(), library_lines.end());
     Macro* open = nullptr;
     for (const std::string& raw : file.lines) {
-        const std::string line = trimmed(raw.substr(0, raw.find(';')));
+        const std::string line = trim_blanks_and_tabs(raw.substr(0, raw.find(';')));
         const std::vector<std::string> words = split(line, " \t,");
         if (words.empty()) continue;
         if (words[0] == ".macro" && words.size() >= 2) {
@@ -86,7 +82,7 @@ Include_file read_include_file() {
         if ((words[0] == ".set" || words[0] == ".equ") && words.size() >= 2)
             file.symbols.insert(words[1]);
         else if (line.find('=') != std::string::npos && line[0] != '.')
-            file.symbols.insert(trimmed(line.substr(0, line.find('='))));
+            file.symbols.insert(trim_blanks_and_tabs(line.substr(0, line.find('='))));
     }
     return file;
 }
@@ -124,7 +120,7 @@ TEST(RegLd24, DefinesEveryInvokedMacro) {
     for (const Macro_interface_row& row : macro_interface_table) {
         if (row.kind != Macro_word_kind::invocation) continue;
         ++invocations;
-        const std::string name = to_lower_ascii(trimmed(std::string(row.text)));
+        const std::string name = to_lower_ascii(trim_blanks_and_tabs(std::string(row.text)));
         EXPECT_TRUE(file.macros.count(name)) << name;
     }
     EXPECT_EQ(invocations, 42);
@@ -149,7 +145,7 @@ TEST(RegLd24, DefinesWhatTheReturnBlocksUse) {
                     EXPECT_TRUE(file.symbols.count(name)) << row.statement_word << ": " << name;
                 }
             } else if (line.rfind("    ", 0) == 0) {
-                const std::string call = trimmed(line);
+                const std::string call = trim_blanks_and_tabs(line);
                 const std::string name = call.substr(0, call.find(' '));
                 const std::size_t operands = split(call.substr(call.find(' ')), ",").size();
                 const auto macro = file.macros.find(name);
@@ -168,14 +164,14 @@ TEST(RegLd24, MacrosCallOnlyTheRoutinesTheirStatementsRequest) {
     std::map<std::string, std::string> requested;
     for (const Macro_interface_row& row : macro_interface_table)
         if (row.kind == Macro_word_kind::invocation)
-            requested[to_lower_ascii(trimmed(std::string(row.text)))] =
+            requested[to_lower_ascii(trim_blanks_and_tabs(std::string(row.text)))] =
                 to_lower_ascii(std::string(row.routine));
     for (const auto& [name, macro] : file.macros) {
         for (const std::string& line : macro.body) {
             if (line.rfind("call ", 0) != 0) continue;
             const auto row = requested.find(name);
             ASSERT_NE(row, requested.end()) << name << " calls " << line;
-            EXPECT_EQ(trimmed(line.substr(5)), row->second) << name;
+            EXPECT_EQ(trim_blanks_and_tabs(line.substr(5)), row->second) << name;
         }
     }
     // And each macro whose statement requests a routine calls it.
@@ -192,7 +188,7 @@ TEST(RegLd24, BlocksAreClosedAndTheListingSwitchedBackOn) {
     int conditionals = 0;
     int repeats = 0;
     for (const std::string& raw : file.lines) {
-        const std::vector<std::string> words = split(trimmed(raw), " \t(");
+        const std::vector<std::string> words = split(trim_blanks_and_tabs(raw), " \t(");
         if (words.empty()) continue;
         const std::string& w = words[0];
         macros += w == ".macro" ? 1 : w == ".endm" ? -1 : 0;

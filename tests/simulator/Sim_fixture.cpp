@@ -14,13 +14,11 @@ const coff::Linker_script& device_script(const std::string& device) {
     static std::map<std::string, coff::Linker_script> scripts;
     auto it = scripts.find(device);
     if (it != scripts.end()) return it->second;
-    std::ifstream in(std::string(ZENT_SOURCE_ROOT) + "/runtime/gld/p" + device + ".gld",
-                     std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
     coff::Linker_script script;
     std::string error;
-    EXPECT_TRUE(coff::parse_linker_script(text.str(), script, error)) << device << ": " << error;
+    EXPECT_TRUE(coff::read_linker_script_file(
+        std::string(ZENT_SOURCE_ROOT) + "/runtime/gld/p" + device + ".gld", script, error))
+        << device << ": " << error;
     return scripts.emplace(device, std::move(script)).first->second;
 }
 

@@ -8,21 +8,17 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
 coff::Linker_script device_script(const std::string& device) {
-    std::ifstream in(std::string(ZENT_SOURCE_ROOT) + "/runtime/gld/p" + device + ".gld",
-                     std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
     coff::Linker_script script;
     std::string error;
-    EXPECT_TRUE(coff::parse_linker_script(text.str(), script, error)) << error;
+    EXPECT_TRUE(coff::read_linker_script_file(
+        std::string(ZENT_SOURCE_ROOT) + "/runtime/gld/p" + device + ".gld", script, error))
+        << error;
     return script;
 }
 

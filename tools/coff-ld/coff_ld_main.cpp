@@ -11,7 +11,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -30,15 +29,6 @@ std::string script_path(const std::string& name) {
     return find_file_nocase(folder + "../../../gld", file_name_of(name));
 }
 
-bool read_text(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream out;
-    out << in.rdbuf();
-    text = out.str();
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -51,12 +41,9 @@ int main(int argc, char** argv) {
     if (!coff::read_object_file(command.object_path, object, problem)) return fail(problem);
 
     const std::string script_file = script_path(command.script_path);
-    std::string script_text;
-    if (script_file.empty() || !read_text(script_file, script_text))
-        return fail("cannot open linker script " + command.script_path);
+    if (script_file.empty()) return fail("cannot open linker script " + command.script_path);
     coff::Linker_script script;
-    if (!coff::parse_linker_script(script_text, script, problem))
-        return fail(file_name_of(command.script_path) + ":" + problem);
+    if (!coff::read_linker_script_file(script_file, script, problem)) return fail(problem);
 
     coff::Linker_options options;
     options.source_name = replace_extension(file_name_of(command.object_path), ".s");

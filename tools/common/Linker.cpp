@@ -2,13 +2,16 @@
 
 #include "tools/common/Expression.h"
 #include "tools/common/Instruction_encoder.h"
+#include "platform/Paths.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <unordered_map>
 
 namespace coff {
@@ -329,6 +332,20 @@ bool parse_linker_script(std::string_view text, Linker_script& script, std::stri
     if (!error.empty()) return false;
     Script_reader reader(std::move(tokens), script);
     return reader.read(error);
+}
+
+bool read_linker_script_file(const std::string& path, Linker_script& script, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot open linker script " + path;
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string problem;
+    if (parse_linker_script(text.str(), script, problem)) return true;
+    error = file_name_of(path) + ":" + problem;
+    return false;
 }
 
 namespace {

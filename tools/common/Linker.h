@@ -54,6 +54,9 @@ struct Linker_script {
 
 // False with error set ("<line>: <text>") when the text is outside the subset.
 bool parse_linker_script(std::string_view text, Linker_script& script, std::string& error);
+// Reads and parses the script file: "cannot open linker script <path>" when it cannot be read,
+// "<file name>:<problem>" when it does not parse.
+bool read_linker_script_file(const std::string& path, Linker_script& script, std::string& error);
 
 struct Linker_options {
     std::string source_name = "a.s"; // in the error lines that know their source line
