@@ -2,7 +2,7 @@
 // loop of the kinds of instruction compiled code is made of (moves in several addressing
 // modes, arithmetic, shifts, compares, branches, a call and return, a REPEAT).
 
-#include "tests/sim/Machine.h"
+#include "tools/sim/Machine.h"
 #include "tools/common/Assembler.h"
 #include "tools/common/Linker.h"
 

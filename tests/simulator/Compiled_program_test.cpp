@@ -1,6 +1,6 @@
 // Programs compiled by this project, run from reset through the start-up code.
 
-#include "Compile_and_run.h"
+#include "support/Compile_and_run.h"
 
 #include <gtest/gtest.h>
 

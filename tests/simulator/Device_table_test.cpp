@@ -2,7 +2,7 @@
 // images and HEX files into a device's memory.
 
 #include "Sim_fixture.h"
-#include "tests/sim/Sim_device.h"
+#include "tools/sim/Sim_device.h"
 #include "tools/common/Hex_file.h"
 
 #include <gtest/gtest.h>

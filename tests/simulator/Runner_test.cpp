@@ -3,7 +3,7 @@
 
 #include "Sim_fixture.h"
 #include "support/Temp_folder.h"
-#include "tests/sim/Sim_runner.h"
+#include "tools/sim/Sim_runner.h"
 #include "tools/common/Hex_file.h"
 
 #include <gtest/gtest.h>

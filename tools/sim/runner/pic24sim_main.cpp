@@ -1,6 +1,6 @@
 // pic24sim: runs a linked image or HEX file on the simulated core and prints its final state.
 
-#include "tests/sim/Sim_runner.h"
+#include "tools/sim/Sim_runner.h"
 
 #include <iostream>
 

@@ -10,7 +10,7 @@
 // given. Exit status 0 at a self-loop or the --until label, 1 at a trap or the cycle limit,
 // 2 for bad arguments or a file it cannot read.
 
-#include "tests/sim/Machine.h"
+#include "tools/sim/Machine.h"
 
 #include <ostream>
 #include <string>

@@ -3,7 +3,7 @@
 // a private folder, compiled by the installed front end (preprocessor, compiler, assembler,
 // linker, HEX converter, COFF maker), and its debug file loaded and run from reset.
 
-#include "tests/sim/Machine.h"
+#include "tools/sim/Machine.h"
 
 #include <memory>
 #include <string>

@@ -6,11 +6,11 @@
 // Program memory holds 24-bit words at even PC addresses. Data memory is the 64K byte space:
 // W0..W15 at 0..0x1E, the SFRs up to 0x7FF, RAM from 0x800 to the device's end, and the PSV
 // window 0x8000..0xFFFF reading program memory through PSVPAG while CORCON.PSV is set.
-// Decoding goes through the instruction table (Sim_decoder.h) once per program word; the
+// Decoding goes through the instruction table (tools/common/Instruction_decoder.h) once per program word; the
 // semantics live in Machine_execute.cpp.
 
-#include "tests/sim/Sim_decoder.h"
-#include "tests/sim/Sim_device.h"
+#include "tools/common/Instruction_decoder.h"
+#include "tools/sim/Sim_device.h"
 #include "tools/common/Hex_file.h"
 #include "tools/common/Object_file.h"
 
@@ -25,6 +25,10 @@
 #include <vector>
 
 namespace sim {
+
+using isa::Decoded;
+using isa::Decoded_operand;
+using isa::Decoder;
 
 enum class Trap : std::uint8_t {
     address_error,

@@ -1,4 +1,4 @@
-#include "Compile_and_run.h"
+#include "support/Compile_and_run.h"
 
 #include "platform/Paths.h"
 #include "platform/Process_runner.h"

@@ -1,4 +1,4 @@
-#include "tests/sim/Sim_device.h"
+#include "tools/sim/Sim_device.h"
 
 #include "platform/Letter_case.h"
 

@@ -1,4 +1,4 @@
-#include "tests/sim/Machine.h"
+#include "tools/sim/Machine.h"
 
 #include "platform/Letter_case.h"
 

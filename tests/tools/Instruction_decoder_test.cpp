@@ -1,7 +1,7 @@
 // Every row of the assembler's instruction table, encoded with sample operands in each
 // addressing mode it takes, decodes back to the same row, size and operands.
 
-#include "tests/sim/Sim_decoder.h"
+#include "tools/common/Instruction_decoder.h"
 #include "tools/common/Instruction_encoder.h"
 
 #include <gtest/gtest.h>
@@ -184,14 +184,14 @@ bool is_tail(Slot s) {
     return s == Slot::mac_tail || s == Slot::prefetch_tail || s == Slot::ed_tail;
 }
 
-TEST(SimDecoder, EveryTableFormDecodesToItsRowAndOperands) {
+TEST(InstructionDecoder, EveryTableFormDecodesToItsRowAndOperands) {
     int checked = 0;
     for (const Instruction_form& form : isa::instruction_forms()) {
         std::optional<isa::Family> family;
         for (isa::Family f : {isa::Family::pic24f, isa::Family::dspic33f})
             if (!family && isa::available_on(form, f)) family = f;
         if (!family) continue; // the E cores' rows are never encoded
-        const sim::Decoder decoder(*family);
+        const isa::Decoder decoder(*family);
         std::vector<std::pair<std::string, bool>> sizes;
         if ((form.sizes & (isa::size_none | isa::size_w)) != 0) sizes.push_back({"", false});
         if ((form.sizes & isa::size_b) != 0 && (form.byte_bit >= 0 || form.sizes == isa::size_b))
@@ -207,7 +207,7 @@ TEST(SimDecoder, EveryTableFormDecodesToItsRowAndOperands) {
                 const isa::Encoding enc = isa::encode(mnemonic, ops, *family, here);
                 if (!enc.ok() || (enc.form != &form && !form.alias)) continue;
                 ++encoded;
-                const sim::Decoded d = decoder.decode(enc.words[0], enc.words[1], here);
+                const isa::Decoded d = decoder.decode(enc.words[0], enc.words[1], here);
                 const std::string what = mnemonic + " variant " + std::to_string(variant);
                 ASSERT_NE(d.form, nullptr) << what << " " << std::hex << enc.words[0];
                 ASSERT_EQ(d.form, expected_row(form, *family))
@@ -218,7 +218,7 @@ TEST(SimDecoder, EveryTableFormDecodesToItsRowAndOperands) {
                 for (std::size_t i = 0; i < form.slot_count; ++i) {
                     if (is_tail(form.slots[i])) continue;
                     const Operand& want = ops[i];
-                    const sim::Decoded_operand& got = d.operands[i];
+                    const isa::Decoded_operand& got = d.operands[i];
                     const std::string at = what + " operand " + std::to_string(i);
                     EXPECT_EQ(got.kind, want.kind) << at;
                     switch (want.kind) {
@@ -256,8 +256,8 @@ TEST(SimDecoder, EveryTableFormDecodesToItsRowAndOperands) {
     EXPECT_GT(checked, 300);
 }
 
-TEST(SimDecoder, WordsNoRowTakesAreUnknown) {
-    const sim::Decoder decoder(isa::Family::pic24f);
+TEST(InstructionDecoder, WordsNoRowTakesAreUnknown) {
+    const isa::Decoder decoder(isa::Family::pic24f);
     // Erased flash, and a MAC-class word on a part without the DSP engine.
     for (std::uint32_t word : {0xFFFFFFu - 1, 0xC00000u, 0x0C0000u})
         EXPECT_EQ(decoder.decode(word, 0, 0x200).form, nullptr) << std::hex << word;

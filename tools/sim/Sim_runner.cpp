@@ -1,4 +1,4 @@
-#include "tests/sim/Sim_runner.h"
+#include "tools/sim/Sim_runner.h"
 
 #include "platform/Letter_case.h"
 

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace sim {
+namespace isa {
 
 // One operand as the row's slot reads it. kind is the encoder's operand kind: reg (wreg set
 // for a WREG slot), the indirect forms and register_offset for Ws/Wd (reg, and index = Wb),
@@ -23,7 +23,7 @@ namespace sim {
 // number, branch or call target as a program address), condition, accumulator (value 0 = A),
 // product (reg * index). The DSP tails keep their raw field bits in value.
 struct Decoded_operand {
-    isa::Operand_kind kind = isa::Operand_kind::empty;
+    Operand_kind kind = Operand_kind::empty;
     bool wreg = false;
     std::uint8_t reg = 0;
     std::uint8_t index = 0;
@@ -31,7 +31,7 @@ struct Decoded_operand {
 };
 
 struct Decoded {
-    const isa::Instruction_form* form = nullptr; // nullptr: no row matches (unknown opcode)
+    const Instruction_form* form = nullptr; // nullptr: no row matches (unknown opcode)
     bool byte = false;                           // the B bit is set (or the row is .b only)
     std::uint8_t operand_count = 0;
     std::array<Decoded_operand, 4> operands{};
@@ -39,19 +39,19 @@ struct Decoded {
 
 class Decoder {
   public:
-    explicit Decoder(isa::Family family);
+    explicit Decoder(Family family);
     // word is the instruction at address, next the word after it (for two-word rows).
     Decoded decode(std::uint32_t word, std::uint32_t next, std::uint32_t address) const;
 
   private:
     struct Candidate {
-        const isa::Instruction_form* form;
+        const Instruction_form* form;
         std::uint32_t mask; // the fixed bits of the first word
     };
     std::array<std::vector<Candidate>, 16> by_top_nibble_;
 };
 
 // The operand as the encoder takes it (a value known), for re-encoding a decoded row.
-isa::Operand encoder_operand(const Decoded_operand& op, const isa::Instruction_form& form);
+Operand encoder_operand(const Decoded_operand& op, const Instruction_form& form);
 
-} // namespace sim
+} // namespace isa

@@ -1,18 +1,18 @@
-#include "tests/sim/Sim_decoder.h"
+#include "tools/common/Instruction_decoder.h"
 
 #include <algorithm>
 #include <bit>
 
-namespace sim {
+namespace isa {
 
 namespace {
 
-using isa::Field_kind;
-using isa::Operand_kind;
-using isa::Slot;
+
+
+
 
 // The bits of the first word a field takes.
-std::uint32_t field_bits(const isa::Field& field) {
+std::uint32_t field_bits(const Field& field) {
     const std::uint32_t s = field.shift;
     switch (field.kind) {
     case Field_kind::reg:
@@ -95,7 +95,7 @@ Operand_kind mode_kind(std::uint32_t mode) {
 }
 
 // Reads the row's fields out of the words; false when a field holds what its slot does not take.
-bool read_fields(const isa::Instruction_form& form, std::uint32_t w, std::uint32_t next,
+bool read_fields(const Instruction_form& form, std::uint32_t w, std::uint32_t next,
                  std::uint32_t address, Decoded& out) {
     const auto slots = form.operand_form();
     out.operand_count = static_cast<std::uint8_t>(slots.size());
@@ -139,7 +139,7 @@ bool read_fields(const isa::Instruction_form& form, std::uint32_t w, std::uint32
     }
     const bool byte = out.byte;
     bool bit_in_f = false;
-    for (const isa::Field& field : form.encoding_fields()) {
+    for (const Field& field : form.encoding_fields()) {
         if (field.operand >= out.operand_count) continue;
         Decoded_operand& op = out.operands[field.operand];
         const std::uint32_t s = field.shift;
@@ -246,7 +246,7 @@ bool read_fields(const isa::Instruction_form& form, std::uint32_t w, std::uint32
         for (std::size_t i = 0; i < out.operand_count; ++i)
             if (form.slots[i] == Slot::f) out.operands[i].value &= ~1;
     // A word operation's file register is even; odd means the byte row (none here).
-    for (const isa::Field& field : form.encoding_fields())
+    for (const Field& field : form.encoding_fields())
         if (field.kind == Field_kind::f13_word && !byte && !bit_in_f &&
             (out.operands[field.operand].value & 1) != 0)
             return false;
@@ -255,11 +255,11 @@ bool read_fields(const isa::Instruction_form& form, std::uint32_t w, std::uint32
 
 } // namespace
 
-Decoder::Decoder(isa::Family family) {
-    for (const isa::Instruction_form& form : isa::instruction_forms()) {
-        if (form.alias || !isa::available_on(form, family)) continue;
+Decoder::Decoder(Family family) {
+    for (const Instruction_form& form : instruction_forms()) {
+        if (form.alias || !available_on(form, family)) continue;
         std::uint32_t mask = 0xFFFFFF;
-        for (const isa::Field& field : form.encoding_fields()) mask &= ~field_bits(field);
+        for (const Field& field : form.encoding_fields()) mask &= ~field_bits(field);
         if (form.byte_bit >= 0) mask &= ~(1u << form.byte_bit);
         by_top_nibble_[form.opcode >> 20 & 0xF].push_back({&form, mask});
     }
@@ -276,14 +276,14 @@ Decoded Decoder::decode(std::uint32_t word, std::uint32_t next, std::uint32_t ad
         Decoded d;
         d.form = c.form;
         d.byte = c.form->byte_bit >= 0 ? (word >> c.form->byte_bit & 1) != 0
-                                       : c.form->sizes == isa::size_b;
+                                       : c.form->sizes == size_b;
         if (read_fields(*c.form, word, next, address, d)) return d;
     }
     return {};
 }
 
-isa::Operand encoder_operand(const Decoded_operand& op, const isa::Instruction_form& form) {
-    isa::Operand out;
+Operand encoder_operand(const Decoded_operand& op, const Instruction_form& form) {
+    Operand out;
     out.kind = op.kind;
     out.reg = op.reg;
     out.index = op.index;
@@ -297,4 +297,4 @@ isa::Operand encoder_operand(const Decoded_operand& op, const isa::Instruction_f
     return out;
 }
 
-} // namespace sim
+} // namespace isa

@@ -2,7 +2,7 @@
 // flags (C as not-borrow on subtraction; Z sticky for the with-carry forms), cycles beyond
 // the row's usual count for taken branches and skips.
 
-#include "tests/sim/Machine.h"
+#include "tools/sim/Machine.h"
 
 #include <unordered_map>
 
