@@ -2,8 +2,8 @@
 // images and HEX files into a device's memory.
 
 #include "Sim_fixture.h"
-#include "tools/sim/Sim_device.h"
 #include "tools/common/Hex_file.h"
+#include "tools/sim/Sim_device.h"
 
 #include <gtest/gtest.h>
 

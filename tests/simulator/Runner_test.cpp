@@ -3,8 +3,8 @@
 
 #include "Sim_fixture.h"
 #include "support/Temp_folder.h"
-#include "tools/sim/Sim_runner.h"
 #include "tools/common/Hex_file.h"
+#include "tools/sim/Sim_runner.h"
 
 #include <gtest/gtest.h>
 

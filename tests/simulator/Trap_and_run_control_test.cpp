@@ -76,7 +76,7 @@ TEST(SimTrap, FetchingOutsideProgramMemoryIsAnAddressError) {
 }
 
 TEST(SimTrap, UnknownAndUnsupportedInstructionsStopAtTheirAddress) {
-    Asm_program unknown({" nop", "bad: .pword 0xFFFFFE", " mov #1, w3"});
+    Asm_program unknown({" nop", "bad: .pword 0xC00000", " mov #1, w3"});
     sim::Stop stop = unknown.run();
     EXPECT_EQ(stop.kind, sim::Stop_kind::trap);
     EXPECT_EQ(stop.trap, sim::Trap::unknown_opcode);
@@ -88,6 +88,16 @@ TEST(SimTrap, UnknownAndUnsupportedInstructionsStopAtTheirAddress) {
     EXPECT_EQ(stop.trap, sim::Trap::unsupported_instruction);
     EXPECT_EQ(stop.pc, dsp.address_of("mac_here"));
     EXPECT_EQ(dsp.machine().w(3), 0);
+}
+
+// NOPR is 1111 1111 with its low 16 bits open: the word the assembler writes, any other such
+// word and erased flash all run as a one-cycle no-operation.
+TEST(SimRun, NoprWordsRunAsNoOperations) {
+    Asm_program p({" .pword 0xFF0000", " .pword 0xFF1234", " .pword 0xFFFFFF", " mov #1, w3"});
+    ASSERT_EQ(p.run({{3, 7}}, sim::sr_bit::z).kind, sim::Stop_kind::self_loop);
+    EXPECT_EQ(p.machine().w(3), 1);
+    EXPECT_EQ(p.machine().sr(), sim::sr_bit::z);
+    EXPECT_EQ(p.body_cycles(), 4u);
 }
 
 TEST(SimRun, EndLoopsLabelsBreakpointsAndTheCycleLimit) {

@@ -92,9 +92,14 @@ constexpr u32 slit6(std::int32_t k) {
 constexpr u32 bit_ws(u32 b) {
     return b << 12;
 }
-// A file-register bit is bit b%8 of the byte at f + b/8.
+// f,#bit4: bbbf ffff ffff fffb. bbb (15-13) are the bit number's low three bits; f<12:1> is in
+// bits 12-1; bit 0 is f<0> of a byte operation, the bit number's bit 3 of a word operation
+// (whose f is even).
 constexpr u32 bit_f(u32 f, u32 b) {
-    return (b & 7) << 13 | (f + (b >> 3));
+    return (b & 7) << 13 | (f & 0x1FFE) | (b >> 3 & 1);
+}
+constexpr u32 bit_f_byte(u32 f, u32 b) {
+    return (b & 7) << 13 | (f & 0x1FFF);
 }
 constexpr u32 f16(u32 f) {
     return (f >> 1) << 4;
@@ -220,7 +225,7 @@ void rotate_and_unary_rows(Table& t) {
     const Unary unary[] = {
         {"sl", 0b1101'0000'0, 0b1101'0100'0},   {"lsr", 0b1101'0001'0, 0b1101'0101'0},
         {"asr", 0b1101'0001'1, 0b1101'0101'1},  {"rlnc", 0b1101'0010'0, 0b1101'0110'0},
-        {"rrnc", 0b1101'0010'1, 0b1101'0110'1}, {"rlc", 0b1101'0011'0, 0b1101'0111'0},
+        {"rrnc", 0b1101'0011'0, 0b1101'0111'0}, {"rlc", 0b1101'0010'1, 0b1101'0110'1},
         {"rrc", 0b1101'0011'1, 0b1101'0111'1},  {"inc", 0b1110'1000'0, 0b1110'1100'0},
         {"inc2", 0b1110'1000'1, 0b1110'1100'1}, {"dec", 0b1110'1001'0, 0b1110'1101'0},
         {"dec2", 0b1110'1001'1, 0b1110'1101'1}, {"neg", 0b1110'1010'0, 0b1110'1110'0},
@@ -311,7 +316,7 @@ void bit_rows(Table& t) {
         t.add(name + ".w [w3++], #0", top(reg, 8) | ws(post_inc, 3));
         t.add(name + " cnt, #3", top(file, 8) | bit_f(0x802, 3));
         t.add(name + " cnt, #11", top(file, 8) | bit_f(0x802, 11));
-        t.add(name + ".b odd, #7", top(file, 8) | bit_f(0x803, 7));
+        t.add(name + ".b odd, #7", top(file, 8) | bit_f_byte(0x803, 7));
     }
     t.add("Bset.w U1STA, #PP_UTXEN", top(0b1010'1000, 8) | bit_f(0x222, 10));
     t.add("Bset.w SR,#0", top(0b1010'1000, 8) | bit_f(0x42, 0));
@@ -319,7 +324,7 @@ void bit_rows(Table& t) {
 
     const u32 btst_f = top(0b1010'1011, 8);
     t.add("btst cnt, #12", btst_f | bit_f(0x802, 12));
-    t.add("btst.b odd, #1", btst_f | bit_f(0x803, 1));
+    t.add("btst.b odd, #1", btst_f | bit_f_byte(0x803, 1));
     const u32 btst_ws = top(0b1010'0011, 8);
     t.add("btst.z w1, #3", btst_ws | bit_ws(3) | Z11 | ws(direct, 1));
     t.add("btst.c [w2++], #15", btst_ws | bit_ws(15) | ws(post_inc, 2));
@@ -331,7 +336,7 @@ void bit_rows(Table& t) {
     t.unsure("btst w5, w6", btst_wb | 1u << 15 | wb11(6) | ws(direct, 5));
 
     t.add("btsts cnt, #0", top(0b1010'1100, 8) | bit_f(0x802, 0));
-    t.add("btsts.b odd, #6", top(0b1010'1100, 8) | bit_f(0x803, 6));
+    t.add("btsts.b odd, #6", top(0b1010'1100, 8) | bit_f_byte(0x803, 6));
     const u32 btsts_ws = top(0b1010'0100, 8);
     t.add("btsts.z w1, #1", btsts_ws | bit_ws(1) | Z11 | ws(direct, 1));
     t.add("btsts.c [w2--], #9", btsts_ws | bit_ws(9) | ws(post_dec, 2));
@@ -347,7 +352,7 @@ void bit_rows(Table& t) {
         const std::string name = m;
         t.add(name + " cnt, #1", top(file, 8) | bit_f(0x802, 1));
         t.add(name + ".w cnt, #15", top(file, 8) | bit_f(0x802, 15));
-        t.add(name + ".b odd, #7", top(file, 8) | bit_f(0x803, 7));
+        t.add(name + ".b odd, #7", top(file, 8) | bit_f_byte(0x803, 7));
         t.add(name + " w1, #3", top(reg, 8) | bit_ws(3) | ws(direct, 1));
         t.add(name + " [w2++], #15", top(reg, 8) | bit_ws(15) | ws(post_inc, 2));
     }
@@ -564,7 +569,7 @@ void flow_rows(Table& t) {
 
 void control_rows(Table& t) {
     t.add("nop", 0x000000);
-    t.add("nopr", 0xFFFFFF);
+    t.add("nopr", top(0b1111'1111, 8)); // 1111 1111 xxxx xxxx xxxx xxxx, written 0
     t.add("clrwdt", top(0b1111'1110'0110, 12));
     t.add("reset", top(0b1111'1110, 8));
     t.add("pwrsav #1", top(0b1111'1110'0100, 12) | 1);
@@ -677,6 +682,31 @@ TEST(InstructionEncoder, EveryRowOfTheTableIsReachedByTheEncodingTable) {
     }
 }
 
+// A word bit instruction on an odd file register names bit b of the byte at f, which is bit b+8
+// of the word at f-1: the same word, by the bbbf ffff ffff fffb layout.
+TEST(InstructionEncoder, WordBitInstructionsOnAnOddAddressNameTheByteAbove) {
+    const std::pair<const char*, u32> file_forms[] = {
+        {"bset", 0b1010'1000},  {"bclr", 0b1010'1001}, {"btg", 0b1010'1010},  {"btst", 0b1010'1011},
+        {"btsts", 0b1010'1100}, {"btss", 0b1010'1110}, {"btsc", 0b1010'1111},
+    };
+    for (const auto& [m, op] : file_forms) {
+        const std::string name = m;
+        for (u32 b = 0; b < 8; ++b) {
+            const std::string odd = name + ".w odd, #" + std::to_string(b);
+            const std::string even = name + " cnt, #" + std::to_string(b + 8);
+            const u32 word = top(op, 8) | (b & 7) << 13 | (0x802 & 0x1FFE) | 1;
+            EXPECT_EQ(hex(encode_line(odd).words[0]), hex(word)) << odd;
+            EXPECT_EQ(hex(encode_line(even).words[0]), hex(word)) << even;
+        }
+        // The byte form of the same address is bit b of that byte, with f<0> in bit 0.
+        EXPECT_EQ(hex(encode_line(name + ".b odd, #3").words[0]),
+                  hex(top(op, 8) | 3u << 13 | 0x803))
+            << name;
+    }
+    EXPECT_EQ(hex(encode_line("btsts.w 0x1201, #0x3").words[0]), "0xAC7201");
+    EXPECT_EQ(hex(encode_line("btsts 0x1200, #11").words[0]), "0xAC7201");
+}
+
 TEST(InstructionEncoder, MnemonicsInAnyLetterCase) {
     for (const char* line : {"MOV.B #1, W0", "Mov.b #1,w0", "mov.B #1, w0", "mOv.b #0x1, W0"}) {
         const isa::Encoding e = encode_line(line);
@@ -742,7 +772,8 @@ TEST(InstructionEncoder, UnknownValuesBecomeFixupsOfTheirField) {
         {"inc ext", "inc cnt", K::f13_word, 0x802, 7},
         {"inc.b ext", "inc.b odd", K::f13_byte, 0x803, 7},
         {"bset.b ext, #3", "bset.b odd, #3", K::f13_byte, 0x803, 7},
-        {"btst ext, #12", "btst cnt, #12", K::f13_word, 0x802, 7},
+        {"btst ext, #12", "btst cnt, #12", K::f13_bit, 0x802, 7},
+        {"btsc.w ext, #2", "btsc cnt, #10", K::f13_bit, 0x803, 7},
         {"bset cnt, #ext", "bset cnt, #13", K::bit4_f, 13, 7},
         {"bset w0, #ext", "bset w0, #9", K::bit4, 9, 7},
         {"repeat #ext", "repeat #100", K::lit14, 100, 7},
@@ -778,6 +809,11 @@ TEST(InstructionEncoder, InsertingAFixupChecksTheRangeAsEncodingDoes) {
     std::array<u32, 2> branch_words{0x370000, 0};
     EXPECT_EQ(isa::insert_field(isa::Field_kind::branch16, 0x30000, 0x1000, branch_words),
               "branch target out of range: 96255 words (allowed -32768 to 32767)");
+    // A word bit instruction's odd address, learnt after its bit number of 8 or more.
+    isa::Encoding bit = encode_line("bset ext, #9");
+    ASSERT_TRUE(bit.ok()) << bit.error;
+    EXPECT_EQ(isa::insert_field(isa::Field_kind::f13_bit, 0x803, 0x1000, bit.words),
+              "odd file register address for a word operation: 2051 (bit numbers 0 to 7 only)");
 }
 
 TEST(InstructionEncoder, TwoWordInstructionsSayTheirSize) {

@@ -83,7 +83,12 @@ TEST(InstructionErrors, FileRegistersNearDataAndOddWordAddresses) {
         {"inc odd", "odd file register address for a word operation: 2051 (use .b)"},
         {"add.w odd, WREG", "odd file register address for a word operation: 2051 (use .b)"},
         {"mov WREG, odd", "odd file register address for a word operation: 2051 (use .b)"},
-        {"btst odd, #9", "odd file register address for a word operation: 2051 (use .b)"},
+        // A word bit instruction takes an odd address as the byte above an even one, so only
+        // the bits of that byte.
+        {"btst odd, #9",
+         "bit number out of range: 9 (allowed 0 to 7 at an odd file register address)"},
+        {"bset.w odd, #8",
+         "bit number out of range: 8 (allowed 0 to 7 at an odd file register address)"},
         {"clr odd", "odd file register address for a word operation: 2051 (use .b)"},
         {"mov odd, w0", "odd file register address for a word operation: 2051"},
         {"mov w0, odd", "odd file register address for a word operation: 2051"},

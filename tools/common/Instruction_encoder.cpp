@@ -244,24 +244,6 @@ bool shape_matches(const Instruction_form& form, std::span<const Operand> ops) {
     return true;
 }
 
-Field_kind sized_kind(Field_kind kind, bool byte) {
-    if (!byte) return kind;
-    switch (kind) {
-    case Field_kind::lit10:
-        return Field_kind::lit8;
-    case Field_kind::bit4:
-        return Field_kind::bit3;
-    case Field_kind::bit4_f:
-        return Field_kind::bit3_f;
-    case Field_kind::f13_word:
-        return Field_kind::f13_byte;
-    case Field_kind::disp10_word:
-        return Field_kind::disp10_byte;
-    default:
-        return kind;
-    }
-}
-
 std::string range_text(std::int64_t lo, std::int64_t hi, bool even) {
     return "(allowed " + std::to_string(lo) + " to " + std::to_string(hi) +
            (even ? ", even)" : ")");
@@ -428,29 +410,30 @@ std::string encode_form(const Instruction_form& form, std::span<const Operand> o
         const auto shift = field.shift;
         switch (field.kind) {
         case Field_kind::reg:
-            words[0] |= static_cast<std::uint32_t>(op.reg) << shift;
+            put_field_bits(field.kind, static_cast<std::uint32_t>(op.reg), shift, words);
             break;
         case Field_kind::reg_next:
-            words[0] |= static_cast<std::uint32_t>(op.reg + 1) << shift;
+            put_field_bits(field.kind, static_cast<std::uint32_t>(op.reg + 1), shift, words);
             break;
         case Field_kind::ea:
-            words[0] |= static_cast<std::uint32_t>(mode_code(op.kind) << 4 | op.reg) << shift;
+            put_field_bits(field.kind, static_cast<std::uint32_t>(mode_code(op.kind) << 4 | op.reg),
+                           shift, words);
             break;
         case Field_kind::offset_reg:
             if (op.kind != Operand_kind::register_offset) break;
             if (offset_used >= 0 && offset_used != op.index)
                 return "both [Wn+Wb] operands need the same Wb";
             offset_used = op.index;
-            words[0] |= static_cast<std::uint32_t>(op.index) << shift;
+            put_field_bits(field.kind, static_cast<std::uint32_t>(op.index), shift, words);
             break;
         case Field_kind::acc:
-            words[0] |= static_cast<std::uint32_t>(op.accumulator) << 15;
+            put_field_bits(field.kind, static_cast<std::uint32_t>(op.accumulator), 0, words);
             break;
         case Field_kind::product:
-            words[0] |= static_cast<std::uint32_t>(product_code(op)) << 16;
+            put_field_bits(field.kind, static_cast<std::uint32_t>(product_code(op)), 0, words);
             break;
         case Field_kind::square:
-            words[0] |= static_cast<std::uint32_t>(op.reg - 4) << 16;
+            put_field_bits(field.kind, static_cast<std::uint32_t>(op.reg - 4), 0, words);
             break;
         case Field_kind::mac_tail:
         case Field_kind::prefetch_tail:
@@ -462,7 +445,7 @@ std::string encode_form(const Instruction_form& form, std::span<const Operand> o
                 return error;
             break;
         default: {
-            const Field_kind kind = sized_kind(field.kind, byte);
+            const Field_kind kind = byte ? byte_form(field.kind) : field.kind;
             if (!op.value.error.empty()) return op.value.error;
             if (!op.value.known) {
                 fixups.push_back({kind, op.value.tag});
@@ -644,116 +627,52 @@ Encoding encode(std::string_view mnemonic, std::span<const Operand> operands, Fa
 
 std::string insert_field(Field_kind kind, std::int64_t v, std::uint32_t address,
                          std::span<std::uint32_t> words) {
-    std::string error;
-    const auto u = static_cast<std::uint32_t>(v);
-    auto put = [&](std::uint32_t bits) {
-        if (error.empty()) words[0] |= bits;
-    };
-    switch (kind) {
-    case Field_kind::lit16:
-        error = check_range("literal", v, -32768, 65535);
-        put((u & 0xFFFF) << 4);
+    const Field_layout& l = field_layout(kind);
+    std::int64_t raw = v;
+    switch (l.check) {
+    case Value_check::none:
+        return "not a value field";
+    case Value_check::literal:
+        if (std::string e = check_range("literal", v, l.low, l.high, l.even); !e.empty()) return e;
         break;
-    case Field_kind::lit10:
-        error = check_range("literal", v, 0, 1023);
-        put(u << 4);
+    case Value_check::bit_number:
+        if (std::string e = check_range("bit number", v, l.low, l.high); !e.empty()) return e;
         break;
-    case Field_kind::lit8:
-        error = check_range("literal", v, -128, 255);
-        put((u & 0xFF) << 4);
+    case Value_check::file_register:
+        if (std::string e = check_file_register(v, l.high, l.even, l.odd_hint); !e.empty())
+            return e;
         break;
-    case Field_kind::lit5:
-        error = check_range("literal", v, 0, 31);
-        put(u);
+    case Value_check::displacement:
+        if (std::string e = check_range("displacement", v, l.low, l.high, l.even); !e.empty())
+            return e;
         break;
-    case Field_kind::lit4:
-        error = check_range("literal", v, 0, 15);
-        put(u);
+    case Value_check::program_address:
+        if (std::string e = check_range("program address", v, l.low, l.high, l.even); !e.empty())
+            return e;
         break;
-    case Field_kind::lit14:
-        error = check_range("literal", v, 0, 16383);
-        put(u);
-        break;
-    case Field_kind::lit14_even:
-        error = check_range("literal", v, 0, 16382, true);
-        put(u);
-        break;
-    case Field_kind::lit1:
-        error = check_range("literal", v, 0, 1);
-        put(u);
-        break;
-    case Field_kind::slit4:
-        error = check_range("literal", v, -8, 7);
-        put((u & 0xF) << 7);
-        break;
-    case Field_kind::slit6:
-        error = check_range("literal", v, -16, 16);
-        put(u & 0x3F);
-        break;
-    case Field_kind::bit4:
-        error = check_range("bit number", v, 0, 15);
-        put(u << 12);
-        break;
-    case Field_kind::bit3:
-        error = check_range("bit number", v, 0, 7);
-        put(u << 12);
-        break;
-    case Field_kind::bit4_f:
-        // A bit of the upper byte is bit 0..7 of the byte at the next address.
-        error = check_range("bit number", v, 0, 15);
-        put((u & 7) << 13 | u >> 3);
-        break;
-    case Field_kind::bit3_f:
-        error = check_range("bit number", v, 0, 7);
-        put(u << 13);
-        break;
-    case Field_kind::f13_word:
-        error = check_file_register(v, 8191, true, " (use .b)");
-        put(u);
-        break;
-    case Field_kind::f13_byte:
-        error = check_file_register(v, 8191, false, "");
-        put(u);
-        break;
-    case Field_kind::f16:
-        error = check_file_register(v, 65534, true, "");
-        put((u >> 1) << 4);
-        break;
-    case Field_kind::f16_push:
-        error = check_file_register(v, 65534, true, "");
-        put(u);
-        break;
-    case Field_kind::disp10_word:
-    case Field_kind::disp10_byte: {
-        const bool word = kind == Field_kind::disp10_word;
-        error = word ? check_range("displacement", v, -1024, 1022, true)
-                     : check_range("displacement", v, -512, 511);
-        const std::uint32_t k = (word ? static_cast<std::uint32_t>(v / 2) : u) & 0x3FF;
-        put((k >> 6 & 0xF) << 15 | (k >> 3 & 7) << 11 | (k & 7) << 4);
-        break;
-    }
-    case Field_kind::branch16:
-    case Field_kind::do16: {
+    case Value_check::branch: {
         if ((v & 1) != 0) return "branch target at an odd address: " + std::to_string(v);
-        const std::int64_t base = address + (kind == Field_kind::do16 ? 4 : 2);
-        const std::int64_t n = (v - base) / 2;
-        if (n < -32768 || n > 32767)
+        raw = v - (static_cast<std::int64_t>(address) + l.pc_base);
+        const std::int64_t n = raw / 2;
+        if (n < l.low || n > l.high)
             return "branch target out of range: " + std::to_string(n) +
                    " words (allowed -32768 to 32767)";
-        words[kind == Field_kind::do16 ? 1 : 0] |= static_cast<std::uint32_t>(n) & 0xFFFF;
         break;
     }
-    case Field_kind::addr23:
-        error = check_range("program address", v, 0, 0x7FFFFE, true);
-        if (error.empty()) {
-            words[0] |= u & 0xFFFE;
-            words[1] |= (u >> 16) & 0x7F;
-        }
-        break;
-    default:
-        return "not a value field";
     }
-    return error;
+    raw /= std::int64_t{1} << l.scale_log2;
+    // A word bit instruction's file register and bit number share bit 0: an odd address
+    // already names the byte above, so the bit number must stay below 8, and the other way
+    // round.
+    const auto bits = static_cast<std::uint32_t>(raw);
+    if (kind == Field_kind::f13_bit && (bits & 1) != 0 && (words[0] & 1) != 0)
+        return "odd file register address for a word operation: " + std::to_string(v) +
+               " (bit numbers 0 to 7 only)";
+    if (kind == Field_kind::bit4_f && (bits & 8) != 0 && (words[0] & 1) != 0)
+        return "bit number out of range: " + std::to_string(v) +
+               " (allowed 0 to 7 at an odd file register address)";
+    put_field_bits(kind, bits, 0, words);
+    return {};
 }
 
 } // namespace isa

@@ -121,6 +121,178 @@ enum class Field_kind : std::uint8_t {
     branch16,    // bits 15-0: words from the instruction's address + 2
     do16,        // second word, bits 15-0: words from the DO's address + 4
     addr23,      // first word bits 15-1, second word bits 6-0 (address bits 22-16)
+    // A bit instruction's file register: bits 12-0, 0..8191. In a word operation its low bit
+    // is also bit 3 of the bit number, so an odd address names the byte above an even one
+    // and takes bit numbers 0..7 only (bit4_f).
+    f13_bit,
+};
+
+// Where a field's bits stand: `width` bits of its raw value from bit `from` go to word `word`
+// of the instruction from bit `at` (plus the row's shift for the register kinds).
+struct Bit_run {
+    std::uint8_t from;
+    std::uint8_t width;
+    std::uint8_t word;
+    std::uint8_t at;
+};
+
+// How a value field's written value is checked and becomes its raw bits.
+enum class Value_check : std::uint8_t {
+    none,            // a register kind: the raw value is the encoder's own
+    literal,         // "literal out of range"
+    bit_number,      // "bit number out of range"
+    file_register,   // "file register address out of range", odd for a word operation
+    displacement,    // "displacement out of range"
+    program_address, // "program address out of range"
+    branch,          // words from the instruction's address + pc_base
+};
+
+// One field kind's layout, the single description that the encoder puts values in by and the
+// decoder reads them back by.
+struct Field_layout {
+    std::array<Bit_run, 3> runs{};
+    std::uint8_t run_count = 0;
+    Value_check check = Value_check::none;
+    std::int64_t low = 0; // the written value's range
+    std::int64_t high = 0;
+    bool even = false;           // the written value must be even
+    std::uint8_t scale_log2 = 0; // raw = written >> scale_log2 (f16, word displacements)
+    std::uint8_t pc_base = 0;    // branch: counted from the instruction's address + pc_base
+    bool is_signed = false;      // the raw bits read back sign-extended
+    const char* odd_hint = "";   // after the odd file register message
+
+    std::span<const Bit_run> bit_runs() const { return {runs.data(), run_count}; }
+    // The raw value's width: the sum of the runs.
+    int width() const;
+};
+
+const Field_layout& field_layout(Field_kind kind);
+// The kind a byte operation (".b") takes in place of a row's word kind: lit10 becomes lit8,
+// bit4 bit3, bit4_f bit3_f, f13_word and f13_bit f13_byte, disp10_word disp10_byte.
+Field_kind byte_form(Field_kind kind);
+// The bits the field takes in word `word` (0 or 1) of the instruction, at the row's shift.
+std::uint32_t field_mask(Field_kind kind, std::uint8_t shift, int word = 0);
+// raw's bits, placed by the layout, ORed into the words (the second only when there is one).
+void put_field_bits(Field_kind kind, std::uint32_t raw, std::uint8_t shift,
+                    std::span<std::uint32_t> words);
+// The raw bits of the field read out of the instruction's words.
+std::uint32_t get_field_bits(Field_kind kind, std::uint8_t shift, std::uint32_t first,
+                             std::uint32_t second);
+// A value field's written value from its raw bits (sign, scale, a branch's own address).
+std::int64_t field_value(Field_kind kind, std::uint32_t raw, std::uint32_t address);
+
+// What a row does: the one name the simulator runs it by. Aliases do what the row they spell
+// does; NOPR is a NOP.
+enum class Operation : std::uint8_t {
+    add,
+    addc,
+    sub,
+    subb,
+    subr,
+    subbr,
+    and_,
+    xor_,
+    ior,
+    sl,
+    lsr,
+    asr,
+    rlnc,
+    rrnc,
+    rlc,
+    rrc,
+    inc,
+    inc2,
+    dec,
+    dec2,
+    neg,
+    com,
+    clr,
+    setm,
+    cp0,
+    cp,
+    cpb,
+    cpseq,
+    cpsne,
+    cpsgt,
+    cpslt,
+    bset,
+    bclr,
+    btg,
+    btst,
+    btst_c,
+    btst_z,
+    btsts,
+    btsts_c,
+    btsts_z,
+    bsw_c,
+    bsw_z,
+    btss,
+    btsc,
+    mov,
+    mov_d,
+    push,
+    pop,
+    push_d,
+    pop_d,
+    push_s,
+    pop_s,
+    lnk,
+    ulnk,
+    exch,
+    swap,
+    daw,
+    se,
+    ze,
+    tblrdl,
+    tblrdh,
+    tblwtl,
+    tblwth,
+    mul,
+    mul_uu,
+    mul_us,
+    mul_su,
+    mul_ss,
+    div_sw,
+    div_sd,
+    div_uw,
+    div_ud,
+    ff1l,
+    ff1r,
+    fbcl,
+    bra,
+    rcall,
+    call,
+    goto_,
+    return_,
+    retfie,
+    retlw,
+    repeat,
+    nop,
+    clrwdt,
+    reset,
+    pwrsav,
+    disi,
+    // The DSP engine (dsPIC33F).
+    add_acc,
+    sub_acc,
+    neg_acc,
+    add_to_acc,
+    clr_acc,
+    lac,
+    sac,
+    sac_r,
+    sftac,
+    mac,
+    mpy,
+    mpy_n,
+    msc,
+    movsac,
+    ed,
+    edac,
+    do_loop,
+    divf,
+    // The PIC24E/dsPIC33E rows, never encoded.
+    e_cores,
 };
 
 struct Field {
@@ -130,6 +302,7 @@ struct Field {
 };
 
 struct Instruction_form {
+    Operation operation = Operation::nop;
     std::string_view mnemonic; // lower case, mode suffix included ("mul.ss", "btst.c")
     std::uint8_t sizes = size_none;
     std::array<Slot, 4> slots{};
@@ -145,6 +318,7 @@ struct Instruction_form {
     Condition condition = Condition::c; // of a cond slot
     bool uncertain = false;             // the encoding is not confirmed; see tools/README.md
     bool alias = false; // another spelling of the row before it (a disassembler skips it)
+    std::uint32_t ignored_bits = 0; // bits the part does not read: written 0, any value decodes
 
     std::span<const Slot> operand_form() const { return {slots.data(), slot_count}; }
     std::span<const Field> encoding_fields() const { return {fields.data(), field_count}; }

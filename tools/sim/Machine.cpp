@@ -78,7 +78,7 @@ void Machine::set_program_word(std::uint32_t address, std::uint32_t word) {
     if (index < program_.size()) {
         program_[index] = word & 0xFFFFFF;
         // The words before it may be branches whose end-loop mark depends on it.
-        for (Exec& e : cache_) e.op = Op::undecoded;
+        for (Exec& e : cache_) e.status = Status::undecoded;
     } else {
         config_[address & ~1u] = word & 0xFFFFFF;
     }
@@ -139,7 +139,7 @@ bool Machine::load_image(const coff::Object& image, std::string& error) {
         if (sym.kind == coff::Symbol_kind::defined || sym.kind == coff::Symbol_kind::absolute)
             symbols_.emplace(to_lower_ascii(sym.name), sym.value);
     default_handler_ = symbol("__linker_default_handler");
-    for (Exec& e : cache_) e.op = Op::undecoded;
+    for (Exec& e : cache_) e.status = Status::undecoded;
     reset();
     return true;
 }
@@ -165,7 +165,7 @@ bool Machine::load_hex(const coff::Hex_bytes& bytes, std::string& error) {
     }
     symbols_.clear();
     default_handler_.reset();
-    for (Exec& e : cache_) e.op = Op::undecoded;
+    for (Exec& e : cache_) e.status = Status::undecoded;
     reset();
     return true;
 }
@@ -414,7 +414,7 @@ bool Machine::end_loop_at(std::uint32_t pc) const {
 
 const Machine::Exec& Machine::exec_at(std::uint32_t pc) {
     Exec& e = cache_[pc / 2];
-    if (e.op == Op::undecoded) {
+    if (e.status == Status::undecoded) {
         decode_into(pc, e);
         e.end_loop = end_loop_at(pc);
     }
@@ -430,8 +430,8 @@ std::optional<Stop> Machine::step() {
         return std::nullopt;
     }
     const Exec& e = exec_at(pc);
-    if (e.op == Op::unknown) return Stop{Stop_kind::trap, Trap::unknown_opcode, pc, {}};
-    if (e.op == Op::unsupported)
+    if (e.status == Status::unknown) return Stop{Stop_kind::trap, Trap::unknown_opcode, pc, {}};
+    if (e.status == Status::unsupported)
         return Stop{Stop_kind::trap, Trap::unsupported_instruction, pc, {}};
     const std::uint64_t before = cycles_;
     next_pc_ = pc + 2u * e.words;

@@ -6,13 +6,13 @@
 // Program memory holds 24-bit words at even PC addresses. Data memory is the 64K byte space:
 // W0..W15 at 0..0x1E, the SFRs up to 0x7FF, RAM from 0x800 to the device's end, and the PSV
 // window 0x8000..0xFFFF reading program memory through PSVPAG while CORCON.PSV is set.
-// Decoding goes through the instruction table (tools/common/Instruction_decoder.h) once per program word; the
-// semantics live in Machine_execute.cpp.
+// Decoding goes through the instruction table (tools/common/Instruction_decoder.h) once per program
+// word; the semantics live in Machine_execute.cpp.
 
-#include "tools/common/Instruction_decoder.h"
-#include "tools/sim/Sim_device.h"
 #include "tools/common/Hex_file.h"
+#include "tools/common/Instruction_decoder.h"
 #include "tools/common/Object_file.h"
+#include "tools/sim/Sim_device.h"
 
 #include <array>
 #include <cstdint>
@@ -123,103 +123,16 @@ class Machine {
     void set_uart_input(std::string_view bytes, int uart = 1);
 
   private:
-    // What an instruction does, one value per mnemonic (the row's slots give the form).
-    enum class Op : std::uint8_t {
-        undecoded,
-        unknown,
-        unsupported,
-        add,
-        addc,
-        sub,
-        subb,
-        subr,
-        subbr,
-        and_,
-        xor_,
-        ior,
-        sl,
-        lsr,
-        asr,
-        rlnc,
-        rrnc,
-        rlc,
-        rrc,
-        inc,
-        inc2,
-        dec,
-        dec2,
-        neg,
-        com,
-        clr,
-        setm,
-        cp0,
-        cp,
-        cpb,
-        cpseq,
-        cpsne,
-        cpsgt,
-        cpslt,
-        bset,
-        bclr,
-        btg,
-        btst,
-        btst_c,
-        btst_z,
-        btsts,
-        btsts_c,
-        btsts_z,
-        bsw_c,
-        bsw_z,
-        btss,
-        btsc,
-        mov,
-        mov_d,
-        push,
-        pop,
-        push_d,
-        pop_d,
-        push_s,
-        pop_s,
-        lnk,
-        ulnk,
-        exch,
-        swap,
-        daw,
-        se,
-        ze,
-        tblrdl,
-        tblrdh,
-        tblwtl,
-        tblwth,
-        mul,
-        mul_uu,
-        mul_us,
-        mul_su,
-        mul_ss,
-        div_sw,
-        div_sd,
-        div_uw,
-        div_ud,
-        ff1l,
-        ff1r,
-        fbcl,
-        bra,
-        rcall,
-        call,
-        goto_,
-        return_,
-        retfie,
-        retlw,
-        repeat,
-        nop,
-        clrwdt,
-        reset,
-        pwrsav,
-        disi,
-    };
+    // What an instruction does comes from its table row.
+    using Op = isa::Operation;
+    enum class Status : std::uint8_t { undecoded, unknown, unsupported, ready };
+    struct Exec;
+    using Handler = void (Machine::*)(const Exec&);
     // One decoded program word, ready to run.
     struct Exec {
-        Op op = Op::undecoded;
+        Status status = Status::undecoded;
+        Op op = Op::nop;
+        Handler handler = nullptr; // the semantics of op's group
         bool byte = false;
         bool end_loop = false; // a branch to itself, or back over nothing but NOP/CLRWDT
         std::uint8_t words = 1;
@@ -238,7 +151,9 @@ class Machine {
     }
     const Exec& exec_at(std::uint32_t pc);
     void decode_into(std::uint32_t pc, Exec& e);
-    void execute(const Exec& e);
+    // The semantics of a row's operation; nullptr for what is not simulated (the DSP engine).
+    static Handler handler_for(const isa::Instruction_form& form);
+    void execute(const Exec& e) { (this->*e.handler)(e); }
 
     // Data memory as the program sees it: traps, peripherals, the PSV window.
     std::uint16_t read16(std::uint16_t address);

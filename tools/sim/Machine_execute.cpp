@@ -4,8 +4,6 @@
 
 #include "tools/sim/Machine.h"
 
-#include <unordered_map>
-
 namespace sim {
 
 namespace {
@@ -23,43 +21,12 @@ std::uint16_t bit_if(bool condition, std::uint16_t bit) {
 } // namespace
 
 void Machine::decode_into(std::uint32_t pc, Exec& e) {
-    static const std::unordered_map<std::string_view, Op> ops = {
-        {"add", Op::add},         {"addc", Op::addc},      {"sub", Op::sub},
-        {"subb", Op::subb},       {"subr", Op::subr},      {"subbr", Op::subbr},
-        {"and", Op::and_},        {"xor", Op::xor_},       {"ior", Op::ior},
-        {"sl", Op::sl},           {"lsr", Op::lsr},        {"asr", Op::asr},
-        {"rlnc", Op::rlnc},       {"rrnc", Op::rrnc},      {"rlc", Op::rlc},
-        {"rrc", Op::rrc},         {"inc", Op::inc},        {"inc2", Op::inc2},
-        {"dec", Op::dec},         {"dec2", Op::dec2},      {"neg", Op::neg},
-        {"com", Op::com},         {"clr", Op::clr},        {"setm", Op::setm},
-        {"cp0", Op::cp0},         {"cp", Op::cp},          {"cpb", Op::cpb},
-        {"cpseq", Op::cpseq},     {"cpsne", Op::cpsne},    {"cpsgt", Op::cpsgt},
-        {"cpslt", Op::cpslt},     {"bset", Op::bset},      {"bclr", Op::bclr},
-        {"btg", Op::btg},         {"btst", Op::btst},      {"btst.c", Op::btst_c},
-        {"btst.z", Op::btst_z},   {"btsts", Op::btsts},    {"btsts.c", Op::btsts_c},
-        {"btsts.z", Op::btsts_z}, {"bsw.c", Op::bsw_c},    {"bsw.z", Op::bsw_z},
-        {"btss", Op::btss},       {"btsc", Op::btsc},      {"mov", Op::mov},
-        {"push", Op::push},       {"pop", Op::pop},        {"push.s", Op::push_s},
-        {"pop.s", Op::pop_s},     {"lnk", Op::lnk},        {"ulnk", Op::ulnk},
-        {"exch", Op::exch},       {"swap", Op::swap},      {"daw", Op::daw},
-        {"se", Op::se},           {"ze", Op::ze},          {"tblrdl", Op::tblrdl},
-        {"tblrdh", Op::tblrdh},   {"tblwtl", Op::tblwtl},  {"tblwth", Op::tblwth},
-        {"mul", Op::mul},         {"mul.uu", Op::mul_uu},  {"mul.us", Op::mul_us},
-        {"mul.su", Op::mul_su},   {"mul.ss", Op::mul_ss},  {"div.sw", Op::div_sw},
-        {"div.sd", Op::div_sd},   {"div.uw", Op::div_uw},  {"div.ud", Op::div_ud},
-        {"ff1l", Op::ff1l},       {"ff1r", Op::ff1r},      {"fbcl", Op::fbcl},
-        {"bra", Op::bra},         {"rcall", Op::rcall},    {"call", Op::call},
-        {"goto", Op::goto_},      {"return", Op::return_}, {"retfie", Op::retfie},
-        {"retlw", Op::retlw},     {"repeat", Op::repeat},  {"nop", Op::nop},
-        {"nopr", Op::nop},        {"clrwdt", Op::clrwdt},  {"reset", Op::reset},
-        {"pwrsav", Op::pwrsav},   {"disi", Op::disi},
-    };
     const std::uint32_t word = program_[pc / 2];
     const std::uint32_t next = pc / 2 + 1 < program_.size() ? program_[pc / 2 + 1] : 0;
     const Decoded d = decoder_.decode(word, next, pc);
     e = Exec{};
     if (d.form == nullptr) {
-        e.op = Op::unknown;
+        e.status = Status::unknown;
         return;
     }
     e.form = d.form;
@@ -68,17 +35,9 @@ void Machine::decode_into(std::uint32_t pc, Exec& e) {
     e.cycles = d.form->cycles;
     e.cycles_taken = d.form->cycles_taken;
     e.ops = d.operands;
-    // The DSP engine's rows (the accumulator branches aside) are not simulated.
-    const bool dsp_row = (d.form->families & isa::on_pic24f) == 0 && d.form->mnemonic != "bra";
-    const auto it = ops.find(d.form->mnemonic);
-    if (dsp_row || it == ops.end()) {
-        e.op = Op::unsupported;
-        return;
-    }
-    e.op = it->second;
-    if (e.op == Op::mov && (d.form->sizes & isa::size_d) != 0) e.op = Op::mov_d;
-    if (e.op == Op::push && (d.form->sizes & isa::size_d) != 0) e.op = Op::push_d;
-    if (e.op == Op::pop && (d.form->sizes & isa::size_d) != 0) e.op = Op::pop_d;
+    e.op = d.form->operation;
+    e.handler = handler_for(*d.form);
+    e.status = e.handler == nullptr ? Status::unsupported : Status::ready;
 }
 
 std::uint16_t Machine::fetch(const Decoded_operand& op, bool byte) {
@@ -711,8 +670,8 @@ void Machine::execute_misc(const Exec& e) {
     }
 }
 
-void Machine::execute(const Exec& e) {
-    switch (e.op) {
+Machine::Handler Machine::handler_for(const isa::Instruction_form& form) {
+    switch (form.operation) {
     case Op::add:
     case Op::addc:
     case Op::sub:
@@ -722,16 +681,12 @@ void Machine::execute(const Exec& e) {
     case Op::and_:
     case Op::xor_:
     case Op::ior:
-        execute_alu(e);
-        return;
+        return &Machine::execute_alu;
     case Op::sl:
     case Op::lsr:
     case Op::asr:
-        if (e.form->slot_count == 3) {
-            execute_shift(e);
-            return;
-        }
-        [[fallthrough]];
+        // Wb,Wns,Wnd and Wb,#lit4,Wnd shift by many bits; the other forms by one.
+        return form.slot_count == 3 ? &Machine::execute_shift : &Machine::execute_unary;
     case Op::rlnc:
     case Op::rrnc:
     case Op::rlc:
@@ -744,8 +699,7 @@ void Machine::execute(const Exec& e) {
     case Op::com:
     case Op::clr:
     case Op::setm:
-        execute_unary(e);
-        return;
+        return &Machine::execute_unary;
     case Op::cp0:
     case Op::cp:
     case Op::cpb:
@@ -753,8 +707,7 @@ void Machine::execute(const Exec& e) {
     case Op::cpsne:
     case Op::cpsgt:
     case Op::cpslt:
-        execute_compare(e);
-        return;
+        return &Machine::execute_compare;
     case Op::bset:
     case Op::bclr:
     case Op::btg:
@@ -768,8 +721,7 @@ void Machine::execute(const Exec& e) {
     case Op::bsw_z:
     case Op::btss:
     case Op::btsc:
-        execute_bits(e);
-        return;
+        return &Machine::execute_bits;
     case Op::mov:
     case Op::mov_d:
     case Op::exch:
@@ -781,8 +733,7 @@ void Machine::execute(const Exec& e) {
     case Op::tblrdh:
     case Op::tblwtl:
     case Op::tblwth:
-        execute_move(e);
-        return;
+        return &Machine::execute_move;
     case Op::push:
     case Op::pop:
     case Op::push_d:
@@ -791,8 +742,7 @@ void Machine::execute(const Exec& e) {
     case Op::pop_s:
     case Op::lnk:
     case Op::ulnk:
-        execute_stack(e);
-        return;
+        return &Machine::execute_stack;
     case Op::mul:
     case Op::mul_uu:
     case Op::mul_us:
@@ -805,9 +755,9 @@ void Machine::execute(const Exec& e) {
     case Op::ff1l:
     case Op::ff1r:
     case Op::fbcl:
-        execute_multiply_divide(e);
-        return;
+        return &Machine::execute_multiply_divide;
     case Op::bra:
+        // The dsPIC33F's accumulator branches test status bits like any other.
     case Op::rcall:
     case Op::call:
     case Op::goto_:
@@ -815,11 +765,34 @@ void Machine::execute(const Exec& e) {
     case Op::retfie:
     case Op::retlw:
     case Op::repeat:
-        execute_flow(e);
-        return;
-    default:
-        execute_misc(e);
+        return &Machine::execute_flow;
+    case Op::nop:
+    case Op::clrwdt:
+    case Op::reset:
+    case Op::pwrsav:
+    case Op::disi:
+        return &Machine::execute_misc;
+    case Op::add_acc:
+    case Op::sub_acc:
+    case Op::neg_acc:
+    case Op::add_to_acc:
+    case Op::clr_acc:
+    case Op::lac:
+    case Op::sac:
+    case Op::sac_r:
+    case Op::sftac:
+    case Op::mac:
+    case Op::mpy:
+    case Op::mpy_n:
+    case Op::msc:
+    case Op::movsac:
+    case Op::ed:
+    case Op::edac:
+    case Op::do_loop:
+    case Op::divf:
+    case Op::e_cores:
+        return nullptr;
     }
+    return nullptr;
 }
-
 } // namespace sim
