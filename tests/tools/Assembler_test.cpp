@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -498,14 +499,86 @@ TEST(Assembler, ConditionNamesWinOverSymbolsOfTheSameName) {
     EXPECT_EQ(words[2], branch(bra_c, 0));
 }
 
-TEST(Assembler, BranchToAnAbsoluteAddressNeedsAnAbsoluteSection) {
-    EXPECT_EQ(error_lines(assemble_lines({" nop", " bra 0x100"})),
-              (std::vector<std::string>{
-                  "a.s:2: Error: branch to an absolute address from a relocatable section"}));
-    const coff::Assembly a =
-        assemble_lines({" .section boot, code, address(0x100)", " nop", " bra 0x100"});
+TEST(Assembler, BranchToAnAbsoluteAddressIsLeftToTheLinker) {
+    const coff::Assembly a = assemble_lines(
+        {
+            " .text",          // 1
+            " nop",            // 2: 0x00
+            " bra 0x300",      // 3: 0x02
+            " rcall 0x300",    // 4: 0x04
+            " bra z, 0x300",   // 5: 0x06
+            " do #3, 0x300",   // 6: 0x08
+            " do w1, 0x20001", // 7: 0x0c: out of range and odd counted from the offset
+            " bra 1f",         // 8: 0x10: its own section's label stays here
+            " nop",            // 9
+            "1: call 0x300",   // 10: 0x14: a whole address needs no relocation
+        },
+        isa::Family::dspic33f);
     ASSERT_TRUE(a.ok()) << error_lines(a)[0];
-    EXPECT_EQ(program_words(section_named(a, "boot")), (Words{nop, branch(bra, -2)}));
+    // Every displacement field is zero: only the linker knows where the branch stands.
+    EXPECT_EQ(text_words(a), (Words{nop, branch(bra, 0), branch(0x07, 0), branch(bra_z, 0),
+                                    0x080003, 0, 0x088001, 0, branch(bra, 1), nop, 0x020300, 0}));
+    const coff::Section& text = section_named(a, ".text");
+    using F = isa::Field_kind;
+    const struct {
+        F type;
+        std::uint32_t offset;
+        std::int32_t addend;
+        std::uint32_t line;
+    } expected[] = {{F::branch16, 0x02, 0x300, 3},
+                    {F::branch16, 0x04, 0x300, 4},
+                    {F::branch16, 0x06, 0x300, 5},
+                    {F::do16, 0x08, 0x300, 6},
+                    {F::do16, 0x0c, 0x20001, 7}};
+    ASSERT_EQ(text.relocations.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const coff::Relocation& r = text.relocations[i];
+        EXPECT_EQ(r.type, static_cast<std::uint8_t>(expected[i].type)) << i;
+        EXPECT_EQ(r.op, coff::Relocation_operator::none) << i;
+        EXPECT_EQ(r.offset, expected[i].offset) << i;
+        EXPECT_EQ(r.addend, expected[i].addend) << i;
+        EXPECT_EQ(r.line, expected[i].line) << i;
+        ASSERT_LT(r.symbol, a.object.symbols.size());
+        const coff::Symbol& s = a.object.symbols[r.symbol];
+        EXPECT_EQ(s.name, "*ABS*") << i;
+        EXPECT_EQ(s.kind, coff::Symbol_kind::absolute) << i;
+        EXPECT_EQ(s.value, 0u) << i;
+        EXPECT_FALSE(s.global) << i;
+    }
+    // One such symbol, and none in an object whose relocations all name symbols.
+    EXPECT_EQ(std::count_if(a.object.symbols.begin(), a.object.symbols.end(),
+                            [](const coff::Symbol& s) { return s.name == "*ABS*"; }),
+              1);
+    EXPECT_EQ(object_symbol(assemble_lines(
+                                {" call ext", " bra other", " .section other, code", "other: nop"}),
+                            "*ABS*"),
+              nullptr);
+
+    // In an absolute section the branch is resolved here.
+    const coff::Assembly fixed =
+        assemble_lines({" .section boot, code, address(0x100)", " nop", " bra 0x100"});
+    ASSERT_TRUE(fixed.ok()) << error_lines(fixed)[0];
+    EXPECT_EQ(program_words(section_named(fixed, "boot")), (Words{nop, branch(bra, -2)}));
+    EXPECT_TRUE(section_named(fixed, "boot").relocations.empty());
+    EXPECT_EQ(object_symbol(fixed, "*ABS*"), nullptr);
+}
+
+TEST(Assembler, BranchToAnAbsoluteAddressKeepsTheInstructionsOwnErrors) {
+    const struct {
+        const char* line;
+        isa::Family family;
+        const char* error;
+    } cases[] = {
+        {" do #3, 0x300", isa::Family::pic24f,
+         "a.s:1: Error: instruction not available on this device"},
+        {" do #20000, 0x300", isa::Family::dspic33f,
+         "a.s:1: Error: literal out of range: 20000 (allowed 0 to 16383)"},
+        {" bra nz, 0x300, 2", isa::Family::pic24f, "a.s:1: Error: invalid operands for bra"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(error_lines(assemble_lines({c.line}, c.family)),
+                  std::vector<std::string>{c.error})
+            << c.line;
 }
 
 } // namespace

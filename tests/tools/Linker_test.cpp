@@ -187,6 +187,36 @@ TEST(Linker, RelocationsAcrossSectionsGetTheFinalAddresses) {
     EXPECT_EQ(word_at(r.image, 0x212), cell);
 }
 
+// A branch's displacement field: the words from `from` (the address after the BRA or RCALL,
+// after both words of a DO) to the target, as 16-bit two's complement.
+std::uint32_t displacement(std::uint32_t target, std::uint32_t from) {
+    return static_cast<std::uint32_t>((static_cast<std::int64_t>(target) - from) / 2) & 0xFFFF;
+}
+
+TEST(Linker, BranchesToAnAbsoluteAddressCountFromWhereTheyArePlaced) {
+    const coff::Link_result r = link_lines({" .text", "__reset:", " nop",
+                                            " bra 0x300",    // 0x202
+                                            " rcall 0x300",  // 0x204
+                                            " bra z, 0x300", // 0x206
+                                            " do #3, 0x300", // 0x208
+                                            " do w1, 0x100", // 0x20c
+                                            " bra 0x100"},   // 0x210
+                                           "33FJ128GP802", isa::Family::dspic33f);
+    ASSERT_TRUE(r.ok()) << ::testing::PrintToString(r.errors);
+    ASSERT_EQ(address_of(r.image, "__reset"), 0x200u);
+    EXPECT_EQ(word_at(r.image, 0x202), 0x370000u | displacement(0x300, 0x204));
+    EXPECT_EQ(word_at(r.image, 0x204), 0x070000u | displacement(0x300, 0x206));
+    EXPECT_EQ(word_at(r.image, 0x206), 0x320000u | displacement(0x300, 0x208));
+    EXPECT_EQ(word_at(r.image, 0x208), 0x080003u);
+    EXPECT_EQ(word_at(r.image, 0x20A), displacement(0x300, 0x20C));
+    EXPECT_EQ(word_at(r.image, 0x20C), 0x088001u);
+    EXPECT_EQ(word_at(r.image, 0x20E), 0xFF78u); // back 0x88 words
+    EXPECT_EQ(word_at(r.image, 0x210), 0x37FF77u);
+    // The relocations' symbol belongs to the assembler, not to the program.
+    for (const std::string& line : r.map) EXPECT_EQ(line.find("*ABS*"), std::string::npos) << line;
+    for (const coff::Symbol& s : r.image.symbols) EXPECT_NE(s.name, "*ABS*");
+}
+
 TEST(Linker, ErrorsNameTheSourceLine) {
     {
         const coff::Link_result r = link_lines({" .text", "__reset:", " nop", " call foo"});
@@ -208,6 +238,18 @@ TEST(Linker, ErrorsNameTheSourceLine) {
     {
         const coff::Link_result r = link_lines({" .text", " nop"});
         EXPECT_EQ(r.errors, Lines{"coff-ld: undefined reference to `__reset'"});
+    }
+    {
+        // In reach counted from the section's start, out of it where the section stands.
+        const coff::Link_result r =
+            link_lines({" .text", "__reset:", " .space 0x10200", " bra 0x300"}, "33FJ128GP802",
+                       isa::Family::dspic33f);
+        EXPECT_EQ(r.errors, Lines{"a.s:4: branch target out of range: -32897 words (allowed "
+                                  "-32768 to 32767)"});
+    }
+    {
+        const coff::Link_result r = link_lines({" .text", "__reset:", " rcall 0x301"});
+        EXPECT_EQ(r.errors, Lines{"a.s:3: branch target at an odd address: 769"});
     }
     {
         const coff::Link_result r =

@@ -569,28 +569,10 @@ class Assembler final : public Expression_context {
         const Section_state& s = section();
         const std::uint32_t address = (s.absolute ? s.address : 0) + offset;
         isa::Encoding encoding = isa::encode(mnemonic, list.operands, options_.family, address);
+        if (!s.absolute) defer_constant_branch_targets(mnemonic, list.operands, address, encoding);
         if (!encoding.ok()) {
             error(encoding.error);
             return 0;
-        }
-        // A branch counts words from its own address, which is only known here in an
-        // absolute section: an absolute target elsewhere would come out wrong.
-        if (!s.absolute && encoding.form != nullptr) {
-            for (const isa::Field& field : encoding.form->encoding_fields()) {
-                const bool branch =
-                    field.kind == isa::Field_kind::branch16 || field.kind == isa::Field_kind::do16;
-                // The encoder drops the empty operand of "Swap.b,W0" before counting.
-                const std::size_t skipped =
-                    list.operands.size() > 1 &&
-                            list.operands.front().kind == isa::Operand_kind::empty
-                        ? 1
-                        : 0;
-                const std::size_t index = field.operand + skipped;
-                if (branch && index < list.operands.size() && list.operands[index].value.known) {
-                    error("branch to an absolute address from a relocatable section");
-                    return encoding.word_count;
-                }
-            }
         }
         for (const isa::Fixup& fixup : encoding.fixups) {
             if (fixup.tag < 0 || static_cast<std::size_t>(fixup.tag) >= pending_.size()) continue;
@@ -617,6 +599,40 @@ class Assembler final : public Expression_context {
         }
         words = encoding.words;
         return encoding.word_count;
+    }
+
+    // A branch counts words from its own address, which a relocatable section only learns
+    // from the linker: a constant target goes to it as a relocation against *ABS*, the field
+    // left zero. The encoder counted from the section offset, so its range checks there
+    // mean nothing; when they failed, the row is found with every constant left open.
+    void defer_constant_branch_targets(std::string_view mnemonic,
+                                       std::vector<isa::Operand> operands, std::uint32_t address,
+                                       isa::Encoding& encoding) {
+        const isa::Instruction_form* form = encoding.form;
+        if (!encoding.ok()) {
+            std::vector<isa::Operand> open = operands;
+            for (isa::Operand& op : open)
+                if (op.value.known) op.value = isa::Expression_value{};
+            form = isa::encode(mnemonic, open, options_.family, address).form;
+        }
+        if (form == nullptr) return;
+        // The encoder drops the empty operand of "Swap.b,W0" before counting.
+        const std::size_t skipped =
+            operands.size() > 1 && operands.front().kind == isa::Operand_kind::empty ? 1 : 0;
+        bool deferred = false;
+        for (const isa::Field& field : form->encoding_fields()) {
+            if (field.kind != isa::Field_kind::branch16 && field.kind != isa::Field_kind::do16)
+                continue;
+            const std::size_t index = field.operand + skipped;
+            if (index >= operands.size() || !operands[index].value.known) continue;
+            Value target;
+            target.number = operands[index].value.value;
+            operands[index].value = isa::Expression_value{};
+            operands[index].value.tag = static_cast<int>(pending_.size());
+            pending_.push_back(target);
+            deferred = true;
+        }
+        if (deferred) encoding = isa::encode(mnemonic, operands, options_.family, address);
     }
 
     // ---- data ----
@@ -1612,6 +1628,7 @@ class Assembler final : public Expression_context {
             s.object_index = static_cast<int>(object.symbols.size());
             object.symbols.push_back(std::move(sym));
         }
+        int abs_symbol = -1;
         for (std::size_t i = 0; i < sections_.size(); ++i) {
             for (const auto& p : sections_[i].relocations) {
                 Relocation r;
@@ -1622,6 +1639,9 @@ class Assembler final : public Expression_context {
                 r.addend = static_cast<std::int32_t>(p.target.number);
                 if (p.target.kind == Value::Kind::section_relative) {
                     r.symbol = static_cast<std::uint32_t>(p.target.section);
+                } else if (p.target.kind == Value::Kind::absolute) {
+                    if (abs_symbol < 0) abs_symbol = add_abs_symbol(object);
+                    r.symbol = static_cast<std::uint32_t>(abs_symbol);
                 } else {
                     r.symbol = static_cast<std::uint32_t>(
                         symbols_[static_cast<std::size_t>(p.target.symbol)].object_index);
@@ -1629,6 +1649,14 @@ class Assembler final : public Expression_context {
                 object.sections[i].relocations.push_back(r);
             }
         }
+    }
+
+    static int add_abs_symbol(Object& object) {
+        Symbol sym;
+        sym.name = std::string(abs_symbol_name);
+        sym.kind = Symbol_kind::absolute;
+        object.symbols.push_back(std::move(sym));
+        return static_cast<int>(object.symbols.size() - 1);
     }
 };
 

@@ -666,7 +666,7 @@ class Linker {
             for (std::size_t i = 0; i < symbols_.size(); ++i) {
                 const Symbol& s = symbols_[i];
                 if ((s.kind != Symbol_kind::defined && s.kind != Symbol_kind::absolute) ||
-                    s.global != (pass == 0))
+                    s.global != (pass == 0) || is_abs_symbol(s))
                     continue;
                 address_of_name_.try_emplace(lower(s.name), symbol_address_[i]);
             }
@@ -875,7 +875,9 @@ class Linker {
         }
         for (std::size_t i = 0; i < symbols_.size(); ++i) {
             Symbol s = symbols_[i];
-            if (s.kind == Symbol_kind::section || s.kind == Symbol_kind::undefined) continue;
+            if (s.kind == Symbol_kind::section || s.kind == Symbol_kind::undefined ||
+                is_abs_symbol(s))
+                continue;
             s.value = symbol_address_[i];
             image.symbols.push_back(s);
         }
@@ -931,7 +933,8 @@ class Linker {
         std::vector<std::pair<std::uint32_t, std::string>> named;
         for (std::size_t i = 0; i < symbols_.size() && i < symbol_address_.size(); ++i) {
             const Symbol& s = symbols_[i];
-            if (s.kind == Symbol_kind::defined || s.kind == Symbol_kind::absolute)
+            if ((s.kind == Symbol_kind::defined || s.kind == Symbol_kind::absolute) &&
+                !is_abs_symbol(s))
                 named.emplace_back(symbol_address_[i], s.name);
         }
         for (const Script_symbol& s : script_.symbols) named.emplace_back(s.value, s.name);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace coff {
@@ -72,6 +73,15 @@ struct Symbol {
     std::uint32_t value = 0;
     std::uint32_t line = 0; // where it was defined (or first referenced)
 };
+
+// A relocation to a constant address (a branch to 0x300 from a relocatable section) names
+// this local absolute symbol of value 0, the address being the addend. The assembler adds
+// it only when some relocation needs it; it is not a user symbol, so the linker keeps it
+// out of the map and the image.
+inline constexpr std::string_view abs_symbol_name = "*ABS*";
+inline bool is_abs_symbol(const Symbol& s) {
+    return s.kind == Symbol_kind::absolute && !s.global && s.name == abs_symbol_name;
+}
 
 // A COFF debug record: .def name ... .endef with the values given inside.
 struct Debug_record {
