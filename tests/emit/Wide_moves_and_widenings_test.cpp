@@ -403,7 +403,7 @@ TEST(CodeMemoryReads, LabelsAndPsvTables) {
           "Clr.w QVHHHH", "Clr.w QVHHHHHH"}},
         {"bit",
          [] { move_label_to_bit("TBL", "B1", 2); },
-         {"Mov.b #(TBL & 255),W0", "Bset.b B1,#2", "Btss.w W0,#0", "Bclr.b B1,#2"}},
+         {"Mov.w #tbloffset(TBL),W0", "Bset.b B1,#2", "Btss.w W0,#0", "Bclr.b B1,#2"}},
         {"psv word register",
          [] { move_label_to_word("PTAB", "WREG4"); },
          {"Mov.w #psvpage(PTAB),W0", "Mov.w W0,PSVPAG", "Mov.w #psvoffset(PTAB),W4"}},
