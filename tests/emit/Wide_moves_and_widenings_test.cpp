@@ -36,7 +36,9 @@ TEST(RegisterLoads, ExtensionsAndByteLoads) {
     check_emissions({
         {"ze registers", [] { emit_ze_reg("WREG1", "WREG2"); }, {"Ze W1,W2"}},
         {"se indirect", [] { emit_se_reg("[W1]", "WREG2"); }, {"Se [W1],W2"}},
-        {"ze to indirect", [] { emit_ze_reg("WREG1", "[W2++]"); }, {"Ze W1,[W2++]"}},
+        {"ze to indirect through W0",
+         [] { emit_ze_reg("WREG1", "[W2++]"); },
+         {"Ze W1,W0", "Mov.w W0,[W2++]"}},
         {"RAM byte into W3",
          [] { load_byte_to_wreg_ze("B1", "WREG3"); },
          {"Mov.w #B1,W3", "Mov.b [W3],W3", "Ze W3,W3"}},
