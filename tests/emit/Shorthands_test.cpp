@@ -2,11 +2,15 @@
 #include "compiler/shell/Compile_state.h"
 #include "compiler/statements/Declare_settings.h"
 #include "support/Emission_fixture.h"
+#include "support/Symbol_fixture.h"
 
 #include <gtest/gtest.h>
 
 TEST(Shorthands, ByteOperationsAndFlags) {
     emission_symbols();
+    current_pass = 1;
+    add_test_constant("LBL", "300");
+    current_pass = 4;
     check_emissions({
         {"add to W0", [] { emit_byte_add("B1", 0); }, {"Add.b B1,WREG"}},
         {"add to file", [] { emit_byte_add("B1", 1); }, {"Add.b B1"}},
@@ -97,4 +101,5 @@ TEST(Shorthands, WatchdogSettingChoosesClrwdt) {
     EXPECT_EQ(emitted(emit_clrwdt_or_nop), program({"Nop"}));
     watchdog = 1;
     EXPECT_EQ(emitted(emit_clrwdt_or_nop), program({"Clrwdt"}));
+    expect_assembled("watchdog", program({"Nop", "Clrwdt"}));
 }

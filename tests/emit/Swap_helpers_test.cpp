@@ -190,6 +190,7 @@ struct Exchange_case {
 void check_exchanges(const std::vector<Exchange_case>& cases) {
     for (const Exchange_case& c : cases) {
         const std::vector<std::string> lines = emitted(c.call);
+        expect_assembled(c.name, lines);
         std::string listing;
         for (const std::string& line : lines) listing += line + "\n";
         Machine machine;
@@ -480,6 +481,7 @@ TEST(SwapHelpers, MixedOrdersForwardToTheOtherOrder) {
         const std::vector<std::string> lines = emitted(p.call);
         EXPECT_FALSE(lines.empty()) << p.name;
         EXPECT_EQ(lines, emitted(p.same_as)) << p.name;
+        expect_assembled(p.name, lines);
         EXPECT_TRUE(silent_before_pass_4(p.call)) << p.name;
     }
 }
