@@ -126,7 +126,9 @@ void move_label_to_bit(const std::string& label, const std::string& var, std::ui
         return;
     }
     mark_referenced(label);
-    emit_w0_mov_byte_literal("(" + label + " & 255)");
+    // Bit 0 of the address, from its table offset as the byte move reads it: the assembler
+    // masks absolute values only, and a label's address is relocatable.
+    emit_instruction("Mov.w #tbloffset(" + label + "),W0");
     move_byte_to_bit("WREG0", var, bit);
 }
 

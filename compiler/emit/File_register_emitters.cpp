@@ -7,7 +7,7 @@
 namespace {
 
 // What a size other than byte or word writes.
-enum class Other_size { word_form, nothing, mov_d };
+enum class Other_size { word_form, nothing, two_words };
 
 // One emitter: its stored mnemonic, the pointer register of its far form and the far lines,
 // where '@' stands for the size suffix.
@@ -16,6 +16,7 @@ struct File_register_form {
     char pointer; // '0' or '1'
     const char* far_lines[2];
     Other_size other_size = Other_size::word_form;
+    bool register_form = false; // has a one-operand W register form ("Clr W0") as well
 };
 
 const File_register_form add_f{"Add", '1', {"Add@ W0,[W1],[W1]"}};
@@ -35,11 +36,11 @@ const File_register_form rlc_f{"Rlc", '0', {"Rlc@ [W0],[W0]"}};
 const File_register_form rrc_f{"Rrc", '0', {"Rrc@ [W0],[W0]"}};
 const File_register_form asr_f{"Asr", '0', {"Asr@ [W0],[W0]"}};
 const File_register_form lsr_f{"Lsr", '0', {"Lsr@ [W0],[W0]"}};
-const File_register_form clr_f{"Clr", '0', {"Clr@ [W0]"}};
-const File_register_form setm_f{"Setm", '0', {"Setm@ [W0]"}};
+const File_register_form clr_f{"Clr", '0', {"Clr@ [W0]"}, Other_size::word_form, true};
+const File_register_form setm_f{"Setm", '0', {"Setm@ [W0]"}, Other_size::word_form, true};
 const File_register_form cp0_f{"Cp0", '0', {"Cp0@ [W0]"}, Other_size::nothing};
 const File_register_form cp_f{"Cp", '1', {"Mov@ [W1],W1", "Cp@ WREG1"}, Other_size::nothing};
-const File_register_form mov_f{"Mov", '0', {"Mov@ [W0],[W0]"}, Other_size::mov_d};
+const File_register_form mov_f{"Mov", '0', {"Mov@ [W0],[W0]"}, Other_size::two_words};
 
 const File_register_form add_to_wreg{"Add", '1', {"Add@ W0,[W1],W0"}};
 const File_register_form addc_to_wreg{"Addc", '1', {"Addc@ W0,[W1],W0"}};
@@ -76,14 +77,35 @@ void load_pointer(const std::string& operand, char pointer) {
     emit_instruction("Mov.w #" + operand + ",W" + pointer);
 }
 
+// In the file register position a W register is named by its address, "WREG<n>": "W<n>"
+// there would be read as the register form, which most of these instructions have only with
+// a second operand.
+std::string file_register_name(const std::string& f) {
+    return !f.empty() && get_w_register_name(f) == f ? "WREG" + f.substr(1) : f;
+}
+
+constexpr std::int32_t indirect = -1;
+
+// What the Ws and Wd positions of a move take: a W register or an indirect form.
+bool is_register_operand(std::int32_t address) {
+    return address == indirect || (static_cast<std::uint32_t>(address) <= 30 && address % 2 == 0);
+}
+
+// A W register by its register name, whatever name it was given by ("WREG", "WREG3").
+std::string register_operand(const std::string& operand, std::int32_t address) {
+    return address == indirect ? operand : "W" + std::to_string(address / 2);
+}
+
 // The shared body of the _f and _f_to_wreg emitters; dest empty for an _f emitter.
 void emit_file_register(const File_register_form& form, std::uint8_t size, const std::string& f,
                         const std::string& dest) {
     if (current_pass != 4) return;
     if (size != size_byte && size != size_word) {
         if (form.other_size == Other_size::nothing) return;
-        if (form.other_size == Other_size::mov_d) {
-            emit_instruction(std::string("Mov.d ") + f);
+        if (form.other_size == Other_size::two_words) {
+            // MOV.D has no file register form: the double word moves in place word by word.
+            emit_file_register(form, size_word, f, dest);
+            emit_file_register(form, size_word, f + "HH", dest);
             return;
         }
     }
@@ -94,7 +116,8 @@ void emit_file_register(const File_register_form& form, std::uint8_t size, const
             if (line) emit_instruction(with_suffix(line, suffix));
         return;
     }
-    emit_instruction(std::string(form.mnemonic) + suffix + " " + f +
+    const std::string operand = form.register_form ? f : file_register_name(f);
+    emit_instruction(std::string(form.mnemonic) + suffix + " " + operand +
                      (dest.empty() ? "" : "," + dest));
 }
 
@@ -177,7 +200,7 @@ void emit_mul_f(std::uint8_t size, const std::string& f) {
     if (current_pass != 4 || (size != size_byte && size != size_word)) return;
     const bool far = is_far_address(get_operand_address(f));
     if (!far) {
-        emit_instruction(std::string("Mul") + suffix_of(size) + " " + f);
+        emit_instruction(std::string("Mul") + suffix_of(size) + " " + file_register_name(f));
     } else if (size == size_word) {
         load_pointer(f, '1');
         emit_instruction("Mul.uu W0,[W1],W2");
@@ -271,27 +294,27 @@ void emit_xor_3op(std::uint8_t size, const std::string& a, const std::string& b,
 
 void emit_mov(std::uint8_t size, const std::string& src, const std::string& dst) {
     if (current_pass != 4) return;
-    const std::int32_t s = get_operand_address(src);
-    const std::int32_t d = get_operand_address(dst);
     if (size != size_byte && size != size_word) {
         emit_instruction("Mov.d " + src + "," + dst);
+        return;
+    }
+    const std::int32_t s = get_operand_address(src);
+    const std::int32_t d = get_operand_address(dst);
+    if (!is_register_operand(s) && !is_register_operand(d)) {
+        // No move takes a file register on both sides, nor one through a pointer: W0 between.
+        const std::string w0 = size == size_byte ? "WREG" : "W0";
+        emit_mov(size, src, w0);
+        emit_mov(size, w0, dst);
         return;
     }
     const std::string m = std::string("Mov") + suffix_of(size) + " ";
     if (is_far_address(s)) {
         load_pointer(src, '0');
-        emit_instruction(m + "[W0]," + (dst == "WREG" ? std::string("W0") : dst));
+        emit_instruction(m + "[W0]," + register_operand(dst, d));
     } else if (is_far_address(d)) {
-        if (src == "WREG") {
-            load_pointer(dst, '1');
-            emit_instruction(m + "W0,[W1]");
-        } else if (s == 2) {
-            load_pointer(dst, '0');
-            emit_instruction(m + src + ",[W0]");
-        } else {
-            load_pointer(dst, '1');
-            emit_instruction(m + src + ",[W1]");
-        }
+        const char pointer = s == 2 ? '0' : '1';
+        load_pointer(dst, pointer);
+        emit_instruction(m + register_operand(src, s) + ",[W" + pointer + "]");
     } else {
         emit_instruction(m + src + "," + dst);
     }

@@ -32,6 +32,7 @@ void emit_clr_f(std::uint8_t size, const std::string& f);
 void emit_setm_f(std::uint8_t size, const std::string& f);
 void emit_cp0_f(std::uint8_t size, const std::string& f);
 void emit_cp_f(std::uint8_t size, const std::string& f);
+// Any other size moves the double word at f in place, its two words in turn.
 void emit_mov_f(std::uint8_t size, const std::string& f);
 void emit_mul_f(std::uint8_t size, const std::string& f);
 
@@ -70,5 +71,6 @@ void emit_ior_3op(std::uint8_t size, const std::string& a, const std::string& b,
 void emit_xor_3op(std::uint8_t size, const std::string& a, const std::string& b,
                   const std::string& c);
 
-// Mov.<s> src,dst with the far forms of either side.
+// Mov.<s> src,dst with the far forms of either side; two file registers (near or far) go
+// through W0. Any other size is Mov.d of two register operands.
 void emit_mov(std::uint8_t size, const std::string& src, const std::string& dst);

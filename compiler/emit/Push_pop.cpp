@@ -6,7 +6,9 @@
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/expr/Part_names.h"
 #include "compiler/shell/Compile_state.h"
+#include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "platform/Letter_case.h"
 
 namespace {
 
@@ -133,6 +135,12 @@ void emit_push_dword_constant(const std::string& k) {
         const std::uint64_t v = constant_text_value(k, true);
         emit_instruction("Mov.w #" + std::to_string(v & 0xFFFF) + ",W0");
         emit_instruction("Mov.w #" + std::to_string((v >> 16) & 0xFFFF) + ",W1");
+    } else if (label_exists(k)) {
+        // The assembler masks and shifts absolute values only, and a label's address is
+        // relocatable: its halves come from the table operators.
+        mark_label_referenced(to_upper_ascii(k), 1);
+        emit_instruction("Mov.w #tbloffset(" + k + "),W0");
+        emit_instruction("Mov.w #tblpage(" + k + "),W1");
     } else {
         emit_instruction("Mov.w #((" + k + ") & 0xFFFF),W0");
         emit_instruction("Mov.w #(((" + k + ") >> 16) & 0xFFFF),W1");

@@ -18,8 +18,13 @@ void extension(const char* mnemonic, const std::string& src, const std::string& 
     const std::int32_t s = get_operand_address(src);
     const std::int32_t d = get_operand_address(dst);
     const std::string from = s == indirect ? src : w_register_at(s);
-    const std::string to = d == indirect ? dst : w_register_at(d);
-    emit_instruction(std::string(mnemonic) + " " + from + "," + to);
+    if (d == indirect) {
+        // ZE and SE write a W register only: the word reaches memory through W0.
+        emit_instruction(std::string(mnemonic) + " " + from + ",W0");
+        emit_instruction("Mov.w W0," + dst);
+        return;
+    }
+    emit_instruction(std::string(mnemonic) + " " + from + "," + w_register_at(d));
 }
 
 void load_byte_to_wreg(const char* mnemonic, const std::string& src, const std::string& wreg) {

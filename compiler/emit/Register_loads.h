@@ -4,6 +4,7 @@
 
 #include <string>
 
+// An indirect destination takes the extended word through W0.
 void emit_ze_reg(const std::string& src, const std::string& dst);
 void emit_se_reg(const std::string& src, const std::string& dst);
 // W0 is left alone unless wreg is W0.

@@ -9,6 +9,7 @@
 #include "compiler/shell/Compile_state.h"
 #include "compiler/statements/Declare_settings.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "platform/Letter_case.h"
 
 #include <cstdlib>
 
@@ -141,7 +142,12 @@ void emit_w0_add_literal(const std::string& k) {
 }
 
 void emit_w0_mov_byte_literal(const std::string& k) {
-    if (current_pass == 4) emit_instruction("Mov.b #" + k + ",W0");
+    if (current_pass != 4) return;
+    // A number beyond the 8-bit literal is its low byte; any other text goes as written.
+    char* end = nullptr;
+    const long long value = std::strtoll(k.c_str(), &end, 10);
+    const bool number = !k.empty() && *end == '\0';
+    emit_instruction("Mov.b #" + (number ? std::to_string(value & 0xFF) : k) + ",W0");
 }
 
 void emit_byte_mov_from_wreg(const std::string& var) {
@@ -151,7 +157,7 @@ void emit_byte_mov_from_wreg(const std::string& var) {
 
 void emit_byte_mov(const std::string& var, std::uint8_t to_file) {
     if (current_pass != 4) return;
-    if (var == "WREG" || var == "W0") return;
+    if (equal_ascii_nocase(var, "WREG") || equal_ascii_nocase(var, "W0")) return;
     if (to_file != 0)
         emit_mov_f(size_byte, var);
     else

@@ -2,6 +2,7 @@
 #include "compiler/emit/Push_pop.h"
 #include "compiler/shell/Compile_state.h"
 #include "compiler/statements/Declare_settings.h"
+#include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "support/Emission_fixture.h"
 #include "support/Symbol_fixture.h"
@@ -61,6 +62,10 @@ TEST(CallsAndGotos, FixedFormsWithTheOptimiserOff) {
 
 TEST(PushPop, ByOperandForm) {
     emission_symbols();
+    current_pass = 1;
+    add_label_record("START", "Start", 0, 0, 0, 0);
+    add_test_constant("BIG", "70000");
+    current_pass = 4;
     check_emissions({
         {"push W0", [] { emit_push_w0(); }, {"Push.w W0"}},
         {"push word", [] { emit_push_word("WV"); }, {"Push WV"}},
@@ -100,9 +105,13 @@ TEST(PushPop, ByOperandForm) {
         {"push dword constant",
          [] { emit_push_dword_constant("70000"); },
          {"Mov.w #4464,W0", "Mov.w #1,W1", "Push.d W0"}},
+        // A label's address is relocatable: no mask or shift of it, but the table operators.
         {"push dword constant label",
          [] { emit_push_dword_constant("Start"); },
-         {"Mov.w #((Start) & 0xFFFF),W0", "Mov.w #(((Start) >> 16) & 0xFFFF),W1", "Push.d W0"}},
+         {"Mov.w #tbloffset(Start),W0", "Mov.w #tblpage(Start),W1", "Push.d W0"}},
+        {"push dword constant name",
+         [] { emit_push_dword_constant("BIG"); },
+         {"Mov.w #((BIG) & 0xFFFF),W0", "Mov.w #(((BIG) >> 16) & 0xFFFF),W1", "Push.d W0"}},
         {"pop byte into W register", [] { emit_pop_byte("WREG2"); }, {"Pop.w W2"}},
         {"pop byte into RAM", [] { emit_pop_byte("B1"); }, {"Pop.w W0", "Mov.b WREG,B1"}},
         {"pop byte into a register's high byte",
@@ -116,4 +125,5 @@ TEST(PushPop, ByOperandForm) {
          [] { emit_pop_bit("B1", 3); },
          {"Pop.w W0", "Bset.b B1,#3", "Btss.w W0,#0", "Bclr.b B1,#3"}},
     });
+    EXPECT_EQ(label_table[0].referenced, 1);
 }

@@ -1,6 +1,7 @@
 #include "compiler/emit/Branches.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/shell/Compile_state.h"
+#include "compiler/shell/Device_file.h"
 #include "support/Emission_fixture.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,8 @@ TEST(OutputPrimitives, CharacterConstantsKeepTheirCharacter) {
 
 TEST(Branches, EveryConditionCode) {
     emission_symbols();
+    // OA, OB, SA and SB are conditions of the DSP parts only.
+    device_name = "33FJ128GP802";
     struct Case {
         std::uint8_t code;
         const char* text;
@@ -56,10 +59,12 @@ TEST(Branches, EveryConditionCode) {
                           {17, "NC"},  {18, "GE"},  {19, "GEU"}, {20, "GT"},  {21, "GTU"},
                           {22, "LE"},  {23, "LEU"}, {24, "LT"},  {25, "LTU"}, {26, "NN"},
                           {27, "NOV"}, {28, "OA"},  {29, "OB"},  {30, "SA"},  {31, "SB"}};
-    for (const Case& c : cases)
-        EXPECT_EQ(emitted([&] { emit_bra_cond(c.code, "_lbl__7"); }),
-                  program({std::string("Bra ") + c.text + ",_lbl__7"}))
-            << int(c.code);
+    for (const Case& c : cases) {
+        const std::vector<std::string> expected =
+            program({std::string("Bra ") + c.text + ",_lbl__7"});
+        EXPECT_EQ(emitted([&] { emit_bra_cond(c.code, "_lbl__7"); }), expected) << int(c.code);
+        expect_assembled(c.text, expected);
+    }
     for (int code : {4, 15, 32, 255})
         EXPECT_THROW(emitted([&] { emit_bra_cond(static_cast<std::uint8_t>(code), "x"); }),
                      std::logic_error);

@@ -2,11 +2,15 @@
 #include "compiler/shell/Compile_state.h"
 #include "compiler/statements/Declare_settings.h"
 #include "support/Emission_fixture.h"
+#include "support/Symbol_fixture.h"
 
 #include <gtest/gtest.h>
 
 TEST(Shorthands, ByteOperationsAndFlags) {
     emission_symbols();
+    current_pass = 1;
+    add_test_constant("LBL", "300");
+    current_pass = 4;
     check_emissions({
         {"add to W0", [] { emit_byte_add("B1", 0); }, {"Add.b B1,WREG"}},
         {"add to file", [] { emit_byte_add("B1", 1); }, {"Add.b B1"}},
@@ -44,7 +48,7 @@ TEST(Shorthands, ByteOperationsAndFlags) {
         {"sub literal low byte", [] { emit_w0_sub_literal("257"); }, {"Sub.b #1,W0"}},
         {"sub literal 300", [] { emit_w0_sub_literal("300"); }, {"Sub.b #44,W0"}},
         {"sub literal negative", [] { emit_w0_sub_literal("-1"); }, {"Sub.b #255,W0"}},
-        {"mov literal unmasked", [] { emit_w0_mov_byte_literal("300"); }, {"Mov.b #300,W0"}},
+        {"mov literal to its low byte", [] { emit_w0_mov_byte_literal("300"); }, {"Mov.b #44,W0"}},
         {"mov literal expression",
          [] { emit_w0_mov_byte_literal("(Lbl & 255)"); },
          {"Mov.b #(Lbl & 255),W0"}},
@@ -53,7 +57,7 @@ TEST(Shorthands, ByteOperationsAndFlags) {
         {"mov from wreg", [] { emit_byte_mov_from_wreg("WREG1"); }, {"Mov.b WREG,WREG1"}},
         {"mov WREG", [] { emit_byte_mov("WREG", 1); }, {}},
         {"mov W0", [] { emit_byte_mov("W0", 0); }, {}},
-        {"mov wreg small letters", [] { emit_byte_mov("wreg", 0); }, {"Mov.b wreg,WREG"}},
+        {"mov wreg small letters", [] { emit_byte_mov("wreg", 0); }, {}},
         {"mov to file", [] { emit_byte_mov("B1", 1); }, {"Mov.b B1"}},
         {"mov to W0", [] { emit_byte_mov("B1", 0); }, {"Mov.b B1,WREG"}},
         {"dec skip if zero",
@@ -97,4 +101,5 @@ TEST(Shorthands, WatchdogSettingChoosesClrwdt) {
     EXPECT_EQ(emitted(emit_clrwdt_or_nop), program({"Nop"}));
     watchdog = 1;
     EXPECT_EQ(emitted(emit_clrwdt_or_nop), program({"Clrwdt"}));
+    expect_assembled("watchdog", program({"Nop", "Clrwdt"}));
 }

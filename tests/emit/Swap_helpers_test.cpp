@@ -190,6 +190,7 @@ struct Exchange_case {
 void check_exchanges(const std::vector<Exchange_case>& cases) {
     for (const Exchange_case& c : cases) {
         const std::vector<std::string> lines = emitted(c.call);
+        expect_assembled(c.name, lines);
         std::string listing;
         for (const std::string& line : lines) listing += line + "\n";
         Machine machine;
@@ -395,8 +396,8 @@ TEST(SwapHelpers, NearFormsKeepTheSavedByteInW1AndWordsOnTheStack) {
           "Clr.b DVH", "Clr.b DVHH", "Clr.b DVHHH", "Bset.b B1,#3", "Btss.w W0,#0",
           "Bclr.b B1,#3"}},
         {"words",
-         [] { emit_swap_word_word("WV", "ODD"); },
-         {"Push WV", "Mov.w ODD,W0", "Mov.w W0,WV", "Pop ODD"}},
+         [] { emit_swap_word_word("WV", "EDGE"); },
+         {"Push WV", "Mov.w EDGE,W0", "Mov.w W0,WV", "Pop EDGE"}},
         {"word and dword",
          [] { emit_swap_word_dword("WV", "DV"); },
          {"Push WV", "Mov.w DV,W0", "Mov.w W0,WV", "Pop DV", "Clr.w DVHH"}},
@@ -480,6 +481,7 @@ TEST(SwapHelpers, MixedOrdersForwardToTheOtherOrder) {
         const std::vector<std::string> lines = emitted(p.call);
         EXPECT_FALSE(lines.empty()) << p.name;
         EXPECT_EQ(lines, emitted(p.same_as)) << p.name;
+        expect_assembled(p.name, lines);
         EXPECT_TRUE(silent_before_pass_4(p.call)) << p.name;
     }
 }

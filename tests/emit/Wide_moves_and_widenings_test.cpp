@@ -36,7 +36,9 @@ TEST(RegisterLoads, ExtensionsAndByteLoads) {
     check_emissions({
         {"ze registers", [] { emit_ze_reg("WREG1", "WREG2"); }, {"Ze W1,W2"}},
         {"se indirect", [] { emit_se_reg("[W1]", "WREG2"); }, {"Se [W1],W2"}},
-        {"ze to indirect", [] { emit_ze_reg("WREG1", "[W2++]"); }, {"Ze W1,[W2++]"}},
+        {"ze to indirect through W0",
+         [] { emit_ze_reg("WREG1", "[W2++]"); },
+         {"Ze W1,W0", "Mov.w W0,[W2++]"}},
         {"RAM byte into W3",
          [] { load_byte_to_wreg_ze("B1", "WREG3"); },
          {"Mov.w #B1,W3", "Mov.b [W3],W3", "Ze W3,W3"}},
@@ -222,6 +224,7 @@ TEST(WideMoves, ConversionsCallTheirRoutine) {
         EXPECT_TRUE(is_library_routine_required(c.routine)) << c.name;
         if (!c.lines.empty()) {
             EXPECT_EQ(lines, program(c.lines)) << c.name;
+            expect_assembled(c.name, program(c.lines));
         }
         if (c.lines.empty()) {
             EXPECT_NE(std::find(lines.begin(), lines.end(),
@@ -378,6 +381,10 @@ TEST(CodeMemoryReads, LabelsAndPsvTables) {
     wide_symbols();
     add_label_record("TBL", "Tbl", 0, 0, 3, 0);
     add_label_record("PTAB", "PTab", 1, 0, 3, 0);
+    current_pass = 1;
+    add_test_register("PSVPAG", 0x34);
+    add_test_register("DSRPAG", 0x32);
+    current_pass = 4;
     device_type = 'F';
     check_emissions({
         {"word register", [] { move_label_to_word("TBL", "WREG5"); }, {"Mov.w #tbloffset(TBL),W5"}},
@@ -403,7 +410,7 @@ TEST(CodeMemoryReads, LabelsAndPsvTables) {
           "Clr.w QVHHHH", "Clr.w QVHHHHHH"}},
         {"bit",
          [] { move_label_to_bit("TBL", "B1", 2); },
-         {"Mov.b #(TBL & 255),W0", "Bset.b B1,#2", "Btss.w W0,#0", "Bclr.b B1,#2"}},
+         {"Mov.w #tbloffset(TBL),W0", "Bset.b B1,#2", "Btss.w W0,#0", "Bclr.b B1,#2"}},
         {"psv word register",
          [] { move_label_to_word("PTAB", "WREG4"); },
          {"Mov.w #psvpage(PTAB),W0", "Mov.w W0,PSVPAG", "Mov.w #psvoffset(PTAB),W4"}},
@@ -423,8 +430,10 @@ TEST(CodeMemoryReads, LabelsAndPsvTables) {
     EXPECT_EQ(label_table[0].referenced, 1);
     EXPECT_EQ(label_table[1].referenced, 1);
     device_type = 'E';
-    EXPECT_EQ(emitted([] { move_psv_label_to_word("PTAB", "WREG4"); }),
-              program({"Mov.w #psvpage(PTAB),W0", "Mov.w W0,DSRPAG", "Mov.w #psvoffset(PTAB),W4"}));
+    const std::vector<std::string> e_part =
+        program({"Mov.w #psvpage(PTAB),W0", "Mov.w W0,DSRPAG", "Mov.w #psvoffset(PTAB),W4"});
+    EXPECT_EQ(emitted([] { move_psv_label_to_word("PTAB", "WREG4"); }), e_part);
+    expect_assembled("psv word register on an E part", e_part);
 }
 
 TEST(CodeMemoryReads, RefusalsAndTheRestOfLineGoto) {
@@ -440,6 +449,7 @@ TEST(CodeMemoryReads, RefusalsAndTheRestOfLineGoto) {
     line_length = static_cast<int>(line_upper.size());
     scan_pos = 4;
     EXPECT_EQ(emitted(emit_goto_rest_of_line), program({"Goto TARGET "}));
+    expect_assembled("rest-of-line goto", program({"Goto TARGET "}));
     EXPECT_EQ(scan_pos, 12);
 
     message_list.clear();

@@ -23,11 +23,18 @@ std::vector<std::string> program(const std::vector<std::string>& lines);
 // True when the action writes nothing in passes 1, 2 and 3.
 bool silent_before_pass_4(const std::function<void()>& action);
 
+// The lines, as emitted, assembled by the tool chain's assembler for the device's family
+// (PIC24F when none is set), with the symbol table's names defined as the back end's equates
+// define them and every other name as a label; each line it refuses fails the test with the
+// case's name.
+void expect_assembled(const std::string& name, const std::vector<std::string>& lines);
+
 struct Emission_case {
     const char* name;
     std::function<void()> call;
     std::vector<std::string> lines; // as program() takes them
 };
 
-// Each call writes exactly its lines in pass 4 and nothing in passes 1 to 3.
+// Each call writes exactly its lines in pass 4 and nothing in passes 1 to 3, and the lines
+// assemble.
 void check_emissions(const std::vector<Emission_case>& cases);
