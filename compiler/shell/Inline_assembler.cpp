@@ -9,6 +9,7 @@
 #include "compiler/expr/Member_registry.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/scan/Keyword_codes.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
 #include "compiler/statements/Interrupt_routines.h"
@@ -263,14 +264,14 @@ struct Loop_word {
 
 // Keyed by keyword code: each code has one spelling.
 const std::unordered_map<int, Loop_word> loop_words = {
-    {277, {"DJNZ", Loop_step::decrement_skip, 0, 0}},
-    {278, {"IJNZ", Loop_step::increment_skip, 0, 0}},
-    {279, {"DJZ", Loop_step::decrement, 1, zero_bit}},
-    {280, {"IJZ", Loop_step::increment, 1, zero_bit}},
-    {281, {"DJNC", Loop_step::subtract_one, 0, carry_bit}},
-    {282, {"IJNC", Loop_step::add_one, 0, carry_bit}},
-    {283, {"DJC", Loop_step::subtract_one, 1, carry_bit}},
-    {284, {"IJC", Loop_step::add_one, 1, carry_bit}},
+    {keyword::djnz, {"DJNZ", Loop_step::decrement_skip, 0, 0}},
+    {keyword::ijnz, {"IJNZ", Loop_step::increment_skip, 0, 0}},
+    {keyword::djz, {"DJZ", Loop_step::decrement, 1, zero_bit}},
+    {keyword::ijz, {"IJZ", Loop_step::increment, 1, zero_bit}},
+    {keyword::djnc, {"DJNC", Loop_step::subtract_one, 0, carry_bit}},
+    {keyword::ijnc, {"IJNC", Loop_step::add_one, 0, carry_bit}},
+    {keyword::djc, {"DJC", Loop_step::subtract_one, 1, carry_bit}},
+    {keyword::ijc, {"IJC", Loop_step::add_one, 1, carry_bit}},
 };
 
 void write_loop_step_before_label(const Loop_word& loop, const std::string& variable) {

@@ -8,6 +8,7 @@
 #include "compiler/library/Library_routine_table.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/scan/Keyword_codes.h"
 #include "compiler/scan/Keyword_table.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
@@ -191,157 +192,157 @@ struct Command_row {
 // clang-format off
 constexpr Command_row command_rows[] = {
     // Serial and device input and output
-    {69, [](Labels) { compile_rsout(0); }, "DEBUG", "Debug is recognised in ", " but it's more appropriate to use Rsout"},
-    {382, [](Labels) { compile_rsout(1); }, nullptr, nullptr, nullptr},
-    {68, run<compile_rsin>, "DEBUGIN", "DebugIn is recognised in ", " but it's more appropriate to use Rsin"},
-    {23, [](Labels) { compile_hrsout1(0); }, nullptr, nullptr, nullptr},
-    {256, [](Labels) { compile_hrsout2(0); }, nullptr, nullptr, nullptr},
-    {694, [](Labels) { compile_hrsout3(0); }, nullptr, nullptr, nullptr},
-    {698, [](Labels) { compile_hrsout4(0); }, nullptr, nullptr, nullptr},
-    {378, [](Labels) { compile_hrsout1(1); }, nullptr, nullptr, nullptr},
-    {379, [](Labels) { compile_hrsout2(1); }, nullptr, nullptr, nullptr},
-    {380, [](Labels) { compile_hrsout3(1); }, nullptr, nullptr, nullptr},
-    {381, [](Labels) { compile_hrsout4(1); }, nullptr, nullptr, nullptr},
-    {257, [](Labels) { compile_hserout1(0); }, nullptr, nullptr, nullptr},
-    {351, [](Labels) { compile_hserout2(0); }, nullptr, nullptr, nullptr},
-    {695, [](Labels) { compile_hserout3(0); }, nullptr, nullptr, nullptr},
-    {699, [](Labels) { compile_hserout4(0); }, nullptr, nullptr, nullptr},
-    {383, [](Labels) { compile_hserout1(1); }, nullptr, nullptr, nullptr},
-    {384, [](Labels) { compile_hserout2(1); }, nullptr, nullptr, nullptr},
-    {385, [](Labels) { compile_hserout3(1); }, nullptr, nullptr, nullptr},
-    {386, [](Labels) { compile_hserout4(1); }, nullptr, nullptr, nullptr},
-    {27, run<compile_hrsin1>, nullptr, nullptr, nullptr},
-    {255, run<compile_hrsin2>, nullptr, nullptr, nullptr},
-    {696, run<compile_hrsin3>, nullptr, nullptr, nullptr},
-    {700, run<compile_hrsin4>, nullptr, nullptr, nullptr},
-    {258, run<compile_hserin1>, nullptr, nullptr, nullptr},
-    {352, run<compile_hserin2>, nullptr, nullptr, nullptr},
-    {697, run<compile_hserin3>, nullptr, nullptr, nullptr},
-    {701, run<compile_hserin4>, nullptr, nullptr, nullptr},
-    {262, run<compile_hserial1_changebaud>, nullptr, nullptr, nullptr},
-    {263, run<compile_hserial2_changebaud>, nullptr, nullptr, nullptr},
-    {264, run<compile_hserial3_changebaud>, nullptr, nullptr, nullptr},
-    {265, run<compile_hserial4_changebaud>, nullptr, nullptr, nullptr},
-    {713, run<compile_outreserve1>, nullptr, nullptr, nullptr},
-    {714, run<compile_outreserve2>, nullptr, nullptr, nullptr},
-    {715, run<compile_outreserve3>, nullptr, nullptr, nullptr},
-    {716, run<compile_outreserve4>, nullptr, nullptr, nullptr},
-    {717, run<compile_inreserve1>, nullptr, nullptr, nullptr},
-    {718, run<compile_inreserve2>, nullptr, nullptr, nullptr},
-    {719, run<compile_inreserve3>, nullptr, nullptr, nullptr},
-    {720, run<compile_inreserve4>, nullptr, nullptr, nullptr},
-    {100, run<compile_button>, nullptr, nullptr, nullptr},
-    {101, run<compile_oread>, "OWIN", "OWin is recognised in ", " but it's more appropriate to use Oread"},
-    {102, run<compile_owrite>, "OWOUT", "OWout is recognised in ", " but it's more appropriate to use OWrite"},
-    {65, [](Labels) { compile_adin(0, 0, "", 0); }, nullptr, nullptr, nullptr},
-    {38, run<compile_ewrite>, nullptr, nullptr, nullptr},
-    {39, run<compile_cwrite>, nullptr, nullptr, nullptr},
-    {200, run<compile_cerase>, nullptr, nullptr, nullptr},
-    {270, run<compile_setbit>, nullptr, nullptr, nullptr},
-    {271, run<compile_clearbit>, nullptr, nullptr, nullptr},
-    {268, run<compile_loadbit>, nullptr, nullptr, nullptr},
-    {275, [](Labels) { compile_rotate(0); }, nullptr, nullptr, nullptr},
-    {276, [](Labels) { compile_rotate(1); }, nullptr, nullptr, nullptr},
+    {keyword::rsout, [](Labels) { compile_rsout(0); }, "DEBUG", "Debug is recognised in ", " but it's more appropriate to use Rsout"},
+    {keyword::rsoutln, [](Labels) { compile_rsout(1); }, nullptr, nullptr, nullptr},
+    {keyword::rsin, run<compile_rsin>, "DEBUGIN", "DebugIn is recognised in ", " but it's more appropriate to use Rsin"},
+    {keyword::hrsout, [](Labels) { compile_hrsout1(0); }, nullptr, nullptr, nullptr},
+    {keyword::hrsout2, [](Labels) { compile_hrsout2(0); }, nullptr, nullptr, nullptr},
+    {keyword::hrsout3, [](Labels) { compile_hrsout3(0); }, nullptr, nullptr, nullptr},
+    {keyword::hrsout4, [](Labels) { compile_hrsout4(0); }, nullptr, nullptr, nullptr},
+    {keyword::hrsoutln, [](Labels) { compile_hrsout1(1); }, nullptr, nullptr, nullptr},
+    {keyword::hrsout2ln, [](Labels) { compile_hrsout2(1); }, nullptr, nullptr, nullptr},
+    {keyword::hrsout3ln, [](Labels) { compile_hrsout3(1); }, nullptr, nullptr, nullptr},
+    {keyword::hrsout4ln, [](Labels) { compile_hrsout4(1); }, nullptr, nullptr, nullptr},
+    {keyword::hserout, [](Labels) { compile_hserout1(0); }, nullptr, nullptr, nullptr},
+    {keyword::hserout2, [](Labels) { compile_hserout2(0); }, nullptr, nullptr, nullptr},
+    {keyword::hserout3, [](Labels) { compile_hserout3(0); }, nullptr, nullptr, nullptr},
+    {keyword::hserout4, [](Labels) { compile_hserout4(0); }, nullptr, nullptr, nullptr},
+    {keyword::hseroutln, [](Labels) { compile_hserout1(1); }, nullptr, nullptr, nullptr},
+    {keyword::hserout2ln, [](Labels) { compile_hserout2(1); }, nullptr, nullptr, nullptr},
+    {keyword::hserout3ln, [](Labels) { compile_hserout3(1); }, nullptr, nullptr, nullptr},
+    {keyword::hserout4ln, [](Labels) { compile_hserout4(1); }, nullptr, nullptr, nullptr},
+    {keyword::hrsin, run<compile_hrsin1>, nullptr, nullptr, nullptr},
+    {keyword::hrsin2, run<compile_hrsin2>, nullptr, nullptr, nullptr},
+    {keyword::hrsin3, run<compile_hrsin3>, nullptr, nullptr, nullptr},
+    {keyword::hrsin4, run<compile_hrsin4>, nullptr, nullptr, nullptr},
+    {keyword::hserin, run<compile_hserin1>, nullptr, nullptr, nullptr},
+    {keyword::hserin2, run<compile_hserin2>, nullptr, nullptr, nullptr},
+    {keyword::hserin3, run<compile_hserin3>, nullptr, nullptr, nullptr},
+    {keyword::hserin4, run<compile_hserin4>, nullptr, nullptr, nullptr},
+    {keyword::hserial_changebaud, run<compile_hserial1_changebaud>, nullptr, nullptr, nullptr},
+    {keyword::hserial2_changebaud, run<compile_hserial2_changebaud>, nullptr, nullptr, nullptr},
+    {keyword::hserial3_changebaud, run<compile_hserial3_changebaud>, nullptr, nullptr, nullptr},
+    {keyword::hserial4_changebaud, run<compile_hserial4_changebaud>, nullptr, nullptr, nullptr},
+    {keyword::outreserve1, run<compile_outreserve1>, nullptr, nullptr, nullptr},
+    {keyword::outreserve2, run<compile_outreserve2>, nullptr, nullptr, nullptr},
+    {keyword::outreserve3, run<compile_outreserve3>, nullptr, nullptr, nullptr},
+    {keyword::outreserve4, run<compile_outreserve4>, nullptr, nullptr, nullptr},
+    {keyword::inreserve1, run<compile_inreserve1>, nullptr, nullptr, nullptr},
+    {keyword::inreserve2, run<compile_inreserve2>, nullptr, nullptr, nullptr},
+    {keyword::inreserve3, run<compile_inreserve3>, nullptr, nullptr, nullptr},
+    {keyword::inreserve4, run<compile_inreserve4>, nullptr, nullptr, nullptr},
+    {keyword::button, run<compile_button>, nullptr, nullptr, nullptr},
+    {keyword::oread, run<compile_oread>, "OWIN", "OWin is recognised in ", " but it's more appropriate to use Oread"},
+    {keyword::owrite, run<compile_owrite>, "OWOUT", "OWout is recognised in ", " but it's more appropriate to use OWrite"},
+    {keyword::adin, [](Labels) { compile_adin(0, 0, "", 0); }, nullptr, nullptr, nullptr},
+    {keyword::ewrite, run<compile_ewrite>, nullptr, nullptr, nullptr},
+    {keyword::cwrite, run<compile_cwrite>, nullptr, nullptr, nullptr},
+    {keyword::cerase, run<compile_cerase>, nullptr, nullptr, nullptr},
+    {keyword::setbit, run<compile_setbit>, nullptr, nullptr, nullptr},
+    {keyword::clearbit, run<compile_clearbit>, nullptr, nullptr, nullptr},
+    {keyword::loadbit, run<compile_loadbit>, nullptr, nullptr, nullptr},
+    {keyword::rol, [](Labels) { compile_rotate(0); }, nullptr, nullptr, nullptr},
+    {keyword::ror, [](Labels) { compile_rotate(1); }, nullptr, nullptr, nullptr},
     // Timing, pins, tones and pulses
-    {15, run<compile_delayms>, "PAUSE", "Pause is recognised in ", " but it's more appropriate to use DelayMs"},
-    {16, run<compile_delayus>, "PAUSEUS", "PauseUs is recognised in ", " but it's more appropriate to use DelayUs"},
-    {435, run<compile_delaycs>, nullptr, nullptr, nullptr},
-    {75, run<compile_sleep>, nullptr, nullptr, nullptr},
-    {74, run<compile_snooze>, nullptr, nullptr, nullptr},
-    {17, run<compile_high>, nullptr, nullptr, nullptr},
-    {18, run<compile_low>, nullptr, nullptr, nullptr},
-    {19, run<compile_input_statement>, nullptr, nullptr, nullptr},
-    {20, run<compile_output_statement>, nullptr, nullptr, nullptr},
-    {96, run<compile_toggle>, nullptr, nullptr, nullptr},
-    {24, run<compile_set>, nullptr, nullptr, nullptr},
-    {25, run<compile_clear>, nullptr, nullptr, nullptr},
-    {83, run<compile_increment>, nullptr, nullptr, nullptr},
-    {78, run<compile_swap>, nullptr, nullptr, nullptr},
-    {103, run<compile_dtmfout>, nullptr, nullptr, nullptr},
-    {104, run<compile_freqout>, nullptr, nullptr, nullptr},
-    {76, run<compile_sound>, nullptr, nullptr, nullptr},
-    {204, run<compile_sound2>, nullptr, nullptr, nullptr},
-    {90, run<compile_hpwm>, nullptr, nullptr, nullptr},
-    {62, run<compile_pwm>, nullptr, nullptr, nullptr},
-    {61, run<compile_pulsout>, nullptr, nullptr, nullptr},
-    {70, run<compile_servo>, nullptr, nullptr, nullptr},
-    {60, [](Labels) { compile_pulsin(0, 0, "", 0); }, nullptr, nullptr, nullptr},
-    {58, [](Labels) { compile_pot(0, 0, "", 0); }, nullptr, nullptr, nullptr},
-    {64, [](Labels) { compile_rcin(0, 0, "", 0); }, "RCTIME", "RCtime is recognised in ", " but it's more appropriate to use Rcin"},
-    {82, [](Labels) { compile_counter(0, 0, "", 0); }, "COUNT", "Count is recognised in ", " but it's more appropriate to use Counter"},
+    {keyword::delayms, run<compile_delayms>, "PAUSE", "Pause is recognised in ", " but it's more appropriate to use DelayMs"},
+    {keyword::delayus, run<compile_delayus>, "PAUSEUS", "PauseUs is recognised in ", " but it's more appropriate to use DelayUs"},
+    {keyword::delaycs, run<compile_delaycs>, nullptr, nullptr, nullptr},
+    {keyword::sleep, run<compile_sleep>, nullptr, nullptr, nullptr},
+    {keyword::snooze, run<compile_snooze>, nullptr, nullptr, nullptr},
+    {keyword::high, run<compile_high>, nullptr, nullptr, nullptr},
+    {keyword::low, run<compile_low>, nullptr, nullptr, nullptr},
+    {keyword::input, run<compile_input_statement>, nullptr, nullptr, nullptr},
+    {keyword::output, run<compile_output_statement>, nullptr, nullptr, nullptr},
+    {keyword::toggle, run<compile_toggle>, nullptr, nullptr, nullptr},
+    {keyword::set, run<compile_set>, nullptr, nullptr, nullptr},
+    {keyword::clear, run<compile_clear>, nullptr, nullptr, nullptr},
+    {keyword::inc, run<compile_increment>, nullptr, nullptr, nullptr},
+    {keyword::swap, run<compile_swap>, nullptr, nullptr, nullptr},
+    {keyword::dtmfout, run<compile_dtmfout>, nullptr, nullptr, nullptr},
+    {keyword::freqout, run<compile_freqout>, nullptr, nullptr, nullptr},
+    {keyword::sound, run<compile_sound>, nullptr, nullptr, nullptr},
+    {keyword::sound2, run<compile_sound2>, nullptr, nullptr, nullptr},
+    {keyword::hpwm, run<compile_hpwm>, nullptr, nullptr, nullptr},
+    {keyword::pwm, run<compile_pwm>, nullptr, nullptr, nullptr},
+    {keyword::pulsout, run<compile_pulsout>, nullptr, nullptr, nullptr},
+    {keyword::servo, run<compile_servo>, nullptr, nullptr, nullptr},
+    {keyword::pulsin, [](Labels) { compile_pulsin(0, 0, "", 0); }, nullptr, nullptr, nullptr},
+    {keyword::pot, [](Labels) { compile_pot(0, 0, "", 0); }, nullptr, nullptr, nullptr},
+    {keyword::rcin, [](Labels) { compile_rcin(0, 0, "", 0); }, "RCTIME", "RCtime is recognised in ", " but it's more appropriate to use Rcin"},
+    {keyword::counter, [](Labels) { compile_counter(0, 0, "", 0); }, "COUNT", "Count is recognised in ", " but it's more appropriate to use Counter"},
     // Displays, buses and peripherals
-    {22, run<compile_print>, "LCDOUT", "LCDout is recognised in ", " but it's more appropriate to use Print"},
-    {81, run<compile_cls>, nullptr, nullptr, nullptr},
-    {72, run<compile_cursor>, nullptr, nullptr, nullptr},
-    {44, run<compile_lcdwrite>, nullptr, nullptr, nullptr},
-    {56, [](Labels) { compile_plot(1); }, nullptr, nullptr, nullptr},
-    {80, [](Labels) { compile_plot(0); }, nullptr, nullptr, nullptr},
-    {334, run<compile_circle>, nullptr, nullptr, nullptr},
-    {336, run<compile_box>, nullptr, nullptr, nullptr},
-    {335, run<compile_line_statement>, nullptr, nullptr, nullptr},
-    {337, run<compile_lineto>, nullptr, nullptr, nullptr},
-    {407, run<compile_toshiba_command>, nullptr, nullptr, nullptr},
-    {417, run<compile_toshiba_udg>, nullptr, nullptr, nullptr},
+    {keyword::print, run<compile_print>, "LCDOUT", "LCDout is recognised in ", " but it's more appropriate to use Print"},
+    {keyword::cls, run<compile_cls>, nullptr, nullptr, nullptr},
+    {keyword::cursor, run<compile_cursor>, nullptr, nullptr, nullptr},
+    {keyword::lcdwrite, run<compile_lcdwrite>, nullptr, nullptr, nullptr},
+    {keyword::plot, [](Labels) { compile_plot(1); }, nullptr, nullptr, nullptr},
+    {keyword::unplot, [](Labels) { compile_plot(0); }, nullptr, nullptr, nullptr},
+    {keyword::circle, run<compile_circle>, nullptr, nullptr, nullptr},
+    {keyword::box, run<compile_box>, nullptr, nullptr, nullptr},
+    {keyword::line, run<compile_line_statement>, nullptr, nullptr, nullptr},
+    {keyword::lineto, run<compile_lineto>, nullptr, nullptr, nullptr},
+    {keyword::toshiba_command, run<compile_toshiba_command>, nullptr, nullptr, nullptr},
+    {keyword::toshiba_udg, run<compile_toshiba_udg>, nullptr, nullptr, nullptr},
     // The statement form leaves the result in W0.
-    {600, [](Labels) { compile_touch_read(1, 0, "WREG0", 0); }, nullptr, nullptr, nullptr},
-    {599, [](Labels) { compile_touch_active(1, 0, "WREG0", 0); }, nullptr, nullptr, nullptr},
-    {499, run<compile_i2cin>, "I2CREAD", "I2Cread is recognised in ", " but it's more appropriate to use I2Cin"},
-    {500, run<compile_i2cout>, "I2CWRITE", "I2Cwrite is recognised in ", " but it's more appropriate to use I2Cout"},
+    {keyword::touch_read, [](Labels) { compile_touch_read(1, 0, "WREG0", 0); }, nullptr, nullptr, nullptr},
+    {keyword::touch_active, [](Labels) { compile_touch_active(1, 0, "WREG0", 0); }, nullptr, nullptr, nullptr},
+    {keyword::i2cin, run<compile_i2cin>, "I2CREAD", "I2Cread is recognised in ", " but it's more appropriate to use I2Cin"},
+    {keyword::i2cout, run<compile_i2cout>, "I2CWRITE", "I2Cwrite is recognised in ", " but it's more appropriate to use I2Cout"},
     // The keyword table gives I2CWRITE the code of its first entry, not I2COUT's.
-    {129, run<compile_i2cout>, "I2CWRITE", "I2Cwrite is recognised in ", " but it's more appropriate to use I2Cout"},
-    {49, run<compile_busin>, nullptr, nullptr, nullptr},
-    {31, run<compile_busout>, nullptr, nullptr, nullptr},
-    {121, run<compile_hbusin>, nullptr, nullptr, nullptr},
-    {122, run<compile_hbusout>, nullptr, nullptr, nullptr},
-    {109, run<compile_shiftin>, "SHIFTIN", "ShiftIn is recognised in ", " but it's more appropriate to use Shin"},
-    {110, run<compile_shiftout>, "SHIFTOUT", "ShiftOut is recognised in ", " but it's more appropriate to use Shout"},
-    {259, [](Labels) { compile_usb_command(compile_usbin); }, nullptr, nullptr, nullptr},
-    {260, [](Labels) { compile_usb_command(compile_usbout); }, nullptr, nullptr, nullptr},
-    {261, [](Labels) { compile_usb_command(compile_usbinit); }, nullptr, nullptr, nullptr},
-    {299, run<compile_usbservice>, nullptr, nullptr, nullptr},
-    {106, run<compile_xin>, nullptr, nullptr, nullptr},
-    {107, run<compile_xout>, nullptr, nullptr, nullptr},
+    {keyword::i2cwrite, run<compile_i2cout>, "I2CWRITE", "I2Cwrite is recognised in ", " but it's more appropriate to use I2Cout"},
+    {keyword::busin, run<compile_busin>, nullptr, nullptr, nullptr},
+    {keyword::busout, run<compile_busout>, nullptr, nullptr, nullptr},
+    {keyword::hbusin, run<compile_hbusin>, nullptr, nullptr, nullptr},
+    {keyword::hbusout, run<compile_hbusout>, nullptr, nullptr, nullptr},
+    {keyword::shin, run<compile_shiftin>, "SHIFTIN", "ShiftIn is recognised in ", " but it's more appropriate to use Shin"},
+    {keyword::shout, run<compile_shiftout>, "SHIFTOUT", "ShiftOut is recognised in ", " but it's more appropriate to use Shout"},
+    {keyword::usbin, [](Labels) { compile_usb_command(compile_usbin); }, nullptr, nullptr, nullptr},
+    {keyword::usbout, [](Labels) { compile_usb_command(compile_usbout); }, nullptr, nullptr, nullptr},
+    {keyword::usbinit, [](Labels) { compile_usb_command(compile_usbinit); }, nullptr, nullptr, nullptr},
+    {keyword::usbservice, run<compile_usbservice>, nullptr, nullptr, nullptr},
+    {keyword::xin, run<compile_xin>, nullptr, nullptr, nullptr},
+    {keyword::xout, run<compile_xout>, nullptr, nullptr, nullptr},
     // Flow, tables, strings and settings
-    {5, run<compile_for_statement>, nullptr, nullptr, nullptr},
-    {2, [](Labels labels) { compile_if_statement(current_line_number + 1, current_file_name, labels.break_label, labels.continue_label); }, nullptr, nullptr, nullptr},
-    {291, [](Labels labels) { compile_select_statement(current_line_number + 1, current_file_name, labels.break_label, labels.continue_label); }, nullptr, nullptr, nullptr},
-    {6, run<compile_goto>, nullptr, nullptr, nullptr},
-    {32, run<compile_call>, nullptr, nullptr, nullptr},
-    {4, run<compile_return>, nullptr, nullptr, nullptr},
-    {41, run<compile_branch>, nullptr, nullptr, nullptr},
-    {33, run<compile_branchl>, nullptr, nullptr, nullptr},
-    {46, [](Labels) { compile_lookup(0, 0, "", 0); }, nullptr, nullptr, nullptr},
-    {48, [](Labels) { compile_lookupl(0, 0, "", 0); }, nullptr, nullptr, nullptr},
-    {45, [](Labels) { compile_lookdown(0, 0, "", 0); }, nullptr, nullptr, nullptr},
-    {47, [](Labels) { compile_lookdownl(0, 0, "", 0); }, nullptr, nullptr, nullptr},
-    {199, run<compile_seed>, nullptr, nullptr, nullptr},
-    {63, [](Labels) { compile_random(0, 0, "", 0); }, nullptr, nullptr, nullptr},
-    {105, run<compile_str>, nullptr, nullptr, nullptr},
-    {318, run<compile_strn>, nullptr, nullptr, nullptr},
-    {685, run<compile_config>, nullptr, nullptr, nullptr},
-    {53, run<compile_org>, nullptr, nullptr, nullptr},
-    {21, run<compile_include>, nullptr, nullptr, nullptr},
-    {97, run<reject_define_directive>, nullptr, nullptr, nullptr},
-    {93, run<compile_macro_params>, nullptr, nullptr, nullptr},
-    {66, run<compile_rem>, nullptr, nullptr, nullptr},
-    {95, run<compile_inline_asm_line>, nullptr, nullptr, nullptr},
+    {keyword::for_keyword, run<compile_for_statement>, nullptr, nullptr, nullptr},
+    {keyword::if_keyword, [](Labels labels) { compile_if_statement(current_line_number + 1, current_file_name, labels.break_label, labels.continue_label); }, nullptr, nullptr, nullptr},
+    {keyword::select, [](Labels labels) { compile_select_statement(current_line_number + 1, current_file_name, labels.break_label, labels.continue_label); }, nullptr, nullptr, nullptr},
+    {keyword::goto_keyword, run<compile_goto>, nullptr, nullptr, nullptr},
+    {keyword::call, run<compile_call>, nullptr, nullptr, nullptr},
+    {keyword::return_keyword, run<compile_return>, nullptr, nullptr, nullptr},
+    {keyword::branch, run<compile_branch>, nullptr, nullptr, nullptr},
+    {keyword::branchl, run<compile_branchl>, nullptr, nullptr, nullptr},
+    {keyword::lookup, [](Labels) { compile_lookup(0, 0, "", 0); }, nullptr, nullptr, nullptr},
+    {keyword::lookupl, [](Labels) { compile_lookupl(0, 0, "", 0); }, nullptr, nullptr, nullptr},
+    {keyword::lookdown, [](Labels) { compile_lookdown(0, 0, "", 0); }, nullptr, nullptr, nullptr},
+    {keyword::lookdownl, [](Labels) { compile_lookdownl(0, 0, "", 0); }, nullptr, nullptr, nullptr},
+    {keyword::seed, run<compile_seed>, nullptr, nullptr, nullptr},
+    {keyword::random, [](Labels) { compile_random(0, 0, "", 0); }, nullptr, nullptr, nullptr},
+    {keyword::str, run<compile_str>, nullptr, nullptr, nullptr},
+    {keyword::strn, run<compile_strn>, nullptr, nullptr, nullptr},
+    {keyword::config, run<compile_config>, nullptr, nullptr, nullptr},
+    {keyword::org, run<compile_org>, nullptr, nullptr, nullptr},
+    {keyword::include, run<compile_include>, nullptr, nullptr, nullptr},
+    {keyword::define, run<reject_define_directive>, nullptr, nullptr, nullptr},
+    {keyword::macro_params, run<compile_macro_params>, nullptr, nullptr, nullptr},
+    {keyword::rem, run<compile_rem>, nullptr, nullptr, nullptr},
+    {keyword::s_asm, run<compile_inline_asm_line>, nullptr, nullptr, nullptr},
     // Compiled here
-    {42, run<compile_let>, nullptr, nullptr, nullptr},
-    {29, [](Labels) {}, nullptr, nullptr, nullptr}, // NEXT: the loop that owns it consumes it
-    {77, run<compile_endless_loop>, nullptr, nullptr, nullptr},
-    {663, [](Labels) { emit_instruction("Clrwdt"); }, nullptr, nullptr, nullptr},
-    {89, run<compile_context>, nullptr, nullptr, nullptr},
-    {132, run<reject_portb_pullups>, nullptr, nullptr, nullptr},
-    {118, [](Labels) { compile_bus_step("busx__send_start"); }, nullptr, nullptr, nullptr},
-    {127, [](Labels) { compile_bus_step("busx__send_start"); }, nullptr, nullptr, nullptr},
-    {119, [](Labels) { compile_bus_step("busx__send_stop"); }, nullptr, nullptr, nullptr},
-    {120, [](Labels) { compile_bus_step("busx__send_ack"); }, nullptr, nullptr, nullptr},
-    {433, run<compile_bus_nack>, nullptr, nullptr, nullptr},
-    {123, [](Labels) { compile_hbus_step("_hbusx__send_start"); }, nullptr, nullptr, nullptr},
-    {124, [](Labels) { compile_hbus_step("_hbusx__send_restart"); }, nullptr, nullptr, nullptr},
-    {125, [](Labels) { compile_hbus_step("_hbusx__send_stop"); }, nullptr, nullptr, nullptr},
-    {126, [](Labels) { compile_hbus_step("_hbusx__send_ack"); }, nullptr, nullptr, nullptr},
-    {434, [](Labels) { compile_hbus_step("_hbusx__send_nack"); }, nullptr, nullptr, nullptr},
+    {keyword::let, run<compile_let>, nullptr, nullptr, nullptr},
+    {keyword::next, [](Labels) {}, nullptr, nullptr, nullptr}, // NEXT: the loop that owns it consumes it
+    {keyword::stop, run<compile_endless_loop>, nullptr, nullptr, nullptr},
+    {keyword::clrwdt, [](Labels) { emit_instruction("Clrwdt"); }, nullptr, nullptr, nullptr},
+    {keyword::context, run<compile_context>, nullptr, nullptr, nullptr},
+    {keyword::portb_pullups, run<reject_portb_pullups>, nullptr, nullptr, nullptr},
+    {keyword::bstart, [](Labels) { compile_bus_step("busx__send_start"); }, nullptr, nullptr, nullptr},
+    {keyword::brestart, [](Labels) { compile_bus_step("busx__send_start"); }, nullptr, nullptr, nullptr},
+    {keyword::bstop, [](Labels) { compile_bus_step("busx__send_stop"); }, nullptr, nullptr, nullptr},
+    {keyword::busack, [](Labels) { compile_bus_step("busx__send_ack"); }, nullptr, nullptr, nullptr},
+    {keyword::busnack, run<compile_bus_nack>, nullptr, nullptr, nullptr},
+    {keyword::hbstart, [](Labels) { compile_hbus_step("_hbusx__send_start"); }, nullptr, nullptr, nullptr},
+    {keyword::hbrestart, [](Labels) { compile_hbus_step("_hbusx__send_restart"); }, nullptr, nullptr, nullptr},
+    {keyword::hbstop, [](Labels) { compile_hbus_step("_hbusx__send_stop"); }, nullptr, nullptr, nullptr},
+    {keyword::hbusack, [](Labels) { compile_hbus_step("_hbusx__send_ack"); }, nullptr, nullptr, nullptr},
+    {keyword::hbusnack, [](Labels) { compile_hbus_step("_hbusx__send_nack"); }, nullptr, nullptr, nullptr},
 };
 // clang-format on
 
@@ -438,7 +439,7 @@ bool compile_every_pass_word(const std::string& word, int code) {
     if (is_one_of(word, {"#IFMACRO", "#ENDIFMACRO", "#IFSYM", "#IFNSYM", "#ENDIFSYM"})) return true;
     if (word == "ON_LOW_INTERRUPT") return reject_low_interrupt(), true;
     // The device comes from the command line.
-    if (code == 11) return true;
+    if (code == keyword::device) return true;
     if (word == "_PP_FRF") return read_file_marker(), true;
     return false;
 }
@@ -485,20 +486,20 @@ void reject_spaced_end_word() {
 }
 
 void compile_pass1_statement(const std::string& word, int code) {
-    if (code == 377) {
+    if (code == keyword::global) {
         compile_global(1, "Dim or Symbol must follow the Global directive");
-    } else if (code == 0) {
+    } else if (code == keyword::dim) {
         compile_dim(declares_local());
-    } else if (code == 13) {
+    } else if (code == keyword::symbol) {
         compile_symbol(declares_local());
-    } else if (code == 7) {
+    } else if (code == keyword::declare) {
         compile_declare(1);
     } else if (word == "ASM") {
         compile_asm(false);
     } else if (word == "PROC") {
         inside_procedure = 1;
         compile_proc_statement();
-    } else if (code == 94) {
+    } else if (code == keyword::end) {
         reject_spaced_end_word();
     } else if (word == "ENDPROC") {
         inside_procedure = 0;
@@ -508,7 +509,7 @@ void compile_pass1_statement(const std::string& word, int code) {
 // ---- Passes 2 to 4: procedures, interrupts, blocks, macros, declarations ----
 
 bool compile_procedure_word(const std::string& word, int code) {
-    if (code == 94) return compile_endless_loop(), true;
+    if (code == keyword::end) return compile_endless_loop(), true;
     if (word == "PROC") return compile_proc_statement(), true;
     if (word == "ENDPROC") {
         if (inside_procedure == 0) report_error_text_pass3(1, "Misplaced EndProc");
@@ -524,7 +525,7 @@ bool compile_procedure_word(const std::string& word, int code) {
         compile_procedure_call(0, 0, name);
         return true;
     }
-    if (code == 26) return compile_gosub(), true;
+    if (code == keyword::gosub) return compile_gosub(), true;
     if (find_procedure(word) >= 0) return compile_procedure_call(0, 0, word), true;
     return false;
 }
@@ -639,29 +640,31 @@ bool compile_declaration_word(const std::string& word, int code) {
         check_statement_end();
         return true;
     }
-    if (code == 686) return true;
+    if (code == keyword::remark) return true;
     if (word == "DECLARE") return compile_declare(1), true;
     // These settings are their own statement word.
     if (is_one_of(word, {"HIGH_INT_SUB_START", "INT_SUB_START", "HIGH_INT_SUB_END", "INT_SUB_END"}))
         return compile_declare(0), true;
     if (const int width = pointer_width(word)) return compile_pointer_write(width), true;
     if (const char* message = code_pointer_message(word)) return refuse(message), true;
-    if (code == 377) return compile_global(3, "Dim must follow the Global directive"), true;
-    if (code == 0) return compile_dim(declares_local()), true;
-    if (code == 13) return compile_symbol(declares_local()), true;
+    if (code == keyword::global)
+        return compile_global(3, "Dim must follow the Global directive"), true;
+    if (code == keyword::dim) return compile_dim(declares_local()), true;
+    if (code == keyword::symbol) return compile_symbol(declares_local()), true;
     if (word == "DEC" || word == "DECREMENT") return compile_decrement(), true;
     return false;
 }
 
 bool compile_block_and_data_word(const std::string& word, int code) {
     if (word == "ASM") return compile_asm(true), true;
-    if (code == 79 || code == 202) return compile_cdata(), true;
-    if (code == 67) return compile_edata(), true;
-    if (code == 1) return compile_while_statement(current_line_number + 1, current_file_name), true;
-    if (code == 3)
+    if (code == keyword::cdata || code == keyword::ldata) return compile_cdata(), true;
+    if (code == keyword::edata) return compile_edata(), true;
+    if (code == keyword::while_keyword)
+        return compile_while_statement(current_line_number + 1, current_file_name), true;
+    if (code == keyword::repeat)
         return compile_repeat_statement(current_line_number + 1, current_file_name), true;
-    if (code == 98) return compile_serin(), true;
-    if (code == 99) return compile_serout(), true;
+    if (code == keyword::serin) return compile_serin(), true;
+    if (code == keyword::serout) return compile_serout(), true;
     return false;
 }
 
