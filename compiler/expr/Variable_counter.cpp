@@ -232,7 +232,7 @@ void prescan_procedure_call(std::uint8_t params, std::uint8_t result_type) {
     if (scan_char == ')')
         pass_over_char();
     else
-        report_error_text_pass2(1, "Possibly incorrect amount of parameters");
+        report_error_text_pass2(error_code::text, "Possibly incorrect amount of parameters");
     expression_has_call = 1;
     if (result_type == type_float) {
         has_float = 1;
@@ -323,11 +323,12 @@ bool prescan_expect_char(char c) {
     if (!found) {
         const char* hint = ". If the line is an expression, try simplifying or seperating it";
         if (static_cast<signed char>(scan_char) < ' ')
-            report_error_text_pass3(1, std::string("Character '") + c +
-                                           "' Expected But 'End Of Line' Found Instead" + hint);
+            report_error_text_pass3(error_code::text,
+                                    std::string("Character '") + c +
+                                        "' Expected But 'End Of Line' Found Instead" + hint);
         else
-            report_error_text_pass3(1, std::string("Unrecognised or Unsupported Parsing syntax") +
-                                           hint);
+            report_error_text_pass3(
+                error_code::text, std::string("Unrecognised or Unsupported Parsing syntax") + hint);
     }
     next_expr_char();
     skip_expr_blanks();
