@@ -50,7 +50,7 @@ void load_psv_page(const std::string& label) {
 }
 
 void reject_real_destination() {
-    report_error_text_pass3(21, item_text);
+    report_error_text_pass3(error_code::unsupported_type, item_text);
 }
 
 } // namespace
@@ -243,7 +243,7 @@ void emit_goto_rest_of_line() {
         ++scan_pos;
     }
     if (item_text.empty()) {
-        report_error_text_pass4(2, "");
+        report_error_text_pass4(error_code::syntax, "");
         return;
     }
     emit_goto_instruction(item_text);

@@ -149,7 +149,7 @@ void run(const Macro_interface_row& row) {
     if (item_text.empty()) {
         // "Bit_" names the statement "Return_Bit".
         const std::string_view kind = row.text.substr(0, row.text.size() - 1);
-        report_error_text_pass3(1,
+        report_error_text_pass3(error_code::text,
                                 "Return_" + std::string(kind) + " macro must contain a parameter");
         return;
     }

@@ -51,11 +51,11 @@ bool expect_expr_char_in_pass(int pass, char c) {
     const bool found = scan_char == c;
     if (!found) {
         if (static_cast<signed char>(scan_char) < ' ')
-            report_error(pass, 1,
+            report_error(pass, error_code::text,
                          std::string("Character '") + c +
                              "' Expected, But 'End Of Line' Found Instead" + expression_hint);
         else
-            report_error(pass, 1, std::string("Syntax Error") + expression_hint);
+            report_error(pass, error_code::text, std::string("Syntax Error") + expression_hint);
     }
     next_expr_char();
     skip_expr_blanks();
@@ -85,7 +85,7 @@ std::string read_expr_number() {
 
 std::string read_expr_number_in_pass(int pass) {
     if (!is_number_start_char(scan_char) && scan_char != '.')
-        report_error_text_pass3(1, "Value Expected");
+        report_error_text_pass3(error_code::text, "Value Expected");
 
     std::string text;
     if (scan_char == '"') {
@@ -114,7 +114,7 @@ std::string read_expr_number_in_pass(int pass) {
             text = "-" + text;
             pending_sign = '*';
         } else if (pending_sign == '~') {
-            report_error_in_pass(pass, 74);
+            report_error_in_pass(pass, error_code::float_complement);
             text = "0";
             pending_sign = '*';
         }
@@ -126,7 +126,8 @@ std::string read_expr_number_in_pass(int pass) {
 }
 
 std::string read_expr_identifier() {
-    if (!is_letter(scan_char) && scan_char != '_') report_error_text_pass3(1, "Item Expected");
+    if (!is_letter(scan_char) && scan_char != '_')
+        report_error_text_pass3(error_code::text, "Item Expected");
     item_text.clear();
     while (is_word_char(scan_char) || scan_char == '.' || scan_char == '#') {
         item_text += scan_char;

@@ -80,42 +80,42 @@ const std::unordered_map<std::string_view, Builtin_row>& builtin_rows() {
                                 std::int32_t kind, std::uint8_t* flag) {
             for (std::string_view name : names) map.emplace(name, Builtin_row{form, kind, flag});
         };
-        add({"SIN", "COS", "SQR"}, F::p1, 22, &has_float);
-        add({"DSIN", "DCOS", "DSQR"}, F::p1, 27, &has_double);
-        add({"ISIN", "ICOS", "ISQR"}, F::p1, 1, nullptr);
-        add({"ATAN", "ASIN", "ACOS", "LOG", "LOG10", "EXP", "TAN", "FLOOR", "CEIL"}, F::p1, 22,
-            &has_float);
+        add({"SIN", "COS", "SQR"}, F::p1, type_float, &has_float);
+        add({"DSIN", "DCOS", "DSQR"}, F::p1, type_double, &has_double);
+        add({"ISIN", "ICOS", "ISQR"}, F::p1, type_word, nullptr);
+        add({"ATAN", "ASIN", "ACOS", "LOG", "LOG10", "EXP", "TAN", "FLOOR", "CEIL"}, F::p1,
+            type_float, &has_float);
         add({"DATAN", "DASIN", "DACOS", "DLOG", "DLOG10", "DEXP", "DTAN", "DFLOOR", "DCEIL"}, F::p1,
-            27, &has_double);
-        add({"ATAN2", "MODF", "POW"}, F::p2, 22, &has_float);
-        add({"DATAN2", "MODD", "DPOW"}, F::p2, 27, &has_double);
-        add({"LEN"}, F::i1b, 0, nullptr);
-        add({"VAL"}, F::i2, 4, nullptr);
-        add({"VARPTR", "ADDRESSOF", "PSV_ADDRESSOF", "SIZEOF"}, F::i1, 1, nullptr);
-        add({"STRCMP"}, F::i3, 0, nullptr);
-        add({"RANDOM"}, F::none, 1, nullptr);
-        add({"PTR8", "CPTR8"}, F::ptr, 0, nullptr);
-        add({"PTR16", "CPTR16"}, F::ptr, 1, nullptr);
-        add({"PTR32", "CPTR32"}, F::ptr, 4, nullptr);
-        add({"PTR64", "CPTR64"}, F::ptr, 26, nullptr);
-        add({"ABS"}, F::p1, 1, nullptr);
-        add({"FABS", "FROUND", "FNEAREST"}, F::p1, 22, &has_float);
-        add({"DABS", "DROUND", "DNEAREST"}, F::p1, 27, &has_double);
-        add({"DCD", "NCD", "ADIN", "DIV32"}, F::b1, 1, nullptr);
-        add({"EREAD", "LREAD", "CREAD", "GETPIN"}, F::b1, 0, nullptr);
-        add({"SHIN", "SHIFTIN"}, F::b4, 0, nullptr);
-        add({"OREAD", "DIG", "GETBIT", "POT", "PIXEL", "LCDREAD"}, F::b2, 0, nullptr);
-        add({"RCIN", "COUNTER", "PULSIN"}, F::b2, 1, nullptr);
-        add({"BUSIN", "HBUSIN", "LREAD8", "CREAD8"}, F::b0, 0, nullptr);
-        add({"LREAD16", "CREAD16"}, F::b0, 1, nullptr);
-        add({"LREAD32", "CREAD32", "LREAD64", "CREAD64"}, F::b0, 4, &has_dword);
+            type_double, &has_double);
+        add({"ATAN2", "MODF", "POW"}, F::p2, type_float, &has_float);
+        add({"DATAN2", "MODD", "DPOW"}, F::p2, type_double, &has_double);
+        add({"LEN"}, F::i1b, type_byte, nullptr);
+        add({"VAL"}, F::i2, type_dword, nullptr);
+        add({"VARPTR", "ADDRESSOF", "PSV_ADDRESSOF", "SIZEOF"}, F::i1, type_word, nullptr);
+        add({"STRCMP"}, F::i3, type_byte, nullptr);
+        add({"RANDOM"}, F::none, type_word, nullptr);
+        add({"PTR8", "CPTR8"}, F::ptr, type_byte, nullptr);
+        add({"PTR16", "CPTR16"}, F::ptr, type_word, nullptr);
+        add({"PTR32", "CPTR32"}, F::ptr, type_dword, nullptr);
+        add({"PTR64", "CPTR64"}, F::ptr, type_qword, nullptr);
+        add({"ABS"}, F::p1, type_word, nullptr);
+        add({"FABS", "FROUND", "FNEAREST"}, F::p1, type_float, &has_float);
+        add({"DABS", "DROUND", "DNEAREST"}, F::p1, type_double, &has_double);
+        add({"DCD", "NCD", "ADIN", "DIV32"}, F::b1, type_word, nullptr);
+        add({"EREAD", "LREAD", "CREAD", "GETPIN"}, F::b1, type_byte, nullptr);
+        add({"SHIN", "SHIFTIN"}, F::b4, type_byte, nullptr);
+        add({"OREAD", "DIG", "GETBIT", "POT", "PIXEL", "LCDREAD"}, F::b2, type_byte, nullptr);
+        add({"RCIN", "COUNTER", "PULSIN"}, F::b2, type_word, nullptr);
+        add({"BUSIN", "HBUSIN", "LREAD8", "CREAD8"}, F::b0, type_byte, nullptr);
+        add({"LREAD16", "CREAD16"}, F::b0, type_word, nullptr);
+        add({"LREAD32", "CREAD32", "LREAD64", "CREAD64"}, F::b0, type_dword, &has_dword);
         add({"INKEY", "MOUSE_IN", "KEYBOARD_IN", "IRIN", "RC5IN", "SONYIN", "RSIN", "HRSIN",
              "HRSIN2", "HRSIN3", "HRSIN4", "INRESERVE1", "INRESERVE2", "INRESERVE3", "INRESERVE4"},
-            F::none, 0, nullptr);
-        add({"FIX8_8ADD", "FIX8_8SUB", "FIX8_8MUL", "FIX8_8DIV"}, F::p2, 1, nullptr);
-        add({"FLOATTOFIX8_8", "FIX8_8TOINT", "INTTOFIX8_8"}, F::p1, 1, nullptr);
-        add({"FIX8_8TOFLOAT"}, F::p1, 22, &has_float);
-        add({"LOOKUP", "LOOKUPL", "LOOKDOWN", "LOOKDOWNL"}, F::lookup, 0, &has_float);
+            F::none, type_byte, nullptr);
+        add({"FIX8_8ADD", "FIX8_8SUB", "FIX8_8MUL", "FIX8_8DIV"}, F::p2, type_word, nullptr);
+        add({"FLOATTOFIX8_8", "FIX8_8TOINT", "INTTOFIX8_8"}, F::p1, type_word, nullptr);
+        add({"FIX8_8TOFLOAT"}, F::p1, type_float, &has_float);
+        add({"LOOKUP", "LOOKUPL", "LOOKDOWN", "LOOKDOWNL"}, F::lookup, type_byte, &has_float);
         return map;
     }();
     return rows;
@@ -232,7 +232,7 @@ void prescan_procedure_call(std::uint8_t params, std::uint8_t result_type) {
     if (scan_char == ')')
         pass_over_char();
     else
-        report_error_text_pass2(1, "Possibly incorrect amount of parameters");
+        report_error_text_pass2(error_code::text, "Possibly incorrect amount of parameters");
     expression_has_call = 1;
     if (result_type == type_float) {
         has_float = 1;
@@ -323,11 +323,12 @@ bool prescan_expect_char(char c) {
     if (!found) {
         const char* hint = ". If the line is an expression, try simplifying or seperating it";
         if (static_cast<signed char>(scan_char) < ' ')
-            report_error_text_pass3(1, std::string("Character '") + c +
-                                           "' Expected But 'End Of Line' Found Instead" + hint);
+            report_error_text_pass3(error_code::text,
+                                    std::string("Character '") + c +
+                                        "' Expected But 'End Of Line' Found Instead" + hint);
         else
-            report_error_text_pass3(1, std::string("Unrecognised or Unsupported Parsing syntax") +
-                                           hint);
+            report_error_text_pass3(
+                error_code::text, std::string("Unrecognised or Unsupported Parsing syntax") + hint);
     }
     next_expr_char();
     skip_expr_blanks();

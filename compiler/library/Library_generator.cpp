@@ -141,7 +141,8 @@ void warn_of_unreachable_i2c_rate() {
     if (!i2c_rate_unreachable || i2c_warning_listed) return;
     i2c_warning_listed = true;
     // Listed without a position: no source line is current after the passes.
-    report_warning(current_pass, 0, "I2C bit rate cannot be reached at this oscillator frequency");
+    report_warning(current_pass, warning_code::no_position,
+                   "I2C bit rate cannot be reached at this oscillator frequency");
 }
 
 // Requests that a block makes as soon as it is required, even when #DISABLE keeps its own

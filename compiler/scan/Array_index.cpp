@@ -70,12 +70,12 @@ bool read_procedure_result_index(Index_reader reader, std::uint8_t in_expression
     const std::string name = item_text;
     const int index = find_procedure(name);
     if (index < 0) {
-        report_error_text_pass3(1, "Unrecognised Procedure name");
+        report_error_text_pass3(error_code::text, "Unrecognised Procedure name");
         return false;
     }
     const Procedure_result result = get_procedure_result(index);
     if (!result.has_result) {
-        report_error_text_pass3(1, "Procedure " + name + " has no return value");
+        report_error_text_pass3(error_code::text, "Procedure " + name + " has no return value");
         return false;
     }
     read_word();
@@ -98,7 +98,7 @@ void classify_single_operand(Index_reader reader, int mode, const std::string& i
     case type_word_array:
     case type_dword_array:
     case type_float_array:
-        report_error_pass3(80);
+        report_error_pass3(error_code::nested_array);
         break;
     case type_int_constant:
         r.kind = index_constant;
@@ -133,10 +133,10 @@ void classify_single_operand(Index_reader reader, int mode, const std::string& i
         break;
     case type_label:
     case type_quoted_string:
-        report_error_text_pass3(21, current_symbol_text);
+        report_error_text_pass3(error_code::unsupported_type, current_symbol_text);
         break;
     case type_string:
-        report_error_pass3(47);
+        report_error_pass3(error_code::quoted_string_misplaced);
         break;
     default:
         break;
@@ -158,14 +158,14 @@ Array_index_record read_array_index(Index_reader reader, int mode, std::uint8_t 
 
     bool check_close = true;
     if (skip_blanks() != '[') {
-        report_error_pass3(4);
+        report_error_pass3(error_code::open_square_missing);
         check_close = false;
     } else {
         ++scan_pos;
         const std::int32_t parts = prescan_expression();
         if (parts > 1) {
             if (reader == Index_reader::scan) index_part_count = parts;
-            if (parts > 6) report_error_pass3(81);
+            if (parts > 6) report_error_pass3(error_code::index_too_complex);
             if (reader == Index_reader::parse && mode == 2) {
                 compile_expression(type_word, index_register, 0);
             } else {
@@ -180,7 +180,7 @@ Array_index_record read_array_index(Index_reader reader, int mode, std::uint8_t 
             } else {
                 read_dotted_item();
                 if (item_text.empty()) {
-                    report_error_pass3(15);
+                    report_error_pass3(error_code::item_missing);
                     check_close = false;
                 } else {
                     resolve_operand(1, item_text);
@@ -193,8 +193,8 @@ Array_index_record read_array_index(Index_reader reader, int mode, std::uint8_t 
         if (skip_blanks() == ']')
             ++scan_pos;
         else
-            report_error_pass3(5);
-        if (skip_blanks() == '.') report_error_pass3(71);
+            report_error_pass3(error_code::close_square_missing);
+        if (skip_blanks() == '.') report_error_pass3(error_code::invalid_cast);
     }
     return finish();
 }
@@ -247,7 +247,7 @@ void emit_element_address(std::uint8_t in_expression, int scale) {
             emit_instruction("Add.w W0,W1,W12");
             break;
         default:
-            report_error_text_pass3(21, array);
+            report_error_text_pass3(error_code::unsupported_type, array);
             break;
         }
     }

@@ -94,7 +94,7 @@ bool read_source_line() {
         // A refused line is a source line of its own: an error on the line before must not
         // swallow its message.
         line_has_error = 0;
-        report_error_text_pass3(1, "Line longer than 999 characters");
+        report_error_text_pass3(error_code::text, "Line longer than 999 characters");
         return false;
     }
 
@@ -128,7 +128,7 @@ bool read_source_line() {
         if (!valid_file_number(file_number)) {
             clear_line_buffers();
             line_has_error = 0;
-            report_error_text_pass3(1, file_number_error(file_number));
+            report_error_text_pass3(error_code::text, file_number_error(file_number));
             return false;
         }
     }
@@ -171,7 +171,7 @@ void read_file_marker() {
     }
 
     if (!valid_file_number(file_number)) {
-        report_error_text_pass3(1, file_number_error(file_number));
+        report_error_text_pass3(error_code::text, file_number_error(file_number));
         return;
     }
     if (current_pass == 1 && !is_end_marker)

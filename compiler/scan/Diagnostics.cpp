@@ -16,87 +16,94 @@ namespace {
 
 std::set<std::string> unbuilt_names_reported;
 
-// Message texts by number; "%s" marks where the caller's text goes, nullptr a number
-// without a message.
-constexpr int error_code_count = 93;
+// Message texts by code; "%s" marks where the caller's text goes, nullptr a number without a
+// message.
+constexpr int error_code_count = error_code::incompatible_device + 1;
 constexpr std::array<const char*, error_code_count> error_formats = [] {
     std::array<const char*, error_code_count> t{};
-    t[1] = "%s";
-    t[2] = "%s Syntax Error"; // "General Syntax Error" when the text is empty
-    t[3] = "Comma missing, or command terminated incorrectly";
-    t[4] = "Square opening bracket '[' missing";
-    t[5] = "Square closing bracket ']' missing";
-    t[6] = "Wavy opening bracket '{' missing";
-    t[7] = "Wavy closing bracket '}' missing";
-    t[9] = "This type of expression not supported in %s";
-    t[10] = "Array variables not supported in %s";
-    t[12] = "Expressions not supported at this position";
-    t[13] = "Arrays or Strings not allowed as a Pin declaration";
-    t[14] = "'%s' is a Protected Keyword used by the compiler or assembler, and cannot be used "
-            "at this position";
-    t[15] = "Item is Missing";
-    t[17] = "%s Missing";
-    t[18] = "Leading parenthasis '(' missing";
-    t[19] = "Closing parenthasis ')' missing";
-    t[20] = "%s Pin variable/value required";
-    t[21] = "%s is an unsupported variable type/value at this position";
-    t[22] = "Array name is Missing";
-    t[23] = "Microcontroller does not contain a USART";
-    t[24] = "Microcontroller does not support USB";
-    t[25] = "Microcontroller does not contain an MSSP module";
-    t[26] = "Must be a Byte Array or a String variable for Str";
-    t[27] = "Must be a constant value for Str length";
-    t[32] = "'%s' Character String End Quote Missing";
-    t[33] = "Byte array too small for possible conversion. At least %s elements required";
-    t[34] = "Cannot use macro call %s at this position";
-    t[42] = "Inappropriate operation for a String type variable";
-    t[43] = "Cannot force a Bit length for a value";
-    t[45] = "Cannot force a Float value to a labels's address";
-    t[46] = "Must be a constant declaration for the amount of Repeats";
-    t[47] = "A Quoted character string is not supported at this position";
-    t[48] = "Unsupported Digit operation";
-    t[49] = "Unsupported Divide operation";
-    t[50] = "Unsupported Maximum operation";
-    t[51] = "Unsupported Minimum operation";
-    t[52] = "Unsupported MOdulus operation";
-    t[53] = "Unsupported Multiply High operation";
-    t[54] = "Unsupported Multiply Middle operation";
-    t[55] = "Unsupported Shift Left operation";
-    t[56] = "Unsupported Shift Right operation";
-    t[57] = "Unsupported Reverse operation";
-    t[58] = "Curly end brace missing from macro call";
-    t[59] = "%s Macro must be wrapped in curly braces at this Position";
-    t[60] = "Arrays or Strings are not supported with the Wait modifier";
-    t[61] = "Floating point not supported with %s";
-    t[62] = "%s modifier is not supported with this command";
-    t[63] = "Arithmetic overflow in expression";
-    t[64] = "Division by Zero error";
-    t[65] = "Invalid Port for this device";
-    t[66] = "Invalid String comparison";
-    t[67] = "Shared Variable '%s' Declared earlier as a different type";
-    t[68] = "Inline Commands not supported at this position";
-    t[70] = "Quotes missing in %s Declare";
-    t[71] = "Invalid Cast for this type of variable";
-    t[72] = "Bit number out of range for this type of variable";
-    t[73] = "Unsupported extension for this type of variable";
-    t[74] = "Cannot complement a Float type value or variable";
-    t[75] = "Invalid %s modifier";
-    t[76] = "%s mnemonic only operates on Byte variables";
-    t[77] = "Sign comparison on an unsigned variable";
-    t[78] = "Extra Comma found";
-    t[79] = "Command terminated incorrectly";
-    t[80] = "Array variables not supported within array variables";
-    t[81] = "Cannot have more than 6 part expressions as an array's index";
-    t[82] = "Microcontroller only allows I2C Slave mode";
-    t[83] = "Misplaced %s command";
-    t[84] = "Must be a constant value for the amount of shifts";
-    // The shift commands pass 88 when a shift amount is above 16: it shares the warning's text.
-    t[88] = "Maximum amount of shift bits is 16, you may need to split the variable";
-    t[86] = "Cannot display a %s floating point value";
-    t[87] = "Label names not supported at this Position";
-    t[89] = "Cannot display more than 8 remainder digits";
-    t[91] = "No %s on this microcontroller";
-    t[92] = "Microcontroller not compatible with %s";
+    t[error_code::text] = "%s";
+    t[error_code::syntax] = "%s Syntax Error"; // "General Syntax Error" when the text is empty
+    t[error_code::comma_missing] = "Comma missing, or command terminated incorrectly";
+    t[error_code::open_square_missing] = "Square opening bracket '[' missing";
+    t[error_code::close_square_missing] = "Square closing bracket ']' missing";
+    t[error_code::open_brace_missing] = "Wavy opening bracket '{' missing";
+    t[error_code::close_brace_missing] = "Wavy closing bracket '}' missing";
+    t[error_code::expression_unsupported_in] = "This type of expression not supported in %s";
+    t[error_code::array_unsupported_in] = "Array variables not supported in %s";
+    t[error_code::expression_misplaced] = "Expressions not supported at this position";
+    t[error_code::array_as_pin] = "Arrays or Strings not allowed as a Pin declaration";
+    t[error_code::protected_keyword] =
+        "'%s' is a Protected Keyword used by the compiler or assembler, and cannot be used "
+        "at this position";
+    t[error_code::item_missing] = "Item is Missing";
+    t[error_code::missing] = "%s Missing";
+    t[error_code::open_paren_missing] = "Leading parenthasis '(' missing";
+    t[error_code::close_paren_missing] = "Closing parenthasis ')' missing";
+    t[error_code::pin_required] = "%s Pin variable/value required";
+    t[error_code::unsupported_type] = "%s is an unsupported variable type/value at this position";
+    t[error_code::array_name_missing] = "Array name is Missing";
+    t[error_code::no_usart] = "Microcontroller does not contain a USART";
+    t[error_code::no_usb] = "Microcontroller does not support USB";
+    t[error_code::no_mssp] = "Microcontroller does not contain an MSSP module";
+    t[error_code::str_needs_byte_array] = "Must be a Byte Array or a String variable for Str";
+    t[error_code::str_length_not_constant] = "Must be a constant value for Str length";
+    t[error_code::end_quote_missing] = "'%s' Character String End Quote Missing";
+    t[error_code::byte_array_too_small] =
+        "Byte array too small for possible conversion. At least %s elements required";
+    t[error_code::macro_call_misplaced] = "Cannot use macro call %s at this position";
+    t[error_code::string_operation] = "Inappropriate operation for a String type variable";
+    t[error_code::bit_length_forced] = "Cannot force a Bit length for a value";
+    t[error_code::float_to_label] = "Cannot force a Float value to a labels's address";
+    t[error_code::repeats_not_constant] =
+        "Must be a constant declaration for the amount of Repeats";
+    t[error_code::quoted_string_misplaced] =
+        "A Quoted character string is not supported at this position";
+    t[error_code::digit_unsupported] = "Unsupported Digit operation";
+    t[error_code::divide_unsupported] = "Unsupported Divide operation";
+    t[error_code::maximum_unsupported] = "Unsupported Maximum operation";
+    t[error_code::minimum_unsupported] = "Unsupported Minimum operation";
+    t[error_code::modulus_unsupported] = "Unsupported MOdulus operation";
+    t[error_code::multiply_high_unsupported] = "Unsupported Multiply High operation";
+    t[error_code::multiply_middle_unsupported] = "Unsupported Multiply Middle operation";
+    t[error_code::shift_left_unsupported] = "Unsupported Shift Left operation";
+    t[error_code::shift_right_unsupported] = "Unsupported Shift Right operation";
+    t[error_code::reverse_unsupported] = "Unsupported Reverse operation";
+    t[error_code::macro_brace_missing] = "Curly end brace missing from macro call";
+    t[error_code::macro_needs_braces] = "%s Macro must be wrapped in curly braces at this Position";
+    t[error_code::array_with_wait] = "Arrays or Strings are not supported with the Wait modifier";
+    t[error_code::float_unsupported] = "Floating point not supported with %s";
+    t[error_code::modifier_unsupported] = "%s modifier is not supported with this command";
+    t[error_code::overflow] = "Arithmetic overflow in expression";
+    t[error_code::division_by_zero] = "Division by Zero error";
+    t[error_code::invalid_port] = "Invalid Port for this device";
+    t[error_code::invalid_string_comparison] = "Invalid String comparison";
+    t[error_code::shared_type_differs] =
+        "Shared Variable '%s' Declared earlier as a different type";
+    t[error_code::inline_command_misplaced] = "Inline Commands not supported at this position";
+    t[error_code::declare_quotes_missing] = "Quotes missing in %s Declare";
+    t[error_code::invalid_cast] = "Invalid Cast for this type of variable";
+    t[error_code::bit_out_of_range] = "Bit number out of range for this type of variable";
+    t[error_code::unsupported_extension] = "Unsupported extension for this type of variable";
+    t[error_code::float_complement] = "Cannot complement a Float type value or variable";
+    t[error_code::invalid_modifier] = "Invalid %s modifier";
+    t[error_code::byte_only_mnemonic] = "%s mnemonic only operates on Byte variables";
+    t[error_code::sign_comparison] = "Sign comparison on an unsigned variable";
+    t[error_code::extra_comma] = "Extra Comma found";
+    t[error_code::bad_termination] = "Command terminated incorrectly";
+    t[error_code::nested_array] = "Array variables not supported within array variables";
+    t[error_code::index_too_complex] =
+        "Cannot have more than 6 part expressions as an array's index";
+    t[error_code::i2c_slave_only] = "Microcontroller only allows I2C Slave mode";
+    t[error_code::misplaced] = "Misplaced %s command";
+    t[error_code::shifts_not_constant] = "Must be a constant value for the amount of shifts";
+    // The shift commands list this as an error when a shift amount is above 16.
+    t[error_code::too_many_shift_bits] =
+        "Maximum amount of shift bits is 16, you may need to split the variable";
+    t[error_code::float_display] = "Cannot display a %s floating point value";
+    t[error_code::label_misplaced] = "Label names not supported at this Position";
+    t[error_code::too_many_remainder_digits] = "Cannot display more than 8 remainder digits";
+    t[error_code::no_peripheral] = "No %s on this microcontroller";
+    t[error_code::incompatible_device] = "Microcontroller not compatible with %s";
     return t;
 }();
 
@@ -106,28 +113,37 @@ struct CodedText {
 };
 
 constexpr CodedText warning_formats[] = {
-    {1, "%s"},
-    {30, "%s is a two part mnemonic"},
-    {35, "The inline command at this Position will always return its result as a %s"},
-    {44, "Cannot force a character string into set data lengths. Directive will be ignored"},
-    {69, "This Declare will overide previous Declares of the same type"},
-    {85, "There may not be enough Pins for an LCD on this Device"},
-    {88, "Maximum amount of shift bits is 16, you may need to split the variable"},
+    {warning_code::text, "%s"},
+    {warning_code::two_part_mnemonic, "%s is a two part mnemonic"},
+    {warning_code::inline_result_type,
+     "The inline command at this Position will always return its result as a %s"},
+    {warning_code::string_length_ignored,
+     "Cannot force a character string into set data lengths. Directive will be ignored"},
+    {warning_code::declare_overrides,
+     "This Declare will overide previous Declares of the same type"},
+    {warning_code::few_lcd_pins, "There may not be enough Pins for an LCD on this Device"},
+    {warning_code::too_many_shift_bits,
+     "Maximum amount of shift bits is 16, you may need to split the variable"},
 };
 
 constexpr CodedText reminder_formats[] = {
-    {1, "%s"},
-    {30, "%s is a two part mnemonic"},
-    {31, "%s is a multi instruction macro"},
-    {35, "This comparison will always be carried out as a %s variable"},
-    {36, "Make sure the assignment String %s is large enough to accomodate the Decimal "
-         "conversion"},
-    {37, "Make sure the assignment String %s is large enough to accomodate the Binary "
-         "conversion"},
-    {38, "Make sure the assignment String %s is large enough to accomodate the Hexadecimal "
-         "conversion"},
-    {41, "Sign comparison on an unsigned variable. Two's compliment values will be operated on"},
-    {90, "Ensure that the assignment String is large enough to accomodate all the characters"},
+    {reminder_code::text, "%s"},
+    {reminder_code::two_part_mnemonic, "%s is a two part mnemonic"},
+    {reminder_code::multi_instruction_macro, "%s is a multi instruction macro"},
+    {reminder_code::comparison_type, "This comparison will always be carried out as a %s variable"},
+    {reminder_code::decimal_string_size,
+     "Make sure the assignment String %s is large enough to accomodate the Decimal "
+     "conversion"},
+    {reminder_code::binary_string_size,
+     "Make sure the assignment String %s is large enough to accomodate the Binary "
+     "conversion"},
+    {reminder_code::hex_string_size,
+     "Make sure the assignment String %s is large enough to accomodate the Hexadecimal "
+     "conversion"},
+    {reminder_code::twos_complement_sign,
+     "Sign comparison on an unsigned variable. Two's compliment values will be operated on"},
+    {reminder_code::string_size,
+     "Ensure that the assignment String is large enough to accomodate all the characters"},
 };
 
 std::string fill_in(std::string_view format, const std::string& text) {
@@ -154,7 +170,7 @@ std::string position_part() {
 } // namespace
 
 std::string error_message(int code, const std::string& text) {
-    if (code == 2 && text.empty()) return "General Syntax Error";
+    if (code == error_code::syntax && text.empty()) return "General Syntax Error";
     if (code >= 0 && code < error_code_count && error_formats[static_cast<std::size_t>(code)])
         return fill_in(error_formats[static_cast<std::size_t>(code)], text);
     // A number without a message must not pass unseen.
@@ -177,7 +193,7 @@ void report_error(int pass, int code, const std::string& text) {
     }
     line_has_error = 1;
     ++error_count;
-    if (code == 0)
+    if (code == error_code::no_position)
         message_list.push_back("    *** " + text + " ***");
     else
         message_list.push_back("Error at " + position_part() + error_message(code, text) + "! ***");
@@ -192,22 +208,22 @@ void report_warning(int pass, int code, const std::string& text) {
     }
     warnings_issued = 1;
     if (pass != current_pass) return;
-    const std::uint8_t warning_code = static_cast<std::uint8_t>(code);
-    if (warning_code == 0)
+    const std::uint8_t listed_code = static_cast<std::uint8_t>(code);
+    if (listed_code == warning_code::no_position)
         message_list.push_back("    Warning!\t*** " + text + " ***");
     else
-        message_list.push_back("Warning! " + position_part() + warning_message(warning_code, text) +
+        message_list.push_back("Warning! " + position_part() + warning_message(listed_code, text) +
                                "! ***");
 }
 
 void report_reminder(int code, const std::string& text) {
     if (!reminders_enabled || line_has_error || current_pass != 4) return;
-    const std::uint8_t reminder_code = static_cast<std::uint8_t>(code);
-    if (reminder_code == 0)
+    const std::uint8_t listed_code = static_cast<std::uint8_t>(code);
+    if (listed_code == reminder_code::no_position)
         message_list.push_back("    Reminder!\t*** " + text + " ***");
     else
         message_list.push_back("Reminder! " + position_part() +
-                               reminder_message(reminder_code, text) + "! ***");
+                               reminder_message(listed_code, text) + "! ***");
 }
 
 void report_error_pass1(int code) {
@@ -247,7 +263,7 @@ void report_warning_pass4(int code, const std::string& text) {
 void not_built_yet(const std::string& function_name, int pass) {
     const std::string text = "Not supported yet: " + function_name;
     if (passes_running) {
-        report_error(pass, 1, text);
+        report_error(pass, error_code::text, text);
         return;
     }
     if (!unbuilt_names_reported.insert(function_name).second) return;

@@ -105,7 +105,8 @@ std::string extract_double_hex_word4(std::string_view text) {
 void split_double_constant(std::string_view text) {
     const std::optional<std::uint64_t> pattern = double_pattern(text);
     if (!pattern) {
-        report_error_text_pass3(1, "Incorrect floating point value. Possibly too many digits");
+        report_error_text_pass3(error_code::text,
+                                "Incorrect floating point value. Possibly too many digits");
         return;
     }
     const std::string words = double_words_hex(*pattern);

@@ -94,7 +94,8 @@ long double eval_float_additive(int pass) {
             // Digit extraction and bit reversal have no floating-point form: refused, and the
             // right operand is not read.
             expect_expr_char_in_pass(pass, op);
-            report_error(pass, 61, op == '?' ? "Decimal Digit Extract" : "Reverse");
+            report_error(pass, error_code::float_unsupported,
+                         op == '?' ? "Decimal Digit Extract" : "Reverse");
             break;
         default:
             return value;
@@ -114,7 +115,7 @@ long double eval_float_multiplicative(int pass) {
                 // The scaled multiplies are integer-only: refused, the right operand not read.
                 next_expr_char();
                 expect_expr_char_in_pass(pass, next);
-                report_error(pass, 61, next == '/' ? "*/" : "**");
+                report_error(pass, error_code::float_unsupported, next == '/' ? "*/" : "**");
                 value = 0;
                 continue;
             }
@@ -126,7 +127,7 @@ long double eval_float_multiplicative(int pass) {
             expect_expr_char_in_pass(pass, '/');
             const std::uint32_t divisor = low_word_of(eval_float_unary(pass));
             if (divisor == 0) {
-                report_error_in_pass(pass, 64);
+                report_error_in_pass(pass, error_code::division_by_zero);
                 value = 0;
             } else if (remainder) {
                 value = std::fmod(static_cast<double>(value), static_cast<double>(divisor));
@@ -160,19 +161,19 @@ long double eval_float_primary(int pass) {
     read_expr_identifier();
     resolve_operand(1, item_text);
     if (current_symbol_type == type_label) {
-        report_error(pass, 1, "Labels not allowed within a constant expression");
+        report_error(pass, error_code::text, "Labels not allowed within a constant expression");
         return 0;
     }
     if (current_symbol_type == type_int_constant || current_symbol_type == type_float_constant)
         return read_double_prefix(current_symbol_text);
-    report_error_in_pass(pass, 2);
+    report_error_in_pass(pass, error_code::syntax);
     return 0;
 }
 
 long double eval_float_number(int pass) {
     if (!is_digit(scan_char) && scan_char != '"' && scan_char != '$' && scan_char != '%' &&
         scan_char != '.')
-        report_error(pass, 1, "Value Expected");
+        report_error(pass, error_code::text, "Value Expected");
 
     if (scan_char == '"') {
         const char quoted = written_char_at(scan_pos);

@@ -56,7 +56,7 @@ std::uint32_t parse_binary_digits(std::string_view text) {
             const std::size_t power = length - 1 - i;
             if (power < 32) value += std::uint32_t{1} << power;
         } else if (c != '0' && c != ' ') {
-            report_error_text_pass3(1, "Not a Valid binary number");
+            report_error_text_pass3(error_code::text, "Not a Valid binary number");
             return 0;
         }
     }

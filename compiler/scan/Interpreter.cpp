@@ -94,7 +94,7 @@ std::uint32_t eval_int_multiplicative(int pass) {
             expect_expr_char_in_pass(pass, '/');
             const std::uint32_t right = eval_int_unary(pass);
             if (right == 0) {
-                report_error_in_pass(pass, 64);
+                report_error_in_pass(pass, error_code::division_by_zero);
                 value = 0;
             } else {
                 value = remainder ? value % right : value / right;
@@ -126,7 +126,7 @@ std::uint32_t eval_int_primary(int pass) {
         read_expr_identifier();
         resolve_operand_in_pass(1, pass, item_text);
         if (current_symbol_type == type_label) {
-            report_error(pass, 1, "Labels not allowed within a constant expression");
+            report_error(pass, error_code::text, "Labels not allowed within a constant expression");
             return 0;
         }
         if (current_symbol_type == type_int_constant)

@@ -56,7 +56,7 @@ const char* prefix_of(Port_register kind) {
 std::string map_port_name(std::string_view name, Port_register to, bool keep_high_byte) {
     const std::optional<Port_name> parsed = parse_port_name(name);
     if (!parsed) {
-        report_error_text_pass3(1, "Unknown Port");
+        report_error_text_pass3(error_code::text, "Unknown Port");
         return std::string(prefix_of(to)) + "B";
     }
     std::string out = std::string(prefix_of(to)) + parsed->letter;

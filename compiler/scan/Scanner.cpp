@@ -184,7 +184,8 @@ int read_quoted_body(bool full_escapes) {
         }
         ++count;
     }
-    if (!closed) report_error_text_pass3(1, "End Quote missing from quoted character string");
+    if (!closed)
+        report_error_text_pass3(error_code::text, "End Quote missing from quoted character string");
     ++scan_pos; // over the closing quote (one past the line end when it was missing)
     quoted_length = static_cast<std::uint16_t>(count);
     item_is_quoted = 1;
@@ -213,14 +214,14 @@ bool expect_comma_or_closer(char closer) {
     if (c == ',') {
         ++scan_pos;
         if (skip_blanks() == closer) {
-            report_error_pass3(78);
+            report_error_pass3(error_code::extra_comma);
             ok = false;
         }
     } else if (c != closer && c != 0) {
-        report_error_pass3(3);
+        report_error_pass3(error_code::comma_missing);
         ok = false;
     }
-    return count_list_item(1000, 79, "") && ok;
+    return count_list_item(1000, error_code::bad_termination, "") && ok;
 }
 
 } // namespace
@@ -315,7 +316,8 @@ int read_short_quoted_string() {
     }
     const int count = read_quoted_body(false);
     if (count > 300) {
-        report_error_text_pass3(1, "Too many characters in the quoted string. Maximum is 300");
+        report_error_text_pass3(error_code::text,
+                                "Too many characters in the quoted string. Maximum is 300");
         return 20;
     }
     if (count == 1) {
@@ -385,7 +387,7 @@ bool match_comma(int report) {
         skip_blanks();
         return true;
     }
-    if (report == 1) report_error_pass3(3);
+    if (report == 1) report_error_pass3(error_code::comma_missing);
     return false;
 }
 
@@ -398,13 +400,13 @@ bool expect_open_bracket() {
         ++scan_pos;
         return true;
     }
-    report_error_pass3(4);
+    report_error_pass3(error_code::open_square_missing);
     return false;
 }
 
 bool check_close_bracket(char ch) {
     if (ch == ']' && scan_pos < line_length) return true;
-    report_error_pass3(5);
+    report_error_pass3(error_code::close_square_missing);
     return false;
 }
 
@@ -421,7 +423,7 @@ bool match_close_paren(int report) {
         ++scan_pos;
         return true;
     }
-    if (report == 1) report_error_text_pass3(1, "Closing parenthasis missing");
+    if (report == 1) report_error_text_pass3(error_code::text, "Closing parenthasis missing");
     return false;
 }
 
@@ -436,10 +438,10 @@ bool expect_plus_or_end() {
         ++scan_pos;
         skip_blanks();
     } else if (!at_end_or_statement_end(c)) {
-        report_error_text_pass3(1, "Plus operand expected");
+        report_error_text_pass3(error_code::text, "Plus operand expected");
         ok = false;
     }
-    return count_list_item(65536, 1, "Line terminated incorrectly") && ok;
+    return count_list_item(65536, error_code::text, "Line terminated incorrectly") && ok;
 }
 
 bool expect_comma_or_end() {
@@ -449,10 +451,10 @@ bool expect_comma_or_end() {
         ++scan_pos;
         skip_blanks();
     } else if (!at_end_or_statement_end(c)) {
-        report_error_pass3(3);
+        report_error_pass3(error_code::comma_missing);
         ok = false;
     }
-    return count_list_item(65536, 79, "") && ok;
+    return count_list_item(65536, error_code::bad_termination, "") && ok;
 }
 
 bool expect_comma_or_close_bracket() {
@@ -473,7 +475,7 @@ bool check_statement_end_in_pass(int pass) {
     }
     if (rest.empty()) return false;
     const char* noun = rest.size() <= 2 ? "character found" : "characters found";
-    report_error(pass, 1,
+    report_error(pass, error_code::text,
                  std::string("Unrecognised, Illegal or Unresolvable ") + noun + " ' " + rest +
                      " '");
     return true;

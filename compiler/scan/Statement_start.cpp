@@ -110,7 +110,7 @@ void scan_statement_start(int pos) {
     peek_dotted_item();
     if (item_text == "MACRO" || item_text == "MACRO-") {
         if (is_protected_keyword(statement_word)) {
-            report_error_text_pass3(14, statement_word);
+            report_error_text_pass3(error_code::protected_keyword, statement_word);
             return;
         }
         register_macro_name(statement_word);
@@ -121,7 +121,7 @@ void scan_statement_start(int pos) {
         define_data_table_name();
     } else if (stop == ':') {
         if (is_protected_keyword(statement_word)) {
-            report_error_text_pass3(14, statement_word);
+            report_error_text_pass3(error_code::protected_keyword, statement_word);
             return;
         }
         const char after = upper_char_at(scan_pos + 1);
@@ -132,7 +132,7 @@ void scan_statement_start(int pos) {
     }
 
     if (!statement_word.empty() && is_number_start_char(statement_word[0])) {
-        report_error_text_pass3(1, "Labels cannot start with a numeric value");
+        report_error_text_pass3(error_code::text, "Labels cannot start with a numeric value");
         ++scan_pos;
         return;
     }

@@ -70,13 +70,13 @@ void compile_disi() {
     }
     read_item();
     if (item_text.empty()) {
-        report_error_text_pass3(1, "Parameter is missing");
+        report_error_text_pass3(error_code::text, "Parameter is missing");
         return;
     }
     const std::string count = item_text;
     resolve_operand(1, count);
     if (current_symbol_type != type_int_constant) {
-        report_error_text_pass3(1, "Must be a constant value for Disi");
+        report_error_text_pass3(error_code::text, "Must be a constant value for Disi");
         return;
     }
     // A constant's name is written as its name: the assembler knows it.
@@ -98,7 +98,7 @@ std::string label_or_rest_of_statement() {
 // The hardware DO loop of the parts whose device file declares DCOUNT.
 void compile_mdo() {
     if (!symbol_exists("DCOUNT")) {
-        report_error_text_pass3(1, "Device does not support a hardware loop");
+        report_error_text_pass3(error_code::text, "Device does not support a hardware loop");
         return;
     }
     emit_source_marker();
@@ -170,7 +170,7 @@ void compile_bra() {
     }
     read_to_statement_end();
     if (item_text.empty()) {
-        report_error_text_pass3(1, "Label name missing from Bra");
+        report_error_text_pass3(error_code::text, "Label name missing from Bra");
         return;
     }
     const std::string label = trim_blanks_and_tabs(item_text);
@@ -245,7 +245,7 @@ void compile_goto_rest_of_statement() {
 // BDC and BNDC: a test of the digit carry and a jump.
 void compile_digit_carry_branch(const std::string& word, const char* skip_mnemonic) {
     emit_source_marker();
-    report_reminder(30, word);
+    report_reminder(reminder_code::two_part_mnemonic, word);
     emit_instruction(status_bit_instruction(skip_mnemonic, digit_carry_bit));
     compile_goto_rest_of_statement();
 }
@@ -294,12 +294,12 @@ void compile_loop_word(const Loop_word& loop) {
     emit_source_marker();
     read_dotted_item();
     if (item_text.empty()) {
-        report_error_pass3(15);
+        report_error_pass3(error_code::item_missing);
         return;
     }
     resolve_operand(1, item_text);
     if (current_symbol_type != type_byte) {
-        report_error_text_pass3(76, loop.word);
+        report_error_text_pass3(error_code::byte_only_mnemonic, loop.word);
         return;
     }
     const std::string variable = current_symbol_text;
@@ -307,7 +307,7 @@ void compile_loop_word(const Loop_word& loop) {
     if (!expect_comma()) return;
     read_item();
     if (item_text.empty()) {
-        report_error_text_pass3(17, "label");
+        report_error_text_pass3(error_code::missing, "label");
         return;
     }
     // An address relative to the jump ("$-6") is written as typed, as BRA writes it.

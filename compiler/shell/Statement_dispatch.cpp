@@ -88,8 +88,9 @@ std::string title_text(const char* first, const char* second = "") {
 }
 
 void report_software_interrupts() {
-    report_error_text_pass3(1, title_text("Software Interrupts are not supported with ",
-                                          ". Use the standard interrupt machanism"));
+    report_error_text_pass3(error_code::text,
+                            title_text("Software Interrupts are not supported with ",
+                                       ". Use the standard interrupt machanism"));
 }
 
 // ---- The commands compiled here ----
@@ -112,14 +113,15 @@ void compile_let() {
 }
 
 void compile_context() {
-    report_reminder(
-        1, title_text("Context Save or Restore are not required by ", ", so they will be ignored"));
+    report_reminder(reminder_code::text, title_text("Context Save or Restore are not required by ",
+                                                    ", so they will be ignored"));
 }
 
 void reject_portb_pullups() {
-    report_error_text_pass3(1, title_text("PORTB_Pullups is not supported in ",
-                                          " because of the complex nature of pin setup with "
-                                          "24-bit core devices"));
+    report_error_text_pass3(error_code::text,
+                            title_text("PORTB_Pullups is not supported in ",
+                                       " because of the complex nature of pin setup with "
+                                       "24-bit core devices"));
 }
 
 // One step of the bit-banged bus on the declared pins.
@@ -146,7 +148,7 @@ void compile_hbus_step(const char* routine) {
     emit_source_marker();
     define_request_symbol("__SYSCOM_HBUSHELPERS_REQ_");
     if (i2c_count == 0) {
-        report_error_text_pass3(1, "Device does not contain an I2C peripheral");
+        report_error_text_pass3(error_code::text, "Device does not contain an I2C peripheral");
         return;
     }
     // The bus primitives come with the idle wait that each of them calls.
@@ -161,7 +163,7 @@ void compile_usb_command(Action compile) {
     if (device_has_usb == 1)
         compile();
     else
-        report_error_pass3(24);
+        report_error_pass3(error_code::no_usb);
 }
 
 // ---- The commands handed to their compilers, by keyword code ----
@@ -364,13 +366,13 @@ struct Spelled_row {
 };
 
 void refuse(const char* message) {
-    report_error_text_pass3(1, message);
+    report_error_text_pass3(error_code::text, message);
 }
 
 // clang-format off
 // Refused commands, and the directives passed to their compilers.
 constexpr Spelled_row refused_rows[] = {
-    {"EXIT_DEBUG", [] { report_error_text_pass3(1, title_text("Software based debug or interrupts are not available in ")); }},
+    {"EXIT_DEBUG", [] { report_error_text_pass3(error_code::text, title_text("Software based debug or interrupts are not available in ")); }},
     {"POKECODE", [] { refuse("PokeCode command not supported, use Cwrite instead"); }},
     {"PEEKCODE", [] { refuse("PeekCode command not supported, use Cread instead"); }},
     {"WRITE", [] { refuse("Write command not supported. Use Ewrite instead"); }},
@@ -453,7 +455,7 @@ void compile_global(int pass, const char* message) {
     else if (item_text == "SYMBOL")
         compile_symbol(0);
     else
-        report_error(pass, 1, message);
+        report_error(pass, error_code::text, message);
 }
 
 std::uint8_t declares_local() {
@@ -482,7 +484,7 @@ void reject_spaced_end_word() {
         message = "Incorrect syntax. Use EndISR- instead";
     else if (item_text == "PROC")
         message = "Incorrect syntax. Use EndProc instead";
-    if (message) report_error_text_pass1(1, message);
+    if (message) report_error_text_pass1(error_code::text, message);
 }
 
 void compile_pass1_statement(const std::string& word, int code) {
@@ -512,7 +514,7 @@ bool compile_procedure_word(const std::string& word, int code) {
     if (code == keyword::end) return compile_endless_loop(), true;
     if (word == "PROC") return compile_proc_statement(), true;
     if (word == "ENDPROC") {
-        if (inside_procedure == 0) report_error_text_pass3(1, "Misplaced EndProc");
+        if (inside_procedure == 0) report_error_text_pass3(error_code::text, "Misplaced EndProc");
         inside_procedure = 0;
         compile_return();
         return true;
@@ -536,11 +538,12 @@ void compile_on() {
     if (next == "INTERRUPT")
         report_software_interrupts();
     else if (next == "DEBUG")
-        report_error_text_pass3(1, title_text("Software Debug is not supported with ", "."));
+        report_error_text_pass3(error_code::text,
+                                title_text("Software Debug is not supported with ", "."));
     else if (!next.empty() && (find_symbol(0, next) || lookup_keyword(next) >= 0))
         compile_on_goto();
     else
-        report_error_text_pass3(17, "Valid Variable");
+        report_error_text_pass3(error_code::missing, "Valid Variable");
 }
 
 // ENABLE and DISABLE: the compiler has no software interrupts and no software debugging.
@@ -549,17 +552,18 @@ void compile_enable_or_disable(const char* unknown_request) {
     peek_dotted_item();
     const std::string next = item_text;
     if (next == "DEBUG")
-        report_error_text_pass3(1, title_text("Software Debug is not supported with "));
+        report_error_text_pass3(error_code::text,
+                                title_text("Software Debug is not supported with "));
     else if (next.empty() || next == "INTERRUPT" || next == "INTERRUPTS")
         report_software_interrupts();
     else
-        report_error_text_pass4(1, unknown_request);
+        report_error_text_pass4(error_code::text, unknown_request);
 }
 
 // BREAK and CONTINUE jump to the innermost loop's label; outside a loop they are misplaced.
 void compile_loop_jump(const char* word, const std::string& label) {
     if (label.empty()) {
-        report_error_text_pass3(83, word);
+        report_error_text_pass3(error_code::misplaced, word);
         return;
     }
     emit_source_marker();
@@ -588,7 +592,7 @@ bool compile_block_word(const std::string& word, const std::string& break_label,
     if (word == "BREAK") return compile_loop_jump("BREAK", break_label), true;
     if (word == "CONTINUE") return compile_loop_jump("CONTINUE", continue_label), true;
     if (word == "CASE") {
-        if (break_label.empty()) report_error_text_pass3(83, "CASE");
+        if (break_label.empty()) report_error_text_pass3(error_code::misplaced, "CASE");
         return true;
     }
     if (word == "UNTIL") return true;
@@ -608,7 +612,7 @@ void compile_endm() {
     if (outside_macro_definition == 1) {
         // A stray ENDM must not end the walk of the pass and leave the rest uncompiled: the
         // emptied word stops this line only.
-        report_error_text_pass3(1, "ENDM without a matching MACRO");
+        report_error_text_pass3(error_code::text, "ENDM without a matching MACRO");
         statement_word.clear();
         return;
     }
@@ -671,7 +675,8 @@ bool compile_block_and_data_word(const std::string& word, int code) {
 bool compile_command(const std::string& word, int code, Labels labels) {
     if (const Command_row* row = find_command_row(code)) {
         if (row->reminder_spelling && word == row->reminder_spelling)
-            report_reminder(1, title_text(row->reminder_first, row->reminder_second));
+            report_reminder(reminder_code::text,
+                            title_text(row->reminder_first, row->reminder_second));
         row->compile(labels);
         return true;
     }
@@ -681,7 +686,7 @@ bool compile_command(const std::string& word, int code, Labels labels) {
 
 void reject_stray_text() {
     read_to_statement_end();
-    if (!item_text.empty()) report_error_text_pass3(1, "General Syntax Error");
+    if (!item_text.empty()) report_error_text_pass3(error_code::text, "General Syntax Error");
 }
 
 } // namespace

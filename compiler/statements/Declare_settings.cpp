@@ -126,10 +126,10 @@ namespace {
 using Outcome = Declare_outcome;
 
 void error_pass3(const std::string& text) {
-    report_error_text_pass3(1, text);
+    report_error_text_pass3(error_code::text, text);
 }
 void error_pass1(const std::string& text) {
-    report_error_text_pass1(1, text);
+    report_error_text_pass1(error_code::text, text);
 }
 std::string title() {
     return std::string(program_title);
@@ -188,7 +188,7 @@ Outcome check_bootloader(std::string_view, Declare_value& v) {
     }
     if (high) declare_system_variable("BPF");
     if (flash_capable != 1 && v.number == 1) {
-        report_reminder(1, "Device is not suitable for bootloading");
+        report_reminder(reminder_code::text, "Device is not suitable for bootloading");
         v.number = 0;
     }
     return Outcome::store;
@@ -228,7 +228,7 @@ Outcome check_stack_start(std::string_view, Declare_value& v) {
 Outcome check_core(std::string_view, Declare_value& v) {
     v.number &= 0xFF;
     if (v.number == 24 || v.number == 33) return Outcome::store;
-    report_warning_pass3(1, "Unknown Core. Defaulting to 24F");
+    report_warning_pass3(warning_code::text, "Unknown Core. Defaulting to 24F");
     v.number = 24;
     return Outcome::store_and_end;
 }
@@ -260,7 +260,7 @@ Outcome refuse_unknown_terminator(std::string_view, Declare_value& v) {
 
 Outcome remind_unsupported_register(std::string_view key, Declare_value&) {
     const char* name = key == "HSERIAL_TXSTA" ? "TXSTA" : "RCSTA";
-    report_reminder(1,
+    report_reminder(reminder_code::text,
                     std::string("Declare Hserial_") + name + " is not supported with " + title());
     return Outcome::keep;
 }
@@ -276,7 +276,8 @@ Outcome store_uart_baud(std::string_view, Declare_value& v) {
 Outcome check_button_delay(std::string_view, Declare_value& v) {
     if (v.number == 0 || v.number > 65535) {
         v.number = v.number == 0 ? 1 : 65535;
-        report_reminder(1, "Global_ButtonDelay value only ranges from 1 to 65535ms");
+        report_reminder(reminder_code::text,
+                        "Global_ButtonDelay value only ranges from 1 to 65535ms");
     }
     return Outcome::store;
 }
@@ -358,7 +359,7 @@ Outcome check_font_addr(std::string_view, Declare_value& v) {
 
 Outcome check_resolution(Declare_value& v, const char* toshiba_message) {
     if (v.number == 0) {
-        report_error_pass3(2);
+        report_error_pass3(error_code::syntax);
     } else if (lcd_type == 2 && v.number > 256) {
         error_pass3(toshiba_message);
         v.number = 256;
@@ -378,7 +379,7 @@ Outcome check_lcd_y_res(std::string_view, Declare_value& v) {
 
 Outcome check_font_size(Declare_value& v) {
     if (v.number == 0)
-        report_error_pass3(2);
+        report_error_pass3(error_code::syntax);
     else if (v.number > 254)
         error_pass3("Maximum permitted is 254");
     return Outcome::store;

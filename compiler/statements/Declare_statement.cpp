@@ -65,7 +65,7 @@ void read_floating(Declare_value& v) {
 
 bool read_word_value(const Declare_entry& e, Declare_value& v) {
     if (e.empty_is_missing && at_statement_end()) {
-        report_error_pass3(15);
+        report_error_pass3(error_code::item_missing);
         return false;
     }
     skip_blanks();
@@ -96,7 +96,7 @@ void read_pin(const Declare_entry& e, Declare_value& v) {
 
 bool read_port(Declare_value& v) {
     if (at_statement_end()) {
-        report_error_pass3(15);
+        report_error_pass3(error_code::item_missing);
         return false;
     }
     read_dotted_item();
@@ -104,7 +104,7 @@ bool read_port(Declare_value& v) {
     forget_current_symbol();
     resolve_operand(1, item);
     if (!is_port_or_latch_name(current_symbol_text)) {
-        report_error_text_pass3(1, "Not a valid Port declaration");
+        report_error_text_pass3(error_code::text, "Not a valid Port declaration");
         return false;
     }
     v.text = to_port_register_name(current_symbol_text);
@@ -197,13 +197,13 @@ bool refuse_repeat(const Declare_entry& e, std::uint8_t flag, const std::string&
     if (flag == 0) return false;
     switch (e.repeat) {
     case Repeat_rule::ignored_pass3:
-        report_warning_pass3(1, message);
+        report_warning_pass3(warning_code::text, message);
         return true;
     case Repeat_rule::ignored_pass2:
-        report_warning_pass2(1, message);
+        report_warning_pass2(warning_code::text, message);
         return true;
     case Repeat_rule::overrides:
-        report_warning_pass3(69, "");
+        report_warning_pass3(warning_code::declare_overrides, "");
         return false;
     case Repeat_rule::taken:
         return false;
@@ -248,7 +248,7 @@ void compile_declare(std::uint8_t named) {
         "' Has already been used in the program. This declaration will be ignored";
     const int index = find_declare_entry(key);
     if (index < 0) {
-        report_error_text_pass3(1, "Unrecognised Declare.");
+        report_error_text_pass3(error_code::text, "Unrecognised Declare.");
         return;
     }
     compile_entry(index, key, repeat_message);
@@ -260,11 +260,11 @@ bool check_port_bit() {
     forget_current_symbol();
     resolve_operand(1, item);
     if (current_symbol_type != type_bit) {
-        report_error_text_pass1(1, "Not a valid Port/Bit combination");
+        report_error_text_pass1(error_code::text, "Not a valid Port/Bit combination");
         return false;
     }
     if (written_bit_number(item, static_cast<std::uint32_t>(current_symbol_aux)) > 15) {
-        report_error_pass1(72);
+        report_error_pass1(error_code::bit_out_of_range);
         return false;
     }
     return true;
@@ -274,19 +274,20 @@ std::uint8_t parse_true_false_switch(const std::string& word) {
     if (word == "ON" || word == "TRUE" || word == "1") return 1;
     if (word == "OFF" || word == "FALSE" || word == "0") return 0;
     if (word.empty())
-        report_error_pass1(15);
+        report_error_pass1(error_code::item_missing);
     else
-        report_error_text_pass1(1, "Invalid switch");
+        report_error_text_pass1(error_code::text, "Invalid switch");
     return 0;
 }
 
 void reject_all_digital() {
-    report_error_text_pass3(1, "All_Digital is not supported with " + std::string(program_title) +
-                                   " due to the complex nature of the pin configurations");
+    report_error_text_pass3(error_code::text,
+                            "All_Digital is not supported with " + std::string(program_title) +
+                                " due to the complex nature of the pin configurations");
 }
 
 void reject_define_directive() {
-    report_error_text_pass3(1, "#define is not supported by the 24-bit assembler");
+    report_error_text_pass3(error_code::text, "#define is not supported by the 24-bit assembler");
 }
 
 void set_uart1_baud(std::uint32_t) {

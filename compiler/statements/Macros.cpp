@@ -16,7 +16,8 @@ std::uint8_t user_macro_used = 0;
 void register_macro_name(const std::string& name) {
     if (current_pass != 1) {
         if (find_symbol(0, name))
-            report_error_text_pass3(1, "Duplicate Macro and Variable name found '" + name + "'");
+            report_error_text_pass3(error_code::text,
+                                    "Duplicate Macro and Variable name found '" + name + "'");
         return;
     }
     for (Macro_entry& entry : macro_table) {
@@ -26,8 +27,9 @@ void register_macro_name(const std::string& name) {
         }
     }
     // A macro that cannot be recorded would later fail as an unknown word: say why now.
-    report_error_text_pass1(1, "Too many macros, at most " + std::to_string(macro_table_size) +
-                                   " can be defined");
+    report_error_text_pass1(error_code::text, "Too many macros, at most " +
+                                                  std::to_string(macro_table_size) +
+                                                  " can be defined");
 }
 
 bool find_macro(std::uint8_t report, const std::string& name) {
@@ -39,7 +41,7 @@ bool find_macro(std::uint8_t report, const std::string& name) {
             return true;
         }
     }
-    if (report == 1) report_error_text_pass3(1, "Macro '" + name + "' not found");
+    if (report == 1) report_error_text_pass3(error_code::text, "Macro '" + name + "' not found");
     return false;
 }
 

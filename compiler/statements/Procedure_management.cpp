@@ -3,6 +3,7 @@
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/shell/Compile_state.h"
 #include "compiler/statements/Procedure_placement.h"
+#include "compiler/symbols/Symbol_table.h"
 
 #include <algorithm>
 #include <limits>
@@ -105,7 +106,8 @@ std::uint8_t get_procedure_param_count(const std::string& name) {
 
 std::uint8_t get_procedure_result_type(const std::string& name) {
     const int index = find_procedure(name);
-    return index < 0 ? 19 : procedure_table[static_cast<std::size_t>(index)].result_type;
+    if (index < 0) return type_none;
+    return procedure_table[static_cast<std::size_t>(index)].result_type;
 }
 
 Procedure_result get_procedure_result(int index) {

@@ -1,6 +1,7 @@
 #pragma once
 // Procedure state that the symbol layer reads while a procedure's body is compiled.
 
+#include "compiler/symbols/Symbol_table.h"
 #include "platform/Text_list.h"
 
 #include <array>
@@ -28,7 +29,7 @@ struct Procedure_record {
     std::string result_name;
     std::string result_text;
     std::int32_t result_aux = 0;
-    std::uint8_t result_type = 1;
+    std::uint8_t result_type = type_word;
     std::uint8_t result_signed = 0;
     std::uint8_t result_in_wreg = 0;
 };
@@ -39,7 +40,7 @@ struct Procedure_result {
     std::string result_name;
     std::string result_text;
     std::int32_t result_aux = 0;
-    std::uint8_t result_type = 0;
+    std::uint8_t result_type = type_byte;
     std::uint8_t result_signed = 0;
     std::uint8_t result_in_wreg = 0;
 };

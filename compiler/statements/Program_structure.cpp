@@ -80,7 +80,7 @@ void compile_config() {
     read_word();
     const std::string name = item_text;
     if (std::find(fuse_names.begin(), fuse_names.end(), name) == fuse_names.end()) {
-        report_error_text_pass3(1, name + " is an unknown Config Word name");
+        report_error_text_pass3(error_code::text, name + " is an unknown Config Word name");
         return;
     }
     if (skip_blanks() == '=') ++scan_pos;
@@ -103,12 +103,14 @@ void compile_config() {
 }
 
 void reject_on_interrupt() {
-    report_error_text_pass1(1, statement_word + " is not supported with " + program_title +
-                                   ". Use the standard interrupt mechanism");
+    report_error_text_pass1(error_code::text, statement_word + " is not supported with " +
+                                                  program_title +
+                                                  ". Use the standard interrupt mechanism");
 }
 
 void reject_low_interrupt() {
-    report_error_text_pass1(1, "Low Priority Interrupts only supported on 18F devices");
+    report_error_text_pass1(error_code::text,
+                            "Low Priority Interrupts only supported on 18F devices");
 }
 
 void compile_inline_asm_line() {
@@ -157,7 +159,7 @@ void compile_asm_block(int asm_line_index) {
         current_line_number = asm_line_number;
         current_file_name = asm_file_name;
         line_has_error = asm_line_had_error;
-        report_error_text_pass3(1, "Asm without EndAsm");
+        report_error_text_pass3(error_code::text, "Asm without EndAsm");
         current_line_number = line_number;
         current_file_name = file_name;
     }
@@ -191,7 +193,7 @@ void compile_goto() {
 
     read_item();
     if (item_text.empty()) {
-        report_error_text_pass3(1, "Label name missing from Goto");
+        report_error_text_pass3(error_code::text, "Label name missing from Goto");
         return;
     }
     const std::string name = item_text;
@@ -237,7 +239,7 @@ void compile_include() {
     // Only the reporting pass needs the answer.
     if (current_pass != 3) return;
     if (find_include_file(name, current_include_folders()).empty())
-        report_error_text_pass3(1, "Include file " + name + " Cannot be found");
+        report_error_text_pass3(error_code::text, "Include file " + name + " Cannot be found");
 }
 
 void new_internal_label() {

@@ -66,7 +66,7 @@ void declare_bit_alias(std::uint8_t local, const std::string& name, const std::s
     // always answers "duplicate", and the errors of passes 2 and 3 would never be listed.
     const std::uint32_t bit = parse_integer_literal(bit_text);
     if (bit > 31) {
-        report_error_in_pass(3, 72);
+        report_error_in_pass(3, error_code::bit_out_of_range);
         return;
     }
     find_symbol(1, target);
@@ -74,9 +74,9 @@ void declare_bit_alias(std::uint8_t local, const std::string& name, const std::s
     const std::string text = current_symbol_text;
     const int width = type == type_byte ? 8 : type == type_word ? 16 : is_wide(type) ? 32 : 0;
     if (type == type_int_constant || type == type_bit) {
-        report_error_in_pass(2, 71);
+        report_error_in_pass(2, error_code::invalid_cast);
     } else if (width != 0 && static_cast<int>(bit) >= width) {
-        report_error_in_pass(2, 72);
+        report_error_in_pass(2, error_code::bit_out_of_range);
         return;
     } else if (width != 0 && !check_duplicate_variable(name, written)) {
         current_symbol_type = type_bit;
@@ -135,11 +135,11 @@ void declare_constant_bit_alias(std::uint8_t local, const std::string& name,
     const Type_code word_type = current_symbol_type;
     const std::int32_t value = current_symbol_address;
     if (value < 0 || value > 31) {
-        report_error_in_pass(3, 72);
+        report_error_in_pass(3, error_code::bit_out_of_range);
         return;
     }
     if (word_type == type_byte || word_type == type_word || word_type == type_bit) {
-        report_error_in_pass(3, 71);
+        report_error_in_pass(3, error_code::invalid_cast);
         return;
     }
     if (check_duplicate_variable(name, written)) return;
@@ -167,7 +167,7 @@ void declare_alias(std::uint8_t local, const std::string& name, const std::strin
         (word_in(part,
                  {"BYTE4", "BYTE5", "BYTE6", "BYTE7", "SBYTE4", "SBYTE5", "SBYTE6", "SBYTE7"}) &&
          t != type_qword && t != type_double)) {
-        report_error_in_pass(3, 71);
+        report_error_in_pass(3, error_code::invalid_cast);
         return;
     }
     const std::uint8_t sign = word_in(part, {"SBYTE", "SWORD", "SDWORD", "SQWORD", "LOWSBYTE",
@@ -177,7 +177,7 @@ void declare_alias(std::uint8_t local, const std::string& name, const std::strin
                                   : 0;
     const auto refuse = [&](std::initializer_list<Type_code> types, int pass) {
         if (!type_in(t, types)) return false;
-        report_error_in_pass(pass, 71);
+        report_error_in_pass(pass, error_code::invalid_cast);
         return true;
     };
     Alias_layout layout{type_byte, target};
@@ -257,7 +257,7 @@ void declare_array_alias(std::uint8_t local, const std::string& name, const std:
         peek_dotted_item();
         if (word_in(item_text, {"AT", "DMA", "YRAM", "SYSTEM", "NO_LIST"})) {
             read_item();
-            report_error_in_pass(1, 73);
+            report_error_in_pass(1, error_code::unsupported_extension);
             return;
         }
         bool shared = false;
@@ -304,9 +304,10 @@ void declare_array_alias(std::uint8_t local, const std::string& name, const std:
                 ++current_symbol_address;
             }
         } else if (t == type_word_array || t == type_dword_array || t == type_float_array) {
-            report_error_text_pass1(1, t == type_word_array    ? "Cannot alias a Word Array"
-                                       : t == type_dword_array ? "Cannot alias a Dword Array"
-                                                               : "Cannot alias a Float Array");
+            report_error_text_pass1(error_code::text,
+                                    t == type_word_array    ? "Cannot alias a Word Array"
+                                    : t == type_dword_array ? "Cannot alias a Dword Array"
+                                                            : "Cannot alias a Float Array");
             return;
         } else if (t == type_word || is_wide(t)) {
             for (int k = 1; k < type_byte_count(t); ++k) {

@@ -249,7 +249,7 @@ void place_at(const Declaration& d, const Statement_position& position) {
     }
     if (!owns_at_records(d, position)) return;
     if (d.member.uneven_message && (address & 1) != 0)
-        report_error_text_pass2(1, d.member.uneven_message);
+        report_error_text_pass2(error_code::text, d.member.uneven_message);
     readdress_records(d, address);
 }
 
@@ -265,7 +265,7 @@ Placed place_default(const Declaration& d, Ram_kind ram_kind) {
 
 Placed place_in_area(const Declaration& d, bool available, const char* missing_message,
                      Ram_kind area) {
-    if (!available) report_error_text_pass2(1, missing_message);
+    if (!available) report_error_text_pass2(error_code::text, missing_message);
     read_item();
     return place_default(d, available ? area : ram_normal);
 }
@@ -278,7 +278,7 @@ Placed place_declaration(const Declaration& d, const Statement_position& positio
     if (word == "SYSTEM" || word == "NO_LIST") {
         // Taken, so that the statement-end test adds no second message for it.
         read_item();
-        report_error_pass2(73);
+        report_error_pass2(error_code::unsupported_extension);
         return Placed::refused;
     }
     // HEAP and FAR end the modifiers: a placement word after them is left unread.
@@ -310,7 +310,8 @@ Placed place_declaration(const Declaration& d, const Statement_position& positio
 
 bool refuse_length() {
     report_error_text_pass1(
-        1, "Array length must be an integer constant or an integer constant expression");
+        error_code::text,
+        "Array length must be an integer constant or an integer constant expression");
     declared_array_length = 1;
     return false;
 }
@@ -346,7 +347,7 @@ bool array_length_placeable(const Array_member& m, std::uint32_t length) {
     else if (std::uint64_t{length} * static_cast<std::uint64_t>(m.width) > ram)
         message = "Array too large for the RAM of this device";
     if (!message) return true;
-    report_error_text_pass1(1, message);
+    report_error_text_pass1(error_code::text, message);
     declared_array_length = 1;
     scan_pos = line_length;
     return false;
@@ -362,7 +363,7 @@ bool read_type_word(const Array_member& m, std::uint8_t& signed_flag) {
         signed_flag = 1;
         return true;
     }
-    report_error_text_pass1(1, m.missing_type_message);
+    report_error_text_pass1(error_code::text, m.missing_type_message);
     return false;
 }
 
@@ -395,7 +396,7 @@ bool compile_array_initialiser(const Declaration& d) {
     if (count <= 0) return true;
     const std::uint32_t m = static_cast<std::uint32_t>(count);
     if (m > d.elements) {
-        report_error_text_pass2(1, "Too many items for the size of the Array");
+        report_error_text_pass2(error_code::text, "Too many items for the size of the Array");
         return false;
     }
     const std::string label = "arr__lb" + std::to_string(string_constant_counter);
@@ -420,13 +421,13 @@ bool declare_array(const Array_member& m, std::uint8_t local, const std::string&
     if (!read_array_length(length)) return false;
     declared_array_length = static_cast<std::int32_t>(length);
     if (skip_blanks() != ']') {
-        report_error_pass1(5);
+        report_error_pass1(error_code::close_square_missing);
         return false;
     }
     ++scan_pos;
     read_word();
     if (item_text != "AS") {
-        report_error_text_pass1(1, "Missing 'As' keyword");
+        report_error_text_pass1(error_code::text, "Missing 'As' keyword");
         return false;
     }
     if (!read_type_word(m, d.signed_flag)) return false;
@@ -447,7 +448,7 @@ bool declare_array(const Array_member& m, std::uint8_t local, const std::string&
 }
 
 void report_missing_asterisk() {
-    report_error_text_pass1(1, "Missing Asterisk after String declaration");
+    report_error_text_pass1(error_code::text, "Missing Asterisk after String declaration");
 }
 
 // "* n" or "= <quoted text>"; false (reported) for anything else.
@@ -458,12 +459,12 @@ bool read_string_capacity(const std::string& written, std::uint32_t& capacity) {
         std::uint32_t v = eval_int_constant_expression();
         --scan_pos;
         if (v > 32767) {
-            report_error_text_pass1(1, "Too many elements in String '" + written +
-                                           "' declaration. Maximum value is 32767");
+            report_error_text_pass1(error_code::text, "Too many elements in String '" + written +
+                                                          "' declaration. Maximum value is 32767");
             v = 10;
         } else if (v == 0) {
-            report_error_text_pass1(1, "Too few elements in String '" + written +
-                                           "' declaration. Minimum value is 1");
+            report_error_text_pass1(error_code::text, "Too few elements in String '" + written +
+                                                          "' declaration. Minimum value is 1");
             v = 10;
         }
         capacity = v;
@@ -542,7 +543,7 @@ bool declare_float_array(std::uint8_t local, const std::string& name, const std:
 
 bool declare_double_array(std::uint8_t, const std::string&, const std::string&, std::uint8_t,
                           std::uint8_t) {
-    report_error_text_pass3(1, "Double arrays not implemented");
+    report_error_text_pass3(error_code::text, "Double arrays not implemented");
     return false;
 }
 

@@ -113,11 +113,11 @@ void compile_dim(std::uint8_t local) {
     current_symbol_name.clear();
     peek_dotted_item();
     if (item_text.empty()) {
-        report_error_text_pass1(1, "Missing name");
+        report_error_text_pass1(error_code::text, "Missing name");
         return;
     }
     if (is_refused_keyword_class(item_text)) {
-        report_error_text_pass1(14, item_text);
+        report_error_text_pass1(error_code::protected_keyword, item_text);
         return;
     }
     declared_array_length = 0;
@@ -125,7 +125,7 @@ void compile_dim(std::uint8_t local) {
     mangle_short_name(item_text);
     const Declared_name n = build_name(local);
     if (is_protected_keyword(item_text)) {
-        report_error_text_pass1(14, item_text);
+        report_error_text_pass1(error_code::protected_keyword, item_text);
         return;
     }
 
@@ -153,22 +153,24 @@ void compile_dim(std::uint8_t local) {
         }
         if (!valid) {
             report_error_text_pass1(
-                1, "Array length must be an integer constant or an integer constant expression");
+                error_code::text,
+                "Array length must be an integer constant or an integer constant expression");
             declared_array_length = 1;
             return;
         }
         declared_array_length = length;
         if (skip_blanks() != ']') {
-            report_error_pass1(5);
+            report_error_pass1(error_code::close_square_missing);
             return;
         }
         ++scan_pos;
         after_name = skip_blanks();
     }
-    if (after_name == '=') report_error_text_pass1(1, "Dim statement requires an 'As' directive");
+    if (after_name == '=')
+        report_error_text_pass1(error_code::text, "Dim statement requires an 'As' directive");
     read_item();
     if (item_text != "AS") {
-        report_error_text_pass1(1, "Missing AS Keyword.");
+        report_error_text_pass1(error_code::text, "Missing AS Keyword.");
         return;
     }
     const int after_as = scan_pos;
@@ -212,7 +214,8 @@ void compile_dim(std::uint8_t local) {
         }
     } else if (type_word == "BIT") {
         if (is_array) {
-            report_error_text_pass1(1, "Bit arrays not supported in this version of the compiler");
+            report_error_text_pass1(error_code::text,
+                                    "Bit arrays not supported in this version of the compiler");
             declared = false;
         } else {
             dim_bit_variable(local, n.name, n.written);
@@ -239,21 +242,22 @@ void compile_dim(std::uint8_t local) {
     if (declared)
         check_statement_end();
     else
-        report_error_text_pass3(1, "Variable type declaration missing or incorrect");
+        report_error_text_pass3(error_code::text, "Variable type declaration missing or incorrect");
 }
 
 void compile_symbol(std::uint8_t local) {
     if (current_pass >= 3) return;
     current_symbol_text.clear();
     current_symbol_name.clear();
-    if (statement_has_label) report_error_text_pass1(1, "Labels not allowed with Symbol directive");
+    if (statement_has_label)
+        report_error_text_pass1(error_code::text, "Labels not allowed with Symbol directive");
     peek_dotted_item();
     if (item_text.empty()) {
-        report_error_text_pass1(1, "Missing Alias name");
+        report_error_text_pass1(error_code::text, "Missing Alias name");
         return;
     }
     if (is_refused_keyword_class(item_text)) {
-        report_error_text_pass1(14, item_text);
+        report_error_text_pass1(error_code::protected_keyword, item_text);
         return;
     }
     read_item();
@@ -261,11 +265,11 @@ void compile_symbol(std::uint8_t local) {
     const std::string as_read = item_text;
     const Declared_name n = build_name(local);
     if (current_pass == 1 && find_symbol(0, local == 1 ? n.name : as_read)) {
-        report_error_text_pass1(1, "Duplicate declaration '" + as_read + "' ");
+        report_error_text_pass1(error_code::text, "Duplicate declaration '" + as_read + "' ");
         return;
     }
     if (current_pass == 1 && local == 1 && find_symbol(0, as_read)) {
-        report_error_text_pass1(1, "Duplicate declaration '" + as_read + "' ");
+        report_error_text_pass1(error_code::text, "Duplicate declaration '" + as_read + "' ");
         return;
     }
     if (skip_blanks() == '=') ++scan_pos;
@@ -274,7 +278,7 @@ void compile_symbol(std::uint8_t local) {
     read_item();
     std::string target = item_text;
     if (target.empty() && sign != '(' && sign != '.') {
-        report_error_text_pass1(1, "Missing alias name");
+        report_error_text_pass1(error_code::text, "Missing alias name");
         return;
     }
     localise_target(target);
@@ -315,5 +319,5 @@ void compile_symbol(std::uint8_t local) {
     if (declared)
         skip_blanks();
     else
-        report_error_text_pass2(1, "Symbol declaration missing or incorrect");
+        report_error_text_pass2(error_code::text, "Symbol declaration missing or incorrect");
 }

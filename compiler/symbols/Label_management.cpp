@@ -71,10 +71,11 @@ void declare_label(const std::string& name, const std::string& written_name, std
         return;
     }
     if (static_cast<int>(name.size()) > max_label_name_chars) {
-        report_error_text_pass3(1, "Label '" + written_name +
-                                       "' name is longer than the maximum 100 characters allowed");
+        report_error_text_pass3(error_code::text,
+                                "Label '" + written_name +
+                                    "' name is longer than the maximum 100 characters allowed");
     } else if (symbol_index(name) >= 0) {
-        report_error_text_pass3(1,
+        report_error_text_pass3(error_code::text,
                                 "Duplicate label and variable name found '" + written_name + "' ");
     }
 }
@@ -142,7 +143,8 @@ bool check_label_reporting(std::uint8_t report, const std::string& name,
     if (trimmed.empty() || trimmed[0] == '$') return false;
     if (current_pass == 1) return false;
     if (label_exists(trimmed)) return true;
-    if (report == 1) report_error_text_pass3(1, "Label '" + shown_name + "' not found");
+    if (report == 1)
+        report_error_text_pass3(error_code::text, "Label '" + shown_name + "' not found");
     return false;
 }
 

@@ -32,7 +32,7 @@ void load_constant(std::uint32_t value) {
 }
 
 void reject_cast(int report_pass) {
-    report_error_in_pass(report_pass, 71);
+    report_error_in_pass(report_pass, error_code::invalid_cast);
 }
 
 // What a modifier does to the three kinds of operand it can meet.
@@ -301,7 +301,7 @@ void apply_bit_number(std::uint32_t n, int report_pass) {
     const int width = bit_width_of(current_symbol_type);
     if (width != 0) {
         if (n >= static_cast<std::uint32_t>(width)) {
-            report_error_in_pass(report_pass, 72);
+            report_error_in_pass(report_pass, error_code::bit_out_of_range);
             return;
         }
         current_symbol_text += std::string(n / 8, 'H');
@@ -519,7 +519,7 @@ bool find_symbol_in_pass(std::uint8_t report_missing, int report_pass, const std
     if (report_missing == 1) {
         std::string shown = lookup;
         if (shown.size() <= 2 && !shown.empty() && shown[0] == '_') shown.erase(0, 1);
-        report_error(report_pass, 1,
+        report_error(report_pass, error_code::text,
                      shown == "_CPROC_" ? "Procedures not supported at this location yet"
                                         : "Item ' " + shown + " ' not found");
     }

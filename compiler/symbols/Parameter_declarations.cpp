@@ -32,7 +32,8 @@ std::string with_h(const std::string& text, int count) {
 
 bool refuse_duplicate(const std::string& name, const std::string& written) {
     if (!symbol_exists(name)) return false;
-    report_error_text_pass1(1, "Duplicate parameter variable found '" + written + "'");
+    report_error_text_pass1(error_code::text,
+                            "Duplicate parameter variable found '" + written + "'");
     return true;
 }
 

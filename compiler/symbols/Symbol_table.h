@@ -87,8 +87,8 @@ struct Symbol_record {
     std::string name; // upper case, after the short-name rule; locals as "<PROC>_<NAME>"
     std::string text; // the operand text generators emit
     std::int32_t address = 0;
-    std::int32_t type = 0; // the low byte is the Type_code
-    std::int32_t aux = 0;  // bit number, element count or string length
+    std::int32_t type = type_byte; // the low byte is the Type_code
+    std::int32_t aux = 0;          // bit number, element count or string length
     Symbol_category category = category_none;
     Ram_kind ram_kind = ram_normal;
     std::uint8_t user_declared = 0;

@@ -82,7 +82,7 @@ void release_temp(std::int32_t& counter, const char* message) {
     const bool was_below_zero = counter < 0;
     --counter;
     if (was_below_zero) {
-        report_error_text_pass3(1, underflow_message(message));
+        report_error_text_pass3(error_code::text, underflow_message(message));
         counter = 0;
     }
 }
@@ -141,7 +141,7 @@ void release_loop_temp() {
 bool check_duplicate_variable(const std::string& name, const std::string& shown_name) {
     if (current_pass >= 2) return true;
     if (!find_symbol(0, name)) return false;
-    report_error_text_pass1(1,
+    report_error_text_pass1(error_code::text,
                             "Duplicate Variable '" + duplicate_shown_name(name, shown_name) + "' ");
     return true;
 }
@@ -149,7 +149,7 @@ bool check_duplicate_variable(const std::string& name, const std::string& shown_
 bool check_duplicate_variable_any_pass(const std::string& name, const std::string& shown_name) {
     if (current_pass == 2) return true;
     if (!find_symbol(0, name)) return false;
-    report_error_text_pass3(1,
+    report_error_text_pass3(error_code::text,
                             "Duplicate Variable '" + duplicate_shown_name(name, shown_name) + "' ");
     return true;
 }

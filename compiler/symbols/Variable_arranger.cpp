@@ -188,7 +188,7 @@ std::uint32_t place_system_variables(std::uint32_t address) {
 Ram_block place_dma_area() {
     const std::uint32_t need = count_dma_ram_bytes();
     if (need > dma_ram_amount)
-        report_too_small(dma_ram_message_listed, 1,
+        report_too_small(dma_ram_message_listed, error_code::text,
                          "Too many variables placed in DMA RAM. " + std::to_string(dma_ram_amount) +
                              " of DMA RAM available, " + std::to_string(need) + " Variables Used");
     const std::uint32_t start = static_cast<std::uint32_t>(dma_ram_start) + dma_ram_amount - need;
@@ -200,7 +200,7 @@ Ram_block place_dma_area() {
 Ram_block place_y_area() {
     const std::uint32_t need = count_y_ram_bytes();
     if (need > yram_size)
-        report_too_small(y_ram_message_listed, 1,
+        report_too_small(y_ram_message_listed, error_code::text,
                          "Too many variables placed in Y RAM. " + std::to_string(yram_size) +
                              " of Y RAM available, " + std::to_string(need) + " Variables Used");
     const std::uint32_t start = static_cast<std::uint32_t>(yram_end) + 1 - need;
@@ -286,7 +286,7 @@ bool arrange_variables() {
     const bool far_past_ram = far.size != 0 && std::uint64_t{far.start} + far.size >
                                                    std::uint64_t{ram_start} + available_ram;
     if (ram_bytes_used > available_ram || far_past_ram) {
-        report_too_small(ram_message_listed, 0,
+        report_too_small(ram_message_listed, error_code::no_position,
                          "Not enough RAM for all variables and the stack. " +
                              std::to_string(ram_bytes_used) + " Variables, " +
                              std::to_string(stack_size) + " Stack");

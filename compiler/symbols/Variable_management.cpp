@@ -124,7 +124,7 @@ void add_word_or_system_variable(const Scalar_kind& kind, std::uint8_t local,
 
 void report_system_name_as_unsigned_word(const std::string& name) {
     report_error_text_pass3(
-        1,
+        error_code::text,
         name + " is a compiler system variable and must be declared as an unsigned word variable");
 }
 
@@ -147,7 +147,8 @@ void declare_at(const Scalar_kind& kind, std::uint8_t local, const std::string& 
     if (get_symbol_category(mangle_short_name_text(name)) == category_at_scalar) {
         for (int k = 0; k <= kind.parts; ++k) set_symbol_address(part_name(name, k), address + k);
     }
-    if (kind.uneven_message && (address & 1)) report_error_text_pass2(1, kind.uneven_message);
+    if (kind.uneven_message && (address & 1))
+        report_error_text_pass2(error_code::text, kind.uneven_message);
 }
 
 void declare_scalar(const Scalar_kind& kind, std::uint8_t local, const std::string& name,
@@ -179,8 +180,8 @@ void declare_scalar(const Scalar_kind& kind, std::uint8_t local, const std::stri
         const bool yram = modifier == Modifier::yram;
         const bool available = yram ? yram_size != 0 : device_has_dma != 0;
         if (!available)
-            report_error_text_pass2(1, yram ? "Device does not contain any YRAM"
-                                            : kind.no_dma_message);
+            report_error_text_pass2(error_code::text, yram ? "Device does not contain any YRAM"
+                                                           : kind.no_dma_message);
         read_item();
         if (system_name) {
             const char* area = yram ? "YRAM" : "DMA RAM";
@@ -188,10 +189,12 @@ void declare_scalar(const Scalar_kind& kind, std::uint8_t local, const std::stri
                 report_system_name_as_unsigned_word(name);
             else if (is_word(kind))
                 report_error_text_pass2(
-                    1, std::string("Cannot create a compiler system variable in ") + area);
+                    error_code::text,
+                    std::string("Cannot create a compiler system variable in ") + area);
             else
                 report_error_text_pass3(
-                    1, name + " is a compiler system variable and cannot be created in " + area);
+                    error_code::text,
+                    name + " is a compiler system variable and cannot be created in " + area);
             return;
         }
         if (check_duplicate_variable(name, written)) break;
@@ -233,11 +236,12 @@ std::int32_t read_at_address() {
     current_symbol_text = item_text;
     resolve_operand(0, item_text);
     if (current_symbol_category == category_system)
-        report_error_text_pass2(1, "Cannot create a variable at a System variable's address");
+        report_error_text_pass2(error_code::text,
+                                "Cannot create a variable at a System variable's address");
     if (current_symbol_type == type_int_constant || current_symbol_type == type_float_constant)
         return static_cast<std::int32_t>(parse_integer_literal(current_symbol_text));
     if (current_symbol_type == type_label) {
-        report_error_text_pass2(1, "Cannot create a variable at a label's address");
+        report_error_text_pass2(error_code::text, "Cannot create a variable at a label's address");
         return 0;
     }
     return get_operand_address(current_symbol_text);
@@ -283,7 +287,7 @@ std::int32_t declare_bit_variable(std::uint8_t local, const std::string& name,
     if (item_text == "AT" || item_text == "DMA" || item_text == "YRAM" || item_text == "SYSTEM" ||
         item_text == "HEAP" || item_text == "SHARED" || item_text == "NO_LIST") {
         read_item();
-        report_error_in_pass(1, 73);
+        report_error_in_pass(1, error_code::unsupported_extension);
     }
     if (is_system_variable_name(name)) {
         report_system_name_as_unsigned_word(name);
