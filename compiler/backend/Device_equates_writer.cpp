@@ -10,6 +10,7 @@
 #include "compiler/shell/Device_file.h"
 #include "compiler/shell/Device_file_reader.h"
 #include "compiler/statements/Declare_settings.h"
+#include "platform/Char_class.h"
 #include "platform/Letter_case.h"
 #include "platform/Paths.h"
 
@@ -41,12 +42,6 @@ bool has_line_with(const TextList& lines, const char* marker) {
     return find_line_containing(lines, marker) >= 0;
 }
 
-bool is_blank_text(const std::string& text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) > 32) return false;
-    return true;
-}
-
 // Calls each with every line of a section, upper-cased and without its comment: the lines
 // after the first one holding start, up to the first later one with end as a word, or the end
 // of the file. Empty lines are passed over.
@@ -57,7 +52,7 @@ void for_each_section_line(const TextList& lines, const char* start, const char*
     for (int i = first + 1; i < static_cast<int>(lines.size()); ++i) {
         const std::string line = get_device_line_upper(lines, i);
         if (find_word_in_line(end, line) > 0) break;
-        if (!is_blank_text(line)) each(line);
+        if (!is_blank_or_control_text(line)) each(line);
     }
 }
 
