@@ -1,5 +1,6 @@
 #include "frontend/Loader_scanner.h"
 
+#include "platform/Char_class.h"
 #include "platform/Letter_case.h"
 
 namespace lodrel {
@@ -9,19 +10,15 @@ std::size_t loader_scan_length = 0;
 std::size_t loader_scan_pos = 0;
 std::string loader_word;
 
-bool loader_is_number_char(char c) { return (c >= '0' && c <= '9') || c == '$' || c == '%'; }
-
-bool loader_is_ident_letter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+bool loader_is_number_char(char c) {
+    return is_digit(c) || c == '$' || c == '%';
 }
 
-bool loader_is_word_char(char c) { return loader_is_number_char(c) || loader_is_ident_letter(c); }
+bool loader_is_word_char(char c) {
+    return loader_is_number_char(c) || is_ascii_letter_or_underscore(c);
+}
 
 namespace {
-
-bool is_alnum(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
 
 template <typename In_class> std::string read_run(In_class in_class) {
     loader_word.clear();
@@ -43,7 +40,7 @@ char loader_skip_blanks() {
     if (loader_scan_pos >= loader_scan_length) return '\0';
     while (loader_scan_pos < loader_scan_length) {
         const char c = loader_scan_buffer[loader_scan_pos];
-        if (c != ' ' && c != '\t') return c;
+        if (!is_blank(c)) return c;
         ++loader_scan_pos;
     }
     // The line ends in blanks: stay on the last one.
@@ -53,7 +50,9 @@ char loader_skip_blanks() {
 
 std::string loader_read_word() { return read_run(loader_is_word_char); }
 
-std::string loader_read_alnum_word() { return read_run(is_alnum); }
+std::string loader_read_alnum_word() {
+    return read_run(is_ascii_alnum);
+}
 
 std::string loader_read_rest() {
     loader_word.clear();

@@ -13,7 +13,6 @@ extern std::size_t loader_scan_pos;    // 0-based position in it
 extern std::string loader_word;        // the last word or rest read
 
 bool loader_is_number_char(char c); // a decimal digit, '$' or '%'
-bool loader_is_ident_letter(char c); // A-Z, a-z or '_'
 bool loader_is_word_char(char c);
 
 // Puts a line in the buffer as it is, with the position at 0.

@@ -1,5 +1,7 @@
 #include "platform/Number_text.h"
 
+#include "platform/Char_class.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -8,13 +10,6 @@
 #include <system_error>
 
 namespace {
-
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-bool is_white(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
 
 std::size_t skip_digits(std::string_view text, std::size_t i) {
     while (i < text.size() && is_digit(text[i])) ++i;
@@ -29,7 +24,7 @@ struct Number_span {
 
 Number_span find_decimal_number(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && is_white(text[i])) ++i;
+    while (i < text.size() && is_c_space(text[i])) ++i;
     const std::size_t start = i;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     const std::size_t int_start = i;
@@ -119,7 +114,7 @@ std::optional<double> read_whole_double(std::string_view text) {
     const Number_span span = find_decimal_number(text);
     if (span.end == span.start) return std::nullopt;
     for (std::size_t i = span.end; i < text.size(); ++i)
-        if (text[i] != ' ' && text[i] != '\t') return std::nullopt;
+        if (!is_blank(text[i])) return std::nullopt;
     return convert_number<double>(text.substr(span.start, span.end - span.start));
 }
 

@@ -1,27 +1,36 @@
 #include "platform/Text_trim.h"
 
+#include "platform/Char_class.h"
+
 namespace {
 
-bool is_blank_or_tab(char c) { return c == ' ' || c == '\t'; }
-bool is_control(char c) { return static_cast<unsigned char>(c) <= 32; }
-
 template <typename Is_trimmed>
-std::string trimmed(std::string_view text, Is_trimmed is_trimmed, bool leading) {
+std::string trimmed(std::string_view text, Is_trimmed is_trimmed, bool leading, bool trailing) {
     std::size_t first = 0;
     std::size_t last = text.size();
     while (leading && first < last && is_trimmed(text[first])) ++first;
-    while (last > first && is_trimmed(text[last - 1])) --last;
+    while (trailing && last > first && is_trimmed(text[last - 1])) --last;
     return std::string(text.substr(first, last - first));
 }
 
 } // namespace
 
-std::string trim_blanks_and_tabs(std::string_view text) { return trimmed(text, is_blank_or_tab, true); }
-
-std::string trim_trailing_blanks_and_tabs(std::string_view text) {
-    return trimmed(text, is_blank_or_tab, false);
+std::string trim_blanks_and_tabs(std::string_view text) {
+    return trimmed(text, is_blank, true, true);
 }
 
-std::string trim_controls(std::string_view text) { return trimmed(text, is_control, true); }
+std::string trim_trailing_blanks_and_tabs(std::string_view text) {
+    return trimmed(text, is_blank, false, true);
+}
 
-std::string trim_trailing_controls(std::string_view text) { return trimmed(text, is_control, false); }
+std::string trim_controls(std::string_view text) {
+    return trimmed(text, is_blank_or_control, true, true);
+}
+
+std::string trim_leading_controls(std::string_view text) {
+    return trimmed(text, is_blank_or_control, true, false);
+}
+
+std::string trim_trailing_controls(std::string_view text) {
+    return trimmed(text, is_blank_or_control, false, true);
+}

@@ -5,10 +5,12 @@
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Integer_literals.h"
 #include "compiler/scan/Scanner.h"
+#include "compiler/scan/Scanner_state_guard.h"
 #include "compiler/shell/Compile_state.h"
 #include "compiler/shell/Device_file.h"
 #include "compiler/shell/Device_file_reader.h"
 #include "compiler/statements/Declare_settings.h"
+#include "platform/Char_class.h"
 #include "platform/Letter_case.h"
 #include "platform/Paths.h"
 
@@ -40,12 +42,6 @@ bool has_line_with(const TextList& lines, const char* marker) {
     return find_line_containing(lines, marker) >= 0;
 }
 
-bool is_blank_text(const std::string& text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) > 32) return false;
-    return true;
-}
-
 // Calls each with every line of a section, upper-cased and without its comment: the lines
 // after the first one holding start, up to the first later one with end as a word, or the end
 // of the file. Empty lines are passed over.
@@ -56,7 +52,7 @@ void for_each_section_line(const TextList& lines, const char* start, const char*
     for (int i = first + 1; i < static_cast<int>(lines.size()); ++i) {
         const std::string line = get_device_line_upper(lines, i);
         if (find_word_in_line(end, line) > 0) break;
-        if (!is_blank_text(line)) each(line);
+        if (!is_blank_or_control_text(line)) each(line);
     }
 }
 
@@ -81,26 +77,13 @@ void write_status_bits() {
         for (const char* line : status_bits_dsp) lib_emit_line(line);
 }
 
-// The scanner's line state, which the bit lines borrow, put back afterwards.
+// The scanner's state, which the bit lines borrow, put back afterwards.
 class Borrowed_scanner_line {
   public:
     Borrowed_scanner_line() {
         // A lone "_" would let the reader continue on the next program line: there is none.
         current_line_index = source_line_count;
     }
-    ~Borrowed_scanner_line() {
-        current_line_index = line_index_;
-        line_upper = upper_;
-        line_as_written = as_written_;
-        line_length = length_;
-        scan_pos = pos_;
-        item_text = item_;
-        item_text_as_written = item_as_written_;
-        item_is_quoted = quoted_;
-        quoted_length = quoted_length_;
-    }
-    Borrowed_scanner_line(const Borrowed_scanner_line&) = delete;
-    Borrowed_scanner_line& operator=(const Borrowed_scanner_line&) = delete;
 
     // The first item of the text, as the statement readers take it.
     static std::string first_item(const std::string& text) {
@@ -113,15 +96,7 @@ class Borrowed_scanner_line {
     }
 
   private:
-    int line_index_ = current_line_index;
-    std::string upper_ = line_upper;
-    std::string as_written_ = line_as_written;
-    int length_ = line_length;
-    int pos_ = scan_pos;
-    std::string item_ = item_text;
-    std::string item_as_written_ = item_text_as_written;
-    std::uint8_t quoted_ = item_is_quoted;
-    std::uint16_t quoted_length_ = quoted_length;
+    Scanner_state_guard saved_;
 };
 
 std::string_view fixed_name_starting(const std::string& line) {

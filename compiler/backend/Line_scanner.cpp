@@ -2,6 +2,7 @@
 
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Scanner.h"
+#include "platform/Char_class.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -14,10 +15,6 @@ namespace {
 std::unordered_map<std::string, int> label_lines;
 
 const char* const code_start_line = "korvex_code_start_:";
-
-bool is_opt_blank(char c) {
-    return c == ' ' || c == '\t';
-}
 
 // The loaded text's length, never more than line_upper holds.
 int loaded_length() {
@@ -63,7 +60,7 @@ char opt_skip_blanks() {
     const int length = loaded_length();
     if (scan_pos < 0) scan_pos = 0;
     if (scan_pos >= length) return 0;
-    while (scan_pos < length && is_opt_blank(line_upper[static_cast<std::size_t>(scan_pos)]))
+    while (scan_pos < length && is_blank(line_upper[static_cast<std::size_t>(scan_pos)]))
         ++scan_pos;
     if (scan_pos >= length) scan_pos = length - 1; // a blank rest: stay on its last blank
     return line_upper[static_cast<std::size_t>(scan_pos)];
@@ -80,7 +77,7 @@ std::string opt_read_symbol() {
 
 std::string opt_read_rest() {
     const char c = opt_skip_blanks();
-    if (c == 0 || is_opt_blank(c)) {
+    if (c == 0 || is_blank(c)) {
         scan_pos = std::max(scan_pos, loaded_length());
         item_text.clear();
         return item_text;
@@ -99,7 +96,7 @@ bool is_w_register_name(std::string_view text) {
 
 std::string opt_instruction_word(const std::string& line) {
     opt_load_line(line);
-    if (!line.empty() && !is_opt_blank(line[0])) {
+    if (!line.empty() && !is_blank(line[0])) {
         opt_read_symbol();
         if (scan_pos >= loaded_length() || line_upper[static_cast<std::size_t>(scan_pos)] != ':')
             return std::string();

@@ -10,6 +10,7 @@
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/Variable_arranger.h"
+#include "platform/Char_class.h"
 #include "platform/Letter_case.h"
 #include "platform/Paths.h"
 #include "platform/Text_trim.h"
@@ -169,7 +170,7 @@ bool read_code_size() {
         const std::size_t text = line.find(".TEXT:");
         if (text == std::string::npos) continue;
         std::size_t end = text + 6;
-        while (end < line.size() && std::isalnum(static_cast<unsigned char>(line[end]))) ++end;
+        while (end < line.size() && is_ascii_alnum(line[end])) ++end;
         code_bytes_used = static_cast<std::int32_t>(
             parse_integer_literal("0X" + line.substr(text + 6, end - text - 6)));
         return true;

@@ -4,17 +4,14 @@
 #include "compiler/scan/Scanner.h"
 #include "compiler/shell/Command_line.h"
 #include "compiler/shell/Compile_state.h"
+#include "platform/Char_class.h"
 #include "platform/Text_list.h"
 #include "platform/Text_trim.h"
 
 namespace {
 
-bool is_ascii_letter_or_digit(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
-
 bool is_asm_word_start(char c) {
-    return is_ascii_letter_or_digit(c) || c == '_';
+    return is_ascii_alnum(c) || c == '_';
 }
 
 bool is_asm_word_char(char c) {

@@ -6,10 +6,10 @@
 #include "compiler/shell/Compile_state.h"
 #include "compiler/shell/Device_file.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "platform/Char_class.h"
 #include "platform/Letter_case.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -71,11 +71,9 @@ unsigned auto_modified(const std::string& op) {
         return 0;
     unsigned registers = 0;
     for (std::size_t i = 0; i < op.size(); ++i) {
-        if (op[i] != 'w' ||
-            (i > 0 && (std::isalnum(static_cast<unsigned char>(op[i - 1])) || op[i - 1] == '_')))
-            continue;
+        if (op[i] != 'w' || (i > 0 && (is_ascii_alnum(op[i - 1]) || op[i - 1] == '_'))) continue;
         std::size_t end = i + 1;
-        while (end < op.size() && std::isdigit(static_cast<unsigned char>(op[end]))) ++end;
+        while (end < op.size() && is_digit(op[end])) ++end;
         const std::string name = op.substr(i, end - i);
         if (is_w(name)) registers |= w_bit(name);
     }

@@ -10,6 +10,7 @@
 #include "compiler/shell/Compile_state.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "platform/Char_class.h"
 #include "platform/Number_text.h"
 
 #include <cmath>
@@ -35,14 +36,10 @@ std::uint64_t truncate_to_64_bits(double x) {
     return 0;
 }
 
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // An optional sign and decimal digits only, read exactly modulo 2^64.
 bool read_plain_integer(const std::string& number, std::uint64_t& value) {
     std::size_t i = 0;
-    while (i < number.size() && (number[i] == ' ' || number[i] == '\t')) ++i;
+    while (i < number.size() && is_blank(number[i])) ++i;
     bool negative = false;
     if (i < number.size() && (number[i] == '+' || number[i] == '-')) negative = number[i++] == '-';
     const std::size_t first_digit = i;
@@ -51,7 +48,7 @@ bool read_plain_integer(const std::string& number, std::uint64_t& value) {
         v = v * 10 + static_cast<std::uint64_t>(number[i] - '0');
     if (i == first_digit) return false;
     for (; i < number.size(); ++i)
-        if (number[i] != ' ' && number[i] != '\t') return false;
+        if (!is_blank(number[i])) return false;
     value = negative ? 0 - v : v;
     return true;
 }

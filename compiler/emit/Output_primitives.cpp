@@ -1,6 +1,7 @@
 #include "compiler/emit/Output_primitives.h"
 
 #include "compiler/shell/Compile_state.h"
+#include "platform/Char_class.h"
 
 std::string lower_case_program_text(const std::string& text) {
     std::string out = text;
@@ -41,9 +42,6 @@ void emit_directive_line(const std::string& text) {
 
 void emit_label(const std::string& name) {
     if (current_pass != 4) return;
-    bool blank = true;
-    for (char c : name)
-        if (static_cast<unsigned char>(c) > 32) blank = false;
-    if (blank) return;
+    if (is_blank_or_control_text(name)) return;
     asm_lines.push_back(lower_case_program_text(name) + ":");
 }

@@ -8,6 +8,7 @@
 #include "compiler/shell/Compile_state.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "platform/Char_class.h"
 #include "platform/Letter_case.h"
 
 namespace {
@@ -78,7 +79,7 @@ bool is_plain_integer(const std::string& text) {
     std::size_t i = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
     if (i >= text.size()) return false;
     for (; i < text.size(); ++i)
-        if (text[i] < '0' || text[i] > '9') return false;
+        if (!is_digit(text[i])) return false;
     return true;
 }
 

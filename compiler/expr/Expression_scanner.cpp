@@ -5,6 +5,7 @@
 #include "compiler/scan/Scanner.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "platform/Char_class.h"
 
 char scan_char = 0;
 char pending_sign = ' ';
@@ -17,13 +18,6 @@ void reset_expression_scanner_state() {
 }
 
 namespace {
-
-bool is_letter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 const char* const expression_hint =
     ". If the line is an expression, try simplifying or seperating it";
@@ -40,7 +34,7 @@ char peek_expr_char() {
 }
 
 void skip_expr_blanks() {
-    while (scan_char == ' ' || scan_char == '\t') next_expr_char();
+    while (is_blank(scan_char)) next_expr_char();
 }
 
 bool expect_expr_char(char c) {
@@ -126,7 +120,7 @@ std::string read_expr_number_in_pass(int pass) {
 }
 
 std::string read_expr_identifier() {
-    if (!is_letter(scan_char) && scan_char != '_')
+    if (!is_ascii_letter_or_underscore(scan_char))
         report_error_text_pass3(error_code::text, "Item Expected");
     item_text.clear();
     while (is_word_char(scan_char) || scan_char == '.' || scan_char == '#') {

@@ -9,6 +9,7 @@
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "platform/Char_class.h"
 
 #include <string>
 #include <string_view>
@@ -35,10 +36,6 @@ void reset_variable_counter_state() {
 }
 
 namespace {
-
-bool is_letter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
 
 void pass_over_char() {
     next_expr_char();
@@ -401,7 +398,7 @@ void prescan_factor() {
         prescan_expect_char(')');
         return;
     }
-    if (is_letter(scan_char) || scan_char == '_') {
+    if (is_ascii_letter_or_underscore(scan_char)) {
         prescan_name();
         return;
     }

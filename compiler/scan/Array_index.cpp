@@ -11,6 +11,7 @@
 #include "compiler/scan/Float_constants.h"
 #include "compiler/scan/Integer_literals.h"
 #include "compiler/scan/Scanner.h"
+#include "compiler/scan/Scanner_state_guard.h"
 #include "compiler/shell/Compile_state.h"
 #include "compiler/statements/Procedure_management.h"
 #include "compiler/symbols/Operand_resolution.h"
@@ -27,20 +28,6 @@ void reset_array_index_state() {
 namespace {
 
 enum class Index_reader { scan, parse };
-
-struct Saved_state {
-    std::string item = item_text;
-    std::string text = current_symbol_text;
-    Type_code type = current_symbol_type;
-    std::uint8_t signed_flag = current_symbol_signed;
-
-    void restore() const {
-        item_text = item;
-        current_symbol_text = text;
-        current_symbol_type = type;
-        current_symbol_signed = signed_flag;
-    }
-};
 
 // Passes over a procedure call's argument list up to the "]" that closes the index, without
 // compiling it: the scan only classifies, the parse compiles the call once.
@@ -145,16 +132,12 @@ void classify_single_operand(Index_reader reader, int mode, const std::string& i
 
 Array_index_record read_array_index(Index_reader reader, int mode, std::uint8_t in_expression,
                                     const std::string& index_register) {
-    const Saved_state saved;
-    const int saved_pos = scan_pos;
+    // The scan only looks ahead; the parse reads the index for good. Both leave the array's
+    // name and symbol current.
+    Scanner_state_guard saved;
+    if (reader == Index_reader::parse) saved.keep_position();
     if (reader == Index_reader::scan) index_part_count = 0;
     array_index_operand = Array_index_record{index_register, index_word, 0};
-
-    const auto finish = [&] {
-        saved.restore();
-        if (reader == Index_reader::scan) scan_pos = saved_pos;
-        return array_index_operand;
-    };
 
     bool check_close = true;
     if (skip_blanks() != '[') {
@@ -175,7 +158,7 @@ Array_index_record read_array_index(Index_reader reader, int mode, std::uint8_t 
         } else {
             peek_dotted_item();
             if (item_text == "_CPROC_") {
-                if (!read_procedure_result_index(reader, in_expression)) return finish();
+                if (!read_procedure_result_index(reader, in_expression)) return array_index_operand;
                 classify_single_operand(reader, mode, index_register);
             } else {
                 read_dotted_item();
@@ -196,14 +179,14 @@ Array_index_record read_array_index(Index_reader reader, int mode, std::uint8_t 
             report_error_pass3(error_code::close_square_missing);
         if (skip_blanks() == '.') report_error_pass3(error_code::invalid_cast);
     }
-    return finish();
+    return array_index_operand;
 }
 
 // The element-address code shared by the three widths: scale is the shift that turns an
 // index into a byte offset (0, 1 or 2).
 void emit_element_address(std::uint8_t in_expression, int scale) {
-    const Type_code saved_type = current_symbol_type;
-    const std::string saved_item = item_text;
+    Scanner_state_guard saved;
+    saved.keep_position();
     mangle_short_name(item_text);
     const std::string array = item_text;
     const auto scale_w0 = [scale] {
@@ -251,8 +234,6 @@ void emit_element_address(std::uint8_t in_expression, int scale) {
             break;
         }
     }
-    current_symbol_type = saved_type;
-    item_text = saved_item;
 }
 
 } // namespace

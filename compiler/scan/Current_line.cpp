@@ -4,7 +4,9 @@
 #include "compiler/scan/Integer_literals.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/shell/Compile_state.h"
+#include "platform/Char_class.h"
 #include "platform/Letter_case.h"
+#include "platform/Text_trim.h"
 
 #include <string_view>
 
@@ -43,27 +45,15 @@ void clear_line_buffers() {
     line_length = 0;
 }
 
-bool is_trimmed_char(char c) {
-    return static_cast<unsigned char>(c) <= 32;
-}
-
-std::string_view trim(std::string_view text) {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && is_trimmed_char(text[first])) ++first;
-    while (last > first && is_trimmed_char(text[last - 1])) --last;
-    return text.substr(first, last - first);
-}
-
 // The decimal number at the start of a text, after leading blanks; stops at the first
 // non-digit. Large values are held at a bound so that the range test below still refuses them.
 long long leading_decimal(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    while (i < text.size() && is_blank(text[i])) ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    for (; i < text.size() && is_digit(text[i]); ++i) {
         if (value < 1000000000LL) value = value * 10 + (text[i] - '0');
     }
     return negative ? -value : value;
@@ -134,7 +124,7 @@ bool read_source_line() {
     }
 
     line_raw = work.substr(text_start);
-    line_as_written = std::string(trim(line_raw));
+    line_as_written = trim_controls(line_raw);
     line_length = static_cast<int>(line_as_written.size());
     line_upper = to_upper_cp1252(line_as_written);
     return true;

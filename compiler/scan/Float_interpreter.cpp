@@ -7,6 +7,7 @@
 #include "compiler/scan/Scanner.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "platform/Char_class.h"
 #include "platform/Number_text.h"
 
 #include <cmath>
@@ -14,13 +15,6 @@
 #include <string>
 
 namespace {
-
-bool is_letter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 // The low 32 bits of the value truncated toward zero; a value outside the 64-bit range
 // (or not a number) gives 0.
@@ -34,7 +28,7 @@ long double unsigned_value(std::uint32_t v) {
 }
 
 bool is_number_literal_char(char c) {
-    return is_letter(c) || is_digit(c) || c == '_' || c == '"' || c == '$' || c == '%' || c == '.';
+    return is_ascii_alnum(c) || c == '_' || c == '"' || c == '$' || c == '%' || c == '.';
 }
 
 // A '$', '%', "0X" or "0B" literal has its integer value here too.
@@ -157,7 +151,7 @@ long double eval_float_parenthesised(int pass) {
 }
 
 long double eval_float_primary(int pass) {
-    if (!is_letter(scan_char) && scan_char != '_') return eval_float_number(pass);
+    if (!is_ascii_letter_or_underscore(scan_char)) return eval_float_number(pass);
     read_expr_identifier();
     resolve_operand(1, item_text);
     if (current_symbol_type == type_label) {

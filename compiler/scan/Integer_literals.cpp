@@ -1,25 +1,15 @@
 #include "compiler/scan/Integer_literals.h"
 
 #include "compiler/scan/Diagnostics.h"
+#include "platform/Char_class.h"
 
 #include <string>
 
 namespace {
 
-bool is_c_space(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 std::size_t skip_c_space(std::string_view text, std::size_t i) {
     while (i < text.size() && is_c_space(text[i])) ++i;
     return i;
-}
-
-int hex_digit_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
 }
 
 // Decimal as the C library's atol reads it, accumulating in 32 bits so that it wraps.
@@ -28,7 +18,7 @@ std::uint32_t parse_decimal(std::string_view text) {
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     std::uint32_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    for (; i < text.size() && is_digit(text[i]); ++i)
         value = value * 10u + static_cast<std::uint32_t>(text[i] - '0');
     return negative ? 0u - value : value;
 }

@@ -6,12 +6,9 @@
 #include "compiler/scan/Scanner.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "platform/Char_class.h"
 
 namespace {
-
-bool is_name_start(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
 
 // '?' and '@': the right operand is read and dropped; the value becomes 0.
 std::uint32_t eval_int_dropped_operand(int pass, char op) {
@@ -122,7 +119,7 @@ std::uint32_t eval_int_parenthesised(int pass) {
 }
 
 std::uint32_t eval_int_primary(int pass) {
-    if (is_name_start(scan_char)) {
+    if (is_ascii_letter_or_underscore(scan_char)) {
         read_expr_identifier();
         resolve_operand_in_pass(1, pass, item_text);
         if (current_symbol_type == type_label) {

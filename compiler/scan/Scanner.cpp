@@ -2,6 +2,7 @@
 
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
+#include "platform/Char_class.h"
 
 #include <cstring>
 
@@ -25,12 +26,6 @@ void reset_scanner_state() {
 
 namespace {
 
-bool is_ascii_letter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-bool is_ascii_digit(char c) {
-    return c >= '0' && c <= '9';
-}
 bool in_set(char c, const char* set) {
     return c != '\0' && std::strchr(set, c) != nullptr;
 }
@@ -40,7 +35,7 @@ signed char as_signed(char c) {
 
 // Control characters and every byte from 128 up count as blanks for the scanner.
 bool is_skipped_blank(char c) {
-    return c == ' ' || as_signed(c) < 32;
+    return is_blank_or_control(c) || !is_ascii(c);
 }
 
 // What may follow a '_' for the statement to continue on the next line.
@@ -84,9 +79,6 @@ char skip_blanks_impl(bool continue_lines) {
 
 using CharTest = bool (*)(char);
 
-bool item_char(char c) {
-    return is_word_char(c) || in_set(c, "$~-#");
-}
 bool dotted_item_char(char c) {
     return is_word_char(c) || in_set(c, "$~-.#");
 }
@@ -94,7 +86,7 @@ bool peeked_dotted_char(char c) {
     return is_word_char(c) || in_set(c, "~-.#");
 }
 bool name_char(char c) {
-    return is_ascii_letter(c) || c == '_' || c == '$';
+    return is_ascii_letter_or_underscore(c) || c == '$';
 }
 
 // Takes the run of characters accepted by test into item_text (and, when asked, the same
@@ -227,22 +219,22 @@ bool expect_comma_or_closer(char closer) {
 } // namespace
 
 bool is_number_start_char(char c) {
-    return is_ascii_digit(c) || c == '$' || c == '%' || c == '"';
+    return is_digit(c) || c == '$' || c == '%' || c == '"';
 }
 bool is_identifier_start_char(char c) {
-    return is_ascii_letter(c) || c == '_';
+    return is_ascii_letter_or_underscore(c);
 }
 bool is_word_char(char c) {
     return is_identifier_start_char(c) || is_number_start_char(c);
+}
+bool is_item_char(char c) {
+    return is_word_char(c) || in_set(c, "$~-#");
 }
 bool is_separator_char(char c) {
     return in_set(c, "][,;:=\\");
 }
 bool is_statement_end_char(char c) {
     return c == '\r' || c == '\n' || c == '\0' || c == ':' || c == '\'' || c == ';';
-}
-bool is_blank_char(char c) {
-    return c == ' ' || c == '\t';
 }
 bool is_additive_operator_char(char c) {
     return c == '+' || c == '-';
@@ -328,10 +320,10 @@ int read_short_quoted_string() {
 }
 
 void read_item() {
-    read_word_item(item_char, true);
+    read_word_item(is_item_char, true);
 }
 void read_word() {
-    read_word_item(item_char, false);
+    read_word_item(is_item_char, false);
 }
 void read_dotted_word() {
     read_word_item(dotted_item_char, false);

@@ -19,9 +19,10 @@ extern int item_count;                   // items taken in the current list
 bool is_number_start_char(char c);
 bool is_identifier_start_char(char c);
 bool is_word_char(char c);
+// A character of the items read_item and read_word take.
+bool is_item_char(char c);
 bool is_separator_char(char c);
 bool is_statement_end_char(char c);
-bool is_blank_char(char c);
 bool is_additive_operator_char(char c);
 bool is_multiplicative_operator_char(char c);
 bool is_bitwise_operator_char(char c);

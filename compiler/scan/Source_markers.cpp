@@ -5,6 +5,7 @@
 #include "compiler/scan/Statement_start.h"
 #include "compiler/shell/Compile_state.h"
 #include "compiler/statements/Macros.h"
+#include "platform/Text_trim.h"
 
 std::uint8_t marker_pending = 0;
 int marker_count = 0;
@@ -30,17 +31,11 @@ std::string padded(int value, int max_zeros, int compare_value) {
     return std::string(static_cast<std::size_t>(zeros), '0') + std::to_string(value);
 }
 
-std::string trim_leading(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && static_cast<unsigned char>(text[i]) <= 32) ++i;
-    return text.substr(i);
-}
-
 std::string line_source_text() {
-    if (!statement_has_label) return trim_leading(line_as_written);
+    if (!statement_has_label) return trim_leading_controls(line_as_written);
     const std::size_t colon = line_as_written.find(':');
     return colon == std::string::npos ? std::string()
-                                      : trim_leading(line_as_written.substr(colon + 1));
+                                      : trim_leading_controls(line_as_written.substr(colon + 1));
 }
 
 } // namespace

@@ -2,8 +2,11 @@
 
 #include "compiler/shell/Compile_state.h"
 #include "compiler/shell/Device_file.h"
+#include "platform/Char_class.h"
 #include "platform/Letter_case.h"
 #include "platform/Paths.h"
+
+#include <algorithm>
 
 const char* const program_title = "Korvex24";
 const char* const version_text = " 1.0.3.7";
@@ -23,16 +26,12 @@ namespace {
 
 std::string option_value(const std::string& argument) {
     std::size_t start = 2;
-    while (start < argument.size() && static_cast<unsigned char>(argument[start]) <= 32) ++start;
+    while (start < argument.size() && is_blank_or_control(argument[start])) ++start;
     return argument.substr(start);
 }
 
 bool letters_and_digits_only(const std::string& text) {
-    for (char c : text) {
-        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        if (!letter && !(c >= '0' && c <= '9')) return false;
-    }
-    return true;
+    return std::all_of(text.begin(), text.end(), is_ascii_alnum);
 }
 
 std::string with_final_separator(std::string folder) {

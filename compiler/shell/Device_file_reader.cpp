@@ -1,15 +1,16 @@
 #include "compiler/shell/Device_file_reader.h"
 
+#include "compiler/backend/Line_scanner.h"
 #include "compiler/scan/Integer_literals.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/shell/Command_line.h"
 #include "compiler/shell/Compile_state.h"
 #include "compiler/shell/Device_file.h"
-#include "compiler/backend/Line_scanner.h"
 #include "compiler/statements/Declare_settings.h"
 #include "compiler/symbols/Builtin_symbols.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "platform/Char_class.h"
 #include "platform/Letter_case.h"
 #include "platform/Text_trim.h"
 
@@ -46,29 +47,21 @@ namespace {
 std::string remove_blanks(const std::string& text) {
     std::string kept;
     for (char c : text)
-        if (c != ' ' && c != '\t') kept += c;
+        if (!is_blank(c)) kept += c;
     return trim_controls(kept);
 }
 
-namespace {
-
-bool is_device_blank(char c) {
-    const unsigned char code = static_cast<unsigned char>(c);
-    return code == ' ' || code < 32 || code > 126;
-}
-
-} // namespace
-
+// Whatever is not visible ASCII counts as a blank in a device file.
 char device_skip_blanks(const std::string& text) {
     if (device_scan_pos < 0) device_scan_pos = 0;
     if (static_cast<std::size_t>(device_scan_pos) >= text.size()) return '\0';
     char taken = ' ';
     while (static_cast<std::size_t>(device_scan_pos) < text.size()) {
         taken = text[static_cast<std::size_t>(device_scan_pos++)];
-        if (!is_device_blank(taken)) break;
+        if (is_visible_ascii(taken)) break;
     }
     --device_scan_pos;
-    return is_device_blank(taken) ? ' ' : taken;
+    return is_visible_ascii(taken) ? taken : ' ';
 }
 
 std::string device_read_word(const std::string& text) {

@@ -4,6 +4,7 @@
 #include "compiler/scan/Scanner.h"
 #include "compiler/shell/Compile_state.h"
 #include "compiler/shell/Progress_window.h"
+#include "platform/Char_class.h"
 #include "platform/Letter_case.h"
 #include "platform/Text_list.h"
 
@@ -16,14 +17,6 @@ namespace {
 
 // The gauge moves and the window's messages run every this many lines.
 constexpr int progress_step_lines = 40;
-
-bool is_ascii_letter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-bool is_line_word_char(char c) {
-    return is_word_char(c) || (c != '\0' && std::strchr("$~-#", c) != nullptr);
-}
 
 // The 1-based positions of text in line outside double quotes whose left neighbour is a
 // separator and, when the right side is tested, whose right neighbour is one too.
@@ -55,12 +48,6 @@ int search_line(const std::string& line, const std::string& text, bool test_righ
     }
     word_positions[0] = found;
     return found;
-}
-
-bool is_blank_text(const std::string& text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) > 32) return false;
-    return true;
 }
 
 // Where a comment starts in a line: the first ';' or '\'' outside double quotes, or npos.
@@ -157,7 +144,7 @@ bool is_call_marker_right_separator(char c) {
 }
 
 bool is_name_character(char c) {
-    return is_ascii_letter(c) || (c >= '0' && c <= '9') || c == '.' || c == ']' || c == '_';
+    return is_ascii_alnum(c) || c == '.' || c == ']' || c == '_';
 }
 
 int find_whole_word_in_line(const std::string& line, const std::string& name) {
@@ -170,7 +157,7 @@ int find_call_marker_positions(const std::string& line, const std::string& marke
 
 std::string insert_procedure_call_marker(const std::string& line, const std::string& name,
                                          const std::string& replacement) {
-    if (is_blank_text(line) || name.empty()) return line;
+    if (is_blank_or_control_text(line) || name.empty()) return line;
 
     // A name at the start of the statement needs a blank before it to stand as a word.
     std::string text = line;
@@ -226,7 +213,7 @@ const std::string& read_word_on_line() {
     skip_blanks_on_line();
     item_text.clear();
     item_text_as_written.clear();
-    while (scan_pos < line_length && is_line_word_char(upper_char_at(scan_pos))) {
+    while (scan_pos < line_length && is_item_char(upper_char_at(scan_pos))) {
         item_text += upper_char_at(scan_pos);
         item_text_as_written += written_char_at(scan_pos);
         ++scan_pos;

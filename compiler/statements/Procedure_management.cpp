@@ -37,43 +37,20 @@ bool valid_procedure_index(int index) {
 
 } // namespace
 
-bool new_procedure_record(const std::string& name, const std::string& written_name,
-                          SortedNameList called_names, TextList body_lines,
-                          std::uint8_t param_count,
-                          const std::array<std::string, max_procedure_params>& param_names,
-                          const std::array<std::string, max_procedure_params>& param_texts,
-                          const std::array<std::int32_t, max_procedure_params>& param_aux,
-                          const std::array<std::uint8_t, max_procedure_params>& param_types,
-                          const std::array<std::uint8_t, max_procedure_params>& param_signed,
-                          const std::array<std::uint8_t, max_procedure_params>& param_by_ref,
-                          std::uint8_t has_result, const std::string& result_name,
-                          const std::string& result_text, std::int32_t result_aux,
-                          std::uint8_t result_type, std::uint8_t result_signed,
-                          std::uint8_t result_in_wreg) {
-    if (current_pass > 1 || name.empty() || find_procedure(name) >= 0) return true;
+bool new_procedure_record(Procedure_record record) {
+    if (current_pass > 1 || record.name.empty() || find_procedure(record.name) >= 0) return true;
 
-    Procedure_record record;
-    record.name = name;
-    record.written_name = written_name;
+    // Only the declared parameters are the template's: the slots after them stay empty.
     record.placement_count = 0;
-    record.called_names = std::move(called_names);
-    record.body_lines = std::move(body_lines);
-    record.param_count = std::min<std::uint8_t>(param_count, max_procedure_params);
-    for (std::size_t i = 0; i < record.param_count; ++i) {
-        record.param_names[i] = param_names[i];
-        record.param_texts[i] = param_texts[i];
-        record.param_aux[i] = param_aux[i];
-        record.param_types[i] = param_types[i];
-        record.param_signed[i] = param_signed[i];
-        record.param_by_ref[i] = param_by_ref[i];
+    record.param_count = std::min<std::uint8_t>(record.param_count, max_procedure_params);
+    for (std::size_t i = record.param_count; i < record.param_names.size(); ++i) {
+        record.param_names[i].clear();
+        record.param_texts[i].clear();
+        record.param_aux[i] = 0;
+        record.param_types[i] = 0;
+        record.param_signed[i] = 0;
+        record.param_by_ref[i] = 0;
     }
-    record.has_result = has_result;
-    record.result_name = result_name;
-    record.result_text = result_text;
-    record.result_aux = result_aux;
-    record.result_type = result_type;
-    record.result_signed = result_signed;
-    record.result_in_wreg = result_in_wreg;
 
     procedure_table.push_back(std::move(record));
     if (indexed_record_count + 1 == procedure_table.size()) {

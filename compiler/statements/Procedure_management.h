@@ -51,20 +51,9 @@ extern std::vector<Procedure_record> procedure_table;
 extern std::int32_t procedure_count;
 
 // Adds the template of a procedure before pass 2 only, and only the first of a name (a
-// duplicate has already been reported); takes over the two lists. Always true.
-bool new_procedure_record(const std::string& name, const std::string& written_name,
-                          SortedNameList called_names, TextList body_lines,
-                          std::uint8_t param_count,
-                          const std::array<std::string, max_procedure_params>& param_names,
-                          const std::array<std::string, max_procedure_params>& param_texts,
-                          const std::array<std::int32_t, max_procedure_params>& param_aux,
-                          const std::array<std::uint8_t, max_procedure_params>& param_types,
-                          const std::array<std::uint8_t, max_procedure_params>& param_signed,
-                          const std::array<std::uint8_t, max_procedure_params>& param_by_ref,
-                          std::uint8_t has_result, const std::string& result_name,
-                          const std::string& result_text, std::int32_t result_aux,
-                          std::uint8_t result_type, std::uint8_t result_signed,
-                          std::uint8_t result_in_wreg);
+// duplicate has already been reported). The record is taken over unplaced, with the
+// parameters past its param_count (at most max_procedure_params) left empty. Always true.
+bool new_procedure_record(Procedure_record record);
 
 // The index of the procedure of exactly that name, or -1.
 int find_procedure(const std::string& name);

@@ -7,6 +7,7 @@
 #include "compiler/statements/Procedure_call_markers.h"
 #include "compiler/statements/Procedure_management.h"
 #include "compiler/statements/Procedure_templates.h"
+#include "platform/Char_class.h"
 
 #include <algorithm>
 #include <optional>
@@ -30,11 +31,6 @@ void collect_line_calls() {
         const std::string& name = read_word_on_line();
         if (!name.empty()) called_procedure_set.add(name);
     }
-}
-
-bool is_blank_line(const std::string& line) {
-    return std::all_of(line.begin(), line.end(),
-                       [](char c) { return static_cast<unsigned char>(c) <= 32; });
 }
 
 // Raises the placement state of every procedure reached so far.
@@ -68,8 +64,9 @@ bool collect_procedure_calls() {
     }
 
     // The definitions were blanked by the reader; the passes must not meet the gaps.
-    source_lines.erase(std::remove_if(source_lines.begin(), source_lines.end(), is_blank_line),
-                       source_lines.end());
+    source_lines.erase(
+        std::remove_if(source_lines.begin(), source_lines.end(), is_blank_or_control_text),
+        source_lines.end());
     source_line_count = static_cast<int>(source_lines.size());
     current_line_index = 0;
     return true;

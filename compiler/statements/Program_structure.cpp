@@ -12,11 +12,11 @@
 #include "compiler/scan/Source_markers.h"
 #include "compiler/shell/Compile_state.h"
 #include "compiler/symbols/Label_management.h"
+#include "platform/Char_class.h"
 #include "platform/Paths.h"
 #include "platform/Text_trim.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 std::uint8_t inside_asm_block = 0;
@@ -28,19 +28,14 @@ namespace {
 constexpr const char* asm_start_marker = ";[S_ASM]";
 constexpr const char* asm_end_marker = ";[E_ASM]";
 
-bool is_line_item_char(char c) {
-    return is_word_char(c) || (c != '\0' && std::strchr("$~-#", c) != nullptr);
-}
-
 // The first item of the current line, hyphens included, leaving scan_pos after it. Read
 // without the scanner's line continuation: a lone '_' in the user's assembler would
 // otherwise pull the next line in and lose the block's place.
 std::string first_item_of_line() {
     scan_pos = 0;
-    while (scan_pos < line_length && static_cast<unsigned char>(upper_char_at(scan_pos)) <= 32)
-        ++scan_pos;
+    while (scan_pos < line_length && is_blank_or_control(upper_char_at(scan_pos))) ++scan_pos;
     std::string item;
-    while (scan_pos < line_length && is_line_item_char(upper_char_at(scan_pos)))
+    while (scan_pos < line_length && is_item_char(upper_char_at(scan_pos)))
         item += upper_char_at(scan_pos++);
     return item;
 }

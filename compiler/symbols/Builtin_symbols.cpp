@@ -1,5 +1,6 @@
 #include "compiler/symbols/Builtin_symbols.h"
 
+#include "compiler/scan/Scanner_state_guard.h"
 #include "compiler/shell/Compile_state.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "platform/Letter_case.h"
@@ -73,22 +74,9 @@ void add_pseudo_family(const std::string& prefix, Type_code type, int first, int
 } // namespace
 
 bool add_wreg_pseudo_variables() {
-    const std::string text = current_symbol_text;
-    const std::int32_t address = current_symbol_address;
-    const Type_code type = current_symbol_type;
-    const std::int32_t aux = current_symbol_aux;
-    const Symbol_category category = current_symbol_category;
-    const Ram_kind ram_kind = current_symbol_ram_kind;
-
+    const Scanner_state_guard saved;
     add_pseudo_family("dWREG", type_dword, 0, 8, 1, 4);
     add_pseudo_family("fWREG", type_float, 0, 8, 1, 4);
     add_pseudo_family("dbWREG", type_double, 0, 10, 2, 8);
-
-    current_symbol_text = text;
-    current_symbol_address = address;
-    current_symbol_type = type;
-    current_symbol_aux = aux;
-    current_symbol_category = category;
-    current_symbol_ram_kind = ram_kind;
     return true;
 }

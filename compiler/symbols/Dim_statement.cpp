@@ -18,6 +18,7 @@
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/Variable_management.h"
+#include "platform/Char_class.h"
 
 namespace {
 
@@ -25,10 +26,6 @@ bool is_refused_keyword_class(const std::string& word) {
     lookup_keyword(word);
     return keyword_class == keyword_class_statement || keyword_class == keyword_class_function ||
            keyword_class == keyword_class_type || keyword_class == keyword_class_assembler;
-}
-
-bool is_letter_or_underscore(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
 
 struct Declared_name {
@@ -83,7 +80,7 @@ bool declare_from_known_target(std::uint8_t local, const Declared_name& n,
     ++scan_pos;
     if (next == '.') {
         read_item();
-        if (!item_text.empty() && is_letter_or_underscore(item_text[0])) {
+        if (!item_text.empty() && is_ascii_letter_or_underscore(item_text[0])) {
             dim_alias(local, n.name, n.written, target, item_text);
             return true;
         }

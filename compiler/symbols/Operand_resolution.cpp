@@ -9,18 +9,13 @@
 #include "compiler/statements/Procedure_management.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "platform/Char_class.h"
+#include "platform/Text_trim.h"
 
 #include <initializer_list>
 #include <string_view>
 
 namespace {
-
-bool is_letter_or_underscore(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 std::string signed_text(std::uint32_t value) {
     return std::to_string(static_cast<std::int32_t>(value));
@@ -315,7 +310,7 @@ void apply_bit_number(std::uint32_t n, int report_pass) {
 void resolve_base(std::uint8_t report_missing, int report_pass, const std::string& base) {
     if (!base.empty() && is_number_start_char(base[0])) {
         load_constant(parse_integer_literal(base));
-    } else if (!base.empty() && is_letter_or_underscore(base[0])) {
+    } else if (!base.empty() && is_ascii_letter_or_underscore(base[0])) {
         find_symbol_in_pass(report_missing, report_pass, base);
     }
 }
@@ -378,10 +373,10 @@ Split_operand split_operand(const std::string& text) {
         std::size_t end = dot + 1;
         while (end < text.size() && is_number_start_char(text[end])) ++end;
         split.suffix = text.substr(dot + 1, end - dot - 1);
-    } else if (is_letter_or_underscore(first)) {
+    } else if (is_ascii_letter_or_underscore(first)) {
         std::size_t end = dot + 1;
-        while (end < text.size() && (is_letter_or_underscore(text[end]) || is_digit(text[end]) ||
-                                     is_number_start_char(text[end])))
+        while (end < text.size() && (is_ascii_letter_or_underscore(text[end]) ||
+                                     is_digit(text[end]) || is_number_start_char(text[end])))
             ++end;
         split.suffix = text.substr(dot + 1, end - dot - 1);
     }
@@ -393,7 +388,8 @@ bool is_float_constant_text(const std::string& unsigned_text) {
     if (!is_number_start_char(unsigned_text[0]) && unsigned_text[0] != '.') return false;
     const std::size_t dot = unsigned_text.find('.');
     if (dot == std::string::npos) return false;
-    return dot + 1 >= unsigned_text.size() || !is_letter_or_underscore(unsigned_text[dot + 1]);
+    return dot + 1 >= unsigned_text.size() ||
+           !is_ascii_letter_or_underscore(unsigned_text[dot + 1]);
 }
 
 // A label operand: the procedure's own label first, while a procedure is being compiled.
@@ -433,7 +429,7 @@ void resolve_unquoted(std::uint8_t report_missing, int report_pass, const std::s
 
     if (!split.base.empty() && is_number_start_char(split.base[0])) {
         load_constant(parse_integer_literal(split.base));
-    } else if (!split.base.empty() && is_letter_or_underscore(split.base[0])) {
+    } else if (!split.base.empty() && is_ascii_letter_or_underscore(split.base[0])) {
         find_symbol_in_pass(report_missing, report_pass, split.base);
         set_symbol_signedness(split.base, 0);
         if (current_symbol_type == type_string && skip_blanks_on_line() == '[') {
@@ -445,11 +441,7 @@ void resolve_unquoted(std::uint8_t report_missing, int report_pass, const std::s
 }
 
 std::string strip_sign_and_blanks(const std::string& name) {
-    std::size_t i = 1;
-    while (i < name.size() && (name[i] == ' ' || name[i] == '\t')) ++i;
-    std::size_t end = name.size();
-    while (end > i && (name[end - 1] == ' ' || name[end - 1] == '\t')) --end;
-    return name.substr(i, end - i);
+    return trim_blanks_and_tabs(std::string_view(name).substr(1));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "compiler/scan/Scanner.h"
 #include "compiler/shell/Compile_state.h"
 #include "compiler/symbols/Label_management.h"
+#include "platform/Char_class.h"
 
 #include <unordered_map>
 #include <unordered_set>
@@ -50,10 +51,6 @@ const std::unordered_set<std::string>& system_variable_names() {
         return set;
     }();
     return names;
-}
-
-bool is_name_start(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
 
 Symbol_record* record_named(const std::string& name) {
@@ -198,14 +195,15 @@ int get_symbol_category(const std::string& name) {
 }
 
 std::string mangle_short_name_text(const std::string& name) {
-    if (name.size() != 1 || !is_name_start(name[0]) || check_label(0, name)) return name;
+    if (name.size() != 1 || !is_ascii_letter_or_underscore(name[0]) || check_label(0, name))
+        return name;
     std::string prefixed = "_" + name;
     item_text_as_written = prefixed;
     return prefixed;
 }
 
 void mangle_short_name(std::string& name) {
-    if (name.empty() || !is_name_start(name[0])) return;
+    if (name.empty() || !is_ascii_letter_or_underscore(name[0])) return;
     if (name.size() != 1 && name[1] != '#') return;
     if (check_label(0, name)) return;
     name = "_" + name;

@@ -1,6 +1,7 @@
 #include "compiler/symbols/System_variables.h"
 
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/scan/Scanner_state_guard.h"
 #include "compiler/shell/Compile_state.h"
 #include "compiler/statements/Interrupt_routines.h"
 #include "compiler/statements/Procedure_management.h"
@@ -12,23 +13,6 @@ std::string temp_name;
 std::string support_forum_address;
 
 namespace {
-
-// The current-symbol fields that declaring the compiler's own names must not disturb.
-struct Saved_current_symbol {
-    std::string text = current_symbol_text;
-    std::string name = current_symbol_name;
-    Type_code type = current_symbol_type;
-    std::int32_t aux = current_symbol_aux;
-    std::uint8_t signed_flag = current_symbol_signed;
-
-    ~Saved_current_symbol() {
-        current_symbol_text = text;
-        current_symbol_name = name;
-        current_symbol_type = type;
-        current_symbol_aux = aux;
-        current_symbol_signed = signed_flag;
-    }
-};
 
 // Adds one word record of the compiler's RAM and steps the address on.
 void add_system_word(const std::string& name) {
@@ -44,8 +28,11 @@ void declare_word_parts(const std::string& name, int first_part, int last_part) 
         add_system_word(name + std::string(static_cast<std::size_t>(h), 'H'));
 }
 
+// Declaring the compiler's own names must not disturb the statement being compiled; only the
+// address steps on past the records made.
 std::string make_temp(const char* prefix, std::int32_t& counter, Type_code type, bool allow_64bit) {
-    Saved_current_symbol saved;
+    Scanner_state_guard saved;
+    saved.keep_symbol_address();
     const std::string name = prefix + std::to_string(counter);
     temp_name = name;
     if (!find_symbol(0, name))
@@ -98,7 +85,8 @@ std::string duplicate_shown_name(const std::string& name, const std::string& sho
 } // namespace
 
 void declare_system_variable(const std::string& name) {
-    Saved_current_symbol saved;
+    Scanner_state_guard saved;
+    saved.keep_symbol_address();
     current_symbol_text = name;
     if (is_system_variable_name(name)) add_isr_context_variable(current_isr_vector, name);
     if (!find_symbol(0, name)) declare_word_parts(name, 0, 1);
@@ -106,16 +94,11 @@ void declare_system_variable(const std::string& name) {
 
 void define_request_symbol(const std::string& name) {
     if (current_pass != 2) return;
-    const std::string text = current_symbol_text;
-    const Type_code type = current_symbol_type;
-    const std::int32_t address = current_symbol_address;
+    const Scanner_state_guard saved;
     current_symbol_type = type_int_constant;
     current_symbol_address = 1;
     current_symbol_text = "1";
     add_symbol(0, 2, ram_normal, name, category_constant, 0, 0, 0, 0);
-    current_symbol_text = text;
-    current_symbol_type = type;
-    current_symbol_address = address;
 }
 
 std::string request_symbol_name(const std::string& x) {

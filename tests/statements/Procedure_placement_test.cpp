@@ -38,8 +38,12 @@ void add_procedure(const std::string& name, int first_line, const Lines& calls) 
         called.add(call);
     }
     body.push_back("[1," + std::to_string(first_line + 2) + "]EndProc");
-    new_procedure_record(name, name, std::move(called), std::move(body), 0, {}, {}, {}, {}, {}, {},
-                         0, "", "", 0, 1, 0, 0);
+    Procedure_record record;
+    record.name = name;
+    record.written_name = name;
+    record.called_names = std::move(called);
+    record.body_lines = std::move(body);
+    new_procedure_record(std::move(record));
     ++procedure_count;
 }
 
@@ -143,12 +147,19 @@ TEST(ProcedurePlacement, ProcedureTableOperations) {
     const int first_index = find_procedure("AB");
 
     // Only the first record of a name, and only before pass 2.
-    new_procedure_record("AB", "Ab", {}, TextList{"other"}, 0, {}, {}, {}, {}, {}, {}, 0, "", "", 0,
-                         1, 0, 0);
+    const auto add_record = [](const std::string& name, const std::string& written_name,
+                               TextList body) {
+        Procedure_record record;
+        record.name = name;
+        record.written_name = written_name;
+        record.body_lines = std::move(body);
+        new_procedure_record(std::move(record));
+    };
+    add_record("AB", "Ab", TextList{"other"});
     current_pass = 2;
-    new_procedure_record("EF", "Ef", {}, {}, 0, {}, {}, {}, {}, {}, {}, 0, "", "", 0, 1, 0, 0);
+    add_record("EF", "Ef", {});
     current_pass = 1;
-    new_procedure_record("", "", {}, {}, 0, {}, {}, {}, {}, {}, {}, 0, "", "", 0, 1, 0, 0);
+    add_record("", "", {});
     ASSERT_EQ(procedure_table.size(), 1u);
     EXPECT_EQ(procedure_table[0].written_name, "AB");
     EXPECT_EQ(find_procedure("ab"), -1);
@@ -173,4 +184,41 @@ TEST(ProcedurePlacement, ProcedureTableOperations) {
     // The count stops at its top: wrapping round to 1 would place the body again.
     for (int i = 0; i < 300; ++i) EXPECT_TRUE(mark_procedure_called(first_index));
     EXPECT_EQ(get_procedure_placement(first_index), 255);
+}
+
+TEST(ProcedurePlacement, ANewRecordStartsUnplacedWithOnlyItsDeclaredParameters) {
+    load_program({start_marker, end_marker});
+    Procedure_record record;
+    record.name = "PQ";
+    record.placement_count = 3;
+    record.param_count = 2;
+    for (std::size_t i = 0; i < record.param_names.size(); ++i) {
+        record.param_names[i] = "P" + std::to_string(i);
+        record.param_types[i] = 4;
+        record.param_by_ref[i] = 1;
+    }
+    record.has_result = 1;
+    record.result_text = "PQ_RESULT";
+    new_procedure_record(record);
+
+    record.name = "RS";
+    record.param_count = 12;
+    new_procedure_record(record);
+
+    ASSERT_EQ(procedure_table.size(), 2u);
+    const Procedure_record& pq = procedure_table[0];
+    EXPECT_EQ(pq.placement_count, 0);
+    EXPECT_EQ(pq.param_count, 2);
+    EXPECT_EQ(pq.param_names[1], "P1");
+    EXPECT_EQ(pq.param_types[1], 4);
+    EXPECT_EQ(pq.param_names[2], "");
+    EXPECT_EQ(pq.param_types[2], 0);
+    EXPECT_EQ(pq.param_by_ref[max_procedure_params - 1], 0);
+    EXPECT_EQ(pq.result_text, "PQ_RESULT");
+    EXPECT_EQ(get_procedure_result(0).has_result, 1);
+    // A record that sets no result type has the word type.
+    EXPECT_EQ(get_procedure_result_type("PQ"), 1);
+
+    EXPECT_EQ(procedure_table[1].param_count, max_procedure_params);
+    EXPECT_EQ(procedure_table[1].param_names[max_procedure_params - 1], "P9");
 }

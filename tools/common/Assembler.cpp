@@ -1,6 +1,8 @@
 #include "tools/common/Assembler.h"
 
+#include "platform/Char_class.h"
 #include "platform/Paths.h"
+#include "platform/Text_trim.h"
 #include "tools/common/Expression.h"
 #include "tools/common/Instruction_encoder.h"
 #include "tools/common/Listing.h"
@@ -17,23 +19,11 @@ namespace {
 char lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
-}
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 std::string lowered(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = lower(c);
     return out;
-}
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-    return text;
 }
 
 // Steps over a character constant ('A, 'A' or '\n) starting at its quote.
@@ -72,7 +62,7 @@ std::string_view strip_comment(std::string_view s) {
 // Operands split at the commas outside strings, character constants and brackets.
 std::vector<std::string_view> split_top_level(std::string_view s) {
     std::vector<std::string_view> out;
-    if (trim(s).empty()) return out;
+    if (trim_view(s, is_blank_line_break_or_form_feed).empty()) return out;
     int depth = 0;
     std::size_t start = 0, i = 0;
     while (i < s.size()) {
@@ -88,12 +78,12 @@ std::vector<std::string_view> split_top_level(std::string_view s) {
         if (c == '(' || c == '[') ++depth;
         if ((c == ')' || c == ']') && depth > 0) --depth;
         if (c == ',' && depth == 0) {
-            out.push_back(trim(s.substr(start, i - start)));
+            out.push_back(trim_view(s.substr(start, i - start), is_blank_line_break_or_form_feed));
             start = i + 1;
         }
         ++i;
     }
-    out.push_back(trim(s.substr(start)));
+    out.push_back(trim_view(s.substr(start), is_blank_line_break_or_form_feed));
     return out;
 }
 
@@ -394,7 +384,8 @@ class Assembler final : public Expression_context {
             if (attribute.empty()) continue;
             if (attribute.front() == '"') continue; // the old quoted flags
             const std::size_t paren = attribute.find('(');
-            const std::string word = lowered(trim(attribute.substr(0, paren)));
+            const std::string word =
+                lowered(trim_view(attribute.substr(0, paren), is_blank_line_break_or_form_feed));
             std::optional<std::int64_t> argument;
             if (paren != std::string_view::npos) {
                 if (attribute.back() != ')') {
@@ -724,7 +715,7 @@ class Assembler final : public Expression_context {
                     error(problem);
                     continue;
                 }
-                if (!trim(item.substr(end)).empty()) {
+                if (!trim_view(item.substr(end), is_blank_line_break_or_form_feed).empty()) {
                     error("junk after a string: " + std::string(item.substr(end)));
                     continue;
                 }
@@ -904,7 +895,7 @@ class Assembler final : public Expression_context {
     }
 
     void assign(std::string_view name, std::string_view expression) {
-        name = trim(name);
+        name = trim_view(name, is_blank_line_break_or_form_feed);
         if (name.empty() || !is_symbol_start(name.front())) {
             error("bad symbol name: " + std::string(name));
             return;
@@ -964,7 +955,7 @@ class Assembler final : public Expression_context {
     }
 
     bool defined_here(std::string_view operands) {
-        const std::string_view name = trim(operands);
+        const std::string_view name = trim_view(operands, is_blank_line_break_or_form_feed);
         const auto found = symbol_index_.find(name);
         if (found == symbol_index_.end()) return false;
         return symbols_[static_cast<std::size_t>(found->second)].defined_pass == pass_;
@@ -1021,9 +1012,11 @@ class Assembler final : public Expression_context {
 
     // ---- macros ----
     void start_macro(std::string_view operands) {
-        operands = trim(operands);
+        operands = trim_view(operands, is_blank_line_break_or_form_feed);
         std::size_t end = 0;
-        while (end < operands.size() && !is_blank(operands[end]) && operands[end] != ',') ++end;
+        while (end < operands.size() && !is_blank_line_break_or_form_feed(operands[end]) &&
+               operands[end] != ',')
+            ++end;
         const std::string name = lowered(operands.substr(0, end));
         recorded_ = Macro{};
         recording_ = true;
@@ -1034,18 +1027,23 @@ class Assembler final : public Expression_context {
         std::string_view rest = operands.substr(end);
         std::size_t i = 0;
         while (i < rest.size()) {
-            while (i < rest.size() && (is_blank(rest[i]) || rest[i] == ',')) ++i;
+            while (i < rest.size() && (is_blank_line_break_or_form_feed(rest[i]) || rest[i] == ','))
+                ++i;
             if (i >= rest.size()) break;
             std::size_t start = i;
-            while (i < rest.size() && !is_blank(rest[i]) && rest[i] != ',' && rest[i] != '=') ++i;
+            while (i < rest.size() && !is_blank_line_break_or_form_feed(rest[i]) &&
+                   rest[i] != ',' && rest[i] != '=')
+                ++i;
             std::string parameter(rest.substr(start, i - start));
             std::string fallback;
-            while (i < rest.size() && is_blank(rest[i])) ++i;
+            while (i < rest.size() && is_blank_line_break_or_form_feed(rest[i])) ++i;
             if (i < rest.size() && rest[i] == '=') {
                 ++i;
-                while (i < rest.size() && is_blank(rest[i])) ++i;
+                while (i < rest.size() && is_blank_line_break_or_form_feed(rest[i])) ++i;
                 start = i;
-                while (i < rest.size() && rest[i] != ',' && !is_blank(rest[i])) ++i;
+                while (i < rest.size() && rest[i] != ',' &&
+                       !is_blank_line_break_or_form_feed(rest[i]))
+                    ++i;
                 fallback = std::string(rest.substr(start, i - start));
             }
             recorded_.parameters.push_back(lowered(parameter));
@@ -1069,12 +1067,12 @@ class Assembler final : public Expression_context {
 
     // The first word of a statement after its labels, and the text after it.
     static std::pair<std::string_view, std::string_view> split_statement(std::string_view text) {
-        std::string_view rest = trim(text);
+        std::string_view rest = trim_view(text, is_blank_line_break_or_form_feed);
         for (;;) {
             std::size_t i = 0;
             while (i < rest.size() && is_symbol_char(rest[i])) ++i;
             if (i > 0 && i < rest.size() && rest[i] == ':') {
-                rest = trim(rest.substr(i + 1));
+                rest = trim_view(rest.substr(i + 1), is_blank_line_break_or_form_feed);
                 continue;
             }
             break;
@@ -1158,8 +1156,10 @@ class Assembler final : public Expression_context {
     void rename_locals(std::vector<std::string>& lines) {
         std::vector<std::pair<std::string, std::string>> names;
         for (const std::string& line : lines) {
-            const std::string_view text = trim(strip_comment(line));
-            if (text.size() < 6 || lowered(text.substr(0, 5)) != "local" || !is_blank(text[5]))
+            const std::string_view text =
+                trim_view(strip_comment(line), is_blank_line_break_or_form_feed);
+            if (text.size() < 6 || lowered(text.substr(0, 5)) != "local" ||
+                !is_blank_line_break_or_form_feed(text[5]))
                 continue;
             for (std::string_view name : split_top_level(text.substr(6)))
                 if (!name.empty())
@@ -1168,8 +1168,10 @@ class Assembler final : public Expression_context {
         }
         if (names.empty()) return;
         for (std::string& line : lines) {
-            const std::string_view text = trim(strip_comment(line));
-            if (text.size() >= 6 && lowered(text.substr(0, 5)) == "local" && is_blank(text[5]))
+            const std::string_view text =
+                trim_view(strip_comment(line), is_blank_line_break_or_form_feed);
+            if (text.size() >= 6 && lowered(text.substr(0, 5)) == "local" &&
+                is_blank_line_break_or_form_feed(text[5]))
                 continue;
             std::string out;
             std::size_t i = 0;
@@ -1220,7 +1222,7 @@ class Assembler final : public Expression_context {
 
     // ---- includes ----
     void include(std::string_view name) {
-        name = trim(name);
+        name = trim_view(name, is_blank_line_break_or_form_feed);
         if (name.size() >= 2 && ((name.front() == '"' && name.back() == '"') ||
                                  (name.front() == '<' && name.back() == '>')))
             name = name.substr(1, name.size() - 2);
@@ -1269,7 +1271,7 @@ class Assembler final : public Expression_context {
         if (word == ".def") {
             debug_.open = true;
             d = Debug_record{};
-            d.name = std::string(trim(operands));
+            d.name = std::string(trim_view(operands, is_blank_line_break_or_form_feed));
         } else if (word == ".endef") {
             if (debug_.open && pass_ == 2) debug_records_.push_back(d);
             debug_.open = false;
@@ -1347,7 +1349,7 @@ class Assembler final : public Expression_context {
     }
 
     void error_directive(std::string_view operands) {
-        operands = trim(operands);
+        operands = trim_view(operands, is_blank_line_break_or_form_feed);
         std::string text, problem;
         std::size_t end = 0;
         if (!operands.empty() && operands.front() == '"' &&
@@ -1357,7 +1359,7 @@ class Assembler final : public Expression_context {
     }
 
     void file_directive(std::string_view operands) {
-        operands = trim(operands);
+        operands = trim_view(operands, is_blank_line_break_or_form_feed);
         std::string name, problem;
         std::size_t end = 0;
         if (operands.empty() || operands.front() != '"' ||
@@ -1368,7 +1370,7 @@ class Assembler final : public Expression_context {
     }
 
     void statement(std::string_view text) {
-        std::string_view rest = trim(text);
+        std::string_view rest = trim_view(text, is_blank_line_break_or_form_feed);
         // Labels, as many as lead the line.
         for (;;) {
             std::size_t i = 0;
@@ -1382,13 +1384,14 @@ class Assembler final : public Expression_context {
             } else if (name != ".") {
                 define_label(name);
             }
-            rest = trim(rest.substr(i + 1));
+            rest = trim_view(rest.substr(i + 1), is_blank_line_break_or_form_feed);
         }
         if (rest.empty()) return;
         if (rest.front() == '#') {
             const std::string word = lowered(rest.substr(0, 8));
             if (word == "#include" &&
-                (rest.size() == 8 || is_blank(rest[8]) || rest[8] == '"' || rest[8] == '<'))
+                (rest.size() == 8 || is_blank_line_break_or_form_feed(rest[8]) || rest[8] == '"' ||
+                 rest[8] == '<'))
                 include(rest.substr(8));
             return; // any other '#' line is a comment
         }
@@ -1400,7 +1403,7 @@ class Assembler final : public Expression_context {
         }
         const std::string_view first = rest.substr(0, end);
         const std::string_view after = rest.substr(end);
-        const std::string_view after_trimmed = trim(after);
+        const std::string_view after_trimmed = trim_view(after, is_blank_line_break_or_form_feed);
         if (!after_trimmed.empty() && after_trimmed.front() == '=' &&
             (after_trimmed.size() < 2 || after_trimmed[1] != '=')) {
             assign(first, after_trimmed.substr(1));
@@ -1421,7 +1424,7 @@ class Assembler final : public Expression_context {
         }
         // The mnemonic runs to the first blank or comma ("Swap.b,W0").
         std::size_t m = 0;
-        while (m < rest.size() && !is_blank(rest[m]) && rest[m] != ',') ++m;
+        while (m < rest.size() && !is_blank_line_break_or_form_feed(rest[m]) && rest[m] != ',') ++m;
         assemble_instruction(rest.substr(0, m), rest.substr(m));
     }
 

@@ -1,8 +1,10 @@
 #include "tools/common/Cof_maker.h"
 
+#include "platform/Char_class.h"
 #include "platform/Letter_case.h"
 #include "platform/Paths.h"
 #include "platform/Text_list.h"
+#include "platform/Text_trim.h"
 #include "tools/common/Listing.h"
 
 #include <algorithm>
@@ -14,14 +16,6 @@
 namespace coff {
 
 namespace {
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-    return s;
-}
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The decimal number at s[at...]; nullopt when no digit stands there.
 std::optional<std::uint32_t> number_at(std::string_view s, std::size_t& at) {
@@ -35,15 +29,17 @@ std::optional<std::uint32_t> number_at(std::string_view s, std::size_t& at) {
 
 // "F001 = /work/main.bas" (the file block's line, padded as the source markers pad the number).
 bool read_file_block_line(std::string_view line, std::uint32_t& number, std::string& path) {
-    line = trimmed(line);
+    line = trim_view(line, is_blank_or_control);
     if (line.empty() || (line[0] != 'F' && line[0] != 'f')) return false;
     std::size_t at = 1;
     const auto n = number_at(line, at);
     if (!n) return false;
     const std::size_t eq = line.find('=', at);
-    if (eq == std::string_view::npos || !trimmed(line.substr(at, eq - at)).empty()) return false;
+    if (eq == std::string_view::npos ||
+        !trim_view(line.substr(at, eq - at), is_blank_or_control).empty())
+        return false;
     number = *n;
-    path = std::string(trimmed(line.substr(eq + 1)));
+    path = std::string(trim_view(line.substr(eq + 1), is_blank_or_control));
     return !path.empty();
 }
 
@@ -55,7 +51,7 @@ struct Marker {
 
 // "; rd_i000001_f001_000011_p000016,0 mkr$ in [prog.bas] goto main", in either letter case.
 std::optional<Marker> read_marker(std::string_view source) {
-    source = trimmed(source);
+    source = trim_view(source, is_blank_or_control);
     if (source.empty() || source[0] != ';') return std::nullopt;
     const std::string lowered = to_lower_ascii(source);
     const std::size_t mkr = lowered.find(" mkr$ in [");
@@ -82,17 +78,17 @@ std::optional<Marker> read_marker(std::string_view source) {
 
 // The first word of a source text after any labels, lower-cased, and the text after it.
 std::string statement_word(std::string_view source, std::string_view& rest) {
-    source = trimmed(source);
+    source = trim_view(source, is_blank_or_control);
     for (;;) {
         std::size_t end = 0;
-        while (end < source.size() && static_cast<unsigned char>(source[end]) > ' ' &&
-               source[end] != ':' && source[end] != ';')
+        while (end < source.size() && !is_blank_or_control(source[end]) && source[end] != ':' &&
+               source[end] != ';')
             ++end;
         if (end < source.size() && source[end] == ':' && end > 0) {
-            source = trimmed(source.substr(end + 1));
+            source = trim_view(source.substr(end + 1), is_blank_or_control);
             continue;
         }
-        rest = trimmed(source.substr(end));
+        rest = trim_view(source.substr(end), is_blank_or_control);
         return to_lower_ascii(source.substr(0, end));
     }
 }
@@ -109,8 +105,7 @@ std::optional<std::string> section_switch(std::string_view source) {
         if (close == std::string_view::npos) return std::nullopt;
         return std::string(rest.substr(1, close - 1));
     }
-    while (end < rest.size() && rest[end] != ',' && static_cast<unsigned char>(rest[end]) > ' ')
-        ++end;
+    while (end < rest.size() && rest[end] != ',' && !is_blank_or_control(rest[end])) ++end;
     if (end == 0) return std::nullopt;
     return std::string(rest.substr(0, end));
 }
@@ -148,9 +143,11 @@ Line_table listing_line_table(const std::vector<std::string>& listing, const Obj
     std::map<std::uint32_t, std::string> files;
     std::size_t first = 0;
     for (std::size_t i = 0; i < listing.size(); ++i) {
-        const std::string_view line = trimmed(listing[i]);
+        const std::string_view line = trim_view(listing[i], is_blank_or_control);
         if (line == "[FBLOCKSTART]") {
-            for (++i; i < listing.size() && trimmed(listing[i]) != "[FBLOCKEND]"; ++i) {
+            for (++i;
+                 i < listing.size() && trim_view(listing[i], is_blank_or_control) != "[FBLOCKEND]";
+                 ++i) {
                 std::uint32_t number = 0;
                 std::string path;
                 if (read_file_block_line(listing[i], number, path)) files.emplace(number, path);
@@ -168,7 +165,7 @@ Line_table listing_line_table(const std::vector<std::string>& listing, const Obj
     std::optional<Marker> pending;
     for (std::size_t i = first; i < listing.size(); ++i) {
         const std::string& text = listing[i];
-        if (trimmed(text) == listing_symbols_heading) break;
+        if (trim_view(text, is_blank_or_control) == listing_symbols_heading) break;
         const Listing_source_line l = read_listing_line(text, listing_width);
         if (!l.source_line) continue;
         if (!l.has_address) {

@@ -1,5 +1,7 @@
 #include "tools/common/Expression.h"
 
+#include "platform/Char_class.h"
+
 #include <array>
 
 namespace coff {
@@ -9,18 +11,10 @@ namespace {
 char lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
+// A digit's value in any radix up to 16; 99 for a character that is none.
 int digit_value(char c) {
-    if (is_digit(c)) return c - '0';
-    c = lower(c);
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return 99;
+    const int value = hex_digit_value(c);
+    return value < 0 ? 99 : value;
 }
 
 struct Special_name {
@@ -118,9 +112,9 @@ bool read_char(std::string_view text, std::size_t& pos, int& out, std::string& e
         return true;
     }
     default:
-        if (c >= '0' && c <= '7') {
+        if (is_octal_digit(c)) {
             int v = c - '0', n = 1;
-            while (pos < text.size() && text[pos] >= '0' && text[pos] <= '7' && n < 3) {
+            while (pos < text.size() && is_octal_digit(text[pos]) && n < 3) {
                 v = v * 8 + (text[pos++] - '0');
                 ++n;
             }
@@ -158,7 +152,7 @@ class Parser {
     std::string error_;
 
     void skip_blanks() {
-        while (pos_ < text_.size() && is_blank(text_[pos_])) ++pos_;
+        while (pos_ < text_.size() && is_blank_or_line_break(text_[pos_])) ++pos_;
     }
     bool at(std::string_view op) {
         skip_blanks();
@@ -491,7 +485,7 @@ const char* special_operator_name(Special_operator op) {
 }
 
 bool is_symbol_start(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '.';
+    return is_ascii_letter_or_underscore(c) || c == '.';
 }
 bool is_symbol_char(char c) {
     return is_symbol_start(c) || is_digit(c);

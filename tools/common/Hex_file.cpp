@@ -1,5 +1,6 @@
 #include "tools/common/Hex_file.h"
 
+#include "platform/Char_class.h"
 #include "platform/Paths.h"
 
 #include <algorithm>
@@ -78,20 +79,13 @@ bool fail_line(std::size_t line, const std::string& text, std::string& error) {
     return false;
 }
 
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 // The record's bytes (count, address, type, data, checksum), or false when it is not hex.
 bool record_bytes(std::string_view text, std::vector<std::uint8_t>& out) {
     if (text.empty() || text[0] != ':' || text.size() % 2 != 1) return false;
     out.clear();
     for (std::size_t i = 1; i < text.size(); i += 2) {
-        const int high = hex_digit(text[i]);
-        const int low = hex_digit(text[i + 1]);
+        const int high = hex_digit_value(text[i]);
+        const int low = hex_digit_value(text[i + 1]);
         if (high < 0 || low < 0) return false;
         out.push_back(static_cast<std::uint8_t>(high * 16 + low));
     }

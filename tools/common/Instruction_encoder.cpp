@@ -1,6 +1,8 @@
 #include "tools/common/Instruction_encoder.h"
 
+#include "platform/Char_class.h"
 #include "platform/Letter_case.h"
+#include "platform/Text_trim.h"
 
 #include <optional>
 
@@ -8,20 +10,10 @@ namespace isa {
 
 namespace {
 
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 // "w0".."w15" in any case; "wreg" is W0, flagged.
 std::optional<int> register_named(std::string_view text, bool& wreg) {
     wreg = false;
-    const std::string name = to_lower_ascii(trim(text));
+    const std::string name = to_lower_ascii(trim_view(text, is_blank_or_line_break));
     if (name == "wreg") {
         wreg = true;
         return 0;
@@ -51,12 +43,12 @@ std::string register_text(int reg) {
 // The inside of [...]: every addressing form but the DSP prefetch steps.
 Operand parse_bracketed(std::string_view inner, const Expression_reader& read, std::string& error) {
     Operand op;
-    inner = trim(inner);
+    inner = trim_view(inner, is_blank_or_line_break);
     auto with_register = [&](Operand_kind kind, std::string_view name) {
         op.kind = kind;
         const auto r = plain_register(name);
         if (!r) {
-            error = "bad register: " + std::string(trim(name));
+            error = "bad register: " + std::string(trim_view(name, is_blank_or_line_break));
             return op;
         }
         op.reg = *r;
@@ -72,7 +64,7 @@ Operand parse_bracketed(std::string_view inner, const Expression_reader& read, s
     if (sign == std::string_view::npos) return with_register(Operand_kind::indirect, inner);
     with_register(Operand_kind::displacement, inner.substr(0, sign));
     if (!error.empty()) return op;
-    const std::string_view rest = trim(inner.substr(sign + 1));
+    const std::string_view rest = trim_view(inner.substr(sign + 1), is_blank_or_line_break);
     if (inner[sign] == '+') {
         if (const auto index = plain_register(rest)) {
             op.kind = Operand_kind::register_offset;
@@ -95,16 +87,18 @@ Operand parse_prefetch(std::string_view inner, std::string_view step, const Expr
     op.kind = Operand_kind::prefetch;
     const auto r = plain_register(inner);
     if (!r) {
-        error = "bad register: " + std::string(trim(inner));
+        error = "bad register: " + std::string(trim_view(inner, is_blank_or_line_break));
         return op;
     }
     op.reg = *r;
     if (step.size() < 3 || (step[0] != '+' && step[0] != '-') || step[1] != '=') {
-        error = "bad operand: [" + std::string(trim(inner)) + "]" + std::string(step);
+        error = "bad operand: [" + std::string(trim_view(inner, is_blank_or_line_break)) + "]" +
+                std::string(step);
         return op;
     }
-    const std::string expression = step[0] == '-' ? "-(" + std::string(trim(step.substr(2))) + ")"
-                                                  : std::string(trim(step.substr(2)));
+    const std::string expression =
+        step[0] == '-' ? "-(" + std::string(trim_view(step.substr(2), is_blank_or_line_break)) + ")"
+                       : std::string(trim_view(step.substr(2), is_blank_or_line_break));
     op.value = read(expression);
     op.has_value = true;
     if (!op.value.error.empty()) error = op.value.error;
@@ -488,11 +482,11 @@ std::vector<const Instruction_form*> rows_for(const std::string& mnemonic, std::
 
 Operand parse_operand(std::string_view text, const Expression_reader& read, std::string& error) {
     Operand op;
-    text = trim(text);
+    text = trim_view(text, is_blank_or_line_break);
     if (text.empty()) return op;
     if (text.front() == '#') {
         op.kind = Operand_kind::literal;
-        const std::string_view expression = trim(text.substr(1));
+        const std::string_view expression = trim_view(text.substr(1), is_blank_or_line_break);
         if (expression.empty()) {
             error = "missing literal after '#'";
             return op;
@@ -509,7 +503,7 @@ Operand parse_operand(std::string_view text, const Expression_reader& read, std:
             return op;
         }
         const std::string_view inner = text.substr(1, close - 1);
-        const std::string_view rest = trim(text.substr(close + 1));
+        const std::string_view rest = trim_view(text.substr(close + 1), is_blank_or_line_break);
         if (!rest.empty()) return parse_prefetch(inner, rest, read, error);
         return parse_bracketed(inner, read, error);
     }
@@ -553,16 +547,16 @@ Operand parse_operand(std::string_view text, const Expression_reader& read, std:
 Operand_list parse_operands(std::string_view mnemonic, std::string_view text,
                             const Expression_reader& read) {
     Operand_list list;
-    if (trim(text).empty()) return list;
+    if (trim_view(text, is_blank_or_line_break).empty()) return list;
     std::vector<std::string_view> pieces = split_at_commas(text);
     // "Bra NZ 1b": a condition word, a blank and the target.
     const std::string m = to_lower_ascii(mnemonic);
     if (m == "bra" && !pieces.empty()) {
-        const std::string_view first = trim(pieces.front());
+        const std::string_view first = trim_view(pieces.front(), is_blank_or_line_break);
         const std::size_t blank = first.find_first_of(" \t");
         if (blank != std::string_view::npos && condition_named(first.substr(0, blank)) &&
-            !trim(first.substr(blank)).empty()) {
-            pieces.front() = trim(first.substr(blank));
+            !trim_view(first.substr(blank), is_blank_or_line_break).empty()) {
+            pieces.front() = trim_view(first.substr(blank), is_blank_or_line_break);
             pieces.insert(pieces.begin(), first.substr(0, blank));
         }
     }
@@ -577,11 +571,12 @@ Operand_list parse_operands(std::string_view mnemonic, std::string_view text,
 Encoding encode(std::string_view mnemonic, std::span<const Operand> operands, Family family,
                 std::uint32_t address) {
     Encoding out;
-    const std::string name = to_lower_ascii(trim(mnemonic));
+    const std::string name = to_lower_ascii(trim_view(mnemonic, is_blank_or_line_break));
     std::uint8_t size = size_none;
     const auto rows = rows_for(name, size);
     if (rows.empty()) {
-        out.error = "unknown instruction: " + std::string(trim(mnemonic));
+        out.error =
+            "unknown instruction: " + std::string(trim_view(mnemonic, is_blank_or_line_break));
         return out;
     }
     // "Swap.b,W0": the comma after the mnemonic leaves an empty first operand.
@@ -591,7 +586,8 @@ Encoding encode(std::string_view mnemonic, std::span<const Operand> operands, Fa
     for (const auto* row : rows)
         if ((row->sizes & size) != 0) sized.push_back(row);
     if (sized.empty()) {
-        out.error = "size suffix not allowed: " + std::string(trim(mnemonic));
+        out.error =
+            "size suffix not allowed: " + std::string(trim_view(mnemonic, is_blank_or_line_break));
         return out;
     }
     bool any_available = false;
@@ -621,7 +617,7 @@ Encoding encode(std::string_view mnemonic, std::span<const Operand> operands, Fa
             return out;
         }
     }
-    out.error = "invalid operands for " + std::string(trim(mnemonic));
+    out.error = "invalid operands for " + std::string(trim_view(mnemonic, is_blank_or_line_break));
     return out;
 }
 

@@ -1,11 +1,12 @@
 #include "tools/common/Linker.h"
 
+#include "platform/Char_class.h"
+#include "platform/Letter_case.h"
+#include "platform/Paths.h"
 #include "tools/common/Expression.h"
 #include "tools/common/Instruction_encoder.h"
-#include "platform/Paths.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -57,7 +58,7 @@ std::vector<Token> tokens_of(std::string_view text, std::string& error) {
         if (c == '\n') {
             ++line;
             ++i;
-        } else if (std::isspace(static_cast<unsigned char>(c))) {
+        } else if (is_c_space(c)) {
             ++i;
         } else if (text.substr(i, 2) == "/*") {
             const std::size_t end = text.find("*/", i + 2);
@@ -81,8 +82,7 @@ std::vector<Token> tokens_of(std::string_view text, std::string& error) {
             ++i;
         } else {
             const std::size_t start = i;
-            while (i < text.size() && !is_punctuation(text[i]) &&
-                   !std::isspace(static_cast<unsigned char>(text[i])) &&
+            while (i < text.size() && !is_punctuation(text[i]) && !is_c_space(text[i]) &&
                    text.substr(i, 2) != "/*" && text[i] != '"')
                 ++i;
             out.push_back({std::string(text.substr(start, i - start)), line});
@@ -146,7 +146,7 @@ class Script_reader {
         }
         const std::string text = word();
         if (text.empty()) return fail("expression expected");
-        if (std::isdigit(static_cast<unsigned char>(text[0]))) {
+        if (is_digit(text[0])) {
             const bool is_hex = text.size() > 2 && (text[1] == 'x' || text[1] == 'X');
             const char* first = text.data() + (is_hex ? 2 : 0);
             const char* last = text.data() + text.size();
@@ -303,10 +303,7 @@ class Script_reader {
 
 bool pattern_matches(std::string_view pattern, std::string_view name) {
     std::size_t p = 0, n = 0, star = std::string_view::npos, resume = 0;
-    auto same = [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) ==
-               std::tolower(static_cast<unsigned char>(b));
-    };
+    auto same = [](char a, char b) { return lower_ascii(a) == lower_ascii(b); };
     while (n < name.size()) {
         if (p < pattern.size() && (pattern[p] == '?' || same(pattern[p], name[n]))) {
             ++p;

@@ -1,5 +1,7 @@
 #include "tools/common/Listing.h"
 
+#include "platform/Char_class.h"
+
 namespace coff {
 
 namespace {
@@ -11,13 +13,6 @@ std::string hex(std::uint32_t v, int digits) {
     for (int i = digits - 1; i >= 0 && v != 0; --i, v >>= 4)
         out[static_cast<std::size_t>(i)] = digit[v & 15];
     return out;
-}
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 void append_hex_byte(std::string& out, std::uint8_t b) {
@@ -74,7 +69,7 @@ Listing_source_line read_listing_line(std::string_view text, int bytes_per_line)
         while (at < text.size() && text[at] == ' ') ++at;
         const std::size_t digits_at = at;
         int line = 0;
-        while (at < text.size() && text[at] >= '0' && text[at] <= '9' && line < 100000000) {
+        while (at < text.size() && is_digit(text[at]) && line < 100000000) {
             line = line * 10 + (text[at] - '0');
             ++at;
         }
@@ -88,7 +83,7 @@ Listing_source_line read_listing_line(std::string_view text, int bytes_per_line)
     std::size_t hex_digits = 0;
     std::uint32_t address = 0;
     while (address_at + hex_digits < text.size() && hex_digits < 6) {
-        const int v = hex_value(text[address_at + hex_digits]);
+        const int v = hex_digit_value(text[address_at + hex_digits]);
         if (v < 0) break;
         address = address << 4 | static_cast<std::uint32_t>(v);
         ++hex_digits;
