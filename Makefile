@@ -3,13 +3,16 @@
 #   make run    compile the sample program examples/sample.bas with lodrel and show its report
 #   make test   build with AddressSanitizer and UndefinedBehaviorSanitizer and run every test
 #   make bench  build and run the benchmarks (needs Google Benchmark)
+# WERROR=ON (as a make argument or in the environment) makes every compiler warning an error;
+# CI builds so.
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+WERROR ?= OFF
 
 .PHONY: all run test bench clean
 
 all:
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZENT_WERROR=$(WERROR)
 	cmake --build build -j $(JOBS)
 
 # The outputs go beside the source, so the run works on a copy in build/run/.
@@ -21,12 +24,12 @@ run: all
 	@cat build/run/sample.qer
 
 test:
-	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DZENT_SANITIZE=ON
+	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DZENT_SANITIZE=ON -DZENT_WERROR=$(WERROR)
 	cmake --build build/test -j $(JOBS)
 	ctest --test-dir build/test --output-on-failure -j $(JOBS)
 
 bench:
-	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DZENT_BENCHMARKS=ON
+	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DZENT_BENCHMARKS=ON -DZENT_WERROR=$(WERROR)
 	cmake --build build/bench -j $(JOBS)
 	./build/bench/bench/zent_bench
 

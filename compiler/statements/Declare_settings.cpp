@@ -484,6 +484,8 @@ constexpr auto FO = Repeat_rule::overrides;
 constexpr auto LAT = Pin_form::latch;
 constexpr auto PRT = Pin_form::port;
 
+// The targets are assigned as whole variants, which copy trivially: assigning a bare pointer
+// emplaces it through a call on the union's inactive member, which is no constant expression.
 struct Row {
     Declare_entry e;
 
@@ -495,18 +497,18 @@ struct Row {
     constexpr Row writes(T* target, Default_moment moment, double number = 0,
                          std::string_view text = {}) const {
         Row r = *this;
-        r.e.settings[0] = target;
+        r.e.settings[0] = Setting_target(target);
         r.e.default_value = {moment, number, text};
         return r;
     }
     template <typename T> constexpr Row also_writes(T* target) const {
         Row r = *this;
-        r.e.settings[1] = target;
+        r.e.settings[1] = Setting_target(target);
         return r;
     }
     constexpr Row writes_port_of(Pin_setting* pin) const {
         Row r = *this;
-        r.e.settings[0] = Pin_port{pin};
+        r.e.settings[0] = Setting_target(Pin_port{pin});
         return r;
     }
     constexpr Row flag(Repeat_rule rule) const {
@@ -587,7 +589,7 @@ constexpr Row pin(std::string_view key, std::string_view second_key, Pin_setting
     r.e.aliases = {port_symbol, {}};
     r.e.constants = {pin_symbol, {}};
     if (target) {
-        r.e.settings[0] = target;
+        r.e.settings[0] = Setting_target(target);
         r.e.default_value = {S, static_cast<double>(bit), port};
     }
     return r;

@@ -507,11 +507,18 @@ TEST(DeclareStatement, PortValues) {
 
 namespace {
 
+// A literal default: GCC 12's optimiser misreads the destruction of a std::string in each row's
+// temporary as a read of an uninitialised string.
+struct Pin_default {
+    std::string_view port;
+    std::int32_t pin;
+};
+
 struct Pin_key {
     const char* key;
     Pin_form form;
     Pin_setting* setting;
-    Pin_setting default_value;
+    Pin_default default_value;
     std::vector<std::string> port_symbols;
     std::vector<std::string> pin_symbols;
 };

@@ -510,7 +510,7 @@ void multiply_divide_rows(Table& t) {
 }
 
 void flow_rows(Table& t) {
-    const u32 at = 0x1000;
+    constexpr u32 at = 0x1000;
     t.add("bra start", top(0b0011'0111, 8) | branch(0x400, at));
     t.add("bra 1f", top(0b0011'0111, 8) | branch(0x1100, at));
     t.add("Bra $", top(0b0011'0111, 8) | 0xFFFF);
@@ -554,7 +554,7 @@ void flow_rows(Table& t) {
     t.add("Repeat #16383", top(0b0000'1001'00, 10) | 16383);
     t.add("Repeat W2", top(0b0000'1001'1000, 12) | wn(2));
     // DO: the second word counts words from the instruction after the DO.
-    const auto do_offset = [at](u32 target) {
+    const auto do_offset = [](u32 target) {
         return static_cast<u32>(
                    (static_cast<std::int32_t>(target) - static_cast<std::int32_t>(at + 4)) / 2) &
                0xFFFF;
