@@ -239,7 +239,10 @@ bool owns_at_records(const Declaration& d, const Statement_position& position) {
 }
 
 void place_at(const Declaration& d, const Statement_position& position) {
-    const std::int32_t address = read_at_address();
+    const std::uint64_t size =
+        std::uint64_t{static_cast<std::uint32_t>(d.member.width)} * d.elements;
+    const std::int32_t address = read_at_address(
+        d.written, static_cast<std::uint32_t>(std::min<std::uint64_t>(size, 0x10000)));
     if (current_pass == 1) {
         // Listed here, once: the later passes meet this declaration again without a message.
         if (check_duplicate_variable(d.name, d.written)) return;

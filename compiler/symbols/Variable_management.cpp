@@ -14,6 +14,8 @@
 #include "compiler/symbols/System_variables.h"
 #include "compiler/symbols/Variable_arranger.h"
 
+#include <string_view>
+
 std::int32_t bit_container_counter = 1;
 std::int32_t bit_container_fill = 0;
 std::uint8_t new_bit_container_pending = 1;
@@ -130,7 +132,8 @@ void report_system_name_as_unsigned_word(const std::string& name) {
 
 void declare_at(const Scalar_kind& kind, std::uint8_t local, const std::string& name,
                 const std::string& written, std::uint8_t signed_flag, std::uint8_t by_ref) {
-    const std::int32_t address = read_at_address();
+    const std::int32_t address =
+        read_at_address(written, static_cast<std::uint32_t>(kind.parts) + 1);
     current_symbol_type = kind.type;
     current_symbol_aux = 0;
     current_symbol_text = name;
@@ -223,11 +226,50 @@ void declare_scalar(const Scalar_kind& kind, std::uint8_t local, const std::stri
 
 } // namespace
 
-std::int32_t read_at_address() {
+namespace {
+
+constexpr std::uint64_t data_space_end = 0x10000;
+
+// A literal's value without the 32-bit wrap, so that an address such as 4294967296 cannot come
+// back as 0: a negative value or one past the data space answers data_space_end.
+std::uint64_t unwrapped_literal_value(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    unsigned base = 10;
+    if (i < text.size() && (text[i] == '$' || text[i] == '%')) {
+        base = text[i] == '$' ? 16 : 2;
+        ++i;
+    } else if (i + 1 < text.size() && text[i] == '0' &&
+               (text[i + 1] == 'X' || text[i + 1] == 'B')) {
+        base = text[i + 1] == 'X' ? 16 : 2;
+        i += 2;
+    } else if (i < text.size() && text[i] == '-') {
+        return data_space_end;
+    }
+    std::uint64_t value = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        unsigned digit = 0;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<unsigned>(c - '0');
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = static_cast<unsigned>(c - 'A' + 10);
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = static_cast<unsigned>(c - 'a' + 10);
+        else
+            break;
+        if (digit >= base) break;
+        value = value * base + digit;
+        if (value >= data_space_end) return data_space_end; // bounded: no overflow
+    }
+    return value;
+}
+
+std::uint64_t read_unchecked_at_address_as_written() {
     if (prescan_expression() > 1) {
         const std::uint32_t address = eval_int_constant_expression();
         --scan_pos;
-        return static_cast<std::int32_t>(address);
+        return address;
     }
     read_dotted_item();
     // A name that is not found leaves these as they are: it must not take the last lookup's.
@@ -238,13 +280,54 @@ std::int32_t read_at_address() {
     if (current_symbol_category == category_system)
         report_error_text_pass2(error_code::text,
                                 "Cannot create a variable at a System variable's address");
-    if (current_symbol_type == type_int_constant || current_symbol_type == type_float_constant)
-        return static_cast<std::int32_t>(parse_integer_literal(current_symbol_text));
+    if (current_symbol_type == type_int_constant || current_symbol_type == type_float_constant) {
+        const std::uint64_t value = unwrapped_literal_value(current_symbol_text);
+        return value < data_space_end ? parse_integer_literal(current_symbol_text) : value;
+    }
     if (current_symbol_type == type_label) {
         report_error_text_pass2(error_code::text, "Cannot create a variable at a label's address");
         return 0;
     }
-    return get_operand_address(current_symbol_text);
+    return static_cast<std::uint32_t>(get_operand_address(current_symbol_text));
+}
+
+// data_space_end when the address is written as one plain number past the data space, which
+// the evaluator would cut to 32 bits (4294967296 to 0); else 0.
+std::uint64_t plain_number_past_data_space() {
+    int pos = scan_pos;
+    while (pos < line_length && upper_char_at(pos) == ' ') ++pos;
+    std::string text;
+    if (pos < line_length && upper_char_at(pos) == '-') text += upper_char_at(pos++);
+    while (pos < line_length && (is_item_char(upper_char_at(pos)) || upper_char_at(pos) == '$' ||
+                                 upper_char_at(pos) == '%'))
+        text += upper_char_at(pos++);
+    while (pos < line_length && upper_char_at(pos) == ' ') ++pos;
+    const bool alone = pos >= line_length || is_statement_end_char(upper_char_at(pos)) ||
+                       upper_char_at(pos) == '=';
+    if (!alone || text.find_first_not_of("-$%") == std::string::npos) return 0;
+    return unwrapped_literal_value(text) >= data_space_end ? data_space_end : 0;
+}
+
+std::uint64_t read_unchecked_at_address() {
+    if (const std::uint64_t past = plain_number_past_data_space(); past != 0) {
+        read_unchecked_at_address_as_written();
+        return past;
+    }
+    return read_unchecked_at_address_as_written();
+}
+
+} // namespace
+
+std::int32_t read_at_address(const std::string& written, std::uint32_t size) {
+    const std::uint64_t address = read_unchecked_at_address();
+    // The records count up from the address, so the whole variable must lie in the data space.
+    if (address + size > data_space_end) {
+        report_error_text_pass2(error_code::text,
+                                "Cannot create variable " + written +
+                                    " at an address outside RAM ($0000 to $FFFF)");
+        return 0;
+    }
+    return static_cast<std::int32_t>(address);
 }
 
 void compile_declaration_initial_value(const std::string& name, std::uint8_t no_init) {

@@ -36,8 +36,9 @@ std::int32_t declare_bit_variable(std::uint8_t local, const std::string& name,
                                   std::uint8_t by_ref);
 
 // The address after AT: a constant expression, a constant, or a variable's or register's own
-// address.
-std::int32_t read_at_address();
+// address. An address where the variable's size bytes do not all fit the data space is an error
+// naming the variable, and answers 0.
+std::int32_t read_at_address(const std::string& written, std::uint32_t size);
 
 // "= value" after a declaration compiles as an assignment; anything else must end the statement.
 void compile_declaration_initial_value(const std::string& name, std::uint8_t no_init);

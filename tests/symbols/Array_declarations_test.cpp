@@ -399,6 +399,29 @@ TEST(ArrayDeclarations, AtPlacesEveryByteInEveryPass) {
     EXPECT_TRUE(declared_names.contains("Dw_1HHH"));
 }
 
+TEST(ArrayDeclarations, AtAddressMustKeepTheWholeArrayInTheDataSpace) {
+    struct Case {
+        const char* line;
+        bool fits;
+    };
+    const std::vector<Case> cases = {
+        {"DIM Wd[4] AS WORD AT $FFF8", true},       {"DIM Wd[4] AS WORD AT $FFFA", false},
+        {"DIM Wd[2] AS DWORD AT $FFF8", true},      {"DIM Wd[2] AS DWORD AT $FFFA", false},
+        {"DIM Wd[4] AS BYTE AT 2147483647", false}, {"DIM Wd[4] AS BYTE AT 4294967296", false},
+        {"DIM Wd AS STRING * 3 AT $FFFC", true},    {"DIM Wd AS STRING * 3 AT $FFFD", false},
+    };
+    for (const Case& c : cases) {
+        compile_dims({c.line});
+        if (c.fits)
+            EXPECT_TRUE(message_list.empty()) << c.line << ": " << messages().front();
+        else
+            EXPECT_EQ(messages(),
+                      std::vector<std::string>{
+                          "Cannot create variable Wd at an address outside RAM ($0000 to $FFFF)"})
+                << c.line;
+    }
+}
+
 TEST(ArrayDeclarations, AtOnAnOddAddressIsReportedAndStillPlaced) {
     struct Case {
         const char* line;

@@ -129,6 +129,33 @@ TEST(Declarations, AtAnExistingNameIsADuplicate) {
     EXPECT_NE(get_operand_address("EARLIER"), 0x900);
 }
 
+TEST(Declarations, AtAddressMustKeepTheWholeVariableInTheDataSpace) {
+    struct Case {
+        const char* line;
+        int address; // -1: refused
+    };
+    const std::vector<Case> cases = {
+        {"DIM Spot AS WORD AT 2147483647", -1}, {"DIM Spot AS WORD AT 4294967296", -1},
+        {"DIM Spot AS WORD AT -2", -1},         {"DIM Spot AS WORD AT 70000", -1},
+        {"DIM Spot AS WORD AT $10000", -1},     {"DIM Spot AS WORD AT $FFFF", -1},
+        {"DIM Spot AS DWORD AT $FFFE", -1},     {"DIM Spot AS WORD AT $FFFC + 4", -1},
+        {"DIM Spot AS WORD AT $FFFE", 0xFFFE},  {"DIM Spot AS DWORD AT $FFFC", 0xFFFC},
+        {"DIM Spot AS BYTE AT 65535", 0xFFFF},  {"DIM Spot AS WORD AT 0", 0},
+    };
+    const std::string refusal =
+        "Cannot create variable Spot at an address outside RAM ($0000 to $FFFF)";
+    for (const Case& c : cases) {
+        compile_declarations({c.line});
+        if (c.address < 0) {
+            EXPECT_TRUE(has_message(refusal)) << c.line << "\n" << all_messages();
+            EXPECT_EQ(run_messages().size(), 1u) << c.line << "\n" << all_messages();
+        } else {
+            EXPECT_TRUE(run_messages().empty()) << c.line << "\n" << all_messages();
+            EXPECT_EQ(get_operand_address("SPOT"), c.address) << c.line;
+        }
+    }
+}
+
 TEST(Declarations, Aliases) {
     compile_declarations({"DIM Cnt AS WORD", "DIM Dv AS DWORD", "DIM Qv AS DOUBLE",
                           "DIM Sta AS Cnt", "DIM Hb AS Cnt.HIGHBYTE", "DIM B12 AS Cnt.12",
