@@ -200,8 +200,14 @@ Outcome check_access_upper_64k(std::string_view, Declare_value& v) {
     return Outcome::store;
 }
 
-// The value counts words; both sizes are kept in bytes.
+// The value counts words; both sizes are kept in bytes. A stack larger than the device's RAM
+// is refused before the doubling, which would wrap.
 Outcome check_stack_size(std::string_view, Declare_value& v) {
+    const std::uint32_t largest_words = ram_amount / 2;
+    if (v.number > largest_words) {
+        error_pass1("Cannot have a stack more than " + std::to_string(largest_words) + " words");
+        return Outcome::end;
+    }
     const std::uint32_t bytes = v.number * 2;
     declared_stack_size = bytes;
     stack_size = bytes;
@@ -214,6 +220,12 @@ Outcome check_stack_size(std::string_view, Declare_value& v) {
 }
 
 Outcome check_stack_start(std::string_view, Declare_value& v) {
+    // The stack grows up from the start, so its first word must lie in the RAM.
+    const std::uint32_t last_word = ram_start + ram_amount - 2;
+    if (v.number > last_word) {
+        error_pass1("Cannot have a stack start address above " + std::to_string(last_word));
+        return Outcome::end;
+    }
     if (v.number < ram_start) {
         error_pass1("Cannot have a stack start address below " + std::to_string(ram_start));
         v.number = ram_start;
@@ -223,6 +235,15 @@ Outcome check_stack_start(std::string_view, Declare_value& v) {
         ++v.number;
     }
     return Outcome::store;
+}
+
+// A positive frequency in MHz whose Hz fit the signed 32-bit __XTAL constant; the delay routines
+// would hold more (they load the cycles per microsecond as a 16-bit literal: 131070 MHz).
+Outcome check_xtal(std::string_view, Declare_value& v) {
+    constexpr long double highest_mhz = 2147;
+    if (v.real > 0 && v.real <= highest_mhz) return Outcome::store;
+    error_pass1("XTAL frequency must be more than 0 and no more than 2147 MHz");
+    return Outcome::end;
 }
 
 Outcome check_core(std::string_view, Declare_value& v) {
@@ -665,7 +686,8 @@ constexpr Declare_entry declare_entries[] = {
     Row("LIBRARY_CORE", SW).writes(&library_core, S, 1).flag(F1),
     Row("BOOTLOADER", WORD).writes(&bootloader, S, 1).flag(FO).words(bootloader_words)
         .checked(check_bootloader),
-    Row("XTAL", FLT).writes(&xtal_mhz, R, 4.0).flag(F1).publishes("__XTAL").in_pass(2),
+    Row("XTAL", FLT).writes(&xtal_mhz, R, 4.0).flag(F1).checked(check_xtal).publishes("__XTAL")
+        .in_pass(2),
     Row("PLL_REQ", ITEM).checked(refuse_pll_req),
     pin("RSOUT_PIN", &rsout_pin, LAT, "PORTB", 0, "__RSOUT_PORT", "__RSOUT_PIN"),
     pin("RSIN_PIN", &rsin_pin, PRT, "PORTB", 1, "__RSIN_PORT", "__RSIN_PIN"),

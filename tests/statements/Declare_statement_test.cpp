@@ -37,7 +37,7 @@ void compile_test_statement() {
     }
 }
 
-// A program on a device with ports A to C, a word and a dword variable, RAM from 0x800 and
+// A program on a device with ports A to C, a word and a dword variable, 8 KB of RAM from 0x800 and
 // program memory above 64K.
 void load_program(const std::vector<std::string>& lines) {
     std::vector<std::string> marked;
@@ -56,6 +56,7 @@ void load_program(const std::vector<std::string>& lines) {
     add_test_variable("WV", type_word, 0x800);
     add_test_variable("DV", type_dword, 0x802);
     ram_start = 0x800;
+    ram_amount = 0x2000;
     stack_start = 0x800;
     code_amount = 0x2AC00;
     max_repeat_count = 0x3FFF;
@@ -240,10 +241,38 @@ TEST(DeclareStatement, IntegerValues) {
          1},
         {{"DECLARE STACK_SIZE 20"}, [] { return num(stack_size); }, "40"},
         {{"DECLARE STACK_SIZE 100"}, [] { return num(stack_size); }, "200"},
+        // At most the RAM: a larger count is refused before the doubling could wrap.
+        {{"DECLARE STACK_SIZE 4096"}, [] { return num(stack_size); }, "8192"},
+        {{"DECLARE STACK_SIZE 4097"},
+         [] { return num(stack_size) + "/" + num(declared_stack_size); },
+         "120/120",
+         "Cannot have a stack more than 4096 words",
+         1},
+        {{"DECLARE STACK_SIZE 2147483700"},
+         [] { return num(stack_size); },
+         "120",
+         "Cannot have a stack more than 4096 words",
+         1},
+        {{"DECLARE STACK_SIZE 2147483647"},
+         [] { return num(stack_size); },
+         "120",
+         "Cannot have a stack more than 4096 words",
+         1},
         {{"DECLARE STACK_START_ADDRESS 1024"},
          [] { return num(stack_start); },
          "2048",
          "Cannot have a stack start address below 2048",
+         1},
+        {{"DECLARE STACK_START_ADDRESS $27FE"}, [] { return num(stack_start); }, "10238"},
+        {{"DECLARE STACK_START_ADDRESS $27FF"},
+         [] { return num(stack_start); },
+         "2048",
+         "Cannot have a stack start address above 10238",
+         1},
+        {{"DECLARE STACK_START_ADDRESS $FFFFFFFF"},
+         [] { return num(stack_start); },
+         "2048",
+         "Cannot have a stack start address above 10238",
          1},
         {{"DECLARE STACK_START_ADDRESS $901"},
          [] { return num(stack_start); },
@@ -694,6 +723,20 @@ TEST(DeclareStatement, XtalIsPublishedInHertzInPassTwo) {
     load_program({"DECLARE XTAL 7.3728"});
     run_passes();
     EXPECT_EQ(constant_symbol("__XTAL"), 7372800);
+}
+
+TEST(DeclareStatement, XtalMustBeAFrequencyTheCompilerCanHold) {
+    const std::string refusal = "XTAL frequency must be more than 0 and no more than 2147 MHz";
+    const auto mhz = [] { return std::to_string(xtal_mhz); };
+    run_value_cases({
+        {{"DECLARE XTAL -5"}, mhz, "4.000000", refusal, 1},
+        {{"DECLARE XTAL 0"}, mhz, "4.000000", refusal, 1},
+        {{"DECLARE XTAL 1e308"}, mhz, "4.000000", refusal, 1},
+        {{"DECLARE XTAL 99999999999"}, mhz, "4.000000", refusal, 1},
+        {{"DECLARE XTAL 2148"}, mhz, "4.000000", refusal, 1},
+        {{"DECLARE XTAL 2147"}, mhz, "2147.000000"},
+        {{"DECLARE XTAL 0.032768"}, mhz, "0.032768"},
+    });
 }
 
 TEST(DeclareStatement, PublishedConstantsAndRequests) {

@@ -129,6 +129,7 @@ void load_one_line(const std::string& line) {
     add_test_register("PORTB", 0x2CA);
     add_test_register("LATB", 0x2CC);
     ram_start = 0x800;
+    ram_amount = 0x2000;
     max_repeat_count = 0x3FFF;
 }
 
