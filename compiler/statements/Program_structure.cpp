@@ -17,6 +17,7 @@
 #include "platform/Text_trim.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 std::uint8_t inside_asm_block = 0;
@@ -39,7 +40,6 @@ std::string first_item_of_line() {
         item += upper_char_at(scan_pos++);
     return item;
 }
-
 
 // The quoted name of an INCLUDE statement. The short-string reader turns a one-character
 // string into its character code and the empty string into "0"; a file name needs the
@@ -108,10 +108,48 @@ void reject_low_interrupt() {
                             "Low Priority Interrupts only supported on 18F devices");
 }
 
+namespace {
+
+bool is_asm_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The first directive or mnemonic of an assembler line, after a label, in upper case.
+std::string first_asm_word(std::string_view text) {
+    std::size_t pos = 0;
+    const auto next_word = [&] {
+        while (pos < text.size() && is_asm_blank(text[pos])) ++pos;
+        std::string word;
+        for (; pos < text.size() && !is_asm_blank(text[pos]) && text[pos] != ';'; ++pos)
+            word += text[pos] >= 'a' && text[pos] <= 'z' ? static_cast<char>(text[pos] - 32)
+                                                         : text[pos];
+        return word;
+    };
+    std::string word = next_word();
+    const std::size_t colon = word.find(':');
+    if (colon != std::string::npos && colon > 0) {
+        word.erase(0, colon + 1);
+        if (word.empty()) word = next_word();
+    }
+    return word;
+}
+
+// The assembler stops reading at .end, so in the program's own assembler it would cut off
+// everything after it, the library included.
+bool refuse_end_directive(std::string_view text) {
+    if (first_asm_word(text) != ".END") return false;
+    report_error_text_pass3(error_code::text,
+                            ".end is not allowed in assembler code: it would end the program");
+    return true;
+}
+
+} // namespace
+
 void compile_inline_asm_line() {
     std::string text = line_raw;
     const std::size_t at = text.find('@');
     if (at != std::string::npos) text[at] = ' ';
+    if (refuse_end_directive(text)) return;
     emit_line(asm_start_marker);
     emit_line(text);
     emit_line(asm_end_marker);
@@ -140,7 +178,7 @@ void compile_asm_block(int asm_line_index) {
                 emit_line(asm_end_marker);
                 inside_asm_block = 0;
                 closed = true;
-            } else {
+            } else if (!refuse_end_directive(line_raw)) {
                 emit_line(line_raw);
             }
         }

@@ -15,8 +15,8 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // The program around each statement: a byte, a word, a constant and a label before it.
-const Lines program_head = {"    Dim Tally As Byte", "    Dim Total As Word",
-                            "    Symbol Ten = 10", "Again:"};
+const Lines program_head = {"    Dim Tally As Byte", "    Dim Total As Word", "    Symbol Ten = 10",
+                            "Again:"};
 
 class InlineAssembler : public Compile_fixture, public ::testing::Test {
   protected:
@@ -190,6 +190,14 @@ TEST_F(InlineAssembler, ErrorsOfTheInstructionAndLoopWords) {
     }
 }
 
+// Through the whole driver: the assembler would otherwise stop at the directive and the
+// run would report success with an empty program.
+TEST_F(InlineAssembler, EndDirectiveInAnAsmBlockIsAnError) {
+    EXPECT_EQ(
+        errors_of({"    Asm", "    Nop", "    .end", "    EndAsm"}),
+        Lines{error_line(7, ".end is not allowed in assembler code: it would end the program")});
+}
+
 TEST_F(InlineAssembler, HardwareLoopOnThePartsThatHaveIt) {
     EXPECT_EQ(text_of({"    MDO #9, Again"}, "33FJ128GP802"), (Lines{"    do #9,again"}));
     release_compile_state();
@@ -216,18 +224,28 @@ TEST_F(InlineAssembler, RetfieEndsTheInterruptRoutineState) {
 TEST_F(InlineAssembler, WholeProgramOfDeclarationsLabelsAndInstructions) {
     prepare("24HJ128GP502");
     stand_in_for_later_steps();
-    ASSERT_TRUE(compile({"    Dim Tally As Byte", "Start:", "    MOV.B #10,W0", "    MOV.B WREG,Tally",
-                         "Again:", "    DJNZ Tally, Again", "    BTG LATB,#5 : BRA Start",
-                         "    GoTo Start", "    Stop"}))
+    ASSERT_TRUE(compile({"    Dim Tally As Byte", "Start:", "    MOV.B #10,W0",
+                         "    MOV.B WREG,Tally", "Again:", "    DJNZ Tally, Again",
+                         "    BTG LATB,#5 : BRA Start", "    GoTo Start", "    Stop"}))
         << report_bytes();
     const Lines text = asm_file_lines();
     Lines program;
     for (const std::string& line : text)
         if (line.rfind("; rd_", 0) != 0) program.push_back(line);
-    const Lines expected = {".global start", "start:",     "    mov.b #10,w0",  "    mov.b wreg,tally",
-                            ".global again", "again:",     "    dec.b tally",   "    bra z,$+4",
-                            "    goto again", "    btg latb,#5 ", "    bra start", "    goto start",
-                            "1:",            "    bra 1b"};
+    const Lines expected = {".global start",
+                            "start:",
+                            "    mov.b #10,w0",
+                            "    mov.b wreg,tally",
+                            ".global again",
+                            "again:",
+                            "    dec.b tally",
+                            "    bra z,$+4",
+                            "    goto again",
+                            "    btg latb,#5 ",
+                            "    bra start",
+                            "    goto start",
+                            "1:",
+                            "    bra 1b"};
     const auto first = std::find(program.begin(), program.end(), ".global start");
     ASSERT_NE(first, program.end());
     EXPECT_EQ(Lines(first, first + static_cast<long>(expected.size())), expected);
@@ -254,8 +272,8 @@ TEST(InlineAssemblerInProcedure, JumpsNameTheProceduresOwnLabels) {
         compile_line("", "");
     });
     EXPECT_EQ(asm_lines, (TextList{"proca_inner:", "    goto proca_inner", "    bra z,proca_inner",
-                                   "    bra proca_inner", "    btsc.w sr,#8", "    goto proca_inner",
-                                   "    goto elsewhere"}))
+                                   "    bra proca_inner", "    btsc.w sr,#8",
+                                   "    goto proca_inner", "    goto elsewhere"}))
         << asm_lines.text();
 }
 

@@ -184,6 +184,20 @@ TEST(ProgramStructure, AsmBlockIsCopiedBetweenMarkers) {
     EXPECT_EQ(inside_asm_block, 0);
 }
 
+// The assembler would stop at the directive and drop the rest of the program.
+TEST(ProgramStructure, EndDirectiveIsRefusedInAssemblerCode) {
+    const std::string refusal = ".end is not allowed in assembler code: it would end the program";
+    for (const char* line : {"[1,1]    .end", "[1,1]Done: .END ; stop here", "[1,1]Done:.End"}) {
+        const Compiled out = compile_marked({"[1,0]Asm", line, "[1,2]    Nop", "[1,3]EndAsm"});
+        EXPECT_EQ(out.asm_text, (Lines{";[s_asm]", "    nop", ";[e_asm]"})) << line;
+        EXPECT_EQ(out.messages, Lines{error_line(2, refusal)}) << line;
+    }
+    const Compiled kept = compile_marked(
+        {"[1,0]Asm", "[1,1]    .endm", "[1,2]    Nop ; .end", "[1,3]EndAsm", "[1,4]@ .end"});
+    EXPECT_EQ(kept.asm_text, (Lines{";[s_asm]", "    .endm", "    nop ; .end", ";[e_asm]"}));
+    EXPECT_EQ(kept.messages, Lines{error_line(5, refusal)});
+}
+
 TEST(ProgramStructure, AsmBlockWithoutEndIsReportedAtItsAsmLine) {
     load_marked_lines({"[1,0]ORG 1", "[2,6]ASM", "[2,7]  Nop", "[2,8]  Bra 1b"});
     include_file_names[2] = "lib/uart.inc";
