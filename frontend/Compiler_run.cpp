@@ -6,7 +6,10 @@
 #include "platform/Paths.h"
 #include "platform/Process_runner.h"
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 
 namespace lodrel {
 
@@ -37,6 +40,11 @@ std::string device_file_name(const std::string& name) {
 
 bool select_compiler_for_device(const std::string& name) {
     compiler_exe_name = is_16_bit_device(name) ? "zent24" : "zent";
+    if (!is_16_bit_device(name)) {
+        add_loader_message("Device " + to_upper_ascii(name) +
+                           " is not one of this compiler's 16-bit parts");
+        return false;
+    }
     if (!find_file_nocase(device_files_folder, device_file_name(name)).empty()) {
         device_name = name;
         return true;
@@ -57,33 +65,55 @@ std::vector<std::string> compiler_arguments() {
     return arguments;
 }
 
-bool run_compiler() {
+namespace {
+
+// The compiler runs in its own process group, out of reach of the terminal's Ctrl-C and of a
+// SIGTERM sent to the loader alone: a cancel is passed on to it, once, and the loader waits.
+int compiler_group = 0;
+bool cancel_forwarded = false;
+
+void pump_and_forward_cancel() {
+    process_pending_messages();
+    if (!cancel_requested || cancel_forwarded || compiler_group <= 0) return;
+    cancel_forwarded = true;
+    ::kill(-compiler_group, terminate_requested() ? SIGTERM : SIGINT);
+}
+
+} // namespace
+
+Compiler_outcome run_compiler() {
     const std::string program = install_folder + "/" + compiler_exe_name;
     if (!path_exists(program)) {
         add_loader_message(
             "Unable to Find the Compiler's executable. Make sure the installation is correct.");
-        return false;
+        return Compiler_outcome::failed;
     }
     Process_options options;
     options.time_limit_ms = compiler_time_limit_ms;
-    options.pump = process_pending_messages;
+    options.pump = pump_and_forward_cancel;
+    options.started = [](int pid) { compiler_group = pid; };
+    cancel_forwarded = false;
+    // A cancel that came before the compiler started reaches it at the first pump.
     const Process_result r = run_process(program, compiler_arguments(), options);
+    compiler_group = 0;
     if (!r.started) {
         show_loader_message(r.pipe_failed ? "Cannot Open Process to Run the compiler"
                                           : "Cannot Find File " + program);
-        return false;
+        return Compiler_outcome::failed;
     }
     // What the compiler says goes on to the loader's standard error; when it refused its
     // input, that is also why the run failed, and the report must say so.
     if (!r.output.empty()) std::fwrite(r.output.data(), 1, r.output.size(), stderr);
-    if (r.succeeded()) return true;
+    if (r.succeeded()) return Compiler_outcome::succeeded;
+    if (cancel_forwarded && !r.timed_out && path_exists(report_path))
+        return Compiler_outcome::cancelled;
     if (!r.timed_out && !r.signalled) {
         for (const std::string& line : child_output_lines(r.output))
             if (!line.empty()) add_loader_message(line);
     }
     if (r.timed_out) add_loader_message("The compiler did not finish in time and was stopped");
     if (r.signalled && !r.timed_out) add_loader_message("The compiler stopped on a signal");
-    return false;
+    return Compiler_outcome::failed;
 }
 
 void echo_compiler_report() {
@@ -105,8 +135,22 @@ bool write_loader_error_report() {
         print_line(message);
     }
     std::fflush(stdout);
-    make_writable_and_delete(report_path);
-    return report.save_to_file(report_path);
+    if (is_file_read(report_path) || (path_exists(report_path) && !is_regular_file(report_path))) {
+        std::fprintf(stderr, "lodrel: No report written: %s is not this run's to replace\n",
+                     report_path.c_str());
+        return false;
+    }
+    // Written aside and renamed, so that the report is there whole or not at all.
+    std::string temporary = report_path + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) return false;
+    ::close(fd);
+    if (!report.save_to_file(temporary) ||
+        std::rename(temporary.c_str(), report_path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
 }
 
 } // namespace lodrel

@@ -11,16 +11,19 @@ namespace lodrel {
 bool is_16_bit_device(const std::string& name);
 // The device description file the name needs, in device_files_folder (before the lookup).
 std::string device_file_name(const std::string& name);
-// Sets compiler_exe_name; with the device file present sets device_name and is true,
-// otherwise adds the four-line message and is false.
+// Sets compiler_exe_name; for a 16-bit part with its device file present sets device_name and
+// is true, otherwise adds why not and is false.
 bool select_compiler_for_device(const std::string& name);
 // The compiler's arguments: the .bin, -I, -A, -P, then -Z, -H and -F as they apply.
 std::vector<std::string> compiler_arguments();
-// Runs the chosen compiler; true on exit status 0.
-bool run_compiler();
+// Runs the chosen compiler, passing a cancel (Ctrl-C or SIGTERM) on to it. Cancelled: it was
+// cancelled and left its report.
+enum class Compiler_outcome { succeeded, failed, cancelled };
+Compiler_outcome run_compiler();
 // The compiler's report from its second line on, to standard output.
 void echo_compiler_report();
 // "ERROR" and the loader's messages into report_path; the messages also to standard output.
+// False when no report was written (never over a file the run reads).
 bool write_loader_error_report();
 
 } // namespace lodrel

@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 #include "platform/Text_trim.h"
 
+#include <cstdio>
 #include <exception>
 
 namespace lodrel {
@@ -32,44 +33,64 @@ void fail(const std::string& status) {
     mark_failure();
 }
 
-// The pipeline's steps; false when it ended early.
-bool pipeline_steps() {
+// What an earlier run left beside the report must not pass for this run's outputs.
+void remove_earlier_outputs() {
+    const std::string stem = file_name_of(replace_extension(source_path, ""));
+    for (const char* extension : {".hex", ".cof", ".lst", ".asm", ".map"}) {
+        remove_own_file(replace_extension(source_path, extension));
+        if (!output_folder.empty()) remove_own_file(join_path(output_folder, stem + extension));
+    }
+}
+
+// A failure before the compiler ran: the temporaries and stale outputs go, the report says why.
+int fail_before_compiler(const std::string& status) {
+    fail(status);
+    remove_own_file(fil_path);
+    remove_own_file(bin_path);
+    remove_earlier_outputs();
+    return write_loader_error_report() ? 0 : 1;
+}
+
+// The pipeline's steps; the exit status.
+int pipeline_steps() {
     process_pending_messages();
     loader_messages.clear();
     file_table_lines.clear();
     device_name = "18F25K20";
 
     if (!path_exists(source_path)) {
-        fail("Error. No Such File!");
         add_loader_message("File " + source_path + " cannot be found");
-        write_loader_error_report();
-        return false;
+        return fail_before_compiler("Error. No Such File!");
+    }
+    if (has_extension(source_path, ".qer")) {
+        // Its report would replace the source itself.
+        std::fprintf(stderr, "lodrel: Incorrect file type for compiler: %s\n", source_path.c_str());
+        return 1;
+    }
+    if (!is_regular_file(source_path)) {
+        add_loader_message("File " + source_path + " is not a regular file");
+        return fail_before_compiler("Error!");
     }
     if (!has_extension(source_path, ".bas") && !has_extension(source_path, ".tvk")) {
-        fail("Error. File Type!");
         add_loader_message("Incorrect file type for compiler");
-        write_loader_error_report();
-        return false;
+        return fail_before_compiler("Error. File Type!");
     }
     source_is_tvk = has_extension(source_path, ".tvk");
-    make_writable_and_delete(fil_path);
     process_pending_messages();
     file_table_lines.push_back("\tLIST");
     file_table_lines.push_back(";{");
 
     if (!build_marked_program_text()) {
-        fail("Error!");
         add_loader_message(builder_error_text);
-        make_writable_and_delete(bin_path);
-        write_loader_error_report();
-        return false;
+        return fail_before_compiler("Error!");
     }
-    if (!preprocess_and_find_device(bin_path, marked_program_lines)) {
-        make_writable_and_delete(fil_path);
-        make_writable_and_delete(bin_path);
-        fail("Preprocessor Error!");
-        write_loader_error_report();
-        return false;
+    remove_own_file(fil_path);
+    if (!preprocess_and_find_device(bin_path, marked_program_lines))
+        return fail_before_compiler("Preprocessor Error!");
+    if (!device_found) {
+        add_loader_message("No Device line found: the device " + device_name +
+                           " was taken, which is not one of this compiler's 16-bit parts");
+        return fail_before_compiler("Error!");
     }
     set_gauge_maximum(1);
     set_gauge_progress(1);
@@ -82,21 +103,23 @@ bool pipeline_steps() {
     file_table_lines.clear();
     process_pending_messages();
     if (!table_saved) {
-        make_writable_and_delete(bin_path);
-        fail("");
         add_loader_message("Cannot write the file table " + fil_path);
-        write_loader_error_report();
-        return false;
+        return fail_before_compiler("");
     }
-    if (run_compiler()) {
+    const Compiler_outcome outcome = run_compiler();
+    if (outcome == Compiler_outcome::cancelled) {
+        // The compiler's cancel report stands; its inputs go.
+        remove_own_file(fil_path);
+        remove_own_file(bin_path);
+    }
+    if (outcome != Compiler_outcome::failed) {
         echo_compiler_report();
-        return true;
+        return 0;
     }
-    make_writable_and_delete(fil_path);
-    make_writable_and_delete(bin_path);
+    remove_own_file(fil_path);
+    remove_own_file(bin_path);
     fail("");
-    write_loader_error_report();
-    return false;
+    return write_loader_error_report() ? 0 : 1;
 }
 
 } // namespace
@@ -146,9 +169,10 @@ void read_loader_command_line(const std::vector<std::string>& arguments,
     device_name = given_device;
 }
 
-void run_pipeline() {
+int run_pipeline() {
+    int status = 1;
     try {
-        pipeline_steps();
+        status = pipeline_steps();
     } catch (const std::exception& fault) {
         fail("Error!");
         add_loader_message("Internal loader error: " + std::string(fault.what()));
@@ -161,6 +185,7 @@ void run_pipeline() {
     file_table_lines.clear();
     marked_program_lines.clear();
     loaded_file_lines.clear();
+    return status;
 }
 
 } // namespace lodrel

@@ -13,7 +13,8 @@ namespace lodrel {
 void read_loader_command_line(const std::vector<std::string>& arguments,
                               const std::string& program_folder, const std::string& current_folder);
 
-// Runs the pipeline once. The report file and standard output carry the outcome.
-void run_pipeline();
+// Runs the pipeline once. The report file and standard output carry the outcome; the exit
+// status is 1 when no report could be written (the reason is then on standard error).
+int run_pipeline();
 
 } // namespace lodrel

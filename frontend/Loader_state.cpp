@@ -2,8 +2,14 @@
 
 #include "platform/Progress_line.h"
 
+#include "platform/Paths.h"
+
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace lodrel {
@@ -31,6 +37,7 @@ bool source_is_tvk = false;
 bool device_found = false;
 bool cancel_requested = false;
 int file_count = 0;
+std::vector<std::string> files_read;
 
 int preprocessor_time_limit_ms = 180000;
 int compiler_time_limit_ms = 180100;
@@ -39,13 +46,53 @@ namespace {
 
 std::unique_ptr<Progress_line> display;
 std::string status_text;
+volatile std::sig_atomic_t terminate_pending = 0;
+
+void on_terminate(int) {
+    terminate_pending = 1;
+    raise_cancel_request();
+}
 
 } // namespace
+
+std::string canonical_path(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path p = std::filesystem::weakly_canonical(path, error);
+    return error ? path : p.string();
+}
+
+void note_file_read(const std::string& path) {
+    files_read.push_back(canonical_path(path));
+}
+
+bool is_file_read(const std::string& path) {
+    return std::find(files_read.begin(), files_read.end(), canonical_path(path)) !=
+           files_read.end();
+}
+
+bool is_regular_file(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+void remove_own_file(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || is_file_read(path)) return;
+    make_writable_and_delete(path);
+}
+
+bool terminate_requested() {
+    return terminate_pending != 0;
+}
 
 void start_loader_display() {
     display = std::make_unique<Progress_line>(STDERR_FILENO);
     display->set_caption(status_text);
     install_cancel_handler([] { cancel_requested = true; });
+    struct sigaction action = {};
+    action.sa_handler = on_terminate;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
 }
 
 void finish_loader_display() {
@@ -92,6 +139,8 @@ void reset_loader_state() {
         s->clear();
     option_h_given = option_z_given = source_is_tvk = device_found = cancel_requested = false;
     file_count = 0;
+    files_read.clear();
+    terminate_pending = 0;
     preprocessor_time_limit_ms = 180000;
     compiler_time_limit_ms = 180100;
     status_text = "Loading File";

@@ -5,6 +5,7 @@
 #include "platform/Text_list.h"
 
 #include <string>
+#include <vector>
 
 namespace lodrel {
 
@@ -50,6 +51,19 @@ void process_pending_messages();
 // A message box of the Windows program: a line on standard error and a loader message, so
 // that the report says it too.
 void show_loader_message(const std::string& text);
+
+// The files this run reads (the source and its include files), by canonical path: the run
+// never removes or overwrites one of them.
+extern std::vector<std::string> files_read;
+std::string canonical_path(const std::string& path);
+void note_file_read(const std::string& path);
+bool is_file_read(const std::string& path);
+// Removes one of the run's own files: only a regular file, and never one the run reads.
+void remove_own_file(const std::string& path);
+bool is_regular_file(const std::string& path);
+
+// A SIGTERM arrived: the run is cancelled as by Ctrl-C, and the compiler gets SIGTERM.
+bool terminate_requested();
 
 void reset_loader_state();
 

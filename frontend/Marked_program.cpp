@@ -18,11 +18,38 @@ namespace {
 std::vector<std::string> enclosing_files;
 int lines_walked = 0;
 
+// The INCLUDE line being expanded: its file and its line (from 0), for the error line.
+std::string including_file;
+std::size_t including_line = 0;
+
+// The file table's limit, which also bounds how deep the expansion recurses.
+constexpr int max_files = 100;
 
 std::string canonical(const std::string& path) {
-    std::error_code error;
-    const std::filesystem::path p = std::filesystem::weakly_canonical(path, error);
-    return error ? path : p.string();
+    return canonical_path(path);
+}
+
+// A stop at the INCLUDE line, in the form of the other error lines; text ends in "!".
+void stop_at_include_line(const std::string& text) {
+    builder_error_text = "Error at Line [" + std::to_string(including_line + 1) + "] In file [" +
+                         including_file + "] *** " + text + " ***";
+}
+
+// The source's outputs and temporaries, which the run deletes or writes.
+bool is_output_of_the_run(const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path key = fs::path(canonical(path)).parent_path();
+    const bool beside_source = key == fs::path(canonical(source_path)).parent_path();
+    const bool in_output_folder =
+        !output_folder.empty() && key == fs::path(canonical(output_folder + "/x")).parent_path();
+    if (!beside_source && !in_output_folder) return false;
+    const std::string stem =
+        to_lower_ascii(file_name_of(replace_extension(file_name_of(source_path), "")));
+    const std::string name = to_lower_ascii(file_name_of(path));
+    for (const char* extension :
+         {".hex", ".asm", ".lst", ".cof", ".o", ".map", ".bin", ".fil", ".prp", ".qer"})
+        if (name == stem + extension) return true;
+    return false;
 }
 
 std::string name_without_folder_and_extension(const std::string& path) {
@@ -82,6 +109,18 @@ Candidate find_include_file(const std::string& written) {
         const std::string found = find_file_nocase(folder, name);
         if (!found.empty()) return {found, names};
     }
+    // A folder (or other non-file) of that name is no include file, and is refused as such.
+    for (const auto& [folder, names] : candidates) {
+        const std::string path = folder.empty() ? name : join_path(folder, name);
+        const std::string parent = folder_of(path);
+        std::error_code error;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(parent.empty() ? "." : parent, error)) {
+            const std::string entry_name = entry.path().filename().string();
+            if (to_lower_ascii(entry_name) == to_lower_ascii(file_name_of(path)))
+                return {join_path(parent, entry_name), names};
+        }
+    }
     return {"", false};
 }
 
@@ -93,7 +132,7 @@ void count_walked_line() {
 
 // Appends one file's lines (in their final form) as lines of file number, expanding each
 // INCLUDE line's file right after it; false after a stop.
-bool append_file_lines(const TextList& lines, const std::string& number) {
+bool append_file_lines(const TextList& lines, const std::string& number, const std::string& path) {
     for (std::size_t k = 0; k < lines.size(); ++k) {
         if (cancel_requested) {
             builder_error_text = "\tCompilation Cancelled";
@@ -107,6 +146,8 @@ bool append_file_lines(const TextList& lines, const std::string& number) {
             const Candidate c = find_include_file(name);
             if (!c.path.empty()) {
                 if (c.names_in_status) set_status("Scanning " + name_without_folder_and_extension(c.path));
+                including_file = path;
+                including_line = k;
                 if (!insert_include_file(c.path, "_PP_FRF")) {
                     if (builder_error_text.empty())
                         builder_error_text = "\tInclude file " + c.path + " Cannot be opened!";
@@ -138,10 +179,27 @@ bool insert_include_file(const std::string& path, const std::string& marker) {
     const std::string key = canonical(path);
     for (const std::string& open : enclosing_files) {
         if (open == key) {
-            builder_error_text = "\tInclude file " + path + " includes itself!";
+            stop_at_include_line("Include file " + path + " includes itself!");
             return false;
         }
     }
+    if (!is_regular_file(path)) {
+        stop_at_include_line("Include file " + path + " is not a regular file!");
+        return false;
+    }
+    if (is_output_of_the_run(path)) {
+        note_file_read(path); // so that not even the report replaces it
+        stop_at_include_line("Include file " + path +
+                             " has the name of an output of this program, which the run would "
+                             "replace!");
+        return false;
+    }
+    if (file_count >= max_files) {
+        stop_at_include_line("Too many include files: the file table holds at most " +
+                             std::to_string(max_files) + " files!");
+        return false;
+    }
+    note_file_read(path);
     TextList lines;
     if (!lines.load_from_file(path)) return false;
     lines.push_back("");
@@ -153,7 +211,7 @@ bool insert_include_file(const std::string& path, const std::string& marker) {
     file_table_lines.push_back(file_table_line(file_count, path));
     set_gauge_maximum(static_cast<int>(lines.size()));
     enclosing_files.push_back(key);
-    const bool appended = append_file_lines(lines, number);
+    const bool appended = append_file_lines(lines, number, path);
     enclosing_files.pop_back();
     if (!appended) return false;
     marked_program_lines.push_back("[" + number + "," + std::to_string(lines.size()) + "]" + marker +
@@ -166,6 +224,7 @@ bool build_marked_program_text() {
     loaded_file_lines.clear();
     file_count = 0;
     lines_walked = 0;
+    note_file_read(source_path);
     if (!loaded_file_lines.load_from_file(source_path)) return false;
     loaded_file_lines.push_back("");
     set_gauge_maximum(static_cast<int>(loaded_file_lines.size()));
@@ -179,7 +238,7 @@ bool build_marked_program_text() {
 
     cancel_requested = false;
     enclosing_files.assign(1, canonical(source_path));
-    const bool appended = append_file_lines(lines, "1");
+    const bool appended = append_file_lines(lines, "1", source_path);
     enclosing_files.clear();
     marked_program_lines.push_back("[1,0]_PP_FRF E 1," + source_path);
     return appended;

@@ -128,7 +128,7 @@ bool preprocess_and_find_device(const std::string& bin, TextList& marked_lines) 
             device_found = true;
         }
     }
-    make_writable_and_delete(bin);
+    remove_own_file(bin);
     if (!marked_lines.save_to_file(bin) && result) {
         add_loader_message("Cannot write " + bin);
         result = false;

@@ -2,7 +2,8 @@
 // device.
 //   lodrel [-I<includes folder>] [-A<output folder>] [-P<device>] [-H] [-Z] <source>
 // The outcome is in the report file "<source>.qer" and on standard output; the exit status
-// is 0 whenever a source was given, and 1 when none was.
+// is 0 whenever a report was written, and 1 when none could be (no source, or a report that
+// would replace a file the run reads).
 
 #include "frontend/Loader_main.h"
 #include "frontend/Loader_state.h"
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     lodrel::start_loader_display();
-    lodrel::run_pipeline();
+    const int status = lodrel::run_pipeline();
     lodrel::finish_loader_display();
-    return 0;
+    return status;
 }

@@ -114,6 +114,7 @@ Process_result run_process(const std::string& program, const std::vector<std::st
         return result;
     }
     result.started = true;
+    if (options.started) options.started(static_cast<int>(pid));
     ::fcntl(read_end, F_SETFL, ::fcntl(read_end, F_GETFL) | O_NONBLOCK);
 
     const Clock::time_point start = Clock::now();

@@ -12,6 +12,8 @@ struct Process_options {
     int time_limit_ms = 0;      // 0: no limit
     // Called while waiting, at least every 100 ms (the compiler's message pump).
     std::function<void()> pump;
+    // Called with the process id once it runs (the id of its process group too).
+    std::function<void(int)> started;
 };
 
 struct Process_result {

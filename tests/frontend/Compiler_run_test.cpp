@@ -55,10 +55,15 @@ TEST(CompilerChoice, SixteenBitNamesAndDeviceFiles) {
     EXPECT_TRUE(select_compiler_for_device("24fj64ga002"));
     EXPECT_EQ(compiler_exe_name, "zent24");
     EXPECT_EQ(device_name, "24fj64ga002");
-    EXPECT_TRUE(select_compiler_for_device("16x76"));
+    // An 8-bit part is refused by name even with its device file present: this project has
+    // no compiler for it.
+    EXPECT_FALSE(select_compiler_for_device("16x76"));
     EXPECT_EQ(compiler_exe_name, "zent");
-    EXPECT_FALSE(select_compiler_for_device("2"));
-    EXPECT_EQ(loader_messages.size(), 1u) << "the single digit gets the message too";
+    EXPECT_EQ(loader_messages, (Lines{"Device 16X76 is not one of this compiler's 16-bit parts"}));
+    loader_messages.clear();
+    EXPECT_FALSE(select_compiler_for_device("24fj1ga000"));
+    EXPECT_EQ(loader_messages.size(), 1u);
+    EXPECT_EQ(loader_messages[0].rfind("Unrecognised microcontroller type.", 0), 0u);
     reset_loader_state();
 }
 
@@ -99,6 +104,18 @@ TEST(Reports, TheLoadersOwnAndTheCompilersRelayed) {
     const std::string out = standard_output_of([] { EXPECT_TRUE(write_loader_error_report()); });
     EXPECT_EQ(out, "100% sure: %s %d\ntwo\r\nlines\n");
     EXPECT_EQ(file_bytes(report_path), "ERROR\r\n100% sure: %s %d\r\ntwo\r\nlines\r\n");
+    // Nothing is left beside it from writing it aside.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+    // A report that would replace a file the run reads, or a folder, is not written.
+    note_file_read(report_path);
+    standard_output_of([] { EXPECT_FALSE(write_loader_error_report()); });
+    EXPECT_EQ(file_bytes(report_path), "ERROR\r\n100% sure: %s %d\r\ntwo\r\nlines\r\n");
+    files_read.clear();
+    fs::remove(report_path);
+    fs::create_directory(report_path);
+    standard_output_of([] { EXPECT_FALSE(write_loader_error_report()); });
+    EXPECT_TRUE(fs::is_directory(report_path));
+    fs::remove(report_path);
 
     std::ofstream(report_path, std::ios::binary) << "24FJ64GA002,2,4,8\r\n    one\r\n    two %s\r\n  three\r\n";
     EXPECT_EQ(standard_output_of(echo_compiler_report), "    one\n    two %s\n  three\n");
@@ -115,18 +132,18 @@ TEST(CompilerRun, ItsExitStatusAndWhatItSaysWhenItRefuses) {
     install_folder = folder.path().string();
     bin_path = "prog.bin";
     compiler_exe_name = "zent24";
-    EXPECT_FALSE(run_compiler());
+    EXPECT_EQ(run_compiler(), Compiler_outcome::failed);
     EXPECT_EQ(loader_messages, (Lines{"Unable to Find the Compiler's executable. Make sure the "
                                       "installation is correct."}));
     const fs::path program = folder.path() / "zent24";
     std::ofstream(program) << "#!/bin/sh\necho \"zent24: refused $1\" >&2\nexit 1\n";
     fs::permissions(program, fs::perms::owner_all);
     loader_messages.clear();
-    EXPECT_FALSE(run_compiler());
+    EXPECT_EQ(run_compiler(), Compiler_outcome::failed);
     EXPECT_EQ(loader_messages, (Lines{"zent24: refused prog.bin"}));
     std::ofstream(program) << "#!/bin/sh\necho working\nexit 0\n";
     loader_messages.clear();
-    EXPECT_TRUE(run_compiler());
+    EXPECT_EQ(run_compiler(), Compiler_outcome::succeeded);
     EXPECT_TRUE(loader_messages.empty());
     reset_loader_state();
 }

@@ -128,14 +128,36 @@ TEST_F(MarkedProgram, StopsWithTheirTexts) {
     write(src("ping.inc"), "Include \"pong.inc\"");
     write(src("pong.inc"), "Include \"ping.inc\"");
     write(src("bad.inc"), "x");
+    fs::create_directory(src("folder.inc"));
+    write(src("Prog.HEX"), "x");
+    write(src("prog.o"), "x");
+    write(src("PROG.qer"), "x");
+    const std::string output_clash =
+        " has the name of an output of this program, which the run would replace!";
+    const auto at = [](int line, const std::string& file, const std::string& text) {
+        return "Error at Line [" + std::to_string(line) + "] In file [" + file + "] *** " + text +
+               " ***";
+    };
     fs::permissions(src("bad.inc"), fs::perms::none);
     const bool readable_anyway = std::ifstream(src("bad.inc")).good(); // running as root
     const Case cases[] = {
         {"Include lcd.inc", "\tQuotes missing in Include directive!"},
         {"Include", "\tQuotes missing in Include directive!"},
-        {"Include \"self.inc\"", "\tInclude file " + src("self.inc") + " includes itself!"},
-        {"Include \"ping.inc\"", "\tInclude file " + src("ping.inc") + " includes itself!"},
-        {"Include \"prog.bas\"", "\tInclude file " + source_path + " includes itself!"},
+        // A cycle is reported at the INCLUDE line that closes it.
+        {"Include \"self.inc\"",
+         at(1, src("self.inc"), "Include file " + src("self.inc") + " includes itself!")},
+        {"Include \"ping.inc\"",
+         at(1, src("pong.inc"), "Include file " + src("ping.inc") + " includes itself!")},
+        {"x\r\nInclude \"prog.bas\"",
+         at(2, source_path, "Include file " + source_path + " includes itself!")},
+        {"Include \"folder.inc\"",
+         at(1, source_path, "Include file " + src("folder.inc") + " is not a regular file!")},
+        // The source's outputs and temporaries, in any letter case, which the run would replace.
+        {"Include \"prog.hex\"",
+         at(1, source_path, "Include file " + src("Prog.HEX") + output_clash)},
+        {"Include \"prog.o\"", at(1, source_path, "Include file " + src("prog.o") + output_clash)},
+        {"Include \"prog.qer\"",
+         at(1, source_path, "Include file " + src("PROG.qer") + output_clash)},
         {"Include \"bad.inc\"", "\tInclude file " + src("bad.inc") + " Cannot be opened!"},
     };
     for (const Case& c : cases) {
@@ -160,6 +182,28 @@ TEST_F(MarkedProgram, StopsWithTheirTexts) {
     fs::remove(source_path);
     EXPECT_FALSE(build_marked_program_text());
     EXPECT_EQ(builder_error_text, "");
+}
+
+TEST_F(MarkedProgram, TheFileTableLimitStopsADeepChainWithoutDeepRecursion) {
+    // Far deeper than the table: refused at its limit, at the INCLUDE line of file 100.
+    const int depth = 3000;
+    for (int i = 0; i < depth; ++i)
+        write(src("n" + std::to_string(i) + ".inc"),
+              "Include \"n" + std::to_string(i + 1) + ".inc\"");
+    write(source_path, "Include \"n0.inc\"");
+    EXPECT_FALSE(build_marked_program_text());
+    EXPECT_EQ(builder_error_text, "Error at Line [1] In file [" + src("n98.inc") +
+                                      "] *** Too many include files: the file table holds at most "
+                                      "100 files! ***");
+    EXPECT_EQ(file_table_lines.size(), 100u);
+
+    // A hundred files in all is within it.
+    reset_loader_state();
+    SetUp();
+    write(src("n98.inc"), "x");
+    write(source_path, "Include \"n0.inc\"");
+    EXPECT_TRUE(build_marked_program_text()) << builder_error_text;
+    EXPECT_EQ(file_table_lines.size(), 100u);
 }
 
 TEST_F(MarkedProgram, ACancelStopsTheWalk) {

@@ -125,7 +125,8 @@ TEST_F(PreprocessorStep, FailuresAndRefusals) {
     loader_messages.clear();
     device_name = "18F25K20";
     fake_preprocessor("exit 0");
-    marked = {"[1,0]_PP_FRF S 1,/W/prog.bas", "[1,0]Device 18F452", "[1,0]_PP_FRF E 1,/W/prog.bas"};
+    marked = {"[1,0]_PP_FRF S 1,/W/prog.bas", "[1,0]Device 24FJ1GA000",
+              "[1,0]_PP_FRF E 1,/W/prog.bas"};
     EXPECT_FALSE(preprocess_and_find_device(bin, marked));
     EXPECT_EQ(loader_messages,
               (Lines{"Unrecognised microcontroller type.\r\nCannot find its corresponding .QDV "

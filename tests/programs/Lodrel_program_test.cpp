@@ -5,6 +5,7 @@
 #include "platform/Process_runner.h"
 #include "support/Temp_folder.h"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -63,14 +64,21 @@ TEST(LodrelProgram, ItsOwnFailuresGiveAnErrorReport) {
         "Unrecognised microcontroller type.\r\nCannot find its corresponding .QDV file.\r\n"
         "Make sure it has one in the compiler's Includes\\QDV folder.\r\nIf not, then it is not "
         "yet supported by the compiler.";
-    const std::string no_compiler =
-        "Unable to Find the Compiler's executable. Make sure the installation is correct.";
+    const std::string no_device = "No Device line found: the device 18F25K20 was taken, which is "
+                                  "not one of this compiler's 16-bit parts";
     const Case cases[] = {
         {"", "", "ERROR\r\nFile " + base + ".bas cannot be found\r\n"},
         {".txt", "Stop\r\n", "ERROR\r\nIncorrect file type for compiler\r\n"},
-        {".bas", "Device = 18F452\r\nStop\r\n", "ERROR\r\n" + qdv_message + "\r\n"},
-        // Without a Device line the 8-bit compiler is chosen, which this installation lacks.
-        {".bas", "Stop\r\n", "ERROR\r\n" + no_compiler + "\r\n"},
+        {".bas", "Device = 24FJ1GA000\r\nStop\r\n", "ERROR\r\n" + qdv_message + "\r\n"},
+        {".bas", "Device = 18F452\r\nStop\r\n",
+         "ERROR\r\nDevice 18F452 is not one of this compiler's 16-bit parts\r\n"},
+        // Without a Device line the default device is an 8-bit part.
+        {".bas", "Stop\r\n", "ERROR\r\n" + no_device + "\r\n"},
+        {".bas", "", "ERROR\r\n" + no_device + "\r\n"},
+        {".bas", "Include \"a.inc\"\r\n",
+         "ERROR\r\nError at Line [1] In file [" + folder.path().string() +
+             "/b.inc] *** Include file " + folder.path().string() +
+             "/a.inc includes itself! ***\r\n"},
         {".bas", "Include lib.inc\r\n", "ERROR\r\n\tQuotes missing in Include directive!\r\n"},
     };
     for (const Case& c : cases) {
@@ -78,16 +86,77 @@ TEST(LodrelProgram, ItsOwnFailuresGiveAnErrorReport) {
         fs::create_directories(folder.path());
         const std::string source = c.file.empty() ? base + ".bas" : base + c.file;
         if (!c.file.empty()) write(source, c.bytes);
+        write(folder.path() / "a.inc", "Include \"b.inc\"\r\n");
+        write(folder.path() / "b.inc", "Include \"a.inc\"\r\n");
+        // An earlier run's outputs must not pass for this one's.
+        for (const char* extension : {".hex", ".cof", ".lst", ".asm", ".map", ".fil"})
+            write(base + extension, "old");
+        write(base + ".qer", "old report");
         const Process_result r = run_lodrel({"-P24FJ64GA002", source});
         EXPECT_TRUE(r.succeeded()) << c.bytes << r.output;
         EXPECT_EQ(file_bytes(replace_extension(source, ".qer")), c.report) << c.bytes;
-        EXPECT_FALSE(fs::exists(base + ".bin")) << c.bytes;
-        EXPECT_FALSE(fs::exists(base + ".fil")) << c.bytes;
+        for (const char* extension : {".hex", ".cof", ".lst", ".asm", ".map", ".bin", ".fil"})
+            EXPECT_FALSE(fs::exists(base + extension)) << c.bytes << extension;
     }
     // No source at all: no report can be named, so the reason goes to standard error.
     const Process_result none = run_lodrel({});
     EXPECT_EQ(none.exit_status, 1);
     EXPECT_NE(none.output.find("No BASIC File Loaded"), std::string::npos);
+}
+
+TEST(LodrelProgram, NeverRemovesOrReplacesAFileItReads) {
+    Temp_folder folder("lodrel_reads");
+    const fs::path p = folder.path() / "p";
+    // The report of a .qer source would be the source itself: refused on standard error.
+    write(p.string() + ".qer", "Stop\r\n");
+    Process_result r = run_lodrel({p.string() + ".qer"});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_NE(r.output.find("Incorrect file type for compiler"), std::string::npos) << r.output;
+    EXPECT_EQ(file_bytes(p.string() + ".qer"), "Stop\r\n");
+    fs::remove(p.string() + ".qer");
+
+    // Include files named like the source's outputs or temporaries, in any letter case.
+    for (const std::string& name :
+         std::vector<std::string>{"p.bin", "P.FIL", "p.Hex", "p.asm", "p.prp", "p.o"}) {
+        write(folder.path() / name, "Dim x As Byte\r\n");
+        write(p.string() + ".bas", "Device = 24FJ64GA002\r\nInclude \"" + name + "\"\r\n");
+        r = run_lodrel({p.string() + ".bas"});
+        EXPECT_TRUE(r.succeeded()) << name << r.output;
+        EXPECT_EQ(file_bytes(folder.path() / name), "Dim x As Byte\r\n") << name;
+        EXPECT_EQ(file_bytes(p.string() + ".qer"),
+                  "ERROR\r\nError at Line [2] In file [" + p.string() + ".bas] *** Include file " +
+                      (folder.path() / name).string() +
+                      " has the name of an output of this program, which the run would replace! "
+                      "***\r\n")
+            << name;
+        fs::remove(folder.path() / name);
+    }
+    // An include named like the report: no report can be written, so it goes to standard error.
+    write(p.string() + ".qer", "mine");
+    write(p.string() + ".bas", "Include \"p.qer\"\r\n");
+    r = run_lodrel({p.string() + ".bas"});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_NE(r.output.find("No report written"), std::string::npos) << r.output;
+    EXPECT_EQ(file_bytes(p.string() + ".qer"), "mine");
+
+    // Folders as the source or as an include file are refused, and left alone.
+    fs::remove(p.string() + ".qer");
+    fs::remove(p.string() + ".bas");
+    fs::create_directory(p.string() + ".bas");
+    r = run_lodrel({p.string() + ".bas"});
+    EXPECT_TRUE(r.succeeded()) << r.output;
+    EXPECT_EQ(file_bytes(p.string() + ".qer"),
+              "ERROR\r\nFile " + p.string() + ".bas is not a regular file\r\n");
+    EXPECT_TRUE(fs::is_directory(p.string() + ".bas"));
+    fs::remove(p.string() + ".bas");
+    fs::create_directory(folder.path() / "lib.inc");
+    fs::create_directory(p.string() + ".hex"); // not the run's file either
+    write(p.string() + ".bas", "Include \"lib.inc\"\r\n");
+    r = run_lodrel({p.string() + ".bas"});
+    EXPECT_NE(file_bytes(p.string() + ".qer").find("lib.inc is not a regular file!"),
+              std::string::npos);
+    EXPECT_TRUE(fs::is_directory(folder.path() / "lib.inc"));
+    EXPECT_TRUE(fs::is_directory(p.string() + ".hex"));
 }
 
 // An installation with the real preprocessor and a stand-in compiler that keeps what it got.
@@ -159,6 +228,43 @@ TEST_F(LodrelInstallation, APreprocessorFailureIsTranslatedAndTheTemporariesGo) 
     EXPECT_FALSE(fs::exists(root() / "src/main.bin"));
     EXPECT_FALSE(fs::exists(root() / "src/main.fil"));
     EXPECT_FALSE(fs::exists(root() / "kept/bin")) << "the compiler is not run";
+}
+
+TEST_F(LodrelInstallation, ACancelIsPassedOnToTheCompilerWhoseReportIsRelayed) {
+    // The stand-in compiler writes its cancel report when a signal reaches it, else runs 10 s.
+    script(root() / "inst/zent24",
+           "trap 'printf \"ERROR\\r\\n    Compilation Cancelled\\r\\n\" > \"${1%.bin}.qer\"; exit "
+           "3' INT TERM\n"
+           "touch '" +
+               (root() / "kept/started").string() +
+               "'\n"
+               "i=0; while [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done\n"
+               "printf '24FJ64GA002,1,2,8\\r\\n    ok\\r\\n' > \"${1%.bin}.qer\"");
+    const std::string main = (root() / "src/main.bas").string();
+    write(main, "Device = 24FJ64GA002\r\nStop\r\n");
+    for (const int signal : {SIGINT, SIGTERM}) {
+        fs::remove(root() / "kept/started");
+        int lodrel_pid = 0;
+        bool sent = false;
+        Process_options options;
+        options.time_limit_ms = 60000;
+        options.started = [&](int pid) { lodrel_pid = pid; };
+        options.pump = [&] {
+            if (sent || !fs::exists(root() / "kept/started")) return;
+            ::kill(lodrel_pid, signal);
+            sent = true;
+        };
+        const Process_result r = run_process(lodrel(), {main}, options);
+        EXPECT_TRUE(r.succeeded()) << signal << r.output;
+        // The report is relayed after what the compiler said (the shell may name the signal).
+        const std::string relayed = "    Compilation Cancelled\n";
+        ASSERT_GE(r.output.size(), relayed.size()) << r.output;
+        EXPECT_EQ(r.output.substr(r.output.size() - relayed.size()), relayed) << signal;
+        EXPECT_EQ(r.output.find("ok"), std::string::npos) << r.output;
+        EXPECT_EQ(file_bytes(root() / "src/main.qer"), "ERROR\r\n    Compilation Cancelled\r\n");
+        EXPECT_FALSE(fs::exists(root() / "src/main.bin"));
+        EXPECT_FALSE(fs::exists(root() / "src/main.fil"));
+    }
 }
 
 } // namespace
