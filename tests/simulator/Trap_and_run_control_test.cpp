@@ -128,6 +128,24 @@ TEST(SimRun, EndLoopsLabelsBreakpointsAndTheCycleLimit) {
     EXPECT_EQ(labelled.machine().w(1), 2);
 }
 
+// RESET starts the visible count again, but the limit counts on, so a program that resets
+// itself still stops.
+TEST(SimRun, TheCycleLimitCountsAcrossResets) {
+    Asm_program resetting({" inc w1, w1", " reset"});
+    sim::Run_limits limits;
+    limits.max_cycles = 1000;
+    const sim::Stop stop = resetting.run({}, 0, limits);
+    EXPECT_EQ(stop.kind, sim::Stop_kind::cycle_limit);
+    EXPECT_LT(resetting.machine().cycles(), 10u);
+    EXPECT_EQ(resetting.machine().w(1), resetting.machine().cycles() >= 3 ? 1 : 0);
+    // A reset from outside makes a fresh start, the limit's count included.
+    // Rounds of four cycles (GOTO, INC, RESET): 1002 ends two cycles into one.
+    resetting.machine().reset();
+    limits.max_cycles = 1002;
+    EXPECT_EQ(resetting.machine().run(limits).kind, sim::Stop_kind::cycle_limit);
+    EXPECT_EQ(resetting.machine().cycles(), 2u);
+}
+
 TEST(SimRun, WordsBuiltDirectlyRunWithoutAnImage) {
     sim::Machine m(*sim::device_named("24HJ128GP502"));
     m.set_program_word(0x0000, 0x200011); // mov #1, w1

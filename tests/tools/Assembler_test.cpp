@@ -341,6 +341,37 @@ TEST(Assembler, IncludesAreFoundIgnoringLetterCase) {
     EXPECT_EQ(text_words(a), (Words{mov_lit16(5, 1), nop, nop}));
 }
 
+// Nesting that the source controls is bounded with an error at the line, not by the stack.
+TEST(Assembler, UnboundedNestingIsAnError) {
+    const std::string deep(5000, '(');
+    const std::string prefixes(5000, '-');
+    const coff::Assembly a = assemble_lines({
+        " mov #" + std::string(100, '(') + "1" + std::string(100, ')') + ", w0",
+        " mov #" + deep + "1" + std::string(5000, ')') + ", w0",
+        " .word " + prefixes + "1",
+        " .word tblpage(" + deep + "x",
+        ".macro again",
+        " again",
+        ".endm",
+        " again",
+    });
+    EXPECT_EQ(error_lines(a), (std::vector<std::string>{
+                                  "a.s:2: Error: expression nested too deeply",
+                                  "a.s:3: Error: expression nested too deeply",
+                                  "a.s:4: Error: expression nested too deeply",
+                                  "a.s:8: Error: macros nested too deeply",
+                              }));
+
+    Temp_folder source("coffas_self");
+    std::ofstream(source.path() / "self.inc") << " nop\n .include \"self.inc\"\n";
+    coff::Assembler_options options;
+    const coff::Assembly b = coff::assemble(
+        asm_text({".file \"" + source.path().string() + "/prog.bas\"", " .include \"self.inc\""}),
+        options);
+    EXPECT_EQ(error_lines(b),
+              (std::vector<std::string>{"a.s:2: Error: includes nested too deeply"}));
+}
+
 TEST(Assembler, ErrorsCarryTheirLineNumbers) {
     const coff::Assembly a = assemble_lines(
         {

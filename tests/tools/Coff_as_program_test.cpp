@@ -73,10 +73,19 @@ TEST(CoffAsProgram, WritesObjectAndListingOrReportsErrors) {
     std::ofstream(folder.path() / "a.s", std::ios::trunc) << " nop\n frob\n add #-1, w0\n";
     const Program_run failed = run_coff_as(folder.path(), "24FJ64GA002");
     EXPECT_EQ(failed.status, 1);
-    EXPECT_EQ(failed.output,
-              "a.s:2: Error: unknown instruction: frob\n"
-              "a.s:3: Error: literal out of range: -1 (allowed 0 to 1023)\n");
+    EXPECT_EQ(failed.output, "a.s:2: Error: unknown instruction: frob\n"
+                             "a.s:3: Error: literal out of range: -1 (allowed 0 to 1023)\n");
     EXPECT_FALSE(path_exists((folder.path() / "a.o").string()));
+
+    // A source that cannot be read leaves neither output of an earlier run.
+    std::ofstream(folder.path() / "a.o") << "stale";
+    std::ofstream(folder.path() / "a.lst") << "stale";
+    std::filesystem::remove(folder.path() / "a.s");
+    const Program_run unreadable = run_coff_as(folder.path(), "24FJ64GA002");
+    EXPECT_EQ(unreadable.status, 1);
+    EXPECT_EQ(unreadable.output, "coff-as: Error: cannot open a.s\n");
+    for (const char* name : {"a.o", "a.lst", "a.o.new", "a.lst.new"})
+        EXPECT_FALSE(path_exists((folder.path() / name).string())) << name;
 
     const Program_run refused = run_coff_as(folder.path(), "18F452");
     EXPECT_EQ(refused.status, 1);

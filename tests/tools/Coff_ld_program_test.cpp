@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 
 namespace {
 
@@ -48,6 +49,30 @@ TEST(CoffLdProgram, WritesImageAndMapOrReportsErrors) {
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(failed.output, "a.s:4: undefined reference to `nowhere'\n");
     EXPECT_FALSE(path_exists((folder.path() / "a.cof").string()));
+    EXPECT_FALSE(path_exists((folder.path() / "a.map").string()));
+}
+
+// An object with a damaged field is refused by name, and an earlier run's outputs go; an
+// alignment that would wrap the placement arithmetic must not send the link round for ever.
+TEST(CoffLdProgram, RefusesADamagedObject) {
+    if (!path_exists(installed("bin/bin/bin/coff-ld"))) GTEST_SKIP() << "coff-ld is not built";
+    Temp_folder folder("coffld_damaged");
+    coff::Assembler_options options;
+    options.device = "24FJ64GA002";
+    coff::Assembly a = coff::assemble(".text\n__reset:\n bra __reset\n", options);
+    ASSERT_TRUE(a.ok());
+    a.object.sections[0].alignment = 0xFFFFFFFF;
+    std::string error;
+    ASSERT_TRUE(coff::write_object_file((folder.path() / "a.o").string(), a.object, error));
+    std::ofstream(folder.path() / "a.cof") << "stale";
+    std::ofstream(folder.path() / "a.map") << "stale";
+    const Program_run run = run_installed(
+        folder.path(), "bin/bin/bin/coff-ld",
+        {"-p24FJ64GA002", "-oa.cof", "-Map", "a.map", "a.o", "--script", "p24FJ64GA002.gld"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "coff-ld: a.o: section .text has a bad alignment 4294967295\n");
+    for (const char* name : {"a.cof", "a.map", "a.cof.new", "a.map.new"})
+        EXPECT_FALSE(path_exists((folder.path() / name).string())) << name;
 }
 
 } // namespace

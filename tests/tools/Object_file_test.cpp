@@ -154,4 +154,66 @@ TEST(ObjectFile, DamagedBytesAreRefused) {
     EXPECT_EQ(error, "object file layout version 9 is not known");
 }
 
+void put32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t v) {
+    for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+std::uint32_t get32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+           static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+}
+
+// Each field the tools would trust (a loop bound, an index, an offset) is checked on reading:
+// one bad field is one clear error, never a hang or a read outside the file.
+TEST(ObjectFile, EveryFieldReadIsChecked) {
+    coff::Object object = sample_object();
+    object.image = true;
+    object.line_records = {{0x200, "/work/prog.bas", 5}, {0x206, "/work/prog.bas", 6}};
+    const std::vector<std::uint8_t> good = coff::write_object_bytes(object);
+    const std::size_t text = 44;         // the header of .text
+    const std::size_t bss = 44 + 2 * 40; // of .bss_0x0800
+    const std::size_t relocation = get32(good, text + 28);
+    const std::size_t symbol = get32(good, 28);
+    const std::size_t debug = get32(good, 32);
+    const std::size_t lines = get32(good, 36) + get32(good, 40);
+    struct Case {
+        std::size_t at;
+        std::uint32_t value;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {text + 12, 0xFFFFFFFF, "section .text has a bad alignment 4294967295"},
+        {text + 12, 6, "section .text has a bad alignment 6"},
+        {text + 12, 0x2000000, "section .text has a bad alignment 33554432"},
+        {text + 16, 0x7FFFFFFF, "section .text lies outside the address space"},
+        {bss + 8, 0xFFFFFF00, "section .bss_0x0800 lies outside the address space"},
+        {text + 16, 2, "the data of section .text does not match its size"},
+        {bss + 24, 4, "the data of section .bss_0x0800 does not match its size"},
+        {text + 24, 0xFFFFFFF0, "object file cut short (section .text)"},
+        {text + 32, 0x10000000, "object file cut short (section .text)"},
+        {8, 0xFFFFFFFF, "object file cut short (section headers)"},
+        {12, 0x7FFFFFFF, "object file cut short (symbol table)"},
+        {relocation + 4, 999,
+         "relocation names symbol 999 of " + std::to_string(object.symbols.size())},
+        {relocation, 0x10000, "relocation at offset 65536 lies outside section .text"},
+        {relocation + 16, 0x900u | good[relocation + 16],
+         "relocation in section .text has a bad operator 9"},
+        {symbol + 8, 77, "symbol .text names a section that is not there"},
+        {symbol, 0xFFFF, "object file damaged (a name lies outside the string table)"},
+        {debug + 8, 5, "debug record v names a section that is not there"},
+        {32, static_cast<std::uint32_t>(good.size() - 8), "object file cut short (debug records)"},
+        {lines, 0x40000000, "object file cut short (line-number table)"},
+        {lines + 4 + 12 + 8, 0, "line-number record 2 is out of order or has line 0"},
+        {lines + 4 + 12, 0x100, "line-number record 2 is out of order or has line 0"},
+        {lines + 4 + 4, 0x7FFFFFF, "object file damaged (a name lies outside the string table)"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> bytes = good;
+        put32(bytes, c.at, c.value);
+        coff::Object back;
+        std::string error;
+        EXPECT_FALSE(coff::read_object_bytes(bytes, back, error)) << c.error;
+        EXPECT_EQ(error, c.error);
+    }
+}
+
 } // namespace

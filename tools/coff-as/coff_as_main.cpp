@@ -2,7 +2,8 @@
 //
 //   coff-as -p<DEVICE> a.s -acmlns --listing-lhs-width 5 -a=a.lst --relax --no-warn -oa.o
 //
-// Errors go to standard error as "a.s:<line>: Error: <text>"; the exit status is 1 then.
+// Errors go to standard error as "a.s:<line>: Error: <text>"; the exit status is 1 then and
+// no object is left, not even one of an earlier run. The listing is written in either case.
 
 #include "platform/Paths.h"
 #include "tools/common/As_command_line.h"
@@ -10,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -25,10 +27,26 @@ std::string include_folder() {
     return folder + "../../../includes/";
 }
 
+// A folder or device named by mistake is left alone.
+void remove_regular_file(const std::string& path) {
+    std::error_code ignored;
+    if (!path.empty() && std::filesystem::is_regular_file(path, ignored))
+        make_writable_and_delete(path);
+}
+
+// Written beside the name and renamed over it, so the name never holds half a file.
+bool put_in_place(const std::string& aside, const std::string& path, bool written) {
+    if (written && std::rename(aside.c_str(), path.c_str()) == 0) return true;
+    remove_regular_file(aside);
+    return false;
+}
+
 bool write_text(const std::string& path, const std::vector<std::string>& lines) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    const std::string aside = path + ".new";
+    std::ofstream out(aside, std::ios::binary | std::ios::trunc);
     for (const std::string& line : lines) out << line << "\r\n";
-    return static_cast<bool>(out);
+    out.close();
+    return put_in_place(aside, path, static_cast<bool>(out));
 }
 
 int fail(const std::string& text) {
@@ -44,9 +62,12 @@ int main(int argc, char** argv) {
     if (!command.error.empty()) return fail(command.error);
 
     std::ifstream in(command.source, std::ios::binary);
-    if (!in) return fail("cannot open " + command.source);
     std::ostringstream text;
-    text << in.rdbuf();
+    if (in) text << in.rdbuf();
+    // Read first, should -o name the source; then no failure below leaves an earlier output.
+    remove_regular_file(command.object_path);
+    remove_regular_file(command.listing_path);
+    if (!in) return fail("cannot open " + command.source);
 
     coff::Assembler_options options = command.options;
     options.include_folder = include_folder();
@@ -57,12 +78,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", coff::error_line(shown, error).c_str());
     if (!command.listing_path.empty() && !write_text(command.listing_path, assembly.listing))
         return fail("cannot write " + command.listing_path);
-    if (!assembly.ok()) {
-        make_writable_and_delete(command.object_path);
-        return 1;
-    }
+    if (!assembly.ok()) return 1;
     std::string problem;
-    if (!coff::write_object_file(command.object_path, assembly.object, problem))
-        return fail(problem);
+    const std::string aside = command.object_path + ".new";
+    if (!put_in_place(aside, command.object_path,
+                      coff::write_object_file(aside, assembly.object, problem)))
+        return fail("cannot write " + command.object_path);
     return 0;
 }

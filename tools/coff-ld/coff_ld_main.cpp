@@ -4,12 +4,14 @@
 //           --no-check-sections --no-warn-mismatch --no-handles --strip-debug -oa.cof
 //           --cref -Map a.map a.o --script p<DEVICE>.gld
 //
-// Errors go to standard output as "a.s:<line>: <text>" or "coff-ld: <text>"; exit status 1.
+// Errors go to standard output as "a.s:<line>: <text>" or "coff-ld: <text>"; exit status 1,
+// and neither the image nor the map is left then, not even one of an earlier run.
 
 #include "platform/Paths.h"
 #include "tools/common/Linker.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -29,6 +31,46 @@ std::string script_path(const std::string& name) {
     return find_file_nocase(folder + "../../../gld", file_name_of(name));
 }
 
+// A folder or device named by mistake is left alone.
+void remove_regular_file(const std::string& path) {
+    std::error_code ignored;
+    if (!path.empty() && std::filesystem::is_regular_file(path, ignored))
+        make_writable_and_delete(path);
+}
+
+bool write_map(const std::string& path, const std::vector<std::string>& lines) {
+    std::ofstream map(path, std::ios::binary | std::ios::trunc);
+    for (const std::string& line : lines) map << line << "\r\n";
+    map.close();
+    return static_cast<bool>(map);
+}
+
+// Both outputs are written beside their names and renamed over them only when both are
+// complete, so a failed run never leaves a half file under either name.
+bool write_outputs(const coff::Ld_command_line& command, const coff::Link_result& result,
+                   std::string& problem) {
+    const std::string image_aside = command.output_path + ".new";
+    const std::string map_aside = command.map_path.empty() ? "" : command.map_path + ".new";
+    bool ok = coff::write_object_file(image_aside, result.image, problem);
+    if (ok && !map_aside.empty() && !write_map(map_aside, result.map)) {
+        problem = "cannot write " + command.map_path;
+        ok = false;
+    }
+    if (ok && std::rename(image_aside.c_str(), command.output_path.c_str()) != 0) {
+        problem = "cannot write " + command.output_path;
+        ok = false;
+    }
+    if (ok && !map_aside.empty() && std::rename(map_aside.c_str(), command.map_path.c_str()) != 0) {
+        problem = "cannot write " + command.map_path;
+        ok = false;
+    }
+    if (!ok) {
+        remove_regular_file(image_aside);
+        remove_regular_file(map_aside);
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -38,7 +80,12 @@ int main(int argc, char** argv) {
 
     coff::Object object;
     std::string problem;
-    if (!coff::read_object_file(command.object_path, object, problem)) return fail(problem);
+    const bool object_read = coff::read_object_file(command.object_path, object, problem);
+    // An earlier run's outputs go next (after the object is read, should -o name it), so
+    // that no failure below can leave them standing.
+    remove_regular_file(command.output_path);
+    remove_regular_file(command.map_path);
+    if (!object_read) return fail(command.object_path + ": " + problem);
 
     const std::string script_file = script_path(command.script_path);
     if (script_file.empty()) return fail("cannot open linker script " + command.script_path);
@@ -49,15 +96,10 @@ int main(int argc, char** argv) {
     options.source_name = replace_extension(file_name_of(command.object_path), ".s");
     const coff::Link_result result = coff::link_object(object, script, options);
     for (const std::string& line : result.errors) std::printf("%s\n", line.c_str());
-    if (!result.ok()) {
-        make_writable_and_delete(command.output_path);
-        return 1;
-    }
-    if (!coff::write_object_file(command.output_path, result.image, problem)) return fail(problem);
-    if (!command.map_path.empty()) {
-        std::ofstream map(command.map_path, std::ios::binary | std::ios::trunc);
-        for (const std::string& line : result.map) map << line << "\r\n";
-        if (!map) return fail("cannot write " + command.map_path);
+    if (!result.ok()) return 1;
+    if (!write_outputs(command, result, problem)) {
+        remove_regular_file(command.output_path);
+        return fail(problem);
     }
     return 0;
 }

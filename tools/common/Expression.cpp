@@ -150,6 +150,8 @@ class Parser {
     Expression_context& context_;
     std::size_t pos_ = 0;
     std::string error_;
+    static constexpr int max_depth = 256;
+    int depth_ = 0;
 
     void skip_blanks() {
         while (pos_ < text_.size() && is_blank_or_line_break(text_[pos_])) ++pos_;
@@ -300,6 +302,19 @@ class Parser {
         return v;
     }
     Value unary() {
+        // Every nesting (a parenthesis, a prefix operator, a special operator's argument)
+        // passes through here, so the depth bound keeps the reader's stack small.
+        if (depth_ >= max_depth) {
+            fail("expression nested too deeply");
+            pos_ = text_.size();
+            return absolute(0);
+        }
+        ++depth_;
+        Value v = unary_operand();
+        --depth_;
+        return v;
+    }
+    Value unary_operand() {
         skip_blanks();
         if (pos_ >= text_.size()) {
             fail("missing operand");

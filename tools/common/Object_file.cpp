@@ -18,6 +18,10 @@ constexpr std::size_t debug_fixed_size = 32;
 constexpr std::size_t line_record_size = 12;
 constexpr std::uint8_t flag_image = 1;
 constexpr std::uint8_t flag_line_table = 2; // the line-number table follows the strings
+// No section is larger than the 24-bit program space (PC units, or bytes in data memory), so
+// addresses, sizes and alignments past it are damage, and the linker's sums cannot wrap.
+constexpr std::uint32_t largest_extent = 0x1000000;
+constexpr std::uint8_t last_operator = static_cast<std::uint8_t>(Relocation_operator::paddr);
 
 class Writer {
   public:
@@ -241,12 +245,30 @@ bool read_object_bytes(std::span<const std::uint8_t> bytes, Object& object, std:
         s.address = r.u32(h + 8);
         s.alignment = r.u32(h + 12);
         s.size = r.u32(h + 16);
+        if (s.alignment > largest_extent || (s.alignment & (s.alignment - 1)) != 0) {
+            error = "section " + s.name + " has a bad alignment " + std::to_string(s.alignment);
+            return false;
+        }
+        if (s.size > largest_extent ||
+            (s.absolute && std::uint64_t{s.address} + s.size > largest_extent)) {
+            error = "section " + s.name + " lies outside the address space";
+            return false;
+        }
         const auto data = r.span(r.u32(h + 20), r.u32(h + 24));
         s.data.assign(data.begin(), data.end());
         const std::uint32_t relocs_at = r.u32(h + 28);
         const std::uint32_t reloc_count = r.u32(h + 32);
         if (!r.ok || !r.has(relocs_at, static_cast<std::size_t>(reloc_count) * relocation_size)) {
             error = "object file cut short (section " + s.name + ")";
+            return false;
+        }
+        // Code holds 4 octets per program word of 2 PC units; bss holds none.
+        const bool code = s.type == Section_type::code;
+        const std::uint64_t expected_data = s.type == Section_type::bss ? 0
+                                            : code                      ? std::uint64_t{s.size} * 2
+                                                                        : s.size;
+        if (s.data.size() != expected_data) {
+            error = "the data of section " + s.name + " does not match its size";
             return false;
         }
         for (std::uint32_t k = 0; k < reloc_count; ++k) {
@@ -261,6 +283,17 @@ bool read_object_bytes(std::span<const std::uint8_t> bytes, Object& object, std:
             if (rel.symbol >= symbol_count) {
                 error = "relocation names symbol " + std::to_string(rel.symbol) + " of " +
                         std::to_string(symbol_count);
+                return false;
+            }
+            if (static_cast<std::uint8_t>(rel.op) > last_operator) {
+                error = "relocation in section " + s.name + " has a bad operator " +
+                        std::to_string(r.u8(at + 17));
+                return false;
+            }
+            // The datum or instruction it changes, a word of code, lies in the section.
+            if (std::uint64_t{rel.offset} + (code ? 2 : 1) > s.size) {
+                error = "relocation at offset " + std::to_string(rel.offset) +
+                        " lies outside section " + s.name;
                 return false;
             }
             s.relocations.push_back(rel);
@@ -303,6 +336,11 @@ bool read_object_bytes(std::span<const std::uint8_t> bytes, Object& object, std:
         d.name = text_at(r.u32(at));
         d.value = r.i32(at + 4);
         d.section = r.i32(at + 8);
+        if (d.section < -1 ||
+            (d.section >= 0 && static_cast<std::uint32_t>(d.section) >= section_count)) {
+            error = "debug record " + d.name + " names a section that is not there";
+            return false;
+        }
         d.storage_class = r.i32(at + 12);
         d.type = r.u32(at + 16);
         d.size = r.u32(at + 20);
@@ -326,7 +364,14 @@ bool read_object_bytes(std::span<const std::uint8_t> bytes, Object& object, std:
         object.line_records.reserve(count);
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::size_t l = lines_at + 4 + i * line_record_size;
-            object.line_records.push_back({r.u32(l), text_at(r.u32(l + 4)), r.u32(l + 8)});
+            Line_record record{r.u32(l), text_at(r.u32(l + 4)), r.u32(l + 8)};
+            if (record.line == 0 ||
+                (i > 0 && record.address < object.line_records.back().address)) {
+                error = "line-number record " + std::to_string(i + 1) +
+                        " is out of order or has line 0";
+                return false;
+            }
+            object.line_records.push_back(std::move(record));
         }
     }
     if (!r.ok || !strings_ok) {

@@ -60,6 +60,7 @@ void Machine::reset() {
     if (device_->family == isa::Family::dspic33f) poke_word(reg::corcon, 0x0020);
     pc_ = 0;
     cycles_ = 0;
+    cycles_before_reset_ = 0;
     instructions_ = 0;
     repeat_left_ = 0;
     repeat_armed_ = false;
@@ -481,7 +482,8 @@ Stop Machine::run(const Run_limits& limits) {
     if (!limits.until.empty()) until = symbol(limits.until);
     for (;;) {
         const std::uint32_t pc = pc_;
-        if (cycles_ >= limits.max_cycles) return Stop{Stop_kind::cycle_limit, {}, pc, {}};
+        if (cycles_before_reset_ + cycles_ >= limits.max_cycles)
+            return Stop{Stop_kind::cycle_limit, {}, pc, {}};
         if (until && pc == *until && !repeat_armed_)
             return Stop{Stop_kind::label, {}, pc, limits.until};
         if (pc / 2 < cache_.size() && (pc & 1) == 0) {

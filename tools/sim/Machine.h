@@ -220,6 +220,7 @@ class Machine {
     std::uint32_t pc_ = 0;
     std::uint32_t next_pc_ = 0;
     std::uint64_t cycles_ = 0;
+    std::uint64_t cycles_before_reset_ = 0; // spent before RESET instructions, for the limit
     std::uint64_t instructions_ = 0;
     std::uint32_t repeat_left_ = 0; // iterations still to run of the repeated instruction
     bool repeat_armed_ = false;     // the next instruction is the one REPEAT repeats

@@ -658,10 +658,14 @@ void Machine::execute_flow(const Exec& e) {
 
 void Machine::execute_misc(const Exec& e) {
     switch (e.op) {
-    case Op::reset:
+    case Op::reset: {
+        // The count starts again as on the part, but the run's limit counts on across it.
+        const std::uint64_t spent = cycles_before_reset_ + cycles_;
         reset();
+        cycles_before_reset_ = spent;
         next_pc_ = 0;
         return;
+    }
     case Op::disi:
         poke_word(reg::disicnt, static_cast<std::uint16_t>(e.ops[0].value));
         return;
