@@ -125,6 +125,12 @@ bool prepare_pass_one() {
     warnings_issued = 0;
     error_count = 0;
 
+    const std::string device_file = device_file_path();
+    if (path_exists(device_file) && !is_regular_file_path(device_file)) {
+        fail_before_passes("    *** The device file " + device_file + " is not a regular file ***",
+                           false);
+        return false;
+    }
     if (!read_device_info_section()) {
         fail_before_passes("    'Error in INFO section of the QDV file.!", false);
         return false;
@@ -440,6 +446,10 @@ bool compile_program() {
 bool load_source_file() {
     if (!path_exists(source_path)) {
         load_error_text = "    BASIC File Cannot be Found!";
+        return false;
+    }
+    if (!is_regular_file_path(source_path)) {
+        load_error_text = "    *** The source file " + source_path + " is not a regular file ***";
         return false;
     }
     if (!source_lines.load_from_file(source_path)) {

@@ -83,4 +83,31 @@ TEST(Zent24Program, MissingDeviceFileIsReported) {
     EXPECT_EQ(file_bytes(base + ".qer"), "ERROR\r\n    'Error in INFO section of the QDV file.!\r\n");
 }
 
+TEST(Zent24Program, OnlyRegularFilesAreReadOrRemoved) {
+    Temp_folder temp("zent24");
+    const std::string base = temp.path().string() + "/prog";
+    std::filesystem::create_directory(base + ".bin");
+    std::filesystem::create_directory(base + ".hex");
+    EXPECT_EQ(run_zent24({base + ".bin", "-P24FJ64GA002"}), 0);
+    EXPECT_EQ(file_bytes(base + ".qer"),
+              "ERROR\r\n    *** The source file " + base + ".bin is not a regular file ***\r\n");
+    EXPECT_TRUE(std::filesystem::is_directory(base + ".bin"));
+    EXPECT_TRUE(std::filesystem::is_directory(base + ".hex"))
+        << "an output's name that is a folder stays";
+
+    // A device file that is a folder.
+    const std::string includes = temp.path().string() + "/includes";
+    std::filesystem::copy(std::string(ZENT_SOURCE_ROOT) + "/runtime/includes", includes,
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::remove(includes + "/qdv/P24FJ64GA002.qdv");
+    std::filesystem::create_directory(includes + "/qdv/P24FJ64GA002.qdv");
+    std::filesystem::remove(base + ".bin");
+    std::filesystem::copy_file(std::string(ZENT_SOURCE_ROOT) + "/examples/sample.bin",
+                               base + ".bin");
+    EXPECT_EQ(run_zent24({base + ".bin", "-P24FJ64GA002", "-I" + includes}), 0);
+    EXPECT_EQ(file_bytes(base + ".qer"), "ERROR\r\n    *** The device file " + includes +
+                                             "/qdv/P24FJ64GA002.qdv is not a regular file ***\r\n");
+    EXPECT_TRUE(std::filesystem::is_directory(includes + "/qdv/P24FJ64GA002.qdv"));
+}
+
 } // namespace
