@@ -11,8 +11,10 @@
 #include "compiler/shell/Report_file.h"
 #include "platform/Paths.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -45,8 +47,10 @@ int run(const std::vector<std::string>& arguments) {
     if (internal_fault_reported)
         std::fprintf(stderr, "zent24: internal compiler error: %s\n", internal_fault_text.c_str());
     if (report_unwritten) {
-        std::fprintf(stderr, "zent24: the report file %s could not be written\n",
-                     report_path.c_str());
+        std::fprintf(stderr, "zent24: cannot write the report file %s: %s\n", report_path.c_str(),
+                     std::strerror(report_write_error != 0 ? report_write_error : EIO));
+        for (const std::string& line : unwritten_report_lines)
+            std::fprintf(stderr, "%s\n", line.c_str());
         status = 1;
     }
     release_compile_state();

@@ -34,12 +34,15 @@
 #include "compiler/symbols/Variable_arranger.h"
 #include "platform/Paths.h"
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <stdexcept>
 
 std::string load_error_text;
 bool internal_fault_reported = false;
 bool report_unwritten = false;
+TextList unwritten_report_lines;
 std::string internal_fault_text;
 Closing_steps closing_steps;
 
@@ -291,9 +294,24 @@ void report_pairing_and_deferred_messages() {
     }
 }
 
+// A file that cannot be written is the user's error to mend (a read-only folder, a folder
+// under the file's name), told with the system's reason.
+void report_unwritable_file(const std::string& path, int error) {
+    message_list.push_back("    *** Cannot write the file " + path + ": " +
+                           std::strerror(error != 0 ? error : EIO) + " ***");
+    warnings_issued = 0;
+    ++error_count;
+}
+
 void save_assembler_file() {
-    if (!asm_lines.save_to_file(asm_path))
-        throw std::runtime_error("cannot write the assembler file " + asm_path);
+    errno = 0;
+    if (!asm_lines.save_to_file(asm_path)) {
+        const int error = errno;
+        make_writable_and_delete(asm_path);
+        asm_lines.clear();
+        report_unwritable_file(asm_path, error);
+        return;
+    }
     asm_lines.clear();
 }
 
@@ -352,8 +370,12 @@ void run_tool_chain() {
     }
 }
 
+// A report that cannot be written is told on standard error, with its lines, by the program.
 void save_report_or_fail() {
-    if (!save_report()) throw std::runtime_error("cannot write the report file " + report_path);
+    const TextList lines = message_list;
+    if (save_report()) return;
+    report_unwritten = true;
+    unwritten_report_lines = lines;
 }
 
 // The library, the tools, the summary and the report.
@@ -424,7 +446,7 @@ void report_internal_fault(const std::string& what) {
     passes_running = false;
     internal_fault_reported = true;
     internal_fault_text = what;
-    report_unwritten = !write_internal_error_report(what);
+    if (!write_internal_error_report(what)) report_unwritten = true;
 }
 
 } // namespace
@@ -484,6 +506,7 @@ void reset_compile_driver_state() {
     load_error_text.clear();
     internal_fault_reported = false;
     report_unwritten = false;
+    unwritten_report_lines.clear();
     internal_fault_text.clear();
     closing_steps = real_closing_steps();
 }

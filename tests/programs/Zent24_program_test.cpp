@@ -12,6 +12,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -108,6 +109,34 @@ TEST(Zent24Program, OnlyRegularFilesAreReadOrRemoved) {
     EXPECT_EQ(file_bytes(base + ".qer"), "ERROR\r\n    *** The device file " + includes +
                                              "/qdv/P24FJ64GA002.qdv is not a regular file ***\r\n");
     EXPECT_TRUE(std::filesystem::is_directory(includes + "/qdv/P24FJ64GA002.qdv"));
+}
+
+TEST(Zent24Program, AnUnwritableAssemblerFileIsAnErrorNamingIt) {
+    Temp_folder temp("zent24");
+    const std::string base = temp.path().string() + "/prog";
+    std::filesystem::copy_file(std::string(ZENT_SOURCE_ROOT) + "/examples/sample.bin",
+                               base + ".bin");
+    std::filesystem::create_directory(base + ".asm");
+    EXPECT_EQ(run_zent24({base + ".bin", "-P24FJ64GA002"}), 0);
+    EXPECT_EQ(file_bytes(base + ".qer"),
+              "ERROR\r\n    *** Cannot write the file " + base + ".asm: Is a directory ***\r\n");
+    EXPECT_TRUE(std::filesystem::is_directory(base + ".asm"));
+    EXPECT_FALSE(path_exists(base + ".hex"));
+}
+
+TEST(Zent24Program, AReadOnlyFolderIsRefusedWithoutAnInternalError) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    Temp_folder temp("zent24");
+    const std::string folder = temp.path().string() + "/ro";
+    std::filesystem::create_directory(folder);
+    std::filesystem::copy_file(std::string(ZENT_SOURCE_ROOT) + "/examples/sample.bin",
+                               folder + "/prog.bin");
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_read |
+                                             std::filesystem::perms::owner_exec);
+    EXPECT_EQ(run_zent24({folder + "/prog.bin", "-P24FJ64GA002"}), 1)
+        << "no report could be written";
+    EXPECT_FALSE(path_exists(folder + "/prog.qer"));
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
 }
 
 } // namespace
