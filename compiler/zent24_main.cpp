@@ -2,7 +2,8 @@
 //   zent24 <source>.bin [-I<includes folder>] [-A<folder>] [-P<device>] [-H] [-Z] [-F]
 // The outcome is in the report file "<source>.qer"; the exit status is 0 whenever a report was
 // written, and 1 when the run was refused (the reason goes to standard error) or no report
-// could be written.
+// could be written. SIGINT and SIGTERM cancel the compile, which then ends with the cancel
+// report.
 
 #include "compiler/shell/Command_line.h"
 #include "compiler/shell/Compile_driver.h"
@@ -30,8 +31,8 @@ int run(const std::vector<std::string>& arguments) {
     create_compile_state();
     const std::string refusal = read_command_line(arguments, executable_folder());
     if (!refusal.empty()) {
+        // A refused run changes nothing on disk.
         std::fprintf(stderr, "zent24: %s\n", refusal.c_str());
-        if (!source_path.empty()) delete_temporaries(source_path);
         release_compile_state();
         return 1;
     }

@@ -338,14 +338,26 @@ void write_library_and_assembler_file() {
     // name-case pass and the optimiser's readers of the saved file see one line per entry.
     asm_lines.split_line_breaks();
     closing_steps.restore_name_case();
+    pump_pending_messages();
+    if (cancel_requested == 1) return;
     save_assembler_file();
 }
 
-// A tool of the chain; false (and the chain stops) when it failed.
+// A tool of the chain; false (and the chain stops) when it failed or a cancel came, between
+// the tools or inside one.
 bool run_tool(const char* caption, const std::function<bool()>& tool) {
     show_caption(caption);
     pump_pending_messages();
+    if (cancel_requested == 1) {
+        tool_step_ok = 0;
+        return false;
+    }
     tool_step_ok = tool() ? 1 : 0;
+    pump_pending_messages();
+    if (cancel_requested == 1) {
+        tool_step_ok = 0;
+        return false;
+    }
     if (tool_step_ok == 1) return true;
     tool_errors_flag = 1;
     message_list.push_back("HEX file NOT created");
@@ -364,7 +376,7 @@ void run_tool_chain() {
             run_tool("Creating Hex File. Please Wait...", closing_steps.run_hex_converter);
         remove_tool_temp_folder();
     }
-    if (tool_step_ok == 1 && error_count == 0) {
+    if (tool_step_ok == 1 && error_count == 0 && cancel_requested == 0) {
         closing_steps.write_listing_info();
         closing_steps.read_code_size();
     }
@@ -376,6 +388,12 @@ void save_report_or_fail() {
     if (save_report()) return;
     report_unwritten = true;
     unwritten_report_lines = lines;
+}
+
+// A failed or cancelled run leaves no output of an earlier one to pass for its own.
+void remove_outputs_of_failed_run() {
+    for (const char* extension : {".hex", ".cof", ".lst", ".asm", ".map"})
+        make_writable_and_delete(replace_extension(source_path, extension));
 }
 
 // The library, the tools, the summary and the report.
@@ -404,7 +422,11 @@ bool finish_compile(Next next) {
                 show_caption("There are Warnings");
             }
         }
+        // A cancel up to here still wins over the success report.
+        pump_pending_messages();
         if (cancel_requested == 1) {
+            remove_tool_temp_folder();
+            remove_outputs_of_failed_run();
             build_cancelled_report();
             save_report_or_fail();
             return false;
@@ -415,6 +437,7 @@ bool finish_compile(Next next) {
         return true;
     }
     compile_errors_flag = 1;
+    remove_outputs_of_failed_run();
     show_caption(tool_errors_flag == 1 ? "Assembler Errors" : "There are Errors");
     build_error_report();
     set_gauge_colour(Gauge_colour::error);
@@ -446,6 +469,8 @@ void report_internal_fault(const std::string& what) {
     passes_running = false;
     internal_fault_reported = true;
     internal_fault_text = what;
+    remove_tool_temp_folder();
+    remove_outputs_of_failed_run();
     if (!write_internal_error_report(what)) report_unwritten = true;
 }
 
