@@ -390,7 +390,7 @@ void save_report_or_fail() {
     unwritten_report_lines = lines;
 }
 
-// A failed or cancelled run leaves no output of an earlier one to pass for its own.
+// A cancelled or broken-off run leaves no output to pass for its own.
 void remove_outputs_of_failed_run() {
     for (const char* extension : {".hex", ".cof", ".lst", ".asm", ".map"})
         make_writable_and_delete(replace_extension(source_path, extension));
@@ -436,8 +436,9 @@ bool finish_compile(Next next) {
         save_report_or_fail();
         return true;
     }
+    // The earlier run's outputs went at the start; this run's assembler file and listing stay
+    // for the errors they show.
     compile_errors_flag = 1;
-    remove_outputs_of_failed_run();
     show_caption(tool_errors_flag == 1 ? "Assembler Errors" : "There are Errors");
     build_error_report();
     set_gauge_colour(Gauge_colour::error);
