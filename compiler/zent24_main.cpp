@@ -2,7 +2,8 @@
 //   zent24 <source>.bin [-I<includes folder>] [-A<folder>] [-P<device>] [-H] [-Z] [-F]
 // The outcome is in the report file "<source>.qer"; the exit status is 0 whenever a report was
 // written, and 1 when the run was refused (the reason goes to standard error) or no report
-// could be written.
+// could be written. SIGINT and SIGTERM cancel the compile, which then ends with the cancel
+// report.
 
 #include "compiler/shell/Command_line.h"
 #include "compiler/shell/Compile_driver.h"
@@ -11,8 +12,10 @@
 #include "compiler/shell/Report_file.h"
 #include "platform/Paths.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,8 +31,8 @@ int run(const std::vector<std::string>& arguments) {
     create_compile_state();
     const std::string refusal = read_command_line(arguments, executable_folder());
     if (!refusal.empty()) {
+        // A refused run changes nothing on disk.
         std::fprintf(stderr, "zent24: %s\n", refusal.c_str());
-        if (!source_path.empty()) delete_temporaries(source_path);
         release_compile_state();
         return 1;
     }
@@ -45,8 +48,10 @@ int run(const std::vector<std::string>& arguments) {
     if (internal_fault_reported)
         std::fprintf(stderr, "zent24: internal compiler error: %s\n", internal_fault_text.c_str());
     if (report_unwritten) {
-        std::fprintf(stderr, "zent24: the report file %s could not be written\n",
-                     report_path.c_str());
+        std::fprintf(stderr, "zent24: cannot write the report file %s: %s\n", report_path.c_str(),
+                     std::strerror(report_write_error != 0 ? report_write_error : EIO));
+        for (const std::string& line : unwritten_report_lines)
+            std::fprintf(stderr, "%s\n", line.c_str());
         status = 1;
     }
     release_compile_state();

@@ -104,8 +104,14 @@ bool path_exists(const std::string& path) {
 bool make_writable_and_delete(const std::string& path) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT;
-    if (!S_ISLNK(info.st_mode)) ::chmod(path.c_str(), (info.st_mode & 07777) | S_IWUSR);
+    // A folder, link or device under an output's name is not ours to remove.
+    if (!S_ISREG(info.st_mode)) return false;
+    ::chmod(path.c_str(), (info.st_mode & 07777) | S_IWUSR);
     return std::remove(path.c_str()) == 0 || errno == ENOENT;
+}
+
+bool is_regular_file_path(const std::string& path) {
+    return is_regular_file(path);
 }
 
 std::string native_separators(std::string_view path) {

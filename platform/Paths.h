@@ -16,11 +16,14 @@ bool has_extension(std::string_view path, std::string_view ext);
 // Replaces the extension by ext (given with its dot); a name without one gets ext appended.
 std::string replace_extension(std::string_view path, std::string_view ext);
 
-// Makes the file writable and deletes it. A file that does not exist counts as deleted.
-// False only when an existing file could not be removed.
+// Makes the file writable and deletes it; only a regular file (not a folder, link or device)
+// is deleted. A file that does not exist counts as deleted. False when something exists
+// under the path and was not removed.
 bool make_writable_and_delete(const std::string& path);
 // True when a file (or folder) of that path exists.
 bool path_exists(const std::string& path);
+// True when the path leads (through links) to a regular file.
+bool is_regular_file_path(const std::string& path);
 
 // Windows path texts from program sources: '\' separators become '/'.
 std::string native_separators(std::string_view path);

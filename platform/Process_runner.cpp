@@ -63,6 +63,14 @@ void record_status(int status, Process_result& result) {
     }
 }
 
+// Kills the program and the process group it leads, and reaps it.
+void kill_group(pid_t pid, int& status) {
+    ::kill(-pid, SIGKILL);
+    ::kill(pid, SIGKILL);
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
 } // namespace
 
 Process_result run_process(const std::string& program, const std::vector<std::string>& arguments,
@@ -126,12 +134,8 @@ Process_result run_process(const std::string& program, const std::vector<std::st
         const auto elapsed =
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
         if (options.time_limit_ms > 0 && elapsed >= options.time_limit_ms) {
-            ::kill(-pid, SIGKILL);
-            ::kill(pid, SIGKILL);
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
+            kill_group(pid, status);
             result.timed_out = true;
-            ended = true;
             break;
         }
         // While the pipe is open, the wait is on it (the tool's output or its end); after
@@ -144,9 +148,14 @@ Process_result run_process(const std::string& program, const std::vector<std::st
         if (ready > 0) pipe_open = drain(read_end, result.output);
         const pid_t done = ::waitpid(pid, &status, WNOHANG);
         if (done == pid) ended = true;
-        if (options.pump && Clock::now() - last_pump >= std::chrono::milliseconds(100)) {
-            options.pump();
+        if (Clock::now() - last_pump >= std::chrono::milliseconds(100)) {
+            if (options.pump) options.pump();
             last_pump = Clock::now();
+            if (!ended && options.should_stop && options.should_stop()) {
+                kill_group(pid, status);
+                result.stopped = true;
+                break;
+            }
         }
     }
     // What is left in the pipe; a process it started may still hold the pipe open, so only
@@ -154,6 +163,6 @@ Process_result run_process(const std::string& program, const std::vector<std::st
     drain(read_end, result.output);
     ::close(read_end);
     record_status(status, result);
-    if (result.timed_out) result.exit_status = -1;
+    if (result.timed_out || result.stopped) result.exit_status = -1;
     return result;
 }

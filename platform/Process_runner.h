@@ -14,6 +14,9 @@ struct Process_options {
     std::function<void()> pump;
     // Called with the process id once it runs (the id of its process group too).
     std::function<void(int)> started;
+    // Asked while waiting, after each pump: true stops the program (and what it started) at
+    // once, as the time limit does.
+    std::function<bool()> should_stop;
 };
 
 struct Process_result {
@@ -21,12 +24,15 @@ struct Process_result {
     bool pipe_failed = false; // the pipe could not be made (started is false then)
     std::string start_error;  // why it could not start
     bool timed_out = false;   // killed at the time limit
+    bool stopped = false;     // killed because should_stop asked for it
     bool signalled = false;   // ended by a signal (also after the kill)
     int exit_status = -1;     // when it exited by itself
     std::string output;       // standard output and error, in the order they came
 
     // Started, ended by itself within its time, with exit status 0.
-    bool succeeded() const { return started && !timed_out && !signalled && exit_status == 0; }
+    bool succeeded() const {
+        return started && !timed_out && !stopped && !signalled && exit_status == 0;
+    }
 };
 
 Process_result run_process(const std::string& program, const std::vector<std::string>& arguments,

@@ -69,6 +69,13 @@ void install_cancel_handler(std::function<void()> cancel_action) {
     sigaction(SIGINT, &action, nullptr);
 }
 
+void cancel_on_sigterm() {
+    struct sigaction action = {};
+    action.sa_handler = on_interrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
 void raise_cancel_request() {
     cancel_pending = 1;
 }

@@ -36,6 +36,8 @@ class Progress_line {
 
 // Installs the Ctrl-C handler; the action runs at the next pump_messages after a Ctrl-C.
 void install_cancel_handler(std::function<void()> cancel_action);
+// Makes SIGTERM a cancel request as Ctrl-C is.
+void cancel_on_sigterm();
 // Records a cancel request as Ctrl-C does (for the handler and the tests).
 void raise_cancel_request();
 // Runs the cancel action when a request is pending, once per request.

@@ -1,6 +1,7 @@
 #include "platform/Text_list.h"
 
 #include "platform/Letter_case.h"
+#include "platform/Paths.h"
 
 #include <fstream>
 #include <iterator>
@@ -25,6 +26,8 @@ void TextList::set_text(std::string_view text) {
 
 bool TextList::load_from_file(const std::string& path) {
     clear();
+    // A folder opens as an empty stream: it is no text to load.
+    if (!is_regular_file_path(path)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::ostringstream bytes;

@@ -18,7 +18,9 @@ bool run_cof_maker(const std::string& listing_path) {
     Process_options options;
     options.time_limit_ms = cof_maker_time_limit_ms;
     options.pump = pump_pending_messages;
+    options.should_stop = [] { return cancel_requested == 1; };
     const Process_result r = run_process(program, {listing_path}, options);
+    if (r.stopped) return false;
     if (!r.succeeded()) {
         for (const std::string& line : tool_output_lines(r.output))
             if (!line.empty()) message_list.push_back(line);

@@ -38,6 +38,8 @@ Process_result run_tool(const std::string& program, const std::vector<std::strin
     options.working_folder = temp_folder;
     options.time_limit_ms = tool_time_limit_ms;
     options.pump = pump_pending_messages;
+    // A cancel stops the tool at once: nothing it would leave may appear after the report.
+    options.should_stop = [] { return cancel_requested == 1; };
     return run_process(program, arguments, options);
 }
 
@@ -180,7 +182,8 @@ bool run_assembler() {
     const Process_result r = run_tool(program, {"-p" + device_name, "a.s", "-acmlns",
                                                 "--listing-lhs-width", "5", "-a=a.lst", "--relax",
                                                 "--no-warn", "-oa.o"});
-    if (!tool_started(r, program, "Cannot Open Process to Run the Assembler")) return false;
+    if (r.stopped || !tool_started(r, program, "Cannot Open Process to Run the Assembler"))
+        return false;
     if (r.succeeded()) return true;
     add_assembler_error_lines(r.output);
     report_time_out(r, "assembler");
@@ -209,6 +212,7 @@ bool run_linker() {
                            "--no-smart-io", "--no-check-sections", "--no-warn-mismatch",
                            "--no-handles", "--strip-debug", "-oa.cof", "--cref", "-Map", "a.map",
                            "a.o", "--script", script_copy});
+    if (r.stopped) return false;
     bool ok = tool_started(r, program, "Cannot Open Process to Run the Linker");
     if (ok && !r.succeeded()) {
         add_linker_error_lines(r.output);
@@ -247,6 +251,7 @@ bool run_hex_converter() {
     const std::string program = tool_path("coff-bin2hex");
     if (!tool_exists(program, "coff-bin2hex.exe")) return false;
     const Process_result r = run_tool(program, {"a.cof"});
+    if (r.stopped) return false;
     bool ok = tool_started(r, program, "Cannot Open Process to Run the Hex Converter");
     if (ok && !r.succeeded()) {
         tool_error_lines.push_back(

@@ -34,12 +34,15 @@
 #include "compiler/symbols/Variable_arranger.h"
 #include "platform/Paths.h"
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <stdexcept>
 
 std::string load_error_text;
 bool internal_fault_reported = false;
 bool report_unwritten = false;
+TextList unwritten_report_lines;
 std::string internal_fault_text;
 Closing_steps closing_steps;
 
@@ -125,6 +128,12 @@ bool prepare_pass_one() {
     warnings_issued = 0;
     error_count = 0;
 
+    const std::string device_file = device_file_path();
+    if (path_exists(device_file) && !is_regular_file_path(device_file)) {
+        fail_before_passes("    *** The device file " + device_file + " is not a regular file ***",
+                           false);
+        return false;
+    }
     if (!read_device_info_section()) {
         fail_before_passes("    'Error in INFO section of the QDV file.!", false);
         return false;
@@ -285,9 +294,24 @@ void report_pairing_and_deferred_messages() {
     }
 }
 
+// A file that cannot be written is the user's error to mend (a read-only folder, a folder
+// under the file's name), told with the system's reason.
+void report_unwritable_file(const std::string& path, int error) {
+    message_list.push_back("    *** Cannot write the file " + path + ": " +
+                           std::strerror(error != 0 ? error : EIO) + " ***");
+    warnings_issued = 0;
+    ++error_count;
+}
+
 void save_assembler_file() {
-    if (!asm_lines.save_to_file(asm_path))
-        throw std::runtime_error("cannot write the assembler file " + asm_path);
+    errno = 0;
+    if (!asm_lines.save_to_file(asm_path)) {
+        const int error = errno;
+        make_writable_and_delete(asm_path);
+        asm_lines.clear();
+        report_unwritable_file(asm_path, error);
+        return;
+    }
     asm_lines.clear();
 }
 
@@ -314,14 +338,26 @@ void write_library_and_assembler_file() {
     // name-case pass and the optimiser's readers of the saved file see one line per entry.
     asm_lines.split_line_breaks();
     closing_steps.restore_name_case();
+    pump_pending_messages();
+    if (cancel_requested == 1) return;
     save_assembler_file();
 }
 
-// A tool of the chain; false (and the chain stops) when it failed.
+// A tool of the chain; false (and the chain stops) when it failed or a cancel came, between
+// the tools or inside one.
 bool run_tool(const char* caption, const std::function<bool()>& tool) {
     show_caption(caption);
     pump_pending_messages();
+    if (cancel_requested == 1) {
+        tool_step_ok = 0;
+        return false;
+    }
     tool_step_ok = tool() ? 1 : 0;
+    pump_pending_messages();
+    if (cancel_requested == 1) {
+        tool_step_ok = 0;
+        return false;
+    }
     if (tool_step_ok == 1) return true;
     tool_errors_flag = 1;
     message_list.push_back("HEX file NOT created");
@@ -340,14 +376,24 @@ void run_tool_chain() {
             run_tool("Creating Hex File. Please Wait...", closing_steps.run_hex_converter);
         remove_tool_temp_folder();
     }
-    if (tool_step_ok == 1 && error_count == 0) {
+    if (tool_step_ok == 1 && error_count == 0 && cancel_requested == 0) {
         closing_steps.write_listing_info();
         closing_steps.read_code_size();
     }
 }
 
+// A report that cannot be written is told on standard error, with its lines, by the program.
 void save_report_or_fail() {
-    if (!save_report()) throw std::runtime_error("cannot write the report file " + report_path);
+    const TextList lines = message_list;
+    if (save_report()) return;
+    report_unwritten = true;
+    unwritten_report_lines = lines;
+}
+
+// A cancelled or broken-off run leaves no output to pass for its own.
+void remove_outputs_of_failed_run() {
+    for (const char* extension : {".hex", ".cof", ".lst", ".asm", ".map"})
+        make_writable_and_delete(replace_extension(source_path, extension));
 }
 
 // The library, the tools, the summary and the report.
@@ -376,7 +422,11 @@ bool finish_compile(Next next) {
                 show_caption("There are Warnings");
             }
         }
+        // A cancel up to here still wins over the success report.
+        pump_pending_messages();
         if (cancel_requested == 1) {
+            remove_tool_temp_folder();
+            remove_outputs_of_failed_run();
             build_cancelled_report();
             save_report_or_fail();
             return false;
@@ -386,6 +436,8 @@ bool finish_compile(Next next) {
         save_report_or_fail();
         return true;
     }
+    // The earlier run's outputs went at the start; this run's assembler file and listing stay
+    // for the errors they show.
     compile_errors_flag = 1;
     show_caption(tool_errors_flag == 1 ? "Assembler Errors" : "There are Errors");
     build_error_report();
@@ -418,7 +470,9 @@ void report_internal_fault(const std::string& what) {
     passes_running = false;
     internal_fault_reported = true;
     internal_fault_text = what;
-    report_unwritten = !write_internal_error_report(what);
+    remove_tool_temp_folder();
+    remove_outputs_of_failed_run();
+    if (!write_internal_error_report(what)) report_unwritten = true;
 }
 
 } // namespace
@@ -440,6 +494,10 @@ bool compile_program() {
 bool load_source_file() {
     if (!path_exists(source_path)) {
         load_error_text = "    BASIC File Cannot be Found!";
+        return false;
+    }
+    if (!is_regular_file_path(source_path)) {
+        load_error_text = "    *** The source file " + source_path + " is not a regular file ***";
         return false;
     }
     if (!source_lines.load_from_file(source_path)) {
@@ -474,6 +532,7 @@ void reset_compile_driver_state() {
     load_error_text.clear();
     internal_fault_reported = false;
     report_unwritten = false;
+    unwritten_report_lines.clear();
     internal_fault_text.clear();
     closing_steps = real_closing_steps();
 }

@@ -4,6 +4,8 @@
 // placement between them, the closing of the program text, the library, the optimiser, the
 // tool chain and the report.
 
+#include "platform/Text_list.h"
+
 #include <functional>
 #include <string>
 
@@ -13,6 +15,8 @@ extern std::string load_error_text;
 // unless report_unwritten is set too (the report file could not be written at all).
 extern bool internal_fault_reported;
 extern bool report_unwritten;
+// The lines of the report that could not be written.
+extern TextList unwritten_report_lines;
 // What the internal fault was.
 extern std::string internal_fault_text;
 

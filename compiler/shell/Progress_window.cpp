@@ -64,6 +64,8 @@ void start_progress_display() {
     display = std::make_unique<Progress_line>(2);
     display->set_caption(caption);
     install_cancel_handler([] { request_cancel(); });
+    // A stop from outside ends with the cancel report, not with an earlier run's.
+    cancel_on_sigterm();
 }
 
 void finish_progress_display() {

@@ -5,6 +5,9 @@
 
 #include <string>
 
+// The errno of the last report write that failed.
+extern int report_write_error;
+
 // The success form: "<DEVICE>,<code>,<ram>,<mhz>" goes on top of message_list, then the code
 // line, the variables line and, after warnings, "    There are Warnings!" are appended.
 void build_success_report();
@@ -14,6 +17,7 @@ void build_cancelled_report();
 // The error form: "Assembler Error" on top after a tool error, "ERROR" otherwise.
 void build_error_report();
 // Saves message_list to report_path and clears it; false when the file cannot be written.
+// Every report is written whole or not at all (to "<report>.new", renamed over the report).
 bool save_report();
 
 // After a failed tool run: replaces the driver's report with "Assembler Errors", the tool's

@@ -1,7 +1,10 @@
 #include "platform/Letter_case.h"
 #include "platform/Paths.h"
+#include "platform/Text_list.h"
+#include "support/Temp_folder.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -52,4 +55,22 @@ TEST(Paths, MakeWritableAndDeleteRemovesReadOnlyFilesAndIgnoresMissingOnes) {
     EXPECT_TRUE(make_writable_and_delete(path));
     EXPECT_FALSE(path_exists(path));
     EXPECT_TRUE(make_writable_and_delete(path));
+}
+
+TEST(Paths, MakeWritableAndDeleteLeavesWhatIsNotARegularFile) {
+    Temp_folder temp("paths");
+    const std::string folder = (temp.path() / "out.hex").string();
+    const std::string target = (temp.path() / "kept.txt").string();
+    const std::string link = (temp.path() / "out.cof").string();
+    std::filesystem::create_directory(folder);
+    { std::ofstream(target) << "x"; }
+    std::filesystem::create_symlink(target, link);
+    EXPECT_FALSE(make_writable_and_delete(folder));
+    EXPECT_FALSE(make_writable_and_delete(link));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(is_regular_file_path(link));
+    EXPECT_FALSE(is_regular_file_path(folder));
+    TextList lines;
+    EXPECT_FALSE(lines.load_from_file(folder)) << "a folder is no text";
 }

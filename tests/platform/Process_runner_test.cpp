@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 
 namespace {
@@ -50,6 +51,21 @@ TEST(ProcessRunner, ATimeLimitKillsTheProgramAndWhatItStarted) {
     const Process_result r = shell("echo started; sleep 30 & sleep 30", options);
     EXPECT_TRUE(r.started);
     EXPECT_TRUE(r.timed_out);
+    EXPECT_FALSE(r.succeeded());
+    EXPECT_EQ(r.output, "started\n");
+}
+
+TEST(ProcessRunner, AStopRequestKillsTheProgramAndWhatItStarted) {
+    Process_options options;
+    bool stop = false;
+    options.pump = [&] { stop = true; };
+    options.should_stop = [&] { return stop; };
+    const auto begin = std::chrono::steady_clock::now();
+    const Process_result r = shell("echo started; sleep 30 & sleep 30", options);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5));
+    EXPECT_TRUE(r.started);
+    EXPECT_TRUE(r.stopped);
+    EXPECT_FALSE(r.timed_out);
     EXPECT_FALSE(r.succeeded());
     EXPECT_EQ(r.output, "started\n");
 }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -139,6 +140,26 @@ TEST_F(CompileDriver, CancelGivesOnlyTheCancelledForm) {
     install_cancel_handler([] {});
     EXPECT_EQ(report_bytes(), "ERROR\r\n    Compilation Cancelled!\r\n");
     EXPECT_FALSE(path_exists(folder() + "/prog.asm"));
+}
+
+TEST_F(CompileDriver, ACancelDuringAToolEndsTheChainAndRemovesTheOutputs) {
+    prepare("24FJ64GA002");
+    stand_in_for_later_steps();
+    install_cancel_handler([] { request_cancel(); });
+    bool linker_ran = false;
+    closing_steps.run_assembler = [] {
+        raise_cancel_request(); // Ctrl-C while the assembler runs
+        return true;
+    };
+    closing_steps.run_linker = [&] { return linker_ran = true; };
+    for (const char* extension : {".hex", ".cof", ".lst", ".map"})
+        std::ofstream(folder() + "/prog" + extension) << "earlier";
+    EXPECT_FALSE(compile({"    Stop"}));
+    install_cancel_handler([] {});
+    EXPECT_FALSE(linker_ran);
+    EXPECT_EQ(report_bytes(), "ERROR\r\n    Compilation Cancelled!\r\n");
+    for (const char* extension : {".asm", ".hex", ".cof", ".lst", ".map"})
+        EXPECT_FALSE(path_exists(folder() + "/prog" + extension)) << extension;
 }
 
 TEST_F(CompileDriver, ToolFailureIsReportedWithTheToolsLines) {

@@ -142,4 +142,24 @@ TEST_F(ReportFile, InternalFaultStillLeavesThisRunsReport) {
     EXPECT_FALSE(write_internal_error_report("x"));
 }
 
+TEST_F(ReportFile, TheReportIsReplacedWholeOrNotAtAll) {
+    // Written in place, a report would show through a second name of the old one.
+    const std::filesystem::path other = folder / "other.qer";
+    message_list = {"ERROR", "    old"};
+    ASSERT_TRUE(save_report());
+    std::filesystem::create_hard_link(report_path, other);
+    message_list = {"ERROR", "    new"};
+    ASSERT_TRUE(save_report());
+    EXPECT_EQ(report(), "ERROR\r\n    new\r\n");
+    EXPECT_EQ(file_bytes(other), "ERROR\r\n    old\r\n");
+    EXPECT_FALSE(std::filesystem::exists(report_path + ".new"));
+
+    // The new report cannot be written: the old one stays as it was.
+    std::filesystem::create_directory(report_path + ".new");
+    message_list = {"ERROR", "    newer"};
+    EXPECT_FALSE(save_report());
+    EXPECT_FALSE(write_internal_error_report("x"));
+    EXPECT_EQ(report(), "ERROR\r\n    new\r\n");
+}
+
 } // namespace
