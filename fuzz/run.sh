@@ -7,16 +7,16 @@ seconds=$2
 source_dir=$(cd "$(dirname "$0")" && pwd)
 failed=0
 
-"$build/fuzz/make_seeds" "$build/fuzz/seeds" || exit 1
+"$build/make_seeds" "$build/seeds" || exit 1
 
 for target in compile assembler object hex image include; do
-    exe="$build/fuzz/fuzz_$target"
-    corpus="$build/fuzz/corpus/$target"
-    artifacts="$build/fuzz/crashes/$target"
-    log="$build/fuzz/$target.log"
+    exe="$build/fuzz_$target"
+    corpus="$build/corpus/$target"
+    artifacts="$build/crashes/$target"
+    log="$build/$target.log"
     mkdir -p "$corpus" "$artifacts"
     seeds=()
-    for folder in "$source_dir/corpus/$target" "$build/fuzz/seeds/$target"; do
+    for folder in "$source_dir/corpus/$target" "$build/seeds/$target"; do
         [ -d "$folder" ] && seeds+=("$folder")
     done
     # The first folder takes what the run finds; the seed folders are only read.
