@@ -3,13 +3,15 @@
 #   make run    compile the sample program examples/sample.bas with lodrel and show its report
 #   make test   build with AddressSanitizer and UndefinedBehaviorSanitizer and run every test
 #   make bench  build and run the benchmarks (needs Google Benchmark)
+#   make fuzz   build the libFuzzer targets with clang and run each for FUZZ_SECONDS
 # WERROR=ON (as a make argument or in the environment) makes every compiler warning an error;
 # CI builds so.
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR ?= OFF
+FUZZ_SECONDS ?= 10
 
-.PHONY: all run test bench clean
+.PHONY: all run test bench fuzz clean
 
 all:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZENT_WERROR=$(WERROR)
@@ -32,6 +34,11 @@ bench:
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DZENT_BENCHMARKS=ON -DZENT_WERROR=$(WERROR)
 	cmake --build build/bench -j $(JOBS)
 	./build/bench/bench/zent_bench
+
+fuzz:
+	CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZENT_FUZZ=ON -DZENT_TESTS=OFF -DZENT_WERROR=$(WERROR)
+	cmake --build build/fuzz -j $(JOBS)
+	fuzz/run.sh build/fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build
