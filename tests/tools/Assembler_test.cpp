@@ -370,6 +370,10 @@ TEST(Assembler, UnboundedNestingIsAnError) {
         options);
     EXPECT_EQ(error_lines(b),
               (std::vector<std::string>{"a.s:2: Error: includes nested too deeply"}));
+
+    // A macro that calls itself with its argument doubled stops long before the nesting limit.
+    const coff::Assembly c = assemble_lines({".macro grow a", " grow \\a\\a", ".endm", " grow 1"});
+    EXPECT_EQ(error_lines(c), (std::vector<std::string>{"a.s:4: Error: macro expansion too long"}));
 }
 
 TEST(Assembler, ErrorsCarryTheirLineNumbers) {

@@ -1087,6 +1087,8 @@ class Assembler final : public Expression_context {
                word == ".elseif" || word == ".else" || word == ".endif";
     }
 
+    static constexpr std::size_t max_expanded_line = 65536;
+
     void expand_macro(const Macro& macro, std::string_view operands) {
         if (frames_.size() > 200) {
             error("macros nested too deeply");
@@ -1101,8 +1103,14 @@ class Assembler final : public Expression_context {
         const int expansion = expansions_++;
         auto lines = std::make_shared<std::vector<std::string>>();
         lines->reserve(macro.body.size());
-        for (const std::string& body_line : macro.body)
+        for (const std::string& body_line : macro.body) {
             lines->push_back(substitute(body_line, macro, arguments, expansion));
+            // An argument a macro passes on doubled grows exponentially with the nesting.
+            if (lines->back().size() > max_expanded_line) {
+                error("macro expansion too long");
+                return;
+            }
+        }
         rename_locals(*lines);
         Frame frame;
         frame.is_macro = true;
