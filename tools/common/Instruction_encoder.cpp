@@ -251,6 +251,20 @@ std::string check_range(const char* what, std::int64_t v, std::int64_t lo, std::
     return {};
 }
 
+// What a range message calls the value of a field.
+const char* value_name(Value_check check) {
+    switch (check) {
+    case Value_check::bit_number:
+        return "bit number";
+    case Value_check::displacement:
+        return "displacement";
+    case Value_check::program_address:
+        return "program address";
+    default:
+        return "literal";
+    }
+}
+
 std::string check_file_register(std::int64_t v, std::int64_t hi, bool word, const char* hint) {
     if (v < 0 || v > hi)
         return "file register address out of range: " + std::to_string(v) + " " +
@@ -629,21 +643,14 @@ std::string insert_field(Field_kind kind, std::int64_t v, std::uint32_t address,
     case Value_check::none:
         return "not a value field";
     case Value_check::literal:
-        if (std::string e = check_range("literal", v, l.low, l.high, l.even); !e.empty()) return e;
-        break;
     case Value_check::bit_number:
-        if (std::string e = check_range("bit number", v, l.low, l.high); !e.empty()) return e;
+    case Value_check::displacement:
+    case Value_check::program_address:
+        if (std::string e = check_range(value_name(l.check), v, l.low, l.high, l.even); !e.empty())
+            return e;
         break;
     case Value_check::file_register:
         if (std::string e = check_file_register(v, l.high, l.even, l.odd_hint); !e.empty())
-            return e;
-        break;
-    case Value_check::displacement:
-        if (std::string e = check_range("displacement", v, l.low, l.high, l.even); !e.empty())
-            return e;
-        break;
-    case Value_check::program_address:
-        if (std::string e = check_range("program address", v, l.low, l.high, l.even); !e.empty())
             return e;
         break;
     case Value_check::branch: {
@@ -651,8 +658,8 @@ std::string insert_field(Field_kind kind, std::int64_t v, std::uint32_t address,
         raw = v - (static_cast<std::int64_t>(address) + l.pc_base);
         const std::int64_t n = raw / 2;
         if (n < l.low || n > l.high)
-            return "branch target out of range: " + std::to_string(n) +
-                   " words (allowed -32768 to 32767)";
+            return "branch target out of range: " + std::to_string(n) + " words (allowed " +
+                   std::to_string(l.low) + " to " + std::to_string(l.high) + ")";
         break;
     }
     }
