@@ -1,5 +1,6 @@
 // The front end's marked program text must grow linearly with the program: a main source of
-// n lines with an INCLUDE every 32 lines, each include file of 16 lines.
+// n lines with an INCLUDE every 1024 lines, each include file of 256 lines (the file table holds
+// at most 100 files, so 65536 lines make 64 of them).
 
 #include "frontend/Loader_state.h"
 #include "frontend/Marked_program.h"
@@ -23,10 +24,10 @@ void BM_BuildMarkedProgramText(benchmark::State& state) {
     const std::string base = folder;
     {
         std::ofstream inc(base + "/part.inc", std::ios::binary);
-        for (int k = 0; k < 16; ++k) inc << "    Print \"Text " << k << "\" : Total = Total + 1\r\n";
+        for (int k = 0; k < 256; ++k) inc << "    Print \"Text " << k << "\" : Total = Total + 1\r\n";
         std::ofstream main(base + "/main.bas", std::ios::binary);
         for (int k = 0; k < state.range(0); ++k)
-            main << (k % 32 == 0 ? "    Include \"part.inc\"\r\n" : "    Loops = Loops + 1 ' count\r\n");
+            main << (k % 1024 == 0 ? "    Include \"part.inc\"\r\n" : "    Loops = Loops + 1 ' count\r\n");
     }
     for (auto _ : state) {
         lodrel::reset_loader_state();
