@@ -16,11 +16,18 @@ best_of() { # best_of <runs> <folder> <command...>: the least wall time of the r
     local runs=$1 folder=$2 best=
     shift 2
     for ((r = 0; r < runs; ++r)); do
-        local t
-        t=$( { cd "$folder" && /usr/bin/time -f %e "$@" > /dev/null 2> /dev/null; } 2>&1 | tail -1)
+        local start end t
+        start=$(date +%s%N)
+        (cd "$folder" && "$@" > /dev/null 2>&1) || true
+        end=$(date +%s%N)
+        t=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
         best=$(awk -v a="$t" -v b="$best" 'BEGIN { print (b == "" || a < b) ? a : b }')
     done
     echo "$best"
+}
+
+require() { # require <file>: the run before made it, or the figures mean nothing
+    [ -s "$1" ] || { echo "chain.sh: $1 was not made; the run failed" >&2; exit 1; }
 }
 
 # A copy of a dist folder whose compiler records its own peak memory: lodrel runs the zent24
@@ -54,12 +61,14 @@ measure() { # measure <dist> <prefix>: writes "<name> <value>" lines
     : > "$out"
     mkdir -p "$work/trivial" && cp "$here/../examples/sample.bas" "$work/trivial/sample.bas"
     echo "chain_trivial_s $(best_of 5 "$work/trivial" "$d/lodrel" sample.bas)" >> "$out"
+    require "$work/trivial/sample.hex"
     for n in 1000 8000 64000; do
         mkdir -p "$work/p$n" && "$here/make_program.sh" $n > "$work/p$n/p.bas"
         local runs=3
         [ $n = 64000 ] && runs=2
         local t
         t=$(best_of $runs "$work/p$n" "$d/lodrel" p.bas)
+        require "$work/p$n/p.hex"
         echo "chain_${n}_s $t" >> "$out"
         echo "chain_${n}_lines_per_s $(awk -v n=$n -v t="$t" 'BEGIN { printf "%.0f", n / t }')" >> "$out"
     done
@@ -70,11 +79,13 @@ measure() { # measure <dist> <prefix>: writes "<name> <value>" lines
     mkdir -p "$work/asm" && "$here/make_assembler_text.sh" 300000 > "$work/asm/big.s"
     local t
     t=$(best_of 3 "$work/asm" "$d/bin/bin/bin/coff-as" -p33FJ128GP802 big.s --relax --no-warn -obig.o)
+    require "$work/asm/big.o"
     echo "coff_as_300k_s $t" >> "$out"
     echo "coff_as_lines_per_s $(awk -v t="$t" 'BEGIN { printf "%.0f", 300000 / t }')" >> "$out"
     # The simulator on a loop of compiled code, 100M cycles.
     mkdir -p "$work/sim" && cp "$here/sim_loop.bas" "$work/sim/loop.bas"
     (cd "$work/sim" && "$d/lodrel" loop.bas > /dev/null)
+    require "$work/sim/loop.cof"
     t=$(best_of 2 "$work/sim" "$d/bin/bin/bin/pic24sim" --max-cycles 100000000 loop.cof)
     echo "sim_100m_cycles_s $t" >> "$out"
     echo "sim_cycles_per_s $(awk -v t="$t" 'BEGIN { printf "%.0f", 100000000 / t }')" >> "$out"
@@ -90,7 +101,7 @@ else
     label="recorded"
 fi
 printf '%-24s %14s %14s %8s\n' figure "$label" now ratio
-awk 'NR == FNR { before[$1] = $2; next }
+awk 'FILENAME == ARGV[1] { before[$1] = $2; next }
      { b = ($1 in before) ? before[$1] : "-"
        r = (b == "-" || $2 == 0 || b == 0) ? "-" : sprintf("%.2f", b / $2)
        printf "%-24s %14s %14s %8s\n", $1, b, $2, r }' "$work/before" "$work/now"
