@@ -79,7 +79,7 @@ void Machine::set_program_word(std::uint32_t address, std::uint32_t word) {
     if (index < program_.size()) {
         program_[index] = word & 0xFFFFFF;
         // The words before it may be branches whose end-loop mark depends on it.
-        for (Exec& e : cache_) e.status = Status::undecoded;
+        invalidate_cache();
     } else {
         config_[address & ~1u] = word & 0xFFFFFF;
     }
@@ -140,7 +140,7 @@ bool Machine::load_image(const coff::Object& image, std::string& error) {
         if (sym.kind == coff::Symbol_kind::defined || sym.kind == coff::Symbol_kind::absolute)
             symbols_.emplace(to_lower_ascii(sym.name), sym.value);
     default_handler_ = symbol("__linker_default_handler");
-    for (Exec& e : cache_) e.status = Status::undecoded;
+    invalidate_cache();
     reset();
     return true;
 }
@@ -166,7 +166,7 @@ bool Machine::load_hex(const coff::Hex_bytes& bytes, std::string& error) {
     }
     symbols_.clear();
     default_handler_.reset();
-    for (Exec& e : cache_) e.status = Status::undecoded;
+    invalidate_cache();
     reset();
     return true;
 }
@@ -195,7 +195,14 @@ void Machine::set_uart_input(std::string_view bytes, int uart) {
 }
 
 void Machine::add_breakpoint(std::uint32_t address) {
-    if (address / 2 < breakpoints_.size()) breakpoints_[address / 2] = 1;
+    if (address / 2 < breakpoints_.size()) {
+        breakpoints_[address / 2] = 1;
+        cache_[address / 2].breakpoint = true;
+    }
+}
+
+void Machine::invalidate_cache() {
+    for (Exec& e : cache_) e.status = Status::undecoded;
 }
 
 // ---- data memory
@@ -226,7 +233,7 @@ std::uint16_t Machine::peripheral_read(std::uint16_t address) {
     return peek_word(address);
 }
 
-std::uint16_t Machine::read16(std::uint16_t address) {
+std::uint16_t Machine::read16_special(std::uint16_t address) {
     if ((address & 1) != 0) {
         raise(Trap::address_error);
         return 0;
@@ -240,7 +247,7 @@ std::uint16_t Machine::read16(std::uint16_t address) {
     return peek_word(address);
 }
 
-std::uint8_t Machine::read8(std::uint16_t address) {
+std::uint8_t Machine::read8_special(std::uint16_t address) {
     if (address < reg::u1sta) return data_[address];
     if (address >= 0x8000) {
         const std::uint16_t word = psv_read(address & 0xFFFE);
@@ -260,7 +267,7 @@ bool Machine::writes_inhibited() const {
     return (pending_traps_ & 1u << static_cast<int>(Trap::address_error)) != 0;
 }
 
-void Machine::write16(std::uint16_t address, std::uint16_t value) {
+void Machine::write16_special(std::uint16_t address, std::uint16_t value) {
     if (writes_inhibited()) return;
     if ((address & 1) != 0) {
         raise(Trap::address_error);
@@ -280,7 +287,7 @@ void Machine::write16(std::uint16_t address, std::uint16_t value) {
     poke_word(address, value);
 }
 
-void Machine::write8(std::uint16_t address, std::uint8_t value) {
+void Machine::write8_special(std::uint16_t address, std::uint8_t value) {
     if (writes_inhibited()) return;
     if (address < 0x20) {
         if (address == 0x1E) value &= 0xFE;
@@ -295,7 +302,7 @@ void Machine::write8(std::uint16_t address, std::uint8_t value) {
     data_[address] = value;
 }
 
-std::uint16_t Machine::locate(const Decoded_operand& op, int step, bool store) {
+std::uint16_t Machine::locate_memory(const Decoded_operand& op, int step, bool store) {
     using K = isa::Operand_kind;
     if (op.wreg) return 0;
     const std::uint16_t reg_address = static_cast<std::uint16_t>(2 * op.reg);
@@ -413,52 +420,46 @@ bool Machine::end_loop_at(std::uint32_t pc) const {
     return true;
 }
 
-const Machine::Exec& Machine::exec_at(std::uint32_t pc) {
-    Exec& e = cache_[pc / 2];
-    if (e.status == Status::undecoded) {
-        decode_into(pc, e);
-        e.end_loop = end_loop_at(pc);
-    }
-    return e;
+void Machine::decode_at(std::uint32_t pc, Exec& e) {
+    decode_into(pc, e);
+    e.end_loop = end_loop_at(pc);
+    e.breakpoint = breakpoints_[pc / 2] != 0;
 }
 
-std::optional<Stop> Machine::step() {
-    const std::uint32_t pc = pc_;
-    if ((pc & 1) != 0 || pc > device_->flash_end) {
-        raise(Trap::address_error);
-        pc_ = 0; // the trap frame cannot hold an address outside memory
-        if (auto stop = take_trap(pc)) return stop;
-        return std::nullopt;
+void Machine::execute_repeated(const Exec& e) {
+    repeat_armed_ = false;
+    repeat_left_ = peek_word(reg::rcount);
+    if (e.division) {
+        // The whole division at once; each iteration is a cycle.
+        execute(e);
+        cycles_ += repeat_left_ + 1;
+        instructions_ += repeat_left_ + 1;
+    } else {
+        for (;;) {
+            poke_word(reg::rcount, static_cast<std::uint16_t>(repeat_left_));
+            cycles_ += e.cycles;
+            execute(e);
+            ++instructions_;
+            if (repeat_left_ == 0 || pending_traps_ != 0) break;
+            --repeat_left_;
+        }
     }
-    const Exec& e = exec_at(pc);
-    if (e.status == Status::unknown) return Stop{Stop_kind::trap, Trap::unknown_opcode, pc, {}};
-    if (e.status == Status::unsupported)
+    repeat_left_ = 0;
+    poke_word(reg::rcount, 0);
+    set_flags(sr_bit::ra, 0);
+}
+
+inline std::optional<Stop> Machine::step_at(std::uint32_t pc, const Exec& e) {
+    if (e.status != Status::ready) {
+        if (e.status == Status::unknown) return Stop{Stop_kind::trap, Trap::unknown_opcode, pc, {}};
         return Stop{Stop_kind::trap, Trap::unsupported_instruction, pc, {}};
+    }
     const std::uint64_t before = cycles_;
     next_pc_ = pc + 2u * e.words;
     if (repeat_armed_) {
-        repeat_armed_ = false;
-        repeat_left_ = peek_word(reg::rcount);
-        if (is_division(e.op)) {
-            // The whole division at once; each iteration is a cycle.
-            execute(e);
-            cycles_ += repeat_left_ + 1;
-            instructions_ += repeat_left_ + 1;
-        } else {
-            for (;;) {
-                poke_word(reg::rcount, static_cast<std::uint16_t>(repeat_left_));
-                cycles_ += e.cycles;
-                execute(e);
-                ++instructions_;
-                if (repeat_left_ == 0 || pending_traps_ != 0) break;
-                --repeat_left_;
-            }
-        }
-        repeat_left_ = 0;
-        poke_word(reg::rcount, 0);
-        set_flags(sr_bit::ra, 0);
+        execute_repeated(e);
     } else {
-        cycles_ += is_division(e.op) ? 1 : e.cycles;
+        cycles_ += e.division ? 1 : e.cycles;
         execute(e);
         ++instructions_;
     }
@@ -476,21 +477,38 @@ std::optional<Stop> Machine::step() {
     return std::nullopt;
 }
 
+std::optional<Stop> Machine::step() {
+    const std::uint32_t pc = pc_;
+    if ((pc & 1) != 0 || pc > device_->flash_end) {
+        raise(Trap::address_error);
+        pc_ = 0; // the trap frame cannot hold an address outside memory
+        if (auto stop = take_trap(pc)) return stop;
+        return std::nullopt;
+    }
+    return step_at(pc, exec_at(pc));
+}
+
 Stop Machine::run(const Run_limits& limits) {
     stop_on_trap_ = limits.stop_on_trap;
     std::optional<std::uint32_t> until;
     if (!limits.until.empty()) until = symbol(limits.until);
+    const bool has_until = until.has_value();
+    const std::uint32_t until_pc = until.value_or(0);
+    const std::uint32_t flash_end = device_->flash_end;
     for (;;) {
         const std::uint32_t pc = pc_;
         if (cycles_before_reset_ + cycles_ >= limits.max_cycles)
             return Stop{Stop_kind::cycle_limit, {}, pc, {}};
-        if (until && pc == *until && !repeat_armed_)
+        if (has_until && pc == until_pc && !repeat_armed_)
             return Stop{Stop_kind::label, {}, pc, limits.until};
-        if (pc / 2 < cache_.size() && (pc & 1) == 0) {
-            if (breakpoints_[pc / 2] != 0) return Stop{Stop_kind::breakpoint, {}, pc, {}};
-            if (exec_at(pc).end_loop) return Stop{Stop_kind::self_loop, {}, pc, {}};
+        if ((pc & 1) != 0 || pc > flash_end) {
+            if (auto stop = step()) return *stop;
+            continue;
         }
-        if (auto stop = step()) return *stop;
+        const Exec& e = exec_at(pc);
+        if (e.breakpoint) return Stop{Stop_kind::breakpoint, {}, pc, {}};
+        if (e.end_loop) return Stop{Stop_kind::self_loop, {}, pc, {}};
+        if (auto stop = step_at(pc, e)) return *stop;
     }
 }
 

@@ -134,7 +134,9 @@ class Machine {
         Op op = Op::nop;
         Handler handler = nullptr; // the semantics of op's group
         bool byte = false;
-        bool end_loop = false; // a branch to itself, or back over nothing but NOP/CLRWDT
+        bool division = false;
+        bool end_loop = false;   // a branch to itself, or back over nothing but NOP/CLRWDT
+        bool breakpoint = false; // copied from breakpoints_ when decoded
         std::uint8_t words = 1;
         std::uint8_t cycles = 1;
         std::uint8_t cycles_taken = 0;
@@ -149,20 +151,58 @@ class Machine {
     static bool is_division(Op op) {
         return op == Op::div_sw || op == Op::div_sd || op == Op::div_uw || op == Op::div_ud;
     }
-    const Exec& exec_at(std::uint32_t pc);
+    const Exec& exec_at(std::uint32_t pc) {
+        Exec& e = cache_[pc / 2];
+        if (e.status == Status::undecoded) decode_at(pc, e);
+        return e;
+    }
+    void decode_at(std::uint32_t pc, Exec& e);
     void decode_into(std::uint32_t pc, Exec& e);
+    void invalidate_cache();
+    // step() once pc is known to be a program word's and e its decoded instruction.
+    std::optional<Stop> step_at(std::uint32_t pc, const Exec& e);
+    void execute_repeated(const Exec& e);
     // The semantics of a row's operation; nullptr for what is not simulated (the DSP engine).
     static Handler handler_for(const isa::Instruction_form& form);
     void execute(const Exec& e) { (this->*e.handler)(e); }
 
-    // Data memory as the program sees it: traps, peripherals, the PSV window.
-    std::uint16_t read16(std::uint16_t address);
-    std::uint8_t read8(std::uint16_t address);
+    // Data memory as the program sees it: traps, peripherals, the PSV window. The W registers
+    // and RAM, which have no behaviour, are reached first; the rest through the *_special
+    // functions.
+    bool plain_ram(std::uint16_t address) const {
+        return address >= 0x0800 && address <= device_->data_ram_end;
+    }
+    std::uint16_t read16(std::uint16_t address) {
+        if ((address & 1) == 0 && (address < 0x20 || plain_ram(address)))
+            return static_cast<std::uint16_t>(data_[address] | data_[address + 1u] << 8);
+        return read16_special(address);
+    }
+    std::uint8_t read8(std::uint16_t address) {
+        if (address < 0x20 || plain_ram(address)) return data_[address];
+        return read8_special(address);
+    }
+    std::uint16_t read16_special(std::uint16_t address);
+    std::uint8_t read8_special(std::uint16_t address);
     std::uint16_t read(std::uint16_t address, bool byte) {
         return byte ? read8(address) : read16(address);
     }
-    void write16(std::uint16_t address, std::uint16_t value);
-    void write8(std::uint16_t address, std::uint8_t value);
+    void write16(std::uint16_t address, std::uint16_t value) {
+        if (pending_traps_ == 0 && (address & 1) == 0 && (address < 0x1E || plain_ram(address))) {
+            data_[address] = static_cast<std::uint8_t>(value);
+            data_[address + 1u] = static_cast<std::uint8_t>(value >> 8);
+            return;
+        }
+        write16_special(address, value);
+    }
+    void write8(std::uint16_t address, std::uint8_t value) {
+        if (pending_traps_ == 0 && (address < 0x1E || plain_ram(address))) {
+            data_[address] = value;
+            return;
+        }
+        write8_special(address, value);
+    }
+    void write16_special(std::uint16_t address, std::uint16_t value);
+    void write8_special(std::uint16_t address, std::uint8_t value);
     void write(std::uint16_t address, std::uint16_t value, bool byte) {
         if (byte)
             write8(address, static_cast<std::uint8_t>(value));
@@ -174,7 +214,11 @@ class Machine {
     std::uint16_t psv_read(std::uint16_t address);
     // The data address of a register or memory operand, with its pre/post modification;
     // step is 1, 2 or 4 (MOV.D). store says whether it is written (the stack limit check).
-    std::uint16_t locate(const Decoded_operand& op, int step, bool store);
+    std::uint16_t locate(const Decoded_operand& op, int step, bool store) {
+        if (op.kind == isa::Operand_kind::reg) return op.wreg ? 0 : static_cast<std::uint16_t>(2 * op.reg);
+        return locate_memory(op, step, store);
+    }
+    std::uint16_t locate_memory(const Decoded_operand& op, int step, bool store);
     void push16(std::uint16_t value);
     std::uint16_t pop16();
     void push_return(std::uint32_t address, std::uint16_t high_bits = 0);
@@ -194,21 +238,26 @@ class Machine {
     // Semantics helpers (Machine_execute.cpp).
     std::uint16_t add_with_flags(std::uint32_t x, std::uint32_t y, std::uint32_t carry, bool byte,
                                  bool sticky_z);
-    void execute_alu(const Exec& e);
-    void execute_unary(const Exec& e);
-    void execute_shift(const Exec& e);
-    void execute_compare(const Exec& e);
-    void execute_bits(const Exec& e);
-    void execute_move(const Exec& e);
-    void execute_stack(const Exec& e);
-    void execute_multiply_divide(const Exec& e);
-    void execute_flow(const Exec& e);
-    void execute_misc(const Exec& e);
+    template <Op op> void execute_alu(const Exec& e);
+    template <Op op> void execute_unary(const Exec& e);
+    template <Op op> void execute_shift(const Exec& e);
+    template <Op op> void execute_compare(const Exec& e);
+    template <Op op> void execute_bits(const Exec& e);
+    template <Op op> void execute_move(const Exec& e);
+    template <Op op> void execute_stack(const Exec& e);
+    template <Op op> void execute_multiply_divide(const Exec& e);
+    template <Op op> void execute_flow(const Exec& e);
+    template <Op op> void execute_misc(const Exec& e);
     bool condition_holds(isa::Condition c) const;
     void skip_next(const Exec& e);
     // An operand's value: a literal's own, else what its register or memory holds.
-    std::uint16_t fetch(const Decoded_operand& op, bool byte);
-    void store(const Decoded_operand& op, bool byte, std::uint16_t value);
+    std::uint16_t fetch(const Decoded_operand& op, bool byte) {
+        if (op.kind == isa::Operand_kind::literal) return static_cast<std::uint16_t>(op.value);
+        return read(locate(op, byte ? 1 : 2, false), byte);
+    }
+    void store(const Decoded_operand& op, bool byte, std::uint16_t value) {
+        write(locate(op, byte ? 1 : 2, true), value, byte);
+    }
 
     const Device* device_;
     Decoder decoder_;
