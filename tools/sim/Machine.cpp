@@ -49,7 +49,7 @@ std::string_view trap_name(Trap trap) {
 }
 
 Machine::Machine(const Device& device)
-    : device_(&device), decoder_(device.family), program_((device.flash_end + 1) / 2, erased),
+    : device_(&device), ram_end_(device.data_ram_end), decoder_(device.family), program_((device.flash_end + 1) / 2, erased),
       cache_(program_.size()), breakpoints_(program_.size(), 0) {
     reset();
 }
@@ -198,11 +198,15 @@ void Machine::add_breakpoint(std::uint32_t address) {
     if (address / 2 < breakpoints_.size()) {
         breakpoints_[address / 2] = 1;
         cache_[address / 2].breakpoint = true;
+        cache_[address / 2].general = true;
     }
 }
 
 void Machine::invalidate_cache() {
-    for (Exec& e : cache_) e.status = Status::undecoded;
+    for (Exec& e : cache_) {
+        e.status = Status::undecoded;
+        e.general = true;
+    }
 }
 
 // ---- data memory
@@ -302,50 +306,6 @@ void Machine::write8_special(std::uint16_t address, std::uint8_t value) {
     data_[address] = value;
 }
 
-std::uint16_t Machine::locate_memory(const Decoded_operand& op, int step, bool store) {
-    using K = isa::Operand_kind;
-    if (op.wreg) return 0;
-    const std::uint16_t reg_address = static_cast<std::uint16_t>(2 * op.reg);
-    const std::uint16_t w = peek_word(reg_address);
-    std::uint16_t address = w;
-    switch (op.kind) {
-    case K::reg:
-        return reg_address;
-    case K::value:
-        return static_cast<std::uint16_t>(op.value);
-    case K::indirect:
-        break;
-    case K::post_increment:
-        write16(reg_address, static_cast<std::uint16_t>(w + step));
-        break;
-    case K::post_decrement:
-        write16(reg_address, static_cast<std::uint16_t>(w - step));
-        break;
-    case K::pre_increment:
-        address = static_cast<std::uint16_t>(w + step);
-        write16(reg_address, address);
-        break;
-    case K::pre_decrement:
-        address = static_cast<std::uint16_t>(w - step);
-        write16(reg_address, address);
-        break;
-    case K::register_offset:
-        address =
-            static_cast<std::uint16_t>(w + peek_word(static_cast<std::uint16_t>(2 * op.index)));
-        break;
-    case K::displacement:
-        address = static_cast<std::uint16_t>(w + op.value);
-        break;
-    default:
-        return 0;
-    }
-    if (op.reg == 15) {
-        if (store && splim_armed_ && address > peek_word(reg::splim)) raise(Trap::stack_error);
-        if (op.kind == K::pre_decrement && address < 0x0800) raise(Trap::stack_error);
-    }
-    return address;
-}
-
 void Machine::push16(std::uint16_t value) {
     const std::uint16_t sp = w(15);
     if (splim_armed_ && sp > peek_word(reg::splim)) raise(Trap::stack_error);
@@ -424,6 +384,8 @@ void Machine::decode_at(std::uint32_t pc, Exec& e) {
     decode_into(pc, e);
     e.end_loop = end_loop_at(pc);
     e.breakpoint = breakpoints_[pc / 2] != 0;
+    e.general = e.status != Status::ready || e.division || e.op == Op::repeat || e.end_loop ||
+                e.breakpoint;
 }
 
 void Machine::execute_repeated(const Exec& e) {
@@ -449,7 +411,7 @@ void Machine::execute_repeated(const Exec& e) {
     set_flags(sr_bit::ra, 0);
 }
 
-inline std::optional<Stop> Machine::step_at(std::uint32_t pc, const Exec& e) {
+std::optional<Stop> Machine::step_at(std::uint32_t pc, const Exec& e) {
     if (e.status != Status::ready) {
         if (e.status == Status::unknown) return Stop{Stop_kind::trap, Trap::unknown_opcode, pc, {}};
         return Stop{Stop_kind::trap, Trap::unsupported_instruction, pc, {}};
@@ -468,6 +430,10 @@ inline std::optional<Stop> Machine::step_at(std::uint32_t pc, const Exec& e) {
         set_flags(sr_bit::ra, sr_bit::ra);
     }
     pc_ = next_pc_;
+    return end_step(pc, e, before);
+}
+
+std::optional<Stop> Machine::end_step(std::uint32_t pc, const Exec& e, std::uint64_t before) {
     const std::uint16_t disi = peek_word(reg::disicnt);
     if (disi != 0 && e.op != Op::disi) {
         const std::uint64_t spent = cycles_ - before;
@@ -505,10 +471,23 @@ Stop Machine::run(const Run_limits& limits) {
             if (auto stop = step()) return *stop;
             continue;
         }
-        const Exec& e = exec_at(pc);
-        if (e.breakpoint) return Stop{Stop_kind::breakpoint, {}, pc, {}};
-        if (e.end_loop) return Stop{Stop_kind::self_loop, {}, pc, {}};
-        if (auto stop = step_at(pc, e)) return *stop;
+        const Exec& e = cache_[pc / 2];
+        if (e.general || repeat_armed_) {
+            exec_at(pc);
+            if (e.breakpoint) return Stop{Stop_kind::breakpoint, {}, pc, {}};
+            if (e.end_loop) return Stop{Stop_kind::self_loop, {}, pc, {}};
+            if (auto stop = step_at(pc, e)) return *stop;
+            continue;
+        }
+        // step_at's course for an instruction that is neither repeated nor a division.
+        const std::uint64_t before = cycles_;
+        next_pc_ = pc + 2u * e.words;
+        cycles_ += e.cycles;
+        execute(e);
+        ++instructions_;
+        pc_ = next_pc_;
+        if (peek_word(reg::disicnt) != 0 || pending_traps_ != 0)
+            if (auto stop = end_step(pc, e, before)) return *stop;
     }
 }
 

@@ -137,6 +137,9 @@ class Machine {
         bool division = false;
         bool end_loop = false;   // a branch to itself, or back over nothing but NOP/CLRWDT
         bool breakpoint = false; // copied from breakpoints_ when decoded
+        // Not run by run()'s own short path: not ready, a division, REPEAT, an end loop or a
+        // breakpoint.
+        bool general = true;
         std::uint8_t words = 1;
         std::uint8_t cycles = 1;
         std::uint8_t cycles_taken = 0;
@@ -161,6 +164,9 @@ class Machine {
     void invalidate_cache();
     // step() once pc is known to be a program word's and e its decoded instruction.
     std::optional<Stop> step_at(std::uint32_t pc, const Exec& e);
+    // The end of a step once pc_ is the next instruction's: DISICNT counts down, and a trap
+    // raised is taken. before is the cycle count before the instruction.
+    std::optional<Stop> end_step(std::uint32_t pc, const Exec& e, std::uint64_t before);
     void execute_repeated(const Exec& e);
     // The semantics of a row's operation; nullptr for what is not simulated (the DSP engine).
     static Handler handler_for(const isa::Instruction_form& form);
@@ -170,7 +176,7 @@ class Machine {
     // and RAM, which have no behaviour, are reached first; the rest through the *_special
     // functions.
     bool plain_ram(std::uint16_t address) const {
-        return address >= 0x0800 && address <= device_->data_ram_end;
+        return address >= 0x0800 && address <= ram_end_;
     }
     std::uint16_t read16(std::uint16_t address) {
         if ((address & 1) == 0 && (address < 0x20 || plain_ram(address)))
@@ -215,7 +221,11 @@ class Machine {
     // The data address of a register or memory operand, with its pre/post modification;
     // step is 1, 2 or 4 (MOV.D). store says whether it is written (the stack limit check).
     std::uint16_t locate(const Decoded_operand& op, int step, bool store) {
-        if (op.kind == isa::Operand_kind::reg) return op.wreg ? 0 : static_cast<std::uint16_t>(2 * op.reg);
+        // A register field is 4 bits; saying so lets the W register reach its fast path.
+        if (op.kind == isa::Operand_kind::reg)
+            return op.wreg ? 0 : static_cast<std::uint16_t>(2 * (op.reg & 15));
+        if (op.kind == isa::Operand_kind::value && !op.wreg)
+            return static_cast<std::uint16_t>(op.value);
         return locate_memory(op, step, store);
     }
     std::uint16_t locate_memory(const Decoded_operand& op, int step, bool store);
@@ -260,6 +270,7 @@ class Machine {
     }
 
     const Device* device_;
+    std::uint16_t ram_end_; // device_->data_ram_end
     Decoder decoder_;
     std::vector<std::uint32_t> program_;
     std::map<std::uint32_t, std::uint32_t> config_;

@@ -41,6 +41,49 @@ void Machine::decode_into(std::uint32_t pc, Exec& e) {
     e.status = e.handler == nullptr ? Status::unsupported : Status::ready;
 }
 
+std::uint16_t Machine::locate_memory(const Decoded_operand& op, int step, bool store) {
+    if (op.wreg) return 0;
+    const std::uint16_t reg_address = static_cast<std::uint16_t>(2 * op.reg);
+    const std::uint16_t w = peek_word(reg_address);
+    std::uint16_t address = w;
+    switch (op.kind) {
+    case K::reg:
+        return reg_address;
+    case K::value:
+        return static_cast<std::uint16_t>(op.value);
+    case K::indirect:
+        break;
+    case K::post_increment:
+        write16(reg_address, static_cast<std::uint16_t>(w + step));
+        break;
+    case K::post_decrement:
+        write16(reg_address, static_cast<std::uint16_t>(w - step));
+        break;
+    case K::pre_increment:
+        address = static_cast<std::uint16_t>(w + step);
+        write16(reg_address, address);
+        break;
+    case K::pre_decrement:
+        address = static_cast<std::uint16_t>(w - step);
+        write16(reg_address, address);
+        break;
+    case K::register_offset:
+        address =
+            static_cast<std::uint16_t>(w + peek_word(static_cast<std::uint16_t>(2 * op.index)));
+        break;
+    case K::displacement:
+        address = static_cast<std::uint16_t>(w + op.value);
+        break;
+    default:
+        return 0;
+    }
+    if (op.reg == 15) {
+        if (store && splim_armed_ && address > peek_word(reg::splim)) raise(Trap::stack_error);
+        if (op.kind == K::pre_decrement && address < 0x0800) raise(Trap::stack_error);
+    }
+    return address;
+}
+
 std::uint16_t Machine::add_with_flags(std::uint32_t x, std::uint32_t y, std::uint32_t carry,
                                       bool byte, bool sticky_z) {
     const std::uint32_t mask = byte ? 0xFF : 0xFFFF;
