@@ -384,8 +384,8 @@ void Machine::decode_at(std::uint32_t pc, Exec& e) {
     decode_into(pc, e);
     e.end_loop = end_loop_at(pc);
     e.breakpoint = breakpoints_[pc / 2] != 0;
-    e.general = e.status != Status::ready || e.division || e.op == Op::repeat || e.end_loop ||
-                e.breakpoint;
+    e.general = e.status != Status::ready || e.division || e.op == Op::repeat ||
+                e.op == Op::reset || e.end_loop || e.breakpoint;
 }
 
 void Machine::execute_repeated(const Exec& e) {
@@ -454,40 +454,54 @@ std::optional<Stop> Machine::step() {
     return step_at(pc, exec_at(pc));
 }
 
-Stop Machine::run(const Run_limits& limits) {
-    stop_on_trap_ = limits.stop_on_trap;
-    std::optional<std::uint32_t> until;
-    if (!limits.until.empty()) until = symbol(limits.until);
-    const bool has_until = until.has_value();
-    const std::uint32_t until_pc = until.value_or(0);
+// step_at's course for instructions that are neither repeated, nor a division, REPEAT or RESET,
+// while run()'s checks would let each run: the cycle count below cycle_limit, pc a program
+// word's and not until_pc, no breakpoint or end loop there. Returns at the first instruction
+// that needs more (pc_ is then its address), or with the stop a trap gave.
+std::optional<Stop> Machine::run_plain(std::uint64_t cycle_limit, std::uint32_t until_pc) {
     const std::uint32_t flash_end = device_->flash_end;
     for (;;) {
         const std::uint32_t pc = pc_;
-        if (cycles_before_reset_ + cycles_ >= limits.max_cycles)
-            return Stop{Stop_kind::cycle_limit, {}, pc, {}};
-        if (has_until && pc == until_pc && !repeat_armed_)
-            return Stop{Stop_kind::label, {}, pc, limits.until};
-        if ((pc & 1) != 0 || pc > flash_end) {
-            if (auto stop = step()) return *stop;
-            continue;
-        }
+        if (cycles_ >= cycle_limit || pc == until_pc || (pc & 1) != 0 || pc > flash_end)
+            return std::nullopt;
         const Exec& e = cache_[pc / 2];
-        if (e.general || repeat_armed_) {
-            exec_at(pc);
-            if (e.breakpoint) return Stop{Stop_kind::breakpoint, {}, pc, {}};
-            if (e.end_loop) return Stop{Stop_kind::self_loop, {}, pc, {}};
-            if (auto stop = step_at(pc, e)) return *stop;
-            continue;
-        }
-        // step_at's course for an instruction that is neither repeated nor a division.
+        if (e.general || repeat_armed_) return std::nullopt;
         const std::uint64_t before = cycles_;
         next_pc_ = pc + 2u * e.words;
-        cycles_ += e.cycles;
+        cycles_ = before + e.cycles;
         execute(e);
         ++instructions_;
         pc_ = next_pc_;
         if (peek_word(reg::disicnt) != 0 || pending_traps_ != 0)
-            if (auto stop = end_step(pc, e, before)) return *stop;
+            if (auto stop = end_step(pc, e, before)) return stop;
+    }
+}
+
+Stop Machine::run(const Run_limits& limits) {
+    stop_on_trap_ = limits.stop_on_trap;
+    std::optional<std::uint32_t> until;
+    if (!limits.until.empty()) until = symbol(limits.until);
+    // No program word is at an odd address.
+    const std::uint32_t plain_until = until.value_or(1);
+    for (;;) {
+        const std::uint64_t cycle_limit = limits.max_cycles > cycles_before_reset_
+                                              ? limits.max_cycles - cycles_before_reset_
+                                              : 0;
+        if (auto stop = run_plain(cycle_limit, plain_until)) return *stop;
+        // One instruction by the general course.
+        const std::uint32_t pc = pc_;
+        if (cycles_before_reset_ + cycles_ >= limits.max_cycles)
+            return Stop{Stop_kind::cycle_limit, {}, pc, {}};
+        if (until && pc == *until && !repeat_armed_)
+            return Stop{Stop_kind::label, {}, pc, limits.until};
+        if (pc / 2 < cache_.size() && (pc & 1) == 0) {
+            const Exec& e = exec_at(pc);
+            if (e.breakpoint) return Stop{Stop_kind::breakpoint, {}, pc, {}};
+            if (e.end_loop) return Stop{Stop_kind::self_loop, {}, pc, {}};
+            if (auto stop = step_at(pc, e)) return *stop;
+        } else if (auto stop = step()) {
+            return *stop;
+        }
     }
 }
 

@@ -15,7 +15,9 @@
 #include "tools/sim/Sim_device.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <optional>
@@ -103,12 +105,17 @@ class Machine {
     std::uint64_t instructions() const { return instructions_; }
     std::uint8_t peek_byte(std::uint16_t address) const { return data_[address]; }
     std::uint16_t peek_word(std::uint16_t address) const {
-        return static_cast<std::uint16_t>(data_[address] | data_[(address + 1u) & 0xFFFF] << 8);
+        if (address == 0xFFFF) return static_cast<std::uint16_t>(data_[0xFFFF] | data_[0] << 8);
+        return load16(address);
     }
     void poke_byte(std::uint16_t address, std::uint8_t value) { data_[address] = value; }
     void poke_word(std::uint16_t address, std::uint16_t value) {
-        data_[address] = static_cast<std::uint8_t>(value);
-        data_[(address + 1u) & 0xFFFF] = static_cast<std::uint8_t>(value >> 8);
+        if (address == 0xFFFF) {
+            data_[0xFFFF] = static_cast<std::uint8_t>(value);
+            data_[0] = static_cast<std::uint8_t>(value >> 8);
+            return;
+        }
+        store16(address, value);
     }
 
     // Symbols of the loaded image, any letter case; a name not found is tried again with the
@@ -123,6 +130,25 @@ class Machine {
     void set_uart_input(std::string_view bytes, int uart = 1);
 
   private:
+    // The word at address and address + 1 (below 0xFFFF), as one access of the host: a word
+    // written so and read back so is forwarded, not put together from two bytes.
+    std::uint16_t load16(std::uint16_t address) const {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::uint16_t v;
+            std::memcpy(&v, &data_[address], 2);
+            return v;
+        }
+        return static_cast<std::uint16_t>(data_[address] | data_[address + 1u] << 8);
+    }
+    void store16(std::uint16_t address, std::uint16_t value) {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&data_[address], &value, 2);
+            return;
+        }
+        data_[address] = static_cast<std::uint8_t>(value);
+        data_[address + 1u] = static_cast<std::uint8_t>(value >> 8);
+    }
+
     // What an instruction does comes from its table row.
     using Op = isa::Operation;
     enum class Status : std::uint8_t { undecoded, unknown, unsupported, ready };
@@ -137,7 +163,7 @@ class Machine {
         bool division = false;
         bool end_loop = false;   // a branch to itself, or back over nothing but NOP/CLRWDT
         bool breakpoint = false; // copied from breakpoints_ when decoded
-        // Not run by run()'s own short path: not ready, a division, REPEAT, an end loop or a
+        // Not for run_plain(): not ready, a division, REPEAT, RESET, an end loop or a
         // breakpoint.
         bool general = true;
         std::uint8_t words = 1;
@@ -168,6 +194,7 @@ class Machine {
     // raised is taken. before is the cycle count before the instruction.
     std::optional<Stop> end_step(std::uint32_t pc, const Exec& e, std::uint64_t before);
     void execute_repeated(const Exec& e);
+    std::optional<Stop> run_plain(std::uint64_t cycle_limit, std::uint32_t until_pc);
     // The semantics of a row's operation; nullptr for what is not simulated (the DSP engine).
     static Handler handler_for(const isa::Instruction_form& form);
     void execute(const Exec& e) { (this->*e.handler)(e); }
@@ -180,7 +207,7 @@ class Machine {
     }
     std::uint16_t read16(std::uint16_t address) {
         if ((address & 1) == 0 && (address < 0x20 || plain_ram(address)))
-            return static_cast<std::uint16_t>(data_[address] | data_[address + 1u] << 8);
+            return load16(address);
         return read16_special(address);
     }
     std::uint8_t read8(std::uint16_t address) {
@@ -194,8 +221,7 @@ class Machine {
     }
     void write16(std::uint16_t address, std::uint16_t value) {
         if (pending_traps_ == 0 && (address & 1) == 0 && (address < 0x1E || plain_ram(address))) {
-            data_[address] = static_cast<std::uint8_t>(value);
-            data_[address + 1u] = static_cast<std::uint8_t>(value >> 8);
+            store16(address, value);
             return;
         }
         write16_special(address, value);
