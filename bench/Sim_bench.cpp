@@ -91,7 +91,9 @@ void run_loop(benchmark::State& state, const std::string& text) {
     state.SetItemsProcessed(static_cast<std::int64_t>(instructions));
 }
 
-void BM_SimulatorInstructions(benchmark::State& state) { run_loop(state, loop_text); }
+void BM_SimulatorInstructions(benchmark::State& state) {
+    run_loop(state, loop_text);
+}
 BENCHMARK(BM_SimulatorInstructions)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 void BM_SimulatorCompiledLoop(benchmark::State& state) {

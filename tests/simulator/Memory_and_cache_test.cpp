@@ -116,8 +116,8 @@ TEST(SimMemory, TheEdgesOfTheWRegistersAndRam) {
 // SPLIM, the first register after the W registers, is armed by a word write however it is
 // addressed.
 TEST(SimMemory, AnIndirectWriteToSplimArmsTheStackLimit) {
-    Asm_program p({" mov #0x0800, w0", " mov #0x0020, w1", " mov w0, [w1]", " push w0",
-                   "over: push w0"});
+    Asm_program p(
+        {" mov #0x0800, w0", " mov #0x0020, w1", " mov w0, [w1]", " push w0", "over: push w0"});
     const sim::Stop stop = p.run();
     EXPECT_EQ(stop.kind, sim::Stop_kind::trap);
     EXPECT_EQ(stop.trap, sim::Trap::stack_error);
@@ -128,7 +128,8 @@ TEST(SimMemory, AnIndirectWriteToSplimArmsTheStackLimit) {
 // writes are dropped: the post-increment that came before the fault stays, the store does not.
 TEST(SimMemory, OddWordAccessesInTheFastRangesTrap) {
     for (const unsigned address : {0x0003u, 0x0901u}) {
-        Asm_program p({" mov #" + hex(address) + ", w1", " mov #0x1234, w2", "odd: mov w2, [w1++]"});
+        Asm_program p(
+            {" mov #" + hex(address) + ", w1", " mov #0x1234, w2", "odd: mov w2, [w1++]"});
         const sim::Stop stop = p.run();
         const sim::Machine& m = p.machine();
         EXPECT_EQ(stop.kind, sim::Stop_kind::trap) << hex(address);

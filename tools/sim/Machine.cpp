@@ -49,8 +49,9 @@ std::string_view trap_name(Trap trap) {
 }
 
 Machine::Machine(const Device& device)
-    : device_(&device), ram_end_(device.data_ram_end), decoder_(device.family), program_((device.flash_end + 1) / 2, erased),
-      cache_(program_.size()), breakpoints_(program_.size(), 0) {
+    : device_(&device), ram_end_(device.data_ram_end), decoder_(device.family),
+      program_((device.flash_end + 1) / 2, erased), cache_(program_.size()),
+      breakpoints_(program_.size(), 0) {
     reset();
 }
 
@@ -459,13 +460,15 @@ std::optional<Stop> Machine::step() {
 // word's and not until_pc, no breakpoint or end loop there. Returns at the first instruction
 // that needs more (pc_ is then its address), or with the stop a trap gave.
 std::optional<Stop> Machine::run_plain(std::uint64_t cycle_limit, std::uint32_t until_pc) {
+    // Only REPEAT arms a repetition, and it is not run here.
+    if (repeat_armed_) return std::nullopt;
     const std::uint32_t flash_end = device_->flash_end;
     for (;;) {
         const std::uint32_t pc = pc_;
         if (cycles_ >= cycle_limit || pc == until_pc || (pc & 1) != 0 || pc > flash_end)
             return std::nullopt;
         const Exec& e = cache_[pc / 2];
-        if (e.general || repeat_armed_) return std::nullopt;
+        if (e.general) return std::nullopt;
         const std::uint64_t before = cycles_;
         next_pc_ = pc + 2u * e.words;
         cycles_ = before + e.cycles;
@@ -484,9 +487,8 @@ Stop Machine::run(const Run_limits& limits) {
     // No program word is at an odd address.
     const std::uint32_t plain_until = until.value_or(1);
     for (;;) {
-        const std::uint64_t cycle_limit = limits.max_cycles > cycles_before_reset_
-                                              ? limits.max_cycles - cycles_before_reset_
-                                              : 0;
+        const std::uint64_t cycle_limit =
+            limits.max_cycles > cycles_before_reset_ ? limits.max_cycles - cycles_before_reset_ : 0;
         if (auto stop = run_plain(cycle_limit, plain_until)) return *stop;
         // One instruction by the general course.
         const std::uint32_t pc = pc_;

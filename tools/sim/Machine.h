@@ -153,7 +153,11 @@ class Machine {
     using Op = isa::Operation;
     enum class Status : std::uint8_t { undecoded, unknown, unsupported, ready };
     struct Exec;
-    using Handler = void (Machine::*)(const Exec&);
+    // A plain function, which costs less to call than a member function pointer.
+    using Handler = void (*)(Machine&, const Exec&);
+    template <void (Machine::*semantics)(const Exec&)> static void call(Machine& m, const Exec& e) {
+        (m.*semantics)(e);
+    }
     // One decoded program word, ready to run.
     struct Exec {
         Status status = Status::undecoded;
@@ -197,17 +201,14 @@ class Machine {
     std::optional<Stop> run_plain(std::uint64_t cycle_limit, std::uint32_t until_pc);
     // The semantics of a row's operation; nullptr for what is not simulated (the DSP engine).
     static Handler handler_for(const isa::Instruction_form& form);
-    void execute(const Exec& e) { (this->*e.handler)(e); }
+    void execute(const Exec& e) { e.handler(*this, e); }
 
     // Data memory as the program sees it: traps, peripherals, the PSV window. The W registers
     // and RAM, which have no behaviour, are reached first; the rest through the *_special
     // functions.
-    bool plain_ram(std::uint16_t address) const {
-        return address >= 0x0800 && address <= ram_end_;
-    }
+    bool plain_ram(std::uint16_t address) const { return address >= 0x0800 && address <= ram_end_; }
     std::uint16_t read16(std::uint16_t address) {
-        if ((address & 1) == 0 && (address < 0x20 || plain_ram(address)))
-            return load16(address);
+        if ((address & 1) == 0 && (address < 0x20 || plain_ram(address))) return load16(address);
         return read16_special(address);
     }
     std::uint8_t read8(std::uint16_t address) {
@@ -280,6 +281,13 @@ class Machine {
     template <Op op> void execute_compare(const Exec& e);
     template <Op op> void execute_bits(const Exec& e);
     template <Op op> void execute_move(const Exec& e);
+    // MOV forms whose ends are fixed registers or a literal, word-sized: the short ways of
+    // execute_move<Op::mov>.
+    void execute_mov_literal(const Exec& e);
+    void execute_mov_from_file(const Exec& e);
+    void execute_mov_to_file(const Exec& e);
+    void execute_mov_registers(const Exec& e);
+    static Handler short_mov_handler(const Decoded& d);
     template <Op op> void execute_stack(const Exec& e);
     template <Op op> void execute_multiply_divide(const Exec& e);
     template <Op op> void execute_flow(const Exec& e);

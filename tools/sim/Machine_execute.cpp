@@ -38,6 +38,8 @@ void Machine::decode_into(std::uint32_t pc, Exec& e) {
     e.op = d.form->operation;
     e.division = is_division(e.op);
     e.handler = handler_for(*d.form);
+    if (e.op == Op::mov && !e.byte)
+        if (const Handler h = short_mov_handler(d)) e.handler = h;
     e.status = e.handler == nullptr ? Status::unsupported : Status::ready;
 }
 
@@ -101,8 +103,7 @@ std::uint16_t Machine::add_with_flags(std::uint32_t x, std::uint32_t y, std::uin
     return static_cast<std::uint16_t>(r);
 }
 
-template <isa::Operation op>
-void Machine::execute_alu(const Exec& e) {
+template <isa::Operation op> void Machine::execute_alu(const Exec& e) {
     const isa::Instruction_form& f = *e.form;
     const bool b = e.byte;
     std::uint16_t x = 0;
@@ -152,8 +153,7 @@ void Machine::execute_alu(const Exec& e) {
     store(*dest, b, r);
 }
 
-template <isa::Operation op>
-void Machine::execute_unary(const Exec& e) {
+template <isa::Operation op> void Machine::execute_unary(const Exec& e) {
     const isa::Instruction_form& f = *e.form;
     const bool b = e.byte;
     const std::uint16_t mask = b ? 0xFF : 0xFFFF;
@@ -238,8 +238,7 @@ void Machine::execute_unary(const Exec& e) {
 }
 
 // SL, LSR and ASR by a register's count or a literal: word only, N and Z.
-template <isa::Operation op>
-void Machine::execute_shift(const Exec& e) {
+template <isa::Operation op> void Machine::execute_shift(const Exec& e) {
     const std::uint16_t x = w(e.ops[0].reg);
     const unsigned count =
         e.form->slots[1] == S::lit ? static_cast<unsigned>(e.ops[1].value) : w(e.ops[1].reg) & 0x1F;
@@ -254,8 +253,7 @@ void Machine::execute_shift(const Exec& e) {
     set_w(e.ops[2].reg, r);
 }
 
-template <isa::Operation op>
-void Machine::execute_compare(const Exec& e) {
+template <isa::Operation op> void Machine::execute_compare(const Exec& e) {
     const isa::Instruction_form& f = *e.form;
     const bool b = e.byte;
     if (op == Op::cpseq || op == Op::cpsne || op == Op::cpsgt || op == Op::cpslt) {
@@ -266,7 +264,7 @@ void Machine::execute_compare(const Exec& e) {
         const bool skip = op == Op::cpseq   ? x == y
                           : op == Op::cpsne ? x != y
                           : op == Op::cpsgt ? sx > sy
-                                              : sx < sy;
+                                            : sx < sy;
         if (skip) skip_next(e);
         return;
     }
@@ -279,8 +277,7 @@ void Machine::execute_compare(const Exec& e) {
         add_with_flags(x, ~static_cast<std::uint32_t>(y), 1, b, false);
 }
 
-template <isa::Operation op>
-void Machine::execute_bits(const Exec& e) {
+template <isa::Operation op> void Machine::execute_bits(const Exec& e) {
     const isa::Instruction_form& f = *e.form;
     if (f.slots[0] == S::f) {
         // The byte that holds the bit.
@@ -318,9 +315,8 @@ void Machine::execute_bits(const Exec& e) {
     const unsigned bit_number =
         f.slots[1] == S::wn ? w(e.ops[1].reg) & 0xF : static_cast<unsigned>(e.ops[1].value);
     const auto bit = static_cast<std::uint16_t>(1u << bit_number);
-    const bool writes = op == Op::bset || op == Op::bclr || op == Op::btg ||
-                        op == Op::btsts_c || op == Op::btsts_z || op == Op::bsw_c ||
-                        op == Op::bsw_z;
+    const bool writes = op == Op::bset || op == Op::bclr || op == Op::btg || op == Op::btsts_c ||
+                        op == Op::btsts_z || op == Op::bsw_c || op == Op::bsw_z;
     const std::uint16_t address = locate(e.ops[0], b ? 1 : 2, writes);
     const std::uint16_t v = read(address, b);
     const bool set = (v & bit) != 0;
@@ -362,8 +358,7 @@ void Machine::execute_bits(const Exec& e) {
     }
 }
 
-template <isa::Operation op>
-void Machine::execute_move(const Exec& e) {
+template <isa::Operation op> void Machine::execute_move(const Exec& e) {
     const isa::Instruction_form& f = *e.form;
     const bool b = e.byte;
     switch (op) {
@@ -467,8 +462,41 @@ void Machine::execute_move(const Exec& e) {
     }
 }
 
-template <isa::Operation op>
-void Machine::execute_stack(const Exec& e) {
+Machine::Handler Machine::short_mov_handler(const Decoded& d) {
+    const isa::Instruction_form& f = *d.form;
+    if (f.slot_count != 2) return nullptr;
+    const S from = f.slots[0];
+    const S to = f.slots[1];
+    if (from == S::lit && to == S::wn) return &call<&Machine::execute_mov_literal>;
+    if (from == S::f && to == S::wn) return &call<&Machine::execute_mov_from_file>;
+    if (from == S::wn && to == S::f) return &call<&Machine::execute_mov_to_file>;
+    if (from == S::ea && to == S::ea && d.operands[0].kind == K::reg &&
+        d.operands[1].kind == K::reg)
+        return &call<&Machine::execute_mov_registers>;
+    return nullptr;
+}
+
+void Machine::execute_mov_literal(const Exec& e) {
+    write16(static_cast<std::uint16_t>(2 * (e.ops[1].reg & 15)),
+            static_cast<std::uint16_t>(e.ops[0].value));
+}
+
+void Machine::execute_mov_from_file(const Exec& e) {
+    write16(static_cast<std::uint16_t>(2 * (e.ops[1].reg & 15)),
+            read16(static_cast<std::uint16_t>(e.ops[0].value)));
+}
+
+void Machine::execute_mov_to_file(const Exec& e) {
+    write16(static_cast<std::uint16_t>(e.ops[1].value),
+            read16(static_cast<std::uint16_t>(2 * (e.ops[0].reg & 15))));
+}
+
+void Machine::execute_mov_registers(const Exec& e) {
+    write16(static_cast<std::uint16_t>(2 * (e.ops[1].reg & 15)),
+            read16(static_cast<std::uint16_t>(2 * (e.ops[0].reg & 15))));
+}
+
+template <isa::Operation op> void Machine::execute_stack(const Exec& e) {
     const isa::Instruction_form& f = *e.form;
     switch (op) {
     case Op::push:
@@ -510,8 +538,7 @@ void Machine::execute_stack(const Exec& e) {
     }
 }
 
-template <isa::Operation op>
-void Machine::execute_multiply_divide(const Exec& e) {
+template <isa::Operation op> void Machine::execute_multiply_divide(const Exec& e) {
     const isa::Instruction_form& f = *e.form;
     switch (op) {
     case Op::mul: {
@@ -642,8 +669,7 @@ void Machine::skip_next(const Exec& e) {
     next_pc_ += 2u * static_cast<std::uint32_t>(words);
 }
 
-template <isa::Operation op>
-void Machine::execute_flow(const Exec& e) {
+template <isa::Operation op> void Machine::execute_flow(const Exec& e) {
     const isa::Instruction_form& f = *e.form;
     const std::uint32_t pc = pc_;
     auto relative = [&](int reg) {
@@ -700,8 +726,7 @@ void Machine::execute_flow(const Exec& e) {
     }
 }
 
-template <isa::Operation op>
-void Machine::execute_misc(const Exec& e) {
+template <isa::Operation op> void Machine::execute_misc(const Exec& e) {
     switch (op) {
     case Op::reset: {
         // The count starts again as on the part, but the run's limit counts on across it.
@@ -722,186 +747,186 @@ void Machine::execute_misc(const Exec& e) {
 Machine::Handler Machine::handler_for(const isa::Instruction_form& form) {
     switch (form.operation) {
     case Op::add:
-        return &Machine::execute_alu<Op::add>;
+        return &call<&Machine::execute_alu<Op::add>>;
     case Op::addc:
-        return &Machine::execute_alu<Op::addc>;
+        return &call<&Machine::execute_alu<Op::addc>>;
     case Op::sub:
-        return &Machine::execute_alu<Op::sub>;
+        return &call<&Machine::execute_alu<Op::sub>>;
     case Op::subb:
-        return &Machine::execute_alu<Op::subb>;
+        return &call<&Machine::execute_alu<Op::subb>>;
     case Op::subr:
-        return &Machine::execute_alu<Op::subr>;
+        return &call<&Machine::execute_alu<Op::subr>>;
     case Op::subbr:
-        return &Machine::execute_alu<Op::subbr>;
+        return &call<&Machine::execute_alu<Op::subbr>>;
     case Op::and_:
-        return &Machine::execute_alu<Op::and_>;
+        return &call<&Machine::execute_alu<Op::and_>>;
     case Op::xor_:
-        return &Machine::execute_alu<Op::xor_>;
+        return &call<&Machine::execute_alu<Op::xor_>>;
     case Op::ior:
-        return &Machine::execute_alu<Op::ior>;
+        return &call<&Machine::execute_alu<Op::ior>>;
     // Wb,Wns,Wnd and Wb,#lit4,Wnd shift by many bits; the other forms by one.
     case Op::sl:
-        return form.slot_count == 3 ? &Machine::execute_shift<Op::sl>
-                                    : &Machine::execute_unary<Op::sl>;
+        return form.slot_count == 3 ? &call<&Machine::execute_shift<Op::sl>>
+                                    : &call<&Machine::execute_unary<Op::sl>>;
     case Op::lsr:
-        return form.slot_count == 3 ? &Machine::execute_shift<Op::lsr>
-                                    : &Machine::execute_unary<Op::lsr>;
+        return form.slot_count == 3 ? &call<&Machine::execute_shift<Op::lsr>>
+                                    : &call<&Machine::execute_unary<Op::lsr>>;
     case Op::asr:
-        return form.slot_count == 3 ? &Machine::execute_shift<Op::asr>
-                                    : &Machine::execute_unary<Op::asr>;
+        return form.slot_count == 3 ? &call<&Machine::execute_shift<Op::asr>>
+                                    : &call<&Machine::execute_unary<Op::asr>>;
     case Op::rlnc:
-        return &Machine::execute_unary<Op::rlnc>;
+        return &call<&Machine::execute_unary<Op::rlnc>>;
     case Op::rrnc:
-        return &Machine::execute_unary<Op::rrnc>;
+        return &call<&Machine::execute_unary<Op::rrnc>>;
     case Op::rlc:
-        return &Machine::execute_unary<Op::rlc>;
+        return &call<&Machine::execute_unary<Op::rlc>>;
     case Op::rrc:
-        return &Machine::execute_unary<Op::rrc>;
+        return &call<&Machine::execute_unary<Op::rrc>>;
     case Op::inc:
-        return &Machine::execute_unary<Op::inc>;
+        return &call<&Machine::execute_unary<Op::inc>>;
     case Op::inc2:
-        return &Machine::execute_unary<Op::inc2>;
+        return &call<&Machine::execute_unary<Op::inc2>>;
     case Op::dec:
-        return &Machine::execute_unary<Op::dec>;
+        return &call<&Machine::execute_unary<Op::dec>>;
     case Op::dec2:
-        return &Machine::execute_unary<Op::dec2>;
+        return &call<&Machine::execute_unary<Op::dec2>>;
     case Op::neg:
-        return &Machine::execute_unary<Op::neg>;
+        return &call<&Machine::execute_unary<Op::neg>>;
     case Op::com:
-        return &Machine::execute_unary<Op::com>;
+        return &call<&Machine::execute_unary<Op::com>>;
     case Op::clr:
-        return &Machine::execute_unary<Op::clr>;
+        return &call<&Machine::execute_unary<Op::clr>>;
     case Op::setm:
-        return &Machine::execute_unary<Op::setm>;
+        return &call<&Machine::execute_unary<Op::setm>>;
     case Op::cp0:
-        return &Machine::execute_compare<Op::cp0>;
+        return &call<&Machine::execute_compare<Op::cp0>>;
     case Op::cp:
-        return &Machine::execute_compare<Op::cp>;
+        return &call<&Machine::execute_compare<Op::cp>>;
     case Op::cpb:
-        return &Machine::execute_compare<Op::cpb>;
+        return &call<&Machine::execute_compare<Op::cpb>>;
     case Op::cpseq:
-        return &Machine::execute_compare<Op::cpseq>;
+        return &call<&Machine::execute_compare<Op::cpseq>>;
     case Op::cpsne:
-        return &Machine::execute_compare<Op::cpsne>;
+        return &call<&Machine::execute_compare<Op::cpsne>>;
     case Op::cpsgt:
-        return &Machine::execute_compare<Op::cpsgt>;
+        return &call<&Machine::execute_compare<Op::cpsgt>>;
     case Op::cpslt:
-        return &Machine::execute_compare<Op::cpslt>;
+        return &call<&Machine::execute_compare<Op::cpslt>>;
     case Op::bset:
-        return &Machine::execute_bits<Op::bset>;
+        return &call<&Machine::execute_bits<Op::bset>>;
     case Op::bclr:
-        return &Machine::execute_bits<Op::bclr>;
+        return &call<&Machine::execute_bits<Op::bclr>>;
     case Op::btg:
-        return &Machine::execute_bits<Op::btg>;
+        return &call<&Machine::execute_bits<Op::btg>>;
     case Op::btst:
-        return &Machine::execute_bits<Op::btst>;
+        return &call<&Machine::execute_bits<Op::btst>>;
     case Op::btst_c:
-        return &Machine::execute_bits<Op::btst_c>;
+        return &call<&Machine::execute_bits<Op::btst_c>>;
     case Op::btst_z:
-        return &Machine::execute_bits<Op::btst_z>;
+        return &call<&Machine::execute_bits<Op::btst_z>>;
     case Op::btsts:
-        return &Machine::execute_bits<Op::btsts>;
+        return &call<&Machine::execute_bits<Op::btsts>>;
     case Op::btsts_c:
-        return &Machine::execute_bits<Op::btsts_c>;
+        return &call<&Machine::execute_bits<Op::btsts_c>>;
     case Op::btsts_z:
-        return &Machine::execute_bits<Op::btsts_z>;
+        return &call<&Machine::execute_bits<Op::btsts_z>>;
     case Op::bsw_c:
-        return &Machine::execute_bits<Op::bsw_c>;
+        return &call<&Machine::execute_bits<Op::bsw_c>>;
     case Op::bsw_z:
-        return &Machine::execute_bits<Op::bsw_z>;
+        return &call<&Machine::execute_bits<Op::bsw_z>>;
     case Op::btss:
-        return &Machine::execute_bits<Op::btss>;
+        return &call<&Machine::execute_bits<Op::btss>>;
     case Op::btsc:
-        return &Machine::execute_bits<Op::btsc>;
+        return &call<&Machine::execute_bits<Op::btsc>>;
     case Op::mov:
-        return &Machine::execute_move<Op::mov>;
+        return &call<&Machine::execute_move<Op::mov>>;
     case Op::mov_d:
-        return &Machine::execute_move<Op::mov_d>;
+        return &call<&Machine::execute_move<Op::mov_d>>;
     case Op::exch:
-        return &Machine::execute_move<Op::exch>;
+        return &call<&Machine::execute_move<Op::exch>>;
     case Op::swap:
-        return &Machine::execute_move<Op::swap>;
+        return &call<&Machine::execute_move<Op::swap>>;
     case Op::daw:
-        return &Machine::execute_move<Op::daw>;
+        return &call<&Machine::execute_move<Op::daw>>;
     case Op::se:
-        return &Machine::execute_move<Op::se>;
+        return &call<&Machine::execute_move<Op::se>>;
     case Op::ze:
-        return &Machine::execute_move<Op::ze>;
+        return &call<&Machine::execute_move<Op::ze>>;
     case Op::tblrdl:
-        return &Machine::execute_move<Op::tblrdl>;
+        return &call<&Machine::execute_move<Op::tblrdl>>;
     case Op::tblrdh:
-        return &Machine::execute_move<Op::tblrdh>;
+        return &call<&Machine::execute_move<Op::tblrdh>>;
     case Op::tblwtl:
-        return &Machine::execute_move<Op::tblwtl>;
+        return &call<&Machine::execute_move<Op::tblwtl>>;
     case Op::tblwth:
-        return &Machine::execute_move<Op::tblwth>;
+        return &call<&Machine::execute_move<Op::tblwth>>;
     case Op::push:
-        return &Machine::execute_stack<Op::push>;
+        return &call<&Machine::execute_stack<Op::push>>;
     case Op::pop:
-        return &Machine::execute_stack<Op::pop>;
+        return &call<&Machine::execute_stack<Op::pop>>;
     case Op::push_d:
-        return &Machine::execute_stack<Op::push_d>;
+        return &call<&Machine::execute_stack<Op::push_d>>;
     case Op::pop_d:
-        return &Machine::execute_stack<Op::pop_d>;
+        return &call<&Machine::execute_stack<Op::pop_d>>;
     case Op::push_s:
-        return &Machine::execute_stack<Op::push_s>;
+        return &call<&Machine::execute_stack<Op::push_s>>;
     case Op::pop_s:
-        return &Machine::execute_stack<Op::pop_s>;
+        return &call<&Machine::execute_stack<Op::pop_s>>;
     case Op::lnk:
-        return &Machine::execute_stack<Op::lnk>;
+        return &call<&Machine::execute_stack<Op::lnk>>;
     case Op::ulnk:
-        return &Machine::execute_stack<Op::ulnk>;
+        return &call<&Machine::execute_stack<Op::ulnk>>;
     case Op::mul:
-        return &Machine::execute_multiply_divide<Op::mul>;
+        return &call<&Machine::execute_multiply_divide<Op::mul>>;
     case Op::mul_uu:
-        return &Machine::execute_multiply_divide<Op::mul_uu>;
+        return &call<&Machine::execute_multiply_divide<Op::mul_uu>>;
     case Op::mul_us:
-        return &Machine::execute_multiply_divide<Op::mul_us>;
+        return &call<&Machine::execute_multiply_divide<Op::mul_us>>;
     case Op::mul_su:
-        return &Machine::execute_multiply_divide<Op::mul_su>;
+        return &call<&Machine::execute_multiply_divide<Op::mul_su>>;
     case Op::mul_ss:
-        return &Machine::execute_multiply_divide<Op::mul_ss>;
+        return &call<&Machine::execute_multiply_divide<Op::mul_ss>>;
     case Op::div_sw:
-        return &Machine::execute_multiply_divide<Op::div_sw>;
+        return &call<&Machine::execute_multiply_divide<Op::div_sw>>;
     case Op::div_sd:
-        return &Machine::execute_multiply_divide<Op::div_sd>;
+        return &call<&Machine::execute_multiply_divide<Op::div_sd>>;
     case Op::div_uw:
-        return &Machine::execute_multiply_divide<Op::div_uw>;
+        return &call<&Machine::execute_multiply_divide<Op::div_uw>>;
     case Op::div_ud:
-        return &Machine::execute_multiply_divide<Op::div_ud>;
+        return &call<&Machine::execute_multiply_divide<Op::div_ud>>;
     case Op::ff1l:
-        return &Machine::execute_multiply_divide<Op::ff1l>;
+        return &call<&Machine::execute_multiply_divide<Op::ff1l>>;
     case Op::ff1r:
-        return &Machine::execute_multiply_divide<Op::ff1r>;
+        return &call<&Machine::execute_multiply_divide<Op::ff1r>>;
     case Op::fbcl:
-        return &Machine::execute_multiply_divide<Op::fbcl>;
+        return &call<&Machine::execute_multiply_divide<Op::fbcl>>;
     // The dsPIC33F's accumulator branches test status bits like any other.
     case Op::bra:
-        return &Machine::execute_flow<Op::bra>;
+        return &call<&Machine::execute_flow<Op::bra>>;
     case Op::rcall:
-        return &Machine::execute_flow<Op::rcall>;
+        return &call<&Machine::execute_flow<Op::rcall>>;
     case Op::call:
-        return &Machine::execute_flow<Op::call>;
+        return &call<&Machine::execute_flow<Op::call>>;
     case Op::goto_:
-        return &Machine::execute_flow<Op::goto_>;
+        return &call<&Machine::execute_flow<Op::goto_>>;
     case Op::return_:
-        return &Machine::execute_flow<Op::return_>;
+        return &call<&Machine::execute_flow<Op::return_>>;
     case Op::retfie:
-        return &Machine::execute_flow<Op::retfie>;
+        return &call<&Machine::execute_flow<Op::retfie>>;
     case Op::retlw:
-        return &Machine::execute_flow<Op::retlw>;
+        return &call<&Machine::execute_flow<Op::retlw>>;
     case Op::repeat:
-        return &Machine::execute_flow<Op::repeat>;
+        return &call<&Machine::execute_flow<Op::repeat>>;
     case Op::nop:
-        return &Machine::execute_misc<Op::nop>;
+        return &call<&Machine::execute_misc<Op::nop>>;
     case Op::clrwdt:
-        return &Machine::execute_misc<Op::clrwdt>;
+        return &call<&Machine::execute_misc<Op::clrwdt>>;
     case Op::reset:
-        return &Machine::execute_misc<Op::reset>;
+        return &call<&Machine::execute_misc<Op::reset>>;
     case Op::pwrsav:
-        return &Machine::execute_misc<Op::pwrsav>;
+        return &call<&Machine::execute_misc<Op::pwrsav>>;
     case Op::disi:
-        return &Machine::execute_misc<Op::disi>;
+        return &call<&Machine::execute_misc<Op::disi>>;
     case Op::add_acc:
     case Op::sub_acc:
     case Op::neg_acc:
