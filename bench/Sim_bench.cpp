@@ -1,6 +1,8 @@
 // The simulator must run long library routines in tests quickly: instructions per second on a
 // loop of the kinds of instruction compiled code is made of (moves in several addressing
-// modes, arithmetic, shifts, compares, branches, a call and return, a REPEAT).
+// modes, arithmetic, shifts, compares, branches, a call and return, a REPEAT), and on the
+// compiler's output of a BASIC program whose main loop is such an ASM block
+// (compiled_loop.bas; compiled_loop.s is what `lodrel compiled_loop.bas` writes for it).
 
 #include "tools/sim/Machine.h"
 #include "tools/common/Assembler.h"
@@ -44,15 +46,20 @@ work:
  return
 )";
 
-bool build(sim::Machine& machine, std::string& error) {
-    std::ifstream in(std::string(ZENT_SOURCE_ROOT) + "/runtime/gld/p24FJ64GA002.gld");
-    std::ostringstream script_text;
-    script_text << in.rdbuf();
+std::string file_text(const std::string& path) {
+    std::ifstream in(std::string(ZENT_SOURCE_ROOT) + "/" + path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool build(sim::Machine& machine, const std::string& text, std::string& error) {
     coff::Linker_script script;
-    if (!coff::parse_linker_script(script_text.str(), script, error)) return false;
+    if (!coff::parse_linker_script(file_text("runtime/gld/p24FJ64GA002.gld"), script, error))
+        return false;
     coff::Assembler_options options;
     options.device = "24FJ64GA002";
-    const coff::Assembly assembly = coff::assemble(loop_text, options);
+    const coff::Assembly assembly = coff::assemble(text, options);
     if (!assembly.ok()) {
         error = "the loop did not assemble";
         return false;
@@ -65,10 +72,10 @@ bool build(sim::Machine& machine, std::string& error) {
     return machine.load_image(linked.image, error);
 }
 
-void BM_SimulatorInstructions(benchmark::State& state) {
+void run_loop(benchmark::State& state, const std::string& text) {
     sim::Machine machine(*sim::device_named("24FJ64GA002"));
-    std::string error;
-    if (!build(machine, error)) {
+    std::string error = "no program text";
+    if (text.empty() || !build(machine, text, error)) {
         state.SkipWithError(error.c_str());
         return;
     }
@@ -83,6 +90,15 @@ void BM_SimulatorInstructions(benchmark::State& state) {
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(instructions));
 }
+
+void BM_SimulatorInstructions(benchmark::State& state) {
+    run_loop(state, loop_text);
+}
 BENCHMARK(BM_SimulatorInstructions)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+void BM_SimulatorCompiledLoop(benchmark::State& state) {
+    run_loop(state, file_text("bench/compiled_loop.s"));
+}
+BENCHMARK(BM_SimulatorCompiledLoop)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 } // namespace

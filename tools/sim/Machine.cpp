@@ -49,8 +49,9 @@ std::string_view trap_name(Trap trap) {
 }
 
 Machine::Machine(const Device& device)
-    : device_(&device), decoder_(device.family), program_((device.flash_end + 1) / 2, erased),
-      cache_(program_.size()), breakpoints_(program_.size(), 0) {
+    : device_(&device), ram_end_(device.data_ram_end), decoder_(device.family),
+      program_((device.flash_end + 1) / 2, erased), cache_(program_.size()),
+      breakpoints_(program_.size(), 0) {
     reset();
 }
 
@@ -79,7 +80,7 @@ void Machine::set_program_word(std::uint32_t address, std::uint32_t word) {
     if (index < program_.size()) {
         program_[index] = word & 0xFFFFFF;
         // The words before it may be branches whose end-loop mark depends on it.
-        for (Exec& e : cache_) e.status = Status::undecoded;
+        invalidate_cache();
     } else {
         config_[address & ~1u] = word & 0xFFFFFF;
     }
@@ -140,7 +141,7 @@ bool Machine::load_image(const coff::Object& image, std::string& error) {
         if (sym.kind == coff::Symbol_kind::defined || sym.kind == coff::Symbol_kind::absolute)
             symbols_.emplace(to_lower_ascii(sym.name), sym.value);
     default_handler_ = symbol("__linker_default_handler");
-    for (Exec& e : cache_) e.status = Status::undecoded;
+    invalidate_cache();
     reset();
     return true;
 }
@@ -166,7 +167,7 @@ bool Machine::load_hex(const coff::Hex_bytes& bytes, std::string& error) {
     }
     symbols_.clear();
     default_handler_.reset();
-    for (Exec& e : cache_) e.status = Status::undecoded;
+    invalidate_cache();
     reset();
     return true;
 }
@@ -195,7 +196,18 @@ void Machine::set_uart_input(std::string_view bytes, int uart) {
 }
 
 void Machine::add_breakpoint(std::uint32_t address) {
-    if (address / 2 < breakpoints_.size()) breakpoints_[address / 2] = 1;
+    if (address / 2 < breakpoints_.size()) {
+        breakpoints_[address / 2] = 1;
+        cache_[address / 2].breakpoint = true;
+        cache_[address / 2].general = true;
+    }
+}
+
+void Machine::invalidate_cache() {
+    for (Exec& e : cache_) {
+        e.status = Status::undecoded;
+        e.general = true;
+    }
 }
 
 // ---- data memory
@@ -226,7 +238,7 @@ std::uint16_t Machine::peripheral_read(std::uint16_t address) {
     return peek_word(address);
 }
 
-std::uint16_t Machine::read16(std::uint16_t address) {
+std::uint16_t Machine::read16_special(std::uint16_t address) {
     if ((address & 1) != 0) {
         raise(Trap::address_error);
         return 0;
@@ -240,7 +252,7 @@ std::uint16_t Machine::read16(std::uint16_t address) {
     return peek_word(address);
 }
 
-std::uint8_t Machine::read8(std::uint16_t address) {
+std::uint8_t Machine::read8_special(std::uint16_t address) {
     if (address < reg::u1sta) return data_[address];
     if (address >= 0x8000) {
         const std::uint16_t word = psv_read(address & 0xFFFE);
@@ -260,7 +272,7 @@ bool Machine::writes_inhibited() const {
     return (pending_traps_ & 1u << static_cast<int>(Trap::address_error)) != 0;
 }
 
-void Machine::write16(std::uint16_t address, std::uint16_t value) {
+void Machine::write16_special(std::uint16_t address, std::uint16_t value) {
     if (writes_inhibited()) return;
     if ((address & 1) != 0) {
         raise(Trap::address_error);
@@ -280,7 +292,7 @@ void Machine::write16(std::uint16_t address, std::uint16_t value) {
     poke_word(address, value);
 }
 
-void Machine::write8(std::uint16_t address, std::uint8_t value) {
+void Machine::write8_special(std::uint16_t address, std::uint8_t value) {
     if (writes_inhibited()) return;
     if (address < 0x20) {
         if (address == 0x1E) value &= 0xFE;
@@ -293,50 +305,6 @@ void Machine::write8(std::uint16_t address, std::uint8_t value) {
     if (address == reg::sr)
         value = static_cast<std::uint8_t>((value & ~sr_bit::ra) | (sr() & sr_bit::ra));
     data_[address] = value;
-}
-
-std::uint16_t Machine::locate(const Decoded_operand& op, int step, bool store) {
-    using K = isa::Operand_kind;
-    if (op.wreg) return 0;
-    const std::uint16_t reg_address = static_cast<std::uint16_t>(2 * op.reg);
-    const std::uint16_t w = peek_word(reg_address);
-    std::uint16_t address = w;
-    switch (op.kind) {
-    case K::reg:
-        return reg_address;
-    case K::value:
-        return static_cast<std::uint16_t>(op.value);
-    case K::indirect:
-        break;
-    case K::post_increment:
-        write16(reg_address, static_cast<std::uint16_t>(w + step));
-        break;
-    case K::post_decrement:
-        write16(reg_address, static_cast<std::uint16_t>(w - step));
-        break;
-    case K::pre_increment:
-        address = static_cast<std::uint16_t>(w + step);
-        write16(reg_address, address);
-        break;
-    case K::pre_decrement:
-        address = static_cast<std::uint16_t>(w - step);
-        write16(reg_address, address);
-        break;
-    case K::register_offset:
-        address =
-            static_cast<std::uint16_t>(w + peek_word(static_cast<std::uint16_t>(2 * op.index)));
-        break;
-    case K::displacement:
-        address = static_cast<std::uint16_t>(w + op.value);
-        break;
-    default:
-        return 0;
-    }
-    if (op.reg == 15) {
-        if (store && splim_armed_ && address > peek_word(reg::splim)) raise(Trap::stack_error);
-        if (op.kind == K::pre_decrement && address < 0x0800) raise(Trap::stack_error);
-    }
-    return address;
 }
 
 void Machine::push16(std::uint16_t value) {
@@ -413,13 +381,67 @@ bool Machine::end_loop_at(std::uint32_t pc) const {
     return true;
 }
 
-const Machine::Exec& Machine::exec_at(std::uint32_t pc) {
-    Exec& e = cache_[pc / 2];
-    if (e.status == Status::undecoded) {
-        decode_into(pc, e);
-        e.end_loop = end_loop_at(pc);
+void Machine::decode_at(std::uint32_t pc, Exec& e) {
+    decode_into(pc, e);
+    e.end_loop = end_loop_at(pc);
+    e.breakpoint = breakpoints_[pc / 2] != 0;
+    e.general = e.status != Status::ready || e.division || e.op == Op::repeat ||
+                e.op == Op::reset || e.end_loop || e.breakpoint;
+}
+
+void Machine::execute_repeated(const Exec& e) {
+    repeat_armed_ = false;
+    repeat_left_ = peek_word(reg::rcount);
+    if (e.division) {
+        // The whole division at once; each iteration is a cycle.
+        execute(e);
+        cycles_ += repeat_left_ + 1;
+        instructions_ += repeat_left_ + 1;
+    } else {
+        for (;;) {
+            poke_word(reg::rcount, static_cast<std::uint16_t>(repeat_left_));
+            cycles_ += e.cycles;
+            execute(e);
+            ++instructions_;
+            if (repeat_left_ == 0 || pending_traps_ != 0) break;
+            --repeat_left_;
+        }
     }
-    return e;
+    repeat_left_ = 0;
+    poke_word(reg::rcount, 0);
+    set_flags(sr_bit::ra, 0);
+}
+
+std::optional<Stop> Machine::step_at(std::uint32_t pc, const Exec& e) {
+    if (e.status != Status::ready) {
+        if (e.status == Status::unknown) return Stop{Stop_kind::trap, Trap::unknown_opcode, pc, {}};
+        return Stop{Stop_kind::trap, Trap::unsupported_instruction, pc, {}};
+    }
+    const std::uint64_t before = cycles_;
+    next_pc_ = pc + 2u * e.words;
+    if (repeat_armed_) {
+        execute_repeated(e);
+    } else {
+        cycles_ += e.division ? 1 : e.cycles;
+        execute(e);
+        ++instructions_;
+    }
+    if (e.op == Op::repeat) {
+        repeat_armed_ = true;
+        set_flags(sr_bit::ra, sr_bit::ra);
+    }
+    pc_ = next_pc_;
+    return end_step(pc, e, before);
+}
+
+std::optional<Stop> Machine::end_step(std::uint32_t pc, const Exec& e, std::uint64_t before) {
+    const std::uint16_t disi = peek_word(reg::disicnt);
+    if (disi != 0 && e.op != Op::disi) {
+        const std::uint64_t spent = cycles_ - before;
+        poke_word(reg::disicnt, static_cast<std::uint16_t>(disi > spent ? disi - spent : 0));
+    }
+    if (pending_traps_ != 0) return take_trap(pc);
+    return std::nullopt;
 }
 
 std::optional<Stop> Machine::step() {
@@ -430,67 +452,58 @@ std::optional<Stop> Machine::step() {
         if (auto stop = take_trap(pc)) return stop;
         return std::nullopt;
     }
-    const Exec& e = exec_at(pc);
-    if (e.status == Status::unknown) return Stop{Stop_kind::trap, Trap::unknown_opcode, pc, {}};
-    if (e.status == Status::unsupported)
-        return Stop{Stop_kind::trap, Trap::unsupported_instruction, pc, {}};
-    const std::uint64_t before = cycles_;
-    next_pc_ = pc + 2u * e.words;
-    if (repeat_armed_) {
-        repeat_armed_ = false;
-        repeat_left_ = peek_word(reg::rcount);
-        if (is_division(e.op)) {
-            // The whole division at once; each iteration is a cycle.
-            execute(e);
-            cycles_ += repeat_left_ + 1;
-            instructions_ += repeat_left_ + 1;
-        } else {
-            for (;;) {
-                poke_word(reg::rcount, static_cast<std::uint16_t>(repeat_left_));
-                cycles_ += e.cycles;
-                execute(e);
-                ++instructions_;
-                if (repeat_left_ == 0 || pending_traps_ != 0) break;
-                --repeat_left_;
-            }
-        }
-        repeat_left_ = 0;
-        poke_word(reg::rcount, 0);
-        set_flags(sr_bit::ra, 0);
-    } else {
-        cycles_ += is_division(e.op) ? 1 : e.cycles;
+    return step_at(pc, exec_at(pc));
+}
+
+// step_at's course for instructions that are neither repeated, nor a division, REPEAT or RESET,
+// while run()'s checks would let each run: the cycle count below cycle_limit, pc a program
+// word's and not until_pc, no breakpoint or end loop there. Returns at the first instruction
+// that needs more (pc_ is then its address), or with the stop a trap gave.
+std::optional<Stop> Machine::run_plain(std::uint64_t cycle_limit, std::uint32_t until_pc) {
+    // Only REPEAT arms a repetition, and it is not run here.
+    if (repeat_armed_) return std::nullopt;
+    const std::uint32_t flash_end = device_->flash_end;
+    for (;;) {
+        const std::uint32_t pc = pc_;
+        if (cycles_ >= cycle_limit || pc == until_pc || (pc & 1) != 0 || pc > flash_end)
+            return std::nullopt;
+        const Exec& e = cache_[pc / 2];
+        if (e.general) return std::nullopt;
+        const std::uint64_t before = cycles_;
+        next_pc_ = pc + 2u * e.words;
+        cycles_ = before + e.cycles;
         execute(e);
         ++instructions_;
+        pc_ = next_pc_;
+        if (peek_word(reg::disicnt) != 0 || pending_traps_ != 0)
+            if (auto stop = end_step(pc, e, before)) return stop;
     }
-    if (e.op == Op::repeat) {
-        repeat_armed_ = true;
-        set_flags(sr_bit::ra, sr_bit::ra);
-    }
-    pc_ = next_pc_;
-    const std::uint16_t disi = peek_word(reg::disicnt);
-    if (disi != 0 && e.op != Op::disi) {
-        const std::uint64_t spent = cycles_ - before;
-        poke_word(reg::disicnt, static_cast<std::uint16_t>(disi > spent ? disi - spent : 0));
-    }
-    if (pending_traps_ != 0) return take_trap(pc);
-    return std::nullopt;
 }
 
 Stop Machine::run(const Run_limits& limits) {
     stop_on_trap_ = limits.stop_on_trap;
     std::optional<std::uint32_t> until;
     if (!limits.until.empty()) until = symbol(limits.until);
+    // No program word is at an odd address.
+    const std::uint32_t plain_until = until.value_or(1);
     for (;;) {
+        const std::uint64_t cycle_limit =
+            limits.max_cycles > cycles_before_reset_ ? limits.max_cycles - cycles_before_reset_ : 0;
+        if (auto stop = run_plain(cycle_limit, plain_until)) return *stop;
+        // One instruction by the general course.
         const std::uint32_t pc = pc_;
         if (cycles_before_reset_ + cycles_ >= limits.max_cycles)
             return Stop{Stop_kind::cycle_limit, {}, pc, {}};
         if (until && pc == *until && !repeat_armed_)
             return Stop{Stop_kind::label, {}, pc, limits.until};
         if (pc / 2 < cache_.size() && (pc & 1) == 0) {
-            if (breakpoints_[pc / 2] != 0) return Stop{Stop_kind::breakpoint, {}, pc, {}};
-            if (exec_at(pc).end_loop) return Stop{Stop_kind::self_loop, {}, pc, {}};
+            const Exec& e = exec_at(pc);
+            if (e.breakpoint) return Stop{Stop_kind::breakpoint, {}, pc, {}};
+            if (e.end_loop) return Stop{Stop_kind::self_loop, {}, pc, {}};
+            if (auto stop = step_at(pc, e)) return *stop;
+        } else if (auto stop = step()) {
+            return *stop;
         }
-        if (auto stop = step()) return *stop;
     }
 }
 

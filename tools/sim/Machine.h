@@ -15,7 +15,9 @@
 #include "tools/sim/Sim_device.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <optional>
@@ -103,12 +105,17 @@ class Machine {
     std::uint64_t instructions() const { return instructions_; }
     std::uint8_t peek_byte(std::uint16_t address) const { return data_[address]; }
     std::uint16_t peek_word(std::uint16_t address) const {
-        return static_cast<std::uint16_t>(data_[address] | data_[(address + 1u) & 0xFFFF] << 8);
+        if (address == 0xFFFF) return static_cast<std::uint16_t>(data_[0xFFFF] | data_[0] << 8);
+        return load16(address);
     }
     void poke_byte(std::uint16_t address, std::uint8_t value) { data_[address] = value; }
     void poke_word(std::uint16_t address, std::uint16_t value) {
-        data_[address] = static_cast<std::uint8_t>(value);
-        data_[(address + 1u) & 0xFFFF] = static_cast<std::uint8_t>(value >> 8);
+        if (address == 0xFFFF) {
+            data_[0xFFFF] = static_cast<std::uint8_t>(value);
+            data_[0] = static_cast<std::uint8_t>(value >> 8);
+            return;
+        }
+        store16(address, value);
     }
 
     // Symbols of the loaded image, any letter case; a name not found is tried again with the
@@ -123,18 +130,46 @@ class Machine {
     void set_uart_input(std::string_view bytes, int uart = 1);
 
   private:
+    // The word at address and address + 1 (below 0xFFFF), as one access of the host: a word
+    // written so and read back so is forwarded, not put together from two bytes.
+    std::uint16_t load16(std::uint16_t address) const {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::uint16_t v;
+            std::memcpy(&v, &data_[address], 2);
+            return v;
+        }
+        return static_cast<std::uint16_t>(data_[address] | data_[address + 1u] << 8);
+    }
+    void store16(std::uint16_t address, std::uint16_t value) {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&data_[address], &value, 2);
+            return;
+        }
+        data_[address] = static_cast<std::uint8_t>(value);
+        data_[address + 1u] = static_cast<std::uint8_t>(value >> 8);
+    }
+
     // What an instruction does comes from its table row.
     using Op = isa::Operation;
     enum class Status : std::uint8_t { undecoded, unknown, unsupported, ready };
     struct Exec;
-    using Handler = void (Machine::*)(const Exec&);
+    // A plain function, which costs less to call than a member function pointer.
+    using Handler = void (*)(Machine&, const Exec&);
+    template <void (Machine::*semantics)(const Exec&)> static void call(Machine& m, const Exec& e) {
+        (m.*semantics)(e);
+    }
     // One decoded program word, ready to run.
     struct Exec {
         Status status = Status::undecoded;
         Op op = Op::nop;
         Handler handler = nullptr; // the semantics of op's group
         bool byte = false;
-        bool end_loop = false; // a branch to itself, or back over nothing but NOP/CLRWDT
+        bool division = false;
+        bool end_loop = false;   // a branch to itself, or back over nothing but NOP/CLRWDT
+        bool breakpoint = false; // copied from breakpoints_ when decoded
+        // Not for run_plain(): not ready, a division, REPEAT, RESET, an end loop or a
+        // breakpoint.
+        bool general = true;
         std::uint8_t words = 1;
         std::uint8_t cycles = 1;
         std::uint8_t cycles_taken = 0;
@@ -149,20 +184,58 @@ class Machine {
     static bool is_division(Op op) {
         return op == Op::div_sw || op == Op::div_sd || op == Op::div_uw || op == Op::div_ud;
     }
-    const Exec& exec_at(std::uint32_t pc);
+    const Exec& exec_at(std::uint32_t pc) {
+        Exec& e = cache_[pc / 2];
+        if (e.status == Status::undecoded) decode_at(pc, e);
+        return e;
+    }
+    void decode_at(std::uint32_t pc, Exec& e);
     void decode_into(std::uint32_t pc, Exec& e);
+    void invalidate_cache();
+    // step() once pc is known to be a program word's and e its decoded instruction.
+    std::optional<Stop> step_at(std::uint32_t pc, const Exec& e);
+    // The end of a step once pc_ is the next instruction's: DISICNT counts down, and a trap
+    // raised is taken. before is the cycle count before the instruction.
+    std::optional<Stop> end_step(std::uint32_t pc, const Exec& e, std::uint64_t before);
+    void execute_repeated(const Exec& e);
+    std::optional<Stop> run_plain(std::uint64_t cycle_limit, std::uint32_t until_pc);
     // The semantics of a row's operation; nullptr for what is not simulated (the DSP engine).
     static Handler handler_for(const isa::Instruction_form& form);
-    void execute(const Exec& e) { (this->*e.handler)(e); }
+    void execute(const Exec& e) { e.handler(*this, e); }
 
-    // Data memory as the program sees it: traps, peripherals, the PSV window.
-    std::uint16_t read16(std::uint16_t address);
-    std::uint8_t read8(std::uint16_t address);
+    // Data memory as the program sees it: traps, peripherals, the PSV window. The W registers
+    // and RAM, which have no behaviour, are reached first; the rest through the *_special
+    // functions.
+    bool plain_ram(std::uint16_t address) const { return address >= 0x0800 && address <= ram_end_; }
+    std::uint16_t read16(std::uint16_t address) {
+        if ((address & 1) == 0 && (address < 0x20 || plain_ram(address))) return load16(address);
+        return read16_special(address);
+    }
+    std::uint8_t read8(std::uint16_t address) {
+        if (address < 0x20 || plain_ram(address)) return data_[address];
+        return read8_special(address);
+    }
+    std::uint16_t read16_special(std::uint16_t address);
+    std::uint8_t read8_special(std::uint16_t address);
     std::uint16_t read(std::uint16_t address, bool byte) {
         return byte ? read8(address) : read16(address);
     }
-    void write16(std::uint16_t address, std::uint16_t value);
-    void write8(std::uint16_t address, std::uint8_t value);
+    void write16(std::uint16_t address, std::uint16_t value) {
+        if (pending_traps_ == 0 && (address & 1) == 0 && (address < 0x1E || plain_ram(address))) {
+            store16(address, value);
+            return;
+        }
+        write16_special(address, value);
+    }
+    void write8(std::uint16_t address, std::uint8_t value) {
+        if (pending_traps_ == 0 && (address < 0x1E || plain_ram(address))) {
+            data_[address] = value;
+            return;
+        }
+        write8_special(address, value);
+    }
+    void write16_special(std::uint16_t address, std::uint16_t value);
+    void write8_special(std::uint16_t address, std::uint8_t value);
     void write(std::uint16_t address, std::uint16_t value, bool byte) {
         if (byte)
             write8(address, static_cast<std::uint8_t>(value));
@@ -174,7 +247,15 @@ class Machine {
     std::uint16_t psv_read(std::uint16_t address);
     // The data address of a register or memory operand, with its pre/post modification;
     // step is 1, 2 or 4 (MOV.D). store says whether it is written (the stack limit check).
-    std::uint16_t locate(const Decoded_operand& op, int step, bool store);
+    std::uint16_t locate(const Decoded_operand& op, int step, bool store) {
+        // A register field is 4 bits; saying so lets the W register reach its fast path.
+        if (op.kind == isa::Operand_kind::reg)
+            return op.wreg ? 0 : static_cast<std::uint16_t>(2 * (op.reg & 15));
+        if (op.kind == isa::Operand_kind::value && !op.wreg)
+            return static_cast<std::uint16_t>(op.value);
+        return locate_memory(op, step, store);
+    }
+    std::uint16_t locate_memory(const Decoded_operand& op, int step, bool store);
     void push16(std::uint16_t value);
     std::uint16_t pop16();
     void push_return(std::uint32_t address, std::uint16_t high_bits = 0);
@@ -194,23 +275,36 @@ class Machine {
     // Semantics helpers (Machine_execute.cpp).
     std::uint16_t add_with_flags(std::uint32_t x, std::uint32_t y, std::uint32_t carry, bool byte,
                                  bool sticky_z);
-    void execute_alu(const Exec& e);
-    void execute_unary(const Exec& e);
-    void execute_shift(const Exec& e);
-    void execute_compare(const Exec& e);
-    void execute_bits(const Exec& e);
-    void execute_move(const Exec& e);
-    void execute_stack(const Exec& e);
-    void execute_multiply_divide(const Exec& e);
-    void execute_flow(const Exec& e);
-    void execute_misc(const Exec& e);
+    template <Op op> void execute_alu(const Exec& e);
+    template <Op op> void execute_unary(const Exec& e);
+    template <Op op> void execute_shift(const Exec& e);
+    template <Op op> void execute_compare(const Exec& e);
+    template <Op op> void execute_bits(const Exec& e);
+    template <Op op> void execute_move(const Exec& e);
+    // MOV forms whose ends are fixed registers or a literal, word-sized: the short ways of
+    // execute_move<Op::mov>.
+    void execute_mov_literal(const Exec& e);
+    void execute_mov_from_file(const Exec& e);
+    void execute_mov_to_file(const Exec& e);
+    void execute_mov_registers(const Exec& e);
+    static Handler short_mov_handler(const Decoded& d);
+    template <Op op> void execute_stack(const Exec& e);
+    template <Op op> void execute_multiply_divide(const Exec& e);
+    template <Op op> void execute_flow(const Exec& e);
+    template <Op op> void execute_misc(const Exec& e);
     bool condition_holds(isa::Condition c) const;
     void skip_next(const Exec& e);
     // An operand's value: a literal's own, else what its register or memory holds.
-    std::uint16_t fetch(const Decoded_operand& op, bool byte);
-    void store(const Decoded_operand& op, bool byte, std::uint16_t value);
+    std::uint16_t fetch(const Decoded_operand& op, bool byte) {
+        if (op.kind == isa::Operand_kind::literal) return static_cast<std::uint16_t>(op.value);
+        return read(locate(op, byte ? 1 : 2, false), byte);
+    }
+    void store(const Decoded_operand& op, bool byte, std::uint16_t value) {
+        write(locate(op, byte ? 1 : 2, true), value, byte);
+    }
 
     const Device* device_;
+    std::uint16_t ram_end_; // device_->data_ram_end
     Decoder decoder_;
     std::vector<std::uint32_t> program_;
     std::map<std::uint32_t, std::uint32_t> config_;

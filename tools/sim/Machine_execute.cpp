@@ -36,17 +36,54 @@ void Machine::decode_into(std::uint32_t pc, Exec& e) {
     e.cycles_taken = d.form->cycles_taken;
     e.ops = d.operands;
     e.op = d.form->operation;
+    e.division = is_division(e.op);
     e.handler = handler_for(*d.form);
+    if (e.op == Op::mov && !e.byte)
+        if (const Handler h = short_mov_handler(d)) e.handler = h;
     e.status = e.handler == nullptr ? Status::unsupported : Status::ready;
 }
 
-std::uint16_t Machine::fetch(const Decoded_operand& op, bool byte) {
-    if (op.kind == K::literal) return static_cast<std::uint16_t>(op.value);
-    return read(locate(op, byte ? 1 : 2, false), byte);
-}
-
-void Machine::store(const Decoded_operand& op, bool byte, std::uint16_t value) {
-    write(locate(op, byte ? 1 : 2, true), value, byte);
+std::uint16_t Machine::locate_memory(const Decoded_operand& op, int step, bool store) {
+    if (op.wreg) return 0;
+    const std::uint16_t reg_address = static_cast<std::uint16_t>(2 * op.reg);
+    const std::uint16_t w = peek_word(reg_address);
+    std::uint16_t address = w;
+    switch (op.kind) {
+    case K::reg:
+        return reg_address;
+    case K::value:
+        return static_cast<std::uint16_t>(op.value);
+    case K::indirect:
+        break;
+    case K::post_increment:
+        write16(reg_address, static_cast<std::uint16_t>(w + step));
+        break;
+    case K::post_decrement:
+        write16(reg_address, static_cast<std::uint16_t>(w - step));
+        break;
+    case K::pre_increment:
+        address = static_cast<std::uint16_t>(w + step);
+        write16(reg_address, address);
+        break;
+    case K::pre_decrement:
+        address = static_cast<std::uint16_t>(w - step);
+        write16(reg_address, address);
+        break;
+    case K::register_offset:
+        address =
+            static_cast<std::uint16_t>(w + peek_word(static_cast<std::uint16_t>(2 * op.index)));
+        break;
+    case K::displacement:
+        address = static_cast<std::uint16_t>(w + op.value);
+        break;
+    default:
+        return 0;
+    }
+    if (op.reg == 15) {
+        if (store && splim_armed_ && address > peek_word(reg::splim)) raise(Trap::stack_error);
+        if (op.kind == K::pre_decrement && address < 0x0800) raise(Trap::stack_error);
+    }
+    return address;
 }
 
 std::uint16_t Machine::add_with_flags(std::uint32_t x, std::uint32_t y, std::uint32_t carry,
@@ -66,7 +103,7 @@ std::uint16_t Machine::add_with_flags(std::uint32_t x, std::uint32_t y, std::uin
     return static_cast<std::uint16_t>(r);
 }
 
-void Machine::execute_alu(const Exec& e) {
+template <isa::Operation op> void Machine::execute_alu(const Exec& e) {
     const isa::Instruction_form& f = *e.form;
     const bool b = e.byte;
     std::uint16_t x = 0;
@@ -87,7 +124,7 @@ void Machine::execute_alu(const Exec& e) {
     }
     const std::uint32_t carry = flag(c) ? 1 : 0;
     std::uint16_t r = 0;
-    switch (e.op) {
+    switch (op) {
     case Op::add:
         r = add_with_flags(x, y, 0, b, false);
         break;
@@ -107,7 +144,7 @@ void Machine::execute_alu(const Exec& e) {
         r = add_with_flags(y, ~x, carry, b, true);
         break;
     default: {
-        r = e.op == Op::and_ ? x & y : e.op == Op::ior ? x | y : x ^ y;
+        r = op == Op::and_ ? x & y : op == Op::ior ? x | y : x ^ y;
         if (b) r &= 0xFF;
         const std::uint16_t sign = b ? 0x80 : 0x8000;
         set_flags(n | z, bit_if((r & sign) != 0, n) | bit_if(r == 0, z));
@@ -116,15 +153,15 @@ void Machine::execute_alu(const Exec& e) {
     store(*dest, b, r);
 }
 
-void Machine::execute_unary(const Exec& e) {
+template <isa::Operation op> void Machine::execute_unary(const Exec& e) {
     const isa::Instruction_form& f = *e.form;
     const bool b = e.byte;
     const std::uint16_t mask = b ? 0xFF : 0xFFFF;
     const std::uint16_t sign = b ? 0x80 : 0x8000;
     // CLR and SETM only write: f, WREG or Wd.
-    if (e.op == Op::clr || e.op == Op::setm) {
+    if (op == Op::clr || op == Op::setm) {
         const Decoded_operand& dest = f.slots[0] == S::wreg ? wreg_operand : e.ops[0];
-        store(dest, b, e.op == Op::clr ? 0 : mask);
+        store(dest, b, op == Op::clr ? 0 : mask);
         return;
     }
     std::uint16_t x = 0;
@@ -140,7 +177,7 @@ void Machine::execute_unary(const Exec& e) {
     std::uint32_t r = 0;
     bool carry_out = carry;
     bool shifts = true;
-    switch (e.op) {
+    switch (op) {
     case Op::sl:
         r = static_cast<std::uint32_t>(x) << 1;
         carry_out = (x & sign) != 0;
@@ -175,13 +212,13 @@ void Machine::execute_unary(const Exec& e) {
     }
     if (shifts) {
         r &= mask;
-        const bool writes_c = e.op != Op::rlnc && e.op != Op::rrnc && e.op != Op::com;
+        const bool writes_c = op != Op::rlnc && op != Op::rrnc && op != Op::com;
         set_flags(n | z | (writes_c ? c : 0),
                   bit_if((r & sign) != 0, n) | bit_if(r == 0, z) | bit_if(carry_out, c));
         store(*dest, b, static_cast<std::uint16_t>(r));
         return;
     }
-    switch (e.op) {
+    switch (op) {
     case Op::inc:
         r = add_with_flags(x, 1, 0, b, false);
         break;
@@ -201,14 +238,14 @@ void Machine::execute_unary(const Exec& e) {
 }
 
 // SL, LSR and ASR by a register's count or a literal: word only, N and Z.
-void Machine::execute_shift(const Exec& e) {
+template <isa::Operation op> void Machine::execute_shift(const Exec& e) {
     const std::uint16_t x = w(e.ops[0].reg);
     const unsigned count =
         e.form->slots[1] == S::lit ? static_cast<unsigned>(e.ops[1].value) : w(e.ops[1].reg) & 0x1F;
     std::uint16_t r = 0;
-    if (e.op == Op::sl)
+    if (op == Op::sl)
         r = count > 15 ? 0 : static_cast<std::uint16_t>(x << count);
-    else if (e.op == Op::lsr)
+    else if (op == Op::lsr)
         r = count > 15 ? 0 : static_cast<std::uint16_t>(x >> count);
     else
         r = static_cast<std::uint16_t>(static_cast<std::int16_t>(x) >> (count > 15 ? 15 : count));
@@ -216,31 +253,31 @@ void Machine::execute_shift(const Exec& e) {
     set_w(e.ops[2].reg, r);
 }
 
-void Machine::execute_compare(const Exec& e) {
+template <isa::Operation op> void Machine::execute_compare(const Exec& e) {
     const isa::Instruction_form& f = *e.form;
     const bool b = e.byte;
-    if (e.op == Op::cpseq || e.op == Op::cpsne || e.op == Op::cpsgt || e.op == Op::cpslt) {
+    if (op == Op::cpseq || op == Op::cpsne || op == Op::cpsgt || op == Op::cpslt) {
         const std::uint16_t x = read(static_cast<std::uint16_t>(2 * e.ops[0].reg), b);
         const std::uint16_t y = read(static_cast<std::uint16_t>(2 * e.ops[1].reg), b);
         const int sx = b ? static_cast<std::int8_t>(x) : static_cast<std::int16_t>(x);
         const int sy = b ? static_cast<std::int8_t>(y) : static_cast<std::int16_t>(y);
-        const bool skip = e.op == Op::cpseq   ? x == y
-                          : e.op == Op::cpsne ? x != y
-                          : e.op == Op::cpsgt ? sx > sy
-                                              : sx < sy;
+        const bool skip = op == Op::cpseq   ? x == y
+                          : op == Op::cpsne ? x != y
+                          : op == Op::cpsgt ? sx > sy
+                                            : sx < sy;
         if (skip) skip_next(e);
         return;
     }
     std::uint16_t x = fetch(e.ops[0], b);
     std::uint16_t y = 0;
-    if (e.op != Op::cp0) y = f.slot_count == 1 ? read(0, b) : fetch(e.ops[1], b);
-    if (e.op == Op::cpb)
+    if (op != Op::cp0) y = f.slot_count == 1 ? read(0, b) : fetch(e.ops[1], b);
+    if (op == Op::cpb)
         add_with_flags(x, ~static_cast<std::uint32_t>(y), flag(c) ? 1 : 0, b, true);
     else
         add_with_flags(x, ~static_cast<std::uint32_t>(y), 1, b, false);
 }
 
-void Machine::execute_bits(const Exec& e) {
+template <isa::Operation op> void Machine::execute_bits(const Exec& e) {
     const isa::Instruction_form& f = *e.form;
     if (f.slots[0] == S::f) {
         // The byte that holds the bit.
@@ -249,7 +286,7 @@ void Machine::execute_bits(const Exec& e) {
             (e.ops[0].value & (e.byte ? 0x1FFF : 0x1FFE)) + (bit_number >> 3));
         const auto bit = static_cast<std::uint8_t>(1u << (bit_number & 7));
         const std::uint8_t v = read8(address);
-        switch (e.op) {
+        switch (op) {
         case Op::bset:
             write8(address, v | bit);
             break;
@@ -278,13 +315,12 @@ void Machine::execute_bits(const Exec& e) {
     const unsigned bit_number =
         f.slots[1] == S::wn ? w(e.ops[1].reg) & 0xF : static_cast<unsigned>(e.ops[1].value);
     const auto bit = static_cast<std::uint16_t>(1u << bit_number);
-    const bool writes = e.op == Op::bset || e.op == Op::bclr || e.op == Op::btg ||
-                        e.op == Op::btsts_c || e.op == Op::btsts_z || e.op == Op::bsw_c ||
-                        e.op == Op::bsw_z;
+    const bool writes = op == Op::bset || op == Op::bclr || op == Op::btg || op == Op::btsts_c ||
+                        op == Op::btsts_z || op == Op::bsw_c || op == Op::bsw_z;
     const std::uint16_t address = locate(e.ops[0], b ? 1 : 2, writes);
     const std::uint16_t v = read(address, b);
     const bool set = (v & bit) != 0;
-    switch (e.op) {
+    switch (op) {
     case Op::bset:
         write(address, v | bit, b);
         break;
@@ -310,7 +346,7 @@ void Machine::execute_bits(const Exec& e) {
         break;
     case Op::bsw_c:
     case Op::bsw_z: {
-        const bool value = e.op == Op::bsw_c ? flag(c) : !flag(z);
+        const bool value = op == Op::bsw_c ? flag(c) : !flag(z);
         write(address, value ? v | bit : static_cast<std::uint16_t>(v & ~bit), b);
         break;
     }
@@ -322,10 +358,10 @@ void Machine::execute_bits(const Exec& e) {
     }
 }
 
-void Machine::execute_move(const Exec& e) {
+template <isa::Operation op> void Machine::execute_move(const Exec& e) {
     const isa::Instruction_form& f = *e.form;
     const bool b = e.byte;
-    switch (e.op) {
+    switch (op) {
     case Op::mov: {
         const std::uint16_t v = fetch(e.ops[0], b);
         // MOV f and MOV f,WREG set N and Z; the other forms leave the flags.
@@ -391,7 +427,7 @@ void Machine::execute_move(const Exec& e) {
     case Op::se:
     case Op::ze: {
         const std::uint16_t v = fetch(e.ops[0], true) & 0xFF;
-        if (e.op == Op::se) {
+        if (op == Op::se) {
             const auto r = static_cast<std::uint16_t>(static_cast<std::int8_t>(v));
             const bool negative = (r & 0x8000) != 0;
             set_flags(n | z | c, bit_if(negative, n) | bit_if(r == 0, z) | bit_if(!negative, c));
@@ -413,7 +449,7 @@ void Machine::execute_move(const Exec& e) {
             static_cast<std::uint32_t>(peek_word(reg::tblpag) & 0xFF) << 16 | offset;
         const std::uint32_t word = table_word(address);
         std::uint16_t v = 0;
-        if (e.op == Op::tblrdl)
+        if (op == Op::tblrdl)
             v = b ? ((offset & 1) != 0 ? word >> 8 : word) & 0xFF : word & 0xFFFF;
         else
             v = (b && (offset & 1) != 0) ? 0 : (word >> 16) & 0xFF; // the phantom byte is 0
@@ -426,9 +462,43 @@ void Machine::execute_move(const Exec& e) {
     }
 }
 
-void Machine::execute_stack(const Exec& e) {
+Machine::Handler Machine::short_mov_handler(const Decoded& d) {
+    const isa::Instruction_form& f = *d.form;
+    if (f.slot_count != 2) return nullptr;
+    const S from = f.slots[0];
+    const S to = f.slots[1];
+    if (from == S::lit && to == S::wn) return &call<&Machine::execute_mov_literal>;
+    if (from == S::f && to == S::wn) return &call<&Machine::execute_mov_from_file>;
+    if (from == S::wn && to == S::f) return &call<&Machine::execute_mov_to_file>;
+    if (from == S::ea && to == S::ea && d.operands[0].kind == K::reg &&
+        d.operands[1].kind == K::reg)
+        return &call<&Machine::execute_mov_registers>;
+    return nullptr;
+}
+
+void Machine::execute_mov_literal(const Exec& e) {
+    write16(static_cast<std::uint16_t>(2 * (e.ops[1].reg & 15)),
+            static_cast<std::uint16_t>(e.ops[0].value));
+}
+
+void Machine::execute_mov_from_file(const Exec& e) {
+    write16(static_cast<std::uint16_t>(2 * (e.ops[1].reg & 15)),
+            read16(static_cast<std::uint16_t>(e.ops[0].value)));
+}
+
+void Machine::execute_mov_to_file(const Exec& e) {
+    write16(static_cast<std::uint16_t>(e.ops[1].value),
+            read16(static_cast<std::uint16_t>(2 * (e.ops[0].reg & 15))));
+}
+
+void Machine::execute_mov_registers(const Exec& e) {
+    write16(static_cast<std::uint16_t>(2 * (e.ops[1].reg & 15)),
+            read16(static_cast<std::uint16_t>(2 * (e.ops[0].reg & 15))));
+}
+
+template <isa::Operation op> void Machine::execute_stack(const Exec& e) {
     const isa::Instruction_form& f = *e.form;
-    switch (e.op) {
+    switch (op) {
     case Op::push:
         push16(f.slots[0] == S::f ? read16(static_cast<std::uint16_t>(e.ops[0].value))
                                   : fetch(e.ops[0], false));
@@ -468,9 +538,9 @@ void Machine::execute_stack(const Exec& e) {
     }
 }
 
-void Machine::execute_multiply_divide(const Exec& e) {
+template <isa::Operation op> void Machine::execute_multiply_divide(const Exec& e) {
     const isa::Instruction_form& f = *e.form;
-    switch (e.op) {
+    switch (op) {
     case Op::mul: {
         const std::uint32_t x = fetch(e.ops[0], e.byte);
         const std::uint32_t y = read(0, e.byte);
@@ -485,8 +555,8 @@ void Machine::execute_multiply_divide(const Exec& e) {
     case Op::mul_ss: {
         const std::uint16_t a = w(e.ops[0].reg);
         const std::uint16_t bv = fetch(e.ops[1], false);
-        const bool a_signed = e.op == Op::mul_su || e.op == Op::mul_ss;
-        const bool b_signed = (e.op == Op::mul_us || e.op == Op::mul_ss) && f.slots[1] != S::lit;
+        const bool a_signed = op == Op::mul_su || op == Op::mul_ss;
+        const bool b_signed = (op == Op::mul_us || op == Op::mul_ss) && f.slots[1] != S::lit;
         const std::int64_t x = a_signed ? static_cast<std::int16_t>(a) : a;
         const std::int64_t y = b_signed ? static_cast<std::int16_t>(bv) : bv;
         const auto p = static_cast<std::uint32_t>(x * y);
@@ -500,10 +570,10 @@ void Machine::execute_multiply_divide(const Exec& e) {
         const std::uint16_t v = fetch(e.ops[0], false);
         int r = 0;
         bool none = true;
-        if (e.op == Op::ff1l) {
+        if (op == Op::ff1l) {
             for (int bit = 15; bit >= 0 && none; --bit)
                 if ((v >> bit & 1) != 0) r = 16 - bit, none = false;
-        } else if (e.op == Op::ff1r) {
+        } else if (op == Op::ff1r) {
             for (int bit = 0; bit <= 15 && none; ++bit)
                 if ((v >> bit & 1) != 0) r = bit + 1, none = false;
         } else {
@@ -528,8 +598,8 @@ void Machine::execute_multiply_divide(const Exec& e) {
     }
     std::int64_t dividend = 0;
     std::int64_t d = 0;
-    const bool is_signed = e.op == Op::div_sw || e.op == Op::div_sd;
-    const bool is_double = e.op == Op::div_sd || e.op == Op::div_ud;
+    const bool is_signed = op == Op::div_sw || op == Op::div_sd;
+    const bool is_double = op == Op::div_sd || op == Op::div_ud;
     const std::uint32_t raw =
         is_double ? static_cast<std::uint32_t>(w((m + 1) & 15)) << 16 | w(m) : w(m);
     if (is_signed) {
@@ -599,7 +669,7 @@ void Machine::skip_next(const Exec& e) {
     next_pc_ += 2u * static_cast<std::uint32_t>(words);
 }
 
-void Machine::execute_flow(const Exec& e) {
+template <isa::Operation op> void Machine::execute_flow(const Exec& e) {
     const isa::Instruction_form& f = *e.form;
     const std::uint32_t pc = pc_;
     auto relative = [&](int reg) {
@@ -607,7 +677,7 @@ void Machine::execute_flow(const Exec& e) {
                                           2 * static_cast<std::int16_t>(w(reg))) &
                0x7FFFFE;
     };
-    switch (e.op) {
+    switch (op) {
     case Op::bra:
         if (f.slots[0] == S::cond) {
             if (condition_holds(f.condition)) {
@@ -625,7 +695,7 @@ void Machine::execute_flow(const Exec& e) {
         if (f.slots[0] == S::target)
             next_pc_ = static_cast<std::uint32_t>(e.ops[0].value);
         else
-            next_pc_ = e.op == Op::rcall ? relative(e.ops[0].reg) : w(e.ops[0].reg) & 0xFFFEu;
+            next_pc_ = op == Op::rcall ? relative(e.ops[0].reg) : w(e.ops[0].reg) & 0xFFFEu;
         return;
     }
     case Op::goto_:
@@ -656,8 +726,8 @@ void Machine::execute_flow(const Exec& e) {
     }
 }
 
-void Machine::execute_misc(const Exec& e) {
-    switch (e.op) {
+template <isa::Operation op> void Machine::execute_misc(const Exec& e) {
+    switch (op) {
     case Op::reset: {
         // The count starts again as on the part, but the run's limit counts on across it.
         const std::uint64_t spent = cycles_before_reset_ + cycles_;
@@ -677,105 +747,186 @@ void Machine::execute_misc(const Exec& e) {
 Machine::Handler Machine::handler_for(const isa::Instruction_form& form) {
     switch (form.operation) {
     case Op::add:
+        return &call<&Machine::execute_alu<Op::add>>;
     case Op::addc:
+        return &call<&Machine::execute_alu<Op::addc>>;
     case Op::sub:
+        return &call<&Machine::execute_alu<Op::sub>>;
     case Op::subb:
+        return &call<&Machine::execute_alu<Op::subb>>;
     case Op::subr:
+        return &call<&Machine::execute_alu<Op::subr>>;
     case Op::subbr:
+        return &call<&Machine::execute_alu<Op::subbr>>;
     case Op::and_:
+        return &call<&Machine::execute_alu<Op::and_>>;
     case Op::xor_:
+        return &call<&Machine::execute_alu<Op::xor_>>;
     case Op::ior:
-        return &Machine::execute_alu;
+        return &call<&Machine::execute_alu<Op::ior>>;
+    // Wb,Wns,Wnd and Wb,#lit4,Wnd shift by many bits; the other forms by one.
     case Op::sl:
+        return form.slot_count == 3 ? &call<&Machine::execute_shift<Op::sl>>
+                                    : &call<&Machine::execute_unary<Op::sl>>;
     case Op::lsr:
+        return form.slot_count == 3 ? &call<&Machine::execute_shift<Op::lsr>>
+                                    : &call<&Machine::execute_unary<Op::lsr>>;
     case Op::asr:
-        // Wb,Wns,Wnd and Wb,#lit4,Wnd shift by many bits; the other forms by one.
-        return form.slot_count == 3 ? &Machine::execute_shift : &Machine::execute_unary;
+        return form.slot_count == 3 ? &call<&Machine::execute_shift<Op::asr>>
+                                    : &call<&Machine::execute_unary<Op::asr>>;
     case Op::rlnc:
+        return &call<&Machine::execute_unary<Op::rlnc>>;
     case Op::rrnc:
+        return &call<&Machine::execute_unary<Op::rrnc>>;
     case Op::rlc:
+        return &call<&Machine::execute_unary<Op::rlc>>;
     case Op::rrc:
+        return &call<&Machine::execute_unary<Op::rrc>>;
     case Op::inc:
+        return &call<&Machine::execute_unary<Op::inc>>;
     case Op::inc2:
+        return &call<&Machine::execute_unary<Op::inc2>>;
     case Op::dec:
+        return &call<&Machine::execute_unary<Op::dec>>;
     case Op::dec2:
+        return &call<&Machine::execute_unary<Op::dec2>>;
     case Op::neg:
+        return &call<&Machine::execute_unary<Op::neg>>;
     case Op::com:
+        return &call<&Machine::execute_unary<Op::com>>;
     case Op::clr:
+        return &call<&Machine::execute_unary<Op::clr>>;
     case Op::setm:
-        return &Machine::execute_unary;
+        return &call<&Machine::execute_unary<Op::setm>>;
     case Op::cp0:
+        return &call<&Machine::execute_compare<Op::cp0>>;
     case Op::cp:
+        return &call<&Machine::execute_compare<Op::cp>>;
     case Op::cpb:
+        return &call<&Machine::execute_compare<Op::cpb>>;
     case Op::cpseq:
+        return &call<&Machine::execute_compare<Op::cpseq>>;
     case Op::cpsne:
+        return &call<&Machine::execute_compare<Op::cpsne>>;
     case Op::cpsgt:
+        return &call<&Machine::execute_compare<Op::cpsgt>>;
     case Op::cpslt:
-        return &Machine::execute_compare;
+        return &call<&Machine::execute_compare<Op::cpslt>>;
     case Op::bset:
+        return &call<&Machine::execute_bits<Op::bset>>;
     case Op::bclr:
+        return &call<&Machine::execute_bits<Op::bclr>>;
     case Op::btg:
+        return &call<&Machine::execute_bits<Op::btg>>;
     case Op::btst:
+        return &call<&Machine::execute_bits<Op::btst>>;
     case Op::btst_c:
+        return &call<&Machine::execute_bits<Op::btst_c>>;
     case Op::btst_z:
+        return &call<&Machine::execute_bits<Op::btst_z>>;
     case Op::btsts:
+        return &call<&Machine::execute_bits<Op::btsts>>;
     case Op::btsts_c:
+        return &call<&Machine::execute_bits<Op::btsts_c>>;
     case Op::btsts_z:
+        return &call<&Machine::execute_bits<Op::btsts_z>>;
     case Op::bsw_c:
+        return &call<&Machine::execute_bits<Op::bsw_c>>;
     case Op::bsw_z:
+        return &call<&Machine::execute_bits<Op::bsw_z>>;
     case Op::btss:
+        return &call<&Machine::execute_bits<Op::btss>>;
     case Op::btsc:
-        return &Machine::execute_bits;
+        return &call<&Machine::execute_bits<Op::btsc>>;
     case Op::mov:
+        return &call<&Machine::execute_move<Op::mov>>;
     case Op::mov_d:
+        return &call<&Machine::execute_move<Op::mov_d>>;
     case Op::exch:
+        return &call<&Machine::execute_move<Op::exch>>;
     case Op::swap:
+        return &call<&Machine::execute_move<Op::swap>>;
     case Op::daw:
+        return &call<&Machine::execute_move<Op::daw>>;
     case Op::se:
+        return &call<&Machine::execute_move<Op::se>>;
     case Op::ze:
+        return &call<&Machine::execute_move<Op::ze>>;
     case Op::tblrdl:
+        return &call<&Machine::execute_move<Op::tblrdl>>;
     case Op::tblrdh:
+        return &call<&Machine::execute_move<Op::tblrdh>>;
     case Op::tblwtl:
+        return &call<&Machine::execute_move<Op::tblwtl>>;
     case Op::tblwth:
-        return &Machine::execute_move;
+        return &call<&Machine::execute_move<Op::tblwth>>;
     case Op::push:
+        return &call<&Machine::execute_stack<Op::push>>;
     case Op::pop:
+        return &call<&Machine::execute_stack<Op::pop>>;
     case Op::push_d:
+        return &call<&Machine::execute_stack<Op::push_d>>;
     case Op::pop_d:
+        return &call<&Machine::execute_stack<Op::pop_d>>;
     case Op::push_s:
+        return &call<&Machine::execute_stack<Op::push_s>>;
     case Op::pop_s:
+        return &call<&Machine::execute_stack<Op::pop_s>>;
     case Op::lnk:
+        return &call<&Machine::execute_stack<Op::lnk>>;
     case Op::ulnk:
-        return &Machine::execute_stack;
+        return &call<&Machine::execute_stack<Op::ulnk>>;
     case Op::mul:
+        return &call<&Machine::execute_multiply_divide<Op::mul>>;
     case Op::mul_uu:
+        return &call<&Machine::execute_multiply_divide<Op::mul_uu>>;
     case Op::mul_us:
+        return &call<&Machine::execute_multiply_divide<Op::mul_us>>;
     case Op::mul_su:
+        return &call<&Machine::execute_multiply_divide<Op::mul_su>>;
     case Op::mul_ss:
+        return &call<&Machine::execute_multiply_divide<Op::mul_ss>>;
     case Op::div_sw:
+        return &call<&Machine::execute_multiply_divide<Op::div_sw>>;
     case Op::div_sd:
+        return &call<&Machine::execute_multiply_divide<Op::div_sd>>;
     case Op::div_uw:
+        return &call<&Machine::execute_multiply_divide<Op::div_uw>>;
     case Op::div_ud:
+        return &call<&Machine::execute_multiply_divide<Op::div_ud>>;
     case Op::ff1l:
+        return &call<&Machine::execute_multiply_divide<Op::ff1l>>;
     case Op::ff1r:
+        return &call<&Machine::execute_multiply_divide<Op::ff1r>>;
     case Op::fbcl:
-        return &Machine::execute_multiply_divide;
+        return &call<&Machine::execute_multiply_divide<Op::fbcl>>;
+    // The dsPIC33F's accumulator branches test status bits like any other.
     case Op::bra:
-        // The dsPIC33F's accumulator branches test status bits like any other.
+        return &call<&Machine::execute_flow<Op::bra>>;
     case Op::rcall:
+        return &call<&Machine::execute_flow<Op::rcall>>;
     case Op::call:
+        return &call<&Machine::execute_flow<Op::call>>;
     case Op::goto_:
+        return &call<&Machine::execute_flow<Op::goto_>>;
     case Op::return_:
+        return &call<&Machine::execute_flow<Op::return_>>;
     case Op::retfie:
+        return &call<&Machine::execute_flow<Op::retfie>>;
     case Op::retlw:
+        return &call<&Machine::execute_flow<Op::retlw>>;
     case Op::repeat:
-        return &Machine::execute_flow;
+        return &call<&Machine::execute_flow<Op::repeat>>;
     case Op::nop:
+        return &call<&Machine::execute_misc<Op::nop>>;
     case Op::clrwdt:
+        return &call<&Machine::execute_misc<Op::clrwdt>>;
     case Op::reset:
+        return &call<&Machine::execute_misc<Op::reset>>;
     case Op::pwrsav:
+        return &call<&Machine::execute_misc<Op::pwrsav>>;
     case Op::disi:
-        return &Machine::execute_misc;
+        return &call<&Machine::execute_misc<Op::disi>>;
     case Op::add_acc:
     case Op::sub_acc:
     case Op::neg_acc:
