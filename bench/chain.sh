@@ -83,7 +83,7 @@ measure() { # measure <dist> <prefix>: writes "<name> <value>" lines
     echo "coff_as_300k_s $t" >> "$out"
     echo "coff_as_lines_per_s $(awk -v t="$t" 'BEGIN { printf "%.0f", 300000 / t }')" >> "$out"
     # The simulator on a loop of compiled code, 100M cycles.
-    mkdir -p "$work/sim" && cp "$here/sim_loop.bas" "$work/sim/loop.bas"
+    mkdir -p "$work/sim" && cp "$here/compiled_loop.bas" "$work/sim/loop.bas"
     (cd "$work/sim" && "$d/lodrel" loop.bas > /dev/null)
     require "$work/sim/loop.cof"
     t=$(best_of 2 "$work/sim" "$d/bin/bin/bin/pic24sim" --max-cycles 100000000 loop.cof)
