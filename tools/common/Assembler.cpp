@@ -8,7 +8,6 @@
 #include "tools/common/Listing.h"
 #include "tools/common/Text_file.h"
 
-#include <deque>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -68,10 +67,11 @@ std::string_view strip_comment(std::string_view s) {
     return s;
 }
 
-// Operands split at the commas outside strings, character constants and brackets.
-std::vector<std::string_view> split_top_level(std::string_view s) {
-    std::vector<std::string_view> out;
-    if (trim_view(s, is_blank_line_break_or_form_feed).empty()) return out;
+// Each operand, split at the commas outside strings, character constants and brackets and
+// trimmed, in turn to take(); nothing for a blank text.
+template <typename Take>
+void for_each_top_level(std::string_view s, Take take) {
+    if (trim_view(s, is_blank_line_break_or_form_feed).empty()) return;
     int depth = 0;
     std::size_t start = 0, i = 0;
     while (i < s.size()) {
@@ -87,12 +87,18 @@ std::vector<std::string_view> split_top_level(std::string_view s) {
         if (c == '(' || c == '[') ++depth;
         if ((c == ')' || c == ']') && depth > 0) --depth;
         if (c == ',' && depth == 0) {
-            out.push_back(trim_view(s.substr(start, i - start), is_blank_line_break_or_form_feed));
+            take(trim_view(s.substr(start, i - start), is_blank_line_break_or_form_feed));
             start = i + 1;
         }
         ++i;
     }
-    out.push_back(trim_view(s.substr(start), is_blank_line_break_or_form_feed));
+    take(trim_view(s.substr(start), is_blank_line_break_or_form_feed));
+}
+
+// Operands split at the commas outside strings, character constants and brackets.
+std::vector<std::string_view> split_top_level(std::string_view s) {
+    std::vector<std::string_view> out;
+    for_each_top_level(s, [&](std::string_view item) { out.push_back(item); });
     return out;
 }
 
@@ -341,9 +347,15 @@ class Assembler final : public Expression_context {
     int current_ = 0;
     int unique_sections_ = 0;
 
-    // A deque, so that the names stay where they are: the index's keys are views of them.
-    std::deque<Symbol_entry> symbols_;
-    std::unordered_map<std::string_view, int> symbol_index_;
+    std::vector<Symbol_entry> symbols_;
+    // The names' index: open addressing over a power-of-two table of (hash, symbol) slots,
+    // the names compared in the table itself. The compiler's programs have tens of thousands
+    // of symbols, each looked up several times a pass.
+    struct Index_slot {
+        std::uint32_t hash = 0;
+        int symbol = -1; // -1: free
+    };
+    std::vector<Index_slot> index_slots_;
     int definition_order_ = 0;
 
     std::unordered_map<std::int64_t, std::vector<Value>> local_definitions_;
@@ -382,14 +394,52 @@ class Assembler final : public Expression_context {
     }
 
     // ---- symbols ----
+    static std::uint32_t name_hash(std::string_view name) {
+        std::uint32_t h = 2166136261u; // FNV-1a
+        for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        return h;
+    }
+
+    // The slot that holds the name, or the free slot where it would go.
+    std::size_t index_slot(std::string_view name, std::uint32_t hash) const {
+        const std::size_t mask = index_slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Index_slot& slot = index_slots_[i];
+            if (slot.symbol < 0) return i;
+            if (slot.hash == hash && symbols_[static_cast<std::size_t>(slot.symbol)].name == name)
+                return i;
+        }
+    }
+
+    // The symbol of that name, or -1.
+    int find_symbol(std::string_view name) const {
+        if (index_slots_.empty()) return -1;
+        return index_slots_[index_slot(name, name_hash(name))].symbol;
+    }
+
     int symbol_index(std::string_view name) {
-        const auto found = symbol_index_.find(name);
-        if (found != symbol_index_.end()) return found->second;
+        if (index_slots_.empty()) index_slots_.resize(1024);
+        const std::uint32_t hash = name_hash(name);
+        std::size_t at = index_slot(name, hash);
+        if (index_slots_[at].symbol >= 0) return index_slots_[at].symbol;
         const int index = static_cast<int>(symbols_.size());
         Symbol_entry& entry = symbols_.emplace_back();
         entry.name = std::string(name);
         entry.index = static_cast<std::size_t>(index);
-        symbol_index_.emplace(std::string_view(entry.name), index);
+        // At most half full, so that a probe ends soon.
+        if (2 * (symbols_.size()) > index_slots_.size()) {
+            std::vector<Index_slot> old(index_slots_.size() * 2);
+            old.swap(index_slots_);
+            const std::size_t mask = index_slots_.size() - 1;
+            for (const Index_slot& slot : old) {
+                if (slot.symbol < 0) continue;
+                std::size_t i = slot.hash & mask;
+                while (index_slots_[i].symbol >= 0) i = (i + 1) & mask;
+                index_slots_[i] = slot;
+            }
+            at = index_slot(name, hash);
+        }
+        index_slots_[at] = {hash, index};
         return index;
     }
 
@@ -632,7 +682,7 @@ class Assembler final : public Expression_context {
             pending_.push_back(e.value);
             return out;
         };
-        const isa::Operand_list list = isa::parse_operands(mnemonic, operands, reader);
+        isa::Operand_list list = isa::parse_operands(mnemonic, operands, reader);
         if (!list.error.empty()) {
             error(list.error);
             return 0;
@@ -640,7 +690,8 @@ class Assembler final : public Expression_context {
         const Section_state& s = section();
         const std::uint32_t address = (s.absolute ? s.address : 0) + offset;
         isa::Encoding encoding = isa::encode(mnemonic, list.operands, options_.family, address);
-        if (!s.absolute) defer_constant_branch_targets(mnemonic, list.operands, address, encoding);
+        if (!s.absolute)
+            defer_constant_branch_targets(mnemonic, std::move(list.operands), address, encoding);
         if (!encoding.ok()) {
             error(encoding.error);
             return 0;
@@ -1008,14 +1059,14 @@ class Assembler final : public Expression_context {
     }
 
     void symbol_list(std::string_view operands, bool global) {
-        for (std::string_view name : split_top_level(operands)) {
-            if (name.empty()) continue;
+        for_each_top_level(operands, [&](std::string_view name) {
+            if (name.empty()) return;
             Symbol_entry& sym = symbols_[static_cast<std::size_t>(symbol_index(name))];
             if (global)
                 sym.global = true;
             else
                 sym.external = true;
-        }
+        });
     }
 
     // ---- conditionals ----
@@ -1036,9 +1087,9 @@ class Assembler final : public Expression_context {
 
     bool defined_here(std::string_view operands) {
         const std::string_view name = trim_view(operands, is_blank_line_break_or_form_feed);
-        const auto found = symbol_index_.find(name);
-        if (found == symbol_index_.end()) return false;
-        return symbols_[static_cast<std::size_t>(found->second)].defined_pass == pass_;
+        const int found = find_symbol(name);
+        if (found < 0) return false;
+        return symbols_[static_cast<std::size_t>(found)].defined_pass == pass_;
     }
 
     // True when the word was a conditional directive (handled here, active or not).

@@ -1,7 +1,9 @@
 #include "tools/common/Object_file.h"
 
-#include <fstream>
-#include <iterator>
+#include "tools/common/Text_file.h"
+
+#include <cstring>
+#include <filesystem>
 #include <unordered_map>
 
 namespace coff {
@@ -43,25 +45,28 @@ class Writer {
     }
 };
 
-// One copy of each distinct text; offset 0 is the empty text.
+// One copy of each distinct text; offset 0 is the empty text. The keys are views of the
+// object's own names, which outlive the table.
 class String_table {
   public:
-    String_table() { text_.push_back('\0'); }
-    std::uint32_t add(const std::string& s) {
+    explicit String_table(std::size_t names) {
+        text_.push_back('\0');
+        offsets_.reserve(names);
+    }
+    std::uint32_t add(std::string_view s) {
         if (s.empty()) return 0;
-        const auto found = offsets_.find(s);
-        if (found != offsets_.end()) return found->second;
-        const auto at = static_cast<std::uint32_t>(text_.size());
+        const auto [found, added] =
+            offsets_.try_emplace(s, static_cast<std::uint32_t>(text_.size()));
+        if (!added) return found->second;
         text_.insert(text_.end(), s.begin(), s.end());
         text_.push_back('\0');
-        offsets_.emplace(s, at);
-        return at;
+        return found->second;
     }
     const std::vector<char>& text() const { return text_; }
 
   private:
     std::vector<char> text_;
-    std::unordered_map<std::string, std::uint32_t> offsets_;
+    std::unordered_map<std::string_view, std::uint32_t> offsets_;
 };
 
 class Reader {
@@ -101,8 +106,18 @@ class Reader {
 } // namespace
 
 std::vector<std::uint8_t> write_object_bytes(const Object& object) {
-    String_table strings;
+    String_table strings(object.symbols.size() + object.sections.size() +
+                         object.debug_records.size() + 8);
     Writer w;
+    // The size ahead, so that the bytes are laid out without moving.
+    std::size_t size = file_header_size + section_header_size * object.sections.size() +
+                       symbol_size * object.symbols.size() +
+                       line_record_size * object.line_records.size() + 4;
+    for (const Section& s : object.sections)
+        size += s.data.size() + relocation_size * s.relocations.size();
+    for (const Debug_record& d : object.debug_records) size += debug_fixed_size + 4 * d.dimensions.size();
+    for (const Symbol& s : object.symbols) size += s.name.size() + 1;
+    w.bytes.reserve(size + 4096);
     w.bytes.resize(file_header_size, 0);
     for (int i = 0; i < 4; ++i)
         w.bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(magic[i]);
@@ -217,10 +232,10 @@ bool read_object_bytes(std::span<const std::uint8_t> bytes, Object& object, std:
             strings_ok = false;
             return std::string();
         }
-        std::string out;
-        for (std::size_t i = offset; i < string_bytes.size() && string_bytes[i] != 0; ++i)
-            out += static_cast<char>(string_bytes[i]);
-        return out;
+        const auto* first = reinterpret_cast<const char*>(string_bytes.data()) + offset;
+        const std::size_t left = string_bytes.size() - offset;
+        const void* nul = std::memchr(first, 0, left);
+        return std::string(first, nul != nullptr ? static_cast<const char*>(nul) - first : left);
     };
     object.family = r.u8(6);
     object.image = (r.u8(7) & flag_image) != 0;
@@ -262,6 +277,7 @@ bool read_object_bytes(std::span<const std::uint8_t> bytes, Object& object, std:
             error = "object file cut short (section " + s.name + ")";
             return false;
         }
+        s.relocations.reserve(reloc_count);
         // Code holds 4 octets per program word of 2 PC units; bss holds none.
         const bool code = s.type == Section_type::code;
         const std::uint64_t expected_data = s.type == Section_type::bss ? 0
@@ -305,6 +321,7 @@ bool read_object_bytes(std::span<const std::uint8_t> bytes, Object& object, std:
         error = "object file cut short (symbol table)";
         return false;
     }
+    object.symbols.reserve(symbol_count);
     for (std::uint32_t i = 0; i < symbol_count; ++i) {
         const std::size_t at = symbols_at + i * symbol_size;
         Symbol s;
@@ -383,14 +400,8 @@ bool read_object_bytes(std::span<const std::uint8_t> bytes, Object& object, std:
 
 bool write_object_file(const std::string& path, const Object& object, std::string& error) {
     const std::vector<std::uint8_t> bytes = write_object_bytes(object);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        error = "cannot write " + path;
-        return false;
-    }
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
+    if (!write_file_bytes(path, std::string_view(reinterpret_cast<const char*>(bytes.data()),
+                                                 bytes.size()))) {
         error = "cannot write " + path;
         return false;
     }
@@ -398,14 +409,19 @@ bool write_object_file(const std::string& path, const Object& object, std::strin
 }
 
 bool read_object_file(const std::string& path, Object& object, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path;
-        return false;
+    std::string bytes;
+    if (!read_file_bytes(path, bytes)) {
+        // A folder reads as no bytes (which are no object), as it did through a stream.
+        std::error_code ignored;
+        if (!std::filesystem::is_directory(path, ignored)) {
+            error = "cannot read " + path;
+            return false;
+        }
     }
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
-    return read_object_bytes(bytes, object, error);
+    return read_object_bytes(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                      bytes.size()),
+        object, error);
 }
 
 } // namespace coff

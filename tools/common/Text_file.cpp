@@ -14,20 +14,24 @@ bool read_file_bytes(const std::string& path, std::string& out) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return false;
     bool ok = true;
+    std::size_t have = 0;
     if (std::fseek(file, 0, SEEK_END) == 0) {
         const long size = std::ftell(file);
-        if (size > 0) out.reserve(static_cast<std::size_t>(size));
         std::rewind(file);
+        if (size > 0) {
+            out.resize(static_cast<std::size_t>(size));
+            have = std::fread(out.data(), 1, out.size(), file);
+            out.resize(have);
+            ok = have == static_cast<std::size_t>(size) || std::ferror(file) == 0;
+        }
     }
-    // Read to the end whatever the size said, should the file change under us.
-    char buffer[1 << 16];
-    for (;;) {
+    // Then to the end, whatever the size said (a file that grew, a size not known).
+    char buffer[1 << 14];
+    while (ok && std::feof(file) == 0) {
         const std::size_t got = std::fread(buffer, 1, sizeof buffer, file);
         out.append(buffer, got);
-        if (got < sizeof buffer) {
-            ok = std::ferror(file) == 0;
-            break;
-        }
+        if (got < sizeof buffer) ok = std::ferror(file) == 0;
+        if (got == 0) break;
     }
     std::fclose(file);
     if (!ok) out.clear();
