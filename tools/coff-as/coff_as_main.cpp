@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     if (!command.error.empty()) return fail(command.error);
 
     // The whole file in one read; a folder is no source either.
-    std::string text;
+    coff::File_bytes text;
     const bool read = coff::read_file_bytes(command.source, text);
     // Read first, should -o name the source; then no failure below leaves an earlier output.
     remove_regular_file(command.object_path);
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     coff::Assembler_options options = command.options;
     options.include_folder = include_folder();
     options.listing_as_text = true;
-    const coff::Assembly assembly = coff::assemble(text, options);
+    const coff::Assembly assembly = coff::assemble(text.text(), options);
 
     const std::string shown = file_name_of(command.source);
     for (const coff::Assembler_error& error : assembly.errors)

@@ -267,6 +267,9 @@ class Assembler final : public Expression_context {
           main_lines_(main_line_list(source)) {}
 
     Assembly run() {
+        // Laid out once for the compiler's programs (a symbol for every five lines or so):
+        // growing the table moves every entry, and fresh memory costs a page fault a page.
+        symbols_.reserve(main_lines_->lines.size() / 4 + 64);
         run_pass(1);
         run_pass(2);
         Assembly out;

@@ -344,6 +344,8 @@ bool read_object_bytes(std::span<const std::uint8_t> bytes, Object& object, std:
         object.symbols.push_back(std::move(s));
     }
     std::size_t at = r.u32(32);
+    if (r.has(at, static_cast<std::size_t>(debug_count) * debug_fixed_size))
+        object.debug_records.reserve(debug_count);
     for (std::uint32_t i = 0; i < debug_count; ++i) {
         if (!r.has(at, debug_fixed_size)) {
             error = "object file cut short (debug records)";
@@ -409,7 +411,7 @@ bool write_object_file(const std::string& path, const Object& object, std::strin
 }
 
 bool read_object_file(const std::string& path, Object& object, std::string& error) {
-    std::string bytes;
+    File_bytes bytes;
     if (!read_file_bytes(path, bytes)) {
         // A folder reads as no bytes (which are no object), as it did through a stream.
         std::error_code ignored;
@@ -419,8 +421,7 @@ bool read_object_file(const std::string& path, Object& object, std::string& erro
         }
     }
     return read_object_bytes(
-        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                      bytes.size()),
+        std::span<const std::uint8_t>(bytes.bytes(), bytes.size()),
         object, error);
 }
 

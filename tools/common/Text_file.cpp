@@ -1,41 +1,84 @@
 #include "tools/common/Text_file.h"
 
-#include "platform/Paths.h"
-
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace coff {
 
-bool read_file_bytes(const std::string& path, std::string& out) {
-    out.clear();
-    // A folder opens as an empty stream: it is no file to read.
-    if (!is_regular_file_path(path)) return false;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
-    bool ok = true;
-    std::size_t have = 0;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        const long size = std::ftell(file);
-        std::rewind(file);
-        if (size > 0) {
-            out.resize(static_cast<std::size_t>(size));
-            have = std::fread(out.data(), 1, out.size(), file);
-            out.resize(have);
-            ok = have == static_cast<std::size_t>(size) || std::ferror(file) == 0;
+File_bytes& File_bytes::operator=(File_bytes&& other) noexcept {
+    if (this == &other) return *this;
+    release();
+    data_ = other.data_;
+    size_ = other.size_;
+    mapped_ = other.mapped_;
+    buffer_ = std::move(other.buffer_);
+    other.data_ = "";
+    other.size_ = 0;
+    other.mapped_ = false;
+    return *this;
+}
+
+void File_bytes::release() {
+    if (mapped_) munmap(const_cast<char*>(data_), size_);
+    buffer_.reset();
+    data_ = "";
+    size_ = 0;
+    mapped_ = false;
+}
+
+bool read_file_bytes(const std::string& path, File_bytes& out) {
+    out = File_bytes{};
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat status {};
+    // A folder opens too: it is no file to read.
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(fd);
+        return false;
+    }
+    const auto size = static_cast<std::size_t>(status.st_size);
+    if (size > 0) {
+        void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (map != MAP_FAILED) {
+            close(fd);
+            out.data_ = static_cast<const char*>(map);
+            out.size_ = size;
+            out.mapped_ = true;
+            return true;
         }
     }
-    // Then to the end, whatever the size said (a file that grew, a size not known).
-    char buffer[1 << 14];
-    while (ok && std::feof(file) == 0) {
-        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file);
-        out.append(buffer, got);
-        if (got < sizeof buffer) ok = std::ferror(file) == 0;
+    // Not mappable (or empty as far as the size says): read to the end.
+    std::size_t capacity = size + 1;
+    auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
+    std::size_t have = 0;
+    for (;;) {
+        const ssize_t got = read(fd, buffer.get() + have, capacity - have);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            close(fd);
+            return false;
+        }
         if (got == 0) break;
+        have += static_cast<std::size_t>(got);
+        if (have == capacity) {
+            auto larger = std::make_unique_for_overwrite<char[]>(capacity * 2);
+            std::memcpy(larger.get(), buffer.get(), have);
+            buffer = std::move(larger);
+            capacity *= 2;
+        }
     }
-    std::fclose(file);
-    if (!ok) out.clear();
-    return ok;
+    close(fd);
+    out.buffer_ = std::move(buffer);
+    out.data_ = out.buffer_.get();
+    out.size_ = have;
+    return true;
 }
 
 bool write_file_bytes(const std::string& path, std::string_view bytes) {
@@ -48,8 +91,11 @@ bool write_file_bytes(const std::string& path, std::string_view bytes) {
 
 std::vector<std::string_view> split_line_views(std::string_view text) {
     std::vector<std::string_view> lines;
-    // A guess from the size keeps the vector from growing many times on large files.
-    lines.reserve(text.size() / 24 + 1);
+    // Counted first (a fast pass), so that the vector is laid out once: on large texts its
+    // growth cost more than the count.
+    lines.reserve(std::max(std::count(text.begin(), text.end(), '\n'),
+                           std::count(text.begin(), text.end(), '\r')) +
+                  1);
     const char* const begin = text.data();
     const char* const end = begin + text.size();
     const char* start = begin;
