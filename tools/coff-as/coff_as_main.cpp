@@ -40,9 +40,9 @@ bool put_in_place(const std::string& aside, const std::string& path, bool writte
     return false;
 }
 
-bool write_text(const std::string& path, std::string_view text) {
+bool write_text(const std::string& path, const std::vector<std::string>& pieces) {
     const std::string aside = path + ".new";
-    return put_in_place(aside, path, coff::write_file_bytes(aside, text));
+    return put_in_place(aside, path, coff::write_file_pieces(aside, pieces));
 }
 
 int fail(const std::string& text) {

@@ -270,17 +270,20 @@ class Assembler final : public Expression_context {
         // Laid out once for the compiler's programs (a symbol for every five lines or so):
         // growing the table moves every entry, and fresh memory costs a page fault a page.
         symbols_.reserve(main_lines_->lines.size() / 4 + 64);
+        debug_records_.reserve(main_lines_->lines.size() / 16 + 16);
         run_pass(1);
         run_pass(2);
         Assembly out;
         build_object(out.object);
         if (options_.listing) {
-            if (options_.list_symbols) list_symbols(listing_);
+            if (options_.list_symbols) list_symbols();
             if (options_.listing_as_text) {
                 out.listing_text = std::move(listing_);
             } else {
-                const std::vector<std::string_view> lines = split_line_views(listing_);
-                out.listing.assign(lines.begin(), lines.end());
+                for (const std::string& piece : listing_) {
+                    const std::vector<std::string_view> lines = split_line_views(piece);
+                    out.listing.insert(out.listing.end(), lines.begin(), lines.end());
+                }
             }
         }
         out.errors = std::move(errors_);
@@ -387,7 +390,18 @@ class Assembler final : public Expression_context {
     Debug_state debug_;
     std::vector<Debug_record> debug_records_;
 
-    std::string listing_; // the lines, each ended by CR LF
+    // The lines, each ended by CR LF, in pieces of about a megabyte: a listing of many
+    // megabytes is laid out without ever being moved.
+    std::vector<std::string> listing_;
+
+    std::string& listing_piece() {
+        constexpr std::size_t piece = std::size_t{1} << 20;
+        if (listing_.empty() || listing_.back().size() >= piece) {
+            listing_.emplace_back();
+            listing_.back().reserve(piece + (piece >> 4));
+        }
+        return listing_.back();
+    }
     int list_level_ = 0;
     std::vector<Assembler_error> errors_;
 
@@ -1609,8 +1623,9 @@ class Assembler final : public Expression_context {
     // ---- listing ----
     void list_line(int line, bool has_address, std::uint32_t address, bool code,
                    std::span<const std::uint8_t> bytes, int width, std::string_view source) {
-        append_listing_line(listing_, line, has_address, address, code, bytes, width, source);
-        listing_ += "\r\n";
+        std::string& out = listing_piece();
+        append_listing_line(out, line, has_address, address, code, bytes, width, source);
+        out += "\r\n";
     }
 
     void list_source(std::string_view raw, bool listable, int section_before, std::size_t start,
@@ -1654,16 +1669,18 @@ class Assembler final : public Expression_context {
 
     static bool hidden(const Symbol_entry& s) { return s.name.rfind(".L", 0) == 0 && !s.global; }
 
-    void list_symbols(std::string& out) const {
-        out += "\r\n";
-        out += listing_symbols_heading;
-        out += "\r\n";
+    void list_symbols() {
+        listing_piece() += "\r\n";
+        listing_piece() += listing_symbols_heading;
+        listing_piece() += "\r\n";
         const std::string file = file_name_of(options_.source_name);
         for (const Section_state& s : sections_) {
+            std::string& out = listing_piece();
             append_listing_symbol_line(out, "", 0, s.name, 0, s.name);
             out += "\r\n";
         }
         for (const Symbol_entry* s : symbols_in_order()) {
+            std::string& out = listing_piece();
             if (s->value.kind == Value::Kind::absolute)
                 append_listing_symbol_line(out, "", 0, "*ABS*",
                                            static_cast<std::uint32_t>(s->value.number), s->name);
@@ -1675,10 +1692,11 @@ class Assembler final : public Expression_context {
                 continue;
             out += "\r\n";
         }
-        out += listing_undefined_heading;
-        out += "\r\n";
+        listing_piece() += listing_undefined_heading;
+        listing_piece() += "\r\n";
         for (const Symbol_entry& s : symbols_)
             if (s.defined_pass == 0 && (s.relocated || s.global || s.external)) {
+                std::string& out = listing_piece();
                 out += s.name;
                 out += "\r\n";
             }
@@ -1713,7 +1731,7 @@ class Assembler final : public Expression_context {
         file_folder_.clear();
         debug_ = Debug_state{};
         list_level_ = 0;
-        if (pass == 2 && options_.listing) listing_.reserve(main_lines_->lines.size() * 48 + 4096);
+
 
         Frame main;
         main.lines = main_lines_;
@@ -1747,6 +1765,7 @@ class Assembler final : public Expression_context {
         object.family = static_cast<std::uint8_t>(options_.family);
         object.source_file = source_file_;
         object.debug_records = std::move(debug_records_);
+        object.symbols.reserve(sections_.size() + symbols_.size() + 1);
         for (std::size_t i = 0; i < sections_.size(); ++i) {
             const Section_state& s = sections_[i];
             Section out;

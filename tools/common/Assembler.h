@@ -43,7 +43,9 @@ struct Assembler_error {
 struct Assembly {
     Object object;
     std::vector<std::string> listing; // the lines
-    std::string listing_text;         // or, with listing_as_text, them each ended by CR LF
+    // Or, with listing_as_text, the listing's text in pieces (each line ended by CR LF and
+    // whole in one piece): written one after the other, they are the listing file.
+    std::vector<std::string> listing_text;
     std::vector<Assembler_error> errors;
     bool ok() const { return errors.empty(); }
 };

@@ -45,28 +45,73 @@ class Writer {
     }
 };
 
-// One copy of each distinct text; offset 0 is the empty text. The keys are views of the
-// object's own names, which outlive the table.
+// One copy of each distinct text; offset 0 is the empty text. The texts are found again
+// through a flat table of their places (open addressing, at most half full), compared in
+// the table's own text: no allocation per name. A text is all its bytes, a NUL among them
+// too, as a key of a map of strings would be.
 class String_table {
   public:
     explicit String_table(std::size_t names) {
         text_.push_back('\0');
-        offsets_.reserve(names);
+        std::size_t slots = 16;
+        while (slots < 2 * names) slots *= 2;
+        slots_.assign(slots, Slot{});
     }
     std::uint32_t add(std::string_view s) {
         if (s.empty()) return 0;
-        const auto [found, added] =
-            offsets_.try_emplace(s, static_cast<std::uint32_t>(text_.size()));
-        if (!added) return found->second;
+        const std::uint32_t hash = hash_of(s);
+        std::size_t i = find(s, hash);
+        if (slots_[i].offset != 0) return slots_[i].offset;
+        const auto at = static_cast<std::uint32_t>(text_.size());
         text_.insert(text_.end(), s.begin(), s.end());
         text_.push_back('\0');
-        return found->second;
+        if (2 * (++count_ + 1) > slots_.size()) {
+            grow();
+            i = find(s, hash);
+        }
+        slots_[i] = {at, static_cast<std::uint32_t>(s.size()), hash};
+        return at;
     }
     const std::vector<char>& text() const { return text_; }
 
   private:
+    struct Slot {
+        std::uint32_t offset = 0; // into text_; 0: free
+        std::uint32_t size = 0;
+        std::uint32_t hash = 0;
+    };
     std::vector<char> text_;
-    std::unordered_map<std::string_view, std::uint32_t> offsets_;
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+
+    static std::uint32_t hash_of(std::string_view s) {
+        std::uint32_t h = 2166136261u; // FNV-1a
+        for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        return h;
+    }
+
+    std::size_t find(std::string_view s, std::uint32_t hash) const {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot& slot = slots_[i];
+            if (slot.offset == 0) return i;
+            if (slot.hash == hash && slot.size == s.size() &&
+                std::memcmp(text_.data() + slot.offset, s.data(), s.size()) == 0)
+                return i;
+        }
+    }
+
+    void grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        const std::size_t mask = slots_.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.offset == 0) continue;
+            std::size_t i = slot.hash & mask;
+            while (slots_[i].offset != 0) i = (i + 1) & mask;
+            slots_[i] = slot;
+        }
+    }
 };
 
 class Reader {

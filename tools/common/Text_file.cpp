@@ -89,6 +89,16 @@ bool write_file_bytes(const std::string& path, std::string_view bytes) {
     return ok;
 }
 
+bool write_file_pieces(const std::string& path, const std::vector<std::string>& pieces) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    bool ok = true;
+    for (const std::string& piece : pieces)
+        ok = ok && (piece.empty() || std::fwrite(piece.data(), 1, piece.size(), file) == piece.size());
+    ok = std::fclose(file) == 0 && ok;
+    return ok;
+}
+
 std::vector<std::string_view> split_line_views(std::string_view text) {
     std::vector<std::string_view> lines;
     // Counted first (a fast pass), so that the vector is laid out once: on large texts its

@@ -39,6 +39,8 @@ bool read_file_bytes(const std::string& path, File_bytes& out);
 
 // Writes the bytes as the whole file; false when it cannot be written completely.
 bool write_file_bytes(const std::string& path, std::string_view bytes);
+// Writes the pieces one after the other as the whole file.
+bool write_file_pieces(const std::string& path, const std::vector<std::string>& pieces);
 
 // The lines of a text split at CR, LF or CR LF, as TextList splits a file: a last line
 // without a line break counts, an empty text has no lines. The views point into the text.
