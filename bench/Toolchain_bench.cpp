@@ -2,8 +2,7 @@
 // second on a text of the compiler's mix (without and with the listing), the linker on a
 // large object, and the COFF maker on the listing of a large program.
 //
-// The text is what the compiler writes for the programs of bench/make_program.sh (the same
-// shape as bench/make_assembler_text.sh writes to a file for timing the programs): the
+// The text is what the compiler writes for the programs of bench/make_program.sh: the
 // register equates, a block of debug records per variable, a constant per block, and code
 // of labels, source markers, instructions and ASM blocks.
 
