@@ -8,12 +8,11 @@
 #include "platform/Paths.h"
 #include "tools/common/As_command_line.h"
 #include "tools/common/Assembler.h"
+#include "tools/common/Text_file.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -41,12 +40,9 @@ bool put_in_place(const std::string& aside, const std::string& path, bool writte
     return false;
 }
 
-bool write_text(const std::string& path, const std::vector<std::string>& lines) {
+bool write_text(const std::string& path, const std::vector<std::string>& pieces) {
     const std::string aside = path + ".new";
-    std::ofstream out(aside, std::ios::binary | std::ios::trunc);
-    for (const std::string& line : lines) out << line << "\r\n";
-    out.close();
-    return put_in_place(aside, path, static_cast<bool>(out));
+    return put_in_place(aside, path, coff::write_file_pieces(aside, pieces));
 }
 
 int fail(const std::string& text) {
@@ -61,22 +57,23 @@ int main(int argc, char** argv) {
     const coff::As_command_line command = coff::read_as_command_line(arguments);
     if (!command.error.empty()) return fail(command.error);
 
-    std::ifstream in(command.source, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
+    // The whole file in one read; a folder is no source either.
+    coff::File_bytes text;
+    const bool read = coff::read_file_bytes(command.source, text);
     // Read first, should -o name the source; then no failure below leaves an earlier output.
     remove_regular_file(command.object_path);
     remove_regular_file(command.listing_path);
-    if (!in) return fail("cannot open " + command.source);
+    if (!read) return fail("cannot open " + command.source);
 
     coff::Assembler_options options = command.options;
     options.include_folder = include_folder();
-    const coff::Assembly assembly = coff::assemble(text.str(), options);
+    options.listing_as_text = true;
+    const coff::Assembly assembly = coff::assemble(text.text(), options);
 
     const std::string shown = file_name_of(command.source);
     for (const coff::Assembler_error& error : assembly.errors)
         std::fprintf(stderr, "%s\n", coff::error_line(shown, error).c_str());
-    if (!command.listing_path.empty() && !write_text(command.listing_path, assembly.listing))
+    if (!command.listing_path.empty() && !write_text(command.listing_path, assembly.listing_text))
         return fail("cannot write " + command.listing_path);
     if (!assembly.ok()) return 1;
     std::string problem;

@@ -9,10 +9,10 @@
 
 #include "platform/Paths.h"
 #include "tools/common/Linker.h"
+#include "tools/common/Text_file.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -39,10 +39,15 @@ void remove_regular_file(const std::string& path) {
 }
 
 bool write_map(const std::string& path, const std::vector<std::string>& lines) {
-    std::ofstream map(path, std::ios::binary | std::ios::trunc);
-    for (const std::string& line : lines) map << line << "\r\n";
-    map.close();
-    return static_cast<bool>(map);
+    std::size_t size = 0;
+    for (const std::string& line : lines) size += line.size() + 2;
+    std::string text;
+    text.reserve(size);
+    for (const std::string& line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    return coff::write_file_bytes(path, text);
 }
 
 // Both outputs are written beside their names and renamed over them only when both are

@@ -6,6 +6,7 @@
 #include "tools/common/Expression.h"
 #include "tools/common/Instruction_encoder.h"
 #include "tools/common/Listing.h"
+#include "tools/common/Text_file.h"
 
 #include <fstream>
 #include <memory>
@@ -18,6 +19,13 @@ namespace {
 
 char lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equal_nocase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i])) return false;
+    return true;
 }
 
 std::string lowered(std::string_view text) {
@@ -59,10 +67,11 @@ std::string_view strip_comment(std::string_view s) {
     return s;
 }
 
-// Operands split at the commas outside strings, character constants and brackets.
-std::vector<std::string_view> split_top_level(std::string_view s) {
-    std::vector<std::string_view> out;
-    if (trim_view(s, is_blank_line_break_or_form_feed).empty()) return out;
+// Each operand, split at the commas outside strings, character constants and brackets and
+// trimmed, in turn to take(); nothing for a blank text.
+template <typename Take>
+void for_each_top_level(std::string_view s, Take take) {
+    if (trim_view(s, is_blank_line_break_or_form_feed).empty()) return;
     int depth = 0;
     std::size_t start = 0, i = 0;
     while (i < s.size()) {
@@ -78,28 +87,28 @@ std::vector<std::string_view> split_top_level(std::string_view s) {
         if (c == '(' || c == '[') ++depth;
         if ((c == ')' || c == ']') && depth > 0) --depth;
         if (c == ',' && depth == 0) {
-            out.push_back(trim_view(s.substr(start, i - start), is_blank_line_break_or_form_feed));
+            take(trim_view(s.substr(start, i - start), is_blank_line_break_or_form_feed));
             start = i + 1;
         }
         ++i;
     }
-    out.push_back(trim_view(s.substr(start), is_blank_line_break_or_form_feed));
+    take(trim_view(s.substr(start), is_blank_line_break_or_form_feed));
+}
+
+// Operands split at the commas outside strings, character constants and brackets.
+std::vector<std::string_view> split_top_level(std::string_view s) {
+    std::vector<std::string_view> out;
+    for_each_top_level(s, [&](std::string_view item) { out.push_back(item); });
     return out;
 }
 
-std::vector<std::string> split_lines(std::string_view text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' || text[i] == '\r') {
-            lines.emplace_back(text.substr(start, i - start));
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            start = i + 1;
-        }
-    }
-    if (start < text.size()) lines.emplace_back(text.substr(start));
-    return lines;
-}
+// The lines a frame reads: views into the main source (which outlives the assembly), into
+// an include file's text or into a macro expansion's lines, which the list owns then.
+struct Line_list {
+    std::string text;
+    std::vector<std::string> owned;
+    std::vector<std::string_view> lines;
+};
 
 struct String_hash {
     using is_transparent = void;
@@ -107,6 +116,70 @@ struct String_hash {
 };
 template <typename T>
 using Name_map = std::unordered_map<std::string, T, String_hash, std::equal_to<>>;
+
+// The directives, found by their name in one look-up (any letter case) instead of a chain
+// of comparisons: a third of the compiler's lines are debug directives.
+enum class Directive : std::uint8_t {
+    section, text, data, bss, global, extern_, equate, byte, word, long_word, pword, pbyte,
+    ascii, asciz, space, align, palign, org, macro, endm, exitm, include, error, end, list,
+    nolist, file,
+    // the debug records' directives
+    def, endef, val, scl, type, dim, size, line, tag, ln,
+    // the conditionals
+    if_, ifdef, ifndef, ifnotdef, elseif, else_, endif,
+};
+
+struct Directive_name {
+    std::string_view name; // lower case, as error texts give it
+    Directive directive;
+};
+
+constexpr Directive_name directive_names[] = {
+    {".section", Directive::section}, {".text", Directive::text},
+    {".data", Directive::data},       {".bss", Directive::bss},
+    {".global", Directive::global},   {".globl", Directive::global},
+    {".extern", Directive::extern_},  {".equ", Directive::equate},
+    {".set", Directive::equate},      {".byte", Directive::byte},
+    {".word", Directive::word},       {".long", Directive::long_word},
+    {".pword", Directive::pword},     {".pbyte", Directive::pbyte},
+    {".ascii", Directive::ascii},     {".asciz", Directive::asciz},
+    {".space", Directive::space},     {".skip", Directive::space},
+    {".align", Directive::align},     {".palign", Directive::palign},
+    {".org", Directive::org},         {".macro", Directive::macro},
+    {".endm", Directive::endm},       {".exitm", Directive::exitm},
+    {".include", Directive::include}, {".error", Directive::error},
+    {".end", Directive::end},         {".list", Directive::list},
+    {".nolist", Directive::nolist},   {".file", Directive::file},
+    {".def", Directive::def},         {".endef", Directive::endef},
+    {".val", Directive::val},         {".scl", Directive::scl},
+    {".type", Directive::type},       {".dim", Directive::dim},
+    {".size", Directive::size},       {".line", Directive::line},
+    {".tag", Directive::tag},         {".ln", Directive::ln},
+    {".if", Directive::if_},          {".ifdef", Directive::ifdef},
+    {".ifndef", Directive::ifndef},   {".ifnotdef", Directive::ifnotdef},
+    {".elseif", Directive::elseif},   {".else", Directive::else_},
+    {".endif", Directive::endif},
+};
+
+// The directive a statement's first word names, in any letter case; nullptr for a word that
+// names none (an instruction, a macro, an unknown directive).
+const Directive_name* directive_named(std::string_view word) {
+    constexpr std::size_t longest = 15;
+    if (word.size() < 2 || word.size() > longest || word[0] != '.') return nullptr;
+    static const std::unordered_map<std::string_view, const Directive_name*> table = [] {
+        std::unordered_map<std::string_view, const Directive_name*> t;
+        for (const Directive_name& d : directive_names) t.emplace(d.name, &d);
+        return t;
+    }();
+    char buffer[longest];
+    for (std::size_t i = 0; i < word.size(); ++i) buffer[i] = lower(word[i]);
+    const auto found = table.find(std::string_view(buffer, word.size()));
+    return found == table.end() ? nullptr : found->second;
+}
+
+bool is_conditional(const Directive_name* d) {
+    return d != nullptr && d->directive >= Directive::if_;
+}
 
 struct Macro {
     std::vector<std::string> parameters;
@@ -116,7 +189,7 @@ struct Macro {
 
 struct Frame {
     bool is_macro = false;
-    std::shared_ptr<const std::vector<std::string>> lines;
+    std::shared_ptr<const Line_list> lines;
     std::size_t next = 0;
     int top_line = 0;                  // for an include or expansion: the main line that made it
     std::size_t conditional_depth = 0; // at the start of an expansion, for .exitm
@@ -179,6 +252,7 @@ struct Symbol_entry {
     int line = 0;
     int order = -1; // of the first definition
     int object_index = -1;
+    std::size_t index = 0; // in the symbol table
 };
 
 struct Debug_state {
@@ -190,16 +264,27 @@ class Assembler final : public Expression_context {
   public:
     Assembler(std::string_view source, const Assembler_options& options)
         : options_(options),
-          main_lines_(std::make_shared<std::vector<std::string>>(split_lines(source))) {}
+          main_lines_(main_line_list(source)) {}
 
     Assembly run() {
+        // Laid out once for the compiler's programs (a symbol for every five lines or so):
+        // growing the table moves every entry, and fresh memory costs a page fault a page.
+        symbols_.reserve(main_lines_->lines.size() / 4 + 64);
+        debug_records_.reserve(main_lines_->lines.size() / 16 + 16);
         run_pass(1);
         run_pass(2);
         Assembly out;
         build_object(out.object);
         if (options_.listing) {
-            out.listing = std::move(listing_);
-            if (options_.list_symbols) list_symbols(out.listing);
+            if (options_.list_symbols) list_symbols();
+            if (options_.listing_as_text) {
+                out.listing_text = std::move(listing_);
+            } else {
+                for (const std::string& piece : listing_) {
+                    const std::vector<std::string_view> lines = split_line_views(piece);
+                    out.listing.insert(out.listing.end(), lines.begin(), lines.end());
+                }
+            }
         }
         out.errors = std::move(errors_);
         return out;
@@ -253,7 +338,13 @@ class Assembler final : public Expression_context {
 
   private:
     const Assembler_options& options_;
-    std::shared_ptr<const std::vector<std::string>> main_lines_;
+    std::shared_ptr<const Line_list> main_lines_;
+
+    static std::shared_ptr<const Line_list> main_line_list(std::string_view source) {
+        auto list = std::make_shared<Line_list>();
+        list->lines = split_line_views(source);
+        return list;
+    }
     int pass_ = 0;
     bool strict_ = false; // conditionals: only symbols defined above count
 
@@ -263,7 +354,14 @@ class Assembler final : public Expression_context {
     int unique_sections_ = 0;
 
     std::vector<Symbol_entry> symbols_;
-    Name_map<int> symbol_index_;
+    // The names' index: open addressing over a power-of-two table of (hash, symbol) slots,
+    // the names compared in the table itself. The compiler's programs have tens of thousands
+    // of symbols, each looked up several times a pass.
+    struct Index_slot {
+        std::uint32_t hash = 0;
+        int symbol = -1; // -1: free
+    };
+    std::vector<Index_slot> index_slots_;
     int definition_order_ = 0;
 
     std::unordered_map<std::int64_t, std::vector<Value>> local_definitions_;
@@ -287,12 +385,23 @@ class Assembler final : public Expression_context {
 
     std::string file_folder_; // of the .file path
     std::string source_file_;
-    std::unordered_map<std::string, std::shared_ptr<const std::vector<std::string>>> includes_;
+    std::unordered_map<std::string, std::shared_ptr<const Line_list>> includes_;
 
     Debug_state debug_;
     std::vector<Debug_record> debug_records_;
 
+    // The lines, each ended by CR LF, in pieces of about a megabyte: a listing of many
+    // megabytes is laid out without ever being moved.
     std::vector<std::string> listing_;
+
+    std::string& listing_piece() {
+        constexpr std::size_t piece = std::size_t{1} << 20;
+        if (listing_.empty() || listing_.back().size() >= piece) {
+            listing_.emplace_back();
+            listing_.back().reserve(piece + (piece >> 4));
+        }
+        return listing_.back();
+    }
     int list_level_ = 0;
     std::vector<Assembler_error> errors_;
 
@@ -302,14 +411,52 @@ class Assembler final : public Expression_context {
     }
 
     // ---- symbols ----
+    static std::uint32_t name_hash(std::string_view name) {
+        std::uint32_t h = 2166136261u; // FNV-1a
+        for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        return h;
+    }
+
+    // The slot that holds the name, or the free slot where it would go.
+    std::size_t index_slot(std::string_view name, std::uint32_t hash) const {
+        const std::size_t mask = index_slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Index_slot& slot = index_slots_[i];
+            if (slot.symbol < 0) return i;
+            if (slot.hash == hash && symbols_[static_cast<std::size_t>(slot.symbol)].name == name)
+                return i;
+        }
+    }
+
+    // The symbol of that name, or -1.
+    int find_symbol(std::string_view name) const {
+        if (index_slots_.empty()) return -1;
+        return index_slots_[index_slot(name, name_hash(name))].symbol;
+    }
+
     int symbol_index(std::string_view name) {
-        const auto found = symbol_index_.find(name);
-        if (found != symbol_index_.end()) return found->second;
+        if (index_slots_.empty()) index_slots_.resize(1024);
+        const std::uint32_t hash = name_hash(name);
+        std::size_t at = index_slot(name, hash);
+        if (index_slots_[at].symbol >= 0) return index_slots_[at].symbol;
         const int index = static_cast<int>(symbols_.size());
-        Symbol_entry entry;
+        Symbol_entry& entry = symbols_.emplace_back();
         entry.name = std::string(name);
-        symbols_.push_back(std::move(entry));
-        symbol_index_.emplace(std::string(name), index);
+        entry.index = static_cast<std::size_t>(index);
+        // At most half full, so that a probe ends soon.
+        if (2 * (symbols_.size()) > index_slots_.size()) {
+            std::vector<Index_slot> old(index_slots_.size() * 2);
+            old.swap(index_slots_);
+            const std::size_t mask = index_slots_.size() - 1;
+            for (const Index_slot& slot : old) {
+                if (slot.symbol < 0) continue;
+                std::size_t i = slot.hash & mask;
+                while (index_slots_[i].symbol >= 0) i = (i + 1) & mask;
+                index_slots_[i] = slot;
+            }
+            at = index_slot(name, hash);
+        }
+        index_slots_[at] = {hash, index};
         return index;
     }
 
@@ -552,7 +699,7 @@ class Assembler final : public Expression_context {
             pending_.push_back(e.value);
             return out;
         };
-        const isa::Operand_list list = isa::parse_operands(mnemonic, operands, reader);
+        isa::Operand_list list = isa::parse_operands(mnemonic, operands, reader);
         if (!list.error.empty()) {
             error(list.error);
             return 0;
@@ -560,7 +707,8 @@ class Assembler final : public Expression_context {
         const Section_state& s = section();
         const std::uint32_t address = (s.absolute ? s.address : 0) + offset;
         isa::Encoding encoding = isa::encode(mnemonic, list.operands, options_.family, address);
-        if (!s.absolute) defer_constant_branch_targets(mnemonic, list.operands, address, encoding);
+        if (!s.absolute)
+            defer_constant_branch_targets(mnemonic, std::move(list.operands), address, encoding);
         if (!encoding.ok()) {
             error(encoding.error);
             return 0;
@@ -928,14 +1076,14 @@ class Assembler final : public Expression_context {
     }
 
     void symbol_list(std::string_view operands, bool global) {
-        for (std::string_view name : split_top_level(operands)) {
-            if (name.empty()) continue;
+        for_each_top_level(operands, [&](std::string_view name) {
+            if (name.empty()) return;
             Symbol_entry& sym = symbols_[static_cast<std::size_t>(symbol_index(name))];
             if (global)
                 sym.global = true;
             else
                 sym.external = true;
-        }
+        });
     }
 
     // ---- conditionals ----
@@ -956,27 +1104,28 @@ class Assembler final : public Expression_context {
 
     bool defined_here(std::string_view operands) {
         const std::string_view name = trim_view(operands, is_blank_line_break_or_form_feed);
-        const auto found = symbol_index_.find(name);
-        if (found == symbol_index_.end()) return false;
-        return symbols_[static_cast<std::size_t>(found->second)].defined_pass == pass_;
+        const int found = find_symbol(name);
+        if (found < 0) return false;
+        return symbols_[static_cast<std::size_t>(found)].defined_pass == pass_;
     }
 
     // True when the word was a conditional directive (handled here, active or not).
-    bool conditional_directive(const std::string& word, std::string_view operands) {
-        if (word == ".if" || word == ".ifdef" || word == ".ifndef" || word == ".ifnotdef") {
+    bool conditional_directive(Directive word, std::string_view operands) {
+        if (word == Directive::if_ || word == Directive::ifdef || word == Directive::ifndef ||
+            word == Directive::ifnotdef) {
             Conditional c;
             c.parent_active = active();
             if (c.parent_active) {
-                if (word == ".if")
+                if (word == Directive::if_)
                     c.active = condition_value(operands);
                 else
-                    c.active = defined_here(operands) == (word == ".ifdef");
+                    c.active = defined_here(operands) == (word == Directive::ifdef);
             }
             c.done = c.active;
             conditionals_.push_back(c);
             return true;
         }
-        if (word == ".elseif") {
+        if (word == Directive::elseif) {
             if (conditionals_.empty() || conditionals_.back().in_else) {
                 error(".elseif without .if");
                 return true;
@@ -989,7 +1138,7 @@ class Assembler final : public Expression_context {
             }
             return true;
         }
-        if (word == ".else") {
+        if (word == Directive::else_) {
             if (conditionals_.empty() || conditionals_.back().in_else) {
                 error(".else without .if");
                 return true;
@@ -1000,7 +1149,7 @@ class Assembler final : public Expression_context {
             c.in_else = true;
             return true;
         }
-        if (word == ".endif") {
+        if (word == Directive::endif) {
             if (conditionals_.empty())
                 error(".endif without .if");
             else
@@ -1051,10 +1200,10 @@ class Assembler final : public Expression_context {
         }
     }
 
-    void record_macro_line(const std::string& raw) {
-        const std::string word = lowered(split_statement(strip_comment(raw)).first);
-        if (word == ".macro") ++recording_depth_;
-        if (word == ".endm") {
+    void record_macro_line(std::string_view raw) {
+        const Directive_name* d = directive_named(split_statement(strip_comment(raw)).first);
+        if (d != nullptr && d->directive == Directive::macro) ++recording_depth_;
+        if (d != nullptr && d->directive == Directive::endm) {
             if (recording_depth_ == 0) {
                 recording_ = false;
                 if (!recording_name_.empty()) macros_[recording_name_] = std::move(recorded_);
@@ -1062,7 +1211,7 @@ class Assembler final : public Expression_context {
             }
             --recording_depth_;
         }
-        recorded_.body.push_back(raw);
+        recorded_.body.emplace_back(raw);
     }
 
     // The first word of a statement after its labels, and the text after it.
@@ -1082,11 +1231,6 @@ class Assembler final : public Expression_context {
         return {rest.substr(0, i), rest.substr(i)};
     }
 
-    static bool is_conditional_word(const std::string& word) {
-        return word == ".if" || word == ".ifdef" || word == ".ifndef" || word == ".ifnotdef" ||
-               word == ".elseif" || word == ".else" || word == ".endif";
-    }
-
     static constexpr std::size_t max_expanded_line = 65536;
 
     void expand_macro(const Macro& macro, std::string_view operands) {
@@ -1101,17 +1245,19 @@ class Assembler final : public Expression_context {
             return;
         }
         const int expansion = expansions_++;
-        auto lines = std::make_shared<std::vector<std::string>>();
-        lines->reserve(macro.body.size());
+        auto lines = std::make_shared<Line_list>();
+        lines->owned.reserve(macro.body.size());
         for (const std::string& body_line : macro.body) {
-            lines->push_back(substitute(body_line, macro, arguments, expansion));
+            lines->owned.push_back(substitute(body_line, macro, arguments, expansion));
             // An argument a macro passes on doubled grows exponentially with the nesting.
-            if (lines->back().size() > max_expanded_line) {
+            if (lines->owned.back().size() > max_expanded_line) {
                 error("macro expansion too long");
                 return;
             }
         }
-        rename_locals(*lines);
+        rename_locals(lines->owned);
+        // The views last: the owned lines neither change nor move from here on.
+        lines->lines.assign(lines->owned.begin(), lines->owned.end());
         Frame frame;
         frame.is_macro = true;
         frame.lines = std::move(lines);
@@ -1252,12 +1398,16 @@ class Assembler final : public Expression_context {
         for (const std::string& f : folders) key += '\n' + f;
         auto found = includes_.find(key);
         if (found == includes_.end()) {
-            const std::optional<std::string> text =
+            std::optional<std::string> text =
                 options_.read_include ? options_.read_include(std::string(name), folders)
                                       : read_include_from_disk(std::string(name), folders);
-            std::shared_ptr<const std::vector<std::string>> lines;
-            if (text) lines = std::make_shared<std::vector<std::string>>(split_lines(*text));
-            found = includes_.emplace(key, lines).first;
+            std::shared_ptr<Line_list> lines;
+            if (text) {
+                lines = std::make_shared<Line_list>();
+                lines->text = std::move(*text);
+                lines->lines = split_line_views(lines->text);
+            }
+            found = includes_.emplace(key, std::move(lines)).first;
         }
         if (!found->second) {
             error("cannot find include file: " + std::string(name));
@@ -1270,90 +1420,95 @@ class Assembler final : public Expression_context {
     }
 
     // ---- debug records ----
-    void debug_directive(const std::string& word, std::string_view operands) {
+    void debug_directive(Directive word, std::string_view operands) {
         Debug_record& d = debug_.record;
         auto number = [&](std::string_view text) -> std::int64_t {
             const Evaluation e = evaluate(text);
             return e.ok() && e.value.kind != Value::Kind::unknown ? e.value.number : 0;
         };
-        if (word == ".def") {
+        if (word == Directive::def) {
             debug_.open = true;
             d = Debug_record{};
             d.name = std::string(trim_view(operands, is_blank_line_break_or_form_feed));
-        } else if (word == ".endef") {
-            if (debug_.open && pass_ == 2) debug_records_.push_back(d);
+        } else if (word == Directive::endef) {
+            // Moved out: nothing reads the record again before the next .def sets it anew.
+            if (debug_.open && pass_ == 2) debug_records_.push_back(std::move(d));
             debug_.open = false;
         } else if (!debug_.open) {
             return; // .line and the like outside a record say nothing this object keeps
-        } else if (word == ".val") {
+        } else if (word == Directive::val) {
             const Evaluation e = evaluate(operands);
             if (e.ok() && e.value.kind != Value::Kind::unknown) {
                 d.value = static_cast<std::int32_t>(e.value.number);
                 d.section = e.value.kind == Value::Kind::section_relative ? e.value.section : -1;
             }
-        } else if (word == ".scl") {
+        } else if (word == Directive::scl) {
             d.storage_class = static_cast<std::int32_t>(number(operands));
-        } else if (word == ".type") {
+        } else if (word == Directive::type) {
             d.type = static_cast<std::uint32_t>(number(operands));
-        } else if (word == ".size") {
+        } else if (word == Directive::size) {
             d.size = static_cast<std::uint32_t>(number(operands));
-        } else if (word == ".line") {
+        } else if (word == Directive::line) {
             d.line = static_cast<std::uint32_t>(number(operands));
-        } else if (word == ".dim") {
+        } else if (word == Directive::dim) {
             d.dimensions.clear();
             for (std::string_view dim : split_top_level(operands))
                 d.dimensions.push_back(static_cast<std::uint32_t>(number(dim)));
         }
     }
 
-    static bool is_debug_word(const std::string& word) {
-        static constexpr std::string_view words[] = {".def", ".endef", ".val",  ".scl", ".type",
-                                                     ".dim", ".size",  ".line", ".tag", ".ln"};
-        for (std::string_view w : words)
-            if (w == word) return true;
-        return false;
-    }
-
     // ---- statements ----
-    void directive(const std::string& word, std::string_view operands) {
-        if (word == ".section") return section_directive(operands);
-        if (word == ".text") return open_section(".text", Section_type::code, std::nullopt, 1);
-        if (word == ".data") return open_section(".data", Section_type::data, std::nullopt, 1);
-        if (word == ".bss") return open_section(".bss", Section_type::bss, std::nullopt, 1);
-        if (word == ".global" || word == ".globl") return symbol_list(operands, true);
-        if (word == ".extern") return symbol_list(operands, false);
-        if (word == ".equ" || word == ".set") return equate_directive(operands, word);
-        if (word == ".byte") return data_directive(Datum::byte, operands, word);
-        if (word == ".word") return data_directive(Datum::word, operands, word);
-        if (word == ".long") return data_directive(Datum::long_word, operands, word);
-        if (word == ".pword") return data_directive(Datum::pword, operands, word);
-        if (word == ".pbyte") return data_directive(Datum::pbyte, operands, word);
-        if (word == ".ascii") return string_directive(operands, false);
-        if (word == ".asciz") return string_directive(operands, true);
-        if (word == ".space" || word == ".skip") return space_directive(operands, word);
-        if (word == ".align") return align_directive(operands, false);
-        if (word == ".palign") return align_directive(operands, true);
-        if (word == ".org") return org_directive(operands);
-        if (word == ".macro") return start_macro(operands);
-        if (word == ".endm") return error(".endm without .macro");
-        if (word == ".exitm") return exit_macro();
-        if (word == ".include") return include(operands);
-        if (word == ".error") return error_directive(operands);
-        if (word == ".end") {
-            ended_ = true;
-            return;
+    // d: the directive the word names; nullptr for a word that names none.
+    void directive(const Directive_name* d, std::string_view first, std::string_view operands) {
+        if (d == nullptr) return error("unknown directive: " + lowered(first));
+        switch (d->directive) {
+        case Directive::section: return section_directive(operands);
+        case Directive::text: return open_section(".text", Section_type::code, std::nullopt, 1);
+        case Directive::data: return open_section(".data", Section_type::data, std::nullopt, 1);
+        case Directive::bss: return open_section(".bss", Section_type::bss, std::nullopt, 1);
+        case Directive::global: return symbol_list(operands, true);
+        case Directive::extern_: return symbol_list(operands, false);
+        case Directive::equate: return equate_directive(operands, std::string(d->name));
+        case Directive::byte: return data_directive(Datum::byte, operands, std::string(d->name));
+        case Directive::word: return data_directive(Datum::word, operands, std::string(d->name));
+        case Directive::long_word:
+            return data_directive(Datum::long_word, operands, std::string(d->name));
+        case Directive::pword: return data_directive(Datum::pword, operands, std::string(d->name));
+        case Directive::pbyte: return data_directive(Datum::pbyte, operands, std::string(d->name));
+        case Directive::ascii: return string_directive(operands, false);
+        case Directive::asciz: return string_directive(operands, true);
+        case Directive::space: return space_directive(operands, std::string(d->name));
+        case Directive::align: return align_directive(operands, false);
+        case Directive::palign: return align_directive(operands, true);
+        case Directive::org: return org_directive(operands);
+        case Directive::macro: return start_macro(operands);
+        case Directive::endm: return error(".endm without .macro");
+        case Directive::exitm: return exit_macro();
+        case Directive::include: return include(operands);
+        case Directive::error: return error_directive(operands);
+        case Directive::end: ended_ = true; return;
+        case Directive::list: ++list_level_; return;
+        case Directive::nolist: --list_level_; return;
+        case Directive::file: return file_directive(operands);
+        case Directive::def:
+        case Directive::endef:
+        case Directive::val:
+        case Directive::scl:
+        case Directive::type:
+        case Directive::dim:
+        case Directive::size:
+        case Directive::line:
+        case Directive::tag:
+        case Directive::ln: return debug_directive(d->directive, operands);
+        case Directive::if_:
+        case Directive::ifdef:
+        case Directive::ifndef:
+        case Directive::ifnotdef:
+        case Directive::elseif:
+        case Directive::else_:
+        case Directive::endif: break; // process_line() takes them before the statement
         }
-        if (word == ".list") {
-            ++list_level_;
-            return;
-        }
-        if (word == ".nolist") {
-            --list_level_;
-            return;
-        }
-        if (word == ".file") return file_directive(operands);
-        if (is_debug_word(word)) return debug_directive(word, operands);
-        error("unknown directive: " + word);
+        error("unknown directive: " + std::string(d->name));
     }
 
     void error_directive(std::string_view operands) {
@@ -1377,7 +1532,8 @@ class Assembler final : public Expression_context {
         file_folder_ = folder_of(native_separators(name));
     }
 
-    void statement(std::string_view text) {
+    // d: the directive the first word after the labels names (process_line() found it).
+    void statement(std::string_view text, const Directive_name* d) {
         std::string_view rest = trim_view(text, is_blank_line_break_or_form_feed);
         // Labels, as many as lead the line.
         for (;;) {
@@ -1417,18 +1573,19 @@ class Assembler final : public Expression_context {
             assign(first, after_trimmed.substr(1));
             return;
         }
-        const std::string word = lowered(first);
-        if (first.front() == '.' && word != ".") {
-            directive(word, after);
+        if (first.front() == '.' && first != ".") {
+            directive(d, first, after);
             return;
         }
-        if (word == "local") {
+        if (equal_nocase(first, "local")) {
             if (!inside_macro()) error("local outside a macro");
             return;
         }
-        if (const auto macro = macros_.find(word); macro != macros_.end()) {
-            expand_macro(macro->second, after);
-            return;
+        if (!macros_.empty()) {
+            if (const auto macro = macros_.find(lowered(first)); macro != macros_.end()) {
+                expand_macro(macro->second, after);
+                return;
+            }
         }
         // The mnemonic runs to the first blank or comma ("Swap.b,W0").
         std::size_t m = 0;
@@ -1436,7 +1593,7 @@ class Assembler final : public Expression_context {
         assemble_instruction(rest.substr(0, m), rest.substr(m));
     }
 
-    void process_line(const std::string& raw, bool listable) {
+    void process_line(std::string_view raw, bool listable) {
         if (recording_) {
             record_macro_line(raw);
             list_source(raw, listable, -1, 0, 0);
@@ -1444,9 +1601,9 @@ class Assembler final : public Expression_context {
         }
         const std::string_view text = strip_comment(raw);
         const auto [word_text, operands] = split_statement(text);
-        const std::string word = lowered(word_text);
-        if (is_conditional_word(word)) {
-            conditional_directive(word, operands);
+        const Directive_name* d = directive_named(word_text);
+        if (is_conditional(d)) {
+            conditional_directive(d->directive, operands);
             if (active() || options_.list_false_conditionals) list_source(raw, listable, -1, 0, 0);
             return;
         }
@@ -1459,24 +1616,31 @@ class Assembler final : public Expression_context {
         const std::size_t start =
             s.code() ? (s.partial != 0 ? s.words.size() - 1 : s.words.size()) : s.bytes.size();
         const std::uint32_t address = s.location();
-        statement(text);
+        statement(text, d);
         list_source(raw, listable, before_section, start, address);
     }
 
     // ---- listing ----
-    void list_source(const std::string& raw, bool listable, int section_before, std::size_t start,
+    void list_line(int line, bool has_address, std::uint32_t address, bool code,
+                   std::span<const std::uint8_t> bytes, int width, std::string_view source) {
+        std::string& out = listing_piece();
+        append_listing_line(out, line, has_address, address, code, bytes, width, source);
+        out += "\r\n";
+    }
+
+    void list_source(std::string_view raw, bool listable, int section_before, std::size_t start,
                      std::uint32_t address) {
         if (pass_ != 2 || !options_.listing || !listable || list_level_ < 0) return;
         const int width = options_.listing_lhs_width < 1 ? 4 : options_.listing_lhs_width;
         if (section_before < 0 || section_before != current_) {
-            listing_.push_back(listing_line(line_, false, 0, false, {}, width, raw));
+            list_line(line_, false, 0, false, {}, width, raw);
             return;
         }
         const Section_state& s = sections_[static_cast<std::size_t>(section_before)];
         if (s.code()) {
             const std::size_t end = s.words.size();
             if (start >= end) {
-                listing_.push_back(listing_line(line_, false, 0, true, {}, width, raw));
+                list_line(line_, false, 0, true, {}, width, raw);
                 return;
             }
             for (std::size_t i = start; i < end; ++i) {
@@ -1484,46 +1648,58 @@ class Assembler final : public Expression_context {
                 const std::uint8_t bytes[3] = {static_cast<std::uint8_t>(w),
                                                static_cast<std::uint8_t>(w >> 8),
                                                static_cast<std::uint8_t>(w >> 16)};
-                listing_.push_back(listing_line(line_, true, static_cast<std::uint32_t>(i * 2),
-                                                true, bytes, width, i == start ? raw : ""));
+                list_line(line_, true, static_cast<std::uint32_t>(i * 2), true, bytes, width,
+                          i == start ? raw : "");
             }
             return;
         }
         const std::size_t end = s.bytes.size();
         if (start >= end) {
-            listing_.push_back(listing_line(line_, false, 0, false, {}, width, raw));
+            list_line(line_, false, 0, false, {}, width, raw);
             return;
         }
         (void)address;
         for (std::size_t i = start; i < end; i += static_cast<std::size_t>(width)) {
             const std::size_t n = std::min(end - i, static_cast<std::size_t>(width));
-            listing_.push_back(listing_line(line_, true, static_cast<std::uint32_t>(i), false,
-                                            std::span<const std::uint8_t>(s.bytes.data() + i, n),
-                                            width, i == start ? raw : ""));
+            list_line(line_, true, static_cast<std::uint32_t>(i), false,
+                      std::span<const std::uint8_t>(s.bytes.data() + i, n), width,
+                      i == start ? raw : "");
         }
     }
 
     static bool hidden(const Symbol_entry& s) { return s.name.rfind(".L", 0) == 0 && !s.global; }
 
-    void list_symbols(std::vector<std::string>& out) const {
-        out.emplace_back();
-        out.emplace_back(listing_symbols_heading);
+    void list_symbols() {
+        listing_piece() += "\r\n";
+        listing_piece() += listing_symbols_heading;
+        listing_piece() += "\r\n";
         const std::string file = file_name_of(options_.source_name);
-        for (const Section_state& s : sections_)
-            out.push_back(listing_symbol_line("", 0, s.name, 0, s.name));
-        for (const Symbol_entry* s : symbols_in_order()) {
-            if (s->value.kind == Value::Kind::absolute)
-                out.push_back(listing_symbol_line(
-                    "", 0, "*ABS*", static_cast<std::uint32_t>(s->value.number), s->name));
-            else if (s->value.kind == Value::Kind::section_relative)
-                out.push_back(listing_symbol_line(
-                    file, s->line, sections_[static_cast<std::size_t>(s->value.section)].name,
-                    static_cast<std::uint32_t>(s->value.number), s->name));
+        for (const Section_state& s : sections_) {
+            std::string& out = listing_piece();
+            append_listing_symbol_line(out, "", 0, s.name, 0, s.name);
+            out += "\r\n";
         }
-        out.emplace_back(listing_undefined_heading);
+        for (const Symbol_entry* s : symbols_in_order()) {
+            std::string& out = listing_piece();
+            if (s->value.kind == Value::Kind::absolute)
+                append_listing_symbol_line(out, "", 0, "*ABS*",
+                                           static_cast<std::uint32_t>(s->value.number), s->name);
+            else if (s->value.kind == Value::Kind::section_relative)
+                append_listing_symbol_line(
+                    out, file, s->line, sections_[static_cast<std::size_t>(s->value.section)].name,
+                    static_cast<std::uint32_t>(s->value.number), s->name);
+            else
+                continue;
+            out += "\r\n";
+        }
+        listing_piece() += listing_undefined_heading;
+        listing_piece() += "\r\n";
         for (const Symbol_entry& s : symbols_)
-            if (s.defined_pass == 0 && (s.relocated || s.global || s.external))
-                out.push_back(s.name);
+            if (s.defined_pass == 0 && (s.relocated || s.global || s.external)) {
+                std::string& out = listing_piece();
+                out += s.name;
+                out += "\r\n";
+            }
     }
 
     std::vector<const Symbol_entry*> symbols_in_order() const {
@@ -1555,14 +1731,14 @@ class Assembler final : public Expression_context {
         file_folder_.clear();
         debug_ = Debug_state{};
         list_level_ = 0;
-        if (pass == 2 && options_.listing) listing_.reserve(main_lines_->size() + 64);
+
 
         Frame main;
         main.lines = main_lines_;
         frames_.push_back(main);
         while (!ended_ && !frames_.empty()) {
             Frame& top = frames_.back();
-            if (top.next >= top.lines->size()) {
+            if (top.next >= top.lines->lines.size()) {
                 frames_.pop_back();
                 continue;
             }
@@ -1570,9 +1746,14 @@ class Assembler final : public Expression_context {
             const bool in_main = frames_.size() == 1;
             const bool listable = in_main || !top.is_macro || options_.list_macro_expansions;
             line_ = in_main ? static_cast<int>(index) + 1 : top.top_line;
-            // The line outlives a frame that .exitm or an include pops.
-            const auto lines = top.lines;
-            process_line((*lines)[index], listable);
+            const std::string_view line = top.lines->lines[index];
+            if (in_main) {
+                process_line(line, listable); // main_lines_ holds the main source's lines
+            } else {
+                // The line outlives a frame that .exitm or an include pops.
+                const auto keep = top.lines;
+                process_line(line, listable);
+            }
         }
         if (recording_) error("missing .endm");
         if (!conditionals_.empty()) error("missing .endif");
@@ -1584,6 +1765,7 @@ class Assembler final : public Expression_context {
         object.family = static_cast<std::uint8_t>(options_.family);
         object.source_file = source_file_;
         object.debug_records = std::move(debug_records_);
+        object.symbols.reserve(sections_.size() + symbols_.size() + 1);
         for (std::size_t i = 0; i < sections_.size(); ++i) {
             const Section_state& s = sections_[i];
             Section out;
@@ -1625,7 +1807,7 @@ class Assembler final : public Expression_context {
                 continue; // an alias of an external: its relocations name the external
             }
             sym.value = static_cast<std::uint32_t>(s->value.number);
-            symbols_[static_cast<std::size_t>(&*s - symbols_.data())].object_index =
+            symbols_[s->index].object_index =
                 static_cast<int>(object.symbols.size());
             object.symbols.push_back(std::move(sym));
         }

@@ -27,6 +27,7 @@ struct Assembler_options {
     bool list_false_conditionals = false; // without "c", skipped lines are listed too
     bool list_macro_expansions = true;    // "m"
     int listing_lhs_width = 4;            // bytes of data per listing line
+    bool listing_as_text = false;         // the listing in Assembly::listing_text, not listing
     // Finds an include file: the name as written and the folders to search, in order; returns
     // the file's text, or nothing. Empty: found on disk, ignoring letter case.
     std::function<std::optional<std::string>(const std::string& name,
@@ -41,7 +42,10 @@ struct Assembler_error {
 
 struct Assembly {
     Object object;
-    std::vector<std::string> listing;
+    std::vector<std::string> listing; // the lines
+    // Or, with listing_as_text, the listing's text in pieces (each line ended by CR LF and
+    // whole in one piece): written one after the other, they are the listing file.
+    std::vector<std::string> listing_text;
     std::vector<Assembler_error> errors;
     bool ok() const { return errors.empty(); }
 };

@@ -3,9 +3,9 @@
 #include "platform/Char_class.h"
 #include "platform/Letter_case.h"
 #include "platform/Paths.h"
-#include "platform/Text_list.h"
 #include "platform/Text_trim.h"
 #include "tools/common/Listing.h"
+#include "tools/common/Text_file.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -131,6 +131,12 @@ std::string hex_text(std::uint32_t v) {
 
 Line_table listing_line_table(const std::vector<std::string>& listing, const Object& image,
                               int listing_width) {
+    const std::vector<std::string_view> lines(listing.begin(), listing.end());
+    return listing_line_table(std::span<const std::string_view>(lines), image, listing_width);
+}
+
+Line_table listing_line_table(std::span<const std::string_view> listing, const Object& image,
+                              int listing_width) {
     Line_table table;
     if (!image.image) {
         table.error = "the COFF file is not a linked image";
@@ -164,7 +170,7 @@ Line_table listing_line_table(const std::vector<std::string>& listing, const Obj
     std::string section = ".text";
     std::optional<Marker> pending;
     for (std::size_t i = first; i < listing.size(); ++i) {
-        const std::string& text = listing[i];
+        const std::string_view text = listing[i];
         if (trim_view(text, is_blank_or_control) == listing_symbols_heading) break;
         const Listing_source_line l = read_listing_line(text, listing_width);
         if (!l.source_line) continue;
@@ -218,11 +224,13 @@ Line_table listing_line_table(const std::vector<std::string>& listing, const Obj
 }
 
 bool add_line_table(const std::string& listing_path, std::string& error) {
-    TextList listing;
-    if (!path_exists(listing_path) || !listing.load_from_file(listing_path)) {
+    // The listing read whole and its lines seen in place: it runs to megabytes.
+    File_bytes listing_text;
+    if (!path_exists(listing_path) || !read_file_bytes(listing_path, listing_text)) {
         error = "cannot read the listing " + listing_path;
         return false;
     }
+    const std::vector<std::string_view> listing = split_line_views(listing_text.text());
     const std::string cof_path = replace_extension(listing_path, ".cof");
     Object image;
     std::string problem;
@@ -230,12 +238,12 @@ bool add_line_table(const std::string& listing_path, std::string& error) {
         error = cof_path + ": " + problem;
         return false;
     }
-    const Line_table table = listing_line_table(listing, image);
+    Line_table table = listing_line_table(std::span<const std::string_view>(listing), image);
     if (!table.ok()) {
         error = listing_path + ": " + table.error;
         return false;
     }
-    image.line_records = table.records;
+    image.line_records = std::move(table.records);
     // Written beside it and renamed over it, so a failed write leaves the linker's image.
     const std::string temporary = cof_path + ".new";
     if (!write_object_file(temporary, image, problem)) {

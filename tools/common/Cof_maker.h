@@ -6,7 +6,9 @@
 
 #include "tools/common/Object_file.h"
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace coff {
@@ -24,6 +26,9 @@ struct Line_table {
 // file block's path for its number; without a file block, the `.file` path when the
 // marker's file name is that path's name, else the name itself.
 Line_table listing_line_table(const std::vector<std::string>& listing, const Object& image,
+                              int listing_width = compiler_listing_width);
+// The same on the listing's lines as views (of the file read whole, as quabrix reads it).
+Line_table listing_line_table(std::span<const std::string_view> listing, const Object& image,
                               int listing_width = compiler_listing_width);
 
 // What quabrix does with its argument: reads <listing> and the image <listing>.cof beside it

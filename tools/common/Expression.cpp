@@ -137,7 +137,16 @@ class Parser {
             out.error = "missing expression";
             return out;
         }
-        out.value = logical_or();
+        // A number or a name alone, as most operands are: read as the levels below would
+        // reach it, without passing through them.
+        std::size_t end = pos_;
+        while (end < text_.size() && is_symbol_char(text_[end])) ++end;
+        std::size_t after = end;
+        while (after < text_.size() && is_blank_or_line_break(text_[after])) ++after;
+        if (end > pos_ && after == text_.size())
+            out.value = primary();
+        else
+            out.value = logical_or();
         skip_blanks();
         if (error_.empty() && pos_ < text_.size())
             error_ = "junk at the end of an expression: " + std::string(text_.substr(pos_));
@@ -497,13 +506,6 @@ const char* special_operator_name(Special_operator op) {
     for (const Special_name& special : special_names)
         if (special.op == op) return special.name.data();
     return "";
-}
-
-bool is_symbol_start(char c) {
-    return is_ascii_letter_or_underscore(c) || c == '.';
-}
-bool is_symbol_char(char c) {
-    return is_symbol_start(c) || is_digit(c);
 }
 
 bool read_quoted_string(std::string_view text, std::string& out, std::size_t& end,

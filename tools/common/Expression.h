@@ -7,6 +7,7 @@
 // reference on the first pass). Arithmetic follows the GNU rules: only + and - take
 // relocatable operands. Integers wrap at 32 bits, so 4294967295 and -1 are one value.
 
+#include "platform/Char_class.h"
 #include "tools/common/Object_file.h"
 
 #include <cstdint>
@@ -63,7 +64,12 @@ std::int64_t wrap32(std::int64_t v);
 bool read_quoted_string(std::string_view text, std::string& out, std::size_t& end,
                         std::string& error);
 
-bool is_symbol_start(char c);
-bool is_symbol_char(char c);
+// Inline: every reader of the assembler's text asks them of each character.
+inline bool is_symbol_start(char c) {
+    return is_ascii_letter_or_underscore(c) || c == '.';
+}
+inline bool is_symbol_char(char c) {
+    return is_symbol_start(c) || is_digit(c);
+}
 
 } // namespace coff

@@ -5,6 +5,7 @@
 #include "platform/Text_trim.h"
 
 #include <optional>
+#include <unordered_map>
 
 namespace isa {
 
@@ -472,24 +473,46 @@ std::string encode_form(const Instruction_form& form, std::span<const Operand> o
     return {};
 }
 
+struct Named_rows {
+    bool known = false; // the spelling names rows (which may not take the size)
+    std::uint8_t size = size_none;
+    std::vector<const Instruction_form*> sized; // the rows that take the size, in table order
+};
+
+Named_rows rows_taking(std::vector<const Instruction_form*> rows, std::uint8_t size) {
+    Named_rows out;
+    out.known = !rows.empty();
+    out.size = size;
+    for (const auto* row : rows)
+        if ((row->sizes & size) != 0) out.sized.push_back(row);
+    return out;
+}
+
 // The rows a written mnemonic names and the size it asks for: the full spelling first
-// ("mul.ss", "btst.c", "push.s"), then the spelling without a size suffix.
-std::vector<const Instruction_form*> rows_for(const std::string& mnemonic, std::uint8_t& size) {
-    size = size_none;
-    auto rows = forms_named(mnemonic);
-    if (!rows.empty()) return rows;
-    const std::size_t dot = mnemonic.rfind('.');
-    if (dot == std::string::npos) return rows;
-    const std::string suffix = mnemonic.substr(dot);
-    if (suffix == ".b")
-        size = size_b;
-    else if (suffix == ".w")
-        size = size_w;
-    else if (suffix == ".d")
-        size = size_d;
-    else
-        return rows;
-    return forms_named(mnemonic.substr(0, dot));
+// ("mul.ss", "btst.c", "push.s"), then the spelling without a size suffix. Every spelling
+// that names rows is laid out once, so that a line's look-up is one hash probe.
+const Named_rows& rows_for(std::string_view mnemonic) {
+    static const Named_rows none;
+    static const std::unordered_map<std::string, Named_rows> spellings = [] {
+        std::unordered_map<std::string, Named_rows> out;
+        for (const Instruction_form& form : instruction_forms())
+            if (out.find(std::string(form.mnemonic)) == out.end())
+                out.emplace(std::string(form.mnemonic),
+                            rows_taking(forms_named(form.mnemonic), size_none));
+        std::vector<std::pair<std::string, Named_rows>> sized;
+        for (const auto& [name, rows] : out) {
+            static constexpr std::pair<std::string_view, std::uint8_t> suffixes[] = {
+                {".b", size_b}, {".w", size_w}, {".d", size_d}};
+            for (const auto& [suffix, size] : suffixes)
+                if (out.find(name + std::string(suffix)) == out.end())
+                    sized.push_back({name + std::string(suffix),
+                                     rows_taking(forms_named(name), size)});
+        }
+        for (auto& [name, rows] : sized) out.emplace(std::move(name), std::move(rows));
+        return out;
+    }();
+    const auto found = spellings.find(std::string(mnemonic));
+    return found == spellings.end() ? none : found->second;
 }
 
 } // namespace
@@ -586,9 +609,9 @@ Encoding encode(std::string_view mnemonic, std::span<const Operand> operands, Fa
                 std::uint32_t address) {
     Encoding out;
     const std::string name = to_lower_ascii(trim_view(mnemonic, is_blank_or_line_break));
-    std::uint8_t size = size_none;
-    const auto rows = rows_for(name, size);
-    if (rows.empty()) {
+    const Named_rows& named = rows_for(name);
+    const std::uint8_t size = named.size;
+    if (!named.known) {
         out.error =
             "unknown instruction: " + std::string(trim_view(mnemonic, is_blank_or_line_break));
         return out;
@@ -596,9 +619,7 @@ Encoding encode(std::string_view mnemonic, std::span<const Operand> operands, Fa
     // "Swap.b,W0": the comma after the mnemonic leaves an empty first operand.
     if (operands.size() > 1 && operands.front().kind == Operand_kind::empty)
         operands = operands.subspan(1);
-    std::vector<const Instruction_form*> sized;
-    for (const auto* row : rows)
-        if ((row->sizes & size) != 0) sized.push_back(row);
+    const std::vector<const Instruction_form*>& sized = named.sized;
     if (sized.empty()) {
         out.error =
             "size suffix not allowed: " + std::string(trim_view(mnemonic, is_blank_or_line_break));

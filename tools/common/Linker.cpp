@@ -14,6 +14,7 @@
 #include <optional>
 #include <sstream>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace coff {
 
@@ -424,49 +425,59 @@ class Linker {
     std::vector<std::uint32_t> symbol_address_;
     std::unordered_map<std::string, std::uint32_t> address_of_name_;
     Link_result result_;
+    std::unordered_set<std::string> error_texts_;
 
     void error(std::uint32_t line, const std::string& text) {
         const std::string line_text =
             line != 0 ? options_.source_name + ":" + std::to_string(line) + ": " : "coff-ld: ";
-        const std::string full = line_text + text;
-        if (std::find(result_.errors.begin(), result_.errors.end(), full) == result_.errors.end())
-            result_.errors.push_back(full);
+        std::string full = line_text + text;
+        // Each text once; a set, so that many undefined references cost no more than a few.
+        if (error_texts_.insert(full).second) result_.errors.push_back(std::move(full));
     }
 
     // The object keeps no line for a section's opening: its first label, else its first
     // relocation, names the source line in its messages.
     void lines_from_labels_and_relocations() {
+        // The first label line of each section in one pass over the symbols.
+        std::vector<std::uint32_t> first(object_.sections.size(), 0);
+        for (const Symbol& s : object_.symbols)
+            if (s.kind == Symbol_kind::defined && s.section >= 0 &&
+                static_cast<std::size_t>(s.section) < first.size() && s.line != 0) {
+                std::uint32_t& f = first[static_cast<std::size_t>(s.section)];
+                if (f == 0 || s.line < f) f = s.line;
+            }
         for (std::size_t i = 0; i < object_.sections.size(); ++i) {
             Work_section& w = work_[i];
             if (w.line != 0) continue;
-            std::uint32_t first = 0;
-            for (const Symbol& s : object_.symbols)
-                if (s.kind == Symbol_kind::defined && s.section == static_cast<std::int32_t>(i) &&
-                    s.line != 0 && (first == 0 || s.line < first))
-                    first = s.line;
-            for (const Relocation& r : w.section.relocations)
-                if (first == 0 && r.line != 0) first = r.line;
-            w.line = first;
+            std::uint32_t line = first[i];
+            for (const Relocation& r : w.section.relocations) {
+                if (line != 0) break;
+                line = r.line;
+            }
+            w.line = line;
         }
     }
 
-    bool defined_in_object(const std::string& name) const {
-        for (const Symbol& s : symbols_)
-            if ((s.kind == Symbol_kind::defined || s.kind == Symbol_kind::absolute) &&
-                same_name(s.name, name))
-                return true;
-        return false;
-    }
-
     void add_default_handler_when_needed() {
+        // The names the object defines, lower-cased once: the script's vectors name hundreds
+        // of handlers, the object may define tens of thousands of symbols.
+        std::unordered_set<std::string> defined;
+        defined.reserve(symbols_.size());
+        for (const Symbol& s : symbols_)
+            if (s.kind == Symbol_kind::defined || s.kind == Symbol_kind::absolute)
+                defined.insert(lower(s.name));
+        const auto defined_in_object = [&](const std::string& name) {
+            return defined.count(lower(name)) != 0;
+        };
         if (defined_in_object("__DefaultInterrupt")) return;
         bool needed = false;
         for (const Output_section& out : script_.sections)
             for (const Script_item& item : out.items) {
-                if (item.kind != Script_item_kind::vector) continue;
+                if (needed || item.kind != Script_item_kind::vector) continue;
                 bool found = false;
-                for (const std::string& name : item.names) found |= defined_in_object(name);
-                needed |= !found;
+                for (const std::string& name : item.names)
+                    if (!found) found = defined_in_object(name);
+                needed = !found;
             }
         if (!needed) return;
         // A handler of its own that resets the device: jumping to __reset instead would run
@@ -852,11 +863,18 @@ class Linker {
         image.source_file = object_.source_file;
         image.image = true;
         image.debug_records = object_.debug_records;
-        for (const Work_section& w : work_) {
-            Section s = w.section;
+        image.symbols.reserve(work_.size() + symbols_.size() + script_.symbols.size());
+        image.sections.reserve(work_.size());
+        for (Work_section& w : work_) {
+            // The data moves into the image: make_map() reads only names, sizes and places.
+            Section s;
+            s.name = w.section.name;
+            s.type = w.section.type;
             s.absolute = true;
             s.address = w.address;
-            s.relocations.clear();
+            s.alignment = w.section.alignment;
+            s.size = w.section.size;
+            s.data = std::move(w.section.data);
             image.sections.push_back(std::move(s));
         }
         // Section symbols first, one per section; then the others, their values now final
@@ -927,16 +945,26 @@ class Linker {
         map.push_back("");
         map.push_back("Symbols");
         map.push_back("");
-        std::vector<std::pair<std::uint32_t, std::string>> named;
+        // By address, then name; the names are not copied for the sort.
+        std::vector<std::pair<std::uint32_t, const std::string*>> named;
+        named.reserve(symbols_.size() + script_.symbols.size());
         for (std::size_t i = 0; i < symbols_.size() && i < symbol_address_.size(); ++i) {
             const Symbol& s = symbols_[i];
             if ((s.kind == Symbol_kind::defined || s.kind == Symbol_kind::absolute) &&
                 !is_abs_symbol(s))
-                named.emplace_back(symbol_address_[i], s.name);
+                named.emplace_back(symbol_address_[i], &s.name);
         }
-        for (const Script_symbol& s : script_.symbols) named.emplace_back(s.value, s.name);
-        std::stable_sort(named.begin(), named.end());
-        for (const auto& [address, name] : named) map.push_back(hex(address, 6) + "  " + name);
+        for (const Script_symbol& s : script_.symbols) named.emplace_back(s.value, &s.name);
+        std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first < b.first : *a.second < *b.second;
+        });
+        map.reserve(map.size() + named.size());
+        for (const auto& [address, name] : named) {
+            std::string line = hex(address, 6);
+            line += "  ";
+            line += *name;
+            map.push_back(std::move(line));
+        }
     }
 };
 

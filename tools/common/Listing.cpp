@@ -15,46 +15,80 @@ std::string hex(std::uint32_t v, int digits) {
     return out;
 }
 
-void append_hex_byte(std::string& out, std::uint8_t b) {
-    static constexpr char digit[] = "0123456789abcdef";
-    out += digit[b >> 4];
-    out += digit[b & 15];
-}
-
 } // namespace
 
-std::string listing_line(int line, bool has_address, std::uint32_t address, bool code,
-                         std::span<const std::uint8_t> bytes, int bytes_per_line,
+void append_listing_line(std::string& out, int line, bool has_address, std::uint32_t address,
+                         bool code, std::span<const std::uint8_t> bytes, int bytes_per_line,
                          std::string_view source) {
-    std::string out = line > 0 ? std::to_string(line) : std::string();
-    if (out.size() < 4) out.insert(0, 4 - out.size(), ' ');
-    out.reserve(out.size() + 32 + source.size());
+    static constexpr char digit[] = "0123456789abcdef";
+    const std::size_t line_start = out.size();
+    // The number, right-aligned in four columns (wider when it needs more).
+    char number[16];
+    std::size_t n = 0;
+    if (line > 0)
+        for (unsigned v = static_cast<unsigned>(line); v != 0; v /= 10)
+            number[n++] = static_cast<char>('0' + v % 10);
+    if (n < 4) out.append(4 - n, ' ');
+    while (n > 0) out += number[--n];
     out += ' ';
-    std::string address_text = has_address ? hex(address, code ? 6 : 4) : std::string();
-    address_text.resize(6, ' ');
-    out += address_text;
+    if (has_address) {
+        const int digits = code ? 6 : 4;
+        for (int i = digits - 1; i >= 0; --i) out += digit[(address >> (4 * i)) & 15];
+        out.append(static_cast<std::size_t>(6 - digits), ' ');
+    } else {
+        out.append(6, ' ');
+    }
     out += "  ";
     const std::size_t data_start = out.size();
     for (std::uint8_t b : bytes) {
-        append_hex_byte(out, b);
+        out += digit[b >> 4];
+        out += digit[b & 15];
         out += ' ';
     }
     out.resize(data_start + static_cast<std::size_t>(bytes_per_line < 3 ? 3 : bytes_per_line) * 3,
                ' ');
     out += ' ';
     out += source;
-    while (!out.empty() && out.back() == ' ') out.pop_back();
+    std::size_t kept = out.size();
+    while (kept > line_start && out[kept - 1] == ' ') --kept;
+    out.resize(kept);
+}
+
+std::string listing_line(int line, bool has_address, std::uint32_t address, bool code,
+                         std::span<const std::uint8_t> bytes, int bytes_per_line,
+                         std::string_view source) {
+    std::string out;
+    out.reserve(32 + source.size());
+    append_listing_line(out, line, has_address, address, code, bytes, bytes_per_line, source);
     return out;
+}
+
+void append_listing_symbol_line(std::string& out, std::string_view file, int line,
+                                std::string_view section, std::uint32_t value,
+                                std::string_view name) {
+    std::string left;
+    if (!file.empty()) {
+        left += file;
+        left += ':';
+        left += std::to_string(line);
+        left += "  ";
+    }
+    left += section;
+    left += ':';
+    left += hex(value, 8);
+    const std::size_t width = listing_symbol_name_column - 2; // one blank before the name
+    if (left.size() > width) left.erase(0, left.size() - width);
+    out.append(width - left.size(), ' ');
+    out += left;
+    out += ' ';
+    out += name;
 }
 
 std::string listing_symbol_line(std::string_view file, int line, std::string_view section,
                                 std::uint32_t value, std::string_view name) {
-    std::string left;
-    if (!file.empty()) left = std::string(file) + ":" + std::to_string(line) + "  ";
-    left += std::string(section) + ":" + hex(value, 8);
-    const std::size_t width = listing_symbol_name_column - 2; // one blank before the name
-    if (left.size() > width) left.erase(0, left.size() - width);
-    return std::string(width - left.size(), ' ') + left + " " + std::string(name);
+    std::string out;
+    append_listing_symbol_line(out, file, line, section, value, name);
+    return out;
 }
 
 

@@ -21,6 +21,10 @@ constexpr std::string_view listing_undefined_heading = "UNDEFINED SYMBOLS";
 std::string listing_line(int line, bool has_address, std::uint32_t address, bool code,
                          std::span<const std::uint8_t> bytes, int bytes_per_line,
                          std::string_view source);
+// The same line appended to out (without a line break), for a listing kept as one text.
+void append_listing_line(std::string& out, int line, bool has_address, std::uint32_t address,
+                         bool code, std::span<const std::uint8_t> bytes, int bytes_per_line,
+                         std::string_view source);
 
 // A source line of the listing read back: what listing_line() wrote, with the same
 // bytes_per_line. A line that is not of that shape (the symbol table part, a heading, an
@@ -39,5 +43,8 @@ Listing_source_line read_listing_line(std::string_view text, int bytes_per_line)
 // absolute symbol has no file position: "*ABS*:<value>".
 std::string listing_symbol_line(std::string_view file, int line, std::string_view section,
                                 std::uint32_t value, std::string_view name);
+void append_listing_symbol_line(std::string& out, std::string_view file, int line,
+                                std::string_view section, std::uint32_t value,
+                                std::string_view name);
 
 } // namespace coff

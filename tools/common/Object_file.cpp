@@ -1,7 +1,9 @@
 #include "tools/common/Object_file.h"
 
-#include <fstream>
-#include <iterator>
+#include "tools/common/Text_file.h"
+
+#include <cstring>
+#include <filesystem>
 #include <unordered_map>
 
 namespace coff {
@@ -43,25 +45,73 @@ class Writer {
     }
 };
 
-// One copy of each distinct text; offset 0 is the empty text.
+// One copy of each distinct text; offset 0 is the empty text. The texts are found again
+// through a flat table of their places (open addressing, at most half full), compared in
+// the table's own text: no allocation per name. A text is all its bytes, a NUL among them
+// too, as a key of a map of strings would be.
 class String_table {
   public:
-    String_table() { text_.push_back('\0'); }
-    std::uint32_t add(const std::string& s) {
+    explicit String_table(std::size_t names) {
+        text_.push_back('\0');
+        std::size_t slots = 16;
+        while (slots < 2 * names) slots *= 2;
+        slots_.assign(slots, Slot{});
+    }
+    std::uint32_t add(std::string_view s) {
         if (s.empty()) return 0;
-        const auto found = offsets_.find(s);
-        if (found != offsets_.end()) return found->second;
+        const std::uint32_t hash = hash_of(s);
+        std::size_t i = find(s, hash);
+        if (slots_[i].offset != 0) return slots_[i].offset;
         const auto at = static_cast<std::uint32_t>(text_.size());
         text_.insert(text_.end(), s.begin(), s.end());
         text_.push_back('\0');
-        offsets_.emplace(s, at);
+        if (2 * (++count_ + 1) > slots_.size()) {
+            grow();
+            i = find(s, hash);
+        }
+        slots_[i] = {at, static_cast<std::uint32_t>(s.size()), hash};
         return at;
     }
     const std::vector<char>& text() const { return text_; }
 
   private:
+    struct Slot {
+        std::uint32_t offset = 0; // into text_; 0: free
+        std::uint32_t size = 0;
+        std::uint32_t hash = 0;
+    };
     std::vector<char> text_;
-    std::unordered_map<std::string, std::uint32_t> offsets_;
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+
+    static std::uint32_t hash_of(std::string_view s) {
+        std::uint32_t h = 2166136261u; // FNV-1a
+        for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        return h;
+    }
+
+    std::size_t find(std::string_view s, std::uint32_t hash) const {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot& slot = slots_[i];
+            if (slot.offset == 0) return i;
+            if (slot.hash == hash && slot.size == s.size() &&
+                std::memcmp(text_.data() + slot.offset, s.data(), s.size()) == 0)
+                return i;
+        }
+    }
+
+    void grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        const std::size_t mask = slots_.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.offset == 0) continue;
+            std::size_t i = slot.hash & mask;
+            while (slots_[i].offset != 0) i = (i + 1) & mask;
+            slots_[i] = slot;
+        }
+    }
 };
 
 class Reader {
@@ -101,8 +151,18 @@ class Reader {
 } // namespace
 
 std::vector<std::uint8_t> write_object_bytes(const Object& object) {
-    String_table strings;
+    String_table strings(object.symbols.size() + object.sections.size() +
+                         object.debug_records.size() + 8);
     Writer w;
+    // The size ahead, so that the bytes are laid out without moving.
+    std::size_t size = file_header_size + section_header_size * object.sections.size() +
+                       symbol_size * object.symbols.size() +
+                       line_record_size * object.line_records.size() + 4;
+    for (const Section& s : object.sections)
+        size += s.data.size() + relocation_size * s.relocations.size();
+    for (const Debug_record& d : object.debug_records) size += debug_fixed_size + 4 * d.dimensions.size();
+    for (const Symbol& s : object.symbols) size += s.name.size() + 1;
+    w.bytes.reserve(size + 4096);
     w.bytes.resize(file_header_size, 0);
     for (int i = 0; i < 4; ++i)
         w.bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(magic[i]);
@@ -217,10 +277,10 @@ bool read_object_bytes(std::span<const std::uint8_t> bytes, Object& object, std:
             strings_ok = false;
             return std::string();
         }
-        std::string out;
-        for (std::size_t i = offset; i < string_bytes.size() && string_bytes[i] != 0; ++i)
-            out += static_cast<char>(string_bytes[i]);
-        return out;
+        const auto* first = reinterpret_cast<const char*>(string_bytes.data()) + offset;
+        const std::size_t left = string_bytes.size() - offset;
+        const void* nul = std::memchr(first, 0, left);
+        return std::string(first, nul != nullptr ? static_cast<const char*>(nul) - first : left);
     };
     object.family = r.u8(6);
     object.image = (r.u8(7) & flag_image) != 0;
@@ -262,6 +322,7 @@ bool read_object_bytes(std::span<const std::uint8_t> bytes, Object& object, std:
             error = "object file cut short (section " + s.name + ")";
             return false;
         }
+        s.relocations.reserve(reloc_count);
         // Code holds 4 octets per program word of 2 PC units; bss holds none.
         const bool code = s.type == Section_type::code;
         const std::uint64_t expected_data = s.type == Section_type::bss ? 0
@@ -305,6 +366,7 @@ bool read_object_bytes(std::span<const std::uint8_t> bytes, Object& object, std:
         error = "object file cut short (symbol table)";
         return false;
     }
+    object.symbols.reserve(symbol_count);
     for (std::uint32_t i = 0; i < symbol_count; ++i) {
         const std::size_t at = symbols_at + i * symbol_size;
         Symbol s;
@@ -327,6 +389,8 @@ bool read_object_bytes(std::span<const std::uint8_t> bytes, Object& object, std:
         object.symbols.push_back(std::move(s));
     }
     std::size_t at = r.u32(32);
+    if (r.has(at, static_cast<std::size_t>(debug_count) * debug_fixed_size))
+        object.debug_records.reserve(debug_count);
     for (std::uint32_t i = 0; i < debug_count; ++i) {
         if (!r.has(at, debug_fixed_size)) {
             error = "object file cut short (debug records)";
@@ -383,14 +447,8 @@ bool read_object_bytes(std::span<const std::uint8_t> bytes, Object& object, std:
 
 bool write_object_file(const std::string& path, const Object& object, std::string& error) {
     const std::vector<std::uint8_t> bytes = write_object_bytes(object);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        error = "cannot write " + path;
-        return false;
-    }
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
+    if (!write_file_bytes(path, std::string_view(reinterpret_cast<const char*>(bytes.data()),
+                                                 bytes.size()))) {
         error = "cannot write " + path;
         return false;
     }
@@ -398,14 +456,18 @@ bool write_object_file(const std::string& path, const Object& object, std::strin
 }
 
 bool read_object_file(const std::string& path, Object& object, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path;
-        return false;
+    File_bytes bytes;
+    if (!read_file_bytes(path, bytes)) {
+        // A folder reads as no bytes (which are no object), as it did through a stream.
+        std::error_code ignored;
+        if (!std::filesystem::is_directory(path, ignored)) {
+            error = "cannot read " + path;
+            return false;
+        }
     }
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
-    return read_object_bytes(bytes, object, error);
+    return read_object_bytes(
+        std::span<const std::uint8_t>(bytes.bytes(), bytes.size()),
+        object, error);
 }
 
 } // namespace coff

@@ -1,0 +1,293 @@
+// The look-ups and readers that make the tools fast on large programs, where they stand in for
+// slower code that did the same: the directive table (any letter case, as the comparisons of
+// lowered words were), the symbol index as it grows, the default interrupt handler's test
+// of the defined names in any letter case, the line splitting of whole files (as TextList
+// splits them), the file reads, and the listing kept in pieces.
+
+#include "Assembler_fixture.h"
+#include "Tool_programs.h"
+#include "platform/Paths.h"
+#include "platform/Text_list.h"
+#include "support/Temp_folder.h"
+#include "tools/common/Linker.h"
+#include "tools/common/Text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Every directive the assembler knows, each in a line that uses it.
+const Lines every_directive = {
+    ".file \"prog.bas\"",
+    ".equ ONE, 1",
+    ".set TWO, 2",
+    ".global start",
+    ".globl other",
+    ".extern far_away",
+    ".macro twice x",
+    " .word \\x, \\x",
+    ".endm",
+    ".if ONE",
+    ".ifdef TWO",
+    ".ifndef NONE",
+    ".ifnotdef NONE",
+    ".else",
+    ".endif",
+    ".elseif 0",
+    ".endif",
+    ".endif",
+    ".endif",
+    ".section .mydata, data",
+    ".byte 1, 2",
+    ".word 0x1234",
+    ".long 0x12345678",
+    ".ascii \"12\"",
+    ".asciz \"3!\"",
+    ".space 3",
+    ".skip 1",
+    ".align 2",
+    " twice 7",
+    ".data",
+    ".byte 5",
+    ".bss",
+    ".space 4",
+    ".text",
+    "start:",
+    "other: nop",
+    ".pword 0x123456",
+    ".pbyte 7",
+    ".palign 4",
+    ".org 0x40",
+    ".nolist",
+    " nop",
+    ".list",
+    ".def start",
+    " .val start",
+    " .scl 2",
+    " .type 041",
+    " .size 4",
+    " .dim 2, 3",
+    " .line 12",
+    " .tag tag",
+    " .ln 3",
+    ".endef",
+    " call far_away",
+    ".end",
+    " this line is past the end",
+};
+
+TEST(ToolFastPaths, EveryDirectiveIsKnownInEitherLetterCase) {
+    const coff::Assembly lower_case = assemble_lines(every_directive);
+    ASSERT_TRUE(lower_case.ok()) << ::testing::PrintToString(error_lines(lower_case));
+    Lines upper_lines;
+    for (const std::string& line : every_directive) upper_lines.push_back(upper(line));
+    const coff::Assembly upper_case = assemble_lines(upper_lines);
+    ASSERT_TRUE(upper_case.ok()) << ::testing::PrintToString(error_lines(upper_case));
+    EXPECT_EQ(coff::write_object_bytes(upper_case.object).size(),
+              coff::write_object_bytes(lower_case.object).size());
+    ASSERT_EQ(upper_case.object.sections.size(), lower_case.object.sections.size());
+    for (std::size_t i = 0; i < lower_case.object.sections.size(); ++i) {
+        // .text, .data and .bss open those sections; a named one keeps the name as written.
+        EXPECT_EQ(upper(lower_case.object.sections[i].name),
+                  upper(upper_case.object.sections[i].name));
+        EXPECT_EQ(upper_case.object.sections[i].data, lower_case.object.sections[i].data) << i;
+    }
+    ASSERT_EQ(upper_case.object.debug_records.size(), 1u);
+    const coff::Debug_record& d = upper_case.object.debug_records[0];
+    EXPECT_EQ(d.storage_class, 2);
+    EXPECT_EQ(d.type, 041u);
+    EXPECT_EQ(d.size, 4u);
+    EXPECT_EQ(d.line, 12u);
+    EXPECT_EQ(d.dimensions, (std::vector<std::uint32_t>{2, 3}));
+    // The listing shows the words as written, in the letter case of each.
+    ASSERT_EQ(upper_case.listing.size(), lower_case.listing.size());
+}
+
+TEST(ToolFastPaths, UnknownAndMisplacedDirectivesKeepTheirMessages) {
+    const coff::Assembly a =
+        assemble_lines({" .FROB 1", " .Sectionx", " .endm", " .ELSE", " .endif", " .Error \"Stop\""});
+    EXPECT_EQ(error_lines(a), (Lines{"a.s:1: Error: unknown directive: .frob",
+                                     "a.s:2: Error: unknown directive: .sectionx",
+                                     "a.s:3: Error: .endm without .macro",
+                                     "a.s:4: Error: .else without .if",
+                                     "a.s:5: Error: .endif without .if", "a.s:6: Error: Stop"}));
+    // The words the table names keep their own text in their messages.
+    const coff::Assembly b = assemble_lines({" .SET x", " .Skip -1", " .SECTION .data", " .Pword 1"});
+    EXPECT_EQ(error_lines(b),
+              (Lines{"a.s:1: Error: .set needs a name and a value",
+                     "a.s:2: Error: .skip size out of range: -1",
+                     "a.s:4: Error: .pword is only allowed in code sections"}));
+}
+
+TEST(ToolFastPaths, ManySymbolsKeepTheirValuesAsTheIndexGrows) {
+    // Enough names for the index to grow many times, each defined and referenced.
+    Lines lines = {" .text"};
+    const int count = 6000;
+    for (int k = 0; k < count; ++k) {
+        lines.push_back(".global L" + std::to_string(k));
+        lines.push_back("L" + std::to_string(k) + ": nop");
+        lines.push_back(".equ C" + std::to_string(k) + ", " + std::to_string(3 * k));
+    }
+    for (int k = 0; k < count; k += 997) lines.push_back(" mov #C" + std::to_string(k) + ", w0");
+    const coff::Assembly a = assemble_lines(lines);
+    ASSERT_TRUE(a.ok()) << ::testing::PrintToString(error_lines(a));
+    for (int k = 0; k < count; k += 7) {
+        const coff::Symbol* label = object_symbol(a, "L" + std::to_string(k));
+        ASSERT_NE(label, nullptr) << k;
+        EXPECT_EQ(label->value, static_cast<std::uint32_t>(2 * k));
+        EXPECT_TRUE(label->global);
+        const coff::Symbol* constant = object_symbol(a, "C" + std::to_string(k));
+        ASSERT_NE(constant, nullptr) << k;
+        EXPECT_EQ(constant->value, static_cast<std::uint32_t>(3 * k));
+    }
+    // Names differ in letter case: symbols of their own.
+    const coff::Assembly b = assemble_lines({" .text", "abc: nop", "ABC: nop", " goto Abc"});
+    EXPECT_EQ(error_lines(b), Lines{});
+    ASSERT_NE(object_symbol(b, "abc"), nullptr);
+    ASSERT_NE(object_symbol(b, "ABC"), nullptr);
+    EXPECT_EQ(object_symbol(b, "ABC")->value, 2u);
+    EXPECT_NE(object_symbol(b, "Abc"), nullptr); // undefined, left to the linker
+}
+
+coff::Linker_script device_script(const std::string& device) {
+    coff::Linker_script script;
+    std::string error;
+    EXPECT_TRUE(coff::read_linker_script_file(
+        std::string(ZENT_SOURCE_ROOT) + "/runtime/gld/p" + device + ".gld", script, error))
+        << error;
+    return script;
+}
+
+bool has_section(const coff::Object& image, const std::string& name) {
+    for (const coff::Section& s : image.sections)
+        if (s.name == name) return true;
+    return false;
+}
+
+TEST(ToolFastPaths, TheDefaultHandlerSeesDefinedNamesInAnyLetterCase) {
+    const coff::Linker_script script = device_script("33FJ128GP802");
+    const Lines start = {" .text", "__reset:", " nop", "main:", " bra main"};
+    const auto link = [&](const Lines& more) {
+        Lines lines = start;
+        lines.insert(lines.end(), more.begin(), more.end());
+        const coff::Assembly a = assemble_lines(lines, isa::Family::dspic33f);
+        EXPECT_TRUE(a.ok()) << ::testing::PrintToString(error_lines(a));
+        return coff::link_object(a.object, script, {});
+    };
+    // A default handler in other letters (a label or an absolute symbol): none of the linker's.
+    for (const Lines& handler : {Lines{"__DEFAULTINTERRUPT: reset"},
+                                 Lines{".equ __defaultinterrupt, 0x200"}}) {
+        const coff::Link_result r = link(handler);
+        ASSERT_TRUE(r.ok()) << ::testing::PrintToString(r.errors);
+        EXPECT_FALSE(has_section(r.image, ".isr")) << handler[0];
+    }
+    // Every vector's handler, each in upper case: none needed either; one missing: it is.
+    Lines handlers;
+    for (const coff::Output_section& out : script.sections)
+        for (const coff::Script_item& item : out.items)
+            if (item.kind == coff::Script_item_kind::vector && !item.names.empty())
+                handlers.push_back(upper(item.names.front()) + ": retfie");
+    ASSERT_GT(handlers.size(), 100u);
+    std::sort(handlers.begin(), handlers.end());
+    handlers.erase(std::unique(handlers.begin(), handlers.end()), handlers.end());
+    const coff::Link_result all = link(handlers);
+    ASSERT_TRUE(all.ok()) << ::testing::PrintToString(all.errors);
+    EXPECT_FALSE(has_section(all.image, ".isr"));
+    // A primary vector's handler (an alternate one may fall back to the primary's name).
+    Lines but_one = handlers;
+    const auto primary = std::find_if(but_one.begin(), but_one.end(), [](const std::string& h) {
+        return h.find("__ALT") != 0;
+    });
+    ASSERT_NE(primary, but_one.end());
+    but_one.erase(primary);
+    const coff::Link_result missing = link(but_one);
+    ASSERT_TRUE(missing.ok()) << ::testing::PrintToString(missing.errors);
+    EXPECT_TRUE(has_section(missing.image, ".isr"));
+}
+
+TEST(ToolFastPaths, LinesSplitAsTextListSplitsThem) {
+    const std::string texts[] = {
+        "",           "a",          "a\n",       "a\r\nb",      "a\rb\rc",   "\n\n\r\r\n",
+        "a\r\n\r\nb", "x\n\ry\r\r", "no break", "\r",          "\n",        "a\n\rb\r\n",
+        std::string(100000, 'q') + "\r" + std::string(3, 'z'),
+    };
+    for (const std::string& text : texts) {
+        TextList expected;
+        expected.set_text(text);
+        const std::vector<std::string_view> lines = coff::split_line_views(text);
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end()),
+                  std::vector<std::string>(expected.begin(), expected.end()))
+            << ::testing::PrintToString(text.substr(0, 20));
+    }
+}
+
+TEST(ToolFastPaths, FilesAreReadWholeAndFoldersAreNone) {
+    Temp_folder folder("fast_read");
+    const std::string path = (folder.path() / "f.txt").string();
+    coff::File_bytes bytes;
+    EXPECT_FALSE(coff::read_file_bytes(path, bytes)); // not there
+    std::ofstream(path, std::ios::binary) << "";
+    ASSERT_TRUE(coff::read_file_bytes(path, bytes));
+    EXPECT_EQ(bytes.text(), "");
+    const std::string content = std::string("ab\0c\r\n", 6) + std::string(70000, 'x');
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+    ASSERT_TRUE(coff::read_file_bytes(path, bytes));
+    EXPECT_EQ(bytes.text(), content);
+    coff::File_bytes moved = std::move(bytes);
+    EXPECT_EQ(moved.text(), content);
+    EXPECT_EQ(bytes.text(), "");
+    EXPECT_FALSE(coff::read_file_bytes(folder.path().string(), moved));
+    EXPECT_EQ(moved.size(), 0u);
+    ASSERT_TRUE(coff::write_file_pieces(path, {"one\r\n", "", "two"}));
+    ASSERT_TRUE(coff::read_file_bytes(path, bytes));
+    EXPECT_EQ(bytes.text(), "one\r\ntwo");
+}
+
+TEST(ToolFastPaths, TheListingInPiecesIsTheListingsLines) {
+    // More than a megabyte of listing: several pieces, every line whole in one.
+    Lines lines = {" .text"};
+    for (int k = 0; k < 40000; ++k)
+        lines.push_back("lbl" + std::to_string(k) + ": mov #" + std::to_string(k % 1000) +
+                        ", w0 ; a comment to make the line longer");
+    coff::Assembler_options options;
+    options.listing = true;
+    const std::string text = asm_text(lines);
+    const coff::Assembly as_lines = coff::assemble(text, options);
+    options.listing_as_text = true;
+    const coff::Assembly as_text = coff::assemble(text, options);
+    ASSERT_TRUE(as_text.ok());
+    EXPECT_TRUE(as_text.listing.empty());
+    ASSERT_GT(as_text.listing_text.size(), 1u);
+    std::string joined;
+    for (const std::string& line : as_lines.listing) joined += line + "\r\n";
+    std::string pieces;
+    for (const std::string& piece : as_text.listing_text) {
+        EXPECT_TRUE(piece.ends_with("\r\n"));
+        pieces += piece;
+    }
+    EXPECT_EQ(pieces, joined);
+}
+
+TEST(ToolFastPaths, CoffAsRefusesAFolderAsItsSource) {
+    if (!path_exists(installed("bin/bin/bin/coff-as"))) GTEST_SKIP() << "coff-as is not built";
+    Temp_folder folder("fast_folder");
+    std::filesystem::create_directory(folder.path() / "a.s");
+    const Program_run run = run_installed(folder.path(), "bin/bin/bin/coff-as",
+                                          {"-p24FJ64GA002", "a.s", "-oa.o"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "coff-as: Error: cannot open a.s\n");
+    EXPECT_FALSE(path_exists((folder.path() / "a.o").string()));
+}
+
+} // namespace

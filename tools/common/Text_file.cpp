@@ -1,0 +1,136 @@
+#include "tools/common/Text_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace coff {
+
+File_bytes& File_bytes::operator=(File_bytes&& other) noexcept {
+    if (this == &other) return *this;
+    release();
+    data_ = other.data_;
+    size_ = other.size_;
+    mapped_ = other.mapped_;
+    buffer_ = std::move(other.buffer_);
+    other.data_ = "";
+    other.size_ = 0;
+    other.mapped_ = false;
+    return *this;
+}
+
+void File_bytes::release() {
+    if (mapped_) munmap(const_cast<char*>(data_), size_);
+    buffer_.reset();
+    data_ = "";
+    size_ = 0;
+    mapped_ = false;
+}
+
+bool read_file_bytes(const std::string& path, File_bytes& out) {
+    out = File_bytes{};
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat status {};
+    // A folder opens too: it is no file to read.
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(fd);
+        return false;
+    }
+    const auto size = static_cast<std::size_t>(status.st_size);
+    if (size > 0) {
+        void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (map != MAP_FAILED) {
+            close(fd);
+            out.data_ = static_cast<const char*>(map);
+            out.size_ = size;
+            out.mapped_ = true;
+            return true;
+        }
+    }
+    // Not mappable (or empty as far as the size says): read to the end.
+    std::size_t capacity = size + 1;
+    auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
+    std::size_t have = 0;
+    for (;;) {
+        const ssize_t got = read(fd, buffer.get() + have, capacity - have);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            close(fd);
+            return false;
+        }
+        if (got == 0) break;
+        have += static_cast<std::size_t>(got);
+        if (have == capacity) {
+            auto larger = std::make_unique_for_overwrite<char[]>(capacity * 2);
+            std::memcpy(larger.get(), buffer.get(), have);
+            buffer = std::move(larger);
+            capacity *= 2;
+        }
+    }
+    close(fd);
+    out.buffer_ = std::move(buffer);
+    out.data_ = out.buffer_.get();
+    out.size_ = have;
+    return true;
+}
+
+bool write_file_bytes(const std::string& path, std::string_view bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    ok = std::fclose(file) == 0 && ok;
+    return ok;
+}
+
+bool write_file_pieces(const std::string& path, const std::vector<std::string>& pieces) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    bool ok = true;
+    for (const std::string& piece : pieces)
+        ok = ok && (piece.empty() || std::fwrite(piece.data(), 1, piece.size(), file) == piece.size());
+    ok = std::fclose(file) == 0 && ok;
+    return ok;
+}
+
+std::vector<std::string_view> split_line_views(std::string_view text) {
+    std::vector<std::string_view> lines;
+    // Counted first (a fast pass), so that the vector is laid out once: on large texts its
+    // growth cost more than the count.
+    lines.reserve(std::max(std::count(text.begin(), text.end(), '\n'),
+                           std::count(text.begin(), text.end(), '\r')) +
+                  1);
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* start = begin;
+    const char* p = begin;
+    // The next LF is looked for again only once the lines have passed it, and a CR only up
+    // to it: every byte is scanned about once, whichever breaks the text uses.
+    const char* lf = nullptr;
+    bool lf_known = false;
+    while (p < end) {
+        if (!lf_known || (lf != nullptr && lf < p)) {
+            lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            lf_known = true;
+        }
+        const char* limit = lf != nullptr ? lf : end;
+        const char* cr =
+            static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(limit - p)));
+        const char* at = cr != nullptr ? cr : lf;
+        if (at == nullptr) break;
+        lines.emplace_back(start, static_cast<std::size_t>(at - start));
+        p = at + 1;
+        if (*at == '\r' && p < end && *p == '\n') ++p;
+        start = p;
+    }
+    if (start < end) lines.emplace_back(start, static_cast<std::size_t>(end - start));
+    return lines;
+}
+
+} // namespace coff
