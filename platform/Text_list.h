@@ -6,6 +6,57 @@
 #include <string_view>
 #include <vector>
 
+// Calls line(std::string_view) for every line of the text, split on CR, LF or CR LF the way
+// TextList loads a file: a last line without its line break counts, an empty one does not.
+template <typename Line>
+void for_each_text_line(std::string_view text, Line&& line) {
+    std::size_t start = 0;
+    std::size_t i = 0;
+    const std::size_t size = text.size();
+    while (i < size) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            line(text.substr(start, i - start));
+            i += (c == '\r' && i + 1 < size && text[i + 1] == '\n') ? 2 : 1;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < size) line(text.substr(start));
+}
+
+// The bytes of a file, read whole; false (bytes emptied) when it is no regular file or cannot
+// be read.
+bool read_file_bytes(const std::string& path, std::string& bytes);
+
+// Writes text into a file in pieces, so that no copy of the whole text is made. Every write
+// is checked at finish(); errno then tells why one failed.
+class Buffered_file_writer {
+  public:
+    explicit Buffered_file_writer(const std::string& path);
+    ~Buffered_file_writer();
+    Buffered_file_writer(const Buffered_file_writer&) = delete;
+    Buffered_file_writer& operator=(const Buffered_file_writer&) = delete;
+
+    // False when the file could not be opened.
+    bool is_open() const { return fd_ >= 0; }
+    void write(std::string_view bytes);
+    // The text and CR LF.
+    void write_line(std::string_view line) {
+        write(line);
+        write("\r\n");
+    }
+    // Writes what is left and closes the file; false when anything failed.
+    bool finish();
+
+  private:
+    void flush();
+    int fd_ = -1;
+    bool failed_ = false;
+    std::string buffer_;
+};
+
 // An ordered list of text lines. Loading splits on CR, LF or CR LF and keeps the bytes of
 // each line as they are; saving ends every line with CR LF.
 class TextList : public std::vector<std::string> {
