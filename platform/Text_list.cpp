@@ -152,15 +152,49 @@ bool AsciiNoCaseLess::operator()(const std::string& a, const std::string& b) con
     return compare_ascii_nocase(a, b) < 0;
 }
 
+namespace {
+
+// The upper-case form of a name, in a buffer that is used again.
+const std::string& upper_key(std::string_view name) {
+    static thread_local std::string key;
+    key.assign(name);
+    for (char& c : key) c = upper_ascii(c);
+    return key;
+}
+
+} // namespace
+
+SortedNameList::SortedNameList(const SortedNameList& other) : names_(other.names_) {
+    rebuild_index();
+}
+
+SortedNameList& SortedNameList::operator=(const SortedNameList& other) {
+    if (this != &other) {
+        names_ = other.names_;
+        rebuild_index();
+    }
+    return *this;
+}
+
+void SortedNameList::rebuild_index() {
+    index_.clear();
+    index_.reserve(names_.size());
+    for (const std::string& name : names_) index_.emplace(upper_key(name), &name);
+}
+
 bool SortedNameList::add(const std::string& name) {
-    return names_.insert(name).second;
+    const std::string& key = upper_key(name);
+    if (index_.find(key) != index_.end()) return false;
+    const auto added = names_.insert(name);
+    if (added.second) index_.emplace(key, &*added.first);
+    return added.second;
 }
 
 bool SortedNameList::contains(const std::string& name) const {
-    return names_.count(name) != 0;
+    return index_.find(upper_key(name)) != index_.end();
 }
 
 const std::string* SortedNameList::find(const std::string& name) const {
-    const auto it = names_.find(name);
-    return it == names_.end() ? nullptr : &*it;
+    const auto it = index_.find(upper_key(name));
+    return it == index_.end() ? nullptr : it->second;
 }

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // Calls line(std::string_view) for every line of the text, split on CR, LF or CR LF the way
@@ -87,6 +88,13 @@ class SortedNameList {
   public:
     using const_iterator = std::set<std::string, AsciiNoCaseLess>::const_iterator;
 
+    SortedNameList() = default;
+    // A copy indexes its own strings.
+    SortedNameList(const SortedNameList& other);
+    SortedNameList& operator=(const SortedNameList& other);
+    SortedNameList(SortedNameList&&) noexcept = default;
+    SortedNameList& operator=(SortedNameList&&) noexcept = default;
+
     // True when the name was added, false when it was already present.
     bool add(const std::string& name);
     bool contains(const std::string& name) const;
@@ -94,10 +102,17 @@ class SortedNameList {
     const std::string* find(const std::string& name) const;
     std::size_t size() const { return names_.size(); }
     bool empty() const { return names_.empty(); }
-    void clear() { names_.clear(); }
+    void clear() {
+        names_.clear();
+        index_.clear();
+    }
     const_iterator begin() const { return names_.begin(); }
     const_iterator end() const { return names_.end(); }
 
   private:
+    void rebuild_index();
     std::set<std::string, AsciiNoCaseLess> names_;
+    // The kept spelling of each name by its upper-case form, so that a lookup need not walk
+    // the tree.
+    std::unordered_map<std::string, const std::string*> index_;
 };
