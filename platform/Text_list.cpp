@@ -46,7 +46,10 @@ bool read_file_bytes(const std::string& path, std::string& bytes) {
 
 Buffered_file_writer::Buffered_file_writer(const std::string& path)
     : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)) {
-    if (fd_ < 0) failed_ = true;
+    if (fd_ < 0) {
+        failed_ = true; // errno tells why
+        return;
+    }
     buffer_.reserve(buffer_size);
 }
 
