@@ -3,41 +3,119 @@
 #include "platform/Letter_case.h"
 #include "platform/Paths.h"
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t buffer_size = 1 << 16;
+
+} // namespace
+
+bool read_file_bytes(const std::string& path, std::string& bytes) {
+    bytes.clear();
+    // A folder opens as an empty stream: it is no text to load.
+    if (!is_regular_file_path(path)) return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    std::size_t expected = 0;
+    if (::fstat(fd, &info) == 0 && info.st_size > 0) expected = static_cast<std::size_t>(info.st_size);
+    // One byte more than the size told, so that a file that grew is seen to need more.
+    bytes.resize(expected + 1);
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
+        const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            bytes.clear();
+            return false;
+        }
+        if (got == 0) break;
+        filled += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    bytes.resize(filled);
+    return true;
+}
+
+Buffered_file_writer::Buffered_file_writer(const std::string& path)
+    : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)) {
+    if (fd_ < 0) {
+        failed_ = true; // errno tells why
+        return;
+    }
+    buffer_.reserve(buffer_size);
+}
+
+Buffered_file_writer::~Buffered_file_writer() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void Buffered_file_writer::flush() {
+    std::size_t done = 0;
+    while (!failed_ && done < buffer_.size()) {
+        const ssize_t put = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+            failed_ = true;
+            break;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    buffer_.clear();
+}
+
+void Buffered_file_writer::write(std::string_view bytes) {
+    if (failed_) return;
+    if (buffer_.size() + bytes.size() > buffer_size) {
+        flush();
+        if (bytes.size() > buffer_size) {
+            buffer_.assign(bytes);
+            flush();
+            return;
+        }
+    }
+    buffer_.append(bytes);
+}
+
+bool Buffered_file_writer::finish() {
+    if (fd_ < 0) return false;
+    flush();
+    const int error = errno;
+    const bool closed = ::close(fd_) == 0;
+    fd_ = -1;
+    if (failed_) errno = error; // the failed write's reason, not the close's
+    return !failed_ && closed;
+}
 
 void TextList::set_text(std::string_view text) {
     clear();
-    std::size_t start = 0;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            emplace_back(text.substr(start, i - start));
-            i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
-            start = i;
-        } else {
-            ++i;
-        }
-    }
-    if (start < text.size()) emplace_back(text.substr(start));
+    std::size_t count = 0;
+    for_each_text_line(text, [&count](std::string_view) { ++count; });
+    reserve(count);
+    for_each_text_line(text, [this](std::string_view line) { emplace_back(line); });
 }
 
 bool TextList::load_from_file(const std::string& path) {
     clear();
-    // A folder opens as an empty stream: it is no text to load.
-    if (!is_regular_file_path(path)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) return false;
-    set_text(bytes.str());
+    std::string bytes;
+    if (!read_file_bytes(path, bytes)) return false;
+    set_text(bytes);
     return true;
 }
 
 void TextList::split_line_breaks() {
+    // Most lists hold no entry with a line break: they stay as they are.
+    const auto first = std::find_if(begin(), end(), [](const std::string& line) {
+        return line.find_first_of("\r\n") != std::string::npos;
+    });
+    if (first == end()) return;
     TextList split;
     split.reserve(size());
     TextList pieces;
@@ -55,7 +133,10 @@ void TextList::split_line_breaks() {
 }
 
 std::string TextList::text() const {
+    std::size_t length = 0;
+    for (const std::string& line : *this) length += line.size() + 2;
     std::string out;
+    out.reserve(length);
     for (const std::string& line : *this) {
         out += line;
         out += "\r\n";
@@ -64,27 +145,59 @@ std::string TextList::text() const {
 }
 
 bool TextList::save_to_file(const std::string& path) const {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    const std::string bytes = text();
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return !out.fail();
+    Buffered_file_writer out(path);
+    if (!out.is_open()) return false;
+    for (const std::string& line : *this) out.write_line(line);
+    return out.finish();
 }
 
 bool AsciiNoCaseLess::operator()(const std::string& a, const std::string& b) const {
     return compare_ascii_nocase(a, b) < 0;
 }
 
+namespace {
+
+// The upper-case form of a name, in a buffer that is used again.
+const std::string& upper_key(std::string_view name) {
+    static thread_local std::string key;
+    key.assign(name);
+    for (char& c : key) c = upper_ascii(c);
+    return key;
+}
+
+} // namespace
+
+SortedNameList::SortedNameList(const SortedNameList& other) : names_(other.names_) {
+    rebuild_index();
+}
+
+SortedNameList& SortedNameList::operator=(const SortedNameList& other) {
+    if (this != &other) {
+        names_ = other.names_;
+        rebuild_index();
+    }
+    return *this;
+}
+
+void SortedNameList::rebuild_index() {
+    index_.clear();
+    index_.reserve(names_.size());
+    for (const std::string& name : names_) index_.emplace(upper_key(name), &name);
+}
+
 bool SortedNameList::add(const std::string& name) {
-    return names_.insert(name).second;
+    const std::string& key = upper_key(name);
+    if (index_.find(key) != index_.end()) return false;
+    const auto added = names_.insert(name);
+    if (added.second) index_.emplace(key, &*added.first);
+    return added.second;
 }
 
 bool SortedNameList::contains(const std::string& name) const {
-    return names_.count(name) != 0;
+    return index_.find(upper_key(name)) != index_.end();
 }
 
 const std::string* SortedNameList::find(const std::string& name) const {
-    const auto it = names_.find(name);
-    return it == names_.end() ? nullptr : &*it;
+    const auto it = index_.find(upper_key(name));
+    return it == index_.end() ? nullptr : it->second;
 }

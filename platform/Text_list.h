@@ -4,7 +4,59 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+// Calls line(std::string_view) for every line of the text, split on CR, LF or CR LF the way
+// TextList loads a file: a last line without its line break counts, an empty one does not.
+template <typename Line>
+void for_each_text_line(std::string_view text, Line&& line) {
+    std::size_t start = 0;
+    std::size_t i = 0;
+    const std::size_t size = text.size();
+    while (i < size) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            line(text.substr(start, i - start));
+            i += (c == '\r' && i + 1 < size && text[i + 1] == '\n') ? 2 : 1;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < size) line(text.substr(start));
+}
+
+// The bytes of a file, read whole; false (bytes emptied) when it is no regular file or cannot
+// be read.
+bool read_file_bytes(const std::string& path, std::string& bytes);
+
+// Writes text into a file in pieces, so that no copy of the whole text is made. Every write
+// is checked at finish(); errno then tells why one failed.
+class Buffered_file_writer {
+  public:
+    explicit Buffered_file_writer(const std::string& path);
+    ~Buffered_file_writer();
+    Buffered_file_writer(const Buffered_file_writer&) = delete;
+    Buffered_file_writer& operator=(const Buffered_file_writer&) = delete;
+
+    // False when the file could not be opened.
+    bool is_open() const { return fd_ >= 0; }
+    void write(std::string_view bytes);
+    // The text and CR LF.
+    void write_line(std::string_view line) {
+        write(line);
+        write("\r\n");
+    }
+    // Writes what is left and closes the file; false when anything failed.
+    bool finish();
+
+  private:
+    void flush();
+    int fd_ = -1;
+    bool failed_ = false;
+    std::string buffer_;
+};
 
 // An ordered list of text lines. Loading splits on CR, LF or CR LF and keeps the bytes of
 // each line as they are; saving ends every line with CR LF.
@@ -36,6 +88,13 @@ class SortedNameList {
   public:
     using const_iterator = std::set<std::string, AsciiNoCaseLess>::const_iterator;
 
+    SortedNameList() = default;
+    // A copy indexes its own strings.
+    SortedNameList(const SortedNameList& other);
+    SortedNameList& operator=(const SortedNameList& other);
+    SortedNameList(SortedNameList&&) noexcept = default;
+    SortedNameList& operator=(SortedNameList&&) noexcept = default;
+
     // True when the name was added, false when it was already present.
     bool add(const std::string& name);
     bool contains(const std::string& name) const;
@@ -43,10 +102,17 @@ class SortedNameList {
     const std::string* find(const std::string& name) const;
     std::size_t size() const { return names_.size(); }
     bool empty() const { return names_.empty(); }
-    void clear() { names_.clear(); }
+    void clear() {
+        names_.clear();
+        index_.clear();
+    }
     const_iterator begin() const { return names_.begin(); }
     const_iterator end() const { return names_.end(); }
 
   private:
+    void rebuild_index();
     std::set<std::string, AsciiNoCaseLess> names_;
+    // The kept spelling of each name by its upper-case form, so that a lookup need not walk
+    // the tree.
+    std::unordered_map<std::string, const std::string*> index_;
 };

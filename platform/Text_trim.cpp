@@ -34,3 +34,8 @@ std::string trim_leading_controls(std::string_view text) {
 std::string trim_trailing_controls(std::string_view text) {
     return trimmed(text, is_blank_or_control, false, true);
 }
+
+std::string_view trailing_controls_trimmed(std::string_view text) {
+    while (!text.empty() && is_blank_or_control(text.back())) text.remove_suffix(1);
+    return text;
+}

@@ -20,3 +20,6 @@ constexpr std::string_view trim_view(std::string_view text, Is_trimmed is_trimme
     while (!text.empty() && is_trimmed(text.back())) text.remove_suffix(1);
     return text;
 }
+
+// The text without its trailing controls, as trim_trailing_controls gives it, as a view into it.
+std::string_view trailing_controls_trimmed(std::string_view text);

@@ -5,6 +5,7 @@
 #include "compiler/scan/Current_line.h"
 #include "compiler/shell/Compile_state.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "platform/Char_class.h"
 #include "platform/Letter_case.h"
 
 #include <algorithm>
@@ -137,13 +138,23 @@ std::string expand_loaded_marker(const Sweep_text& text, int marker) {
     return build_bit_test_branch(count_in_sweep(text, marker, label), when_set, var, bit, label);
 }
 
+// Whether the line's first word, lower-cased, is the marker. Lower-casing leaves the blanks
+// before it and the quotes and apostrophes that keep letters as written, so this is the test
+// the sweep makes on the lower-cased line.
+bool starts_with_marker(const std::string& line) {
+    std::size_t first = 0;
+    while (first < line.size() && is_blank(line[first])) ++first;
+    std::size_t end = first;
+    while (end < line.size() && line[end] != ',' && line[end] != ' ') ++end;
+    return equal_ascii_nocase(std::string_view(line).substr(first, end - first), marker_word);
+}
+
 // One sweep over asm_lines; true when it replaced a marker.
 bool expand_sweep() {
-    std::vector<std::string> lowered;
+    TextList lowered;
     lowered.reserve(asm_lines.size());
     for (const std::string& line : asm_lines) lowered.push_back(lower_case_program_text(line));
-    const TextList indexed(lowered.begin(), lowered.end());
-    build_label_line_index(indexed);
+    build_label_line_index(lowered);
     const Sweep_text text = classify_lines(lowered);
 
     TextList expanded;
@@ -166,6 +177,11 @@ bool expand_sweep() {
 
 int expand_bit_test_gotos() {
     try {
+        // A text without a marker comes out of a sweep lower-cased and else as it was.
+        if (std::none_of(asm_lines.begin(), asm_lines.end(), starts_with_marker)) {
+            for (std::string& line : asm_lines) lower_case_program_text_in_place(line);
+            return 1;
+        }
         while (expand_sweep()) {
         }
         return 1;

@@ -13,6 +13,7 @@
 #include "platform/Char_class.h"
 #include "platform/Letter_case.h"
 #include "platform/Paths.h"
+#include "platform/Text_list.h"
 #include "platform/Text_trim.h"
 
 #include <charconv>
@@ -126,25 +127,118 @@ std::vector<std::string> listing_info_blocks(const std::vector<std::string>& fil
     return out;
 }
 
+namespace {
+
+// The search for the end-of-code address, fed the listing's lines in order: after the symbol
+// table's heading, the first symbol line of __EOF in .text.
+class Code_size_search {
+  public:
+    // False once the address is found: no later line matters.
+    bool feed(std::string_view line) {
+        if (found_) return false;
+        if (!past_heading_) {
+            past_heading_ = is_heading(line);
+            if (!past_heading_) return true;
+        }
+        const std::size_t eof = find_nocase(line, " __EOF");
+        if (eof == std::string_view::npos || eof + 1 <= 30) return true;
+        const std::size_t text = find_nocase(line, ".TEXT:");
+        if (text == std::string_view::npos) return true;
+        std::size_t end = text + 6;
+        while (end < line.size() && is_ascii_alnum(line[end])) ++end;
+        address_ = static_cast<std::int32_t>(parse_integer_literal(
+            "0X" + to_upper_ascii(line.substr(text + 6, end - text - 6))));
+        found_ = true;
+        return false;
+    }
+    bool found() const { return found_; }
+    std::int32_t address() const { return address_; }
+
+  private:
+    bool past_heading_ = false;
+    bool found_ = false;
+    std::int32_t address_ = 0;
+
+    // The symbol table's heading is a line of its own: a listed source line (a source-marker
+    // comment repeating a user's text, say) that holds "defined " or " __EOF" is not it.
+    static bool is_heading(std::string_view line) {
+        const std::size_t first = line.find_first_not_of(' ');
+        return first != std::string_view::npos &&
+               equal_ascii_nocase(line.substr(first, 8), "defined ");
+    }
+
+    // The first place of word (upper case) in the line, ignoring ASCII case.
+    static std::size_t find_nocase(std::string_view line, std::string_view word) {
+        if (line.size() < word.size()) return std::string_view::npos;
+        for (std::size_t at = 0; at + word.size() <= line.size(); ++at) {
+            if (upper_ascii(line[at]) != word[0]) continue;
+            if (equal_ascii_nocase(line.substr(at, word.size()), word)) return at;
+        }
+        return std::string_view::npos;
+    }
+};
+
+// What write_listing_info found of the code size in the text it wrote, for read_code_size
+// to take instead of reading the listing again.
+struct Written_listing {
+    bool valid = false;
+    std::string path;
+    bool found = false;
+    std::int32_t address = 0;
+};
+Written_listing written_listing;
+
+// Feeds a line as reading the written text back would give it: an entry that holds line
+// breaks comes back as the lines they separate.
+void feed_written_line(Code_size_search& search, std::string_view line) {
+    if (line.find_first_of("\r\n") == std::string_view::npos) {
+        search.feed(line);
+        return;
+    }
+    for_each_text_line(line, [&search](std::string_view piece) { search.feed(piece); });
+}
+
+} // namespace
+
 bool write_listing_info() {
+    written_listing = Written_listing();
     const std::string listing_path = replace_extension(asm_path, ".lst");
     if (!path_exists(listing_path)) return false;
-    TextList listing;
+    std::string listing;
     TextList file_table;
-    if (!listing.load_from_file(listing_path)) return false;
+    if (!read_file_bytes(listing_path, listing)) return false;
     const std::string table_path = replace_extension(source_path, ".fil");
     if (!path_exists(table_path) || !file_table.load_from_file(table_path) || file_table.empty())
         return false;
-    TextList text;
-    for (std::string& line : listing_info_blocks(file_table)) text.push_back(std::move(line));
-    for (const std::string& line : listing) text.push_back(trim_trailing_controls(line));
+    const std::vector<std::string> blocks = listing_info_blocks(file_table);
     pump_pending_messages();
     // Written beside it and renamed over it, so that a failed write never loses the listing.
     const std::string temporary = listing_path + ".new";
-    if (!text.save_to_file(temporary) || std::rename(temporary.c_str(), listing_path.c_str()) != 0) {
+    Code_size_search search;
+    bool written = false;
+    {
+        Buffered_file_writer out(temporary);
+        if (out.is_open()) {
+            for (const std::string& line : blocks) {
+                out.write_line(line);
+                feed_written_line(search, line);
+            }
+            for_each_text_line(listing, [&](std::string_view line) {
+                const std::string_view kept = trailing_controls_trimmed(line);
+                out.write_line(kept);
+                search.feed(kept);
+            });
+            written = out.finish();
+        }
+    }
+    if (!written || std::rename(temporary.c_str(), listing_path.c_str()) != 0) {
         make_writable_and_delete(temporary);
         return false;
     }
+    written_listing.valid = true;
+    written_listing.path = listing_path;
+    written_listing.found = search.found();
+    written_listing.address = search.address();
     pump_pending_messages();
     return true;
 }
@@ -152,28 +246,22 @@ bool write_listing_info() {
 bool read_code_size() {
     code_bytes_used = 0;
     const std::string listing_path = replace_extension(asm_path, ".lst");
-    TextList listing;
-    if (!path_exists(listing_path) || !listing.load_from_file(listing_path)) return false;
-    std::size_t i = 0;
-    // The symbol table's heading is a line of its own: a listed source line (a source-marker
-    // comment repeating a user's text, say) that holds "defined " or " __EOF" is not it.
-    auto is_heading = [](const std::string& line) {
-        const std::size_t first = line.find_first_not_of(' ');
-        return first != std::string::npos && to_lower_ascii(line).compare(first, 8, "defined ") == 0;
-    };
-    while (i < listing.size() && !is_heading(listing[i])) ++i;
-    // The first symbol line of __EOF in .text after it.
-    for (; i < listing.size(); ++i) {
-        const std::string line = to_upper_ascii(listing[i]);
-        const std::size_t eof = line.find(" __EOF");
-        if (eof == std::string::npos || eof + 1 <= 30) continue;
-        const std::size_t text = line.find(".TEXT:");
-        if (text == std::string::npos) continue;
-        std::size_t end = text + 6;
-        while (end < line.size() && is_ascii_alnum(line[end])) ++end;
-        code_bytes_used = static_cast<std::int32_t>(
-            parse_integer_literal("0X" + line.substr(text + 6, end - text - 6)));
+    Written_listing written = std::move(written_listing);
+    written_listing = Written_listing();
+    Code_size_search search;
+    if (written.valid && written.path == listing_path && path_exists(listing_path)) {
+        if (!written.found) return false;
+        code_bytes_used = written.address;
         return true;
     }
-    return false;
+    std::string listing;
+    if (!path_exists(listing_path) || !read_file_bytes(listing_path, listing)) return false;
+    for_each_text_line(listing, [&search](std::string_view line) { search.feed(line); });
+    if (!search.found()) return false;
+    code_bytes_used = search.address();
+    return true;
+}
+
+void reset_listing_processing_state() {
+    written_listing = Written_listing();
 }

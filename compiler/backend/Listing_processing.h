@@ -12,4 +12,8 @@ bool write_listing_info();
 std::vector<std::string> listing_info_blocks(const std::vector<std::string>& file_table);
 // Reads the end-of-code address (program-address units) from "<source>.lst" into
 // code_bytes_used; false, with 0 there, when the listing or the end symbol is missing.
+// After a write_listing_info that succeeded, the address comes from the text it wrote, which
+// is not read again.
 bool read_code_size();
+
+void reset_listing_processing_state();

@@ -1,6 +1,7 @@
 #include "compiler/backend/Peephole_patterns.h"
 
 #include "compiler/backend/Line_scanner.h"
+#include "compiler/backend/Optimised_text.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/shell/Compile_state.h"
@@ -143,11 +144,17 @@ const std::vector<std::string> pair_registers = {"w0", "w2", "w4", "w6"};
 
 class Move_pattern_walk {
   public:
-    explicit Move_pattern_walk(const TextList& lines) : lines_(lines), moves_(lines.size()) {
-        for (std::size_t k = 0; k < lines.size(); ++k) moves_[k] = read_move(lines[k]);
+    explicit Move_pattern_walk(TextList& lines) : lines_(lines) {
+        moves_.slots.reserve(lines.size());
+        for (const std::string& line : lines) {
+            std::optional<Move> move = read_move(line);
+            moves_.slots.push_back(move ? static_cast<std::int32_t>(moves_.moves.size()) : -1);
+            if (move) moves_.moves.push_back(std::move(*move));
+        }
     }
 
-    // The optimised text, or nullopt when the text has no program start.
+    // The optimised text, or nullopt when the text has no program start; the input lines it
+    // keeps are moved into it. The input stays as it was when the text proves incomplete.
     std::optional<TextList> run() {
         const auto start = std::find(lines_.begin(), lines_.end(), main_start_line);
         if (start == lines_.end()) return std::nullopt;
@@ -169,13 +176,22 @@ class Move_pattern_walk {
             keep(i);
             ++i;
         }
-        return std::move(out_);
+        return out_.take(lines_);
     }
 
   private:
-    const TextList& lines_;
-    std::vector<std::optional<Move>> moves_;
-    TextList out_;
+    // The moves of the lines, by line: an index into moves, or -1 for a line that is none.
+    struct Move_table {
+        std::vector<std::int32_t> slots;
+        std::vector<Move> moves;
+        const Move* operator[](std::size_t k) const {
+            return slots[k] < 0 ? nullptr : &moves[static_cast<std::size_t>(slots[k])];
+        }
+    };
+
+    TextList& lines_;
+    Move_table moves_;
+    Optimised_text out_;
     // The mnemonic of the last instruction passed: after a skip, a store may not have happened.
     std::string last_instruction_;
 
@@ -183,7 +199,7 @@ class Move_pattern_walk {
         if (k >= lines_.size()) throw Text_ends_early{};
         return lines_[k];
     }
-    const std::optional<Move>& move(std::size_t k) const {
+    const Move* move(std::size_t k) const {
         line(k);
         return moves_[k];
     }
@@ -194,7 +210,7 @@ class Move_pattern_walk {
     }
     void keep(std::size_t k) {
         note_instruction(k);
-        out_.push_back(lines_[k]);
+        out_.keep(k);
     }
 
     bool is_return_pair(std::size_t i) const {
@@ -346,14 +362,13 @@ class Move_pattern_walk {
             const auto fold = std::find_if(match.folds.begin(), match.folds.end(),
                                            [k](const Fold& f) { return f.reload == k; });
             if (fold == match.folds.end()) {
-                out_.push_back(lines_[k]);
+                out_.keep(k);
             } else if (match.number == 6) {
-                out_.push_back("    cp0.w " + fold->reg + " ; optimised with pattern 6");
+                out_.add("    cp0.w " + fold->reg + " ; optimised with pattern 6");
             } else if (pair && fold != match.folds.begin()) {
                 // the double-word move of the first reload covers this one
             } else if (fold->reg != fold->dest) {
-                out_.push_back(
-                    marked(pair ? "mov.d" : "mov.w", fold->reg, fold->dest, match.number));
+                out_.add(marked(pair ? "mov.d" : "mov.w", fold->reg, fold->dest, match.number));
             }
         }
     }
@@ -365,9 +380,7 @@ int optimise_move_patterns() {
     try {
         std::optional<TextList> optimised = Move_pattern_walk(asm_lines).run();
         if (!optimised) return 0;
-        asm_lines.clear();
-        for (const std::string& line : *optimised)
-            asm_lines.push_back(lower_case_program_text(line));
+        asm_lines = std::move(*optimised);
         return 1;
     } catch (...) {
         return 0;

@@ -1,8 +1,13 @@
 #include "compiler/backend/Tail_call_pass.h"
 
 #include "compiler/backend/Line_scanner.h"
+#include "compiler/backend/Optimised_text.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/shell/Compile_state.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -31,50 +36,73 @@ std::string first_word(const std::string& line) {
 // Walking past the end of the text means it is not a complete program text: leave it alone.
 struct Text_ends_early {};
 
+bool has_capital(const std::string& line) {
+    return std::any_of(line.begin(), line.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+// The walk reads the lower-case form of each line; the few lines that are not in lower case
+// already have theirs made once, the others are read where they stand.
 class Tail_call_walk {
   public:
-    explicit Tail_call_walk(const TextList& lines) : lines_(lines) {}
+    explicit Tail_call_walk(TextList& lines) : lines_(lines) {
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            if (!has_capital(lines[k])) continue;
+            std::string low = lower_case_program_text(lines[k]);
+            if (low != lines[k]) lowered_lines_.emplace(k, std::move(low));
+        }
+    }
 
+    // The optimised text; the input lines it keeps are moved into it. Throws Text_ends_early,
+    // with the input untouched, when the walk runs past its end.
     TextList run() {
         while (i_ < lines_.size()) {
-            const std::string line = lower_case_program_text(lines_[i_]);
+            const std::string& line = lowered(i_);
             opt_load_line(line);
             const std::string word = opt_read_operand();
             if (word == asm_block_start) {
                 copy_asm_block();
             } else if (!merge_with_return(word)) {
-                keep(line);
+                keep(i_, line);
                 ++i_;
             }
         }
-        return std::move(out_);
+        return out_.take(lines_);
     }
 
   private:
-    const TextList& lines_;
-    TextList out_;
+    TextList& lines_;
+    std::unordered_map<std::size_t, std::string> lowered_lines_;
+    Optimised_text out_;
     std::size_t i_ = 0;
     // The mnemonic of the last instruction walked: a skip before a call or return keeps it.
     std::string last_instruction_;
 
-    std::string lowered(std::size_t k) const {
+    const std::string& lowered(std::size_t k) const {
         if (k >= lines_.size()) throw Text_ends_early{};
-        return lower_case_program_text(lines_[k]);
+        if (lowered_lines_.empty()) return lines_[k];
+        const auto low = lowered_lines_.find(k);
+        return low == lowered_lines_.end() ? lines_[k] : low->second;
     }
 
-    // Appends the line; walked is its lower-case form, whose mnemonic is noted.
-    void keep(const std::string& line, const std::string& walked) {
+    // Keeps the input line k; walked is its lower-case form, whose mnemonic is noted.
+    void keep(std::size_t k, const std::string& walked) {
+        note(walked);
+        out_.keep(k);
+    }
+    void keep_text(std::string text) {
+        note(text);
+        out_.add(std::move(text));
+    }
+    void note(const std::string& walked) {
         const std::string word = opt_instruction_word(walked);
         if (!word.empty()) last_instruction_ = word;
-        out_.push_back(line);
     }
-    void keep(const std::string& line) { keep(line, line); }
 
     void copy_asm_block() {
-        out_.push_back(asm_block_start);
+        out_.add(asm_block_start);
         for (std::size_t k = i_ + 1;; ++k) {
-            const std::string line = lowered(k);
-            keep(lines_[k], line);
+            const std::string& line = lowered(k);
+            keep(k, line);
             if (first_word(line) == asm_block_end) {
                 i_ = k + 1;
                 return;
@@ -100,7 +128,7 @@ class Tail_call_walk {
         if (first_word(lowered(next)) != "return") return false;
         // A skip would then jump over the merged line into whatever follows the return.
         if (is_skip_instruction(last_instruction_)) return false;
-        keep(jump ? jump + target : std::string("    return"));
+        keep_text(jump ? jump + target : std::string("    return"));
         i_ = next + 1;
         return true;
     }
@@ -111,9 +139,7 @@ class Tail_call_walk {
 int optimise_tail_calls() {
     try {
         TextList optimised = Tail_call_walk(asm_lines).run();
-        asm_lines.clear();
-        for (const std::string& line : optimised)
-            asm_lines.push_back(lower_case_program_text(line));
+        asm_lines = std::move(optimised);
         return 1;
     } catch (...) {
         return 0;

@@ -3,8 +3,10 @@
 #include "compiler/shell/Compile_state.h"
 #include "platform/Char_class.h"
 
-std::string lower_case_program_text(const std::string& text) {
-    std::string out = text;
+#include <algorithm>
+
+void lower_case_program_text_in_place(std::string& out) {
+    if (std::none_of(out.begin(), out.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) return;
     bool quoted = false;
     for (std::size_t i = 0; i < out.size(); ++i) {
         char& c = out[i];
@@ -23,6 +25,11 @@ std::string lower_case_program_text(const std::string& text) {
             c = static_cast<char>(c + ('a' - 'A'));
         }
     }
+}
+
+std::string lower_case_program_text(const std::string& text) {
+    std::string out = text;
+    lower_case_program_text_in_place(out);
     return out;
 }
 

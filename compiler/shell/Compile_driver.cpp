@@ -111,7 +111,7 @@ void start_compile() {
     asm_lines.clear();
     deferred_message_count = 0;
     deferred_message_lines.clear();
-    for (Macro_entry& entry : macro_table) entry = Macro_entry();
+    clear_macro_table();
 }
 
 // Settings, the device description and the placement of procedures. False when the compile
@@ -512,8 +512,12 @@ bool load_source_file() {
 
 bool insert_library_header_lines() {
     if (library_lines.empty()) return false;
-    asm_lines.insert(asm_lines.begin(), library_lines.begin(), library_lines.end());
-    library_lines.clear();
+    TextList joined;
+    joined.reserve(library_lines.size() + asm_lines.size());
+    for (std::string& line : library_lines) joined.push_back(std::move(line));
+    for (std::string& line : asm_lines) joined.push_back(std::move(line));
+    asm_lines = std::move(joined);
+    TextList().swap(library_lines);
     return true;
 }
 

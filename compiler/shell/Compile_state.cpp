@@ -3,6 +3,7 @@
 #include "compiler/backend/Coff_maker_run.h"
 #include "compiler/backend/Device_equates_writer.h"
 #include "compiler/backend/Line_scanner.h"
+#include "compiler/backend/Listing_processing.h"
 #include "compiler/backend/Tool_runs.h"
 #include "compiler/emit/Macro_interface.h"
 #include "compiler/library/Library_generator.h"
@@ -154,6 +155,7 @@ void reset_every_unit() {
     reset_lookup_tables_state();
     reset_tool_runs_state();
     reset_coff_maker_run_state();
+    reset_listing_processing_state();
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "compiler/shell/Compile_state.h"
 #include "compiler/symbols/Operand_resolution.h"
 
+#include <unordered_map>
+
 std::array<Macro_entry, macro_table_size> macro_table;
 std::uint8_t last_macro_return_type = 1;
 std::int32_t max_macro_params = 10;
@@ -12,6 +14,29 @@ std::uint8_t inside_macro_definition = 0;
 std::uint8_t outside_macro_definition = 1;
 std::string current_macro_name;
 std::uint8_t user_macro_used = 0;
+
+namespace {
+
+// The table's names with the first entry of each, for the lookup of every statement word.
+// Only pass 1 and the resets change the table; the index is made again after they did, and
+// at the start of each pass that looks names up.
+std::unordered_map<std::string, std::size_t> macro_index;
+bool macro_index_stale = true;
+int macro_index_pass = 0;
+
+const Macro_entry* indexed_macro(const std::string& name) {
+    if (macro_index_stale || macro_index_pass != current_pass) {
+        macro_index.clear();
+        for (std::size_t i = 0; i < macro_table.size(); ++i)
+            if (!macro_table[i].name.empty()) macro_index.emplace(macro_table[i].name, i);
+        macro_index_stale = false;
+        macro_index_pass = current_pass;
+    }
+    const auto found = macro_index.find(name);
+    return found == macro_index.end() ? nullptr : &macro_table[found->second];
+}
+
+} // namespace
 
 void register_macro_name(const std::string& name) {
     if (current_pass != 1) {
@@ -23,6 +48,7 @@ void register_macro_name(const std::string& name) {
     for (Macro_entry& entry : macro_table) {
         if (entry.name == name || entry.name.empty()) {
             entry.name = name;
+            macro_index_stale = true;
             return;
         }
     }
@@ -35,11 +61,9 @@ void register_macro_name(const std::string& name) {
 bool find_macro(std::uint8_t report, const std::string& name) {
     last_macro_return_type = 1;
     if (current_pass == 1 || name.empty()) return false;
-    for (const Macro_entry& entry : macro_table) {
-        if (entry.name == name) {
-            last_macro_return_type = entry.return_type;
-            return true;
-        }
+    if (const Macro_entry* entry = indexed_macro(name)) {
+        last_macro_return_type = entry->return_type;
+        return true;
     }
     if (report == 1) report_error_text_pass3(error_code::text, "Macro '" + name + "' not found");
     return false;
@@ -60,8 +84,13 @@ void reset_macro_pass_state() {
     user_macro_used = 0;
 }
 
-void reset_macro_state() {
+void clear_macro_table() {
     for (Macro_entry& entry : macro_table) entry = Macro_entry();
+    macro_index_stale = true;
+}
+
+void reset_macro_state() {
+    clear_macro_table();
     last_macro_return_type = 1;
     max_macro_params = 10;
     macro_params_enabled = 1;

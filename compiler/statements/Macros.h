@@ -34,6 +34,9 @@ void compile_macro_definition(const std::string& name, std::int32_t header_line_
 // MACRO_PARAMS [=] ON|OFF.
 void compile_macro_params();
 
+// Empties every entry of the table.
+void clear_macro_table();
+
 // The per-pass values.
 void reset_macro_pass_state();
 // Everything, as at the start of a compile.

@@ -115,6 +115,7 @@ TEST(TailCallPass, TextsThatEndEarlyAreLeftUnchanged) {
         {"    nop", "    return"},
         {"    return", "; 3 mkr$ x"},
         {";[s_asm]", "    call _foo", "    return"},
+        {"    NOP", "    CALL _Foo"}, // capitals stay when the pass gives up
     };
     for (const TextList& in : cases) {
         create_compile_state();

@@ -348,4 +348,50 @@ TEST_F(ListingInfo, TheCodeSizeIsTheEndSymbolsOffset) {
     EXPECT_FALSE(read_code_size());
 }
 
+// After a rewrite, the code size comes from the text written; it is what reading the
+// rewritten listing gives, and a failed rewrite leaves the reading to the listing on disk.
+TEST_F(ListingInfo, TheCodeSizeAfterARewriteIsThatOfTheWrittenListing) {
+    prepare("24FJ64GA002");
+    stand_in_for_later_steps();
+    ASSERT_TRUE(compile({"    Stop"}));
+    const std::string lst = replace_extension(asm_path, ".lst");
+    const std::string fil = replace_extension(source_path, ".fil");
+    struct Case {
+        const char* listing;
+        bool found;
+        int size;
+    };
+    const Case cases[] = {
+        {"   1  nop\r\ndefined symbols  \t\r\n                a.s:655  .text:00001a2C __EOF\r\n", true,
+         0x1A2C},
+        {"   1  nop\rDEFINED SYMBOLS\n                a.s:1    .data:00000010 __eof\n"
+         "                a.s:655  .text:00000040 __eof", true, 0x40},
+        {"   1  nop\r\n                a.s:655  .text:00000040 __eof\r\n", false, 0},
+        {"", false, 0},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(fil, std::ios::binary) << ";{\r\n;FILE F1 = /Work/Main.bas\r\n;}\r\n";
+        std::ofstream(lst, std::ios::binary) << c.listing;
+        ASSERT_TRUE(write_listing_info()) << c.listing;
+        code_bytes_used = 7;
+        EXPECT_EQ(read_code_size(), c.found) << c.listing;
+        EXPECT_EQ(code_bytes_used, c.size) << c.listing;
+        code_bytes_used = 7;
+        EXPECT_EQ(read_code_size(), c.found) << "read from the file: " << c.listing;
+        EXPECT_EQ(code_bytes_used, c.size) << "read from the file: " << c.listing;
+    }
+    // No file table: the listing stays as it was and is read as it stands.
+    fs::remove(fil);
+    std::ofstream(lst, std::ios::binary) << "DEFINED SYMBOLS\r\n                a.s:655  .text:00000022 __eof";
+    EXPECT_FALSE(write_listing_info());
+    EXPECT_TRUE(read_code_size());
+    EXPECT_EQ(code_bytes_used, 0x22);
+    // A listing removed after its rewrite has no code size to give.
+    std::ofstream(fil, std::ios::binary) << ";{\r\n;}\r\n";
+    ASSERT_TRUE(write_listing_info());
+    fs::remove(lst);
+    EXPECT_FALSE(read_code_size());
+    EXPECT_EQ(code_bytes_used, 0);
+}
+
 } // namespace

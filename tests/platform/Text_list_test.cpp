@@ -101,3 +101,80 @@ TEST(TextList, EntriesWithLineBreaksSplitIntoTheirLines) {
     EXPECT_EQ(lines, (TextList{"one", ".section a", ".global b", "__b: .pword 1", "    .end", "",
                                "x", "y"}));
 }
+
+TEST(TextList, LoadsEveryFileFormAsTheLinesItHolds) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"empty file", "", {}},
+        {"no final line break", "a\r\nb", {"a", "b"}},
+        {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+        {"bare CR and LF", "a\rb\nc\r", {"a", "b", "c"}},
+        {"CR CR LF", "a\r\r\nb", {"a", "", "b"}},
+        {"only line breaks", "\r\n\n\r", {"", "", ""}},
+    };
+    for (const Case& c : cases) {
+        const std::string path = temp_file_with(c.bytes);
+        TextList list{"old"};
+        ASSERT_TRUE(list.load_from_file(path)) << c.name;
+        EXPECT_EQ(std::vector<std::string>(list.begin(), list.end()), c.lines) << c.name;
+        std::string bytes = "old";
+        ASSERT_TRUE(read_file_bytes(path, bytes)) << c.name;
+        EXPECT_EQ(bytes, c.bytes) << c.name;
+        std::remove(path.c_str());
+    }
+}
+
+TEST(TextList, AFolderIsNoTextToLoad) {
+    char name[] = "/tmp/zent_textlist_dir_XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    TextList list{"old"};
+    EXPECT_FALSE(list.load_from_file(name));
+    EXPECT_TRUE(list.empty());
+    std::string bytes = "old";
+    EXPECT_FALSE(read_file_bytes(name, bytes));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_FALSE(list.save_to_file(name)) << "a folder cannot be written as a file";
+    rmdir(name);
+}
+
+// A text larger than the writer's buffer, with lines longer than it, comes out whole.
+TEST(TextList, ALargeTextIsSavedWhole) {
+    TextList list;
+    for (int i = 0; i < 20000; ++i) list.push_back("line " + std::to_string(i));
+    list.push_back(std::string(200000, 'x'));
+    list.push_back("");
+    list.push_back("end");
+    const std::string path = temp_file_with("earlier and longer content");
+    ASSERT_TRUE(list.save_to_file(path));
+    EXPECT_EQ(read_bytes(path), list.text());
+    TextList back;
+    ASSERT_TRUE(back.load_from_file(path));
+    EXPECT_EQ(back, list);
+    std::remove(path.c_str());
+}
+
+TEST(SortedNameList, ACopyFindsItsOwnSpellings) {
+    SortedNameList copy;
+    {
+        SortedNameList names;
+        names.add("Alpha");
+        names.add("beta");
+        copy = names;
+        SortedNameList moved(std::move(names));
+        ASSERT_NE(moved.find("ALPHA"), nullptr);
+        EXPECT_EQ(*moved.find("ALPHA"), "Alpha");
+    }
+    ASSERT_NE(copy.find("BETA"), nullptr);
+    EXPECT_EQ(*copy.find("BETA"), "beta");
+    EXPECT_FALSE(copy.add("ALPHA"));
+    EXPECT_TRUE(copy.add("gamma"));
+    EXPECT_TRUE(copy.contains("GAMMA"));
+    copy.clear();
+    EXPECT_FALSE(copy.contains("alpha"));
+    EXPECT_TRUE(copy.add("ALPHA"));
+    EXPECT_EQ(*copy.find("alpha"), "ALPHA");
+}

@@ -24,3 +24,22 @@ TEST(MacroTable, FullTableIsReportedNotDropped) {
     ASSERT_EQ(message_list.size(), 1u);
     EXPECT_NE(message_list[0].find("Macro 'ONEMORE' not found"), std::string::npos);
 }
+
+// The lookup follows the table through a compile and the next one in the same process.
+TEST(MacroTable, LookupsFollowTheTableAcrossCompiles) {
+    create_compile_state();
+    current_pass = 1;
+    register_macro_name("FIRST");
+    current_pass = 2;
+    EXPECT_TRUE(find_macro(0, "FIRST"));
+    EXPECT_FALSE(find_macro(0, "first")) << "names are kept in upper case";
+    clear_macro_table();
+    EXPECT_FALSE(find_macro(0, "FIRST")) << "a cleared table in the same pass";
+    current_pass = 1;
+    register_macro_name("SECOND");
+    EXPECT_FALSE(find_macro(0, "SECOND")) << "never in pass 1";
+    current_pass = 2;
+    EXPECT_TRUE(find_macro(0, "SECOND"));
+    EXPECT_FALSE(find_macro(0, "FIRST"));
+    release_compile_state();
+}

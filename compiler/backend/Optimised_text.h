@@ -1,0 +1,29 @@
+#pragma once
+// The text an optimiser pass writes as it walks the program text: the input lines it keeps,
+// by their index, and the lines it writes new. Each input line yields at most one line and
+// the lines come in input order, so the result is built in the input list itself once the
+// walk is over, and a walk that gives up leaves the input as it was.
+
+#include "platform/Text_list.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Optimised_text {
+  public:
+    // Keeps input line k (lines are kept in increasing order, each at most once).
+    void keep(std::size_t k) { order_.push_back(static_cast<std::uint32_t>(k)); }
+    // A new line in place of the input line being walked.
+    void add(std::string text) {
+        order_.push_back(new_line_flag | static_cast<std::uint32_t>(texts_.size()));
+        texts_.push_back(std::move(text));
+    }
+    // Turns lines into the optimised text, every line lower-cased, and returns it.
+    TextList take(TextList& lines);
+
+  private:
+    static constexpr std::uint32_t new_line_flag = 0x80000000u;
+    std::vector<std::uint32_t> order_;
+    std::vector<std::string> texts_;
+};
