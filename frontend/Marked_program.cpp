@@ -2,10 +2,12 @@
 
 #include "frontend/Loader_scanner.h"
 #include "frontend/Loader_state.h"
+#include "platform/Char_class.h"
 #include "platform/Letter_case.h"
 #include "platform/Paths.h"
 #include "platform/Text_trim.h"
 
+#include <charconv>
 #include <filesystem>
 #include <vector>
 
@@ -58,6 +60,31 @@ std::string name_without_folder_and_extension(const std::string& path) {
 
 std::string file_table_line(int number, const std::string& path) {
     return ";FILE F" + std::to_string(number) + " = " + path;
+}
+
+// Whether a file's line (without its prefix) can hold an INCLUDE directive: the word INCLUDE
+// in any letter case after the blanks. Most lines cannot; they skip the scanner.
+bool may_be_include_line(std::string_view line) {
+    std::size_t at = 0;
+    while (at < line.size() && is_blank(line[at])) ++at;
+    constexpr std::string_view word = "include";
+    return line.size() - at >= word.size() &&
+           equal_ascii_nocase(line.substr(at, word.size()), word);
+}
+
+// "[<number>,<k>]<line>", the marked form of a file's line.
+std::string marked_line(const std::string& number, std::size_t k, std::string_view line) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, k).ptr;
+    std::string out;
+    out.reserve(number.size() + static_cast<std::size_t>(end - digits) + line.size() + 3);
+    out += '[';
+    out += number;
+    out += ',';
+    out.append(digits, end);
+    out += ']';
+    out += line;
+    return out;
 }
 
 // The name of an INCLUDE directive in the line (upper-cased), or nothing; sets
@@ -132,13 +159,18 @@ void count_walked_line() {
 
 // Appends one file's lines (in their final form) as lines of file number, expanding each
 // INCLUDE line's file right after it; false after a stop.
-bool append_file_lines(const TextList& lines, const std::string& number, const std::string& path) {
+bool append_file_lines(const std::vector<std::string_view>& lines, const std::string& number,
+                       const std::string& path) {
     for (std::size_t k = 0; k < lines.size(); ++k) {
         if (cancel_requested) {
             builder_error_text = "\tCompilation Cancelled";
             return false;
         }
-        marked_program_lines.push_back("[" + number + "," + std::to_string(k) + "]" + lines[k]);
+        marked_program_lines.push_back(marked_line(number, k, lines[k]));
+        if (!may_be_include_line(lines[k])) {
+            count_walked_line();
+            continue;
+        }
         std::string name;
         const Directive d = read_include_directive(marked_program_lines.back(), name);
         if (d == Directive::bad) return false;
@@ -205,13 +237,14 @@ bool insert_include_file(const std::string& path, const std::string& marker) {
     lines.push_back("");
     if (lines.size() == 1) return true; // an empty file adds nothing and takes no number
     for (std::string& line : lines) line = include_line_text(line);
+    const std::vector<std::string_view> views(lines.begin(), lines.end());
     file_count += 1;
     const std::string number = std::to_string(file_count);
     marked_program_lines.push_back("[" + number + ",0]" + marker + " S " + number + "," + path);
     file_table_lines.push_back(file_table_line(file_count, path));
     set_gauge_maximum(static_cast<int>(lines.size()));
     enclosing_files.push_back(key);
-    const bool appended = append_file_lines(lines, number, path);
+    const bool appended = append_file_lines(views, number, path);
     enclosing_files.pop_back();
     if (!appended) return false;
     marked_program_lines.push_back("[" + number + "," + std::to_string(lines.size()) + "]" + marker +
@@ -225,14 +258,20 @@ bool build_marked_program_text() {
     file_count = 0;
     lines_walked = 0;
     note_file_read(source_path);
-    if (!loaded_file_lines.load_from_file(source_path)) return false;
-    loaded_file_lines.push_back("");
-    set_gauge_maximum(static_cast<int>(loaded_file_lines.size()));
+    // The main source is the large file: its lines are seen in place, without their
+    // trailing blanks and tabs, and copied once, into their marked lines.
+    std::string source;
+    if (!read_file_bytes(source_path, source)) return false;
+    std::vector<std::string_view> lines;
+    for_each_text_line(source, [&lines](std::string_view line) {
+        while (!line.empty() && is_blank(line.back())) line.remove_suffix(1);
+        lines.push_back(line);
+    });
+    lines.emplace_back();
+    set_gauge_maximum(static_cast<int>(lines.size()));
     set_status("Scanning Program...");
+    marked_program_lines.reserve(lines.size() + 2);
     marked_program_lines.push_back("[1,0]_PP_FRF S 1," + source_path);
-    TextList lines;
-    lines.swap(loaded_file_lines);
-    for (std::string& line : lines) line = trim_trailing_blanks_and_tabs(line);
     file_count = 1;
     file_table_lines.push_back(file_table_line(1, source_path));
 

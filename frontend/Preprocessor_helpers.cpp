@@ -107,18 +107,26 @@ bool preprocess_and_find_device(const std::string& bin, TextList& marked_lines) 
     bool result = marked_lines.save_to_file(bin);
     if (!result) add_loader_message("Cannot write " + bin);
     if (result) result = run_preprocessor(bin);
+    // The preprocessor's text, read back, is seen in place and written again as it is;
+    // without it the list is written again.
+    std::string text;
+    std::vector<std::string_view> lines;
+    bool read_back = false;
     if (result) {
-        if (!marked_lines.load_from_file(bin)) {
+        marked_lines.clear();
+        read_back = read_file_bytes(bin, text);
+        if (!read_back) {
             add_loader_message("Cannot read " + bin + " after the preprocessor");
             result = false;
         }
+        for_each_text_line(text, [&lines](std::string_view line) { lines.push_back(line); });
     }
     if (result) {
-        set_gauge_maximum(static_cast<int>(marked_lines.size()));
-        for (std::size_t i = 0; i < marked_lines.size(); ++i) {
+        set_gauge_maximum(static_cast<int>(lines.size()));
+        for (std::size_t i = 0; i < lines.size(); ++i) {
             if (i % 20 == 0) set_gauge_progress(static_cast<int>(i));
             if (device_found) break;
-            const std::string lowered = to_lower_ascii(marked_lines[i]);
+            const std::string lowered = to_lower_ascii(lines[i]);
             if (lowered.find("device ") == std::string::npos &&
                 lowered.find("device=") == std::string::npos)
                 continue;
@@ -129,7 +137,15 @@ bool preprocess_and_find_device(const std::string& bin, TextList& marked_lines) 
         }
     }
     remove_own_file(bin);
-    if (!marked_lines.save_to_file(bin) && result) {
+    bool saved = false;
+    if (read_back) {
+        Buffered_file_writer out(bin);
+        for (std::string_view line : lines) out.write_line(line);
+        saved = out.finish();
+    } else {
+        saved = marked_lines.save_to_file(bin);
+    }
+    if (!saved && result) {
         add_loader_message("Cannot write " + bin);
         result = false;
     }

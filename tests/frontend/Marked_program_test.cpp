@@ -110,6 +110,42 @@ TEST_F(MarkedProgram, TheSearchOrderAndWhatIsNoDirective) {
     EXPECT_EQ(marked_program_lines.size(), 2u + 8u + 3u * 4u) << "three expansions, the rest as they are";
 }
 
+TEST_F(MarkedProgram, OnlyTheWordIncludeAfterTheBlanksIsADirective) {
+    struct Case {
+        std::string line;
+        bool expanded;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"\t include \"a.inc\"", true, ""},
+        {"iNcLuDe\"a.inc\"", true, ""},
+        {"include \"a.inc\" ' with a comment", true, ""},
+        {"INCLUDES \"a.inc\"", false, ""},
+        {"Include_2 \"a.inc\"", false, ""},
+        {"Inclu \"a.inc\"", false, ""},
+        {"' Include \"a.inc\"", false, ""},
+        {"Print \"Include \"", false, ""},
+        {"x: Include \"a.inc\"", false, ""},
+        {" \t ", false, ""},
+        {"", false, ""},
+        {"Include", false, "\tQuotes missing in Include directive!"},
+        {"\tINCLUDE  \t", false, "\tQuotes missing in Include directive!"},
+        {"Include a.inc", false, "\tQuotes missing in Include directive!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        reset_loader_state();
+        SetUp();
+        write(src("a.inc"), "a");
+        write(source_path, "x = 1\r\n" + c.line + "\r\n");
+        EXPECT_EQ(build_marked_program_text(), c.error.empty());
+        EXPECT_EQ(builder_error_text, c.error);
+        EXPECT_EQ(file_table_lines.size(), c.expanded ? 2u : 1u);
+        if (c.error.empty())
+            EXPECT_EQ(marked_program_lines.size(), c.expanded ? 9u : 5u);
+    }
+}
+
 TEST_F(MarkedProgram, EmptyIncludeFilesTakeNoNumberAndRepeatsAreLegal) {
     write(src("empty.inc"), "");
     write(src("a.inc"), "a");

@@ -62,6 +62,11 @@ struct Open_file {
 } // namespace
 
 std::vector<Preprocessor_message> check_marked_text(const std::vector<std::string>& lines) {
+    const std::vector<std::string_view> views(lines.begin(), lines.end());
+    return check_marked_text(std::span<const std::string_view>(views));
+}
+
+std::vector<Preprocessor_message> check_marked_text(std::span<const std::string_view> lines) {
     std::vector<Preprocessor_message> messages;
     // Once the files no longer pair up, what follows only repeats it: the first such fault
     // ends the check. Lines without their prefix are each reported.

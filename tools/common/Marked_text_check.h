@@ -3,7 +3,9 @@
 // prefix, the file markers pair up in nesting order, each line belongs to the file whose
 // block holds it, and the main source's end marker is the last line.
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace coff {
@@ -15,6 +17,7 @@ struct Preprocessor_message {
     std::string text;
 };
 
+std::vector<Preprocessor_message> check_marked_text(std::span<const std::string_view> lines);
 std::vector<Preprocessor_message> check_marked_text(const std::vector<std::string>& lines);
 
 // "error,<file>,<line>,<text>": the form the front end reads.

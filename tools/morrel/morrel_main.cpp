@@ -11,6 +11,7 @@
 #include "platform/Paths.h"
 #include "platform/Text_list.h"
 #include "tools/common/Marked_text_check.h"
+#include "tools/common/Text_file.h"
 
 #include <cstdio>
 #include <string>
@@ -21,12 +22,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string path = argv[1];
-    TextList lines;
-    if (!path_exists(path) || !lines.load_from_file(path)) {
+    // The text is read whole and its lines seen in place: it has a line for every line of
+    // the program.
+    coff::File_bytes text;
+    if (!path_exists(path) || !coff::read_file_bytes(path, text)) {
         std::fprintf(stdout, "error,1,0,Cannot read the marked program text %s\n", path.c_str());
         return 1;
     }
-    const auto messages = coff::check_marked_text(lines);
+    const std::vector<std::string_view> lines = coff::split_line_views(text.text());
+    const auto messages = coff::check_marked_text(std::span<const std::string_view>(lines));
     bool errors = false;
     for (const coff::Preprocessor_message& m : messages) {
         std::fprintf(stdout, "%s\n", coff::message_line(m).c_str());
@@ -34,7 +38,9 @@ int main(int argc, char** argv) {
     }
     if (errors) return 1;
     const std::string temporary = path + ".new";
-    if (!lines.save_to_file(temporary) || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    Buffered_file_writer out(temporary);
+    for (std::string_view line : lines) out.write_line(line);
+    if (!out.finish() || std::rename(temporary.c_str(), path.c_str()) != 0) {
         make_writable_and_delete(temporary);
         std::fprintf(stdout, "error,1,0,Cannot write the marked program text %s\n", path.c_str());
         return 1;
