@@ -218,8 +218,12 @@ Line_table listing_line_table(std::span<const std::string_view> listing, const O
         table.records.push_back(std::move(record));
         pending.reset();
     }
-    std::stable_sort(table.records.begin(), table.records.end(),
-                     [](const Line_record& a, const Line_record& b) { return a.address < b.address; });
+    // The code of a listing mostly comes in address order already.
+    const auto by_address = [](const Line_record& a, const Line_record& b) {
+        return a.address < b.address;
+    };
+    if (!std::is_sorted(table.records.begin(), table.records.end(), by_address))
+        std::stable_sort(table.records.begin(), table.records.end(), by_address);
     return table;
 }
 

@@ -35,8 +35,10 @@ class Writer {
         u8(static_cast<std::uint8_t>(v >> 8));
     }
     void u32(std::uint32_t v) {
-        u16(static_cast<std::uint16_t>(v));
-        u16(static_cast<std::uint16_t>(v >> 16));
+        const std::uint8_t b[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                                   static_cast<std::uint8_t>(v >> 16),
+                                   static_cast<std::uint8_t>(v >> 24)};
+        bytes.insert(bytes.end(), b, b + 4);
     }
     void i32(std::int32_t v) { u32(static_cast<std::uint32_t>(v)); }
     void put32_at(std::size_t at, std::uint32_t v) {
@@ -220,7 +222,12 @@ std::vector<std::uint8_t> write_object_bytes(const Object& object) {
     const std::uint32_t source = strings.add(object.source_file);
     std::vector<std::uint32_t> line_files;
     line_files.reserve(object.line_records.size());
-    for (const Line_record& l : object.line_records) line_files.push_back(strings.add(l.file));
+    // The records of one file follow each other: its name is looked up once for them.
+    for (std::size_t i = 0; i < object.line_records.size(); ++i) {
+        const std::string& file = object.line_records[i].file;
+        line_files.push_back(i > 0 && file == object.line_records[i - 1].file ? line_files.back()
+                                                                               : strings.add(file));
+    }
     const std::size_t strings_at = w.bytes.size();
     w.bytes.insert(w.bytes.end(), strings.text().begin(), strings.text().end());
     if (!object.line_records.empty()) {
