@@ -1,6 +1,7 @@
 // The tool chain must keep up with the compiler on large programs: the assembler in lines per
 // second on a text of the compiler's mix (without and with the listing), the linker on a
-// large object, and the COFF maker on the listing of a large program.
+// large object, the COFF maker on the listing of a large program, and the preprocessor's
+// check on the marked text of a large program.
 //
 // The text is what the compiler writes for the programs of bench/make_program.sh: the
 // register equates, a block of debug records per variable, a constant per block, and code
@@ -9,6 +10,7 @@
 #include "tools/common/Assembler.h"
 #include "tools/common/Cof_maker.h"
 #include "tools/common/Linker.h"
+#include "tools/common/Marked_text_check.h"
 
 #include <benchmark/benchmark.h>
 
@@ -247,9 +249,32 @@ void BM_LineTableOfLargeListing(benchmark::State& state) {
                             static_cast<std::int64_t>(p.assembly.listing.size()));
 }
 
+// The marked text of a 65536-line main source with an include file of 1024 lines in its
+// middle, its lines seen in place as the preprocessor sees them.
+void BM_CheckMarkedText(benchmark::State& state) {
+    std::vector<std::string> text = {"[1,0]_PP_FRF S 1,/w/prog.bas"};
+    for (int k = 0; k < 65536; ++k) {
+        text.push_back("[1," + std::to_string(k) + "]x = x + " + std::to_string(k));
+        if (k != 32768) continue;
+        text.push_back("[2,0]_PP_FRF S 2,/w/lib.inc");
+        for (int i = 0; i < 1024; ++i)
+            text.push_back("[2," + std::to_string(i) + "]Y = " + std::to_string(i));
+        text.push_back("[2,1024]_PP_FRF E 2,/w/lib.inc");
+    }
+    text.push_back("[1,0]_PP_FRF E 1,/w/prog.bas");
+    const std::vector<std::string_view> lines(text.begin(), text.end());
+    for (auto _ : state) {
+        const auto messages = coff::check_marked_text(std::span<const std::string_view>(lines));
+        if (!messages.empty()) state.SkipWithError(coff::message_line(messages.front()).c_str());
+        benchmark::DoNotOptimize(messages);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(lines.size()));
+}
+
 } // namespace
 
 BENCHMARK(BM_AssembleCompilerText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AssembleCompilerTextWithListing)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LinkLargeObject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LineTableOfLargeListing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckMarkedText)->Unit(benchmark::kMillisecond);
