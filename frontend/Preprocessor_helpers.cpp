@@ -132,7 +132,11 @@ bool preprocess_and_find_device(const std::string& bin, TextList& marked_lines) 
                 continue;
             const std::string name = extract_device_name(lowered, "device");
             if (name.empty()) continue;
-            if (!select_compiler_for_device(name)) return false;
+            if (!select_compiler_for_device(name)) {
+                // The text stays with the caller, as read back.
+                marked_lines.assign(lines.begin(), lines.end());
+                return false;
+            }
             device_found = true;
         }
     }

@@ -141,8 +141,9 @@ TEST_F(MarkedProgram, OnlyTheWordIncludeAfterTheBlanksIsADirective) {
         EXPECT_EQ(build_marked_program_text(), c.error.empty());
         EXPECT_EQ(builder_error_text, c.error);
         EXPECT_EQ(file_table_lines.size(), c.expanded ? 2u : 1u);
-        if (c.error.empty())
+        if (c.error.empty()) {
             EXPECT_EQ(marked_program_lines.size(), c.expanded ? 9u : 5u);
+        }
     }
 }
 
