@@ -41,7 +41,7 @@ void register_generator_members();
 
 // For the life of the object, calls of one member (or of every member) go to the given
 // function instead of the registry; the previous routing comes back when it ends. Overrides
-// nest.
+// nest; an override of one member comes before one of every member.
 class Member_override {
   public:
     using One_member = std::function<void(const Member_arguments&)>;
