@@ -7,10 +7,20 @@
 
 namespace {
 
-// Families register at start-up from their own units, so the map is built on first use.
 std::unordered_map<std::string, Member_function>& members() {
     static std::unordered_map<std::string, Member_function> registry;
     return registry;
+}
+
+// The overrides that tests put in place for a scope.
+std::unordered_map<std::string, Member_override::One_member>& member_overrides() {
+    static std::unordered_map<std::string, Member_override::One_member> overrides;
+    return overrides;
+}
+
+Member_override::Any_member& every_member_override() {
+    static Member_override::Any_member override_all;
+    return override_all;
 }
 
 } // namespace
@@ -25,9 +35,18 @@ bool member_registered(std::string_view name) {
 }
 
 void call_member(std::string_view name, const Member_arguments& arguments) {
-    const auto found = members().find(std::string(name));
+    const std::string key(name);
+    if (const auto one = member_overrides().find(key); one != member_overrides().end()) {
+        one->second(arguments);
+        return;
+    }
+    if (every_member_override()) {
+        every_member_override()(name, arguments);
+        return;
+    }
+    const auto found = members().find(key);
     if (found == members().end()) {
-        not_built_yet(std::string(name));
+        not_built_yet(key);
         return;
     }
     found->second(arguments);
@@ -40,4 +59,37 @@ void call_operator_member(std::string_view name, const std::string& left, const 
     arguments.right = right;
     arguments.dest = dest;
     call_member(name, arguments);
+}
+
+void register_generator_members() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    // Each generator family adds its register_<family>_members() call here.
+}
+
+Member_override::Member_override(std::string_view name, One_member function) : name_(name) {
+    if (name_.empty()) throw std::logic_error("member override without a name");
+    auto& overrides = member_overrides();
+    if (const auto found = overrides.find(name_); found != overrides.end()) {
+        had_previous_ = true;
+        previous_one_ = std::move(found->second);
+    }
+    overrides[name_] = std::move(function);
+}
+
+Member_override::Member_override(Any_member function) {
+    previous_any_ = std::move(every_member_override());
+    every_member_override() = std::move(function);
+}
+
+Member_override::~Member_override() {
+    if (name_.empty()) {
+        every_member_override() = std::move(previous_any_);
+        return;
+    }
+    if (had_previous_)
+        member_overrides()[name_] = std::move(previous_one_);
+    else
+        member_overrides().erase(name_);
 }

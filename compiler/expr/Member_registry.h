@@ -1,14 +1,16 @@
 #pragma once
 // The registry through which generator members are called by their given names
-// ("ADD__WD__NM__WD", "CMPEQ__BT__WD__DS" ...). Each family registers its rows as it is built;
-// a member not registered yet is reported as not supported.
+// ("ADD__WD__NM__WD", "CMPEQ__BT__WD__DS" ...). Each family registers its rows from its
+// register_<family>_members(); a member not registered yet is reported as not supported.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 // The arguments of one member call: the operator members take left, right and destination
-// texts with their bit numbers; the comparison members also a label and a mode.
+// texts with their bit numbers; the comparison members also a label and a mode. Bit numbers
+// are 0 to 15, so one byte serves every family, the signed ones included.
 struct Member_arguments {
     std::string left;
     std::uint8_t left_bit = 0;
@@ -31,3 +33,29 @@ void call_member(std::string_view name, const Member_arguments& arguments);
 // The operator-generator call: (left, right, dest) with bit numbers 0.
 void call_operator_member(std::string_view name, const std::string& left, const std::string& right,
                           const std::string& dest);
+
+// Registers the rows of every generator family that is built. The compiler is a static
+// library, so each family is reached from this one list and never registers itself; the
+// list runs once however often a compile state is created.
+void register_generator_members();
+
+// For the life of the object, calls of one member (or of every member) go to the given
+// function instead of the registry; the previous routing comes back when it ends. Overrides
+// nest; an override of one member comes before one of every member.
+class Member_override {
+  public:
+    using One_member = std::function<void(const Member_arguments&)>;
+    using Any_member = std::function<void(std::string_view name, const Member_arguments&)>;
+
+    Member_override(std::string_view name, One_member function);
+    explicit Member_override(Any_member function);
+    ~Member_override();
+    Member_override(const Member_override&) = delete;
+    Member_override& operator=(const Member_override&) = delete;
+
+  private:
+    std::string name_; // empty when every member is overridden
+    bool had_previous_ = false;
+    One_member previous_one_;
+    Any_member previous_any_;
+};

@@ -1,9 +1,201 @@
 #include "compiler/expr/Operation_record.h"
 
+#include "compiler/emit/Output_primitives.h"
+#include "compiler/expr/Binary_dispatch.h"
+#include "compiler/expr/Parser.h"
+#include "compiler/statements/Declare_settings.h"
+#include "compiler/symbols/Symbol_table.h"
+
+#include <algorithm>
+
+Operation_record operation_record;
 std::int32_t operation_counter = 1;
 std::int32_t expression_stack_top = 7;
 
+bool is_operator_code(int code) {
+    return (code >= 0 && code <= 11) || code == 17 || code == 18 || (code >= 21 && code <= 25) ||
+           code == 28 || code == 29;
+}
+
+std::string combination_text(const Operand_combination& combination) {
+    std::string text(kind_letter(combination.left));
+    text += kind_letter(combination.right);
+    text += kind_letter(combination.dest);
+    return text;
+}
+
+Operand_kind kind_letter_of_type(std::int32_t type) {
+    switch (type) {
+    case type_byte:
+    case type_byte_array:
+        return Operand_kind::B;
+    case type_word:
+    case type_word_array:
+        return Operand_kind::W;
+    case type_dword:
+    case type_dword_array:
+        return Operand_kind::D;
+    case type_bit:
+        return Operand_kind::T;
+    case type_float:
+    case type_float_array:
+        return Operand_kind::F;
+    case type_double:
+        return Operand_kind::X;
+    case type_int_constant:
+        return Operand_kind::C;
+    case type_negative_constant:
+        return Operand_kind::S;
+    case type_complemented_constant:
+        return Operand_kind::N;
+    case type_wreg:
+        return Operand_kind::A;
+    case type_string:
+        return Operand_kind::Z;
+    default:
+        return Operand_kind::none;
+    }
+}
+
+namespace {
+
+std::string stack_temporary_name(std::int32_t n) {
+    return "PP" + std::to_string(n);
+}
+
+bool same_name(const std::string& a, const std::string& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+        return upper(x) == upper(y);
+    });
+}
+
+// True when an operand still to be read holds the stack temporary: a stack entry below the
+// top (an enclosing or earlier operand, a built-in's result pushed there) or the right operand.
+bool stack_temporary_held(const std::string& name) {
+    if (same_name(current_value.name, name)) return true;
+    const std::int32_t top = std::min<std::int32_t>(
+        expression_stack_top, static_cast<std::int32_t>(Expression_stack.size()));
+    for (std::int32_t i = 0; i < top; ++i)
+        if (same_name(Expression_stack[static_cast<std::size_t>(i)].name, name)) return true;
+    return false;
+}
+
+// The intermediate of a three-operand expression: "PP" + (top - 1), but never below the top at
+// which this expression began (nor below 7) and never one that an operand still holds.
+std::int32_t three_operand_intermediate() {
+    std::int32_t n = std::max({expression_stack_top - 1, expression_start_top, 7});
+    while (stack_temporary_held(stack_temporary_name(n))) ++n;
+    return n;
+}
+
+void take_right_operand(const Expression_value& value) {
+    operation_record.right_text = value.name;
+    operation_record.right_type = value.type;
+    operation_record.right_bit = value.bit;
+    operation_record.right_kind = kind_letter_of_type(value.type);
+}
+
+void take_left_kind() {
+    operation_record.left_kind = kind_letter_of_type(operation_record.left_type);
+}
+
+void write_target() {
+    operation_record.dest_text = operation_record.target_name;
+    operation_record.dest_kind = kind_letter_of_type(operation_record.target_type);
+}
+
+void write_stack_temporary(const std::string& name) {
+    operation_record.dest_text = name;
+    operation_record.dest_kind = kind_letter_of_type(Working_type());
+}
+
+void move_on_to(const std::string& name) {
+    current_value.name = name;
+    current_value.type = Working_type();
+    ++operation_counter;
+}
+
+// Four or more operands: every pushed operand sits in its own temporary "PP" + top, and each
+// operation writes its result back there, so an operator's value is where its left operand
+// was pushed; the last operation writes the target.
+void compile_stacked_operation() {
+    take_left_kind();
+    take_right_operand(current_value);
+    const std::string own = stack_temporary_name(expression_stack_top);
+    const bool last = operation_counter + 1 == expression_operand_count;
+    const Type_code working = Working_type();
+    const bool wide = working == type_dword || working == type_float || working == type_double;
+    if (wide && !last) new_stack_temporary(working);
+    if (last)
+        write_target();
+    else
+        write_stack_temporary(own);
+    emit_binary_operation();
+    if (wide && last) new_stack_temporary(working);
+    move_on_to(own);
+}
+
+} // namespace
+
+void compile_one_operand_operation() {
+    take_left_kind();
+    take_right_operand(Expression_value{"0", type_int_constant, 0});
+    write_target();
+    emit_binary_operation();
+}
+
+void compile_two_operand_operation() {
+    take_left_kind();
+    take_right_operand(current_value);
+    write_target();
+    emit_binary_operation();
+}
+
+void compile_three_operand_operation() {
+    take_left_kind();
+    take_right_operand(current_value);
+    const std::string intermediate = stack_temporary_name(three_operand_intermediate());
+    if (operation_counter + 1 == 3) {
+        write_target();
+    } else {
+        declare_stack_temporary(intermediate, Working_type());
+        write_stack_temporary(intermediate);
+    }
+    emit_binary_operation();
+    move_on_to(intermediate);
+}
+
+void compile_binary_operation() {
+    operation_record.combination = Operand_combination();
+    switch (expression_operand_count) {
+    case 1:
+        compile_one_operand_operation();
+        break;
+    case 2:
+        compile_two_operand_operation();
+        break;
+    case 3:
+        compile_three_operand_operation();
+        break;
+    default:
+        compile_stacked_operation();
+        break;
+    }
+}
+
+void emit_binary_operation() {
+    Operation_record& record = operation_record;
+    record.combination = {record.left_kind, record.right_kind, record.dest_kind};
+    if (show_expression_parts == 1)
+        emit_line(std::string(expression_is_signed == 1 ? "; s" : "; ") + record.operator_name +
+                  "_" + combination_text(record.combination) + " " + record.left_text + "," +
+                  record.right_text + "," + record.dest_text);
+    dispatch_binary_operation();
+}
+
 void reset_operation_record_state() {
+    operation_record = Operation_record();
     operation_counter = 1;
     expression_stack_top = 7;
 }

@@ -1,10 +1,50 @@
 #pragma once
-// The expression compiler.
+// The expression compiler, and the state of the expression being compiled that its operator
+// routines and the operation hand-off share.
 
 #include "compiler/symbols/Symbol_table.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+// An operand of the expression: its operand text, Type_code and bit number (read for bits).
+struct Expression_value {
+    std::string name;
+    std::int32_t type = type_byte;
+    std::int32_t bit = 0;
+};
+
+// The result of the last factor or operation.
+extern Expression_value current_value;
+
+// The operand stack; expression_stack_top (Operation_record.h) is its next free entry. It
+// grows as deep as an expression pushes.
+extern std::vector<Expression_value> Expression_stack;
+// The entry at the index, made when the stack is not that deep yet.
+Expression_value& expression_stack_entry(std::int32_t index);
+
+// The operand count of the expression being compiled, from its pre-scan; it selects how each
+// operation finds its destination.
+extern std::int32_t expression_operand_count;
+// 1 once the expression has met a signed variable: from then on the signed operator codes.
+extern std::uint8_t expression_is_signed;
+// expression_stack_top when the current compile_expression began: a nested expression starts
+// above the entries (and stack temporaries) that the enclosing one still holds.
+extern std::int32_t expression_start_top;
+
+// The type of every intermediate result: double, float, dword or word, by the pre-scan facts
+// and the target type, tested in that order.
+Type_code Working_type();
+
+// Names and declares the stack temporary "PP<expression_stack_top>" with the parts of the
+// type (dword, float: "HH"; double also "HHHH", "HHHHHH"); the name also becomes the
+// operation's left operand.
+std::string new_stack_temporary(Type_code type);
+// Declares a stack temporary's words for the type.
+void declare_stack_temporary(const std::string& name, Type_code type);
 
 // Compiles the expression at the scan position into the destination of the given type.
 int compile_expression(Type_code type, const std::string& destination, std::uint8_t bit);
+
+void reset_parser_state();

@@ -8,7 +8,9 @@
 #include "compiler/emit/Macro_interface.h"
 #include "compiler/library/Library_generator.h"
 #include "compiler/expr/Expression_scanner.h"
+#include "compiler/expr/Member_registry.h"
 #include "compiler/expr/Operation_record.h"
+#include "compiler/expr/Parser.h"
 #include "compiler/expr/Part_names.h"
 #include "compiler/expr/Variable_counter.h"
 #include "compiler/library/Library_routine_table.h"
@@ -125,6 +127,7 @@ void reset_every_unit() {
     reset_system_variables_state();
     reset_part_names_state();
     reset_operation_record_state();
+    reset_parser_state();
     reset_expression_scanner_state();
     reset_variable_counter_state();
     reset_device_state();
@@ -165,6 +168,7 @@ void create_compile_state() {
     // their masked results (infinity, NaN, rounded values).
     fedisableexcept(FE_ALL_EXCEPT);
     reset_every_unit();
+    register_generator_members();
 }
 
 void release_compile_state() {

@@ -15,17 +15,6 @@ void record_call(const Member_arguments& a) {
     member_calls.push_back(a.left + "," + a.right + "," + a.dest);
 }
 
-// Stand-in members that record their arguments, registered once for this test binary.
-void register_recording_members() {
-    static bool done = false;
-    if (done) return;
-    for (const char* name : {"ADD__BT__NM__BT", "ADD__WD__NM__WD", "ADD__DW__NM__DW",
-                             "SUB__BT__NM__BT", "SUB__WD__NM__WD", "SUB__DW__NM__DW",
-                             "XOR__BT__NM__BT", "XOR__WD__NM__WD", "XOR__DW__NM__DW"})
-        if (!member_registered(name)) register_member(name, record_call);
-    done = true;
-}
-
 void pin_symbols() {
     emission_symbols();
     current_pass = 1;
@@ -73,8 +62,12 @@ TEST(PinMasks, MasksAndToggles) {
 
 TEST(PinMasks, ComplementsAndStepsCallTheirMembers) {
     pin_symbols();
-    register_recording_members();
     member_calls.clear();
+    std::vector<std::string> names;
+    const Member_override spy([&names](std::string_view name, const Member_arguments& a) {
+        names.emplace_back(name);
+        record_call(a);
+    });
     emit_byte_xor_255("B1");
     emit_word_xor_65535("WV");
     emit_dword_xor_4294967295("DV");
@@ -86,6 +79,9 @@ TEST(PinMasks, ComplementsAndStepsCallTheirMembers) {
     EXPECT_EQ(member_calls,
               (std::vector<std::string>{"B1,255,B1", "WV,65535,WV", "DV,4294967295,DV", "WV,4,WV",
                                         "B1,1,B1", "DV,8,DV"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"XOR__BT__NM__BT", "XOR__WD__NM__WD", "XOR__DW__NM__DW",
+                                        "ADD__WD__NM__WD", "SUB__BT__NM__BT", "ADD__DW__NM__DW"}));
 }
 
 TEST(MemberRegistry, UnregisteredMembersAreNotSupportedYet) {
@@ -96,6 +92,36 @@ TEST(MemberRegistry, UnregisteredMembersAreNotSupportedYet) {
     passes_running = false;
     ASSERT_EQ(message_list.size(), 1u);
     EXPECT_NE(message_list[0].find("Not supported yet: MUL__QQ__NM__QQ"), std::string::npos);
-    register_recording_members();
-    EXPECT_THROW(register_member("ADD__BT__NM__BT", record_call), std::logic_error);
+    if (!member_registered("TEST__ONLY__MEMBER"))
+        register_member("TEST__ONLY__MEMBER", record_call);
+    EXPECT_THROW(register_member("TEST__ONLY__MEMBER", record_call), std::logic_error);
+}
+
+TEST(MemberRegistry, OverridesNestAndEndWithTheirScope) {
+    pin_symbols();
+    std::vector<std::string> calls;
+    const auto call = [] { call_operator_member("MUL__QQ__NM__QQ", "B1", "1", "B1"); };
+    {
+        const Member_override every([&calls](std::string_view name, const Member_arguments&) {
+            calls.push_back("every " + std::string(name));
+        });
+        call();
+        {
+            const Member_override one("MUL__QQ__NM__QQ", [&calls](const Member_arguments& a) {
+                calls.push_back("one " + a.left);
+            });
+            call();
+            call_operator_member("MUL__QQ__QQ__QQ", "B1", "1", "B1");
+        }
+        call();
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"every MUL__QQ__NM__QQ", "one B1",
+                                               "every MUL__QQ__QQ__QQ", "every MUL__QQ__NM__QQ"}));
+    // With the overrides gone the registry answers again.
+    current_pass = 3;
+    passes_running = true;
+    call();
+    passes_running = false;
+    ASSERT_EQ(message_list.size(), 1u);
+    EXPECT_NE(message_list[0].find("Not supported yet: MUL__QQ__NM__QQ"), std::string::npos);
 }

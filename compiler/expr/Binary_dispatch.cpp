@@ -1,0 +1,272 @@
+#include "compiler/expr/Binary_dispatch.h"
+
+#include "compiler/emit/Shorthands.h"
+#include "compiler/expr/Member_registry.h"
+#include "compiler/expr/Part_names.h"
+#include "compiler/scan/Diagnostics.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+
+namespace {
+
+using K = Operand_kind;
+
+// ---- The rows' data ----
+
+struct Operator_word {
+    int code;
+    std::string_view word;
+};
+
+constexpr std::array<Operator_word, 21> operator_words{{
+    {0, "ADD"},    {1, "SUB"},   {2, "DIV"},   {3, "MOD"},   {4, "MUL"},   {5, "MULHIGH"},
+    {6, "MULMID"}, {7, "AND"},   {8, "OR"},    {9, "XOR"},   {10, "SHL"},  {11, "SHR"},
+    {17, "REV"},   {18, "DIG"},  {21, "SADD"}, {22, "SSUB"}, {23, "SDIV"}, {24, "SMOD"},
+    {25, "SMUL"},  {28, "SSHL"}, {29, "SSHR"},
+}};
+
+// The combinations of the row letters that have no row.
+constexpr std::array<std::string_view, 12> rowless_signatures{
+    "TFX", "TXA", "TXB", "TXT", "TXW", "TXD", "TXF", "TXX", "FTX", "XTF", "XFA", "XFT"};
+
+// Rows without signed arithmetic members of their own: signed add, subtract, divide and
+// multiply call the unsigned member; the signed remainder keeps its own.
+constexpr std::array<std::string_view, 21> unsigned_arithmetic_rows{
+    "CCX", "CFF", "CFX", "CXF", "CXX", "TCF", "TCX", "TTF", "TTX", "TFT", "TFF",
+    "FFF", "FFX", "FXX", "FXF", "XFB", "XFW", "XFD", "XFF", "XFX", "XXX"};
+
+// Float-destination rows whose operands the signed float shifts do not take.
+constexpr std::array<std::string_view, 3> unsigned_float_shift_rows{"BWF", "BDF", "TTF"};
+
+struct Refusal {
+    int code;
+    int error;
+    std::string_view text;
+};
+
+// The operations that have no member for a float or double operand: the float-right rows,
+// and every double and float-left cell without a member of its own.
+constexpr std::array<Refusal, 11> unsupported_with_real_operand{{
+    {5, error_code::multiply_high_unsupported, ""},
+    {6, error_code::multiply_middle_unsupported, ""},
+    {7, error_code::expression_unsupported_in, "Bitwise And"},
+    {8, error_code::expression_unsupported_in, "Bitwise Or"},
+    {9, error_code::expression_unsupported_in, "Bitwise Xor"},
+    {10, error_code::shift_left_unsupported, ""},
+    {11, error_code::shift_right_unsupported, ""},
+    {17, error_code::reverse_unsupported, ""},
+    {18, error_code::digit_unsupported, ""},
+    {28, error_code::shift_left_unsupported, ""},
+    {29, error_code::shift_right_unsupported, ""},
+}};
+
+// A bit and a float into the working registers has no float remainder member.
+constexpr std::string_view remainderless_row = "TFA";
+
+constexpr std::string_view unrecognised_combination =
+    "Unrecognised, or Unsupported Expression for this combination of variable types";
+
+// ---- Naming and row groups ----
+
+std::string_view operator_word(int code) {
+    for (const Operator_word& entry : operator_words)
+        if (entry.code == code) return entry.word;
+    throw std::logic_error("operator code without an operation: " + std::to_string(code));
+}
+
+std::string member_name(int code, K left, K right, K dest) {
+    std::string name(operator_word(code));
+    for (K kind : {left, right, dest}) {
+        name += "__";
+        name += kind_abbreviation(kind);
+    }
+    return name;
+}
+
+template <std::size_t N>
+bool listed(const std::array<std::string_view, N>& signatures, const Operand_combination& c) {
+    const std::string text = combination_text(c);
+    return std::find(signatures.begin(), signatures.end(), text) != signatures.end();
+}
+
+bool is_integer_kind(K kind) {
+    return kind == K::B || kind == K::C || kind == K::T || kind == K::W || kind == K::D;
+}
+
+bool is_operand_row_kind(K kind) {
+    return is_integer_kind(kind) || kind == K::F || kind == K::X;
+}
+
+bool is_destination_row_kind(K kind) {
+    return kind == K::A || kind == K::B || kind == K::T || kind == K::W || kind == K::D ||
+           kind == K::F || kind == K::X;
+}
+
+bool is_arithmetic(int code) {
+    return (code >= 0 && code <= 4) || (code >= 21 && code <= 25);
+}
+
+bool is_shift(int code) {
+    return code == 10 || code == 11 || code == 28 || code == 29;
+}
+
+int unsigned_form(int code) {
+    return code == 25 ? 4 : code - 21;
+}
+
+Binary_outcome call(std::string member, bool clear_upper_word = false) {
+    Binary_outcome outcome;
+    outcome.member = std::move(member);
+    outcome.clear_upper_word = clear_upper_word;
+    return outcome;
+}
+
+Binary_outcome refuse(int error, std::string_view text = "") {
+    Binary_outcome outcome;
+    outcome.error = error;
+    outcome.error_text = std::string(text);
+    return outcome;
+}
+
+Binary_outcome rule(int code, const Operand_combination& c) {
+    return call(member_name(code, c.left, c.right, c.dest));
+}
+
+Binary_outcome refuse_with_real_operand(int code) {
+    for (const Refusal& refusal : unsupported_with_real_operand)
+        if (refusal.code == code) return refuse(refusal.error, refusal.text);
+    throw std::logic_error("no refusal for operator code " + std::to_string(code));
+}
+
+// ---- The rows by group ----
+
+// Neither F nor X. The high and middle products exist for 16-bit operands only; into a dword
+// the 16-bit result is stored zero-extended.
+Binary_outcome integer_row(const Operand_combination& c, int code) {
+    if (code != 5 && code != 6) return rule(code, c);
+    if (c.left == K::D || c.right == K::D)
+        return refuse(code == 5 ? error_code::multiply_high_unsupported
+                                : error_code::multiply_middle_unsupported);
+    if (c.dest == K::D) return call(member_name(code, c.left, c.right, K::W), true);
+    return rule(code, c);
+}
+
+Binary_outcome arithmetic_cell(const Operand_combination& c, int code) {
+    if ((code == 3 || code == 24) && combination_text(c) == remainderless_row)
+        return refuse(error_code::modulus_unsupported);
+    if (code != 24 && code >= 21 && listed(unsigned_arithmetic_rows, c))
+        return rule(unsigned_form(code), c);
+    return rule(code, c);
+}
+
+// Integer operands into a float: the float-destination bitwise and shift families.
+Binary_outcome float_destination_row(const Operand_combination& c, int code) {
+    if (code == 5 || code == 6) return refuse_with_real_operand(code);
+    if (code == 7 && (c.left == K::B || c.left == K::C))
+        return refuse(error_code::expression_unsupported_in, "Bitwise And");
+    if ((code == 28 || code == 29) && listed(unsigned_float_shift_rows, c))
+        return refuse_with_real_operand(code);
+    return rule(code, c);
+}
+
+// A float shifted by an integer count: the dword-left shift members take the float's text as
+// their left operand.
+Binary_outcome float_left_row(const Operand_combination& c, int code) {
+    if (is_shift(code) && c.right != K::T && c.right != K::F)
+        return call(member_name(code, K::D, c.right, c.dest));
+    return refuse_with_real_operand(code);
+}
+
+} // namespace
+
+bool has_binary_row(const Operand_combination& c) {
+    return is_operand_row_kind(c.left) && is_operand_row_kind(c.right) &&
+           is_destination_row_kind(c.dest) && !listed(rowless_signatures, c);
+}
+
+Binary_outcome resolve_binary_operation(const Operand_combination& c, int code) {
+    if (!is_operator_code(code))
+        throw std::logic_error("operator code the expression compiler never writes: " +
+                               std::to_string(code));
+    if (!has_binary_row(c)) return refuse(error_code::text, unrecognised_combination);
+    const bool has_double = c.left == K::X || c.right == K::X || c.dest == K::X;
+    const bool has_float = c.left == K::F || c.right == K::F || c.dest == K::F;
+    if (!has_double && !has_float) return integer_row(c, code);
+    if (is_arithmetic(code)) return arithmetic_cell(c, code);
+    if (has_double) return refuse_with_real_operand(code);
+    if (c.left == K::F) return float_left_row(c, code);
+    if (c.right == K::F) return refuse_with_real_operand(code);
+    return float_destination_row(c, code);
+}
+
+std::uint32_t constant_operand_value(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    std::uint32_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = value * 10u + static_cast<std::uint32_t>(text[i] - '0');
+    return negative ? 0u - value : value;
+}
+
+std::string fold_constant_text(std::string_view text, Operand_kind kind) {
+    const std::uint32_t value = constant_operand_value(text);
+    const std::uint32_t folded = kind == Operand_kind::N ? ~value : 0u - value;
+    return std::to_string(static_cast<std::int32_t>(folded));
+}
+
+namespace {
+
+void fold_constant_operands(Operation_record& record) {
+    if (record.left_kind == K::S || record.left_kind == K::N) {
+        record.left_text = fold_constant_text(record.left_text, record.left_kind);
+        record.combination.left = K::C;
+    }
+    if (record.right_kind == K::S || record.right_kind == K::N) {
+        record.right_text = fold_constant_text(record.right_text, record.right_kind);
+        record.combination.right = K::C;
+    }
+}
+
+// The generator calling convention: a bit number only with a T kind, no destination for A;
+// a T destination's bit is the target's.
+Member_arguments member_arguments(const Operation_record& record) {
+    const Operand_combination& c = record.combination;
+    Member_arguments arguments;
+    arguments.left = record.left_text;
+    if (c.left == K::T) arguments.left_bit = static_cast<std::uint8_t>(record.left_bit);
+    arguments.right = record.right_text;
+    if (c.right == K::T) arguments.right_bit = static_cast<std::uint8_t>(record.right_bit);
+    if (c.dest != K::A) arguments.dest = record.dest_text;
+    if (c.dest == K::T) arguments.dest_bit = static_cast<std::uint8_t>(record.target_bit);
+    return arguments;
+}
+
+void report_refusal(const Binary_outcome& outcome) {
+    if (outcome.error_text.empty())
+        report_error_pass3(outcome.error);
+    else
+        report_error_text_pass3(outcome.error, outcome.error_text);
+}
+
+} // namespace
+
+void dispatch_binary_operation() {
+    Operation_record& record = operation_record;
+    fold_constant_operands(record);
+    const Binary_outcome outcome =
+        resolve_binary_operation(record.combination, record.operator_code);
+    if (outcome.member.empty()) {
+        report_refusal(outcome);
+        return;
+    }
+    if (outcome.clear_upper_word) {
+        make_dword_part_names_b(record.dest_text);
+        emit_byte_clr(dword_part_names_b.word1);
+        emit_byte_clr(dword_part_names_b.byte3);
+    }
+    call_member(outcome.member, member_arguments(record));
+}
