@@ -126,8 +126,10 @@ void complement_word_to_word_shape(const Prefix_row&, const Prefix_operands& op)
     }
 }
 
-// A dword or 64-bit value word by word through W0, lowest word first; into W registers from
-// W0 on, highest first, so that W0 takes its word last.
+// A dword or 64-bit value. From W registers the words are complemented register to register
+// (into W0 upward on the way to memory, where a far store's pointer register would take a
+// source word still to be read); from memory word by word through W0, lowest word first, or
+// highest first into W registers from W0 on, so that W0 takes its word last.
 void complement_words(const Prefix_row& row, const Prefix_operands& op) {
     const int words = row.dest_width / 16;
     const std::string& s = op.source;
@@ -136,10 +138,26 @@ void complement_words(const Prefix_row& row, const Prefix_operands& op) {
         for (int k = 0; k < words; ++k) emit_com_f(size_word, word_part(d, k));
         return;
     }
+    const auto move = words == 2 ? move_dword_to_dword : move_qword_to_qword;
+    const std::int32_t source_address = get_operand_address(s);
     const std::int32_t dest_address = get_operand_address(d);
-    if (dest_address == 0 && is_indirect(s)) {
-        // An indirect source is read in order: each word straight into its register.
-        for (int k = 0; k < words; ++k) emit_instruction("Com.w " + s + ",W" + std::to_string(k));
+    if (is_w_register(source_address)) {
+        const bool to_registers = is_w_register(dest_address);
+        const int first = to_registers ? dest_address / 2 : 0;
+        const bool high_first = first > source_address / 2;
+        for (int n = 0; n < words; ++n) {
+            const int k = high_first ? words - 1 - n : n;
+            emit_instruction("Com.w " + w_reg(s, k) + ",W" + std::to_string(first + k));
+        }
+        if (!to_registers) move("WREG0", d);
+        return;
+    }
+    if (dest_address == 0 && (is_indirect(s) || is_far_address(source_address))) {
+        // A far word is read through W1 and an indirect one in order: the value is brought
+        // into W0 upward first and complemented there.
+        move(s, "WREG0");
+        for (int k = 0; k < words; ++k)
+            emit_instruction("Com.w W" + std::to_string(k) + ",W" + std::to_string(k));
         return;
     }
     const bool high_first = dest_address == 0;
@@ -266,13 +284,14 @@ void complement_bit_to_bit_shape(const Prefix_row&, const Prefix_operands& op) {
         emit_label("2");
         return;
     }
-    // W0 counts the source bit's complement; the zero flag carries it to the destination.
+    // W0 counts the source bit's complement and its bit 0 decides the destination: a
+    // clear does not set the zero flag, so the flag could not carry it.
     emit_w0_clr();
     emit_skip_if_bit_set(s, op.source_bit);
     emit_w0_add_literal("1");
-    emit_skip_if_not_zero();
+    emit_skip_if_bit_set("WREG0", 0);
     emit_clear_bit(d, op.dest_bit);
-    emit_skip_if_zero();
+    emit_skip_if_bit_clear("WREG0", 0);
     emit_set_bit(d, op.dest_bit);
 }
 

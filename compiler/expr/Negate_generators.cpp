@@ -78,10 +78,15 @@ void negate_byte_to_byte_shape(const Prefix_row&, const Prefix_operands& op) {
 
 // The destination bit takes bit 0 of the negation, which is the source's bit 0.
 void negate_to_bit(const Prefix_row& row, const Prefix_operands& op) {
-    if (row.source == Prefix_kind::byte)
+    if (row.source == Prefix_kind::byte && is_indirect(op.source)) {
+        // The bit tests have no byte form through a pointer.
+        move_byte_to_w0(op.source);
+        move_byte_to_bit("WREG0", op.dest, op.dest_bit);
+    } else if (row.source == Prefix_kind::byte) {
         move_byte_to_bit(op.source, op.dest, op.dest_bit);
-    else
+    } else {
         move_word_to_bit(op.source, op.dest, op.dest_bit);
+    }
 }
 
 // A byte widened in W0 (with its sign when declared signed), negated as a word and spread
