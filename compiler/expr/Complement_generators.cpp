@@ -42,7 +42,8 @@ void complement_into_w0(std::uint8_t size, const std::string& source) {
 }
 
 void complement_in_place(const Prefix_row&, const Prefix_operands&) {
-    emit_byte_com("WREG", 1);
+    // The register form: the assembler reads "WREG" as W0, which has no one-operand form.
+    emit_instruction("Com.b W0,W0");
 }
 
 // Byte, word or dword into the accumulator, a byte or a bit: the low byte's complement.

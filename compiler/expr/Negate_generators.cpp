@@ -40,7 +40,8 @@ void negate_into_w0(std::uint8_t size, const std::string& source) {
 }
 
 void negate_in_place(const Prefix_row&, const Prefix_operands&) {
-    emit_byte_neg("WREG");
+    // The register form: the assembler reads "WREG" as W0, which has no one-operand form.
+    emit_instruction("Neg.b W0,W0");
 }
 
 void negate_byte_to_acc_shape(const Prefix_row&, const Prefix_operands& op) {

@@ -424,3 +424,94 @@ TEST(PrefixRuns, ComplementOfEveryOperandKind) {
 TEST(PrefixRuns, NegateOfEveryOperandKind) {
     run_family('-', negate_rows());
 }
+
+namespace {
+
+struct Constant_case {
+    const char* text;
+    std::uint64_t value; // as the members read it: a whole decimal number, else 0
+};
+
+const Constant_case constant_cases[] = {
+    {"0", 0},
+    {"1", 1},
+    {"5", 5},
+    {"255", 255},
+    {"256", 256},
+    {"65535", 65535},
+    {"-3", 0 - 3ULL},
+    {"2147483648", 0x80000000},
+    {"4294967295", 0xFFFFFFFF},
+    {"12abc", 0},
+};
+
+std::uint64_t constant_reference(char prefix, K dest, std::uint64_t v) {
+    const std::uint64_t complement = ~v & 0xFFFFFFFF;
+    const std::uint64_t negation = 0 - v;
+    switch (dest) {
+    case K::bit:
+        return prefix == '~' ? complement & 1 : v & 1;
+    case K::float32:
+        return prefix == '~' ? float_bits(static_cast<float>(static_cast<double>(complement)))
+                             : float_bits(static_cast<float>(static_cast<std::int32_t>(
+                                   static_cast<std::uint32_t>(negation))));
+    case K::float64:
+        return prefix == '~'
+                   ? double_bits(static_cast<double>(complement))
+                   : double_bits(static_cast<double>(static_cast<std::int64_t>(negation)));
+    default:
+        return (prefix == '~' ? complement : negation) & mask(width_of(dest));
+    }
+}
+
+void run_constants(char prefix, std::span<const Prefix_row> rows) {
+    for (const Prefix_row& row : rows) {
+        if (row.source != K::constant) continue;
+        for (const Place& d : dest_places(row.dest)) {
+            for (const Constant_case& c : constant_cases) {
+                const std::string what = std::string(row.name) + " (" + c.text + " -> " + d.text +
+                                         (row.dest == K::bit ? "." + std::to_string(d.bit) : "") +
+                                         ")";
+                SCOPED_TRACE(what);
+                Generated_program program(fixture, [&] {
+                    run_prefix_generator(row, {c.text, 0, d.text, d.bit});
+                });
+                for (std::uint16_t pattern : bit_patterns) {
+                    std::vector<Preset> presets = d.setup;
+                    presets.push_back({d.name, pattern, 2});
+                    program.run(presets);
+                    const std::uint64_t expected = constant_reference(prefix, row.dest, c.value);
+                    if (row.dest == K::bit)
+                        EXPECT_EQ(program.read(d.name, 2), with_bit(pattern, d.bit, expected));
+                    else
+                        EXPECT_EQ(program.read(d.name, d.bytes), expected);
+                    if (::testing::Test::HasFailure()) return;
+                    if (row.dest != K::bit) break; // the pattern only matters around a bit
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
+TEST(PrefixRuns, ConstantsIntoEveryDestinationKind) {
+    run_constants('~', complement_rows());
+    run_constants('-', negate_rows());
+}
+
+TEST(PrefixRuns, AccumulatorInPlaceKeepsTheHighByte) {
+    for (char prefix : {'~', '-'}) {
+        Generated_program program(fixture, [prefix] {
+            if (prefix == '~')
+                complement_acc();
+            else
+                negate_acc();
+        });
+        for (std::uint64_t v : source_values(K::byte)) {
+            program.run({{"W0", 0xA500 | v}});
+            const std::uint64_t low = (prefix == '~' ? ~v : 0 - v) & 0xFF;
+            EXPECT_EQ(program.read("W0"), 0xA500 | low) << prefix << v;
+        }
+    }
+}

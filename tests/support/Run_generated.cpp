@@ -5,6 +5,7 @@
 #include "compiler/shell/Device_file.h"
 #include "support/Marked_program.h"
 #include "support/Symbol_fixture.h"
+#include "tools/sim/Sim_device.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include <unordered_set>
 
 namespace {
+
+constexpr const char* device = "24FJ64GA002";
 
 // An equate for every symbol, by the lowered name the lines use, the first of a name kept.
 Lines symbol_equates() {
@@ -52,6 +55,8 @@ Generated_program::Generated_program(const std::vector<Fixture_variable>& variab
                                      const std::function<void()>& generate,
                                      const std::vector<Host_routine>& routines)
     : variables_(variables), routines_(routines) {
+    static std::uint64_t programs_made = 0;
+    serial_ = ++programs_made;
     declare_fixture(variables);
     asm_lines.clear();
     generate();
@@ -65,11 +70,17 @@ Generated_program::Generated_program(const std::vector<Fixture_variable>& variab
         tail.push_back(lower_case_program_text(r.name) + ":");
         tail.push_back(" return");
     }
-    program_ = std::make_unique<Asm_program>(body, tail);
-    for (const Host_routine& r : routines_) {
-        routine_addresses_.push_back(program_->address_of(lower_case_program_text(r.name)));
-        program_->machine().add_breakpoint(routine_addresses_.back());
-    }
+    Lines text = {" .text", " .global __reset", "__reset:"};
+    text.insert(text.end(), body.begin(), body.end());
+    text.push_back("done: bra done");
+    text.insert(text.end(), tail.begin(), tail.end());
+    image_ = link_program(text, device);
+}
+
+sim::Machine& Generated_program::machine() {
+    // One machine for all programs: making one costs more than loading an image into it.
+    static sim::Machine shared(*sim::device_named(device));
+    return shared;
 }
 
 Generated_program::Place Generated_program::place_of(const std::string& name, int bytes) const {
@@ -86,7 +97,24 @@ Generated_program::Place Generated_program::place_of(const std::string& name, in
 }
 
 void Generated_program::run(const std::vector<Preset>& presets) {
-    sim::Machine& m = program_->machine();
+    sim::Machine& m = machine();
+    // The image is loaded when another program ran last; the breakpoints of the routines
+    // with it. A breakpoint left by an earlier program only stops the run for one step, or
+    // ends it at the end of the code.
+    static std::uint64_t loaded_serial = 0;
+    if (loaded_serial != serial_) {
+        std::string error;
+        ASSERT_TRUE(m.load_image(image_, error)) << error;
+        routine_addresses_.clear();
+        for (const Host_routine& r : routines_) {
+            const std::optional<std::uint32_t> address = m.symbol(lower_case_program_text(r.name));
+            ASSERT_TRUE(address.has_value()) << r.name;
+            routine_addresses_.push_back(*address);
+            m.add_breakpoint(*address);
+        }
+        loaded_serial = serial_;
+    }
+    const std::vector<std::uint32_t>& routine_addresses = routine_addresses_;
     m.reset();
     for (const Fixture_variable& v : variables_)
         for (int k = 0; k < std::max(2, type_byte_count(v.type)); ++k)
@@ -98,9 +126,14 @@ void Generated_program::run(const std::vector<Preset>& presets) {
                         static_cast<std::uint8_t>(p.value >> (8 * k)));
     }
     sim::Stop stop = m.run();
+    const std::optional<std::uint32_t> done = m.symbol("done");
     while (stop.kind == sim::Stop_kind::breakpoint) {
+        if (stop.pc == done) {
+            stop.kind = sim::Stop_kind::self_loop;
+            break;
+        }
         for (std::size_t k = 0; k < routines_.size(); ++k)
-            if (routine_addresses_[k] == stop.pc) routines_[k].body(m);
+            if (routine_addresses[k] == stop.pc) routines_[k].body(m);
         if (const std::optional<sim::Stop> early = m.step()) {
             stop = *early;
             break;
@@ -111,12 +144,12 @@ void Generated_program::run(const std::vector<Preset>& presets) {
         << "the code did not run to its end (pc " << stop.pc << ")";
 }
 
-std::uint64_t Generated_program::read(const std::string& name, int bytes) const {
+std::uint64_t Generated_program::read(const std::string& name, int bytes) {
     const Place place = place_of(name, bytes);
     std::uint64_t value = 0;
     for (int k = 0; k < place.bytes; ++k)
         value |= static_cast<std::uint64_t>(
-                     program_->machine().peek_byte(static_cast<std::uint16_t>(place.address + k)))
+                     machine().peek_byte(static_cast<std::uint16_t>(place.address + k)))
                  << (8 * k);
     return value;
 }

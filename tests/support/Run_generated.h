@@ -53,8 +53,9 @@ class Generated_program {
     // From reset: the fixture's variables cleared, the presets
     // written, then the code run to its end; a trap or a run that does not end fails the test.
     void run(const std::vector<Preset>& presets);
-    std::uint64_t read(const std::string& name, int bytes = 0) const;
-    sim::Machine& machine() { return program_->machine(); }
+    // The values of the last run (of any program: the machine is shared).
+    std::uint64_t read(const std::string& name, int bytes = 0);
+    static sim::Machine& machine();
 
   private:
     struct Place {
@@ -66,8 +67,9 @@ class Generated_program {
     std::vector<Fixture_variable> variables_;
     std::vector<Host_routine> routines_;
     std::vector<std::uint32_t> routine_addresses_;
+    std::uint64_t serial_ = 0;
     Lines lines_;
-    std::unique_ptr<Asm_program> program_;
+    coff::Object image_;
 };
 
 // The fixture's symbols in a fresh compile state, pass 4 set: the W registers, SR at 0x42,
