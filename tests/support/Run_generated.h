@@ -20,7 +20,7 @@
 #include <vector>
 
 struct Fixture_variable {
-    std::string name;
+    std::string name; // two letters or more: the compiler gives one-letter names a "_"
     Type_code type;
     int address; // RAM from 0x900 (the stack starts at 0x800); far from 0x2000
     bool is_signed = false;
