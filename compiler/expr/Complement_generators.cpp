@@ -15,7 +15,6 @@
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/symbols/Operand_resolution.h"
 
-#include <array>
 
 using namespace prefix_detail;
 

@@ -17,13 +17,36 @@ namespace {
 
 constexpr const char* device = "24FJ64GA002";
 
-// An equate for every symbol, by the lowered name the lines use, the first of a name kept.
-Lines symbol_equates() {
+bool is_name_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
+}
+
+// The names the lines use.
+std::unordered_set<std::string> names_in(const Lines& lines) {
+    std::unordered_set<std::string> names;
+    for (const std::string& line : lines) {
+        std::string name;
+        for (char c : line + " ") {
+            if (is_name_char(c)) {
+                name += c;
+            } else if (!name.empty()) {
+                names.insert(name);
+                name.clear();
+            }
+        }
+    }
+    return names;
+}
+
+// An equate for every symbol the lines use, by the lowered name they use, the first of a
+// name kept. The others would only lengthen what is assembled.
+Lines symbol_equates(const Lines& lines) {
+    const std::unordered_set<std::string> used = names_in(lines);
     Lines equates;
     std::unordered_set<std::string> seen;
     for (const Symbol_record& r : symbol_table) {
         const std::string name = lower_case_program_text(r.name);
-        if (!seen.insert(name).second) continue;
+        if (used.count(name) == 0 || !seen.insert(name).second) continue;
         equates.push_back(" .equ " + name + ", " + std::to_string(r.address));
     }
     return equates;
@@ -62,7 +85,7 @@ Generated_program::Generated_program(const std::vector<Fixture_variable>& variab
     generate();
     lines_.assign(asm_lines.begin(), asm_lines.end());
     // Equates write no code: they may stand after the reset label.
-    Lines body = symbol_equates();
+    Lines body = symbol_equates(lines_);
     body.insert(body.end(), lines_.begin(), lines_.end());
     // Each routine is a label on a return; the run stops there to do its work.
     Lines tail;
