@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -155,17 +156,18 @@ bool AsciiNoCaseLess::operator()(const std::string& a, const std::string& b) con
     return compare_ascii_nocase(a, b) < 0;
 }
 
-namespace {
-
-// The upper-case form of a name, in a buffer that is used again.
-const std::string& upper_key(std::string_view name) {
-    static thread_local std::string key;
-    key.assign(name);
-    for (char& c : key) c = upper_ascii(c);
-    return key;
+std::size_t AsciiNoCaseHash::operator()(std::string_view name) const {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : name) {
+        hash ^= static_cast<unsigned char>(upper_ascii(c));
+        hash *= 1099511628211ull;
+    }
+    return static_cast<std::size_t>(hash);
 }
 
-} // namespace
+bool AsciiNoCaseEqual::operator()(std::string_view a, std::string_view b) const {
+    return equal_ascii_nocase(a, b);
+}
 
 SortedNameList::SortedNameList(const SortedNameList& other) : names_(other.names_) {
     rebuild_index();
@@ -182,22 +184,21 @@ SortedNameList& SortedNameList::operator=(const SortedNameList& other) {
 void SortedNameList::rebuild_index() {
     index_.clear();
     index_.reserve(names_.size());
-    for (const std::string& name : names_) index_.emplace(upper_key(name), &name);
+    for (const std::string& name : names_) index_.emplace(name, &name);
 }
 
 bool SortedNameList::add(const std::string& name) {
-    const std::string& key = upper_key(name);
-    if (index_.find(key) != index_.end()) return false;
+    if (index_.find(name) != index_.end()) return false;
     const auto added = names_.insert(name);
-    if (added.second) index_.emplace(key, &*added.first);
+    if (added.second) index_.emplace(*added.first, &*added.first);
     return added.second;
 }
 
 bool SortedNameList::contains(const std::string& name) const {
-    return index_.find(upper_key(name)) != index_.end();
+    return index_.find(name) != index_.end();
 }
 
 const std::string* SortedNameList::find(const std::string& name) const {
-    const auto it = index_.find(upper_key(name));
+    const auto it = index_.find(name);
     return it == index_.end() ? nullptr : it->second;
 }

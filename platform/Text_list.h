@@ -82,6 +82,14 @@ struct AsciiNoCaseLess {
     bool operator()(const std::string& a, const std::string& b) const;
 };
 
+// Hash and equality that ignore ASCII letter case, for hash tables keyed by names.
+struct AsciiNoCaseHash {
+    std::size_t operator()(std::string_view name) const;
+};
+struct AsciiNoCaseEqual {
+    bool operator()(std::string_view a, std::string_view b) const;
+};
+
 // A list of names kept in ASCII case-insensitive order. A name that is already present in
 // any letter case is ignored, so the first spelling added is the one kept.
 class SortedNameList {
@@ -112,7 +120,8 @@ class SortedNameList {
   private:
     void rebuild_index();
     std::set<std::string, AsciiNoCaseLess> names_;
-    // The kept spelling of each name by its upper-case form, so that a lookup need not walk
-    // the tree.
-    std::unordered_map<std::string, const std::string*> index_;
+    // The kept spelling of each name, keyed by a view of it that compares case-blind, so that
+    // a lookup need neither walk the tree nor make an upper-case copy.
+    std::unordered_map<std::string_view, const std::string*, AsciiNoCaseHash, AsciiNoCaseEqual>
+        index_;
 };
