@@ -111,17 +111,24 @@ bool TextList::load_from_file(const std::string& path) {
     return true;
 }
 
+namespace {
+
+// Tested a character at a time: find_first_of would search the two breaks for each one.
+bool holds_line_break(const std::string& line) {
+    return std::any_of(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; });
+}
+
+} // namespace
+
 void TextList::split_line_breaks() {
     // Most lists hold no entry with a line break: they stay as they are.
-    const auto first = std::find_if(begin(), end(), [](const std::string& line) {
-        return line.find_first_of("\r\n") != std::string::npos;
-    });
+    const auto first = std::find_if(begin(), end(), holds_line_break);
     if (first == end()) return;
     TextList split;
     split.reserve(size());
     TextList pieces;
     for (std::string& line : *this) {
-        if (line.find_first_of("\r\n") == std::string::npos) {
+        if (!holds_line_break(line)) {
             split.push_back(std::move(line));
             continue;
         }

@@ -133,7 +133,7 @@ bool read_source_line() {
     line_as_written.assign(written);
     line_length = static_cast<int>(line_as_written.size());
     line_upper.assign(line_as_written);
-    for (char& c : line_upper) c = upper_cp1252(c);
+    to_upper_cp1252_in_place(line_upper);
     return true;
 }
 
