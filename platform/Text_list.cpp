@@ -166,7 +166,8 @@ bool AsciiNoCaseLess::operator()(const std::string& a, const std::string& b) con
 std::size_t AsciiNoCaseHash::operator()(std::string_view name) const {
     std::uint64_t hash = 14695981039346656037ull;
     for (const char c : name) {
-        hash ^= static_cast<unsigned char>(upper_ascii(c));
+        const unsigned char u = static_cast<unsigned char>(c);
+        hash ^= (u >= 'a' && u <= 'z') ? u - 32u : u; // upper_ascii, without a call per letter
         hash *= 1099511628211ull;
     }
     return static_cast<std::size_t>(hash);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // Calls line(std::string_view) for every line of the text, split on CR, LF or CR LF the way
@@ -124,4 +125,24 @@ class SortedNameList {
     // a lookup need neither walk the tree nor make an upper-case copy.
     std::unordered_map<std::string_view, const std::string*, AsciiNoCaseHash, AsciiNoCaseEqual>
         index_;
+};
+
+// Names with the first spelling added of each, found whatever their ASCII letter case, like
+// SortedNameList's lookups; for lists that are never walked in order.
+class NameSpellings {
+  public:
+    // True when the name was added, false when it was already present.
+    bool add(const std::string& name) { return names_.insert(name).second; }
+    bool contains(const std::string& name) const { return names_.find(name) != names_.end(); }
+    // The spelling kept for the name, or nullptr when it is not present.
+    const std::string* find(const std::string& name) const {
+        const auto it = names_.find(name);
+        return it == names_.end() ? nullptr : &*it;
+    }
+    std::size_t size() const { return names_.size(); }
+    bool empty() const { return names_.empty(); }
+    void clear() { names_.clear(); }
+
+  private:
+    std::unordered_set<std::string, AsciiNoCaseHash, AsciiNoCaseEqual> names_;
 };
