@@ -1,5 +1,7 @@
 #include "platform/Letter_case.h"
 
+#include <array>
+
 char upper_cp1252(char c) {
     const unsigned char u = static_cast<unsigned char>(c);
     if (u >= 'a' && u <= 'z') return static_cast<char>(u - 32);
@@ -19,10 +21,30 @@ char upper_cp1252(char c) {
     }
 }
 
+namespace {
+
+// upper_cp1252 of every byte, for the texts upper-cased whole.
+const std::array<char, 256>& cp1252_upper_table() {
+    static const std::array<char, 256> table = [] {
+        std::array<char, 256> built{};
+        for (int i = 0; i < 256; ++i)
+            built[static_cast<std::size_t>(i)] = upper_cp1252(static_cast<char>(i));
+        return built;
+    }();
+    return table;
+}
+
+} // namespace
+
 std::string to_upper_cp1252(std::string_view text) {
     std::string out(text);
-    for (char& c : out) c = upper_cp1252(c);
+    to_upper_cp1252_in_place(out);
     return out;
+}
+
+void to_upper_cp1252_in_place(std::string& text) {
+    const std::array<char, 256>& table = cp1252_upper_table();
+    for (char& c : text) c = table[static_cast<unsigned char>(c)];
 }
 
 char upper_ascii(char c) {

@@ -7,6 +7,7 @@
 
 char upper_cp1252(char c);
 std::string to_upper_cp1252(std::string_view text);
+void to_upper_cp1252_in_place(std::string& text);
 
 char upper_ascii(char c);
 char lower_ascii(char c);

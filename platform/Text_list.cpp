@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -110,17 +111,24 @@ bool TextList::load_from_file(const std::string& path) {
     return true;
 }
 
+namespace {
+
+// Tested a character at a time: find_first_of would search the two breaks for each one.
+bool holds_line_break(const std::string& line) {
+    return std::any_of(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; });
+}
+
+} // namespace
+
 void TextList::split_line_breaks() {
     // Most lists hold no entry with a line break: they stay as they are.
-    const auto first = std::find_if(begin(), end(), [](const std::string& line) {
-        return line.find_first_of("\r\n") != std::string::npos;
-    });
+    const auto first = std::find_if(begin(), end(), holds_line_break);
     if (first == end()) return;
     TextList split;
     split.reserve(size());
     TextList pieces;
     for (std::string& line : *this) {
-        if (line.find_first_of("\r\n") == std::string::npos) {
+        if (!holds_line_break(line)) {
             split.push_back(std::move(line));
             continue;
         }
@@ -155,17 +163,19 @@ bool AsciiNoCaseLess::operator()(const std::string& a, const std::string& b) con
     return compare_ascii_nocase(a, b) < 0;
 }
 
-namespace {
-
-// The upper-case form of a name, in a buffer that is used again.
-const std::string& upper_key(std::string_view name) {
-    static thread_local std::string key;
-    key.assign(name);
-    for (char& c : key) c = upper_ascii(c);
-    return key;
+std::size_t AsciiNoCaseHash::operator()(std::string_view name) const {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : name) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        hash ^= (u >= 'a' && u <= 'z') ? u - 32u : u; // upper_ascii, without a call per letter
+        hash *= 1099511628211ull;
+    }
+    return static_cast<std::size_t>(hash);
 }
 
-} // namespace
+bool AsciiNoCaseEqual::operator()(std::string_view a, std::string_view b) const {
+    return equal_ascii_nocase(a, b);
+}
 
 SortedNameList::SortedNameList(const SortedNameList& other) : names_(other.names_) {
     rebuild_index();
@@ -182,22 +192,21 @@ SortedNameList& SortedNameList::operator=(const SortedNameList& other) {
 void SortedNameList::rebuild_index() {
     index_.clear();
     index_.reserve(names_.size());
-    for (const std::string& name : names_) index_.emplace(upper_key(name), &name);
+    for (const std::string& name : names_) index_.emplace(name, &name);
 }
 
 bool SortedNameList::add(const std::string& name) {
-    const std::string& key = upper_key(name);
-    if (index_.find(key) != index_.end()) return false;
+    if (index_.find(name) != index_.end()) return false;
     const auto added = names_.insert(name);
-    if (added.second) index_.emplace(key, &*added.first);
+    if (added.second) index_.emplace(*added.first, &*added.first);
     return added.second;
 }
 
 bool SortedNameList::contains(const std::string& name) const {
-    return index_.find(upper_key(name)) != index_.end();
+    return index_.find(name) != index_.end();
 }
 
 const std::string* SortedNameList::find(const std::string& name) const {
-    const auto it = index_.find(upper_key(name));
+    const auto it = index_.find(name);
     return it == index_.end() ? nullptr : it->second;
 }

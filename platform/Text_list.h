@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // Calls line(std::string_view) for every line of the text, split on CR, LF or CR LF the way
@@ -82,6 +83,14 @@ struct AsciiNoCaseLess {
     bool operator()(const std::string& a, const std::string& b) const;
 };
 
+// Hash and equality that ignore ASCII letter case, for hash tables keyed by names.
+struct AsciiNoCaseHash {
+    std::size_t operator()(std::string_view name) const;
+};
+struct AsciiNoCaseEqual {
+    bool operator()(std::string_view a, std::string_view b) const;
+};
+
 // A list of names kept in ASCII case-insensitive order. A name that is already present in
 // any letter case is ignored, so the first spelling added is the one kept.
 class SortedNameList {
@@ -112,7 +121,28 @@ class SortedNameList {
   private:
     void rebuild_index();
     std::set<std::string, AsciiNoCaseLess> names_;
-    // The kept spelling of each name by its upper-case form, so that a lookup need not walk
-    // the tree.
-    std::unordered_map<std::string, const std::string*> index_;
+    // The kept spelling of each name, keyed by a view of it that compares case-blind, so that
+    // a lookup need neither walk the tree nor make an upper-case copy.
+    std::unordered_map<std::string_view, const std::string*, AsciiNoCaseHash, AsciiNoCaseEqual>
+        index_;
+};
+
+// Names with the first spelling added of each, found whatever their ASCII letter case, like
+// SortedNameList's lookups; for lists that are never walked in order.
+class NameSpellings {
+  public:
+    // True when the name was added, false when it was already present.
+    bool add(const std::string& name) { return names_.insert(name).second; }
+    bool contains(const std::string& name) const { return names_.find(name) != names_.end(); }
+    // The spelling kept for the name, or nullptr when it is not present.
+    const std::string* find(const std::string& name) const {
+        const auto it = names_.find(name);
+        return it == names_.end() ? nullptr : &*it;
+    }
+    std::size_t size() const { return names_.size(); }
+    bool empty() const { return names_.empty(); }
+    void clear() { names_.clear(); }
+
+  private:
+    std::unordered_set<std::string, AsciiNoCaseHash, AsciiNoCaseEqual> names_;
 };

@@ -21,10 +21,30 @@ void write_address_line(const std::string& name, std::int32_t address) {
 
 // Writes the address line of every record from first on, count records at most; returns the
 // index of the last record written (first - 1 when none).
+// The walks below read the records in place: loading each one as the current symbol would
+// copy its strings on every walk. write_data_sections leaves the last record loaded, as
+// walks that loaded every record did.
+const Symbol_record* record_at(int index) {
+    return index >= 0 && static_cast<std::size_t>(index) < symbol_table.size()
+               ? &symbol_table[static_cast<std::size_t>(index)]
+               : nullptr;
+}
+
+int category_of(const Symbol_record& record) {
+    return record.category & 0xFF;
+}
+
+Type_code type_of(const Symbol_record& record) {
+    return static_cast<Type_code>(record.type & 0xFF);
+}
+
 int write_part_lines(int first, std::int64_t count) {
     int index = first;
-    for (std::int64_t k = 0; k < count && load_symbol(index); ++k, ++index)
-        write_address_line(current_symbol_name, current_symbol_address);
+    for (std::int64_t k = 0; k < count; ++k, ++index) {
+        const Symbol_record* record = record_at(index);
+        if (!record) break;
+        write_address_line(record->name, record->address);
+    }
     return index - 1;
 }
 
@@ -84,14 +104,14 @@ std::int32_t clamp_to_int32(std::int64_t value) {
 // definition and its part lines; the walk goes on behind a member's last part.
 void write_group(const Group& group, Ram_kind ram_kind, bool only_used) {
     bool first = true;
-    for (int i = 0; load_symbol(i); ++i) {
-        if (current_symbol_ram_kind != ram_kind || (only_used && current_symbol_used != 1) ||
-            !group.member(current_symbol_category, current_symbol_type))
+    for (int i = 0; const Symbol_record* record = record_at(i); ++i) {
+        if (record->ram_kind != ram_kind || (only_used && record->used != 1) ||
+            !group.member(category_of(*record), type_of(*record)))
             continue;
-        const std::string name = current_symbol_name;
-        const std::int64_t aux = current_symbol_aux;
+        const std::string name = record->name;
+        const std::int64_t aux = record->aux;
         if (first)
-            write_section_header(group.kind, current_symbol_address);
+            write_section_header(group.kind, record->address);
         else if (group.align_between_members)
             lib_emit_line("  .align 2");
         first = false;
@@ -119,9 +139,8 @@ bool is_array_alias(int category) {
 }
 
 void write_address_lines_of(bool (*wanted)(int category)) {
-    for (int i = 0; load_symbol(i); ++i)
-        if (wanted(current_symbol_category))
-            write_address_line(current_symbol_name, current_symbol_address);
+    for (int i = 0; const Symbol_record* record = record_at(i); ++i)
+        if (wanted(category_of(*record))) write_address_line(record->name, record->address);
 }
 
 // The address lines of an alias and the part records after it, by the alias's type; a bit
@@ -131,19 +150,19 @@ std::int64_t alias_line_count(Type_code type) {
 }
 
 void write_aliases() {
-    for (int i = 0; load_symbol(i); ++i) {
-        if (current_symbol_category != category_alias) continue;
-        const std::int64_t count = alias_line_count(current_symbol_type);
+    for (int i = 0; const Symbol_record* record = record_at(i); ++i) {
+        if (category_of(*record) != category_alias) continue;
+        const std::int64_t count = alias_line_count(type_of(*record));
         if (count > 0) i = write_part_lines(i, count);
     }
 }
 
 // Constants hold their value in the address field; request symbols are constants of value 1.
 void write_constants() {
-    for (int i = 0; load_symbol(i); ++i) {
-        if (current_symbol_category != category_constant || current_symbol_name == "XTAL") continue;
-        lib_emit_line(".set " + current_symbol_name + ", " +
-                      std::to_string(static_cast<std::uint32_t>(current_symbol_address)));
+    for (int i = 0; const Symbol_record* record = record_at(i); ++i) {
+        if (category_of(*record) != category_constant || record->name == "XTAL") continue;
+        lib_emit_line(".set " + record->name + ", " +
+                      std::to_string(static_cast<std::uint32_t>(record->address)));
     }
 }
 
@@ -215,4 +234,5 @@ void write_data_sections() {
     write_address_lines_of(is_array_alias);
     write_aliases();
     write_constants();
+    if (!symbol_table.empty()) load_symbol(static_cast<int>(symbol_table.size()) - 1);
 }

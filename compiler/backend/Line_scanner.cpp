@@ -22,16 +22,24 @@ int loaded_length() {
 }
 
 // From the cursor up to the first of the stop characters or the line end, into item_text.
+// The stops are a few characters: compared one by one, with no library search per character.
+bool is_stop(char c, std::string_view stops) {
+    for (const char stop : stops)
+        if (c == stop) return true;
+    return false;
+}
+
 std::string read_until(std::string_view stops) {
     const int length = loaded_length();
     if (scan_pos < 0) scan_pos = 0;
     const int start = scan_pos;
-    while (scan_pos < length &&
-           stops.find(line_upper[static_cast<std::size_t>(scan_pos)]) == std::string_view::npos)
+    while (scan_pos < length && !is_stop(line_upper[static_cast<std::size_t>(scan_pos)], stops))
         ++scan_pos;
-    item_text = start < scan_pos ? line_upper.substr(static_cast<std::size_t>(start),
-                                                     static_cast<std::size_t>(scan_pos - start))
-                                 : std::string();
+    if (start < scan_pos)
+        item_text.assign(line_upper, static_cast<std::size_t>(start),
+                         static_cast<std::size_t>(scan_pos - start));
+    else
+        item_text.clear();
     return item_text;
 }
 

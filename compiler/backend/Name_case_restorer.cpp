@@ -54,10 +54,11 @@ std::string with_names_respelled(const std::string& line) {
     std::string out = line;
     while (skip_to_word_start() != '\0') {
         const std::size_t start = static_cast<std::size_t>(scan_pos);
-        const std::string word = read_asm_word();
-        const std::string spelling = lookup_name_spelling(word);
+        const std::string& word = read_asm_word();
+        const std::string* spelling = declared_names.find(word);
         // A spelling equal to the word but for case has its length, so later positions hold.
-        if (spelling.size() == word.size()) out.replace(start, word.size(), spelling);
+        if (spelling != nullptr && spelling->size() == word.size())
+            out.replace(start, word.size(), *spelling);
     }
     return out;
 }
@@ -89,7 +90,7 @@ char skip_to_word_start() {
     return '\0';
 }
 
-std::string read_asm_word() {
+const std::string& read_asm_word() {
     item_text.clear();
     while (scan_pos < line_length && is_asm_word_char(loaded_char_at(scan_pos))) {
         item_text += loaded_char_at(scan_pos);

@@ -21,4 +21,4 @@ char skip_to_word_start();
 
 // The run of letters, digits, '_', '#' and '@' at scan_pos, into item_text; scan_pos is left on
 // the first character after it.
-std::string read_asm_word();
+const std::string& read_asm_word();

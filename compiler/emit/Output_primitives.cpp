@@ -33,9 +33,22 @@ std::string lower_case_program_text(const std::string& text) {
     return out;
 }
 
+namespace {
+
+// Four blanks and the text in one string, lower-cased: the blanks change no quoting.
+std::string indented_lower_case(const std::string& text) {
+    std::string line;
+    line.reserve(text.size() + 4);
+    line.append("    ").append(text);
+    lower_case_program_text_in_place(line);
+    return line;
+}
+
+} // namespace
+
 void emit_instruction(const std::string& text) {
     if (current_pass != 4) return;
-    asm_lines.push_back("    " + lower_case_program_text(text));
+    asm_lines.push_back(indented_lower_case(text));
 }
 
 void emit_line(const std::string& text) {
@@ -43,12 +56,27 @@ void emit_line(const std::string& text) {
     asm_lines.push_back(lower_case_program_text(text));
 }
 
+void emit_line(std::string&& text) {
+    if (current_pass != 4) return;
+    lower_case_program_text_in_place(text);
+    asm_lines.push_back(std::move(text));
+}
+
 void emit_directive_line(const std::string& text) {
     emit_line(text);
+}
+
+void emit_directive_line(std::string&& text) {
+    emit_line(std::move(text));
 }
 
 void emit_label(const std::string& name) {
     if (current_pass != 4) return;
     if (is_blank_or_control_text(name)) return;
-    asm_lines.push_back(lower_case_program_text(name) + ":");
+    std::string line;
+    line.reserve(name.size() + 1);
+    line.append(name);
+    lower_case_program_text_in_place(line);
+    line.push_back(':');
+    asm_lines.push_back(std::move(line));
 }

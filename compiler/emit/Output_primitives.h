@@ -8,7 +8,9 @@
 void emit_instruction(const std::string& text);
 // A complete line, lower-cased, as given.
 void emit_line(const std::string& text);
+void emit_line(std::string&& text);
 void emit_directive_line(const std::string& text);
+void emit_directive_line(std::string&& text);
 // "<name>:"; a blank name writes nothing.
 void emit_label(const std::string& name);
 

@@ -57,8 +57,18 @@ void lib_emit_line(const std::string& text) {
     library_lines.push_back(lower_case_program_text(text));
 }
 
+void lib_emit_line(std::string&& text) {
+    lower_case_program_text_in_place(text);
+    library_lines.push_back(std::move(text));
+}
+
+// Four blanks and the text in one string, lower-cased: the blanks change no quoting.
 void lib_emit_instruction(const std::string& text) {
-    library_lines.push_back("    " + lower_case_program_text(text));
+    std::string line;
+    line.reserve(text.size() + 4);
+    line.append("    ").append(text);
+    lower_case_program_text_in_place(line);
+    library_lines.push_back(std::move(line));
 }
 
 void lib_emit_label(const std::string& name) {

@@ -8,6 +8,7 @@
 
 // The text, lower-cased, as one line.
 void lib_emit_line(const std::string& text);
+void lib_emit_line(std::string&& text);
 // Four blanks and the lower-cased instruction.
 void lib_emit_instruction(const std::string& text);
 // "<name>:", lower-cased; an empty name gives ":".

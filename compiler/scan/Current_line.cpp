@@ -88,7 +88,9 @@ bool read_source_line() {
         return false;
     }
 
-    std::string work = current_line_text;
+    // A buffer kept from line to line: the lines of every pass pass through it.
+    static std::string work;
+    work.assign(current_line_text);
     std::size_t text_start = 0;
     if (!work.empty() && (work[0] == '[' || work[0] == '{')) {
         work[0] = ' ';
@@ -123,10 +125,15 @@ bool read_source_line() {
         }
     }
 
-    line_raw = work.substr(text_start);
-    line_as_written = trim_controls(line_raw);
+    // Assigned in place, so that the buffers' room is used again.
+    line_raw.assign(work, text_start);
+    std::string_view written = line_raw;
+    while (!written.empty() && is_blank_or_control(written.front())) written.remove_prefix(1);
+    while (!written.empty() && is_blank_or_control(written.back())) written.remove_suffix(1);
+    line_as_written.assign(written);
     line_length = static_cast<int>(line_as_written.size());
-    line_upper = to_upper_cp1252(line_as_written);
+    line_upper.assign(line_as_written);
+    to_upper_cp1252_in_place(line_upper);
     return true;
 }
 

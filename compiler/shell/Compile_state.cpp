@@ -71,7 +71,7 @@ TextList fuse_names;
 TextList interrupt_vector_names;
 std::int32_t label_counter = 1;
 TextList array_data_lines;
-SortedNameList declared_names;
+NameSpellings declared_names;
 
 void request_cancel() {
     current_line_index = source_line_count;

@@ -53,7 +53,7 @@ extern TextList deferred_message_lines;
 // The program-memory data of initialised arrays, written by the library generator.
 extern TextList array_data_lines;
 // Every declared name in its written letter case, for the letter-case restoration.
-extern SortedNameList declared_names;
+extern NameSpellings declared_names;
 
 // Adds a name to declared_names; a name already there in any letter case is ignored.
 void add_to_name_list(const std::string& name);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -177,4 +179,54 @@ TEST(SortedNameList, ACopyFindsItsOwnSpellings) {
     EXPECT_FALSE(copy.contains("alpha"));
     EXPECT_TRUE(copy.add("ALPHA"));
     EXPECT_EQ(*copy.find("alpha"), "ALPHA");
+}
+
+// Both name lists find a name whatever its letter case and keep the first spelling added.
+template <typename Names> void expect_only_letter_case_folds() {
+    // Pairs one case bit apart in ASCII: only letters fold, so '@' and '`', '[' and '{' and
+    // the cp1252 letters stay distinct names.
+    const std::vector<std::pair<std::string, std::string>> distinct = {
+        {"A@", "A`"}, {"x[", "x{"}, {"n]", "n}"}, {"p^", "p~"}, {"caf\xE9", "caf\xC9"}};
+    for (const auto& [a, b] : distinct) {
+        Names names;
+        EXPECT_TRUE(names.add(a));
+        EXPECT_EQ(names.find(b), nullptr) << a << " " << b;
+        EXPECT_TRUE(names.add(b)) << a << " " << b;
+        EXPECT_EQ(*names.find(a), a);
+        EXPECT_EQ(*names.find(b), b);
+        EXPECT_EQ(names.size(), 2u);
+    }
+    const std::vector<std::pair<std::string, std::string>> same = {
+        {"Portb_Reg1", "PORTB_REG1"}, {"zz9_q", "ZZ9_Q"}, {"", ""}};
+    for (const auto& [a, b] : same) {
+        EXPECT_EQ(AsciiNoCaseHash{}(a), AsciiNoCaseHash{}(b)) << a;
+        EXPECT_TRUE(AsciiNoCaseEqual{}(a, b)) << a;
+        Names names;
+        EXPECT_TRUE(names.add(a));
+        EXPECT_FALSE(names.add(b));
+        EXPECT_TRUE(names.contains(b));
+        ASSERT_NE(names.find(b), nullptr);
+        EXPECT_EQ(*names.find(b), a);
+    }
+}
+
+TEST(SortedNameList, OnlyLetterCaseFoldsInLookups) {
+    expect_only_letter_case_folds<SortedNameList>();
+}
+
+TEST(NameSpellings, OnlyLetterCaseFoldsInLookups) {
+    expect_only_letter_case_folds<NameSpellings>();
+}
+
+TEST(NameSpellings, SpellingsOutliveGrowthAndGoOnClear) {
+    NameSpellings names;
+    names.add("First_Name");
+    const std::string* first = names.find("FIRST_NAME");
+    for (int i = 0; i < 5000; ++i) names.add("n" + std::to_string(i));
+    EXPECT_EQ(names.find("first_name"), first);
+    EXPECT_EQ(*first, "First_Name");
+    EXPECT_EQ(*names.find("N4999"), "n4999");
+    names.clear();
+    EXPECT_TRUE(names.empty());
+    EXPECT_FALSE(names.contains("n1"));
 }
