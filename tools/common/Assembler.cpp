@@ -6,6 +6,7 @@
 #include "tools/common/Expression.h"
 #include "tools/common/Instruction_encoder.h"
 #include "tools/common/Listing.h"
+#include "tools/common/Name_hash.h"
 #include "tools/common/Text_file.h"
 
 #include <fstream>
@@ -411,11 +412,6 @@ class Assembler final : public Expression_context {
     }
 
     // ---- symbols ----
-    static std::uint32_t name_hash(std::string_view name) {
-        std::uint32_t h = 2166136261u; // FNV-1a
-        for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-        return h;
-    }
 
     // The slot that holds the name, or the free slot where it would go.
     std::size_t index_slot(std::string_view name, std::uint32_t hash) const {

@@ -1,5 +1,7 @@
 #include "tools/common/Object_file.h"
 
+#include "tools/common/Name_hash.h"
+
 #include "tools/common/Text_file.h"
 
 #include <cstring>
@@ -61,7 +63,7 @@ class String_table {
     }
     std::uint32_t add(std::string_view s) {
         if (s.empty()) return 0;
-        const std::uint32_t hash = hash_of(s);
+        const std::uint32_t hash = name_hash(s);
         std::size_t i = find(s, hash);
         if (slots_[i].offset != 0) return slots_[i].offset;
         const auto at = static_cast<std::uint32_t>(text_.size());
@@ -86,11 +88,6 @@ class String_table {
     std::vector<Slot> slots_;
     std::size_t count_ = 0;
 
-    static std::uint32_t hash_of(std::string_view s) {
-        std::uint32_t h = 2166136261u; // FNV-1a
-        for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-        return h;
-    }
 
     std::size_t find(std::string_view s, std::uint32_t hash) const {
         const std::size_t mask = slots_.size() - 1;
