@@ -24,7 +24,8 @@ bool read_file_bytes(const std::string& path, std::string& bytes) {
     if (fd < 0) return false;
     struct stat info {};
     std::size_t expected = 0;
-    if (::fstat(fd, &info) == 0 && info.st_size > 0) expected = static_cast<std::size_t>(info.st_size);
+    if (::fstat(fd, &info) == 0 && info.st_size > 0)
+        expected = static_cast<std::size_t>(info.st_size);
     // One byte more than the size told, so that a file that grew is seen to need more.
     bytes.resize(expected + 1);
     std::size_t filled = 0;
@@ -58,10 +59,10 @@ Buffered_file_writer::~Buffered_file_writer() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-void Buffered_file_writer::flush() {
+void Buffered_file_writer::put(std::string_view bytes) {
     std::size_t done = 0;
-    while (!failed_ && done < buffer_.size()) {
-        const ssize_t put = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    while (!failed_ && done < bytes.size()) {
+        const ssize_t put = ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) {
             failed_ = true;
@@ -69,6 +70,10 @@ void Buffered_file_writer::flush() {
         }
         done += static_cast<std::size_t>(put);
     }
+}
+
+void Buffered_file_writer::flush() {
+    put(buffer_);
     buffer_.clear();
 }
 
@@ -76,9 +81,9 @@ void Buffered_file_writer::write(std::string_view bytes) {
     if (failed_) return;
     if (buffer_.size() + bytes.size() > buffer_size) {
         flush();
+        // A piece larger than the buffer goes out as it is, not copied first.
         if (bytes.size() > buffer_size) {
-            buffer_.assign(bytes);
-            flush();
+            put(bytes);
             return;
         }
     }

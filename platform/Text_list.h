@@ -1,6 +1,7 @@
 #pragma once
 // Text lists: the ordered line lists every subsystem works on, and the sorted name list.
 
+#include <cstring>
 #include <set>
 #include <string>
 #include <string_view>
@@ -10,22 +11,30 @@
 
 // Calls line(std::string_view) for every line of the text, split on CR, LF or CR LF the way
 // TextList loads a file: a last line without its line break counts, an empty one does not.
-template <typename Line>
-void for_each_text_line(std::string_view text, Line&& line) {
-    std::size_t start = 0;
-    std::size_t i = 0;
-    const std::size_t size = text.size();
-    while (i < size) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            line(text.substr(start, i - start));
-            i += (c == '\r' && i + 1 < size && text[i + 1] == '\n') ? 2 : 1;
-            start = i;
-        } else {
-            ++i;
+template <typename Line> void for_each_text_line(std::string_view text, Line&& line) {
+    const char* const end = text.data() + text.size();
+    const char* start = text.data();
+    const char* p = start;
+    // The next LF is looked for again only once the lines have passed it, and a CR only up
+    // to it: every byte is scanned about once, whichever breaks the text uses.
+    const char* lf = nullptr;
+    bool lf_known = false;
+    while (p < end) {
+        if (!lf_known || (lf != nullptr && lf < p)) {
+            lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            lf_known = true;
         }
+        const char* limit = lf != nullptr ? lf : end;
+        const char* cr =
+            static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(limit - p)));
+        const char* at = cr != nullptr ? cr : lf;
+        if (at == nullptr) break;
+        line(std::string_view(start, static_cast<std::size_t>(at - start)));
+        p = at + 1;
+        if (*at == '\r' && p < end && *p == '\n') ++p;
+        start = p;
     }
-    if (start < size) line(text.substr(start));
+    if (start < end) line(std::string_view(start, static_cast<std::size_t>(end - start)));
 }
 
 // The bytes of a file, read whole; false (bytes emptied) when it is no regular file or cannot
@@ -53,6 +62,7 @@ class Buffered_file_writer {
     bool finish();
 
   private:
+    void put(std::string_view bytes);
     void flush();
     int fd_ = -1;
     bool failed_ = false;

@@ -1,5 +1,7 @@
 #include "tools/common/Text_file.h"
 
+#include "platform/Text_list.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -82,21 +84,15 @@ bool read_file_bytes(const std::string& path, File_bytes& out) {
 }
 
 bool write_file_bytes(const std::string& path, std::string_view bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    ok = std::fclose(file) == 0 && ok;
-    return ok;
+    Buffered_file_writer out(path);
+    out.write(bytes);
+    return out.finish();
 }
 
 bool write_file_pieces(const std::string& path, const std::vector<std::string>& pieces) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    bool ok = true;
-    for (const std::string& piece : pieces)
-        ok = ok && (piece.empty() || std::fwrite(piece.data(), 1, piece.size(), file) == piece.size());
-    ok = std::fclose(file) == 0 && ok;
-    return ok;
+    Buffered_file_writer out(path);
+    for (const std::string& piece : pieces) out.write(piece);
+    return out.finish();
 }
 
 std::vector<std::string_view> split_line_views(std::string_view text) {
@@ -106,30 +102,7 @@ std::vector<std::string_view> split_line_views(std::string_view text) {
     lines.reserve(std::max(std::count(text.begin(), text.end(), '\n'),
                            std::count(text.begin(), text.end(), '\r')) +
                   1);
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    const char* start = begin;
-    const char* p = begin;
-    // The next LF is looked for again only once the lines have passed it, and a CR only up
-    // to it: every byte is scanned about once, whichever breaks the text uses.
-    const char* lf = nullptr;
-    bool lf_known = false;
-    while (p < end) {
-        if (!lf_known || (lf != nullptr && lf < p)) {
-            lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-            lf_known = true;
-        }
-        const char* limit = lf != nullptr ? lf : end;
-        const char* cr =
-            static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(limit - p)));
-        const char* at = cr != nullptr ? cr : lf;
-        if (at == nullptr) break;
-        lines.emplace_back(start, static_cast<std::size_t>(at - start));
-        p = at + 1;
-        if (*at == '\r' && p < end && *p == '\n') ++p;
-        start = p;
-    }
-    if (start < end) lines.emplace_back(start, static_cast<std::size_t>(end - start));
+    for_each_text_line(text, [&lines](std::string_view line) { lines.push_back(line); });
     return lines;
 }
 
