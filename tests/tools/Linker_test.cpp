@@ -2,6 +2,7 @@
 // GOTO, the vector tables, configuration words, relocations across sections, and errors.
 
 #include "Assembler_fixture.h"
+#include "support/Asm_program.h"
 #include "support/Compile_fixture.h"
 #include "tools/common/Hex_file.h"
 #include "tools/common/Linker.h"
@@ -12,15 +13,6 @@
 namespace {
 
 using Lines = std::vector<std::string>;
-
-coff::Linker_script device_script(const std::string& device) {
-    coff::Linker_script script;
-    std::string error;
-    EXPECT_TRUE(coff::read_linker_script_file(
-        std::string(ZENT_SOURCE_ROOT) + "/runtime/gld/p" + device + ".gld", script, error))
-        << error;
-    return script;
-}
 
 coff::Link_result link_lines(const Lines& lines, const std::string& device = "24FJ64GA002",
                              isa::Family family = isa::Family::pic24f) {

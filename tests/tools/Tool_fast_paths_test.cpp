@@ -5,6 +5,7 @@
 // splits them), the file reads, and the listing kept in pieces.
 
 #include "Assembler_fixture.h"
+#include "support/Asm_program.h"
 #include "Tool_programs.h"
 #include "platform/Paths.h"
 #include "platform/Text_list.h"
@@ -158,15 +159,6 @@ TEST(ToolFastPaths, ManySymbolsKeepTheirValuesAsTheIndexGrows) {
     ASSERT_NE(object_symbol(b, "ABC"), nullptr);
     EXPECT_EQ(object_symbol(b, "ABC")->value, 2u);
     EXPECT_NE(object_symbol(b, "Abc"), nullptr); // undefined, left to the linker
-}
-
-coff::Linker_script device_script(const std::string& device) {
-    coff::Linker_script script;
-    std::string error;
-    EXPECT_TRUE(coff::read_linker_script_file(
-        std::string(ZENT_SOURCE_ROOT) + "/runtime/gld/p" + device + ".gld", script, error))
-        << error;
-    return script;
 }
 
 bool has_section(const coff::Object& image, const std::string& name) {
