@@ -1,5 +1,6 @@
 #include "platform/Text_list.h"
 
+#include "platform/File_bytes.h"
 #include "platform/Letter_case.h"
 #include "platform/Paths.h"
 
@@ -18,31 +19,9 @@ constexpr std::size_t buffer_size = 1 << 16;
 
 bool read_file_bytes(const std::string& path, std::string& bytes) {
     bytes.clear();
-    // A folder opens as an empty stream: it is no text to load.
-    if (!is_regular_file_path(path)) return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat info {};
-    std::size_t expected = 0;
-    if (::fstat(fd, &info) == 0 && info.st_size > 0)
-        expected = static_cast<std::size_t>(info.st_size);
-    // One byte more than the size told, so that a file that grew is seen to need more.
-    bytes.resize(expected + 1);
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
-        const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            bytes.clear();
-            return false;
-        }
-        if (got == 0) break;
-        filled += static_cast<std::size_t>(got);
-    }
-    ::close(fd);
-    bytes.resize(filled);
+    File_bytes file;
+    if (!read_file_bytes(path, file)) return false;
+    bytes.assign(file.text());
     return true;
 }
 
@@ -110,9 +89,9 @@ void TextList::set_text(std::string_view text) {
 
 bool TextList::load_from_file(const std::string& path) {
     clear();
-    std::string bytes;
+    File_bytes bytes;
     if (!read_file_bytes(path, bytes)) return false;
-    set_text(bytes);
+    set_text(bytes.text());
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/Variable_arranger.h"
 #include "platform/Char_class.h"
+#include "platform/File_bytes.h"
 #include "platform/Letter_case.h"
 #include "platform/Paths.h"
 #include "platform/Text_list.h"
@@ -20,7 +21,6 @@
 #include <cstdio>
 
 namespace {
-
 
 std::string hex_upper(std::uint32_t value, int digits) {
     char buffer[16];
@@ -43,7 +43,8 @@ std::string file_line(const std::string& trimmed_line) {
 
 std::string clock_text(double mhz) {
     char buffer[32];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, mhz, std::chars_format::general, 7);
+    const auto r =
+        std::to_chars(buffer, buffer + sizeof buffer, mhz, std::chars_format::general, 7);
     return std::string(buffer, r.ptr);
 }
 
@@ -74,18 +75,28 @@ std::string variable_line(const Symbol_record& s) {
         return (is_signed ? "SBYTEARRAY, " : "BYTEARRAY,  ") + aux + "," + name + at;
     case type_word_array:
         return (is_signed ? "SWORDARRAY, " : "WORDARRAY,  ") + aux + "," + name + at;
-    case type_dword_array: return "SDWORDARRAY," + aux + "," + name + at;
-    case type_float_array: return "FLOATARRAY," + aux + "," + name + at;
-    case type_string: return "STRING,     " + aux + "," + name + at;
-    case type_byte: return (is_signed ? "SBYTE,      1," : "BYTE,       1,") + name + at;
-    case type_word: return (is_signed ? "SWORD,      2," : "WORD,       2,") + name + at;
-    case type_dword: return "SDWORD,     4," + name + at;
-    case type_float: return "FLOAT,      4," + name + at;
-    case type_qword: return (is_signed ? "SQWORD,      8," : "QWORD,       8,") + name + at;
-    case type_double: return "DOUBLE,     8," + name + at;
+    case type_dword_array:
+        return "SDWORDARRAY," + aux + "," + name + at;
+    case type_float_array:
+        return "FLOATARRAY," + aux + "," + name + at;
+    case type_string:
+        return "STRING,     " + aux + "," + name + at;
+    case type_byte:
+        return (is_signed ? "SBYTE,      1," : "BYTE,       1,") + name + at;
+    case type_word:
+        return (is_signed ? "SWORD,      2," : "WORD,       2,") + name + at;
+    case type_dword:
+        return "SDWORD,     4," + name + at;
+    case type_float:
+        return "FLOAT,      4," + name + at;
+    case type_qword:
+        return (is_signed ? "SQWORD,      8," : "QWORD,       8,") + name + at;
+    case type_double:
+        return "DOUBLE,     8," + name + at;
     case type_bit:
         return "BIT,        0," + name + "," + spelled(s.text) + "," + aux + at;
-    default: return "";
+    default:
+        return "";
     }
 }
 
@@ -146,8 +157,8 @@ class Code_size_search {
         if (text == std::string_view::npos) return true;
         std::size_t end = text + 6;
         while (end < line.size() && is_ascii_alnum(line[end])) ++end;
-        address_ = static_cast<std::int32_t>(parse_integer_literal(
-            "0X" + to_upper_ascii(line.substr(text + 6, end - text - 6))));
+        address_ = static_cast<std::int32_t>(
+            parse_integer_literal("0X" + to_upper_ascii(line.substr(text + 6, end - text - 6))));
         found_ = true;
         return false;
     }
@@ -204,7 +215,7 @@ bool write_listing_info() {
     written_listing = Written_listing();
     const std::string listing_path = replace_extension(asm_path, ".lst");
     if (!path_exists(listing_path)) return false;
-    std::string listing;
+    File_bytes listing;
     TextList file_table;
     if (!read_file_bytes(listing_path, listing)) return false;
     const std::string table_path = replace_extension(source_path, ".fil");
@@ -223,7 +234,7 @@ bool write_listing_info() {
                 out.write_line(line);
                 feed_written_line(search, line);
             }
-            for_each_text_line(listing, [&](std::string_view line) {
+            for_each_text_line(listing.text(), [&](std::string_view line) {
                 const std::string_view kept = trailing_controls_trimmed(line);
                 out.write_line(kept);
                 search.feed(kept);
@@ -254,9 +265,9 @@ bool read_code_size() {
         code_bytes_used = written.address;
         return true;
     }
-    std::string listing;
+    File_bytes listing;
     if (!path_exists(listing_path) || !read_file_bytes(listing_path, listing)) return false;
-    for_each_text_line(listing, [&search](std::string_view line) { search.feed(line); });
+    for_each_text_line(listing.text(), [&search](std::string_view line) { search.feed(line); });
     if (!search.found()) return false;
     code_bytes_used = search.address();
     return true;

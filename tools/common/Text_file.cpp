@@ -14,75 +14,6 @@
 
 namespace coff {
 
-File_bytes& File_bytes::operator=(File_bytes&& other) noexcept {
-    if (this == &other) return *this;
-    release();
-    data_ = other.data_;
-    size_ = other.size_;
-    mapped_ = other.mapped_;
-    buffer_ = std::move(other.buffer_);
-    other.data_ = "";
-    other.size_ = 0;
-    other.mapped_ = false;
-    return *this;
-}
-
-void File_bytes::release() {
-    if (mapped_) munmap(const_cast<char*>(data_), size_);
-    buffer_.reset();
-    data_ = "";
-    size_ = 0;
-    mapped_ = false;
-}
-
-bool read_file_bytes(const std::string& path, File_bytes& out) {
-    out = File_bytes{};
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat status {};
-    // A folder opens too: it is no file to read.
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        close(fd);
-        return false;
-    }
-    const auto size = static_cast<std::size_t>(status.st_size);
-    if (size > 0) {
-        void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-        if (map != MAP_FAILED) {
-            close(fd);
-            out.data_ = static_cast<const char*>(map);
-            out.size_ = size;
-            out.mapped_ = true;
-            return true;
-        }
-    }
-    // Not mappable (or empty as far as the size says): read to the end.
-    std::size_t capacity = size + 1;
-    auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
-    std::size_t have = 0;
-    for (;;) {
-        const ssize_t got = read(fd, buffer.get() + have, capacity - have);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            close(fd);
-            return false;
-        }
-        if (got == 0) break;
-        have += static_cast<std::size_t>(got);
-        if (have == capacity) {
-            auto larger = std::make_unique_for_overwrite<char[]>(capacity * 2);
-            std::memcpy(larger.get(), buffer.get(), have);
-            buffer = std::move(larger);
-            capacity *= 2;
-        }
-    }
-    close(fd);
-    out.buffer_ = std::move(buffer);
-    out.data_ = out.buffer_.get();
-    out.size_ = have;
-    return true;
-}
-
 bool write_file_bytes(const std::string& path, std::string_view bytes) {
     Buffered_file_writer out(path);
     out.write(bytes);
@@ -95,13 +26,29 @@ bool write_file_pieces(const std::string& path, const std::vector<std::string>& 
     return out.finish();
 }
 
+namespace {
+
+// How often the byte stands in the text (memchr runs many times faster than a byte loop).
+std::size_t count_of(std::string_view text, char byte) {
+    std::size_t count = 0;
+    const char* const end = text.data() + text.size();
+    for (const char* p = text.data();
+         (p = static_cast<const char*>(std::memchr(p, byte, static_cast<std::size_t>(end - p)))) !=
+         nullptr;
+         ++p)
+        ++count;
+    return count;
+}
+
+} // namespace
+
 std::vector<std::string_view> split_line_views(std::string_view text) {
     std::vector<std::string_view> lines;
-    // Counted first (a fast pass), so that the vector is laid out once: on large texts its
-    // growth cost more than the count.
-    lines.reserve(std::max(std::count(text.begin(), text.end(), '\n'),
-                           std::count(text.begin(), text.end(), '\r')) +
-                  1);
+    // Counted first, so that the vector is laid out once: on large texts its growth cost more
+    // than the count. A text that mixes CR-only breaks among its LFs only grows it a little.
+    std::size_t breaks = count_of(text, '\n');
+    if (breaks == 0) breaks = count_of(text, '\r');
+    lines.reserve(breaks + 1);
     for_each_text_line(text, [&lines](std::string_view line) { lines.push_back(line); });
     return lines;
 }
