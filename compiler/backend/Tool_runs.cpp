@@ -8,6 +8,7 @@
 #include "platform/Paths.h"
 #include "platform/Process_runner.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,11 +19,16 @@ namespace {
 
 std::string temp_folder;
 
-const char* const tool_folder_hint = "Make sure it's located in the KorvexIDE\\TVK\\bin\\bin\\bin\\ folder";
+const char* const tool_folder_hint =
+    "Make sure it's located in the KorvexIDE\\TVK\\bin\\bin\\bin\\ folder";
 
-std::string tool_path(const char* name) { return exe_folder + "bin/bin/bin/" + name; }
+std::string tool_path(const char* name) {
+    return exe_folder + "bin/bin/bin/" + name;
+}
 
-std::string source_with(const char* extension) { return replace_extension(source_path, extension); }
+std::string source_with(const char* extension) {
+    return replace_extension(source_path, extension);
+}
 
 // Copies a file over another; false when the source is missing or the copy failed.
 bool copy_replacing(const std::string& from, const std::string& to) {
@@ -31,6 +37,14 @@ bool copy_replacing(const std::string& from, const std::string& to) {
     return std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing,
                                       error) &&
            !error;
+}
+
+// Moves a result of the temporary folder over a file beside the source: renamed where both lie
+// on one file system, else copied.
+bool move_replacing(const std::string& from, const std::string& to) {
+    make_writable_and_delete(to);
+    if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+    return errno == EXDEV && copy_replacing(from, to);
 }
 
 Process_result run_tool(const std::string& program, const std::vector<std::string>& arguments) {
@@ -100,7 +114,8 @@ void add_linker_error_lines(const std::string& output) {
 void report_time_out(const Process_result& r, const char* tool) {
     if (r.timed_out)
         show_tool_message(std::string("The ") + tool + " did not finish within " +
-                          std::to_string((tool_time_limit_ms + 999) / 1000) + " seconds and was stopped");
+                          std::to_string((tool_time_limit_ms + 999) / 1000) +
+                          " seconds and was stopped");
     else if (r.signalled)
         show_tool_message(std::string("The ") + tool + " stopped on a signal");
 }
@@ -155,7 +170,8 @@ void show_tool_message(const std::string& text) {
     std::string line;
     for (std::size_t i = 0; i <= text.size(); ++i) {
         if (i == text.size() || text[i] == '\r' || text[i] == '\n') {
-            if (i < text.size() && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            if (i < text.size() && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
             std::fprintf(stderr, "%s\n", line.c_str());
             tool_error_lines.push_back(line);
             line.clear();
@@ -179,9 +195,9 @@ bool run_assembler() {
     }
     const std::string program = tool_path("coff-as");
     if (!tool_exists(program, "coff-as.exe")) return false;
-    const Process_result r = run_tool(program, {"-p" + device_name, "a.s", "-acmlns",
-                                                "--listing-lhs-width", "5", "-a=a.lst", "--relax",
-                                                "--no-warn", "-oa.o"});
+    const Process_result r =
+        run_tool(program, {"-p" + device_name, "a.s", "-acmlns", "--listing-lhs-width", "5",
+                           "-a=a.lst", "--relax", "--no-warn", "-oa.o"});
     if (r.stopped || !tool_started(r, program, "Cannot Open Process to Run the Assembler"))
         return false;
     if (r.succeeded()) return true;
@@ -220,9 +236,14 @@ bool run_linker() {
         ok = false;
     }
     // The results go beside the source whatever the outcome; a.cof stays for the converter.
-    const std::pair<const char*, const char*> results[] = {
-        {"a.map", ".map"}, {"a.lst", ".lst"}, {"a.cof", ".cof"}};
-    for (const auto& [name, extension] : results) {
+    struct Result {
+        const char* name;
+        const char* extension;
+        bool stays;
+    };
+    const Result results[] = {
+        {"a.map", ".map", false}, {"a.lst", ".lst", false}, {"a.cof", ".cof", true}};
+    for (const auto& [name, extension, stays] : results) {
         const std::string from = folder + name;
         const std::string to = source_with(extension);
         if (!path_exists(from)) {
@@ -231,7 +252,7 @@ bool run_linker() {
                 show_tool_message(std::string("The linker left no ") + name);
                 ok = false;
             }
-        } else if (!copy_replacing(from, to) && ok) {
+        } else if (!(stays ? copy_replacing(from, to) : move_replacing(from, to)) && ok) {
             show_tool_message("Cannot copy " + std::string(name) + " to " + to);
             ok = false;
         }
@@ -266,7 +287,7 @@ bool run_hex_converter() {
     if (ok && !path_exists(folder + "a.hex")) {
         show_tool_message("The Hex converter left no a.hex");
         ok = false;
-    } else if (ok && !copy_replacing(folder + "a.hex", hex)) {
+    } else if (ok && !move_replacing(folder + "a.hex", hex)) {
         show_tool_message("Cannot copy a.hex to " + hex);
         ok = false;
     }
