@@ -3,6 +3,7 @@
 #include "frontend/Loader_scanner.h"
 #include "frontend/Loader_state.h"
 #include "platform/Char_class.h"
+#include "platform/File_bytes.h"
 #include "platform/Letter_case.h"
 #include "platform/Paths.h"
 #include "platform/Text_trim.h"
@@ -177,7 +178,8 @@ bool append_file_lines(const std::vector<std::string_view>& lines, const std::st
         if (d == Directive::include) {
             const Candidate c = find_include_file(name);
             if (!c.path.empty()) {
-                if (c.names_in_status) set_status("Scanning " + name_without_folder_and_extension(c.path));
+                if (c.names_in_status)
+                    set_status("Scanning " + name_without_folder_and_extension(c.path));
                 including_file = path;
                 including_line = k;
                 if (!insert_include_file(c.path, "_PP_FRF")) {
@@ -247,8 +249,8 @@ bool insert_include_file(const std::string& path, const std::string& marker) {
     const bool appended = append_file_lines(views, number, path);
     enclosing_files.pop_back();
     if (!appended) return false;
-    marked_program_lines.push_back("[" + number + "," + std::to_string(lines.size()) + "]" + marker +
-                                   " E " + number + "," + path);
+    marked_program_lines.push_back("[" + number + "," + std::to_string(lines.size()) + "]" +
+                                   marker + " E " + number + "," + path);
     return true;
 }
 
@@ -260,10 +262,10 @@ bool build_marked_program_text() {
     note_file_read(source_path);
     // The main source is the large file: its lines are seen in place, without their
     // trailing blanks and tabs, and copied once, into their marked lines.
-    std::string source;
+    File_bytes source;
     if (!read_file_bytes(source_path, source)) return false;
     std::vector<std::string_view> lines;
-    for_each_text_line(source, [&lines](std::string_view line) {
+    for_each_text_line(source.text(), [&lines](std::string_view line) {
         while (!line.empty() && is_blank(line.back())) line.remove_suffix(1);
         lines.push_back(line);
     });
