@@ -10,6 +10,7 @@
 #include "compiler/shell/Compile_state.h"
 #include "compiler/shell/Progress_window.h"
 #include "compiler/shell/Report_file.h"
+#include "platform/Memory_pages.h"
 #include "platform/Paths.h"
 
 #include <cerrno>
@@ -62,6 +63,7 @@ int run(const std::vector<std::string>& arguments) {
 } // namespace
 
 int main(int argc, char** argv) {
+    use_large_memory_pages();
     // The compile builds and drops large line lists one after another: memory given back stays
     // in the heap for the next one rather than being returned and faulted in again.
     mallopt(M_MMAP_THRESHOLD, 256 << 20);

@@ -7,6 +7,7 @@
 
 #include "frontend/Loader_main.h"
 #include "frontend/Loader_state.h"
+#include "platform/Memory_pages.h"
 #include "platform/Paths.h"
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    use_large_memory_pages();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     lodrel::reset_loader_state();
     std::error_code error;

@@ -5,6 +5,7 @@
 // Errors go to standard error as "a.s:<line>: Error: <text>"; the exit status is 1 then and
 // no object is left, not even one of an earlier run. The listing is written in either case.
 
+#include "platform/Memory_pages.h"
 #include "platform/Paths.h"
 #include "tools/common/As_command_line.h"
 #include "tools/common/Assembler.h"
@@ -53,6 +54,7 @@ int fail(const std::string& text) {
 } // namespace
 
 int main(int argc, char** argv) {
+    use_large_memory_pages();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const coff::As_command_line command = coff::read_as_command_line(arguments);
     if (!command.error.empty()) return fail(command.error);

@@ -5,6 +5,7 @@
 // Errors go to standard error as "coff-bin2hex: Error: <text>"; the exit status is 1 then and
 // no a.hex is left behind, so a stale file from an earlier run cannot pass for this one's.
 
+#include "platform/Memory_pages.h"
 #include "platform/Paths.h"
 #include "tools/common/Hex_file.h"
 #include "tools/common/Object_file.h"
@@ -22,6 +23,7 @@ int fail(const std::string& text) {
 } // namespace
 
 int main(int argc, char** argv) {
+    use_large_memory_pages();
     if (argc != 2 || argv[1][0] == '\0') return fail("usage: coff-bin2hex <image>.cof");
     const std::string image_path = argv[1];
     const std::string hex_path = replace_extension(image_path, ".hex");

@@ -7,6 +7,7 @@
 // Errors go to standard output as "a.s:<line>: <text>" or "coff-ld: <text>"; exit status 1,
 // and neither the image nor the map is left then, not even one of an earlier run.
 
+#include "platform/Memory_pages.h"
 #include "platform/Paths.h"
 #include "tools/common/Linker.h"
 #include "tools/common/Text_file.h"
@@ -79,6 +80,7 @@ bool write_outputs(const coff::Ld_command_line& command, const coff::Link_result
 } // namespace
 
 int main(int argc, char** argv) {
+    use_large_memory_pages();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const coff::Ld_command_line command = coff::read_ld_command_line(arguments);
     if (!command.error.empty()) return fail(command.error);

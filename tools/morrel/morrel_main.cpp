@@ -8,6 +8,7 @@
 // translates into messages naming the source file and line; the exit status is then 1 and the
 // file is left as it was.
 
+#include "platform/Memory_pages.h"
 #include "platform/Paths.h"
 #include "platform/Text_list.h"
 #include "tools/common/Marked_text_check.h"
@@ -17,6 +18,7 @@
 #include <string>
 
 int main(int argc, char** argv) {
+    use_large_memory_pages();
     if (argc != 2 || argv[1][0] == '\0') {
         std::fprintf(stdout, "error,1,0,usage: morrel <source>.bin\n");
         return 2;

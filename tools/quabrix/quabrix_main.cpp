@@ -6,12 +6,14 @@
 // Errors go to standard error as "quabrix: Error: <text>" with exit status 1; the image the
 // linker left is then unchanged.
 
+#include "platform/Memory_pages.h"
 #include "tools/common/Cof_maker.h"
 
 #include <cstdio>
 #include <string>
 
 int main(int argc, char** argv) {
+    use_large_memory_pages();
     std::string error;
     if (argc != 2 || argv[1][0] == '\0')
         error = "usage: quabrix <listing>.lst";
