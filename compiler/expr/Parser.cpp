@@ -51,6 +51,11 @@ int compile_expression(Type_code, const std::string&, std::uint8_t) {
     return 0;
 }
 
+void compile_expression_into(std::uint8_t, Type_code type, const std::string& destination,
+                             std::uint8_t bit) {
+    compile_expression(type, destination, bit);
+}
+
 void reset_parser_state() {
     current_value = Expression_value();
     Expression_stack.assign(100, Expression_value());

@@ -46,5 +46,9 @@ void declare_stack_temporary(const std::string& name, Type_code type);
 
 // Compiles the expression at the scan position into the destination of the given type.
 int compile_expression(Type_code type, const std::string& destination, std::uint8_t bit);
+// compile_expression with a leading argument it does not use (the procedure call compiler's
+// form).
+void compile_expression_into(std::uint8_t window, Type_code type, const std::string& destination,
+                             std::uint8_t bit);
 
 void reset_parser_state();

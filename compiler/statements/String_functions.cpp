@@ -1,5 +1,6 @@
 #include "compiler/statements/String_functions.h"
 
+#include "compiler/scan/Diagnostics.h"
 #include "compiler/shell/Compile_state.h"
 
 #include <algorithm>
@@ -83,7 +84,8 @@ void write_string_constants() {
     std::unordered_map<std::string, std::size_t> group_of_bytes;
     const std::size_t count = std::min(string_constant_labels.size(), string_constant_bytes.size());
     for (std::size_t i = 0; i < count; ++i) {
-        const auto [found, added] = group_of_bytes.try_emplace(string_constant_bytes[i], groups.size());
+        const auto [found, added] =
+            group_of_bytes.try_emplace(string_constant_bytes[i], groups.size());
         if (added) groups.emplace_back();
         groups[found->second].constants.push_back(i);
     }
@@ -103,4 +105,8 @@ void reset_string_functions_pass_state() {
     string_constant_bytes.clear();
     string_constant_labels.clear();
     string_constants_used = 0;
+}
+
+void compile_len_function(std::uint8_t, Type_code, const std::string&, std::int32_t) {
+    not_built_yet("compile_len_function");
 }

@@ -1,6 +1,7 @@
 #pragma once
 // String constants in program memory and the string functions.
 
+#include "compiler/symbols/Symbol_table.h"
 #include "platform/Text_list.h"
 
 #include <cstdint>
@@ -26,5 +27,10 @@ bool new_string_constant(const std::string& text, int length);
 // After pass 4: builds the assembler text of the string constants into string_constant_lines,
 // one copy of each distinct text with the labels of all its constants in front of it.
 void write_string_constants();
+
+// LEN(string) into the destination through the string length routines; flag 1 when the call
+// stands inside an expression.
+void compile_len_function(std::uint8_t in_expression, Type_code dest_type,
+                          const std::string& dest_name, std::int32_t dest_bit);
 
 void reset_string_functions_pass_state();

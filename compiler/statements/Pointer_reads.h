@@ -1,0 +1,14 @@
+#pragma once
+// Reads through a pointer: PTR8 ... PTR64 from RAM, CPTR8 ... CPTR64 from code memory.
+
+#include "compiler/symbols/Symbol_table.h"
+
+#include <cstdint>
+#include <string>
+
+// PTRn(pointer) with its argument in parentheses into the destination; width 8, 16, 32 or 64.
+void compile_pointer_read(std::uint8_t window, int width, Type_code dest_type,
+                          const std::string& dest_name, std::int32_t dest_bit);
+// CPTRn(pointer) alike, read from code memory.
+void compile_code_pointer_read(std::uint8_t window, int width, Type_code dest_type,
+                               const std::string& dest_name, std::int32_t dest_bit);
