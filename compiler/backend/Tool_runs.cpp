@@ -181,6 +181,30 @@ void show_tool_message(const std::string& text) {
     }
 }
 
+std::vector<std::string> assembler_arguments(const std::string& device) {
+    return {"-p" + device, "a.s",       "-acmlns", "--listing-lhs-width", "5", "-a=a.lst",
+            "--relax",     "--no-warn", "-oa.o"};
+}
+
+std::vector<std::string> linker_arguments(const std::string& device, const std::string& script) {
+    return {"-p" + device,
+            "--force-link",
+            "--no-isr",
+            "--no-keep-memory",
+            "--no-smart-io",
+            "--no-check-sections",
+            "--no-warn-mismatch",
+            "--no-handles",
+            "--strip-debug",
+            "-oa.cof",
+            "--cref",
+            "-Map",
+            "a.map",
+            "a.o",
+            "--script",
+            script};
+}
+
 bool run_assembler() {
     tool_error_lines.clear();
     std::string folder;
@@ -223,11 +247,7 @@ bool run_linker() {
     }
     const std::string program = tool_path("coff-ld");
     if (!tool_exists(program, "coff-ld.exe")) return false;
-    const Process_result r =
-        run_tool(program, {"-p" + device_name, "--force-link", "--no-isr", "--no-keep-memory",
-                           "--no-smart-io", "--no-check-sections", "--no-warn-mismatch",
-                           "--no-handles", "--strip-debug", "-oa.cof", "--cref", "-Map", "a.map",
-                           "a.o", "--script", script_copy});
+    const Process_result r = run_tool(program, linker_arguments(device_name, script_copy));
     if (r.stopped) return false;
     bool ok = tool_started(r, program, "Cannot Open Process to Run the Linker");
     if (ok && !r.succeeded()) {

@@ -15,6 +15,12 @@ std::string get_temp_folder();
 // Removes the temporary folder with everything in it (nothing when there is none).
 void remove_tool_temp_folder();
 
+// The arguments the assembler and the linker are run with in the temporary folder: a.s
+// assembled into a.o with its listing a.lst; a.o linked by the copied device script into the
+// image a.cof with the map a.map.
+std::vector<std::string> assembler_arguments(const std::string& device);
+std::vector<std::string> linker_arguments(const std::string& device, const std::string& script);
+
 bool run_assembler();
 bool run_linker();
 bool run_hex_converter();

@@ -3,6 +3,7 @@
 // assembler file linked as the compiler links it. The expected files lie in outputs/ beside
 // the programs; outputs/update.sh writes them anew for a change that means to change them.
 
+#include "compiler/backend/Tool_runs.h"
 #include "platform/Process_runner.h"
 #include "support/Temp_folder.h"
 
@@ -80,17 +81,11 @@ TEST_P(UnchangedOutputs, AreByteForByteTheExpectedFiles) {
     const std::string tools = dist + "bin/bin/bin/";
     fs::copy_file(folder.path() / (name + ".asm"), folder.path() / "a.s");
     fs::copy_file(dist + "gld/p" + device + ".gld", folder.path() / ("p" + device + ".gld"));
-    const Process_result assembled = run(tools + "coff-as",
-                                         {"-p" + device, "a.s", "-acmlns", "--listing-lhs-width",
-                                          "5", "-a=a.lst", "--relax", "--no-warn", "-oa.o"},
-                                         folder.path());
+    const Process_result assembled =
+        run(tools + "coff-as", assembler_arguments(device), folder.path());
     ASSERT_TRUE(assembled.succeeded()) << assembled.output;
     const Process_result linked =
-        run(tools + "coff-ld",
-            {"-p" + device, "--force-link", "--no-isr", "--no-keep-memory", "--no-smart-io",
-             "--no-check-sections", "--no-warn-mismatch", "--no-handles", "--strip-debug",
-             "-oa.cof", "--cref", "-Map", "a.map", "a.o", "--script", "p" + device + ".gld"},
-            folder.path());
+        run(tools + "coff-ld", linker_arguments(device, "p" + device + ".gld"), folder.path());
     ASSERT_TRUE(linked.succeeded()) << linked.output;
     expect_same_bytes(expected_folder / (name + ".map"), folder.path() / "a.map");
 }

@@ -3,6 +3,7 @@
 // goto, the vectors and the configuration words, and the COFF file gets its line table.
 
 #include "Tool_programs.h"
+#include "compiler/backend/Tool_runs.h"
 #include "platform/Letter_case.h"
 #include "platform/Paths.h"
 #include "platform/Text_list.h"
@@ -27,8 +28,8 @@ using Lines = std::vector<std::string>;
 
 std::uint32_t symbol_address(const coff::Object& image, const std::string& name) {
     for (const coff::Symbol& s : image.symbols)
-        if (to_lower_ascii(s.name) == to_lower_ascii(name) && s.kind != coff::Symbol_kind::undefined &&
-            s.kind != coff::Symbol_kind::section)
+        if (to_lower_ascii(s.name) == to_lower_ascii(name) &&
+            s.kind != coff::Symbol_kind::undefined && s.kind != coff::Symbol_kind::section)
             return s.value;
     ADD_FAILURE() << "no symbol " << name;
     return 0;
@@ -40,7 +41,9 @@ const coff::Section* section_of(const coff::Object& image, const std::string& na
     return nullptr;
 }
 
-std::uint32_t hex_number(const std::string& text) { return static_cast<std::uint32_t>(std::stoul(text, nullptr, 16)); }
+std::uint32_t hex_number(const std::string& text) {
+    return static_cast<std::uint32_t>(std::stoul(text, nullptr, 16));
+}
 
 // The program words the listing shows, by (section, offset); sections tracked by the
 // section directives of the listed lines.
@@ -49,7 +52,8 @@ std::map<std::pair<std::string, std::uint32_t>, std::uint32_t> listed_words(cons
     std::string section = ".text";
     for (const std::string& text : listing) {
         if (text == "DEFINED SYMBOLS") break;
-        const coff::Listing_source_line l = coff::read_listing_line(text, coff::compiler_listing_width);
+        const coff::Listing_source_line l =
+            coff::read_listing_line(text, coff::compiler_listing_width);
         if (!l.source_line) continue;
         std::istringstream source{std::string(l.source)};
         std::string word;
@@ -74,8 +78,8 @@ std::map<std::pair<std::string, std::uint32_t>, std::uint32_t> listed_words(cons
 class ToolChain : public Compile_fixture, public ::testing::Test {};
 
 TEST_F(ToolChain, TheFourProgramsTakeACompiledProgramToItsHexAndDebugFiles) {
-    for (const char* tool : {"bin/bin/bin/coff-as", "bin/bin/bin/coff-ld", "bin/bin/bin/coff-bin2hex",
-                             "includes/quabrix"})
+    for (const char* tool : {"bin/bin/bin/coff-as", "bin/bin/bin/coff-ld",
+                             "bin/bin/bin/coff-bin2hex", "includes/quabrix"})
         if (!path_exists(installed(tool))) GTEST_SKIP() << tool << " is not built";
     const Lines program = {"    Dim A As Byte", "    Dim T As Word", "Main:", "    GoTo Main"};
     for (const std::string device : {"24FJ64GA002", "24HJ128GP502", "33FJ128GP802"}) {
@@ -87,18 +91,15 @@ TEST_F(ToolChain, TheFourProgramsTakeACompiledProgramToItsHexAndDebugFiles) {
         const std::filesystem::path work = folder();
         std::filesystem::copy_file(replace_extension(bas_path(), ".asm"), work / "a.s",
                                    std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::copy_file(installed("gld/p" + device + ".gld"), work / ("p" + device + ".gld"),
+        std::filesystem::copy_file(installed("gld/p" + device + ".gld"),
+                                   work / ("p" + device + ".gld"),
                                    std::filesystem::copy_options::overwrite_existing);
         setenv("COFF_AS_INCLUDE", installed("includes").c_str(), 1);
-        const Program_run as = run_installed(work, "bin/bin/bin/coff-as",
-                                             {"-p" + device, "a.s", "-acmlns", "--listing-lhs-width",
-                                              "5", "-a=a.lst", "--relax", "--no-warn", "-oa.o"});
+        const Program_run as =
+            run_installed(work, "bin/bin/bin/coff-as", assembler_arguments(device));
         ASSERT_EQ(as.status, 0) << as.output;
-        const Program_run ld = run_installed(
-            work, "bin/bin/bin/coff-ld",
-            {"-p" + device, "--force-link", "--no-isr", "--no-keep-memory", "--no-smart-io",
-             "--no-check-sections", "--no-warn-mismatch", "--no-handles", "--strip-debug",
-             "-oa.cof", "--cref", "-Map", "a.map", "a.o", "--script", "p" + device + ".gld"});
+        const Program_run ld = run_installed(work, "bin/bin/bin/coff-ld",
+                                             linker_arguments(device, "p" + device + ".gld"));
         ASSERT_EQ(ld.status, 0) << ld.output;
         const Program_run hex_run = run_installed(work, "bin/bin/bin/coff-bin2hex", {"a.cof"});
         ASSERT_EQ(hex_run.status, 0) << hex_run.output;
@@ -121,7 +122,8 @@ TEST_F(ToolChain, TheFourProgramsTakeACompiledProgramToItsHexAndDebugFiles) {
         ASSERT_TRUE(coff::read_object_file((work / "a.o").string(), object, error)) << error;
         std::set<std::pair<std::string, std::uint32_t>> relocated;
         for (const coff::Section& s : object.sections)
-            for (const coff::Relocation& r : s.relocations) relocated.insert({to_lower_ascii(s.name), r.offset});
+            for (const coff::Relocation& r : s.relocations)
+                relocated.insert({to_lower_ascii(s.name), r.offset});
         TextList listing;
         ASSERT_TRUE(listing.load_from_file((work / "a.lst").string()));
         const auto words = listed_words(listing);
@@ -154,7 +156,8 @@ TEST_F(ToolChain, TheFourProgramsTakeACompiledProgramToItsHexAndDebugFiles) {
                 std::isdigit(static_cast<unsigned char>(third[0])))
                 equates[to_lower_ascii(second.substr(0, second.size() - 1))] =
                     static_cast<std::uint32_t>(std::stoul(third, nullptr, 0));
-            if (first.starts_with("__") && first.ends_with(":") && to_lower_ascii(second) == ".pword") {
+            if (first.starts_with("__") && first.ends_with(":") &&
+                to_lower_ascii(second) == ".pword") {
                 const std::string name = to_lower_ascii(first.substr(2, first.size() - 3));
                 ASSERT_TRUE(equates.contains(name)) << line;
                 EXPECT_EQ(coff::program_word(hex, equates[name]),
