@@ -34,6 +34,7 @@
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/System_variables.h"
 
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -414,9 +415,15 @@ std::span<const Builtin_function_row> builtin_function_rows() {
 }
 
 const Builtin_function_row* find_builtin_function(std::string_view name) {
-    for (const Builtin_function_row& row : builtin_function_table())
-        if (row.name == name) return &row;
-    return nullptr;
+    // Every name an expression reads comes here: look it up by hash, first row of a name first.
+    static const std::unordered_map<std::string_view, const Builtin_function_row*> index = [] {
+        std::unordered_map<std::string_view, const Builtin_function_row*> rows;
+        for (const Builtin_function_row& row : builtin_function_table())
+            rows.emplace(row.name, &row);
+        return rows;
+    }();
+    const auto found = index.find(name);
+    return found == index.end() ? nullptr : found->second;
 }
 
 Type_code builtin_temporary_type(const Builtin_function_row& row, std::int32_t target_type) {
