@@ -1,7 +1,6 @@
 #pragma once
 // The 8.8 fixed-point conversions.
 
-#include <cstdint>
 #include <string>
 
 // FLOATTOFIX8_8 and INTTOFIX8_8: the value as 8.8 fixed point into the word destination.

@@ -1,6 +1,6 @@
 #pragma once
-// The input functions that read a device through one run-time routine: KEYBOARD_IN, MOUSE_IN, IRIN,
-// RC5IN and SONYIN; their pins come from DECLARE settings.
+// The input functions that read a device through one run-time routine each: KEYBOARD_IN,
+// MOUSE_IN, IRIN, RC5IN and SONYIN. Their pins come from DECLARE settings.
 
 #include <cstdint>
 #include <string>
