@@ -17,3 +17,11 @@ void compile_cwrite() {
 void compile_cerase() {
     not_built_yet("compile_cerase");
 }
+
+void compile_eread(std::uint8_t, const std::string&, std::int32_t) {
+    not_built_yet("compile_eread");
+}
+
+void compile_getpin(std::uint8_t, const std::string&, std::int32_t) {
+    not_built_yet("compile_getpin");
+}

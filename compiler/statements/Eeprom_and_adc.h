@@ -13,3 +13,10 @@ void compile_ewrite();
 void compile_cwrite();
 // CERASE: refused unless #DISABLE CWRITE was given.
 void compile_cerase();
+
+// EREAD address as a value into the destination.
+void compile_eread(std::uint8_t destination_type, const std::string& destination_name,
+                   std::int32_t destination_bit);
+// GETPIN as a value: always refused; the destination is not used.
+void compile_getpin(std::uint8_t destination_type, const std::string& destination_name,
+                    std::int32_t destination_bit);

@@ -9,3 +9,7 @@ void compile_oread() {
 void compile_owrite() {
     not_built_yet("compile_owrite");
 }
+
+void compile_oread_function(std::uint8_t, const std::string&, std::int32_t) {
+    not_built_yet("compile_oread_function");
+}

@@ -53,3 +53,39 @@ void compile_inreserve3() {
 void compile_inreserve4() {
     not_built_yet("compile_inreserve4");
 }
+
+void compile_rsin_function(std::uint8_t, const std::string&, std::int32_t) {
+    not_built_yet("compile_rsin_function");
+}
+
+void compile_hrsin1_function(std::uint8_t, const std::string&, std::int32_t) {
+    not_built_yet("compile_hrsin1_function");
+}
+
+void compile_hrsin2_function(std::uint8_t, const std::string&, std::int32_t) {
+    not_built_yet("compile_hrsin2_function");
+}
+
+void compile_hrsin3_function(std::uint8_t, const std::string&, std::int32_t) {
+    not_built_yet("compile_hrsin3_function");
+}
+
+void compile_hrsin4_function(std::uint8_t, const std::string&, std::int32_t) {
+    not_built_yet("compile_hrsin4_function");
+}
+
+void compile_inreserve1_function(std::uint8_t, const std::string&, std::int32_t) {
+    not_built_yet("compile_inreserve1_function");
+}
+
+void compile_inreserve2_function(std::uint8_t, const std::string&, std::int32_t) {
+    not_built_yet("compile_inreserve2_function");
+}
+
+void compile_inreserve3_function(std::uint8_t, const std::string&, std::int32_t) {
+    not_built_yet("compile_inreserve3_function");
+}
+
+void compile_inreserve4_function(std::uint8_t, const std::string&, std::int32_t) {
+    not_built_yet("compile_inreserve4_function");
+}
