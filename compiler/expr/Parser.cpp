@@ -125,10 +125,25 @@ void run_sign_member(char sign, std::int32_t source_type, const std::string& sou
 }
 
 // The sign applied to a value in place: a temporary or the target that the value's own
-// operation wrote. Types without a member get nothing.
-void apply_sign_in_place(char sign, std::int32_t type, const std::string& name) {
-    if (!takes_sign(type)) return;
-    run_sign_member(sign, type, name, static_cast<Type_code>(type), name);
+// operation wrote. The working registers take the member of W0's low byte; a bit keeps its
+// value under a negation (bit 0 of -x is bit 0 of x) and is flipped by a complement. Other
+// types get nothing.
+void apply_sign_in_place(char sign, std::int32_t type, const std::string& name,
+                         std::int32_t bit = 0) {
+    const Prefix_row* row = nullptr;
+    Prefix_operands operands;
+    if (type == type_wreg) {
+        row = find_prefix_generator(sign, Prefix_kind::acc, Prefix_kind::acc);
+    } else if (type == type_bit) {
+        if (sign != '~') return;
+        row = find_prefix_generator(sign, Prefix_kind::bit, Prefix_kind::bit);
+        operands.source = operands.dest = name;
+        operands.source_bit = operands.dest_bit = static_cast<std::uint8_t>(bit);
+    } else if (takes_sign(type)) {
+        run_sign_member(sign, type, name, static_cast<Type_code>(type), name);
+        return;
+    }
+    if (row != nullptr) run_prefix_generator(*row, operands);
 }
 
 // The sign applied to an operand that must stay as it is: the member from the operand's kind
@@ -607,7 +622,8 @@ void apply_sign_to_group(char sign, std::int32_t operations_before) {
     const bool target = count == 1 || (count == 2 && operation_counter + 1 == count) ||
                         (count >= 3 && operation_counter == count);
     if (target)
-        apply_sign_in_place(sign, operation_record.target_type, operation_record.target_name);
+        apply_sign_in_place(sign, operation_record.target_type, operation_record.target_name,
+                            operation_record.target_bit);
     else
         apply_sign_in_place(sign, current_value.type, current_value.name);
 }

@@ -310,6 +310,15 @@ TEST(ExpressionCompiler, SignBeforeAGroup) {
               (Lines{"; a_www ww1,ww2,ww4", "    neg.w ww4"}));
     EXPECT_EQ(code_lines(run_expression("~(WW1 + WW2 + WW3)", type_word, "WW4")),
               (Lines{"; a_www ww1,ww2,pp7", "; a_www pp7,ww3,ww4", "    com.w ww4"}));
+    // The working registers take the member of W0's low byte; a bit target is flipped by a
+    // complement and kept by a negation, whose bit 0 is the value's own.
+    const Lines w0 = code_lines(run_expression("-(WW1 + WW2)", type_wreg, "WREG0"));
+    EXPECT_EQ(w0.front(), "; a_wwa ww1,ww2,wreg0");
+    EXPECT_EQ(w0.size(), 2u);
+    const Lines flipped = code_lines(run_expression("~(WW1 + WW2)", type_bit, "BT"));
+    EXPECT_EQ(flipped, (Lines{"; a_wwt ww1,ww2,bt", "    btg.b bt,#0"}));
+    EXPECT_EQ(code_lines(run_expression("-(WW1 + WW2)", type_bit, "BT")),
+              Lines{"; a_wwt ww1,ww2,bt"});
     // A group without an operation holds a plain operand: it is not changed, and neither is
     // the target before the expression has written it.
     const Statement_outcome three = run_expression("-(WW1) + WW2 + WW3", type_word, "WW4");
