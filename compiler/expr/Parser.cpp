@@ -1,10 +1,34 @@
 #include "compiler/expr/Parser.h"
 
+#include "compiler/emit/Code_memory_reads.h"
+#include "compiler/emit/Constant_loads.h"
+#include "compiler/emit/Moves.h"
+#include "compiler/emit/Output_primitives.h"
+#include "compiler/emit/Wide_moves.h"
+#include "compiler/emit/Widenings.h"
+#include "compiler/expr/Binary_dispatch.h"
+#include "compiler/expr/Builtin_calls.h"
+#include "compiler/expr/Expression_scanner.h"
 #include "compiler/expr/Operation_record.h"
+#include "compiler/expr/Prefix_generators.h"
 #include "compiler/expr/Variable_counter.h"
+#include "compiler/scan/Array_index.h"
+#include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/scan/Float_interpreter.h"
+#include "compiler/scan/Interpreter.h"
+#include "compiler/scan/Scanner.h"
+#include "compiler/shell/Compile_state.h"
+#include "compiler/statements/Array_element_dispatch.h"
+#include "compiler/symbols/Label_management.h"
+#include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/System_variables.h"
+#include "platform/Char_class.h"
+#include "platform/Number_text.h"
 
+#include <array>
+#include <charconv>
+#include <cmath>
 #include <stdexcept>
 
 Expression_value current_value;
@@ -46,9 +70,943 @@ std::string new_stack_temporary(Type_code type) {
     return name;
 }
 
-int compile_expression(Type_code, const std::string&, std::uint8_t) {
-    not_built_yet("compile_expression");
+namespace {
+
+// ---- Signs before operands ----
+
+Prefix_kind prefix_kind_of(std::int32_t type) {
+    switch (type) {
+    case type_byte:
+    case type_byte_array:
+        return Prefix_kind::byte;
+    case type_word:
+    case type_word_array:
+        return Prefix_kind::word;
+    case type_dword:
+    case type_dword_array:
+        return Prefix_kind::dword;
+    case type_float:
+    case type_float_array:
+        return Prefix_kind::float32;
+    case type_double:
+        return Prefix_kind::float64;
+    default:
+        return Prefix_kind::quad; // no caller passes another type
+    }
+}
+
+// The types a sign can be applied to: the integer and floating sizes.
+bool takes_sign(std::int32_t type) {
+    switch (type) {
+    case type_byte:
+    case type_word:
+    case type_dword:
+    case type_float:
+    case type_double:
+    case type_byte_array:
+    case type_word_array:
+    case type_dword_array:
+    case type_float_array:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void run_sign_member(char sign, std::int32_t source_type, const std::string& source,
+                     Type_code dest_type, const std::string& dest) {
+    const Prefix_row* row =
+        find_prefix_generator(sign, prefix_kind_of(source_type), prefix_kind_of(dest_type));
+    if (row == nullptr) return;
+    Prefix_operands operands;
+    operands.source = source;
+    operands.dest = dest;
+    run_prefix_generator(*row, operands);
+}
+
+// The sign applied to a value in place: a temporary or the target that the value's own
+// operation wrote. The working registers take the member of W0's low byte; a bit keeps its
+// value under a negation (bit 0 of -x is bit 0 of x) and is flipped by a complement. Other
+// types get nothing.
+void apply_sign_in_place(char sign, std::int32_t type, const std::string& name,
+                         std::int32_t bit = 0) {
+    const Prefix_row* row = nullptr;
+    Prefix_operands operands;
+    if (type == type_wreg) {
+        row = find_prefix_generator(sign, Prefix_kind::acc, Prefix_kind::acc);
+    } else if (type == type_bit) {
+        if (sign != '~') return;
+        row = find_prefix_generator(sign, Prefix_kind::bit, Prefix_kind::bit);
+        operands.source = operands.dest = name;
+        operands.source_bit = operands.dest_bit = static_cast<std::uint8_t>(bit);
+    } else if (takes_sign(type)) {
+        run_sign_member(sign, type, name, static_cast<Type_code>(type), name);
+        return;
+    }
+    if (row != nullptr) run_prefix_generator(*row, operands);
+}
+
+// The sign applied to an operand that must stay as it is: the member from the operand's kind
+// writes a fresh expression temporary of the working type, which becomes the current value.
+// A bit, a string or a 64-bit operand has no such member and is refused.
+void apply_sign_to_operand(char sign, const Expression_value& operand) {
+    if (operand.type == type_bit) {
+        report_error_text_pass3(
+            error_code::text,
+            "Cannot add a preceding sign or complement to a Bit type variable at this position");
+        current_value = operand;
+        return;
+    }
+    if (!takes_sign(operand.type)) {
+        report_error_text_pass3(error_code::unsupported_type, operand.name);
+        current_value = operand;
+        return;
+    }
+    const Type_code working = Working_type();
+    const std::string temporary = next_expression_temp(working);
+    run_sign_member(sign, operand.type, operand.name, working, temporary);
+    current_value = Expression_value{temporary, working, 0};
+    current_symbol_text = temporary;
+}
+
+bool is_sign(char c) {
+    return c == '-' || c == '~';
+}
+
+// ---- Moves into a stack temporary ----
+
+void move_into_word_temporary(const Expression_value& v, const std::string& dest, bool sign) {
+    switch (v.type) {
+    case type_byte:
+    case type_byte_array:
+        sign ? move_byte_to_word_signed(v.name, dest) : move_byte_to_word(v.name, dest);
+        break;
+    case type_word:
+    case type_word_array:
+        move_word_to_word(v.name, dest);
+        break;
+    case type_dword:
+    case type_dword_array:
+        move_dword_to_word(v.name, dest);
+        break;
+    case type_bit:
+        move_bit_to_word(v.name, static_cast<std::uint8_t>(v.bit), dest);
+        break;
+    case type_int_constant:
+        load_word_constant(v.name, dest);
+        break;
+    case type_float_constant:
+        load_real_constant_to_word(v.name, dest);
+        break;
+    case type_float:
+    case type_float_array:
+        convert_float_to_word(v.name, dest);
+        break;
+    case type_double:
+        convert_double_to_word(v.name, dest);
+        break;
+    default:
+        break;
+    }
+}
+
+void move_into_dword_temporary(const Expression_value& v, const std::string& dest, bool sign) {
+    switch (v.type) {
+    case type_byte:
+    case type_byte_array:
+        sign ? move_byte_to_dword_signed(v.name, dest) : move_byte_to_dword(v.name, dest);
+        break;
+    case type_word:
+    case type_word_array:
+        sign ? move_word_to_dword_signed(v.name, dest) : move_word_to_dword(v.name, dest);
+        break;
+    case type_dword:
+    case type_dword_array:
+        move_dword_to_dword(v.name, dest);
+        break;
+    case type_bit:
+        move_bit_to_dword(v.name, static_cast<std::uint8_t>(v.bit), dest);
+        break;
+    case type_int_constant:
+        load_dword_constant(v.name, dest);
+        break;
+    case type_float_constant:
+        load_real_constant_to_dword(v.name, dest);
+        break;
+    case type_float:
+    case type_float_array:
+        sign ? convert_float_to_dword_signed(v.name, dest) : convert_float_to_dword(v.name, dest);
+        break;
+    case type_double:
+        sign ? convert_double_to_dword_signed(v.name, dest) : convert_double_to_dword(v.name, dest);
+        break;
+    default:
+        break;
+    }
+}
+
+void move_into_float_temporary(const Expression_value& v, const std::string& dest, bool sign) {
+    switch (v.type) {
+    case type_byte:
+    case type_byte_array:
+        sign ? convert_byte_to_float_signed(v.name, dest) : convert_byte_to_float(v.name, dest);
+        break;
+    case type_word:
+    case type_word_array:
+        sign ? convert_word_to_float_signed(v.name, dest) : convert_word_to_float(v.name, dest);
+        break;
+    case type_dword:
+    case type_dword_array:
+        sign ? convert_dword_to_float_signed(v.name, dest) : convert_dword_to_float(v.name, dest);
+        break;
+    case type_bit:
+        convert_bit_to_float(v.name, static_cast<std::uint8_t>(v.bit), dest);
+        break;
+    case type_int_constant:
+        load_float_constant(v.name, dest);
+        break;
+    case type_float_constant:
+        load_float_constant_high_first(v.name, dest);
+        break;
+    case type_float:
+    case type_float_array:
+        move_float_to_float(v.name, dest);
+        break;
+    case type_double:
+        convert_double_to_float(v.name, dest);
+        break;
+    default:
+        break;
+    }
+}
+
+void move_into_double_temporary(const Expression_value& v, const std::string& dest, bool sign) {
+    switch (v.type) {
+    case type_byte:
+    case type_byte_array:
+        sign ? convert_byte_to_double_signed(v.name, dest) : convert_byte_to_double(v.name, dest);
+        break;
+    case type_word:
+    case type_word_array:
+        sign ? convert_word_to_double_signed(v.name, dest) : convert_word_to_double(v.name, dest);
+        break;
+    case type_dword:
+    case type_dword_array:
+        sign ? convert_dword_to_double_signed(v.name, dest) : convert_dword_to_double(v.name, dest);
+        break;
+    case type_bit:
+        convert_bit_to_double(v.name, static_cast<std::uint8_t>(v.bit), dest);
+        break;
+    case type_int_constant:
+        load_double_constant(v.name, dest);
+        break;
+    case type_float_constant:
+        load_double_constant_high_first(v.name, dest);
+        break;
+    case type_float:
+    case type_float_array:
+        convert_float_to_double(v.name, dest);
+        break;
+    case type_double:
+        move_double_to_double(v.name, dest);
+        break;
+    default:
+        break;
+    }
+}
+
+void move_into_stack_temporary(Expression_value value, const std::string& dest, Type_code working) {
+    // A constant written with a sign is folded here and loaded as a plain constant.
+    if (value.type == type_negative_constant || value.type == type_complemented_constant) {
+        value.name = fold_constant_text(
+            value.name, value.type == type_negative_constant ? Operand_kind::S : Operand_kind::N);
+        value.type = type_int_constant;
+    }
+    const bool sign = expression_is_signed == 1;
+    switch (working) {
+    case type_word:
+        move_into_word_temporary(value, dest, sign);
+        break;
+    case type_dword:
+        move_into_dword_temporary(value, dest, sign);
+        break;
+    case type_float:
+        move_into_float_temporary(value, dest, sign);
+        break;
+    case type_double:
+        move_into_double_temporary(value, dest, sign);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Constant folding ----
+
+std::string signed_decimal(std::uint32_t value) {
+    return std::to_string(static_cast<std::int32_t>(value));
+}
+
+// A float value as the integer targets take it: truncated toward zero, modulo 2^32.
+std::uint32_t wrapped_integer(long double value) {
+    if (!std::isfinite(value)) return 0;
+    const long double whole = std::fmod(std::trunc(value), 4294967296.0L);
+    const long double positive = whole < 0 ? whole + 4294967296.0L : whole;
+    return static_cast<std::uint32_t>(positive);
+}
+
+// The general format with 7 significant digits: the value rounded to 7 digits, then written
+// as the 15-digit format writes it.
+std::string general_7(long double value) {
+    std::array<char, 64> text{};
+    const auto result = std::to_chars(text.data(), text.data() + text.size(),
+                                      static_cast<double>(value), std::chars_format::general, 7);
+    return format_general_15(read_extended_prefix(std::string_view(text.data(), result.ptr)));
+}
+
+struct Folded_constant {
+    std::uint32_t integer = 0; // for integer destinations
+    long double real = 0;      // for float destinations
+    std::string real_text;     // the float evaluator's text (15 digits)
+    bool from_float = false;
+};
+
+// The constant expression at scan_pos loaded or stored into the target. An integer-constant
+// expression is evaluated with 32-bit integers; a float-constant one in extended precision,
+// truncated for the integer targets.
+void fold_constant_expression(Type_code type, const std::string& name, std::uint8_t bit) {
+    // Float destinations of an integer-constant expression take the integer value, except a
+    // float array element, which always takes the float evaluator's value.
+    const bool float_evaluator = constant_float_expression == 1 || type == type_float_array;
+    Folded_constant folded;
+    if (float_evaluator) {
+        folded.real = eval_float_constant_expression();
+        folded.real_text = current_symbol_text;
+        folded.integer = wrapped_integer(folded.real);
+        folded.from_float = true;
+    } else {
+        folded.integer = eval_int_constant_expression();
+    }
+    const std::string integer_text = signed_decimal(folded.integer);
+    switch (type) {
+    case type_wreg:
+        load_byte_constant(integer_text, "WREG0");
+        break;
+    case type_byte:
+        load_byte_constant(std::to_string(folded.integer & 0xFFu), name);
+        break;
+    case type_word:
+        load_word_constant(std::to_string(folded.integer & 0xFFFFu), name);
+        break;
+    case type_dword:
+        load_dword_constant(integer_text, name);
+        break;
+    case type_bit:
+        // A bit receives bit 0 of the value, as at run time.
+        load_bit_constant((folded.integer & 1u) != 0 ? "1" : "0", name, bit);
+        break;
+    case type_float:
+        if (folded.from_float)
+            load_float_constant_high_first(folded.real_text, name);
+        else
+            load_float_constant(integer_text, name);
+        break;
+    case type_double:
+        if (folded.from_float)
+            load_double_constant_high_first(folded.real_text, name);
+        else
+            load_double_constant(integer_text, name);
+        break;
+    case type_byte_array:
+        store_byte_array_element(type_int_constant, integer_text, 0);
+        break;
+    case type_word_array:
+        store_word_array_element(type_int_constant, integer_text, 0);
+        break;
+    case type_dword_array:
+        store_dword_array_element(type_int_constant, integer_text, 0);
+        break;
+    case type_float_array:
+        store_float_array_element(1, type_int_constant, general_7(folded.real), 0);
+        break;
+    case type_qword:
+        // No constant load reaches a 64-bit integer from here: refused as the dispatcher
+        // refuses the operation.
+        report_error_text_pass3(
+            error_code::text,
+            "Unrecognised, or Unsupported Expression for this combination of variable types");
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- After the expression ----
+
+// The last operation wrote a temporary rather than the target (a built-in's result left
+// there): its value is moved into the target.
+void move_last_result_into(Type_code type, const std::string& name, std::uint8_t bit) {
+    const std::string& source = operation_record.dest_text;
+    switch (type) {
+    case type_byte:
+        move_byte_to_byte(source, name);
+        break;
+    case type_word:
+        move_word_to_word(source, name);
+        break;
+    case type_dword:
+        move_dword_to_dword(source, name);
+        break;
+    case type_qword:
+        move_qword_to_qword(source, name);
+        break;
+    case type_float:
+        move_float_to_float(source, name);
+        break;
+    case type_double:
+        move_double_to_double(source, name);
+        break;
+    case type_bit:
+        move_bit_to_bit(source, static_cast<std::uint8_t>(operation_record.target_bit), name, bit);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Operators ----
+
+void hand_over_operation(const char* name, int code, int signed_code) {
+    pop_operand();
+    operation_record.operator_name = name;
+    operation_record.operator_code =
+        expression_is_signed == 1 && signed_code >= 0 ? signed_code : code;
+    compile_binary_operation();
+    ++expression_operations_compiled;
+}
+
+constexpr int no_signed_code = -1;
+
+} // namespace
+
+std::int32_t expression_operations_compiled = 0;
+
+int compile_expression(Type_code type, const std::string& name, std::uint8_t bit) {
+    if (current_pass == 3 && !check_parenthesis_balance())
+        report_error_text_pass3(error_code::text, "Unbalanced Parenthasis");
+    expression_is_signed = 0;
+    const std::int32_t saved_temp_counter = expression_temp_counter;
+    // A nested expression (an index, a built-in's argument) begins above the stack entries
+    // that the enclosing one holds, and counts its own operations.
+    const std::int32_t saved_start_top = expression_start_top;
+    const std::int32_t saved_operations = expression_operations_compiled;
+    expression_start_top = expression_stack_top;
+    expression_operations_compiled = 0;
+
+    expression_operand_count = prescan_expression();
+    const bool has_call = expression_has_call == 1;
+    operation_counter = 1;
+    operation_record.target_type = type;
+    operation_record.target_bit = bit;
+    operation_record.target_name = name;
+
+    if (constant_int_expression == 1 || constant_float_expression == 1) {
+        fold_constant_expression(type, name, bit);
+    } else {
+        next_expr_char();
+        skip_expr_blanks();
+        pending_sign = ' ';
+        parse_shift();
+        if (current_pass == 4 && has_call &&
+            get_operand_address(operation_record.dest_text) != get_operand_address(name)) {
+            report_warning_pass4(
+                warning_code::text,
+                "Paranthasis may be missing surrounding a function call within the expression");
+            move_last_result_into(type, name, bit);
+        }
+    }
+
+    expression_temp_counter = saved_temp_counter;
+    expression_start_top = saved_start_top;
+    expression_operations_compiled = saved_operations;
+    --scan_pos;
     return 0;
+}
+
+// ---- Grammar ----
+
+void parse_shift() {
+    parse_additive();
+    while (scan_char == '<' || scan_char == '>') {
+        if (peek_expr_char() != scan_char) {
+            // A single "<" or ">" is the caller's relation: the expression ends before it.
+            scan_char = ',';
+            break;
+        }
+        push_operand();
+        if (scan_char == '<')
+            compile_shl_operator();
+        else
+            compile_shr_operator();
+    }
+}
+
+void parse_additive() {
+    parse_multiplicative();
+    for (;;) {
+        switch (scan_char) {
+        case '+':
+            push_operand();
+            compile_add_operator();
+            break;
+        case '-':
+            push_operand();
+            compile_sub_operator();
+            break;
+        case '^':
+            push_operand();
+            compile_xor_operator();
+            break;
+        case '|':
+            push_operand();
+            compile_or_operator();
+            break;
+        case '?':
+            push_operand();
+            compile_dig_operator();
+            break;
+        case '@':
+            push_operand();
+            compile_rev_operator();
+            break;
+        default:
+            return;
+        }
+    }
+}
+
+void parse_multiplicative() {
+    parse_factor();
+    for (;;) {
+        switch (scan_char) {
+        case '*':
+            push_operand();
+            compile_mul_operator();
+            break;
+        case '/':
+            push_operand();
+            compile_div_operator();
+            break;
+        case '&':
+            push_operand();
+            compile_and_operator();
+            break;
+        default:
+            return;
+        }
+    }
+}
+
+namespace {
+
+// "-" or "~" before a parenthesised group. The value the group's operations left is a stack
+// temporary or the target its last operation wrote, and takes the sign in place; a group
+// without an operation holds a plain operand (or a value nothing has written yet), which
+// takes the sign the way a plain operand does.
+void apply_sign_to_group(char sign, std::int32_t operations_before) {
+    if (expression_operations_compiled == operations_before) {
+        apply_sign_to_operand(sign, current_value);
+        return;
+    }
+    const std::int32_t count = expression_operand_count;
+    const bool target = count == 1 || (count == 2 && operation_counter + 1 == count) ||
+                        (count >= 3 && operation_counter == count);
+    if (target)
+        apply_sign_in_place(sign, operation_record.target_type, operation_record.target_name,
+                            operation_record.target_bit);
+    else
+        apply_sign_in_place(sign, current_value.type, current_value.name);
+}
+
+void parse_group() {
+    const char sign = pending_sign;
+    pending_sign = ' ';
+    const std::int32_t operations_before = expression_operations_compiled;
+    expect_expr_char('(');
+    parse_shift();
+    expect_expr_char(')');
+    if (is_sign(sign)) apply_sign_to_group(sign, operations_before);
+    pending_sign = ' ';
+}
+
+// A built-in's result: a temporary of its own, so a sign goes on in place when the result
+// already has the working type, otherwise into a working-type temporary.
+void apply_sign_to_builtin_result() {
+    const char sign = pending_sign;
+    pending_sign = ' ';
+    if (!is_sign(sign)) return;
+    current_value.type = current_symbol_type;
+    if (takes_sign(current_value.type) && current_value.type == Working_type())
+        apply_sign_in_place(sign, current_value.type, current_value.name);
+    else
+        apply_sign_to_operand(sign, current_value);
+}
+
+void parse_label_operand() {
+    const std::string temporary = next_expression_temp(type_word);
+    emit_instruction("Mov #tbloffset(" + get_label_name(current_symbol_text) + "),W0");
+    move_word_to_word("WREG0", temporary);
+    current_symbol_type = type_word;
+    current_value.name = temporary;
+    current_value.type = type_word;
+    pending_sign = ' ';
+}
+
+void parse_name() {
+    const std::string name = read_expr_identifier();
+    if (compile_builtin_call(name)) {
+        apply_sign_to_builtin_result();
+        return;
+    }
+    {
+        // Resolving a string looks ahead for its "["; the parser's position stays.
+        const std::int32_t position = scan_pos;
+        resolve_operand(1, name);
+        scan_pos = position;
+    }
+    if (current_symbol_signed == 1) expression_is_signed = 1;
+
+    if (current_symbol_type == type_int_constant || current_symbol_type == type_float_constant) {
+        if (is_sign(pending_sign)) {
+            report_error_text_pass3(
+                error_code::text,
+                "Cannot precede an alias with a sign or complement at this position");
+            pending_sign = '*';
+        }
+        current_value.name = current_symbol_text;
+        current_value.type = type_int_constant;
+        last_item_text = current_symbol_text;
+        return;
+    }
+    if (current_symbol_type == type_label) {
+        parse_label_operand();
+        return;
+    }
+
+    const Expression_value symbol{current_symbol_text, current_symbol_type, current_symbol_aux};
+    const bool element = load_array_element_operand();
+    if (is_sign(pending_sign)) {
+        const char sign = pending_sign;
+        pending_sign = ' ';
+        apply_sign_to_operand(sign, element ? current_value : symbol);
+        return;
+    }
+    if (element) {
+        current_value.type = current_symbol_type;
+        current_value.bit = 0;
+        last_item_text = current_value.name;
+        return;
+    }
+    current_value = symbol;
+    last_item_text = symbol.name;
+}
+
+void parse_literal() {
+    const std::string text = read_expr_number();
+    Type_code type = type_int_constant;
+    if (current_symbol_type == type_int_constant) {
+        if (pending_sign == '-') {
+            type = type_negative_constant;
+            pending_sign = '*';
+        } else if (pending_sign == '~') {
+            type = type_complemented_constant;
+            pending_sign = '*';
+        }
+    }
+    current_symbol_aux = 0;
+    current_symbol_text = text;
+    current_value.name = text;
+    current_value.type = type;
+}
+
+} // namespace
+
+void parse_factor() {
+    if (is_sign(scan_char)) {
+        // The operand follows its sign directly: no blanks are skipped.
+        pending_sign = scan_char;
+        next_expr_char();
+    }
+    if (scan_char == '(')
+        parse_group();
+    else if (is_ascii_letter_or_underscore(scan_char))
+        parse_name();
+    else
+        parse_literal();
+}
+
+// ---- Operator routines ----
+
+void compile_shl_operator() {
+    next_expr_char();
+    expect_expr_char('<');
+    parse_additive();
+    hand_over_operation("sl", operator_code::shift_left, operator_code::signed_shift_left);
+}
+
+void compile_shr_operator() {
+    next_expr_char();
+    expect_expr_char('>');
+    parse_additive();
+    hand_over_operation("sr", operator_code::shift_right, operator_code::signed_shift_right);
+}
+
+void compile_add_operator() {
+    expect_expr_char('+');
+    parse_multiplicative();
+    hand_over_operation("a", operator_code::add, operator_code::signed_add);
+}
+
+void compile_sub_operator() {
+    expect_expr_char('-');
+    parse_multiplicative();
+    hand_over_operation("s", operator_code::subtract, operator_code::signed_subtract);
+}
+
+void compile_xor_operator() {
+    expect_expr_char('^');
+    parse_multiplicative();
+    hand_over_operation("x", operator_code::bitwise_xor, no_signed_code);
+}
+
+void compile_or_operator() {
+    expect_expr_char('|');
+    parse_multiplicative();
+    hand_over_operation("o", operator_code::bitwise_or, no_signed_code);
+}
+
+void compile_dig_operator() {
+    expect_expr_char('?');
+    skip_expr_blanks();
+    parse_multiplicative();
+    hand_over_operation("dig", operator_code::digit, no_signed_code);
+}
+
+void compile_rev_operator() {
+    expect_expr_char('@');
+    skip_expr_blanks();
+    parse_multiplicative();
+    hand_over_operation("rev", operator_code::reverse, no_signed_code);
+}
+
+void compile_mul_operator() {
+    next_expr_char();
+    if (scan_char == '/') {
+        compile_mulmiddle_operator();
+        return;
+    }
+    if (scan_char == '*') {
+        compile_mulhigh_operator();
+        return;
+    }
+    skip_expr_blanks();
+    parse_factor();
+    hand_over_operation("m", operator_code::multiply, operator_code::signed_multiply);
+}
+
+void compile_mulmiddle_operator() {
+    expect_expr_char('/');
+    skip_expr_blanks();
+    parse_factor();
+    hand_over_operation("mm", operator_code::multiply_middle, no_signed_code);
+}
+
+void compile_mulhigh_operator() {
+    expect_expr_char('*');
+    skip_expr_blanks();
+    parse_factor();
+    hand_over_operation("mh", operator_code::multiply_high, no_signed_code);
+}
+
+void compile_div_operator() {
+    next_expr_char();
+    if (scan_char == '/') {
+        compile_mod_operator();
+        return;
+    }
+    skip_expr_blanks();
+    parse_factor();
+    hand_over_operation("d", operator_code::divide, operator_code::signed_divide);
+}
+
+void compile_mod_operator() {
+    expect_expr_char('/');
+    skip_expr_blanks();
+    parse_factor();
+    hand_over_operation("r", operator_code::remainder, operator_code::signed_remainder);
+}
+
+void compile_and_operator() {
+    expect_expr_char('&');
+    parse_factor();
+    hand_over_operation("an", operator_code::bitwise_and, no_signed_code);
+}
+
+// ---- The operand stack ----
+
+namespace {
+
+// The type of the stack temporaries of an expression of four or more operands: the working
+// type, where an expression of only bytes and words must have a byte or word target.
+bool stacked_temporary_type(Type_code& type) {
+    const std::int32_t target = operation_record.target_type;
+    if (has_dword == 0 && has_float == 0 && has_double == 0 && target != type_double &&
+        target != type_float && target != type_dword) {
+        if (target != type_byte && target != type_word) {
+            report_error_text_pass3(error_code::text,
+                                    "Unknown or Illegal Assignment variable type");
+            return false;
+        }
+        type = type_word;
+        return true;
+    }
+    type = Working_type();
+    return true;
+}
+
+} // namespace
+
+void push_operand() {
+    const std::int32_t count = expression_operand_count;
+    if (count <= 2) {
+        operation_record.left_text = current_value.name;
+        operation_record.left_type = current_value.type;
+        operation_record.left_bit = current_value.bit;
+    } else if (count == 3) {
+        expression_stack_entry(expression_stack_top) = current_value;
+    } else {
+        const std::string name = "PP" + std::to_string(expression_stack_top);
+        operation_record.left_text = name;
+        expression_stack_entry(expression_stack_top).name = name;
+        Type_code type = type_word;
+        if (stacked_temporary_type(type)) {
+            Expression_value& entry = expression_stack_entry(expression_stack_top);
+            entry.type = type;
+            entry.bit = 0;
+            new_stack_temporary(type);
+            move_into_stack_temporary(current_value, name, type);
+        }
+    }
+    ++expression_stack_top;
+}
+
+void pop_operand() {
+    --expression_stack_top;
+    if (expression_operand_count < 3) return;
+    const Expression_value& entry = expression_stack_entry(expression_stack_top);
+    operation_record.left_text = entry.name;
+    operation_record.left_type = entry.type;
+    operation_record.left_bit = entry.bit;
+}
+
+// ---- Array elements ----
+
+namespace {
+
+// What an element's load may disturb of the expression around it: its index is an expression
+// of its own.
+struct Enclosing_expression {
+    std::int32_t operand_count = expression_operand_count;
+    std::int32_t counter = operation_counter;
+    std::int32_t target_type = operation_record.target_type;
+    std::int32_t target_bit = operation_record.target_bit;
+    std::string target_name = operation_record.target_name;
+    std::string left_text = operation_record.left_text;
+    std::int32_t left_type = operation_record.left_type;
+    std::int32_t left_bit = operation_record.left_bit;
+    std::uint8_t float_flag = has_float;
+    std::uint8_t double_flag = has_double;
+    std::uint8_t dword_flag = has_dword;
+    std::uint8_t is_signed = expression_is_signed;
+    std::uint8_t has_call = expression_has_call;
+    std::int32_t stack_top = expression_stack_top;
+    std::vector<Expression_value> stack = Expression_stack;
+    Array_index_record index = array_index_operand;
+
+    void restore() const {
+        expression_operand_count = operand_count;
+        operation_counter = counter;
+        operation_record.target_type = target_type;
+        operation_record.target_bit = target_bit;
+        operation_record.target_name = target_name;
+        operation_record.left_text = left_text;
+        operation_record.left_type = left_type;
+        operation_record.left_bit = left_bit;
+        has_float = float_flag;
+        has_double = double_flag;
+        has_dword = dword_flag;
+        expression_is_signed = is_signed;
+        expression_has_call = has_call;
+        expression_stack_top = stack_top;
+        Expression_stack = stack;
+        array_index_operand = index;
+    }
+};
+
+Type_code element_type_of(Type_code array) {
+    switch (array) {
+    case type_byte_array:
+        return type_byte;
+    case type_word_array:
+        return type_word;
+    case type_dword_array:
+        return type_dword;
+    default:
+        return type_float;
+    }
+}
+
+} // namespace
+
+bool load_array_element_operand() {
+    mangle_short_name(item_text);
+    Type_code array = current_symbol_type;
+    if (array == type_string && scan_char == '[') array = type_byte_array;
+    if (array != type_byte_array && array != type_word_array && array != type_dword_array &&
+        array != type_float_array)
+        return false;
+    const std::uint8_t array_signed = current_symbol_signed;
+    const Enclosing_expression saved;
+
+    --scan_pos; // the loader reads "[index]" itself
+    const char sign = pending_sign;
+    pending_sign = ' ';
+    const Type_code element = element_type_of(array);
+    const std::string temporary = next_expression_temp(element);
+    switch (array) {
+    case type_byte_array:
+        load_byte_array_element(element, temporary, 0);
+        break;
+    case type_word_array:
+        load_word_array_element(element, temporary, 0);
+        break;
+    case type_dword_array:
+        load_dword_array_element(element, temporary, 0);
+        break;
+    default:
+        load_float_array_element(array_signed, element, temporary, 0);
+        break;
+    }
+    current_symbol_type = array;
+    current_symbol_text = temporary;
+    current_value.name = temporary;
+    current_value.type = element;
+    pending_sign = sign;
+    next_expr_char();
+    skip_expr_blanks();
+
+    saved.restore();
+    return true;
 }
 
 void compile_expression_into(std::uint8_t, Type_code type, const std::string& destination,
@@ -62,4 +1020,5 @@ void reset_parser_state() {
     expression_operand_count = 0;
     expression_is_signed = 0;
     expression_start_top = 7;
+    expression_operations_compiled = 0;
 }

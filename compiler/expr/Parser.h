@@ -44,11 +44,50 @@ std::string new_stack_temporary(Type_code type);
 // Declares a stack temporary's words for the type.
 void declare_stack_temporary(const std::string& name, Type_code type);
 
-// Compiles the expression at the scan position into the destination of the given type.
+// Compiles the expression at the scan position into the destination of the given type:
+// scan_pos may stand on blanks before it, and is left on the character that ended it (a
+// single "<" or ">" ends it). The result is always 0.
 int compile_expression(Type_code type, const std::string& destination, std::uint8_t bit);
 // compile_expression with a leading argument it does not use (the procedure call compiler's
 // form).
 void compile_expression_into(std::uint8_t window, Type_code type, const std::string& destination,
                              std::uint8_t bit);
+
+// The precedence levels, lowest first; each reads from scan_char and leaves the value in
+// current_value.
+void parse_shift();
+void parse_additive();
+void parse_multiplicative();
+void parse_factor();
+
+// The operator routines: each consumes its operator, parses its right operand, pops the left
+// one and hands the operation over.
+void compile_shl_operator();
+void compile_shr_operator();
+void compile_add_operator();
+void compile_sub_operator();
+void compile_xor_operator();
+void compile_or_operator();
+void compile_dig_operator();
+void compile_rev_operator();
+void compile_mul_operator();
+void compile_mulmiddle_operator();
+void compile_mulhigh_operator();
+void compile_div_operator();
+void compile_mod_operator();
+void compile_and_operator();
+
+// The left operand of the next operation onto the stack (into its stack temporary with four
+// or more operands), and back off it.
+void push_operand();
+void pop_operand();
+
+// With the name of an array in item_text and scan_char on its "[": loads the element into an
+// expression temporary, which becomes current_value, and leaves the scanner after the "]".
+// True when the symbol is an array (a string followed by "[" counts as a byte array).
+bool load_array_element_operand();
+
+// The operations compiled so far by the expression at the current nesting level.
+extern std::int32_t expression_operations_compiled;
 
 void reset_parser_state();
