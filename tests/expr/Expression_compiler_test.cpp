@@ -416,3 +416,22 @@ TEST(ExpressionCompiler, MessagesInTheirPass) {
     // Four operands into a bit work when one of them is wide enough to give a working type.
     EXPECT_EQ(run_expression("WW1 + WW2 + WW3 + DD1", type_bit, "BT").messages, Lines{});
 }
+
+namespace {
+
+// A built-in inside an expression is compiled where the factor stands: its result is the
+// operand the next operation takes, and the enclosing expression goes on as before the call.
+TEST(ExpressionCompiler, BuiltinCallsStandAsOperands) {
+    // The handler of SIN is not built: the call reaches it (and, reading no argument list,
+    // leaves the rest of the line to the expression).
+    EXPECT_EQ(run_expression("SIN(FF1) + 1", type_float, "FF2").unbuilt, Lines{"compile_sin"});
+
+    const Statement_outcome size = run_expression("SIZEOF(DD1) + WW1", type_word, "WW4");
+    EXPECT_EQ(size.unbuilt, Lines{});
+    EXPECT_EQ(size.messages, Lines{});
+    ASSERT_EQ(size.comments().size(), 1u);
+    EXPECT_NE(size.comments().front().find("4,ww1,ww4"), std::string::npos)
+        << size.comments().front();
+}
+
+} // namespace
