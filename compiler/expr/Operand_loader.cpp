@@ -333,15 +333,25 @@ bool load_procedure_result() {
     return true;
 }
 
-// The operand count of the argument; a consumed "(" is counted with the argument, so that
-// "(A + B) * C" is one expression and not "A + B" with "* C" left over.
+// The operand count of the argument. After a consumed "(" the operands inside it are counted
+// first; when it closes, they are counted again from the "(", so that "(A + B) * C" is one
+// expression and not "A + B" with "* C" left over. An unclosed one is the loader's to report.
 std::int32_t count_operands(int round_paren_pos) {
-    if (round_paren_pos < 0) return prescan_expression();
+    const std::int32_t inside = prescan_expression();
+    if (round_paren_pos < 0 || upper_char_at(prescan_end_pos) != ')') return inside;
     const int here = scan_pos;
     scan_pos = round_paren_pos;
     const std::int32_t count = prescan_expression();
     scan_pos = here;
     return count;
+}
+
+// Nothing stands before the end of the argument (skip_blanks gives a blank only when the line
+// ends in blanks).
+bool argument_is_empty() {
+    if (!item_text.empty() || item_is_quoted != 0) return false;
+    const char c = skip_blanks();
+    return c == '\0' || c == ' ' || c == ')' || is_statement_end_char(c) || is_separator_char(c);
 }
 
 } // namespace
@@ -364,6 +374,11 @@ bool load_operand(Type_code dest_type, const std::string& dest_name, std::int32_
     peek_dotted_item();
     if (item_is_quoted == 0 && find_macro(0, item_text)) {
         report_error_text_pass3(error_code::macro_call_misplaced, item_text);
+        return false;
+    }
+    // Reported before the pre-scan, which would only find no value.
+    if (argument_is_empty()) {
+        report_error_pass3(error_code::item_missing);
         return false;
     }
 
