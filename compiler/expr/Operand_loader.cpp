@@ -365,6 +365,7 @@ bool load_operand(Type_code dest_type, const std::string& dest_name, std::int32_
     int round_paren_pos = opened && upper_char_at(scan_pos - 1) == '(' ? scan_pos - 1 : -1;
     const char sign = skip_sign_char();
     const char prefix = sign == '-' || sign == '~' ? sign : '\0';
+    const int sign_pos = scan_pos - 1;
     // A sign before the parenthesis, as in -(A), wraps the operand the same way.
     if (!opened && prefix != '\0' && skip_blanks() == '(') {
         round_paren_pos = scan_pos;
@@ -387,7 +388,7 @@ bool load_operand(Type_code dest_type, const std::string& dest_name, std::int32_
         if (round_paren_pos >= 0)
             scan_pos = argument_start;
         else if (prefix != '\0')
-            --scan_pos;
+            scan_pos = sign_pos;
         compile_expression(d.type, d.name, d.bit);
         if (round_paren_pos >= 0) return true;
     } else {

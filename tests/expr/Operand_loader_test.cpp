@@ -321,6 +321,8 @@ TEST(OperandLoader, ArgumentsOfSeveralOperandsAreOneExpression) {
     const std::string expression = "Not supported yet: compile_expression";
     check_cases({
         {"-SRCW + 1", to_word, nullptr, true, expression, 0},
+        {"- SRCW + 1", to_word, nullptr, true, expression, 0},
+        {"~  SRCW*2", to_word, nullptr, true, expression, 0},
         {"  ~SRCW * SRCB", to_word, nullptr, true, expression, 2},
         {"SRCW + 1", to_byte, nullptr, true, expression, 0},
         {"(SRCW + SRCB) * 2", to_word, nullptr, true, expression, 0},
