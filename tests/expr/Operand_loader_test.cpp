@@ -303,6 +303,11 @@ TEST(OperandLoader, RefusedArguments) {
     check_cases({
         {"\"AB\"", to_word, nullptr, false,
          "Quoted character strings not supported at this Position"},
+        // Quoted, a keyword or a macro name is only text.
+        {"\"INKEY\"", to_word, nullptr, false,
+         "Quoted character strings not supported at this Position"},
+        {"\"MAC\"", to_word, nullptr, false,
+         "Quoted character strings not supported at this Position"},
         {"", to_word, nullptr, false, "Item is Missing", 0},
         {"  ", to_word, nullptr, false, "Item is Missing", 1},
         {"(  ), 5", to_word, nullptr, false, "Item is Missing", 3},
