@@ -4,6 +4,7 @@
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/shell/Compile_state.h"
 #include "compiler/shell/Pass_reset.h"
+#include "platform/Letter_case.h"
 
 #include <gtest/gtest.h>
 
@@ -39,4 +40,14 @@ void scan_text(const std::string& text, int pass) {
     reset_pass_state();
     ASSERT_TRUE(read_source_line());
     scan_pos = 0;
+}
+
+void set_statement_text(const std::string& text) {
+    line_raw = text;
+    line_as_written = text;
+    line_upper = text;
+    to_upper_cp1252_in_place(line_upper);
+    line_length = static_cast<int>(text.size());
+    scan_pos = 0;
+    line_has_error = 0;
 }

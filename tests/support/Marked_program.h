@@ -21,3 +21,8 @@ void run_all_passes(const std::function<void()>& per_line);
 // Puts one line of statement text (no prefix) into the current-line state, ready to scan,
 // in the given pass.
 void scan_text(const std::string& text, int pass = 3);
+
+// Puts one line of statement text into the current-line state as it is, keeping the compile
+// state (symbols, pass): scan_pos at 0 and the line's error mark cleared. For a test that
+// scans several statements in one state, as one generated program does.
+void set_statement_text(const std::string& text);
