@@ -69,7 +69,8 @@ bool load_integer_constant(char prefix, const std::string& s, const Destination&
         apply_prefix(prefix, K::constant, K::dword, {value, 0, d.name, 0});
         return true;
     case type_bit:
-        if (prefix == '\0') load_bit_constant(low, d.name, d.bit);
+        // A bit takes bit 0 of the value, as every other way into a bit does.
+        if (prefix == '\0') load_bit_constant((v & 1u) != 0 ? "1" : "0", d.name, d.bit);
         apply_prefix(prefix, K::constant, K::bit, {low, 0, d.name, d.bit});
         return true;
     case type_wreg:

@@ -224,9 +224,6 @@ TEST(OperandLoaderRuns, ConstantsWithTheirPrefixes) {
     for (std::size_t i = 0; i < set.cases.size(); ++i) {
         const Run_case& c = set.cases[i];
         std::uint64_t expected = reference(prefix_of[i], value_of[i], 32, false, c.dest);
-        // Without a prefix a constant sets a bit when its low byte is not 0 (the bit-constant
-        // load's rule); the prefixed forms give bit 0 of their result.
-        if (c.dest == Dest::bit && prefix_of[i].empty()) expected = (value_of[i] & 0xFF) != 0;
         EXPECT_EQ(read_back(*program, c), expected) << c.text << " into " << c.place;
         expect_neighbour_bits(*program, c);
     }

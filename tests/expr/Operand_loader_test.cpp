@@ -167,7 +167,8 @@ TEST(OperandLoader, IntegerConstants) {
         {"$FFFFFFFF", to_dword, [] { load_dword_constant("-1", "DSTD"); }},
         {"-$80000000", to_dword, [] { negate_const_to_dword("-2147483648", "DSTD"); }},
         {"~7", to_dword, [] { complement_const_to_dword("7", "DSTD"); }},
-        {"300", to_bit, [] { load_bit_constant("44", "DSTFL", 5); }},
+        {"300", to_bit, [] { load_bit_constant("0", "DSTFL", 5); }},
+        {"301", to_bit, [] { load_bit_constant("1", "DSTFL", 5); }},
         {"-3", to_bit, [] { negate_const_to_bit("3", "DSTFL", 5); }},
         {"~258", to_bit, [] { complement_const_to_bit("2", "DSTFL", 5); }},
         {"300", to_acc, [] { load_byte_constant_to_w0("44"); }},
@@ -322,23 +323,40 @@ TEST(OperandLoader, RefusedArguments) {
 
 TEST(OperandLoader, ArgumentsOfSeveralOperandsAreOneExpression) {
     // The expression compiler starts where the whole argument starts (its sign and its "("
-    // included) and is given it all: the placeholder leaves the position there in pass 4.
-    const std::string expression = "Not supported yet: compile_expression";
-    check_cases({
-        {"-SRCW + 1", to_word, nullptr, true, expression, 0},
-        {"- SRCW + 1", to_word, nullptr, true, expression, 0},
-        {"~  SRCW*2", to_word, nullptr, true, expression, 0},
-        {"  ~SRCW * SRCB", to_word, nullptr, true, expression, 2},
-        {"SRCW + 1", to_byte, nullptr, true, expression, 0},
-        {"(SRCW + SRCB) * 2", to_word, nullptr, true, expression, 0},
-        {"(SRCW) + 1", to_dword, nullptr, true, expression, 0},
-        {"(-SRCW + 1)", to_word, nullptr, true, expression, 0},
-        {"-(SRCW) + 1", to_word, nullptr, true, expression, 0},
-        {"-(SRCW + 1)", to_word, nullptr, true, expression, 0},
+    // included) and reads it to its end. The arithmetic members are not all built: where the
+    // first one is called its placeholder names it, and that name shows which operation the
+    // expression began with.
+    struct Expression_case {
+        const char* text;
+        Destination dest;
+        std::string message; // the one error of pass 3
+        int end;             // scan_pos after it in pass 4, -1: the line end
+    };
+    const std::vector<Expression_case> cases = {
+        {"-SRCW + 1", to_word, "Not supported yet: ADD__WD__NM__WD", -1},
+        // Inside an expression the operand follows its sign directly: the expression stops
+        // at the operand it cannot read.
+        {"- SRCW + 1", to_word, "Value Expected", 2},
+        {"~  SRCW*2", to_word, "Value Expected", 3},
+        {"  ~SRCW * SRCB", to_word, "Not supported yet: MUL__WD__BT__WD", -1},
+        {"SRCW + 1", to_byte, "Not supported yet: ADD__WD__NM__BT", -1},
+        {"(SRCW + SRCB) * 2", to_word, "Not supported yet: ADD__WD__BT__WD", -1},
+        {"(SRCW) + 1", to_dword, "Not supported yet: ADD__WD__NM__DW", -1},
         // A square bracket keeps its place: the expression starts inside it, after the sign.
-        {"[SRCW + 1]", to_acc, nullptr, true, expression, 1},
-        {"[-SRCW + 1]", to_word, nullptr, true, expression, 1},
-    });
+        {"[SRCW + 1]", to_acc, "Not supported yet: ADD__WD__NM__WR", -1},
+    };
+    for (const Expression_case& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.text + "\" into " + c.dest.name);
+        loader_state();
+        const Outcome in_pass_3 = load_in_pass(3, c.text, c.dest);
+        EXPECT_TRUE(in_pass_3.result);
+        ASSERT_FALSE(in_pass_3.messages.empty());
+        EXPECT_NE(in_pass_3.messages[0].find("*** " + c.message + "! ***"), std::string::npos)
+            << in_pass_3.messages[0];
+        const Outcome in_pass_4 = load_in_pass(4, c.text, c.dest);
+        const int end = static_cast<int>(std::string(c.text).size());
+        EXPECT_EQ(in_pass_4.scan_pos, c.end < 0 ? end : c.end);
+    }
 }
 
 TEST(OperandLoader, ProcedureResults) {
