@@ -380,25 +380,13 @@ std::string move_result_to_temporary(const Procedure_result& result, Type_code& 
 bool compile_procedure_result() {
     peek_dotted_word();
     const std::string procedure = item_text;
-    const int index = find_procedure(procedure);
-    if (index < 0) {
-        report_error_text_pass3(error_code::text, "Unrecognised Procedure name");
-        return false;
-    }
-    const Procedure_result result = get_procedure_result(index);
-    if (result.has_result == 0) {
-        report_error_text_pass3(error_code::text,
-                                "Procedure " + procedure + " has no return value");
-        return false;
-    }
+    Procedure_result result;
+    if (!find_procedure_with_result(procedure, result)) return false;
     emit_instruction("Push.d W12");
     read_word();
     compile_procedure_call(1, 1, procedure);
     emit_instruction("Pop.d W12");
-    current_symbol_text = result.result_text;
-    current_symbol_type = static_cast<Type_code>(result.result_type);
-    current_symbol_aux = result.result_aux;
-    current_symbol_signed = result.result_signed;
+    describe_procedure_result(result);
     Type_code value_type = static_cast<Type_code>(result.result_type);
     const std::string t = move_result_to_temporary(result, value_type);
     current_value.type = value_type;

@@ -311,22 +311,11 @@ bool load_procedure_result() {
     read_word();
     peek_dotted_word();
     const std::string name = item_text;
-    const int index = find_procedure(name);
-    if (index < 0) {
-        report_error_text_pass3(error_code::text, "Unrecognised Procedure name");
-        return false;
-    }
-    const Procedure_result result = get_procedure_result(index);
-    if (result.has_result == 0) {
-        report_error_text_pass3(error_code::text, "Procedure " + name + " has no return value");
-        return false;
-    }
+    Procedure_result result;
+    if (!find_procedure_with_result(name, result)) return false;
     read_word();
     compile_procedure_call(0, 1, name);
-    current_symbol_text = result.result_text;
-    current_symbol_type = static_cast<Type_code>(result.result_type);
-    current_symbol_aux = result.result_aux;
-    current_symbol_signed = result.result_signed;
+    describe_procedure_result(result);
     if (current_symbol_type == type_bit) {
         current_symbol_type = type_word;
         current_symbol_aux = 0;

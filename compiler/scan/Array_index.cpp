@@ -55,26 +55,15 @@ bool read_procedure_result_index(Index_reader reader, std::uint8_t in_expression
     read_word(); // the marker
     peek_dotted_word();
     const std::string name = item_text;
-    const int index = find_procedure(name);
-    if (index < 0) {
-        report_error_text_pass3(error_code::text, "Unrecognised Procedure name");
-        return false;
-    }
-    const Procedure_result result = get_procedure_result(index);
-    if (!result.has_result) {
-        report_error_text_pass3(error_code::text, "Procedure " + name + " has no return value");
-        return false;
-    }
+    Procedure_result result;
+    if (!find_procedure_with_result(name, result)) return false;
     read_word();
     if (reader == Index_reader::parse)
         compile_procedure_call(0, 1, name);
     else
         skip_to_closing_bracket();
     (void)in_expression;
-    current_symbol_text = result.result_text;
-    current_symbol_type = static_cast<Type_code>(result.result_type);
-    current_symbol_aux = result.result_aux;
-    current_symbol_signed = result.result_signed;
+    describe_procedure_result(result);
     return true;
 }
 

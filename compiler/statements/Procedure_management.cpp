@@ -94,6 +94,27 @@ Procedure_result get_procedure_result(int index) {
             p.result_type, p.result_signed, p.result_in_wreg};
 }
 
+bool find_procedure_with_result(const std::string& name, Procedure_result& result) {
+    const int index = find_procedure(name);
+    if (index < 0) {
+        report_error_text_pass3(error_code::text, "Unrecognised Procedure name");
+        return false;
+    }
+    result = get_procedure_result(index);
+    if (result.has_result == 0) {
+        report_error_text_pass3(error_code::text, "Procedure " + name + " has no return value");
+        return false;
+    }
+    return true;
+}
+
+void describe_procedure_result(const Procedure_result& result) {
+    current_symbol_text = result.result_text;
+    current_symbol_type = static_cast<Type_code>(result.result_type);
+    current_symbol_aux = result.result_aux;
+    current_symbol_signed = result.result_signed;
+}
+
 std::uint8_t get_procedure_placement(int index) {
     return valid_procedure_index(index)
                ? procedure_table[static_cast<std::size_t>(index)].placement_count

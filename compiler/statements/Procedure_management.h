@@ -64,6 +64,12 @@ std::uint8_t get_procedure_param_count(const std::string& name);
 std::uint8_t get_procedure_result_type(const std::string& name);
 // An empty descriptor for an index outside the table.
 Procedure_result get_procedure_result(int index);
+// The result of the procedure a call names where a value is wanted (an operand, an index);
+// false, after "Unrecognised Procedure name" or "Procedure <NAME> has no return value" in
+// pass 3, when the name is no procedure or the procedure returns nothing.
+bool find_procedure_with_result(const std::string& name, Procedure_result& result);
+// Makes the current symbol the result variable: its text, type, auxiliary value and sign.
+void describe_procedure_result(const Procedure_result& result);
 
 // The placement state of record index (0 outside the table).
 std::uint8_t get_procedure_placement(int index);

@@ -11,7 +11,7 @@
 #include "support/Marked_program.h"
 #include "support/Symbol_fixture.h"
 
-void compile_declarations(const std::vector<std::string>& lines) {
+void load_declaration_program(const std::vector<std::string>& lines) {
     std::vector<std::string> marked;
     for (std::size_t k = 0; k < lines.size(); ++k)
         marked.push_back("[1," + std::to_string(k) + "]" + lines[k]);
@@ -20,6 +20,10 @@ void compile_declarations(const std::vector<std::string>& lines) {
     add_test_wregs();
     ram_start = 0x800;
     available_ram = 0x2000;
+}
+
+void compile_declarations(const std::vector<std::string>& lines) {
+    load_declaration_program(lines);
     for (int pass = 1; pass <= 4; ++pass) {
         run_pass(pass, [] {
             if (line_upper.rfind("@P ", 0) == 0) {

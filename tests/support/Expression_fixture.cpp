@@ -1,5 +1,7 @@
 #include "support/Expression_fixture.h"
 
+#include "support/Declarations_fixture.h"
+
 #include "compiler/expr/Member_registry.h"
 #include "compiler/expr/Operation_record.h"
 #include "compiler/expr/Parser.h"
@@ -12,6 +14,7 @@
 #include "compiler/statements/Procedure_management.h"
 #include "compiler/symbols/Dim_statement.h"
 #include "compiler/symbols/Variable_arranger.h"
+#include "support/Declarations_fixture.h"
 #include "support/Marked_program.h"
 #include "support/Symbol_fixture.h"
 
@@ -69,14 +72,7 @@ Statement_outcome run_statement(const std::string& statement, int start_column,
     std::vector<std::string> lines = expression_declarations;
     lines.insert(lines.end(), extra_lines.begin(), extra_lines.end());
     lines.push_back(statement);
-    std::vector<std::string> marked;
-    for (std::size_t k = 0; k < lines.size(); ++k)
-        marked.push_back("[1," + std::to_string(k) + "]" + lines[k]);
-    load_marked_lines(marked);
-    current_pass = 1;
-    add_test_wregs();
-    ram_start = 0x800;
-    available_ram = 0x2000;
+    load_declaration_program(lines);
 
     Statement_outcome outcome;
     const int statement_index = static_cast<int>(lines.size()) - 1;
