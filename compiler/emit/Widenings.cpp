@@ -133,7 +133,8 @@ void move_byte_to_word(const std::string& src, const std::string& dst) {
         else
             move_byte_to_wreg_ze_via_w0(src, dst);
     } else {
-        byte_via_w0(src, sign, dst);
+        // A RAM word takes the byte by the source's own sign, as the dword widenings do.
+        byte_via_w0(src, is_symbol_signed(src), dst);
     }
 }
 

@@ -1,38 +1,528 @@
 #include "compiler/statements/Scalar_stores.h"
 
+#include "compiler/emit/Code_memory_reads.h"
+#include "compiler/emit/Constant_loads.h"
+#include "compiler/emit/Moves.h"
+#include "compiler/emit/Wide_moves.h"
+#include "compiler/emit/Widenings.h"
+#include "compiler/expr/Complement_generators.h"
+#include "compiler/expr/Negate_generators.h"
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/scan/Integer_literals.h"
+#include "compiler/statements/Array_element_dispatch.h"
+#include "compiler/statements/String_functions.h"
 
-void assign_to_byte(char, const std::string&, std::uint8_t, std::uint8_t, const std::string&,
-                    Type_code, std::int32_t) {
-    not_built_yet("assign_to_byte");
+#include <span>
+
+namespace {
+
+const std::string w0 = "WREG0";
+
+// What every operation of a store gets.
+struct Store {
+    char prefix;
+    const std::string& dest;
+    std::uint8_t dest_bit;
+    std::uint8_t dest_signed;
+    const std::string& source;
+    std::uint8_t source_bit;
+};
+
+using Store_action = void (*)(const Store& s);
+
+// One cell of a store's table: the source type and the prefix ('\0' for none) it serves.
+struct Store_row {
+    Type_code source;
+    char prefix;
+    Store_action action;
+};
+
+using S = const Store&;
+
+// The first row for the source type and prefix; a type with no row at all is refused with the
+// given text.
+void run_store(std::span<const Store_row> rows, const Store& s, Type_code source_type,
+               const std::string& refused_text) {
+    for (const Store_row& row : rows) {
+        if (row.source == source_type && row.prefix == s.prefix) {
+            row.action(s);
+            return;
+        }
+    }
+    report_error_text_pass3(error_code::unsupported_type, refused_text);
 }
 
-void assign_to_word(char, const std::string&, std::uint8_t, std::uint8_t, const std::string&,
-                    Type_code, std::int32_t) {
-    not_built_yet("assign_to_word");
+void refuse_float(S) {
+    report_error_text_pass3(error_code::unsupported_type, "Float");
+}
+void refuse_double(S) {
+    report_error_text_pass3(error_code::unsupported_type, "Double");
+}
+void refuse_float_complement(S) {
+    report_error_pass3(error_code::float_complement);
 }
 
-void assign_to_dword(char, const std::string&, std::uint8_t, std::uint8_t, const std::string&,
-                     Type_code, std::int32_t) {
-    not_built_yet("assign_to_dword");
+// An integer constant above the destination's largest value is stored truncated, with a
+// warning.
+void warn_on_overflow(const std::string& constant, std::uint32_t largest, const char* warning) {
+    if (parse_integer_literal(constant) > largest)
+        report_warning_pass3(warning_code::text, warning);
 }
 
-void assign_to_qword(char, const std::string&, std::uint8_t, std::uint8_t, const std::string&,
-                     Type_code, std::int32_t) {
-    not_built_yet("assign_to_qword");
+// The 32-bit complement of an integer constant, as unsigned decimal text.
+std::string complemented_constant(const std::string& constant) {
+    return std::to_string(~constant_text_value(constant, true) & 0xFFFFFFFF);
 }
 
-void assign_to_float(char, const std::string&, std::uint8_t, std::uint8_t, const std::string&,
-                     Type_code, std::int32_t) {
-    not_built_yet("assign_to_float");
+// The string at the source copied into the RAM block whose address the destination holds.
+void copy_string(S s) {
+    move_word_to_word(s.dest, "WREG12");
+    load_immediate_to_word(s.source, w0);
+    emit_call_load_sblock();
 }
 
-void assign_to_double(char, const std::string&, std::uint8_t, std::uint8_t, const std::string&,
-                      Type_code, std::int32_t) {
-    not_built_yet("assign_to_double");
+// clang-format off
+const Store_row byte_rows[] = {
+    {type_byte_array, '\0', [](S s) { load_byte_array_element(type_byte, s.dest, 0); }},
+    {type_byte_array, '-', [](S s) { load_byte_array_element(type_byte, s.dest, 0);
+                                     negate_byte_to_byte(s.dest, s.dest); }},
+    {type_byte_array, '~', [](S s) { load_byte_array_element(type_byte, s.dest, 0);
+                                     complement_byte_to_byte(s.dest, s.dest); }},
+    {type_word_array, '\0', [](S s) { load_word_array_element(type_byte, s.dest, 0); }},
+    {type_word_array, '-', [](S s) { load_word_array_element(type_byte, s.dest, 0);
+                                     negate_byte_to_byte(s.dest, s.dest); }},
+    {type_word_array, '~', [](S s) { load_word_array_element(type_byte, s.dest, 0);
+                                     complement_byte_to_byte(s.dest, s.dest); }},
+    {type_dword_array, '\0', [](S s) { load_dword_array_element(type_byte, s.dest, 0); }},
+    {type_dword_array, '-', [](S s) { load_dword_array_element(type_byte, s.dest, 0);
+                                      negate_byte_to_byte(s.dest, s.dest); }},
+    {type_dword_array, '~', [](S s) { load_dword_array_element(type_byte, s.dest, 0);
+                                      complement_byte_to_byte(s.dest, s.dest); }},
+    {type_float_array, '\0', [](S s) { load_float_array_element(s.dest_signed, type_byte, s.dest, 0); }},
+    {type_float_array, '-', [](S s) { load_float_array_element(s.dest_signed, type_byte, s.dest, 0);
+                                      negate_byte_to_byte(s.dest, s.dest); }},
+    {type_float_array, '~', [](S s) { load_float_array_element(s.dest_signed, type_byte, s.dest, 0);
+                                      complement_byte_to_byte(s.dest, s.dest); }},
+    {type_int_constant, '\0', [](S s) {
+         warn_on_overflow(s.source, 0xFF, "Value will overflow a Byte size variable");
+         load_byte_constant(s.source, s.dest); }},
+    {type_int_constant, '-', [](S s) { negate_const_to_byte(s.source, s.dest); }},
+    {type_int_constant, '~', [](S s) { complement_const_to_byte(s.source, s.dest); }},
+    {type_float_constant, '\0', [](S s) { load_real_constant_to_byte(s.source, s.dest); }},
+    {type_float_constant, '-', [](S s) { load_real_constant_to_byte("-" + s.source, s.dest); }},
+    {type_float_constant, '~', refuse_float_complement},
+    {type_byte, '\0', [](S s) { move_byte_to_byte(s.source, s.dest); }},
+    {type_byte, '-', [](S s) { negate_byte_to_byte(s.source, s.dest); }},
+    {type_byte, '~', [](S s) { complement_byte_to_byte(s.source, s.dest); }},
+    {type_word, '\0', [](S s) { move_word_to_byte(s.source, s.dest); }},
+    {type_word, '-', [](S s) { negate_word_to_byte(s.source, s.dest); }},
+    {type_word, '~', [](S s) { complement_word_to_byte(s.source, s.dest); }},
+    {type_dword, '\0', [](S s) { move_dword_to_byte(s.source, s.dest); }},
+    {type_dword, '-', [](S s) { negate_dword_to_byte(s.source, s.dest); }},
+    {type_dword, '~', [](S s) { complement_dword_to_byte(s.source, s.dest); }},
+    {type_float, '\0', [](S s) { convert_float_to_byte(s.source, s.dest); }},
+    {type_float, '-', [](S s) { negate_float_to_byte(s.source, s.dest); }},
+    {type_float, '~', refuse_float},
+    {type_double, '\0', [](S s) { convert_double_to_byte(s.source, s.dest); }},
+    {type_double, '-', [](S s) { negate_double_to_byte(s.source, s.dest); }},
+    {type_double, '~', refuse_float},
+    {type_bit, '\0', [](S s) { move_bit_to_byte(s.source, s.source_bit, s.dest); }},
+    {type_bit, '-', [](S s) { negate_bit_to_byte(s.source, s.source_bit, s.dest); }},
+    {type_bit, '~', [](S s) { complement_bit_to_byte(s.source, s.source_bit, s.dest); }},
+    {type_label, '\0', [](S s) { move_label_to_byte(s.source, s.dest); }},
+    {type_label, '-', [](S s) { move_label_to_byte(s.source, s.dest);
+                                negate_byte_to_byte(s.dest, s.dest); }},
+    {type_label, '~', [](S s) { move_label_to_byte(s.source, s.dest);
+                                complement_byte_to_byte(s.dest, s.dest); }},
+};
+
+const Store_row word_rows[] = {
+    {type_byte_array, '\0', [](S s) { load_byte_array_element(type_word, s.dest, 0); }},
+    {type_byte_array, '-', [](S s) { load_byte_array_element(type_word, s.dest, 0);
+                                     negate_word_to_word(s.dest, s.dest); }},
+    {type_byte_array, '~', [](S s) { load_byte_array_element(type_word, s.dest, 0);
+                                     complement_word_to_word(s.dest, s.dest); }},
+    {type_word_array, '\0', [](S s) { load_word_array_element(type_word, s.dest, 0); }},
+    {type_word_array, '-', [](S s) { load_word_array_element(type_word, s.dest, 0);
+                                     negate_word_to_word(s.dest, s.dest); }},
+    {type_word_array, '~', [](S s) { load_word_array_element(type_word, s.dest, 0);
+                                     complement_word_to_word(s.dest, s.dest); }},
+    {type_dword_array, '\0', [](S s) { load_dword_array_element(type_word, s.dest, 0); }},
+    {type_dword_array, '-', [](S s) { load_dword_array_element(type_word, s.dest, 0);
+                                      negate_word_to_word(s.dest, s.dest); }},
+    {type_dword_array, '~', [](S s) { load_dword_array_element(type_word, s.dest, 0);
+                                      complement_word_to_word(s.dest, s.dest); }},
+    {type_float_array, '\0', [](S s) { load_float_array_element(s.dest_signed, type_word, s.dest, 0); }},
+    {type_float_array, '-', [](S s) { load_float_array_element(s.dest_signed, type_word, s.dest, 0);
+                                      negate_word_to_word(s.dest, s.dest); }},
+    {type_float_array, '~', [](S s) { load_float_array_element(s.dest_signed, type_word, s.dest, 0);
+                                      complement_word_to_word(s.dest, s.dest); }},
+    {type_int_constant, '\0', [](S s) {
+         warn_on_overflow(s.source, 0xFFFF, "Value will overflow a Word size variable");
+         load_word_constant(s.source, s.dest); }},
+    {type_int_constant, '-', [](S s) { negate_const_to_word(s.source, s.dest); }},
+    {type_int_constant, '~', [](S s) { complement_const_to_word(s.source, s.dest); }},
+    {type_float_constant, '\0', [](S s) { load_real_constant_to_word(s.source, s.dest); }},
+    {type_float_constant, '-', [](S s) { load_real_constant_to_word("-" + s.source, s.dest); }},
+    {type_float_constant, '~', refuse_float_complement},
+    {type_byte, '\0', [](S s) { move_byte_to_word(s.source, s.dest); }},
+    {type_byte, '-', [](S s) { negate_byte_to_word(s.source, s.dest); }},
+    {type_byte, '~', [](S s) { complement_byte_to_word(s.source, s.dest); }},
+    {type_word, '\0', [](S s) { move_word_to_word(s.source, s.dest); }},
+    {type_word, '-', [](S s) { negate_word_to_word(s.source, s.dest); }},
+    {type_word, '~', [](S s) { complement_word_to_word(s.source, s.dest); }},
+    {type_dword, '\0', [](S s) { move_dword_to_word(s.source, s.dest); }},
+    {type_dword, '-', [](S s) { negate_dword_to_word(s.source, s.dest); }},
+    {type_dword, '~', [](S s) { complement_dword_to_word(s.source, s.dest); }},
+    {type_float, '\0', [](S s) { convert_float_to_word(s.source, s.dest); }},
+    {type_float, '-', [](S s) { negate_float_to_word(s.source, s.dest); }},
+    {type_float, '~', refuse_float},
+    {type_double, '\0', [](S s) { convert_double_to_word(s.source, s.dest); }},
+    {type_double, '-', [](S s) { negate_double_to_word(s.source, s.dest); }},
+    {type_double, '~', refuse_double},
+    {type_bit, '\0', [](S s) { move_bit_to_word(s.source, s.source_bit, s.dest); }},
+    {type_bit, '-', [](S s) { negate_bit_to_word(s.source, s.source_bit, s.dest); }},
+    {type_bit, '~', [](S s) { complement_bit_to_word(s.source, s.source_bit, s.dest); }},
+    {type_label, '\0', [](S s) { move_label_to_word(s.source, s.dest); }},
+    {type_label, '-', [](S s) { move_label_to_word(s.source, s.dest);
+                                negate_word_to_word(s.dest, s.dest); }},
+    {type_label, '~', [](S s) { move_label_to_word(s.source, s.dest);
+                                complement_word_to_word(s.dest, s.dest); }},
+    {type_string, '\0', copy_string},
+    {type_string, '-', copy_string},
+    {type_string, '~', copy_string},
+};
+
+const Store_row dword_rows[] = {
+    {type_byte_array, '\0', [](S s) { load_byte_array_element(type_dword, s.dest, 0); }},
+    {type_byte_array, '-', [](S s) { load_byte_array_element(type_dword, s.dest, 0);
+                                     negate_dword_to_dword(s.dest, s.dest); }},
+    {type_byte_array, '~', [](S s) { load_byte_array_element(type_dword, s.dest, 0);
+                                     complement_dword_to_dword(s.dest, s.dest); }},
+    {type_word_array, '\0', [](S s) { load_word_array_element(type_dword, s.dest, 0); }},
+    {type_word_array, '-', [](S s) { load_word_array_element(type_dword, s.dest, 0);
+                                     negate_dword_to_dword(s.dest, s.dest); }},
+    {type_word_array, '~', [](S s) { load_word_array_element(type_dword, s.dest, 0);
+                                     complement_dword_to_dword(s.dest, s.dest); }},
+    {type_dword_array, '\0', [](S s) { load_dword_array_element(type_dword, s.dest, 0); }},
+    {type_dword_array, '-', [](S s) { load_dword_array_element(type_dword, s.dest, 0);
+                                      negate_dword_to_dword(s.dest, s.dest); }},
+    {type_dword_array, '~', [](S s) { load_dword_array_element(type_dword, s.dest, 0);
+                                      complement_dword_to_dword(s.dest, s.dest); }},
+    {type_float_array, '\0', [](S s) { load_float_array_element(s.dest_signed, type_dword, s.dest, 0); }},
+    {type_float_array, '-', [](S s) { load_float_array_element(s.dest_signed, type_dword, s.dest, 0);
+                                      negate_dword_to_dword(s.dest, s.dest); }},
+    {type_float_array, '~', [](S s) { load_float_array_element(s.dest_signed, type_dword, s.dest, 0);
+                                      complement_dword_to_dword(s.dest, s.dest); }},
+    {type_int_constant, '\0', [](S s) { load_dword_constant(s.source, s.dest); }},
+    {type_int_constant, '-', [](S s) { negate_const_to_dword(s.source, s.dest); }},
+    {type_int_constant, '~', [](S s) { complement_const_to_dword(s.source, s.dest); }},
+    {type_float_constant, '\0', [](S s) { load_real_constant_to_dword(s.source, s.dest); }},
+    {type_float_constant, '-', [](S s) { load_real_constant_to_dword("-" + s.source, s.dest); }},
+    {type_float_constant, '~', refuse_float_complement},
+    {type_byte, '\0', [](S s) { move_byte_to_dword(s.source, s.dest); }},
+    {type_byte, '-', [](S s) { negate_byte_to_dword(s.source, s.dest); }},
+    {type_byte, '~', [](S s) { complement_byte_to_dword(s.source, s.dest); }},
+    {type_word, '\0', [](S s) { move_word_to_dword(s.source, s.dest); }},
+    {type_word, '-', [](S s) { negate_word_to_dword(s.source, s.dest); }},
+    {type_word, '~', [](S s) { complement_word_to_dword(s.source, s.dest); }},
+    {type_dword, '\0', [](S s) { move_dword_to_dword(s.source, s.dest); }},
+    {type_dword, '-', [](S s) { negate_dword_to_dword(s.source, s.dest); }},
+    {type_dword, '~', [](S s) { complement_dword_to_dword(s.source, s.dest); }},
+    {type_float, '\0', [](S s) { convert_float_to_dword(s.source, s.dest); }},
+    {type_float, '-', [](S s) { negate_float_to_dword(s.source, s.dest); }},
+    {type_float, '~', refuse_float},
+    {type_double, '\0', [](S s) { convert_double_to_dword(s.source, s.dest); }},
+    {type_double, '-', [](S s) { negate_double_to_dword(s.source, s.dest); }},
+    {type_double, '~', refuse_float},
+    {type_bit, '\0', [](S s) { move_bit_to_dword(s.source, s.source_bit, s.dest); }},
+    {type_bit, '-', [](S s) { negate_bit_to_dword(s.source, s.source_bit, s.dest); }},
+    {type_bit, '~', [](S s) { complement_bit_to_dword(s.source, s.source_bit, s.dest); }},
+    {type_label, '\0', [](S s) { move_label_to_dword(s.source, s.dest); }},
+    {type_label, '-', [](S s) { move_label_to_dword(s.source, s.dest);
+                                negate_dword_to_dword(s.dest, s.dest); }},
+    {type_label, '~', [](S s) { move_label_to_dword(s.source, s.dest);
+                                complement_dword_to_dword(s.dest, s.dest); }},
+    {type_string, '\0', copy_string},
+    {type_string, '-', copy_string},
+    {type_string, '~', copy_string},
+};
+
+// Only the plain stores and a negated constant exist for 64 bits; every other cell is refused
+// rather than left storing nothing.
+const Store_row qword_rows[] = {
+    {type_int_constant, '\0', [](S s) { load_qword_constant(s.source, s.dest); }},
+    {type_int_constant, '-', [](S s) { load_qword_constant("-" + s.source, s.dest); }},
+    {type_float_constant, '\0', [](S s) { load_qword_constant(s.source, s.dest); }},
+    {type_float_constant, '-', [](S s) { load_qword_constant("-" + s.source, s.dest); }},
+    {type_byte, '\0', [](S s) { move_byte_to_qword(s.source, s.dest); }},
+    {type_word, '\0', [](S s) { move_word_to_qword(s.source, s.dest); }},
+    {type_dword, '\0', [](S s) { move_dword_to_qword(s.source, s.dest); }},
+    {type_qword, '\0', [](S s) { move_qword_to_qword(s.source, s.dest); }},
+    {type_float, '\0', [](S s) { convert_float_to_qword(s.source, s.dest); }},
+    {type_float, '~', refuse_float},
+    {type_double, '~', refuse_float},
+    {type_bit, '\0', [](S s) { move_bit_to_qword(s.source, s.source_bit, s.dest); }},
+    {type_label, '\0', [](S s) { move_label_to_qword(s.source, s.dest); }},
+};
+
+// Integer sources with a prefix are negated or complemented into W0 in their own type and
+// converted from there.
+const Store_row float_rows[] = {
+    {type_byte_array, '\0', [](S s) { load_byte_array_element(type_byte, w0, 0);
+                                      convert_byte_to_float(w0, s.dest); }},
+    {type_byte_array, '-', [](S s) { load_byte_array_element(type_byte, w0, 0);
+                                     negate_byte_to_byte(w0, w0);
+                                     convert_byte_to_float(w0, s.dest); }},
+    {type_byte_array, '~', [](S s) { load_byte_array_element(type_byte, w0, 0);
+                                     complement_byte_to_byte(w0, w0);
+                                     convert_byte_to_float(w0, s.dest); }},
+    {type_word_array, '\0', [](S s) { load_word_array_element(type_word, w0, 0);
+                                      convert_word_to_float(w0, s.dest); }},
+    {type_word_array, '-', [](S s) { load_word_array_element(type_word, w0, 0);
+                                     negate_word_to_word(w0, w0);
+                                     convert_word_to_float(w0, s.dest); }},
+    {type_word_array, '~', [](S s) { load_word_array_element(type_word, w0, 0);
+                                     complement_word_to_word(w0, w0);
+                                     convert_word_to_float(w0, s.dest); }},
+    {type_dword_array, '\0', [](S s) { load_dword_array_element(type_dword, w0, 0);
+                                       convert_dword_to_float(w0, s.dest); }},
+    {type_dword_array, '-', [](S s) { load_dword_array_element(type_dword, w0, 0);
+                                      negate_dword_to_dword(w0, w0);
+                                      convert_dword_to_float(w0, s.dest); }},
+    {type_dword_array, '~', [](S s) { load_dword_array_element(type_dword, w0, 0);
+                                      complement_dword_to_dword(w0, w0);
+                                      convert_dword_to_float(w0, s.dest); }},
+    {type_float_array, '\0', [](S s) { load_float_array_element(s.dest_signed, type_float, s.dest, 0); }},
+    {type_float_array, '-', [](S s) { load_float_array_element(s.dest_signed, type_float, s.dest, 0);
+                                      negate_float_to_float(s.dest, s.dest); }},
+    {type_float_array, '~', [](S s) { load_float_array_element(s.dest_signed, type_float, s.dest, 0);
+                                      refuse_float(s); }},
+    {type_int_constant, '\0', [](S s) { load_float_constant(s.source, s.dest); }},
+    {type_int_constant, '-', [](S s) { load_float_constant("-" + s.source, s.dest); }},
+    {type_int_constant, '~', [](S s) { load_float_constant(complemented_constant(s.source), s.dest); }},
+    {type_float_constant, '\0', [](S s) { load_float_constant(s.source, s.dest); }},
+    {type_float_constant, '-', [](S s) { load_float_constant("-" + s.source, s.dest); }},
+    {type_float_constant, '~', refuse_float_complement},
+    {type_byte, '\0', [](S s) { convert_byte_to_float(s.source, s.dest); }},
+    {type_byte, '-', [](S s) { negate_byte_to_byte(s.source, w0);
+                               convert_byte_to_float(w0, s.dest); }},
+    {type_byte, '~', [](S s) { complement_byte_to_byte(s.source, w0);
+                               convert_byte_to_float(w0, s.dest); }},
+    {type_word, '\0', [](S s) { convert_word_to_float(s.source, s.dest); }},
+    {type_word, '-', [](S s) { negate_word_to_word(s.source, w0);
+                               convert_word_to_float(w0, s.dest); }},
+    {type_word, '~', [](S s) { complement_word_to_word(s.source, w0);
+                               convert_word_to_float(w0, s.dest); }},
+    {type_dword, '\0', [](S s) { convert_dword_to_float(s.source, s.dest); }},
+    {type_dword, '-', [](S s) { negate_dword_to_dword(s.source, w0);
+                                convert_dword_to_float(w0, s.dest); }},
+    {type_dword, '~', [](S s) { complement_dword_to_dword(s.source, w0);
+                                convert_dword_to_float(w0, s.dest); }},
+    {type_float, '\0', [](S s) { move_float_to_float(s.source, s.dest); }},
+    {type_float, '-', [](S s) { negate_float_to_float(s.source, s.dest); }},
+    {type_float, '~', refuse_float},
+    {type_double, '\0', [](S s) { convert_double_to_float(s.source, s.dest); }},
+    {type_double, '-', [](S s) { negate_double_to_float(s.source, s.dest); }},
+    {type_double, '~', refuse_float},
+    {type_bit, '\0', [](S s) { convert_bit_to_float(s.source, s.source_bit, s.dest); }},
+    {type_bit, '-', [](S s) { negate_bit_to_byte(s.source, s.source_bit, w0);
+                              convert_byte_to_float(w0, s.dest); }},
+    {type_bit, '~', [](S s) { complement_bit_to_byte(s.source, s.source_bit, w0);
+                              convert_byte_to_float(w0, s.dest); }},
+    {type_label, '\0', [](S s) { move_label_to_dword(s.source, w0);
+                                 convert_dword_to_float(w0, s.dest); }},
+    {type_label, '-', [](S s) { move_label_to_dword(s.source, w0);
+                                convert_dword_to_float(w0, s.dest);
+                                negate_float_to_float(s.dest, s.dest); }},
+    {type_label, '~', [](S s) { move_label_to_dword(s.source, w0);
+                                convert_dword_to_float(w0, s.dest);
+                                complement_float_to_float(s.dest, s.dest); }},
+};
+
+const Store_row double_rows[] = {
+    {type_byte_array, '\0', [](S s) { load_byte_array_element(type_byte, w0, 0);
+                                      convert_byte_to_double(w0, s.dest); }},
+    {type_byte_array, '-', [](S s) { load_byte_array_element(type_byte, w0, 0);
+                                     negate_byte_to_byte(w0, w0);
+                                     convert_byte_to_double(w0, s.dest); }},
+    {type_byte_array, '~', [](S s) { load_byte_array_element(type_byte, w0, 0);
+                                     complement_byte_to_byte(w0, w0);
+                                     convert_byte_to_double(w0, s.dest); }},
+    {type_word_array, '\0', [](S s) { load_word_array_element(type_word, w0, 0);
+                                      convert_word_to_double(w0, s.dest); }},
+    {type_word_array, '-', [](S s) { load_word_array_element(type_word, w0, 0);
+                                     negate_word_to_word(w0, w0);
+                                     convert_word_to_double(w0, s.dest); }},
+    {type_word_array, '~', [](S s) { load_word_array_element(type_word, w0, 0);
+                                     complement_word_to_word(w0, w0);
+                                     convert_word_to_double(w0, s.dest); }},
+    {type_dword_array, '\0', [](S s) { load_dword_array_element(type_dword, w0, 0);
+                                       convert_dword_to_double(w0, s.dest); }},
+    {type_dword_array, '-', [](S s) { load_dword_array_element(type_dword, w0, 0);
+                                      negate_dword_to_dword(w0, w0);
+                                      convert_dword_to_double(w0, s.dest); }},
+    {type_dword_array, '~', [](S s) { load_dword_array_element(type_dword, w0, 0);
+                                      complement_dword_to_dword(w0, w0);
+                                      convert_dword_to_double(w0, s.dest); }},
+    {type_float_array, '\0', [](S s) { load_float_array_element(s.dest_signed, type_float, w0, 0);
+                                       convert_float_to_double(w0, s.dest); }},
+    {type_float_array, '-', [](S s) { load_float_array_element(s.dest_signed, type_float, w0, 0);
+                                      negate_float_to_float(w0, w0);
+                                      convert_float_to_double(w0, s.dest); }},
+    {type_float_array, '~', [](S s) { load_float_array_element(s.dest_signed, type_float, w0, 0);
+                                      refuse_double(s); }},
+    {type_int_constant, '\0', [](S s) { load_double_constant(s.source, s.dest); }},
+    {type_int_constant, '-', [](S s) { load_double_constant("-" + s.source, s.dest); }},
+    {type_int_constant, '~', [](S s) { load_double_constant(complemented_constant(s.source), s.dest); }},
+    {type_float_constant, '\0', [](S s) { load_double_constant(s.source, s.dest); }},
+    {type_float_constant, '-', [](S s) { load_double_constant("-" + s.source, s.dest); }},
+    {type_float_constant, '~', refuse_float_complement},
+    {type_byte, '\0', [](S s) { convert_byte_to_double(s.source, s.dest); }},
+    {type_byte, '-', [](S s) { negate_byte_to_byte(s.source, w0);
+                               convert_byte_to_double(w0, s.dest); }},
+    {type_byte, '~', [](S s) { complement_byte_to_byte(s.source, w0);
+                               convert_byte_to_double(w0, s.dest); }},
+    {type_word, '\0', [](S s) { convert_word_to_double(s.source, s.dest); }},
+    {type_word, '-', [](S s) { negate_word_to_word(s.source, w0);
+                               convert_word_to_double(w0, s.dest); }},
+    {type_word, '~', [](S s) { complement_word_to_word(s.source, w0);
+                               convert_word_to_double(w0, s.dest); }},
+    {type_dword, '\0', [](S s) { convert_dword_to_double(s.source, s.dest); }},
+    {type_dword, '-', [](S s) { negate_dword_to_dword(s.source, w0);
+                                convert_dword_to_double(w0, s.dest); }},
+    {type_dword, '~', [](S s) { complement_dword_to_dword(s.source, w0);
+                                convert_dword_to_double(w0, s.dest); }},
+    {type_float, '\0', [](S s) { convert_float_to_double(s.source, s.dest); }},
+    {type_float, '-', [](S s) { negate_float_to_float(s.source, w0);
+                                convert_float_to_double(w0, s.dest); }},
+    {type_float, '~', refuse_float},
+    {type_double, '\0', [](S s) { move_double_to_double(s.source, s.dest); }},
+    {type_double, '-', [](S s) { negate_double_to_double(s.source, s.dest); }},
+    {type_double, '~', refuse_double},
+    {type_bit, '\0', [](S s) { convert_bit_to_double(s.source, s.source_bit, s.dest); }},
+    {type_bit, '-', [](S s) { negate_bit_to_byte(s.source, s.source_bit, w0);
+                              convert_byte_to_double(w0, s.dest); }},
+    {type_bit, '~', [](S s) { complement_bit_to_byte(s.source, s.source_bit, w0);
+                              convert_byte_to_double(w0, s.dest); }},
+    {type_label, '\0', [](S s) { move_label_to_dword(s.source, w0);
+                                 convert_dword_to_double(w0, s.dest); }},
+    {type_label, '-', [](S s) { move_label_to_dword(s.source, w0);
+                                convert_dword_to_double(w0, s.dest);
+                                negate_double_to_double(s.dest, s.dest); }},
+    {type_label, '~', [](S s) { move_label_to_dword(s.source, w0);
+                                convert_dword_to_double(w0, s.dest);
+                                complement_double_to_double(s.dest, s.dest); }},
+};
+
+// A bit takes bit 0 of the value: a "-" leaves it as it is, a "~" flips it after the load.
+const Store_row bit_rows[] = {
+    {type_byte_array, '\0', [](S s) { load_byte_array_element(type_bit, s.dest, s.dest_bit); }},
+    {type_byte_array, '-', [](S s) { load_byte_array_element(type_bit, s.dest, s.dest_bit); }},
+    {type_byte_array, '~', [](S s) { load_byte_array_element(type_bit, s.dest, s.dest_bit);
+                                     complement_bit_to_bit(s.dest, s.dest_bit, s.dest, s.dest_bit); }},
+    {type_word_array, '\0', [](S s) { load_word_array_element(type_bit, s.dest, s.dest_bit); }},
+    {type_word_array, '-', [](S s) { load_word_array_element(type_bit, s.dest, s.dest_bit); }},
+    {type_word_array, '~', [](S s) { load_word_array_element(type_bit, s.dest, s.dest_bit);
+                                     complement_bit_to_bit(s.dest, s.dest_bit, s.dest, s.dest_bit); }},
+    {type_dword_array, '\0', [](S s) { load_dword_array_element(type_bit, s.dest, s.dest_bit); }},
+    {type_dword_array, '-', [](S s) { load_dword_array_element(type_bit, s.dest, s.dest_bit); }},
+    {type_dword_array, '~', [](S s) { load_dword_array_element(type_bit, s.dest, s.dest_bit);
+                                      complement_bit_to_bit(s.dest, s.dest_bit, s.dest, s.dest_bit); }},
+    {type_float_array, '\0', [](S s) { load_float_array_element(s.dest_signed, type_bit, s.dest, s.dest_bit); }},
+    {type_float_array, '-', [](S s) { load_float_array_element(s.dest_signed, type_bit, s.dest, s.dest_bit); }},
+    {type_float_array, '~', [](S s) { load_float_array_element(s.dest_signed, type_bit, s.dest, s.dest_bit);
+                                      complement_bit_to_bit(s.dest, s.dest_bit, s.dest, s.dest_bit); }},
+    {type_int_constant, '\0', [](S s) { load_bit_constant(s.source, s.dest, s.dest_bit); }},
+    {type_int_constant, '-', [](S s) { negate_const_to_bit(s.source, s.dest, s.dest_bit); }},
+    {type_int_constant, '~', [](S s) { complement_const_to_bit(s.source, s.dest, s.dest_bit); }},
+    {type_float_constant, '\0', [](S s) { load_real_constant_to_bit(s.source, s.dest, s.dest_bit); }},
+    {type_float_constant, '-', [](S s) { load_real_constant_to_bit(s.source, s.dest, s.dest_bit); }},
+    {type_float_constant, '~', refuse_float_complement},
+    {type_byte, '\0', [](S s) { move_byte_to_bit(s.source, s.dest, s.dest_bit); }},
+    {type_byte, '-', [](S s) { negate_byte_to_bit(s.source, s.dest, s.dest_bit); }},
+    {type_byte, '~', [](S s) { complement_byte_to_bit(s.source, s.dest, s.dest_bit); }},
+    {type_word, '\0', [](S s) { move_word_to_bit(s.source, s.dest, s.dest_bit); }},
+    {type_word, '-', [](S s) { negate_word_to_bit(s.source, s.dest, s.dest_bit); }},
+    {type_word, '~', [](S s) { complement_word_to_bit(s.source, s.dest, s.dest_bit); }},
+    {type_dword, '\0', [](S s) { move_dword_to_bit(s.source, s.dest, s.dest_bit); }},
+    {type_dword, '-', [](S s) { negate_dword_to_bit(s.source, s.dest, s.dest_bit); }},
+    {type_dword, '~', [](S s) { complement_dword_to_bit(s.source, s.dest, s.dest_bit); }},
+    {type_float, '\0', [](S s) { convert_float_to_bit(s.source, s.dest, s.dest_bit); }},
+    {type_float, '-', [](S s) { negate_float_to_bit(s.source, s.dest, s.dest_bit); }},
+    {type_float, '~', refuse_float},
+    {type_double, '\0', [](S s) { convert_double_to_bit(s.source, s.dest, s.dest_bit); }},
+    {type_double, '-', [](S s) { negate_double_to_bit(s.source, s.dest, s.dest_bit); }},
+    {type_double, '~', refuse_float},
+    {type_bit, '\0', [](S s) { move_bit_to_bit(s.source, s.source_bit, s.dest, s.dest_bit); }},
+    {type_bit, '-', [](S s) { negate_bit_to_bit(s.source, s.source_bit, s.dest, s.dest_bit); }},
+    {type_bit, '~', [](S s) { complement_bit_to_bit(s.source, s.source_bit, s.dest, s.dest_bit); }},
+    {type_label, '\0', [](S s) { move_label_to_bit(s.source, s.dest, s.dest_bit); }},
+    {type_label, '-', [](S s) { move_label_to_bit(s.source, s.dest, s.dest_bit);
+                                negate_bit_to_bit(s.dest, s.dest_bit, s.dest, s.dest_bit); }},
+    {type_label, '~', [](S s) { move_label_to_bit(s.source, s.dest, s.dest_bit);
+                                complement_bit_to_bit(s.dest, s.dest_bit, s.dest, s.dest_bit); }},
+};
+// clang-format on
+
+char known_prefix(char prefix) {
+    return prefix == '-' || prefix == '~' ? prefix : '\0';
 }
 
-void assign_to_bit(char, const std::string&, std::uint8_t, std::uint8_t, const std::string&,
-                   Type_code, std::int32_t) {
-    not_built_yet("assign_to_bit");
+Store store_of(char prefix, const std::string& dest, std::uint8_t dest_bit,
+               std::uint8_t dest_signed, const std::string& source, std::int32_t source_aux) {
+    return {known_prefix(prefix), dest,   dest_bit,
+            dest_signed,          source, static_cast<std::uint8_t>(source_aux & 0xFF)};
+}
+
+} // namespace
+
+void assign_to_byte(char prefix, const std::string& dest, std::uint8_t dest_bit,
+                    std::uint8_t dest_signed, const std::string& source, Type_code source_type,
+                    std::int32_t source_aux) {
+    run_store(byte_rows, store_of(prefix, dest, dest_bit, dest_signed, source, source_aux),
+              source_type, source);
+}
+
+void assign_to_word(char prefix, const std::string& dest, std::uint8_t dest_bit,
+                    std::uint8_t dest_signed, const std::string& source, Type_code source_type,
+                    std::int32_t source_aux) {
+    run_store(word_rows, store_of(prefix, dest, dest_bit, dest_signed, source, source_aux),
+              source_type, source);
+}
+
+void assign_to_dword(char prefix, const std::string& dest, std::uint8_t dest_bit,
+                     std::uint8_t dest_signed, const std::string& source, Type_code source_type,
+                     std::int32_t source_aux) {
+    run_store(dword_rows, store_of(prefix, dest, dest_bit, dest_signed, source, source_aux),
+              source_type, source);
+}
+
+void assign_to_qword(char prefix, const std::string& dest, std::uint8_t dest_bit,
+                     std::uint8_t dest_signed, const std::string& source, Type_code source_type,
+                     std::int32_t source_aux) {
+    run_store(qword_rows, store_of(prefix, dest, dest_bit, dest_signed, source, source_aux),
+              source_type, source);
+}
+
+void assign_to_float(char prefix, const std::string& dest, std::uint8_t dest_bit,
+                     std::uint8_t dest_signed, const std::string& source, Type_code source_type,
+                     std::int32_t source_aux) {
+    run_store(float_rows, store_of(prefix, dest, dest_bit, dest_signed, source, source_aux),
+              source_type, source);
+}
+
+void assign_to_double(char prefix, const std::string& dest, std::uint8_t dest_bit,
+                      std::uint8_t dest_signed, const std::string& source, Type_code source_type,
+                      std::int32_t source_aux) {
+    run_store(double_rows, store_of(prefix, dest, dest_bit, dest_signed, source, source_aux),
+              source_type, source);
+}
+
+void assign_to_bit(char prefix, const std::string& dest, std::uint8_t dest_bit,
+                   std::uint8_t dest_signed, const std::string& source, Type_code source_type,
+                   std::int32_t source_aux) {
+    // A source type the table does not serve is refused by the destination's name.
+    run_store(bit_rows, store_of(prefix, dest, dest_bit, dest_signed, source, source_aux),
+              source_type, dest);
 }

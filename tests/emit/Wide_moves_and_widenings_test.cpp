@@ -266,6 +266,10 @@ TEST(Widenings, BytesWordsAndBits) {
         {"signed byte into RAM word",
          [] { move_byte_to_word("SB", "WV"); },
          {"Mov.b SB,WREG", "Se W0,W0", "Mov.w W0,WV"}},
+        // A signed word takes an unsigned byte by the byte's own sign.
+        {"byte into signed RAM word",
+         [] { move_byte_to_word("B1", "SW"); },
+         {"Mov.b B1,WREG", "Ze W0,W0", "Mov.w W0,SW"}},
         {"byte register to register", [] { move_byte_to_word("WREG1", "WREG2"); }, {"Ze W1,W2"}},
         {"byte into W register",
          [] { move_byte_to_word("B1", "WREG3"); },
