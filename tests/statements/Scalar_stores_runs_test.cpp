@@ -247,3 +247,43 @@ TEST(ScalarStoreRuns, EveryConstantIntoEveryIntegerDestination) {
         places.variables(), [&] { generate(stores); }, presets);
     for (const Constant_case& c : cases) check(*program, c.store, c.expected, c.store.source);
 }
+
+TEST(ScalarStoreRuns, QwordDestinationsTakeTheirPlainAndNegatedSources) {
+    const std::vector<Fixture_variable> variables = {
+        {"SB", type_byte, 0x900},  {"SBS", type_byte, 0x902, true}, {"SWS", type_word, 0x904, true},
+        {"SD", type_dword, 0x908}, {"SFL", type_word, 0x90C},       {"Q1", type_qword, 0xA00},
+        {"Q2", type_qword, 0xA08}, {"Q3", type_qword, 0xA10},       {"Q4", type_qword, 0xA18},
+        {"Q5", type_qword, 0xA20}, {"Q6", type_qword, 0xA28},       {"Q7", type_qword, 0xA30},
+        {"Q8", type_qword, 0xA38}, {"Q9", type_qword, 0xA40},
+    };
+    auto program =
+        run_generated(variables,
+                      [] {
+                          assign_to_qword('\0', "Q1", 0, 0, "SB", type_byte, 0);
+                          assign_to_qword('\0', "Q2", 0, 0, "SBS", type_byte, 0);
+                          assign_to_qword('\0', "Q3", 0, 0, "SWS", type_word, 0);
+                          assign_to_qword('\0', "Q4", 0, 0, "SD", type_dword, 0);
+                          assign_to_qword('\0', "Q5", 0, 0, "SFL", type_bit, source_bit);
+                          assign_to_qword('-', "Q6", 0, 0, "5", type_int_constant, 0);
+                          assign_to_qword('-', "Q7", 0, 0, "2.5", type_float_constant, 0);
+                          assign_to_qword('\0', "Q8", 0, 0, "4294967295", type_int_constant, 0);
+                          assign_to_qword('\0', "Q9", 0, 0, "7.9", type_float_constant, 0);
+                      },
+                      {{"SB", 0xF0},
+                       {"SBS", 0xF0},
+                       {"SWS", 0x8000},
+                       {"SD", 0x89ABCDEF},
+                       {"SFL", source_noise | (1u << source_bit)},
+                       {"Q1", ~0ull},
+                       {"Q4", ~0ull},
+                       {"Q5", ~0ull}});
+    EXPECT_EQ(program->read("Q1"), 0xF0u);
+    EXPECT_EQ(program->read("Q2"), 0xFFFFFFFFFFFFFFF0u);
+    EXPECT_EQ(program->read("Q3"), 0xFFFFFFFFFFFF8000u);
+    EXPECT_EQ(program->read("Q4"), 0x89ABCDEFu);
+    EXPECT_EQ(program->read("Q5"), 1u);
+    EXPECT_EQ(program->read("Q6"), 0xFFFFFFFFFFFFFFFBu);
+    EXPECT_EQ(program->read("Q7"), 0xFFFFFFFFFFFFFFFEu);
+    EXPECT_EQ(program->read("Q8"), 0xFFFFFFFFu);
+    EXPECT_EQ(program->read("Q9"), 7u);
+}

@@ -242,6 +242,9 @@ TEST(ScalarStores, ArrayElementsGoToTheirLoadersInEveryStore) {
         ASSERT_EQ(messages.size(), 1u) << c.loader;
         EXPECT_TRUE(holds(messages, std::string("Not supported yet: ") + c.loader)) << c.loader;
     }
+    // The string copy ends in the block copy call.
+    EXPECT_TRUE(holds(messages_of([] { assign_to_word('\0', "DW", 0, 0, "ST", type_string, 0); }),
+                      "Not supported yet: emit_call_load_sblock"));
     // After the element, the prefix in place on the destination: d = -b[i] negates the dword.
     declare_fixture(fixture);
     EXPECT_EQ(emitted([] { assign_to_dword('-', "DD", 0, 0, "ARR", type_byte_array, 0); }),
@@ -342,6 +345,8 @@ TEST(ScalarStores, RefusalsListTheirTextsAndStoreNothing) {
          "SW is an unsupported variable type/value at this position"},
         {"q = ~5", assign_to_qword, "DQ", '~', type_int_constant, "5",
          "5 is an unsupported variable type/value at this position"},
+        {"q = ~1.5", assign_to_qword, "DQ", '~', type_float_constant, "1.5",
+         "1.5 is an unsupported variable type/value at this position"},
         {"q = x", assign_to_qword, "DQ", '\0', type_double, "SX",
          "SX is an unsupported variable type/value at this position"},
         {"q = -bit", assign_to_qword, "DQ", '-', type_bit, "SFL",

@@ -22,9 +22,9 @@ Lines table_of(const std::vector<std::pair<std::string, int>>& constants, int pa
 
 TEST(StringConstants, IdenticalTextsShareOneCopyBehindAllTheirLabels) {
     EXPECT_EQ(table_of({{"Hello", 5}, {"Hi", 2}, {"Hello", 5}}),
-              (Lines{".global str__lb1", "str__lb1:", ".global str__lb3", "str__lb3:",
-                     "    .byte 0x48,0x65,0x6C,0x6C,0x6F,0x00", ".global str__lb2", "str__lb2:",
-                     "    .byte 0x48,0x69,0x00,0x00", ""}));
+              (Lines{".global str__lb1", "str__lb1:", ".global str__lb3",
+                     "str__lb3:", "    .byte 0x48,0x65,0x6C,0x6C,0x6F,0x00", ".global str__lb2",
+                     "str__lb2:", "    .byte 0x48,0x69,0x00,0x00", ""}));
 }
 
 TEST(StringConstants, BytesArePaddedToPairsNineToALine) {
@@ -35,8 +35,11 @@ TEST(StringConstants, BytesArePaddedToPairsNineToALine) {
     };
     const std::vector<Case> cases = {
         {"65", 1, {"    .byte 0x41,0x00"}}, // one character: its code and the terminator
-        {"ABCDEFGH", 8, {"    .byte 0x41,0x42,0x43,0x44,0x45,0x46,0x47,0x48,0x00", "    .byte 0x00"}},
-        {"ABCDEFGHIJ", 10,
+        {"ABCDEFGH",
+         8,
+         {"    .byte 0x41,0x42,0x43,0x44,0x45,0x46,0x47,0x48,0x00", "    .byte 0x00"}},
+        {"ABCDEFGHIJ",
+         10,
          {"    .byte 0x41,0x42,0x43,0x44,0x45,0x46,0x47,0x48,0x49", "    .byte 0x4A,0x00,0x00"}},
         {"\xE9\xFF", 2, {"    .byte 0xE9,0xFF,0x00,0x00"}},
         {std::string("AB\0CD", 5), 5, {"    .byte 0x41,0x42,0x00,0x00"}}, // up to the first NUL
