@@ -9,6 +9,7 @@
 #include "compiler/shell/Compile_state.h"
 #include "compiler/statements/Macros.h"
 #include "compiler/statements/String_functions.h"
+#include "support/Declarations_fixture.h"
 #include "support/Expression_fixture.h"
 
 #include <gtest/gtest.h>
@@ -260,6 +261,21 @@ TEST(Assignment, LoadSblockCallRequestsItsRoutine) {
     const Statement_outcome o = run_statement("X = 1", 4, [] { emit_call_load_sblock(); });
     EXPECT_EQ(code_lines(o), Lines{"    call __load_sblock_to_sblock"});
     EXPECT_TRUE(is_library_routine_required("__load_SBlock_to_SBlock"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Assignment, DeclaredInitialValueIsAnAssignmentFromPassTwo) {
+    compile_declarations({"DIM N AS WORD = 5", "DIM M AS BYTE = N +"});
+    const std::vector<std::string> messages = run_messages();
+    ASSERT_EQ(messages.size(), 2u);
+    // Reported once, in pass 3, at the declaration's line.
+    EXPECT_NE(messages[0].find("Line [1]"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("Not supported yet: assign_to_word"), std::string::npos)
+        << messages[0];
+    EXPECT_NE(messages[1].find("Line [2]"), std::string::npos) << messages[1];
 }
 
 } // namespace
