@@ -333,8 +333,8 @@ bool source_is_empty(const std::string& first) {
     return next == '\0' || is_statement_end_char(next);
 }
 
-// Steps 4 to 6: refuses what cannot be assigned and sends strings and whole arrays to their
-// own compilers; true when the statement goes on to its "=".
+// The destination just resolved: refuses what cannot be assigned and sends strings and whole arrays
+// to their own compilers; true when the statement goes on to its "=".
 bool find_destination(Destination& d) {
     switch (current_symbol_type) {
     case type_label:
@@ -386,7 +386,7 @@ bool find_destination(Destination& d) {
     return true;
 }
 
-// Steps 7 to 16, from the "=" on.
+// From the "=" on: the source picks the road.
 void compile_source(Destination& d) {
     if (skip_blanks() != '=') {
         report_error_text_pass3(error_code::text, "Assignment operator '=' missing");

@@ -11,6 +11,7 @@
 #include "compiler/statements/String_functions.h"
 #include "support/Declarations_fixture.h"
 #include "support/Expression_fixture.h"
+#include "support/Symbol_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -266,6 +267,39 @@ TEST(Assignment, LoadSblockCallRequestsItsRoutine) {
 } // namespace
 
 namespace {
+
+TEST(Assignment, SignAfterAMacroWorksOnTheDestinationInPlace) {
+    struct Case {
+        const char* destination;
+        const char* rest;
+        Lines code;
+    };
+    const Case cases[] = {
+        {"BB1", " = -MYMAC", {"    neg.b bb1"}},
+        {"WW1", " = ~MYMAC", {"    com.w ww1"}},
+        {"DD1", " = ~MYMAC", {"    com.w dd1", "    com.w dd1hh"}},
+        {"BT", " = ~MYMAC", {"    btg.b _b__vr1,#0"}},
+        {"FF1", " = -MYMAC", {"    btg.b ff1hhh,#7"}},
+        {"XX1", " = -MYMAC", {"    btg.w xx1hhhhhh,#15"}},
+        {"WW1", " = MYMAC", {}},
+    };
+    for (const Case& c : cases) {
+        const Statement_outcome o = run_assignment(c.destination, c.rest);
+        EXPECT_EQ(instructions(o), c.code) << c.destination << c.rest;
+        EXPECT_EQ(o.messages, Lines{}) << c.destination << c.rest;
+    }
+}
+
+TEST(Assignment, ADestinationWithoutAStoreIsRefused) {
+    // A symbol whose type no store serves is named, not compiled to nothing.
+    const Statement_outcome o = run_statement("ODD = WW1", 3, [] {
+        if (current_pass == 1) add_test_variable("ODD", type_none, 0x9F0);
+        statement_word = "ODD";
+        compile_assignment();
+    });
+    EXPECT_EQ(errors(o), Lines{"ODD is an unsupported variable type/value at this position"});
+    EXPECT_EQ(o.unbuilt, Lines{});
+}
 
 TEST(Assignment, DeclaredInitialValueIsAnAssignmentFromPassTwo) {
     compile_declarations({"DIM N AS WORD = 5", "DIM M AS BYTE = N +"});
