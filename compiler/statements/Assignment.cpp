@@ -333,8 +333,8 @@ bool source_is_empty(const std::string& first) {
     return next == '\0' || is_statement_end_char(next);
 }
 
-// The destination just resolved: refuses what cannot be assigned and sends strings and whole arrays
-// to their own compilers; true when the statement goes on to its "=".
+// The destination just resolved: refuses what cannot be assigned and sends strings and whole
+// arrays to their own compilers; true when the statement goes on to its "=".
 bool find_destination(Destination& d) {
     switch (current_symbol_type) {
     case type_label:
