@@ -33,3 +33,135 @@ void store_dword_array_element(Type_code, const std::string&, std::int32_t) {
 void store_float_array_element(std::uint8_t, Type_code, const std::string&, std::int32_t) {
     not_built_yet("store_float_array_element");
 }
+
+bool assign_byte_array_element(const std::string&, std::uint8_t, char) {
+    not_built_yet("assign_byte_array_element");
+    return false;
+}
+
+bool assign_word_array_element(const std::string&, std::uint8_t, char) {
+    not_built_yet("assign_word_array_element");
+    return false;
+}
+
+bool assign_dword_array_element(const std::string&, std::uint8_t, char) {
+    not_built_yet("assign_dword_array_element");
+    return false;
+}
+
+bool assign_float_array_element(const std::string&, std::uint8_t, std::uint8_t, char) {
+    not_built_yet("assign_float_array_element");
+    return false;
+}
+
+void put_array_Bytein_ByteArray_NumIndex(const std::string&, const std::string&,
+                                         const std::string&) {
+    not_built_yet("put_array_Bytein_ByteArray_NumIndex");
+}
+
+void put_array_Bytein_ByteArray_ByteIndex(const std::string&, const std::string&,
+                                          const std::string&) {
+    not_built_yet("put_array_Bytein_ByteArray_ByteIndex");
+}
+
+void put_array_Bytein_ByteArray_WordIndex(const std::string&, const std::string&,
+                                          const std::string&) {
+    not_built_yet("put_array_Bytein_ByteArray_WordIndex");
+}
+
+void put_array_Bytein_ByteArray_BitIndex(const std::string&, const std::string&, const std::string&,
+                                         std::uint8_t) {
+    not_built_yet("put_array_Bytein_ByteArray_BitIndex");
+}
+
+void put_array_Wordin_WordArray_NumIndex(const std::string&, const std::string&,
+                                         const std::string&) {
+    not_built_yet("put_array_Wordin_WordArray_NumIndex");
+}
+
+void put_array_Wordin_WordArray_ByteIndex(const std::string&, const std::string&,
+                                          const std::string&) {
+    not_built_yet("put_array_Wordin_WordArray_ByteIndex");
+}
+
+void put_array_Wordin_WordArray_WordIndex(const std::string&, const std::string&,
+                                          const std::string&) {
+    not_built_yet("put_array_Wordin_WordArray_WordIndex");
+}
+
+void put_array_Wordin_WordArray_BitIndex(const std::string&, const std::string&, const std::string&,
+                                         std::uint8_t) {
+    not_built_yet("put_array_Wordin_WordArray_BitIndex");
+}
+
+void put_array_Dwordin_DwordArray_NumIndex(const std::string&, const std::string&,
+                                           const std::string&) {
+    not_built_yet("put_array_Dwordin_DwordArray_NumIndex");
+}
+
+void put_array_Dwordin_DwordArray_ByteIndex(const std::string&, const std::string&,
+                                            const std::string&) {
+    not_built_yet("put_array_Dwordin_DwordArray_ByteIndex");
+}
+
+void put_array_Dwordin_DwordArray_WordIndex(const std::string&, const std::string&,
+                                            const std::string&) {
+    not_built_yet("put_array_Dwordin_DwordArray_WordIndex");
+}
+
+void put_array_Dwordin_DwordArray_BitIndex(const std::string&, const std::string&,
+                                           const std::string&, std::uint8_t) {
+    not_built_yet("put_array_Dwordin_DwordArray_BitIndex");
+}
+
+void put_array_Floatin_FloatArray_NumIndex(std::uint8_t, const std::string&, const std::string&,
+                                           const std::string&) {
+    not_built_yet("put_array_Floatin_FloatArray_NumIndex");
+}
+
+void put_array_Floatin_FloatArray_ByteIndex(std::uint8_t, const std::string&, const std::string&,
+                                            const std::string&) {
+    not_built_yet("put_array_Floatin_FloatArray_ByteIndex");
+}
+
+void put_array_Floatin_FloatArray_WordIndex(std::uint8_t, const std::string&, const std::string&,
+                                            const std::string&) {
+    not_built_yet("put_array_Floatin_FloatArray_WordIndex");
+}
+
+void put_array_Floatin_FloatArray_BitIndex(std::uint8_t, const std::string&, const std::string&,
+                                           const std::string&, std::uint8_t) {
+    not_built_yet("put_array_Floatin_FloatArray_BitIndex");
+}
+
+void put_array_WREG0in_ByteArray_NumIndex(const std::string&, const std::string&) {
+    not_built_yet("put_array_WREG0in_ByteArray_NumIndex");
+}
+
+void put_array_WREG0in_ByteArray_ByteIndex(const std::string&, const std::string&) {
+    not_built_yet("put_array_WREG0in_ByteArray_ByteIndex");
+}
+
+void put_array_WREG0in_ByteArray_WordIndex(const std::string&, const std::string&) {
+    not_built_yet("put_array_WREG0in_ByteArray_WordIndex");
+}
+
+void put_array_WREG0in_ByteArray_BitIndex(const std::string&, const std::string&, std::uint8_t) {
+    not_built_yet("put_array_WREG0in_ByteArray_BitIndex");
+}
+
+void put_array_WREG0in_WordArray_NumIndex(const std::string&, const std::string&) {
+    not_built_yet("put_array_WREG0in_WordArray_NumIndex");
+}
+
+void put_array_WREG0in_WordArray_ByteIndex(const std::string&, const std::string&) {
+    not_built_yet("put_array_WREG0in_WordArray_ByteIndex");
+}
+
+void put_array_WREG0in_WordArray_WordIndex(const std::string&, const std::string&) {
+    not_built_yet("put_array_WREG0in_WordArray_WordIndex");
+}
+
+void put_array_WREG0in_WordArray_BitIndex(const std::string&, const std::string&, std::uint8_t) {
+    not_built_yet("put_array_WREG0in_WordArray_BitIndex");
+}

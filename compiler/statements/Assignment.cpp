@@ -1,7 +1,462 @@
 #include "compiler/statements/Assignment.h"
 
+#include "compiler/emit/Output_primitives.h"
+#include "compiler/expr/Conversion_move.h"
+#include "compiler/expr/Parser.h"
+#include "compiler/expr/Variable_counter.h"
+#include "compiler/scan/Array_index.h"
+#include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/scan/Keyword_table.h"
+#include "compiler/scan/Scanner.h"
+#include "compiler/scan/Source_markers.h"
+#include "compiler/statements/Array_element_dispatch.h"
+#include "compiler/statements/Builtin_sources.h"
+#include "compiler/statements/Macro_calls.h"
+#include "compiler/statements/Macros.h"
+#include "compiler/statements/Procedure_management.h"
+#include "compiler/statements/Scalar_stores.h"
+#include "compiler/statements/String_assignment.h"
+#include "compiler/statements/Whole_array_loads.h"
+#include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Symbol_table.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// The destination as found before the source is resolved, which overwrites Current_symbol.
+struct Destination {
+    Type_code type = type_none;
+    std::uint8_t bit = 0;
+    std::uint8_t is_signed = 0;
+    std::string text;
+    bool is_element = false;
+    Array_index_record index;
+};
+
+// Sources whose first item is one of these go to the built-in switch before any other test,
+// whatever follows them.
+constexpr std::array<std::string_view, 20> listed_builtins{
+    "LOOKUP", "LOOKUPL", "LOOKDOWN", "LOOKDOWNL", "LREAD8",    "LREAD16", "LREAD32",
+    "LREADF", "CREAD8",  "CREAD16",  "CREAD32",   "CREADF",    "LEFT$",   "RIGHT$",
+    "MID$",   "STR$",    "TRIM",     "TRIMLEFT",  "TRIMRIGHT", "LCDREAD"};
+
+bool is_listed_builtin(const std::string& name) {
+    for (std::string_view listed : listed_builtins)
+        if (name == listed) return true;
+    return false;
+}
+
+bool is_array_type(Type_code type) {
+    return type == type_byte_array || type == type_word_array || type == type_dword_array ||
+           type == type_float_array;
+}
+
+Type_code element_type(Type_code array_type) {
+    switch (array_type) {
+    case type_byte_array:
+        return type_byte;
+    case type_word_array:
+        return type_word;
+    case type_dword_array:
+        return type_dword;
+    default:
+        return type_float;
+    }
+}
+
+// The operands of an element store: the value register, the array and its index.
+struct Element_operands {
+    const std::string& value;
+    std::uint8_t array_signed;
+    const std::string& array;
+    const Array_index_record& index;
+};
+
+using Element_store = void (*)(const Element_operands&);
+
+// One array type's element stores by index kind; an expression index is a word index in W13.
+struct Element_store_row {
+    Type_code array_type;
+    Element_store num;
+    Element_store byte;
+    Element_store word;
+    Element_store bit;
+};
+
+using E = const Element_operands&;
+
+// The value in W0 (W0:W1 for a dword or float) after a built-in or a macro.
+constexpr std::array<Element_store_row, 4> value_element_stores{{
+    {type_byte_array,
+     [](E o) { put_array_Bytein_ByteArray_NumIndex(o.value, o.array, o.index.text); },
+     [](E o) { put_array_Bytein_ByteArray_ByteIndex(o.value, o.array, o.index.text); },
+     [](E o) { put_array_Bytein_ByteArray_WordIndex(o.value, o.array, o.index.text); },
+     [](E o) { put_array_Bytein_ByteArray_BitIndex(o.value, o.array, o.index.text, o.index.bit); }},
+    {type_word_array,
+     [](E o) { put_array_Wordin_WordArray_NumIndex(o.value, o.array, o.index.text); },
+     [](E o) { put_array_Wordin_WordArray_ByteIndex(o.value, o.array, o.index.text); },
+     [](E o) { put_array_Wordin_WordArray_WordIndex(o.value, o.array, o.index.text); },
+     [](E o) { put_array_Wordin_WordArray_BitIndex(o.value, o.array, o.index.text, o.index.bit); }},
+    {type_dword_array,
+     [](E o) { put_array_Dwordin_DwordArray_NumIndex(o.value, o.array, o.index.text); },
+     [](E o) { put_array_Dwordin_DwordArray_ByteIndex(o.value, o.array, o.index.text); },
+     [](E o) { put_array_Dwordin_DwordArray_WordIndex(o.value, o.array, o.index.text); },
+     [](E o) {
+         put_array_Dwordin_DwordArray_BitIndex(o.value, o.array, o.index.text, o.index.bit);
+     }},
+    {type_float_array,
+     [](E o) {
+         put_array_Floatin_FloatArray_NumIndex(o.array_signed, o.value, o.array, o.index.text);
+     },
+     [](E o) {
+         put_array_Floatin_FloatArray_ByteIndex(o.array_signed, o.value, o.array, o.index.text);
+     },
+     [](E o) {
+         put_array_Floatin_FloatArray_WordIndex(o.array_signed, o.value, o.array, o.index.text);
+     },
+     [](E o) {
+         put_array_Floatin_FloatArray_BitIndex(o.array_signed, o.value, o.array, o.index.text,
+                                               o.index.bit);
+     }},
+}};
+
+// The value after an expression: byte and word arrays take W0 implicitly, a dword W2:W3, a
+// float W0:W1.
+constexpr std::array<Element_store_row, 4> expression_element_stores{{
+    {type_byte_array, [](E o) { put_array_WREG0in_ByteArray_NumIndex(o.array, o.index.text); },
+     [](E o) { put_array_WREG0in_ByteArray_ByteIndex(o.array, o.index.text); },
+     [](E o) { put_array_WREG0in_ByteArray_WordIndex(o.array, o.index.text); },
+     [](E o) { put_array_WREG0in_ByteArray_BitIndex(o.array, o.index.text, o.index.bit); }},
+    {type_word_array, [](E o) { put_array_WREG0in_WordArray_NumIndex(o.array, o.index.text); },
+     [](E o) { put_array_WREG0in_WordArray_ByteIndex(o.array, o.index.text); },
+     [](E o) { put_array_WREG0in_WordArray_WordIndex(o.array, o.index.text); },
+     [](E o) { put_array_WREG0in_WordArray_BitIndex(o.array, o.index.text, o.index.bit); }},
+    value_element_stores[2],
+    value_element_stores[3],
+}};
+
+const Element_store_row& element_store_row(const std::array<Element_store_row, 4>& table,
+                                           Type_code array_type) {
+    for (const Element_store_row& row : table)
+        if (row.array_type == array_type) return row;
+    return table.back();
+}
+
+void store_element(const std::array<Element_store_row, 4>& table, const Destination& d,
+                   const std::string& value) {
+    const Element_store_row& row = element_store_row(table, d.type);
+    Array_index_record index = d.index;
+    Element_store store = row.word;
+    switch (index.kind) {
+    case index_constant:
+        store = row.num;
+        break;
+    case index_byte:
+        store = row.byte;
+        break;
+    case index_bit:
+        store = row.bit;
+        break;
+    case index_expression:
+        index.text = "WREG13";
+        break;
+    default:
+        break;
+    }
+    store({value, d.is_signed, d.text, index});
+}
+
+// The value register a built-in or macro leaves an element's value in, and the one an
+// expression leaves it in.
+const std::string w0_register = "WREG0";
+const std::string w2_register = "WREG2";
+
+// "-" or "~" applied in place to the destination, or to W0 as the element type.
+void apply_sign_in_place(char prefix, Type_code type, const std::string& dest, std::uint8_t bit) {
+    if (prefix == '\0') return;
+    if (const std::optional<Prefix_kind> kind = value_kind(type))
+        apply_prefix_in_place(prefix, *kind, dest, *kind == Prefix_kind::bit ? bit : 0);
+}
+
+void refuse_command(const std::string& name) {
+    report_error_text_pass3(error_code::text, "Incorrect use of command " + name);
+}
+
+// A built-in function, or any other keyword used as one, as the whole source.
+void compile_builtin_road(const Destination& d, char prefix, const std::string& name) {
+    if (!d.is_element) {
+        if (!compile_function_assignment(name, d.is_signed, d.type, d.text, d.bit)) {
+            refuse_command(name);
+            return;
+        }
+        apply_sign_in_place(prefix, d.type, d.text, d.bit);
+        check_statement_end();
+        return;
+    }
+    const Type_code element = element_type(d.type);
+    const bool keep_w13 = d.index.kind == index_expression;
+    if (keep_w13) emit_instruction("Push.w W13");
+    if (!compile_function_assignment(name, d.is_signed, element, w0_register, 0)) {
+        refuse_command(name);
+        return;
+    }
+    apply_sign_in_place(prefix, element, w0_register, 0);
+    if (keep_w13) emit_instruction("Pop.w W13");
+    store_element(value_element_stores, d, w0_register);
+    check_statement_end();
+}
+
+// A user macro whose result is the source; its name has been read.
+void compile_macro_road(const Destination& d, char prefix, const std::string& name) {
+    if (!d.is_element) {
+        compile_macro_call(1, name, d.type, d.text, d.bit);
+        if (prefix == '~' && (d.type == type_float || d.type == type_double)) {
+            report_error_text_pass3(error_code::unsupported_type, "Float");
+            return;
+        }
+        apply_sign_in_place(prefix, d.type, d.text, d.bit);
+        check_statement_end();
+        return;
+    }
+    const Type_code element = element_type(d.type);
+    const bool keep_w13 = d.index.kind == index_expression;
+    if (keep_w13) emit_instruction("Push.w W13");
+    compile_macro_call(1, name, element, w0_register, 0);
+    apply_sign_in_place(prefix, element, w0_register, 0);
+    if (keep_w13) emit_instruction("Pop.w W13");
+    store_element(value_element_stores, d, w0_register);
+    check_statement_end();
+}
+
+// More than one operand: the expression compiler writes a scalar destination itself; an
+// element is computed into a register first.
+void compile_expression_road(const Destination& d) {
+    if (!d.is_element) {
+        compile_expression(d.type, d.text, d.bit);
+    } else if (d.type == type_dword_array) {
+        compile_expression(type_dword, w2_register, 0);
+        store_element(expression_element_stores, d, w2_register);
+    } else if (d.type == type_float_array) {
+        compile_expression(type_float, w0_register, 0);
+        store_element(expression_element_stores, d, w0_register);
+    } else {
+        compile_expression(type_word, w0_register, 0);
+        store_element(expression_element_stores, d, w0_register);
+    }
+    check_statement_end();
+}
+
+// The source operand is in Current_symbol.
+void compile_direct_store(const Destination& d, char prefix) {
+    if (d.is_element) {
+        array_index_operand = d.index;
+        switch (d.type) {
+        case type_byte_array:
+            assign_byte_array_element(d.text, d.is_signed, prefix);
+            break;
+        case type_word_array:
+            assign_word_array_element(d.text, d.is_signed, prefix);
+            break;
+        case type_dword_array:
+            assign_dword_array_element(d.text, d.is_signed, prefix);
+            break;
+        default:
+            assign_float_array_element(d.text, d.is_signed, current_symbol_signed, prefix);
+            break;
+        }
+        check_statement_end();
+        return;
+    }
+    // Copied: a store may resolve operands of its own.
+    const std::string source = current_symbol_text;
+    const Type_code source_type = current_symbol_type;
+    const std::int32_t source_aux = current_symbol_aux;
+    using Scalar_store = void (*)(char, const std::string&, std::uint8_t, std::uint8_t,
+                                  const std::string&, Type_code, std::int32_t);
+    Scalar_store store = nullptr;
+    switch (d.type) {
+    case type_byte:
+        store = assign_to_byte;
+        break;
+    case type_word:
+        store = assign_to_word;
+        break;
+    case type_dword:
+        store = assign_to_dword;
+        break;
+    case type_qword:
+        store = assign_to_qword;
+        break;
+    case type_float:
+        store = assign_to_float;
+        break;
+    case type_double:
+        store = assign_to_double;
+        break;
+    case type_bit:
+        store = assign_to_bit;
+        break;
+    default:
+        // Nothing can be stored in it: say so rather than compile nothing.
+        report_error_text_pass3(error_code::unsupported_type, statement_word);
+        return;
+    }
+    store(prefix, d.text, d.bit, d.is_signed, source, source_type, source_aux);
+    check_statement_end();
+}
+
+// The procedure call that "_CPROC_" marks: compiled, its result becomes Current_symbol.
+bool compile_procedure_source() {
+    read_word();
+    peek_dotted_word();
+    const std::string name = item_text;
+    Procedure_result result;
+    if (!find_procedure_with_result(name, result)) return false;
+    read_word();
+    compile_procedure_call(0, 1, name);
+    describe_procedure_result(result);
+    return true;
+}
+
+// Nothing but the statement end after the "=" (and its sign): said before the pre-scan, which
+// would only find no value.
+bool source_is_empty(const std::string& first) {
+    if (!first.empty() || item_is_quoted != 0) return false;
+    const int here = scan_pos;
+    const char next = skip_blanks();
+    scan_pos = here;
+    return next == '\0' || is_statement_end_char(next);
+}
+
+// The destination just resolved: refuses what cannot be assigned and sends strings and whole
+// arrays to their own compilers; true when the statement goes on to its "=".
+bool find_destination(Destination& d) {
+    switch (current_symbol_type) {
+    case type_label:
+        report_error_text_pass3(error_code::text, "Assignment variable cannot be a label");
+        return false;
+    case type_int_constant:
+    case type_float_constant:
+    case type_negative_constant:
+    case type_complemented_constant:
+        report_error_text_pass3(error_code::text, "Cannot assign a Variable to a Numeric constant");
+        return false;
+    case type_string:
+        compile_string_assignment(current_symbol_text, current_symbol_aux);
+        return false;
+    default:
+        break;
+    }
+    d.type = current_symbol_type;
+    d.bit = static_cast<std::uint8_t>(current_symbol_aux & 0xFF);
+    d.is_signed = current_symbol_signed;
+    if (!is_array_type(d.type)) {
+        d.text = current_symbol_text;
+        return true;
+    }
+    const int after_name = scan_pos;
+    if (skip_blanks() != '[') {
+        const std::string& array = current_symbol_text;
+        switch (d.type) {
+        case type_byte_array:
+            compile_byte_array_load(array, current_symbol_aux, d.is_signed);
+            break;
+        case type_word_array:
+            compile_word_array_load(array, current_symbol_aux, d.is_signed);
+            break;
+        case type_dword_array:
+            compile_dword_array_load(array, current_symbol_aux, d.is_signed);
+            break;
+        default:
+            compile_float_array_load(array, current_symbol_aux, d.is_signed);
+            break;
+        }
+        return false;
+    }
+    scan_pos = after_name;
+    d.index = parse_array_index(2, "WREG13");
+    d.is_element = true;
+    d.text = current_symbol_text;
+    d.is_signed = current_symbol_signed;
+    return true;
+}
+
+// From the "=" on: the source picks the road.
+void compile_source(Destination& d) {
+    if (skip_blanks() != '=') {
+        report_error_text_pass3(error_code::text, "Assignment operator '=' missing");
+        return;
+    }
+    ++scan_pos;
+    char prefix = '\0';
+    const char sign = skip_blanks();
+    if (sign == '-' || sign == '~') {
+        prefix = sign;
+        ++scan_pos;
+    }
+
+    peek_dotted_item();
+    resolve_operand(0, item_text);
+    if (current_symbol_type == type_quoted_string) {
+        report_error_pass3(error_code::syntax);
+        return;
+    }
+    peek_dotted_item();
+    const std::string first = item_text;
+    if (is_protected_keyword(first)) {
+        report_error_text_pass3(error_code::protected_keyword, first);
+        return;
+    }
+    if (is_listed_builtin(first)) {
+        compile_builtin_road(d, prefix, first);
+        return;
+    }
+    if (find_macro(0, first)) {
+        read_item();
+        compile_macro_road(d, prefix, first);
+        return;
+    }
+    if (source_is_empty(first)) {
+        report_error_pass3(error_code::item_missing);
+        return;
+    }
+    if (prescan_expression() > 1) {
+        if (prefix != '\0') --scan_pos;
+        compile_expression_road(d);
+        return;
+    }
+    if (lookup_keyword(first) >= 0) {
+        compile_builtin_road(d, prefix, first);
+        return;
+    }
+    if (first == "_CPROC_") {
+        if (!compile_procedure_source()) return;
+    } else {
+        read_dotted_item();
+        if (item_text.empty()) {
+            report_error_pass3(error_code::item_missing);
+            return;
+        }
+        resolve_operand(1, item_text);
+    }
+    compile_direct_store(d, prefix);
+}
+
+} // namespace
 
 void compile_assignment() {
-    not_built_yet("compile_assignment");
+    emit_source_marker();
+    if (is_protected_keyword(statement_word)) {
+        report_error_text_pass3(error_code::protected_keyword, statement_word);
+    } else {
+        resolve_operand(1, statement_word);
+        Destination d;
+        if (find_destination(d)) compile_source(d);
+    }
+    if (skip_blanks() == '=') report_error_pass3(error_code::syntax);
 }

@@ -1,5 +1,7 @@
 #include "compiler/statements/String_functions.h"
 
+#include "compiler/emit/Calls_and_gotos.h"
+#include "compiler/library/Library_routine_table.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/shell/Compile_state.h"
 
@@ -71,6 +73,11 @@ bool new_string_constant(const std::string& text, int length) {
         string_constant_bytes.push_back(byte_text(text, length));
     }
     return true;
+}
+
+void emit_call_load_sblock() {
+    request_library_routine("__load_SBlock_to_SBlock");
+    emit_call("__load_SBlock_to_SBlock");
 }
 
 void write_string_constants() {

@@ -24,6 +24,10 @@ extern std::uint8_t string_constants_used;
 // and marks the constant; pass 4 also records its label and bytes. Always true.
 bool new_string_constant(const std::string& text, int length);
 
+// "Call __load_sblock_to_sblock", and the routine requested: copies the zero-terminated string
+// at the address in W0 to the block at the address in W12.
+void emit_call_load_sblock();
+
 // After pass 4: builds the assembler text of the string constants into string_constant_lines,
 // one copy of each distinct text with the labels of all its constants in front of it.
 void write_string_constants();

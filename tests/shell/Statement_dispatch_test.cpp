@@ -410,7 +410,8 @@ TEST(Statement_dispatch, EveryRowReachesItsCompiler) {
         {"DEFINE X = 1", 3, {error_line("#define is not supported by the 24-bit assembler")}},
         {"MACRO_PARAMS ON", 3, {unbuilt("compile_macro_params")}},
         {"REM anything at all", 3, {}},
-        {"LET A = 1", 3, {unbuilt("compile_assignment")}},
+        // The assignment looks its destination up.
+        {"LET A = 1", 3, {error_line("Item ' A ' not found")}},
         {"NEXT", 3, {}},
         {"STOP", 3, {}},
         {"CLRWDT", 3, {}},
@@ -452,7 +453,7 @@ TEST(Statement_dispatch, EveryRowReachesItsCompiler) {
         // The last tests and the assignment
         {"CONFIG_START", 3, {error_line("Config_Start directive only applies to 18F devices")}},
         {"CONFIG_END", 3, {error_line("Config_End directive only applies to 18F devices")}},
-        {"A = 1", 3, {unbuilt("compile_assignment")}},
+        {"A = 1", 3, {error_line("Item ' A ' not found")}},
         {"Mov W0, W1", 3, {}}, // an instruction statement: written as typed in pass 4
         {"+ 5", 3, {error_line("General Syntax Error")}},
     };
@@ -573,7 +574,7 @@ TEST(Statement_dispatch, ElseIfBecomesOneWord) {
 
 TEST(Statement_dispatch, LetNamesTheAssignedVariable) {
     const Outcome out = compile_one("LET Total = B + 1", 3);
-    EXPECT_EQ(out.messages, (Lines{unbuilt("compile_assignment")}));
+    EXPECT_EQ(out.messages, (Lines{error_line("Item ' TOTAL ' not found")}));
     EXPECT_EQ(statement_word, "TOTAL");
 }
 
