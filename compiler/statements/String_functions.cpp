@@ -114,10 +114,6 @@ void reset_string_functions_pass_state() {
     string_constants_used = 0;
 }
 
-void emit_call_load_sblock() {
-    not_built_yet("emit_call_load_sblock");
-}
-
 void compile_len_function(std::uint8_t, Type_code, const std::string&, std::int32_t) {
     not_built_yet("compile_len_function");
 }

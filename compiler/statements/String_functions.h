@@ -32,10 +32,6 @@ void emit_call_load_sblock();
 // one copy of each distinct text with the labels of all its constants in front of it.
 void write_string_constants();
 
-// "Call __load_sblock_to_sblock" for a source address already in W0 (the block to fill at
-// W12), with the routine requested.
-void emit_call_load_sblock();
-
 // LEN(string) into the destination through the string length routines; flag 1 when the call
 // stands inside an expression.
 void compile_len_function(std::uint8_t in_expression, Type_code dest_type,

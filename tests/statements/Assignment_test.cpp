@@ -117,16 +117,17 @@ TEST(Assignment, RoadsReachTheirCompilers) {
         {"ARF", " = 1, 2", {"compile_float_array_load"}},
         // The whole-array load reports a missing "=" itself.
         {"ARB", " 1, 2", {"compile_byte_array_load"}},
-        {"BB1", " = WW1", {"assign_to_byte"}},
-        {"WW1", " = -BB1", {"assign_to_word"}},
-        {"DD1", " = ~WW1", {"assign_to_dword"}},
-        {"FF1", " = 1.5", {"assign_to_float"}},
-        {"XX1", " = FF1", {"assign_to_double"}},
-        {"BT", " = 1", {"assign_to_bit"}},
+        {"BB1", " = WW1", {}},
+        {"WW1", " = -BB1", {}},
+        {"DD1", " = ~WW1", {}},
+        {"FF1", " = 1.5", {}},
+        {"XX1", " = FF1", {}},
+        {"BT", " = 1", {}},
         {"ARB", "[1] = WW1", {"assign_byte_array_element"}},
         {"ARW", "[BB1] = -WW1", {"assign_word_array_element"}},
         {"ARD", "[BT] = DD1", {"assign_dword_array_element"}},
         {"ARF", "[WW1] = FF1", {"assign_float_array_element"}},
+        // The scalar stores above are built: they reach no placeholder.
         // The listed built-ins whatever follows them; other keywords only when alone.
         {"WW1", " = LOOKUP WW2, [1, 2] + 1", {"compile_function_assignment"}},
         {"ST", " = LEFT$(ST, 2)", {"compile_string_assignment"}},
@@ -304,12 +305,9 @@ TEST(Assignment, ADestinationWithoutAStoreIsRefused) {
 TEST(Assignment, DeclaredInitialValueIsAnAssignmentFromPassTwo) {
     compile_declarations({"DIM N AS WORD = 5", "DIM M AS BYTE = N +"});
     const std::vector<std::string> messages = run_messages();
-    ASSERT_EQ(messages.size(), 2u);
-    // Reported once, in pass 3, at the declaration's line.
-    EXPECT_NE(messages[0].find("Line [1]"), std::string::npos) << messages[0];
-    EXPECT_NE(messages[0].find("Not supported yet: assign_to_word"), std::string::npos)
-        << messages[0];
-    EXPECT_NE(messages[1].find("Line [2]"), std::string::npos) << messages[1];
+    // The first value compiles; the broken one is reported once, at its declaration's line.
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("Line [2]"), std::string::npos) << messages[0];
 }
 
 } // namespace

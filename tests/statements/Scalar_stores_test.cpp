@@ -11,6 +11,7 @@
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/shell/Compile_state.h"
 #include "compiler/statements/Scalar_stores.h"
+#include "compiler/statements/String_functions.h"
 #include "support/Emission_fixture.h"
 #include "support/Run_generated.h"
 
@@ -121,6 +122,7 @@ TEST(ScalarStores, ByteWordAndDwordCellsCallTheirOperations) {
          [] {
              move_word_to_word("DW", "WREG12");
              load_immediate_to_word("ST", "WREG0");
+             emit_call_load_sblock();
          }},
         {"d = ~w", assign_to_dword, "DD", '~', type_word, "SW",
          [] { complement_word_to_dword("SW", "DD"); }},
@@ -136,6 +138,7 @@ TEST(ScalarStores, ByteWordAndDwordCellsCallTheirOperations) {
          [] {
              move_word_to_word("DD", "WREG12");
              load_immediate_to_word("ST", "WREG0");
+             emit_call_load_sblock();
          }},
     });
 }
@@ -242,9 +245,6 @@ TEST(ScalarStores, ArrayElementsGoToTheirLoadersInEveryStore) {
         ASSERT_EQ(messages.size(), 1u) << c.loader;
         EXPECT_TRUE(holds(messages, std::string("Not supported yet: ") + c.loader)) << c.loader;
     }
-    // The string copy ends in the block copy call.
-    EXPECT_TRUE(holds(messages_of([] { assign_to_word('\0', "DW", 0, 0, "ST", type_string, 0); }),
-                      "Not supported yet: emit_call_load_sblock"));
     // After the element, the prefix in place on the destination: d = -b[i] negates the dword.
     declare_fixture(fixture);
     EXPECT_EQ(emitted([] { assign_to_dword('-', "DD", 0, 0, "ARR", type_byte_array, 0); }),
