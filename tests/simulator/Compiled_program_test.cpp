@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -84,6 +87,32 @@ TEST(SimCompiled, StopWithTheWatchdogOnEndsTheRun) {
     ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
     EXPECT_EQ(r.stop.kind, sim::Stop_kind::self_loop) << where(r);
     EXPECT_LT(r.state().cycles(), 1000u);
+}
+
+} // namespace
+
+namespace {
+
+// The example programs compile and leave what their statements say: examples/sample.bas.
+TEST(SimCompiled, TheSampleProgramRunsToItsStop) {
+    std::ifstream file(std::string(ZENT_SOURCE_ROOT) + "/examples/sample.bas");
+    ASSERT_TRUE(file) << "examples/sample.bas";
+    Lines source;
+    std::string device;
+    for (std::string line; std::getline(file, line);) {
+        const std::size_t at = line.find("Device = ");
+        if (at != std::string::npos && line.find_first_not_of(' ') == at)
+            device = line.substr(at + 9); // compile_and_run writes the Device line itself
+        else
+            source.push_back(line);
+    }
+    ASSERT_EQ(device, "24FJ64GA002");
+    const Compiled_run r = compile_and_run(source, device);
+    ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
+    EXPECT_EQ(r.stop.kind, sim::Stop_kind::self_loop) << where(r);
+    const sim::Machine& m = r.state();
+    EXPECT_EQ(m.ram_byte("Loops"), 10);
+    EXPECT_EQ(m.ram_word("Total"), 65536 - 500);
 }
 
 } // namespace
