@@ -169,4 +169,43 @@ TEST(MemberGrid, NegateAndComplementIntoWRegisters) {
     run_member_grids(grids);
 }
 
+TEST(MemberGrid, OperandsInLowRegistersFarAndThroughAPointer) {
+    using Texts = std::vector<std::string>;
+    const auto unary = [](auto member) {
+        return [member](const Texts& t, const std::string& dest) { member(t[0], dest); };
+    };
+    run_member_grids({
+        {"negate_word_to_word",
+         Kind::wreg,
+         {Kind::wreg},
+         unary(negate_word_to_word),
+         negated,
+         {},
+         {},
+         {"W0"}},
+        {"complement_dword_to_dword",
+         Kind::dwreg,
+         {Kind::dwreg},
+         unary(complement_dword_to_dword),
+         complemented},
+        {"negate_byte_to_word",
+         Kind::word,
+         {Kind::sbyte},
+         unary(negate_byte_to_word),
+         negated,
+         {},
+         {},
+         {"far"},
+         "far"},
+        {"complement_word_to_word",
+         Kind::wreg,
+         {Kind::word},
+         unary(complement_word_to_word),
+         complemented,
+         {},
+         {},
+         {"[W3]"}},
+    });
+}
+
 } // namespace

@@ -173,6 +173,11 @@ std::uint64_t stored(std::int64_t exact, Kind dest, const std::string& source,
     return u & 1;
 }
 
+// A result as the report shows it: decimal and hex.
+std::string number_report(std::uint64_t n) {
+    return std::to_string(n) + " ($" + hex_of(n) + ")";
+}
+
 const char* const slot_names[] = {"L", "R", "X", "Y", "Z"};
 
 std::string replaced(std::string text, const std::string& slot, const std::string& by) {
@@ -233,6 +238,8 @@ std::string operands_report(const std::vector<Kind>& kinds,
     for (std::size_t i = 0; i < kinds.size(); ++i) {
         if (!text.empty()) text += ", ";
         text += std::string(slot_names[i]) + " " + row_of(kinds[i]).name + " " + values[i].text;
+        if (!is_constant(kinds[i]) && values[i].value.v < 0)
+            text += " (" + std::to_string(values[i].value.v) + ")";
     }
     return text;
 }
@@ -325,8 +332,8 @@ void run_program(const std::vector<Case>& cases, std::size_t first, std::size_t 
             read_result(m, "GridR" + std::to_string(k), cases[k].result, found);
         if (found && got == cases[k].expected) continue;
         report += "case " + std::to_string(k) + ": " + cases[k].statement + " with " +
-                  cases[k].operands + ": expected " + std::to_string(cases[k].expected) + ", got " +
-                  (found ? std::to_string(got) : "no result variable") + "\n";
+                  cases[k].operands + ": expected " + number_report(cases[k].expected) + ", got " +
+                  (found ? number_report(got) : "no result variable") + "\n";
     }
 }
 
@@ -334,6 +341,10 @@ void run_program(const std::vector<Case>& cases, std::size_t first, std::size_t 
 
 const char* kind_name(Kind kind) {
     return row_of(kind).name;
+}
+
+void PrintTo(Kind kind, std::ostream* os) {
+    *os << kind_name(kind);
 }
 
 std::vector<std::string> edge_values(Kind kind) {
@@ -387,24 +398,32 @@ bool assignment_statement_built() {
 
 namespace {
 
-// The fixture's place of a member operand: a variable of its kind, or a W register.
+// Where a member's operand or destination is: its text for the member, the variable of the
+// fixture (if any) and the presets that put the value there.
 struct Member_place {
-    std::string text;   // what the member gets
-    std::string preset; // the name Generated_program presets or reads
-    int bytes = 0;
+    std::string text;     // what the member gets
+    std::string variable; // the fixture variable holding the value; empty for a register
+    int address = 0;      // the variable's
+    std::string preset;   // the name Generated_program presets or reads
+    int bytes = 0;        // 0: the variable's width
+    std::string pointer;  // an indirect operand's register ("W3"), preset with the address
 };
 
-Member_place member_place(std::size_t slot, Kind kind, bool dest) {
-    if (kind == Kind::wreg) {
-        const int n = dest ? 4 : 2 + static_cast<int>(slot);
-        return {"WREG" + std::to_string(n), "W" + std::to_string(n), 2};
-    }
-    if (kind == Kind::dwreg) {
-        const int n = dest ? 4 : 2 * static_cast<int>(slot);
-        return {"WREG" + std::to_string(n), "W" + std::to_string(n), 4};
+Member_place member_place(std::size_t slot, Kind kind, const std::string& where, bool dest) {
+    const int width = row_of(kind).bits > 16 ? 4 : 2;
+    if (is_register(kind)) {
+        std::string reg = where;
+        if (reg.empty())
+            reg = "W" + std::to_string(dest                 ? 4
+                                       : kind == Kind::wreg ? 2 + static_cast<int>(slot)
+                                                            : 2 * static_cast<int>(slot));
+        return {"WREG" + reg.substr(1), {}, 0, reg, width, {}};
     }
     const std::string name = dest ? "GRIDDEST" : std::string("GRID") + slot_names[slot];
-    return {name, name, 0};
+    const int address = (where == "far" ? 0x2000 : 0x900) + 8 * static_cast<int>(slot + dest * 4);
+    if (where.size() > 2 && where.front() == '[')
+        return {where, name, address, name, 0, where.substr(1, where.size() - 2)};
+    return {name, name, address, name, 0, {}};
 }
 
 Type_code type_of(Kind kind) {
@@ -420,23 +439,28 @@ Type_code type_of(Kind kind) {
     }
 }
 
+std::string place_of_slot(const Member_grid& grid, std::size_t slot) {
+    return slot < grid.places.size() ? grid.places[slot] : std::string();
+}
+
 } // namespace
 
 void run_member_grids(const std::vector<Member_grid>& grids) {
     std::string report;
     std::size_t count = 0;
     for (const Member_grid& grid : grids) {
-        std::vector<Fixture_variable> variables;
-        int address = 0x900;
-        const auto add_variable = [&](const std::string& name, Kind kind) {
-            variables.push_back({name, type_of(kind), address, row_of(kind).is_signed});
-            address += 4;
-        };
+        std::vector<Member_place> places;
         for (std::size_t i = 0; i < grid.operands.size(); ++i)
-            if (!is_constant(grid.operands[i]) && !is_register(grid.operands[i]))
-                add_variable(member_place(i, grid.operands[i], false).text, grid.operands[i]);
-        const Member_place dest = member_place(0, grid.dest, true);
-        if (!is_register(grid.dest)) add_variable(dest.text, grid.dest);
+            places.push_back(member_place(i, grid.operands[i], place_of_slot(grid, i), false));
+        const Member_place dest = member_place(0, grid.dest, grid.dest_place, true);
+        std::vector<Fixture_variable> variables;
+        for (std::size_t i = 0; i < grid.operands.size(); ++i)
+            if (!is_constant(grid.operands[i]) && !places[i].variable.empty())
+                variables.push_back({places[i].variable, type_of(grid.operands[i]),
+                                     places[i].address, row_of(grid.operands[i]).is_signed});
+        if (!dest.variable.empty())
+            variables.push_back(
+                {dest.variable, type_of(grid.dest), dest.address, row_of(grid.dest).is_signed});
         // One program per set of constant texts: the constants are in the code.
         std::map<std::string, std::unique_ptr<Generated_program>> programs;
         for (const std::vector<Operand_value>& values : crossed(grid.operands, grid.values)) {
@@ -450,10 +474,14 @@ void run_member_grids(const std::vector<Member_grid>& grids) {
                     key += values[i].text + " ";
                     continue;
                 }
-                const Member_place place = member_place(i, grid.operands[i], false);
-                texts.push_back(place.text);
-                presets.push_back({place.preset, values[i].value.u, place.bytes});
+                texts.push_back(places[i].text);
+                presets.push_back({places[i].preset, values[i].value.u, places[i].bytes});
+                if (!places[i].pointer.empty())
+                    presets.push_back(
+                        {places[i].pointer, static_cast<std::uint64_t>(places[i].address), 2});
             }
+            if (!dest.pointer.empty())
+                presets.push_back({dest.pointer, static_cast<std::uint64_t>(dest.address), 2});
             std::unique_ptr<Generated_program>& program = programs[key];
             if (!program)
                 program = std::make_unique<Generated_program>(
@@ -461,11 +489,11 @@ void run_member_grids(const std::vector<Member_grid>& grids) {
             program->run(presets);
             const std::uint64_t expected =
                 stored(grid.reference(values_of(values)), grid.dest, "", grid.operands);
-            std::uint64_t got =
+            const std::uint64_t got =
                 program->read(dest.preset, dest.bytes) & mask_of(row_of(grid.dest).bits);
             if (got == expected) continue;
             report += grid.title + " with " + operands_report(grid.operands, values) +
-                      ": expected " + std::to_string(expected) + ", got " + std::to_string(got) +
+                      ": expected " + number_report(expected) + ", got " + number_report(got) +
                       "\n";
         }
     }

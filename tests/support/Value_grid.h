@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,7 @@ struct Grid {
 // value (decimal) a variable is preset to.
 std::vector<std::string> edge_values(Kind kind);
 const char* kind_name(Kind kind);
+void PrintTo(Kind kind, std::ostream* os); // for the test names' parameters
 
 // The whole batch: fails the test with every mismatch, every build or run fault.
 void run_grids(const std::vector<Grid>& grids, const std::string& device = "24FJ64GA002");
@@ -76,10 +78,12 @@ bool assignment_statement_built();
     GTEST_SKIP() << "the assignment statement is not built yet (compile_assignment or the "        \
                     "scalar stores still report \"Not supported yet\")"
 
-// A generator member run directly. Variable operands are fixture variables, wreg and dwreg
-// operands W2 (W2:W3), the destination a variable or W4 (W4:W5); constants are written into
-// the call (one program per constant value). member gets the operands' texts and the
-// destination's.
+// A generator member run directly. Variable operands are fixture variables in RAM from 0x900
+// (from 0x2000 when placed "far"; placed "[W3]", the member gets "[W3]" and W3 the
+// variable's address); wreg operands are W2, W3 by slot and dwreg operands W0:W1, W2:W3 by
+// slot (placed "W0" to "W14": that register); the destination is a variable, W4 or W4:W5
+// (dest_place as the operands' places). Constants are written into the call (one program per
+// constant value). member gets the operands' texts and the destination's.
 struct Member_grid {
     std::string title;
     Kind dest;
@@ -88,6 +92,8 @@ struct Member_grid {
     Reference reference;
     std::vector<Host_routine> routines = {};
     std::vector<std::vector<std::string>> values = {};
+    std::vector<std::string> places = {}; // per slot; empty: the default place
+    std::string dest_place = {};
 };
 
 void run_member_grids(const std::vector<Member_grid>& grids);
