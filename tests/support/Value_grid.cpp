@@ -316,7 +316,10 @@ void run_program(const std::vector<Case>& cases, std::size_t first, std::size_t 
     if (!r.built || !r.errors.empty()) {
         report += "program of cases " + std::to_string(first) + ".." +
                   std::to_string(first + count - 1) + " did not build:\n";
-        for (const std::string& e : r.errors) report += "  " + e + "\n";
+        // The first lines say why; one program's faults repeat through its cases.
+        for (std::size_t k = 0; k < r.errors.size() && k < 20; ++k)
+            report += "  " + r.errors[k] + "\n";
+        if (r.errors.size() > 20) report += "  ...\n";
         return;
     }
     const sim::Machine& m = r.state();
