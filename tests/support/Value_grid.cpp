@@ -241,7 +241,7 @@ std::string operands_report(const std::vector<Kind>& kinds,
         if (!is_constant(kinds[i]) && values[i].value.v < 0)
             text += " (" + std::to_string(values[i].value.v) + ")";
     }
-    return text;
+    return text.empty() ? "no operands" : text;
 }
 
 void add_cases(const Grid& grid, std::vector<Case>& cases, std::map<std::string, Kind>& variables) {
