@@ -1,0 +1,504 @@
+#include "support/Value_grid.h"
+
+#include "support/Compile_and_run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <sstream>
+
+namespace {
+
+// What the harness knows of a kind: its width, its signedness, how a program declares or
+// names it.
+struct Kind_row {
+    Kind kind;
+    const char* name;
+    int bits;
+    bool is_signed;
+    const char* basic_type; // the Dim type of a variable kind; nullptr for the others
+};
+
+constexpr Kind_row kind_table[] = {
+    {Kind::byte, "Byte", 8, false, "Byte"},
+    {Kind::sbyte, "SByte", 8, true, "SByte"},
+    {Kind::word, "Word", 16, false, "Word"},
+    {Kind::sword, "SWord", 16, true, "SWord"},
+    {Kind::dword, "Dword", 32, false, "Dword"},
+    {Kind::sdword, "SDword", 32, true, "SDword"},
+    {Kind::bit, "Bit", 1, false, "Bit"},
+    {Kind::wreg, "WREG", 16, false, nullptr},
+    {Kind::dwreg, "dWREG", 32, false, nullptr},
+    {Kind::constant, "decimal constant", 32, false, nullptr},
+    {Kind::negative, "negative constant", 32, false, nullptr},
+    {Kind::complemented, "complemented constant", 32, false, nullptr},
+    {Kind::dollar_hex, "$ constant", 32, false, nullptr},
+    {Kind::percent_binary, "% constant", 32, false, nullptr},
+    {Kind::c_hex, "0x constant", 32, false, nullptr},
+    {Kind::float_constant, "float constant", 32, false, nullptr},
+};
+
+const Kind_row& row_of(Kind kind) {
+    for (const Kind_row& r : kind_table)
+        if (r.kind == kind) return r;
+    return kind_table[0];
+}
+
+bool is_constant(Kind kind) {
+    return kind >= Kind::constant;
+}
+bool is_register(Kind kind) {
+    return kind == Kind::wreg || kind == Kind::dwreg;
+}
+
+std::uint64_t mask_of(int bits) {
+    return bits >= 64 ? ~0ull : (1ull << bits) - 1;
+}
+
+std::int64_t sign_extended(std::uint64_t u, int bits) {
+    if (bits < 64 && (u >> (bits - 1)) & 1) return static_cast<std::int64_t>(u | ~mask_of(bits));
+    return static_cast<std::int64_t>(u);
+}
+
+std::string hex_of(std::uint64_t n) {
+    std::ostringstream text;
+    text << std::uppercase << std::hex << n;
+    return text.str();
+}
+
+std::string binary_of(std::uint64_t n) {
+    std::string text;
+    do {
+        text.insert(text.begin(), static_cast<char>('0' + (n & 1)));
+        n >>= 1;
+    } while (n != 0);
+    return text;
+}
+
+// A value text of the edge lists (or a grid's own list) as the reference reads it and as
+// the statement or a preset writes it.
+struct Operand_value {
+    Value value;
+    std::string text; // a constant as the statement writes it, else the preset's decimal
+};
+
+Operand_value operand_value(Kind kind, const std::string& text) {
+    Operand_value o;
+    if (kind == Kind::float_constant) {
+        o.value.f = std::stod(text);
+        o.value.v = static_cast<std::int64_t>(std::trunc(o.value.f));
+        o.value.u = static_cast<std::uint64_t>(o.value.v) & mask_of(32);
+        o.text = text;
+        return o;
+    }
+    const std::uint64_t n = std::stoull(text);
+    const int bits = row_of(kind).bits;
+    switch (kind) {
+    case Kind::negative:
+        o.value.v = -static_cast<std::int64_t>(n);
+        o.text = "-" + text;
+        break;
+    case Kind::complemented:
+        o.value.v = ~static_cast<std::int64_t>(n);
+        o.text = "~" + text;
+        break;
+    case Kind::dollar_hex:
+        o.text = "$" + hex_of(n);
+        break;
+    case Kind::percent_binary:
+        o.text = "%" + binary_of(n);
+        break;
+    case Kind::c_hex:
+        o.text = "0x" + hex_of(n);
+        break;
+    default:
+        o.text = std::to_string(n & mask_of(bits));
+        break;
+    }
+    if (kind == Kind::negative || kind == Kind::complemented) {
+        o.value.u = static_cast<std::uint64_t>(o.value.v) & mask_of(bits);
+    } else {
+        o.value.u = n & mask_of(bits);
+        o.value.v = row_of(kind).is_signed ? sign_extended(o.value.u, bits)
+                                           : static_cast<std::int64_t>(o.value.u);
+    }
+    return o;
+}
+
+std::vector<std::vector<std::string>>
+slot_values(const std::vector<Kind>& kinds, const std::vector<std::vector<std::string>>& own) {
+    std::vector<std::vector<std::string>> values;
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        values.push_back(i < own.size() && !own[i].empty() ? own[i] : edge_values(kinds[i]));
+    return values;
+}
+
+// Every combination of the slots' values, the first slot varying slowest.
+std::vector<std::vector<Operand_value>> crossed(const std::vector<Kind>& kinds,
+                                                const std::vector<std::vector<std::string>>& own) {
+    const std::vector<std::vector<std::string>> values = slot_values(kinds, own);
+    std::vector<std::vector<Operand_value>> cases(1);
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        std::vector<std::vector<Operand_value>> next;
+        for (const auto& partial : cases)
+            for (const std::string& text : values[i]) {
+                next.push_back(partial);
+                next.back().push_back(operand_value(kinds[i], text));
+            }
+        cases = std::move(next);
+    }
+    return cases;
+}
+
+Operands values_of(const std::vector<Operand_value>& operands) {
+    Operands values;
+    for (const Operand_value& o : operands) values.push_back(o.value);
+    return values;
+}
+
+// The reference's exact result as the destination keeps it: its width, or bit 0 of it; a
+// lone constant into a bit keeps its loader's rule (set when not 0; a float constant, even
+// negated: when its low byte is not 0).
+std::uint64_t stored(std::int64_t exact, Kind dest, const std::string& source,
+                     const std::vector<Kind>& kinds) {
+    const auto u = static_cast<std::uint64_t>(exact);
+    if (dest != Kind::bit) return u & mask_of(row_of(dest).bits);
+    if (kinds.size() == 1 && source == "{L}" && is_constant(kinds[0]) &&
+        kinds[0] != Kind::negative && kinds[0] != Kind::complemented)
+        return kinds[0] == Kind::float_constant ? (u & 0xFF) != 0 : (u & mask_of(32)) != 0;
+    if (kinds.size() == 1 && source == "-{L}" && kinds[0] == Kind::float_constant)
+        return (u & 0xFF) != 0;
+    return u & 1;
+}
+
+// A result as the report shows it: decimal and hex.
+std::string number_report(std::uint64_t n) {
+    return std::to_string(n) + " ($" + hex_of(n) + ")";
+}
+
+const char* const slot_names[] = {"L", "R", "X", "Y", "Z"};
+
+std::string replaced(std::string text, const std::string& slot, const std::string& by) {
+    for (std::size_t at = text.find(slot); at != std::string::npos;
+         at = text.find(slot, at + by.size()))
+        text.replace(at, slot.size(), by);
+    return text;
+}
+
+// The destination's text when it is not the case's own result variable.
+std::string shared_destination(Kind kind) {
+    switch (kind) {
+    case Kind::bit:
+        return "GridDestBit";
+    case Kind::wreg:
+        return "WREG4";
+    case Kind::dwreg:
+        return "dWREG4";
+    default:
+        return {};
+    }
+}
+
+// An operand slot's text: a constant itself, a register, or the slot's variable of its kind.
+std::string operand_text(std::size_t slot, Kind kind, const Operand_value& value) {
+    if (is_constant(kind)) return value.text;
+    if (kind == Kind::wreg) return "WREG6";
+    if (kind == Kind::dwreg) return "dWREG6";
+    return std::string("Grid") + slot_names[slot] + row_of(kind).name;
+}
+
+// The type a case's result variable takes: the destination's, or the copy's for a bit or a
+// register; a statement's result is a word.
+Kind result_kind(Kind dest) {
+    switch (dest) {
+    case Kind::bit:
+        return Kind::byte;
+    case Kind::wreg:
+        return Kind::word;
+    case Kind::dwreg:
+        return Kind::dword;
+    default:
+        return dest;
+    }
+}
+
+struct Case {
+    std::string statement; // as written, for the report
+    std::vector<std::string> lines;
+    std::string operands; // the values, for the report
+    Kind result;          // the result variable's kind
+    std::uint64_t expected = 0;
+};
+
+std::string operands_report(const std::vector<Kind>& kinds,
+                            const std::vector<Operand_value>& values) {
+    std::string text;
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        if (!text.empty()) text += ", ";
+        text += std::string(slot_names[i]) + " " + row_of(kinds[i]).name + " " + values[i].text;
+        if (!is_constant(kinds[i]) && values[i].value.v < 0)
+            text += " (" + std::to_string(values[i].value.v) + ")";
+    }
+    return text.empty() ? "no operands" : text;
+}
+
+void add_cases(const Grid& grid, std::vector<Case>& cases, std::map<std::string, Kind>& variables) {
+    const Kind dest = grid.in_place ? grid.operands.at(0) : grid.statement ? Kind::word : grid.dest;
+    for (const std::vector<Operand_value>& values : crossed(grid.operands, grid.values)) {
+        Case c;
+        const std::string result = "GridR" + std::to_string(cases.size());
+        c.result = result_kind(dest);
+        const std::string shared = shared_destination(dest);
+        const std::string dest_text = shared.empty() || grid.statement ? result : shared;
+        c.expected = stored(grid.reference(values_of(values)), dest, grid.source, grid.operands);
+        const std::uint64_t dest_mask = mask_of(row_of(dest).bits);
+        // Anything but the value expected, so that a store that writes nothing shows.
+        if (grid.statement)
+            c.lines.push_back(result + " = 0");
+        else if (!grid.in_place)
+            c.lines.push_back(dest_text + " = " + std::to_string(~c.expected & dest_mask));
+        std::string text = grid.source;
+        for (std::size_t i = 0; i < grid.operands.size(); ++i) {
+            const Kind kind = grid.operands[i];
+            std::string name =
+                grid.in_place && i == 0 ? dest_text : operand_text(i, kind, values[i]);
+            if (!is_constant(kind)) {
+                c.lines.push_back(name + " = " + values[i].text);
+                if (row_of(kind).basic_type != nullptr && !(grid.in_place && i == 0))
+                    variables[name] = kind;
+            }
+            text = replaced(text, "{" + std::string(slot_names[i]) + "}", name);
+        }
+        text = replaced(text, "{result}", result);
+        c.statement = grid.statement ? text : dest_text + " = " + text;
+        c.lines.push_back(c.statement);
+        if (dest_text != result) c.lines.push_back(result + " = " + dest_text);
+        if (dest == Kind::bit && !shared.empty()) variables[shared] = Kind::bit;
+        c.operands = operands_report(grid.operands, values);
+        cases.push_back(std::move(c));
+    }
+}
+
+std::uint64_t read_result(const sim::Machine& m, const std::string& name, Kind kind, bool& found) {
+    const std::optional<std::uint32_t> address = m.symbol(name);
+    found = address.has_value();
+    if (!found) return 0;
+    const auto at = static_cast<std::uint16_t>(*address);
+    const int bits = row_of(kind).bits;
+    if (bits == 8) return m.peek_byte(at);
+    if (bits == 16) return m.peek_word(at);
+    return m.peek_word(at) | static_cast<std::uint64_t>(m.peek_word(at + 2)) << 16;
+}
+
+std::string where(const Compiled_run& r) {
+    std::string text = "stopped at 0x" + hex_of(r.stop.pc);
+    if (r.stop.kind == sim::Stop_kind::trap)
+        text += " trap " + std::string(sim::trap_name(r.stop.trap));
+    return text;
+}
+
+// One program of cases: declared, compiled, run, read; the mismatches are added to report.
+void run_program(const std::vector<Case>& cases, std::size_t first, std::size_t count,
+                 const std::map<std::string, Kind>& variables, const std::string& device,
+                 std::string& report) {
+    std::vector<std::string> source;
+    for (const auto& [name, kind] : variables)
+        source.push_back("    Dim " + name + " As " + row_of(kind).basic_type);
+    for (std::size_t k = first; k < first + count; ++k)
+        source.push_back("    Dim GridR" + std::to_string(k) + " As " +
+                         row_of(cases[k].result).basic_type);
+    for (std::size_t k = first; k < first + count; ++k)
+        for (const std::string& line : cases[k].lines) source.push_back("    " + line);
+    source.push_back("    Stop");
+    const Compiled_run r = compile_and_run(source, device);
+    if (!r.built || !r.errors.empty()) {
+        report += "program of cases " + std::to_string(first) + ".." +
+                  std::to_string(first + count - 1) + " did not build:\n";
+        // The first lines say why; one program's faults repeat through its cases.
+        for (std::size_t k = 0; k < r.errors.size() && k < 20; ++k)
+            report += "  " + r.errors[k] + "\n";
+        if (r.errors.size() > 20) report += "  ...\n";
+        return;
+    }
+    const sim::Machine& m = r.state();
+    if (r.stop.kind != sim::Stop_kind::self_loop || m.w(15) != 0x800) {
+        report += "program of cases " + std::to_string(first) + ".." +
+                  std::to_string(first + count - 1) + " " + where(r) + ", W15 0x" +
+                  hex_of(m.w(15)) + "\n";
+        return;
+    }
+    for (std::size_t k = first; k < first + count; ++k) {
+        bool found = false;
+        const std::uint64_t got =
+            read_result(m, "GridR" + std::to_string(k), cases[k].result, found);
+        if (found && got == cases[k].expected) continue;
+        report += "case " + std::to_string(k) + ": " + cases[k].statement + " with " +
+                  cases[k].operands + ": expected " + number_report(cases[k].expected) + ", got " +
+                  (found ? number_report(got) : "no result variable") + "\n";
+    }
+}
+
+} // namespace
+
+const char* kind_name(Kind kind) {
+    return row_of(kind).name;
+}
+
+void PrintTo(Kind kind, std::ostream* os) {
+    *os << kind_name(kind);
+}
+
+std::vector<std::string> edge_values(Kind kind) {
+    switch (kind) {
+    case Kind::byte:
+    case Kind::sbyte:
+        return {"0", "1", "127", "128", "255"};
+    case Kind::word:
+    case Kind::sword:
+    case Kind::wreg:
+        return {"0", "1", "127", "128", "255", "256", "32767", "32768", "65535"};
+    case Kind::bit:
+        return {"0", "1"};
+    case Kind::negative:
+        return {"1", "127", "128", "255", "256", "32768", "65535", "65536", "2147483648"};
+    case Kind::complemented:
+        return {"0", "1", "127", "128", "255", "32767", "65535", "2147483647"};
+    case Kind::float_constant:
+        return {"0.0",    "0.5",   "1.5",     "-1.5",     "127.9",   "-128.9",   "255.5",
+                "256.25", "-0.75", "32767.5", "-32768.5", "65535.5", "70000.75", "-70000.75"};
+    default: // dword, sdword, dwreg and the integer constants
+        return {"0",     "1",     "127",   "128",        "255",        "256",       "32767",
+                "32768", "65535", "65536", "2147483647", "2147483648", "4294967295"};
+    }
+}
+
+void run_grids(const std::vector<Grid>& grids, const std::string& device) {
+    std::vector<Case> cases;
+    std::map<std::string, Kind> variables;
+    for (const Grid& grid : grids) add_cases(grid, cases, variables);
+    std::string report;
+    constexpr std::size_t per_program = 256;
+    for (std::size_t first = 0; first < cases.size(); first += per_program)
+        run_program(cases, first, std::min(per_program, cases.size() - first), variables, device,
+                    report);
+    EXPECT_TRUE(report.empty()) << cases.size() << " cases:\n" << report;
+}
+
+bool assignment_statement_built() {
+    static const bool built = [] {
+        const Compiled_run r =
+            compile_and_run({"    Dim Probe As Byte", "    Probe = 5", "    Stop"}, "24FJ64GA002");
+        for (const std::string& e : r.errors)
+            if (e.find("Not supported yet: compile_assignment") != std::string::npos ||
+                e.find("assign_to_") != std::string::npos)
+                return false;
+        return true;
+    }();
+    return built;
+}
+
+namespace {
+
+// Where a member's operand or destination is: its text for the member, the variable of the
+// fixture (if any) and the presets that put the value there.
+struct Member_place {
+    std::string text;     // what the member gets
+    std::string variable; // the fixture variable holding the value; empty for a register
+    int address = 0;      // the variable's
+    std::string preset;   // the name Generated_program presets or reads
+    int bytes = 0;        // 0: the variable's width
+    std::string pointer;  // an indirect operand's register ("W3"), preset with the address
+};
+
+Member_place member_place(std::size_t slot, Kind kind, const std::string& where, bool dest) {
+    const int width = row_of(kind).bits > 16 ? 4 : 2;
+    if (is_register(kind)) {
+        std::string reg = where;
+        if (reg.empty())
+            reg = "W" + std::to_string(dest                 ? 4
+                                       : kind == Kind::wreg ? 2 + static_cast<int>(slot)
+                                                            : 2 * static_cast<int>(slot));
+        return {"WREG" + reg.substr(1), {}, 0, reg, width, {}};
+    }
+    const std::string name = dest ? "GRIDDEST" : std::string("GRID") + slot_names[slot];
+    const int address = (where == "far" ? 0x2000 : 0x900) + 8 * static_cast<int>(slot + dest * 4);
+    if (where.size() > 2 && where.front() == '[')
+        return {where, name, address, name, 0, where.substr(1, where.size() - 2)};
+    return {name, name, address, name, 0, {}};
+}
+
+Type_code type_of(Kind kind) {
+    switch (row_of(kind).bits) {
+    case 1:
+        return type_bit;
+    case 8:
+        return type_byte;
+    case 16:
+        return type_word;
+    default:
+        return type_dword;
+    }
+}
+
+std::string place_of_slot(const Member_grid& grid, std::size_t slot) {
+    return slot < grid.places.size() ? grid.places[slot] : std::string();
+}
+
+} // namespace
+
+void run_member_grids(const std::vector<Member_grid>& grids) {
+    std::string report;
+    std::size_t count = 0;
+    for (const Member_grid& grid : grids) {
+        std::vector<Member_place> places;
+        for (std::size_t i = 0; i < grid.operands.size(); ++i)
+            places.push_back(member_place(i, grid.operands[i], place_of_slot(grid, i), false));
+        const Member_place dest = member_place(0, grid.dest, grid.dest_place, true);
+        std::vector<Fixture_variable> variables;
+        for (std::size_t i = 0; i < grid.operands.size(); ++i)
+            if (!is_constant(grid.operands[i]) && !places[i].variable.empty())
+                variables.push_back({places[i].variable, type_of(grid.operands[i]),
+                                     places[i].address, row_of(grid.operands[i]).is_signed});
+        if (!dest.variable.empty())
+            variables.push_back(
+                {dest.variable, type_of(grid.dest), dest.address, row_of(grid.dest).is_signed});
+        // One program per set of constant texts: the constants are in the code.
+        std::map<std::string, std::unique_ptr<Generated_program>> programs;
+        for (const std::vector<Operand_value>& values : crossed(grid.operands, grid.values)) {
+            ++count;
+            std::vector<std::string> texts;
+            std::vector<Preset> presets;
+            std::string key;
+            for (std::size_t i = 0; i < grid.operands.size(); ++i) {
+                if (is_constant(grid.operands[i])) {
+                    texts.push_back(values[i].text);
+                    key += values[i].text + " ";
+                    continue;
+                }
+                texts.push_back(places[i].text);
+                presets.push_back({places[i].preset, values[i].value.u, places[i].bytes});
+                if (!places[i].pointer.empty())
+                    presets.push_back(
+                        {places[i].pointer, static_cast<std::uint64_t>(places[i].address), 2});
+            }
+            if (!dest.pointer.empty())
+                presets.push_back({dest.pointer, static_cast<std::uint64_t>(dest.address), 2});
+            std::unique_ptr<Generated_program>& program = programs[key];
+            if (!program)
+                program = std::make_unique<Generated_program>(
+                    variables, [&] { grid.member(texts, dest.text); }, grid.routines);
+            program->run(presets);
+            const std::uint64_t expected =
+                stored(grid.reference(values_of(values)), grid.dest, "", grid.operands);
+            const std::uint64_t got =
+                program->read(dest.preset, dest.bytes) & mask_of(row_of(grid.dest).bits);
+            if (got == expected) continue;
+            report += grid.title + " with " + operands_report(grid.operands, values) +
+                      ": expected " + number_report(expected) + ", got " + number_report(got) +
+                      "\n";
+        }
+    }
+    EXPECT_TRUE(report.empty()) << count << " cases:\n" << report;
+}
