@@ -33,7 +33,6 @@ std::int64_t complemented(const Operands& v) {
 class AssignmentGrid : public ::testing::TestWithParam<Kind> {};
 
 TEST_P(AssignmentGrid, EveryIntegerSourceWithAndWithoutAPrefix) {
-    SKIP_UNTIL_ASSIGNMENT_BUILT();
     std::vector<Grid> grids;
     for (Kind source : integer_sources) {
         grids.push_back({GetParam(), "{L}", {source}, plain});
@@ -44,7 +43,6 @@ TEST_P(AssignmentGrid, EveryIntegerSourceWithAndWithoutAPrefix) {
 }
 
 TEST_P(AssignmentGrid, FloatConstantsTruncateTowardZero) {
-    SKIP_UNTIL_ASSIGNMENT_BUILT();
     // A minus sign in front of a negative constant would be two signs: the negated grid
     // takes the positive values only.
     std::vector<std::string> positive;
@@ -55,7 +53,6 @@ TEST_P(AssignmentGrid, FloatConstantsTruncateTowardZero) {
 }
 
 TEST_P(AssignmentGrid, FoldedConstantExpressions) {
-    SKIP_UNTIL_ASSIGNMENT_BUILT();
     const struct {
         const char* source;
         std::int64_t value;
@@ -77,7 +74,6 @@ INSTANTIATE_TEST_SUITE_P(Destinations, AssignmentGrid, ::testing::ValuesIn(integ
                          });
 
 TEST(AssignmentGridStatements, InPlaceAndStatementTemplates) {
-    SKIP_UNTIL_ASSIGNMENT_BUILT();
     // The harness's other two shapes: the destination as its own operand, and a statement
     // that sets its result slot.
     run_grids({{Kind::word, "{L}", {Kind::word}, plain, true},
@@ -86,7 +82,6 @@ TEST(AssignmentGridStatements, InPlaceAndStatementTemplates) {
 }
 
 TEST(AssignmentGridStatements, DeclarationsTakeTheirInitialValues) {
-    SKIP_UNTIL_ASSIGNMENT_BUILT();
     const Compiled_run r = compile_and_run({"    Dim Nw As Word = 5", "    Dim Nb As Byte = 300",
                                             "    Dim Ns As SWord = -2",
                                             "    Dim Nd As Dword = 70000", "    Dim Nt As Bit = 1",

@@ -386,19 +386,6 @@ void run_grids(const std::vector<Grid>& grids, const std::string& device) {
     EXPECT_TRUE(report.empty()) << cases.size() << " cases:\n" << report;
 }
 
-bool assignment_statement_built() {
-    static const bool built = [] {
-        const Compiled_run r =
-            compile_and_run({"    Dim Probe As Byte", "    Probe = 5", "    Stop"}, "24FJ64GA002");
-        for (const std::string& e : r.errors)
-            if (e.find("Not supported yet: compile_assignment") != std::string::npos ||
-                e.find("assign_to_") != std::string::npos)
-                return false;
-        return true;
-    }();
-    return built;
-}
-
 namespace {
 
 // Where a member's operand or destination is: its text for the member, the variable of the

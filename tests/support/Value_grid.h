@@ -71,13 +71,6 @@ void PrintTo(Kind kind, std::ostream* os); // for the test names' parameters
 // The whole batch: fails the test with every mismatch, every build or run fault.
 void run_grids(const std::vector<Grid>& grids, const std::string& device = "24FJ64GA002");
 
-// True once a one-line assignment compiles; the grids that need it skip until then.
-bool assignment_statement_built();
-#define SKIP_UNTIL_ASSIGNMENT_BUILT()                                                              \
-    if (!assignment_statement_built())                                                             \
-    GTEST_SKIP() << "the assignment statement is not built yet (compile_assignment or the "        \
-                    "scalar stores still report \"Not supported yet\")"
-
 // A generator member run directly. Variable operands are fixture variables in RAM from 0x900
 // (from 0x2000 when placed "far"; placed "[W3]", the member gets "[W3]" and W3 the
 // variable's address); wreg operands are W2, W3 by slot and dwreg operands W0:W1, W2:W3 by
