@@ -97,11 +97,6 @@ const Move_cell& cell_for(K source, K dest) {
     return move_cells[0]; // not reached: the six kinds fill the matrix
 }
 
-bool is_array_kind(Type_code type) {
-    return type == type_byte_array || type == type_word_array || type == type_dword_array ||
-           type == type_float_array;
-}
-
 // The element of the array named by the current item into the destination.
 void load_element(Type_code array_type, std::uint8_t dst_signed, Type_code dst_type,
                   const std::string& dst_name, std::int32_t dst_bit) {
@@ -181,7 +176,7 @@ bool convert_move(Type_code src_type, std::uint8_t src_signed, const std::string
     resolve_operand(1, dst_name);
 
     const std::optional<K> dest = value_kind(dst_type);
-    if (is_array_kind(src_type)) {
+    if (is_array_type(src_type)) {
         if (!dest) return refuse(dst_name);
         load_element(src_type, dst_signed, dst_type, dst_name, dst_bit);
         apply_prefix_in_place(prefix, *dest, dst_name, low_byte(dst_bit));

@@ -308,14 +308,7 @@ bool load_command_value(char prefix, bool opened, const Destination& d) {
 // A procedure call: compiled with its arguments, its result variable becomes the operand. A
 // bit result is held as 0 or 1 in the result word, so it is that word.
 bool load_procedure_result() {
-    read_word();
-    peek_dotted_word();
-    const std::string name = item_text;
-    Procedure_result result;
-    if (!find_procedure_with_result(name, result)) return false;
-    read_word();
-    compile_procedure_call(0, 1, name);
-    describe_procedure_result(result);
+    if (!compile_procedure_operand()) return false;
     if (current_symbol_type == type_bit) {
         current_symbol_type = type_word;
         current_symbol_aux = 0;

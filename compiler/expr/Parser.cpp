@@ -953,19 +953,6 @@ struct Enclosing_expression {
     }
 };
 
-Type_code element_type_of(Type_code array) {
-    switch (array) {
-    case type_byte_array:
-        return type_byte;
-    case type_word_array:
-        return type_word;
-    case type_dword_array:
-        return type_dword;
-    default:
-        return type_float;
-    }
-}
-
 } // namespace
 
 bool load_array_element_operand() {
@@ -981,7 +968,7 @@ bool load_array_element_operand() {
     --scan_pos; // the loader reads "[index]" itself
     const char sign = pending_sign;
     pending_sign = ' ';
-    const Type_code element = element_type_of(array);
+    const Type_code element = array_element_type(array);
     const std::string temporary = next_expression_temp(element);
     switch (array) {
     case type_byte_array:

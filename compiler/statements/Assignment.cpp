@@ -22,6 +22,7 @@
 #include "compiler/symbols/Symbol_table.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,24 +50,6 @@ bool is_listed_builtin(const std::string& name) {
     for (std::string_view listed : listed_builtins)
         if (name == listed) return true;
     return false;
-}
-
-bool is_array_type(Type_code type) {
-    return type == type_byte_array || type == type_word_array || type == type_dword_array ||
-           type == type_float_array;
-}
-
-Type_code element_type(Type_code array_type) {
-    switch (array_type) {
-    case type_byte_array:
-        return type_byte;
-    case type_word_array:
-        return type_word;
-    case type_dword_array:
-        return type_dword;
-    default:
-        return type_float;
-    }
 }
 
 // The operands of an element store: the value register, the array and its index.
@@ -187,50 +170,51 @@ void refuse_command(const std::string& name) {
     report_error_text_pass3(error_code::text, "Incorrect use of command " + name);
 }
 
-// A built-in function, or any other keyword used as one, as the whole source.
-void compile_builtin_road(const Destination& d, char prefix, const std::string& name) {
+// A value that compiles itself into a destination (a built-in function or command, a user
+// macro): false when it refused, its message given.
+using Value_compiler =
+    std::function<bool(Type_code type, const std::string& text, std::uint8_t bit)>;
+
+// The value compiled into the destination, the sign applied to it in place; into an element
+// the value goes through W0 (W13, the index of an expression, kept across it) and then into
+// the element.
+void compile_value_road(const Destination& d, char prefix, const Value_compiler& compile_value) {
     if (!d.is_element) {
-        if (!compile_function_assignment(name, d.is_signed, d.type, d.text, d.bit)) {
-            refuse_command(name);
-            return;
-        }
+        if (!compile_value(d.type, d.text, d.bit)) return;
         apply_sign_in_place(prefix, d.type, d.text, d.bit);
         check_statement_end();
         return;
     }
-    const Type_code element = element_type(d.type);
+    const Type_code element = array_element_type(d.type);
     const bool keep_w13 = d.index.kind == index_expression;
     if (keep_w13) emit_instruction("Push.w W13");
-    if (!compile_function_assignment(name, d.is_signed, element, w0_register, 0)) {
-        refuse_command(name);
-        return;
-    }
+    if (!compile_value(element, w0_register, 0)) return;
     apply_sign_in_place(prefix, element, w0_register, 0);
     if (keep_w13) emit_instruction("Pop.w W13");
     store_element(value_element_stores, d, w0_register);
     check_statement_end();
 }
 
-// A user macro whose result is the source; its name has been read.
+// A built-in function, or any other keyword used as one, as the whole source.
+void compile_builtin_road(const Destination& d, char prefix, const std::string& name) {
+    compile_value_road(d, prefix, [&](Type_code type, const std::string& text, std::uint8_t bit) {
+        if (compile_function_assignment(name, d.is_signed, type, text, bit)) return true;
+        refuse_command(name);
+        return false;
+    });
+}
+
+// A user macro whose result is the source; its name has been read. A complement of a float
+// or double result is refused.
 void compile_macro_road(const Destination& d, char prefix, const std::string& name) {
-    if (!d.is_element) {
-        compile_macro_call(1, name, d.type, d.text, d.bit);
-        if (prefix == '~' && (d.type == type_float || d.type == type_double)) {
+    compile_value_road(d, prefix, [&](Type_code type, const std::string& text, std::uint8_t bit) {
+        compile_macro_call(1, name, type, text, bit);
+        if (!d.is_element && prefix == '~' && (type == type_float || type == type_double)) {
             report_error_text_pass3(error_code::unsupported_type, "Float");
-            return;
+            return false;
         }
-        apply_sign_in_place(prefix, d.type, d.text, d.bit);
-        check_statement_end();
-        return;
-    }
-    const Type_code element = element_type(d.type);
-    const bool keep_w13 = d.index.kind == index_expression;
-    if (keep_w13) emit_instruction("Push.w W13");
-    compile_macro_call(1, name, element, w0_register, 0);
-    apply_sign_in_place(prefix, element, w0_register, 0);
-    if (keep_w13) emit_instruction("Pop.w W13");
-    store_element(value_element_stores, d, w0_register);
-    check_statement_end();
+        return true;
+    });
 }
 
 // More than one operand: the expression compiler writes a scalar destination itself; an
@@ -308,19 +292,6 @@ void compile_direct_store(const Destination& d, char prefix) {
     }
     store(prefix, d.text, d.bit, d.is_signed, source, source_type, source_aux);
     check_statement_end();
-}
-
-// The procedure call that "_CPROC_" marks: compiled, its result becomes Current_symbol.
-bool compile_procedure_source() {
-    read_word();
-    peek_dotted_word();
-    const std::string name = item_text;
-    Procedure_result result;
-    if (!find_procedure_with_result(name, result)) return false;
-    read_word();
-    compile_procedure_call(0, 1, name);
-    describe_procedure_result(result);
-    return true;
 }
 
 // Nothing but the statement end after the "=" (and its sign): said before the pre-scan, which
@@ -435,7 +406,7 @@ void compile_source(Destination& d) {
         return;
     }
     if (first == "_CPROC_") {
-        if (!compile_procedure_source()) return;
+        if (!compile_procedure_operand()) return;
     } else {
         read_dotted_item();
         if (item_text.empty()) {

@@ -1,6 +1,7 @@
 #include "compiler/statements/Procedure_management.h"
 
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/scan/Scanner.h"
 #include "compiler/shell/Compile_state.h"
 #include "compiler/statements/Procedure_placement.h"
 #include "compiler/symbols/Symbol_table.h"
@@ -113,6 +114,18 @@ void describe_procedure_result(const Procedure_result& result) {
     current_symbol_type = static_cast<Type_code>(result.result_type);
     current_symbol_aux = result.result_aux;
     current_symbol_signed = result.result_signed;
+}
+
+bool compile_procedure_operand() {
+    read_word(); // the marker
+    peek_dotted_word();
+    const std::string name = item_text;
+    Procedure_result result;
+    if (!find_procedure_with_result(name, result)) return false;
+    read_word();
+    compile_procedure_call(0, 1, name);
+    describe_procedure_result(result);
+    return true;
 }
 
 std::uint8_t get_procedure_placement(int index) {

@@ -70,6 +70,10 @@ Procedure_result get_procedure_result(int index);
 bool find_procedure_with_result(const std::string& name, Procedure_result& result);
 // Makes the current symbol the result variable: its text, type, auxiliary value and sign.
 void describe_procedure_result(const Procedure_result& result);
+// At a "_CPROC_" marker: reads it and the procedure's name, compiles the call with its
+// arguments and makes the result variable the current symbol. False (after its message) when
+// the name is no procedure or the procedure returns nothing.
+bool compile_procedure_operand();
 
 // The placement state of record index (0 outside the table).
 std::uint8_t get_procedure_placement(int index);

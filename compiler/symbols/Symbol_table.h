@@ -31,6 +31,27 @@ enum Type_code : std::uint8_t {
     type_unresolved = 255,
 };
 
+// True for the four array types.
+constexpr bool is_array_type(Type_code type) {
+    return type == type_byte_array || type == type_word_array || type == type_dword_array ||
+           type == type_float_array;
+}
+
+// The type of an array type's elements (float for any type that is no array of the other
+// three).
+constexpr Type_code array_element_type(Type_code array) {
+    switch (array) {
+    case type_byte_array:
+        return type_byte;
+    case type_word_array:
+        return type_word;
+    case type_dword_array:
+        return type_dword;
+    default:
+        return type_float;
+    }
+}
+
 // What kind of entry a record is.
 enum Symbol_category : std::int32_t {
     category_none = 0,
