@@ -46,44 +46,31 @@ TextList assembler_text(int lines) {
     return text;
 }
 
-void BM_TailCallPass(benchmark::State& state) {
+// One pass of the back end over the generated text, the text set anew before each run.
+template <typename Pass> void time_text_pass(benchmark::State& state, Pass pass) {
     create_compile_state();
     const TextList text = assembler_text(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         asm_lines = text;
         state.ResumeTiming();
-        benchmark::DoNotOptimize(optimise_tail_calls());
+        benchmark::DoNotOptimize(pass());
     }
     state.SetComplexityN(state.range(0));
     release_compile_state();
 }
 
+void BM_TailCallPass(benchmark::State& state) {
+    time_text_pass(state, optimise_tail_calls);
+}
+
 void BM_MovePatternPass(benchmark::State& state) {
-    create_compile_state();
-    const TextList text = assembler_text(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        state.PauseTiming();
-        asm_lines = text;
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(optimise_move_patterns());
-    }
-    state.SetComplexityN(state.range(0));
-    release_compile_state();
+    time_text_pass(state, optimise_move_patterns);
 }
 
 // The common case: no bit test to expand.
 void BM_BitTestExpansionWithoutMarkers(benchmark::State& state) {
-    create_compile_state();
-    const TextList text = assembler_text(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        state.PauseTiming();
-        asm_lines = text;
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(expand_bit_test_gotos());
-    }
-    state.SetComplexityN(state.range(0));
-    release_compile_state();
+    time_text_pass(state, expand_bit_test_gotos);
 }
 
 void BM_SaveAssemblerText(benchmark::State& state) {
@@ -109,12 +96,12 @@ std::string listing_text(int lines) {
     std::string text;
     for (int k = 0; k < lines; ++k)
         text += std::string(6 - std::min<std::size_t>(5, std::to_string(k).size()), ' ') +
-                std::to_string(k) + " 000" + std::to_string(k % 10) + "a0 000000     mov.w w0,value" +
-                std::to_string(k) + "   \r\n";
+                std::to_string(k) + " 000" + std::to_string(k % 10) +
+                "a0 000000     mov.w w0,value" + std::to_string(k) + "   \r\n";
     text += "DEFINED SYMBOLS\r\n";
     for (int k = 0; k < lines / 8; ++k)
-        text += "                 a.s:" + std::to_string(k) + "  .bss:00000800 value" + std::to_string(k) +
-                "\r\n";
+        text += "                 a.s:" + std::to_string(k) + "  .bss:00000800 value" +
+                std::to_string(k) + "\r\n";
     text += "              a.s:166034  .text:000123d6 __eof\r\n";
     return text;
 }
@@ -132,7 +119,8 @@ void BM_ListingPostProcessing(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         create_compile_state();
-        read_command_line({std::string(folder) + "/p.bin", "-I" + includes, "-P24FJ64GA002"}, folder);
+        read_command_line({std::string(folder) + "/p.bin", "-I" + includes, "-P24FJ64GA002"},
+                          folder);
         {
             Buffered_file_writer out(replace_extension(asm_path, ".lst"));
             out.write(listing);
@@ -151,14 +139,26 @@ void BM_ListingPostProcessing(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_TailCallPass)->RangeMultiplier(8)->Range(1 << 12, 1 << 18)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(BM_MovePatternPass)->RangeMultiplier(8)->Range(1 << 12, 1 << 18)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_TailCallPass)
+    ->RangeMultiplier(8)
+    ->Range(1 << 12, 1 << 18)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_MovePatternPass)
+    ->RangeMultiplier(8)
+    ->Range(1 << 12, 1 << 18)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 BENCHMARK(BM_BitTestExpansionWithoutMarkers)
     ->RangeMultiplier(8)
     ->Range(1 << 12, 1 << 18)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
-BENCHMARK(BM_SaveAssemblerText)->RangeMultiplier(8)->Range(1 << 12, 1 << 18)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_SaveAssemblerText)
+    ->RangeMultiplier(8)
+    ->Range(1 << 12, 1 << 18)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 BENCHMARK(BM_ListingPostProcessing)
     ->RangeMultiplier(8)
     ->Range(1 << 12, 1 << 18)
