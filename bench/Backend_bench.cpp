@@ -11,7 +11,9 @@
 #include "platform/Paths.h"
 #include "platform/Text_list.h"
 
+#include "Bench_folder.h"
 #include <algorithm>
+
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
@@ -74,12 +76,9 @@ void BM_BitTestExpansionWithoutMarkers(benchmark::State& state) {
 }
 
 void BM_SaveAssemblerText(benchmark::State& state) {
-    char folder_template[] = "/tmp/zent_bench_XXXXXX";
-    const char* folder = mkdtemp(folder_template);
-    if (folder == nullptr) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
+    const Bench_folder scratch(state);
+    if (scratch.path().empty()) return;
+    const char* folder = scratch.path().c_str();
     const TextList text = assembler_text(static_cast<int>(state.range(0)));
     const std::string path = std::string(folder) + "/p.asm";
     TextList back;
@@ -88,7 +87,6 @@ void BM_SaveAssemblerText(benchmark::State& state) {
         benchmark::DoNotOptimize(back.size());
     }
     state.SetComplexityN(state.range(0));
-    std::filesystem::remove_all(folder);
 }
 
 // A listing as the assembler writes it: a line per source line, then the symbol table.
@@ -107,12 +105,9 @@ std::string listing_text(int lines) {
 }
 
 void BM_ListingPostProcessing(benchmark::State& state) {
-    char folder_template[] = "/tmp/zent_bench_XXXXXX";
-    const char* folder = mkdtemp(folder_template);
-    if (folder == nullptr) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
+    const Bench_folder scratch(state);
+    if (scratch.path().empty()) return;
+    const char* folder = scratch.path().c_str();
     const std::string includes = std::string(ZENT_SOURCE_ROOT) + "/runtime/includes/";
     const std::string listing = listing_text(static_cast<int>(state.range(0)));
     const TextList file_table{"LIST", ";{", ";FILE F1 = p.bas", ";}"};
@@ -134,7 +129,6 @@ void BM_ListingPostProcessing(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetComplexityN(state.range(0));
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace

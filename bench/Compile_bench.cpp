@@ -7,6 +7,8 @@
 #include "compiler/shell/Compile_state.h"
 #include "platform/Text_list.h"
 
+#include "Bench_folder.h"
+
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
@@ -21,10 +23,18 @@ TextList program_text(int statements, const std::string& bas_path) {
         const std::string n = std::to_string(k);
         std::string statement;
         switch (k % 4) {
-        case 0: statement = "    Dim Value" + n + " As Byte"; break;
-        case 1: statement = "Label" + n + ":"; break;
-        case 2: statement = "    GoTo Label" + std::to_string(k - 1); break;
-        default: statement = "    Symbol Constant" + n + " = " + n; break;
+        case 0:
+            statement = "    Dim Value" + n + " As Byte";
+            break;
+        case 1:
+            statement = "Label" + n + ":";
+            break;
+        case 2:
+            statement = "    GoTo Label" + std::to_string(k - 1);
+            break;
+        default:
+            statement = "    Symbol Constant" + n + " = " + n;
+            break;
         }
         lines.push_back("[1," + n + "]" + statement);
     }
@@ -48,14 +58,12 @@ void stand_in_for_later_steps() {
 }
 
 void BM_CompileProgram(benchmark::State& state) {
-    char folder_template[] = "/tmp/zent_bench_XXXXXX";
-    const char* folder = mkdtemp(folder_template);
-    if (folder == nullptr) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
+    const Bench_folder scratch(state);
+    if (scratch.path().empty()) return;
+    const char* folder = scratch.path().c_str();
     const std::string bin = std::string(folder) + "/bench.bin";
-    const TextList text = program_text(static_cast<int>(state.range(0)), std::string(folder) + "/bench.bas");
+    const TextList text =
+        program_text(static_cast<int>(state.range(0)), std::string(folder) + "/bench.bas");
     const std::string includes = std::string(ZENT_SOURCE_ROOT) + "/runtime/includes/";
     for (auto _ : state) {
         state.PauseTiming();
@@ -70,7 +78,6 @@ void BM_CompileProgram(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetComplexityN(state.range(0));
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace

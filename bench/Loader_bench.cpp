@@ -5,6 +5,8 @@
 #include "frontend/Loader_state.h"
 #include "frontend/Marked_program.h"
 
+#include "Bench_folder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -15,19 +17,18 @@
 namespace {
 
 void BM_BuildMarkedProgramText(benchmark::State& state) {
-    char folder_template[] = "/tmp/zent_bench_loader_XXXXXX";
-    const char* folder = mkdtemp(folder_template);
-    if (folder == nullptr) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
+    const Bench_folder scratch(state);
+    if (scratch.path().empty()) return;
+    const char* folder = scratch.path().c_str();
     const std::string base = folder;
     {
         std::ofstream inc(base + "/part.inc", std::ios::binary);
-        for (int k = 0; k < 256; ++k) inc << "    Print \"Text " << k << "\" : Total = Total + 1\r\n";
+        for (int k = 0; k < 256; ++k)
+            inc << "    Print \"Text " << k << "\" : Total = Total + 1\r\n";
         std::ofstream main(base + "/main.bas", std::ios::binary);
         for (int k = 0; k < state.range(0); ++k)
-            main << (k % 1024 == 0 ? "    Include \"part.inc\"\r\n" : "    Loops = Loops + 1 ' count\r\n");
+            main << (k % 1024 == 0 ? "    Include \"part.inc\"\r\n"
+                                   : "    Loops = Loops + 1 ' count\r\n");
     }
     for (auto _ : state) {
         lodrel::reset_loader_state();
@@ -40,8 +41,10 @@ void BM_BuildMarkedProgramText(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
     lodrel::reset_loader_state();
-    std::filesystem::remove_all(base);
 }
-BENCHMARK(BM_BuildMarkedProgramText)->RangeMultiplier(4)->Range(1024, 65536)->Complexity(benchmark::oN);
+BENCHMARK(BM_BuildMarkedProgramText)
+    ->RangeMultiplier(4)
+    ->Range(1024, 65536)
+    ->Complexity(benchmark::oN);
 
 } // namespace
