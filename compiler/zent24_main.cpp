@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -63,11 +62,9 @@ int run(const std::vector<std::string>& arguments) {
 } // namespace
 
 int main(int argc, char** argv) {
-    use_large_memory_pages();
     // The compile builds and drops large line lists one after another: memory given back stays
     // in the heap for the next one rather than being returned and faulted in again.
-    mallopt(M_MMAP_THRESHOLD, 256 << 20);
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    use_large_memory_pages(256 << 20);
     std::vector<std::string> arguments(argv + 1, argv + argc);
     try {
         return run(arguments);
