@@ -1,5 +1,7 @@
 #include "compiler/expr/Member_registry.h"
 
+#include "compiler/arith/Integer_addition.h"
+#include "compiler/arith/Integer_divide.h"
 #include "compiler/scan/Diagnostics.h"
 
 #include <stdexcept>
@@ -66,6 +68,8 @@ void register_generator_members() {
     if (registered) return;
     registered = true;
     // Each generator family adds its register_<family>_members() call here.
+    register_integer_addition_members();
+    register_integer_divide_members();
 }
 
 Member_override::Member_override(std::string_view name, One_member function) : name_(name) {

@@ -2,6 +2,7 @@
 
 #include "compiler/library/Assembler_file_head.h"
 #include "compiler/library/Delay_routines.h"
+#include "compiler/library/Integer_routines.h"
 #include "compiler/library/Library_line_emitters.h"
 #include "compiler/library/Library_routine_table.h"
 #include "compiler/library/Startup_code.h"
@@ -42,6 +43,7 @@ constexpr Block_text block_texts[] = {
     {"__delay__ms_", write_delay_ms_routine},
     {"__delay__us_", write_delay_us_routine},
     {"__delay__cycles_", write_delay_cycles_routine},
+    {"__unsigned__divide32_", write_unsigned_divide32_routine},
 };
 
 // The writer of each block, indexed like Library_routine_table.

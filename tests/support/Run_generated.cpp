@@ -84,15 +84,25 @@ Generated_program::Generated_program(const std::vector<Fixture_variable>& variab
     asm_lines.clear();
     generate();
     lines_.assign(asm_lines.begin(), asm_lines.end());
-    // Equates write no code: they may stand after the reset label.
-    Lines body = symbol_equates(lines_);
-    body.insert(body.end(), lines_.begin(), lines_.end());
-    // Each routine is a label on a return; the run stops there to do its work.
+    // Each host routine is a label on a return; the run stops there to do its work. A library
+    // routine's own text runs as written.
     Lines tail;
+    library_lines.clear();
     for (const Host_routine& r : routines_) {
+        if (r.text) {
+            r.text();
+            continue;
+        }
         tail.push_back(lower_case_program_text(r.name) + ":");
         tail.push_back(" return");
     }
+    tail.insert(tail.end(), library_lines.begin(), library_lines.end());
+    std::erase_if(routines_, [](const Host_routine& r) { return bool(r.text); });
+    // Equates write no code: they may stand after the reset label.
+    Lines used = lines_;
+    used.insert(used.end(), tail.begin(), tail.end());
+    Lines body = symbol_equates(used);
+    body.insert(body.end(), lines_.begin(), lines_.end());
     Lines text = {" .text", " .global __reset", "__reset:"};
     text.insert(text.end(), body.begin(), body.end());
     text.push_back("done: bra done");

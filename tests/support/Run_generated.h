@@ -37,9 +37,12 @@ struct Preset {
 
 // A library routine the code calls, done by the test in C++: on the call the body gets the
 // machine (its W registers hold the arguments and take the results), then the routine returns.
+// With text set instead, the routine is the library's own: the writer's lines (it writes
+// into library_lines) stand behind the code and run there.
 struct Host_routine {
     std::string name;
     std::function<void(sim::Machine&)> body;
+    std::function<void()> text = {};
 };
 
 class Generated_program {
