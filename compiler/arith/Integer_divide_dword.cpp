@@ -1,0 +1,3 @@
+#include "compiler/arith/Integer_divide.h"
+
+void register_integer_divide_dword_members() {}
