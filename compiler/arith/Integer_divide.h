@@ -3,9 +3,17 @@
 // divisor and destination. Those with a dword operand or destination are in
 // Integer_divide_dword.cpp.
 
+#include <string>
+
 // Adds the family's rows to the member registry.
 void register_integer_divide_members();
 void register_integer_divide_dword_members();
+
+// The hardware's 16-by-16 unsigned divide of the dividend register by the divisor register
+// ("W0", "W2"): the quotient in W0, the remainder in W1.
+void emit_divide16(const std::string& dividend, const std::string& divisor);
+// The same, skipped when the divisor register is 0: W0 then keeps the dividend.
+void emit_guarded_divide16(const std::string& dividend, const std::string& divisor);
 
 // W1:W0 divided by W3:W2 by the library routine: requests it and writes its call.
 void emit_unsigned_divide32_call();
