@@ -38,12 +38,34 @@ struct Block_text {
 // The routine blocks whose text exists, by their first label. A required block missing here
 // is reported as not built yet, never left out silently.
 constexpr Block_text block_texts[] = {
+    {"t__gt", write_greater_test_entry},
+    {"t__lt", write_less_test_entry},
+    {"t__st", write_comparison_test_routine},
     {"__snooze__", write_snooze_routine},
     {"__sleep__", write_sleep_routine},
     {"__delay__ms_", write_delay_ms_routine},
     {"__delay__us_", write_delay_us_routine},
     {"__delay__cycles_", write_delay_cycles_routine},
+    {"_dig__16_", write_dig16_routine},
+    {"_dig__32_", write_dig32_routine},
+    {"__signed__divide32_", write_signed_divide32_routine},
     {"__unsigned__divide32_", write_unsigned_divide32_routine},
+    {"_revbits__32", write_revbits32_routine},
+    {"_revbits__16", write_revbits16_routine},
+    {"__abs__32", write_abs32_routine},
+    {"__abs__8", write_abs8_routine},
+    {"__abs__16", write_abs16_routine},
+    {"__dcd16__", write_dcd16_routine},
+    {"__dcd32__", write_dcd32_routine},
+    {"__ncd16__", write_ncd16_routine},
+    {"ma__x", write_max_routine},
+    {"mi__n", write_min_routine},
+    {"max__min", write_max_min_routine},
+    {"__isqr8__", write_isqr8_routine},
+    {"__isqr16__", write_isqr16_routine},
+    {"__isqr32__", write_isqr32_routine},
+    {"fix8__mult", write_fix8_multiply_routine},
+    {"fix8__div", write_fix8_divide_routine},
 };
 
 // The writer of each block, indexed like Library_routine_table.
@@ -130,6 +152,9 @@ void settle_backward_dependencies() {
         request_library_routine("_Glcd__WriteByte_");
     if (is_library_routine_required("__conv_pin_to_reg_bitmask_"))
         request_library_routine("__convert__pin_to_mask");
+    // Maximum and minimum call the comparison test's entries.
+    if (is_library_routine_required("ma__x")) request_library_routine("t__lt");
+    if (is_library_routine_required("mi__n")) request_library_routine("t__gt");
 }
 
 bool is_hardware_i2c_block(std::size_t block) {
