@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <functional>
@@ -328,19 +329,80 @@ std::uint32_t integer_square_root(std::uint64_t value) {
     return static_cast<std::uint32_t>(root);
 }
 
-// Every word, every byte below a high byte that must not count, and dwords around squares.
+// A body that calls the routine once for each of W9 words from W8 up in steps, the argument
+// set from W8 by the load lines, and stores each W0 in turn from batch_results.
+constexpr std::uint16_t batch_results = 0x1000;
+constexpr std::uint32_t batch_size = 2048;
+
+Generated_program batch_calling(const std::string& routine, void (*write)(),
+                                const std::vector<std::string>& load, unsigned step = 1) {
+    return Generated_program({},
+                             [routine, load, step] {
+                                 emit_instruction("Mov.w #" + std::to_string(batch_results) +
+                                                  ",W10");
+                                 emit_label("batch__next");
+                                 for (const std::string& line : load) emit_instruction(line);
+                                 emit_instruction("Call " + routine);
+                                 emit_instruction("Mov.w W0,[W10++]");
+                                 emit_instruction("Add.w W8,#" + std::to_string(step) + ",W8");
+                                 emit_instruction("Dec.w W9,W9");
+                                 emit_instruction("Bra NZ,batch__next");
+                             },
+                             {{routine, {}, write}});
+}
+
+// The words from 0 in the batch body's steps, the last word always among them; the reference
+// gets the value the load lines made of the word.
+void check_words(Generated_program& program, const char* what, unsigned step,
+                 const std::function<std::uint64_t(std::uint32_t)>& argument) {
+    int failures = 0;
+    const std::uint32_t words = 0xFFFF / step + 1;
+    for (std::uint32_t done = 0; done < words; done += batch_size) {
+        const std::uint32_t count = std::min(batch_size, words - done);
+        // The last batch ends on the last word.
+        const std::uint32_t first =
+            done + count == words ? 0xFFFF - (count - 1) * step : done * step;
+        program.run({{"W8", first}, {"W9", count}});
+        for (std::uint32_t k = 0; k < count && failures < 10; ++k) {
+            const auto at = static_cast<std::uint16_t>(batch_results + 2 * k);
+            const std::uint32_t result = Generated_program::machine().peek_byte(at) |
+                                         Generated_program::machine().peek_byte(at + 1u) << 8;
+            const std::uint64_t value = argument(first + k * step);
+            if (result != integer_square_root(value)) {
+                ++failures;
+                ADD_FAILURE() << what << " of " << value << " gives " << result;
+            }
+        }
+    }
+}
+
+// Every word for the 16-bit root; for the 32-bit root words, squares and the values one below
+// them through the whole word range; every byte below a high byte that must not count; and
+// dwords around squares and at the ends with the registers the routines save.
 TEST_F(IntegerRoutines, SquareRootsOfEveryWordAndOfDwordsAroundSquares) {
-    Generated_program isqr16 = calling("__isqr16__", {write_isqr16_routine});
-    for (std::uint32_t value = 0; value <= 0xFFFF; ++value) {
-        isqr16.run({{"W0", value}, {"W4", 0x4444}, {"W5", 0x5555}});
-        if (isqr16.read("W0") != integer_square_root(value)) {
-            ADD_FAILURE() << "isqr16 of " << value << " gives " << isqr16.read("W0");
-            break;
-        }
-        if (isqr16.read("W4", 4) != 0x55554444u) {
-            ADD_FAILURE() << "W4:W5 not saved for " << value;
-            break;
-        }
+    Generated_program isqr16 = batch_calling("__isqr16__", write_isqr16_routine, {"Mov.w W8,W0"});
+    check_words(isqr16, "isqr16", 1, [](std::uint32_t word) { return word; });
+    // The 32-bit root always tries all 16 bits: a step through the words keeps it quick.
+    constexpr unsigned step = 13;
+    Generated_program isqr32_word =
+        batch_calling("__isqr32__", write_isqr32_routine, {"Mov.w W8,W0", "Clr.w W1"}, step);
+    check_words(isqr32_word, "isqr32", step, [](std::uint32_t word) { return word; });
+    Generated_program isqr32_square =
+        batch_calling("__isqr32__", write_isqr32_routine, {"Mul.UU W8,W8,W0"}, step);
+    check_words(isqr32_square, "isqr32", step,
+                [](std::uint32_t root) { return std::uint64_t{root} * root; });
+    Generated_program isqr32_below =
+        batch_calling("__isqr32__", write_isqr32_routine,
+                      {"Mul.UU W8,W8,W0", "Sub.w W0,#1,W0", "Subb.w W1,#0,W1"}, step);
+    check_words(isqr32_below, "isqr32", step, [](std::uint32_t root) {
+        return static_cast<std::uint32_t>(std::uint64_t{root} * root - 1);
+    });
+    Generated_program isqr16_saving = calling("__isqr16__", {write_isqr16_routine});
+    for (std::uint32_t value : {0u, 1u, 2u, 255u, 256u, 1000u, 65535u}) {
+        isqr16_saving.run({{"W0", value}, {"W4", 0x55554444u, 4}});
+        EXPECT_EQ(isqr16_saving.read("W0"), integer_square_root(value)) << value;
+        EXPECT_EQ(isqr16_saving.read("W4", 4), 0x55554444u) << "W4:W5 saved";
+        EXPECT_EQ(isqr16_saving.read("W15"), stack_start);
     }
     Generated_program isqr8 = calling("__isqr8__", {write_isqr8_routine, write_isqr16_routine});
     for (std::uint32_t value = 0; value <= 0xFF; ++value) {
