@@ -7,6 +7,9 @@
 #include "compiler/library/Library_routine_table.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/shell/Compile_state.h"
+#include "compiler/statements/Declare_settings.h"
+#include "support/Asm_program.h"
+#include "tools/sim/Sim_device.h"
 
 #include <gtest/gtest.h>
 
@@ -200,6 +203,120 @@ TEST_F(IntegerRoutineBlocks, ComparisonTestText) {
                             "    mov.b #1,w0",
                             "    return"};
     EXPECT_EQ(run_from(generated({"t__st"}), ".global t__st", expected.size()), expected);
+}
+
+// The whole family in one library part, with the device's own equates, and a program after the
+// start-up code that calls every entry: the texts run as the file lays them out.
+TEST_F(IntegerRoutineBlocks, EveryEntryRunsInTheWrittenLibraryPart) {
+    // The stack where a compile would put it, above the variables.
+    stack_start = 0x900;
+    stack_size = 120;
+    Lines text = generated(family);
+    const Lines body = {
+        "    mov #0x2000,w10",
+        "    mov #1234,w1",
+        "    mov #2,w0",
+        "    call _dig__16_",
+        "    mov w0,[w10++]",
+        "    mov #0x02d2,w1",
+        "    mov #0x4996,w2",
+        "    mov #9,w0",
+        "    call _dig__32_",
+        "    mov w0,[w10++]",
+        "    mov #0x7960,w0",
+        "    mov #0xfffe,w1",
+        "    mov #7,w2",
+        "    mov #0,w3",
+        "    call __signed__divide32_",
+        "    mov w0,[w10++]",
+        "    mov w1,[w10++]",
+        "    mov w4,[w10++]",
+        "    mov #5,w0",
+        "    mov #1,w1",
+        "    call _revbits__16",
+        "    mov w0,[w10++]",
+        "    mov #33,w0",
+        "    mov #1,w1",
+        "    mov #0,w2",
+        "    call _revbits__32",
+        "    mov w1,[w10++]",
+        "    setm w0",
+        "    setm w1",
+        "    call __abs__32",
+        "    mov w0,[w10++]",
+        "    mov w1,[w10++]",
+        "    mov #0x80,w0",
+        "    call __abs__8",
+        "    mov w0,[w10++]",
+        "    mov #0x8001,w0",
+        "    call __abs__16",
+        "    mov w0,[w10++]",
+        "    mov #15,w0",
+        "    call __dcd16__",
+        "    mov w0,[w10++]",
+        "    mov #31,w0",
+        "    call __dcd32__",
+        "    mov w1,[w10++]",
+        "    mov #0x8000,w0",
+        "    call __ncd16__",
+        "    mov w0,[w10++]",
+        "    mov #5,w1",
+        "    mov #9,w2",
+        "    call ma__x",
+        "    mov w0,[w10++]",
+        "    mov #5,w1",
+        "    mov #9,w2",
+        "    call mi__n",
+        "    mov w0,[w10++]",
+        "    mov #0x0100,w1",
+        "    mov #0x00ff,w2",
+        "    clr w0",
+        "    call t__gt",
+        "    mov w0,[w10++]",
+        "    clr w0",
+        "    call t__lt",
+        "    mov w0,[w10++]",
+        "    mov #3,w3",
+        "    clr w0",
+        "    call t__st",
+        "    mov w0,[w10++]",
+        "    mov #0xff,w0",
+        "    call __isqr8__",
+        "    mov w0,[w10++]",
+        "    setm w0",
+        "    call __isqr16__",
+        "    mov w0,[w10++]",
+        "    setm w0",
+        "    setm w1",
+        "    call __isqr32__",
+        "    mov w0,[w10++]",
+        "    call fix8__mult",
+        "    call fix8__div",
+        "done: bra done",
+    };
+    text.insert(text.end(), body.begin(), body.end());
+    const coff::Object image = link_program(text, "24FJ64GA002");
+    sim::Machine machine(*sim::device_named("24FJ64GA002"));
+    std::string error;
+    ASSERT_TRUE(machine.load_image(image, error)) << error;
+    machine.reset();
+    const sim::Stop stop = machine.run();
+    EXPECT_EQ(stop.kind, sim::Stop_kind::self_loop) << sim::trap_name(stop.trap);
+    const std::uint16_t expected[] = {
+        2,      1,                      // digits
+        0xC833, 0xFFFF, 5,              // -100000 / 7 and the remainder
+        8,      0x8000,                 // reversals
+        1,      0,      128,    0x7FFF, // absolute values
+        0x8000, 0x8000, 0x8010,         // decode, encode
+        9,      5,                      // maximum, minimum
+        1,      0,      1,              // greater, less, greater or equal
+        15,     255,    65535,          // square roots
+    };
+    for (std::size_t k = 0; k < std::size(expected); ++k) {
+        const auto at = static_cast<std::uint16_t>(0x2000 + 2 * k);
+        const unsigned value = machine.peek_byte(at) | machine.peek_byte(at + 1u) << 8;
+        EXPECT_EQ(value, expected[k]) << "result " << k;
+    }
 }
 
 } // namespace
