@@ -1,0 +1,510 @@
+// The unsigned division of bytes, words, bits and constants: X = A / B compiled and run over
+// the operands' edge values for every signature, the members called directly with operands in
+// W registers, far and through a pointer, the refused bit divisors, the routine's request,
+// and the texts of the special divisors.
+
+#include "compiler/arith/Integer_divide.h"
+#include "compiler/emit/Output_primitives.h"
+#include "compiler/expr/Member_registry.h"
+#include "compiler/library/Integer_routines.h"
+#include "compiler/library/Library_routine_table.h"
+#include "compiler/scan/Diagnostics.h"
+#include "compiler/shell/Compile_state.h"
+#include "support/Compile_and_run.h"
+#include "support/Emission_fixture.h"
+#include "support/Value_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+// The constants the divisions meet: 0, 1, small and power-of-two divisors, the byte and word
+// edges, and values above 16 bits.
+const Texts constant_divisors = {"0",     "1",     "2",     "3",      "4",          "8",
+                                 "16",    "64",    "100",   "128",    "255",        "256",
+                                 "300",   "512",   "1000",  "1023",   "1024",       "32768",
+                                 "65535", "65536", "65537", "100000", "2147483648", "4294967295"};
+const Texts constant_dividends = {"0",     "1",          "2",         "7",     "255",
+                                  "256",   "1000",       "32768",     "65535", "65536",
+                                  "70000", "2147483648", "4294967295"};
+const Texts negative_constants = {"1", "2", "256", "65535", "65536"};
+const Texts word_values = {"0", "1", "2", "3", "255", "256", "1000", "32767", "32768", "65535"};
+
+// What a constant 0 divisor gives where it is settled at compile time.
+enum class Constant_zero { zero, one, dividend };
+
+// The unsigned quotient of the two operands as the members deliver it. A divisor 0 at run
+// time leaves the dividend, except where the 32-bit routine divides (a constant dividend
+// above 16 bits), which gives all ones.
+Reference quotient(bool divisor_constant, Constant_zero constant_zero) {
+    return [=](const Operands& v) -> std::int64_t {
+        const std::uint64_t a = v[0].u & 0xFFFFFFFFu;
+        const std::uint64_t b = v[1].u & 0xFFFFFFFFu;
+        if (b != 0) return static_cast<std::int64_t>(a / b);
+        if (divisor_constant) {
+            if (constant_zero == Constant_zero::zero) return 0;
+            if (constant_zero == Constant_zero::one) return 1;
+            return static_cast<std::int64_t>(a);
+        }
+        return a > 0xFFFF ? 0xFFFFFFFF : static_cast<std::int64_t>(a);
+    };
+}
+
+bool is_constant_kind(Kind kind) {
+    return kind == Kind::constant || kind == Kind::negative;
+}
+
+// The settling of a constant 0 divisor: into a byte, word or the working registers a byte or
+// word dividend gives 0, a word into a bit sets it; the frame's guard leaves the dividend.
+Constant_zero constant_zero_rule(Kind left, Kind dest) {
+    if (left == Kind::bit || is_constant_kind(left)) return Constant_zero::dividend;
+    if (left == Kind::byte)
+        return dest == Kind::bit ? Constant_zero::dividend : Constant_zero::zero;
+    return dest == Kind::bit ? Constant_zero::one : Constant_zero::zero;
+}
+
+Texts values_for(Kind kind, bool divisor) {
+    switch (kind) {
+    case Kind::constant:
+        return divisor ? constant_divisors : constant_dividends;
+    case Kind::negative:
+        return negative_constants;
+    case Kind::word:
+    case Kind::wreg:
+        return word_values;
+    default:
+        return {};
+    }
+}
+
+Grid division(Kind dest, Kind left, Kind right) {
+    return {dest,
+            "{L} / {R}",
+            {left, right},
+            quotient(is_constant_kind(right), constant_zero_rule(left, dest)),
+            false,
+            false,
+            {values_for(left, false), values_for(right, true)}};
+}
+
+// Every operand pairing of the family that a statement writes, into one destination kind.
+std::vector<Grid> every_signature(Kind dest) {
+    const Kind dividends[] = {Kind::byte,     Kind::word,     Kind::bit,
+                              Kind::constant, Kind::negative, Kind::wreg};
+    const Kind divisors[] = {Kind::byte, Kind::word, Kind::constant, Kind::negative, Kind::wreg};
+    std::vector<Grid> grids;
+    for (Kind left : dividends)
+        for (Kind right : divisors) {
+            // Two constants are folded before any member sees them; the harness's W-register
+            // operands share one register.
+            if (is_constant_kind(left) && is_constant_kind(right)) continue;
+            if (left == Kind::wreg && right == Kind::wreg) continue;
+            grids.push_back(division(dest, left, right));
+        }
+    return grids;
+}
+
+class DivideGrid : public ::testing::TestWithParam<Kind> {};
+
+TEST_P(DivideGrid, EverySignatureOverTheEdgeValues) {
+    run_grids(every_signature(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Destinations, DivideGrid,
+                         ::testing::Values(Kind::byte, Kind::word, Kind::bit, Kind::wreg),
+                         [](const ::testing::TestParamInfo<Kind>& info) {
+                             return std::string(kind_name(info.param));
+                         });
+
+TEST(DivideGridStatements, AWordDividedInPlace) {
+    // The dividend is the destination: a shift of the variable itself.
+    run_grids({{Kind::word,
+                "{L} / {R}",
+                {Kind::word, Kind::constant},
+                quotient(true, Constant_zero::zero),
+                true,
+                false,
+                {word_values, {"1", "2", "4", "256", "1000", "65536"}}},
+               {Kind::byte,
+                "{L} / {R}",
+                {Kind::byte, Kind::constant},
+                quotient(true, Constant_zero::zero),
+                true,
+                false,
+                {{}, {"2", "3", "16", "128"}}}});
+}
+
+// ---- Members called directly ----
+
+// A member with the calling convention of its kinds: bit numbers 0, no destination for WR.
+Member_grid member(const std::string& name, Kind dest, std::vector<Kind> operands,
+                   Reference reference, std::vector<Texts> values = {},
+                   std::vector<std::string> places = {}, std::string dest_place = {}) {
+    const bool acc = name.ends_with("__WR");
+    Member_grid grid{name, dest, std::move(operands), {}, std::move(reference)};
+    grid.member = [name, acc](const Texts& t, const std::string& dest_text) {
+        Member_arguments arguments;
+        arguments.left = t[0];
+        arguments.right = t[1];
+        if (!acc) arguments.dest = dest_text;
+        call_member(name, arguments);
+        // Only the low byte of W0 is the working registers' result.
+        if (acc) emit_instruction("Ze W0,W0");
+    };
+    grid.routines = {{"__unsigned__divide32_", {}, write_unsigned_divide32_routine}};
+    grid.values = std::move(values);
+    grid.places = std::move(places);
+    grid.dest_place = std::move(dest_place);
+    return grid;
+}
+
+// The quotient's low byte, as the working registers hold it.
+Reference low_byte(Reference reference) {
+    return [reference](const Operands& v) { return reference(v) & 0xFF; };
+}
+
+// A byte operand held in a W register: its low byte counts.
+Reference of_low_bytes(Reference reference, bool left, bool right) {
+    return [=](const Operands& v) {
+        Operands bytes = v;
+        if (left) bytes[0].u &= 0xFF;
+        if (right) bytes[1].u &= 0xFF;
+        return reference(bytes);
+    };
+}
+
+const Reference run_time = quotient(false, Constant_zero::dividend);
+
+TEST(DivideMembers, IntoTheWorkingRegisters) {
+    const Texts byte_divisors = {"0", "1", "2", "3", "16", "100", "256", "300", "65536", "65538"};
+    const Texts word_divisors = {"0", "1", "2", "3", "256", "1000", "65535", "65536", "100000"};
+    const Reference zero_gives_zero = low_byte(quotient(true, Constant_zero::zero));
+    const Reference frame_zero = low_byte(quotient(true, Constant_zero::dividend));
+    run_member_grids({
+        member("DIV__BT__BT__WR", Kind::wreg, {Kind::byte, Kind::byte}, low_byte(run_time), {}, {},
+               "W0"),
+        member("DIV__BT__NM__WR", Kind::wreg, {Kind::byte, Kind::constant}, zero_gives_zero,
+               {{}, byte_divisors}, {}, "W0"),
+        member("DIV__BT__WD__WR", Kind::wreg, {Kind::byte, Kind::word}, low_byte(run_time),
+               {{}, word_values}, {}, "W0"),
+        member("DIV__NM__BT__WR", Kind::wreg, {Kind::constant, Kind::byte}, low_byte(run_time),
+               {constant_dividends}, {}, "W0"),
+        member("DIV__NM__WD__WR", Kind::wreg, {Kind::constant, Kind::word}, low_byte(run_time),
+               {constant_dividends, word_values}, {}, "W0"),
+        member("DIV__BI__BT__WR", Kind::wreg, {Kind::bit, Kind::byte}, low_byte(run_time), {}, {},
+               "W0"),
+        member("DIV__BI__NM__WR", Kind::wreg, {Kind::bit, Kind::constant}, frame_zero,
+               {{}, word_divisors}, {}, "W0"),
+        member("DIV__BI__WD__WR", Kind::wreg, {Kind::bit, Kind::word}, low_byte(run_time), {}, {},
+               "W0"),
+        member("DIV__WD__BT__WR", Kind::wreg, {Kind::word, Kind::byte}, low_byte(run_time),
+               {word_values}, {}, "W0"),
+        member("DIV__WD__NM__WR", Kind::wreg, {Kind::word, Kind::constant}, zero_gives_zero,
+               {word_values, word_divisors}, {}, "W0"),
+        member("DIV__WD__WD__WR", Kind::wreg, {Kind::word, Kind::word}, low_byte(run_time),
+               {word_values, word_values}, {}, "W0"),
+    });
+}
+
+TEST(DivideMembers, TwoConstantsAreDividedAtCompileTime) {
+    // A divisor 0 counts as 1; a bit takes bit 0 of the quotient.
+    const Reference folded = [](const Operands& v) -> std::int64_t {
+        const std::uint32_t a = static_cast<std::uint32_t>(v[0].u);
+        const std::uint32_t b = static_cast<std::uint32_t>(v[1].u);
+        return a / (b == 0 ? 1 : b);
+    };
+    const Texts dividends = {"0", "1", "6", "7", "1000", "65537", "4294967295"};
+    const Texts divisors = {"0", "1", "2", "3", "65536"};
+    const std::vector<Kind> constants = {Kind::constant, Kind::constant};
+    run_member_grids({
+        member("DIV__NM__NM__WR", Kind::wreg, constants, low_byte(folded), {dividends, divisors},
+               {}, "W0"),
+        member("DIV__NM__NM__BT", Kind::byte, constants, folded, {dividends, divisors}),
+        member("DIV__NM__NM__BI", Kind::bit, constants, folded, {dividends, divisors}),
+        member("DIV__NM__NM__WD", Kind::word, constants, folded, {dividends, divisors}),
+        member("DIV__NM__NM__WD", Kind::word, {Kind::negative, Kind::constant}, folded,
+               {{"1", "7"}, divisors}),
+    });
+}
+
+TEST(DivideMembers, OperandsInWRegistersAreNotLostToTheLoads) {
+    const Texts words = {"0", "1", "7", "300", "4660", "65535"};
+    const Texts bytes_in_registers = {"0", "3", "255", "4660", "65280"};
+    const Texts bits_in_registers = {"0", "1", "2", "3"};
+    const Reference bytes_left = of_low_bytes(run_time, true, false);
+    const Reference bytes_right = of_low_bytes(run_time, false, true);
+    const Reference bit_left = [](const Operands& v) {
+        Operands b = v;
+        b[0].u &= 1;
+        return run_time(b);
+    };
+    const std::vector<Kind> words_pair = {Kind::wreg, Kind::wreg};
+    // Both slots preset into one register: the later preset, divided by itself.
+    const Reference by_itself = [](const Operands& v) { return run_time({v[1], v[1]}); };
+    run_member_grids({
+        // The divisor in W0, the dividend where the divisor goes, and both in one register.
+        member("DIV__WD__WD__WD", Kind::wreg, words_pair, run_time, {words, words}, {"W2", "W0"}),
+        member("DIV__WD__WD__WD", Kind::wreg, words_pair, run_time, {words, words}, {"W0", "W2"}),
+        member("DIV__WD__WD__WD", Kind::wreg, words_pair, by_itself, {words, words}, {"W3", "W3"}),
+        member("DIV__WD__WD__WD", Kind::wreg, words_pair, by_itself, {words, words}, {"W0", "W0"}),
+        member("DIV__WD__WD__WD", Kind::wreg, words_pair, run_time, {words, words}, {"W3", "W2"},
+               "W3"),
+        member("DIV__WD__WD__BT", Kind::byte, words_pair, run_time, {words, words}, {"W2", "W0"}),
+        member("DIV__WD__WD__BI", Kind::bit, words_pair, run_time, {words, words}, {"W2", "W3"}),
+        member("DIV__WD__WD__WR", Kind::wreg, words_pair, low_byte(run_time), {words, words},
+               {"W2", "W0"}, "W0"),
+        // A byte divisor from RAM passes through W0.
+        member("DIV__WD__BT__WD", Kind::wreg, {Kind::wreg, Kind::byte}, run_time, {words}, {"W0"}),
+        member("DIV__WD__BT__WD", Kind::wreg, {Kind::wreg, Kind::byte}, run_time, {words}, {"W2"}),
+        member("DIV__BT__BT__BT", Kind::byte, {Kind::wreg, Kind::byte}, bytes_left,
+               {bytes_in_registers}, {"W0"}),
+        member("DIV__BT__BT__WD", Kind::word, {Kind::wreg, Kind::byte}, bytes_left,
+               {bytes_in_registers}, {"W2"}),
+        member("DIV__BT__BT__WD", Kind::word, {Kind::byte, Kind::wreg}, bytes_right,
+               {{}, bytes_in_registers}, {{}, "W0"}),
+        member("DIV__BT__WD__WD", Kind::wreg, {Kind::wreg, Kind::wreg}, bytes_left,
+               {bytes_in_registers, words}, {"W2", "W0"}),
+        member("DIV__BT__WD__WD", Kind::wreg, {Kind::wreg, Kind::wreg}, bytes_left,
+               {bytes_in_registers, words}, {"W0", "W3"}),
+        member("DIV__WD__BT__BT", Kind::byte, {Kind::wreg, Kind::wreg}, bytes_right,
+               {words, bytes_in_registers}, {"W0", "W2"}),
+        member("DIV__BI__BT__WD", Kind::word, {Kind::wreg, Kind::byte}, bit_left,
+               {bits_in_registers}, {"W0"}),
+        member("DIV__BI__WD__WD", Kind::word, {Kind::wreg, Kind::wreg}, bit_left,
+               {bits_in_registers, words}, {"W2", "W0"}),
+        member("DIV__NM__WD__WD", Kind::wreg, {Kind::constant, Kind::wreg}, run_time,
+               {{"0", "1000", "65535", "70000"}, words}, {{}, "W0"}),
+        member("DIV__NM__WD__WD", Kind::wreg, {Kind::constant, Kind::wreg}, run_time,
+               {{"1000", "70000"}, words}, {{}, "W3"}),
+        // The constant divisor's own paths with the dividend in W registers.
+        member("DIV__WD__NM__WD", Kind::wreg, {Kind::wreg, Kind::constant},
+               quotient(true, Constant_zero::zero), {words, {"1", "4", "1000", "100000"}}, {"W2"}),
+        member("DIV__WD__NM__WD", Kind::wreg, {Kind::wreg, Kind::constant},
+               quotient(true, Constant_zero::zero), {words, {"2", "1000", "100000"}}, {"W3"}),
+        member("DIV__WD__NM__WD", Kind::wreg, {Kind::wreg, Kind::constant},
+               quotient(true, Constant_zero::zero), {words, {"2", "1000"}}, {"W0"}, "W0"),
+        member("DIV__WD__NM__BT", Kind::byte, {Kind::wreg, Kind::constant},
+               quotient(true, Constant_zero::zero), {words, {"2", "256", "512", "1000", "70000"}},
+               {"W3"}),
+        member("DIV__WD__NM__BI", Kind::bit, {Kind::wreg, Kind::constant},
+               quotient(true, Constant_zero::one), {words, {"0", "3", "1000", "65536"}}, {"W2"}),
+        member("DIV__WD__NM__WR", Kind::wreg, {Kind::wreg, Kind::constant},
+               low_byte(quotient(true, Constant_zero::zero)), {words, {"1", "2", "256", "1000"}},
+               {"W3"}, "W0"),
+    });
+}
+
+TEST(DivideMembers, FarOperandsAndDestinations) {
+    const Reference settled = quotient(true, Constant_zero::zero);
+    const Texts words = {"0", "1", "1000", "65535"};
+    run_member_grids({
+        member("DIV__BT__BT__BT", Kind::byte, {Kind::byte, Kind::byte}, run_time, {},
+               {"far", "far"}, "far"),
+        member("DIV__WD__WD__WD", Kind::word, {Kind::word, Kind::word}, run_time, {words, words},
+               {"far", "far"}, "far"),
+        // A far divisor's pointer is W0: the dividend must not wait there.
+        member("DIV__WD__WD__WD", Kind::wreg, {Kind::wreg, Kind::word}, run_time, {words, words},
+               {"W0", "far"}),
+        member("DIV__WD__WD__WD", Kind::wreg, {Kind::wreg, Kind::word}, run_time, {words, words},
+               {"W2", "far"}),
+        member("DIV__WD__WD__BI", Kind::bit, {Kind::word, Kind::word}, run_time, {words, words}, {},
+               "far"),
+        member("DIV__BI__BT__BI", Kind::bit, {Kind::bit, Kind::byte}, run_time, {}, {"far", "far"},
+               "far"),
+        member("DIV__WD__NM__BT", Kind::byte, {Kind::word, Kind::constant}, settled,
+               {words, {"2", "256", "512", "1024", "70000"}}, {"far"}, "far"),
+        member("DIV__WD__NM__WD", Kind::word, {Kind::word, Kind::constant}, settled,
+               {words, {"2", "16", "1000", "100000"}}, {"far"}, "far"),
+        member("DIV__BT__NM__WR", Kind::wreg, {Kind::byte, Kind::constant}, low_byte(settled),
+               {{}, {"2", "16", "7"}}, {"far"}, "W0"),
+        member("DIV__NM__BT__BI", Kind::bit, {Kind::constant, Kind::byte}, run_time,
+               {{"7", "70000"}}, {"far"}, "far"),
+    });
+}
+
+TEST(DivideMembers, ThroughAPointer) {
+    const Texts words = {"0", "1", "1000", "65535"};
+    run_member_grids({
+        member("DIV__WD__WD__WD", Kind::word, {Kind::word, Kind::word}, run_time, {words, words},
+               {"[W3]"}),
+        member("DIV__BT__NM__BT", Kind::byte, {Kind::byte, Kind::constant},
+               quotient(true, Constant_zero::zero), {{}, {"2", "3", "300"}}, {"[W3]"}),
+        member("DIV__WD__NM__BT", Kind::byte, {Kind::word, Kind::constant},
+               quotient(true, Constant_zero::zero), {words, {"256", "512", "1000"}}, {"[W3]"}),
+        member("DIV__WD__NM__WD", Kind::word, {Kind::word, Kind::constant},
+               quotient(true, Constant_zero::zero), {words, {"2", "1000"}}, {}, "[W3]"),
+    });
+}
+
+// ---- What is written ----
+
+const char* const bit_divisor_members[] = {
+    "DIV__BT__BI__WR", "DIV__BT__BI__BT", "DIV__BT__BI__BI", "DIV__BT__BI__WD",
+    "DIV__NM__BI__WR", "DIV__NM__BI__BT", "DIV__NM__BI__BI", "DIV__NM__BI__WD",
+    "DIV__BI__BI__WR", "DIV__BI__BI__BT", "DIV__BI__BI__BI", "DIV__BI__BI__WD",
+    "DIV__WD__BI__WR", "DIV__WD__BI__BT", "DIV__WD__BI__BI", "DIV__WD__BI__WD"};
+
+TEST(DivideTable, OneRowPerMemberEachRegistered) {
+    emission_symbols();
+    ASSERT_EQ(integer_divide_member_count(), 64u);
+    EXPECT_EQ(integer_divide_member_name(0), "DIV__BT__BT__WR");
+    EXPECT_EQ(integer_divide_member_name(20), "DIV__NM__NM__WR");
+    EXPECT_EQ(integer_divide_member_name(63), "DIV__WD__WD__WD");
+    EXPECT_EQ(integer_divide_member_name(64), "");
+    for (std::size_t i = 0; i < integer_divide_member_count(); ++i)
+        EXPECT_TRUE(member_registered(integer_divide_member_name(i)))
+            << integer_divide_member_name(i);
+}
+
+Member_arguments arguments(const std::string& left, const std::string& right,
+                           const std::string& dest = {}) {
+    Member_arguments a;
+    a.left = left;
+    a.right = right;
+    a.dest = dest;
+    return a;
+}
+
+TEST(DivideErrors, ABitDivisorIsRefusedInPassThreeAndWritesNothing) {
+    for (const char* name : bit_divisor_members) {
+        emission_symbols();
+        passes_running = true;
+        message_list.clear();
+        for (int pass = 1; pass <= 4; ++pass) {
+            current_pass = pass;
+            asm_lines.clear();
+            call_member(name,
+                        arguments("WV", "B1", std::string(name).ends_with("__WR") ? "" : "WV"));
+            EXPECT_TRUE(asm_lines.empty()) << name << " in pass " << pass;
+            // Reported in pass 3 only.
+            EXPECT_EQ(message_list.size(), pass < 3 ? 0u : 1u) << name << " in pass " << pass;
+        }
+        ASSERT_EQ(message_list.size(), 1u) << name;
+        EXPECT_NE(message_list[0].find("*** Unsupported Divide operation! ***"), std::string::npos)
+            << message_list[0];
+    }
+}
+
+TEST(DivideErrors, ABitDivisorInAStatementReportsTheLine) {
+    const Compiled_run r = compile_and_run(
+        {"    Dim Nw As Word", "    Dim Nt As Bit", "    Nw = Nw / Nt", "    Stop"}, "24FJ64GA002");
+    std::vector<std::string> located;
+    for (const std::string& e : r.errors)
+        if (e.find("Error at Line") != std::string::npos) located.push_back(e);
+    ASSERT_EQ(located.size(), 1u) << ::testing::PrintToString(r.errors);
+    EXPECT_NE(located[0].find("Line [4]"), std::string::npos) << located[0];
+    EXPECT_NE(located[0].find("*** Unsupported Divide operation! ***"), std::string::npos)
+        << located[0];
+}
+
+TEST(DivideRoutine, RequestedOnlyWhereACallIsWritten) {
+    const struct {
+        const char* name;
+        const char* left;
+        const char* right;
+        bool calls;
+    } cases[] = {
+        {"DIV__WD__NM__WD", "WV", "100000", true},      {"DIV__WD__NM__BT", "WV", "65536", true},
+        {"DIV__NM__BT__WR", "70000", "B1", true},       {"DIV__NM__WD__BI", "-1", "WV", true},
+        {"DIV__NM__WD__WD", "65535", "WV", false},      {"DIV__WD__NM__WD", "WV", "1000", false},
+        {"DIV__WD__NM__WR", "WV", "100000", false},     {"DIV__WD__NM__BI", "WV", "65536", false},
+        {"DIV__BT__NM__BI", "B1", "4294967295", false}, {"DIV__BI__NM__WD", "B1", "70000", false},
+        {"DIV__NM__NM__WD", "70000", "3", false},       {"DIV__NM__BT__BT", "0", "B1", false},
+    };
+    for (const auto& c : cases) {
+        for (int pass : {1, 4}) {
+            emission_symbols();
+            current_pass = pass;
+            clear_routine_required_flags();
+            call_member(c.name, arguments(c.left, c.right,
+                                          std::string(c.name).ends_with("__WR") ? "" : "WV"));
+            EXPECT_EQ(is_library_routine_required("__unsigned__divide32_"), c.calls)
+                << c.name << " " << c.left << " / " << c.right << " in pass " << pass;
+        }
+    }
+}
+
+// The texts the special divisors are written as.
+TEST(DivideTexts, TheShapesOfTheEdgeCases) {
+    const auto div = [](const char* name, const char* left, const char* right,
+                        const char* dest = "") {
+        return [=] {
+            Member_arguments a = arguments(left, right, dest);
+            call_member(name, a);
+        };
+    };
+    const std::vector<std::string> guarded = {"Cp0.w W2", "Bra Z,$ + 6", "Repeat #17",
+                                              "Div.U W0,W2"};
+    auto with = [](std::vector<std::string> front, const std::vector<std::string>& middle,
+                   const std::vector<std::string>& back) {
+        front.insert(front.end(), middle.begin(), middle.end());
+        front.insert(front.end(), back.begin(), back.end());
+        return front;
+    };
+    check_emissions({
+        {"byte by 3 into a byte", div("DIV__BT__NM__BT", "B1", "3", "B2"),
+         with({"Mov.w #3,W2", "Mov.b B1,WREG", "Ze W0,W0"}, guarded, {"Mov.b WREG,B2"})},
+        {"byte by 64 into a byte",
+         div("DIV__BT__NM__BT", "B1", "64", "B2"),
+         {"Mov.b B1,WREG", "Ze W0,W0", "Lsr.w W0,#6,W0", "Mov.b WREG,B2"}},
+        {"byte by 300 into a byte", div("DIV__BT__NM__BT", "B1", "300", "B2"), {"Clr.b B2"}},
+        {"byte by 2 into W0", div("DIV__BT__NM__WR", "B1", "2"), {"Bclr.b SR,#0", "Rrc.b B1,WREG"}},
+        {"byte by 256 into W0", div("DIV__BT__NM__WR", "B1", "256"), {"Clr.b WREG0"}},
+        {"byte by 65536 into W0", div("DIV__BT__NM__WR", "B1", "65536"), {"Clr.b WREG0"}},
+        {"byte by 8 into W5",
+         div("DIV__BT__NM__WD", "B1", "8", "WREG5"),
+         {"Mov.b B1,WREG", "Ze W0,W0", "Lsr.w W0,#3,W5"}},
+        {"word halved in place", div("DIV__WD__NM__WD", "WV", "2", "WV"), {"Lsr.w WV"}},
+        {"W3 by 4 into W6", div("DIV__WD__NM__WD", "WREG3", "4", "WREG6"), {"Lsr.w W3,#2,W6"}},
+        {"W2 by 1000",
+         div("DIV__WD__NM__WD", "WREG2", "1000", "WV"),
+         {"Mov.w #1000,W3", "Repeat #17", "Div.U W2,W3", "Mov.w W0,WV"}},
+        {"word by 100000",
+         div("DIV__WD__NM__WD", "WV", "100000", "WV"),
+         {"Mov.w #34464,W2", "Mov.w #1,W3", "Mov.w WV,W0", "Mov.w #0,W1",
+          "Call __unsigned__divide32_", "Mov.w W0,WV"}},
+        {"word by 512 into a byte",
+         div("DIV__WD__NM__BT", "WV", "512", "B1"),
+         {"Mov.b WVH,WREG", "Mov.b WREG,B1", "Lsr.b B1"}},
+        {"far word by 512 into a far byte",
+         div("DIV__WD__NM__BT", "FAR", "512", "FARB"),
+         {"Mov.w #FARH,W0", "Mov.b [W0],W0", "Mov.w #FARB,W1", "Mov.b W0,[W1]", "Mov.w #FARB,W0",
+          "Lsr.b [W0],[W0]"}},
+        {"word by 256 into a byte",
+         div("DIV__WD__NM__BT", "WV", "256", "B1"),
+         {"Mov.b WVH,WREG", "Mov.b WREG,B1"}},
+        {"word by 1 into W0", div("DIV__WD__NM__WR", "WV", "1"), {"Mov.b WV,WREG"}},
+        {"word by 256 into W0", div("DIV__WD__NM__WR", "WV", "256"), {"Mov.b WVH,WREG"}},
+        {"word by 2 into W0",
+         div("DIV__WD__NM__WR", "WV", "2"),
+         {"Mov.w WV,W0", "Lsr.w W0, #1, W0"}},
+        {"word by 0 into a bit", div("DIV__WD__NM__BI", "WV", "0", "B1"), {"Bset.b B1,#0"}},
+        {"word by 65536 into a bit", div("DIV__WD__NM__BI", "WV", "65536", "B1"), {"Bclr.b B1,#0"}},
+        {"0 by a byte into a word", div("DIV__NM__BT__WD", "0", "B1", "WV"), {"Clr.w WV"}},
+        {"70000 by a byte into a word",
+         div("DIV__NM__BT__WD", "70000", "B1", "WV"),
+         {"Mov.b B1,WREG", "Ze W0,W2", "Mov.w #0,W3", "Mov.w #4464,W0", "Mov.w #1,W1",
+          "Call __unsigned__divide32_", "Mov.w W0,WV"}},
+        {"1000 by 0 into a word",
+         div("DIV__NM__NM__WD", "1000", "0", "WV"),
+         {"Mov.w #1000,W0", "Mov.w W0,WV"}},
+        {"7 by 2 into a word",
+         div("DIV__NM__NM__WD", "7", "2", "WV"),
+         {"Mov.w #3,W0", "Mov.w W0,WV"}},
+        {"6 by 3 into a bit: bit 0 of 2", div("DIV__NM__NM__BI", "6", "3", "B1"), {"Bclr.b B1,#0"}},
+        {"1000 by 2 into W0", div("DIV__NM__NM__WR", "1000", "2"), {"Mov.b #244,W0"}},
+        {"word by a word in W5",
+         div("DIV__WD__WD__WD", "WV", "WREG5", "WV"),
+         {"Mov.w WV,W0", "Cp0.w W5", "Bra Z,$ + 6", "Repeat #17", "Div.U W0,W5", "Mov.w W0,WV"}},
+        {"W2 by W0: the dividend is kept", div("DIV__WD__WD__WD", "WREG2", "WREG0", "WV"),
+         with({"Mov.w W0,W3", "Mov.w W2,W0"},
+              {"Cp0.w W3", "Bra Z,$ + 6", "Repeat #17", "Div.U W0,W3"}, {"Mov.w W0,WV"})},
+    });
+}
+
+} // namespace
