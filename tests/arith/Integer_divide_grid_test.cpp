@@ -341,6 +341,29 @@ TEST(DivideMembers, ThroughAPointer) {
     });
 }
 
+TEST(DivideMembers, ABitDividendOfAWordsHighByte) {
+    // Bit 12 of a word: the bit is read from the word's high byte.
+    const Reference bit12 = [](const Operands& v) {
+        Operands b = v;
+        b[0].u = (v[0].u >> 12) & 1;
+        return run_time(b);
+    };
+    Member_grid grid{"DIV__BI__BT__WD bit 12",
+                     Kind::word,
+                     {Kind::word, Kind::byte},
+                     [](const Texts& t, const std::string& dest) {
+                         Member_arguments a;
+                         a.left = t[0];
+                         a.left_bit = 12;
+                         a.right = t[1];
+                         a.dest = dest;
+                         call_member("DIV__BI__BT__WD", a);
+                     },
+                     bit12};
+    grid.values = {{"0", "4096", "61439", "65535"}, {"0", "1", "2"}};
+    run_member_grids({grid});
+}
+
 // ---- What is written ----
 
 const char* const bit_divisor_members[] = {
