@@ -327,6 +327,70 @@ TEST(DivideMembers, FarOperandsAndDestinations) {
     });
 }
 
+// Each operand of the frame's members in W0 to W3, in RAM or far, against the other in every
+// other place: no load may overwrite an operand that a later one reads. A byte or bit held
+// in a W register is its low byte or bit 0; the register's other bits are set to show.
+TEST(DivideMembers, EveryPlacementOfTheTwoOperands) {
+    struct Side {
+        char kind; // 'B' byte, 'W' word, 'T' bit
+        std::string place;
+    };
+    const std::string places[] = {"W0", "W1", "W2", "W3", "", "far"};
+    const char* const members[] = {"DIV__WD__WD__WD", "DIV__WD__WD__BT", "DIV__WD__BT__WD",
+                                   "DIV__BT__WD__WD", "DIV__BT__BT__BT", "DIV__BI__BT__WD",
+                                   "DIV__BI__WD__WD"};
+    const auto mask_of = [](char kind) -> std::uint64_t {
+        return kind == 'B' ? 0xFF : kind == 'T' ? 1 : 0xFFFF;
+    };
+    const auto values_of = [](char kind, bool in_register, bool divisor) -> Texts {
+        if (kind == 'T') return in_register ? Texts{"0", "1", "65534", "65535"} : Texts{"0", "1"};
+        if (kind == 'B')
+            return in_register ? Texts{"4608", "4611", "4863"} : Texts{"0", "3", "255"};
+        return divisor ? Texts{"0", "3", "4660"} : Texts{"7", "4660", "65535"};
+    };
+    const auto kind_of = [](char kind, const std::string& place) {
+        if (place.size() == 2) return Kind::wreg;
+        return kind == 'B' ? Kind::byte : kind == 'T' ? Kind::bit : Kind::word;
+    };
+    std::vector<Member_grid> grids;
+    for (const char* name : members) {
+        const std::string n(name);
+        const char left = n[5] == 'W' ? 'W' : n[6] == 'I' ? 'T' : 'B';
+        const char right = n[9] == 'W' ? 'W' : 'B';
+        const bool into_byte = n.ends_with("__BT");
+        for (const std::string& lp : places)
+            for (const std::string& rp : places) {
+                if (lp == rp && lp.size() == 2) continue;
+                const Reference reference = [=](const Operands& v) {
+                    Operands masked = v;
+                    masked[0].u &= mask_of(left);
+                    masked[1].u &= mask_of(right);
+                    return run_time(masked);
+                };
+                Member_grid grid = member(n, into_byte ? Kind::byte : Kind::wreg,
+                                          {kind_of(left, lp), kind_of(right, rp)}, reference,
+                                          {values_of(left, lp.size() == 2, false),
+                                           values_of(right, rp.size() == 2, true)},
+                                          {lp, rp});
+                grid.title += " with L in " + (lp.empty() ? "RAM" : lp) + ", R in " +
+                              (rp.empty() ? "RAM" : rp);
+                grids.push_back(std::move(grid));
+            }
+    }
+    run_member_grids(grids);
+}
+
+// A dword variable handed on as a word divisor counts by its low word.
+TEST(DivideMembers, AWordDivisorReadAtADwordsName) {
+    const Reference low_word = [](const Operands& v) {
+        Operands w = v;
+        w[1].u &= 0xFFFF;
+        return run_time(w);
+    };
+    run_member_grids({member("DIV__WD__WD__WD", Kind::word, {Kind::word, Kind::dword}, low_word,
+                             {word_values, {"0", "3", "65536", "65539", "4294967295"}})});
+}
+
 TEST(DivideMembers, ThroughAPointer) {
     const Texts words = {"0", "1", "1000", "65535"};
     run_member_grids({
