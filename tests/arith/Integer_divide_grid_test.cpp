@@ -395,6 +395,14 @@ TEST(DivideMembers, ThroughAPointer) {
                quotient(true, Constant_zero::zero), {words, {"256", "512", "1000"}}, {"[W3]"}),
         member("DIV__WD__NM__WD", Kind::word, {Kind::word, Kind::constant},
                quotient(true, Constant_zero::zero), {words, {"2", "1000"}}, {}, "[W3]"),
+        member("DIV__BT__NM__WR", Kind::wreg, {Kind::byte, Kind::constant},
+               low_byte(quotient(true, Constant_zero::zero)), {{}, {"2", "7", "16"}}, {"[W3]"},
+               "W0"),
+        member("DIV__WD__NM__WR", Kind::wreg, {Kind::word, Kind::constant},
+               low_byte(quotient(true, Constant_zero::zero)), {words, {"1", "2", "256", "7"}},
+               {"[W3]"}, "W0"),
+        member("DIV__BI__WD__BT", Kind::byte, {Kind::bit, Kind::word}, run_time, {{}, words},
+               {"[W3]"}),
     });
 }
 
