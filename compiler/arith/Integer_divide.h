@@ -3,11 +3,17 @@
 // divisor and destination. Those with a dword operand or destination are in
 // Integer_divide_dword.cpp.
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 // Adds the family's rows to the member registry.
 void register_integer_divide_members();
 void register_integer_divide_dword_members();
+
+// The rows of the byte, word, bit and constant members, in table order.
+std::size_t integer_divide_member_count();
+std::string_view integer_divide_member_name(std::size_t index); // empty past the end
 
 // The hardware's 16-by-16 unsigned divide of the dividend register by the divisor register
 // ("W0", "W2"): the quotient in W0, the remainder in W1.
@@ -17,3 +23,9 @@ void emit_guarded_divide16(const std::string& dividend, const std::string& divis
 
 // W1:W0 divided by W3:W2 by the library routine: requests it and writes its call.
 void emit_unsigned_divide32_call();
+
+// The W registers an operand is read from, bit n for W<n>: the register holding a W-register
+// operand or byte, the pointer and index registers of an indirect one; 0 for a variable in
+// RAM. A member loading W registers checks it so that no load overwrites an operand that a
+// later load still reads.
+unsigned operand_home_registers(const std::string& text);

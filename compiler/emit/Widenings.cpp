@@ -235,11 +235,21 @@ void move_bit_to_byte(const std::string& var, std::uint8_t bit, const std::strin
 
 void move_bit_to_word(const std::string& var, std::uint8_t bit, const std::string& dst) {
     if (current_pass != 4) return;
-    move_byte_to_word(var, "WREG0");
-    if (bit == 1)
+    // Bits 8 to 15 lie in the "H" byte, or in the whole word read through a pointer: the byte
+    // at the name holds bits 0 to 7 only.
+    int shift = bit;
+    if (bit >= 8 && get_operand_address(var) == indirect) {
+        move_word_to_word(var, "WREG0");
+    } else if (bit >= 8) {
+        move_byte_to_word(var + "H", "WREG0");
+        shift = bit - 8;
+    } else {
+        move_byte_to_word(var, "WREG0");
+    }
+    if (shift == 1)
         emit_instruction("Lsr.w W0,W0");
-    else if (bit >= 2)
-        emit_instruction("Lsr.w W0,#" + std::to_string(bit) + ",W0");
+    else if (shift >= 2)
+        emit_instruction("Lsr.w W0,#" + std::to_string(shift) + ",W0");
     const std::int32_t d = get_operand_address(dst);
     if (d == indirect) {
         emit_instruction("And.w W0,#1," + dst);
