@@ -296,8 +296,10 @@ TEST(DivideDwordMembers, FarAndIndirectOperandsAndDestinations) {
         grid("DIV__NM__DW__BT", Kind::byte, {Kind::constant, Kind::dword},
              constant_dividend_quotient, {{"0", "1000", "4294967295"}, dword_values}, {"", "far"},
              "far"),
+        // Through a pointer that does not step, a dword is read whole only into registers:
+        // the move of a divisor 1 straight into memory is the movers' own affair.
         grid("DIV__DW__NM__DW", Kind::dword, {Kind::dword, Kind::constant}, routine_quotient,
-             {dword_values, divisor_constants}, {"[W3]", ""}),
+             {dword_values, {"2", "16", "256", "65536", "3"}}, {"[W3]", ""}),
         grid("DIV__DW__WD__DW", Kind::dword, {Kind::dword, Kind::word}, routine_quotient,
              {dword_values, {}}, {"[W3]", ""}),
         grid("DIV__DW__DW__DW", Kind::dword, {Kind::dword, Kind::dword}, routine_quotient,
