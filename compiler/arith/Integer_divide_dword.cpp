@@ -169,11 +169,16 @@ std::uint32_t scratch_of(const Operand& o) {
     return 0;
 }
 
-// The operand as it reads after W0:W1 and W2:W3 have exchanged their contents.
-Operand exchanged(Operand o) {
+// The operand as it reads after W0 and W2 (and, when wide, W1 and W3) have exchanged their
+// contents.
+Operand exchanged(Operand o, bool wide) {
     if (o.kind == K::C) return o;
     const std::int32_t address = get_operand_address(o.text);
-    const auto swap_number = [](int n) { return n < 2 ? n + 2 : n < 4 ? n - 2 : n; };
+    const auto swap_number = [wide](int n) {
+        if (n == 0 || (wide && n == 1)) return n + 2;
+        if (n == 2 || (wide && n == 3)) return n - 2;
+        return n;
+    };
     if (is_w_register(address) && address % 2 == 0) {
         o.text = "WREG" + std::to_string(swap_number(address / 2));
     } else if (address == indirect) {
@@ -263,9 +268,9 @@ void place_operands(Operand dividend, Operand divisor, Put put) {
             return;
         }
         emit_instruction("Exch W0,W2");
-        emit_instruction("Exch W1,W3");
-        dividend = exchanged(dividend);
-        divisor = exchanged(divisor);
+        if (wide) emit_instruction("Exch W1,W3");
+        dividend = exchanged(dividend, wide);
+        divisor = exchanged(divisor, wide);
     }
     throw std::logic_error("division operands that no order places: " + dividend.text + " / " +
                            divisor.text);
