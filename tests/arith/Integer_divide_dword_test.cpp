@@ -8,6 +8,7 @@
 #include "compiler/library/Library_routine_table.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/shell/Compile_state.h"
+#include "support/Compile_fixture.h"
 #include "support/Emission_fixture.h"
 
 #include <gtest/gtest.h>
@@ -211,6 +212,38 @@ TEST(DivideDwordText, ConstantZeroDivisorsAreReportedInPassThree) {
         EXPECT_NE(message_list[0].find("*** Divide by zero! ***"), std::string::npos)
             << message_list[0];
     }
+}
+
+} // namespace
+
+namespace {
+
+class DivideDwordProgram : public Compile_fixture, public ::testing::Test {};
+
+int count_of(const std::vector<std::string>& lines, const std::string& text) {
+    int n = 0;
+    for (const std::string& line : lines)
+        if (line.find(text) != std::string::npos) ++n;
+    return n;
+}
+
+// Three divisions that need the routine, one that does not: the routine stands once, global.
+TEST_F(DivideDwordProgram, TheRoutineIsWrittenOnceBehindItsCalls) {
+    prepare_installed("24FJ64GA002");
+    ASSERT_TRUE(
+        compile({"    Dim Dd As Dword", "    Dim Wd As Word", "    Dim Bq As Byte",
+                 "    Wd = Wd / Dd", "    Dd = Dd / 7", "    Bq = Dd / Dd", "    Dd = Dd / 4"}));
+    const std::vector<std::string> lines = asm_file_lines();
+    EXPECT_EQ(count_of(lines, "    Call __unsigned__divide32_"), 3);
+    EXPECT_EQ(count_of(lines, ".global __unsigned__divide32_"), 1);
+    EXPECT_EQ(count_of(lines, "__unsigned__divide32_:"), 1);
+}
+
+TEST_F(DivideDwordProgram, WithoutADivisionThatNeedsItNoRoutine) {
+    prepare_installed("24FJ64GA002");
+    ASSERT_TRUE(compile({"    Dim Dd As Dword", "    Dim Wd As Word", "    Dd = Dd / 65536",
+                         "    Dd = Wd / Wd", "    Dd = Dd / Wd"}));
+    EXPECT_EQ(count_of(asm_file_lines(), "__unsigned__divide32_"), 0);
 }
 
 } // namespace
