@@ -94,7 +94,8 @@ Texts values_of_kind(Kind k) {
     return edge_values(k);
 }
 
-const Kind dividends[] = {Kind::byte, Kind::word, Kind::bit, Kind::dword, Kind::constant};
+const Kind dividends[] = {Kind::byte,  Kind::word,     Kind::bit,
+                          Kind::dword, Kind::constant, Kind::negative};
 const Kind divisors[] = {Kind::byte,  Kind::word,     Kind::bit,
                          Kind::dword, Kind::constant, Kind::negative};
 
@@ -106,7 +107,9 @@ std::vector<Grid> division_grids(Kind dest) {
             if (!is_dword(left) && !is_dword(right) && !is_dword(dest)) continue;
             if (is_constant(left) && is_constant(right)) continue; // the expression folds them
             Grid g{dest, "{L} / {R}", {left, right}, reference_for(left, right, dest)};
-            g.values = {is_constant(left) ? constant_values : values_of_kind(left),
+            g.values = {left == Kind::negative ? negative_values
+                        : is_constant(left)    ? constant_values
+                                               : values_of_kind(left),
                         is_constant(right) ? divisor_constants(left, right)
                                            : values_of_kind(right)};
             grids.push_back(g);
