@@ -1,6 +1,73 @@
 #pragma once
 // The unsigned integer addition members ("ADD__BT__NM__WD" ...): one per kind of left
-// operand, right operand and destination.
+// operand, right operand and destination, 125 in all. Those with a dword operand or a dword
+// destination are in Integer_addition_dword.cpp.
+
+#include "compiler/expr/Member_registry.h"
+
+#include <cstdint>
+#include <iterator>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+// How a forwarding row passes its arguments on: as received, or with the two operands (each
+// with its bit number) exchanged and the destination kept.
+enum class Addition_order : std::uint8_t { as_received, swapped };
+
+// One member: a shape that writes its code, or the member it calls with its arguments.
+struct Addition_row {
+    std::string_view name;
+    Member_function shape = nullptr; // nullptr for a forwarder
+    std::string_view forward_to = {};
+    Addition_order order = Addition_order::as_received;
+};
+
+// The 64 members of bytes, words, bits and constants, and the 61 with a dword, in the
+// order of their Parts' tables.
+std::span<const Addition_row> integer_addition_rows();
+std::span<const Addition_row> integer_addition_dword_rows();
 
 // Adds the family's rows to the member registry.
 void register_integer_addition_members();
+void register_integer_addition_dword_members();
+
+// What the two units of the family share.
+namespace addition_detail {
+
+constexpr std::int32_t indirect = -1;
+
+std::string w(int n);    // "W<n>", as instruction text names a register
+std::string wreg(int n); // "WREG<n>", as the movers name it
+
+// The W register an operand lives in (its high byte, at an odd address, too); -1 for an
+// operand in RAM, an indirect one or a constant.
+int register_of(const std::string& operand);
+bool is_far(const std::string& operand);
+// Equal addresses, an indirect operand never: prefix_detail::same_operand.
+bool same_operand(const std::string& a, const std::string& b);
+
+// W<reg> := var.bit as the word 0 or 1. Only W<reg> changes, and W0 when var is far (its
+// test goes through W0).
+void bit_value_into(const std::string& var, std::uint8_t bit, int reg);
+
+// The row's call: its shape, or the member it forwards to.
+void run_addition_row(const Addition_row& row, const Member_arguments& arguments);
+
+template <const auto& rows, std::size_t i> void forwarding_member(const Member_arguments& a) {
+    run_addition_row(rows[i], a);
+}
+
+template <const auto& rows, std::size_t... i> void register_rows_at(std::index_sequence<i...>) {
+    (register_member(rows[i].name,
+                     rows[i].shape != nullptr ? rows[i].shape : &forwarding_member<rows, i>),
+     ...);
+}
+
+// Registers every row of a table: a shape as itself, a forwarder through its own function.
+template <const auto& rows> void register_addition_rows() {
+    register_rows_at<rows>(std::make_index_sequence<std::size(rows)>{});
+}
+
+} // namespace addition_detail

@@ -323,7 +323,7 @@ TEST(OperandLoader, RefusedArguments) {
 
 TEST(OperandLoader, ArgumentsOfSeveralOperandsAreOneExpression) {
     // The expression compiler starts where the whole argument starts (its sign and its "("
-    // included) and reads it to its end. The arithmetic members are not all built: where the
+    // included) and reads it to its end. The multiplication members are not built yet: where the
     // first one is called its placeholder names it, and that name shows which operation the
     // expression began with.
     struct Expression_case {
@@ -333,17 +333,17 @@ TEST(OperandLoader, ArgumentsOfSeveralOperandsAreOneExpression) {
         int end;             // scan_pos after it in pass 4, -1: the line end
     };
     const std::vector<Expression_case> cases = {
-        {"-SRCW + 1", to_word, "Not supported yet: ADD__WD__NM__WD", -1},
+        {"-SRCW * 1", to_word, "Not supported yet: MUL__WD__NM__WD", -1},
         // Inside an expression the operand follows its sign directly: the expression stops
         // at the operand it cannot read.
-        {"- SRCW + 1", to_word, "Value Expected", 2},
+        {"- SRCW * 1", to_word, "Value Expected", 2},
         {"~  SRCW*2", to_word, "Value Expected", 3},
         {"  ~SRCW * SRCB", to_word, "Not supported yet: MUL__WD__BT__WD", -1},
-        {"SRCW + 1", to_byte, "Not supported yet: ADD__WD__NM__BT", -1},
-        {"(SRCW + SRCB) * 2", to_word, "Not supported yet: ADD__WD__BT__WD", -1},
-        {"(SRCW) + 1", to_dword, "Not supported yet: ADD__WD__NM__DW", -1},
+        {"SRCW * 1", to_byte, "Not supported yet: MUL__WD__NM__BT", -1},
+        {"(SRCW * SRCB) + 2", to_word, "Not supported yet: MUL__WD__BT__WD", -1},
+        {"(SRCW) * 1", to_dword, "Not supported yet: MUL__WD__NM__DW", -1},
         // A square bracket keeps its place: the expression starts inside it, after the sign.
-        {"[SRCW + 1]", to_acc, "Not supported yet: ADD__WD__NM__WR", -1},
+        {"[SRCW * 1]", to_acc, "Not supported yet: MUL__WD__NM__WR", -1},
     };
     for (const Expression_case& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.text + "\" into " + c.dest.name);

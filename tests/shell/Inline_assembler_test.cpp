@@ -163,8 +163,8 @@ TEST_F(InlineAssembler, ZeroLoopWordsUseTheArithmeticMembers) {
     EXPECT_EQ(errors_of({"    DJZ Tally, Again"}),
               (Lines{error_line(5, "Not supported yet: SUB__BT__NM__BT")}));
     release_compile_state();
-    EXPECT_EQ(errors_of({"    IJZ Tally, Again"}),
-              (Lines{error_line(5, "Not supported yet: ADD__BT__NM__BT")}));
+    EXPECT_EQ(text_of({"    Declare Optimiser_Level = 0", "    IJZ Tally, Again"}),
+              (Lines{"    inc.b tally", "    btsc.b sr,#1", "    goto again"}));
 }
 
 TEST_F(InlineAssembler, ErrorsOfTheInstructionAndLoopWords) {
