@@ -1,4 +1,4 @@
-// The addition members with a dword operand or a dword destination (Part 8.102): 32-bit sums
+// The addition members with a dword operand or a dword destination: 32-bit sums
 // in the register pairs W0:W1 and W2:W3, and forwarders to the byte and word members where
 // the destination needs only the low byte or word of the sum.
 

@@ -16,7 +16,7 @@ std::int64_t sum(const Operands& v) {
     return v[0].v + v[1].v;
 }
 
-// The constants of the issue: 0, 1, 2, powers of two, either side of 255/256, 1023/1024,
+// The edge constants: 0, 1, 2, powers of two, either side of 255/256, 1023/1024,
 // 65535/65536, 65537, 2^31 and 2^32 - 1; negative texts and a complement.
 const std::vector<std::string> constant_values = {
     "0",    "1",    "2",     "3",     "31",    "32",    "128",   "254",        "255",       "256",

@@ -35,10 +35,10 @@ const std::vector<Addition_row>& all_rows() {
     return rows;
 }
 
-TEST(AdditionTables, HoldEveryKindCombinationOnceInTheirPartsOrder) {
+TEST(AdditionTables, HoldEveryKindCombinationOnceInTheirOrder) {
     ASSERT_EQ(integer_addition_rows().size(), 64u);
     ASSERT_EQ(integer_addition_dword_rows().size(), 61u);
-    // Part 8.101: left BT, NM, BI, WD, within each right the same, within each destination
+    // The small kinds: left BT, NM, BI, WD, within each right the same, within each destination
     // WR, BT, BI, WD.
     const char* const small[] = {"BT", "NM", "BI", "WD"};
     const char* const dests[] = {"WR", "BT", "BI", "WD"};
@@ -48,7 +48,7 @@ TEST(AdditionTables, HoldEveryKindCombinationOnceInTheirPartsOrder) {
             for (const char* d : dests)
                 EXPECT_EQ(integer_addition_rows()[i++].name,
                           std::string("ADD__") + l + "__" + r + "__" + d);
-    // Together with Part 8.102: all 5 x 5 x 5 combinations, each once.
+    // Together with the dword rows: all 5 x 5 x 5 combinations, each once.
     std::set<std::string_view> names;
     for (const Addition_row& row : all_rows()) names.insert(row.name);
     EXPECT_EQ(names.size(), 125u);

@@ -1,5 +1,5 @@
-// The texts of the addition members where the text is the contract: the short forms the
-// Parts choose for their edge cases, and the forms the issue mends (no word above the stack,
+// The texts of the addition members where the text is the contract: the short forms chosen
+// for the edge cases, and the forms that keep values safe (no word above the stack,
 // no far access after a skip, bit destinations receiving bit 0 of the sum).
 
 #include "compiler/expr/Member_registry.h"
