@@ -846,6 +846,6 @@ std::span<const Addition_row> integer_addition_rows() {
 }
 
 void register_integer_addition_members() {
-    addition_detail::register_addition_rows<addition_rows>();
+    addition_detail::register_addition_rows(addition_rows);
     register_integer_addition_dword_members();
 }

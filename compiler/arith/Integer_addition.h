@@ -55,19 +55,9 @@ void bit_value_into(const std::string& var, std::uint8_t bit, int reg);
 // The row's call: its shape, or the member it forwards to.
 void run_addition_row(const Addition_row& row, const Member_arguments& arguments);
 
-template <const auto& rows, std::size_t i> void forwarding_member(const Member_arguments& a) {
-    run_addition_row(rows[i], a);
-}
-
-template <const auto& rows, std::size_t... i> void register_rows_at(std::index_sequence<i...>) {
-    (register_member(rows[i].name,
-                     rows[i].shape != nullptr ? rows[i].shape : &forwarding_member<rows, i>),
-     ...);
-}
-
-// Registers every row of a table: a shape as itself, a forwarder through its own function.
-template <const auto& rows> void register_addition_rows() {
-    register_rows_at<rows>(std::make_index_sequence<std::size(rows)>{});
+// Registers every row of a table: a shape as itself, a forwarder through run_addition_row.
+template <typename Rows> void register_addition_rows(const Rows& rows) {
+    register_member_rows(rows, run_addition_row);
 }
 
 } // namespace addition_detail

@@ -364,5 +364,5 @@ std::span<const Addition_row> integer_addition_dword_rows() {
 }
 
 void register_integer_addition_dword_members() {
-    addition_detail::register_addition_rows<addition_dword_rows>();
+    addition_detail::register_addition_rows(addition_dword_rows);
 }

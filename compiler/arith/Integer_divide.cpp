@@ -649,15 +649,6 @@ constexpr Divide_row divide_table[] = {
 
 constexpr std::size_t divide_row_count = std::size(divide_table);
 
-// The registry takes plain functions: one instance per row.
-template <std::size_t I> void run_divide_row(const Member_arguments& arguments) {
-    divide_table[I].shape(divide_table[I], arguments);
-}
-
-template <std::size_t... I> void register_divide_rows(std::index_sequence<I...>) {
-    (register_member(divide_table[I].name, run_divide_row<I>), ...);
-}
-
 } // namespace
 
 std::size_t integer_divide_member_count() {
@@ -669,6 +660,7 @@ std::string_view integer_divide_member_name(std::size_t index) {
 }
 
 void register_integer_divide_members() {
-    register_divide_rows(std::make_index_sequence<divide_row_count>());
+    register_member_rows(
+        divide_table, [](const Divide_row& row, const Member_arguments& a) { row.shape(row, a); });
     register_integer_divide_dword_members();
 }

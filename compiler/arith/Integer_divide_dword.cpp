@@ -600,19 +600,6 @@ void run_row(const Divide_dword_row& row, const Member_arguments& arguments) {
     }
 }
 
-// The registry takes plain functions: one per row, each running its own row.
-template <std::size_t I> void run_member(const Member_arguments& arguments) {
-    run_row(rows[I], arguments);
-}
-
-template <std::size_t... I>
-constexpr std::array<Member_function, sizeof...(I)> member_functions(std::index_sequence<I...>) {
-    return {&run_member<I>...};
-}
-
-constexpr std::array<Member_function, divide_dword_row_count> functions =
-    member_functions(std::make_index_sequence<divide_dword_row_count>());
-
 } // namespace
 
 const std::array<Divide_dword_row, divide_dword_row_count>& divide_dword_rows() {
@@ -620,5 +607,5 @@ const std::array<Divide_dword_row, divide_dword_row_count>& divide_dword_rows() 
 }
 
 void register_integer_divide_dword_members() {
-    for (std::size_t i = 0; i < rows.size(); ++i) register_member(rows[i].name, functions[i]);
+    register_member_rows(rows, run_row);
 }

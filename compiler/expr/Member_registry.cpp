@@ -9,8 +9,8 @@
 
 namespace {
 
-std::unordered_map<std::string, Member_function>& members() {
-    static std::unordered_map<std::string, Member_function> registry;
+std::unordered_map<std::string, Member_call>& members() {
+    static std::unordered_map<std::string, Member_call> registry;
     return registry;
 }
 
@@ -27,8 +27,8 @@ Member_override::Any_member& every_member_override() {
 
 } // namespace
 
-void register_member(std::string_view name, Member_function function) {
-    if (!members().emplace(std::string(name), function).second)
+void register_member(std::string_view name, Member_call function) {
+    if (!members().emplace(std::string(name), std::move(function)).second)
         throw std::logic_error("generator member registered twice: " + std::string(name));
 }
 

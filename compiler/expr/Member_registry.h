@@ -23,9 +23,18 @@ struct Member_arguments {
 };
 
 using Member_function = void (*)(const Member_arguments&);
+using Member_call = std::function<void(const Member_arguments&)>;
 
 // Adds a member; registering a name twice is a fault in the tables.
-void register_member(std::string_view name, Member_function function);
+void register_member(std::string_view name, Member_call function);
+
+// Adds every row of a family's table (rows of static storage, each with its given name in
+// `name`) as a member that runs run(row, arguments).
+template <typename Rows, typename Run> void register_member_rows(const Rows& rows, Run run) {
+    for (const auto& row : rows)
+        register_member(row.name,
+                        [&row, run](const Member_arguments& arguments) { run(row, arguments); });
+}
 bool member_registered(std::string_view name);
 // Calls the member, or reports it as not supported yet.
 void call_member(std::string_view name, const Member_arguments& arguments);
