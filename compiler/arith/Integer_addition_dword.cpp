@@ -3,6 +3,7 @@
 // the destination needs only the low byte or word of the sum.
 
 #include "compiler/arith/Integer_addition.h"
+#include "compiler/arith/Operand_registers.h"
 
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
@@ -43,13 +44,7 @@ unsigned register_bit(int n) {
 
 // The W registers the operand lives in, as a mask; an indirect operand its pointer's.
 unsigned residence(const Operand& x) {
-    const std::string pointer = x.text.size() > 2 && x.text[0] == '['
-                                    ? get_w_register_name(x.text.substr(1, x.text.size() - 2))
-                                    : std::string();
-    if (!pointer.empty()) return register_bit(std::stoi(pointer.substr(1)));
-    const int n = register_of(x.text);
-    if (n < 0) return 0;
-    return register_bit(n) | (x.part == Part::dword ? register_bit(n + 1) : 0u);
+    return operand_registers(x.text, x.part == Part::dword);
 }
 
 // The registers that the load of x into the pair from W<p> writes.

@@ -1,5 +1,7 @@
 #include "compiler/arith/Integer_divide.h"
 
+#include "compiler/arith/Operand_registers.h"
+
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/File_register_emitters.h"
@@ -35,23 +37,6 @@ void emit_guarded_divide16(const std::string& dividend, const std::string& divis
 void emit_unsigned_divide32_call() {
     request_library_routine("__unsigned__divide32_");
     emit_call("__unsigned__divide32_");
-}
-
-unsigned operand_home_registers(const std::string& text) {
-    const std::int32_t address = get_operand_address(text);
-    if (address >= 0 && address <= 31) return 1u << (address / 2);
-    if (address != -1) return 0;
-    // An indirect operand reads its pointer (and index) registers.
-    unsigned registers = 0;
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != 'W' && text[i] != 'w') continue;
-        unsigned n = 0;
-        std::size_t j = i + 1;
-        for (; j < text.size() && text[j] >= '0' && text[j] <= '9' && n < 16; ++j)
-            n = n * 10 + static_cast<unsigned>(text[j] - '0');
-        if (j > i + 1 && n < 16) registers |= 1u << n;
-    }
-    return registers;
 }
 
 namespace {
@@ -152,7 +137,7 @@ Operand divisor_of(const Divide_row& row, const Member_arguments& a) {
 }
 
 unsigned home_of(const Operand& op) {
-    return op.kind == Div_operand::constant ? 0u : operand_home_registers(op.text);
+    return op.kind == Div_operand::constant ? 0u : operand_registers(op.text);
 }
 
 // The registers that loading the operand zero-extended into W<reg> writes: the register, and
@@ -333,7 +318,7 @@ void divide32_constant_dividend(const Divide_row& row, const Member_arguments& a
 // divisor takes its place.
 void divide32_word_by_constant(const Divide_row& row, const Member_arguments& a, std::uint32_t v) {
     if (current_pass == 4) {
-        const bool dividend_in_w2_w3 = (operand_home_registers(a.left) & 0b1100u) != 0;
+        const bool dividend_in_w2_w3 = (operand_registers(a.left) & 0b1100u) != 0;
         if (dividend_in_w2_w3) move_word_to_dword(a.left, "WREG0");
         load_dword_constant(std::to_string(v), "WREG2");
         if (!dividend_in_w2_w3) move_word_to_dword(a.left, "WREG0");

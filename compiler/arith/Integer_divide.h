@@ -23,9 +23,3 @@ void emit_guarded_divide16(const std::string& dividend, const std::string& divis
 
 // W1:W0 divided by W3:W2 by the library routine: requests it and writes its call.
 void emit_unsigned_divide32_call();
-
-// The W registers an operand is read from, bit n for W<n>: the register holding a W-register
-// operand or byte, the pointer and index registers of an indirect one; 0 for a variable in
-// RAM. A member loading W registers checks it so that no load overwrites an operand that a
-// later load still reads.
-unsigned operand_home_registers(const std::string& text);

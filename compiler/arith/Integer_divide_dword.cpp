@@ -1,6 +1,7 @@
 #include "compiler/arith/Integer_divide_dword.h"
 
 #include "compiler/arith/Integer_divide.h"
+#include "compiler/arith/Operand_registers.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
 #include "compiler/emit/Output_primitives.h"
@@ -127,10 +128,6 @@ constexpr std::uint32_t w1_mask = 1u << 1;
 constexpr std::uint32_t w2_mask = 1u << 2;
 constexpr std::uint32_t w3_mask = 1u << 3;
 
-std::uint32_t register_mask(int n) {
-    return n >= 0 && n < 16 ? 1u << n : 0u;
-}
-
 // The position of the register number in an indirect text ("[W3]", "[--W3]", "[W3++]"), or
 // npos.
 std::size_t pointer_digits_at(const std::string& text) {
@@ -149,11 +146,7 @@ int pointer_register(const std::string& text) {
 // The W registers whose contents the operand is read from (a pointer register included).
 std::uint32_t registers_held(const Operand& o) {
     if (o.kind == K::C || o.kind == K::A) return 0;
-    const std::int32_t address = get_operand_address(o.text);
-    if (address == indirect) return register_mask(pointer_register(o.text));
-    if (!is_w_register(address)) return 0;
-    const int n = address / 2;
-    return o.kind == K::D ? register_mask(n) | register_mask(n + 1) : register_mask(n);
+    return operand_registers(o.text, o.kind == K::D);
 }
 
 // The registers a mover of the operand may write besides its target: a byte that is not in
