@@ -1,14 +1,19 @@
-' A first program: the device, declarations with a start value, assignments, a label,
-' inline assembler and STOP.
+' A first program: the device, declarations with a start value, assignments with sums
+' and quotients (a 32-bit one calls the library's division routine), a label, inline
+' assembler and STOP.
     Device = 24FJ64GA002
     Declare Xtal = 8
     Dim Loops As Byte
     Dim Total As Word = 500
     Dim Ready As Bit
+    Dim Share As Word
+    Dim Big As Dword
     Symbol Limit = 10
 Main:
     Loops = Limit
     Total = -Total
+    Share = Total / Loops + 1
+    Big = 100000 / Loops + Total
     Ready = 1
     Asm
         nop
