@@ -2,6 +2,9 @@
 
 #include "compiler/arith/Integer_addition.h"
 #include "compiler/arith/Integer_divide.h"
+#include "compiler/arith/Integer_subtraction.h"
+#include "compiler/arith/Signed_integer_addition.h"
+#include "compiler/arith/Signed_integer_subtraction.h"
 #include "compiler/scan/Diagnostics.h"
 
 #include <stdexcept>
@@ -70,6 +73,9 @@ void register_generator_members() {
     // Each generator family adds its register_<family>_members() call here.
     register_integer_addition_members();
     register_integer_divide_members();
+    register_integer_subtraction_members();
+    register_signed_integer_subtraction_members();
+    register_signed_integer_addition_members();
 }
 
 Member_override::Member_override(std::string_view name, One_member function) : name_(name) {

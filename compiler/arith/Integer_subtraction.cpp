@@ -1,0 +1,3 @@
+#include "compiler/arith/Integer_subtraction.h"
+
+void register_integer_subtraction_members() {}

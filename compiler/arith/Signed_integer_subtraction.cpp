@@ -1,0 +1,3 @@
+#include "compiler/arith/Signed_integer_subtraction.h"
+
+void register_signed_integer_subtraction_members() {}
