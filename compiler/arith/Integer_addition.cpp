@@ -181,12 +181,12 @@ void move_into_w0(Width kind, const std::string& x) {
         move_word_to_word(x, "WREG0");
 }
 
-// A byte widened into W<reg>, with its sign when declared signed. Only W<reg> changes, and
-// W0 when through_w0 (the shorter load).
-void widen_byte_into(const std::string& x, int reg, bool through_w0) {
+// A byte widened into W<reg> by the policy: unsigned, with its sign when declared signed.
+// Only W<reg> changes, and W0 when through_w0 (the shorter load).
+void widen_byte_into(const std::string& x, int reg, bool through_w0, const Widening_policy& p) {
     if (reg == 0 || through_w0)
-        move_byte_to_word(x, wreg(reg));
-    else if (is_symbol_signed(x))
+        p.byte_to_word(x, wreg(reg));
+    else if (p.sign_extends || is_symbol_signed(x))
         load_byte_to_wreg_se(x, wreg(reg));
     else
         load_byte_to_wreg_ze(x, wreg(reg));
@@ -227,7 +227,7 @@ enum class Source : std::uint8_t { byte, word, constant };
 // test goes through W0) or lives in W0. A bit in W0 moves to W1 first when v's load would
 // overwrite it.
 int value_plus_bit(Source source, const std::string& v, const std::string& var, std::uint8_t bit,
-                   Width width) {
+                   Width width, const Widening_policy& p = zero_extension) {
     std::string tested = var;
     std::uint8_t tested_bit = bit;
     int acc = 0;
@@ -257,7 +257,7 @@ int value_plus_bit(Source source, const std::string& v, const std::string& var, 
         if (width == Width::byte)
             move_byte_to_byte(v, target);
         else
-            widen_byte_into(v, acc, true);
+            widen_byte_into(v, acc, true, p);
         break;
     case Source::word:
         if (width == Width::byte)
@@ -332,9 +332,9 @@ void store_word_sum(const std::string& a_reg, const std::string& b_reg, const st
     move_word_to_word("WREG0", d);
 }
 
-void byte_plus_byte_to_word(const Args& a) {
+void byte_plus_byte_to_word_shape(const Args& a, const Widening_policy& p) {
     if (same_operand(a.left, a.right)) {
-        widen_byte_into(a.left, 0, true);
+        widen_byte_into(a.left, 0, true, p);
         store_word_sum("W0", "W0", a.dest);
         return;
     }
@@ -344,11 +344,11 @@ void byte_plus_byte_to_word(const Args& a) {
     std::string into_w0 = a.right;
     if (register_of(into_w0) == 1 && register_of(into_w1) == 0) std::swap(into_w1, into_w0);
     if (register_of(into_w0) != 1) {
-        widen_byte_into(into_w1, 1, !in_w0(into_w0));
-        widen_byte_into(into_w0, 0, true);
+        widen_byte_into(into_w1, 1, !in_w0(into_w0), p);
+        widen_byte_into(into_w0, 0, true, p);
     } else {
-        widen_byte_into(into_w0, 0, true);
-        widen_byte_into(into_w1, 1, false);
+        widen_byte_into(into_w0, 0, true, p);
+        widen_byte_into(into_w1, 1, false, p);
     }
     store_word_sum("W1", "W0", a.dest);
 }
@@ -459,16 +459,28 @@ void w0_plus_constant(std::uint32_t k) {
     }
 }
 
-void byte_plus_constant_to_word(const Args& a) {
+// The byte widened straight into D. The signed movers sign-extend into a W register or
+// through a pointer whatever the byte's declared type, into RAM only a signed byte: a RAM
+// destination takes the word from W0.
+void widen_byte_to_word(const std::string& l, const std::string& d, const Widening_policy& p) {
+    if (!p.sign_extends || is_register(d) || is_indirect(d)) {
+        p.byte_to_word(l, d);
+        return;
+    }
+    p.byte_to_word(l, "WREG0");
+    move_word_to_word("WREG0", d);
+}
+
+void byte_plus_constant_to_word_shape(const Args& a, const Widening_policy& p) {
     const std::uint32_t k = value_of(a.right) & 0xFFFF;
     const std::string& l = a.left;
     const std::string& d = a.dest;
     if (k == 0) {
-        move_byte_to_word(l, d);
+        widen_byte_to_word(l, d, p);
         return;
     }
     // The byte first, the constant after it: a load of W1 first would overwrite a byte there.
-    widen_byte_into(l, 0, true);
+    widen_byte_into(l, 0, true, p);
     if (k == 1 || k == 2) {
         const std::string inc = k == 1 ? "Inc.w" : "Inc2.w";
         if (is_register(d)) {
@@ -512,9 +524,13 @@ template <Source source> void value_plus_bit_to_bit(const Args& a) {
     store_bit0(acc, a.dest, a.dest_bit);
 }
 
-template <Source source> void value_plus_bit_to_word(const Args& a) {
-    const int acc = value_plus_bit(source, a.left, a.right, a.right_bit, Width::word);
+void value_plus_bit_into_word(Source source, const Args& a, const Widening_policy& p) {
+    const int acc = value_plus_bit(source, a.left, a.right, a.right_bit, Width::word, p);
     move_word_to_word(wreg(acc), a.dest);
+}
+
+template <Source source> void value_plus_bit_to_word(const Args& a) {
+    value_plus_bit_into_word(source, a, zero_extension);
 }
 
 // The members with the bit on the left and the word on the right.
@@ -719,21 +735,21 @@ void constant_plus_word_to_word(const Args& a) {
 
 // ---- Word plus word ----
 
-void byte_plus_word_to_word(const Args& a) {
+void byte_plus_word_to_word_shape(const Args& a, const Widening_policy& p) {
     const std::string& l = a.left;
     const std::string& r = a.right;
     const std::string& d = a.dest;
     if (!is_w0(d) && same_operand(d, r)) {
-        widen_byte_into(l, 0, true);
+        widen_byte_into(l, 0, true, p);
         emit_add_f(size_word, d);
         return;
     }
     if (is_w0(r)) {
-        widen_byte_into(l, 1, false);
+        widen_byte_into(l, 1, false, p);
         store_word_sum("W0", "W1", d);
         return;
     }
-    widen_byte_into(l, 0, true);
+    widen_byte_into(l, 0, true, p);
     if (is_register(r) && is_register(d)) {
         store_word_sum("W0", w(register_of(r)), d);
         return;
@@ -768,6 +784,30 @@ void word_plus_word_to_word(const Args& a) {
     move_word_to_word("WREG0", d);
 }
 
+} // namespace
+
+namespace addition_detail {
+
+void byte_plus_byte_to_word(const Member_arguments& a, const Widening_policy& p) {
+    byte_plus_byte_to_word_shape(a, p);
+}
+
+void byte_plus_constant_to_word(const Member_arguments& a, const Widening_policy& p) {
+    byte_plus_constant_to_word_shape(a, p);
+}
+
+void byte_plus_bit_to_word(const Member_arguments& a, const Widening_policy& p) {
+    value_plus_bit_into_word(Source::byte, a, p);
+}
+
+void byte_plus_word_to_word(const Member_arguments& a, const Widening_policy& p) {
+    byte_plus_word_to_word_shape(a, p);
+}
+
+} // namespace addition_detail
+
+namespace {
+
 // ---- The rows ----
 
 using O = Addition_order;
@@ -776,19 +816,19 @@ constexpr Addition_row addition_rows[] = {
     {"ADD__BT__BT__WR", byte_sum_to_w0<Width::byte>},
     {"ADD__BT__BT__BT", byte_sum_to_byte<Width::byte>},
     {"ADD__BT__BT__BI", byte_sum_to_bit<Width::byte>},
-    {"ADD__BT__BT__WD", byte_plus_byte_to_word},
+    {"ADD__BT__BT__WD", widened_with<byte_plus_byte_to_word, zero_extension>},
     {"ADD__BT__NM__WR", byte_plus_constant_to_w0},
     {"ADD__BT__NM__BT", byte_plus_constant_to_byte},
     {"ADD__BT__NM__BI", byte_plus_constant_to_bit},
-    {"ADD__BT__NM__WD", byte_plus_constant_to_word},
+    {"ADD__BT__NM__WD", widened_with<byte_plus_constant_to_word, zero_extension>},
     {"ADD__BT__BI__WR", value_plus_bit_to_w0<Source::byte>},
     {"ADD__BT__BI__BT", value_plus_bit_to_byte<Source::byte>},
     {"ADD__BT__BI__BI", value_plus_bit_to_bit<Source::byte>},
-    {"ADD__BT__BI__WD", value_plus_bit_to_word<Source::byte>},
+    {"ADD__BT__BI__WD", widened_with<byte_plus_bit_to_word, zero_extension>},
     {"ADD__BT__WD__WR", byte_sum_to_w0<Width::word>},
     {"ADD__BT__WD__BT", byte_sum_to_byte<Width::word>},
     {"ADD__BT__WD__BI", byte_sum_to_bit<Width::word>},
-    {"ADD__BT__WD__WD", byte_plus_word_to_word},
+    {"ADD__BT__WD__WD", widened_with<byte_plus_word_to_word, zero_extension>},
     {"ADD__NM__BT__WR", nullptr, "ADD__BT__NM__WR", O::swapped},
     {"ADD__NM__BT__BT", nullptr, "ADD__BT__NM__BT", O::swapped},
     {"ADD__NM__BT__BI", nullptr, "ADD__BT__NM__BI", O::swapped},

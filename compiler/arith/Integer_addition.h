@@ -3,6 +3,7 @@
 // operand, right operand and destination, 125 in all. Those with a dword operand or a dword
 // destination are in Integer_addition_dword.cpp.
 
+#include "compiler/arith/Widening_policy.h"
 #include "compiler/expr/Member_registry.h"
 
 #include <cstdint>
@@ -51,6 +52,32 @@ bool same_operand(const std::string& a, const std::string& b);
 // W<reg> := var.bit as the word 0 or 1. Only W<reg> changes, and W0 when var is far (its
 // test goes through W0).
 void bit_value_into(const std::string& var, std::uint8_t bit, int reg);
+
+// The shapes that widen a byte or a word into a word or dword sum, with the family's
+// widening: the unsigned rows pass zero_extension (the movers that extend by the declared
+// type), the signed family sign_extension.
+void byte_plus_byte_to_word(const Member_arguments& a, const Widening_policy& p);
+void byte_plus_constant_to_word(const Member_arguments& a, const Widening_policy& p);
+void byte_plus_bit_to_word(const Member_arguments& a, const Widening_policy& p);
+void byte_plus_word_to_word(const Member_arguments& a, const Widening_policy& p);
+void byte_plus_byte_to_dword(const Member_arguments& a, const Widening_policy& p);
+void byte_plus_constant_to_dword(const Member_arguments& a, const Widening_policy& p);
+void byte_plus_bit_to_dword(const Member_arguments& a, const Widening_policy& p);
+void byte_plus_word_to_dword(const Member_arguments& a, const Widening_policy& p);
+void byte_plus_dword_to_dword(const Member_arguments& a, const Widening_policy& p);
+void constant_plus_word_to_dword(const Member_arguments& a, const Widening_policy& p);
+void bit_plus_word_to_dword(const Member_arguments& a, const Widening_policy& p);
+void word_plus_word_to_dword(const Member_arguments& a, const Widening_policy& p);
+// Unsigned, the word adds only the carry into the dword's high word; signed, it is widened.
+void word_plus_dword_to_dword(const Member_arguments& a, const Widening_policy& p);
+
+using Widening_shape = void (*)(const Member_arguments&, const Widening_policy&);
+
+// A widening shape as a row's member, with the policy fixed.
+template <Widening_shape shape, const Widening_policy& policy>
+void widened_with(const Member_arguments& arguments) {
+    shape(arguments, policy);
+}
 
 // The row's call: its shape, or the member it forwards to.
 void run_addition_row(const Addition_row& row, const Member_arguments& arguments);

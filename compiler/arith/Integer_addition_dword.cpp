@@ -8,6 +8,7 @@
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
 #include "compiler/emit/Output_primitives.h"
+#include "compiler/emit/Register_loads.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Binary_dispatch.h"
@@ -52,11 +53,16 @@ unsigned target_of(const Operand& x, int p) {
     return register_bit(p) | (x.part == Part::word_low_only ? 0u : register_bit(p + 1));
 }
 
-unsigned clobbers(const Operand& x, int p) {
+unsigned clobbers(const Operand& x, int p, const Widening_policy& policy) {
     unsigned written = target_of(x, p);
     const std::int32_t address = get_operand_address(x.text);
     const bool byte_register = static_cast<std::uint32_t>(address) <= 30 && address % 2 == 0;
-    // The widenings with a sign go through W0:W1; the others through W0 as noted.
+    // The signed family's widenings write only their pair (a far word is read through W0);
+    // the unsigned movers widen a signed operand through W0:W1, the others through W0 as noted.
+    if (policy.sign_extends && (x.part == Part::byte || x.part == Part::word)) {
+        if (x.part == Part::word && is_far(x.text)) written |= register_bit(0);
+        return written;
+    }
     if ((x.part == Part::byte || x.part == Part::word) && is_symbol_signed(x.text))
         written |= register_bit(0) | register_bit(1);
     switch (x.part) {
@@ -80,14 +86,32 @@ bool copies_over_itself(const Operand& x, int p) {
     return x.part == Part::dword && register_of(x.text) >= 0 && p == register_of(x.text) + 1;
 }
 
-void load(const Operand& x, int p) {
+// W<p+1> := the sign of W<p>.
+void sign_into_high_word(int p) {
+    emit_instruction("Asr.w " + w(p) + ",#15," + w(p + 1));
+}
+
+void load(const Operand& x, int p, const Widening_policy& policy) {
     const std::string pair = wreg(p);
+    // The signed movers widen through W0:W1: into another pair the value is widened in place,
+    // so that an operand still to be read in W0 or W1 survives.
+    const bool in_place_sign = policy.sign_extends && p != 0;
     switch (x.part) {
     case Part::byte:
-        move_byte_to_dword(x.text, pair);
+        if (in_place_sign) {
+            load_byte_to_wreg_se(x.text, pair);
+            sign_into_high_word(p);
+        } else {
+            policy.byte_to_dword(x.text, pair);
+        }
         break;
     case Part::word:
-        move_word_to_dword(x.text, pair);
+        if (in_place_sign) {
+            move_word_to_word(x.text, pair);
+            sign_into_high_word(p);
+        } else {
+            policy.word_to_dword(x.text, pair);
+        }
         break;
     case Part::word_low_only:
         move_word_to_word(x.text, pair);
@@ -102,16 +126,17 @@ void load(const Operand& x, int p) {
     }
 }
 
-bool loads_safely(const Operand& first, int first_pair, const Operand& second, int second_pair) {
-    return (clobbers(first, first_pair) & residence(second)) == 0 &&
-           (clobbers(second, second_pair) & target_of(first, first_pair)) == 0 &&
+bool loads_safely(const Operand& first, int first_pair, const Operand& second, int second_pair,
+                  const Widening_policy& policy) {
+    return (clobbers(first, first_pair, policy) & residence(second)) == 0 &&
+           (clobbers(second, second_pair, policy) & target_of(first, first_pair)) == 0 &&
            !copies_over_itself(first, first_pair) && !copies_over_itself(second, second_pair);
 }
 
 // Loads a into the pair from W<pa> and b into W<pb>, a first, unless that would overwrite
 // an operand still to be read or a pair already loaded: then in the other order, or with
 // the pairs exchanged. Returns the pair that a went into.
-int load_two(const Operand& a, int pa, const Operand& b, int pb) {
+int load_two(const Operand& a, int pa, const Operand& b, int pb, const Widening_policy& policy) {
     struct Plan {
         bool a_first;
         int a_pair;
@@ -121,8 +146,8 @@ int load_two(const Operand& a, int pa, const Operand& b, int pb) {
     for (const Plan& plan : plans) {
         const int a_pair = plan.a_pair;
         const int b_pair = a_pair == pa ? pb : pa;
-        const bool safe =
-            plan.a_first ? loads_safely(a, a_pair, b, b_pair) : loads_safely(b, b_pair, a, a_pair);
+        const bool safe = plan.a_first ? loads_safely(a, a_pair, b, b_pair, policy)
+                                       : loads_safely(b, b_pair, a, a_pair, policy);
         if (safe) {
             chosen = plan;
             break;
@@ -131,11 +156,11 @@ int load_two(const Operand& a, int pa, const Operand& b, int pb) {
     const int a_pair = chosen.a_pair;
     const int b_pair = a_pair == pa ? pb : pa;
     if (chosen.a_first) {
-        load(a, a_pair);
-        load(b, b_pair);
+        load(a, a_pair, policy);
+        load(b, b_pair, policy);
     } else {
-        load(b, b_pair);
-        load(a, a_pair);
+        load(b, b_pair, policy);
+        load(a, a_pair, policy);
     }
     return a_pair;
 }
@@ -152,12 +177,13 @@ struct Dword_sum {
     int sum_pair;
 };
 
-template <Dword_sum s> void dword_sum(const Args& a) {
+template <Dword_sum s> void dword_sum(const Args& a, const Widening_policy& policy) {
     const Operand l{s.left, a.left, a.left_bit};
     const Operand r{s.right, a.right, a.right_bit};
     const int right_pair = s.left_pair == 0 ? 2 : 0;
-    const int left_pair = s.left_first ? load_two(l, s.left_pair, r, right_pair)
-                                       : (load_two(r, right_pair, l, s.left_pair) == 0 ? 2 : 0);
+    const int left_pair = s.left_first
+                              ? load_two(l, s.left_pair, r, right_pair, policy)
+                              : (load_two(r, right_pair, l, s.left_pair, policy) == 0 ? 2 : 0);
     int sum = s.sum_pair;
     if (s.left == Part::word_low_only) {
         // The word in one register: its pair takes the sum, the carry into the high word.
@@ -175,17 +201,21 @@ template <Dword_sum s> void dword_sum(const Args& a) {
 
 // ---- A constant and a smaller operand into a dword ----
 
-// The constant at its full 32-bit value; the other operand widened into W0:W1.
-void constant_plus_value(std::uint32_t k, const Operand& v, const std::string& d) {
-    if (k == 0 && v.part == Part::byte && !is_indirect(d)) {
-        move_byte_to_dword(v.text, d);
+// The constant at its full 32-bit value; the other operand widened into W0:W1. The signed
+// movers sign-extend into W registers whatever the operand's declared type, into RAM only a
+// signed operand: there the widened value is stored from W0:W1.
+void constant_plus_value(std::uint32_t k, const Operand& v, const std::string& d,
+                         const Widening_policy& policy) {
+    const bool straight = !is_indirect(d) && (!policy.sign_extends || register_of(d) >= 0);
+    if (k == 0 && v.part == Part::byte && straight) {
+        policy.byte_to_dword(v.text, d);
         return;
     }
-    if (k == 0 && v.part == Part::word && !is_indirect(d)) {
-        move_word_to_dword(v.text, d);
+    if (k == 0 && v.part == Part::word && straight) {
+        policy.word_to_dword(v.text, d);
         return;
     }
-    load(v, 0);
+    load(v, 0, policy);
     if (k == 0) {
         move_dword_to_dword("WREG0", d);
     } else if (k <= 31) {
@@ -200,16 +230,9 @@ void constant_plus_value(std::uint32_t k, const Operand& v, const std::string& d
     }
 }
 
-void byte_plus_constant_to_dword(const Args& a) {
-    constant_plus_value(constant_operand_value(a.right), {Part::byte, a.left}, a.dest);
-}
-
 void constant_plus_bit_to_dword(const Args& a) {
-    constant_plus_value(constant_operand_value(a.left), {Part::bit, a.right, a.right_bit}, a.dest);
-}
-
-void constant_plus_word_to_dword(const Args& a) {
-    constant_plus_value(constant_operand_value(a.left), {Part::word, a.right}, a.dest);
+    constant_plus_value(constant_operand_value(a.left), {Part::bit, a.right, a.right_bit}, a.dest,
+                        zero_extension);
 }
 
 // Also the INC statement's step and the pointer steps: a dword in RAM is moved into W0:W1,
@@ -283,10 +306,62 @@ void constants_to_dword(const Args& a) {
     move_dword_to_dword("WREG0", a.dest);
 }
 
+using P = Part;
+
+template <Dword_sum s> void unsigned_dword_sum(const Args& a) {
+    dword_sum<s>(a, zero_extension);
+}
+
+} // namespace
+
+namespace addition_detail {
+
+void byte_plus_byte_to_dword(const Member_arguments& a, const Widening_policy& p) {
+    dword_sum<Dword_sum{P::byte, P::byte, 2, true, 0}>(a, p);
+}
+
+void byte_plus_constant_to_dword(const Member_arguments& a, const Widening_policy& p) {
+    constant_plus_value(constant_operand_value(a.right), {Part::byte, a.left}, a.dest, p);
+}
+
+void byte_plus_bit_to_dword(const Member_arguments& a, const Widening_policy& p) {
+    dword_sum<Dword_sum{P::byte, P::bit, 2, true, 0}>(a, p);
+}
+
+void byte_plus_word_to_dword(const Member_arguments& a, const Widening_policy& p) {
+    dword_sum<Dword_sum{P::byte, P::word, 2, true, 0}>(a, p);
+}
+
+void byte_plus_dword_to_dword(const Member_arguments& a, const Widening_policy& p) {
+    dword_sum<Dword_sum{P::byte, P::dword, 0, true, 2}>(a, p);
+}
+
+void constant_plus_word_to_dword(const Member_arguments& a, const Widening_policy& p) {
+    constant_plus_value(constant_operand_value(a.left), {Part::word, a.right}, a.dest, p);
+}
+
+void bit_plus_word_to_dword(const Member_arguments& a, const Widening_policy& p) {
+    dword_sum<Dword_sum{P::bit, P::word, 2, true, 0}>(a, p);
+}
+
+void word_plus_word_to_dword(const Member_arguments& a, const Widening_policy& p) {
+    dword_sum<Dword_sum{P::word, P::word, 2, true, 0}>(a, p);
+}
+
+void word_plus_dword_to_dword(const Member_arguments& a, const Widening_policy& p) {
+    if (p.sign_extends)
+        dword_sum<Dword_sum{P::word, P::dword, 0, true, 0}>(a, p);
+    else
+        dword_sum<Dword_sum{P::word_low_only, P::dword, 0, true, 0}>(a, p);
+}
+
+} // namespace addition_detail
+
+namespace {
+
 // ---- The rows ----
 
 using O = Addition_order;
-using P = Part;
 
 constexpr Addition_row addition_dword_rows[] = {
     {"ADD__BT__DW__WR", nullptr, "ADD__BT__BT__WR"},
@@ -296,34 +371,34 @@ constexpr Addition_row addition_dword_rows[] = {
     {"ADD__DW__NM__WR", nullptr, "ADD__NM__DW__WR", O::swapped},
     {"ADD__DW__WD__WR", nullptr, "ADD__WD__DW__WR", O::swapped},
     {"ADD__DW__DW__WR", nullptr, "ADD__BT__BT__WR"},
-    {"ADD__BT__BT__DW", dword_sum<Dword_sum{P::byte, P::byte, 2, true, 0}>},
-    {"ADD__BT__NM__DW", byte_plus_constant_to_dword},
-    {"ADD__BT__BI__DW", dword_sum<Dword_sum{P::byte, P::bit, 2, true, 0}>},
-    {"ADD__BT__WD__DW", dword_sum<Dword_sum{P::byte, P::word, 2, true, 0}>},
+    {"ADD__BT__BT__DW", widened_with<byte_plus_byte_to_dword, zero_extension>},
+    {"ADD__BT__NM__DW", widened_with<byte_plus_constant_to_dword, zero_extension>},
+    {"ADD__BT__BI__DW", widened_with<byte_plus_bit_to_dword, zero_extension>},
+    {"ADD__BT__WD__DW", widened_with<byte_plus_word_to_dword, zero_extension>},
     {"ADD__BT__DW__BT", nullptr, "ADD__BT__BT__BT"},
     {"ADD__BT__DW__BI", nullptr, "ADD__BT__BT__BI"},
     {"ADD__BT__DW__WD", nullptr, "ADD__BT__WD__WD"},
-    {"ADD__BT__DW__DW", dword_sum<Dword_sum{P::byte, P::dword, 0, true, 2}>},
+    {"ADD__BT__DW__DW", widened_with<byte_plus_dword_to_dword, zero_extension>},
     {"ADD__NM__BT__DW", nullptr, "ADD__BT__NM__DW", O::swapped},
     {"ADD__NM__NM__DW", constants_to_dword},
     {"ADD__NM__BI__DW", constant_plus_bit_to_dword},
-    {"ADD__NM__WD__DW", constant_plus_word_to_dword},
+    {"ADD__NM__WD__DW", widened_with<constant_plus_word_to_dword, zero_extension>},
     {"ADD__NM__DW__BT", nullptr, "ADD__NM__WD__BT"},
     {"ADD__NM__DW__BI", nullptr, "ADD__NM__WD__BI"},
     {"ADD__NM__DW__WD", nullptr, "ADD__NM__WD__WD"},
     {"ADD__NM__DW__DW", constant_plus_dword_to_dword},
     {"ADD__BI__BT__DW", nullptr, "ADD__BT__BI__DW", O::swapped},
     {"ADD__BI__NM__DW", nullptr, "ADD__NM__BI__DW", O::swapped},
-    {"ADD__BI__BI__DW", dword_sum<Dword_sum{P::bit, P::bit, 2, true, 0}>},
-    {"ADD__BI__WD__DW", dword_sum<Dword_sum{P::bit, P::word, 2, true, 0}>},
+    {"ADD__BI__BI__DW", unsigned_dword_sum<Dword_sum{P::bit, P::bit, 2, true, 0}>},
+    {"ADD__BI__WD__DW", widened_with<bit_plus_word_to_dword, zero_extension>},
     {"ADD__WD__BT__DW", nullptr, "ADD__BT__WD__DW", O::swapped},
     {"ADD__WD__NM__DW", nullptr, "ADD__NM__WD__DW", O::swapped},
     {"ADD__WD__BI__DW", nullptr, "ADD__BI__WD__DW", O::swapped},
-    {"ADD__WD__WD__DW", dword_sum<Dword_sum{P::word, P::word, 2, true, 0}>},
+    {"ADD__WD__WD__DW", widened_with<word_plus_word_to_dword, zero_extension>},
     {"ADD__WD__DW__BT", nullptr, "ADD__WD__WD__BT"},
     {"ADD__WD__DW__BI", nullptr, "ADD__WD__WD__BI"},
     {"ADD__WD__DW__WD", nullptr, "ADD__WD__WD__WD"},
-    {"ADD__WD__DW__DW", dword_sum<Dword_sum{P::word_low_only, P::dword, 0, true, 0}>},
+    {"ADD__WD__DW__DW", widened_with<word_plus_dword_to_dword, zero_extension>},
     {"ADD__DW__BT__BT", nullptr, "ADD__BT__DW__BT", O::swapped},
     {"ADD__DW__BT__BI", nullptr, "ADD__BT__DW__BI", O::swapped},
     {"ADD__DW__BT__WD", nullptr, "ADD__BT__DW__WD", O::swapped},
@@ -332,7 +407,7 @@ constexpr Addition_row addition_dword_rows[] = {
     {"ADD__BI__DW__BT", nullptr, "ADD__BI__WD__BT"},
     {"ADD__BI__DW__BI", nullptr, "ADD__BI__WD__BI"},
     {"ADD__BI__DW__WD", nullptr, "ADD__BI__WD__WD"},
-    {"ADD__BI__DW__DW", dword_sum<Dword_sum{P::bit, P::dword, 0, true, 2}>},
+    {"ADD__BI__DW__DW", unsigned_dword_sum<Dword_sum{P::bit, P::dword, 0, true, 2}>},
     {"ADD__DW__BI__WR", nullptr, "ADD__WD__BI__WR"},
     {"ADD__DW__BI__BT", nullptr, "ADD__WD__BI__BT"},
     {"ADD__DW__BI__BI", nullptr, "ADD__WD__BI__BI"},
@@ -349,7 +424,7 @@ constexpr Addition_row addition_dword_rows[] = {
     {"ADD__DW__DW__BT", nullptr, "ADD__WD__WD__BT"},
     {"ADD__DW__DW__BI", nullptr, "ADD__WD__WD__BI"},
     {"ADD__DW__DW__WD", nullptr, "ADD__WD__WD__WD"},
-    {"ADD__DW__DW__DW", dword_sum<Dword_sum{P::dword, P::dword, 2, false, 0}>},
+    {"ADD__DW__DW__DW", unsigned_dword_sum<Dword_sum{P::dword, P::dword, 2, false, 0}>},
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "compiler/arith/Integer_divide.h"
 #include "compiler/arith/Integer_divide_dword.h"
 #include "compiler/arith/Integer_member_set.h"
+#include "compiler/arith/Signed_integer_addition.h"
 
 #include <gtest/gtest.h>
 
@@ -38,17 +39,20 @@ TEST(IntegerMemberSet, EveryKindCombinationOnceSmallKindsFirst) {
 }
 
 TEST(IntegerMemberSet, TheBuiltFamiliesFollowIt) {
-    std::vector<std::string> addition, division;
+    std::vector<std::string> addition, division, signed_addition;
     for (const auto& row : integer_addition_rows()) addition.emplace_back(row.name);
     for (const auto& row : integer_addition_dword_rows()) addition.emplace_back(row.name);
     for (std::size_t i = 0; !integer_divide_member_name(i).empty(); ++i)
         division.emplace_back(integer_divide_member_name(i));
     for (const auto& row : divide_dword_rows()) division.emplace_back(row.name);
+    for (const auto& row : signed_integer_addition_rows()) signed_addition.emplace_back(row.name);
     ASSERT_EQ(addition.size(), integer_member_count);
     ASSERT_EQ(division.size(), integer_member_count);
+    ASSERT_EQ(signed_addition.size(), integer_member_count);
     for (std::size_t i = 0; i < integer_member_count; ++i) {
         EXPECT_EQ(addition[i], member("ADD", i));
         EXPECT_EQ(division[i], member("DIV", i));
+        EXPECT_EQ(signed_addition[i], member("SADD", i));
     }
 }
 
