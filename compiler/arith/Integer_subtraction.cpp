@@ -119,8 +119,34 @@ unsigned target_of(int reg, Width width) {
 
 // What the load of x into W<reg> writes, the target included. Erring on the side of more:
 // a load that may go through W0 counts it, a sign-extending one W0 and W1.
+// A byte or word in a W register or through a pointer widened by register lines of its own,
+// which write only the target (the movers' widenings of such bytes go through W0).
+bool widens_in_registers(const Operand& x, Width width) {
+    return width != Width::byte && (x.part == Part::byte || x.part == Part::word) &&
+           (is_byte_register(x.text) || is_indirect(x.text));
+}
+
+bool widens_with_sign(const Widening_policy& policy, const Operand& x) {
+    return policy.sign_extends || is_symbol_signed(x.text);
+}
+
+void widen_register(const Widening_policy& policy, const Operand& x, int reg, Width width) {
+    const std::string source = is_indirect(x.text) ? x.text : w(register_of(x.text));
+    const bool sign = widens_with_sign(policy, x);
+    if (x.part == Part::byte)
+        emit_instruction(std::string(sign ? "Se " : "Ze ") + source + "," + w(reg));
+    else if (source != w(reg))
+        emit_instruction("Mov.w " + source + "," + w(reg));
+    if (width != Width::dword) return;
+    if (sign)
+        emit_instruction("Asr.w " + w(reg) + ",#15," + w(reg + 1));
+    else
+        emit_instruction("Mov.w #0," + w(reg + 1));
+}
+
 unsigned clobbers(const Widening_policy& policy, const Operand& x, int reg, Width width) {
     unsigned written = target_of(reg, width);
+    if (widens_in_registers(x, width)) return written;
     const bool far = is_far(x.text);
     switch (x.part) {
     case Part::constant:
@@ -132,7 +158,6 @@ unsigned clobbers(const Widening_policy& policy, const Operand& x, int reg, Widt
         if (!is_byte_register(x.text) && !is_indirect(x.text)) written |= bit_of(0);
         if (width != Width::byte && (policy.sign_extends || is_symbol_signed(x.text)))
             written |= bit_of(0) | bit_of(1);
-        if (width == Width::dword) written |= bit_of(0);
         break;
     case Part::word:
         if (width == Width::byte && !is_byte_register(x.text) && !is_indirect(x.text))
@@ -168,6 +193,10 @@ bool loads_safely(const Widening_policy& policy, const Operand& first, int first
 
 void load(const Widening_policy& policy, const Operand& x, int reg, Width width) {
     const std::string target = wreg(reg);
+    if (widens_in_registers(x, width)) {
+        widen_register(policy, x, reg, width);
+        return;
+    }
     switch (x.part) {
     case Part::constant: {
         const std::uint32_t k = value_of(x.text);

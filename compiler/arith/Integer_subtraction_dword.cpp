@@ -69,7 +69,8 @@ void widen_into_w0(const Widening_policy& policy, Part part, const std::string& 
 
 void widen_into(const Widening_policy& policy, Part part, const std::string& x,
                 const std::string& d) {
-    if (policy.sign_extends && !is_pair_register(d)) {
+    // The movers write both words of an indirect dword to the one address it names.
+    if ((policy.sign_extends && !is_pair_register(d)) || is_indirect(d)) {
         widen_into_w0(policy, part, x);
         store_pair(0, d);
     } else if (part == Part::byte) {
