@@ -4,6 +4,8 @@
 #include "compiler/arith/Integer_divide.h"
 #include "compiler/arith/Integer_divide_dword.h"
 #include "compiler/arith/Integer_member_set.h"
+#include "compiler/arith/Integer_subtraction.h"
+#include "compiler/arith/Signed_integer_subtraction.h"
 
 #include <gtest/gtest.h>
 
@@ -38,17 +40,25 @@ TEST(IntegerMemberSet, EveryKindCombinationOnceSmallKindsFirst) {
 }
 
 TEST(IntegerMemberSet, TheBuiltFamiliesFollowIt) {
-    std::vector<std::string> addition, division;
+    std::vector<std::string> addition, division, subtraction, signed_subtraction;
     for (const auto& row : integer_addition_rows()) addition.emplace_back(row.name);
+    for (const auto& row : integer_subtraction_rows()) subtraction.emplace_back(row.name);
+    for (const auto& row : integer_subtraction_dword_rows()) subtraction.emplace_back(row.name);
+    for (const auto& row : signed_integer_subtraction_rows())
+        signed_subtraction.emplace_back(row.name);
     for (const auto& row : integer_addition_dword_rows()) addition.emplace_back(row.name);
     for (std::size_t i = 0; !integer_divide_member_name(i).empty(); ++i)
         division.emplace_back(integer_divide_member_name(i));
     for (const auto& row : divide_dword_rows()) division.emplace_back(row.name);
     ASSERT_EQ(addition.size(), integer_member_count);
     ASSERT_EQ(division.size(), integer_member_count);
+    ASSERT_EQ(subtraction.size(), integer_member_count);
+    ASSERT_EQ(signed_subtraction.size(), integer_member_count);
     for (std::size_t i = 0; i < integer_member_count; ++i) {
         EXPECT_EQ(addition[i], member("ADD", i));
         EXPECT_EQ(division[i], member("DIV", i));
+        EXPECT_EQ(subtraction[i], member("SUB", i));
+        EXPECT_EQ(signed_subtraction[i], member("SSUB", i));
     }
 }
 
