@@ -446,4 +446,49 @@ TEST(SubtractionMembers, AnOperandSubtractedFromItself) {
     }));
 }
 
+TEST(SubtractionMembers, AConstantMinusAWordLeavesTheWholeWordInW0) {
+    // The one WR member with a word result, and its dword forwarder.
+    const auto call = [](std::string name) {
+        return [name](const Texts& t, const std::string&) {
+            Member_arguments a;
+            a.left = t[0];
+            a.right = t[1];
+            call_member(name, a);
+        };
+    };
+    const Reference word = [](const Operands& v) {
+        return (v[0].v - static_cast<std::int64_t>(v[1].u & 0xFFFF)) & 0xFFFF;
+    };
+    const std::vector<std::string> constants = {"0", "31", "32", "1000", "65535", "65536"};
+    run_member_grids({
+        {"SUB__NM__WD__WR",
+         Kind::wreg,
+         {Kind::constant, Kind::word},
+         call("SUB__NM__WD__WR"),
+         word,
+         {},
+         {constants, {}},
+         {},
+         "W0"},
+        {"SUB__NM__DW__WR",
+         Kind::wreg,
+         {Kind::constant, Kind::dword},
+         call("SUB__NM__DW__WR"),
+         word,
+         {},
+         {constants, {}},
+         {},
+         "W0"},
+        {"SSUB__NM__DW__WR",
+         Kind::wreg,
+         {Kind::constant, Kind::dword},
+         call("SSUB__NM__DW__WR"),
+         word,
+         {},
+         {constants, {}},
+         {},
+         "W0"},
+    });
+}
+
 } // namespace
