@@ -14,6 +14,8 @@
 #include "compiler/symbols/Symbol_table.h"
 
 #include <array>
+#include <utility>
+#include <vector>
 
 namespace subtraction_detail {
 
