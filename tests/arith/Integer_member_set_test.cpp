@@ -4,7 +4,9 @@
 #include "compiler/arith/Integer_divide.h"
 #include "compiler/arith/Integer_divide_dword.h"
 #include "compiler/arith/Integer_member_set.h"
+#include "compiler/arith/Integer_subtraction.h"
 #include "compiler/arith/Signed_integer_addition.h"
+#include "compiler/arith/Signed_integer_subtraction.h"
 
 #include <gtest/gtest.h>
 
@@ -38,21 +40,35 @@ TEST(IntegerMemberSet, EveryKindCombinationOnceSmallKindsFirst) {
     EXPECT_EQ(integer_member_set()[124], "DW__DW__DW");
 }
 
+template <typename... Tables> std::vector<std::string> names_of(const Tables&... tables) {
+    std::vector<std::string> names;
+    (
+        [&] {
+            for (const auto& row : tables) names.emplace_back(row.name);
+        }(),
+        ...);
+    return names;
+}
+
 TEST(IntegerMemberSet, TheBuiltFamiliesFollowIt) {
-    std::vector<std::string> addition, division, signed_addition;
-    for (const auto& row : integer_addition_rows()) addition.emplace_back(row.name);
-    for (const auto& row : integer_addition_dword_rows()) addition.emplace_back(row.name);
+    std::vector<std::string> division;
     for (std::size_t i = 0; !integer_divide_member_name(i).empty(); ++i)
         division.emplace_back(integer_divide_member_name(i));
     for (const auto& row : divide_dword_rows()) division.emplace_back(row.name);
-    for (const auto& row : signed_integer_addition_rows()) signed_addition.emplace_back(row.name);
-    ASSERT_EQ(addition.size(), integer_member_count);
-    ASSERT_EQ(division.size(), integer_member_count);
-    ASSERT_EQ(signed_addition.size(), integer_member_count);
-    for (std::size_t i = 0; i < integer_member_count; ++i) {
-        EXPECT_EQ(addition[i], member("ADD", i));
-        EXPECT_EQ(division[i], member("DIV", i));
-        EXPECT_EQ(signed_addition[i], member("SADD", i));
+    const struct {
+        const char* operation;
+        std::vector<std::string> names;
+    } families[] = {
+        {"ADD", names_of(integer_addition_rows(), integer_addition_dword_rows())},
+        {"DIV", division},
+        {"SUB", names_of(integer_subtraction_rows(), integer_subtraction_dword_rows())},
+        {"SSUB", names_of(signed_integer_subtraction_rows())},
+        {"SADD", names_of(signed_integer_addition_rows())},
+    };
+    for (const auto& family : families) {
+        ASSERT_EQ(family.names.size(), integer_member_count) << family.operation;
+        for (std::size_t i = 0; i < integer_member_count; ++i)
+            EXPECT_EQ(family.names[i], member(family.operation, i));
     }
 }
 

@@ -160,8 +160,8 @@ TEST_F(InlineAssembler, CarryLoopWordsJumpOnTheCarryBit) {
 
 TEST_F(InlineAssembler, ZeroLoopWordsUseTheArithmeticMembers) {
     // The byte arithmetic members are reached through the registry.
-    EXPECT_EQ(errors_of({"    DJZ Tally, Again"}),
-              (Lines{error_line(5, "Not supported yet: SUB__BT__NM__BT")}));
+    EXPECT_EQ(text_of({"    Declare Optimiser_Level = 0", "    DJZ Tally, Again"}),
+              (Lines{"    dec.b tally", "    btsc.b sr,#1", "    goto again"}));
     release_compile_state();
     EXPECT_EQ(text_of({"    Declare Optimiser_Level = 0", "    IJZ Tally, Again"}),
               (Lines{"    inc.b tally", "    btsc.b sr,#1", "    goto again"}));
