@@ -1,6 +1,6 @@
-' A first program: the device, declarations with a start value, assignments with sums
-' and quotients (a 32-bit one calls the library's division routine), a label, inline
-' assembler and STOP.
+' A first program: the device, declarations with a start value, assignments with sums,
+' differences and quotients (a 32-bit one calls the library's division routine), a label,
+' inline assembler and STOP.
     Device = 24FJ64GA002
     Declare Xtal = 8
     Dim Loops As Byte
@@ -12,7 +12,7 @@
 Main:
     Loops = Limit
     Total = -Total
-    Share = Total / Loops + 1
+    Share = Total / Loops - Loops
     Big = 100000 / Loops + Total
     Ready = 1
     Asm

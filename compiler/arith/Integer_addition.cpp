@@ -15,66 +15,12 @@
 
 namespace addition_detail {
 
-std::string w(int n) {
-    return "W" + std::to_string(n);
-}
-
-std::string wreg(int n) {
-    return "WREG" + std::to_string(n);
-}
-
-int register_of(const std::string& operand) {
-    const std::int32_t address = get_operand_address(operand);
-    return prefix_detail::is_w_register(address) ? address / 2 : -1;
-}
-
-bool is_far(const std::string& operand) {
-    return is_far_address(get_operand_address(operand));
-}
-
-bool same_operand(const std::string& a, const std::string& b) {
-    return prefix_detail::same_operand(a, b);
-}
-
-void bit_value_into(const std::string& var, std::uint8_t bit, int reg) {
-    const std::int32_t address = get_operand_address(var);
-    if (prefix_detail::is_w_register(address)) {
-        // Read from its register before the target is written: the target may be that one.
-        const int n = address / 2;
-        const int b = (bit + (address % 2 != 0 ? 8 : 0)) & 15;
-        if (b == 0) {
-            emit_instruction("And.w " + w(n) + ",#1," + w(reg));
-        } else {
-            emit_instruction("Lsr.w " + w(n) + ",#" + std::to_string(b) + "," + w(reg));
-            emit_instruction("And.w " + w(reg) + ",#1," + w(reg));
-        }
-        return;
-    }
-    if (reg == 0) {
-        // A far bit is tested through W0: the shared form branches around its loads.
-        prefix_detail::w0_by_bit(var, bit, 1, 0, true);
-        return;
-    }
-    emit_instruction("Clr.w " + w(reg));
-    emit_skip_if_bit_clear(var, bit);
-    emit_instruction("Inc.w " + w(reg) + "," + w(reg));
-}
-
 void run_addition_row(const Addition_row& row, const Member_arguments& arguments) {
     if (row.shape != nullptr) {
         row.shape(arguments);
         return;
     }
-    if (row.order == Addition_order::as_received) {
-        call_member(row.forward_to, arguments);
-        return;
-    }
-    Member_arguments swapped = arguments;
-    swapped.left = arguments.right;
-    swapped.left_bit = arguments.right_bit;
-    swapped.right = arguments.left;
-    swapped.right_bit = arguments.left_bit;
-    call_member(row.forward_to, swapped);
+    forward_member(row.forward_to, row.order != Addition_order::as_received, arguments);
 }
 
 } // namespace addition_detail
@@ -88,10 +34,6 @@ using Args = Member_arguments;
 
 std::int32_t address(const std::string& operand) {
     return get_operand_address(operand);
-}
-
-bool is_indirect(const std::string& operand) {
-    return address(operand) == indirect;
 }
 
 // A word in a W register.

@@ -3,6 +3,7 @@
 // operand, right operand and destination, 125 in all. Those with a dword operand or a dword
 // destination are in Integer_addition_dword.cpp.
 
+#include "compiler/arith/Member_operands.h"
 #include "compiler/arith/Widening_policy.h"
 #include "compiler/expr/Member_registry.h"
 
@@ -39,19 +40,14 @@ namespace addition_detail {
 
 constexpr std::int32_t indirect = -1;
 
-std::string w(int n);    // "W<n>", as instruction text names a register
-std::string wreg(int n); // "WREG<n>", as the movers name it
-
-// The W register an operand lives in (its high byte, at an odd address, too); -1 for an
-// operand in RAM, an indirect one or a constant.
-int register_of(const std::string& operand);
-bool is_far(const std::string& operand);
-// Equal addresses, an indirect operand never: prefix_detail::same_operand.
-bool same_operand(const std::string& a, const std::string& b);
-
-// W<reg> := var.bit as the word 0 or 1. Only W<reg> changes, and W0 when var is far (its
-// test goes through W0).
-void bit_value_into(const std::string& var, std::uint8_t bit, int reg);
+using member_operands::bit_value_into;
+using member_operands::forward_member;
+using member_operands::is_far;
+using member_operands::is_indirect;
+using member_operands::register_of;
+using member_operands::same_operand;
+using member_operands::w;
+using member_operands::wreg;
 
 // The shapes that widen a byte or a word into a word or dword sum, with the family's
 // widening: the unsigned rows pass zero_extension (the movers that extend by the declared

@@ -33,12 +33,6 @@ struct Operand {
     std::uint8_t bit = 0;
 };
 
-// The dword movers and the constant load write both words of an indirect destination to
-// the one address it names, and read both from it: such copies go through W0:W1.
-bool is_indirect(const std::string& operand) {
-    return get_operand_address(operand) == indirect;
-}
-
 unsigned register_bit(int n) {
     return 1u << static_cast<unsigned>(n);
 }

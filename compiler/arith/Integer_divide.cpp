@@ -1,5 +1,6 @@
 #include "compiler/arith/Integer_divide.h"
 
+#include "compiler/arith/Member_operands.h"
 #include "compiler/arith/Operand_registers.h"
 
 #include "compiler/emit/Calls_and_gotos.h"
@@ -66,13 +67,8 @@ bool is_even_w_register(std::int32_t address) {
     return is_w_register(address) && address % 2 == 0;
 }
 
-std::string w(int n) {
-    return "W" + std::to_string(n);
-}
-
-std::string wreg(int n) {
-    return "WREG" + std::to_string(n);
-}
+using member_operands::w;
+using member_operands::wreg;
 
 // A power of two from 2 upward: its exponent, else 0.
 int exponent_of(std::uint32_t v) {

@@ -26,45 +26,11 @@ void run_subtraction_row(const Subtraction_row& row, const Member_arguments& arg
         row.shape(*row.policy, arguments);
         return;
     }
-    if (row.order == Subtraction_order::as_received) {
-        call_member(row.forward_to, arguments);
-        return;
-    }
-    Member_arguments swapped = arguments;
-    swapped.left = arguments.right;
-    swapped.left_bit = arguments.right_bit;
-    swapped.right = arguments.left;
-    swapped.right_bit = arguments.left_bit;
-    call_member(row.forward_to, swapped);
-}
-
-int register_of(const std::string& operand) {
-    const std::int32_t address = get_operand_address(operand);
-    return prefix_detail::is_w_register(address) ? address / 2 : -1;
-}
-
-bool is_indirect(const std::string& operand) {
-    return get_operand_address(operand) == prefix_detail::indirect;
-}
-
-bool is_far(const std::string& operand) {
-    return is_far_address(get_operand_address(operand));
-}
-
-bool same_operand(const std::string& a, const std::string& b) {
-    return prefix_detail::same_operand(a, b);
+    forward_member(row.forward_to, row.order != Subtraction_order::as_received, arguments);
 }
 
 bool reads_w0(const std::string& operand) {
     return (operand_registers(operand) & 1u) != 0;
-}
-
-std::string w(int n) {
-    return "W" + std::to_string(n);
-}
-
-std::string wreg(int n) {
-    return "WREG" + std::to_string(n);
 }
 
 std::string decimal(std::uint32_t value) {
@@ -85,29 +51,6 @@ unsigned bit_of(int n) {
 bool is_byte_register(const std::string& operand) {
     const std::int32_t address = get_operand_address(operand);
     return prefix_detail::is_w_register(address) && address % 2 == 0;
-}
-
-// W<reg> := var.bit as 0 or 1. Only W<reg> changes, and W0 when var is far.
-void bit_value_into(const std::string& var, std::uint8_t bit, int reg) {
-    const std::int32_t address = get_operand_address(var);
-    if (prefix_detail::is_w_register(address)) {
-        const int n = address / 2;
-        const int b = (bit + (address % 2 != 0 ? 8 : 0)) & 15;
-        if (b == 0) {
-            emit_instruction("And.w " + w(n) + ",#1," + w(reg));
-        } else {
-            emit_instruction("Lsr.w " + w(n) + ",#" + std::to_string(b) + "," + w(reg));
-            emit_instruction("And.w " + w(reg) + ",#1," + w(reg));
-        }
-        return;
-    }
-    if (reg == 0) {
-        prefix_detail::w0_by_bit(var, bit, 1, 0, true);
-        return;
-    }
-    emit_instruction("Clr.w " + w(reg));
-    emit_skip_if_bit_clear(var, bit);
-    emit_instruction("Inc.w " + w(reg) + "," + w(reg));
 }
 
 unsigned residence(const Operand& x) {

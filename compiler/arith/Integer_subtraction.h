@@ -4,6 +4,7 @@
 // operand or a dword destination are in Integer_subtraction_dword.cpp. The signed family
 // runs the same shapes with the sign-extending widening policy.
 
+#include "compiler/arith/Member_operands.h"
 #include "compiler/arith/Widening_policy.h"
 #include "compiler/expr/Member_registry.h"
 
@@ -67,6 +68,15 @@ void dword_minus_constant_to_dword(const Widening_policy& policy, const Member_a
 // What the units of the family share.
 namespace subtraction_detail {
 
+using member_operands::bit_value_into;
+using member_operands::forward_member;
+using member_operands::is_far;
+using member_operands::is_indirect;
+using member_operands::register_of;
+using member_operands::same_operand;
+using member_operands::w;
+using member_operands::wreg;
+
 // The row's call: its shape with its policy, or the member it forwards to.
 void run_subtraction_row(const Subtraction_row& row, const Member_arguments& arguments);
 
@@ -74,17 +84,9 @@ template <typename Rows> void register_subtraction_rows(const Rows& rows) {
     register_member_rows(rows, run_subtraction_row);
 }
 
-// The W register an operand lives in; -1 for RAM, an indirect operand or a constant.
-int register_of(const std::string& operand);
-bool is_indirect(const std::string& operand);
-bool is_far(const std::string& operand);
-// Equal addresses, an indirect operand never.
-bool same_operand(const std::string& a, const std::string& b);
 // The registers a load into W0 would overwrite the operand in (W0 or a pointer in W0).
 bool reads_w0(const std::string& operand);
 
-std::string w(int n);
-std::string wreg(int n);
 std::string decimal(std::uint32_t value);
 std::uint32_t value_of(const std::string& constant);
 

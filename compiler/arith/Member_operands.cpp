@@ -1,0 +1,72 @@
+#include "compiler/arith/Member_operands.h"
+
+#include "compiler/emit/Output_primitives.h"
+#include "compiler/emit/Shorthands.h"
+#include "compiler/expr/Prefix_generators.h"
+#include "compiler/symbols/Operand_resolution.h"
+
+namespace member_operands {
+
+std::string w(int n) {
+    return "W" + std::to_string(n);
+}
+
+std::string wreg(int n) {
+    return "WREG" + std::to_string(n);
+}
+
+bool is_indirect(const std::string& operand) {
+    return get_operand_address(operand) == prefix_detail::indirect;
+}
+
+int register_of(const std::string& operand) {
+    const std::int32_t address = get_operand_address(operand);
+    return prefix_detail::is_w_register(address) ? address / 2 : -1;
+}
+
+bool is_far(const std::string& operand) {
+    return is_far_address(get_operand_address(operand));
+}
+
+bool same_operand(const std::string& a, const std::string& b) {
+    return prefix_detail::same_operand(a, b);
+}
+
+void bit_value_into(const std::string& var, std::uint8_t bit, int reg) {
+    const std::int32_t address = get_operand_address(var);
+    if (prefix_detail::is_w_register(address)) {
+        // Read from its register before the target is written: the target may be that one.
+        const int n = address / 2;
+        const int b = (bit + (address % 2 != 0 ? 8 : 0)) & 15;
+        if (b == 0) {
+            emit_instruction("And.w " + w(n) + ",#1," + w(reg));
+        } else {
+            emit_instruction("Lsr.w " + w(n) + ",#" + std::to_string(b) + "," + w(reg));
+            emit_instruction("And.w " + w(reg) + ",#1," + w(reg));
+        }
+        return;
+    }
+    if (reg == 0) {
+        // A far bit is tested through W0: the shared form branches around its loads.
+        prefix_detail::w0_by_bit(var, bit, 1, 0, true);
+        return;
+    }
+    emit_instruction("Clr.w " + w(reg));
+    emit_skip_if_bit_clear(var, bit);
+    emit_instruction("Inc.w " + w(reg) + "," + w(reg));
+}
+
+void forward_member(std::string_view name, bool exchanged, const Member_arguments& arguments) {
+    if (!exchanged) {
+        call_member(name, arguments);
+        return;
+    }
+    Member_arguments swapped = arguments;
+    swapped.left = arguments.right;
+    swapped.left_bit = arguments.right_bit;
+    swapped.right = arguments.left;
+    swapped.right_bit = arguments.left_bit;
+    call_member(name, swapped);
+}
+
+} // namespace member_operands

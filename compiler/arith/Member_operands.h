@@ -1,0 +1,32 @@
+#pragma once
+// What the arithmetic families' members ask of their operands and registers, and the call of
+// a forwarded member.
+
+#include "compiler/expr/Member_registry.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace member_operands {
+
+std::string w(int n);    // "W<n>", as instruction text names a register
+std::string wreg(int n); // "WREG<n>", as the movers name it
+
+// The W register an operand lives in (its high byte, at an odd address, too); -1 for an
+// operand in RAM, an indirect one or a constant.
+int register_of(const std::string& operand);
+bool is_indirect(const std::string& operand);
+bool is_far(const std::string& operand);
+// Equal addresses, an indirect operand never.
+bool same_operand(const std::string& a, const std::string& b);
+
+// W<reg> := var.bit as the word 0 or 1. Only W<reg> changes, and W0 when var is far (its
+// test goes through W0).
+void bit_value_into(const std::string& var, std::uint8_t bit, int reg);
+
+// Calls the member with the arguments as received, or with left and right exchanged, each
+// with its bit number.
+void forward_member(std::string_view name, bool exchanged, const Member_arguments& arguments);
+
+} // namespace member_operands
