@@ -18,16 +18,16 @@ std::int64_t sum(const Operands& v) {
 
 // The edge constants: 0, 1, 2, powers of two, either side of 255/256, 1023/1024,
 // 65535/65536, 65537, 2^31 and 2^32 - 1; negative texts and a complement.
-const std::vector<std::string> constant_values = {
-    "0",    "1",    "2",     "3",     "31",    "32",    "128",   "254",        "255",       "256",
-    "1023", "1024", "32768", "65534", "65535", "65536", "65537", "2147483648", "4294967295"};
-const std::vector<std::string> negative_values = {"1",    "2",     "255",   "256",
-                                                  "1024", "65535", "65536", "2147483648"};
-const std::vector<std::string> complemented_values = {"0", "255"};
-// The variables' values: their edges only, the member grids run the rest.
-const std::vector<std::string> byte_values = {"0", "1", "255"};
-const std::vector<std::string> word_values = {"0", "1", "255", "256", "65535"};
-const std::vector<std::string> dword_values = {"0", "1", "65535", "65536", "4294967295"};
+const Kind_values grid_values = {
+    .constant = {"0", "1", "2", "3", "31", "32", "128", "254", "255", "256", "1023", "1024",
+                 "32768", "65534", "65535", "65536", "65537", "2147483648", "4294967295"},
+    .negative = {"1", "2", "255", "256", "1024", "65535", "65536", "2147483648"},
+    .complemented = {"0", "255"},
+    // The variables' values: their edges only, the member grids run the rest.
+    .byte = {"0", "1", "255"},
+    .word = {"0", "1", "255", "256", "65535"},
+    .dword = {"0", "1", "65535", "65536", "4294967295"},
+};
 
 const Kind operand_kinds[] = {Kind::byte,         Kind::word,     Kind::dword,
                               Kind::bit,          Kind::constant, Kind::negative,
@@ -37,29 +37,8 @@ bool is_constant_kind(Kind kind) {
     return kind == Kind::constant || kind == Kind::negative || kind == Kind::complemented;
 }
 
-bool is_register_kind(Kind kind) {
-    return kind == Kind::wreg || kind == Kind::dwreg;
-}
-
 std::vector<std::string> values_of(Kind kind) {
-    switch (kind) {
-    case Kind::constant:
-        return constant_values;
-    case Kind::negative:
-        return negative_values;
-    case Kind::complemented:
-        return complemented_values;
-    case Kind::byte:
-        return byte_values;
-    case Kind::word:
-    case Kind::wreg:
-        return word_values;
-    case Kind::dword:
-    case Kind::dwreg:
-        return dword_values;
-    default:
-        return {};
-    }
+    return values_for(grid_values, kind);
 }
 
 // Every pair of kinds but two constants (the parser folds those itself) and two register

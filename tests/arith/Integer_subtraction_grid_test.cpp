@@ -19,16 +19,15 @@ std::int64_t difference(const Operands& v) {
 // The edge constants of the shapes: 0, 1, 2, the 5-bit literal's 31 and 32, either side
 // of 255/256, the 10-bit literal's 1023/1024, 65535/65536, 2^31; negative texts and a
 // complement.
-const std::vector<std::string> constant_values = {
-    "0",    "1",    "2",     "31",    "32",    "254",   "255",        "256",       "300",
-    "1023", "1024", "32768", "65535", "65536", "65537", "2147483648", "4294967295"};
-const std::vector<std::string> negative_values = {"1",     "5",     "31",    "32",    "300",
-                                                  "32768", "32769", "65535", "65536", "2147483648"};
-const std::vector<std::string> complemented_values = {"0", "255"};
-const std::vector<std::string> byte_values = {"0", "1", "127", "128", "255"};
-const std::vector<std::string> word_values = {"0", "1", "255", "256", "32768", "65535"};
-const std::vector<std::string> dword_values = {"0",     "1",          "65535",
-                                               "65536", "2147483648", "4294967295"};
+const Kind_values grid_values = {
+    .constant = {"0", "1", "2", "31", "32", "254", "255", "256", "300", "1023", "1024", "32768",
+                 "65535", "65536", "65537", "2147483648", "4294967295"},
+    .negative = {"1", "5", "31", "32", "300", "32768", "32769", "65535", "65536", "2147483648"},
+    .complemented = {"0", "255"},
+    .byte = {"0", "1", "127", "128", "255"},
+    .word = {"0", "1", "255", "256", "32768", "65535"},
+    .dword = {"0", "1", "65535", "65536", "2147483648", "4294967295"},
+};
 
 const Kind operand_kinds[] = {Kind::byte,         Kind::word,     Kind::dword,
                               Kind::bit,          Kind::constant, Kind::negative,
@@ -38,32 +37,8 @@ bool is_constant_kind(Kind kind) {
     return kind == Kind::constant || kind == Kind::negative || kind == Kind::complemented;
 }
 
-bool is_register_kind(Kind kind) {
-    return kind == Kind::wreg || kind == Kind::dwreg;
-}
-
 std::vector<std::string> values_of(Kind kind) {
-    switch (kind) {
-    case Kind::constant:
-        return constant_values;
-    case Kind::negative:
-        return negative_values;
-    case Kind::complemented:
-        return complemented_values;
-    case Kind::byte:
-    case Kind::sbyte:
-        return byte_values;
-    case Kind::word:
-    case Kind::sword:
-    case Kind::wreg:
-        return word_values;
-    case Kind::dword:
-    case Kind::sdword:
-    case Kind::dwreg:
-        return dword_values;
-    default:
-        return {};
-    }
+    return values_for(grid_values, kind);
 }
 
 // Every pair of kinds but two constants (the parser folds those itself) and two register

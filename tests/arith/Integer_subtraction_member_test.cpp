@@ -7,12 +7,10 @@
 #include "compiler/arith/Integer_member_set.h"
 #include "compiler/arith/Integer_subtraction.h"
 #include "compiler/arith/Signed_integer_subtraction.h"
-#include "compiler/emit/Moves.h"
-#include "compiler/emit/Output_primitives.h"
-#include "compiler/emit/Wide_moves.h"
 #include "compiler/expr/Binary_dispatch.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "support/Member_matrix.h"
 #include "support/Value_grid.h"
 
 #include <gtest/gtest.h>
@@ -121,246 +119,23 @@ TEST(SubtractionTables, TheDispatcherFindsAMemberForEverySignature) {
 
 // ---- The members run ----
 
-// A byte or word operand as the signed family reads it: sign-extended at its width.
-std::uint64_t widened_with_sign(std::uint64_t u, const std::string& kind) {
-    if (kind == "BT") return static_cast<std::uint64_t>(static_cast<std::int8_t>(u & 0xFF));
-    if (kind == "WD") return static_cast<std::uint64_t>(static_cast<std::int16_t>(u & 0xFFFF));
-    return u & 0xFFFFFFFF;
-}
-
-// A member's kinds, from its name.
-struct Member_kinds {
-    std::string left, right, dest;
+// The unsigned family widens its operands with zeros by their declared types, the signed one
+// bytes and words with their sign at their width.
+const Member_family subtraction[2] = {
+    {Member_operation::difference, false, unsigned_member_constants(),
+     few_unsigned_member_constants()},
+    {Member_operation::difference, true, unsigned_member_constants(),
+     few_unsigned_member_constants()},
 };
 
-Member_kinds kinds_of(std::string_view name) {
-    // "SUB__BT__NM__WD", "SSUB__BT__NM__WD"
-    const std::size_t at = name.find("__") + 2;
-    return {std::string(name.substr(at, 2)), std::string(name.substr(at + 4, 2)),
-            std::string(name.substr(at + 8, 2))};
-}
-
-// Where an operand or the destination is for one run of a member.
-enum class Where {
-    ram,
-    far,
-    reg,      // a W register: W2 or W3 by slot (W0:W1, W2:W3 for a dword); W4 (W4:W5) for dest
-    w0,       // W0 (W0:W1)
-    w1,       // W1 (a dword: W2:W3)
-    pointer,  // "[W3]"
-    word_bit, // a bit operand or destination as a bit of a word in RAM, not bit 0
-};
-
-struct Setup {
-    std::string title;
-    Where left = Where::ram;
-    Where right = Where::ram;
-    Where dest = Where::ram;
-    bool in_place = false; // the destination is the left operand
-    bool same = false;     // the right operand is the left one
-};
-
-std::uint64_t low_bits(std::uint64_t u, const std::string& kind) {
-    if (kind == "BT") return u & 0xFF;
-    if (kind == "WD") return u & 0xFFFF;
-    return u & 0xFFFFFFFF;
-}
-
-// The constants a member grid takes, one program each.
-const std::vector<std::string> constants = {
-    "0",    "1",    "2",     "31",    "32",    "254",   "255",        "256",
-    "1023", "1024", "65534", "65535", "65536", "65537", "2147483648", "4294967295"};
-const std::vector<std::string> few_constants = {"0", "1", "255", "256", "65535", "4294967295"};
-
-// The bit a bit operand in a W register or a word takes, by slot.
-std::uint8_t bit_number(std::size_t slot, Where where) {
-    if (where == Where::word_bit) return slot == 0 ? 12 : 5;
-    if (where == Where::reg || where == Where::w0 || where == Where::w1) return slot == 0 ? 9 : 3;
-    return 0;
-}
-
-// The grid of one member in one setup; false when the setup does not apply to its kinds.
-bool member_grid(const Subtraction_row& row, bool sign, const Setup& s, Member_grid& grid) {
-    const Member_kinds k = kinds_of(row.name);
-    const std::string slot_kinds[2] = {k.left, k.right};
-    const Where wheres[2] = {s.left, s.right};
-    if (s.same && (k.left != k.right || k.left == "NM")) return false;
-    if (s.in_place && (k.left != k.dest || k.left == "NM")) return false;
-    grid.title = std::string(row.name) + " (" + s.title + ")";
-    const std::size_t slots = s.same ? 1 : 2;
-    std::uint8_t bits[2] = {0, 0};
-    bool has_constant = false;
-    std::set<int> used_registers;
-    for (std::size_t i = 0; i < slots; ++i) {
-        const std::string& kind = slot_kinds[i];
-        const Where where = wheres[i];
-        if (kind == "NM") {
-            has_constant = true;
-            grid.operands.push_back(Kind::constant);
-            grid.places.push_back("");
-            grid.values.push_back(k.left == "NM" && k.right == "NM" ? few_constants : constants);
-            continue;
-        }
-        grid.values.push_back({});
-        const bool dword = kind == "DW";
-        if (kind == "BI" && where == Where::pointer) return false;
-        if (where == Where::word_bit && kind != "BI") return false;
-        switch (where) {
-        case Where::ram:
-        case Where::far:
-        case Where::pointer:
-            grid.operands.push_back(kind == "BT"   ? Kind::byte
-                                    : kind == "WD" ? Kind::word
-                                    : kind == "BI" ? Kind::bit
-                                                   : Kind::dword);
-            grid.places.push_back(where == Where::far       ? "far"
-                                  : where == Where::pointer ? "[W3]"
-                                                            : "");
-            break;
-        case Where::word_bit:
-            grid.operands.push_back(Kind::word);
-            grid.places.push_back("");
-            break;
-        case Where::reg:
-        case Where::w0:
-        case Where::w1:
-            grid.operands.push_back(dword ? Kind::dwreg : Kind::wreg);
-            grid.places.push_back(where == Where::reg
-                                      ? (dword ? (i == 0 ? "W6" : "W8") : (i == 0 ? "W2" : "W3"))
-                                  : where == Where::w0 ? "W0"
-                                  : dword              ? "W2"
-                                                       : "W1");
-            // Two operands in one register would preset each other.
-            const int first = std::stoi(grid.places.back().substr(1));
-            for (int n = first; n <= first + (dword ? 1 : 0); ++n)
-                if (!used_registers.insert(n).second) return false;
-            break;
-        }
-        bits[i] = kind == "BI" ? bit_number(i, where) : 0;
-    }
-    if (has_constant && k.left == "NM" && k.right == "NM" && s.left != Where::ram) return false;
-    // The destination.
-    std::uint8_t dest_bit = 0;
-    bool byte_in_register = false;
-    bool bit_in_register = false;
-    const std::string& d = k.dest;
-    // A bit of W0 is no destination: W0 is the members' scratch register, and its other bits
-    // do not keep their values.
-    if (d == "BI" && ((s.in_place && s.left == Where::w0) || (!s.in_place && s.dest == Where::w0)))
-        return false;
-    if (d == "WR") {
-        if (s.dest != Where::ram || s.in_place) return false;
-        grid.dest = Kind::wreg;
-    } else if (s.in_place) {
-        grid.dest = grid.operands[0];
-        grid.dest_place = grid.places[0];
-        if (d == "BI") dest_bit = bits[0];
-    } else {
-        switch (s.dest) {
-        case Where::ram:
-        case Where::far:
-        case Where::pointer:
-            if (d == "BI" && s.dest == Where::pointer) return false;
-            grid.dest = d == "BT"   ? Kind::byte
-                        : d == "WD" ? Kind::word
-                        : d == "BI" ? Kind::bit
-                                    : Kind::dword;
-            // A dword sum takes W0 to W3: its destination's pointer is another register.
-            grid.dest_place = s.dest == Where::far       ? "far"
-                              : s.dest == Where::pointer ? (d == "DW" ? "[W10]" : "[W3]")
-                                                         : "";
-            break;
-        case Where::word_bit:
-            if (d != "BI") return false;
-            grid.dest = Kind::word;
-            dest_bit = 11;
-            break;
-        case Where::reg:
-        case Where::w0:
-        case Where::w1:
-            if (s.dest == Where::w1) return false;
-            grid.dest = d == "DW" ? Kind::dwreg : Kind::wreg;
-            grid.dest_place = s.dest == Where::w0 ? "W0" : "";
-            byte_in_register = d == "BT";
-            if (d == "BI") {
-                bit_in_register = true;
-                dest_bit = 6;
-            }
-            break;
-        }
-    }
-    // A pointer operand or destination takes W3: no register operand may be there.
-    const bool pointer = s.left == Where::pointer || s.right == Where::pointer ||
-                         (!s.in_place && s.dest == Where::pointer);
-    if (pointer)
-        for (std::size_t i = 0; i < slots; ++i)
-            if (grid.operands[i] == Kind::wreg || grid.operands[i] == Kind::dwreg) return false;
-    const std::string name(row.name);
-    const bool in_place = s.in_place;
-    const bool same = s.same;
-    const std::string dest_kind = d;
-    grid.member = [=](const Texts& t, const std::string& dest) {
-        Member_arguments a;
-        a.left = t[0];
-        a.left_bit = bits[0];
-        a.right = same ? t[0] : t[1];
-        a.right_bit = same ? bits[0] : bits[1];
-        if (dest_kind != "WR") a.dest = in_place ? t[0] : dest;
-        a.dest_bit = dest_bit;
-        call_member(name, a);
-        // What the harness reads: the low byte of W0, the byte or the bit of W4 alone, or the
-        // operand that was the destination.
-        const std::string reg = get_w_register_name(dest);
-        if (dest_kind == "WR") emit_instruction("Ze W0," + reg);
-        if (byte_in_register) emit_instruction("Ze " + reg + "," + reg);
-        if (bit_in_register) {
-            emit_instruction("Lsr.w " + reg + ",#6," + reg);
-            emit_instruction("And.w " + reg + ",#1," + reg);
-        }
-        if (in_place && dest != t[0]) {
-            if (dest_kind == "DW")
-                move_dword_to_dword(t[0], dest);
-            else
-                move_word_to_word(t[0], dest);
-        }
-    };
-    const std::vector<std::string> operand_kinds(slot_kinds, slot_kinds + 2);
-    grid.reference = [=](const Operands& v) -> std::int64_t {
-        std::uint64_t operand[2] = {0, 0};
-        for (std::size_t i = 0; i < 2; ++i) {
-            const Value& x = v[same ? 0 : i];
-            const std::string& kind = operand_kinds[i];
-            if (kind == "NM")
-                operand[i] = static_cast<std::uint64_t>(x.v);
-            else if (kind == "BI")
-                operand[i] = (x.u >> bits[same ? 0 : i]) & 1;
-            else
-                operand[i] = sign ? widened_with_sign(x.u, kind) : low_bits(x.u, kind);
-        }
-        const std::uint64_t total = operand[0] - operand[1];
-        if (dest_kind == "WR" || byte_in_register) return static_cast<std::int64_t>(total & 0xFF);
-        // The part of the destination the sum goes to: the rest of an operand that is the
-        // destination keeps its value.
-        const std::uint64_t part = dest_kind == "BT"   ? 0xFF
-                                   : dest_kind == "WD" ? 0xFFFF
-                                   : dest_kind == "DW" ? 0xFFFFFFFF
-                                                       : 1ull << dest_bit;
-        const std::uint64_t result = dest_kind == "BI" ? (total & 1) << dest_bit : total & part;
-        if (in_place) return static_cast<std::int64_t>((v[0].u & ~part) | result);
-        // A bit in a word keeps its position; W4 holds the extracted bit.
-        if (dest_kind == "BI" && bit_in_register) return static_cast<std::int64_t>(total & 1);
-        return static_cast<std::int64_t>(result);
-    };
-    return true;
-}
-
-std::vector<Member_grid> grids_for(const std::vector<Setup>& setups) {
+std::vector<Member_grid> grids_for(const std::vector<Member_setup>& setups) {
     std::vector<Member_grid> grids;
     for (const bool sign : {false, true})
         for (const Subtraction_row& row : sign ? signed_rows() : unsigned_rows())
-            for (const Setup& s : setups) {
+            for (const Member_setup& s : setups) {
                 Member_grid grid;
-                if (member_grid(row, sign, s, grid)) grids.push_back(std::move(grid));
+                if (member_grid(row.name, s, subtraction[sign ? 1 : 0], grid))
+                    grids.push_back(std::move(grid));
             }
     return grids;
 }

@@ -11,25 +11,7 @@
 namespace {
 
 // B1, B2 bytes, WV word, DV dword, FAR word, FARB byte and FD dword in far RAM, W registers.
-std::function<void()> sub(const std::string& member, const std::string& left, std::uint8_t left_bit,
-                          const std::string& right, std::uint8_t right_bit,
-                          const std::string& dest = "", std::uint8_t dest_bit = 0) {
-    return [=] {
-        Member_arguments a;
-        a.left = left;
-        a.left_bit = left_bit;
-        a.right = right;
-        a.right_bit = right_bit;
-        a.dest = dest;
-        a.dest_bit = dest_bit;
-        call_member(member, a);
-    };
-}
-
-std::function<void()> sub(const std::string& member, const std::string& left,
-                          const std::string& right, const std::string& dest = "") {
-    return sub(member, left, 0, right, 0, dest, 0);
-}
+const auto sub = [](const auto&... arguments) { return member_call(arguments...); };
 
 class SubtractionTexts : public ::testing::Test {
   protected:

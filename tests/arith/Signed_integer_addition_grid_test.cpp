@@ -17,10 +17,6 @@ bool is_constant_kind(Kind kind) {
     return kind == Kind::constant || kind == Kind::negative;
 }
 
-bool is_register_kind(Kind kind) {
-    return kind == Kind::wreg || kind == Kind::dwreg;
-}
-
 // An operand as the signed sum reads it: a byte or word with its top bit as sign.
 std::int64_t signed_value(Kind kind, const Value& x) {
     switch (kind) {
@@ -49,35 +45,18 @@ Reference signed_sum(std::vector<Kind> kinds) {
 }
 
 // The constants at the shapes' boundaries, and negative texts.
-const std::vector<std::string> constant_values = {
-    "0",    "1",    "2",     "3",     "31",    "32",    "254",        "255",       "256",
-    "1023", "1024", "32768", "65535", "65536", "65537", "2147483648", "4294967295"};
-const std::vector<std::string> negative_values = {"1",     "2",     "5",     "255",       "256",
-                                                  "32768", "65535", "65536", "2147483648"};
-const std::vector<std::string> byte_values = {"0", "1", "127", "128", "255"};
-const std::vector<std::string> word_values = {"0", "1", "255", "32767", "32768", "65535"};
-const std::vector<std::string> dword_values = {"0", "1", "65535", "2147483648", "4294967295"};
+const Kind_values grid_values = {
+    .constant = {"0", "1", "2", "3", "31", "32", "254", "255", "256", "1023", "1024", "32768",
+                 "65535", "65536", "65537", "2147483648", "4294967295"},
+    .negative = {"1", "2", "5", "255", "256", "32768", "65535", "65536", "2147483648"},
+    .complemented = {},
+    .byte = {"0", "1", "127", "128", "255"},
+    .word = {"0", "1", "255", "32767", "32768", "65535"},
+    .dword = {"0", "1", "65535", "2147483648", "4294967295"},
+};
 
 std::vector<std::string> values_of(Kind kind) {
-    switch (kind) {
-    case Kind::constant:
-        return constant_values;
-    case Kind::negative:
-        return negative_values;
-    case Kind::byte:
-    case Kind::sbyte:
-        return byte_values;
-    case Kind::word:
-    case Kind::sword:
-    case Kind::wreg:
-        return word_values;
-    case Kind::dword:
-    case Kind::sdword:
-    case Kind::dwreg:
-        return dword_values;
-    default:
-        return {};
-    }
+    return values_for(grid_values, kind);
 }
 
 const Kind operand_kinds[] = {Kind::sbyte,    Kind::sword, Kind::sdword, Kind::byte,

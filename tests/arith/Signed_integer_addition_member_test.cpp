@@ -7,12 +7,10 @@
 #include "compiler/arith/Integer_addition.h"
 #include "compiler/arith/Integer_member_set.h"
 #include "compiler/arith/Signed_integer_addition.h"
-#include "compiler/emit/Moves.h"
-#include "compiler/emit/Output_primitives.h"
-#include "compiler/emit/Wide_moves.h"
 #include "compiler/expr/Binary_dispatch.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "support/Member_matrix.h"
 #include "support/Value_grid.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +20,6 @@
 #include <string_view>
 
 namespace {
-
-using Texts = std::vector<std::string>;
 
 // ---- The table ----
 
@@ -90,226 +86,23 @@ TEST(SignedAdditionTable, TheDispatcherFindsAMemberForEverySignatureOfCode21) {
 
 // ---- The members run ----
 
-struct Member_kinds {
-    std::string left, right, dest;
-};
-
-Member_kinds kinds_of(std::string_view name) {
-    // "SADD__BT__NM__WD"
-    return {std::string(name.substr(6, 2)), std::string(name.substr(10, 2)),
-            std::string(name.substr(14, 2))};
-}
-
-enum class Where {
-    ram,
-    far,
-    reg,      // W2 or W3 by slot (W6:W7, W8:W9 for a dword); W4 (W4:W5) for dest
-    w0,       // W0 (W0:W1)
-    w1,       // W1 (a dword: W2:W3)
-    pointer,  // "[W3]"
-    word_bit, // a bit of a word in RAM, not bit 0
-};
-
-struct Member_setup {
-    std::string title;
-    Where left = Where::ram;
-    Where right = Where::ram;
-    Where dest = Where::ram;
-    bool in_place = false; // the destination is the left operand
-    bool same = false;     // the right operand is the left one
-    bool declared_signed = false;
-};
-
-// Constants at the shapes' boundaries; the negative ones as their 32-bit patterns (-1, -5,
+// Bytes and words widen with their sign at their width whatever their declared type. The
+// constants sit at the shapes' boundaries; the negative ones as their 32-bit patterns (-1, -5,
 // -300, -65536), which the statement grids write with a minus sign.
-const std::vector<std::string> constants = {
-    "0",     "1",          "2",          "3",          "31",         "32",        "254",
-    "255",   "256",        "1023",       "1024",       "65531",      "65535",     "65536",
-    "65537", "2147483648", "4294967295", "4294967291", "4294966996", "4294901760"};
-const std::vector<std::string> few_constants = {"0", "1", "255", "65535", "4294967295"};
-
-std::uint8_t bit_number(std::size_t slot, Where where) {
-    if (where == Where::word_bit) return slot == 0 ? 12 : 5;
-    if (where == Where::reg || where == Where::w0 || where == Where::w1) return slot == 0 ? 9 : 3;
-    return 0;
-}
-
-// The operand as a signed addition reads it: bytes and words with their sign.
-std::uint64_t widened(const Value& x, const std::string& kind) {
-    if (kind == "BT") return static_cast<std::uint64_t>(static_cast<std::int8_t>(x.u & 0xFF));
-    if (kind == "WD") return static_cast<std::uint64_t>(static_cast<std::int16_t>(x.u & 0xFFFF));
-    if (kind == "NM") return static_cast<std::uint64_t>(x.v);
-    return x.u & 0xFFFFFFFF;
-}
-
-bool member_grid(const Addition_row& row, const Member_setup& s, Member_grid& grid) {
-    const Member_kinds k = kinds_of(row.name);
-    const std::string slot_kinds[2] = {k.left, k.right};
-    const Where wheres[2] = {s.left, s.right};
-    if (s.same && (k.left != k.right || k.left == "NM")) return false;
-    if (s.in_place && (k.left != k.dest || k.left == "NM")) return false;
-    grid.title = std::string(row.name) + " (" + s.title + ")";
-    const std::size_t slots = s.same ? 1 : 2;
-    std::uint8_t bits[2] = {0, 0};
-    bool has_constant = false;
-    std::set<int> used_registers;
-    for (std::size_t i = 0; i < slots; ++i) {
-        const std::string& kind = slot_kinds[i];
-        const Where where = wheres[i];
-        if (kind == "NM") {
-            has_constant = true;
-            grid.operands.push_back(Kind::constant);
-            grid.places.push_back("");
-            grid.values.push_back(k.left == "NM" && k.right == "NM" ? few_constants : constants);
-            continue;
-        }
-        grid.values.push_back({});
-        const bool dword = kind == "DW";
-        if (kind == "BI" && where == Where::pointer) return false;
-        if (where == Where::word_bit && kind != "BI") return false;
-        const bool sign = s.declared_signed;
-        switch (where) {
-        case Where::ram:
-        case Where::far:
-        case Where::pointer:
-            grid.operands.push_back(kind == "BT"   ? (sign ? Kind::sbyte : Kind::byte)
-                                    : kind == "WD" ? (sign ? Kind::sword : Kind::word)
-                                    : kind == "BI" ? Kind::bit
-                                                   : (sign ? Kind::sdword : Kind::dword));
-            grid.places.push_back(where == Where::far       ? "far"
-                                  : where == Where::pointer ? "[W3]"
-                                                            : "");
-            break;
-        case Where::word_bit:
-            grid.operands.push_back(Kind::word);
-            grid.places.push_back("");
-            break;
-        case Where::reg:
-        case Where::w0:
-        case Where::w1: {
-            grid.operands.push_back(dword ? Kind::dwreg : Kind::wreg);
-            grid.places.push_back(where == Where::reg
-                                      ? (dword ? (i == 0 ? "W6" : "W8") : (i == 0 ? "W2" : "W3"))
-                                  : where == Where::w0 ? "W0"
-                                  : dword              ? "W2"
-                                                       : "W1");
-            const int first = std::stoi(grid.places.back().substr(1));
-            for (int n = first; n <= first + (dword ? 1 : 0); ++n)
-                if (!used_registers.insert(n).second) return false;
-            break;
-        }
-        }
-        bits[i] = kind == "BI" ? bit_number(i, where) : 0;
-    }
-    if (has_constant && k.left == "NM" && k.right == "NM" && s.left != Where::ram) return false;
-    std::uint8_t dest_bit = 0;
-    bool byte_in_register = false;
-    bool bit_in_register = false;
-    const std::string& d = k.dest;
-    if (d == "BI" && ((s.in_place && s.left == Where::w0) || (!s.in_place && s.dest == Where::w0)))
-        return false;
-    if (d == "WR") {
-        if (s.dest != Where::ram || s.in_place) return false;
-        grid.dest = Kind::wreg;
-    } else if (s.in_place) {
-        grid.dest = grid.operands[0];
-        grid.dest_place = grid.places[0];
-        if (d == "BI") dest_bit = bits[0];
-    } else {
-        switch (s.dest) {
-        case Where::ram:
-        case Where::far:
-        case Where::pointer:
-            if (d == "BI" && s.dest == Where::pointer) return false;
-            grid.dest = d == "BT"   ? Kind::byte
-                        : d == "WD" ? Kind::word
-                        : d == "BI" ? Kind::bit
-                                    : Kind::dword;
-            grid.dest_place = s.dest == Where::far       ? "far"
-                              : s.dest == Where::pointer ? (d == "DW" ? "[W10]" : "[W3]")
-                                                         : "";
-            break;
-        case Where::word_bit:
-            if (d != "BI") return false;
-            grid.dest = Kind::word;
-            dest_bit = 11;
-            break;
-        case Where::reg:
-        case Where::w0:
-        case Where::w1:
-            if (s.dest == Where::w1) return false;
-            grid.dest = d == "DW" ? Kind::dwreg : Kind::wreg;
-            grid.dest_place = s.dest == Where::w0 ? "W0" : "";
-            byte_in_register = d == "BT";
-            if (d == "BI") {
-                bit_in_register = true;
-                dest_bit = 6;
-            }
-            break;
-        }
-    }
-    const bool pointer = s.left == Where::pointer || s.right == Where::pointer ||
-                         (!s.in_place && s.dest == Where::pointer);
-    if (pointer)
-        for (std::size_t i = 0; i < slots; ++i)
-            if (grid.operands[i] == Kind::wreg || grid.operands[i] == Kind::dwreg) return false;
-    const std::string name(row.name);
-    const bool in_place = s.in_place;
-    const bool same = s.same;
-    const std::string dest_kind = d;
-    grid.member = [=](const Texts& t, const std::string& dest) {
-        Member_arguments a;
-        a.left = t[0];
-        a.left_bit = bits[0];
-        a.right = same ? t[0] : t[1];
-        a.right_bit = same ? bits[0] : bits[1];
-        if (dest_kind != "WR") a.dest = in_place ? t[0] : dest;
-        a.dest_bit = dest_bit;
-        call_member(name, a);
-        const std::string reg = get_w_register_name(dest);
-        if (dest_kind == "WR") emit_instruction("Ze W0," + reg);
-        if (byte_in_register) emit_instruction("Ze " + reg + "," + reg);
-        if (bit_in_register) {
-            emit_instruction("Lsr.w " + reg + ",#6," + reg);
-            emit_instruction("And.w " + reg + ",#1," + reg);
-        }
-        if (in_place && dest != t[0]) {
-            if (dest_kind == "DW")
-                move_dword_to_dword(t[0], dest);
-            else
-                move_word_to_word(t[0], dest);
-        }
-    };
-    const std::vector<std::string> operand_kinds(slot_kinds, slot_kinds + 2);
-    grid.reference = [=](const Operands& v) -> std::int64_t {
-        std::uint64_t total = 0;
-        for (std::size_t i = 0; i < 2; ++i) {
-            const Value& x = v[same ? 0 : i];
-            const std::string& kind = operand_kinds[i];
-            if (kind == "BI")
-                total += (x.u >> bits[same ? 0 : i]) & 1;
-            else
-                total += widened(x, kind);
-        }
-        if (dest_kind == "WR" || byte_in_register) return static_cast<std::int64_t>(total & 0xFF);
-        const std::uint64_t part = dest_kind == "BT"   ? 0xFF
-                                   : dest_kind == "WD" ? 0xFFFF
-                                   : dest_kind == "DW" ? 0xFFFFFFFF
-                                                       : 1ull << dest_bit;
-        const std::uint64_t result = dest_kind == "BI" ? (total & 1) << dest_bit : total & part;
-        if (in_place) return static_cast<std::int64_t>((v[0].u & ~part) | result);
-        if (dest_kind == "BI" && bit_in_register) return static_cast<std::int64_t>(total & 1);
-        return static_cast<std::int64_t>(result);
-    };
-    return true;
-}
+const Member_family signed_addition = {
+    Member_operation::sum,
+    true,
+    {"0",     "1",          "2",          "3",          "31",         "32",        "254",
+     "255",   "256",        "1023",       "1024",       "65531",      "65535",     "65536",
+     "65537", "2147483648", "4294967295", "4294967291", "4294966996", "4294901760"},
+    {"0", "1", "255", "65535", "4294967295"}};
 
 std::vector<Member_grid> grids_for(const std::vector<Member_setup>& setups) {
     std::vector<Member_grid> grids;
     for (const Addition_row& row : signed_integer_addition_rows())
         for (const Member_setup& s : setups) {
             Member_grid grid;
-            if (member_grid(row, s, grid)) grids.push_back(std::move(grid));
+            if (member_grid(row.name, s, signed_addition, grid)) grids.push_back(std::move(grid));
         }
     return grids;
 }

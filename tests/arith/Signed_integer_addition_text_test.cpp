@@ -13,16 +13,7 @@
 namespace {
 
 // B1, B2 bytes, WV word, DV dword (all declared unsigned), W registers.
-std::function<void()> sadd(const std::string& member, const std::string& left,
-                           const std::string& right, const std::string& dest = "") {
-    return [=] {
-        Member_arguments a;
-        a.left = left;
-        a.right = right;
-        a.dest = dest;
-        call_member(member, a);
-    };
-}
+const auto sadd = [](const auto&... arguments) { return member_call(arguments...); };
 
 class SignedAdditionTexts : public ::testing::Test {
   protected:

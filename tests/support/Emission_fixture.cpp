@@ -1,6 +1,7 @@
 #include "support/Emission_fixture.h"
 
 #include "compiler/emit/Output_primitives.h"
+#include "compiler/expr/Member_registry.h"
 #include "compiler/shell/Compile_state.h"
 #include "compiler/shell/Device_file.h"
 #include "compiler/symbols/Symbol_table.h"
@@ -164,4 +165,25 @@ void check_emissions(const std::vector<Emission_case>& cases) {
         EXPECT_TRUE(silent_before_pass_4(c.call)) << c.name;
         expect_assembled(c.name, program(c.lines));
     }
+}
+
+std::function<void()> member_call(const std::string& member, const std::string& left,
+                                  std::uint8_t left_bit, const std::string& right,
+                                  std::uint8_t right_bit, const std::string& dest,
+                                  std::uint8_t dest_bit) {
+    return [=] {
+        Member_arguments a;
+        a.left = left;
+        a.left_bit = left_bit;
+        a.right = right;
+        a.right_bit = right_bit;
+        a.dest = dest;
+        a.dest_bit = dest_bit;
+        call_member(member, a);
+    };
+}
+
+std::function<void()> member_call(const std::string& member, const std::string& left,
+                                  const std::string& right, const std::string& dest) {
+    return member_call(member, left, 0, right, 0, dest, 0);
 }

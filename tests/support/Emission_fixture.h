@@ -2,6 +2,7 @@
 // Test helpers for the emission layer: a symbol table with operands of every address form,
 // and the lines an emitter call writes.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,3 +39,11 @@ struct Emission_case {
 // Each call writes exactly its lines in pass 4 and nothing in passes 1 to 3, and the lines
 // assemble.
 void check_emissions(const std::vector<Emission_case>& cases);
+
+// A call of the generator member of that name, as an emission case's action.
+std::function<void()> member_call(const std::string& member, const std::string& left,
+                                  std::uint8_t left_bit, const std::string& right,
+                                  std::uint8_t right_bit, const std::string& dest = "",
+                                  std::uint8_t dest_bit = 0);
+std::function<void()> member_call(const std::string& member, const std::string& left,
+                                  const std::string& right, const std::string& dest = "");

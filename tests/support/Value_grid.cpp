@@ -489,3 +489,31 @@ void run_member_grids(const std::vector<Member_grid>& grids) {
     }
     EXPECT_TRUE(report.empty()) << count << " cases:\n" << report;
 }
+
+std::vector<std::string> values_for(const Kind_values& values, Kind kind) {
+    switch (kind) {
+    case Kind::constant:
+        return values.constant;
+    case Kind::negative:
+        return values.negative;
+    case Kind::complemented:
+        return values.complemented;
+    case Kind::byte:
+    case Kind::sbyte:
+        return values.byte;
+    case Kind::word:
+    case Kind::sword:
+    case Kind::wreg:
+        return values.word;
+    case Kind::dword:
+    case Kind::sdword:
+    case Kind::dwreg:
+        return values.dword;
+    default:
+        return {};
+    }
+}
+
+bool is_register_kind(Kind kind) {
+    return kind == Kind::wreg || kind == Kind::dwreg;
+}

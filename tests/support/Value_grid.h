@@ -62,6 +62,18 @@ struct Grid {
     std::vector<std::vector<std::string>> values = {}; // per slot; empty: the kind's edge list
 };
 
+// The values a statement grid presets per operand kind, where the edge lists are too many:
+// a signed variable and a W register take those of the variable of their width.
+struct Kind_values {
+    std::vector<std::string> constant, negative, complemented;
+    std::vector<std::string> byte, word, dword;
+};
+std::vector<std::string> values_for(const Kind_values& values, Kind kind);
+
+// A W register or pair: the harness has one place for a register operand, so a grid takes
+// at most one.
+bool is_register_kind(Kind kind);
+
 // The edge values of a kind, as the texts a constant is written with or the raw unsigned
 // value (decimal) a variable is preset to.
 std::vector<std::string> edge_values(Kind kind);

@@ -1,0 +1,237 @@
+// One builder for the member grids of the addition and subtraction families: the places and
+// the setup rules are the same for all of them, only the widening and the operation differ.
+
+#include "support/Member_matrix.h"
+
+#include "compiler/emit/Moves.h"
+#include "compiler/emit/Output_primitives.h"
+#include "compiler/emit/Wide_moves.h"
+#include "compiler/expr/Member_registry.h"
+#include "compiler/symbols/Operand_resolution.h"
+
+#include <cstdint>
+#include <set>
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+// A byte or word operand widened to 32 bits, with its sign or with zeros.
+std::uint64_t widened(std::uint64_t u, const std::string& kind, bool with_sign) {
+    if (kind == "BT")
+        return with_sign ? static_cast<std::uint64_t>(static_cast<std::int8_t>(u & 0xFF))
+                         : u & 0xFF;
+    if (kind == "WD")
+        return with_sign ? static_cast<std::uint64_t>(static_cast<std::int16_t>(u & 0xFFFF))
+                         : u & 0xFFFF;
+    return u & 0xFFFFFFFF;
+}
+
+// The bit a bit operand in a W register or a word takes, by slot.
+std::uint8_t bit_number(std::size_t slot, Where where) {
+    if (where == Where::word_bit) return slot == 0 ? 12 : 5;
+    if (where == Where::reg || where == Where::w0 || where == Where::w1) return slot == 0 ? 9 : 3;
+    return 0;
+}
+
+} // namespace
+
+const std::vector<std::string>& unsigned_member_constants() {
+    static const std::vector<std::string> constants = {
+        "0",    "1",    "2",     "31",    "32",    "254",   "255",        "256",
+        "1023", "1024", "65534", "65535", "65536", "65537", "2147483648", "4294967295"};
+    return constants;
+}
+
+const std::vector<std::string>& few_unsigned_member_constants() {
+    static const std::vector<std::string> constants = {"0",   "1",     "255",
+                                                       "256", "65535", "4294967295"};
+    return constants;
+}
+
+Member_kinds kinds_of(std::string_view name) {
+    const std::size_t at = name.find("__") + 2;
+    return {std::string(name.substr(at, 2)), std::string(name.substr(at + 4, 2)),
+            std::string(name.substr(at + 8, 2))};
+}
+
+bool member_grid(std::string_view name, const Member_setup& s, const Member_family& family,
+                 Member_grid& grid) {
+    const Member_kinds k = kinds_of(name);
+    const std::string slot_kinds[2] = {k.left, k.right};
+    const Where wheres[2] = {s.left, s.right};
+    if (s.same && (k.left != k.right || k.left == "NM")) return false;
+    if (s.in_place && (k.left != k.dest || k.left == "NM")) return false;
+    grid.title = std::string(name) + " (" + s.title + ")";
+    const std::size_t slots = s.same ? 1 : 2;
+    std::uint8_t bits[2] = {0, 0};
+    bool has_constant = false;
+    std::set<int> used_registers;
+    for (std::size_t i = 0; i < slots; ++i) {
+        const std::string& kind = slot_kinds[i];
+        const Where where = wheres[i];
+        if (kind == "NM") {
+            has_constant = true;
+            grid.operands.push_back(Kind::constant);
+            grid.places.push_back("");
+            grid.values.push_back(k.left == "NM" && k.right == "NM" ? family.few_constants
+                                                                    : family.constants);
+            continue;
+        }
+        grid.values.push_back({});
+        const bool dword = kind == "DW";
+        if (kind == "BI" && where == Where::pointer) return false;
+        if (where == Where::word_bit && kind != "BI") return false;
+        const bool sign = s.declared_signed;
+        switch (where) {
+        case Where::ram:
+        case Where::far:
+        case Where::pointer:
+            grid.operands.push_back(kind == "BT"   ? (sign ? Kind::sbyte : Kind::byte)
+                                    : kind == "WD" ? (sign ? Kind::sword : Kind::word)
+                                    : kind == "BI" ? Kind::bit
+                                                   : (sign ? Kind::sdword : Kind::dword));
+            grid.places.push_back(where == Where::far       ? "far"
+                                  : where == Where::pointer ? "[W3]"
+                                                            : "");
+            break;
+        case Where::word_bit:
+            grid.operands.push_back(Kind::word);
+            grid.places.push_back("");
+            break;
+        case Where::reg:
+        case Where::w0:
+        case Where::w1: {
+            grid.operands.push_back(dword ? Kind::dwreg : Kind::wreg);
+            grid.places.push_back(where == Where::reg
+                                      ? (dword ? (i == 0 ? "W6" : "W8") : (i == 0 ? "W2" : "W3"))
+                                  : where == Where::w0 ? "W0"
+                                  : dword              ? "W2"
+                                                       : "W1");
+            // Two operands in one register would preset each other.
+            const int first = std::stoi(grid.places.back().substr(1));
+            for (int n = first; n <= first + (dword ? 1 : 0); ++n)
+                if (!used_registers.insert(n).second) return false;
+            break;
+        }
+        }
+        bits[i] = kind == "BI" ? bit_number(i, where) : 0;
+    }
+    if (has_constant && k.left == "NM" && k.right == "NM" && s.left != Where::ram) return false;
+    // The destination.
+    std::uint8_t dest_bit = 0;
+    bool byte_in_register = false;
+    bool bit_in_register = false;
+    const std::string& d = k.dest;
+    // A bit of W0 is no destination: W0 is the members' scratch register, and its other bits
+    // do not keep their values.
+    if (d == "BI" && ((s.in_place && s.left == Where::w0) || (!s.in_place && s.dest == Where::w0)))
+        return false;
+    if (d == "WR") {
+        if (s.dest != Where::ram || s.in_place) return false;
+        grid.dest = Kind::wreg;
+    } else if (s.in_place) {
+        grid.dest = grid.operands[0];
+        grid.dest_place = grid.places[0];
+        if (d == "BI") dest_bit = bits[0];
+    } else {
+        switch (s.dest) {
+        case Where::ram:
+        case Where::far:
+        case Where::pointer:
+            if (d == "BI" && s.dest == Where::pointer) return false;
+            grid.dest = d == "BT"   ? Kind::byte
+                        : d == "WD" ? Kind::word
+                        : d == "BI" ? Kind::bit
+                                    : Kind::dword;
+            // A dword result takes W0 to W3: its destination's pointer is another register.
+            grid.dest_place = s.dest == Where::far       ? "far"
+                              : s.dest == Where::pointer ? (d == "DW" ? "[W10]" : "[W3]")
+                                                         : "";
+            break;
+        case Where::word_bit:
+            if (d != "BI") return false;
+            grid.dest = Kind::word;
+            dest_bit = 11;
+            break;
+        case Where::reg:
+        case Where::w0:
+        case Where::w1:
+            if (s.dest == Where::w1) return false;
+            grid.dest = d == "DW" ? Kind::dwreg : Kind::wreg;
+            grid.dest_place = s.dest == Where::w0 ? "W0" : "";
+            byte_in_register = d == "BT";
+            if (d == "BI") {
+                bit_in_register = true;
+                dest_bit = 6;
+            }
+            break;
+        }
+    }
+    // A pointer operand or destination takes W3: no register operand may be there.
+    const bool pointer = s.left == Where::pointer || s.right == Where::pointer ||
+                         (!s.in_place && s.dest == Where::pointer);
+    if (pointer)
+        for (std::size_t i = 0; i < slots; ++i)
+            if (grid.operands[i] == Kind::wreg || grid.operands[i] == Kind::dwreg) return false;
+    const std::string member(name);
+    const bool in_place = s.in_place;
+    const bool same = s.same;
+    const std::string dest_kind = d;
+    grid.member = [=](const Texts& t, const std::string& dest) {
+        Member_arguments a;
+        a.left = t[0];
+        a.left_bit = bits[0];
+        a.right = same ? t[0] : t[1];
+        a.right_bit = same ? bits[0] : bits[1];
+        if (dest_kind != "WR") a.dest = in_place ? t[0] : dest;
+        a.dest_bit = dest_bit;
+        call_member(member, a);
+        // What the harness reads: the low byte of W0, the byte or the bit of W4 alone, or the
+        // operand that was the destination.
+        const std::string reg = get_w_register_name(dest);
+        if (dest_kind == "WR") emit_instruction("Ze W0," + reg);
+        if (byte_in_register) emit_instruction("Ze " + reg + "," + reg);
+        if (bit_in_register) {
+            emit_instruction("Lsr.w " + reg + ",#6," + reg);
+            emit_instruction("And.w " + reg + ",#1," + reg);
+        }
+        if (in_place && dest != t[0]) {
+            if (dest_kind == "DW")
+                move_dword_to_dword(t[0], dest);
+            else
+                move_word_to_word(t[0], dest);
+        }
+    };
+    const std::vector<std::string> operand_kinds(slot_kinds, slot_kinds + 2);
+    const Member_operation operation = family.operation;
+    const bool sign_extends = family.sign_extends;
+    grid.reference = [=](const Operands& v) -> std::int64_t {
+        std::uint64_t operand[2] = {0, 0};
+        for (std::size_t i = 0; i < 2; ++i) {
+            const Value& x = v[same ? 0 : i];
+            const std::string& kind = operand_kinds[i];
+            if (kind == "NM")
+                operand[i] = static_cast<std::uint64_t>(x.v);
+            else if (kind == "BI")
+                operand[i] = (x.u >> bits[same ? 0 : i]) & 1;
+            else
+                operand[i] = widened(x.u, kind, sign_extends);
+        }
+        const std::uint64_t total =
+            operation == Member_operation::sum ? operand[0] + operand[1] : operand[0] - operand[1];
+        if (dest_kind == "WR" || byte_in_register) return static_cast<std::int64_t>(total & 0xFF);
+        // The part of the destination the result goes to: the rest of an operand that is the
+        // destination keeps its value.
+        const std::uint64_t part = dest_kind == "BT"   ? 0xFF
+                                   : dest_kind == "WD" ? 0xFFFF
+                                   : dest_kind == "DW" ? 0xFFFFFFFF
+                                                       : 1ull << dest_bit;
+        const std::uint64_t result = dest_kind == "BI" ? (total & 1) << dest_bit : total & part;
+        if (in_place) return static_cast<std::int64_t>((v[0].u & ~part) | result);
+        // A bit in a word keeps its position; W4 holds the extracted bit.
+        if (dest_kind == "BI" && bit_in_register) return static_cast<std::int64_t>(total & 1);
+        return static_cast<std::int64_t>(result);
+    };
+    return true;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+// The member grids of the integer addition and subtraction families: one member called
+// directly with its operands and destination in the places a setup names, over its kinds'
+// edge values, against a reference that widens and combines the operands as the family does.
+
+#include "support/Value_grid.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Where an operand or the destination is for one run of a member.
+enum class Where {
+    ram,
+    far,
+    reg,      // a W register: W2 or W3 by slot (W6:W7, W8:W9 for a dword); W4 (W4:W5) for dest
+    w0,       // W0 (W0:W1)
+    w1,       // W1 (a dword: W2:W3)
+    pointer,  // "[W3]"
+    word_bit, // a bit operand or destination as a bit of a word in RAM, not bit 0
+};
+
+struct Member_setup {
+    std::string title;
+    Where left = Where::ram;
+    Where right = Where::ram;
+    Where dest = Where::ram;
+    bool in_place = false;        // the destination is the left operand
+    bool same = false;            // the right operand is the left one
+    bool declared_signed = false; // byte, word and dword operands in memory declared signed
+};
+
+enum class Member_operation { sum, difference };
+
+// How a family reads and combines its operands.
+struct Member_family {
+    Member_operation operation = Member_operation::sum;
+    // Bytes and words widen with their sign at their own width, whatever their declared
+    // type; otherwise with zeros.
+    bool sign_extends = false;
+    std::vector<std::string> constants;     // a constant operand's values, one program each
+    std::vector<std::string> few_constants; // when both operands are constants
+};
+
+// The constants of the unsigned families.
+const std::vector<std::string>& unsigned_member_constants();
+const std::vector<std::string>& few_unsigned_member_constants();
+
+// A member's kinds, from its name ("ADD__BT__NM__WD", "SSUB__BT__NM__WD").
+struct Member_kinds {
+    std::string left, right, dest;
+};
+Member_kinds kinds_of(std::string_view name);
+
+// The grid of one member in one setup; false when the setup does not apply to its kinds.
+bool member_grid(std::string_view name, const Member_setup& s, const Member_family& family,
+                 Member_grid& grid);
