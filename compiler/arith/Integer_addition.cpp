@@ -41,17 +41,6 @@ bool is_register(const std::string& operand) {
     return register_of(operand) >= 0;
 }
 
-// A byte at the low end of a W register, which the register forms name "W<n>"; the high
-// bytes ("WREG0H", odd addresses) are file registers only.
-bool is_byte_register(const std::string& operand) {
-    return is_register(operand) && address(operand) % 2 == 0;
-}
-
-// W0 itself, or a name not in the symbol table, which counts as W0.
-bool is_w0(const std::string& operand) {
-    return address(operand) == 0;
-}
-
 // In W0 or its high byte: a load into W0 overwrites it.
 bool in_w0(const std::string& operand) {
     return register_of(operand) == 0;
@@ -63,10 +52,6 @@ std::uint32_t value_of(const std::string& constant) {
 
 std::string decimal(std::uint32_t value) {
     return std::to_string(value);
-}
-
-const char* suffix(std::uint8_t size) {
-    return size == size_byte ? ".b" : ".w";
 }
 
 enum class Width : std::uint8_t { byte, word };
@@ -84,18 +69,6 @@ void add_into_w0(std::uint8_t size, const std::string& x) {
         emit_instruction(add + w(register_of(x)) + ",W0");
     else
         emit_add_f_to_wreg(size, x, "WREG");
-}
-
-using To_wreg_form = void (*)(std::uint8_t, const std::string&, const std::string&);
-
-// W0 := op(x) for the file-register operations "Inc.b <x>,WREG" and the like; through a
-// pointer the register form.
-void unary_into_w0(To_wreg_form form, const char* mnemonic, std::uint8_t size,
-                   const std::string& x) {
-    if (is_indirect(x))
-        emit_instruction(std::string(mnemonic) + suffix(size) + " " + x + ",W0");
-    else
-        form(size, x, "WREG");
 }
 
 // The one-instruction forms of the constants 1, 2, -2 and -1 in the operand's width: x plus

@@ -42,10 +42,14 @@ constexpr std::int32_t indirect = -1;
 
 using member_operands::bit_value_into;
 using member_operands::forward_member;
+using member_operands::is_byte_register;
 using member_operands::is_far;
 using member_operands::is_indirect;
+using member_operands::is_w0;
 using member_operands::register_of;
 using member_operands::same_operand;
+using member_operands::suffix;
+using member_operands::unary_into_w0;
 using member_operands::w;
 using member_operands::wreg;
 

@@ -47,12 +47,6 @@ unsigned bit_of(int n) {
     return 1u << static_cast<unsigned>(n);
 }
 
-// A byte at the low end of a W register, which the register forms name "W<n>".
-bool is_byte_register(const std::string& operand) {
-    const std::int32_t address = get_operand_address(operand);
-    return prefix_detail::is_w_register(address) && address % 2 == 0;
-}
-
 unsigned residence(const Operand& x) {
     if (x.part == Part::constant) return 0;
     return operand_registers(x.text, x.part == Part::dword);
@@ -235,14 +229,6 @@ using Args = Member_arguments;
 
 namespace {
 
-const char* suffix(std::uint8_t size) {
-    return size == size_byte ? ".b" : ".w";
-}
-
-bool is_w0(const std::string& operand) {
-    return get_operand_address(operand) == 0;
-}
-
 // A word in a W register (its register form "W<n>").
 bool is_word_register(const std::string& operand) {
     const std::int32_t address = get_operand_address(operand);
@@ -257,17 +243,6 @@ void subtract_w0_from(std::uint8_t size, const std::string& x) {
         return;
     }
     emit_sub_f_to_wreg(size, x, "WREG");
-}
-
-using To_wreg_form = void (*)(std::uint8_t, const std::string&, const std::string&);
-
-// W0 := op(x) for "Dec.b <x>,WREG" and the like; through a pointer the register form.
-void unary_into_w0(To_wreg_form form, const char* mnemonic, std::uint8_t size,
-                   const std::string& x) {
-    if (is_indirect(x))
-        emit_instruction(std::string(mnemonic) + suffix(size) + " " + x + ",W0");
-    else
-        form(size, x, "WREG");
 }
 
 // The byte result in W<acc> into the destination.

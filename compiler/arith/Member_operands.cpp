@@ -1,5 +1,6 @@
 #include "compiler/arith/Member_operands.h"
 
+#include "compiler/emit/File_register_emitters.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Shorthands.h"
 #include "compiler/expr/Prefix_generators.h"
@@ -54,6 +55,27 @@ void bit_value_into(const std::string& var, std::uint8_t bit, int reg) {
     emit_instruction("Clr.w " + w(reg));
     emit_skip_if_bit_clear(var, bit);
     emit_instruction("Inc.w " + w(reg) + "," + w(reg));
+}
+
+bool is_w0(const std::string& operand) {
+    return get_operand_address(operand) == 0;
+}
+
+bool is_byte_register(const std::string& operand) {
+    const std::int32_t address = get_operand_address(operand);
+    return prefix_detail::is_w_register(address) && address % 2 == 0;
+}
+
+const char* suffix(std::uint8_t size) {
+    return size == size_byte ? ".b" : ".w";
+}
+
+void unary_into_w0(To_wreg_form form, const char* mnemonic, std::uint8_t size,
+                   const std::string& x) {
+    if (is_indirect(x))
+        emit_instruction(std::string(mnemonic) + suffix(size) + " " + x + ",W0");
+    else
+        form(size, x, "WREG");
 }
 
 void forward_member(std::string_view name, bool exchanged, const Member_arguments& arguments) {

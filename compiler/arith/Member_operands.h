@@ -18,12 +18,26 @@ std::string wreg(int n); // "WREG<n>", as the movers name it
 int register_of(const std::string& operand);
 bool is_indirect(const std::string& operand);
 bool is_far(const std::string& operand);
+// W0 itself, or a name not in the symbol table, which counts as W0.
+bool is_w0(const std::string& operand);
+// A byte at the low end of a W register, which the register forms name "W<n>" (the high
+// byte, at an odd address, has no such form).
+bool is_byte_register(const std::string& operand);
 // Equal addresses, an indirect operand never.
 bool same_operand(const std::string& a, const std::string& b);
 
 // W<reg> := var.bit as the word 0 or 1. Only W<reg> changes, and W0 when var is far (its
 // test goes through W0).
 void bit_value_into(const std::string& var, std::uint8_t bit, int reg);
+
+// ".b" for the byte size of the file-register emitters, ".w" for the word size.
+const char* suffix(std::uint8_t size);
+
+// W0 := op(x) for the file-register operations "Inc.b <x>,WREG" and the like; through a
+// pointer the register form.
+using To_wreg_form = void (*)(std::uint8_t, const std::string&, const std::string&);
+void unary_into_w0(To_wreg_form form, const char* mnemonic, std::uint8_t size,
+                   const std::string& x);
 
 // Calls the member with the arguments as received, or with left and right exchanged, each
 // with its bit number.
