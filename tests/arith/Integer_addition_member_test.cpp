@@ -150,79 +150,38 @@ TEST(AdditionMembers, OperandsAndDestinationInRam) {
 }
 
 TEST(AdditionMembers, OperandsAndDestinationInWRegisters) {
-    run_member_grids(grids_for({
-        {"registers", Where::reg, Where::reg, Where::reg},
-        {"left in W0", Where::w0, Where::ram, Where::reg},
-        {"right in W0", Where::ram, Where::w0, Where::ram},
-    }));
+    run_member_grids(grids_for(member_placements().registers));
 }
 
 TEST(AdditionMembers, OperandsInW0AndW1WithEachOtherOrFar) {
     // The scratch registers hold operands: no load may overwrite one before it is read.
-    run_member_grids(grids_for({
-        {"left in W1, right in W0", Where::w1, Where::w0, Where::reg},
-        {"left in W0, right in W1", Where::w0, Where::w1, Where::ram},
-        {"left in W0, right far", Where::w0, Where::far, Where::ram},
-        {"left far, right in W0", Where::far, Where::w0, Where::reg},
-        {"left far, right in W1", Where::far, Where::w1, Where::ram},
-    }));
+    run_member_grids(grids_for(member_placements().w0_and_w1));
 }
 
 TEST(AdditionMembers, DestinationW0) {
     // The float and double add generators pass "WREG0" and read the whole sum there.
-    run_member_grids(grids_for({
-        {"into W0", Where::ram, Where::ram, Where::w0},
-        {"registers into W0", Where::reg, Where::reg, Where::w0},
-        {"W0 into W0", Where::w0, Where::ram, Where::w0},
-        {"far into W0", Where::far, Where::w0, Where::w0},
-    }));
+    run_member_grids(grids_for(member_placements().w0_destination));
 }
 
 TEST(AdditionMembers, FarOperandsAndDestinations) {
-    run_member_grids(grids_for({
-        {"all far", Where::far, Where::far, Where::far},
-        {"far destination", Where::ram, Where::ram, Where::far},
-        {"left far", Where::far, Where::ram, Where::ram},
-        {"right far", Where::ram, Where::far, Where::reg},
-    }));
+    run_member_grids(grids_for(member_placements().far));
 }
 
 TEST(AdditionMembers, OperandsAndDestinationThroughAPointer) {
-    run_member_grids(grids_for({
-        {"left through W3", Where::pointer, Where::ram, Where::ram},
-        {"right through W3", Where::ram, Where::pointer, Where::reg},
-        {"destination through W3", Where::ram, Where::ram, Where::pointer},
-    }));
+    run_member_grids(grids_for(member_placements().pointer));
 }
 
 TEST(AdditionMembers, BitsAtOtherPositions) {
-    run_member_grids(grids_for({
-        {"bits of words", Where::word_bit, Where::word_bit, Where::word_bit},
-        {"bits of registers", Where::reg, Where::w0, Where::reg},
-        {"bit of W0 and a far bit", Where::w0, Where::far, Where::word_bit},
-        {"bit of W1 and a far bit", Where::far, Where::w1, Where::far},
-    }));
+    run_member_grids(grids_for(member_placements().bit_positions));
 }
 
 TEST(AdditionMembers, DestinationIsTheLeftOperand) {
     // The NEXT and INC steps: the variable is left operand and destination.
-    run_member_grids(grids_for({
-        {"in place", Where::ram, Where::ram, Where::ram, true},
-        {"in place far", Where::far, Where::ram, Where::ram, true},
-        {"in place in a register", Where::reg, Where::ram, Where::ram, true},
-        {"in place in W0", Where::w0, Where::reg, Where::ram, true},
-        {"in place, right far", Where::ram, Where::far, Where::ram, true},
-        {"in place bits of words", Where::word_bit, Where::word_bit, Where::ram, true},
-    }));
+    run_member_grids(grids_for(member_placements().in_place));
 }
 
 TEST(AdditionMembers, AnOperandAddedToItself) {
-    run_member_grids(grids_for({
-        {"doubled", Where::ram, Where::ram, Where::ram, false, true},
-        {"doubled in a register", Where::reg, Where::ram, Where::reg, false, true},
-        {"doubled in W0", Where::w0, Where::ram, Where::w0, false, true},
-        {"doubled far", Where::far, Where::ram, Where::far, false, true},
-    }));
+    run_member_grids(grids_for(member_placements().with_itself));
 }
 
 TEST(AdditionMembers, SignedOperandsWidenWithTheirSign) {

@@ -235,3 +235,43 @@ bool member_grid(std::string_view name, const Member_setup& s, const Member_fami
     };
     return true;
 }
+
+const Member_placements& member_placements() {
+    using W = Where;
+    static const Member_placements placements{
+        .registers = {{"registers", W::reg, W::reg, W::reg},
+                      {"left in W0", W::w0, W::ram, W::reg},
+                      {"right in W0", W::ram, W::w0, W::ram}},
+        .w0_and_w1 = {{"left in W1, right in W0", W::w1, W::w0, W::reg},
+                      {"left in W0, right in W1", W::w0, W::w1, W::ram},
+                      {"left in W0, right far", W::w0, W::far, W::ram},
+                      {"left far, right in W0", W::far, W::w0, W::reg},
+                      {"left far, right in W1", W::far, W::w1, W::ram}},
+        .w0_destination = {{"into W0", W::ram, W::ram, W::w0},
+                           {"registers into W0", W::reg, W::reg, W::w0},
+                           {"W0 into W0", W::w0, W::ram, W::w0},
+                           {"far into W0", W::far, W::w0, W::w0}},
+        .far = {{"all far", W::far, W::far, W::far},
+                {"far destination", W::ram, W::ram, W::far},
+                {"left far", W::far, W::ram, W::ram},
+                {"right far", W::ram, W::far, W::reg}},
+        .pointer = {{"left through W3", W::pointer, W::ram, W::ram},
+                    {"right through W3", W::ram, W::pointer, W::reg},
+                    {"destination through W3", W::ram, W::ram, W::pointer}},
+        .bit_positions = {{"bits of words", W::word_bit, W::word_bit, W::word_bit},
+                          {"bits of registers", W::reg, W::w0, W::reg},
+                          {"bit of W0 and a far bit", W::w0, W::far, W::word_bit},
+                          {"bit of W1 and a far bit", W::far, W::w1, W::far}},
+        .in_place = {{"in place", W::ram, W::ram, W::ram, true},
+                     {"in place far", W::far, W::ram, W::ram, true},
+                     {"in place in a register", W::reg, W::ram, W::ram, true},
+                     {"in place in W0", W::w0, W::reg, W::ram, true},
+                     {"in place, right far", W::ram, W::far, W::ram, true},
+                     {"in place bits of words", W::word_bit, W::word_bit, W::ram, true}},
+        .with_itself = {{"with itself", W::ram, W::ram, W::ram, false, true},
+                        {"with itself in a register", W::reg, W::ram, W::reg, false, true},
+                        {"with itself in W0", W::w0, W::ram, W::w0, false, true},
+                        {"with itself, far", W::far, W::ram, W::far, false, true}},
+    };
+    return placements;
+}

@@ -31,6 +31,21 @@ struct Member_setup {
     bool declared_signed = false; // byte, word and dword operands in memory declared signed
 };
 
+// The placements that the families' member grids try, one group per kind of hazard: the
+// scratch registers holding operands, far RAM, pointers, bits away from bit 0, the
+// destination as an operand.
+struct Member_placements {
+    std::vector<Member_setup> registers;
+    std::vector<Member_setup> w0_and_w1;
+    std::vector<Member_setup> w0_destination;
+    std::vector<Member_setup> far;
+    std::vector<Member_setup> pointer;
+    std::vector<Member_setup> bit_positions;
+    std::vector<Member_setup> in_place;
+    std::vector<Member_setup> with_itself;
+};
+const Member_placements& member_placements();
+
 enum class Member_operation { sum, difference };
 
 // How a family reads and combines its operands.
