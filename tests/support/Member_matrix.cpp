@@ -1,5 +1,5 @@
-// One builder for the member grids of the addition and subtraction families: the places and
-// the setup rules are the same for all of them, only the widening and the operation differ.
+// One builder for the member grids of the integer arithmetic families: the places and the
+// setup rules are the same for all of them, only the widening and the operation differ.
 
 #include "support/Member_matrix.h"
 
@@ -206,6 +206,7 @@ bool member_grid(std::string_view name, const Member_setup& s, const Member_fami
     const std::vector<std::string> operand_kinds(slot_kinds, slot_kinds + 2);
     const Member_operation operation = family.operation;
     const bool sign_extends = family.sign_extends;
+    const bool declared_signed = s.declared_signed;
     grid.reference = [=](const Operands& v) -> std::int64_t {
         std::uint64_t operand[2] = {0, 0};
         for (std::size_t i = 0; i < 2; ++i) {
@@ -218,8 +219,35 @@ bool member_grid(std::string_view name, const Member_setup& s, const Member_fami
             else
                 operand[i] = widened(x.u, kind, sign_extends);
         }
-        const std::uint64_t total =
-            operation == Member_operation::sum ? operand[0] + operand[1] : operand[0] - operand[1];
+        const auto partial = [&](unsigned shift) {
+            std::uint64_t factor[2];
+            for (std::size_t i = 0; i < 2; ++i) {
+                const std::string& kind = operand_kinds[i];
+                const std::uint64_t u = v[same ? 0 : i].u;
+                factor[i] = kind == "BT" ? widened(u, kind, declared_signed) & 0xFFFF
+                            : kind == "BI" ? operand[i]
+                                           : operand[i] & 0xFFFF;
+            }
+            return ((factor[0] * factor[1]) >> shift) & 0xFFFF;
+        };
+        std::uint64_t total = 0;
+        switch (operation) {
+        case Member_operation::sum:
+            total = operand[0] + operand[1];
+            break;
+        case Member_operation::difference:
+            total = operand[0] - operand[1];
+            break;
+        case Member_operation::product:
+            total = operand[0] * operand[1];
+            break;
+        case Member_operation::high_word:
+            total = partial(16);
+            break;
+        case Member_operation::middle_word:
+            total = partial(8);
+            break;
+        }
         if (dest_kind == "WR" || byte_in_register) return static_cast<std::int64_t>(total & 0xFF);
         // The part of the destination the result goes to: the rest of an operand that is the
         // destination keeps its value.

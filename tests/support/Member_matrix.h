@@ -1,6 +1,6 @@
 #pragma once
 
-// The member grids of the integer addition and subtraction families: one member called
+// The member grids of the integer arithmetic families: one member called
 // directly with its operands and destination in the places a setup names, over its kinds'
 // edge values, against a reference that widens and combines the operands as the family does.
 
@@ -46,13 +46,16 @@ struct Member_placements {
 };
 const Member_placements& member_placements();
 
-enum class Member_operation { sum, difference };
+// The product's high and middle words are those of the 32-bit product of the operands taken
+// as 16-bit values: a byte widened by its declared type, a constant's low 16 bits, a bit 0
+// or 1; the high word is bits 16 to 31, the middle word bits 8 to 23.
+enum class Member_operation { sum, difference, product, high_word, middle_word };
 
 // How a family reads and combines its operands.
 struct Member_family {
     Member_operation operation = Member_operation::sum;
     // Bytes and words widen with their sign at their own width, whatever their declared
-    // type; otherwise with zeros.
+    // type; otherwise with zeros (the high and middle words: by their declared type).
     bool sign_extends = false;
     std::vector<std::string> constants;     // a constant operand's values, one program each
     std::vector<std::string> few_constants; // when both operands are constants
