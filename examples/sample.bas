@@ -1,6 +1,6 @@
 ' A first program: the device, declarations with a start value, assignments with sums,
-' differences and quotients (a 32-bit one calls the library's division routine), a label,
-' inline assembler and STOP.
+' differences, products and quotients (a 32-bit one calls the library's division routine),
+' a label, inline assembler and STOP.
     Device = 24FJ64GA002
     Declare Xtal = 8
     Dim Loops As Byte
@@ -8,12 +8,15 @@
     Dim Ready As Bit
     Dim Share As Word
     Dim Big As Dword
+    Dim Area As Dword
     Symbol Limit = 10
 Main:
     Loops = Limit
     Total = -Total
     Share = Total / Loops - Loops
     Big = 100000 / Loops + Total
+    Area = Total * Loops
+    Share = Share * 4
     Ready = 1
     Asm
         nop
