@@ -12,6 +12,7 @@
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Complement_generators.h"
 #include "compiler/expr/Negate_generators.h"
+#include "compiler/expr/Member_registry.h"
 #include "compiler/expr/Operand_loader.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
@@ -323,36 +324,45 @@ TEST(OperandLoader, RefusedArguments) {
 
 TEST(OperandLoader, ArgumentsOfSeveralOperandsAreOneExpression) {
     // The expression compiler starts where the whole argument starts (its sign and its "("
-    // included) and reads it to its end. The multiplication members are not built yet: where the
-    // first one is called its placeholder names it, and that name shows which operation the
-    // expression began with.
+    // included) and reads it to its end. The first generator member called shows which
+    // operation the expression began with.
     struct Expression_case {
         const char* text;
         Destination dest;
-        std::string message; // the one error of pass 3
-        int end;             // scan_pos after it in pass 4, -1: the line end
+        std::string first; // the first member called, or the one error of pass 3
+        int end;           // scan_pos after it in pass 4, -1: the line end
     };
     const std::vector<Expression_case> cases = {
-        {"-SRCW * 1", to_word, "Not supported yet: MUL__WD__NM__WD", -1},
+        {"-SRCW * 1", to_word, "MUL__WD__NM__WD", -1},
         // Inside an expression the operand follows its sign directly: the expression stops
         // at the operand it cannot read.
-        {"- SRCW * 1", to_word, "Value Expected", 2},
-        {"~  SRCW*2", to_word, "Value Expected", 3},
-        {"  ~SRCW * SRCB", to_word, "Not supported yet: MUL__WD__BT__WD", -1},
-        {"SRCW * 1", to_byte, "Not supported yet: MUL__WD__NM__BT", -1},
-        {"(SRCW * SRCB) + 2", to_word, "Not supported yet: MUL__WD__BT__WD", -1},
-        {"(SRCW) * 1", to_dword, "Not supported yet: MUL__WD__NM__DW", -1},
+        {"- SRCW * 1", to_word, "*** Value Expected! ***", 2},
+        {"~  SRCW*2", to_word, "*** Value Expected! ***", 3},
+        {"  ~SRCW * SRCB", to_word, "MUL__WD__BT__WD", -1},
+        {"SRCW * 1", to_byte, "MUL__WD__NM__BT", -1},
+        {"(SRCW * SRCB) + 2", to_word, "MUL__WD__BT__WD", -1},
+        {"(SRCW) * 1", to_dword, "MUL__WD__NM__DW", -1},
         // A square bracket keeps its place: the expression starts inside it, after the sign.
-        {"[SRCW * 1]", to_acc, "Not supported yet: MUL__WD__NM__WR", -1},
+        {"[SRCW * 1]", to_acc, "MUL__WD__NM__WR", -1},
     };
     for (const Expression_case& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.text + "\" into " + c.dest.name);
         loader_state();
+        std::vector<std::string> called;
+        const Member_override record(
+            [&called](std::string_view name, const Member_arguments&) {
+                called.emplace_back(name);
+            });
         const Outcome in_pass_3 = load_in_pass(3, c.text, c.dest);
         EXPECT_TRUE(in_pass_3.result);
-        ASSERT_FALSE(in_pass_3.messages.empty());
-        EXPECT_NE(in_pass_3.messages[0].find("*** " + c.message + "! ***"), std::string::npos)
-            << in_pass_3.messages[0];
+        if (c.first.starts_with("***")) {
+            ASSERT_FALSE(in_pass_3.messages.empty());
+            EXPECT_NE(in_pass_3.messages[0].find(c.first), std::string::npos)
+                << in_pass_3.messages[0];
+        } else {
+            ASSERT_FALSE(called.empty());
+            EXPECT_EQ(called[0], c.first);
+        }
         const Outcome in_pass_4 = load_in_pass(4, c.text, c.dest);
         const int end = static_cast<int>(std::string(c.text).size());
         EXPECT_EQ(in_pass_4.scan_pos, c.end < 0 ? end : c.end);
