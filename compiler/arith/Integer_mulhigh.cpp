@@ -117,8 +117,9 @@ void load_factors(const Factor_operand& left, const Factor_operand& right) {
                            right.text);
 }
 
-// The product goes to W3:W2, unless the destination is reached through a pointer there: then
-// to W1:W0, whose factors are read by then.
+// The product goes to W3:W2, unless the destination is there or reached through a pointer
+// there: then to W1:W0, whose factors are read by then. A byte or bit destination in W2 or
+// W3 thus keeps the rest of its register.
 int product_register_for(Dest dest, const Member_arguments& a) {
     if (dest == Dest::wr) return 2;
     return (operand_registers(a.dest) & 0b1100u) != 0 ? 0 : 2;

@@ -12,6 +12,7 @@
 #include "compiler/expr/Part_names.h"
 #include "compiler/shell/Compile_state.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Symbol_table.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ template <typename Load> void w0_byte_if_bit(const std::string& var, std::uint8_
     emit_label("2");
 }
 
-// A byte or a bit times a bit is below 256: bits 8 to 23 are 0.
+// An unsigned byte or a bit times a bit is below 256: bits 8 to 23 are 0.
 template <Dest dest> void zero_middle(const Args& a) {
     switch (dest) {
     case Dest::wr:
@@ -149,11 +150,35 @@ void word_high_byte_into_w0(const std::string& word) {
     emit_byte_mov(make_high_byte_name_b(word), 0);
 }
 
+// A word in W0 is copied to W1 before a far bit's test overwrites W0; the word's text after
+// that.
+std::string kept_from_far_test(const std::string& word, const std::string& var) {
+    if (!is_far(var) || register_of(word) != 0) return word;
+    emit_instruction("Mov.w W0,W1");
+    return "WREG1";
+}
+
 // The word on the left, the bit on the right: the middle word is the word's high byte when
 // the bit is set, else 0.
 template <Dest dest> void word_by_bit(const Args& a) {
     if (current_pass != 4) return;
-    w0_byte_if_bit(a.right, a.right_bit, [&] { word_high_byte_into_w0(a.left); });
+    const std::string word = kept_from_far_test(a.left, a.right);
+    w0_byte_if_bit(a.right, a.right_bit, [&] { word_high_byte_into_w0(word); });
+    store_w0_byte(dest, a);
+}
+
+// The byte on the left, the bit on the right. A byte declared signed widens with its sign:
+// the middle word is then 255 for a negative byte when the bit is set; any other is 0.
+template <Dest dest> void byte_by_bit(const Args& a) {
+    if (!is_symbol_signed(a.left)) {
+        zero_middle<dest>(a);
+        return;
+    }
+    if (current_pass != 4) return;
+    w0_byte_if_bit(a.right, a.right_bit, [&] {
+        move_byte_to_word(a.left, "WREG0");
+        emit_instruction("Lsr.w W0,#8,W0");
+    });
     store_w0_byte(dest, a);
 }
 
@@ -172,10 +197,10 @@ constexpr Product_row mulmiddle_rows[] = {
     {"MULMID__BT__NM__BT", product_of<F::byte, F::constant, D::byte, middle_word>},
     {"MULMID__BT__NM__BI", product_of<F::byte, F::constant, D::bit, middle_word>},
     {"MULMID__BT__NM__WD", product_of<F::byte, F::constant, D::word, middle_word>},
-    {"MULMID__BT__BI__WR", zero_middle<D::wr>},
-    {"MULMID__BT__BI__BT", zero_middle<D::byte>},
-    {"MULMID__BT__BI__BI", zero_middle<D::bit>},
-    {"MULMID__BT__BI__WD", zero_middle<D::word>},
+    {"MULMID__BT__BI__WR", byte_by_bit<D::wr>},
+    {"MULMID__BT__BI__BT", byte_by_bit<D::byte>},
+    {"MULMID__BT__BI__BI", byte_by_bit<D::bit>},
+    {"MULMID__BT__BI__WD", byte_by_bit<D::word>},
     {"MULMID__BT__WD__WR", product_of<F::byte, F::word, D::wr, middle_word>},
     {"MULMID__BT__WD__BT", product_of<F::byte, F::word, D::byte, middle_word>},
     {"MULMID__BT__WD__BI", product_of<F::byte, F::word, D::bit, middle_word>},
@@ -196,10 +221,10 @@ constexpr Product_row mulmiddle_rows[] = {
     {"MULMID__NM__WD__BT", product_of<F::constant, F::word, D::byte, middle_word>},
     {"MULMID__NM__WD__BI", product_of<F::constant, F::word, D::bit, middle_word>},
     {"MULMID__NM__WD__WD", product_of<F::constant, F::word, D::word, middle_word>},
-    {"MULMID__BI__BT__WR", zero_middle<D::wr>},
-    {"MULMID__BI__BT__BT", zero_middle<D::byte>},
-    {"MULMID__BI__BT__BI", zero_middle<D::bit>},
-    {"MULMID__BI__BT__WD", zero_middle<D::word>},
+    {"MULMID__BI__BT__WR", nullptr, "MULMID__BT__BI__WR", O::swapped},
+    {"MULMID__BI__BT__BT", nullptr, "MULMID__BT__BI__BT", O::swapped},
+    {"MULMID__BI__BT__BI", nullptr, "MULMID__BT__BI__BI", O::swapped},
+    {"MULMID__BI__BT__WD", nullptr, "MULMID__BT__BI__WD", O::swapped},
     {"MULMID__BI__NM__WR", nullptr, "MULMID__NM__BI__WR", O::swapped},
     {"MULMID__BI__NM__BT", nullptr, "MULMID__NM__BI__BT", O::swapped},
     {"MULMID__BI__NM__BI", nullptr, "MULMID__NM__BI__BI", O::swapped},

@@ -54,10 +54,10 @@ TEST(ProductPartTables, TheHighWordTableHoldsTheFirst64SignaturesInOrder) {
 
 TEST(ProductPartTables, TheMiddleWordTableHoldsTheFirst64SignaturesInOrder) {
     expect_a_table_of_the_small_member_set(integer_mulmiddle_rows(), "MULMID");
-    // The bit-left members with a constant or a word are the bit-right ones exchanged.
+    // The bit-left members with a byte, a constant or a word are the bit-right ones exchanged.
     for (const Product_row& row : integer_mulmiddle_rows()) {
         const Member_kinds k = kinds_of(row.name);
-        const bool exchanged = k.left == "BI" && (k.right == "NM" || k.right == "WD");
+        const bool exchanged = k.left == "BI" && k.right != "BI";
         EXPECT_EQ(row.shape == nullptr, exchanged) << row.name;
         if (exchanged) {
             EXPECT_EQ(row.forward_to, "MULMID__" + k.right + "__BI__" + k.dest) << row.name;
@@ -101,6 +101,12 @@ bool runs(const Product_row& row, bool high) {
     return !high || (k.left != "BI" && k.right != "BI");
 }
 
+// A byte of W0 is no destination where the factors pass through W0: like a bit of W0, its
+// other byte does not keep its value.
+bool applies(const Product_row& row, const Member_setup& s) {
+    return !(kinds_of(row.name).dest == "BT" && s.in_place && s.left == Where::w0);
+}
+
 std::vector<Member_grid> grids_for(const std::vector<Member_setup>& setups) {
     std::vector<Member_grid> grids;
     for (const bool high : {true, false})
@@ -108,7 +114,8 @@ std::vector<Member_grid> grids_for(const std::vector<Member_setup>& setups) {
             if (!runs(row, high)) continue;
             for (const Member_setup& s : setups) {
                 Member_grid grid;
-                if (member_grid(row.name, s, high ? high_word : middle_word, grid))
+                if (applies(row, s) &&
+                    member_grid(row.name, s, high ? high_word : middle_word, grid))
                     grids.push_back(std::move(grid));
             }
         }
@@ -140,6 +147,19 @@ TEST(ProductPartMembers, OperandsInTheProductsRegisters) {
                                 {"with itself in W2", W::reg, W::ram, W::reg, false, true}}));
 }
 
+TEST(ProductPartMembers, DestinationInTheScratchRegisters) {
+    // W3 holds the product's high word, W2 its low word, W1 a factor: each as destination.
+    std::vector<Member_grid> grids;
+    for (const char* reg : {"W1", "W2", "W3"}) {
+        const Member_setup s{std::string("into ") + reg, Where::ram, Where::ram, Where::reg};
+        for (Member_grid& grid : grids_for({s})) {
+            grid.dest_place = reg;
+            grids.push_back(std::move(grid));
+        }
+    }
+    run_member_grids(grids);
+}
+
 TEST(ProductPartMembers, DestinationW0) {
     run_member_grids(grids_for(member_placements().w0_destination));
 }
@@ -166,11 +186,14 @@ TEST(ProductPartMembers, AnOperandMultipliedByItself) {
 }
 
 TEST(ProductPartMembers, BytesDeclaredSignedWidenWithTheirSign) {
+    // The declaration counts in memory only: a register operand is unsigned.
     using W = Where;
-    run_member_grids(grids_for({{"signed", W::ram, W::ram, W::ram, false, false, true},
-                                {"signed, far", W::far, W::far, W::reg, false, false, true},
-                                {"signed, right in W0", W::ram, W::w0, W::ram, false, false, true},
-                                {"signed, in place", W::ram, W::ram, W::ram, true, false, true}}));
+    run_member_grids(
+        grids_for({{"signed", W::ram, W::ram, W::ram, false, false, true},
+                   {"signed, far", W::far, W::far, W::reg, false, false, true},
+                   {"signed, left far", W::far, W::ram, W::far, false, false, true},
+                   {"signed, in place", W::ram, W::ram, W::ram, true, false, true},
+                   {"signed, with itself", W::ram, W::ram, W::ram, false, true, true}}));
 }
 
 } // namespace
