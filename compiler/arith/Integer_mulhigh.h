@@ -44,7 +44,8 @@ struct Partial_product {
 };
 
 // The two factors widened to words in W1 and W0 (either way round: the product is the same),
-// "Mul.uu W1,W0,W2" and the unit's store. An operand in W0 to W3 is read before a load
+// "Mul.uu W1,W0,W2" and the unit's store; the product goes to W1:W0 instead for a destination
+// in W2 or W3 or behind a pointer there. An operand in W0 to W3 is read before a load
 // overwrites it.
 void multiply_in_registers(Factor left, Factor right, Dest dest, const Partial_product& unit,
                            const Member_arguments& arguments);
