@@ -3,6 +3,8 @@
 #include "compiler/arith/Integer_addition.h"
 #include "compiler/arith/Integer_divide.h"
 #include "compiler/arith/Integer_multiply.h"
+#include "compiler/arith/Integer_mulhigh.h"
+#include "compiler/arith/Integer_mulmiddle.h"
 #include "compiler/arith/Integer_subtraction.h"
 #include "compiler/arith/Signed_integer_addition.h"
 #include "compiler/arith/Signed_integer_subtraction.h"
@@ -79,6 +81,8 @@ void register_generator_members() {
     register_signed_integer_addition_members();
     register_integer_multiply_members();
     register_signed_integer_multiply_members();
+    register_integer_mulhigh_members();
+    register_integer_mulmiddle_members();
 }
 
 Member_override::Member_override(std::string_view name, One_member function) : name_(name) {

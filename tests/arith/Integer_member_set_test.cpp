@@ -4,6 +4,9 @@
 #include "compiler/arith/Integer_divide.h"
 #include "compiler/arith/Integer_divide_dword.h"
 #include "compiler/arith/Integer_member_set.h"
+#include "compiler/arith/Integer_multiply.h"
+#include "compiler/arith/Integer_mulhigh.h"
+#include "compiler/arith/Integer_mulmiddle.h"
 #include "compiler/arith/Integer_subtraction.h"
 #include "compiler/arith/Signed_integer_addition.h"
 #include "compiler/arith/Signed_integer_subtraction.h"
@@ -55,19 +58,25 @@ TEST(IntegerMemberSet, TheBuiltFamiliesFollowIt) {
     for (std::size_t i = 0; !integer_divide_member_name(i).empty(); ++i)
         division.emplace_back(integer_divide_member_name(i));
     for (const auto& row : divide_dword_rows()) division.emplace_back(row.name);
+    // The high- and middle-word families serve the first 64 signatures only.
     const struct {
         const char* operation;
         std::vector<std::string> names;
+        std::size_t count = integer_member_count;
     } families[] = {
         {"ADD", names_of(integer_addition_rows(), integer_addition_dword_rows())},
         {"DIV", division},
         {"SUB", names_of(integer_subtraction_rows(), integer_subtraction_dword_rows())},
         {"SSUB", names_of(signed_integer_subtraction_rows())},
         {"SADD", names_of(signed_integer_addition_rows())},
+        {"MUL", names_of(integer_multiply_rows(), integer_multiply_dword_rows())},
+        {"SMUL", names_of(signed_integer_multiply_rows())},
+        {"MULHIGH", names_of(integer_mulhigh_rows()), small_integer_member_count},
+        {"MULMID", names_of(integer_mulmiddle_rows()), small_integer_member_count},
     };
     for (const auto& family : families) {
-        ASSERT_EQ(family.names.size(), integer_member_count) << family.operation;
-        for (std::size_t i = 0; i < integer_member_count; ++i)
+        ASSERT_EQ(family.names.size(), family.count) << family.operation;
+        for (std::size_t i = 0; i < family.count; ++i)
             EXPECT_EQ(family.names[i], member(family.operation, i));
     }
 }
