@@ -137,8 +137,8 @@ void multiply_in_registers(Factor left, Factor right, Dest dest, const Partial_p
 }
 
 void fold_constants(Dest dest, const Partial_product& unit, const Member_arguments& a) {
-    const std::uint32_t product =
-        (constant_operand_value(a.left) & 0xFFFFu) * (constant_operand_value(a.right) & 0xFFFFu);
+    // Two constants multiply with all their 32 bits, as the expression compiler folds them.
+    const std::uint32_t product = constant_operand_value(a.left) * constant_operand_value(a.right);
     const std::uint32_t t = product >> unit.shift;
     const std::string text = std::to_string(t);
     switch (dest) {

@@ -104,8 +104,10 @@ TEST_F(ProductPartTexts, TwoConstantsAreFolded) {
         {"65535 ** 65535 is 65534",
          mul("MULHIGH__NM__NM__WD", "65535", "65535", "WREG4"),
          {"Mov.w #65534,W4"}},
-        // A constant counts with its low 16 bits, as in the run-time multiply: 65535 by 1.
-        {"-1 ** 1 is 0", mul("MULHIGH__NM__NM__WD", "-1", "1", "WV"), {"Clr.w WV"}},
+        // Two constants multiply with all their 32 bits, as the expression compiler folds.
+        {"-1 ** 1 is 65535", mul("MULHIGH__NM__NM__WD", "-1", "1", "WV"), {"Setm.w WV"}},
+        {"70000 */ 1 is 273", mul("MULMID__NM__NM__WD", "70000", "1", "WV"),
+         {"Mov.w #273,W0", "Mov.w W0,WV"}},
         {"300 */ 300 is 351",
          mul("MULMID__NM__NM__WD", "300", "300", "WV"),
          {"Mov.w #351,W0", "Mov.w W0,WV"}},

@@ -220,6 +220,9 @@ bool member_grid(std::string_view name, const Member_setup& s, const Member_fami
                 operand[i] = widened(x.u, kind, sign_extends);
         }
         const auto partial = [&](unsigned shift) {
+            // Two constants are folded with all their 32 bits.
+            if (operand_kinds[0] == "NM" && operand_kinds[1] == "NM")
+                return ((operand[0] * operand[1]) & 0xFFFFFFFF) >> shift & 0xFFFF;
             std::uint64_t factor[2];
             for (std::size_t i = 0; i < 2; ++i) {
                 const std::string& kind = operand_kinds[i];

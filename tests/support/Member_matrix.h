@@ -48,7 +48,8 @@ const Member_placements& member_placements();
 
 // The product's high and middle words are those of the 32-bit product of the operands taken
 // as 16-bit values: a byte widened by its declared type, a constant's low 16 bits, a bit 0
-// or 1; the high word is bits 16 to 31, the middle word bits 8 to 23.
+// or 1; the high word is bits 16 to 31, the middle word bits 8 to 23. Two constants are
+// multiplied with all their 32 bits, as the folds do.
 enum class Member_operation { sum, difference, product, high_word, middle_word };
 
 // How a family reads and combines its operands.
