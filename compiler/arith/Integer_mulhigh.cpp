@@ -22,11 +22,13 @@ using member_operands::w;
 using member_operands::wreg;
 
 void run_product_row(const Product_row& row, const Member_arguments& arguments) {
-    if (row.shape != nullptr) {
-        row.shape(arguments);
-        return;
-    }
-    forward_member(row.forward_to, row.order != Product_order::as_received, arguments);
+    member_operands::keeping_w0_high_byte(row.name, arguments, [&] {
+        if (row.shape != nullptr) {
+            row.shape(arguments);
+            return;
+        }
+        forward_member(row.forward_to, row.order != Product_order::as_received, arguments);
+    });
 }
 
 namespace {

@@ -6,7 +6,6 @@
 
 #include "compiler/arith/Integer_multiply.h"
 #include "compiler/arith/Member_operands.h"
-#include "compiler/arith/Operand_registers.h"
 
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/File_register_emitters.h"
@@ -29,53 +28,22 @@ Member_kinds kinds_of_member(std::string_view name) {
     return {rest.substr(0, 2), rest.substr(4, 2), rest.substr(8, 2)};
 }
 
-namespace {
-
-// Whether a member call is running inside another one's.
-int call_depth = 0;
-
-struct Nested_call {
-    Nested_call() { ++call_depth; }
-    ~Nested_call() { --call_depth; }
-    Nested_call(const Nested_call&) = delete;
-    Nested_call& operator=(const Nested_call&) = delete;
-};
-
-} // namespace
-
 void run_multiply_row(const Multiply_row& row, const Member_arguments& a, bool signed_factors) {
     const Member_kinds k = kinds_of_member(row.name);
     const Multiply_call c{a, k.left, k.right, k.dest, signed_factors};
-    // A byte destination in W0 keeps W0's high byte, which the product in W0 overwrites:
-    // the word is copied first and the product's low byte put into the copy.
-    if (call_depth == 0 && c.dest == "BT" && !member_operands::is_indirect(a.dest) &&
-        get_operand_address(a.dest) == 0) {
-        const unsigned used = (c.left == "NM" ? 0u : operand_registers(a.left, c.left == "DW")) |
-                              (c.right == "NM" ? 0u : operand_registers(a.right, c.right == "DW"));
-        int copy = 4;
-        while ((used & (1u << static_cast<unsigned>(copy))) != 0) ++copy;
-        const std::string saved = member_operands::w(copy);
-        emit_instruction("Mov.w W0," + saved);
-        {
-            const Nested_call nested;
-            run_multiply_row(row, a, signed_factors);
+    member_operands::keeping_w0_high_byte(row.name, a, [&] {
+        if (row.shape != nullptr) {
+            row.shape(c);
+            return;
         }
-        emit_instruction("Mov.b W0," + saved);
-        emit_instruction("Mov.w " + saved + ",W0");
-        return;
-    }
-    const Nested_call nested;
-    if (row.shape != nullptr) {
-        row.shape(c);
-        return;
-    }
-    // The forwarded member may use the destination's pointer register as scratch.
-    if (row.store_after && member_operands::is_indirect(a.dest)) {
-        general_product(c);
-        return;
-    }
-    member_operands::forward_member(row.forward_to, row.order == Multiply_order::swapped, a);
-    if (row.store_after) store_from_w0(c.dest, a.dest, a.dest_bit);
+        // The forwarded member may use the destination's pointer register as scratch.
+        if (row.store_after && member_operands::is_indirect(a.dest)) {
+            general_product(c);
+            return;
+        }
+        member_operands::forward_member(row.forward_to, row.order == Multiply_order::swapped, a);
+        if (row.store_after) store_from_w0(c.dest, a.dest, a.dest_bit);
+    });
 }
 
 } // namespace multiply_detail

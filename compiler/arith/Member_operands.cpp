@@ -1,4 +1,5 @@
 #include "compiler/arith/Member_operands.h"
+#include "compiler/arith/Operand_registers.h"
 
 #include "compiler/emit/File_register_emitters.h"
 #include "compiler/emit/Output_primitives.h"
@@ -76,6 +77,46 @@ void unary_into_w0(To_wreg_form form, const char* mnemonic, std::uint8_t size,
         emit_instruction(std::string(mnemonic) + suffix(size) + " " + x + ",W0");
     else
         form(size, x, "WREG");
+}
+
+namespace {
+
+int member_depth = 0;
+
+struct Inside_member {
+    Inside_member() { ++member_depth; }
+    ~Inside_member() { --member_depth; }
+    Inside_member(const Inside_member&) = delete;
+    Inside_member& operator=(const Inside_member&) = delete;
+};
+
+} // namespace
+
+void keeping_w0_high_byte(std::string_view member, const Member_arguments& arguments,
+                          const std::function<void()>& code) {
+    const std::size_t at = member.find("__");
+    const std::string_view kinds = member.substr(at + 2);
+    const bool byte_in_w0 = kinds.substr(8, 2) == "BT" && !is_indirect(arguments.dest) &&
+                            get_operand_address(arguments.dest) == 0;
+    if (member_depth > 0 || !byte_in_w0) {
+        const Inside_member inside;
+        code();
+        return;
+    }
+    const auto registers = [](std::string_view kind, const std::string& text) {
+        return kind == "NM" ? 0u : operand_registers(text, kind == "DW");
+    };
+    const unsigned used =
+        registers(kinds.substr(0, 2), arguments.left) | registers(kinds.substr(4, 2), arguments.right);
+    int copy = 4;
+    while ((used & (1u << static_cast<unsigned>(copy))) != 0) ++copy;
+    emit_instruction("Mov.w W0," + w(copy));
+    {
+        const Inside_member inside;
+        code();
+    }
+    emit_instruction("Mov.b W0," + w(copy));
+    emit_instruction("Mov.w " + w(copy) + ",W0");
 }
 
 void forward_member(std::string_view name, bool exchanged, const Member_arguments& arguments) {

@@ -102,12 +102,6 @@ bool runs(const Product_row& row, bool high) {
     return !high || (k.left != "BI" && k.right != "BI");
 }
 
-// A byte of W0 is no destination where the factors pass through W0: like a bit of W0, its
-// other byte does not keep its value.
-bool applies(const Product_row& row, const Member_setup& s) {
-    return !(kinds_of(row.name).dest == "BT" && s.in_place && s.left == Where::w0);
-}
-
 std::vector<Member_grid> grids_for(const std::vector<Member_setup>& setups) {
     std::vector<Member_grid> grids;
     for (const bool high : {true, false})
@@ -115,8 +109,7 @@ std::vector<Member_grid> grids_for(const std::vector<Member_setup>& setups) {
             if (!runs(row, high)) continue;
             for (const Member_setup& s : setups) {
                 Member_grid grid;
-                if (applies(row, s) &&
-                    member_grid(row.name, s, high ? high_word : middle_word, grid))
+                if (member_grid(row.name, s, high ? high_word : middle_word, grid))
                     grids.push_back(std::move(grid));
             }
         }
