@@ -49,7 +49,7 @@ struct Partial_product {
 // overwrites it.
 void multiply_in_registers(Factor left, Factor right, Dest dest, const Partial_product& unit,
                            const Member_arguments& arguments);
-// Two constants: the unit's part of the product of their low 16 bits, loaded as a constant.
+// Two constants: the unit's part of the 32-bit product of their values, loaded as a constant.
 void fold_constants(Dest dest, const Partial_product& unit, const Member_arguments& arguments);
 
 template <Factor left, Factor right, Dest dest, const Partial_product& unit>
