@@ -70,8 +70,7 @@ std::uint32_t low_word_of(const std::string& text) {
 // A W register named as a word: address at most 30 and even.
 bool word_register(const std::string& operand) {
     const std::int32_t address = get_operand_address(operand);
-    return !is_indirect(operand) && static_cast<std::uint32_t>(address) <= 30 &&
-           address % 2 == 0;
+    return !is_indirect(operand) && static_cast<std::uint32_t>(address) <= 30 && address % 2 == 0;
 }
 
 int power_of_two_exponent(std::uint32_t v) {

@@ -106,8 +106,8 @@ void keeping_w0_high_byte(std::string_view member, const Member_arguments& argum
     const auto registers = [](std::string_view kind, const std::string& text) {
         return kind == "NM" ? 0u : operand_registers(text, kind == "DW");
     };
-    const unsigned used =
-        registers(kinds.substr(0, 2), arguments.left) | registers(kinds.substr(4, 2), arguments.right);
+    const unsigned used = registers(kinds.substr(0, 2), arguments.left) |
+                          registers(kinds.substr(4, 2), arguments.right);
     int copy = 4;
     while ((used & (1u << static_cast<unsigned>(copy))) != 0) ++copy;
     emit_instruction("Mov.w W0," + w(copy));

@@ -132,8 +132,8 @@ bool plan_holds(const Plan& plan, bool pair) {
 }
 
 void run_plan(const Plan& plan, bool pair) {
-    for (const auto& [f, t] : {std::pair{plan.first, plan.first_at},
-                               std::pair{plan.second, plan.second_at}}) {
+    for (const auto& [f, t] :
+         {std::pair{plan.first, plan.first_at}, std::pair{plan.second, plan.second_at}}) {
         if (!t.load) continue;
         if (pair)
             load_dword(*f, t.reg);
@@ -363,10 +363,10 @@ void general_product(const Multiply_call& c) {
     std::string first = x_reg, second = y_text;
     if (!x->is_signed && y_signed) std::swap(first, second);
     // The signedness of the factors matters only to a result wider than them.
-    const char* mnemonic = !dword_result                ? "Mul.UU "
-                           : x->is_signed && y_signed   ? "Mul.SS "
-                           : x->is_signed || y_signed   ? "Mul.SU "
-                                                        : "Mul.UU ";
+    const char* mnemonic = !dword_result              ? "Mul.UU "
+                           : x->is_signed && y_signed ? "Mul.SS "
+                           : x->is_signed || y_signed ? "Mul.SU "
+                                                      : "Mul.UU ";
     emit_instruction(mnemonic + first + "," + second + "," + product_reg);
     if (!direct) store_from_w0(c.dest, dest, c.a.dest_bit);
 }

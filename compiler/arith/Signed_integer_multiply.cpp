@@ -36,8 +36,7 @@ std::string number(std::uint32_t v) {
 
 bool word_register(const std::string& operand) {
     const std::int32_t address = get_operand_address(operand);
-    return !is_indirect(operand) && static_cast<std::uint32_t>(address) <= 30 &&
-           address % 2 == 0;
+    return !is_indirect(operand) && static_cast<std::uint32_t>(address) <= 30 && address % 2 == 0;
 }
 
 void store_pair_w0(const Call& c) {
@@ -146,7 +145,8 @@ void word_by_constant_to_word(const Call& c) {
     for (int n = 2; n <= 7; ++n)
         if (v == (1u << n)) k = n;
     const bool uses_w2 = v > 2 && k < 0 && v != 256;
-    if ((!l_reg && !in_near_ram(l)) || is_indirect(d) || (uses_w2 && l_reg && register_of(l) == 2) ||
+    if ((!l_reg && !in_near_ram(l)) || is_indirect(d) ||
+        (uses_w2 && l_reg && register_of(l) == 2) ||
         (v == 256 && (!in_near_ram(d) || !in_near_ram(l))))
         return general_product(c);
     if (v == 0) {
@@ -163,7 +163,8 @@ void word_by_constant_to_word(const Call& c) {
     } else if (k > 0) {
         move_word_to_word(l, "WREG0");
         const bool d_reg = word_register(d);
-        emit_instruction("Sl.w W0,#" + std::to_string(k) + "," + (d_reg ? w(register_of(d)) : "W0"));
+        emit_instruction("Sl.w W0,#" + std::to_string(k) + "," +
+                         (d_reg ? w(register_of(d)) : "W0"));
         if (!d_reg) store_from_w0("WD", d, 0);
     } else if (v == 256) {
         // The low byte moves up one byte and the low byte is cleared.

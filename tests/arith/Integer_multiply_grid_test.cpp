@@ -72,7 +72,8 @@ const Kind signed_kinds[] = {Kind::sbyte, Kind::sword, Kind::sdword};
 // (the harness keeps both in one place); signed, one side a signed variable at least.
 std::vector<Grid> products_into(Kind dest, bool signed_product, bool in_place) {
     std::vector<Kind> kinds(std::begin(unsigned_kinds), std::end(unsigned_kinds));
-    if (signed_product) kinds.insert(kinds.begin(), std::begin(signed_kinds), std::end(signed_kinds));
+    if (signed_product)
+        kinds.insert(kinds.begin(), std::begin(signed_kinds), std::end(signed_kinds));
     std::vector<Grid> grids;
     for (Kind l : kinds) {
         if (in_place && l != dest) continue;
@@ -80,8 +81,13 @@ std::vector<Grid> products_into(Kind dest, bool signed_product, bool in_place) {
             if (is_constant_kind(l) && is_constant_kind(r)) continue;
             if (is_register_kind(l) && is_register_kind(r)) continue;
             if (signed_product && !is_signed_kind(l) && !is_signed_kind(r)) continue;
-            grids.push_back({dest, "{L} * {R}", {l, r}, product_of({l, r}, signed_product),
-                             in_place, false, {values_of(l), values_of(r)}});
+            grids.push_back({dest,
+                             "{L} * {R}",
+                             {l, r},
+                             product_of({l, r}, signed_product),
+                             in_place,
+                             false,
+                             {values_of(l), values_of(r)}});
         }
     }
     return grids;

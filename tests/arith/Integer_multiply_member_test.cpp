@@ -97,13 +97,11 @@ TEST(MultiplyTables, TheDispatcherReachesThemForCodes4And25) {
 // The constants at the shapes' boundaries: the literal multiply up to 31, the shifts up to
 // 1024, the 16-bit paths up to 65535, and the 32-bit patterns of -3 and -1.
 const std::vector<std::string> multiply_constants = {
-    "0",   "1",    "2",    "3",    "4",     "16",    "31",    "32",         "128",
-    "255", "256",  "512",  "1024", "2048",  "3000",  "65535", "65536",      "70000",
-    "4294967293", "4294967295"};
+    "0",   "1",   "2",    "3",    "4",    "16",    "31",    "32",    "128",        "255",
+    "256", "512", "1024", "2048", "3000", "65535", "65536", "70000", "4294967293", "4294967295"};
 const std::vector<std::string> few_constants = {"0", "1", "300", "65536", "4294967293"};
 
-const Member_family product = {Member_operation::product, false, multiply_constants,
-                               few_constants};
+const Member_family product = {Member_operation::product, false, multiply_constants, few_constants};
 const Member_family signed_product = {Member_operation::product, true, multiply_constants,
                                       few_constants};
 

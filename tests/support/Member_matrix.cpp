@@ -227,14 +227,55 @@ bool member_grid(std::string_view name, const Member_setup& s, const Member_fami
             for (std::size_t i = 0; i < 2; ++i) {
                 const std::string& kind = operand_kinds[i];
                 const std::uint64_t u = v[same ? 0 : i].u;
-                factor[i] = kind == "BT" ? widened(u, kind, declared_signed) & 0xFFFF
+                factor[i] = kind == "BT"   ? widened(u, kind, declared_signed) & 0xFFFF
                             : kind == "BI" ? operand[i]
                                            : operand[i] & 0xFFFF;
             }
             return ((factor[0] * factor[1]) >> shift) & 0xFFFF;
         };
+        // Division: unsigned of the 32-bit values, or C's truncating division of the signed
+        // ones. A quotient of 16-bit operands is the hardware's 16-bit one (-32768 / -1 is
+        // -32768). A divisor 0 leaves the dividend as remainder, and as quotient where the
+        // operands fit the 16-bit divide; the 32-bit routines give all ones (1 for a negative
+        // dividend, signed).
+        const auto divided = [&](bool want_quotient) -> std::uint64_t {
+            const auto as_signed = [&](std::size_t i) -> std::int64_t {
+                const std::string& kind = operand_kinds[i];
+                if (kind == "BI") return static_cast<std::int64_t>(operand[i]);
+                if (kind == "NM" || kind == "DW")
+                    return static_cast<std::int32_t>(static_cast<std::uint32_t>(operand[i]));
+                return static_cast<std::int64_t>(operand[i]); // sign-extended already
+            };
+            const bool is_signed = sign_extends;
+            const std::int64_t a =
+                is_signed ? as_signed(0) : static_cast<std::int64_t>(operand[0] & 0xFFFFFFFF);
+            const std::int64_t b =
+                is_signed ? as_signed(1) : static_cast<std::int64_t>(operand[1] & 0xFFFFFFFF);
+            const auto fits16 = [&](std::size_t i, std::int64_t x) {
+                const std::string& kind = operand_kinds[i];
+                if (kind == "DW") return false;
+                if (kind != "NM") return true;
+                return is_signed ? x >= -32768 && x <= 32767 : x <= 65535;
+            };
+            const bool short_division = fits16(0, a) && fits16(1, b);
+            if (b == 0) {
+                if (!want_quotient || short_division) return static_cast<std::uint64_t>(a);
+                return is_signed && a < 0 ? 1 : 0xFFFFFFFF;
+            }
+            if (is_signed && a == -2147483648LL && b == -1)
+                return want_quotient ? static_cast<std::uint64_t>(a) : 0;
+            std::int64_t q = a / b;
+            if (is_signed && short_division && q == 32768) q = -32768;
+            return static_cast<std::uint64_t>(want_quotient ? q : a % b);
+        };
         std::uint64_t total = 0;
         switch (operation) {
+        case Member_operation::remainder:
+            total = divided(false);
+            break;
+        case Member_operation::quotient:
+            total = divided(true);
+            break;
         case Member_operation::sum:
             total = operand[0] + operand[1];
             break;

@@ -50,7 +50,19 @@ const Member_placements& member_placements();
 // as 16-bit values: a byte widened by its declared type, a constant's low 16 bits, a bit 0
 // or 1; the high word is bits 16 to 31, the middle word bits 8 to 23. Two constants are
 // multiplied with all their 32 bits, as the folds do.
-enum class Member_operation { sum, difference, product, high_word, middle_word };
+// The remainder and the quotient divide the 32-bit values, unsigned, or signed with C's
+// truncation in the families that sign-extend; a divisor 0 at run time leaves the dividend
+// as remainder, and as quotient where both operands fit the 16-bit divide (the 32-bit
+// routines give all ones, or 1 for a negative dividend when signed).
+enum class Member_operation {
+    sum,
+    difference,
+    product,
+    high_word,
+    middle_word,
+    remainder,
+    quotient
+};
 
 // How a family reads and combines its operands.
 struct Member_family {
