@@ -22,13 +22,15 @@ using member_operands::w;
 using member_operands::wreg;
 
 void run_product_row(const Product_row& row, const Member_arguments& arguments) {
-    member_operands::keeping_w0_high_byte(row.name, arguments, [&] {
-        if (row.shape != nullptr) {
-            row.shape(arguments);
-            return;
-        }
-        forward_member(row.forward_to, row.order != Product_order::as_received, arguments);
-    });
+    // The factors pass through W0.
+    member_operands::keeping_destination_register(
+        row.name, arguments, 1u, [&](const Member_arguments& a) {
+            if (row.shape != nullptr) {
+                row.shape(a);
+                return;
+            }
+            forward_member(row.forward_to, row.order != Product_order::as_received, a);
+        });
 }
 
 namespace {

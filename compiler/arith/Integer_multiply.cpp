@@ -28,22 +28,26 @@ Member_kinds kinds_of_member(std::string_view name) {
     return {rest.substr(0, 2), rest.substr(4, 2), rest.substr(8, 2)};
 }
 
-void run_multiply_row(const Multiply_row& row, const Member_arguments& a, bool signed_factors) {
+void run_multiply_row(const Multiply_row& row, const Member_arguments& arguments,
+                      bool signed_factors) {
     const Member_kinds k = kinds_of_member(row.name);
-    const Multiply_call c{a, k.left, k.right, k.dest, signed_factors};
-    member_operands::keeping_w0_high_byte(row.name, a, [&] {
-        if (row.shape != nullptr) {
-            row.shape(c);
-            return;
-        }
-        // The forwarded member may use the destination's pointer register as scratch.
-        if (row.store_after && member_operands::is_indirect(a.dest)) {
-            general_product(c);
-            return;
-        }
-        member_operands::forward_member(row.forward_to, row.order == Multiply_order::swapped, a);
-        if (row.store_after) store_from_w0(c.dest, a.dest, a.dest_bit);
-    });
+    // W0 is the product's register.
+    member_operands::keeping_destination_register(
+        row.name, arguments, 1u, [&](const Member_arguments& a) {
+            const Multiply_call c{a, k.left, k.right, k.dest, signed_factors};
+            if (row.shape != nullptr) {
+                row.shape(c);
+                return;
+            }
+            // The forwarded member may use the destination's pointer register as scratch.
+            if (row.store_after && member_operands::is_indirect(a.dest)) {
+                general_product(c);
+                return;
+            }
+            member_operands::forward_member(row.forward_to, row.order == Multiply_order::swapped,
+                                            a);
+            if (row.store_after) store_from_w0(c.dest, a.dest, a.dest_bit);
+        });
 }
 
 } // namespace multiply_detail

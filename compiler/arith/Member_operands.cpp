@@ -92,15 +92,21 @@ struct Inside_member {
 
 } // namespace
 
-void keeping_w0_high_byte(std::string_view member, const Member_arguments& arguments,
-                          const std::function<void()>& code) {
+void keeping_destination_register(std::string_view member, const Member_arguments& arguments,
+                                  unsigned scratch,
+                                  const std::function<void(const Member_arguments&)>& code) {
     const std::size_t at = member.find("__");
     const std::string_view kinds = member.substr(at + 2);
-    const bool byte_in_w0 = kinds.substr(8, 2) == "BT" && !is_indirect(arguments.dest) &&
-                            get_operand_address(arguments.dest) == 0;
-    if (member_depth > 0 || !byte_in_w0) {
+    const std::string_view dest_kind = kinds.substr(8, 2);
+    const std::int32_t address = get_operand_address(arguments.dest);
+    // A byte or a bit of one of the member's scratch registers.
+    const bool part_of_scratch = (dest_kind == "BT" || dest_kind == "BI") &&
+                                 !is_indirect(arguments.dest) && address >= 0 && address <= 30 &&
+                                 address % 2 == 0 &&
+                                 (scratch & (1u << static_cast<unsigned>(address / 2))) != 0;
+    if (member_depth > 0 || !part_of_scratch) {
         const Inside_member inside;
-        code();
+        code(arguments);
         return;
     }
     const auto registers = [](std::string_view kind, const std::string& text) {
@@ -108,15 +114,17 @@ void keeping_w0_high_byte(std::string_view member, const Member_arguments& argum
     };
     const unsigned used = registers(kinds.substr(0, 2), arguments.left) |
                           registers(kinds.substr(4, 2), arguments.right);
-    int copy = 4;
+    int copy = 6;
     while ((used & (1u << static_cast<unsigned>(copy))) != 0) ++copy;
-    emit_instruction("Mov.w W0," + w(copy));
+    const int reg = address / 2;
+    emit_instruction("Mov.w " + w(reg) + "," + w(copy));
+    Member_arguments into_copy = arguments;
+    into_copy.dest = wreg(copy);
     {
         const Inside_member inside;
-        code();
+        code(into_copy);
     }
-    emit_instruction("Mov.b W0," + w(copy));
-    emit_instruction("Mov.w " + w(copy) + ",W0");
+    emit_instruction("Mov.w " + w(copy) + "," + w(reg));
 }
 
 void forward_member(std::string_view name, bool exchanged, const Member_arguments& arguments) {

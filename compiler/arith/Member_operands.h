@@ -40,13 +40,14 @@ using To_wreg_form = void (*)(std::uint8_t, const std::string&, const std::strin
 void unary_into_w0(To_wreg_form form, const char* mnemonic, std::uint8_t size,
                    const std::string& x);
 
-// Runs a member's code for a call named by the member's name ("MUL__BT__WD__BT"): where its
-// destination is a byte in W0 itself, which the code overwrites whole as its scratch, W0 is
-// copied first into a register no operand is in, and the result's low byte put into the copy
-// afterwards, so W0's high byte keeps its value. Calls made from inside such code run as they
-// are.
-void keeping_w0_high_byte(std::string_view member, const Member_arguments& arguments,
-                          const std::function<void()>& code);
+// Runs a member's code for a call named by the member's name ("MUL__BT__WD__BT"). Where its
+// destination is a byte or a bit of one of the registers in the scratch mask (bit n for Wn),
+// which the code may overwrite whole, that register is copied first into one from W6 up that
+// no operand is in, the code stores into the copy, and the copy goes back: the register's
+// other bits keep their values. Calls made from inside such code run as they are.
+void keeping_destination_register(std::string_view member, const Member_arguments& arguments,
+                                  unsigned scratch,
+                                  const std::function<void(const Member_arguments&)>& code);
 
 // Calls the member with the arguments as received, or with left and right exchanged, each
 // with its bit number.

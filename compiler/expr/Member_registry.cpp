@@ -2,6 +2,7 @@
 
 #include "compiler/arith/Integer_addition.h"
 #include "compiler/arith/Integer_divide.h"
+#include "compiler/arith/Integer_modulus.h"
 #include "compiler/arith/Integer_multiply.h"
 #include "compiler/arith/Integer_mulhigh.h"
 #include "compiler/arith/Integer_mulmiddle.h"
@@ -83,6 +84,8 @@ void register_generator_members() {
     register_signed_integer_multiply_members();
     register_integer_mulhigh_members();
     register_integer_mulmiddle_members();
+    register_integer_modulus_members();
+    register_signed_integer_modulus_members();
 }
 
 Member_override::Member_override(std::string_view name, One_member function) : name_(name) {

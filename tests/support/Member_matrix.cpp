@@ -249,7 +249,7 @@ bool member_grid(std::string_view name, const Member_setup& s, const Member_fami
             const bool is_signed = sign_extends;
             const std::int64_t a =
                 is_signed ? as_signed(0) : static_cast<std::int64_t>(operand[0] & 0xFFFFFFFF);
-            const std::int64_t b =
+            std::int64_t b =
                 is_signed ? as_signed(1) : static_cast<std::int64_t>(operand[1] & 0xFFFFFFFF);
             const auto fits16 = [&](std::size_t i, std::int64_t x) {
                 const std::string& kind = operand_kinds[i];
@@ -257,6 +257,8 @@ bool member_grid(std::string_view name, const Member_setup& s, const Member_fami
                 if (kind != "NM") return true;
                 return is_signed ? x >= -32768 && x <= 32767 : x <= 65535;
             };
+            // Two constants fold, with a divisor 0 counted as 1.
+            if (b == 0 && operand_kinds[0] == "NM" && operand_kinds[1] == "NM") b = 1;
             const bool short_division = fits16(0, a) && fits16(1, b);
             if (b == 0) {
                 if (!want_quotient || short_division) return static_cast<std::uint64_t>(a);
