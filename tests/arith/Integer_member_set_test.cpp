@@ -4,6 +4,7 @@
 #include "compiler/arith/Integer_divide.h"
 #include "compiler/arith/Integer_divide_dword.h"
 #include "compiler/arith/Integer_member_set.h"
+#include "compiler/arith/Integer_modulus.h"
 #include "compiler/arith/Integer_multiply.h"
 #include "compiler/arith/Integer_mulhigh.h"
 #include "compiler/arith/Integer_mulmiddle.h"
@@ -71,6 +72,8 @@ TEST(IntegerMemberSet, TheBuiltFamiliesFollowIt) {
         {"SADD", names_of(signed_integer_addition_rows())},
         {"MUL", names_of(integer_multiply_rows(), integer_multiply_dword_rows())},
         {"SMUL", names_of(signed_integer_multiply_rows())},
+        {"MOD", names_of(integer_modulus_rows())},
+        {"SMOD", names_of(signed_integer_modulus_rows())},
         {"MULHIGH", names_of(integer_mulhigh_rows()), small_integer_member_count},
         {"MULMID", names_of(integer_mulmiddle_rows()), small_integer_member_count},
     };

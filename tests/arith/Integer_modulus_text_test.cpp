@@ -32,7 +32,8 @@ TEST(ModulusTexts, TheUnsignedForms) {
         {"byte by 8 into a byte: a mask",
          member_call("MOD__BT__NM__BT", "B1", "8", "B2"),
          {"Mov.b #7,W0", "And.b B1,WREG", "Mov.b WREG,B2"}},
-        {"byte by 8 in place", member_call("MOD__BT__NM__BT", "B1", "8", "B1"),
+        {"byte by 8 in place",
+         member_call("MOD__BT__NM__BT", "B1", "8", "B1"),
          {"Mov.b #7,W0", "And.b B1"}},
         {"byte in W2 by 32 into W4",
          member_call("MOD__BT__NM__WD", "WREG2", "32", "WREG4"),
@@ -43,13 +44,15 @@ TEST(ModulusTexts, TheUnsignedForms) {
         {"word by 4096 in place: the high byte masked",
          member_call("MOD__WD__NM__WD", "WV", "4096", "WV"),
          {"Mov.b #15,W0", "And.b WVH"}},
-        {"word by 65536: a copy", member_call("MOD__WD__NM__WD", "WV", "65536", "EDGE"),
+        {"word by 65536: a copy",
+         member_call("MOD__WD__NM__WD", "WV", "65536", "EDGE"),
          {"Mov.w WV,W0", "Mov.w W0,EDGE"}},
         {"word by 1", member_call("MOD__WD__NM__WD", "WV", "1", "WV"), {"Clr.w WV"}},
         {"word by 70000 into a byte: the word itself",
          member_call("MOD__WD__NM__BT", "WV", "70000", "B1"),
          {"Mov.w WV,W1", "Mov.b W1,W0", "Mov.b WREG,B1"}},
-        {"100 by 7", member_call("MOD__NM__NM__WD", "100", "7", "WV"),
+        {"100 by 7",
+         member_call("MOD__NM__NM__WD", "100", "7", "WV"),
          {"Mov.w #2,W0", "Mov.w W0,WV"}},
         {"100 by 0", member_call("MOD__NM__NM__WD", "100", "0", "WV"), {"Clr.w WV"}},
         {"6 by 4 into a bit: bit 0 of 2",
@@ -71,9 +74,11 @@ TEST(ModulusTexts, TheSignedForms) {
           "Call __signed__divide32_", "Cp0.w [--W15]", "Bra NN,$ + 6", "Subr.w W4,#0,W4",
           "Subbr.w W5,#0,W5", "Mov.w W4,DV", "Mov.w W5,DVHH"}},
         {"-7 by 2", member_call("SMOD__NM__NM__WD", "-7", "2", "WV"), {"Setm.w WV"}},
-        {"7 by -2", member_call("SMOD__NM__NM__WD", "7", "-2", "WV"),
+        {"7 by -2",
+         member_call("SMOD__NM__NM__WD", "7", "-2", "WV"),
          {"Mov.w #1,W0", "Mov.w W0,WV"}},
-        {"-2147483648 by -1", member_call("SMOD__NM__NM__DW", "-2147483648", "-1", "DV"),
+        {"-2147483648 by -1",
+         member_call("SMOD__NM__NM__DW", "-2147483648", "-1", "DV"),
          {"Clr.w DV", "Clr.w DVHH"}},
     });
 }
@@ -106,12 +111,42 @@ TEST(ModulusMembers, AConstantDivisorZero) {
     run_member_grids(grids);
 }
 
+TEST(ModulusErrors, ABitDivisorIsRefusedInPassThreeAndWritesNothing) {
+    for (const bool is_signed : {false, true})
+        for (const Modulus_row& row :
+             is_signed ? signed_integer_modulus_rows() : integer_modulus_rows()) {
+            const Member_kinds k = kinds_of(row.name);
+            if (k.right != "BI" || k.left == "DW" || k.dest == "DW") continue;
+            emission_symbols();
+            passes_running = true;
+            message_list.clear();
+            for (int pass = 1; pass <= 4; ++pass) {
+                current_pass = pass;
+                asm_lines.clear();
+                Member_arguments a;
+                a.left = "WV";
+                a.right = "B1";
+                a.right_bit = 2;
+                if (k.dest != "WR") a.dest = "WV";
+                call_member(row.name, a);
+                EXPECT_TRUE(asm_lines.empty()) << row.name << " in pass " << pass;
+                EXPECT_EQ(message_list.size(), pass < 3 ? 0u : 1u)
+                    << row.name << " in pass " << pass;
+            }
+            passes_running = false;
+            ASSERT_EQ(message_list.size(), 1u) << row.name;
+            EXPECT_NE(message_list[0].find("*** Unsupported MOdulus operation! ***"),
+                      std::string::npos)
+                << message_list[0];
+        }
+}
+
 class ModulusProgram : public Compile_fixture, public ::testing::Test {};
 
 TEST_F(ModulusProgram, ABitDivisorIsRefusedOnceAtItsLine) {
     prepare_installed("24FJ64GA002");
-    EXPECT_FALSE(compile({"    Dim Nb As Byte", "    Dim Nt As Bit", "    Nb = Nb // Nt",
-                          "    Stop"}));
+    EXPECT_FALSE(
+        compile({"    Dim Nb As Byte", "    Dim Nt As Bit", "    Nb = Nb // Nt", "    Stop"}));
     const std::string report = report_bytes();
     const std::string message = "Unsupported MOdulus operation";
     const std::size_t first = report.find(message);
