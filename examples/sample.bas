@@ -1,6 +1,6 @@
 ' A first program: the device, declarations with a start value, assignments with sums,
-' differences, products and quotients (a 32-bit one calls the library's division routine),
-' a label, inline assembler and STOP.
+' differences, products, quotients (a 32-bit one calls the library's division routine) and
+' a remainder, a label, inline assembler and STOP.
     Device = 24FJ64GA002
     Declare Xtal = 8
     Dim Loops As Byte
@@ -9,6 +9,7 @@
     Dim Share As Word
     Dim Big As Dword
     Dim Area As Dword
+    Dim Rest As Byte
     Symbol Limit = 10
 Main:
     Loops = Limit
@@ -17,6 +18,7 @@ Main:
     Big = 100000 / Loops + Total
     Area = Total * Loops
     Share = Share * 4
+    Rest = Total // 7
     Ready = 1
     Asm
         nop
