@@ -9,6 +9,7 @@
 #include "compiler/arith/Integer_mulmiddle.h"
 #include "compiler/arith/Integer_subtraction.h"
 #include "compiler/arith/Signed_integer_addition.h"
+#include "compiler/arith/Signed_integer_divide.h"
 #include "compiler/arith/Signed_integer_subtraction.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,7 @@ TEST(IntegerMemberSet, TheBuiltFamiliesFollowIt) {
         {"SADD", names_of(signed_integer_addition_rows())},
         {"MUL", names_of(integer_multiply_rows(), integer_multiply_dword_rows())},
         {"SMUL", names_of(signed_integer_multiply_rows())},
+        {"SDIV", names_of(signed_integer_divide_rows())},
         {"MULHIGH", names_of(integer_mulhigh_rows()), small_integer_member_count},
         {"MULMID", names_of(integer_mulmiddle_rows()), small_integer_member_count},
     };
