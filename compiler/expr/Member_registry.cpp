@@ -8,6 +8,7 @@
 #include "compiler/arith/Integer_mulmiddle.h"
 #include "compiler/arith/Integer_subtraction.h"
 #include "compiler/arith/Signed_integer_addition.h"
+#include "compiler/arith/Signed_integer_divide.h"
 #include "compiler/arith/Signed_integer_subtraction.h"
 #include "compiler/scan/Diagnostics.h"
 
@@ -82,6 +83,7 @@ void register_generator_members() {
     register_signed_integer_addition_members();
     register_integer_multiply_members();
     register_signed_integer_multiply_members();
+    register_signed_integer_divide_members();
     register_integer_mulhigh_members();
     register_integer_mulmiddle_members();
     register_integer_modulus_members();

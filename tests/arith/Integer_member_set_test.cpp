@@ -10,6 +10,7 @@
 #include "compiler/arith/Integer_mulmiddle.h"
 #include "compiler/arith/Integer_subtraction.h"
 #include "compiler/arith/Signed_integer_addition.h"
+#include "compiler/arith/Signed_integer_divide.h"
 #include "compiler/arith/Signed_integer_subtraction.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,7 @@ TEST(IntegerMemberSet, TheBuiltFamiliesFollowIt) {
         {"SMUL", names_of(signed_integer_multiply_rows())},
         {"MOD", names_of(integer_modulus_rows())},
         {"SMOD", names_of(signed_integer_modulus_rows())},
+        {"SDIV", names_of(signed_integer_divide_rows())},
         {"MULHIGH", names_of(integer_mulhigh_rows()), small_integer_member_count},
         {"MULMID", names_of(integer_mulmiddle_rows()), small_integer_member_count},
     };

@@ -53,7 +53,8 @@ const Member_placements& member_placements();
 // The remainder and the quotient divide the 32-bit values, unsigned, or signed with C's
 // truncation in the families that sign-extend; a divisor 0 at run time leaves the dividend
 // as remainder, and as quotient where both operands fit the 16-bit divide (the 32-bit
-// routines give all ones, or 1 for a negative dividend when signed).
+// routines give all ones, or 1 for a negative dividend when signed). Two constants'
+// quotient is folded in 32 bits, a divisor 0 counting as 1.
 enum class Member_operation {
     sum,
     difference,
