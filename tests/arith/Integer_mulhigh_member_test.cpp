@@ -88,8 +88,8 @@ const std::vector<std::string> product_constants = {
     "32768", "65535", "65536", "70000", "-1",  "-300", "4294967295"};
 // Both operands constants: folded with all their bits, 512 by 256 among them (high word 2,
 // bit 0 clear).
-const std::vector<std::string> few_product_constants = {"0",   "1",   "255",   "256",
-                                                        "300", "512", "65535", "70000", "-1"};
+const std::vector<std::string> few_product_constants = {"0",   "1",     "255",   "256", "300",
+                                                        "512", "65535", "70000", "-1"};
 
 const Member_family high_word{Member_operation::high_word, false, product_constants,
                               few_product_constants};

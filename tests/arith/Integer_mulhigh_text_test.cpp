@@ -106,7 +106,8 @@ TEST_F(ProductPartTexts, TwoConstantsAreFolded) {
          {"Mov.w #65534,W4"}},
         // Two constants multiply with all their 32 bits, as the expression compiler folds.
         {"-1 ** 1 is 65535", mul("MULHIGH__NM__NM__WD", "-1", "1", "WV"), {"Setm.w WV"}},
-        {"70000 */ 1 is 273", mul("MULMID__NM__NM__WD", "70000", "1", "WV"),
+        {"70000 */ 1 is 273",
+         mul("MULMID__NM__NM__WD", "70000", "1", "WV"),
          {"Mov.w #273,W0", "Mov.w W0,WV"}},
         {"300 */ 300 is 351",
          mul("MULMID__NM__NM__WD", "300", "300", "WV"),

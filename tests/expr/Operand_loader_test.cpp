@@ -11,8 +11,8 @@
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Complement_generators.h"
-#include "compiler/expr/Negate_generators.h"
 #include "compiler/expr/Member_registry.h"
+#include "compiler/expr/Negate_generators.h"
 #include "compiler/expr/Operand_loader.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
@@ -349,10 +349,9 @@ TEST(OperandLoader, ArgumentsOfSeveralOperandsAreOneExpression) {
         SCOPED_TRACE(std::string("\"") + c.text + "\" into " + c.dest.name);
         loader_state();
         std::vector<std::string> called;
-        const Member_override record(
-            [&called](std::string_view name, const Member_arguments&) {
-                called.emplace_back(name);
-            });
+        const Member_override record([&called](std::string_view name, const Member_arguments&) {
+            called.emplace_back(name);
+        });
         const Outcome in_pass_3 = load_in_pass(3, c.text, c.dest);
         EXPECT_TRUE(in_pass_3.result);
         if (c.first.starts_with("***")) {

@@ -257,12 +257,11 @@ bool member_grid(std::string_view name, const Member_setup& s, const Member_fami
                 if (kind != "NM") return true;
                 return is_signed ? x >= -32768 && x <= 32767 : x <= 65535;
             };
-            // Two constants fold, with a divisor 0 counted as 1.
+            // Two constants fold in 32 bits, with a divisor 0 counted as 1.
             if (b == 0 && operand_kinds[0] == "NM" && operand_kinds[1] == "NM") b = 1;
-            const bool short_division = fits16(0, a) && fits16(1, b);
-            // Two constants fold in 32 bits, a divisor 0 counting as 1.
             if (want_quotient && operand_kinds[0] == "NM" && operand_kinds[1] == "NM")
-                return static_cast<std::uint64_t>(a / (b == 0 ? 1 : b)) & 0xFFFFFFFF;
+                return static_cast<std::uint64_t>(a / b) & 0xFFFFFFFF;
+            const bool short_division = fits16(0, a) && fits16(1, b);
             if (b == 0) {
                 if (!want_quotient || short_division) return static_cast<std::uint64_t>(a);
                 return is_signed && a < 0 ? 1 : 0xFFFFFFFF;
