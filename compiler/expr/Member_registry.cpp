@@ -1,5 +1,6 @@
 #include "compiler/expr/Member_registry.h"
 
+#include "compiler/arith/Digit_and_reverse.h"
 #include "compiler/arith/Integer_addition.h"
 #include "compiler/arith/Integer_divide.h"
 #include "compiler/arith/Integer_modulus.h"
@@ -88,6 +89,8 @@ void register_generator_members() {
     register_integer_mulmiddle_members();
     register_integer_modulus_members();
     register_signed_integer_modulus_members();
+    register_integer_dig_members();
+    register_integer_reversebits_members();
 }
 
 Member_override::Member_override(std::string_view name, One_member function) : name_(name) {
