@@ -27,6 +27,29 @@ std::uint64_t widened(std::uint64_t u, const std::string& kind, bool with_sign) 
     return u & 0xFFFFFFFF;
 }
 
+// Digit n of a value in decimal.
+std::uint64_t decimal_digit(std::uint64_t value, std::uint64_t n) {
+    for (std::uint64_t k = 0; k < n && value != 0; ++k) value /= 10;
+    return value % 10;
+}
+
+// The routines' n - 1 rounds: the value's low bit into the bottom of the result, the value
+// rotated right through the carry that the count's decrement leaves set.
+std::uint64_t reversed_bits(std::uint64_t value, std::uint64_t n, unsigned width) {
+    const std::uint64_t mask = width == 32 ? 0xFFFFFFFF : 0xFFFF;
+    const std::uint64_t top = 1ull << (width - 1);
+    std::uint64_t result = 0;
+    for (std::uint64_t k = 1; k < n; ++k) {
+        result = ((result << 1) | (value & 1)) & mask;
+        value = (value >> 1) | top;
+    }
+    return result;
+}
+
+bool is_routine_operation(Member_operation operation) {
+    return operation == Member_operation::digit || operation == Member_operation::reversal;
+}
+
 // The bit a bit operand in a W register or a word takes, by slot.
 std::uint8_t bit_number(std::size_t slot, Where where) {
     if (where == Where::word_bit) return slot == 0 ? 12 : 5;
@@ -127,9 +150,12 @@ bool member_grid(std::string_view name, const Member_setup& s, const Member_fami
     // do not keep their values.
     if (d == "BI" && ((s.in_place && s.left == Where::w0) || (!s.in_place && s.dest == Where::w0)))
         return false;
+    // The routines leave a whole word in W0, the wide reversal a dword in W0:W1.
+    const bool whole_w0 = is_routine_operation(family.operation);
+    const bool w0_pair = family.operation == Member_operation::reversal && family.wide;
     if (d == "WR") {
         if (s.dest != Where::ram || s.in_place) return false;
-        grid.dest = Kind::wreg;
+        grid.dest = w0_pair ? Kind::dwreg : Kind::wreg;
     } else if (s.in_place) {
         grid.dest = grid.operands[0];
         grid.dest_place = grid.places[0];
@@ -190,7 +216,9 @@ bool member_grid(std::string_view name, const Member_setup& s, const Member_fami
         // What the harness reads: the low byte of W0, the byte or the bit of W4 alone, or the
         // operand that was the destination.
         const std::string reg = get_w_register_name(dest);
-        if (dest_kind == "WR") emit_instruction("Ze W0," + reg);
+        if (dest_kind == "WR")
+            emit_instruction(w0_pair ? "Mov.d W0," + reg
+                                     : (whole_w0 ? "Mov.w W0," : "Ze W0,") + reg);
         if (byte_in_register) emit_instruction("Ze " + reg + "," + reg);
         if (bit_in_register) {
             emit_instruction("Lsr.w " + reg + ",#6," + reg);
@@ -207,6 +235,34 @@ bool member_grid(std::string_view name, const Member_setup& s, const Member_fami
     const Member_operation operation = family.operation;
     const bool sign_extends = family.sign_extends;
     const bool declared_signed = s.declared_signed;
+    const bool wide = family.wide;
+    // The value and the count as the digit and reversal routines receive them.
+    const auto routine_result = [=](const Operands& v) -> std::uint64_t {
+        const Value& x = v[0];
+        const Value& y = v[same ? 0 : 1];
+        const std::string& kind = operand_kinds[0];
+        bool wide_value = wide;
+        std::uint64_t value = 0;
+        if (kind == "NM") {
+            // Read as a signed 32-bit number.
+            const std::int64_t k = static_cast<std::int32_t>(static_cast<std::uint32_t>(x.v));
+            if (operation == Member_operation::digit && (k < -32768 || k > 65535))
+                wide_value = true;
+            value = static_cast<std::uint64_t>(x.v);
+        } else if (kind == "BI") {
+            value = (x.u >> bits[0]) & 1;
+        } else if (kind == "DW") {
+            value = x.u;
+        } else {
+            value = widened(x.u, kind, declared_signed);
+        }
+        value &= wide_value ? 0xFFFFFFFF : 0xFFFF;
+        const std::uint64_t n = operand_kinds[1] == "BI"   ? (y.u >> bits[same ? 0 : 1]) & 1
+                                : operand_kinds[1] == "NM" ? static_cast<std::uint64_t>(y.v) & 0xFF
+                                                           : y.u & 0xFF;
+        if (operation == Member_operation::digit) return decimal_digit(value, n);
+        return reversed_bits(value, n, wide_value ? 32 : 16);
+    };
     grid.reference = [=](const Operands& v) -> std::int64_t {
         std::uint64_t operand[2] = {0, 0};
         for (std::size_t i = 0; i < 2; ++i) {
@@ -274,6 +330,11 @@ bool member_grid(std::string_view name, const Member_setup& s, const Member_fami
         };
         std::uint64_t total = 0;
         switch (operation) {
+        case Member_operation::digit:
+        case Member_operation::reversal:
+            total = routine_result(v);
+            if (dest_kind == "WR") return static_cast<std::int64_t>(total);
+            break;
         case Member_operation::remainder:
             total = divided(false);
             break;

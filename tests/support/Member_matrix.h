@@ -55,6 +55,13 @@ const Member_placements& member_placements();
 // as remainder, and as quotient where both operands fit the 16-bit divide (the 32-bit
 // routines give all ones, or 1 for a negative dividend when signed). Two constants'
 // quotient is folded in 32 bits, a divisor 0 counting as 1.
+// The digit is digit n (the right operand's low byte) of the left operand in decimal, 0 from
+// n = 10 on (from 5 on in 16 bits); the reversal the left operand's lowest n - 1 bits in
+// reverse order, each round past the width shifting in a 1, 0 for n = 0. Both read the left
+// operand as a 16-bit value, a constant from -32768 to 65535 too (a digit of any other
+// constant, read as a signed 32-bit number, reads it at 32 bits), or at 32 bits in the wide
+// members; a byte or word widens by its declared type. Into the working registers they leave a
+// word, the wide reversal a dword.
 enum class Member_operation {
     sum,
     difference,
@@ -62,7 +69,9 @@ enum class Member_operation {
     high_word,
     middle_word,
     remainder,
-    quotient
+    quotient,
+    digit,
+    reversal
 };
 
 // How a family reads and combines its operands.
@@ -73,6 +82,7 @@ struct Member_family {
     bool sign_extends = false;
     std::vector<std::string> constants;     // a constant operand's values, one program each
     std::vector<std::string> few_constants; // when both operands are constants
+    bool wide = false;                      // a digit or reversal member of the 32-bit routine
 };
 
 // The constants of the unsigned families.
