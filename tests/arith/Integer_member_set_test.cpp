@@ -1,5 +1,6 @@
 // The families' one order of signatures, and the built families' tables in it.
 
+#include "compiler/arith/Digit_and_reverse.h"
 #include "compiler/arith/Integer_addition.h"
 #include "compiler/arith/Integer_divide.h"
 #include "compiler/arith/Integer_divide_dword.h"
@@ -78,6 +79,8 @@ TEST(IntegerMemberSet, TheBuiltFamiliesFollowIt) {
         {"SDIV", names_of(signed_integer_divide_rows())},
         {"MULHIGH", names_of(integer_mulhigh_rows()), small_integer_member_count},
         {"MULMID", names_of(integer_mulmiddle_rows()), small_integer_member_count},
+        {"DIG", names_of(integer_dig_rows())},
+        {"REV", names_of(integer_reversebits_rows())},
     };
     for (const auto& family : families) {
         ASSERT_EQ(family.names.size(), family.count) << family.operation;
