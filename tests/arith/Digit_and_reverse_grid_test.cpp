@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <map>
 
 namespace {
@@ -197,19 +196,7 @@ TEST(DigitAndReverseStatementsInPlace, TheDestinationAsItsValue) {
     run_grids(grids);
 }
 
-class DigitAndReverseProgram : public Compile_fixture, public ::testing::Test {
-  protected:
-    static int count_of(const std::vector<std::string>& lines, const std::string& text) {
-        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](std::string line) {
-            line.erase(0, line.find_first_not_of(" \t"));
-            line.erase(line.find_last_not_of(" \t") + 1);
-            std::transform(line.begin(), line.end(), line.begin(), [](unsigned char c) {
-                return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-            });
-            return line == text;
-        }));
-    }
-};
+class DigitAndReverseProgram : public Compile_fixture, public ::testing::Test {};
 
 TEST_F(DigitAndReverseProgram, EachRoutineIsWrittenOnceBehindItsCalls) {
     prepare_installed("24FJ64GA002");
@@ -218,14 +205,13 @@ TEST_F(DigitAndReverseProgram, EachRoutineIsWrittenOnceBehindItsCalls) {
                          "    Nw = 70000 ? Nb", "    Nw = Nw @ 9", "    Nb = Nb @ Nb",
                          "    Nd = Nd @ Nb", "    Nd = Nw @ Nd", "    Stop"}))
         << report_bytes();
-    const std::vector<std::string> lines = asm_file_lines();
-    EXPECT_EQ(count_of(lines, "call _dig__16_"), 2);
-    EXPECT_EQ(count_of(lines, "call _dig__32_"), 2);
-    EXPECT_EQ(count_of(lines, "call _revbits__16"), 2);
-    EXPECT_EQ(count_of(lines, "call _revbits__32"), 2);
+    EXPECT_EQ(asm_file_count("call _dig__16_"), 2);
+    EXPECT_EQ(asm_file_count("call _dig__32_"), 2);
+    EXPECT_EQ(asm_file_count("call _revbits__16"), 2);
+    EXPECT_EQ(asm_file_count("call _revbits__32"), 2);
     for (const char* label :
          {"_dig__16_:", "_dig__32_:", "__unsigned__divide32_:", "_revbits__16:", "_revbits__32:"})
-        EXPECT_EQ(count_of(lines, label), 1) << label;
+        EXPECT_EQ(asm_file_count(label), 1) << label;
 }
 
 TEST_F(DigitAndReverseProgram, ARefusedPairIsReportedOnceAtItsLine) {

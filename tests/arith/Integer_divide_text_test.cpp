@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -191,31 +190,16 @@ TEST(DivideTexts, TheShapesOfTheEdgeCases) {
     });
 }
 
-class DivideProgram : public Compile_fixture, public ::testing::Test {
-  protected:
-    // The lines of the saved assembler file that are the text, blanks at the ends and the
-    // letters' case aside (the saved file has its names' case restored).
-    int count_of(const std::vector<std::string>& lines, const std::string& text) {
-        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](std::string line) {
-            line.erase(0, line.find_first_not_of(" \t"));
-            line.erase(line.find_last_not_of(" \t") + 1);
-            std::transform(line.begin(), line.end(), line.begin(), [](unsigned char c) {
-                return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-            });
-            return line == text;
-        }));
-    }
-};
+class DivideProgram : public Compile_fixture, public ::testing::Test {};
 
 TEST_F(DivideProgram, TheLibraryHoldsTheRoutineOnceBehindItsCalls) {
     prepare_installed("24FJ64GA002");
     ASSERT_TRUE(compile({"    Dim Nw As Word", "    Dim Nb As Byte", "    Nw = 70000 / Nb",
                          "    Nb = Nw / 100000", "    Nw = Nw / 1000", "    Stop"}))
         << report_bytes();
-    const std::vector<std::string> lines = asm_file_lines();
-    EXPECT_EQ(count_of(lines, "call __unsigned__divide32_"), 2);
-    EXPECT_EQ(count_of(lines, ".global __unsigned__divide32_"), 1);
-    EXPECT_EQ(count_of(lines, "__unsigned__divide32_:"), 1);
+    EXPECT_EQ(asm_file_count("call __unsigned__divide32_"), 2);
+    EXPECT_EQ(asm_file_count(".global __unsigned__divide32_"), 1);
+    EXPECT_EQ(asm_file_count("__unsigned__divide32_:"), 1);
 }
 
 TEST_F(DivideProgram, NoRoutineWhereNoDivisionNeedsIt) {

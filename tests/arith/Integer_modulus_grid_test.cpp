@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace {
 
 bool is_signed_kind(Kind kind) {
@@ -139,19 +137,7 @@ TEST(ModulusStatementsInPlace, TheDestinationAsItsLeftOperand) {
     run_grids(grids);
 }
 
-class ModulusLibrary : public Compile_fixture, public ::testing::Test {
-  protected:
-    int count_of(const std::vector<std::string>& lines, const std::string& text) {
-        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](std::string line) {
-            line.erase(0, line.find_first_not_of(" \t"));
-            line.erase(line.find_last_not_of(" \t") + 1);
-            std::transform(line.begin(), line.end(), line.begin(), [](unsigned char c) {
-                return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-            });
-            return line == text;
-        }));
-    }
-};
+class ModulusLibrary : public Compile_fixture, public ::testing::Test {};
 
 TEST_F(ModulusLibrary, TheRoutinesAreWrittenOnceBehindTheirCalls) {
     prepare_installed("24FJ64GA002");
@@ -159,11 +145,10 @@ TEST_F(ModulusLibrary, TheRoutinesAreWrittenOnceBehindTheirCalls) {
         compile({"    Dim Nd As Dword", "    Dim Sd As SDword", "    Dim Nw As Word",
                  "    Nw = Nd // 1000", "    Sd = Sd // Nw", "    Nd = Nd // Nw", "    Stop"}))
         << report_bytes();
-    const std::vector<std::string> lines = asm_file_lines();
-    EXPECT_EQ(count_of(lines, "call __unsigned__divide32_"), 2);
-    EXPECT_EQ(count_of(lines, "call __signed__divide32_"), 1);
-    EXPECT_EQ(count_of(lines, "__unsigned__divide32_:"), 1);
-    EXPECT_EQ(count_of(lines, "__signed__divide32_:"), 1);
+    EXPECT_EQ(asm_file_count("call __unsigned__divide32_"), 2);
+    EXPECT_EQ(asm_file_count("call __signed__divide32_"), 1);
+    EXPECT_EQ(asm_file_count("__unsigned__divide32_:"), 1);
+    EXPECT_EQ(asm_file_count("__signed__divide32_:"), 1);
 }
 
 } // namespace

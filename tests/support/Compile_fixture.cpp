@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "platform/Text_list.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -96,4 +97,16 @@ std::vector<std::string> Compile_fixture::asm_file_lines() const {
     TextList lines;
     lines.load_from_file(folder() + "/prog.asm");
     return {lines.begin(), lines.end()};
+}
+
+int Compile_fixture::asm_file_count(const std::string& text) const {
+    const std::vector<std::string> lines = asm_file_lines();
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](std::string line) {
+        line.erase(0, line.find_first_not_of(" \t"));
+        line.erase(line.find_last_not_of(" \t") + 1);
+        std::transform(line.begin(), line.end(), line.begin(), [](unsigned char c) {
+            return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        });
+        return line == text;
+    }));
 }

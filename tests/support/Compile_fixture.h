@@ -37,6 +37,9 @@ class Compile_fixture {
     std::vector<std::string> report_lines() const;
     // The saved assembler file's lines; empty when there is none.
     std::vector<std::string> asm_file_lines() const;
+    // How many of them are the text (lower case), blanks at the ends and the letters' case
+    // aside (the saved file has its names' case restored).
+    int asm_file_count(const std::string& text) const;
 
     std::string folder() const { return temp_.path().string(); }
     std::string bin_path() const { return folder() + "/prog.bin"; }
