@@ -10,12 +10,23 @@
 
 namespace {
 
-// '?' and '@': the right operand is read and dropped; the value becomes 0.
-std::uint32_t eval_int_dropped_operand(int pass, char op) {
+// '?' and '@' with a multiplicative right operand: decimal digit n of the value, and the
+// value's low n - 1 bits reversed, as the 32-bit library routines give them (the count is
+// read by its low byte; each round past the 32nd shifts in a 1).
+std::uint32_t eval_int_digit_or_reversal(int pass, char op, std::uint32_t value) {
     expect_expr_char_in_pass(pass, op);
     skip_expr_blanks();
-    eval_int_multiplicative(pass);
-    return 0;
+    const std::uint32_t count = eval_int_multiplicative(pass) & 0xFFu;
+    if (op == '?') {
+        for (std::uint32_t k = 0; k < count && value != 0; ++k) value /= 10;
+        return value % 10;
+    }
+    std::uint32_t reversed = 0;
+    for (std::uint32_t k = 1; k < count; ++k) {
+        reversed = (reversed << 1) | (value & 1u);
+        value = (value >> 1) | 0x80000000u;
+    }
+    return reversed;
 }
 
 } // namespace
@@ -62,7 +73,7 @@ std::uint32_t eval_int_additive(int pass) {
         }
         case '?':
         case '@':
-            value = eval_int_dropped_operand(pass, op);
+            value = eval_int_digit_or_reversal(pass, op, value);
             break;
         default:
             return value;
