@@ -44,6 +44,9 @@ void load_byte_to_wreg(const char* mnemonic, const std::string& src, const std::
         // Already in the target register.
     } else if (d >= 2 && d <= 28 && d % 2 == 0 && is_w_register_source(s)) {
         emit_line("    Mov.b " + w_register_at(s) + "," + target);
+    } else if (d >= 2 && d <= 28 && d % 2 == 0 && s == d + 1) {
+        // The target's own high byte: reading it through its address would find the address.
+        emit_line("    Lsr.w " + target + ",#8," + target);
     } else {
         // The source's address goes into the target register and the byte is read through it.
         emit_line("    Mov.w #" + src + "," + target);
