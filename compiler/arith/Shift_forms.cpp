@@ -120,7 +120,11 @@ void store_result(const Shift_call& c, const std::string& dest, bool pair) {
 void copy_value(const Shift_call& c, const std::string& dest) {
     const std::string& l = c.a.left;
     const Operand value = value_of(c);
-    if (c.left == c.dest) {
+    if (c.left == "DW" && c.dest == "DW" && (is_indirect(l) || is_indirect(dest))) {
+        // A pointer names both words with one text: the pair moves through W1:W0.
+        load_dword(value, 0);
+        store_result(c, dest, true);
+    } else if (c.left == c.dest) {
         if (c.dest == "BT")
             move_byte_to_byte(l, dest);
         else if (c.dest == "WD")
@@ -294,6 +298,22 @@ void shift_pair(Shift_op op, std::uint32_t n) {
     }
 }
 
+// W<r> := a count in far RAM, read through W<r> itself, so that W0 keeps what it holds.
+void load_far_count(const Operand& count, int r) {
+    const std::string reg = w(r);
+    emit_instruction("Mov.w #" + count.text + "," + reg);
+    if (count.kind == "WD") {
+        emit_instruction("Mov.w [" + reg + "]," + reg);
+        return;
+    }
+    const bool word = count.kind == "BI" && count.bit > 7;
+    emit_instruction(std::string(word ? "Mov.w [" : "Mov.b [") + reg + "]," + reg);
+    if (!word) emit_instruction("Ze " + reg + "," + reg);
+    if (count.kind != "BI") return;
+    if (count.bit != 0) emit_instruction("Lsr.w " + reg + ",#" + number(count.bit) + "," + reg);
+    emit_instruction("And.w " + reg + ",#1," + reg);
+}
+
 void loop_step(Shift_op op) {
     if (op == Shift_op::left) {
         emit_instruction("Add.w W0,W0,W0");
@@ -348,24 +368,24 @@ void shift_loop(const Shift_call& c) {
         load_result_constant(c, dest, 0);
         return;
     }
-    // The count goes first unless that overwrites the value; a far count is read through W0.
-    const auto count_writes = [&](int r) {
-        return register_bit(r) | (is_far(count.text) ? register_bit(0) : 0u);
-    };
+    // The count goes first unless that overwrites the value; its loads write its register
+    // alone.
     int r = -1;
     bool count_first = true;
-    if ((count_writes(2) & held) == 0) {
+    if ((register_bit(2) & held) == 0) {
         r = 2;
-    } else if ((residence(count) & 0x3u) == 0 && !is_far(count.text)) {
+    } else if ((residence(count) & 0x3u) == 0) {
         r = 2;
         count_first = false;
     } else {
         for (int k = 3; k <= 5 && r < 0; ++k)
-            if ((count_writes(k) & held) == 0) r = k;
+            if ((register_bit(k) & held) == 0) r = k;
     }
     if (r < 0) throw std::logic_error("no register for the shift count");
     const auto load_count = [&] {
-        if (count.kind == "BT")
+        if (is_far(count.text))
+            load_far_count(count, r);
+        else if (count.kind == "BT")
             load_byte_to_wreg_ze(count.text, wreg(r));
         else if (count.kind == "BI")
             member_operands::bit_value_into(count.text, count.bit, r);

@@ -133,26 +133,44 @@ TEST(ShiftErrors, ABitOperandIsRefusedOnceInPassThreeAndWritesNothing) {
 
 // ---- The members run ----
 
-// Counts at and past every width, and the loop's signed word; as values, constants over
-// 16 bits and negative patterns too.
-const std::vector<std::string> constants = {
-    "0",  "1",  "2",  "7",   "8",   "9",     "15",    "16",    "17",         "23",        "24",
-    "25", "31", "32", "33",  "255", "256",   "32768", "32769", "70000",      "2147483648",
-    "4294934528",     "4294967295"};
-const std::vector<std::string> few_constants = {"0",   "1",   "31",         "32",
-                                                "33",  "255", "2147483648", "4294967295"};
+// The values a grid takes: counts at and past every width and the loop's signed word; as
+// values, constants over 16 bits and negative patterns too. The placements other than RAM
+// take fewer of them: what they try is the places, not the counts.
+struct Grid_values {
+    std::vector<std::string> constants, few_constants;
+    std::vector<std::string> byte_counts, word_counts, dword_counts;
+    std::vector<std::string> bytes, words, dwords;
+};
 
-const std::vector<std::string> byte_counts = {"0",  "1",  "7",  "8",  "9",  "15",
-                                              "16", "17", "31", "32", "33", "255"};
-const std::vector<std::string> word_counts = {"0",  "1",  "8",  "15",  "16",    "17",   "31",
-                                              "32", "33", "255", "256", "32768", "32769", "65535"};
-const std::vector<std::string> dword_counts = {"0",  "1",   "16",    "31",        "32",
-                                               "33", "256", "65536", "4294967295"};
-const std::vector<std::string> dword_values = {"0",     "1",          "255",        "32768",
-                                               "65535", "2147483648", "2147483649", "4294967295"};
+const Grid_values all_values = {
+    .constants = {"0",     "1",     "2",     "7",     "8",          "9",          "15",
+                  "16",    "17",    "23",    "24",    "25",         "31",         "32",
+                  "33",    "255",   "256",   "32768", "32769",      "70000",      "2147483648",
+                  "4294934528", "4294967295"},
+    .few_constants = {"0", "1", "31", "32", "33", "255", "2147483648", "4294967295"},
+    .byte_counts = {"0", "1", "7", "8", "9", "15", "16", "17", "31", "32", "33", "255"},
+    .word_counts = {"0", "1", "8", "15", "16", "17", "31", "32", "33", "255", "256", "32768",
+                    "32769", "65535"},
+    .dword_counts = {"0", "1", "16", "31", "32", "33", "256", "65536", "4294967295"},
+    .bytes = {},
+    .words = {},
+    .dwords = {"0", "1", "255", "32768", "65535", "2147483648", "2147483649", "4294967295"},
+};
 
-std::vector<Member_grid> grids_for(const Family& family, const std::vector<Member_setup>& setups) {
-    const Member_family reading = {family.shift, family.arithmetic, constants, few_constants};
+const Grid_values few_values = {
+    .constants = {"0", "1", "8", "15", "16", "17", "24", "31", "32", "256", "70000", "4294967295"},
+    .few_constants = {"1", "33", "4294967295"},
+    .byte_counts = {"0", "1", "8", "15", "16", "31", "32", "255"},
+    .word_counts = {"0", "1", "16", "17", "32", "256", "32768", "32769"},
+    .dword_counts = {"0", "17", "32", "65536", "4294967295"},
+    .bytes = {"1", "128", "255"},
+    .words = {"1", "255", "32768", "65535"},
+    .dwords = {"1", "32768", "2147483649", "4294967295"},
+};
+
+std::vector<Member_grid> grids_for(const Family& family, const std::vector<Member_setup>& setups,
+                                   const Grid_values& g) {
+    const Member_family reading = {family.shift, family.arithmetic, g.constants, g.few_constants};
     std::vector<Member_grid> grids;
     for (const Shift_row& row : family.rows) {
         if (row.error != 0) continue;
@@ -160,30 +178,32 @@ std::vector<Member_grid> grids_for(const Family& family, const std::vector<Membe
         for (const Member_setup& s : setups) {
             Member_grid grid;
             if (!member_grid(row.name, s, reading, grid)) continue;
-            if (!s.same) {
-                if (k.right == "BT") grid.values[1] = byte_counts;
-                if (k.right == "WD") grid.values[1] = word_counts;
-                if (k.right == "DW") grid.values[1] = dword_counts;
-                if (k.left == "DW") grid.values[0] = dword_values;
-            }
+            const auto values = [&](const std::string& kind, bool count) {
+                if (kind == "BT") return count ? g.byte_counts : g.bytes;
+                if (kind == "WD") return count ? g.word_counts : g.words;
+                if (kind == "DW") return count ? g.dword_counts : g.dwords;
+                return std::vector<std::string>{};
+            };
+            if (k.left != "NM") grid.values[0] = values(k.left, false);
+            if (!s.same && k.right != "NM") grid.values[1] = values(k.right, true);
             grids.push_back(std::move(grid));
         }
     }
     return grids;
 }
 
-void run_all(const std::vector<Member_setup>& setups) {
-    for (const Family& family : families()) run_member_grids(grids_for(family, setups));
+void run_all(const std::vector<Member_setup>& setups, const Grid_values& g = few_values) {
+    for (const Family& family : families()) run_member_grids(grids_for(family, setups, g));
 }
 
 TEST(ShiftMembers, OperandsAndDestinationInRam) {
-    run_all({{"RAM"}});
+    run_all({{"RAM"}}, all_values);
 }
 
 TEST(ShiftMembers, SignedOperandsInRam) {
     Member_setup s{"declared signed"};
     s.declared_signed = true;
-    run_all({s});
+    run_all({s}, all_values);
 }
 
 TEST(ShiftMembers, OperandsAndDestinationInWRegisters) {
