@@ -185,6 +185,17 @@ void shift_16_by_constant(const Shift_call& c, const Operand& value, const std::
             shift_in_place(c.op, c.left == "BT" ? size_byte : size_word, dest);
         return;
     }
+    if (c.op != Shift_op::left && c.left == c.dest && in_ram(dest) && !is_indirect(l) &&
+        register_of(l) < 0 && (c.left == "BT" ? n <= 2 : n == 1)) {
+        // Copied, then shifted where it stands.
+        const std::uint8_t size = c.left == "BT" ? size_byte : size_word;
+        if (size == size_byte)
+            move_byte_to_byte(l, dest);
+        else
+            move_word_to_word(l, dest);
+        for (std::uint32_t i = 0; i < n; ++i) shift_in_place(c.op, size, dest);
+        return;
+    }
     if (c.op == Shift_op::left && c.left == "BT" && c.dest == "WD" && n == 8 && in_ram(dest) &&
         !is_indirect(l)) {
         // The byte becomes the high byte: two byte moves, no shift.
@@ -418,6 +429,13 @@ void shift_32_by_constant(const Shift_call& c) {
         const int s = register_of(l), d = register_of(dest);
         emit_instruction("Add.w " + w(s) + "," + w(s) + "," + w(d));
         emit_instruction("Addc.w " + w(s + 1) + "," + w(s + 1) + "," + w(d + 1));
+        return;
+    }
+    if (c.op != Shift_op::left && n > 16 && c.dest != "DW" && c.dest != "WR" && !is_indirect(l)) {
+        // Only the high word reaches the result.
+        move_word_to_word(make_dword_part_names_a(l).word1, "WREG0");
+        emit_instruction(shift_mnemonic(c.op) + "W0,#" + number(n - 16) + ",W0");
+        store_result(c, dest, false);
         return;
     }
     load_dword(value, 0);
