@@ -5,17 +5,11 @@
 #include "compiler/scan/Diagnostics.h"
 
 #include <array>
-#include <string>
 
 namespace {
 
 using namespace shift_forms;
-
-constexpr Shift_shape s16 = shift_16;
-constexpr Shift_shape lp = shift_loop;
-constexpr Shift_shape k32 = shift_32_by_constant;
-constexpr Shift_shape cc = constant_by_count;
-constexpr Shift_shape fold = fold_shift;
+using namespace shift_shapes;
 
 // clang-format off
 constexpr std::array<Shift_row, 125> rows = {{
@@ -147,27 +141,6 @@ constexpr std::array<Shift_row, 125> rows = {{
 }};
 // clang-format on
 
-// The signed rows: each unsigned row under the name with "S" in front, forwarding to the
-// signed namesake of its target.
-struct Signed_rows {
-    std::array<std::string, 125> names, targets;
-    std::array<Shift_row, 125> rows;
-};
-
-const Signed_rows& signed_rows() {
-    static const Signed_rows table = [] {
-        Signed_rows t;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            t.names[i] = "S" + std::string(rows[i].name);
-            if (!rows[i].forward_to.empty()) t.targets[i] = "S" + std::string(rows[i].forward_to);
-        }
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            t.rows[i] = {t.names[i], rows[i].shape, t.targets[i], rows[i].error};
-        return t;
-    }();
-    return table;
-}
-
 void run_left(const Shift_row& row, const Member_arguments& a) {
     run_shift_row(row, a, Shift_op::left);
 }
@@ -179,7 +152,8 @@ std::span<const Shift_row> integer_shift_left_rows() {
 }
 
 std::span<const Shift_row> signed_integer_shift_left_rows() {
-    return signed_rows().rows;
+    static const std::span<const Shift_row> signed_rows = renamed_rows(rows, "SSHL");
+    return signed_rows;
 }
 
 void register_integer_shift_left_members() {

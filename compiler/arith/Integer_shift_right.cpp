@@ -6,17 +6,11 @@
 #include "compiler/scan/Diagnostics.h"
 
 #include <array>
-#include <string>
 
 namespace {
 
 using namespace shift_forms;
-
-constexpr Shift_shape s16 = shift_16;
-constexpr Shift_shape lp = shift_loop;
-constexpr Shift_shape k32 = shift_32_by_constant;
-constexpr Shift_shape cc = constant_by_count;
-constexpr Shift_shape fold = fold_shift;
+using namespace shift_shapes;
 
 // clang-format off
 constexpr std::array<Shift_row, 125> rows = {{
@@ -156,32 +150,6 @@ constexpr std::array<Shift_row, 3> signed_differences = {{
     {"WD__DW__DW", nullptr, "WD__WD__DW"},
 }};
 
-struct Signed_rows {
-    std::array<std::string, 125> names, targets;
-    std::array<Shift_row, 125> rows;
-};
-
-const Signed_rows& signed_rows() {
-    static const Signed_rows table = [] {
-        Signed_rows t;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            Shift_row row = rows[i];
-            const std::string_view kinds = row.name.substr(row.name.find("__") + 2);
-            std::string target(row.forward_to.empty() ? "" : row.forward_to.substr(5));
-            for (const Shift_row& difference : signed_differences)
-                if (difference.name == kinds) {
-                    row = difference;
-                    target = std::string(difference.forward_to);
-                }
-            t.names[i] = "SSHR__" + std::string(kinds);
-            if (!target.empty()) t.targets[i] = "SSHR__" + target;
-            t.rows[i] = {t.names[i], row.shape, t.targets[i], row.error};
-        }
-        return t;
-    }();
-    return table;
-}
-
 void run_logical(const Shift_row& row, const Member_arguments& a) {
     run_shift_row(row, a, Shift_op::logical_right);
 }
@@ -197,7 +165,8 @@ std::span<const Shift_row> integer_shift_right_rows() {
 }
 
 std::span<const Shift_row> signed_integer_shift_right_rows() {
-    return signed_rows().rows;
+    static const std::span<const Shift_row> signed_rows = renamed_rows(rows, "SSHR", signed_differences);
+    return signed_rows;
 }
 
 void register_integer_shift_right_members() {

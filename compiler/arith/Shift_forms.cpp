@@ -17,8 +17,10 @@
 #include "compiler/symbols/Symbol_table.h"
 
 #include <cstdint>
+#include <deque>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace shift_forms {
 
@@ -81,23 +83,9 @@ std::uint32_t constant_count(const Shift_call& c) {
 }
 
 void load_result_constant(const Shift_call& c, const std::string& dest, std::uint32_t v) {
-    const std::string text = signed_text(v);
-    if (c.dest == "WR") {
-        load_byte_constant(text, "WREG0");
-    } else if (c.dest == "BT") {
-        load_byte_constant(text, dest);
-    } else if (c.dest == "BI") {
-        // A bit receives bit 0 of the value.
-        load_bit_constant(number(v & 1), dest, c.a.dest_bit);
-    } else if (c.dest == "WD") {
-        load_word_constant(text, dest);
-    } else if (!is_indirect(dest)) {
-        load_dword_constant(text, dest);
-    } else {
-        // The constant loads name a pointer's word twice: the pair goes through W1:W0.
-        load_dword_constant(text, "WREG0");
-        move_dword_to_dword("WREG0", dest);
-    }
+    // A bit receives bit 0 of the value.
+    member_operands::load_constant_into(c.dest, dest, c.a.dest_bit,
+                                        c.dest == "BI" ? number(v & 1) : signed_text(v));
 }
 
 // The result in W0, or in W1:W0 when pair, into the destination by its kind. A 16-bit result
@@ -460,6 +448,34 @@ void fold_shift(const Shift_call& c) {
     const std::uint32_t v = constant_operand_value(c.a.left);
     const std::uint32_t n = constant_operand_value(c.a.right) & 31;
     load_result_constant(c, c.a.dest, c.op == Shift_op::left ? v << n : v >> n);
+}
+
+std::span<const Shift_row> renamed_rows(std::span<const Shift_row> rows, std::string_view word,
+                                        std::span<const Shift_row> differences) {
+    struct Renamed {
+        std::deque<std::string> names;
+        std::vector<Shift_row> rows;
+    };
+    static std::deque<Renamed> families;
+    Renamed& r = families.emplace_back();
+    const auto named = [&](std::string_view kinds) -> std::string_view {
+        return r.names.emplace_back(std::string(word) + "__" + std::string(kinds));
+    };
+    const auto kinds_of = [](std::string_view name) { return name.substr(name.find("__") + 2); };
+    for (const Shift_row& unsigned_row : rows) {
+        Shift_row row = unsigned_row;
+        const std::string_view kinds = kinds_of(row.name);
+        std::string_view target = row.forward_to.empty() ? "" : kinds_of(row.forward_to);
+        for (const Shift_row& difference : differences)
+            if (difference.name == kinds) {
+                row = difference;
+                target = difference.forward_to;
+            }
+        row.name = named(kinds);
+        row.forward_to = target.empty() ? std::string_view{} : named(target);
+        r.rows.push_back(row);
+    }
+    return r.rows;
 }
 
 } // namespace shift_forms

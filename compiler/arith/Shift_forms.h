@@ -48,4 +48,19 @@ void constant_by_count(const Shift_call& c);
 // Two constants: the 32-bit value shifted by the count's low five bits, logically.
 void fold_shift(const Shift_call& c);
 
+// A family's rows under another operation word ("SHL__BT__NM__WD" as "SSHL__BT__NM__WD"),
+// each forwarding to the renamed target; a row whose kinds a difference names ("WD__BT__DW")
+// takes that difference, its target named by kinds too. The rows live for the whole run.
+std::span<const Shift_row> renamed_rows(std::span<const Shift_row> rows, std::string_view word,
+                                        std::span<const Shift_row> differences = {});
+
 } // namespace shift_forms
+
+// The shapes by the short names of the families' tables.
+namespace shift_shapes {
+inline constexpr Shift_shape s16 = shift_forms::shift_16;
+inline constexpr Shift_shape lp = shift_forms::shift_loop;
+inline constexpr Shift_shape k32 = shift_forms::shift_32_by_constant;
+inline constexpr Shift_shape cc = shift_forms::constant_by_count;
+inline constexpr Shift_shape fold = shift_forms::fold_shift;
+} // namespace shift_shapes

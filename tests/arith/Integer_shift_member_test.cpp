@@ -7,8 +7,6 @@
 #include "compiler/arith/Integer_shift_right.h"
 #include "compiler/expr/Binary_dispatch.h"
 #include "compiler/expr/Member_registry.h"
-#include "compiler/scan/Diagnostics.h"
-#include "compiler/shell/Compile_state.h"
 #include "support/Emission_fixture.h"
 #include "support/Member_matrix.h"
 #include "support/Value_grid.h"
@@ -107,27 +105,9 @@ TEST(ShiftErrors, ABitOperandIsRefusedOnceInPassThreeAndWritesNothing) {
         for (const Shift_row& row : family.rows) {
             if (row.error == 0) continue;
             const Member_kinds k = kinds_of(row.name);
-            emission_symbols();
-            passes_running = true;
-            message_list.clear();
-            for (int pass = 1; pass <= 4; ++pass) {
-                current_pass = pass;
-                asm_lines.clear();
-                Member_arguments a;
-                a.left = k.left == "NM" ? "3" : "WV";
-                a.left_bit = 1;
-                a.right = k.right == "NM" ? "3" : "B1";
-                a.right_bit = 2;
-                if (k.dest != "WR") a.dest = "DV";
-                call_member(row.name, a);
-                EXPECT_TRUE(asm_lines.empty()) << row.name << " in pass " << pass;
-                EXPECT_EQ(message_list.size(), pass < 3 ? 0u : 1u)
-                    << row.name << " in pass " << pass;
-            }
-            passes_running = false;
-            ASSERT_EQ(message_list.size(), 1u) << row.name;
-            EXPECT_NE(message_list[0].find(family.refusal), std::string::npos)
-                << message_list[0];
+            expect_refused_in_pass_3(std::string(row.name), k.left == "NM" ? "3" : "WV", 1,
+                                     k.right == "NM" ? "3" : "B1", 2, k.dest == "WR" ? "" : "DV",
+                                     family.refusal);
         }
 }
 
