@@ -165,7 +165,8 @@ std::span<const Shift_row> integer_shift_right_rows() {
 }
 
 std::span<const Shift_row> signed_integer_shift_right_rows() {
-    static const std::span<const Shift_row> signed_rows = renamed_rows(rows, "SSHR", signed_differences);
+    static const std::span<const Shift_row> signed_rows =
+        renamed_rows(rows, "SSHR", signed_differences);
     return signed_rows;
 }
 

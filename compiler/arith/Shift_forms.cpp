@@ -345,8 +345,8 @@ void run_shift_row(const Shift_row& row, const Member_arguments& arguments, Shif
 void shift_16(const Shift_call& c) {
     const Operand value = value_of(c);
     const Operand count = count_of(c);
-    const std::string dest = register_plans::relocated_destination(
-        c.a.dest, residence(value) | residence(count));
+    const std::string dest =
+        register_plans::relocated_destination(c.a.dest, residence(value) | residence(count));
     if (count.constant()) {
         shift_16_by_constant(c, value, dest);
         return;
@@ -362,7 +362,8 @@ void shift_loop(const Shift_call& c) {
     const Operand value = value_of(c);
     const Operand count = count_of(c);
     const unsigned held = residence(value);
-    const std::string dest = register_plans::relocated_destination(c.a.dest, held | residence(count));
+    const std::string dest =
+        register_plans::relocated_destination(c.a.dest, held | residence(count));
     if (value.constant() && value.value() == 0) {
         load_result_constant(c, dest, 0);
         return;
@@ -435,9 +436,8 @@ void constant_by_count(const Shift_call& c) {
     const std::uint32_t v = constant_operand_value(c.a.left);
     if (v == 0) return load_result_constant(c, c.a.dest, 0);
     const auto s = static_cast<std::int32_t>(v);
-    const bool fits = c.op == Shift_op::left || (c.op == Shift_op::logical_right
-                                                     ? v <= 0xFFFF
-                                                     : s >= -32768 && s <= 32767);
+    const bool fits = c.op == Shift_op::left ||
+                      (c.op == Shift_op::logical_right ? v <= 0xFFFF : s >= -32768 && s <= 32767);
     if (fits)
         shift_16(c);
     else

@@ -43,10 +43,12 @@ std::string letters(Kind kind) {
 Reference shift_of(bool left, Kind l, Kind r, Kind dest) {
     const bool signed_expression = is_signed_kind(l) || is_signed_kind(r);
     const std::string member = std::string(signed_expression ? "S" : "") +
-                               (left ? "SHL__" : "SHR__") + letters(l) + "__" + letters(r) +
-                               "__" + letters(dest);
+                               (left ? "SHL__" : "SHR__") + letters(l) + "__" + letters(r) + "__" +
+                               letters(dest);
     return [member, l](const Operands& v) -> std::int64_t {
-        const auto raw = [](const Value& x) { return static_cast<std::uint64_t>(x.v) & 0xFFFFFFFF; };
+        const auto raw = [](const Value& x) {
+            return static_cast<std::uint64_t>(x.v) & 0xFFFFFFFF;
+        };
         return static_cast<std::int64_t>(
             shift_result(member, {raw(v[0]), raw(v[1]), is_signed_kind(l)}));
     };
@@ -59,7 +61,7 @@ const std::vector<std::string> constant_values = {"1", "255", "32768", "70000", 
 const std::vector<std::string> byte_counts = {"0", "1", "8", "15", "16", "31", "32", "255"};
 const std::vector<std::string> word_counts = {"0", "1", "17", "33", "256", "32769"};
 const std::vector<std::string> dword_counts = {"0", "9", "65536", "4294967295"};
-const std::vector<std::string> constant_counts = {"0", "1", "7", "8", "15", "16",
+const std::vector<std::string> constant_counts = {"0",  "1",  "7",  "8",  "15", "16",
                                                   "17", "24", "31", "32", "256"};
 
 std::vector<std::string> values_of(Kind kind, bool count) {
@@ -79,10 +81,9 @@ bool bit_count_served(bool left, Kind l, Kind dest) {
     return left ? k == "BT" || k == "WD" : l == Kind::sword;
 }
 
-const Kind values[] = {Kind::byte,  Kind::sbyte,    Kind::word, Kind::sword, Kind::dword,
+const Kind values[] = {Kind::byte,   Kind::sbyte,    Kind::word, Kind::sword, Kind::dword,
                        Kind::sdword, Kind::constant, Kind::wreg, Kind::dwreg};
-const Kind counts[] = {Kind::byte, Kind::word, Kind::dword, Kind::constant, Kind::wreg,
-                       Kind::bit};
+const Kind counts[] = {Kind::byte, Kind::word, Kind::dword, Kind::constant, Kind::wreg, Kind::bit};
 
 std::vector<Grid> shifts_into(Kind dest, bool left, bool in_place) {
     std::vector<Grid> grids;
@@ -137,12 +138,12 @@ TEST(ShiftStatementsInPlace, TheDestinationAsItsLeftOperand) {
 // Two counted loops in one program, each with its own local labels, and a signed value into
 // a dword keeping its sign.
 TEST(ShiftProgram, TwoLoopsAndASignedValue) {
-    const Compiled_run run = compile_and_run(
-        {"    Dim Nb As Byte", "    Dim Minus As SByte", "    Dim Nw As Word", "    Dim Da As Dword",
-         "    Dim Db As Dword", "    Dim Sd As SDword", "    Nb = 5", "    Minus = -1",
-         "    Nw = 40000", "    Da = Nw << Nb", "    Db = Da >> Nb", "    Sd = Minus << 1",
-         "    Stop"},
-        "24FJ64GA002");
+    const Compiled_run run =
+        compile_and_run({"    Dim Nb As Byte", "    Dim Minus As SByte", "    Dim Nw As Word",
+                         "    Dim Da As Dword", "    Dim Db As Dword", "    Dim Sd As SDword",
+                         "    Nb = 5", "    Minus = -1", "    Nw = 40000", "    Da = Nw << Nb",
+                         "    Db = Da >> Nb", "    Sd = Minus << 1", "    Stop"},
+                        "24FJ64GA002");
     ASSERT_TRUE(run.built && run.errors.empty()) << ::testing::PrintToString(run.errors);
     ASSERT_EQ(run.stop.kind, sim::Stop_kind::self_loop);
     const auto dword_at = [&](const std::string& name) {

@@ -62,8 +62,8 @@ TEST(ShiftTables, FollowTheMemberSetEachNameOnce) {
         std::size_t errors = 0;
         for (std::size_t i = 0; i < family.rows.size(); ++i) {
             const Shift_row& row = family.rows[i];
-            EXPECT_EQ(row.name, std::string(family.operation) + "__" +
-                                    std::string(integer_member_set()[i]));
+            EXPECT_EQ(row.name,
+                      std::string(family.operation) + "__" + std::string(integer_member_set()[i]));
             by_name[row.name] = &row;
             EXPECT_EQ(row.error != 0, refused(row.name)) << row.name;
             errors += row.error != 0;
@@ -123,10 +123,9 @@ struct Grid_values {
 };
 
 const Grid_values all_values = {
-    .constants = {"0",     "1",     "2",     "7",     "8",          "9",          "15",
-                  "16",    "17",    "23",    "24",    "25",         "31",         "32",
-                  "33",    "255",   "256",   "32768", "32769",      "70000",      "2147483648",
-                  "4294934528", "4294967295"},
+    .constants = {"0",   "1",     "2",     "7",     "8",          "9",          "15",        "16",
+                  "17",  "23",    "24",    "25",    "31",         "32",         "33",        "255",
+                  "256", "32768", "32769", "70000", "2147483648", "4294934528", "4294967295"},
     .few_constants = {"0", "1", "31", "32", "33", "255", "2147483648", "4294967295"},
     .byte_counts = {"0", "1", "7", "8", "9", "15", "16", "17", "31", "32", "33", "255"},
     .word_counts = {"0", "1", "8", "15", "16", "17", "31", "32", "33", "255", "256", "32768",

@@ -85,10 +85,6 @@ Shift_form shift_form(const std::string& op, const Member_kinds& k, std::uint64_
     return f;
 }
 
-std::uint64_t widened_by(std::uint64_t u, const std::string& kind, bool with_sign) {
-    return widened(u, kind, with_sign);
-}
-
 } // namespace
 
 std::uint64_t shift_result(std::string_view name, const Shift_operands& x) {
@@ -104,7 +100,7 @@ std::uint64_t shift_result(std::string_view name, const Shift_operands& x) {
     const bool with_sign = left ? x.value_signed : arithmetic;
     const Shift_form form = shift_form(op, k, x.value);
     // The value at 32 bits, as the dword forms load it.
-    const std::uint64_t wide = widened_by(x.value, k.left == "NM" ? "DW" : k.left, with_sign);
+    const std::uint64_t wide = widened(x.value, k.left == "NM" ? "DW" : k.left, with_sign);
     const auto shifted32 = [&](std::uint64_t n) -> std::uint64_t {
         if (n >= 32) return arithmetic && (wide & 0x80000000) != 0 ? 0xFFFFFFFF : 0;
         if (left) return (wide << n) & 0xFFFFFFFF;
@@ -113,7 +109,7 @@ std::uint64_t shift_result(std::string_view name, const Shift_operands& x) {
                                           static_cast<int>(n));
     };
     if (form.loop) {
-        const std::uint64_t c16 = k.right == "BI"     ? x.count & 1
+        const std::uint64_t c16 = k.right == "BI"   ? x.count & 1
                                   : form.word_count ? x.count & 0xFFFF
                                                     : x.count & 0xFF;
         return shifted32(c16 == 0 || c16 >= 0x8001 ? 0 : c16);
@@ -129,7 +125,7 @@ std::uint64_t shift_result(std::string_view name, const Shift_operands& x) {
         if (n >= (k.left == "BT" && byte_result ? 8u : 16u)) return 0;
     }
     // A 16-bit form: the value's low 16 bits (a byte widened).
-    const std::uint64_t v16 = widened_by(x.value, k.left == "BT" ? "BT" : "WD", with_sign) & 0xFFFF;
+    const std::uint64_t v16 = widened(x.value, k.left == "BT" ? "BT" : "WD", with_sign) & 0xFFFF;
     std::uint64_t r16 = 0;
     if (left)
         r16 = n > 15 ? 0 : (v16 << n) & 0xFFFF;
@@ -374,8 +370,8 @@ bool member_grid(std::string_view name, const Member_setup& s, const Member_fami
                 return operand_kinds[i] == "BI" ? operand[i]
                                                 : static_cast<std::uint64_t>(x.v) & 0xFFFFFFFF;
             };
-            total = shift_result(member, {raw(0) & widths[0], raw(1) & widths[1],
-                                          value_declared_signed});
+            total = shift_result(member,
+                                 {raw(0) & widths[0], raw(1) & widths[1], value_declared_signed});
             break;
         }
         case Member_operation::remainder:
