@@ -1,8 +1,9 @@
 // The shift members' texts where the text is the contract: the one-instruction forms in
 // place, the register forms, the moves that stand for shifts by 8, 16 and 24, the zero past
-// the width, the folds, the counted loop; and the literal ranges of the shift forms.
+// the width, the folds, the counted loop; and the refusals in a program.
 
 #include "compiler/expr/Member_registry.h"
+#include "support/Compile_fixture.h"
 #include "support/Emission_fixture.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,24 @@ TEST(ShiftTexts, TheRightShifts) {
          member_call("SHR__NM__BT__WD", "0", "B1", "WV"),
          {"Clr.w WV"}},
     });
+}
+
+class ShiftRefusals : public Compile_fixture, public ::testing::Test {};
+
+// Each refusal is reported once, at its own line, with its own text.
+TEST_F(ShiftRefusals, BitOperandsAreRefusedOnceAtTheirLines) {
+    prepare_installed("24FJ64GA002");
+    EXPECT_FALSE(compile({"    Dim Nb As Byte", "    Dim Nt As Bit", "    Nb = Nt << Nb",
+                          "    Nb = Nb >> Nt", "    Stop"}));
+    const std::string report = report_bytes();
+    for (const auto& [message, line] :
+         {std::pair{"Unsupported Shift Left operation", "Line [3]"},
+          std::pair{"Unsupported Shift Right operation", "Line [4]"}}) {
+        const std::size_t first = report.find(message);
+        ASSERT_NE(first, std::string::npos) << report;
+        EXPECT_EQ(report.find(message, first + 1), std::string::npos) << report;
+        EXPECT_NE(report.rfind(line, first), std::string::npos) << report;
+    }
 }
 
 } // namespace
