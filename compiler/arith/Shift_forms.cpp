@@ -412,13 +412,21 @@ void shift_32_by_constant(const Shift_call& c) {
     if (n == 0) return copy_value(c, dest);
     const std::string& l = c.a.left;
     if (in_ram(l) && in_ram(dest) && moved_by_parts(c, value, dest, n)) return;
-    if (c.op == Shift_op::left && n == 1 && c.left == "DW" && c.dest == "DW" &&
-        is_word_register(l) && is_word_register(dest) && register_of(dest) != register_of(l) + 1) {
-        // Between register pairs: the pair added to itself.
+    if (n == 1 && c.left == "DW" && c.dest == "DW" && is_word_register(l) &&
+        is_word_register(dest)) {
         const int s = register_of(l), d = register_of(dest);
-        emit_instruction("Add.w " + w(s) + "," + w(s) + "," + w(d));
-        emit_instruction("Addc.w " + w(s + 1) + "," + w(s + 1) + "," + w(d + 1));
-        return;
+        if (c.op == Shift_op::left && d != s + 1) {
+            // Between register pairs: the pair added to itself, low word first.
+            emit_instruction("Add.w " + w(s) + "," + w(s) + "," + w(d));
+            emit_instruction("Addc.w " + w(s + 1) + "," + w(s + 1) + "," + w(d + 1));
+            return;
+        }
+        if (c.op != Shift_op::left && d + 1 != s) {
+            // The high word first: its carry enters the low word.
+            emit_instruction(shift_mnemonic(c.op) + w(s + 1) + "," + w(d + 1));
+            emit_instruction("Rrc.w " + w(s) + "," + w(d));
+            return;
+        }
     }
     if (c.op != Shift_op::left && n > 16 && c.dest != "DW" && c.dest != "WR" && !is_indirect(l)) {
         // Only the high word reaches the result.
