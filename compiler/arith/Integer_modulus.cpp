@@ -109,25 +109,6 @@ bool fits_16_bits(std::string_view kind, const std::string& text, bool is_signed
     return s >= -32768 && s <= 32767;
 }
 
-void load_constant(std::string_view kind, const std::string& dest, std::uint8_t bit,
-                   const std::string& text) {
-    if (kind == "WR") {
-        load_byte_constant(text, "WREG0");
-    } else if (kind == "BT") {
-        load_byte_constant(text, dest);
-    } else if (kind == "BI") {
-        load_bit_constant(text, dest, bit);
-    } else if (kind == "WD") {
-        load_word_constant(text, dest);
-    } else if (!is_indirect(dest)) {
-        load_dword_constant(text, dest);
-    } else {
-        // The constant loads name a pointer's word twice: the pair goes through W1:W0.
-        load_dword_constant(text, "WREG0");
-        move_dword_to_dword("WREG0", dest);
-    }
-}
-
 // The loads of the written-out forms for operands in near RAM, by kind.
 void load_plain_word(const Modulus_call& c, std::string_view kind, const std::string& text,
                      std::uint8_t bit, const std::string& reg) {
@@ -254,7 +235,7 @@ void fold_remainder(const Modulus_call& c) {
         r = static_cast<std::uint32_t>(static_cast<std::int64_t>(x % y));
     }
     if (c.dest == "BI") r &= 1;
-    load_constant(c.dest, c.a.dest, c.a.dest_bit, decimal(r, c.is_signed));
+    member_operands::load_constant_into(c.dest, c.a.dest, c.a.dest_bit, decimal(r, c.is_signed));
 }
 
 void refuse_bit_divisor(const Modulus_call&) {

@@ -1,9 +1,11 @@
 #include "compiler/arith/Member_operands.h"
 #include "compiler/arith/Operand_registers.h"
 
+#include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/File_register_emitters.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Shorthands.h"
+#include "compiler/emit/Wide_moves.h"
 #include "compiler/expr/Prefix_generators.h"
 #include "compiler/symbols/Operand_resolution.h"
 
@@ -65,6 +67,24 @@ bool is_w0(const std::string& operand) {
 bool is_byte_register(const std::string& operand) {
     const std::int32_t address = get_operand_address(operand);
     return prefix_detail::is_w_register(address) && address % 2 == 0;
+}
+
+void load_constant_into(std::string_view kind, const std::string& dest, std::uint8_t bit,
+                        const std::string& text) {
+    if (kind == "WR") {
+        load_byte_constant(text, "WREG0");
+    } else if (kind == "BT") {
+        load_byte_constant(text, dest);
+    } else if (kind == "BI") {
+        load_bit_constant(text, dest, bit);
+    } else if (kind == "WD") {
+        load_word_constant(text, dest);
+    } else if (!is_indirect(dest)) {
+        load_dword_constant(text, dest);
+    } else {
+        load_dword_constant(text, "WREG0");
+        move_dword_to_dword("WREG0", dest);
+    }
 }
 
 const char* suffix(std::uint8_t size) {

@@ -31,6 +31,12 @@ bool same_operand(const std::string& a, const std::string& b);
 // test goes through W0).
 void bit_value_into(const std::string& var, std::uint8_t bit, int reg);
 
+// The constant text into a destination of the kind ("WR", "BT", "BI", "WD", "DW") by its
+// loader; a dword through a pointer goes through W1:W0, as the loads name the pointer's word
+// twice.
+void load_constant_into(std::string_view kind, const std::string& dest, std::uint8_t bit,
+                        const std::string& text);
+
 // ".b" for the byte size of the file-register emitters, ".w" for the word size.
 const char* suffix(std::uint8_t size);
 

@@ -43,8 +43,8 @@ void mov_d(const std::string& from, const std::string& to) {
     emit_instruction("Mov.d " + from + "," + to);
 }
 
-// Copies `words` words from src to dst, lowest first, by the register, indirect and
-// variable forms that the 32- and 64-bit copies share.
+// Copies `words` words from src to dst, lowest first unless registers overlap, by the
+// register, indirect and variable forms that the 32- and 64-bit copies share.
 void copy_words(const std::string& src, const std::string& dst, int words) {
     const std::int32_t s = get_operand_address(src);
     const std::int32_t d = get_operand_address(dst);
@@ -69,10 +69,21 @@ void copy_words(const std::string& src, const std::string& dst, int words) {
         }
     } else if (s == d) {
         // The same value: nothing to copy.
-    } else if (is_aligned_pair(s) && is_aligned_pair(d)) {
-        for (int p = 0; p < pairs; ++p) mov_d(w(s, 2 * p), w(d, 2 * p));
     } else if (is_w_register(s) && is_w_register(d)) {
-        for (int k = 0; k < words; ++k) mov_w(w(s, k), w(d, k));
+        // A destination that overlaps the source from above is written highest first, so
+        // that no word is overwritten before it is read.
+        const bool downwards = d > s && d < s + 2 * words;
+        if (is_aligned_pair(s) && is_aligned_pair(d)) {
+            for (int i = 0; i < pairs; ++i) {
+                const int p = downwards ? pairs - 1 - i : i;
+                mov_d(w(s, 2 * p), w(d, 2 * p));
+            }
+        } else {
+            for (int i = 0; i < words; ++i) {
+                const int k = downwards ? words - 1 - i : i;
+                mov_w(w(s, k), w(d, k));
+            }
+        }
     } else if (is_w_register(s)) {
         for (int k = 0; k < words; ++k) mov_w(w(s, k), suffix_part(dst, k));
     } else if (is_w_register(d)) {

@@ -7,6 +7,8 @@
 #include "compiler/arith/Integer_mulhigh.h"
 #include "compiler/arith/Integer_mulmiddle.h"
 #include "compiler/arith/Integer_multiply.h"
+#include "compiler/arith/Integer_shift_left.h"
+#include "compiler/arith/Integer_shift_right.h"
 #include "compiler/arith/Integer_subtraction.h"
 #include "compiler/arith/Signed_integer_addition.h"
 #include "compiler/arith/Signed_integer_divide.h"
@@ -91,6 +93,10 @@ void register_generator_members() {
     register_signed_integer_modulus_members();
     register_integer_dig_members();
     register_integer_reversebits_members();
+    register_integer_shift_left_members();
+    register_signed_integer_shift_left_members();
+    register_integer_shift_right_members();
+    register_signed_integer_shift_right_members();
 }
 
 Member_override::Member_override(std::string_view name, One_member function) : name_(name) {

@@ -9,6 +9,8 @@
 #include "compiler/arith/Integer_mulhigh.h"
 #include "compiler/arith/Integer_mulmiddle.h"
 #include "compiler/arith/Integer_multiply.h"
+#include "compiler/arith/Integer_shift_left.h"
+#include "compiler/arith/Integer_shift_right.h"
 #include "compiler/arith/Integer_subtraction.h"
 #include "compiler/arith/Signed_integer_addition.h"
 #include "compiler/arith/Signed_integer_divide.h"
@@ -81,6 +83,10 @@ TEST(IntegerMemberSet, TheBuiltFamiliesFollowIt) {
         {"MULMID", names_of(integer_mulmiddle_rows()), small_integer_member_count},
         {"DIG", names_of(integer_dig_rows())},
         {"REV", names_of(integer_reversebits_rows())},
+        {"SHL", names_of(integer_shift_left_rows())},
+        {"SSHL", names_of(signed_integer_shift_left_rows())},
+        {"SHR", names_of(integer_shift_right_rows())},
+        {"SSHR", names_of(signed_integer_shift_right_rows())},
     };
     for (const auto& family : families) {
         ASSERT_EQ(family.names.size(), family.count) << family.operation;

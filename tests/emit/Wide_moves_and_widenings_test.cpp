@@ -11,6 +11,7 @@
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "support/Emission_fixture.h"
+#include "support/Run_generated.h"
 #include "support/Symbol_fixture.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,15 @@ TEST(WideMoves, Copies) {
          [] { move_dword_to_dword("DV", "SD"); },
          {"Mov.w DV,W0", "Mov.w W0,SD", "Mov.w DVHH,W0", "Mov.w W0,SDHH"}},
         {"itself", [] { move_dword_to_dword("DV", "DV"); }, {}},
+        {"pair one register up: the high word first",
+         [] { move_dword_to_dword("WREG0", "WREG1"); },
+         {"Mov.w W1,W2", "Mov.w W0,W1"}},
+        {"pair one register down: the low word first",
+         [] { move_dword_to_dword("WREG1", "WREG0"); },
+         {"Mov.w W1,W0", "Mov.w W2,W1"}},
+        {"double one pair up: the high pair first",
+         [] { move_double_to_double("WREG0", "WREG2"); },
+         {"Mov.d W2,W4", "Mov.d W0,W2"}},
         {"double registers",
          [] { move_double_to_double("WREG0", "WREG4"); },
          {"Mov.d W0,W4", "Mov.d W2,W6"}},
@@ -126,6 +136,19 @@ TEST(WideMoves, Copies) {
          [] { move_dword_to_qword("SD", "WREG4"); },
          {"Mov.w SD,W4", "Mov.w SDHH,W5", "Asr.w W5,#15,W6", "Mov.w W6,W7"}},
     });
+}
+
+TEST(WideMoves, OverlappingRegisterCopiesKeepEveryWord) {
+    const auto up = run_generated({}, [] { move_dword_to_dword("WREG0", "WREG1"); },
+                                  {{"W0", 0x1111}, {"W1", 0x2222}});
+    EXPECT_EQ(up->read("W1"), 0x1111u);
+    EXPECT_EQ(up->read("W2"), 0x2222u);
+    const auto pairs = run_generated({}, [] { move_double_to_double("WREG0", "WREG2"); },
+                                     {{"W0", 1}, {"W1", 2}, {"W2", 3}, {"W3", 4}});
+    EXPECT_EQ(pairs->read("W2"), 1u);
+    EXPECT_EQ(pairs->read("W3"), 2u);
+    EXPECT_EQ(pairs->read("W4"), 3u);
+    EXPECT_EQ(pairs->read("W5"), 4u);
 }
 
 TEST(WideMoves, ConversionsCallTheirRoutine) {

@@ -2,6 +2,7 @@
 
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/expr/Member_registry.h"
+#include "compiler/scan/Diagnostics.h"
 #include "compiler/shell/Compile_state.h"
 #include "compiler/shell/Device_file.h"
 #include "compiler/symbols/Symbol_table.h"
@@ -186,4 +187,24 @@ std::function<void()> member_call(const std::string& member, const std::string& 
 std::function<void()> member_call(const std::string& member, const std::string& left,
                                   const std::string& right, const std::string& dest) {
     return member_call(member, left, 0, right, 0, dest, 0);
+}
+
+void expect_refused_in_pass_3(const std::string& member, const std::string& left,
+                              std::uint8_t left_bit, const std::string& right,
+                              std::uint8_t right_bit, const std::string& dest,
+                              const std::string& text) {
+    emission_symbols();
+    passes_running = true;
+    message_list.clear();
+    const std::function<void()> call = member_call(member, left, left_bit, right, right_bit, dest);
+    for (int pass = 1; pass <= 4; ++pass) {
+        current_pass = pass;
+        asm_lines.clear();
+        call();
+        EXPECT_TRUE(asm_lines.empty()) << member << " in pass " << pass;
+        EXPECT_EQ(message_list.size(), pass < 3 ? 0u : 1u) << member << " in pass " << pass;
+    }
+    passes_running = false;
+    ASSERT_EQ(message_list.size(), 1u) << member;
+    EXPECT_NE(message_list[0].find(text), std::string::npos) << member << ": " << message_list[0];
 }

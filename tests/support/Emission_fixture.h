@@ -47,3 +47,10 @@ std::function<void()> member_call(const std::string& member, const std::string& 
                                   std::uint8_t dest_bit = 0);
 std::function<void()> member_call(const std::string& member, const std::string& left,
                                   const std::string& right, const std::string& dest = "");
+
+// A refused member call: in passes 1 to 4 it writes nothing, and it reports one message, in
+// pass 3, which holds the text. Starts from emission_symbols().
+void expect_refused_in_pass_3(const std::string& member, const std::string& left,
+                              std::uint8_t left_bit, const std::string& right,
+                              std::uint8_t right_bit, const std::string& dest,
+                              const std::string& text);

@@ -78,6 +78,89 @@ Member_kinds kinds_of(std::string_view name) {
             std::string(name.substr(at + 8, 2))};
 }
 
+namespace {
+
+// The 32-bit loop of a shift member, and whether it counts a word (else a byte).
+struct Shift_form {
+    bool loop = false;
+    bool word_count = false;
+};
+
+Shift_form shift_form(const std::string& op, const Member_kinds& k, std::uint64_t value) {
+    const std::string& l = k.left;
+    const std::string& r = k.right;
+    const std::string& d = k.dest;
+    if (r == "NM") return {};
+    if (op == "SHL" || op == "SSHL")
+        return {d == "DW", (l == "BT" && (r == "WD" || r == "DW")) || (l == "WD" && r == "WD")};
+    const bool arithmetic = op == "SSHR";
+    Shift_form f;
+    if (l == "DW") {
+        f.loop = true;
+        f.word_count = (d == "DW" || d == "WR") && r != "BT";
+    } else if (l == "NM") {
+        const auto s = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+        f.loop = d == "DW" || (arithmetic ? s < -32768 || s > 32767 : value > 0xFFFF);
+    } else if (l == "WD" && d == "DW") {
+        f.loop = arithmetic ? r == "WD" || r == "DW" : r == "BT" || r == "WD";
+        f.word_count = r == "WD" || r == "DW";
+    }
+    return f;
+}
+
+} // namespace
+
+std::uint64_t shift_result(std::string_view name, const Shift_operands& x) {
+    const std::string op(name.substr(0, name.find("__")));
+    const Member_kinds k = kinds_of(name);
+    const bool left = op == "SHL" || op == "SSHL";
+    const bool arithmetic = op == "SSHR";
+    const std::uint64_t v32 = x.value & 0xFFFFFFFF;
+    if (k.left == "NM" && k.right == "NM") {
+        const unsigned n = static_cast<unsigned>(x.count & 31);
+        return left ? (v32 << n) & 0xFFFFFFFF : v32 >> n;
+    }
+    const bool with_sign = left ? x.value_signed : arithmetic;
+    const Shift_form form = shift_form(op, k, x.value);
+    // The value at 32 bits, as the dword forms load it.
+    const std::uint64_t wide = widened(x.value, k.left == "NM" ? "DW" : k.left, with_sign);
+    const auto shifted32 = [&](std::uint64_t n) -> std::uint64_t {
+        if (n >= 32) return arithmetic && (wide & 0x80000000) != 0 ? 0xFFFFFFFF : 0;
+        if (left) return (wide << n) & 0xFFFFFFFF;
+        if (!arithmetic) return (wide & 0xFFFFFFFF) >> n;
+        return static_cast<std::uint32_t>(static_cast<std::int32_t>(wide & 0xFFFFFFFF) >>
+                                          static_cast<int>(n));
+    };
+    if (form.loop) {
+        const std::uint64_t c16 = k.right == "BI"   ? x.count & 1
+                                  : form.word_count ? x.count & 0xFFFF
+                                                    : x.count & 0xFF;
+        return shifted32(c16 == 0 || c16 >= 0x8001 ? 0 : c16);
+    }
+    const bool constant = k.right == "NM";
+    const bool dword_value = k.left == "DW" && (left ? k.dest == "DW" : true);
+    // A literal, or the count register's low five bits.
+    std::uint64_t n = constant ? x.count & 0xFFFFFFFF : x.count & 31;
+    if (constant) {
+        if (!left && k.left == "BT") n &= 0xFF;
+        if (dword_value || (left && k.dest == "DW")) return n >= 32 ? 0 : shifted32(n);
+        const bool byte_result = k.dest == "BT" || k.dest == "BI" || k.dest == "WR";
+        if (n >= (k.left == "BT" && byte_result ? 8u : 16u)) return 0;
+    }
+    // A 16-bit form: the value's low 16 bits (a byte widened).
+    const std::uint64_t v16 = widened(x.value, k.left == "BT" ? "BT" : "WD", with_sign) & 0xFFFF;
+    std::uint64_t r16 = 0;
+    if (left)
+        r16 = n > 15 ? 0 : (v16 << n) & 0xFFFF;
+    else if (!arithmetic)
+        r16 = n > 15 ? 0 : v16 >> n;
+    else
+        r16 = static_cast<std::uint16_t>(static_cast<std::int16_t>(v16) >>
+                                         static_cast<int>(n > 15 ? 15 : n));
+    if (k.dest == "DW" && arithmetic && (r16 & 0x8000) != 0) return r16 | 0xFFFF0000;
+    return r16;
+}
+
 bool member_grid(std::string_view name, const Member_setup& s, const Member_family& family,
                  Member_grid& grid) {
     const Member_kinds k = kinds_of(name);
@@ -263,6 +346,12 @@ bool member_grid(std::string_view name, const Member_setup& s, const Member_fami
         if (operation == Member_operation::digit) return decimal_digit(value, n);
         return reversed_bits(value, n, wide_value ? 32 : 16);
     };
+    // A left shift's value widens by its declared type, which a pointer's target lacks.
+    const bool value_declared_signed =
+        s.declared_signed && (s.left == Where::ram || s.left == Where::far);
+    std::uint64_t widths[2];
+    for (std::size_t i = 0; i < 2; ++i)
+        widths[i] = slot_kinds[i] == "BT" ? 0xFF : slot_kinds[i] == "WD" ? 0xFFFF : 0xFFFFFFFF;
     grid.reference = [=](const Operands& v) -> std::int64_t {
         std::uint64_t operand[2] = {0, 0};
         for (std::size_t i = 0; i < 2; ++i) {
@@ -335,6 +424,17 @@ bool member_grid(std::string_view name, const Member_setup& s, const Member_fami
             total = routine_result(v);
             if (dest_kind == "WR") return static_cast<std::int64_t>(total);
             break;
+        case Member_operation::shift_left:
+        case Member_operation::shift_right: {
+            const auto raw = [&](std::size_t i) {
+                const Value& x = v[same ? 0 : i];
+                return operand_kinds[i] == "BI" ? operand[i]
+                                                : static_cast<std::uint64_t>(x.v) & 0xFFFFFFFF;
+            };
+            total = shift_result(member,
+                                 {raw(0) & widths[0], raw(1) & widths[1], value_declared_signed});
+            break;
+        }
         case Member_operation::remainder:
             total = divided(false);
             break;

@@ -6,6 +6,7 @@
 
 #include "support/Value_grid.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,8 @@ const Member_placements& member_placements();
 // constant, read as a signed 32-bit number, reads it at 32 bits), or at 32 bits in the wide
 // members; a byte or word widens by its declared type. Into the working registers they leave a
 // word, the wide reversal a dword.
+// The shifts (the right shift arithmetic where the family sign-extends) read their value and
+// count by the member's form: see shift_result.
 enum class Member_operation {
     sum,
     difference,
@@ -71,7 +74,9 @@ enum class Member_operation {
     remainder,
     quotient,
     digit,
-    reversal
+    reversal,
+    shift_left,
+    shift_right
 };
 
 // How a family reads and combines its operands.
@@ -94,6 +99,23 @@ struct Member_kinds {
     std::string left, right, dest;
 };
 Member_kinds kinds_of(std::string_view name);
+
+// A shift member's result. A constant count is read whole (a byte shifted right: its low
+// byte); past the value's width the result is 0, for the arithmetic shift too (a byte into a
+// byte, a bit or W0 is 8 bits wide, other 16-bit forms 16, a dword 32). A variable count in
+// the 16-bit forms is the register's low five bits, 16 to 31 giving 0 (the arithmetic shift:
+// the sign); the 32-bit loop counts the count as loaded, a byte or a word, as a signed word:
+// 0 and 32769 up leave the value, 32 to 32768 shift every bit out. Two constants: the count's
+// low five bits, logically. A left shift widens a byte or word by its declared type
+// (value_signed), the logical right shift with zeros, the arithmetic one with its sign; a
+// constant value beyond 16 bits (signed, arithmetically) shifted right by a variable takes
+// the loop. A bit destination takes bit 0 of the result.
+struct Shift_operands {
+    std::uint64_t value = 0; // at its operand's width; a constant's 32 bits
+    std::uint64_t count = 0; // likewise; a bit 0 or 1
+    bool value_signed = false;
+};
+std::uint64_t shift_result(std::string_view name, const Shift_operands& x);
 
 // The grid of one member in one setup; false when the setup does not apply to its kinds.
 bool member_grid(std::string_view name, const Member_setup& s, const Member_family& family,
