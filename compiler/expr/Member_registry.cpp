@@ -1,6 +1,7 @@
 #include "compiler/expr/Member_registry.h"
 
 #include "compiler/arith/Integer_addition.h"
+#include "compiler/arith/Integer_bitwise.h"
 #include "compiler/arith/Integer_divide.h"
 #include "compiler/arith/Integer_modulus.h"
 #include "compiler/arith/Integer_mulhigh.h"
@@ -88,6 +89,7 @@ void register_generator_members() {
     register_integer_mulmiddle_members();
     register_integer_modulus_members();
     register_signed_integer_modulus_members();
+    register_bitwise_members();
 }
 
 Member_override::Member_override(std::string_view name, One_member function) : name_(name) {

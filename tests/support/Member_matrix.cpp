@@ -295,6 +295,15 @@ bool member_grid(std::string_view name, const Member_setup& s, const Member_fami
         case Member_operation::middle_word:
             total = partial(8);
             break;
+        case Member_operation::bitwise_and:
+            total = operand[0] & operand[1];
+            break;
+        case Member_operation::bitwise_or:
+            total = operand[0] | operand[1];
+            break;
+        case Member_operation::bitwise_xor:
+            total = operand[0] ^ operand[1];
+            break;
         }
         if (dest_kind == "WR" || byte_in_register) return static_cast<std::int64_t>(total & 0xFF);
         // The part of the destination the result goes to: the rest of an operand that is the

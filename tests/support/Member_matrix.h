@@ -55,6 +55,8 @@ const Member_placements& member_placements();
 // as remainder, and as quotient where both operands fit the 16-bit divide (the 32-bit
 // routines give all ones, or 1 for a negative dividend when signed). Two constants'
 // quotient is folded in 32 bits, a divisor 0 counting as 1.
+// AND, OR and XOR combine the operands' bit patterns: a byte or word widened with zeros
+// (the family does not sign-extend), a bit 0 or 1, a constant's 32 bits.
 enum class Member_operation {
     sum,
     difference,
@@ -62,7 +64,10 @@ enum class Member_operation {
     high_word,
     middle_word,
     remainder,
-    quotient
+    quotient,
+    bitwise_and,
+    bitwise_or,
+    bitwise_xor
 };
 
 // How a family reads and combines its operands.

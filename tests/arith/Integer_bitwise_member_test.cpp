@@ -1,0 +1,183 @@
+// The 375 AND, OR and XOR members called directly and run on the simulator over their kinds'
+// edge values, with operands and destinations in every place; and the three tables.
+
+#include "compiler/arith/Integer_bitwise.h"
+#include "compiler/arith/Integer_member_set.h"
+#include "compiler/expr/Binary_dispatch.h"
+#include "compiler/expr/Member_registry.h"
+#include "support/Member_matrix.h"
+#include "support/Value_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+struct Family {
+    const char* word;
+    std::span<const Bitwise_row> (*rows)();
+    Member_operation operation;
+};
+
+const Family families[] = {{"AND", integer_and_rows, Member_operation::bitwise_and},
+                           {"OR", integer_or_rows, Member_operation::bitwise_or},
+                           {"XOR", integer_xor_rows, Member_operation::bitwise_xor}};
+
+// ---- The tables ----
+
+TEST(BitwiseTables, FollowTheMemberSetEachNameOnceEveryForwardEnding) {
+    register_generator_members();
+    for (const Family& family : families) {
+        const auto rows = family.rows();
+        ASSERT_EQ(rows.size(), integer_member_count) << family.word;
+        std::map<std::string_view, const Bitwise_row*> by_name;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].name,
+                      std::string(family.word) + "__" + std::string(integer_member_set()[i]));
+            by_name[rows[i].name] = &rows[i];
+        }
+        EXPECT_EQ(by_name.size(), integer_member_count) << family.word;
+        for (const Bitwise_row& row : rows) {
+            EXPECT_TRUE(member_registered(row.name)) << row.name;
+            EXPECT_EQ(row.shape == Bitwise_shape::forward, !row.forward_to.empty()) << row.name;
+            std::set<std::string_view> seen{row.name};
+            for (const Bitwise_row* at = &row; at->shape == Bitwise_shape::forward;) {
+                ASSERT_TRUE(by_name.count(at->forward_to)) << row.name;
+                ASSERT_TRUE(seen.insert(at->forward_to).second) << "cycle through " << row.name;
+                at = by_name[at->forward_to];
+            }
+        }
+    }
+    // The float-destination members are another family's.
+    EXPECT_FALSE(member_registered("AND__BT__BT__FL"));
+    EXPECT_FALSE(member_registered("XOR__DW__NM__FL"));
+}
+
+// The signatures whose row in one table differs from the row in the table it is built on.
+std::set<std::string> differing(std::span<const Bitwise_row> base,
+                                std::span<const Bitwise_row> rows) {
+    const auto signature = [](std::string_view name) {
+        return std::string(name.substr(name.find("__") + 2));
+    };
+    std::set<std::string> out;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const bool same = rows[i].shape == base[i].shape && rows[i].order == base[i].order &&
+                          rows[i].then == base[i].then &&
+                          (rows[i].forward_to.empty()
+                               ? base[i].forward_to.empty()
+                               : !base[i].forward_to.empty() &&
+                                     signature(rows[i].forward_to) ==
+                                         signature(base[i].forward_to));
+        if (!same) out.insert(signature(rows[i].name));
+    }
+    return out;
+}
+
+TEST(BitwiseTables, OrIsAndWithItsOwnRowsAndXorIsOrWithItsOwn) {
+    const std::set<std::string> or_rows = {
+        "BT__NM__WD", "WD__BT__WD", "WD__NM__BT", "BT__BI__WR", "BT__BI__BT", "BT__BI__BI",
+        "BT__BI__WD", "WD__BI__WR", "WD__BI__BT", "WD__BI__BI", "WD__BI__WD", "BI__BT__WR",
+        "BI__WD__WR", "BI__BT__BT", "BI__WD__BT", "BI__BT__BI", "BI__WD__BI", "BI__BT__WD",
+        "BI__WD__WD", "NM__BI__WR", "NM__BI__BT", "NM__BI__WD", "BI__NM__WR", "BI__NM__BT",
+        "BI__NM__WD", "NM__WD__BI", "BT__NM__BI", "WD__NM__BI", "NM__BT__BI", "BI__BI__WR",
+        "BI__BI__BT", "BI__BI__WD", "BT__NM__DW", "NM__BI__DW", "BI__NM__DW", "BT__WD__DW",
+        "BT__DW__DW", "NM__WD__DW", "BI__DW__DW", "WD__DW__DW", "DW__BI__DW"};
+    EXPECT_EQ(differing(integer_and_rows(), integer_or_rows()), or_rows);
+    const std::set<std::string> xor_rows = {"BI__BI__WD", "WD__BT__WD"};
+    EXPECT_EQ(differing(integer_or_rows(), integer_xor_rows()), xor_rows);
+}
+
+TEST(BitwiseTables, TheDispatcherReachesThemForCodes7To9) {
+    register_generator_members();
+    using K = Operand_kind;
+    for (const auto& [code, prefix] :
+         {std::pair{7, "AND__"}, std::pair{8, "OR__"}, std::pair{9, "XOR__"}})
+        for (K l : {K::B, K::C, K::T, K::W, K::D})
+            for (K r : {K::B, K::C, K::T, K::W, K::D})
+                for (K d : {K::A, K::B, K::T, K::W, K::D}) {
+                    const Binary_outcome outcome = resolve_binary_operation({l, r, d}, code);
+                    EXPECT_EQ(outcome.member.rfind(prefix, 0), 0u) << outcome.member;
+                    EXPECT_TRUE(member_registered(outcome.member)) << outcome.member;
+                }
+}
+
+// ---- The members run ----
+
+// The masks' edges: single bits and single zero bits, the five-bit and ten-bit literals'
+// limits, the byte and word boundaries, constants beyond 16 bits, and -1 beside its unsigned
+// spelling.
+const std::vector<std::string> constants = {
+    "0",   "1",     "2",     "3",     "6",     "31",    "32",         "128",
+    "254", "255",   "256",   "300",   "1023",  "1024",  "32767",      "65279",
+    "65535", "65536", "70000", "2147483648", "-1", "4294967295"};
+const std::vector<std::string> few_constants = {"0",   "1",     "6",     "255",
+                                                "300", "65535", "70000", "-1"};
+
+Member_family family_of(const Family& f) {
+    return {f.operation, false, constants, few_constants};
+}
+
+std::vector<Member_grid> grids_for(const std::vector<Member_setup>& setups) {
+    std::vector<Member_grid> grids;
+    for (const Family& family : families)
+        for (const Bitwise_row& row : family.rows())
+            for (const Member_setup& s : setups) {
+                Member_grid grid;
+                if (member_grid(row.name, s, family_of(family), grid))
+                    grids.push_back(std::move(grid));
+            }
+    return grids;
+}
+
+TEST(BitwiseMembers, OperandsAndDestinationInRam) {
+    const std::vector<Member_grid> grids = grids_for({{"RAM"}});
+    ASSERT_EQ(grids.size(), 3 * integer_member_count);
+    run_member_grids(grids);
+}
+
+TEST(BitwiseMembers, SignedOperandsWidenWithZeros) {
+    Member_setup s{"declared signed"};
+    s.declared_signed = true;
+    Member_setup in_place{"declared signed, in place", Where::ram, Where::ram, Where::ram, true};
+    in_place.declared_signed = true;
+    run_member_grids(grids_for({s, in_place}));
+}
+
+TEST(BitwiseMembers, OperandsAndDestinationInWRegisters) {
+    run_member_grids(grids_for(member_placements().registers));
+}
+
+TEST(BitwiseMembers, OperandsInW0AndW1WithEachOtherOrFar) {
+    run_member_grids(grids_for(member_placements().w0_and_w1));
+}
+
+TEST(BitwiseMembers, DestinationW0) {
+    run_member_grids(grids_for(member_placements().w0_destination));
+}
+
+TEST(BitwiseMembers, FarOperandsAndDestinations) {
+    run_member_grids(grids_for(member_placements().far));
+}
+
+TEST(BitwiseMembers, OperandsAndDestinationThroughAPointer) {
+    run_member_grids(grids_for(member_placements().pointer));
+}
+
+TEST(BitwiseMembers, BitsAtOtherPositions) {
+    run_member_grids(grids_for(member_placements().bit_positions));
+}
+
+TEST(BitwiseMembers, DestinationIsTheLeftOperand) {
+    run_member_grids(grids_for(member_placements().in_place));
+}
+
+TEST(BitwiseMembers, AnOperandByItself) {
+    run_member_grids(grids_for(member_placements().with_itself));
+}
+
+} // namespace
