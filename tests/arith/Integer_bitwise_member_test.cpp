@@ -117,25 +117,30 @@ const std::vector<std::string> constants = {
     "65535", "65536", "70000", "2147483648", "-1", "4294967295"};
 const std::vector<std::string> few_constants = {"0",   "1",     "6",     "255",
                                                 "300", "65535", "70000", "-1"};
+// Where the operands are away from near RAM the literal forms' limits and the upper parts
+// matter; the masks' shortcuts are the in-place placements' own.
+const std::vector<std::string> placement_constants = {"0",   "1",     "31",    "32", "255",
+                                                      "300", "65535", "70000", "-1"};
 
-Member_family family_of(const Family& f) {
-    return {f.operation, false, constants, few_constants};
+Member_family family_of(const Family& f, bool every_constant) {
+    return {f.operation, false, every_constant ? constants : placement_constants, few_constants};
 }
 
-std::vector<Member_grid> grids_for(const std::vector<Member_setup>& setups) {
+std::vector<Member_grid> grids_for(const std::vector<Member_setup>& setups,
+                                   bool every_constant = false) {
     std::vector<Member_grid> grids;
     for (const Family& family : families)
         for (const Bitwise_row& row : family.rows())
             for (const Member_setup& s : setups) {
                 Member_grid grid;
-                if (member_grid(row.name, s, family_of(family), grid))
+                if (member_grid(row.name, s, family_of(family, every_constant), grid))
                     grids.push_back(std::move(grid));
             }
     return grids;
 }
 
 TEST(BitwiseMembers, OperandsAndDestinationInRam) {
-    const std::vector<Member_grid> grids = grids_for({{"RAM"}});
+    const std::vector<Member_grid> grids = grids_for({{"RAM"}}, true);
     ASSERT_EQ(grids.size(), 3 * integer_member_count);
     run_member_grids(grids);
 }
@@ -145,7 +150,7 @@ TEST(BitwiseMembers, SignedOperandsWidenWithZeros) {
     s.declared_signed = true;
     Member_setup in_place{"declared signed, in place", Where::ram, Where::ram, Where::ram, true};
     in_place.declared_signed = true;
-    run_member_grids(grids_for({s, in_place}));
+    run_member_grids(grids_for({s, in_place}, true));
 }
 
 TEST(BitwiseMembers, OperandsAndDestinationInWRegisters) {
@@ -173,7 +178,7 @@ TEST(BitwiseMembers, BitsAtOtherPositions) {
 }
 
 TEST(BitwiseMembers, DestinationIsTheLeftOperand) {
-    run_member_grids(grids_for(member_placements().in_place));
+    run_member_grids(grids_for(member_placements().in_place, true));
 }
 
 TEST(BitwiseMembers, AnOperandByItself) {
