@@ -1,11 +1,14 @@
 // The 375 AND, OR and XOR members called directly and run on the simulator over their kinds'
-// edge values, with operands and destinations in every place; and the three tables.
+// edge values, with operands and destinations in every place, latch bits among them; the
+// emission layer's complements; and the three tables.
 
 #include "compiler/arith/Integer_bitwise.h"
 #include "compiler/arith/Integer_member_set.h"
 #include "compiler/expr/Binary_dispatch.h"
+#include "compiler/emit/Pin_masks.h"
 #include "compiler/expr/Member_registry.h"
 #include "support/Member_matrix.h"
+#include "support/Run_generated.h"
 #include "support/Value_grid.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +186,126 @@ TEST(BitwiseMembers, DestinationIsTheLeftOperand) {
 
 TEST(BitwiseMembers, AnOperandByItself) {
     run_member_grids(grids_for(member_placements().with_itself));
+}
+
+// ---- The callers ----
+
+namespace callers {
+
+std::uint64_t operand_value(std::string_view kind, std::uint64_t raw, std::uint8_t bit) {
+    if (kind == "BI") return (raw >> bit) & 1;
+    if (kind == "BT") return raw & 0xFF;
+    if (kind == "WD") return raw & 0xFFFF;
+    return raw & 0xFFFFFFFF;
+}
+
+std::uint64_t combined(Member_operation operation, std::uint64_t a, std::uint64_t b) {
+    return operation == Member_operation::bitwise_and  ? a & b
+           : operation == Member_operation::bitwise_or ? a | b
+                                                       : a ^ b;
+}
+
+} // namespace callers
+
+// A latch bit as the destination: every member into a bit writes bit 0 of the result there
+// and leaves the latch's other bits alone.
+TEST(BitwiseCallers, LatchBitDestinations) {
+    using callers::combined;
+    using callers::operand_value;
+    const std::uint64_t patterns[] = {0x00000000, 0xFFFFFFFF, 0x80018003, 0x7FFE7FFC};
+    std::string report;
+    for (const Family& family : families)
+        for (const Bitwise_row& row : family.rows()) {
+            const Member_kinds k = kinds_of(row.name);
+            if (k.dest != "BI") continue;
+            const std::vector<std::string> left_texts =
+                k.left == "NM" ? std::vector<std::string>{"3", "6"} : std::vector<std::string>{"LA"};
+            const std::vector<std::string> right_texts =
+                k.right == "NM" ? std::vector<std::string>{"5", "4294967294"}
+                                : std::vector<std::string>{"RB"};
+            const auto type = [](const std::string& kind) {
+                return kind == "BT"                     ? type_byte
+                       : kind == "WD" || kind == "BI" ? type_word
+                                                      : type_dword;
+            };
+            for (const std::string& lt : left_texts)
+                for (const std::string& rt : right_texts) {
+                    if (k.left == "NM" && k.right == "NM") continue;
+                    std::vector<Fixture_variable> variables = {{"LATB", type_word, 0x2CC}};
+                    if (k.left != "NM") variables.push_back({"LA", type(k.left), 0x900});
+                    if (k.right != "NM") variables.push_back({"RB", type(k.right), 0x904});
+                    Member_arguments a;
+                    a.left = lt;
+                    a.left_bit = 9;
+                    a.right = rt;
+                    a.right_bit = 2;
+                    a.dest = "LATB";
+                    a.dest_bit = 5;
+                    Generated_program p(variables, [&] { call_member(row.name, a); });
+                    for (const std::uint64_t l : patterns)
+                        for (const std::uint64_t r : patterns) {
+                            const std::uint64_t latch = (l ^ r) & 0xFFFF;
+                            std::vector<Preset> presets = {{"LATB", latch}};
+                            if (k.left != "NM") presets.push_back({"LA", l});
+                            if (k.right != "NM") presets.push_back({"RB", r});
+                            p.run(presets);
+                            const std::uint64_t x = k.left == "NM" ? constant_operand_value(lt)
+                                                                   : operand_value(k.left, l, 9);
+                            const std::uint64_t y = k.right == "NM"
+                                                        ? constant_operand_value(rt)
+                                                        : operand_value(k.right, r, 2);
+                            const std::uint64_t bit = combined(family.operation, x, y) & 1;
+                            const std::uint64_t expected = (latch & ~0x20ull) | (bit << 5);
+                            const std::uint64_t got = p.read("LATB");
+                            if (got != expected)
+                                report += std::string(row.name) + " " + lt + ", " + rt +
+                                          " with " + std::to_string(l) + ", " +
+                                          std::to_string(r) + ": expected " +
+                                          std::to_string(expected) + ", got " +
+                                          std::to_string(got) + "\n";
+                        }
+                }
+        }
+    EXPECT_TRUE(report.empty()) << report;
+}
+
+// The emission layer's complements: a byte, word or dword inverted where it is.
+TEST(BitwiseCallers, TheComplementsInvertInPlace) {
+    const auto p = run_generated({{"CB", type_byte, 0x900},
+                                  {"CW", type_word, 0x902},
+                                  {"CD", type_dword, 0x904},
+                                  {"FB", type_byte, 0x2001},
+                                  {"FW", type_word, 0x2002},
+                                  {"FD", type_dword, 0x2004}},
+                                 [] {
+                                     emit_byte_xor_255("CB");
+                                     emit_word_xor_65535("CW");
+                                     emit_dword_xor_4294967295("CD");
+                                     emit_byte_xor_255("FB");
+                                     emit_word_xor_65535("FW");
+                                     emit_dword_xor_4294967295("FD");
+                                 },
+                                 {{"CB", 0x5A},
+                                  {"CW", 0x1234},
+                                  {"CD", 0x89ABCDEF},
+                                  {"FB", 0x01},
+                                  {"FW", 0x8000},
+                                  {"FD", 0x00010000}});
+    EXPECT_EQ(p->read("CB"), 0xA5u);
+    EXPECT_EQ(p->read("CW"), 0xEDCBu);
+    EXPECT_EQ(p->read("CD"), 0x76543210u);
+    EXPECT_EQ(p->read("FB"), 0xFEu);
+    EXPECT_EQ(p->read("FW"), 0x7FFFu);
+    EXPECT_EQ(p->read("FD"), 0xFFFEFFFFu);
+    // The scratch registers themselves, each alone: the others' code works in them.
+    EXPECT_EQ(run_generated({}, [] { emit_byte_xor_255("WREG2"); }, {{"W2", 0xA50F}})->read("W2"),
+              0xA5F0u); // the high byte kept
+    EXPECT_EQ(run_generated({}, [] { emit_word_xor_65535("WREG0"); }, {{"W0", 0x00FF}})->read("W0"),
+              0xFF00u);
+    EXPECT_EQ(run_generated({}, [] { emit_dword_xor_4294967295("WREG4"); },
+                            {{"W4", 0x12345678, 4}})
+                  ->read("W4", 4),
+              0xEDCBA987u);
 }
 
 } // namespace
