@@ -45,21 +45,33 @@ using Three_operand = void (*)(std::uint8_t, const std::string&, const std::stri
 // What differs between the three operations.
 struct Bitwise_operator {
     Bitwise_operation operation;
-    const char* mnemonic;    // "And", "Ior", "Xor"
-    To_file f;               // "And.b <f>": f := f op W0
-    To_wreg f_to_wreg;       // "And.b <f>,<dest>"
-    Three_operand three;     // "And.b <a>,<b>,<c>"
-    const char* word_three;  // the word three-operand form as the unit writes it
-    bool keeps_upper;        // x op 0 is x (OR, XOR); AND gives 0
-    bool signed_fold;        // two constants folded into a signed text (AND)
+    const char* mnemonic;   // "And", "Ior", "Xor"
+    To_file f;              // "And.b <f>": f := f op W0
+    To_wreg f_to_wreg;      // "And.b <f>,<dest>"
+    Three_operand three;    // "And.b <a>,<b>,<c>"
+    const char* word_three; // the word three-operand form as the unit writes it
+    bool keeps_upper;       // x op 0 is x (OR, XOR); AND gives 0
+    bool signed_fold;       // two constants folded into a signed text (AND)
 };
 
-const Bitwise_operator and_operator{Bitwise_operation::and_, "And", emit_and_f, emit_and_f_to_wreg,
-                                    emit_and_3op, "And.w", false, true};
+const Bitwise_operator and_operator{Bitwise_operation::and_,
+                                    "And",
+                                    emit_and_f,
+                                    emit_and_f_to_wreg,
+                                    emit_and_3op,
+                                    "And.w",
+                                    false,
+                                    true};
 const Bitwise_operator or_operator{Bitwise_operation::or_, "Ior", emit_ior_f, emit_ior_f_to_wreg,
-                                   emit_ior_3op, "Ior", true, false};
-const Bitwise_operator xor_operator{Bitwise_operation::xor_, "Xor", emit_xor_f, emit_xor_f_to_wreg,
-                                    emit_xor_3op, "Xor", true, false};
+                                   emit_ior_3op,           "Ior", true,       false};
+const Bitwise_operator xor_operator{Bitwise_operation::xor_,
+                                    "Xor",
+                                    emit_xor_f,
+                                    emit_xor_f_to_wreg,
+                                    emit_xor_3op,
+                                    "Xor",
+                                    true,
+                                    false};
 
 const Bitwise_operator& operator_of(Bitwise_operation operation) {
     switch (operation) {
@@ -781,7 +793,7 @@ void constant_bit_bit(const Call& c) {
     // Bit 0 of the constant decides: AND with an even one clears, OR with an odd one sets,
     // the rest copy the bit.
     const bool odd = (c.left_value() & 1) != 0;
-    const std::string &D = c.a.dest;
+    const std::string& D = c.a.dest;
     const std::uint8_t db = c.a.dest_bit;
     if (c.is(Bitwise_operation::and_)) {
         if (odd)
@@ -932,8 +944,8 @@ void constant_bit_w0_or(const Call& c) {
 }
 
 // A byte or word with a constant into a bit: bit 0 of (byte op constant).
-void byte_constant_bit_or(const Call& c, void (*copy)(const std::string&, const std::string&,
-                                                      std::uint8_t)) {
+void byte_constant_bit_or(const Call& c,
+                          void (*copy)(const std::string&, const std::string&, std::uint8_t)) {
     if (c.right_value() == 0) {
         copy(c.a.left, c.a.dest, c.a.dest_bit);
         return;

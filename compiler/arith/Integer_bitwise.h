@@ -54,14 +54,14 @@ enum class Bitwise_shape : std::uint8_t {
     bits_word,            // the same into a word
     bits_bit,             // bit op bit into a bit, written once into a port or latch
     // OR and XOR.
-    byte_bit_or,          // byte with a bit: the byte unmasked, the gate on bit 0
-    byte_bit_byte_or,     // the same into a byte, in place when D is L (OR)
+    byte_bit_or,           // byte with a bit: the byte unmasked, the gate on bit 0
+    byte_bit_byte_or,      // the same into a byte, in place when D is L (OR)
     byte_bit_into_byte_or, // the same into a byte, always through W0
-    byte_bit_bit_or,      // the same into a bit, bit 0 through the move
-    masked_bit_bit_or,    // word with a bit into a bit: bit 0 masked first, then the gate
-    byte_bit_word_or,     // byte with a bit into a word
-    word_bit_word_or,     // word with a bit into a word: the upper byte copied
-    constant_bit_w0_or,   // constant with a bit: the constant's low byte and the gate
+    byte_bit_bit_or,       // the same into a bit, bit 0 through the move
+    masked_bit_bit_or,     // word with a bit into a bit: bit 0 masked first, then the gate
+    byte_bit_word_or,      // byte with a bit into a word
+    word_bit_word_or,      // word with a bit into a word: the upper byte copied
+    constant_bit_w0_or,    // constant with a bit: the constant's low byte and the gate
     constant_bit_byte_or,
     constant_bit_word_or,
     byte_constant_bit_or, // byte or word with a constant into a bit: a copy for 0
@@ -69,12 +69,18 @@ enum class Bitwise_shape : std::uint8_t {
     bits_or,              // bit with bit into W0: the left bit's value, then the gate
     bits_byte_or,
     bits_word_or,
-    bits_word_xor,        // bit XOR bit into a word: counted, then the gate
+    bits_word_xor, // bit XOR bit into a word: counted, then the gate
 };
 
 // What runs after a forwarded member: a byte result in W0 into the dword destination, the
 // high word 0, or the high word taken from the left or right operand (OR and XOR keep it).
-enum class Bitwise_step : std::uint8_t { none, byte_to_dword, high_word_zero, high_of_left, high_of_right };
+enum class Bitwise_step : std::uint8_t {
+    none,
+    byte_to_dword,
+    high_word_zero,
+    high_of_left,
+    high_of_right
+};
 
 // How the row passes its arguments on, to its shape or to the member it calls: as received,
 // with the operands (each with its bit number) exchanged, or with the destination "WREG0".

@@ -53,9 +53,9 @@ const Kind_values values = {
     .dword = {"65536", "2147483649", "4294967295"},
 };
 
-const Kind operand_kinds[] = {Kind::byte,  Kind::sbyte,    Kind::word,     Kind::sword,
-                              Kind::dword, Kind::sdword,   Kind::bit,      Kind::constant,
-                              Kind::negative, Kind::wreg, Kind::dwreg};
+const Kind operand_kinds[] = {Kind::byte,     Kind::sbyte,  Kind::word, Kind::sword,
+                              Kind::dword,    Kind::sdword, Kind::bit,  Kind::constant,
+                              Kind::negative, Kind::wreg,   Kind::dwreg};
 
 // Every pair but two constants (the parser folds those itself) and two register operands
 // (the harness keeps both in one place).
@@ -109,8 +109,8 @@ INSTANTIATE_TEST_SUITE_P(Destinations, BitwiseStatements,
 
 TEST(BitwiseStatementsInPlace, TheDestinationAsItsLeftOperand) {
     std::vector<Grid> grids;
-    for (Kind dest : {Kind::byte, Kind::sbyte, Kind::word, Kind::sword, Kind::dword,
-                      Kind::sdword, Kind::bit})
+    for (Kind dest :
+         {Kind::byte, Kind::sbyte, Kind::word, Kind::sword, Kind::dword, Kind::sdword, Kind::bit})
         for (Grid& grid : all_operators_into(dest, true)) grids.push_back(std::move(grid));
     run_grids(grids);
 }

@@ -4,8 +4,8 @@
 
 #include "compiler/arith/Integer_bitwise.h"
 #include "compiler/arith/Integer_member_set.h"
-#include "compiler/expr/Binary_dispatch.h"
 #include "compiler/emit/Pin_masks.h"
+#include "compiler/expr/Binary_dispatch.h"
 #include "compiler/expr/Member_registry.h"
 #include "support/Member_matrix.h"
 #include "support/Run_generated.h"
@@ -73,9 +73,8 @@ std::set<std::string> differing(std::span<const Bitwise_row> base,
                           rows[i].then == base[i].then &&
                           (rows[i].forward_to.empty()
                                ? base[i].forward_to.empty()
-                               : !base[i].forward_to.empty() &&
-                                     signature(rows[i].forward_to) ==
-                                         signature(base[i].forward_to));
+                               : !base[i].forward_to.empty() && signature(rows[i].forward_to) ==
+                                                                    signature(base[i].forward_to));
         if (!same) out.insert(signature(rows[i].name));
     }
     return out;
@@ -115,9 +114,9 @@ TEST(BitwiseTables, TheDispatcherReachesThemForCodes7To9) {
 // limits, the byte and word boundaries, constants beyond 16 bits, and -1 beside its unsigned
 // spelling.
 const std::vector<std::string> constants = {
-    "0",   "1",     "2",     "3",     "6",     "31",    "32",         "128",
-    "254", "255",   "256",   "300",   "1023",  "1024",  "32767",      "65279",
-    "65535", "65536", "70000", "2147483648", "-1", "4294967295"};
+    "0",     "1",     "2",     "3",          "6",    "31",        "32",    "128",
+    "254",   "255",   "256",   "300",        "1023", "1024",      "32767", "65279",
+    "65535", "65536", "70000", "2147483648", "-1",   "4294967295"};
 const std::vector<std::string> few_constants = {"0",   "1",     "6",     "255",
                                                 "300", "65535", "70000", "-1"};
 // Where the operands are away from near RAM the literal forms' limits and the upper parts
@@ -218,13 +217,14 @@ TEST(BitwiseCallers, LatchBitDestinations) {
         for (const Bitwise_row& row : family.rows()) {
             const Member_kinds k = kinds_of(row.name);
             if (k.dest != "BI") continue;
-            const std::vector<std::string> left_texts =
-                k.left == "NM" ? std::vector<std::string>{"3", "6"} : std::vector<std::string>{"LA"};
+            const std::vector<std::string> left_texts = k.left == "NM"
+                                                            ? std::vector<std::string>{"3", "6"}
+                                                            : std::vector<std::string>{"LA"};
             const std::vector<std::string> right_texts =
                 k.right == "NM" ? std::vector<std::string>{"5", "4294967294"}
                                 : std::vector<std::string>{"RB"};
             const auto type = [](const std::string& kind) {
-                return kind == "BT"                     ? type_byte
+                return kind == "BT"                   ? type_byte
                        : kind == "WD" || kind == "BI" ? type_word
                                                       : type_dword;
             };
@@ -251,17 +251,15 @@ TEST(BitwiseCallers, LatchBitDestinations) {
                             p.run(presets);
                             const std::uint64_t x = k.left == "NM" ? constant_operand_value(lt)
                                                                    : operand_value(k.left, l, 9);
-                            const std::uint64_t y = k.right == "NM"
-                                                        ? constant_operand_value(rt)
-                                                        : operand_value(k.right, r, 2);
+                            const std::uint64_t y = k.right == "NM" ? constant_operand_value(rt)
+                                                                    : operand_value(k.right, r, 2);
                             const std::uint64_t bit = combined(family.operation, x, y) & 1;
                             const std::uint64_t expected = (latch & ~0x20ull) | (bit << 5);
                             const std::uint64_t got = p.read("LATB");
                             if (got != expected)
-                                report += std::string(row.name) + " " + lt + ", " + rt +
-                                          " with " + std::to_string(l) + ", " +
-                                          std::to_string(r) + ": expected " +
-                                          std::to_string(expected) + ", got " +
+                                report += std::string(row.name) + " " + lt + ", " + rt + " with " +
+                                          std::to_string(l) + ", " + std::to_string(r) +
+                                          ": expected " + std::to_string(expected) + ", got " +
                                           std::to_string(got) + "\n";
                         }
                 }
@@ -302,8 +300,7 @@ TEST(BitwiseCallers, TheComplementsInvertInPlace) {
               0xA5F0u); // the high byte kept
     EXPECT_EQ(run_generated({}, [] { emit_word_xor_65535("WREG0"); }, {{"W0", 0x00FF}})->read("W0"),
               0xFF00u);
-    EXPECT_EQ(run_generated({}, [] { emit_dword_xor_4294967295("WREG4"); },
-                            {{"W4", 0x12345678, 4}})
+    EXPECT_EQ(run_generated({}, [] { emit_dword_xor_4294967295("WREG4"); }, {{"W4", 0x12345678, 4}})
                   ->read("W4", 4),
               0xEDCBA987u);
 }
