@@ -89,13 +89,6 @@ std::vector<Grid> all_operators_into(Kind dest, bool in_place = false) {
     return grids;
 }
 
-std::string test_name(const ::testing::TestParamInfo<Kind>& info) {
-    std::string name = kind_name(info.param);
-    for (char& c : name)
-        if (c == ' ' || c == '$' || c == '%') c = '_';
-    return name;
-}
-
 class BitwiseStatements : public ::testing::TestWithParam<Kind> {};
 
 TEST_P(BitwiseStatements, EveryPairOfOperandKinds) {
@@ -105,7 +98,7 @@ TEST_P(BitwiseStatements, EveryPairOfOperandKinds) {
 INSTANTIATE_TEST_SUITE_P(Destinations, BitwiseStatements,
                          ::testing::Values(Kind::byte, Kind::word, Kind::dword, Kind::bit,
                                            Kind::sword, Kind::sdword, Kind::wreg, Kind::dwreg),
-                         test_name);
+                         kind_param_name<::testing::TestParamInfo<Kind>>);
 
 TEST(BitwiseStatementsInPlace, TheDestinationAsItsLeftOperand) {
     std::vector<Grid> grids;
