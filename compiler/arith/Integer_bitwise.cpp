@@ -955,6 +955,13 @@ void byte_constant_bit_or(const Call& c,
     store_bit0(c);
 }
 
+void constant_word_bit_or(const Call& c) {
+    if ((c.left_value() & 1) != 0)
+        emit_set_bit(c.a.dest, c.a.dest_bit);
+    else
+        move_word_to_bit(c.a.right, c.a.dest, c.a.dest_bit);
+}
+
 void bits_or(const Call& c) {
     left_bit_value(c);
     gate(c, c.a.right, c.a.right_bit);
@@ -1136,6 +1143,9 @@ void run_shape(const Call& c, Bitwise_shape shape) {
         return;
     case S::word_constant_bit_or:
         byte_constant_bit_or(c, move_word_to_bit);
+        return;
+    case S::constant_word_bit_or:
+        constant_word_bit_or(c);
         return;
     case S::bits_or:
         bits_or(c);

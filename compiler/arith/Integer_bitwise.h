@@ -66,6 +66,7 @@ enum class Bitwise_shape : std::uint8_t {
     constant_bit_word_or,
     byte_constant_bit_or, // byte or word with a constant into a bit: a copy for 0
     word_constant_bit_or, // the same with the word's own bit move
+    constant_word_bit_or, // a constant OR a word into a bit: set when it is odd, else a copy
     bits_or,              // bit with bit into W0: the left bit's value, then the gate
     bits_byte_or,
     bits_word_or,

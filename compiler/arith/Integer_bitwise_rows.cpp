@@ -189,7 +189,7 @@ constexpr std::array<Bitwise_row, 41> or_overrides = {{
     own("OR__BI__NM__WR", S::constant_bit_w0_or, swapped),
     own("OR__BI__NM__BT", S::constant_bit_byte_or, swapped),
     own("OR__BI__NM__WD", S::constant_bit_word_or, swapped),
-    own("OR__NM__WD__BI", S::word_constant_bit_or, swapped),
+    own("OR__NM__WD__BI", S::constant_word_bit_or),
     own("OR__BT__NM__BI", S::byte_constant_bit_or),
     own("OR__WD__NM__BI", S::word_constant_bit_or),
     own("OR__NM__BT__BI", S::byte_constant_bit_or, swapped),
@@ -207,11 +207,12 @@ constexpr std::array<Bitwise_row, 41> or_overrides = {{
     calls("OR__DW__BI__DW", "OR__WD__BI__WD", as_received, T::high_of_left),
 }};
 
-// Where XOR differs from OR: a counted pair of bits into a word, and a word with a byte
-// widened where it is.
-constexpr std::array<Bitwise_row, 2> xor_overrides = {{
+// Where XOR differs from OR: a counted pair of bits into a word, a word with a byte widened
+// where it is, and a constant with a word into a bit by the word's bit 0 inverted or not.
+constexpr std::array<Bitwise_row, 3> xor_overrides = {{
     own("XOR__BI__BI__WD", S::bits_word_xor),
     own("XOR__WD__BT__WD", S::word_byte_word),
+    own("XOR__NM__WD__BI", S::word_constant_bit_or, swapped),
 }};
 // clang-format on
 

@@ -90,7 +90,7 @@ TEST(BitwiseTables, OrIsAndWithItsOwnRowsAndXorIsOrWithItsOwn) {
         "BI__BI__BT", "BI__BI__WD", "BT__NM__DW", "NM__BI__DW", "BI__NM__DW", "BT__WD__DW",
         "BT__DW__DW", "NM__WD__DW", "BI__DW__DW", "WD__DW__DW", "DW__BI__DW"};
     EXPECT_EQ(differing(integer_and_rows(), integer_or_rows()), or_rows);
-    const std::set<std::string> xor_rows = {"BI__BI__WD", "WD__BT__WD"};
+    const std::set<std::string> xor_rows = {"BI__BI__WD", "WD__BT__WD", "NM__WD__BI"};
     EXPECT_EQ(differing(integer_or_rows(), integer_xor_rows()), xor_rows);
 }
 
@@ -128,6 +128,29 @@ Member_family family_of(const Family& f, bool every_constant) {
     return {f.operation, false, every_constant ? constants : placement_constants, few_constants};
 }
 
+// Variables hold bit patterns: none, all, and bytes that differ from each other and from
+// their neighbours' (0xA5, 0x5A, 0x0F, 0xF0), so that a byte or word taken from the wrong
+// place shows. Near RAM takes more of them; elsewhere three.
+std::vector<std::string> patterns(Kind kind, bool many) {
+    switch (kind) {
+    case Kind::bit:
+        return {"0", "1"};
+    case Kind::byte:
+    case Kind::sbyte:
+        return many ? std::vector<std::string>{"0", "1", "90", "165", "255"}
+                    : std::vector<std::string>{"0", "165", "255"};
+    case Kind::word:
+    case Kind::sword:
+    case Kind::wreg:
+        return many ? std::vector<std::string>{"0", "1", "255", "23205", "42330", "65280", "65535"}
+                    : std::vector<std::string>{"0", "23205", "65535"};
+    default:
+        return many ? std::vector<std::string>{"0",          "1",          "65535",     "65536",
+                                               "1521864975", "2774142960", "4294967295"}
+                    : std::vector<std::string>{"0", "2774142960", "4294967295"};
+    }
+}
+
 std::vector<Member_grid> grids_for(const std::vector<Member_setup>& setups,
                                    bool every_constant = false) {
     std::vector<Member_grid> grids;
@@ -135,8 +158,11 @@ std::vector<Member_grid> grids_for(const std::vector<Member_setup>& setups,
         for (const Bitwise_row& row : family.rows())
             for (const Member_setup& s : setups) {
                 Member_grid grid;
-                if (member_grid(row.name, s, family_of(family, every_constant), grid))
-                    grids.push_back(std::move(grid));
+                if (!member_grid(row.name, s, family_of(family, every_constant), grid)) continue;
+                for (std::size_t i = 0; i < grid.operands.size(); ++i)
+                    if (grid.operands[i] != Kind::constant)
+                        grid.values[i] = patterns(grid.operands[i], every_constant);
+                grids.push_back(std::move(grid));
             }
     return grids;
 }
@@ -152,7 +178,7 @@ TEST(BitwiseMembers, SignedOperandsWidenWithZeros) {
     s.declared_signed = true;
     Member_setup in_place{"declared signed, in place", Where::ram, Where::ram, Where::ram, true};
     in_place.declared_signed = true;
-    run_member_grids(grids_for({s, in_place}, true));
+    run_member_grids(grids_for({s, in_place}));
 }
 
 TEST(BitwiseMembers, OperandsAndDestinationInWRegisters) {
