@@ -157,6 +157,12 @@ bool plain_place(std::string_view kind, const std::string& x) {
     return true;
 }
 
+// A word in W0 with a constant into W0 itself: the unit's own forms, which read W0 only.
+bool w0_word_in_place(Bitwise_shape shape, const Call& c) {
+    return shape == Bitwise_shape::word_constant_word && c.a.dest == c.a.left &&
+           even_register(c.a.left) == 0;
+}
+
 bool plain(const Call& c) {
     if (!plain_place(c.l, c.a.left) || !plain_place(c.r, c.a.right)) return false;
     if (c.d == "WR") return true;
@@ -594,7 +600,18 @@ void word_constant_word(const Call& c) {
     const std::string lit = "#" + number(k);
     if (same_operand(D, L)) {
         if (constant_shortcut(c, k, 16)) return;
-        if (is_register(L)) {
+        if (even_register(L) == 0) {
+            // W0 itself: the ten-bit literal form, else the mask in W1.
+            if (k <= 1023) {
+                const char* form = c.is(Bitwise_operation::and_)  ? "And #"
+                                   : c.is(Bitwise_operation::or_) ? "Ior #"
+                                                                  : "Xor.w #";
+                emit_instruction(form + number(k) + ",W0");
+            } else {
+                load_word_constant(number(k), "WREG1");
+                word_three(c, "W0", "W1", "W0");
+            }
+        } else if (is_register(L)) {
             if (k < 32) {
                 word_three(c, reg(L), lit, reg(L));
             } else {
@@ -1216,7 +1233,7 @@ void run_bitwise_row(Bitwise_operation operation, const Bitwise_row& row,
     member_operands::keeping_destination_register(
         row.name, arguments, 0x0Fu, [&](const Member_arguments& a) {
             const Call own{op, a, kinds.substr(0, 2), kinds.substr(4, 2), kinds.substr(8, 2)};
-            if (!plain(own)) {
+            if (!plain(own) && !w0_word_in_place(row.shape, own)) {
                 // A forwarder whose step follows would find its operands and destination
                 // changed by the member it calls: it runs the general form itself.
                 if (row.shape != Bitwise_shape::forward || row.then != Bitwise_step::none) {
