@@ -95,17 +95,9 @@ TEST(BitwiseTables, OrIsAndWithItsOwnRowsAndXorIsOrWithItsOwn) {
 }
 
 TEST(BitwiseTables, TheDispatcherReachesThemForCodes7To9) {
-    register_generator_members();
-    using K = Operand_kind;
-    for (const auto& [code, prefix] :
-         {std::pair{7, "AND__"}, std::pair{8, "OR__"}, std::pair{9, "XOR__"}})
-        for (K l : {K::B, K::C, K::T, K::W, K::D})
-            for (K r : {K::B, K::C, K::T, K::W, K::D})
-                for (K d : {K::A, K::B, K::T, K::W, K::D}) {
-                    const Binary_outcome outcome = resolve_binary_operation({l, r, d}, code);
-                    EXPECT_EQ(outcome.member.rfind(prefix, 0), 0u) << outcome.member;
-                    EXPECT_TRUE(member_registered(outcome.member)) << outcome.member;
-                }
+    expect_member_for_every_combination(7, "AND__");
+    expect_member_for_every_combination(8, "OR__");
+    expect_member_for_every_combination(9, "XOR__");
 }
 
 // ---- The members run ----

@@ -93,3 +93,9 @@ Member_kinds kinds_of(std::string_view name);
 // The grid of one member in one setup; false when the setup does not apply to its kinds.
 bool member_grid(std::string_view name, const Member_setup& s, const Member_family& family,
                  Member_grid& grid);
+
+// Every combination of integer operand and destination kinds (without a dword operand when
+// with_dword_operands is false) that the dispatcher resolves under the operator code calls a
+// registered member, one whose name begins with the prefix when one is given.
+void expect_member_for_every_combination(int code, std::string_view prefix = {},
+                                         bool with_dword_operands = true);
