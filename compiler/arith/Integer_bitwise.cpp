@@ -343,84 +343,48 @@ void general(const Call& c) {
 
 // ---- Byte and word cores ----
 
-// A byte or word result formed in a register (the destination's, or W0 and a store).
-void byte_core(const Call& c) {
-    const std::string &L = c.a.left, &R = c.a.right, &D = c.a.dest;
-    const bool lr = is_register(L), rr = is_register(R), dr = is_register(D);
-    if (lr && rr) {
-        c.op.three(size_byte, reg(L), reg(R), dr ? reg(D) : "W0");
-        if (!dr) store_byte(c);
-    } else if (lr) {
-        move_byte_to_byte(R, "WREG1");
-        if (dr) {
-            c.op.three(size_byte, reg(L), "W1", reg(D));
-        } else if (same_operand(D, R)) {
-            c.op.three(size_byte, reg(L), "W1", "W1");
-            move_byte_to_byte("WREG1", D);
-        } else {
-            c.op.three(size_byte, reg(L), "W1", "W0");
-            store_byte(c);
-        }
-    } else if (rr) {
-        move_byte_to_byte(L, "WREG1");
-        if (dr) {
-            c.op.three(size_byte, "W1", reg(R), reg(D));
-        } else {
-            c.op.three(size_byte, "W1", reg(R), "W1");
-            move_byte_to_byte("WREG1", D);
-        }
-    } else if (dr) {
-        move_byte_to_byte(R, "WREG1");
-        move_byte_to_byte(L, "WREG0");
-        c.op.three(size_byte, "W1", "W0", reg(D));
-    } else if (same_operand(D, L)) {
-        move_byte_to_byte(R, "WREG0");
-        c.op.f(size_byte, D);
-    } else {
-        move_byte_to_byte(R, "WREG0");
-        byte_op_to_w0(c, L);
-        store_byte(c);
-    }
-}
-
 // The word three-operand form into W<d> or W0, as the unit writes it ("Ior W1,W0,W4").
 void word_three(const Call& c, const std::string& a, const std::string& b, const std::string& t) {
     emit_instruction(std::string(c.op.word_three) + " " + a + "," + b + "," + t);
 }
 
-void word_core(const Call& c) {
+// Byte op byte into a byte, or word op word into a word: the result formed in a register
+// (the destination's, or W0 or W1 and a move) by where the three are.
+void register_core(const Call& c, std::uint8_t size) {
     const std::string &L = c.a.left, &R = c.a.right, &D = c.a.dest;
+    const bool byte = size == size_byte;
+    const auto move = byte ? move_byte_to_byte : move_word_to_word;
+    const auto combine = [&](const std::string& a, const std::string& b, const std::string& t) {
+        // The word forms into W1 keep their size suffix.
+        if (byte || t == "W1")
+            c.op.three(size, a, b, t);
+        else
+            word_three(c, a, b, t);
+    };
     const bool lr = is_register(L), rr = is_register(R), dr = is_register(D);
     if (lr && rr) {
-        word_three(c, reg(L), reg(R), dr ? reg(D) : "W0");
-        if (!dr) move_word_to_word("WREG0", D);
-    } else if (lr) {
-        move_word_to_word(R, "WREG1");
-        if (dr) {
-            word_three(c, reg(L), "W1", reg(D));
-        } else {
-            c.op.three(size_word, reg(L), "W1", "W1");
-            move_word_to_word("WREG1", D);
-        }
-    } else if (rr) {
-        move_word_to_word(L, "WREG1");
-        if (dr) {
-            word_three(c, "W1", reg(R), reg(D));
-        } else {
-            c.op.three(size_word, "W1", reg(R), "W1");
-            move_word_to_word("WREG1", D);
-        }
+        combine(reg(L), reg(R), dr ? reg(D) : "W0");
+        if (!dr) move("WREG0", D);
+    } else if (lr || rr) {
+        // The memory operand into W1; a memory destination takes the result from W1, or a
+        // byte from W0 unless it is that operand.
+        move(lr ? R : L, "WREG1");
+        const std::string a = lr ? reg(L) : "W1", b = lr ? "W1" : reg(R);
+        const bool from_w1 = !byte || !lr || same_operand(D, R);
+        const std::string t = dr ? reg(D) : from_w1 ? "W1" : "W0";
+        combine(a, b, t);
+        if (!dr) move(from_w1 ? "WREG1" : "WREG0", D);
     } else if (dr) {
-        move_word_to_word(R, "WREG1");
-        move_word_to_word(L, "WREG0");
-        word_three(c, "W1", "W0", reg(D));
+        move(R, "WREG1");
+        move(L, "WREG0");
+        combine("W1", "W0", reg(D));
     } else if (same_operand(D, L)) {
-        move_word_to_word(R, "WREG0");
-        c.op.f(size_word, D);
+        move(R, "WREG0");
+        c.op.f(size, D);
     } else {
-        move_word_to_word(R, "WREG0");
-        c.op.f_to_wreg(size_word, L, "WREG");
-        move_word_to_word("WREG0", D);
+        move(R, "WREG0");
+        c.op.f_to_wreg(size, L, "WREG");
+        move("WREG0", D);
     }
 }
 
@@ -482,7 +446,7 @@ void word_byte_word_w2(const Call& c) {
     Member_arguments core = c.a;
     core.right = "WREG2";
     const Call inner{c.op, core, "WD", "WD", "WD"};
-    word_core(inner);
+    register_core(inner, size_word);
 }
 
 // The in-place shortcuts of a destination that is its own left operand: nothing for the
@@ -1014,10 +978,10 @@ void run_shape(const Call& c, Bitwise_shape shape) {
         store_word(c);
         return;
     case S::byte_core:
-        byte_core(c);
+        register_core(c, size_byte);
         return;
     case S::word_core:
-        word_core(c);
+        register_core(c, size_word);
         return;
     case S::byte_word_byte:
         byte_word_byte(c);

@@ -70,6 +70,30 @@ TEST(BitwiseTexts, AndMasks) {
     });
 }
 
+TEST(BitwiseTexts, TheRegisterCores) {
+    symbols();
+    check_emissions({
+        {"byte AND byte in place",
+         member_call("AND__BT__BT__BT", "B1", "B2", "B1"),
+         {"Mov.b B2,WREG", "And.b B1"}},
+        {"a register byte AND a byte into a byte: the result through W0",
+         member_call("AND__BT__BT__BT", "WREG2", "B1", "B2"),
+         {"Mov.b B1,WREG", "Mov.b W0,W1", "And.b W2,W1,W0", "Mov.b WREG,B2"}},
+        {"a register byte AND a byte into that byte: the result through W1",
+         member_call("AND__BT__BT__BT", "WREG2", "B1", "B1"),
+         {"Mov.b B1,WREG", "Mov.b W0,W1", "And.b W2,W1,W1", "Mov.b W1,W0", "Mov.b WREG,B1"}},
+        {"word OR word into a register: no size suffix",
+         member_call("OR__WD__WD__WD", "WREG2", "WV", "WREG4"),
+         {"Mov.w WV,W1", "Ior W2,W1,W4"}},
+        {"word XOR a register word into a word: the word form into W1",
+         member_call("XOR__WD__WD__WD", "WV", "WREG3", "EDGE"),
+         {"Mov.w WV,W1", "Xor.w W1,W3,W1", "Mov.w W1,EDGE"}},
+        {"word AND word into another",
+         member_call("AND__WD__WD__WD", "WV", "EDGE", "WV"),
+         {"Mov.w EDGE,W0", "And.w WV"}},
+    });
+}
+
 // A bit destination takes bit 0 of the result, in the folds too.
 TEST(BitwiseTexts, BitDestinationsTakeBitZero) {
     symbols();
