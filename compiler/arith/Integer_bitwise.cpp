@@ -159,8 +159,8 @@ bool plain_place(std::string_view kind, const std::string& x) {
 
 // A word in W0 with a constant into W0 itself: the unit's own forms, which read W0 only.
 bool w0_word_in_place(Bitwise_shape shape, const Call& c) {
-    return shape == Bitwise_shape::word_constant_word && c.a.dest == c.a.left &&
-           even_register(c.a.left) == 0;
+    return shape == Bitwise_shape::word_constant_word && even_register(c.a.left) == 0 &&
+           even_register(c.a.dest) == 0;
 }
 
 bool plain(const Call& c) {
