@@ -222,13 +222,29 @@ std::uint64_t combined(Member_operation operation, std::uint64_t a, std::uint64_
                                                        : a ^ b;
 }
 
+// The latch bit is written once on every path: by one instruction, or by writes each behind
+// a skip (so that a pin never shows a passing value).
+bool writes_latch_once(const std::vector<std::string>& lines) {
+    std::vector<std::size_t> writes;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if ((lines[i].find("bset") != std::string::npos ||
+             lines[i].find("bclr") != std::string::npos) &&
+            lines[i].find("latb") != std::string::npos)
+            writes.push_back(i);
+    if (writes.size() <= 1) return true;
+    for (const std::size_t i : writes)
+        if (i == 0 || lines[i - 1].find("bts") == std::string::npos) return false;
+    return true;
+}
+
 } // namespace callers
 
-// A latch bit as the destination: every member into a bit writes bit 0 of the result there
-// and leaves the latch's other bits alone.
+// A latch bit as the destination: every member into a bit writes bit 0 of the result there,
+// once, and leaves the latch's other bits alone.
 TEST(BitwiseCallers, LatchBitDestinations) {
     using callers::combined;
     using callers::operand_value;
+    using callers::writes_latch_once;
     const std::uint64_t patterns[] = {0x00000000, 0xFFFFFFFF, 0x80018003, 0x7FFE7FFC};
     std::string report;
     for (const Family& family : families)
@@ -260,6 +276,9 @@ TEST(BitwiseCallers, LatchBitDestinations) {
                     a.dest = "LATB";
                     a.dest_bit = 5;
                     Generated_program p(variables, [&] { call_member(row.name, a); });
+                    if (!writes_latch_once(p.lines()))
+                        report += std::string(row.name) + " " + lt + ", " + rt +
+                                  " may write the latch bit twice\n";
                     for (const std::uint64_t l : patterns)
                         for (const std::uint64_t r : patterns) {
                             const std::uint64_t latch = (l ^ r) & 0xFFFF;
