@@ -1,6 +1,6 @@
 ' A first program: the device, declarations with a start value, assignments with sums,
-' differences, products, quotients (a 32-bit one calls the library's division routine) and
-' a remainder, a label, inline assembler and STOP.
+' differences, products, quotients (a 32-bit one calls the library's division routine), a
+' remainder and a bit mask, a label, inline assembler and STOP.
     Device = 24FJ64GA002
     Declare Xtal = 8
     Dim Loops As Byte
@@ -10,6 +10,7 @@
     Dim Big As Dword
     Dim Area As Dword
     Dim Rest As Byte
+    Dim Flags As Byte
     Symbol Limit = 10
 Main:
     Loops = Limit
@@ -19,6 +20,7 @@ Main:
     Area = Total * Loops
     Share = Share * 4
     Rest = Total // 7
+    Flags = Loops | 128
     Ready = 1
     Asm
         nop

@@ -2,6 +2,7 @@
 
 #include "compiler/arith/Digit_and_reverse.h"
 #include "compiler/arith/Integer_addition.h"
+#include "compiler/arith/Integer_bitwise.h"
 #include "compiler/arith/Integer_divide.h"
 #include "compiler/arith/Integer_modulus.h"
 #include "compiler/arith/Integer_mulhigh.h"
@@ -97,6 +98,7 @@ void register_generator_members() {
     register_signed_integer_shift_left_members();
     register_integer_shift_right_members();
     register_signed_integer_shift_right_members();
+    register_bitwise_members();
 }
 
 Member_override::Member_override(std::string_view name, One_member function) : name_(name) {

@@ -2,6 +2,7 @@
 
 #include "compiler/arith/Digit_and_reverse.h"
 #include "compiler/arith/Integer_addition.h"
+#include "compiler/arith/Integer_bitwise.h"
 #include "compiler/arith/Integer_divide.h"
 #include "compiler/arith/Integer_divide_dword.h"
 #include "compiler/arith/Integer_member_set.h"
@@ -78,6 +79,9 @@ TEST(IntegerMemberSet, TheBuiltFamiliesFollowIt) {
         {"SMUL", names_of(signed_integer_multiply_rows())},
         {"MOD", names_of(integer_modulus_rows())},
         {"SMOD", names_of(signed_integer_modulus_rows())},
+        {"AND", names_of(integer_and_rows())},
+        {"OR", names_of(integer_or_rows())},
+        {"XOR", names_of(integer_xor_rows())},
         {"SDIV", names_of(signed_integer_divide_rows())},
         {"MULHIGH", names_of(integer_mulhigh_rows()), small_integer_member_count},
         {"MULMID", names_of(integer_mulmiddle_rows()), small_integer_member_count},

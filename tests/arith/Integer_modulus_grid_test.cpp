@@ -106,13 +106,6 @@ std::vector<Grid> remainders_into(Kind dest, bool signed_remainder, bool in_plac
     return grids;
 }
 
-std::string test_name(const ::testing::TestParamInfo<Kind>& info) {
-    std::string name = kind_name(info.param);
-    for (char& c : name)
-        if (c == ' ' || c == '$' || c == '%') c = '_';
-    return name;
-}
-
 class ModulusStatements : public ::testing::TestWithParam<Kind> {};
 
 TEST_P(ModulusStatements, EveryPairOfOperandKinds) {
@@ -126,7 +119,7 @@ TEST_P(ModulusStatements, EveryPairWithASignedOperand) {
 INSTANTIATE_TEST_SUITE_P(Destinations, ModulusStatements,
                          ::testing::Values(Kind::byte, Kind::word, Kind::dword, Kind::bit,
                                            Kind::wreg, Kind::dwreg),
-                         test_name);
+                         kind_param_name<::testing::TestParamInfo<Kind>>);
 
 TEST(ModulusStatementsInPlace, TheDestinationAsItsLeftOperand) {
     std::vector<Grid> grids;

@@ -49,16 +49,8 @@ TEST(ModulusTables, FollowTheMemberSetEachNameOnce) {
 }
 
 TEST(ModulusTables, TheDispatcherReachesThemForCodes3And24) {
-    register_generator_members();
-    using K = Operand_kind;
-    for (const auto& [code, prefix] : {std::pair{3, "MOD__"}, std::pair{24, "SMOD__"}})
-        for (K l : {K::B, K::C, K::T, K::W, K::D})
-            for (K r : {K::B, K::C, K::T, K::W, K::D})
-                for (K d : {K::A, K::B, K::T, K::W, K::D}) {
-                    const Binary_outcome outcome = resolve_binary_operation({l, r, d}, code);
-                    EXPECT_EQ(outcome.member.rfind(prefix, 0), 0u) << outcome.member;
-                    EXPECT_TRUE(member_registered(outcome.member)) << outcome.member;
-                }
+    expect_member_for_every_combination(3, "MOD__");
+    expect_member_for_every_combination(24, "SMOD__");
 }
 
 // ---- The members run ----

@@ -67,16 +67,8 @@ TEST(ProductPartTables, TheMiddleWordTableHoldsTheFirst64SignaturesInOrder) {
 }
 
 TEST(ProductPartTables, TheDispatcherFindsAMemberForEveryCombinationWithoutADwordOperand) {
-    register_generator_members();
-    using K = Operand_kind;
-    for (int code : {5, 6})
-        for (K l : {K::B, K::C, K::T, K::W})
-            for (K r : {K::B, K::C, K::T, K::W})
-                for (K d : {K::A, K::B, K::T, K::W, K::D}) {
-                    const Binary_outcome outcome = resolve_binary_operation({l, r, d}, code);
-                    EXPECT_TRUE(member_registered(outcome.member))
-                        << code << " " << combination_text({l, r, d}) << " " << outcome.member;
-                }
+    expect_member_for_every_combination(5, {}, false);
+    expect_member_for_every_combination(6, {}, false);
 }
 
 // ---- The members run ----

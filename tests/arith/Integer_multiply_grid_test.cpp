@@ -93,13 +93,6 @@ std::vector<Grid> products_into(Kind dest, bool signed_product, bool in_place) {
     return grids;
 }
 
-std::string test_name(const ::testing::TestParamInfo<Kind>& info) {
-    std::string name = kind_name(info.param);
-    for (char& c : name)
-        if (c == ' ' || c == '$' || c == '%') c = '_';
-    return name;
-}
-
 class MultiplyStatements : public ::testing::TestWithParam<Kind> {};
 
 TEST_P(MultiplyStatements, EveryPairOfOperandKinds) {
@@ -113,7 +106,7 @@ TEST_P(MultiplyStatements, EveryPairWithASignedOperand) {
 INSTANTIATE_TEST_SUITE_P(Destinations, MultiplyStatements,
                          ::testing::Values(Kind::byte, Kind::word, Kind::dword, Kind::bit,
                                            Kind::wreg, Kind::dwreg),
-                         test_name);
+                         kind_param_name<::testing::TestParamInfo<Kind>>);
 
 TEST(MultiplyStatementsInPlace, TheDestinationAsItsLeftOperand) {
     std::vector<Grid> grids;

@@ -80,16 +80,8 @@ TEST(MultiplyTables, EveryForwardReachesAShapeWithoutACycle) {
 }
 
 TEST(MultiplyTables, TheDispatcherReachesThemForCodes4And25) {
-    register_generator_members();
-    using K = Operand_kind;
-    for (const auto& [code, prefix] : {std::pair{4, "MUL__"}, std::pair{25, "SMUL__"}})
-        for (K l : {K::B, K::C, K::T, K::W, K::D})
-            for (K r : {K::B, K::C, K::T, K::W, K::D})
-                for (K d : {K::A, K::B, K::T, K::W, K::D}) {
-                    const Binary_outcome outcome = resolve_binary_operation({l, r, d}, code);
-                    EXPECT_EQ(outcome.member.rfind(prefix, 0), 0u) << outcome.member;
-                    EXPECT_TRUE(member_registered(outcome.member)) << outcome.member;
-                }
+    expect_member_for_every_combination(4, "MUL__");
+    expect_member_for_every_combination(25, "SMUL__");
 }
 
 // ---- The members run ----

@@ -105,16 +105,8 @@ TEST(SubtractionTables, TheSignedMembersThatWidenRunTheShapesWithTheSign) {
 }
 
 TEST(SubtractionTables, TheDispatcherFindsAMemberForEverySignature) {
-    register_generator_members();
-    using K = Operand_kind;
-    for (int code : {1, 22})
-        for (K l : {K::B, K::C, K::T, K::W, K::D})
-            for (K r : {K::B, K::C, K::T, K::W, K::D})
-                for (K d : {K::A, K::B, K::T, K::W, K::D}) {
-                    const Binary_outcome outcome = resolve_binary_operation({l, r, d}, code);
-                    EXPECT_TRUE(member_registered(outcome.member))
-                        << code << " " << combination_text({l, r, d}) << " " << outcome.member;
-                }
+    expect_member_for_every_combination(1);
+    expect_member_for_every_combination(22);
 }
 
 // ---- The members run ----

@@ -102,13 +102,6 @@ std::vector<Grid> quotients_into(Kind dest, bool in_place) {
     return grids;
 }
 
-std::string test_name(const ::testing::TestParamInfo<Kind>& info) {
-    std::string name = kind_name(info.param);
-    for (char& c : name)
-        if (c == ' ' || c == '$' || c == '%') c = '_';
-    return name;
-}
-
 class SignedDivideStatements : public ::testing::TestWithParam<Kind> {};
 
 TEST_P(SignedDivideStatements, EveryPairWithASignedOperand) {
@@ -119,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Destinations, SignedDivideStatements,
                          ::testing::Values(Kind::byte, Kind::word, Kind::dword, Kind::bit,
                                            Kind::sbyte, Kind::sword, Kind::sdword, Kind::wreg,
                                            Kind::dwreg),
-                         test_name);
+                         kind_param_name<::testing::TestParamInfo<Kind>>);
 
 TEST(SignedDivideStatementsInPlace, TheDestinationAsItsLeftOperand) {
     std::vector<Grid> grids;

@@ -6,8 +6,11 @@
 #include "compiler/emit/Moves.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Wide_moves.h"
+#include "compiler/expr/Binary_dispatch.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/symbols/Operand_resolution.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <set>
@@ -456,6 +459,15 @@ bool member_grid(std::string_view name, const Member_setup& s, const Member_fami
         case Member_operation::middle_word:
             total = partial(8);
             break;
+        case Member_operation::bitwise_and:
+            total = operand[0] & operand[1];
+            break;
+        case Member_operation::bitwise_or:
+            total = operand[0] | operand[1];
+            break;
+        case Member_operation::bitwise_xor:
+            total = operand[0] ^ operand[1];
+            break;
         }
         if (dest_kind == "WR" || byte_in_register) return static_cast<std::int64_t>(total & 0xFF);
         // The part of the destination the result goes to: the rest of an operand that is the
@@ -511,4 +523,22 @@ const Member_placements& member_placements() {
                         {"with itself, far", W::far, W::ram, W::far, false, true}},
     };
     return placements;
+}
+
+void expect_member_for_every_combination(int code, std::string_view prefix,
+                                         bool with_dword_operands) {
+    register_generator_members();
+    using K = Operand_kind;
+    std::vector<K> operands = {K::B, K::C, K::T, K::W};
+    if (with_dword_operands) operands.push_back(K::D);
+    for (K l : operands)
+        for (K r : operands)
+            for (K d : {K::A, K::B, K::T, K::W, K::D}) {
+                const Binary_outcome outcome = resolve_binary_operation({l, r, d}, code);
+                if (!prefix.empty()) {
+                    EXPECT_EQ(outcome.member.rfind(prefix, 0), 0u) << outcome.member;
+                }
+                EXPECT_TRUE(member_registered(outcome.member))
+                    << code << " " << combination_text({l, r, d}) << " " << outcome.member;
+            }
 }

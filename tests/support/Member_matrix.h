@@ -65,6 +65,8 @@ const Member_placements& member_placements();
 // word, the wide reversal a dword.
 // The shifts (the right shift arithmetic where the family sign-extends) read their value and
 // count by the member's form: see shift_result.
+// AND, OR and XOR combine the operands' bit patterns: a byte or word widened with zeros
+// (the family does not sign-extend), a bit 0 or 1, a constant's 32 bits.
 enum class Member_operation {
     sum,
     difference,
@@ -76,7 +78,10 @@ enum class Member_operation {
     digit,
     reversal,
     shift_left,
-    shift_right
+    shift_right,
+    bitwise_and,
+    bitwise_or,
+    bitwise_xor
 };
 
 // How a family reads and combines its operands.
@@ -120,3 +125,9 @@ std::uint64_t shift_result(std::string_view name, const Shift_operands& x);
 // The grid of one member in one setup; false when the setup does not apply to its kinds.
 bool member_grid(std::string_view name, const Member_setup& s, const Member_family& family,
                  Member_grid& grid);
+
+// Every combination of integer operand and destination kinds (without a dword operand when
+// with_dword_operands is false) that the dispatcher resolves under the operator code calls a
+// registered member, one whose name begins with the prefix when one is given.
+void expect_member_for_every_combination(int code, std::string_view prefix = {},
+                                         bool with_dword_operands = true);

@@ -350,6 +350,13 @@ void PrintTo(Kind kind, std::ostream* os) {
     *os << kind_name(kind);
 }
 
+std::string kind_test_name(Kind kind) {
+    std::string name = kind_name(kind);
+    for (char& c : name)
+        if (c == ' ' || c == '$' || c == '%') c = '_';
+    return name;
+}
+
 std::vector<std::string> edge_values(Kind kind) {
     switch (kind) {
     case Kind::byte:

@@ -79,6 +79,12 @@ bool is_register_kind(Kind kind);
 std::vector<std::string> edge_values(Kind kind);
 const char* kind_name(Kind kind);
 void PrintTo(Kind kind, std::ostream* os); // for the test names' parameters
+// The kind's name as a test name may hold it: blanks, '$' and '%' become '_'.
+std::string kind_test_name(Kind kind);
+// The name generator of a test suite over a Kind parameter.
+template <typename Info> std::string kind_param_name(const Info& info) {
+    return kind_test_name(info.param);
+}
 
 // The whole batch: fails the test with every mismatch, every build or run fault.
 void run_grids(const std::vector<Grid>& grids, const std::string& device = "24FJ64GA002");

@@ -1,0 +1,289 @@
+// The tables of the AND, OR and XOR members. AND's is written out; OR's is AND's with the
+// rows in which OR differs put over it, and XOR's is OR's with its own; the registry runs
+// each row through the one engine with its family's operator.
+
+#include "compiler/arith/Integer_bitwise.h"
+
+#include <array>
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using S = Bitwise_shape;
+using O = Bitwise_order;
+using T = Bitwise_step;
+using bitwise_detail::Bitwise_operation;
+
+constexpr O swapped = O::swapped;
+constexpr O as_received = O::as_received;
+
+// A shape, with its operands as received or exchanged.
+constexpr Bitwise_row own(std::string_view name, S shape, O order = as_received) {
+    return {name, shape, order, {}, T::none};
+}
+
+// A call of another member, and the step that follows it.
+constexpr Bitwise_row calls(std::string_view name, std::string_view to, O order = as_received,
+                            T then = T::none) {
+    return {name, S::forward, order, to, then};
+}
+
+// clang-format off
+constexpr std::array<Bitwise_row, 125> and_rows = {{
+    own("AND__BT__BT__WR", S::accumulate),
+    own("AND__BT__BT__BT", S::byte_core),
+    own("AND__BT__BT__BI", S::accumulate_bit),
+    own("AND__BT__BT__WD", S::accumulate_word),
+    calls("AND__BT__NM__WR", "AND__BT__NM__BT", O::into_w0),
+    own("AND__BT__NM__BT", S::byte_constant_byte),
+    own("AND__BT__NM__BI", S::byte_constant_bit),
+    own("AND__BT__NM__WD", S::byte_constant_word),
+    own("AND__BT__BI__WR", S::byte_bit),
+    own("AND__BT__BI__BT", S::byte_bit_byte),
+    own("AND__BT__BI__BI", S::byte_bit_bit),
+    own("AND__BT__BI__WD", S::byte_bit_word),
+    own("AND__BT__WD__WR", S::accumulate),
+    own("AND__BT__WD__BT", S::byte_word_byte),
+    own("AND__BT__WD__BI", S::accumulate_bit),
+    own("AND__BT__WD__WD", S::byte_word_word),
+    own("AND__NM__BT__WR", S::constant_accumulate),
+    own("AND__NM__BT__BT", S::constant_byte),
+    own("AND__NM__BT__BI", S::constant_bit),
+    own("AND__NM__BT__WD", S::constant_word),
+    own("AND__NM__NM__WR", S::constants),
+    own("AND__NM__NM__BT", S::constants),
+    own("AND__NM__NM__BI", S::constants),
+    own("AND__NM__NM__WD", S::constants),
+    own("AND__NM__BI__WR", S::constant_bit_w0),
+    own("AND__NM__BI__BT", S::constant_bit_byte),
+    own("AND__NM__BI__BI", S::constant_bit_bit),
+    own("AND__NM__BI__WD", S::constant_bit_word),
+    own("AND__NM__WD__WR", S::constant_accumulate),
+    own("AND__NM__WD__BT", S::constant_into_byte),
+    own("AND__NM__WD__BI", S::constant_bit),
+    own("AND__NM__WD__WD", S::constant_word_word),
+    own("AND__BI__BT__WR", S::byte_bit, swapped),
+    own("AND__BI__BT__BT", S::byte_bit_byte, swapped),
+    own("AND__BI__BT__BI", S::byte_bit_bit, swapped),
+    own("AND__BI__BT__WD", S::byte_bit_word, swapped),
+    own("AND__BI__NM__WR", S::constant_bit_w0, swapped),
+    own("AND__BI__NM__BT", S::constant_bit_byte, swapped),
+    own("AND__BI__NM__BI", S::constant_bit_bit, swapped),
+    own("AND__BI__NM__WD", S::constant_bit_word, swapped),
+    own("AND__BI__BI__WR", S::bits),
+    own("AND__BI__BI__BT", S::bits_byte),
+    own("AND__BI__BI__BI", S::bits_bit),
+    own("AND__BI__BI__WD", S::bits_word),
+    own("AND__BI__WD__WR", S::byte_bit, swapped),
+    own("AND__BI__WD__BT", S::byte_bit_byte, swapped),
+    own("AND__BI__WD__BI", S::byte_bit_bit, swapped),
+    own("AND__BI__WD__WD", S::word_bit_word, swapped),
+    own("AND__WD__BT__WR", S::accumulate, swapped),
+    calls("AND__WD__BT__BT", "AND__BT__BT__BT"),
+    own("AND__WD__BT__BI", S::accumulate_bit, swapped),
+    own("AND__WD__BT__WD", S::word_byte_word),
+    own("AND__WD__NM__WR", S::constant_accumulate, swapped),
+    own("AND__WD__NM__BT", S::word_constant_byte),
+    own("AND__WD__NM__BI", S::constant_bit, swapped),
+    own("AND__WD__NM__WD", S::word_constant_word),
+    own("AND__WD__BI__WR", S::byte_bit),
+    own("AND__WD__BI__BT", S::byte_bit_byte),
+    own("AND__WD__BI__BI", S::byte_bit_bit),
+    own("AND__WD__BI__WD", S::word_bit_word),
+    own("AND__WD__WD__WR", S::accumulate),
+    own("AND__WD__WD__BT", S::accumulate_byte),
+    own("AND__WD__WD__BI", S::accumulate_bit),
+    own("AND__WD__WD__WD", S::word_core),
+    calls("AND__BT__DW__WR", "AND__BT__WD__WR"),
+    calls("AND__NM__DW__WR", "AND__NM__WD__WR"),
+    calls("AND__WD__DW__WR", "AND__WD__WD__WR"),
+    calls("AND__DW__BT__WR", "AND__BT__DW__WR", swapped),
+    calls("AND__DW__NM__WR", "AND__NM__DW__WR", swapped),
+    calls("AND__DW__WD__WR", "AND__WD__DW__WR", swapped),
+    calls("AND__DW__DW__WR", "AND__BT__BT__WR"),
+    calls("AND__BT__BT__DW", "AND__BT__BT__WR", as_received, T::byte_to_dword),
+    calls("AND__BT__NM__DW", "AND__BT__NM__WR", as_received, T::byte_to_dword),
+    calls("AND__BT__BI__DW", "AND__BT__BI__WR", as_received, T::byte_to_dword),
+    calls("AND__BT__WD__DW", "AND__BT__WD__WR", as_received, T::byte_to_dword),
+    calls("AND__BT__DW__BT", "AND__BT__BT__BT"),
+    calls("AND__BT__DW__BI", "AND__BT__BT__BI"),
+    calls("AND__BT__DW__WD", "AND__BT__WD__WD"),
+    calls("AND__BT__DW__DW", "AND__BT__WD__WR", as_received, T::byte_to_dword),
+    calls("AND__NM__BT__DW", "AND__BT__NM__DW", swapped),
+    own("AND__NM__NM__DW", S::constants),
+    calls("AND__NM__BI__DW", "AND__NM__BI__WR", as_received, T::byte_to_dword),
+    calls("AND__NM__WD__DW", "AND__NM__WD__WD", as_received, T::high_word_zero),
+    calls("AND__NM__DW__BT", "AND__NM__WD__BT"),
+    calls("AND__NM__DW__BI", "AND__NM__WD__BI"),
+    calls("AND__NM__DW__WD", "AND__NM__WD__WD"),
+    own("AND__NM__DW__DW", S::constant_dword_dword),
+    calls("AND__BI__BT__DW", "AND__BI__BT__WR", as_received, T::byte_to_dword),
+    calls("AND__BI__NM__DW", "AND__BI__NM__WR", as_received, T::byte_to_dword),
+    calls("AND__BI__BI__DW", "AND__BI__BI__WR", as_received, T::byte_to_dword),
+    calls("AND__BI__WD__DW", "AND__BI__WD__WD", as_received, T::high_word_zero),
+    calls("AND__WD__BT__DW", "AND__BT__WD__DW", swapped),
+    calls("AND__WD__NM__DW", "AND__NM__WD__DW", swapped),
+    calls("AND__WD__BI__DW", "AND__BI__WD__DW", swapped),
+    calls("AND__WD__WD__DW", "AND__WD__WD__WD", as_received, T::high_word_zero),
+    calls("AND__WD__DW__BT", "AND__WD__WD__BT"),
+    calls("AND__WD__DW__BI", "AND__WD__WD__BI"),
+    calls("AND__WD__DW__WD", "AND__WD__WD__WD"),
+    calls("AND__WD__DW__DW", "AND__WD__WD__WD", as_received, T::high_word_zero),
+    calls("AND__DW__BT__BT", "AND__BT__DW__BT", swapped),
+    calls("AND__DW__BT__BI", "AND__BT__DW__BI", swapped),
+    calls("AND__DW__BT__WD", "AND__BT__DW__WD", swapped),
+    calls("AND__DW__BT__DW", "AND__BT__DW__DW", swapped),
+    calls("AND__BI__DW__WR", "AND__BI__WD__WR"),
+    calls("AND__BI__DW__BT", "AND__BI__WD__BT"),
+    calls("AND__BI__DW__BI", "AND__BI__WD__BI"),
+    calls("AND__BI__DW__WD", "AND__BI__WD__WD"),
+    calls("AND__BI__DW__DW", "AND__BI__WD__WD", as_received, T::high_word_zero),
+    calls("AND__DW__BI__WR", "AND__WD__BI__WR"),
+    calls("AND__DW__BI__BT", "AND__WD__BI__BT"),
+    calls("AND__DW__BI__BI", "AND__WD__BI__BI"),
+    calls("AND__DW__BI__WD", "AND__WD__BI__WD"),
+    calls("AND__DW__BI__DW", "AND__WD__BI__WD", as_received, T::high_word_zero),
+    calls("AND__DW__NM__BT", "AND__NM__DW__BT", swapped),
+    calls("AND__DW__NM__BI", "AND__NM__DW__BI", swapped),
+    calls("AND__DW__NM__WD", "AND__NM__DW__WD", swapped),
+    calls("AND__DW__NM__DW", "AND__NM__DW__DW", swapped),
+    calls("AND__DW__WD__BT", "AND__WD__WD__BT"),
+    calls("AND__DW__WD__BI", "AND__WD__WD__BI"),
+    calls("AND__DW__WD__WD", "AND__WD__WD__WD"),
+    calls("AND__DW__WD__DW", "AND__WD__DW__DW", swapped),
+    calls("AND__DW__DW__BT", "AND__WD__WD__BT"),
+    calls("AND__DW__DW__BI", "AND__WD__WD__BI"),
+    calls("AND__DW__DW__WD", "AND__WD__WD__WD"),
+    own("AND__DW__DW__DW", S::dword_dword_dword),
+}};
+
+// Where OR differs from AND. A byte or constant next to a wider operand leaves the wider
+// one's upper part, which AND clears: the dword destinations take it from the operand, a
+// byte with a constant into a word takes the constant's second byte.
+constexpr std::array<Bitwise_row, 41> or_overrides = {{
+    calls("OR__BT__NM__WD", "OR__NM__BT__WD", swapped),
+    own("OR__WD__BT__WD", S::word_byte_word_w2),
+    own("OR__WD__NM__BT", S::constant_into_byte, swapped),
+    own("OR__BT__BI__WR", S::byte_bit_or),
+    own("OR__BT__BI__BT", S::byte_bit_byte_or),
+    own("OR__BT__BI__BI", S::byte_bit_bit_or),
+    own("OR__BT__BI__WD", S::byte_bit_word_or),
+    own("OR__WD__BI__WR", S::byte_bit_or),
+    own("OR__WD__BI__BT", S::byte_bit_into_byte_or),
+    own("OR__WD__BI__BI", S::masked_bit_bit_or),
+    own("OR__WD__BI__WD", S::word_bit_word_or),
+    own("OR__BI__BT__WR", S::byte_bit_or, swapped),
+    own("OR__BI__WD__WR", S::byte_bit_or, swapped),
+    own("OR__BI__BT__BT", S::byte_bit_into_byte_or, swapped),
+    own("OR__BI__WD__BT", S::byte_bit_into_byte_or, swapped),
+    own("OR__BI__BT__BI", S::masked_bit_bit_or, swapped),
+    own("OR__BI__WD__BI", S::masked_bit_bit_or, swapped),
+    own("OR__BI__BT__WD", S::byte_bit_word_or, swapped),
+    own("OR__BI__WD__WD", S::word_bit_word_or, swapped),
+    own("OR__NM__BI__WR", S::constant_bit_w0_or),
+    own("OR__NM__BI__BT", S::constant_bit_byte_or),
+    own("OR__NM__BI__WD", S::constant_bit_word_or),
+    own("OR__BI__NM__WR", S::constant_bit_w0_or, swapped),
+    own("OR__BI__NM__BT", S::constant_bit_byte_or, swapped),
+    own("OR__BI__NM__WD", S::constant_bit_word_or, swapped),
+    own("OR__NM__WD__BI", S::constant_word_bit_or),
+    own("OR__BT__NM__BI", S::byte_constant_bit_or),
+    own("OR__WD__NM__BI", S::word_constant_bit_or),
+    own("OR__NM__BT__BI", S::byte_constant_bit_or, swapped),
+    own("OR__BI__BI__WR", S::bits_or),
+    own("OR__BI__BI__BT", S::bits_byte_or),
+    own("OR__BI__BI__WD", S::bits_word_or),
+    calls("OR__BT__NM__DW", "OR__BT__NM__WD", as_received, T::high_of_right),
+    calls("OR__NM__BI__DW", "OR__NM__BI__WD", as_received, T::high_of_left),
+    calls("OR__BI__NM__DW", "OR__BI__NM__WD", as_received, T::high_of_right),
+    calls("OR__BT__WD__DW", "OR__BT__WD__WD", as_received, T::high_word_zero),
+    calls("OR__BT__DW__DW", "OR__BT__WD__WD", as_received, T::high_of_right),
+    calls("OR__NM__WD__DW", "OR__NM__WD__WD", as_received, T::high_of_left),
+    calls("OR__BI__DW__DW", "OR__BI__WD__WD", as_received, T::high_of_right),
+    calls("OR__WD__DW__DW", "OR__WD__WD__WD", as_received, T::high_of_right),
+    calls("OR__DW__BI__DW", "OR__WD__BI__WD", as_received, T::high_of_left),
+}};
+
+// Where XOR differs from OR: a counted pair of bits into a word, a word with a byte widened
+// where it is, and a constant with a word into a bit by the word's bit 0 inverted or not.
+constexpr std::array<Bitwise_row, 3> xor_overrides = {{
+    own("XOR__BI__BI__WD", S::bits_word_xor),
+    own("XOR__WD__BT__WD", S::word_byte_word),
+    own("XOR__NM__WD__BI", S::word_constant_bit_or, swapped),
+}};
+// clang-format on
+
+// A family's table: the base table renamed to the family's word, with the family's rows
+// over those of the same signature. The names live as long as the program.
+struct Family_table {
+    std::deque<std::string> names;
+    std::vector<Bitwise_row> rows;
+};
+
+std::string_view kept(Family_table& table, std::string text) {
+    return table.names.emplace_back(std::move(text));
+}
+
+std::string renamed(std::string_view name, std::string_view word) {
+    return std::string(word) + std::string(name.substr(name.find("__")));
+}
+
+Family_table derived(std::span<const Bitwise_row> base, std::string_view word,
+                     std::span<const Bitwise_row> overrides) {
+    Family_table table;
+    for (const Bitwise_row& row : base) {
+        Bitwise_row out = row;
+        out.name = kept(table, renamed(row.name, word));
+        if (!row.forward_to.empty()) out.forward_to = kept(table, renamed(row.forward_to, word));
+        table.rows.push_back(out);
+    }
+    for (const Bitwise_row& over : overrides) {
+        bool found = false;
+        for (Bitwise_row& row : table.rows)
+            if (row.name == over.name) {
+                row = over;
+                found = true;
+            }
+        if (!found) throw std::logic_error("an override without a row: " + std::string(over.name));
+    }
+    return table;
+}
+
+const Family_table& or_table() {
+    static const Family_table table = derived(and_rows, "OR", or_overrides);
+    return table;
+}
+
+const Family_table& xor_table() {
+    static const Family_table table = derived(or_table().rows, "XOR", xor_overrides);
+    return table;
+}
+
+} // namespace
+
+std::span<const Bitwise_row> integer_and_rows() {
+    return and_rows;
+}
+
+std::span<const Bitwise_row> integer_or_rows() {
+    return or_table().rows;
+}
+
+std::span<const Bitwise_row> integer_xor_rows() {
+    return xor_table().rows;
+}
+
+void register_bitwise_members() {
+    using bitwise_detail::run_bitwise_row;
+    const auto family = [](std::span<const Bitwise_row> rows, Bitwise_operation operation) {
+        register_member_rows(rows, [operation](const Bitwise_row& row, const Member_arguments& a) {
+            run_bitwise_row(operation, row, a);
+        });
+    };
+    family(integer_and_rows(), Bitwise_operation::and_);
+    family(integer_or_rows(), Bitwise_operation::or_);
+    family(integer_xor_rows(), Bitwise_operation::xor_);
+}
