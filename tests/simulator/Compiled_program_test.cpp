@@ -115,9 +115,11 @@ TEST(SimCompiled, TheSampleProgramRunsToItsStop) {
     EXPECT_EQ(m.ram_word("Total"), 65536 - 500);
     EXPECT_EQ(m.ram_word("Share"), ((65536 - 500) / 10 - 10) * 4);
     EXPECT_EQ(m.ram_word("Big") + 65536 * m.ram_word("BigHH"), 100000 / 10 + (65536 - 500));
-    EXPECT_EQ(m.ram_word("Area") + 65536 * m.ram_word("AreaHH"), (65536 - 500) * 10);
+    EXPECT_EQ(m.ram_word("Area") + 65536 * m.ram_word("AreaHH"), (65536 - 500) * 10 * 4);
     EXPECT_EQ(m.ram_byte("Rest"), (65536 - 500) % 7);
     EXPECT_EQ(m.ram_byte("Flags"), 10 | 128);
+    EXPECT_EQ(m.ram_word("Half"), (65536 - 500) / 2);
+    EXPECT_EQ(m.ram_byte("Digit"), (65536 - 500) / 100 % 10);
 }
 
 } // namespace
