@@ -29,6 +29,8 @@
 #include "compiler/shell/Line_loops.h"
 #include "compiler/shell/Progress_window.h"
 #include "compiler/statements/Compile_time_directives.h"
+#include "compiler/statements/Condition_scanner.h"
+#include "compiler/statements/Condition_state.h"
 #include "compiler/statements/Data_tables.h"
 #include "compiler/statements/Declare_settings.h"
 #include "compiler/statements/Interrupt_routines.h"
@@ -159,6 +161,8 @@ void reset_every_unit() {
     reset_tool_runs_state();
     reset_coff_maker_run_state();
     reset_listing_processing_state();
+    reset_condition_scanner_state();
+    reset_condition_state();
 }
 
 } // namespace
