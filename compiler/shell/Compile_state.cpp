@@ -29,6 +29,7 @@
 #include "compiler/shell/Line_loops.h"
 #include "compiler/shell/Progress_window.h"
 #include "compiler/statements/Compile_time_directives.h"
+#include "compiler/statements/Condition_operands.h"
 #include "compiler/statements/Condition_scanner.h"
 #include "compiler/statements/Condition_state.h"
 #include "compiler/statements/Data_tables.h"
@@ -163,6 +164,7 @@ void reset_every_unit() {
     reset_listing_processing_state();
     reset_condition_scanner_state();
     reset_condition_state();
+    reset_condition_operands_state();
 }
 
 } // namespace

@@ -1,0 +1,510 @@
+#include "compiler/statements/Condition_operands.h"
+
+#include "compiler/expr/Complement_generators.h"
+#include "compiler/expr/Negate_generators.h"
+#include "compiler/expr/Parser.h"
+#include "compiler/expr/Variable_counter.h"
+#include "compiler/scan/Current_line.h"
+#include "compiler/scan/Diagnostics.h"
+#include "compiler/scan/Float_interpreter.h"
+#include "compiler/scan/Integer_literals.h"
+#include "compiler/scan/Interpreter.h"
+#include "compiler/scan/Keyword_table.h"
+#include "compiler/scan/Scanner.h"
+#include "compiler/statements/Array_element_dispatch.h"
+#include "compiler/statements/Builtin_sources.h"
+#include "compiler/statements/Condition_scanner.h"
+#include "compiler/statements/Condition_state.h"
+#include "compiler/statements/Macro_calls.h"
+#include "compiler/statements/Macros.h"
+#include "compiler/statements/Procedure_management.h"
+#include "compiler/symbols/Label_management.h"
+#include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Symbol_table.h"
+#include "compiler/symbols/System_variables.h"
+
+#include <string_view>
+#include <unordered_map>
+
+std::uint8_t relation_operand_count = 0;
+std::int32_t left_operand_type = type_word;
+
+namespace {
+
+// A built-in usable as an operand: the type of its temporary and letter, and the type it is
+// compiled for.
+struct Function_operand {
+    Type_code type;
+    Type_code compiled_as;
+};
+
+const std::unordered_map<std::string_view, Function_operand>& function_operands() {
+    static const std::unordered_map<std::string_view, Function_operand> table = [] {
+        std::unordered_map<std::string_view, Function_operand> t;
+        const auto add = [&t](Type_code type, std::initializer_list<std::string_view> words) {
+            for (const std::string_view w : words) t.emplace(w, Function_operand{type, type});
+        };
+        add(type_byte,
+            {"INKEY",      "MOUSE_IN",   "KEYBOARD_IN", "IRIN",       "RC5IN",  "SONYIN",  "PTR8",
+             "CPTR8",      "RSIN",       "HRSIN",       "HRSIN1",     "HRSIN2", "HRSIN3",  "HRSIN4",
+             "INRESERVE1", "INRESERVE2", "INRESERVE3",  "INRESERVE4", "SHIN",   "SHIFTIN", "OREAD",
+             "STRCMP",     "ICOS",       "ISIN",        "EREAD",      "CREAD8", "LREAD8",  "LOOKUP",
+             "LOOKDOWN",   "BUSIN",      "HBUSIN",      "POT",        "GETBIT"});
+        add(type_word, {"PTR16",        "CPTR16",        "RANDOM",
+                        "ABS",          "LEN",           "DCD",
+                        "NCD",          "ISQR",          "DIV32",
+                        "DIG",          "CREAD",         "CREAD16",
+                        "LREAD16",      "LOOKUPL",       "LCDREAD",
+                        "LOOKDOWNL",    "ADIN",          "TOUCH_ACTIVE",
+                        "TOUCH_READ",   "TOUCH_HOTSPOT", "TOUCH_HOTSPOTTABLE",
+                        "PIXEL",        "PULSIN",        "COUNTER",
+                        "RCIN",         "VARPTR",        "ADDRESSOF",
+                        "PSV_ADDRESSOF"});
+        add(type_dword, {"PTR32", "PTR64", "CPTR32", "CPTR64", "VAL", "CREAD32", "LREAD32"});
+        add(type_float, {"SIN",      "COS",  "TAN", "LOG",  "LOG10",  "ATAN",  "ATAN2",
+                         "ASIN",     "ACOS", "EXP", "POW",  "FLOOR",  "CEIL",  "FROUND",
+                         "FNEAREST", "FABS", "SQR", "MODF", "CREADF", "LREADF"});
+        add(type_double, {"DSIN",     "DCOS",  "DTAN", "DLOG", "DLOG10",  "DATAN",  "DATAN2",
+                          "DASIN",    "DACOS", "DEXP", "DPOW", "DFLOOR",  "DCEIL",  "DROUND",
+                          "DNEAREST", "DABS",  "DSQR", "MODD", "CREAD64", "LREAD64"});
+        // Compared as a byte, though compiled for a word result.
+        t.emplace("LREAD", Function_operand{type_byte, type_word});
+        return t;
+    }();
+    return table;
+}
+
+// The Compare_key letter of an operand of the type.
+std::string letter_of(Type_code type) {
+    switch (type) {
+    case type_byte:
+        return "B";
+    case type_word:
+        return "W";
+    case type_dword:
+        return "D";
+    case type_float:
+        return "F";
+    case type_double:
+        return "X";
+    case type_bit:
+        return "T";
+    case type_int_constant:
+    case type_float_constant:
+        return "C";
+    case type_string:
+        return "Z";
+    case type_quoted_string:
+        return "Q";
+    case type_label:
+        return "L";
+    default:
+        return "";
+    }
+}
+
+// The letter of a macro's result: a byte for any type without a letter of its own.
+std::string macro_result_letter(std::uint8_t type) {
+    switch (type) {
+    case type_dword:
+    case type_word:
+    case type_float:
+    case type_double:
+    case type_string:
+    case type_quoted_string:
+        return letter_of(static_cast<Type_code>(type));
+    default:
+        return "B";
+    }
+}
+
+void report_condition_error_here(const std::string& message) {
+    report_condition_error(message, statement_file_name, statement_line_number);
+}
+
+// The shared reporter lists in pass 3 only; the line ends in every pass all the same, so that
+// every pass reads the rest of the condition alike.
+void report_operand_error(int code, const std::string& text) {
+    report_error_text_pass3(code, text);
+    scan_pos = line_length;
+}
+
+// The operand's text and letter into the current slot, the slot raised and the look-ahead
+// read. A refused operand has no letter, so that its relation has no key and calls nothing.
+void fill_slot(const std::string& text, const std::string& letter) {
+    const std::uint8_t slot = condition_operand_slot;
+    if (slot == 1 || slot == 2) {
+        condition_operand_names[slot] = text;
+        type_letters[slot] = letter;
+    }
+    ++condition_operand_slot;
+    if (condition_operand_slot == 3) left_operand_type = type_word;
+    next_condition_char();
+}
+
+void mark_negative_literal() {
+    const std::uint8_t slot = condition_operand_slot;
+    if (slot == 1 || slot == 2) negative_constant_marks[slot] = 1;
+}
+
+// The temporary type and letter of an expression that is not constant.
+Type_code expression_temp_type() {
+    if (has_double) return type_double;
+    if (has_float) return type_float;
+    if (has_dword) return type_dword;
+    if (condition_operand_slot == 1) return type_word;
+    switch (left_operand_type) {
+    case type_bit:
+        return type_byte;
+    case type_byte:
+        return type_word;
+    case type_word:
+    case type_dword:
+        return type_dword;
+    case type_float:
+        return type_float;
+    case type_double:
+        return type_double;
+    default:
+        return type_word;
+    }
+}
+
+void compile_expression_operand() {
+    if (constant_int_expression == 1) {
+        const std::uint32_t v = eval_int_constant_expression();
+        --scan_pos;
+        current_symbol_type = type_int_constant;
+        fill_slot(std::to_string(static_cast<std::int32_t>(v)), "C");
+        return;
+    }
+    if (constant_float_expression == 1) {
+        eval_float_constant_expression();
+        --scan_pos;
+        const std::string text = current_symbol_text;
+        current_symbol_type = type_float_constant;
+        fill_slot(text, "C");
+        return;
+    }
+    const Type_code type = expression_temp_type();
+    const std::string temp = next_expression_temp(type);
+    compile_expression(type, temp, 0);
+    signed_compare_flag = expression_is_signed;
+    current_symbol_type = type;
+    fill_slot(temp, letter_of(type));
+}
+
+void compile_macro_operand() {
+    read_item();
+    const std::string name = item_text;
+    const std::uint8_t type = last_macro_return_type;
+    const std::string temp = make_condition_temp_variable(static_cast<Type_code>(type));
+    compile_macro_call(1, name, type, temp, 0);
+    ++expression_temp_counter;
+    current_symbol_type = static_cast<Type_code>(type);
+    fill_slot(temp, macro_result_letter(type));
+}
+
+// An array element loaded into a condition temporary.
+void compile_array_element_operand(Type_code array) {
+    read_word();
+    const Type_code element = array_element_type(array);
+    const std::string temp = make_condition_temp_variable(element);
+    switch (array) {
+    case type_byte_array:
+        load_byte_array_element(type_byte, temp, 0);
+        break;
+    case type_word_array:
+        load_word_array_element(type_word, temp, 0);
+        break;
+    case type_dword_array:
+        load_dword_array_element(type_dword, temp, 0);
+        break;
+    default:
+        load_float_array_element(1, type_float, temp, 0);
+        break;
+    }
+    ++expression_temp_counter;
+    current_symbol_type = element;
+    fill_slot(temp, letter_of(element));
+}
+
+// The value -source or ~source in a new condition temporary.
+std::string signed_into_temp(char sign, Type_code type, const std::string& source,
+                             std::uint8_t bit) {
+    const Type_code temp_type = type == type_float ? type_dword
+                                : type == type_bit ? type_byte
+                                                   : type;
+    const std::string temp = make_condition_temp_variable(temp_type);
+    const bool negate = sign == '-';
+    switch (type) {
+    case type_byte:
+        negate ? negate_byte_to_byte(source, temp) : complement_byte_to_byte(source, temp);
+        break;
+    case type_word:
+        negate ? negate_word_to_word(source, temp) : complement_word_to_word(source, temp);
+        break;
+    case type_dword:
+        negate ? negate_dword_to_dword(source, temp) : complement_dword_to_dword(source, temp);
+        break;
+    case type_float:
+        negate ? negate_float_to_float(source, temp) : complement_float_to_float(source, temp);
+        break;
+    case type_double:
+        negate ? negate_double_to_double(source, temp) : complement_double_to_double(source, temp);
+        break;
+    default:
+        // Into bit 0 of the temporary, the bit the relation reads of it.
+        negate ? negate_bit_to_bit(source, bit, temp, 0)
+               : complement_bit_to_bit(source, bit, temp, 0);
+        break;
+    }
+    ++expression_temp_counter;
+    return temp;
+}
+
+bool is_numeric_literal(const std::string& item) {
+    return !item.empty() && (is_number_start_char(item[0]) || item[0] == '.');
+}
+
+// The text that resolves to the named constant's value negated: an integer as its unsigned
+// 32-bit form (a leading "-" would be read as the magnitude), a float with its sign turned.
+std::string negated_named_constant() {
+    if (current_symbol_type == type_float_constant) {
+        const std::string& t = current_symbol_text;
+        return !t.empty() && t[0] == '-' ? t.substr(1) : "-" + t;
+    }
+    return std::to_string(0u - parse_integer_literal(current_symbol_text));
+}
+
+void compile_constant_operand(char sign, const std::string& item) {
+    if (sign == '~') {
+        report_operand_error(error_code::text, "Cannot complement a floating point constant");
+        fill_slot(item, "");
+        return;
+    }
+    std::string text = item;
+    if (sign == '-') {
+        if (is_numeric_literal(item))
+            mark_negative_literal();
+        else
+            text = negated_named_constant();
+    }
+    fill_slot(text, "C");
+}
+
+// A single operand after its sign, by its type.
+void compile_single_operand(char sign, const std::string& item) {
+    const Type_code type = current_symbol_type;
+    const bool has_sign = sign == '-' || sign == '~';
+    switch (type) {
+    case type_byte:
+    case type_word:
+    case type_dword:
+    case type_float:
+    case type_double:
+    case type_bit: {
+        const std::string letter = letter_of(type);
+        if (!has_sign) {
+            fill_slot(item, letter);
+            return;
+        }
+        const std::string temp = signed_into_temp(sign, type, current_symbol_text,
+                                                  static_cast<std::uint8_t>(current_symbol_aux));
+        current_symbol_type = type;
+        fill_slot(temp, letter);
+        return;
+    }
+    case type_int_constant:
+    case type_float_constant:
+        compile_constant_operand(sign, item);
+        return;
+    case type_quoted_string:
+    case type_string:
+    case type_label:
+        if (!has_sign) {
+            fill_slot(item, letter_of(type));
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    report_operand_error(error_code::unsupported_type, item);
+    fill_slot(item, "");
+}
+
+bool compile_procedure_result_operand() {
+    read_word(); // the call mark
+    peek_dotted_word();
+    const std::string name = item_text;
+    Procedure_result result;
+    if (!find_procedure_with_result(name, result)) {
+        scan_pos = line_length;
+        fill_slot(name, "");
+        return false;
+    }
+    read_word();
+    compile_procedure_call(0, 1, name);
+    describe_procedure_result(result);
+    signed_compare_flag = result.result_signed;
+    left_operand_type = current_symbol_type;
+    compile_single_operand('\0', result.result_name);
+    return true;
+}
+
+// SIZEOF(item): the item's size as a constant, worked out now.
+void compile_sizeof_operand() {
+    const std::string keyword = condition_token;
+    if (relation_operand_count > 1) {
+        report_operand_error(error_code::text, "Expressions not supported with SizeOf");
+        fill_slot(keyword, "");
+        return;
+    }
+    read_word();
+    const bool opened = accept_open_paren();
+    peek_dotted_item();
+    if (item_is_quoted == 0 && find_macro(0, item_text)) {
+        report_condition_error_here("Cannot use macro call " + item_text + " at this position");
+        fill_slot(keyword, "");
+        return;
+    }
+    read_dotted_item();
+    if (item_text.empty()) {
+        report_condition_error_here("Item is Missing");
+        fill_slot(keyword, "");
+        return;
+    }
+    const std::uint16_t length = quoted_length;
+    resolve_operand(1, item_text);
+    if (current_symbol_signed == 1) signed_compare_flag = 1;
+    std::uint32_t size = 2;
+    switch (current_symbol_type) {
+    case type_quoted_string:
+        size = length;
+        break;
+    case type_byte_array:
+    case type_word_array:
+    case type_dword_array:
+    case type_float_array:
+        size = static_cast<std::uint32_t>(current_symbol_aux);
+        break;
+    case type_string:
+        size = static_cast<std::uint32_t>(current_symbol_aux - 1);
+        break;
+    case type_byte:
+    case type_bit:
+        size = 1;
+        break;
+    case type_float:
+    case type_dword:
+    case type_float_constant:
+        size = 4;
+        break;
+    case type_double:
+    case type_qword:
+        size = 8;
+        break;
+    case type_int_constant: {
+        const std::uint32_t v = parse_integer_literal(current_symbol_text);
+        size = v <= 0xFFu ? 1 : v <= 0xFFFFu ? 2 : v <= 0xFFFFFFu ? 3 : 4;
+        break;
+    }
+    case type_label:
+        size = static_cast<std::uint32_t>(get_label_count(current_symbol_text));
+        break;
+    default:
+        break;
+    }
+    current_symbol_type = type_int_constant;
+    if (opened && !accept_close_paren()) {
+        report_condition_error_here("Closing parenthasis missing");
+        fill_slot(keyword, "");
+        return;
+    }
+    fill_slot(std::to_string(size), "C");
+}
+
+} // namespace
+
+void parse_function_operand(const std::string&) {
+    const std::string keyword = condition_token;
+    if (keyword == "SIZEOF") {
+        compile_sizeof_operand();
+        return;
+    }
+    const auto row = function_operands().find(keyword);
+    if (row == function_operands().end()) {
+        // The string functions, and any other word the table does not list.
+        report_condition_error_here(keyword + " not supported in comparisons");
+        fill_slot(keyword, "");
+        return;
+    }
+    const Function_operand f = row->second;
+    const std::string temp = make_condition_temp_variable(f.type);
+    current_symbol_type = f.type;
+    if (compile_function_source(keyword, f.compiled_as, temp, 0)) {
+        ++expression_temp_counter;
+        fill_slot(temp, letter_of(f.type));
+    } else {
+        fill_slot(keyword, letter_of(f.type));
+    }
+}
+
+void parse_condition_operand(const std::string&) {
+    const std::string token = condition_token;
+    // A name that is not found must not keep the type of the operand looked up before it.
+    current_symbol_type = type_none;
+    if (token.empty()) {
+        current_symbol_type = type_word;
+    } else if (condition_operand_is_quoted == 1) {
+        current_symbol_type = type_quoted_string;
+    } else {
+        // The token is text of its own: a string the pre-scan met must not stand in for it.
+        item_is_quoted = 0;
+        const int saved_pos = scan_pos;
+        resolve_operand(0, token);
+        scan_pos = saved_pos;
+        if (current_symbol_signed == 1) signed_compare_flag = 1;
+        if (current_symbol_type == type_string && condition_char == '[')
+            current_symbol_type = type_byte_array;
+    }
+    const bool quoted =
+        condition_operand_is_quoted == 1 || current_symbol_type == type_quoted_string;
+
+    if (!quoted && !token.empty() && find_macro(0, token)) {
+        compile_macro_operand();
+    } else if (token == "_CPROC_") {
+        compile_procedure_result_operand();
+    } else if (!quoted && lookup_keyword(token) >= 0) {
+        if (keyword_class == keyword_class_statement || keyword_class == keyword_class_function) {
+            parse_function_operand(token);
+        } else {
+            report_condition_error_here(token + " Keyword cannot be used at this position");
+            fill_slot(token, "");
+        }
+    } else if (relation_operand_count >= 2) {
+        compile_expression_operand();
+    } else {
+        const Type_code found = current_symbol_type;
+        const char sign = skip_sign_char();
+        left_operand_type = found;
+        if (is_array_type(found)) {
+            compile_array_element_operand(found);
+        } else {
+            read_dotted_item();
+            std::string item = item_text;
+            if (item.empty()) item = "WREG0";
+            current_symbol_type = type_none;
+            resolve_operand(1, item);
+            signed_compare_flag = current_symbol_signed;
+            compile_single_operand(sign == '-' || sign == '~' ? sign : '\0', item);
+        }
+    }
+    next_condition_token();
+}
+
+void reset_condition_operands_state() {
+    relation_operand_count = 0;
+    left_operand_type = type_word;
+}
