@@ -170,18 +170,30 @@ Type_code expression_temp_type() {
     }
 }
 
+// A negative float written without a point would be read back as an integer's magnitude;
+// "-3" is kept as "-3.0".
+std::string resolvable_float_text(std::string text) {
+    if (text.empty() || text[0] != '-' || text.find('.') != std::string::npos) return text;
+    const std::size_t exponent = text.find_first_of("Ee");
+    text.insert(exponent == std::string::npos ? text.size() : exponent, ".0");
+    return text;
+}
+
+// A folded constant is the operand text that the relation resolves again; an integer is
+// written as its unsigned 32-bit form, which resolves to the signed value, where a leading
+// "-" would resolve to the magnitude.
 void compile_expression_operand() {
     if (constant_int_expression == 1) {
         const std::uint32_t v = eval_int_constant_expression();
         --scan_pos;
         current_symbol_type = type_int_constant;
-        fill_slot(std::to_string(static_cast<std::int32_t>(v)), "C");
+        fill_slot(std::to_string(v), "C");
         return;
     }
     if (constant_float_expression == 1) {
         eval_float_constant_expression();
         --scan_pos;
-        const std::string text = current_symbol_text;
+        const std::string text = resolvable_float_text(current_symbol_text);
         current_symbol_type = type_float_constant;
         fill_slot(text, "C");
         return;
@@ -349,7 +361,8 @@ bool compile_procedure_result_operand() {
     describe_procedure_result(result);
     signed_compare_flag = result.result_signed;
     left_operand_type = current_symbol_type;
-    compile_single_operand('\0', result.result_name);
+    compile_single_operand('\0',
+                           result.result_name.empty() ? result.result_text : result.result_name);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "compiler/statements/Condition_scanner.h"
 #include "compiler/statements/Condition_state.h"
 #include "compiler/statements/Macros.h"
+#include "compiler/statements/Procedure_management.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/System_variables.h"
 #include "support/Expression_fixture.h"
@@ -44,6 +45,18 @@ std::ostream& operator<<(std::ostream& out, const Relation_read& r) {
                << r.next_token << "}";
 }
 
+void add_procedure(const std::string& name, std::uint8_t has_result, const std::string& result,
+                   Type_code type, std::uint8_t is_signed = 0) {
+    Procedure_record p;
+    p.name = name;
+    p.written_name = name;
+    p.has_result = has_result;
+    p.result_text = result;
+    p.result_type = type;
+    p.result_signed = is_signed;
+    new_procedure_record(p);
+}
+
 // One operand read the way the condition parser reads it: again from its first character,
 // after the expression pre-scan.
 void read_operand() {
@@ -66,6 +79,9 @@ Relation_read read_relation(const std::string& condition, Statement_outcome* out
         [&] {
             if (current_pass == 1) {
                 register_macro_name("DWMAC");
+                add_procedure("PW", 1, "PW_RES", type_word);
+                add_procedure("PS", 1, "PS_RES", type_dword, 1);
+                add_procedure("PN", 0, "", type_word);
                 return;
             }
             for (Macro_entry& m : macro_table)
@@ -107,10 +123,11 @@ Relation_read read_relation(const std::string& condition, Statement_outcome* out
     return reads.back();
 }
 
-// The text of every error between "*** " and "! ***" (or " ! ***").
+// The text of every error (warnings aside) between "*** " and "! ***" (or " ! ***").
 Lines error_texts(const Statement_outcome& o) {
     Lines out;
     for (const std::string& m : o.messages) {
+        if (m.rfind("Error", 0) != 0) continue;
         const std::size_t start = m.find("*** ");
         std::size_t end = m.rfind("! ***");
         if (end != std::string::npos && end > 0 && m[end - 1] == ' ') --end;
@@ -180,7 +197,11 @@ TEST(Condition_operands, OnlyANegativeLiteralIsMarked) {
         {"WW1 = - $10", {"WW1", "$10", "W:C", "01", 0, 0, ""}},
         // A folded expression carries its own sign.
         {"WW1 = -2 + 7", {"WW1", "5", "W:C", "00", 0, 0, ""}},
-        {"WW1 = -2 - 7", {"WW1", "-9", "W:C", "00", 0, 0, ""}},
+        // Its text resolves again to the negative value, not to the magnitude.
+        {"WW1 = -2 - 7", {"WW1", "4294967287", "W:C", "00", 0, 0, ""}},
+        {"WW1 = 2 - 7", {"WW1", "4294967291", "W:C", "00", 0, 0, ""}},
+        {"FF1 = 1.5 * -2", {"FF1", "-3.0", "F:C", "00", 0, 0, ""}},
+        {"FF1 = 1.5 * -3", {"FF1", "-4.5", "F:C", "00", 0, 0, ""}},
         // A minus before a name is the value negated: into a temporary for a variable, into
         // the text for a named constant (as its unsigned form, which resolves to the negative
         // value; a leading "-" would resolve to the magnitude).
@@ -193,13 +214,18 @@ TEST(Condition_operands, OnlyANegativeLiteralIsMarked) {
     for (const Case& c : cases) EXPECT_EQ(read_relation(c.condition), c.read) << c.condition;
 }
 
-TEST(Condition_operands, TheNegatedNamedConstantResolvesToTheNegativeValue) {
-    std::string text;
+// The texts above as the relation resolves them again.
+TEST(Condition_operands, NegativeConstantTextsResolveToTheirValues) {
+    Lines texts;
     run_statement("X", 0, [&] {
-        resolve_operand(0, "4294967286");
-        text = current_symbol_text;
+        if (current_pass != 3) return;
+        for (const char* t : {"4294967286", "4294967287", "-3.0", "-1.5", "-9"}) {
+            resolve_operand(0, t);
+            texts.push_back(current_symbol_text);
+        }
     });
-    EXPECT_EQ(text, "-10");
+    // A leading "-" on an integer resolves to the magnitude.
+    EXPECT_EQ(texts, (Lines{"-10", "-9", "-3.0", "-1.5", "9"}));
 }
 
 // The relation is signed by its right operand, or by a constant's left operand.
@@ -280,6 +306,8 @@ TEST(Condition_operands, RefusalsReportTheirTextsAndLeaveNoLetter) {
         {"SIZEOF() = 9", "Item is Missing"},
         {"SIZEOF(DWMAC) = 9", "Cannot use macro call DWMAC at this position"},
         {"SIZEOF(ARB = 9", "Closing parenthasis missing"},
+        {"_CPROC_ NOPROC() = 1", "Unrecognised Procedure name"},
+        {"_CPROC_ PN() = 1", "Procedure PN has no return value"},
     };
     for (const Case& c : cases) {
         Statement_outcome o;
@@ -338,6 +366,11 @@ TEST(Condition_operands, ComputedOperandsUseTheirCompilers) {
         EXPECT_EQ(r.temps_taken, c.temps) << c.condition;
         EXPECT_TRUE(reached(o, c.compiler)) << c.condition;
     }
+    // A procedure's result is its result variable, signed as the procedure declares it.
+    EXPECT_EQ(read_relation("_CPROC_ PW = 5").left, "PW_RES");
+    EXPECT_EQ(read_relation("_CPROC_ PW = 5").letters.substr(0, 1), "W");
+    EXPECT_EQ(read_relation("WW1 = _CPROC_ PS").letters, "W:D");
+    EXPECT_EQ(read_relation("WW1 = _CPROC_ PS").signed_flag, 1);
     // The macro call is complete: the relation goes on after it.
     EXPECT_EQ(read_relation("DWMAC = 5"), (Relation_read{"ZRV_VAR0", "5", "D:C", "00", 0, 1, ""}));
 }
