@@ -403,7 +403,7 @@ void compile_sizeof_operand() {
         size = static_cast<std::uint32_t>(current_symbol_aux);
         break;
     case type_string:
-        size = static_cast<std::uint32_t>(current_symbol_aux - 1);
+        size = current_symbol_aux > 0 ? static_cast<std::uint32_t>(current_symbol_aux - 1) : 0;
         break;
     case type_byte:
     case type_bit:

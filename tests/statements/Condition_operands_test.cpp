@@ -152,6 +152,8 @@ TEST(Condition_operands, EveryFormLeavesItsTextAndLetter) {
         // A string of one character is its code, a constant.
         {"ST = \"A\"", {"ST", "65", "Z:C", "00", 0, 0, ""}},
         {"LBL = ST", {"LBL", "ST", "L:Z", "00", 0, 0, ""}},
+        // Nothing there reads as W0.
+        {"WW1 =", {"WW1", "WREG0", "W:W", "00", 0, 0, ""}},
         // Written without blanks.
         {"WW1=5 AND", {"WW1", "5", "W:C", "00", 0, 0, "AND"}},
     };
