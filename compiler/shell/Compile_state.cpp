@@ -28,6 +28,7 @@
 #include "compiler/shell/Device_file_reader.h"
 #include "compiler/shell/Line_loops.h"
 #include "compiler/shell/Progress_window.h"
+#include "compiler/statements/Comparison_selector.h"
 #include "compiler/statements/Compile_time_directives.h"
 #include "compiler/statements/Data_tables.h"
 #include "compiler/statements/Declare_settings.h"
@@ -159,6 +160,7 @@ void reset_every_unit() {
     reset_tool_runs_state();
     reset_coff_maker_run_state();
     reset_listing_processing_state();
+    reset_comparison_selector_state();
 }
 
 } // namespace
