@@ -27,6 +27,8 @@ struct Selection {
     // Per pass, the member calls as "NAME left:bit,right:bit,label".
     std::vector<std::vector<std::string>> calls = std::vector<std::vector<std::string>>(5);
     std::vector<std::string> messages;
+    // The number of messages after each pass.
+    std::vector<std::size_t> messages_after_pass;
     // The operand slots after the call, in every pass.
     std::vector<std::string> slots;
 };
@@ -46,14 +48,17 @@ Selection run_selector(const Relation& r) {
                                           std::to_string(a.left_bit) + "," + a.right + ":" +
                                           std::to_string(a.right_bit) + "," + a.label);
     });
-    run_all_passes([&] {
-        std::uint8_t slot = 2;
-        std::string left_name = "LEFT";
-        std::string right_name = "RIGHT";
-        select_comparison_generator(r.mode, r.key, r.left, r.left_bit, r.right, r.right_bit,
-                                    r.label, r.sides, {slot, left_name, right_name});
-        out.slots.push_back(std::to_string(slot) + "[" + left_name + "][" + right_name + "]");
-    });
+    for (int pass = 1; pass <= 4; ++pass) {
+        run_pass(pass, [&] {
+            std::uint8_t slot = 2;
+            std::string left_name = "LEFT";
+            std::string right_name = "RIGHT";
+            select_comparison_generator(r.mode, r.key, r.left, r.left_bit, r.right, r.right_bit,
+                                        r.label, r.sides, {slot, left_name, right_name});
+            out.slots.push_back(std::to_string(slot) + "[" + left_name + "][" + right_name + "]");
+        });
+        out.messages_after_pass.push_back(message_list.size());
+    }
     out.messages.assign(message_list.begin(), message_list.end());
     return out;
 }
@@ -97,6 +102,8 @@ void check_cases(const std::vector<Selector_case>& cases) {
         for (int pass = 1; pass <= 4; ++pass)
             EXPECT_EQ(s.calls[pass], std::vector<std::string>{c.call}) << "pass " << pass;
         EXPECT_EQ(s.messages, c.messages);
+        // A reminder is listed in pass 4 only.
+        EXPECT_EQ(s.messages_after_pass, (std::vector<std::size_t>{0, 0, 0, c.messages.size()}));
         EXPECT_EQ(s.slots, std::vector<std::string>(4, "1[ ][ ]"));
     }
 }
@@ -197,6 +204,7 @@ TEST(ComparisonSelector, AnUnknownKeyIsReportedInPassThreeAndCallsNothing) {
         const Selection s = run_selector(r);
         for (int pass = 1; pass <= 4; ++pass) EXPECT_TRUE(s.calls[pass].empty());
         EXPECT_EQ(s.messages, std::vector<std::string>{unknown_comparison});
+        EXPECT_EQ(s.messages_after_pass, (std::vector<std::size_t>{0, 0, 1, 1}));
         // The slots are set back all the same.
         EXPECT_EQ(s.slots, std::vector<std::string>(4, "1[ ][ ]"));
     }
