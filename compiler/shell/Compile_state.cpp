@@ -28,6 +28,7 @@
 #include "compiler/shell/Device_file_reader.h"
 #include "compiler/shell/Line_loops.h"
 #include "compiler/shell/Progress_window.h"
+#include "compiler/statements/Comparison_selector.h"
 #include "compiler/statements/Compile_time_directives.h"
 #include "compiler/statements/Condition_operands.h"
 #include "compiler/statements/Condition_scanner.h"
@@ -165,6 +166,7 @@ void reset_every_unit() {
     reset_condition_scanner_state();
     reset_condition_state();
     reset_condition_operands_state();
+    reset_comparison_selector_state();
 }
 
 } // namespace

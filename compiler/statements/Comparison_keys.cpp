@@ -1,0 +1,261 @@
+#include "compiler/statements/Comparison_keys.h"
+
+#include <array>
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+enum class Member_form : std::uint8_t { branch, value };
+
+// The operator codes of a key (without the signed prefix), the operator word of the members'
+// names, and the code of the complementary relation, which mode 2 jumps on.
+struct Operator_code {
+    std::string_view code;
+    std::string_view word;
+    std::string_view complement;
+};
+
+constexpr std::array<Operator_code, 6> operator_codes{{
+    {"E", "EQ", "NE"},
+    {"NE", "NE", "E"},
+    {"G", "GT", "LE"},
+    {"L", "LT", "GE"},
+    {"GE", "GE", "L"},
+    {"LE", "LE", "G"},
+}};
+
+constexpr std::string_view operand_letters = "BCTWDFX";
+
+// The string keys: E and NE over these letter pairs, in this order.
+constexpr std::array<std::string_view, 9> string_pairs{"ZC", "CZ", "ZZ", "ZQ", "QZ",
+                                                       "ZL", "LZ", "LQ", "QL"};
+
+std::string_view operator_word(std::string_view code) {
+    for (const Operator_code& op : operator_codes)
+        if (op.code == code) return op.word;
+    return {};
+}
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// The operand kinds as the integer and float members spell them.
+std::string_view kind_abbreviation(char letter) {
+    switch (letter) {
+    case 'B':
+        return "BT";
+    case 'C':
+        return "NM";
+    case 'T':
+        return "BI";
+    case 'W':
+        return "WD";
+    case 'D':
+        return "DW";
+    case 'F':
+        return "FL";
+    default:
+        return {};
+    }
+}
+
+// The operand kinds as the double and string members spell them.
+std::string_view kind_word(char letter) {
+    switch (letter) {
+    case 'B':
+        return "byte";
+    case 'C':
+        return "num";
+    case 'T':
+        return "bit";
+    case 'W':
+        return "word";
+    case 'D':
+        return "dword";
+    case 'F':
+        return "float";
+    case 'X':
+        return "double";
+    case 'Z':
+        return "string";
+    case 'Q':
+        return "code";
+    case 'L':
+        return "label";
+    default:
+        return {};
+    }
+}
+
+std::string abbreviated_pair(char left, char right) {
+    return "__" + std::string(kind_abbreviation(left)) + "__" +
+           std::string(kind_abbreviation(right));
+}
+
+std::string worded_pair(char left, char right) {
+    return "_" + std::string(kind_word(left)) + "_" + std::string(kind_word(right));
+}
+
+// One name builder per family: (operator word "EQ" ... "LE", left letter, right letter, form).
+
+std::string unsigned_integer_name(std::string_view op, char left, char right, Member_form form) {
+    const std::string pair = abbreviated_pair(left, right);
+    if (form == Member_form::branch) return "CMP" + std::string(op) + pair + "__DS";
+    return "BOOL_CMP" + std::string(op) + pair;
+}
+
+std::string unsigned_float_name(std::string_view op, char left, char right, Member_form form) {
+    const std::string pair = abbreviated_pair(left, right) + "__DS";
+    if (form == Member_form::value) return "bool_cmp" + lower(op) + pair;
+    if (op == "EQ") return "CMPEQ" + pair;
+    return "cmp" + lower(op) + pair;
+}
+
+std::string unsigned_double_name(std::string_view op, char left, char right, Member_form form) {
+    const std::string name = "cmp" + lower(op) + worded_pair(left, right);
+    return form == Member_form::value ? "bool_" + name : name;
+}
+
+std::string signed_integer_name(std::string_view op, char left, char right, Member_form form) {
+    const std::string pair = abbreviated_pair(left, right);
+    if (form == Member_form::branch) return "SCMP" + std::string(op) + pair + "__DS";
+    if (op == "GE") return "BOOL_SCMPGE" + pair;
+    return "bool_scmp" + lower(op) + pair;
+}
+
+std::string signed_float_name(std::string_view op, char left, char right, Member_form form) {
+    const std::string pair = abbreviated_pair(left, right) + "__DS";
+    if (form == Member_form::value) return "bool_scmp" + lower(op) + pair;
+    if (op == "EQ") return "SCMPEQ" + pair;
+    return "scmp" + lower(op) + pair;
+}
+
+std::string signed_double_name(std::string_view op, char left, char right, Member_form form) {
+    const std::string name = "scmp" + lower(op) + worded_pair(left, right);
+    return form == Member_form::value ? "bool_" + name : name;
+}
+
+std::string string_name(std::string_view op, char left, char right, Member_form form) {
+    const std::string name = "cmp" + lower(op) + worded_pair(left, right);
+    return form == Member_form::value ? "bool_" + name : name;
+}
+
+std::string member_name(Comparison_family family, std::string_view op, char left, char right,
+                        Member_form form) {
+    switch (family) {
+    case Comparison_family::unsigned_integer:
+        return unsigned_integer_name(op, left, right, form);
+    case Comparison_family::unsigned_float:
+        return unsigned_float_name(op, left, right, form);
+    case Comparison_family::unsigned_double:
+        return unsigned_double_name(op, left, right, form);
+    case Comparison_family::signed_integer:
+        return signed_integer_name(op, left, right, form);
+    case Comparison_family::signed_float:
+        return signed_float_name(op, left, right, form);
+    case Comparison_family::signed_double:
+        return signed_double_name(op, left, right, form);
+    case Comparison_family::string:
+        return string_name(op, left, right, form);
+    }
+    return {};
+}
+
+Comparison_family numeric_family(bool is_signed, char left, char right) {
+    const bool has_double = left == 'X' || right == 'X';
+    const bool has_float = left == 'F' || right == 'F';
+    if (has_double)
+        return is_signed ? Comparison_family::signed_double : Comparison_family::unsigned_double;
+    if (has_float)
+        return is_signed ? Comparison_family::signed_float : Comparison_family::unsigned_float;
+    return is_signed ? Comparison_family::signed_integer : Comparison_family::unsigned_integer;
+}
+
+// The row of a key whose members are named by the letters (named_left, named_right).
+Comparison_key_row make_row(std::string key, Comparison_family family, const Operator_code& op,
+                            char named_left, char named_right, bool exchanged) {
+    Comparison_key_row row;
+    row.key = std::move(key);
+    row.family = family;
+    row.left_letter = row.key[row.key.size() - 2];
+    row.right_letter = row.key[row.key.size() - 1];
+    row.jump_when_true = member_name(family, op.word, named_left, named_right, Member_form::branch);
+    row.jump_when_false = member_name(family, operator_word(op.complement), named_left, named_right,
+                                      Member_form::branch);
+    row.value = member_name(family, op.word, named_left, named_right, Member_form::value);
+    row.operands_exchanged = exchanged;
+    return row;
+}
+
+std::vector<Comparison_key_row> build_rows() {
+    std::vector<Comparison_key_row> rows;
+    for (const std::string_view prefix : {std::string_view(), std::string_view("S")})
+        for (const Operator_code& op : operator_codes)
+            for (const char left : operand_letters)
+                for (const char right : operand_letters) {
+                    std::string key = std::string(prefix) + std::string(op.code) + left + right;
+                    rows.push_back(make_row(std::move(key),
+                                            numeric_family(!prefix.empty(), left, right), op, left,
+                                            right, false));
+                }
+    // The string members never take a constant first: a constant against a string variable
+    // is the string variable against the constant, with the operands exchanged.
+    for (const Operator_code& op : {operator_codes[0], operator_codes[1]})
+        for (const std::string_view pair : string_pairs) {
+            const bool exchanged = pair == "CZ";
+            const char named_left = exchanged ? pair[1] : pair[0];
+            const char named_right = exchanged ? pair[0] : pair[1];
+            rows.push_back(make_row(std::string(op.code) + std::string(pair),
+                                    Comparison_family::string, op, named_left, named_right,
+                                    exchanged));
+        }
+    return rows;
+}
+
+struct Key_table {
+    std::vector<Comparison_key_row> rows = build_rows();
+    std::unordered_map<std::string_view, const Comparison_key_row*> by_key = index(rows);
+
+    static std::unordered_map<std::string_view, const Comparison_key_row*>
+    index(const std::vector<Comparison_key_row>& rows) {
+        std::unordered_map<std::string_view, const Comparison_key_row*> map;
+        for (const Comparison_key_row& row : rows) map.emplace(row.key, &row);
+        return map;
+    }
+};
+
+const Key_table& key_table() {
+    static const Key_table table;
+    return table;
+}
+
+} // namespace
+
+const std::vector<Comparison_key_row>& comparison_key_rows() {
+    return key_table().rows;
+}
+
+const Comparison_key_row* find_comparison_key(std::string_view key) {
+    const auto& by_key = key_table().by_key;
+    const auto found = by_key.find(key);
+    return found == by_key.end() ? nullptr : found->second;
+}
+
+std::optional<Comparison_member> comparison_member(Compare_mode mode, std::string_view key) {
+    const Comparison_key_row* row = find_comparison_key(key);
+    if (row == nullptr) return std::nullopt;
+    Comparison_member member;
+    member.operands_exchanged = row->operands_exchanged;
+    if (mode == compare_mode::value)
+        member.name = row->value;
+    else if (mode == compare_mode::jump_when_false)
+        member.name = row->jump_when_false;
+    else
+        member.name = row->jump_when_true;
+    return member;
+}
