@@ -9,11 +9,6 @@
 #include <cstdint>
 #include <string>
 
-// The form of code a relation needs.
-inline constexpr std::int32_t compare_mode_value = 1;           // 1 or 0 left in W0
-inline constexpr std::int32_t compare_mode_jump_when_false = 2; // the complement's branch
-inline constexpr std::int32_t compare_mode_jump_when_true = 3;  // the operator's own branch
-
 // The operand texts of the relation: [1] left, [2] right; a blank before they are filled.
 extern std::array<std::string, 3> condition_operand_names;
 // The slot the operand parser fills next: 1 or 2 (3 once both are filled).

@@ -1,0 +1,249 @@
+#include "compiler/statements/Condition_parser.h"
+
+#include "compiler/emit/Branches.h"
+#include "compiler/emit/Calls_and_gotos.h"
+#include "compiler/emit/Output_primitives.h"
+#include "compiler/expr/Parser.h"
+#include "compiler/expr/Variable_counter.h"
+#include "compiler/scan/Current_line.h"
+#include "compiler/shell/Compile_state.h"
+#include "compiler/statements/Comparison_selector.h"
+#include "compiler/statements/Condition_operands.h"
+#include "compiler/statements/Condition_scanner.h"
+#include "compiler/statements/Condition_state.h"
+#include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Symbol_table.h"
+#include "compiler/symbols/System_variables.h"
+
+namespace {
+
+// The next token, with the position before it kept so that an operand starting there can be
+// read again from its first character.
+void read_token_keeping_position() {
+    condition_saved_position = scan_pos;
+    next_condition_token();
+}
+
+bool is_joining_keyword(const std::string& token) {
+    return token == "AND" || token == "OR" || token == "XOR";
+}
+
+// One operand, read again from its first character by the operand parser.
+void parse_relation_operand() {
+    scan_pos = condition_saved_position;
+    // An operator written straight before the operand: the look-ahead already held the
+    // operand's first character.
+    const char before = upper_char_at(scan_pos - 2);
+    if (before == '=' || before == '<' || before == '>') --scan_pos;
+    relation_operand_count = static_cast<std::uint8_t>(prescan_expression());
+    if (expression_is_signed == 1) signed_compare_flag = 1;
+    parse_condition_operand("");
+    if (upper_char_at(scan_pos - 2) == ')') --scan_pos;
+}
+
+void parse_right_operand() {
+    ++relation_count;
+    parse_relation_operand();
+    condition_operand_slot = 1;
+}
+
+// The relation's operator code, signed when the operands made it so, then its key and code.
+void compile_relation_with(const char* code, const std::string& label) {
+    type_letters[3] = (signed_compare_flag == 1 ? std::string("S") : std::string()) + code;
+    build_compare_key();
+    compile_relation(compare_key, label);
+}
+
+// After the left operand: the operator, written in one or two tokens, then the right operand.
+void parse_relation(const std::string& label) {
+    parse_relation_operand();
+    const std::string op = condition_token;
+    read_token_keeping_position();
+    const char* code = nullptr;
+    if (op == "=") {
+        if (condition_token == "=") read_token_keeping_position();
+        code = "E";
+    } else if (op == "<") {
+        if (condition_token == "=") {
+            read_token_keeping_position();
+            code = "LE";
+        } else if (condition_token == ">") {
+            read_token_keeping_position();
+            if (condition_token == "=") read_token_keeping_position();
+            code = "NE";
+        } else {
+            code = "L";
+        }
+    } else if (op == "!") {
+        if (condition_token == "=") read_token_keeping_position();
+        code = "NE";
+    } else {
+        // ">", and any other token taken as its place.
+        if (condition_token == "=") {
+            read_token_keeping_position();
+            code = "GE";
+        } else {
+            code = "G";
+        }
+    }
+    parse_right_operand();
+    compile_relation_with(code, label);
+}
+
+// The per-relation state freed for the next term, and the value so far kept on the stack.
+void start_term() {
+    clear_condition_operand_slots();
+    expression_temp_counter = condition_temp_base;
+    emit_instruction("Mov.w W0,[W15++]");
+}
+
+// The value of the term combined with the one pushed for it.
+void combine_term(const char* instruction) {
+    emit_instruction(instruction);
+    signed_compare_flag = 0;
+    left_operand_type = type_word;
+    condition_operand_slot = 1;
+}
+
+// [NOT] relation. NOT inverts the value of its own relation, which it forces to be a value.
+void parse_not_factor(const std::string& label) {
+    if (condition_token != "NOT") {
+        parse_relation(label);
+        return;
+    }
+    condition_not_seen = 1;
+    read_token_keeping_position();
+    parse_relation(label);
+    emit_instruction("Xor.w #1,W0");
+}
+
+void parse_and_chain(const std::string& label) {
+    parse_not_factor(label);
+    while (condition_token == "AND") {
+        start_term();
+        read_token_keeping_position();
+        parse_not_factor(label);
+        combine_term("And.w W0,[--W15],W0");
+    }
+}
+
+// The text and bit number a comparison member is given for the operand in the slot.
+void operand_for_member(int slot, std::string& text, std::int32_t& bit) {
+    if (type_letters[slot] == "Q") {
+        text = condition_operand_names[slot];
+        bit = 0;
+        return;
+    }
+    const int saved_pos = scan_pos;
+    resolve_operand(0, condition_operand_names[slot]);
+    scan_pos = saved_pos;
+    text = current_symbol_text;
+    bit = current_symbol_aux;
+}
+
+} // namespace
+
+void parse_condition(const std::string& label) {
+    left_operand_type = type_word;
+    parse_and_chain(label);
+    while (condition_token == "OR" || condition_token == "XOR") {
+        const bool is_or = condition_token == "OR";
+        start_term();
+        read_token_keeping_position();
+        parse_and_chain(label);
+        combine_term(is_or ? "Ior.w W0,[--W15],W0" : "Xor.w W0,[--W15],W0");
+    }
+}
+
+std::string new_block_label() {
+    ++label_counter;
+    return "_lbl__" + std::to_string(label_counter);
+}
+
+void place_block_label(const std::string& label) {
+    if (!label.empty()) emit_label(label);
+}
+
+void emit_block_goto(const std::string& label) {
+    emit_goto(label);
+}
+
+void emit_branch_if_value_zero(const std::string& label) {
+    emit_bra_z(label);
+}
+
+void emit_branch_if_value_nonzero(const std::string& label) {
+    emit_bra_nz(label);
+}
+
+void expect_block_keyword(const std::string& keyword) {
+    if (condition_token == keyword) {
+        next_condition_token();
+        return;
+    }
+    const std::string message = keyword == "WEND"    ? "While without corresponding Wend"
+                                : keyword == "UNTIL" ? "Repeat without corresponding Until"
+                                                     : "Expected " + keyword;
+    report_condition_error(message, statement_file_name, statement_line_number);
+}
+
+void build_compare_key() {
+    compare_key = type_letters[3] + type_letters[1] + type_letters[2];
+}
+
+void compile_relation(const std::string& key, const std::string& label) {
+    Compare_mode mode = compare_mode::jump_when_false;
+    if (is_joining_keyword(condition_token) || relation_count >= 2 || condition_not_seen == 1)
+        mode = compare_mode::value;
+    else if (jump_if_true_mode == 1)
+        mode = compare_mode::jump_when_true;
+
+    std::string left;
+    std::string right;
+    std::int32_t left_bit = 0;
+    std::int32_t right_bit = 0;
+    operand_for_member(1, left, left_bit);
+    operand_for_member(2, right, right_bit);
+
+    Relation_sides sides;
+    sides.left_letter = type_letters[1];
+    sides.right_letter = type_letters[2];
+    sides.operator_code = type_letters[3];
+    sides.left_minus = negative_constant_marks[1] == 1;
+    sides.right_minus = negative_constant_marks[2] == 1;
+    // The marks belong to this relation alone.
+    negative_constant_marks = {};
+    select_comparison_generator(
+        mode, key, left, left_bit, right, right_bit, label, sides,
+        {condition_operand_slot, condition_operand_names[1], condition_operand_names[2]});
+}
+
+void begin_condition(const std::string& file, std::int32_t line) {
+    jump_if_true_mode = 0;
+    expression_is_signed = 0;
+    signed_compare_flag = 0;
+    previous_condition_token.clear();
+    condition_char = 0;
+    current_symbol_type = type_byte;
+    negative_constant_flag = ' ';
+    statement_file_name = file;
+    statement_line_number = line;
+    clear_condition_operand_slots();
+    relation_count = 0;
+    relation_operand_count = 0;
+    condition_not_seen = 0;
+}
+
+void compile_condition(const std::string& label, bool jump_when_true) {
+    condition_temp_base = static_cast<std::uint8_t>(expression_temp_counter & 0xFF);
+    jump_if_true_mode = jump_when_true ? 1 : 0;
+    parse_condition(label);
+    jump_if_true_mode = 0;
+    expression_temp_counter = condition_temp_base;
+    if (relation_count > 1 || condition_not_seen == 1) {
+        if (jump_when_true)
+            emit_branch_if_value_nonzero(label);
+        else
+            emit_branch_if_value_zero(label);
+    }
+}
