@@ -1,0 +1,38 @@
+#pragma once
+// What every compare-and-branch member shares: the comment line, the classes of operand
+// addresses, how a constant's text is read, and the value tail's parts.
+
+#include "compiler/compare/Branch_compare.h"
+
+#include <cstdint>
+#include <string>
+
+// With show_expression_parts on, "; <name> <left>[,<bit>],<right>[,<bit>],<label>", a bit
+// number standing behind a BI operand; nothing when it is off.
+void emit_compare_comment(const Branch_compare_row& row, const Member_arguments& a);
+
+// The arguments of a forwarded call: the same, or left and right exchanged with their bit
+// numbers; the label stays.
+Member_arguments exchanged_arguments(const Member_arguments& a);
+
+// Where an operand is, by its data address: through a pointer register (address -1), a working
+// register W0 to W15 (addresses 0 to 30; register = address / 2), or a variable in RAM, near or
+// far (loaded through a mover).
+enum class Operand_place : std::uint8_t { indirect, wreg, ram };
+struct Operand_class {
+    Operand_place place;
+    int wreg = -1;             // the register's number, for a wreg operand
+    std::int32_t address = -1; // the address as get_operand_address gave it
+};
+Operand_class classify_compare_operand(const std::string& text);
+// "W<n>".
+std::string wreg_text(int n);
+
+// A constant's text as the members read it: blanks, an optional sign, then decimal digits up
+// to the first other character (no digits: 0); a "$", "%" or "0x" literal by its digits. The
+// whole value, sign applied, so that a member can tell whether it fits its operand.
+std::int64_t read_compare_constant(const std::string& text);
+// The same value as an unsigned 32-bit number: a negative text as its two's complement.
+std::uint32_t compare_constant_u32(const std::string& text);
+// The text as a double-precision number (two constants compared while compiling).
+double read_compare_number(const std::string& text);

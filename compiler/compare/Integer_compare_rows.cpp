@@ -1,0 +1,5 @@
+#include "compiler/compare/Branch_compare_sections.h"
+
+std::span<const Branch_compare_row> integer_compare_rows() {
+    return {};
+}
