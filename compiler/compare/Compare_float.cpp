@@ -1,0 +1,298 @@
+#include "compiler/compare/Compare_float.h"
+
+#include "compiler/compare/Compare_conventions.h"
+#include "compiler/emit/Calls_and_gotos.h"
+#include "compiler/emit/Constant_loads.h"
+#include "compiler/emit/Output_primitives.h"
+#include "compiler/emit/Wide_moves.h"
+#include "compiler/emit/Widenings.h"
+#include "compiler/expr/Part_names.h"
+#include "compiler/library/Library_routine_table.h"
+#include "compiler/symbols/Operand_resolution.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstdint>
+#include <stdexcept>
+
+namespace {
+
+// W registers as a set: bit n stands for Wn.
+using Register_set = std::uint32_t;
+
+constexpr int first_pair = 0;  // W0:W1, "WREG0"
+constexpr int second_pair = 2; // W2:W3, "WREG2"
+
+Register_set pair_registers(int pair) {
+    return Register_set{3} << pair;
+}
+
+std::string pair_name(int pair) {
+    return "WREG" + std::to_string(pair);
+}
+
+// How one operand is brought into a register pair as a float.
+enum class Load_form : std::uint8_t {
+    float_move, // a float, copied
+    conversion, // a byte, word, dword or bit, through its conversion routine
+    constant,   // a constant text, loaded as a float
+    zero,       // W2:W3 cleared by one multiply
+};
+
+struct Float_load {
+    Load_form form;
+    int pair;
+    std::string text; // the operand or the constant text
+    Compare_kind kind = Compare_kind::fl;
+    std::uint8_t bit = 0;
+};
+
+// The registers named inside an indirect operand's brackets: "[W3]", "[W2++]", "[--W1]",
+// "[W2+W4]".
+Register_set pointer_registers(const std::string& text) {
+    Register_set set = 0;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(text[i])) != 'W' ||
+            !std::isdigit(static_cast<unsigned char>(text[i + 1])))
+            continue;
+        int n = 0;
+        std::size_t j = i + 1;
+        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j])) && n < 16)
+            n = n * 10 + (text[j++] - '0');
+        if (n < 16) set |= Register_set{1} << n;
+        i = j - 1;
+    }
+    return set;
+}
+
+// The registers that an operand of that many words occupies, or points through.
+Register_set operand_registers(const std::string& text, int words) {
+    const Operand_class c = classify_compare_operand(text);
+    if (c.place == Operand_place::indirect) return pointer_registers(text);
+    if (c.place != Operand_place::wreg) return 0;
+    Register_set set = 0;
+    for (int k = 0; k < words && c.wreg + k < 16; ++k) set |= Register_set{1} << (c.wreg + k);
+    return set;
+}
+
+Register_set registers_read(const Float_load& load) {
+    switch (load.form) {
+    case Load_form::float_move:
+        return operand_registers(load.text, 2);
+    case Load_form::conversion:
+        return operand_registers(load.text, load.kind == Compare_kind::dw ? 2 : 1);
+    case Load_form::constant:
+    case Load_form::zero:
+        return 0;
+    }
+    return 0;
+}
+
+// A conversion works in W0:W1 (its routine keeps every other register) and is then moved to
+// its pair; the other forms write their pair only.
+Register_set registers_written(const Float_load& load) {
+    if (load.form == Load_form::conversion)
+        return pair_registers(first_pair) | pair_registers(load.pair);
+    return pair_registers(load.pair);
+}
+
+// The second load reads nothing the first has overwritten, and leaves the first's pair alone.
+bool safe_order(const Float_load& first, const Float_load& second) {
+    return (registers_written(first) & registers_read(second)) == 0 &&
+           (registers_written(second) & pair_registers(first.pair)) == 0;
+}
+
+void write_load(const Float_load& load) {
+    const std::string dst = pair_name(load.pair);
+    switch (load.form) {
+    case Load_form::float_move:
+        move_float_to_float(load.text, dst);
+        return;
+    case Load_form::constant:
+        load_float_constant(load.text, dst);
+        return;
+    case Load_form::zero:
+        emit_instruction("Mul.uu W2,#0,W2");
+        return;
+    case Load_form::conversion:
+        switch (load.kind) {
+        case Compare_kind::bt:
+            convert_byte_to_float(load.text, dst);
+            return;
+        case Compare_kind::wd:
+            convert_word_to_float(load.text, dst);
+            return;
+        case Compare_kind::dw:
+            convert_dword_to_float(load.text, dst);
+            return;
+        case Compare_kind::bi:
+            convert_bit_to_float(load.text, load.bit, dst);
+            return;
+        default:
+            throw std::logic_error("a float compare converts a byte, word, dword or bit");
+        }
+    }
+}
+
+// The two loads in the given order unless that would overwrite an operand not yet read, or
+// the first's result; then in the other order. When neither order is safe (a float operand
+// held in the registers that the other load needs) that float waits on the stack meanwhile.
+void place_operands(const Float_load& first, const Float_load& second) {
+    if (safe_order(first, second)) {
+        write_load(first);
+        write_load(second);
+        return;
+    }
+    if (safe_order(second, first)) {
+        write_load(second);
+        write_load(first);
+        return;
+    }
+    const bool second_waits =
+        second.form == Load_form::float_move && registers_read(second) != 0;
+    const Float_load& waiting = second_waits ? second : first;
+    const Float_load& other = second_waits ? first : second;
+    move_float_to_float(waiting.text, "[W15++]");
+    write_load(other);
+    move_float_to_float("[--W15]", pair_name(waiting.pair));
+}
+
+// The direct form: the entry's flag, the operands, the call and the branch.
+void compare_through_routine(const Branch_compare_row& row, const Member_arguments& a,
+                             const Float_load& first, const Float_load& second) {
+    const std::string entry(float_compare_entry(row.op));
+    request_library_routine(entry);
+    place_operands(first, second);
+    emit_call(entry);
+    emit_bra_cond(row.condition, a.label);
+}
+
+Float_load float_move(const std::string& text, int pair) {
+    return {Load_form::float_move, pair, text};
+}
+Float_load constant_load(const std::string& text, int pair) {
+    return {Load_form::constant, pair, text};
+}
+Float_load conversion(Compare_kind kind, const std::string& text, std::uint8_t bit, int pair) {
+    return {Load_form::conversion, pair, text, kind, bit};
+}
+
+bool is_far_operand(const std::string& text) {
+    return is_far_address(get_operand_address(text));
+}
+
+// One float variable on both sides, by address; operands through a pointer never are.
+bool same_float_variable(const Member_arguments& a) {
+    const std::int32_t left = get_operand_address(a.left);
+    const std::int32_t right = get_operand_address(a.right);
+    return left == right && left != -1;
+}
+
+// The relation of a variable with itself: GE and LE hold, GT and LT do not.
+void settle_same_variable(const Branch_compare_row& row, const Member_arguments& a) {
+    if (row.op == Compare_operator::ge || row.op == Compare_operator::le) emit_goto(a.label);
+}
+
+// Two floats, the left into W0:W1 and the right into W2:W3; a far left one is moved second.
+void compare_two_floats(const Branch_compare_row& row, const Member_arguments& a) {
+    const Float_load left = float_move(a.left, first_pair);
+    const Float_load right = float_move(a.right, second_pair);
+    if (is_far_operand(a.left))
+        compare_through_routine(row, a, right, left);
+    else
+        compare_through_routine(row, a, left, right);
+}
+
+bool is_equality(Compare_operator op) {
+    return op == Compare_operator::eq || op == Compare_operator::ne;
+}
+
+} // namespace
+
+std::string_view float_compare_entry(Compare_operator op) {
+    switch (op) {
+    // "___nesf2" returns 0 for equal operands; its result for an unordered pair (a NaN on
+    // either side) must be nonzero, so that EQ falls through and NE jumps on a NaN.
+    case Compare_operator::eq:
+    case Compare_operator::ne:
+        return "___nesf2";
+    case Compare_operator::ge:
+        return "___ltsf2";
+    case Compare_operator::gt:
+        return "___lesf2";
+    default:
+        throw std::logic_error("LE and LT of floats are mirrors of GE and GT");
+    }
+}
+
+std::string float_constant_text(double value) {
+    char buffer[64];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    return std::string(buffer, result.ptr);
+}
+
+void compare_value_with_float(const Branch_compare_row& row, const Member_arguments& a) {
+    if (row.left != Compare_kind::nm) {
+        compare_through_routine(row, a, float_move(a.right, second_pair),
+                                conversion(row.left, a.left, a.left_bit, first_pair));
+        return;
+    }
+    if (!is_equality(row.op)) {
+        compare_through_routine(row, a, float_move(a.right, second_pair),
+                                constant_load(a.left, first_pair));
+        return;
+    }
+    const double value = read_compare_number(a.left);
+    if (value == 0) {
+        // Equality does not mind that the operands stand the other way round here.
+        compare_through_routine(row, a, Float_load{Load_form::zero, second_pair, ""},
+                                float_move(a.right, first_pair));
+        return;
+    }
+    compare_through_routine(row, a, float_move(a.right, second_pair),
+                            constant_load(float_constant_text(value), first_pair));
+}
+
+void compare_float_with_value(const Branch_compare_row& row, const Member_arguments& a) {
+    const Float_load left = float_move(a.left, first_pair);
+    if (row.right != Compare_kind::nm) {
+        compare_through_routine(row, a, conversion(row.right, a.right, a.right_bit, second_pair),
+                                left);
+        return;
+    }
+    const double value = read_compare_number(a.right);
+    if (row.op == Compare_operator::gt) {
+        compare_through_routine(row, a, constant_load(float_constant_text(value), second_pair),
+                                left);
+        return;
+    }
+    const bool far = is_far_operand(a.left);
+    if (value == 0) {
+        // Not below zero: the sign bit, bit 7 of the float's top byte, is clear.
+        const std::string top_byte = make_dword_part_names_c(a.left).byte3;
+        emit_goto_on_bit(0, top_byte, 7, a.label);
+        return;
+    }
+    const Float_load constant = constant_load(a.right, second_pair);
+    if (far)
+        compare_through_routine(row, a, constant, left);
+    else
+        compare_through_routine(row, a, left, constant);
+}
+
+void compare_float_with_float(const Branch_compare_row& row, const Member_arguments& a) {
+    if (!is_equality(row.op) && same_float_variable(a)) {
+        settle_same_variable(row, a);
+        return;
+    }
+    compare_two_floats(row, a);
+}
+
+void compare_float_pair_mirrored(const Branch_compare_row& row, const Member_arguments& a) {
+    if (same_float_variable(a)) {
+        settle_same_variable(row, a);
+        return;
+    }
+    call_member(row.forward_to, exchanged_arguments(a));
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The compare-and-branch shapes with a float side. A float relation is decided at run time by
+// one entry of the soft-float comparison routine: the first operand goes to W0:W1 and the
+// second to W2:W3 as single-precision values, the entry is called, and a branch on the status
+// flags it leaves follows. EQ and NE call "___nesf2", GE "___ltsf2" and GT "___lesf2"; the row's
+// condition is the branch. Each shape sets the required flag of its entry in every pass on the
+// paths that call it, and no flag on a path settled while compiling.
+
+#include "compiler/compare/Branch_compare.h"
+
+#include <string>
+#include <string_view>
+
+// A byte, constant, bit, word or dword on the left of a float (EQ, NE, GE, GT). Equality with
+// a constant that reads as zero clears W2:W3 with one multiply and puts the float in W0:W1.
+void compare_value_with_float(const Branch_compare_row& row, const Member_arguments& a);
+
+// A float on the left of a byte, constant, bit, word or dword (GE, GT). GE with a constant
+// that reads as zero tests the float's sign bit and calls nothing.
+void compare_float_with_value(const Branch_compare_row& row, const Member_arguments& a);
+
+// Two floats (EQ, NE, GE, GT). GE and GT of one variable with itself are settled while
+// compiling; EQ and NE never are (a NaN is not equal to itself), and they go through the
+// routine so that a positive and a negative zero are equal.
+void compare_float_with_float(const Branch_compare_row& row, const Member_arguments& a);
+
+// LE and LT of two floats: one variable with itself settled while compiling, otherwise the
+// row's forwarded call with the operands exchanged.
+void compare_float_pair_mirrored(const Branch_compare_row& row, const Member_arguments& a);
+
+// The entry of the float comparison routine that an operator with code of its own calls.
+std::string_view float_compare_entry(Compare_operator op);
+
+// A float constant's value formatted again: general format, up to 15 significant digits, "."
+// as the decimal separator.
+std::string float_constant_text(double value);

@@ -1,0 +1,249 @@
+// The compare-and-branch members with a float side, by their texts (the soft-float comparison
+// routines have no texts yet, so nothing of this runs on the simulator): the table, the direct
+// form of each operand kind on each side, the placements where a register or a far address
+// changes the order, the zero forms, one variable on both sides, the mirrors' comment lines,
+// and the required flags of the entries.
+
+#include "compiler/compare/Branch_compare.h"
+#include "compiler/compare/Branch_compare_sections.h"
+#include "compiler/compare/Compare_float.h"
+#include "compiler/expr/Member_registry.h"
+#include "compiler/library/Library_routine_table.h"
+#include "compiler/shell/Compile_state.h"
+#include "compiler/statements/Declare_settings.h"
+#include "support/Emission_fixture.h"
+#include "support/Symbol_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The fixture's operands and three floats: F1 and F2 near, FF far.
+void symbols() {
+    emission_symbols();
+    current_pass = 1;
+    add_test_variable("F1", type_float, 0x880);
+    add_test_variable("F2", type_float, 0x884);
+    add_test_variable("FF", type_float, 0x2410);
+    add_test_variable("SB", type_byte, 0x888, true);
+    current_pass = 4;
+    optimiser_level = 0;
+    show_expression_parts = 0;
+    register_generator_members();
+}
+
+std::function<void()> branch(const std::string& member, const std::string& left,
+                             std::uint8_t left_bit, const std::string& right,
+                             std::uint8_t right_bit, const std::string& label = "_lbl__7") {
+    return [=] {
+        call_member(member, Member_arguments{left, left_bit, right, right_bit, "", 0, label});
+    };
+}
+std::function<void()> branch(const std::string& member, const std::string& left,
+                             const std::string& right, const std::string& label = "_lbl__7") {
+    return branch(member, left, 0, right, 0, label);
+}
+
+// ---- The table ----
+
+const char* const kinds[] = {"BT", "NM", "BI", "WD", "DW", "FL"};
+const char* const operators[] = {"EQ", "NE", "GE", "GT", "LE", "LT"};
+
+std::string member_name(const std::string& op, const std::string& left, const std::string& right) {
+    std::string prefix = "CMP" + op;
+    if (op != "EQ")
+        for (char& c : prefix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return prefix + "__" + left + "__" + right + "__DS";
+}
+
+TEST(FloatCompareTable, EveryPairWithAFloatSideOnceEachForwardEndingAtCodeOfItsOwn) {
+    symbols();
+    const auto rows = float_compare_rows();
+    std::set<std::string> expected;
+    for (const char* left : kinds)
+        for (const char* right : kinds)
+            if (std::string(left) == "FL" || std::string(right) == "FL")
+                for (const char* op : operators) expected.insert(member_name(op, left, right));
+    std::map<std::string_view, const Branch_compare_row*> by_name;
+    for (const Branch_compare_row& row : rows) by_name[row.name] = &row;
+    EXPECT_EQ(rows.size(), 66u);
+    std::set<std::string> names;
+    for (const auto& [name, row] : by_name) names.insert(std::string(name));
+    EXPECT_EQ(names, expected);
+    for (const Branch_compare_row& row : rows) {
+        EXPECT_TRUE(member_registered(row.name)) << row.name;
+        EXPECT_TRUE(row.left == Compare_kind::fl || row.right == Compare_kind::fl) << row.name;
+        std::set<std::string_view> seen{row.name};
+        for (const Branch_compare_row* at = &row; at->shape == nullptr;) {
+            EXPECT_TRUE(at->exchanged) << at->name;
+            ASSERT_TRUE(by_name.count(at->forward_to)) << row.name << " -> " << at->forward_to;
+            ASSERT_TRUE(seen.insert(at->forward_to).second) << "cycle through " << row.name;
+            at = by_name[at->forward_to];
+        }
+    }
+    // Code of their own: EQ and NE with the float on the right or on both sides, GE and GT
+    // everywhere. LE and LT of two floats settle one variable with itself, then forward.
+    for (const Branch_compare_row& row : rows) {
+        const bool own = row.shape != nullptr && row.forward_to.empty();
+        const bool equality = row.op == Compare_operator::eq || row.op == Compare_operator::ne;
+        const bool ordering = row.op == Compare_operator::ge || row.op == Compare_operator::gt;
+        const bool float_left_only = row.left == Compare_kind::fl && row.right != Compare_kind::fl;
+        EXPECT_EQ(own, ordering || (equality && !float_left_only)) << row.name;
+    }
+}
+
+// ---- The direct form ----
+
+// The float operands' moves and the conversions, as their movers write them.
+Lines float_into(const std::string& f, int pair) {
+    return {"Mov.w " + f + ",W" + std::to_string(pair),
+            "Mov.w " + f + "HH,W" + std::to_string(pair + 1)};
+}
+Lines concat(std::initializer_list<Lines> parts) {
+    Lines out;
+    for (const Lines& part : parts) out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+const Lines byte_b1 = {"Mov.b B1,WREG", "Call __u08_Float32_"};
+const Lines word_wv = {"Mov.w WV,W0", "Call __u16_Float32_"};
+const Lines dword_dv = {"Mov.w DV,W0", "Mov.w DVHH,W1", "Call ___floatuisf"};
+const Lines bit_b2_5 = {"Clr.b WREG0", "Btsc.b B2,#5", "Mov.b #1,W0", "Call __u08_Float32_"};
+const Lines into_w2 = {"Mov.d W0,W2"};
+// 2.5 is 0x40200000, -1.5 0xBFC00000, 0.1 0x3DCCCCCD.
+const Lines two_and_a_half_w0 = {"Mov.w #0,W0", "Mov.w #16416,W1"};
+const Lines two_and_a_half_w2 = {"Mov.w #0,W2", "Mov.w #16416,W3"};
+const Lines call_ne = {"Call ___nesf2", "Bra NZ,_lbl__7"};
+const Lines call_eq = {"Call ___nesf2", "Bra Z,_lbl__7"};
+const Lines call_ge = {"Call ___ltsf2", "Bra GE,_lbl__7"};
+const Lines call_gt = {"Call ___lesf2", "Bra GT,_lbl__7"};
+
+TEST(FloatCompareText, TheDirectFormOfEachKindOnEachSide) {
+    symbols();
+    check_emissions({
+        {"byte = float: the float into W2:W3 first, then the byte converted",
+         branch("CMPEQ__BT__FL__DS", "B1", "F1"), concat({float_into("F1", 2), byte_b1, call_eq})},
+        {"word <> float", branch("cmpne__WD__FL__DS", "WV", "F1"),
+         concat({float_into("F1", 2), word_wv, call_ne})},
+        {"dword >= float", branch("cmpge__DW__FL__DS", "DV", "F1"),
+         concat({float_into("F1", 2), dword_dv, call_ge})},
+        {"bit > float", branch("cmpgt__BI__FL__DS", "B2", 5, "F1", 0),
+         concat({float_into("F1", 2), bit_b2_5, call_gt})},
+        {"a signed byte takes the signed conversion", branch("CMPEQ__BT__FL__DS", "SB", "F2"),
+         concat({float_into("F2", 2), {"Mov.b SB,WREG", "Call __s08_Float32_"}, call_eq})},
+        {"far byte = far float", branch("CMPEQ__BT__FL__DS", "FARB", "FF"),
+         concat({float_into("FF", 2), {"Mov.w #FARB,W0", "Mov.b [W0],W0", "Call __u08_Float32_"},
+                 call_eq})},
+        {"float >= byte: the byte converted into W2:W3 first, then the float",
+         branch("cmpge__FL__BT__DS", "F1", "B1"),
+         concat({byte_b1, into_w2, float_into("F1", 0), call_ge})},
+        {"float > word", branch("cmpgt__FL__WD__DS", "F1", "WV"),
+         concat({word_wv, into_w2, float_into("F1", 0), call_gt})},
+        {"float >= dword", branch("cmpge__FL__DW__DS", "F2", "DV"),
+         concat({dword_dv, into_w2, float_into("F2", 0), call_ge})},
+        {"float > bit", branch("cmpgt__FL__BI__DS", "F1", 0, "B2", 5),
+         concat({bit_b2_5, into_w2, float_into("F1", 0), call_gt})},
+        {"far float >= far dword", branch("cmpge__FL__DW__DS", "FF", "FD"),
+         concat({{"Mov.w FD,W0", "Mov.w FDHH,W1", "Call ___floatuisf"}, into_w2,
+                 float_into("FF", 0), call_ge})},
+        {"constant >= float: the text as it stands", branch("cmpge__NM__FL__DS", "2.5", "F1"),
+         concat({float_into("F1", 2), two_and_a_half_w0, call_ge})},
+        {"constant > float", branch("cmpgt__NM__FL__DS", "-1.5", "F1"),
+         concat({float_into("F1", 2), {"Mov.w #0,W0", "Mov.w #49088,W1"}, call_gt})},
+        {"constant = float", branch("CMPEQ__NM__FL__DS", "0.1", "F2"),
+         concat({float_into("F2", 2), {"Mov.w #52429,W0", "Mov.w #15820,W1"}, call_eq})},
+        {"constant <> float, an exponent", branch("cmpne__NM__FL__DS", "25e-1", "F2"),
+         concat({float_into("F2", 2), two_and_a_half_w0, call_ne})},
+        {"float >= constant, near: the float first", branch("cmpge__FL__NM__DS", "F1", "2.5"),
+         concat({float_into("F1", 0), two_and_a_half_w2, call_ge})},
+        {"float >= constant, far: the constant first", branch("cmpge__FL__NM__DS", "FF", "2.5"),
+         concat({two_and_a_half_w2, float_into("FF", 0), call_ge})},
+        {"float > constant: the constant first", branch("cmpgt__FL__NM__DS", "F1", "2.5"),
+         concat({two_and_a_half_w2, float_into("F1", 0), call_gt})},
+        {"float >= float, near: the left first", branch("cmpge__FL__FL__DS", "F1", "F2"),
+         concat({float_into("F1", 0), float_into("F2", 2), call_ge})},
+        {"float >= float, the left far: the right first", branch("cmpge__FL__FL__DS", "FF", "F2"),
+         concat({float_into("F2", 2), float_into("FF", 0), call_ge})},
+        {"float > float, the right far: the left first", branch("cmpgt__FL__FL__DS", "F2", "FF"),
+         concat({float_into("F2", 0), float_into("FF", 2), call_gt})},
+        {"float = float through the routine, not by the patterns",
+         branch("CMPEQ__FL__FL__DS", "F1", "F2"),
+         concat({float_into("F1", 0), float_into("F2", 2), call_eq})},
+        {"float <> float, the left far", branch("cmpne__FL__FL__DS", "FF", "F1"),
+         concat({float_into("F1", 2), float_into("FF", 0), call_ne})},
+    });
+}
+
+// ---- Placements around registers and pointers ----
+
+TEST(FloatCompareText, NoLoadOverwritesAnOperandStillToBeRead) {
+    symbols();
+    check_emissions({
+        {"a word in W2: converted before W2:W3 is loaded", branch("CMPEQ__WD__FL__DS", "W2", "F1"),
+         concat({{"Mov.w W2,W0", "Call __u16_Float32_"}, float_into("F1", 2), call_eq})},
+        {"a word through W3: converted first", branch("cmpne__WD__FL__DS", "[W3]", "F1"),
+         concat({{"Mov.w [W3],W0", "Call __u16_Float32_"}, float_into("F1", 2), call_ne})},
+        {"a word through W1: the usual order", branch("cmpge__WD__FL__DS", "[W1]", "F1"),
+         concat({float_into("F1", 2), {"Mov.w [W1],W0", "Call __u16_Float32_"}, call_ge})},
+        {"a byte in W3: converted first", branch("CMPEQ__BT__FL__DS", "W3", "F1"),
+         concat({{"Mov.b W3,WREG", "Call __u08_Float32_"}, float_into("F1", 2), call_eq})},
+        {"a byte in W0: the usual order", branch("cmpgt__BT__FL__DS", "W0", "F1"),
+         concat({float_into("F1", 2), {"Call __u08_Float32_"}, call_gt})},
+        {"a dword in W2:W3: converted first", branch("cmpgt__DW__FL__DS", "WREG2", "F1"),
+         concat({{"Mov.d W2,W0", "Call ___floatuisf"}, float_into("F1", 2), call_gt})},
+        {"a dword in W1:W2: converted first", branch("CMPEQ__DW__FL__DS", "W1", "F1"),
+         concat({{"Mov.w W1,W0", "Mov.w W2,W1", "Call ___floatuisf"}, float_into("F1", 2),
+                 call_eq})},
+        {"a dword in W4:W5: the usual order", branch("cmpge__DW__FL__DS", "WREG4", "F1"),
+         concat({float_into("F1", 2), {"Mov.d W4,W0", "Call ___floatuisf"}, call_ge})},
+        {"a bit of W2: converted first", branch("CMPEQ__BI__FL__DS", "WREG2", 1, "F1", 0),
+         concat({{"Clr.b WREG0", "Btsc.b WREG2,#1", "Mov.b #1,W0", "Call __u08_Float32_"},
+                 float_into("F1", 2), call_eq})},
+        {"a word in W0 on the right of a float: the usual order",
+         branch("cmpgt__FL__WD__DS", "F1", "W0"),
+         concat({{"Call __u16_Float32_"}, into_w2, float_into("F1", 0), call_gt})},
+        {"a word in W2 on the right of a float", branch("cmpge__FL__WD__DS", "F1", "W2"),
+         concat({{"Mov.w W2,W0", "Call __u16_Float32_"}, into_w2, float_into("F1", 0), call_ge})},
+        {"the right float in W0:W1: moved to W2:W3 first",
+         branch("cmpge__FL__FL__DS", "F1", "WREG0"),
+         concat({{"Mov.d W0,W2"}, float_into("F1", 0), call_ge})},
+        {"the right float through W0: read first", branch("cmpge__FL__FL__DS", "F1", "[W0]"),
+         concat({{"Mov.d [W0],W2"}, float_into("F1", 0), call_ge})},
+        {"the left float through W2: the usual order", branch("cmpgt__FL__FL__DS", "[W2]", "F1"),
+         concat({{"Mov.d [W2],W0"}, float_into("F1", 2), call_gt})},
+        {"both floats already in their pairs: compared where they stand",
+         branch("cmpge__FL__FL__DS", "WREG0", "WREG2"), call_ge},
+        {"both floats in each other's pairs: one waits on the stack",
+         branch("cmpge__FL__FL__DS", "WREG2", "WREG0"),
+         concat({{"Mov.d W0,[W15++]", "Mov.d W2,W0", "Mov.d [--W15],W2"}, call_ge})},
+        {"a float in W0:W1 waits while the word is converted into W2:W3",
+         branch("cmpgt__FL__WD__DS", "WREG0", "WV"),
+         concat({{"Mov.d W0,[W15++]"}, word_wv, into_w2, {"Mov.d [--W15],W0"}, call_gt})},
+        {"a float in W2:W3 waits while the byte is converted into W2:W3",
+         branch("cmpge__FL__BT__DS", "WREG2", "B1"),
+         concat({{"Mov.d W2,[W15++]"}, byte_b1, into_w2, {"Mov.d [--W15],W0"}, call_ge})},
+        {"a byte in W2 against a float in W0:W1: the float waits",
+         branch("CMPEQ__BT__FL__DS", "W2", "WREG0"),
+         concat({{"Mov.d W0,[W15++]", "Mov.b W2,WREG", "Call __u08_Float32_", "Mov.d [--W15],W2"},
+                 call_eq})},
+        {"zero = a float in W2:W3: the float moved before W2:W3 is cleared",
+         branch("CMPEQ__NM__FL__DS", "0", "WREG2"),
+         concat({{"Mov.d W2,W0", "Mul.uu W2,#0,W2"}, call_eq})},
+        {"a constant = a float in W0:W1: the usual order",
+         branch("CMPEQ__NM__FL__DS", "2.5", "WREG0"),
+         concat({{"Mov.d W0,W2"}, two_and_a_half_w0, call_eq})},
+        {"a float in W2:W3 > constant: the float moved first",
+         branch("cmpgt__FL__NM__DS", "WREG2", "2.5"),
+         concat({{"Mov.d W2,W0"}, two_and_a_half_w2, call_gt})},
+    });
+}
+
+} // namespace
