@@ -7,6 +7,8 @@
 #include "compiler/compare/Branch_compare.h"
 #include "compiler/compare/Branch_compare_sections.h"
 #include "compiler/compare/Compare_float.h"
+#include "compiler/emit/Calls_and_gotos.h"
+#include "compiler/emit/Output_primitives.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/library/Library_routine_table.h"
 #include "compiler/shell/Compile_state.h"
@@ -16,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
@@ -193,8 +197,8 @@ TEST(FloatCompareText, NoLoadOverwritesAnOperandStillToBeRead) {
          concat({{"Mov.w [W3],W0", "Call __u16_Float32_"}, float_into("F1", 2), call_ne})},
         {"a word through W1: the usual order", branch("cmpge__WD__FL__DS", "[W1]", "F1"),
          concat({float_into("F1", 2), {"Mov.w [W1],W0", "Call __u16_Float32_"}, call_ge})},
-        {"a byte in W3: converted first", branch("CMPEQ__BT__FL__DS", "W3", "F1"),
-         concat({{"Mov.b W3,WREG", "Call __u08_Float32_"}, float_into("F1", 2), call_eq})},
+        {"a byte in W3: converted first", branch("CMPEQ__BT__FL__DS", "WREG3", "F1"),
+         concat({{"Mov.b WREG3,WREG", "Call __u08_Float32_"}, float_into("F1", 2), call_eq})},
         {"a byte in W0: the usual order", branch("cmpgt__BT__FL__DS", "W0", "F1"),
          concat({float_into("F1", 2), {"Call __u08_Float32_"}, call_gt})},
         {"a dword in W2:W3: converted first", branch("cmpgt__DW__FL__DS", "WREG2", "F1"),
@@ -231,8 +235,8 @@ TEST(FloatCompareText, NoLoadOverwritesAnOperandStillToBeRead) {
          branch("cmpge__FL__BT__DS", "WREG2", "B1"),
          concat({{"Mov.d W2,[W15++]"}, byte_b1, into_w2, {"Mov.d [--W15],W0"}, call_ge})},
         {"a byte in W2 against a float in W0:W1: the float waits",
-         branch("CMPEQ__BT__FL__DS", "W2", "WREG0"),
-         concat({{"Mov.d W0,[W15++]", "Mov.b W2,WREG", "Call __u08_Float32_", "Mov.d [--W15],W2"},
+         branch("CMPEQ__BT__FL__DS", "WREG2", "WREG0"),
+         concat({{"Mov.d W0,[W15++]", "Mov.b WREG2,WREG", "Call __u08_Float32_", "Mov.d [--W15],W2"},
                  call_eq})},
         {"zero = a float in W2:W3: the float moved before W2:W3 is cleared",
          branch("CMPEQ__NM__FL__DS", "0", "WREG2"),
@@ -244,6 +248,159 @@ TEST(FloatCompareText, NoLoadOverwritesAnOperandStillToBeRead) {
          branch("cmpgt__FL__NM__DS", "WREG2", "2.5"),
          concat({{"Mov.d W2,W0"}, two_and_a_half_w2, call_gt})},
     });
+}
+
+// ---- Zero forms ----
+
+const Lines zero_then_f1 = {"Mul.uu W2,#0,W2", "Mov.w F1,W0", "Mov.w F1HH,W1"};
+const Lines sign_of_f1 = {"Btss.b F1HHH,#7", "Goto _lbl__7"};
+
+TEST(FloatCompareText, ZeroForms) {
+    symbols();
+    check_emissions({
+        {"0 = float: W2:W3 cleared, the float in W0:W1", branch("CMPEQ__NM__FL__DS", "0", "F1"),
+         concat({zero_then_f1, call_eq})},
+        {"0.0 <> float", branch("cmpne__NM__FL__DS", "0.0", "F1"),
+         concat({zero_then_f1, call_ne})},
+        {"float = -0, through the mirror", branch("CMPEQ__FL__NM__DS", "F1", "-0"),
+         concat({zero_then_f1, call_eq})},
+        {"far float <> 0, through the mirror", branch("cmpne__FL__NM__DS", "FF", "0"),
+         concat({{"Mul.uu W2,#0,W2"}, float_into("FF", 0), call_ne})},
+        {"float >= 0: the sign bit only", branch("cmpge__FL__NM__DS", "F1", "0"), sign_of_f1},
+        {"0 <= float: the sign bit only, through the mirror",
+         branch("cmple__NM__FL__DS", "0", "F1"), sign_of_f1},
+        {"far float >= 0", branch("cmpge__FL__NM__DS", "FF", "0"),
+         {"Mov.w #FFHHH-1,W0", "Btss.w [W0],#15", "Goto _lbl__7"}},
+        {"float <= 0 is 0 >= float: zero into W0:W1", branch("cmple__FL__NM__DS", "F1", "0"),
+         concat({float_into("F1", 2), {"Mov.w #0,W0", "Mov.w #0,W1"}, call_ge})},
+        {"float > 0: zero into W2:W3, written first", branch("cmpgt__FL__NM__DS", "F1", "0"),
+         concat({{"Mov.w #0,W2", "Mov.w #0,W3"}, float_into("F1", 0), call_gt})},
+        {"0 > float: the direct form", branch("cmpgt__NM__FL__DS", "0", "F2"),
+         concat({float_into("F2", 2), {"Mov.w #0,W0", "Mov.w #0,W1"}, call_gt})},
+    });
+    // With the optimiser on, the sign test is the bit branch's one marker line.
+    optimiser_level = 1;
+    EXPECT_EQ(emitted(branch("cmpge__FL__NM__DS", "F1", "0")),
+              Lines{lower_case_program_text(tgoto_marker(0, "F1HHH", 7, "_lbl__7"))});
+}
+
+// ---- One variable on both sides ----
+
+TEST(FloatCompareText, OneVariableOnBothSidesSettlesTheOrderingsOnly) {
+    symbols();
+    check_emissions({
+        {"f >= f", branch("cmpge__FL__FL__DS", "F1", "F1"), {"Goto _lbl__7"}},
+        {"f <= f", branch("cmple__FL__FL__DS", "FF", "FF"), {"Goto _lbl__7"}},
+        {"f > f", branch("cmpgt__FL__FL__DS", "F1", "F1"), {}},
+        {"f < f", branch("cmplt__FL__FL__DS", "F1", "F1"), {}},
+        // A NaN is not equal to itself: equality is decided at run time.
+        {"f = f", branch("CMPEQ__FL__FL__DS", "F1", "F1"),
+         concat({float_into("F1", 0), float_into("F1", 2), call_eq})},
+        {"f <> f", branch("cmpne__FL__FL__DS", "FF", "FF"),
+         concat({float_into("FF", 2), float_into("FF", 0), call_ne})},
+        {"two operands through one pointer are not one variable",
+         branch("cmpge__FL__FL__DS", "[W4]", "[W4]"),
+         concat({{"Mov.d [W4],W0", "Mov.d [W4],W2"}, call_ge})},
+        {"f < g", branch("cmplt__FL__FL__DS", "F1", "F2"),
+         concat({float_into("F2", 0), float_into("F1", 2), call_gt})},
+    });
+}
+
+// ---- The mirrors' comment lines ----
+
+// Comment lines as stored (not indented), then the code.
+Lines with_comments(const Lines& comments, const Lines& code) {
+    Lines out = comments;
+    const Lines body = program(code);
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+TEST(FloatCompareText, AMirrorShowsItsOwnCommentLineThenTheCalledOne) {
+    symbols();
+    show_expression_parts = 1;
+    struct Case {
+        std::function<void()> call;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {branch("cmple__FL__WD__DS", "F1", "WV"),
+         with_comments({"; cmple__fl__wd__ds f1,wv,_lbl__7", "; cmpge__wd__fl__ds wv,f1,_lbl__7"},
+                       concat({float_into("F1", 2), word_wv, call_ge}))},
+        {branch("cmplt__FL__BI__DS", "F1", 0, "B2", 5),
+         with_comments(
+             {"; cmplt__fl__bi__ds f1,b2,5,_lbl__7", "; cmpgt__bi__fl__ds b2,5,f1,_lbl__7"},
+             concat({float_into("F1", 2), bit_b2_5, call_gt}))},
+        {branch("CMPEQ__FL__BI__DS", "F1", 0, "B2", 5),
+         with_comments(
+             {"; cmpeq__fl__bi__ds f1,b2,5,_lbl__7", "; cmpeq__bi__fl__ds b2,5,f1,_lbl__7"},
+             concat({float_into("F1", 2), bit_b2_5, call_eq}))},
+        {branch("cmple__BT__FL__DS", "B1", "F2"),
+         with_comments({"; cmple__bt__fl__ds b1,f2,_lbl__7", "; cmpge__fl__bt__ds f2,b1,_lbl__7"},
+                       concat({byte_b1, into_w2, float_into("F2", 0), call_ge}))},
+        {branch("cmplt__FL__FL__DS", "F1", "F2"),
+         with_comments({"; cmplt__fl__fl__ds f1,f2,_lbl__7", "; cmpgt__fl__fl__ds f2,f1,_lbl__7"},
+                       concat({float_into("F2", 0), float_into("F1", 2), call_gt}))},
+        {branch("cmplt__FL__FL__DS", "F1", "F1"), {"; cmplt__fl__fl__ds f1,f1,_lbl__7"}},
+        {branch("cmple__FL__FL__DS", "F1", "F1"),
+         with_comments({"; cmple__fl__fl__ds f1,f1,_lbl__7"}, {"Goto _lbl__7"})},
+        {branch("cmpge__FL__NM__DS", "F1", "0"),
+         with_comments({"; cmpge__fl__nm__ds f1,0,_lbl__7"}, sign_of_f1)},
+    };
+    for (const Case& c : cases) {
+        const Lines lines = emitted(c.call);
+        EXPECT_EQ(lines, c.lines) << (c.lines.empty() ? "" : c.lines.front());
+        expect_assembled(c.lines.front(), lines);
+    }
+}
+
+// ---- Required flags ----
+
+TEST(FloatCompareFlags, EachPathThatCallsAnEntryRequestsItInEveryPassAndNoOtherPath) {
+    symbols();
+    // Every entry of the float comparison routine, and the conversions the cases use.
+    const char* const watched[] = {"___nesf2",      "___eqsf2",       "___gesf2",
+                                   "___lesf2",      "___gtsf2",       "___ltsf2",
+                                   "___bnesf2",     "___bltsf2",      "__fcompare",
+                                   "__u08_Float32_", "__u16_Float32_", "___floatuisf"};
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+        std::set<std::string> required;
+    };
+    const Case cases[] = {
+        {"byte = float", branch("CMPEQ__BT__FL__DS", "B1", "F1"),
+         {"___nesf2", "__u08_Float32_"}},
+        {"float <> dword, a mirror", branch("cmpne__FL__DW__DS", "F1", "DV"),
+         {"___nesf2", "___floatuisf"}},
+        {"word >= float", branch("cmpge__WD__FL__DS", "WV", "F1"), {"___ltsf2", "__u16_Float32_"}},
+        {"float > bit", branch("cmpgt__FL__BI__DS", "F1", 0, "B2", 5),
+         {"___lesf2", "__u08_Float32_"}},
+        {"float <= float", branch("cmple__FL__FL__DS", "F1", "F2"), {"___ltsf2"}},
+        {"0 < float", branch("cmplt__NM__FL__DS", "0", "F1"), {"___lesf2"}},
+        {"float = 0", branch("CMPEQ__FL__NM__DS", "F1", "0"), {"___nesf2"}},
+        {"float <= 0", branch("cmple__FL__NM__DS", "F1", "0"), {"___ltsf2"}},
+        {"f = f", branch("CMPEQ__FL__FL__DS", "F1", "F1"), {"___nesf2"}},
+        {"f <> f", branch("cmpne__FL__FL__DS", "F1", "F1"), {"___nesf2"}},
+        {"a float waiting on the stack", branch("cmpgt__FL__WD__DS", "WREG0", "WV"),
+         {"___lesf2", "__u16_Float32_"}},
+        {"f >= f, settled", branch("cmpge__FL__FL__DS", "F1", "F1"), {}},
+        {"f < f, settled", branch("cmplt__FL__FL__DS", "F1", "F1"), {}},
+        {"float >= 0, the sign bit", branch("cmpge__FL__NM__DS", "F1", "0"), {}},
+        {"0 <= float, the sign bit", branch("cmple__NM__FL__DS", "0", "FF"), {}},
+    };
+    for (const Case& c : cases)
+        for (int pass = 1; pass <= 4; ++pass) {
+            current_pass = pass;
+            clear_routine_required_flags();
+            asm_lines.clear();
+            c.call();
+            std::set<std::string> required;
+            for (const char* label : watched)
+                if (is_library_routine_required(label)) required.insert(label);
+            EXPECT_EQ(required, c.required) << c.what << " in pass " << pass;
+        }
+    current_pass = 4;
 }
 
 } // namespace
