@@ -148,10 +148,13 @@ void place_operands(const Float_load& first, const Float_load& second) {
         write_load(first);
         return;
     }
-    const bool second_waits =
-        second.form == Load_form::float_move && registers_read(second) != 0;
+    const bool second_waits = second.form == Load_form::float_move && registers_read(second) != 0;
     const Float_load& waiting = second_waits ? second : first;
     const Float_load& other = second_waits ? first : second;
+    // Only a float held in registers blocks both orders: the other forms read no register that
+    // a float load writes, or are written first.
+    if (waiting.form != Load_form::float_move)
+        throw std::logic_error("no order of the float compare's loads keeps both operands");
     move_float_to_float(waiting.text, "[W15++]");
     write_load(other);
     move_float_to_float("[--W15]", pair_name(waiting.pair));

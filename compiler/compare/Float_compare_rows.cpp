@@ -87,8 +87,10 @@ const Branch_compare_row rows[] = {
     {"cmpne__FL__FL__DS", O::ne, K::fl, K::fl, compare_float_with_float, cond_nz},
     {"cmpge__FL__FL__DS", O::ge, K::fl, K::fl, compare_float_with_float, cond_ge},
     {"cmpgt__FL__FL__DS", O::gt, K::fl, K::fl, compare_float_with_float, cond_gt},
-    {"cmple__FL__FL__DS", O::le, K::fl, K::fl, compare_float_pair_mirrored, cond_z, "cmpge__FL__FL__DS", true},
-    {"cmplt__FL__FL__DS", O::lt, K::fl, K::fl, compare_float_pair_mirrored, cond_z, "cmpgt__FL__FL__DS", true},
+    {"cmple__FL__FL__DS", O::le, K::fl, K::fl, compare_float_pair_mirrored, cond_z,
+     "cmpge__FL__FL__DS", true},
+    {"cmplt__FL__FL__DS", O::lt, K::fl, K::fl, compare_float_pair_mirrored, cond_z,
+     "cmpgt__FL__FL__DS", true},
 };
 
 } // namespace

@@ -125,6 +125,14 @@ const Lines into_w2 = {"Mov.d W0,W2"};
 // 2.5 is 0x40200000, -1.5 0xBFC00000, 0.1 0x3DCCCCCD.
 const Lines two_and_a_half_w0 = {"Mov.w #0,W0", "Mov.w #16416,W1"};
 const Lines two_and_a_half_w2 = {"Mov.w #0,W2", "Mov.w #16416,W3"};
+// Comment lines as stored (not indented), then the code.
+Lines with_comments(const Lines& comments, const Lines& code) {
+    Lines out = comments;
+    const Lines body = program(code);
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
 const Lines call_ne = {"Call ___nesf2", "Bra NZ,_lbl__7"};
 const Lines call_eq = {"Call ___nesf2", "Bra Z,_lbl__7"};
 const Lines call_ge = {"Call ___ltsf2", "Bra GE,_lbl__7"};
@@ -144,7 +152,8 @@ TEST(FloatCompareText, TheDirectFormOfEachKindOnEachSide) {
         {"a signed byte takes the signed conversion", branch("CMPEQ__BT__FL__DS", "SB", "F2"),
          concat({float_into("F2", 2), {"Mov.b SB,WREG", "Call __s08_Float32_"}, call_eq})},
         {"far byte = far float", branch("CMPEQ__BT__FL__DS", "FARB", "FF"),
-         concat({float_into("FF", 2), {"Mov.w #FARB,W0", "Mov.b [W0],W0", "Call __u08_Float32_"},
+         concat({float_into("FF", 2),
+                 {"Mov.w #FARB,W0", "Mov.b [W0],W0", "Call __u08_Float32_"},
                  call_eq})},
         {"float >= byte: the byte converted into W2:W3 first, then the float",
          branch("cmpge__FL__BT__DS", "F1", "B1"),
@@ -156,8 +165,10 @@ TEST(FloatCompareText, TheDirectFormOfEachKindOnEachSide) {
         {"float > bit", branch("cmpgt__FL__BI__DS", "F1", 0, "B2", 5),
          concat({bit_b2_5, into_w2, float_into("F1", 0), call_gt})},
         {"far float >= far dword", branch("cmpge__FL__DW__DS", "FF", "FD"),
-         concat({{"Mov.w FD,W0", "Mov.w FDHH,W1", "Call ___floatuisf"}, into_w2,
-                 float_into("FF", 0), call_ge})},
+         concat({{"Mov.w FD,W0", "Mov.w FDHH,W1", "Call ___floatuisf"},
+                 into_w2,
+                 float_into("FF", 0),
+                 call_ge})},
         {"constant >= float: the text as it stands", branch("cmpge__NM__FL__DS", "2.5", "F1"),
          concat({float_into("F1", 2), two_and_a_half_w0, call_ge})},
         {"constant > float", branch("cmpgt__NM__FL__DS", "-1.5", "F1"),
@@ -186,6 +197,23 @@ TEST(FloatCompareText, TheDirectFormOfEachKindOnEachSide) {
     });
 }
 
+TEST(FloatCompareText, TextsOfAnyLength) {
+    symbols();
+    const std::string name(240, 'F');
+    const std::string label = "_" + std::string(300, 'l');
+    current_pass = 1;
+    add_test_variable(name, type_float, 0x890);
+    current_pass = 4;
+    show_expression_parts = 1;
+    EXPECT_EQ(
+        emitted(branch("cmple__FL__FL__DS", "F2", name, label)),
+        with_comments(
+            {"; cmple__fl__fl__ds f2," + std::string(240, 'f') + "," + std::string(label),
+             "; cmpge__fl__fl__ds " + std::string(240, 'f') + ",f2," + label},
+            concat(
+                {float_into(name, 0), float_into("F2", 2), {"Call ___ltsf2", "Bra GE," + label}})));
+}
+
 // ---- Placements around registers and pointers ----
 
 TEST(FloatCompareText, NoLoadOverwritesAnOperandStillToBeRead) {
@@ -204,13 +232,14 @@ TEST(FloatCompareText, NoLoadOverwritesAnOperandStillToBeRead) {
         {"a dword in W2:W3: converted first", branch("cmpgt__DW__FL__DS", "WREG2", "F1"),
          concat({{"Mov.d W2,W0", "Call ___floatuisf"}, float_into("F1", 2), call_gt})},
         {"a dword in W1:W2: converted first", branch("CMPEQ__DW__FL__DS", "W1", "F1"),
-         concat({{"Mov.w W1,W0", "Mov.w W2,W1", "Call ___floatuisf"}, float_into("F1", 2),
-                 call_eq})},
+         concat(
+             {{"Mov.w W1,W0", "Mov.w W2,W1", "Call ___floatuisf"}, float_into("F1", 2), call_eq})},
         {"a dword in W4:W5: the usual order", branch("cmpge__DW__FL__DS", "WREG4", "F1"),
          concat({float_into("F1", 2), {"Mov.d W4,W0", "Call ___floatuisf"}, call_ge})},
         {"a bit of W2: converted first", branch("CMPEQ__BI__FL__DS", "WREG2", 1, "F1", 0),
          concat({{"Clr.b WREG0", "Btsc.b WREG2,#1", "Mov.b #1,W0", "Call __u08_Float32_"},
-                 float_into("F1", 2), call_eq})},
+                 float_into("F1", 2),
+                 call_eq})},
         {"a word in W0 on the right of a float: the usual order",
          branch("cmpgt__FL__WD__DS", "F1", "W0"),
          concat({{"Call __u16_Float32_"}, into_w2, float_into("F1", 0), call_gt})},
@@ -236,8 +265,9 @@ TEST(FloatCompareText, NoLoadOverwritesAnOperandStillToBeRead) {
          concat({{"Mov.d W2,[W15++]"}, byte_b1, into_w2, {"Mov.d [--W15],W0"}, call_ge})},
         {"a byte in W2 against a float in W0:W1: the float waits",
          branch("CMPEQ__BT__FL__DS", "WREG2", "WREG0"),
-         concat({{"Mov.d W0,[W15++]", "Mov.b WREG2,WREG", "Call __u08_Float32_", "Mov.d [--W15],W2"},
-                 call_eq})},
+         concat(
+             {{"Mov.d W0,[W15++]", "Mov.b WREG2,WREG", "Call __u08_Float32_", "Mov.d [--W15],W2"},
+              call_eq})},
         {"zero = a float in W2:W3: the float moved before W2:W3 is cleared",
          branch("CMPEQ__NM__FL__DS", "0", "WREG2"),
          concat({{"Mov.d W2,W0", "Mul.uu W2,#0,W2"}, call_eq})},
@@ -260,8 +290,7 @@ TEST(FloatCompareText, ZeroForms) {
     check_emissions({
         {"0 = float: W2:W3 cleared, the float in W0:W1", branch("CMPEQ__NM__FL__DS", "0", "F1"),
          concat({zero_then_f1, call_eq})},
-        {"0.0 <> float", branch("cmpne__NM__FL__DS", "0.0", "F1"),
-         concat({zero_then_f1, call_ne})},
+        {"0.0 <> float", branch("cmpne__NM__FL__DS", "0.0", "F1"), concat({zero_then_f1, call_ne})},
         {"float = -0, through the mirror", branch("CMPEQ__FL__NM__DS", "F1", "-0"),
          concat({zero_then_f1, call_eq})},
         {"far float <> 0, through the mirror", branch("cmpne__FL__NM__DS", "FF", "0"),
@@ -269,7 +298,8 @@ TEST(FloatCompareText, ZeroForms) {
         {"float >= 0: the sign bit only", branch("cmpge__FL__NM__DS", "F1", "0"), sign_of_f1},
         {"0 <= float: the sign bit only, through the mirror",
          branch("cmple__NM__FL__DS", "0", "F1"), sign_of_f1},
-        {"far float >= 0", branch("cmpge__FL__NM__DS", "FF", "0"),
+        {"far float >= 0",
+         branch("cmpge__FL__NM__DS", "FF", "0"),
          {"Mov.w #FFHHH-1,W0", "Btss.w [W0],#15", "Goto _lbl__7"}},
         {"float <= 0 is 0 >= float: zero into W0:W1", branch("cmple__FL__NM__DS", "F1", "0"),
          concat({float_into("F1", 2), {"Mov.w #0,W0", "Mov.w #0,W1"}, call_ge})},
@@ -307,14 +337,6 @@ TEST(FloatCompareText, OneVariableOnBothSidesSettlesTheOrderingsOnly) {
 }
 
 // ---- The mirrors' comment lines ----
-
-// Comment lines as stored (not indented), then the code.
-Lines with_comments(const Lines& comments, const Lines& code) {
-    Lines out = comments;
-    const Lines body = program(code);
-    out.insert(out.end(), body.begin(), body.end());
-    return out;
-}
 
 TEST(FloatCompareText, AMirrorShowsItsOwnCommentLineThenTheCalledOne) {
     symbols();
@@ -359,22 +381,22 @@ TEST(FloatCompareText, AMirrorShowsItsOwnCommentLineThenTheCalledOne) {
 TEST(FloatCompareFlags, EachPathThatCallsAnEntryRequestsItInEveryPassAndNoOtherPath) {
     symbols();
     // Every entry of the float comparison routine, and the conversions the cases use.
-    const char* const watched[] = {"___nesf2",      "___eqsf2",       "___gesf2",
-                                   "___lesf2",      "___gtsf2",       "___ltsf2",
-                                   "___bnesf2",     "___bltsf2",      "__fcompare",
-                                   "__u08_Float32_", "__u16_Float32_", "___floatuisf"};
+    const char* const watched[] = {
+        "___nesf2",  "___eqsf2",  "___gesf2",   "___lesf2",       "___gtsf2",       "___ltsf2",
+        "___bnesf2", "___bltsf2", "__fcompare", "__u08_Float32_", "__u16_Float32_", "___floatuisf"};
     struct Case {
         const char* what;
         std::function<void()> call;
         std::set<std::string> required;
     };
     const Case cases[] = {
-        {"byte = float", branch("CMPEQ__BT__FL__DS", "B1", "F1"),
-         {"___nesf2", "__u08_Float32_"}},
-        {"float <> dword, a mirror", branch("cmpne__FL__DW__DS", "F1", "DV"),
+        {"byte = float", branch("CMPEQ__BT__FL__DS", "B1", "F1"), {"___nesf2", "__u08_Float32_"}},
+        {"float <> dword, a mirror",
+         branch("cmpne__FL__DW__DS", "F1", "DV"),
          {"___nesf2", "___floatuisf"}},
         {"word >= float", branch("cmpge__WD__FL__DS", "WV", "F1"), {"___ltsf2", "__u16_Float32_"}},
-        {"float > bit", branch("cmpgt__FL__BI__DS", "F1", 0, "B2", 5),
+        {"float > bit",
+         branch("cmpgt__FL__BI__DS", "F1", 0, "B2", 5),
          {"___lesf2", "__u08_Float32_"}},
         {"float <= float", branch("cmple__FL__FL__DS", "F1", "F2"), {"___ltsf2"}},
         {"0 < float", branch("cmplt__NM__FL__DS", "0", "F1"), {"___lesf2"}},
@@ -382,7 +404,8 @@ TEST(FloatCompareFlags, EachPathThatCallsAnEntryRequestsItInEveryPassAndNoOtherP
         {"float <= 0", branch("cmple__FL__NM__DS", "F1", "0"), {"___ltsf2"}},
         {"f = f", branch("CMPEQ__FL__FL__DS", "F1", "F1"), {"___nesf2"}},
         {"f <> f", branch("cmpne__FL__FL__DS", "F1", "F1"), {"___nesf2"}},
-        {"a float waiting on the stack", branch("cmpgt__FL__WD__DS", "WREG0", "WV"),
+        {"a float waiting on the stack",
+         branch("cmpgt__FL__WD__DS", "WREG0", "WV"),
          {"___lesf2", "__u16_Float32_"}},
         {"f >= f, settled", branch("cmpge__FL__FL__DS", "F1", "F1"), {}},
         {"f < f, settled", branch("cmplt__FL__FL__DS", "F1", "F1"), {}},
