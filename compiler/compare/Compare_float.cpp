@@ -6,7 +6,6 @@
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
-#include "compiler/expr/Part_names.h"
 #include "compiler/library/Library_routine_table.h"
 #include "compiler/symbols/Operand_resolution.h"
 
@@ -270,13 +269,8 @@ void compare_float_with_value(const Branch_compare_row& row, const Member_argume
                                 left);
         return;
     }
+    // Zero too goes through the entry: a test of the sign bit alone would find -0.0 below 0.
     const bool far = is_far_operand(a.left);
-    if (value == 0) {
-        // Not below zero: the sign bit, bit 7 of the float's top byte, is clear.
-        const std::string top_byte = make_dword_part_names_c(a.left).byte3;
-        emit_goto_on_bit(0, top_byte, 7, a.label);
-        return;
-    }
     const Float_load constant = constant_load(a.right, second_pair);
     if (far)
         compare_through_routine(row, a, constant, left);

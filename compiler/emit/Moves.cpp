@@ -29,6 +29,14 @@ bool is_word_w_register(std::int32_t address) {
     return static_cast<std::uint32_t>(address) <= 30;
 }
 
+// "W3" names the register itself, which a file-register form cannot take ("WREG3" can).
+bool is_register_spelling(const std::string& text) {
+    if (text.size() < 2 || text.size() > 3 || text[0] != 'W') return false;
+    for (std::size_t i = 1; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9') return false;
+    return true;
+}
+
 bool is_special_function_register(std::int32_t address) {
     return address > 30 && static_cast<std::uint32_t>(address) < ram_start;
 }
@@ -89,8 +97,12 @@ void move_byte_to_byte(const std::string& src, const std::string& dst) {
         emit_instruction("Mov.b " + src + "," + w_register_at(d));
     } else if (s == d) {
         // The same byte: nothing to copy.
+    } else if (s == 0 && is_byte_w_register(d) && is_register_spelling(dst)) {
+        emit_instruction("Mov.b W0," + w_register_at(d));
     } else if (s == 0) {
         store_byte_from_w0(dst, d);
+    } else if (d == 0 && is_byte_w_register(s) && is_register_spelling(src)) {
+        emit_instruction("Mov.b " + w_register_at(s) + ",W0");
     } else if (d == 0) {
         emit_mov(size_byte, src, "WREG");
     } else if (is_byte_w_register(s) && is_byte_w_register(d)) {

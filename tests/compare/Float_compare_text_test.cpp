@@ -7,7 +7,6 @@
 #include "compiler/compare/Branch_compare.h"
 #include "compiler/compare/Branch_compare_sections.h"
 #include "compiler/compare/Compare_float.h"
-#include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/library/Library_routine_table.h"
@@ -283,7 +282,7 @@ TEST(FloatCompareText, NoLoadOverwritesAnOperandStillToBeRead) {
 // ---- Zero forms ----
 
 const Lines zero_then_f1 = {"Mul.uu W2,#0,W2", "Mov.w F1,W0", "Mov.w F1HH,W1"};
-const Lines sign_of_f1 = {"Btss.b F1HHH,#7", "Goto _lbl__7"};
+const Lines f1_ge_zero = concat({float_into("F1", 0), {"Mov.w #0,W2", "Mov.w #0,W3"}, call_ge});
 
 TEST(FloatCompareText, ZeroForms) {
     symbols();
@@ -295,12 +294,11 @@ TEST(FloatCompareText, ZeroForms) {
          concat({zero_then_f1, call_eq})},
         {"far float <> 0, through the mirror", branch("cmpne__FL__NM__DS", "FF", "0"),
          concat({{"Mul.uu W2,#0,W2"}, float_into("FF", 0), call_ne})},
-        {"float >= 0: the sign bit only", branch("cmpge__FL__NM__DS", "F1", "0"), sign_of_f1},
-        {"0 <= float: the sign bit only, through the mirror",
-         branch("cmple__NM__FL__DS", "0", "F1"), sign_of_f1},
-        {"far float >= 0",
-         branch("cmpge__FL__NM__DS", "FF", "0"),
-         {"Mov.w #FFHHH-1,W0", "Btss.w [W0],#15", "Goto _lbl__7"}},
+        // Not the sign bit alone, which would take -0.0 for a value below 0.
+        {"float >= 0: through the entry", branch("cmpge__FL__NM__DS", "F1", "0"), f1_ge_zero},
+        {"0 <= float: through the mirror", branch("cmple__NM__FL__DS", "0", "F1"), f1_ge_zero},
+        {"far float >= 0: the constant first", branch("cmpge__FL__NM__DS", "FF", "0"),
+         concat({{"Mov.w #0,W2", "Mov.w #0,W3"}, float_into("FF", 0), call_ge})},
         {"float <= 0 is 0 >= float: zero into W0:W1", branch("cmple__FL__NM__DS", "F1", "0"),
          concat({float_into("F1", 2), {"Mov.w #0,W0", "Mov.w #0,W1"}, call_ge})},
         {"float > 0: zero into W2:W3, written first", branch("cmpgt__FL__NM__DS", "F1", "0"),
@@ -308,10 +306,6 @@ TEST(FloatCompareText, ZeroForms) {
         {"0 > float: the direct form", branch("cmpgt__NM__FL__DS", "0", "F2"),
          concat({float_into("F2", 2), {"Mov.w #0,W0", "Mov.w #0,W1"}, call_gt})},
     });
-    // With the optimiser on, the sign test is the bit branch's one marker line.
-    optimiser_level = 1;
-    EXPECT_EQ(emitted(branch("cmpge__FL__NM__DS", "F1", "0")),
-              Lines{lower_case_program_text(tgoto_marker(0, "F1HHH", 7, "_lbl__7"))});
 }
 
 // ---- One variable on both sides ----
@@ -367,7 +361,7 @@ TEST(FloatCompareText, AMirrorShowsItsOwnCommentLineThenTheCalledOne) {
         {branch("cmple__FL__FL__DS", "F1", "F1"),
          with_comments({"; cmple__fl__fl__ds f1,f1,_lbl__7"}, {"Goto _lbl__7"})},
         {branch("cmpge__FL__NM__DS", "F1", "0"),
-         with_comments({"; cmpge__fl__nm__ds f1,0,_lbl__7"}, sign_of_f1)},
+         with_comments({"; cmpge__fl__nm__ds f1,0,_lbl__7"}, f1_ge_zero)},
     };
     for (const Case& c : cases) {
         const Lines lines = emitted(c.call);
@@ -409,8 +403,8 @@ TEST(FloatCompareFlags, EachPathThatCallsAnEntryRequestsItInEveryPassAndNoOtherP
          {"___lesf2", "__u16_Float32_"}},
         {"f >= f, settled", branch("cmpge__FL__FL__DS", "F1", "F1"), {}},
         {"f < f, settled", branch("cmplt__FL__FL__DS", "F1", "F1"), {}},
-        {"float >= 0, the sign bit", branch("cmpge__FL__NM__DS", "F1", "0"), {}},
-        {"0 <= float, the sign bit", branch("cmple__NM__FL__DS", "0", "FF"), {}},
+        {"float >= 0", branch("cmpge__FL__NM__DS", "F1", "0"), {"___ltsf2"}},
+        {"0 <= far float", branch("cmple__NM__FL__DS", "0", "FF"), {"___ltsf2"}},
     };
     for (const Case& c : cases)
         for (int pass = 1; pass <= 4; ++pass) {

@@ -177,6 +177,13 @@ TEST(Moves, BytesAndWords) {
          [] { move_byte_to_byte("WREG0", "WREG2"); },
          {"Mov.b WREG,WREG2"}},
         {"into W0", [] { move_byte_to_byte("B1", "WREG0"); }, {"Mov.b B1,WREG"}},
+        // A register written "W<n>" cannot stand in a file-register form.
+        {"W register spelled as such into W0",
+         [] { move_byte_to_byte("W3", "WREG0"); },
+         {"Mov.b W3,W0"}},
+        {"W0 into a W register spelled as such",
+         [] { move_byte_to_byte("WREG0", "W3"); },
+         {"Mov.b W0,W3"}},
         {"W register pair", [] { move_byte_to_byte("WREG2", "WREG3"); }, {"Mov.b W2,W3"}},
         {"W register to RAM",
          [] { move_byte_to_byte("WREG2", "B1"); },
