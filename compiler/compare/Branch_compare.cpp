@@ -5,8 +5,6 @@
 
 #include <vector>
 
-namespace {
-
 void run_branch_compare_row(const Branch_compare_row& row, const Member_arguments& a) {
     emit_compare_comment(row, a);
     if (row.shape != nullptr) {
@@ -15,8 +13,6 @@ void run_branch_compare_row(const Branch_compare_row& row, const Member_argument
     }
     call_member(row.forward_to, row.exchanged ? exchanged_arguments(a) : a);
 }
-
-} // namespace
 
 std::span<const Branch_compare_row> branch_compare_rows() {
     static const std::vector<Branch_compare_row> rows = [] {

@@ -39,6 +39,10 @@ std::span<const Branch_compare_row> branch_compare_rows();
 // Registers every row as a member: its comment line, then its shape or its forwarded call.
 void register_branch_compare_members();
 
+// What a row's member does: its comment line, then its shape or its forwarded call (the
+// arguments exchanged or as they came). Other families of rows of this form register with it.
+void run_branch_compare_row(const Branch_compare_row& row, const Member_arguments& a);
+
 // What a value member writes after calling a branch member with the label "1f": W0 becomes 0
 // when the branch was not taken and 1 when it was.
 void emit_compare_value_tail();

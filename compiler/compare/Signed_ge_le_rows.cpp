@@ -1,0 +1,5 @@
+#include "compiler/compare/Signed_compares.h"
+
+std::span<const Branch_compare_row> signed_ge_le_rows() {
+    return {};
+}
