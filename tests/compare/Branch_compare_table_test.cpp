@@ -68,11 +68,10 @@ TEST(BranchCompareTable, OneRowForEveryOperatorAndKindPairRegisteredOnce) {
         EXPECT_TRUE(names.insert(std::string(row.name)).second) << row.name << " twice";
         combinations.insert(expected);
         EXPECT_TRUE(member_registered(row.name)) << row.name;
-        if (row.shape == nullptr)
+        // A row forwards, or has a shape that may forward for what it does not settle.
+        if (row.shape == nullptr || !row.forward_to.empty())
             EXPECT_TRUE(member_registered(row.forward_to))
                 << row.name << " forwards to " << row.forward_to;
-        else
-            EXPECT_TRUE(row.forward_to.empty()) << row.name;
     }
     EXPECT_EQ(names.size(), 216u);
     EXPECT_EQ(combinations.size(), 216u);
