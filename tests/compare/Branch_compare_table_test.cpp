@@ -69,9 +69,10 @@ TEST(BranchCompareTable, OneRowForEveryOperatorAndKindPairRegisteredOnce) {
         combinations.insert(expected);
         EXPECT_TRUE(member_registered(row.name)) << row.name;
         // A row forwards, or has a shape that may forward for what it does not settle.
-        if (row.shape == nullptr || !row.forward_to.empty())
+        if (row.shape == nullptr || !row.forward_to.empty()) {
             EXPECT_TRUE(member_registered(row.forward_to))
                 << row.name << " forwards to " << row.forward_to;
+        }
     }
     EXPECT_EQ(names.size(), 216u);
     EXPECT_EQ(combinations.size(), 216u);
