@@ -71,6 +71,11 @@ unsigned load_overwrites(const Compare_value& v, const Difference_load& load) {
     case Value_kind::byte:
         return v.where.place == Operand_place::wreg && v.where.address % 2 == 0 ? target
                                                                                 : target | 1u;
+    case Value_kind::signed_byte:
+        // Extended in place, or from W0; any other byte is copied into W0 first.
+        return is_word_register(v.where) && (v.where.wreg == 0 || v.where.wreg == load.target)
+                   ? target
+                   : target | 1u;
     case Value_kind::bit:
         return target | 1u;
     case Value_kind::constant:
@@ -112,6 +117,12 @@ void emit_load(const Compare_value& v, const Difference_load& load) {
             load_byte_to_wreg_ze(v.text, target);
         else
             move_byte_to_word(v.text, target);
+        return;
+    case Value_kind::signed_byte:
+        if (keep_w0)
+            load_byte_to_wreg_se(v.text, target);
+        else
+            move_byte_to_wreg_se_via_w0(v.text, target);
         return;
     case Value_kind::bit:
         if (keep_w0)
@@ -215,6 +226,9 @@ Compare_value word_value(const std::string& text) {
 }
 Compare_value byte_value(const std::string& text) {
     return variable(Value_kind::byte, text, 0);
+}
+Compare_value signed_byte_value(const std::string& text) {
+    return variable(Value_kind::signed_byte, text, 0);
 }
 Compare_value bit_value(const std::string& text, std::uint8_t bit) {
     return variable(Value_kind::bit, text, bit);

@@ -1,9 +1,9 @@
 #pragma once
 // The integer compare members' common step: the difference of two values computed for its
-// flags alone ("Sub.w W0,W1,[W15]"). A value is a word, a byte widened with zeros, a bit as 0
-// or 1, or a constant, and stands anywhere: in RAM near or far, in a working register, behind
-// a pointer register, or in the instruction as a short literal. A member names the loads it
-// prefers (its usual sequence); when one of them would overwrite a register that a value
+// flags alone ("Sub.w W0,W1,[W15]"). A value is a word, a byte widened with zeros or with its
+// sign, a bit as 0 or 1, or a constant, and stands anywhere: in RAM near or far, in a working
+// register, behind a pointer register, or in the instruction as a short literal. A member names the
+// loads it prefers (its usual sequence); when one of them would overwrite a register that a value
 // still to be read lives in or points through (W0 or W1 among the operands, a far operand's
 // pointer, a bit loaded through W0), another order or scratch register is taken instead.
 
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-enum class Value_kind : std::uint8_t { word, byte, bit, constant };
+enum class Value_kind : std::uint8_t { word, byte, bit, constant, signed_byte };
 
 struct Compare_value {
     Value_kind kind = Value_kind::word;
@@ -26,6 +26,8 @@ struct Compare_value {
 
 Compare_value word_value(const std::string& text);
 Compare_value byte_value(const std::string& text);
+// A byte read as a two's complement number, widened with its sign whatever its declaration.
+Compare_value signed_byte_value(const std::string& text);
 Compare_value bit_value(const std::string& text, std::uint8_t bit);
 Compare_value constant_value(std::uint32_t number);
 
@@ -41,8 +43,9 @@ struct Difference_load {
 };
 
 // Writes the loads, then "Sub.w <a>,<b>,[W15]" with each side where it stands or was loaded
-// ("Subr.w <b>,<a>,[W15]" when only b is a register): the flags of a - b, both read as
-// unsigned 16-bit numbers. The preferred loads are kept unless they clash.
+// ("Subr.w <b>,<a>,[W15]" when only b is a register): the flags of a - b as 16-bit numbers,
+// C for the unsigned relations and N, OV and Z for the signed ones. The preferred loads are
+// kept unless they clash.
 void emit_difference(const Compare_value& a, const Compare_value& b,
                      const std::vector<Difference_load>& preferred = {});
 

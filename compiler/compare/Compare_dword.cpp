@@ -30,6 +30,7 @@ struct Operand {
     Compare_kind kind;
     const std::string& text;
     std::uint8_t bit;
+    bool sign_extended = false; // a byte or word widened with its sign
 };
 
 // How an operand reaches its register pair.
@@ -127,9 +128,11 @@ void bit_into_w2(const std::string& var, std::uint8_t bit) {
     emit_instruction("And.w W2,#1,W2");
 }
 
-// A byte, word or bit zero-extended into W2:W3 without W0: a far word is read through W2.
+// A byte, word or bit extended into W2:W3 without W0: a far word is read through W2.
 void load_keeping_w0(const Operand& x) {
-    if (x.kind == Compare_kind::bt) {
+    if (x.kind == Compare_kind::bt && x.sign_extended) {
+        load_byte_to_wreg_se(x.text, "WREG2");
+    } else if (x.kind == Compare_kind::bt) {
         load_byte_to_wreg_ze(x.text, "WREG2");
     } else if (x.kind == Compare_kind::bi) {
         bit_into_w2(x.text, x.bit);
@@ -139,7 +142,23 @@ void load_keeping_w0(const Operand& x) {
     } else {
         move_word_to_word(x.text, "WREG2");
     }
-    load_word_constant("0", "WREG3");
+    if (x.sign_extended && x.kind != Compare_kind::bi)
+        emit_instruction("Asr.w W2,#15,W3");
+    else
+        load_word_constant("0", "WREG3");
+}
+
+// A byte or word widened with its sign into W2:W3 through W0: the byte extended into W2
+// ("Se") and its sign shifted into W3, the word multiplied by 1 as a signed number.
+void load_signed_into_w2(const Operand& x) {
+    if (x.kind == Compare_kind::bt) {
+        move_byte_to_byte(x.text, "WREG0");
+        emit_se_reg("WREG0", "WREG2");
+        emit_instruction("asr W2,#15,W3");
+    } else {
+        move_word_to_word(x.text, "WREG0");
+        emit_instruction("mul.su W0,#1,W2");
+    }
 }
 
 void load(const Operand& x, const Load& load) {
@@ -154,6 +173,15 @@ void load(const Operand& x, const Load& load) {
         return;
     case Loader::mover:
         break;
+    }
+    if (x.sign_extended && (x.kind == Compare_kind::bt || x.kind == Compare_kind::wd)) {
+        if (load.pair == 2)
+            load_signed_into_w2(x);
+        else if (x.kind == Compare_kind::bt)
+            move_byte_to_dword_signed(x.text, pair);
+        else
+            move_word_to_dword_signed(x.text, pair);
+        return;
     }
     switch (x.kind) {
     case Compare_kind::bt:
@@ -174,8 +202,10 @@ void load(const Operand& x, const Load& load) {
 // Both operands into the scratch pairs, the minuend's words less the other's into
 // `difference`, and the row's branch.
 void compare_pairs(const Branch_compare_row& row, const Member_arguments& a, const Plan& preferred,
-                   Side minuend, const std::string& difference = "[W15]") {
-    const Operand x[2] = {{row.left, a.left, a.left_bit}, {row.right, a.right, a.right_bit}};
+                   Side minuend, const std::string& difference = "[W15]",
+                   bool sign_extended = false) {
+    const Operand x[2] = {{row.left, a.left, a.left_bit, sign_extended},
+                          {row.right, a.right, a.right_bit, sign_extended}};
     const Plan plan = plan_loads(preferred, x);
     load(x[index_of(plan.first.side)], plan.first);
     load(x[index_of(plan.second.side)], plan.second);
@@ -243,6 +273,15 @@ void dword_above_word(const Branch_compare_row& row, const Member_arguments& a) 
 
 void dword_against_dword(const Branch_compare_row& row, const Member_arguments& a) {
     compare_pairs(row, a, {{Side::left, 2}, {Side::right, 0}}, Side::left);
+}
+
+void compare_pairs_signed(const Branch_compare_row& row, const Member_arguments& a, Pair_side first,
+                          int first_pair, Pair_side minuend) {
+    const auto side = [](Pair_side s) { return s == Pair_side::left ? Side::left : Side::right; };
+    const Side loaded_first = side(first);
+    const Side loaded_second = loaded_first == Side::left ? Side::right : Side::left;
+    compare_pairs(row, a, {{loaded_first, first_pair}, {loaded_second, 2 - first_pair}},
+                  side(minuend), "[W15]", true);
 }
 
 void dword_against_constant(const Branch_compare_row& row, const Member_arguments& a) {

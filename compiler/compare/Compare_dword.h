@@ -12,6 +12,8 @@
 
 #include "compiler/compare/Branch_compare.h"
 
+#include <cstdint>
+
 namespace dword_compare {
 
 // BT-DW, WD-DW, BI-DW (EQ, NE, GE, GT): the right dword into W2:W3, then the left operand
@@ -33,5 +35,15 @@ void dword_against_dword(const Branch_compare_row& row, const Member_arguments& 
 // settled while compiling; = and <> with a constant no dword can hold (below -2^31 or above
 // 2^32 - 1) too.
 void dword_against_constant(const Branch_compare_row& row, const Member_arguments& a);
+
+// The signed members' compares in the same pairs: a byte or word is widened with its sign,
+// whatever its declaration, and a bit counts 0 or 1. `first` is loaded first, into the pair
+// `first_pair` (0: W0:W1, 2: W2:W3), the other operand then into the other pair (the order
+// and the pairs change as above where an operand would be overwritten). Into W2:W3 a byte
+// goes through W0 and "Se W0,W2", "asr W2,#15,W3", a word through W0 and "mul.su W0,#1,W2".
+// The difference is the `minuend` less the other operand; the row's condition branches.
+enum class Pair_side : std::uint8_t { left, right };
+void compare_pairs_signed(const Branch_compare_row& row, const Member_arguments& a, Pair_side first,
+                          int first_pair, Pair_side minuend);
 
 } // namespace dword_compare

@@ -2,6 +2,7 @@
 
 #include "compiler/compare/Compare_conventions.h"
 #include "compiler/emit/Calls_and_gotos.h"
+#include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Wide_moves.h"
@@ -44,6 +45,7 @@ struct Float_load {
     std::string text; // the operand or the constant text
     Compare_kind kind = Compare_kind::fl;
     std::uint8_t bit = 0;
+    Integer_conversion integers = Integer_conversion::by_declaration;
 };
 
 // The registers named inside an indirect operand's brackets: "[W3]", "[W2++]", "[--W1]",
@@ -113,16 +115,26 @@ void write_load(const Float_load& load) {
     case Load_form::zero:
         emit_instruction("Mul.uu W2,#0,W2");
         return;
-    case Load_form::conversion:
+    case Load_form::conversion: {
+        const bool as_signed = load.integers == Integer_conversion::signed_value;
         switch (load.kind) {
         case Compare_kind::bt:
-            convert_byte_to_float(load.text, dst);
+            if (as_signed)
+                convert_byte_to_float_signed(load.text, dst);
+            else
+                convert_byte_to_float(load.text, dst);
             return;
         case Compare_kind::wd:
-            convert_word_to_float(load.text, dst);
+            if (as_signed)
+                convert_word_to_float_signed(load.text, dst);
+            else
+                convert_word_to_float(load.text, dst);
             return;
         case Compare_kind::dw:
-            convert_dword_to_float(load.text, dst);
+            if (as_signed)
+                convert_dword_to_float_signed(load.text, dst);
+            else
+                convert_dword_to_float(load.text, dst);
             return;
         case Compare_kind::bi:
             convert_bit_to_float(load.text, load.bit, dst);
@@ -130,6 +142,7 @@ void write_load(const Float_load& load) {
         default:
             throw std::logic_error("a float compare converts a byte, word, dword or bit");
         }
+    }
     }
 }
 
@@ -175,8 +188,9 @@ Float_load float_move(const std::string& text, int pair) {
 Float_load constant_load(const std::string& text, int pair) {
     return {Load_form::constant, pair, text};
 }
-Float_load conversion(Compare_kind kind, const std::string& text, std::uint8_t bit, int pair) {
-    return {Load_form::conversion, pair, text, kind, bit};
+Float_load conversion(Compare_kind kind, const std::string& text, std::uint8_t bit, int pair,
+                      Integer_conversion integers) {
+    return {Load_form::conversion, pair, text, kind, bit, integers};
 }
 
 bool is_far_operand(const std::string& text) {
@@ -235,9 +249,14 @@ std::string float_constant_text(double value) {
 }
 
 void compare_value_with_float(const Branch_compare_row& row, const Member_arguments& a) {
+    compare_value_with_float(row, a, Integer_conversion::by_declaration);
+}
+
+void compare_value_with_float(const Branch_compare_row& row, const Member_arguments& a,
+                              Integer_conversion integers) {
     if (row.left != Compare_kind::nm) {
         compare_through_routine(row, a, float_move(a.right, second_pair),
-                                conversion(row.left, a.left, a.left_bit, first_pair));
+                                conversion(row.left, a.left, a.left_bit, first_pair, integers));
         return;
     }
     if (!is_equality(row.op)) {
@@ -257,10 +276,15 @@ void compare_value_with_float(const Branch_compare_row& row, const Member_argume
 }
 
 void compare_float_with_value(const Branch_compare_row& row, const Member_arguments& a) {
+    compare_float_with_value(row, a, Integer_conversion::by_declaration);
+}
+
+void compare_float_with_value(const Branch_compare_row& row, const Member_arguments& a,
+                              Integer_conversion integers) {
     const Float_load left = float_move(a.left, first_pair);
     if (row.right != Compare_kind::nm) {
-        compare_through_routine(row, a, conversion(row.right, a.right, a.right_bit, second_pair),
-                                left);
+        compare_through_routine(
+            row, a, conversion(row.right, a.right, a.right_bit, second_pair, integers), left);
         return;
     }
     const double value = read_compare_number(a.right);

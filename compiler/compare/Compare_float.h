@@ -8,6 +8,7 @@
 
 #include "compiler/compare/Branch_compare.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,15 @@ void compare_value_with_float(const Branch_compare_row& row, const Member_argume
 // A float on the left of a byte, constant, bit, word or dword (GE, GT). GE with a constant
 // that reads as zero tests the float's sign bit and calls nothing.
 void compare_float_with_value(const Branch_compare_row& row, const Member_arguments& a);
+
+// How a byte, word or dword side becomes a float: by its declaration (a variable declared
+// signed through the signed routine), or always as a two's complement number (the signed
+// members). A bit is 0 or 1 either way.
+enum class Integer_conversion : std::uint8_t { by_declaration, signed_value };
+void compare_value_with_float(const Branch_compare_row& row, const Member_arguments& a,
+                              Integer_conversion integers);
+void compare_float_with_value(const Branch_compare_row& row, const Member_arguments& a,
+                              Integer_conversion integers);
 
 // Two floats (EQ, NE, GE, GT). GE and GT of one variable with itself are settled while
 // compiling; EQ and NE never are (a NaN is not equal to itself), and they go through the
