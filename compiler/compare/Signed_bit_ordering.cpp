@@ -1,9 +1,12 @@
 #include "compiler/compare/Signed_bit_ordering.h"
 
+#include "compiler/compare/Compare_conventions.h"
 #include "compiler/compare/Compare_difference.h"
 #include "compiler/compare/Compare_dword.h"
 #include "compiler/compare/Signed_compares.h"
 #include "compiler/emit/Calls_and_gotos.h"
+#include "compiler/emit/File_register_emitters.h"
+#include "compiler/emit/Widenings.h"
 
 #include <cstdint>
 
@@ -57,8 +60,15 @@ void signed_bit_against_constant(const Branch_compare_row& row, const Member_arg
     const std::uint8_t bit = constant_left ? a.right_bit : a.left_bit;
     const bool when_clear = constant_left ? holds(row.op, c, 0) : holds(row.op, 0, c);
     const bool when_set = constant_left ? holds(row.op, c, 1) : holds(row.op, 1, c);
-    if (when_clear && when_set)
+    if (when_clear && when_set) {
         emit_goto(a.label);
-    else if (when_clear || when_set)
+    } else if ((when_clear || when_set) &&
+               classify_compare_operand(var).place == Operand_place::indirect) {
+        // The bit tests take no byte through a pointer: the bit's value is tested in W0.
+        move_bit_to_word(var, bit, "WREG0");
+        emit_cp0_f(size_word, "WREG0");
+        emit_bra_cond(when_set ? cond_nz : cond_z, a.label);
+    } else if (when_clear || when_set) {
         emit_goto_on_bit(when_set ? 1 : 0, var, bit, a.label);
+    }
 }

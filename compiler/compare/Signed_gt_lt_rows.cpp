@@ -1,4 +1,3 @@
-#include "compiler/compare/Compare_dword.h"
 #include "compiler/compare/Signed_bit_ordering.h"
 #include "compiler/compare/Signed_compares.h"
 #include "compiler/compare/Signed_float_compares.h"
@@ -93,8 +92,8 @@ constexpr Branch_compare_row rows[] = {
     own("SCMPLT__DW__BI__DS", O::lt, K::dw, K::bi, signed_bit_against_variable, cond_gt),
     own("SCMPGT__DW__WD__DS", O::gt, K::dw, K::wd, signed_narrow_minus_dword, cond_lt),
     exchange("SCMPLT__DW__WD__DS", O::lt, K::dw, K::wd, "SCMPGT__WD__DW__DS"),
-    own("SCMPGT__DW__DW__DS", O::gt, K::dw, K::dw, dword_compare::dword_against_dword, cond_gt),
-    own("SCMPLT__DW__DW__DS", O::lt, K::dw, K::dw, dword_compare::dword_against_dword, cond_lt),
+    own("SCMPGT__DW__DW__DS", O::gt, K::dw, K::dw, signed_dwords_in_order, cond_gt),
+    own("SCMPLT__DW__DW__DS", O::lt, K::dw, K::dw, signed_dwords_in_order, cond_lt),
     own("scmpgt__DW__FL__DS", O::gt, K::dw, K::fl, signed_value_against_float, cond_gt),
     exchange("scmplt__DW__FL__DS", O::lt, K::dw, K::fl, "scmpgt__FL__DW__DS"),
     // FL on the left

@@ -5,6 +5,7 @@
 #include "compiler/compare/Compare_dword.h"
 #include "compiler/compare/Signed_compares.h"
 #include "compiler/compare/Signed_constant_range.h"
+#include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/File_register_emitters.h"
 #include "compiler/emit/Moves.h"
@@ -111,6 +112,18 @@ void signed_byte_minus_word(const Branch_compare_row& row, const Member_argument
 void signed_words_in_order(const Branch_compare_row& row, const Member_arguments& a) {
     emit_difference(word_value(a.left), word_value(a.right), {{S::a, 1}, {S::b, 0}});
     branch(row, a);
+}
+
+void signed_dwords_in_order(const Branch_compare_row& row, const Member_arguments& a) {
+    const Operand_class l = classify_compare_operand(a.left);
+    if (l.place != Operand_place::indirect &&
+        l.address == classify_compare_operand(a.right).address) {
+        // A dword with itself: the relation is known. (Held in W1:W2, it could not be copied
+        // into both scratch pairs: either copy overwrites half of it.)
+        if (row.op == Compare_operator::ge || row.op == Compare_operator::le) emit_goto(a.label);
+        return;
+    }
+    dword_compare::dword_against_dword(row, a);
 }
 
 void signed_narrow_minus_dword(const Branch_compare_row& row, const Member_arguments& a) {

@@ -15,6 +15,9 @@ void signed_bytes_in_order(const Branch_compare_row& row, const Member_arguments
 void signed_byte_minus_word(const Branch_compare_row& row, const Member_arguments& a);
 // Word against word: the left word into W1, the right into W0, left minus right.
 void signed_words_in_order(const Branch_compare_row& row, const Member_arguments& a);
+// Dword against dword: the left dword into W2:W3, the right into W0:W1, left minus right. One
+// dword on both sides (one real address) is settled: GT and LT never hold.
+void signed_dwords_in_order(const Branch_compare_row& row, const Member_arguments& a);
 // A byte or word and a dword, either side: the narrower operand widened into W2:W3 first,
 // the dword into W0:W1, narrower minus dword.
 void signed_narrow_minus_dword(const Branch_compare_row& row, const Member_arguments& a);

@@ -78,4 +78,14 @@ INSTANTIATE_TEST_SUITE_P(VariablePairs, SignedGtLtRuns,
                                            Kinds{K::dw, K::wd}, Kinds{K::dw, K::dw}),
                          pair_test_name);
 
+// One operand on both sides, indirect operands among them (whose address tells nothing):
+// compared at run time, neither relation holds.
+TEST(SignedGtLtSameOperand, ByteWordAndDwordWithThemselves) {
+    for (const K kind : {K::bt, K::wd, K::dw}) {
+        Signed_run run = pair(kind, kind);
+        run.right_is_left = true;
+        run_signed_compares(run);
+    }
+}
+
 } // namespace
