@@ -88,4 +88,46 @@ TEST(SignedGtLtSameOperand, ByteWordAndDwordWithThemselves) {
     }
 }
 
+// A bit counts 0 or 1 and a byte, word or dword holding -1 lies below it whether clear or
+// set: a byte holding -1 (255 as an unsigned number) is not greater than a clear bit.
+TEST(SignedGtLtBits, MinusOneLiesBelowEveryBit) {
+    for (const K kind : {K::bt, K::wd, K::dw}) {
+        Signed_run run;
+        run.title = std::string(name_of(kind)) + " of -1 against a bit";
+        run.members = {member("GT", kind, K::bi), member("LT", kind, K::bi)};
+        run.left = kind;
+        run.right = K::bi;
+        run.left_spots = {{Spot::near}, {Spot::near, 0, true}};
+        run.right_spots = {{Spot::near, 0}};
+        run.left_values = {-1};
+        run.right_values = {0, 1};
+        run_signed_compares(run);
+        // And the other way round.
+        Signed_run bit_first;
+        bit_first.title = std::string("a bit against ") + name_of(kind) + " of -1";
+        bit_first.members = {member("GT", K::bi, kind), member("LT", K::bi, kind)};
+        bit_first.left = K::bi;
+        bit_first.right = kind;
+        bit_first.left_spots = run.right_spots;
+        bit_first.right_spots = run.left_spots;
+        bit_first.left_values = run.right_values;
+        bit_first.right_values = run.left_values;
+        run_signed_compares(bit_first);
+    }
+}
+
+// The entry test of a FOR loop on a signed word counting down to 5 (the loop runs while the
+// word is not below 5): at 5 it does not branch, at 4 it does; counting up to -5 likewise.
+TEST(SignedGtLtForEntry, TheEndValueItselfEntersTheLoop) {
+    Signed_run run;
+    run.title = "FOR entry tests";
+    run.members = {"SCMPLT__WD__NM__DS", "SCMPGT__WD__NM__DS"};
+    run.left = K::wd;
+    run.right = K::nm;
+    run.left_spots = {{Spot::near, 0, true}, {Spot::w4}};
+    run.right_constants = {"5", "-5"};
+    run.left_values = {-6, -5, -4, 4, 5, 6};
+    run_signed_compares(run);
+}
+
 } // namespace
