@@ -363,10 +363,24 @@ void load_pair(const Operand& x, const Load& load) {
     }
 }
 
+// The relation of a value with itself: it holds for EQ, GE and LE.
+bool holds_for_itself(Compare_operator op) {
+    return op == Compare_operator::eq || op == Compare_operator::ge || op == Compare_operator::le;
+}
+
 void compare_pairs(const Branch_compare_row& row, const Member_arguments& a,
                    const Pair_plan& preferred) {
     if (current_pass != 4) return;
     const Operands x = operands_of(row, a);
+    const Operand& l = x.of(Side::left);
+    const Operand& r = x.of(Side::right);
+    if (l.kind == r.kind && l.where.place == Operand_place::wreg &&
+        l.where.address == r.where.address) {
+        // One value in the same registers on both sides: no two pairs can be filled from
+        // it, and none need be.
+        if (holds_for_itself(row.op)) emit_goto(a.label);
+        return;
+    }
     const Pair_plan plan = choose_pair_plan(x, preferred);
     load_pair(x.of(plan.first.side), plan.first);
     load_pair(x.of(plan.second.side), plan.second);

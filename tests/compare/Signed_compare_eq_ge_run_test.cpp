@@ -112,6 +112,19 @@ INSTANTIATE_TEST_SUITE_P(KindPairs, SignedBitJumpRuns,
                                            Kinds{K::bi, K::bi}),
                          pair_test_name);
 
+// One operand on both sides: the same byte by its address settles LE (and EQ) while
+// compiling; the rest, and an operand through a pointer (whose address tells nothing), are
+// compared at run time. Either way EQ, GE and LE hold and NE does not.
+TEST(SignedEqGeSameOperand, ByteWordAndDwordWithThemselves) {
+    for (const K kind : {K::bt, K::wd, K::dw}) {
+        Signed_run run = pair(kind, kind);
+        run.right_is_left = true;
+        run.left_places = {{Spot::near}, {Spot::far_signed}, {Spot::w0},    {Spot::w1},
+                           {Spot::w2},   {Spot::via_w1},     {Spot::via_w3}};
+        run_signed_pairs(run);
+    }
+}
+
 // The constant members that test a sign bit (the constants 0 and -1), their bit jumps
 // written as marker lines and expanded.
 class SignedSignBitRuns : public ::testing::TestWithParam<Kinds> {};

@@ -247,7 +247,7 @@ TEST_F(SignedEqGeText, RegisterCompares) {
     });
 }
 
-TEST_F(SignedEqGeText, OneByteOnBothSides) {
+TEST_F(SignedEqGeText, OneOperandOnBothSides) {
     // By one address the relation holds; an indirect operand (address -1) may point anywhere.
     check_emissions({
         {"byte <= itself", branch("SCMPLE__BT__BT__DS", "B1", "B1"), {"Goto L"}},
@@ -258,6 +258,10 @@ TEST_F(SignedEqGeText, OneByteOnBothSides) {
          branch("SCMPLE__BT__BT__DS", "[W1]", "[W2]"),
          {"Mov.b [W1],W1", "Se W1,W1", "Mov.b [W2],W0", "Se W0,W0", "Sub.w W1,W0,[W15]",
           "Bra LE,L"}},
+        // A dword in W1:W2 on both sides: two pairs cannot both be filled from it.
+        {"dword in W1:W2 >= itself", branch("SCMPGE__DW__DW__DS", "WREG1", "WREG1"), {"Goto L"}},
+        {"dword in W1:W2 = itself", branch("SCMPEQ__DW__DW__DS", "WREG1", "WREG1"), {"Goto L"}},
+        {"dword in W1:W2 <> itself", branch("SCMPNE__DW__DW__DS", "WREG1", "WREG1"), {}},
         {"one pointer twice",
          branch("SCMPLE__BT__BT__DS", "[W1]", "[W1]"),
          {"Mov.b [W1],W0", "Se W0,W0", "Mov.b [W1],W1", "Se W1,W1", "Sub.w W1,W0,[W15]",
