@@ -272,6 +272,15 @@ void dword_above_word(const Branch_compare_row& row, const Member_arguments& a) 
 }
 
 void dword_against_dword(const Branch_compare_row& row, const Member_arguments& a) {
+    const std::int32_t left = get_operand_address(a.left);
+    if (left >= 0 && left <= 30 && left == get_operand_address(a.right)) {
+        // One dword in the same W registers on both sides: no two pairs can be filled from
+        // it, and it is equal to itself.
+        if (row.op == Compare_operator::eq || row.op == Compare_operator::ge ||
+            row.op == Compare_operator::le)
+            emit_goto(a.label);
+        return;
+    }
     compare_pairs(row, a, {{Side::left, 2}, {Side::right, 0}}, Side::left);
 }
 
