@@ -35,7 +35,7 @@ unsigned pointer_registers(const std::string& text) {
     return mask;
 }
 
-Compare_value variable(Value_kind kind, const std::string& text, std::uint8_t bit) {
+Compare_value variable(Difference_kind kind, const std::string& text, std::uint8_t bit) {
     Compare_value v;
     v.kind = kind;
     v.text = text;
@@ -47,13 +47,13 @@ Compare_value variable(Value_kind kind, const std::string& text, std::uint8_t bi
 // Usable as it stands in the second (source) slot of "Sub.w": a word in a register or behind
 // a pointer, or a constant that fits the 5-bit literal.
 bool usable_as_source(const Compare_value& v) {
-    if (v.kind == Value_kind::constant) return v.number <= 31;
-    return v.kind == Value_kind::word &&
+    if (v.kind == Difference_kind::constant) return v.number <= 31;
+    return v.kind == Difference_kind::word &&
            (v.where.place == Operand_place::indirect || is_word_register(v.where));
 }
 // Usable in the first slot, which takes a register only.
 bool usable_as_base(const Compare_value& v) {
-    return v.kind == Value_kind::word && is_word_register(v.where);
+    return v.kind == Difference_kind::word && is_word_register(v.where);
 }
 
 unsigned mask_of(int n) {
@@ -66,19 +66,19 @@ unsigned load_overwrites(const Compare_value& v, const Difference_load& load) {
     const unsigned target = mask_of(load.target);
     if (load.target == 0 || load.keep_w0) return target;
     switch (v.kind) {
-    case Value_kind::word:
+    case Difference_kind::word:
         return is_far_operand(v.where) ? target | 1u : target;
-    case Value_kind::byte:
+    case Difference_kind::byte:
         return v.where.place == Operand_place::wreg && v.where.address % 2 == 0 ? target
                                                                                 : target | 1u;
-    case Value_kind::signed_byte:
+    case Difference_kind::signed_byte:
         // Extended in place, or from W0; any other byte is copied into W0 first.
         return is_word_register(v.where) && (v.where.wreg == 0 || v.where.wreg == load.target)
                    ? target
                    : target | 1u;
-    case Value_kind::bit:
+    case Difference_kind::bit:
         return target | 1u;
-    case Value_kind::constant:
+    case Difference_kind::constant:
         return target;
     }
     return target;
@@ -104,7 +104,7 @@ void emit_load(const Compare_value& v, const Difference_load& load) {
     const std::string target = "WREG" + std::to_string(load.target);
     const bool keep_w0 = load.target == 1 && load.keep_w0;
     switch (v.kind) {
-    case Value_kind::word:
+    case Difference_kind::word:
         if (keep_w0 && is_far_operand(v.where)) {
             emit_instruction("Mov.w #" + v.text + ",W1");
             emit_instruction("Mov.w [W1],W1");
@@ -112,25 +112,25 @@ void emit_load(const Compare_value& v, const Difference_load& load) {
             move_word_to_word(v.text, target);
         }
         return;
-    case Value_kind::byte:
+    case Difference_kind::byte:
         if (keep_w0)
             load_byte_to_wreg_ze(v.text, target);
         else
             move_byte_to_word(v.text, target);
         return;
-    case Value_kind::signed_byte:
+    case Difference_kind::signed_byte:
         if (keep_w0)
             load_byte_to_wreg_se(v.text, target);
         else
             move_byte_to_wreg_se_via_w0(v.text, target);
         return;
-    case Value_kind::bit:
+    case Difference_kind::bit:
         if (keep_w0)
             load_bit_keeping_w0(v);
         else
             move_bit_to_word(v.text, v.bit, target);
         return;
-    case Value_kind::constant:
+    case Difference_kind::constant:
         load_word_constant(decimal_text(v.number), target);
         return;
     }
@@ -171,7 +171,7 @@ bool plan_holds(const Sides& sides, const Plan& plan) {
 // The side's text in the subtraction.
 std::string slot_text(const Compare_value& v, int loaded) {
     if (loaded >= 0) return wreg_text(loaded);
-    if (v.kind == Value_kind::constant) return "#" + decimal_text(v.number);
+    if (v.kind == Difference_kind::constant) return "#" + decimal_text(v.number);
     if (v.where.place == Operand_place::wreg) return wreg_text(v.where.wreg);
     return v.text;
 }
@@ -222,27 +222,27 @@ Plan other_plan(const Sides& sides) {
 } // namespace
 
 Compare_value word_value(const std::string& text) {
-    return variable(Value_kind::word, text, 0);
+    return variable(Difference_kind::word, text, 0);
 }
 Compare_value byte_value(const std::string& text) {
-    return variable(Value_kind::byte, text, 0);
+    return variable(Difference_kind::byte, text, 0);
 }
 Compare_value signed_byte_value(const std::string& text) {
-    return variable(Value_kind::signed_byte, text, 0);
+    return variable(Difference_kind::signed_byte, text, 0);
 }
 Compare_value bit_value(const std::string& text, std::uint8_t bit) {
-    return variable(Value_kind::bit, text, bit);
+    return variable(Difference_kind::bit, text, bit);
 }
 Compare_value constant_value(std::uint32_t number) {
     Compare_value v;
-    v.kind = Value_kind::constant;
+    v.kind = Difference_kind::constant;
     v.number = number;
     v.text = decimal_text(number);
     return v;
 }
 
 unsigned registers_read(const Compare_value& v) {
-    if (v.kind == Value_kind::constant) return 0;
+    if (v.kind == Difference_kind::constant) return 0;
     switch (v.where.place) {
     case Operand_place::wreg:
         return mask_of(v.where.wreg);

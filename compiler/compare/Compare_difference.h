@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-enum class Value_kind : std::uint8_t { word, byte, bit, constant, signed_byte };
+enum class Difference_kind : std::uint8_t { word, byte, bit, constant, signed_byte };
 
 struct Compare_value {
-    Value_kind kind = Value_kind::word;
+    Difference_kind kind = Difference_kind::word;
     std::string text;         // the operand as the member got it
     std::uint8_t bit = 0;     // a bit's number in its variable
     std::uint32_t number = 0; // a constant's value, 0 to 65535

@@ -80,8 +80,8 @@ const char* name_of(K kind) {
     return names[static_cast<int>(kind)];
 }
 
-Signed_run with_constant(K left, K right) {
-    Signed_run run;
+Signed_relation_run with_constant(K left, K right) {
+    Signed_relation_run run;
     run.title = std::string(name_of(left)) + " against " + name_of(right);
     for (const char* op : {"GT", "LT"})
         run.members.push_back(std::string("SCMP") + op + "__" + name_of(left) + "__" +
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(ConstantPairs, SignedGtLtConstantRuns,
 // The bit members' jumps once more, their marker lines expanded as the optimiser expands them.
 TEST(SignedGtLtConstantRuns, BitJumpsWithTheirMarkerLinesExpanded) {
     for (const Kinds k : {Kinds{K::bi, K::nm}, Kinds{K::nm, K::bi}}) {
-        Signed_run run = with_constant(k.left, k.right);
+        Signed_relation_run run = with_constant(k.left, k.right);
         run.expand_bit_jumps = true;
         run_signed_compares(run);
     }
@@ -137,7 +137,7 @@ TEST(SignedGtLtConstantRuns, BitJumpsWithTheirMarkerLinesExpanded) {
 
 // Two constants are compared as numbers, while compiling.
 TEST(SignedGtLtConstantRuns, TwoConstants) {
-    Signed_run run;
+    Signed_relation_run run;
     run.title = "NM against NM";
     run.members = {"SCMPGT__NM__NM__DS", "SCMPLT__NM__NM__DS"};
     run.left = K::nm;

@@ -38,8 +38,8 @@ std::string member(const char* op, K left, K right) {
     return std::string("SCMP") + op + "__" + name_of(left) + "__" + name_of(right) + "__DS";
 }
 
-Signed_run pair(K left, K right) {
-    Signed_run run;
+Signed_relation_run pair(K left, K right) {
+    Signed_relation_run run;
     run.title = std::string(name_of(left)) + " against " + name_of(right);
     run.members = {member("GT", left, right), member("LT", left, right)};
     run.left = left;
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(VariablePairs, SignedGtLtRuns,
 // compared at run time, neither relation holds.
 TEST(SignedGtLtSameOperand, ByteWordAndDwordWithThemselves) {
     for (const K kind : {K::bt, K::wd, K::dw}) {
-        Signed_run run = pair(kind, kind);
+        Signed_relation_run run = pair(kind, kind);
         run.right_is_left = true;
         run_signed_compares(run);
     }
@@ -92,18 +92,18 @@ TEST(SignedGtLtSameOperand, ByteWordAndDwordWithThemselves) {
 // set: a byte holding -1 (255 as an unsigned number) is not greater than a clear bit.
 TEST(SignedGtLtBits, MinusOneLiesBelowEveryBit) {
     for (const K kind : {K::bt, K::wd, K::dw}) {
-        Signed_run run;
+        Signed_relation_run run;
         run.title = std::string(name_of(kind)) + " of -1 against a bit";
         run.members = {member("GT", kind, K::bi), member("LT", kind, K::bi)};
         run.left = kind;
         run.right = K::bi;
-        run.left_spots = {{Spot::near}, {Spot::near, 0, true}};
-        run.right_spots = {{Spot::near, 0}};
+        run.left_spots = {{Run_spot::near}, {Run_spot::near, 0, true}};
+        run.right_spots = {{Run_spot::near, 0}};
         run.left_values = {-1};
         run.right_values = {0, 1};
         run_signed_compares(run);
         // And the other way round.
-        Signed_run bit_first;
+        Signed_relation_run bit_first;
         bit_first.title = std::string("a bit against ") + name_of(kind) + " of -1";
         bit_first.members = {member("GT", K::bi, kind), member("LT", K::bi, kind)};
         bit_first.left = K::bi;
@@ -119,12 +119,12 @@ TEST(SignedGtLtBits, MinusOneLiesBelowEveryBit) {
 // The entry test of a FOR loop on a signed word counting down to 5 (the loop runs while the
 // word is not below 5): at 5 it does not branch, at 4 it does; counting up to -5 likewise.
 TEST(SignedGtLtForEntry, TheEndValueItselfEntersTheLoop) {
-    Signed_run run;
+    Signed_relation_run run;
     run.title = "FOR entry tests";
     run.members = {"SCMPLT__WD__NM__DS", "SCMPGT__WD__NM__DS"};
     run.left = K::wd;
     run.right = K::nm;
-    run.left_spots = {{Spot::near, 0, true}, {Spot::w4}};
+    run.left_spots = {{Run_spot::near, 0, true}, {Run_spot::w4}};
     run.right_constants = {"5", "-5"};
     run.left_values = {-6, -5, -4, 4, 5, 6};
     run_signed_compares(run);

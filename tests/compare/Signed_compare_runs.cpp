@@ -39,32 +39,33 @@ struct Case {
     bool same = false;
 };
 
-int spot_register(Spot s) {
+int spot_register(Run_spot s) {
     switch (s) {
-    case Spot::w0:
-    case Spot::via_w0:
+    case Run_spot::w0:
+    case Run_spot::via_w0:
         return 0;
-    case Spot::w1:
-    case Spot::via_w1:
+    case Run_spot::w1:
+    case Run_spot::via_w1:
         return 1;
-    case Spot::w2:
-    case Spot::via_w2:
+    case Run_spot::w2:
+    case Run_spot::via_w2:
         return 2;
-    case Spot::w3:
-    case Spot::via_w3:
+    case Run_spot::w3:
+    case Run_spot::via_w3:
         return 3;
-    case Spot::w4:
+    case Run_spot::w4:
         return 4;
-    case Spot::w6:
+    case Run_spot::w6:
         return 6;
     default:
         return -1;
     }
 }
-bool is_pointer(Spot s) {
-    return s == Spot::via_w0 || s == Spot::via_w1 || s == Spot::via_w2 || s == Spot::via_w3;
+bool is_pointer(Run_spot s) {
+    return s == Run_spot::via_w0 || s == Run_spot::via_w1 || s == Run_spot::via_w2 ||
+           s == Run_spot::via_w3;
 }
-bool in_register(Spot s) {
+bool in_register(Run_spot s) {
     return spot_register(s) >= 0 && !is_pointer(s);
 }
 
@@ -78,7 +79,7 @@ std::set<int> registers_of(const Side_case& s) {
     return r;
 }
 
-const char* spot_name(Spot s) {
+const char* spot_name(Run_spot s) {
     static const char* const names[] = {"near", "far", "W0",   "W1",   "W2",   "W3",
                                         "W4",   "W6",  "[W0]", "[W1]", "[W2]", "[W3]"};
     return names[static_cast<int>(s)];
@@ -99,7 +100,7 @@ std::string side_report(const Side_case& s) {
 
 // The RAM variable of a side: near or far, declared signed or not.
 std::string variable_of(const Side_case& s, char side) {
-    const bool far = s.spot.spot == Spot::far;
+    const bool far = s.spot.spot == Run_spot::far;
     const char letter = far                      ? (s.spot.declared_signed ? 'G' : 'F')
                         : s.spot.declared_signed ? 'Q'
                                                  : 'P';
@@ -108,8 +109,8 @@ std::string variable_of(const Side_case& s, char side) {
 
 std::string operand_text(const Side_case& s, char side) {
     if (s.kind == Compare_kind::nm) return s.constant;
-    const Spot p = s.spot.spot;
-    if (p == Spot::near || p == Spot::far) return variable_of(s, side);
+    const Run_spot p = s.spot.spot;
+    if (p == Run_spot::near || p == Run_spot::far) return variable_of(s, side);
     if (is_pointer(p)) return "[W" + std::to_string(spot_register(p)) + "]";
     return "WREG" + std::to_string(spot_register(p));
 }
@@ -140,7 +141,7 @@ void copy_into_ram(const Side_case& s, char side) {
 // Then the registers: the value, or the pointer to the near variable.
 void copy_into_register(const Side_case& s, char side) {
     if (s.kind == Compare_kind::nm) return;
-    const Spot p = s.spot.spot;
+    const Run_spot p = s.spot.spot;
     const int n = spot_register(p);
     if (n < 0) return;
     if (is_pointer(p)) {
@@ -162,7 +163,7 @@ Type_code variable_type(Compare_kind kind) {
     }
 }
 
-std::vector<Fixture_variable> fixture(const Signed_run& run, std::size_t results) {
+std::vector<Fixture_variable> fixture(const Signed_relation_run& run, std::size_t results) {
     std::vector<Fixture_variable> v = {{"ML0", type_word, 0x900},
                                        {"ML1", type_word, 0x902},
                                        {"MR0", type_word, 0x904},
@@ -333,7 +334,7 @@ bool signed_reference(Compare_operator op, Compare_kind left_kind, std::int64_t 
     return holds(op, static_cast<long double>(l), static_cast<long double>(r));
 }
 
-void run_signed_compares(const Signed_run& run) {
+void run_signed_compares(const Signed_relation_run& run) {
     register_generator_members();
     std::vector<Case> cases;
     for (const std::string& member : run.members)
@@ -408,20 +409,20 @@ const std::vector<std::int64_t>& bit_values() {
 }
 
 std::vector<Operand_spot> variable_spots(Compare_kind kind) {
-    std::vector<Operand_spot> v = {{Spot::near},   {Spot::near, 0, true},
-                                   {Spot::far},    {Spot::far, 0, true},
-                                   {Spot::w0},     {Spot::w1},
-                                   {Spot::w2},     {Spot::w3},
-                                   {Spot::via_w0}, {Spot::via_w1},
-                                   {Spot::via_w3}};
+    std::vector<Operand_spot> v = {{Run_spot::near},   {Run_spot::near, 0, true},
+                                   {Run_spot::far},    {Run_spot::far, 0, true},
+                                   {Run_spot::w0},     {Run_spot::w1},
+                                   {Run_spot::w2},     {Run_spot::w3},
+                                   {Run_spot::via_w0}, {Run_spot::via_w1},
+                                   {Run_spot::via_w3}};
     if (kind != Compare_kind::dw)
-        v.push_back({Spot::w4});
+        v.push_back({Run_spot::w4});
     else
-        v.push_back({Spot::w6});
+        v.push_back({Run_spot::w6});
     return v;
 }
 
 std::vector<Operand_spot> bit_spots() {
-    return {{Spot::near, 0}, {Spot::near, 7}, {Spot::far, 0}, {Spot::far, 7},
-            {Spot::w0, 7},   {Spot::w1, 0},   {Spot::w2, 12}, {Spot::via_w3, 7}};
+    return {{Run_spot::near, 0}, {Run_spot::near, 7}, {Run_spot::far, 0}, {Run_spot::far, 7},
+            {Run_spot::w0, 7},   {Run_spot::w1, 0},   {Run_spot::w2, 12}, {Run_spot::via_w3, 7}};
 }

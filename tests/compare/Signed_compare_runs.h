@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-enum class Spot : std::uint8_t {
+enum class Run_spot : std::uint8_t {
     near,
     far,
     w0,
@@ -28,12 +28,12 @@ enum class Spot : std::uint8_t {
 };
 
 struct Operand_spot {
-    Spot spot = Spot::near;
+    Run_spot spot = Run_spot::near;
     std::uint8_t bit = 0;         // a bit operand's number
     bool declared_signed = false; // a RAM variable declared signed
 };
 
-struct Signed_run {
+struct Signed_relation_run {
     std::string title;
     std::vector<std::string> members; // of one pair of kinds, any relations
     Compare_kind left = Compare_kind::bt;
@@ -61,7 +61,7 @@ bool signed_reference(Compare_operator op, Compare_kind left_kind, std::int64_t 
 // The relation a member's name gives: "SCMPGT__..." and "scmplt__..." alike.
 Compare_operator operator_of(const std::string& member);
 
-void run_signed_compares(const Signed_run& run);
+void run_signed_compares(const Signed_relation_run& run);
 
 // The usual values and places.
 const std::vector<std::int64_t>& signed_byte_values();       // -128, -1, 0, 1, 127
