@@ -82,6 +82,7 @@ TEST(CompareValueTable, IntegerRowsNameTheJumpMemberOfTheirOwnKeyAndFloatRowsThe
             continue;
         }
         EXPECT_EQ(compare_value_jump_member(row), jump_of_value[std::string(row.name)]) << row.name;
+        EXPECT_TRUE(member_registered(compare_value_jump_member(row))) << row.name;
     }
 }
 

@@ -85,6 +85,40 @@ void check(const std::vector<Value_case>& cases) {
     }
 }
 
+TEST(CompareValueText, TheJumpFormIsTheJumpMemberWithTheLabel1fAndTheTail) {
+    symbols();
+    check({
+        {"byte = dword", value("BOOL_CMPEQ__BT__DW", "B1", "DV"),
+         jump_form("CMPEQ__BT__DW__DS", "B1", "DV")},
+        {"word > word", value("BOOL_CMPGT__WD__WD", "WV", "FAR"),
+         jump_form("CMPGT__WD__WD__DS", "WV", "FAR")},
+        {"bit <= dword", value("BOOL_CMPLE__BI__DW", "B2", 3, "FD", 0),
+         jump_form("CMPLE__BI__DW__DS", "B2", 3, "FD", 0)},
+        {"constant < byte below the threshold", value("BOOL_CMPLT__NM__BT", "255", "B1"),
+         jump_form("CMPLT__NM__BT__DS", "255", "B1")},
+        {"byte > 254", value("BOOL_CMPGT__BT__NM", "B1", "254"),
+         jump_form("CMPGT__BT__NM__DS", "B1", "254")},
+        {"byte >= 255", value("BOOL_CMPGE__BT__NM", "B1", "255"),
+         jump_form("CMPGE__BT__NM__DS", "B1", "255")},
+        {"constant > bit of 0", value("BOOL_CMPGT__BI__NM", "B2", 3, "0", 0),
+         jump_form("CMPGT__BI__NM__DS", "B2", 3, "0", 0)},
+        {"constant <= bit never settles", value("BOOL_CMPLE__NM__BI", "7", 0, "B2", 3),
+         jump_form("CMPLE__NM__BI__DS", "7", 0, "B2", 3)},
+        {"a word with itself at run time", value("BOOL_CMPEQ__WD__WD", "WV", "WV"),
+         jump_form("CMPEQ__WD__WD__DS", "WV", "WV")},
+        {"a dword with itself at run time", value("BOOL_CMPNE__DW__DW", "DV", "DV"),
+         jump_form("CMPNE__DW__DW__DS", "DV", "DV")},
+        {"a bit with itself at run time", value("BOOL_CMPEQ__BI__BI", "B2", 3, "B2", 3),
+         jump_form("CMPEQ__BI__BI__DS", "B2", 3, "B2", 3)},
+        {"byte = constant out of range: as its jump member",
+         value("BOOL_CMPEQ__BT__NM", "B1", "256"), jump_form("CMPEQ__BT__NM__DS", "B1", "256")},
+        {"constant > word of 0", value("BOOL_CMPGT__NM__WD", "0", "WV"),
+         jump_form("CMPGT__NM__WD__DS", "0", "WV")},
+        {"a byte through a pointer is never the same", value("BOOL_CMPEQ__BT__BT", "[W3]", "[W3]"),
+         jump_form("CMPEQ__BT__BT__DS", "[W3]", "[W3]")},
+    });
+}
+
 TEST(CompareValueText, ResultsSettledWhileCompiling) {
     symbols();
     struct Settled {
@@ -202,6 +236,42 @@ TEST(CompareValueText, StatusTestsOfOperandsInNearRam) {
     });
 }
 
+TEST(CompareValueText, OtherOperandsOfTheStatusTestsTakeTheJumpForm) {
+    symbols();
+    check({
+        {"far byte <> byte", value("BOOL_CMPNE__BT__BT", "FARB", "B1"),
+         jump_form("CMPNE__BT__BT__DS", "FARB", "B1")},
+        {"byte <> far byte", value("BOOL_CMPNE__BT__BT", "B1", "FARB"),
+         jump_form("CMPNE__BT__BT__DS", "B1", "FARB")},
+        {"W-register byte <> byte", value("BOOL_CMPNE__BT__BT", "WREG2", "B1"),
+         jump_form("CMPNE__BT__BT__DS", "WREG2", "B1")},
+        {"W0 <> byte", value("BOOL_CMPNE__BT__BT", "B1", "W0"),
+         jump_form("CMPNE__BT__BT__DS", "B1", "W0")},
+        {"bytes through pointers", value("BOOL_CMPNE__BT__BT", "[W3]", "[W3]"),
+         jump_form("CMPNE__BT__BT__DS", "[W3]", "[W3]")},
+        {"far byte <> 7", value("BOOL_CMPNE__BT__NM", "FARB", "7"),
+         jump_form("CMPNE__BT__NM__DS", "FARB", "7")},
+        {"W-register byte <> 0", value("BOOL_CMPNE__BT__NM", "WREG2", "0"),
+         jump_form("CMPNE__BT__NM__DS", "WREG2", "0")},
+        {"byte through a pointer <> 255", value("BOOL_CMPNE__BT__NM", "[W3]", "255"),
+         jump_form("CMPNE__BT__NM__DS", "[W3]", "255")},
+        {"constant <> W-register byte: the mirror's fallback",
+         value("BOOL_CMPNE__NM__BT", "7", "W0"), jump_form("CMPNE__BT__NM__DS", "W0", "7")},
+        {"byte <> far bit", value("BOOL_CMPNE__BT__BI", "B1", 0, "FARB", 5),
+         jump_form("CMPNE__BT__BI__DS", "B1", 0, "FARB", 5)},
+        {"W-register byte <> bit", value("BOOL_CMPNE__BT__BI", "WREG4", 0, "B2", 5),
+         jump_form("CMPNE__BT__BI__DS", "WREG4", 0, "B2", 5)},
+        {"1 = far bit", value("BOOL_CMPEQ__NM__BI", "1", 0, "FARB", 7),
+         jump_form("CMPEQ__NM__BI__DS", "1", 0, "FARB", 7)},
+        {"0 = bit of a W register", value("BOOL_CMPEQ__NM__BI", "0", 0, "WREG2", 7),
+         jump_form("CMPEQ__NM__BI__DS", "0", 0, "WREG2", 7)},
+        {"0 <> far bit", value("BOOL_CMPNE__NM__BI", "0", 0, "FARB", 0),
+         jump_form("CMPNE__NM__BI__DS", "0", 0, "FARB", 0)},
+        {"0 >= far bit", value("BOOL_CMPGE__NM__BI", "0", 0, "FARB", 7),
+         jump_form("CMPGE__NM__BI__DS", "0", 0, "FARB", 7)},
+    });
+}
+
 // ---- Comment lines ----
 
 TEST(CompareValueText, CommentLinesOfTheMemberAndOfTheMembersItCalls) {
@@ -223,6 +293,9 @@ TEST(CompareValueText, CommentLinesOfTheMemberAndOfTheMembersItCalls) {
          value("bool_cmpeq__FL__BT__DS", "F1", "B1"),
          commented({"; bool_cmpeq__fl__bt__ds f1,b1", "; bool_cmpeq__bt__fl__ds b1,f1"},
                    concat({byte_b1_into_w2, f1_into_w0, program({"Call ___beqsf2"})}))},
+        {"a mirror with a bit", value("BOOL_CMPNE__WD__BI", "WV", 0, "B2", 5),
+         commented({"; bool_cmpne__wd__bi wv,b2,5", "; bool_cmpne__bi__wd b2,5,wv"},
+                   jump_form("CMPNE__BI__WD__DS", "B2", 5, "WV", 0))},
         {"a status test", value("BOOL_CMPNE__BT__BT", "B1", "B2"),
          commented({"; bool_cmpne__bt__bt b1,b2"},
                    program(concat({{"Mov.b B1,WREG", "Sub.b B2,WREG"}, end_on_zero})))},
