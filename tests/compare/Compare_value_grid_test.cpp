@@ -301,11 +301,14 @@ void run_cases(const std::vector<Case>& cases, bool expand = false) {
 }
 
 const std::vector<Place>& places_of(K kind) {
-    static const std::vector<Place> bytes = {{"near"}, {"far"}, {"W0"}, {"W2"}, {"W4"}, {"[W3]"}};
-    static const std::vector<Place> words = {{"near"}, {"far"}, {"W0"}, {"W1"}, {"W4"}, {"[W3]"}};
-    static const std::vector<Place> dwords = {{"near"}, {"far"}, {"W0"}, {"W2"}, {"W4"}, {"[W0]"}};
-    static const std::vector<Place> bits = {
-        {"near", 0}, {"near", 7}, {"far", 0}, {"far", 7}, {"W2", 7}};
+    static const std::vector<Place> bytes = {{"near"}, {"far"}, {"W0"}, {"W1"},
+                                             {"W2"},   {"W3"},  {"W4"}, {"[W3]"}};
+    static const std::vector<Place> words = {{"near"}, {"far"}, {"W0"}, {"W1"},
+                                             {"W2"},   {"W3"},  {"W4"}, {"[W3]"}};
+    static const std::vector<Place> dwords = {{"near"}, {"far"}, {"W0"},  {"W1"},
+                                              {"W2"},   {"W4"},  {"[W0]"}};
+    static const std::vector<Place> bits = {{"near", 0}, {"near", 7}, {"far", 0},
+                                            {"far", 7},  {"W2", 7},   {"W1", 0}};
     switch (kind) {
     case K::bt:
         return bytes;
@@ -392,11 +395,14 @@ INSTANTIATE_TEST_SUITE_P(Kinds, CompareValueGrid, testing::ValuesIn(variable_kin
 TEST(CompareValueGridOf, OneVariableOnBothSides) {
     std::vector<Case> cases;
     for (const K kind : variable_kinds)
-        for (const Place& p : places_of(kind))
+        for (const Place& p : places_of(kind)) {
+            // A dword in W1:W2 compared with itself is left to the dword members' own tests.
+            if (kind == K::dw && p.where == "W1") continue;
             for (const Compare_value_row* row : integer_rows(kind, kind)) {
                 const Side side{kind, p};
                 add_calls(cases, row, side, side, true);
             }
+        }
     run_cases(cases);
 }
 

@@ -88,6 +88,8 @@ void check(const std::vector<Value_case>& cases) {
 TEST(CompareValueText, TheJumpFormIsTheJumpMemberWithTheLabel1fAndTheTail) {
     symbols();
     check({
+        {"W2 = W3, as written", value("BOOL_CMPEQ__WD__WD", "WREG2", "WREG3"),
+         program({"Sub.w W2,W3,[W15]", "Bra Z,1f", "Mov.w #0,W0", "Bra $+4", "1:", "Mov.w #1,W0"})},
         {"byte = dword", value("BOOL_CMPEQ__BT__DW", "B1", "DV"),
          jump_form("CMPEQ__BT__DW__DS", "B1", "DV")},
         {"word > word", value("BOOL_CMPGT__WD__WD", "WV", "FAR"),
