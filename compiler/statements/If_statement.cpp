@@ -102,8 +102,9 @@ Jump_form loop_jump(const std::string& label, const char* word, const char* colo
 
 // THEN BRA <label>, THEN BREAK and THEN CONTINUE: the condition jumps to the target when it
 // holds. Only a statement with one THEN-ended condition and no AND, OR or XOR takes them.
-Jump_form recognise_jump_form(If_statement& s, int& then_end) {
+Jump_form recognise_jump_form(If_statement& s, int& then_end, int& then_at) {
     const Statement_words words = find_statement_words();
+    then_at = words.then_at;
     if (words.then_at < 0 || words.joins) return Jump_form::none;
     const int saved_pos = scan_pos;
     scan_pos = words.then_at + 4;
@@ -167,6 +168,8 @@ bool compile_elseif_condition(If_statement& s, bool block_form) {
         return false;
     }
     compile_condition(s.target, false);
+    // An error in the condition has ended the line; a block goes on with its next part.
+    if (line_has_error == 1) return block_form;
     --scan_pos;
     if (condition_token != "THEN") {
         statement_word.clear();
@@ -357,10 +360,11 @@ void compile_if_statement(std::int32_t line_number, const std::string& file_name
 
     condition_saved_position = scan_pos;
     int then_end = -1;
+    int then_at = -1;
     s.chain_end_label = new_block_label();
     s.false_label = new_block_label();
     s.target = s.false_label;
-    const Jump_form jump = recognise_jump_form(s, then_end);
+    const Jump_form jump = recognise_jump_form(s, then_end, then_at);
     if (jump == Jump_form::ended) {
         statement_word.clear();
         return;
@@ -377,6 +381,15 @@ void compile_if_statement(std::int32_t line_number, const std::string& file_name
 
     s.temp_base = expression_temp_counter & 0xFF;
     compile_condition(s.target, jump == Jump_form::taken);
+    // An error in the condition has ended the line. A block IF still takes its parts, so that
+    // its ENDIF is not left to stand alone; a single-line one ends here.
+    if (line_has_error == 1) {
+        statement_word.clear();
+        if (jump == Jump_form::taken || then_at < 0) return;
+        scan_pos = then_at + 4;
+        if (only_comment_follows()) compile_block_form(s);
+        return;
+    }
     --scan_pos;
     if (jump == Jump_form::taken) {
         // The condition must end at the THEN the jump form was found after.

@@ -329,12 +329,19 @@ bool read_case_operand(std::uint8_t flag, Operand_temp& temp) {
         return read_single_operand(sign, t, temp);
     }
 
-    // An expression starts at its sign, which belongs to its first operand.
+    const char next = skip_blanks();
+    if (word.empty() && (is_statement_end_char(next) || next == ',')) {
+        report_here("Item is Missing");
+        return false;
+    }
+    // An expression starts at its sign, which belongs to its first operand; a sign before a
+    // single operand is applied to it here.
     const int after_sign = scan_pos;
-    scan_pos = sign_pos;
-    const std::int32_t operands = prescan_expression();
-    scan_pos = sign_pos;
-    if (operands > 1) return read_expression_operand(flag, temp);
+    if (prescan_expression() > 1) {
+        scan_pos = sign_pos;
+        prescan_expression();
+        return read_expression_operand(flag, temp);
+    }
     scan_pos = after_sign;
 
     read_dotted_item();
@@ -530,13 +537,14 @@ Case_outcome compile_case_line(Select_statement& s) {
         }
         first_value = false;
 
+        // The marker goes before the code that computes the value.
+        emit_source_marker();
         if (!parse_case_operand(1)) return Case_outcome::statement_ends;
         if (skip_blanks() == ':') {
             report_error_ending_line(error_code::text, "Colon not allowed after Case");
             return Case_outcome::statement_ends;
         }
         const Case_operand value = current_operand();
-        emit_source_marker();
         std::string letter;
         if (!operand_letter(value, letter)) return Case_outcome::statement_ends;
         peek_dotted_item();

@@ -83,8 +83,14 @@ void compile_while_statement(std::int32_t line_number, const std::string& file_n
         statement_word.clear();
         return;
     }
+    // An error in the condition has ended the line, and the body with it.
+    if (line_has_error == 1) {
+        statement_word.clear();
+        return;
+    }
     // The statements after the colon, which the look-ahead has passed.
     --scan_pos;
+    skip_blanks();
     statement_word.clear();
     compile_line(exit_label, top_label);
     record_position(file_name, line_number);
