@@ -38,6 +38,9 @@ void report_here(const std::string& message) {
 
 const char* const float_complement_message = "Floating point not supported with complement";
 
+// The operand as the statement wrote it, for the refusal of a type without a letter.
+std::string case_operand_item;
+
 // The Compare_key letter of an operand of the type; empty for a type without one.
 std::string letter_of(Type_code type) {
     switch (type) {
@@ -290,6 +293,7 @@ bool read_case_operand(std::uint8_t flag, Operand_temp& temp) {
     peek_dotted_item();
     const std::string word = item_text;
     const bool quoted = item_is_quoted == 1;
+    case_operand_item = word;
 
     if (word == "_CPROC_") {
         read_word();
@@ -427,7 +431,7 @@ void compile_case_test(const Select_statement& s, const Case_operand& value,
 bool operand_letter(const Case_operand& operand, std::string& letter) {
     letter = letter_of(operand.type);
     if (!letter.empty()) return true;
-    report_error_ending_line(error_code::unsupported_type, operand.text);
+    report_error_ending_line(error_code::unsupported_type, case_operand_item);
     return false;
 }
 
