@@ -272,6 +272,12 @@ TEST_F(IfErrors, EachMessageAtItsLine) {
                           f.error_line(7, "Misplaced or Incorrect 'ENDIF'. Also check its "
                                           "corresponding IF Command")};
          }},
+        // The messages of an ELSEIF condition name the IF line.
+        {{"    If A = 1 Then", "        B = 1", "    ElseIf Dword = 1 Then", "    EndIf"},
+         [](P f) {
+             return Lines{
+                 f.condition_error_line(5, "DWORD Keyword cannot be used at this position")};
+         }},
         {{"    If A = 1 Then B = 1 : ElseIf A = 2 B = 1"},
          [](P f) {
              return Lines{

@@ -4,6 +4,9 @@
 
 #include "Block_statement_fixture.h"
 
+#include "compiler/expr/Member_registry.h"
+#include "compiler/shell/Compile_state.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,6 +71,25 @@ TEST_F(SelectLayout, BreakWithoutALoopLeavesTheSelect) {
               (Lines{"; while", "_lbl__2:", "; select x", "; case 1", "bra nz,_lbl__5", "; break",
                      "goto _lbl__3", "; endselect", "_lbl__5:", "_lbl__4:", "; wend",
                      "goto _lbl__2", "_lbl__3:"}));
+}
+
+TEST_F(SelectLayout, CaseTestsAreSignedAsARelationWithTheSelectorOnItsLeft) {
+    // A test is signed when its value is a signed variable, or a constant and the selector
+    // is signed.
+    std::vector<std::string> members;
+    const Member_override spy([&members](std::string_view name, const Member_arguments&) {
+        const std::string n(name);
+        if (current_pass == 4 &&
+            (n.find("CMP") != std::string::npos || n.find("cmp") != std::string::npos))
+            members.push_back(n);
+    });
+    code(with_declarations({"    Dim Sbv As SByte", "    Dim Swv As SWord", "    Select Sbv",
+                            "    Case -1", "    Case X", "    Case Swv", "    EndSelect",
+                            "    Select X", "    Case 5", "    Case Sbv", "    Case 1 To Swv",
+                            "    EndSelect"}));
+    EXPECT_EQ(members, (Lines{"SCMPNE__BT__NM__DS", "CMPNE__BT__BT__DS", "SCMPNE__BT__WD__DS",
+                              "CMPNE__BT__NM__DS", "SCMPNE__BT__BT__DS", "CMPLT__BT__NM__DS",
+                              "SCMPGT__BT__WD__DS"}));
 }
 
 struct Select_case {
