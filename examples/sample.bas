@@ -1,33 +1,56 @@
-' A first program: the device, declarations with a start value, assignments with sums,
-' differences, products, quotients (a 32-bit one calls the library's division routine), a
-' remainder, a bit mask, shifts, a decimal digit, a label, inline assembler and STOP.
+' A first program: loops that compute and conditions that decide. It counts the primes
+' below 100 by trial division, follows the Collatz sequence of 27 down to 1, and sorts the
+' count into a class.
     Device = 24FJ64GA002
     Declare Xtal = 8
-    Dim Loops As Byte
-    Dim Total As Word = 500
-    Dim Ready As Bit
-    Dim Share As Word
-    Dim Big As Dword
-    Dim Area As Dword
-    Dim Rest As Byte
-    Dim Flags As Byte
-    Dim Half As Word
-    Dim Digit As Byte
-    Symbol Limit = 10
+    Dim Number As Byte
+    Dim Divisor As Byte
+    Dim Primes As Byte
+    Dim Largest As Byte
+    Dim Prime As Bit
+    Dim Value As Word
+    Dim Peak As Word
+    Dim Steps As Word
+    Dim Class As Byte
+    Symbol Limit = 100
 Main:
-    Loops = Limit
-    Total = -Total
-    Share = Total / Loops - Loops
-    Big = 100000 / Loops + Total
-    Area = Total * Loops
-    Share = Share * 4
-    Rest = Total // 7
-    Flags = Loops | 128
-    Half = Total >> 1
-    Area = Area << 2
-    Digit = Total ? 2
-    Ready = 1
-    Asm
-        nop
-    EndAsm
+    Number = 2
+    While Number < Limit
+        Prime = 1
+        Divisor = 2
+        While Divisor * Divisor <= Number
+            If Number // Divisor = 0 Then
+                Prime = 0
+                Break
+            EndIf
+            Divisor = Divisor + 1
+        Wend
+        If Prime = 1 Then
+            Primes = Primes + 1
+            Largest = Number
+        EndIf
+        Number = Number + 1
+    Wend
+
+    Value = 27
+    Repeat
+        If Value // 2 = 0 Then
+            Value = Value / 2
+        Else
+            Value = Value * 3 + 1
+        EndIf
+        If Value > Peak Then Peak = Value
+        Steps = Steps + 1
+    Until Value = 1
+
+    Select Primes
+    Case 0
+        Class = 0
+    Case 1 To 9
+        Class = 1
+    Case 25, 168
+        Class = 2
+    Case Else
+        Class = 3
+    EndSelect
     Stop

@@ -12,8 +12,8 @@
 #include "compiler/library/Library_generator.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/scan/Source_markers.h"
 #include "compiler/scan/Scanner.h"
+#include "compiler/scan/Source_markers.h"
 #include "compiler/shell/Command_line.h"
 #include "compiler/shell/Compile_state.h"
 #include "compiler/shell/Device_file_reader.h"
@@ -267,21 +267,12 @@ void close_program_text() {
     source_line_count = current_line_index;
 }
 
-const char* opener_of(const std::string& word) {
-    if (word == "WEND") return "WHILE";
-    if (word == "UNTIL") return "REPEAT";
-    if (word == "NEXT") return "FOR";
-    if (word == "ENDSELECT") return "SELECT";
-    return "IF"; // ELSE, ELSEIF and ENDIF
-}
-
 void report_pairing_and_deferred_messages() {
     if (misplaced_block_word == 1) {
         asm_lines.clear();
         message_list.push_back("Error at Line [" + std::to_string(current_line_number + 1) +
-                               "]\tIn file [" + current_file_name + "]\t*** Misplaced or Incorrect '" +
-                               statement_word + "'. Also check its corresponding " +
-                               opener_of(statement_word) + " Command! ***");
+                               "]\tIn file [" + current_file_name + "]\t*** " +
+                               misplaced_block_word_text(statement_word) + "! ***");
         warnings_issued = 0;
         ++error_count;
     }

@@ -94,6 +94,16 @@ bool compile_lines(const std::string& break_label, const std::string& continue_l
     return true;
 }
 
+std::string misplaced_block_word_text(const std::string& word) {
+    const char* opener = word == "WEND"        ? "WHILE"
+                         : word == "UNTIL"     ? "REPEAT"
+                         : word == "NEXT"      ? "FOR"
+                         : word == "ENDSELECT" ? "SELECT"
+                                               : "IF"; // ELSE, ELSEIF and ENDIF
+    return "Misplaced or Incorrect '" + word + "'. Also check its corresponding " + opener +
+           " Command";
+}
+
 void reset_line_loops_state() {
     misplaced_block_word = 0;
 }

@@ -18,4 +18,8 @@ bool compile_lines(const std::string& break_label, const std::string& continue_l
 // of the line.
 void compile_line(const std::string& break_label, const std::string& continue_label);
 
+// "Misplaced or Incorrect '<word>'. Also check its corresponding <opener> Command", the text
+// that names a closing word no opened block took and the statement that opens its block.
+std::string misplaced_block_word_text(const std::string& word);
+
 void reset_line_loops_state();

@@ -93,10 +93,10 @@ TEST(SimCompiled, StopWithTheWatchdogOnEndsTheRun) {
 
 namespace {
 
-// The example programs compile and leave what their statements say: examples/sample.bas.
-TEST(SimCompiled, TheSampleProgramRunsToItsStop) {
-    std::ifstream file(std::string(ZENT_SOURCE_ROOT) + "/examples/sample.bas");
-    ASSERT_TRUE(file) << "examples/sample.bas";
+// An example program of examples/, compiled and run from reset to its STOP.
+Compiled_run run_example(const std::string& name) {
+    std::ifstream file(std::string(ZENT_SOURCE_ROOT) + "/examples/" + name);
+    EXPECT_TRUE(file) << "examples/" << name;
     Lines source;
     std::string device;
     for (std::string line; std::getline(file, line);) {
@@ -106,8 +106,43 @@ TEST(SimCompiled, TheSampleProgramRunsToItsStop) {
         else
             source.push_back(line);
     }
-    ASSERT_EQ(device, "24FJ64GA002");
-    const Compiled_run r = compile_and_run(source, device);
+    EXPECT_EQ(device, "24FJ64GA002") << name;
+    return compile_and_run(source, device);
+}
+
+// The example programs compile and leave what their statements say.
+TEST(SimCompiled, TheSampleProgramRunsToItsStop) {
+    const Compiled_run r = run_example("sample.bas");
+    ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
+    EXPECT_EQ(r.stop.kind, sim::Stop_kind::self_loop) << where(r);
+    const sim::Machine& m = r.state();
+    int primes = 0, largest = 0;
+    for (int n = 2; n < 100; ++n) {
+        bool prime = true;
+        for (int d = 2; d * d <= n; ++d)
+            if (n % d == 0) prime = false;
+        if (prime) {
+            ++primes;
+            largest = n;
+        }
+    }
+    int value = 27, peak = 0, steps = 0;
+    do {
+        value = value % 2 == 0 ? value / 2 : value * 3 + 1;
+        if (value > peak) peak = value;
+        ++steps;
+    } while (value != 1);
+    EXPECT_EQ(m.ram_byte("Primes"), primes);
+    EXPECT_EQ(m.ram_byte("Largest"), largest);
+    EXPECT_EQ(m.ram_word("Value"), 1);
+    EXPECT_EQ(m.ram_word("Peak"), peak);
+    EXPECT_EQ(m.ram_word("Steps"), steps);
+    EXPECT_EQ(m.ram_byte("Class"), 2);
+    EXPECT_EQ(m.w(15), 0x0800);
+}
+
+TEST(SimCompiled, TheArithmeticExampleRunsToItsStop) {
+    const Compiled_run r = run_example("arithmetic.bas");
     ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
     EXPECT_EQ(r.stop.kind, sim::Stop_kind::self_loop) << where(r);
     const sim::Machine& m = r.state();

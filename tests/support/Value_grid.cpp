@@ -273,7 +273,13 @@ void add_cases(const Grid& grid, std::vector<Case>& cases, std::map<std::string,
         }
         text = replaced(text, "{result}", result);
         c.statement = grid.statement ? text : dest_text + " = " + text;
-        c.lines.push_back(c.statement);
+        // A statement template may hold several lines, separated by "\n".
+        for (std::size_t from = 0;;) {
+            const std::size_t to = c.statement.find('\n', from);
+            c.lines.push_back(c.statement.substr(from, to - from));
+            if (to == std::string::npos) break;
+            from = to + 1;
+        }
         if (dest_text != result) c.lines.push_back(result + " = " + dest_text);
         if (dest == Kind::bit && !shared.empty()) variables[shared] = Kind::bit;
         c.operands = operands_report(grid.operands, values);

@@ -58,7 +58,8 @@ struct Grid {
     std::vector<Kind> operands; // the kinds of {L}, {R}, {X}, ... in this order
     Reference reference;        // the exact result; the harness stores it as the destination does
     bool in_place = false;      // the destination is {L} itself: "{L} = {L} + 1"
-    bool statement = false;     // source is a whole statement with a {result} slot (a word)
+    bool statement = false;     // source is a whole statement with a {result} slot (a word);
+                                // "\n" separates the lines of a block statement
     std::vector<std::vector<std::string>> values = {}; // per slot; empty: the kind's edge list
 };
 

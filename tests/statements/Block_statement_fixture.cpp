@@ -1,0 +1,121 @@
+#include "Block_statement_fixture.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+std::string lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    const std::size_t last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+bool is_marker(const std::string& line) {
+    return line.find(" mkr$ in [") != std::string::npos;
+}
+
+// "; <source text>" of a marker line.
+std::string marker_text(const std::string& line) {
+    const std::size_t at = line.find("] ", line.find(" mkr$ in ["));
+    return "; " + (at == std::string::npos ? std::string() : trimmed(line.substr(at + 2)));
+}
+
+bool is_layout_line(const std::string& line) {
+    if (line.rfind("; ", 0) == 0) return true;
+    if (!line.empty() && line.back() == ':' && line.find(' ') == std::string::npos) return true;
+    if (line.rfind("goto ", 0) == 0 || line.rfind("bra ", 0) == 0) return true;
+    return line == "mov.w w0,[w15++]" || line.find(",[--w15],w0") != std::string::npos ||
+           line == "xor.w #1,w0";
+}
+
+} // namespace
+
+Lines Block_program::code(const Lines& program) {
+    prepare("24FJ64GA002");
+    stand_in_for_later_steps();
+    Lines with_stop = program;
+    with_stop.push_back("    Stop");
+    const bool compiled = compile(with_stop);
+    EXPECT_TRUE(compiled) << report_bytes();
+    Lines out;
+    bool started = false;
+    for (const std::string& raw : asm_file_lines()) {
+        const std::string line = lower(trimmed(raw));
+        if (is_marker(line)) {
+            // The code starts at the first statement that writes any.
+            started = true;
+            const std::string text = marker_text(line);
+            if (text == "; stop") break;
+            out.push_back(text);
+            continue;
+        }
+        if (started && !line.empty()) out.push_back(line);
+    }
+    return out;
+}
+
+Lines Block_program::layout(const Lines& program) {
+    Lines out;
+    for (const std::string& line : code(program))
+        if (is_layout_line(line)) out.push_back(line);
+    return out;
+}
+
+Lines Block_program::messages(const Lines& program) {
+    prepare("24FJ64GA002");
+    stand_in_for_later_steps();
+    compile(program);
+    Lines errors;
+    for (const std::string& line : report_lines())
+        if (line.rfind("Error at", 0) == 0 || line.rfind("    ***", 0) == 0) errors.push_back(line);
+    return errors;
+}
+
+std::string Block_program::error_line(int line, const std::string& message) const {
+    return "Error at Line [" + std::to_string(line) + "]\tIn file [" + bas_path() + "]\t*** " +
+           message + "! ***";
+}
+
+std::string Block_program::condition_error_line(int line, const std::string& message) const {
+    return "Error at Line [" + std::to_string(line) + "]\tIn file [" + bas_path() + "]\t*** " +
+           message + " ! ***";
+}
+
+Program_run::Program_run(const Lines& program) {
+    Lines with_stop = program;
+    with_stop.push_back("    Stop");
+    run_ = compile_and_run(with_stop, "24FJ64GA002");
+    EXPECT_TRUE(run_.built) << ::testing::PrintToString(run_.errors);
+    if (!run_.built) return;
+    EXPECT_TRUE(run_.errors.empty()) << ::testing::PrintToString(run_.errors);
+    EXPECT_EQ(run_.stop.kind, sim::Stop_kind::self_loop);
+    EXPECT_EQ(run_.state().w(15), 0x800) << "the stack is balanced at the end";
+    ok_ = run_.built && run_.stop.kind == sim::Stop_kind::self_loop;
+}
+
+std::uint32_t Program_run::byte(const std::string& name) const {
+    EXPECT_TRUE(run_.built && run_.state().symbol(name)) << name;
+    return run_.built ? run_.state().ram_byte(name) : 0;
+}
+
+std::uint32_t Program_run::word(const std::string& name) const {
+    EXPECT_TRUE(run_.built && run_.state().symbol(name)) << name;
+    return run_.built ? run_.state().ram_word(name) : 0;
+}
+
+std::uint32_t Program_run::dword(const std::string& name) const {
+    if (!run_.built) return 0;
+    const sim::Machine& m = run_.state();
+    const std::optional<std::uint32_t> at = m.symbol(name);
+    EXPECT_TRUE(at) << name;
+    if (!at) return 0;
+    return m.peek_word(static_cast<std::uint16_t>(*at)) |
+           static_cast<std::uint32_t>(m.peek_word(static_cast<std::uint16_t>(*at + 2))) << 16;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Programs of block statements, compiled by the real compile driver (the steps after pass 4
+// stood in for) to read their code and their report, or compiled and run on the simulator to
+// read their variables.
+
+#include "support/Compile_and_run.h"
+#include "support/Compile_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using Lines = std::vector<std::string>;
+
+class Block_program : public Compile_fixture, public ::testing::Test {
+  public:
+    // The program's code from its first statement's marker up to the final STOP's marker, in
+    // lower case, each marker line shown as "; <its source text>".
+    Lines code(const Lines& program);
+    // The same, only the lines of the statements' layout: markers, labels, "goto" and "bra"
+    // lines and the stack lines of composite conditions.
+    Lines layout(const Lines& program);
+    // The report's error lines.
+    Lines messages(const Lines& program);
+    // "Error at Line [<line>]\tIn file [<the program>]\t*** <message>! ***", and the condition
+    // unit's form with a blank before the "!".
+    std::string error_line(int line, const std::string& message) const;
+    std::string condition_error_line(int line, const std::string& message) const;
+};
+
+// A program run from reset; the values of its variables by name. A failed build or a run
+// that did not end at its STOP fails the test.
+class Program_run {
+  public:
+    explicit Program_run(const Lines& program);
+    bool ok() const { return ok_; }
+    std::uint32_t byte(const std::string& name) const;
+    std::uint32_t word(const std::string& name) const;
+    std::uint32_t dword(const std::string& name) const;
+
+  private:
+    Compiled_run run_;
+    bool ok_ = false;
+};

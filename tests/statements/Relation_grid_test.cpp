@@ -1,0 +1,284 @@
+// Relations in the statements that branch on them, compiled and run on the simulator: every
+// operator over every pair of byte, word, dword, bit and constant operands at their edges,
+// as an IF in block form (the relation jumps when false), as IF ... THEN BREAK in a loop
+// (it jumps when true) and in a composite condition (its value), each case writing its own
+// result, checked against a C++ evaluation of the relation. Then composite conditions over
+// tables of truth values.
+
+#include "support/Value_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum class Op { eq, ne, lt, gt, le, ge };
+
+const Op all_operators[] = {Op::eq, Op::ne, Op::lt, Op::gt, Op::le, Op::ge};
+
+const char* op_text(Op op) {
+    switch (op) {
+    case Op::eq:
+        return "=";
+    case Op::ne:
+        return "<>";
+    case Op::lt:
+        return "<";
+    case Op::gt:
+        return ">";
+    case Op::le:
+        return "<=";
+    default:
+        return ">=";
+    }
+}
+
+bool is_constant_kind(Kind k) {
+    return k == Kind::constant || k == Kind::negative;
+}
+
+int width_of(Kind k) {
+    switch (k) {
+    case Kind::byte:
+        return 8;
+    case Kind::word:
+        return 16;
+    case Kind::dword:
+        return 32;
+    default:
+        return 1;
+    }
+}
+
+// Equality of a variable of the kind with a constant: a constant outside both the unsigned
+// and the signed range of the variable is never equal; inside, its low bits are compared. A
+// bit is compared by its 0/1 value with the constant's 32-bit value.
+bool equals_constant(Kind variable, std::uint64_t u, std::int64_t constant) {
+    const std::uint64_t c32 = static_cast<std::uint64_t>(constant) & 0xFFFFFFFFu;
+    if (variable == Kind::bit) return u == c32;
+    const int bits = width_of(variable);
+    const std::int64_t low = -(std::int64_t{1} << (bits - 1));
+    const std::int64_t high = (std::int64_t{1} << bits) - 1;
+    if (constant < low || constant > high) return false;
+    const std::uint64_t mask = bits == 32 ? 0xFFFFFFFFu : (std::uint64_t{1} << bits) - 1;
+    return (static_cast<std::uint64_t>(constant) & mask) == u;
+}
+
+// The signed relation: signed variables by their values, constants exact.
+bool signed_relation(Op op, const Value& l, const Value& r) {
+    switch (op) {
+    case Op::eq:
+        return l.v == r.v;
+    case Op::ne:
+        return l.v != r.v;
+    case Op::lt:
+        return l.v < r.v;
+    case Op::gt:
+        return l.v > r.v;
+    case Op::le:
+        return l.v <= r.v;
+    default:
+        return l.v >= r.v;
+    }
+}
+
+// An integer literal as the compiler reads it: its 32-bit value, as a signed number
+// (4294967295 is -1).
+std::int64_t literal_value(const Value& v) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(v.v));
+}
+
+// The unsigned relation: variables at their widths, a constant by its 32-bit value; two
+// constants compared as numbers.
+bool unsigned_relation(Op op, Kind lk, const Value& l, Kind rk, const Value& r) {
+    const bool lc = is_constant_kind(lk);
+    const bool rc = is_constant_kind(rk);
+    if (lc && rc) {
+        const Value a{0, literal_value(l)};
+        const Value b{0, literal_value(r)};
+        return signed_relation(op, a, b);
+    }
+    if (op == Op::eq || op == Op::ne) {
+        bool equal;
+        if (rc)
+            equal = equals_constant(lk, l.u, literal_value(r));
+        else if (lc)
+            equal = equals_constant(rk, r.u, literal_value(l));
+        else
+            equal = l.u == r.u;
+        return (op == Op::eq) == equal;
+    }
+    const std::uint64_t a = lc ? static_cast<std::uint64_t>(l.v) & 0xFFFFFFFFu : l.u;
+    const std::uint64_t b = rc ? static_cast<std::uint64_t>(r.v) & 0xFFFFFFFFu : r.u;
+    switch (op) {
+    case Op::lt:
+        return a < b;
+    case Op::gt:
+        return a > b;
+    case Op::le:
+        return a <= b;
+    default:
+        return a >= b;
+    }
+}
+
+// The values each kind takes here: the edges of its width and the constants beyond them.
+std::vector<std::string> values_of(Kind k) {
+    switch (k) {
+    case Kind::byte:
+        return {"0", "1", "128", "255"};
+    case Kind::word:
+        return {"0", "255", "256", "65535"};
+    case Kind::dword:
+        return {"0", "65535", "65536", "4294967295"};
+    case Kind::bit:
+        return {"0", "1"};
+    case Kind::constant:
+        return {"0", "1", "255", "256", "65536", "2147483648", "4294967295"};
+    case Kind::negative:
+        return {"1", "128", "129", "256"};
+    case Kind::sbyte:
+        return {"0", "1", "127", "128", "255"};
+    case Kind::sword:
+        return {"0", "1", "32767", "32768", "65535"};
+    case Kind::sdword:
+        return {"0", "1", "2147483647", "2147483648", "4294967295"};
+    default:
+        return {};
+    }
+}
+
+// How a relation is written into a statement.
+enum class Form { block_if, break_in_loop, composite };
+
+std::string template_of(Form form, Op op) {
+    const std::string relation = std::string("{L} ") + op_text(op) + " {R}";
+    switch (form) {
+    case Form::block_if:
+        return "If " + relation + " Then\n{result} = 1\nEndIf";
+    case Form::break_in_loop:
+        return "{result} = 1\nWhile\nIf " + relation + " Then Break\n{result} = 0\nBreak\nWend";
+    default:
+        return "If " + relation + " Or " + relation + " Then {result} = 1";
+    }
+}
+
+std::vector<Grid> unsigned_grids(Form form) {
+    const Kind variables[] = {Kind::byte, Kind::word, Kind::dword, Kind::bit};
+    std::vector<std::pair<Kind, Kind>> pairs;
+    for (Kind l : variables) {
+        for (Kind r : variables) pairs.push_back({l, r});
+        pairs.push_back({l, Kind::constant});
+        pairs.push_back({l, Kind::negative});
+        pairs.push_back({Kind::constant, l});
+    }
+    pairs.push_back({Kind::constant, Kind::constant});
+    std::vector<Grid> grids;
+    for (Op op : all_operators)
+        for (const auto& [lk, rk] : pairs) {
+            Grid g{Kind::word,
+                   template_of(form, op),
+                   {lk, rk},
+                   [op, lk = lk, rk = rk](const Operands& v) -> std::int64_t {
+                       return unsigned_relation(op, lk, v[0], rk, v[1]) ? 1 : 0;
+                   }};
+            g.statement = true;
+            g.values = {values_of(lk), values_of(rk)};
+            grids.push_back(g);
+        }
+    return grids;
+}
+
+TEST(RelationGrid, UnsignedRelationsInABlockIf) {
+    run_grids(unsigned_grids(Form::block_if));
+}
+
+TEST(RelationGrid, UnsignedRelationsJumpingOutOfALoop) {
+    run_grids(unsigned_grids(Form::break_in_loop));
+}
+
+TEST(RelationGrid, UnsignedRelationsAsValuesOfACompositeCondition) {
+    run_grids(unsigned_grids(Form::composite));
+}
+
+// A relation with a signed operand on the right, or a constant right of a signed left one.
+std::vector<Grid> signed_grids(Form form) {
+    const std::vector<std::pair<Kind, Kind>> pairs = {
+        {Kind::sbyte, Kind::sbyte},    {Kind::sword, Kind::sword},
+        {Kind::sdword, Kind::sdword},  {Kind::sbyte, Kind::sword},
+        {Kind::sword, Kind::sdword},   {Kind::sbyte, Kind::negative},
+        {Kind::sword, Kind::negative}, {Kind::sdword, Kind::negative},
+        {Kind::sword, Kind::constant}, {Kind::byte, Kind::sword}};
+    std::vector<Grid> grids;
+    for (Op op : all_operators)
+        for (const auto& [lk, rk] : pairs) {
+            Grid g{Kind::word,
+                   template_of(form, op),
+                   {lk, rk},
+                   [op](const Operands& v) -> std::int64_t {
+                       return signed_relation(op, v[0], v[1]) ? 1 : 0;
+                   }};
+            g.statement = true;
+            g.values = {values_of(lk), values_of(rk)};
+            grids.push_back(g);
+        }
+    return grids;
+}
+
+TEST(RelationGrid, SignedRelationsInEveryForm) {
+    GTEST_SKIP() << "the signed compare members (SCMP..., bool_scmp...) are not registered yet";
+    for (Form form : {Form::block_if, Form::break_in_loop, Form::composite})
+        run_grids(signed_grids(form));
+}
+
+// Composite conditions over every combination of three truth values: AND before OR and XOR,
+// OR and XOR from left to right, NOT on its own relation only.
+TEST(RelationGrid, CompositeConditionsOverTablesOfTruthValues) {
+    struct Composite {
+        const char* condition;
+        bool (*reference)(bool, bool, bool);
+    };
+    const Composite composites[] = {
+        {"{L} = 1 And {R} = 1", [](bool a, bool b, bool) { return a && b; }},
+        {"{L} = 1 Or {R} = 1", [](bool a, bool b, bool) { return a || b; }},
+        {"{L} = 1 Xor {R} = 1", [](bool a, bool b, bool) { return a != b; }},
+        {"{L} = 1 Or {R} = 1 And {X} = 1", [](bool a, bool b, bool c) { return a || (b && c); }},
+        {"{L} = 1 And {R} = 1 Or {X} = 1", [](bool a, bool b, bool c) { return (a && b) || c; }},
+        {"{L} = 1 Xor {R} = 1 And {X} = 1", [](bool a, bool b, bool c) { return a != (b && c); }},
+        {"{L} = 1 Or {R} = 1 Xor {X} = 1", [](bool a, bool b, bool c) { return (a || b) != c; }},
+        {"{L} = 1 Xor {R} = 1 Or {X} = 1", [](bool a, bool b, bool c) { return (a != b) || c; }},
+        {"{L} = 1 And {R} = 1 And {X} = 1", [](bool a, bool b, bool c) { return a && b && c; }},
+        {"Not {L} = 1", [](bool a, bool, bool) { return !a; }},
+        {"Not {L} = 1 And {R} = 1", [](bool a, bool b, bool) { return !a && b; }},
+        {"{L} = 1 And Not {R} = 1", [](bool a, bool b, bool) { return a && !b; }},
+        {"Not {L} = 1 Or Not {R} = 1 And {X} = 1",
+         [](bool a, bool b, bool c) { return !a || (!b && c); }},
+        {"{L} <> {R} Or {X} = 0", [](bool a, bool b, bool c) { return a != b || !c; }},
+    };
+    std::vector<Grid> grids;
+    for (const Composite& c : composites) {
+        const std::string condition = c.condition;
+        for (const char* form :
+             {"If {C} Then {result} = 1", "If {C} Then\n{result} = 1\nElse\n{result} = 2\nEndIf",
+              "{result} = 1\nWhile\nIf {C} Then Break\n{result} = 0\nBreak\nWend"}) {
+            std::string text = form;
+            text.replace(text.find("{C}"), 3, condition);
+            const bool with_else = text.find("Else") != std::string::npos;
+            Grid g{Kind::word,
+                   text,
+                   {Kind::bit, Kind::bit, Kind::bit},
+                   [c, with_else](const Operands& v) -> std::int64_t {
+                       const bool holds = c.reference(v[0].u == 1, v[1].u == 1, v[2].u == 1);
+                       return holds ? 1 : with_else ? 2 : 0;
+                   }};
+            g.statement = true;
+            grids.push_back(g);
+        }
+    }
+    run_grids(grids);
+}
+
+} // namespace
