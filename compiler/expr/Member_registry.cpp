@@ -15,6 +15,7 @@
 #include "compiler/arith/Signed_integer_divide.h"
 #include "compiler/arith/Signed_integer_subtraction.h"
 #include "compiler/compare/Branch_compare.h"
+#include "compiler/compare/Compares.h"
 #include "compiler/scan/Diagnostics.h"
 
 #include <stdexcept>
@@ -101,6 +102,7 @@ void register_generator_members() {
     register_signed_integer_shift_right_members();
     register_bitwise_members();
     register_branch_compare_members();
+    register_compare_value_members();
 }
 
 Member_override::Member_override(std::string_view name, One_member function) : name_(name) {

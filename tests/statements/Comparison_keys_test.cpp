@@ -20,7 +20,6 @@ enum class Form { branch, value };
 // The comparison families whose members are not registered yet, by form. An entry goes when
 // its family's members are registered.
 const std::vector<std::pair<F, Form>> unbuilt_families{
-    {F::unsigned_integer, Form::value}, {F::unsigned_float, Form::value},
     {F::unsigned_double, Form::branch}, {F::unsigned_double, Form::value},
     {F::signed_integer, Form::branch},  {F::signed_integer, Form::value},
     {F::signed_float, Form::branch},    {F::signed_float, Form::value},
