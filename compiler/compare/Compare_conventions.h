@@ -36,3 +36,22 @@ std::int64_t read_compare_constant(const std::string& text);
 std::uint32_t compare_constant_u32(const std::string& text);
 // The text as a double-precision number (two constants compared while compiling).
 double read_compare_number(const std::string& text);
+
+// Whether "l op r" holds, for what a member settles while compiling.
+template <typename T> bool relation_holds(Compare_operator op, T l, T r) {
+    switch (op) {
+    case Compare_operator::eq:
+        return l == r;
+    case Compare_operator::ne:
+        return l != r;
+    case Compare_operator::ge:
+        return l >= r;
+    case Compare_operator::le:
+        return l <= r;
+    case Compare_operator::gt:
+        return l > r;
+    case Compare_operator::lt:
+        return l < r;
+    }
+    return false;
+}

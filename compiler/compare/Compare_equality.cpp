@@ -1,5 +1,6 @@
 #include "compiler/compare/Compare_equality.h"
 
+#include "compiler/compare/Compare_conventions.h"
 #include "compiler/compare/Compare_difference.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Constant_loads.h"
@@ -12,21 +13,7 @@ namespace {
 using S = Difference_side;
 
 bool holds(Compare_operator op, double l, double r) {
-    switch (op) {
-    case Compare_operator::eq:
-        return l == r;
-    case Compare_operator::ne:
-        return l != r;
-    case Compare_operator::ge:
-        return l >= r;
-    case Compare_operator::le:
-        return l <= r;
-    case Compare_operator::gt:
-        return l > r;
-    case Compare_operator::lt:
-        return l < r;
-    }
-    return false;
+    return relation_holds(op, l, r);
 }
 
 void branch(const Branch_compare_row& row, const Member_arguments& a) {

@@ -1,5 +1,6 @@
 #include "compiler/compare/Compare_ordering.h"
 
+#include "compiler/compare/Compare_conventions.h"
 #include "compiler/compare/Compare_difference.h"
 #include "compiler/emit/Bit_emitters.h"
 #include "compiler/emit/Calls_and_gotos.h"
@@ -22,21 +23,7 @@ void branch(const Branch_compare_row& row, const Member_arguments& a) {
 }
 
 bool holds(Compare_operator op, std::uint64_t l, std::uint64_t r) {
-    switch (op) {
-    case Compare_operator::eq:
-        return l == r;
-    case Compare_operator::ne:
-        return l != r;
-    case Compare_operator::ge:
-        return l >= r;
-    case Compare_operator::le:
-        return l <= r;
-    case Compare_operator::gt:
-        return l > r;
-    case Compare_operator::lt:
-        return l < r;
-    }
-    return false;
+    return relation_holds(op, l, r);
 }
 
 // "Mov.b <f>" moves the byte onto itself for its Z flag. Only the file-register form sets

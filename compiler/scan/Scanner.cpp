@@ -127,31 +127,6 @@ void take_text_until(const char* stops) {
     }
 }
 
-char escaped_char(char c, bool full_set) {
-    if (c == '"') return '"';
-    if (!full_set) return 0;
-    switch (c) {
-    case '\\':
-        return '\\';
-    case 'n':
-        return '\n';
-    case 'r':
-        return '\r';
-    case 'b':
-        return '\b';
-    case 't':
-        return '\t';
-    case 'f':
-        return '\f';
-    case 'a':
-        return '\a';
-    case 'v':
-        return '\v';
-    default:
-        return 0;
-    }
-}
-
 // The body of a quoted string after its opening quote, up to and over the closing quote.
 // Sets quoted_length and item_is_quoted and returns the number of characters.
 int read_quoted_body(bool full_escapes) {
@@ -217,6 +192,31 @@ bool expect_comma_or_closer(char closer) {
 }
 
 } // namespace
+
+char escaped_char(char c, bool full_set) {
+    if (c == '"') return '"';
+    if (!full_set) return 0;
+    switch (c) {
+    case '\\':
+        return '\\';
+    case 'n':
+        return '\n';
+    case 'r':
+        return '\r';
+    case 'b':
+        return '\b';
+    case 't':
+        return '\t';
+    case 'f':
+        return '\f';
+    case 'a':
+        return '\a';
+    case 'v':
+        return '\v';
+    default:
+        return 0;
+    }
+}
 
 bool is_number_start_char(char c) {
     return is_digit(c) || c == '$' || c == '%' || c == '"';

@@ -30,6 +30,9 @@ bool is_ampersand_char(char c);
 bool is_or_xor_operator_char(char c);
 bool is_shift_operator_char(char c);
 bool is_operator_char(char c);
+// The character a backslash escape in a quoted string stands for: the double quote always, and
+// with the full set also \\ \n \r \b \t \f \a \v; 0 for any other.
+char escaped_char(char c, bool full_set);
 
 // Moves to the next non-blank character and returns it (0 at the line end). A '_' before the
 // line end or a comment continues the statement on the next source line.

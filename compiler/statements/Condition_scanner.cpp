@@ -53,31 +53,6 @@ void report_line_error(const std::string& message) {
     scan_pos = line_length;
 }
 
-char escaped_char(char c) {
-    switch (c) {
-    case '"':
-        return '"';
-    case '\\':
-        return '\\';
-    case 'n':
-        return '\n';
-    case 'r':
-        return '\r';
-    case 'b':
-        return '\b';
-    case 't':
-        return '\t';
-    case 'f':
-        return '\f';
-    case 'a':
-        return '\a';
-    case 'v':
-        return '\v';
-    default:
-        return 0;
-    }
-}
-
 // Looks a token up without disturbing the position: the signedness it brings to the relation.
 void look_up_identifier() {
     const int saved_pos = scan_pos;
@@ -128,7 +103,7 @@ int read_condition_quoted_string() {
             break;
         }
         const char replacement = (c == '\\' && scan_pos + 1 < line_length)
-                                     ? escaped_char(written_char_at(scan_pos + 1))
+                                     ? escaped_char(written_char_at(scan_pos + 1), true)
                                      : '\0';
         item_text += replacement != '\0' ? replacement : c;
         scan_pos += replacement != '\0' ? 2 : 1;
