@@ -204,6 +204,31 @@ TEST(RelationGrid, UnsignedRelationsAsValuesOfACompositeCondition) {
     run_grids(unsigned_grids(Form::composite));
 }
 
+// An operand in a signed relation: a variable as a two's complement number of its own width,
+// whatever its declaration (a Byte holding 255 is -1); a literal by its 32-bit value.
+Value as_signed(Kind kind, const Value& value) {
+    Value out = value;
+    switch (kind) {
+    case Kind::byte:
+    case Kind::sbyte:
+        out.v = static_cast<std::int8_t>(value.u);
+        break;
+    case Kind::word:
+    case Kind::sword:
+        out.v = static_cast<std::int16_t>(value.u);
+        break;
+    case Kind::dword:
+    case Kind::sdword:
+        out.v = static_cast<std::int32_t>(value.u);
+        break;
+    default:
+        // A literal by its 32-bit value, as a signed number (4294967295 is -1).
+        if (is_constant_kind(kind)) out.v = literal_value(value);
+        break;
+    }
+    return out;
+}
+
 // A relation with a signed operand on the right, or a constant right of a signed left one.
 std::vector<Grid> signed_grids(Form form) {
     const std::vector<std::pair<Kind, Kind>> pairs = {
@@ -218,8 +243,8 @@ std::vector<Grid> signed_grids(Form form) {
             Grid g{Kind::word,
                    template_of(form, op),
                    {lk, rk},
-                   [op](const Operands& v) -> std::int64_t {
-                       return signed_relation(op, v[0], v[1]) ? 1 : 0;
+                   [op, lk = lk, rk = rk](const Operands& v) -> std::int64_t {
+                       return signed_relation(op, as_signed(lk, v[0]), as_signed(rk, v[1])) ? 1 : 0;
                    }};
             g.statement = true;
             g.values = {values_of(lk), values_of(rk)};
@@ -228,10 +253,17 @@ std::vector<Grid> signed_grids(Form form) {
     return grids;
 }
 
-TEST(RelationGrid, SignedRelationsInEveryForm) {
-    GTEST_SKIP() << "the signed compare members (SCMP..., bool_scmp...) are not registered yet";
-    for (Form form : {Form::block_if, Form::break_in_loop, Form::composite})
-        run_grids(signed_grids(form));
+TEST(RelationGrid, SignedRelationsInABlockIf) {
+    run_grids(signed_grids(Form::block_if));
+}
+
+TEST(RelationGrid, SignedRelationsJumpingOutOfALoop) {
+    run_grids(signed_grids(Form::break_in_loop));
+}
+
+TEST(RelationGrid, SignedRelationsAsValuesOfACompositeCondition) {
+    GTEST_SKIP() << "the signed compare-to-value members (bool_scmp...) are not registered yet";
+    run_grids(signed_grids(Form::composite));
 }
 
 // Composite conditions over every combination of three truth values: AND before OR and XOR,
