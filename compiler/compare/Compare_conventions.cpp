@@ -9,14 +9,29 @@
 #include <cstdlib>
 #include <string>
 
+namespace {
+
+// "; <name> <left>[,<bit>],<right>[,<bit>]", a bit number standing behind a BI operand.
+std::string comment_with_operands(std::string_view name, Compare_kind left, Compare_kind right,
+                                  const Member_arguments& a) {
+    std::string line = "; " + std::string(name) + " " + a.left;
+    if (left == Compare_kind::bi) line += "," + std::to_string(a.left_bit);
+    line += "," + a.right;
+    if (right == Compare_kind::bi) line += "," + std::to_string(a.right_bit);
+    return line;
+}
+
+} // namespace
+
 void emit_compare_comment(const Branch_compare_row& row, const Member_arguments& a) {
     if (show_expression_parts == 0) return;
-    std::string line = "; " + std::string(row.name) + " " + a.left;
-    if (row.left == Compare_kind::bi) line += "," + std::to_string(a.left_bit);
-    line += "," + a.right;
-    if (row.right == Compare_kind::bi) line += "," + std::to_string(a.right_bit);
-    line += "," + a.label;
-    emit_line(line);
+    emit_line(comment_with_operands(row.name, row.left, row.right, a) + "," + a.label);
+}
+
+void emit_compare_value_comment(std::string_view name, Compare_kind left, Compare_kind right,
+                                const Member_arguments& a) {
+    if (show_expression_parts == 0) return;
+    emit_line(comment_with_operands(name, left, right, a));
 }
 
 Member_arguments exchanged_arguments(const Member_arguments& a) {

@@ -6,10 +6,15 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // With show_expression_parts on, "; <name> <left>[,<bit>],<right>[,<bit>],<label>", a bit
 // number standing behind a BI operand; nothing when it is off.
 void emit_compare_comment(const Branch_compare_row& row, const Member_arguments& a);
+// The same line for a compare-to-value member, which takes no label:
+// "; <name> <left>[,<bit>],<right>[,<bit>]".
+void emit_compare_value_comment(std::string_view name, Compare_kind left, Compare_kind right,
+                                const Member_arguments& a);
 
 // The arguments of a forwarded call: the same, or left and right exchanged with their bit
 // numbers; the label stays.

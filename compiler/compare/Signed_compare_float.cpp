@@ -157,4 +157,18 @@ void float_against_value(const Branch_compare_row& row, const Member_arguments& 
                             load_of(Compare_kind::fl, a.left, 0, first_pair));
 }
 
+void call_float_value_routine(std::string_view routine, Compare_kind left, Compare_kind right,
+                              const Member_arguments& a, bool left_in_w2) {
+    const std::string entry(routine);
+    request_library_routine(entry);
+    const Float_load l = load_of(left, a.left, a.left_bit, left_in_w2 ? second_pair : first_pair);
+    const Float_load r =
+        load_of(right, a.right, a.right_bit, left_in_w2 ? first_pair : second_pair);
+    if (left_in_w2)
+        place_operands(l, r);
+    else
+        place_operands(r, l);
+    emit_call(entry);
+}
+
 } // namespace signed_compare

@@ -1,5 +1,6 @@
 #include "compiler/compare/Signed_compares.h"
 
+#include "compiler/compare/Signed_compare_values.h"
 #include "compiler/scan/Diagnostics.h"
 
 #include <vector>
@@ -17,6 +18,7 @@ std::span<const Branch_compare_row> signed_compare_rows() {
 
 void register_signed_compare_members() {
     register_member_rows(signed_compare_rows(), run_branch_compare_row);
+    register_member_rows(signed_value_rows(), run_signed_value_row);
 }
 
 std::int32_t read_signed_compare_constant(const std::string& text) {

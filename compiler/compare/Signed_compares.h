@@ -18,6 +18,8 @@ std::span<const Branch_compare_row> signed_equality_rows(); // EQ, NE (72 rows)
 std::span<const Branch_compare_row> signed_ge_le_rows();    // GE, LE (72 rows)
 std::span<const Branch_compare_row> signed_gt_lt_rows();    // GT, LT (72 rows)
 
+// Registers the compare-and-branch rows and the compare-to-value rows
+// (compiler/compare/Signed_compare_values.h).
 void register_signed_compare_members();
 
 // A constant as the signed members read it: as the C library's atol does, in 32 bits, wrapping

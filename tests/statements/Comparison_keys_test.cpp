@@ -21,7 +21,6 @@ enum class Form { branch, value };
 // its family's members are registered.
 const std::vector<std::pair<F, Form>> unbuilt_families{
     {F::unsigned_double, Form::branch}, {F::unsigned_double, Form::value},
-    {F::signed_integer, Form::value},   {F::signed_float, Form::value},
     {F::signed_double, Form::branch},   {F::signed_double, Form::value},
     {F::string, Form::branch},          {F::string, Form::value},
 };

@@ -262,7 +262,6 @@ TEST(RelationGrid, SignedRelationsJumpingOutOfALoop) {
 }
 
 TEST(RelationGrid, SignedRelationsAsValuesOfACompositeCondition) {
-    GTEST_SKIP() << "the signed compare-to-value members (bool_scmp...) are not registered yet";
     run_grids(signed_grids(Form::composite));
 }
 
