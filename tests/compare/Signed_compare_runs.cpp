@@ -32,12 +32,25 @@ struct Side_case {
     std::string constant; // a constant side's text
 };
 
+// How a case calls its member: a branch member with the tail, a value member with the zero
+// flag set or clear.
+enum class Case_call : std::uint8_t { branch, value_zero_set, value_zero_clear };
+
 struct Case {
     std::string member;
     Compare_operator op;
     Side_case left, right;
     bool same = false;
+    Case_call call = Case_call::branch;
 };
+
+bool is_value_member(const std::string& member) {
+    return member.rfind("bool_", 0) == 0 || member.rfind("BOOL_", 0) == 0;
+}
+
+// What W0 holds before a value member when no operand is there: both bytes set apart from 0
+// and 1.
+constexpr const char* w0_pattern = "Mov.w #42435,W0"; // 0xA5C3
 
 int spot_register(Run_spot s) {
     switch (s) {
@@ -234,10 +247,23 @@ void generate(const std::vector<Case>& cases, std::size_t first, std::size_t cou
         if (!c.same) copy_into_ram(c.right, 'R');
         copy_into_register(c.left, 'L');
         if (!c.same) copy_into_register(c.right, 'R');
-        call_member(c.member, Member_arguments{operand_text(c.left, 'L'), c.left.spot.bit,
-                                               operand_text(c.right, c.same ? 'L' : 'R'),
-                                               c.right.spot.bit, "", 0, "1f"});
-        emit_compare_value_tail();
+        Member_arguments arguments{operand_text(c.left, 'L'),
+                                   c.left.spot.bit,
+                                   operand_text(c.right, c.same ? 'L' : 'R'),
+                                   c.right.spot.bit,
+                                   "",
+                                   0,
+                                   ""};
+        if (c.call == Case_call::branch) {
+            arguments.label = "1f";
+            call_member(c.member, arguments);
+            emit_compare_value_tail();
+        } else {
+            if (registers_of(c.left).count(0) == 0 && registers_of(c.right).count(0) == 0)
+                emit_instruction(w0_pattern);
+            emit_instruction(c.call == Case_call::value_zero_set ? "Bset.b SR,#1" : "Bclr.b SR,#1");
+            call_member(c.member, arguments);
+        }
         emit_instruction("Mov.w W0,RES" + std::to_string(k));
     }
     optimiser_level = 0;
@@ -298,8 +324,10 @@ std::int64_t atol32(const std::string& text) {
 
 Compare_operator operator_of(const std::string& member) {
     static const char* const names[] = {"EQ", "NE", "GE", "LE", "GT", "LT"};
-    std::string op = member.substr(4, 2);
-    for (char& c : op) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string upper = member;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::size_t at = upper.find("CMP");
+    const std::string op = at == std::string::npos ? "" : upper.substr(at + 3, 2);
     for (int k = 0; k < 6; ++k)
         if (op == names[k]) return static_cast<Compare_operator>(k);
     ADD_FAILURE() << "no relation in " << member;
@@ -339,15 +367,24 @@ void run_signed_compares(const Signed_relation_run& run) {
     std::vector<Case> cases;
     for (const std::string& member : run.members)
         for (const Side_case& l : sides_of(run.left, run.left_spots, run.left_constants)) {
+            const auto add = [&](const Side_case& r, bool same) {
+                const Compare_operator op = operator_of(member);
+                if (!is_value_member(member)) {
+                    cases.push_back({member, op, l, r, same});
+                    return;
+                }
+                cases.push_back({member, op, l, r, same, Case_call::value_zero_set});
+                cases.push_back({member, op, l, r, same, Case_call::value_zero_clear});
+            };
             if (run.right_is_left) {
-                cases.push_back({member, operator_of(member), l, l, true});
+                add(l, true);
                 continue;
             }
             for (const Side_case& r : sides_of(run.right, run.right_spots, run.right_constants)) {
                 const std::set<int> lr = registers_of(l), rr = registers_of(r);
                 if (std::any_of(lr.begin(), lr.end(), [&](int n) { return rr.count(n) != 0; }))
                     continue; // one register cannot hold both
-                cases.push_back({member, operator_of(member), l, r});
+                add(r, false);
             }
         }
     const std::vector<std::int64_t> none = {0};
@@ -375,8 +412,11 @@ void run_signed_compares(const Signed_relation_run& run) {
                     const std::uint64_t got = program.read("RES" + std::to_string(k));
                     ++checked;
                     if (got == (expected ? 1u : 0u)) continue;
+                    const char* how = c.call == Case_call::value_zero_set     ? " (zero flag set)"
+                                      : c.call == Case_call::value_zero_clear ? " (zero flag clear)"
+                                                                              : "";
                     report +=
-                        c.member + " " + side_report(c.left) + ", " + side_report(c.right) +
+                        c.member + how + " " + side_report(c.left) + ", " + side_report(c.right) +
                         " with " +
                         (c.left.kind == Compare_kind::nm ? c.left.constant : std::to_string(lv)) +
                         ", " +
