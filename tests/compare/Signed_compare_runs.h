@@ -1,10 +1,10 @@
 #pragma once
-// Runs signed compare-and-branch members on the simulator: each case copies the run's operand
-// values into its places (near or far RAM, declared signed or not; a W register or pair; a
-// near variable behind a pointer register), calls the member with the label "1f" and the
-// value tail behind it, and keeps W0 (1 when the branch was taken) in a result word of its
-// own. One program holds many cases; each run presets the operand values and checks every
-// case's result against the signed reference relation.
+// Runs signed compare-and-branch and compare-to-value members on the simulator: each case
+// copies the run's operand values into its places (near or far RAM, declared signed or not; a
+// W register or pair; a near variable behind a pointer register), calls the member (a branch
+// member with the label "1f" and the value tail behind it) and keeps W0 (1 when the relation
+// holds) in a result word of its own. One program holds many cases; each run presets the operand
+// values and checks every case's result against the signed reference relation.
 
 #include "compiler/compare/Branch_compare.h"
 
@@ -35,7 +35,12 @@ struct Operand_spot {
 
 struct Signed_relation_run {
     std::string title;
-    std::vector<std::string> members; // of one pair of kinds, any relations
+    // Of one pair of kinds, any relations. A compare-and-branch member runs with the label "1f"
+    // and the value tail behind it; a compare-to-value member ("bool_scmp...", "BOOL_SCMP...")
+    // runs on its own, twice: with W0 preset to a pattern in both bytes (unless an operand is
+    // in W0 or reached through it) and the zero flag set, then clear. Either way W0 must end as
+    // the whole word 1 or 0.
+    std::vector<std::string> members;
     Compare_kind left = Compare_kind::bt;
     Compare_kind right = Compare_kind::bt;
     // A variable side's spots, each crossed with each of the other side's; pairs that would
@@ -58,7 +63,8 @@ bool signed_reference(Compare_operator op, Compare_kind left_kind, std::int64_t 
                       const std::string& left_constant, Compare_kind right_kind,
                       std::int64_t right_value, const std::string& right_constant);
 
-// The relation a member's name gives: "SCMPGT__..." and "scmplt__..." alike.
+// The relation a member's name gives: "SCMPGT__...", "scmplt__...", "bool_scmpge__..." and
+// "BOOL_SCMPGE__..." alike.
 Compare_operator operator_of(const std::string& member);
 
 void run_signed_compares(const Signed_relation_run& run);
