@@ -1,8 +1,8 @@
 #include "compiler/compare/Signed_compares.h"
 
 #include "compiler/compare/Compare_equality.h"
-#include "compiler/compare/Signed_compare_float.h"
 #include "compiler/compare/Signed_compare_register.h"
+#include "compiler/compare/Signed_float_compares.h"
 
 namespace {
 
@@ -46,8 +46,8 @@ constexpr Branch_compare_row rows[] = {
     own("SCMPNE__BT__WD__DS", O::ne, K::bt, K::wd, words_right_in_w1, cond_nz),
     own("SCMPEQ__BT__DW__DS", O::eq, K::bt, K::dw, narrow_left_against_dword, cond_z),
     own("SCMPNE__BT__DW__DS", O::ne, K::bt, K::dw, narrow_left_against_dword, cond_nz),
-    own("SCMPEQ__BT__FL__DS", O::eq, K::bt, K::fl, value_against_float, cond_z),
-    own("scmpne__BT__FL__DS", O::ne, K::bt, K::fl, value_against_float, cond_nz),
+    own("SCMPEQ__BT__FL__DS", O::eq, K::bt, K::fl, signed_value_against_float, cond_z),
+    own("scmpne__BT__FL__DS", O::ne, K::bt, K::fl, signed_value_against_float, cond_nz),
     // NM against ...
     exchanged("SCMPEQ__NM__BT__DS", O::eq, K::nm, K::bt, "SCMPEQ__BT__NM__DS"),
     exchanged("SCMPNE__NM__BT__DS", O::ne, K::nm, K::bt, "SCMPNE__BT__NM__DS"),
@@ -85,8 +85,8 @@ constexpr Branch_compare_row rows[] = {
     handed_over("SCMPNE__WD__WD__DS", O::ne, K::wd, K::wd, "CMPNE__WD__WD__DS"),
     own("SCMPEQ__WD__DW__DS", O::eq, K::wd, K::dw, narrow_left_against_dword, cond_z),
     own("SCMPNE__WD__DW__DS", O::ne, K::wd, K::dw, narrow_left_against_dword, cond_nz),
-    own("SCMPEQ__WD__FL__DS", O::eq, K::wd, K::fl, value_against_float, cond_z),
-    own("scmpne__WD__FL__DS", O::ne, K::wd, K::fl, value_against_float, cond_nz),
+    own("SCMPEQ__WD__FL__DS", O::eq, K::wd, K::fl, signed_value_against_float, cond_z),
+    own("scmpne__WD__FL__DS", O::ne, K::wd, K::fl, signed_value_against_float, cond_nz),
     // DW against ...
     exchanged("SCMPEQ__DW__BT__DS", O::eq, K::dw, K::bt, "SCMPEQ__BT__DW__DS"),
     exchanged("SCMPNE__DW__BT__DS", O::ne, K::dw, K::bt, "SCMPNE__BT__DW__DS"),
@@ -98,8 +98,8 @@ constexpr Branch_compare_row rows[] = {
     exchanged("SCMPNE__DW__WD__DS", O::ne, K::dw, K::wd, "SCMPNE__WD__DW__DS"),
     handed_over("SCMPEQ__DW__DW__DS", O::eq, K::dw, K::dw, "CMPEQ__DW__DW__DS"),
     handed_over("SCMPNE__DW__DW__DS", O::ne, K::dw, K::dw, "CMPNE__DW__DW__DS"),
-    own("SCMPEQ__DW__FL__DS", O::eq, K::dw, K::fl, value_against_float, cond_z),
-    own("scmpne__DW__FL__DS", O::ne, K::dw, K::fl, value_against_float, cond_nz),
+    own("SCMPEQ__DW__FL__DS", O::eq, K::dw, K::fl, signed_value_against_float, cond_z),
+    own("scmpne__DW__FL__DS", O::ne, K::dw, K::fl, signed_value_against_float, cond_nz),
     // FL against ...
     exchanged("SCMPEQ__FL__BT__DS", O::eq, K::fl, K::bt, "SCMPEQ__BT__FL__DS"),
     exchanged("scmpne__FL__BT__DS", O::ne, K::fl, K::bt, "scmpne__BT__FL__DS"),
