@@ -32,6 +32,27 @@ struct Branch_compare_row {
     bool exchanged = false;               // the forwarded call takes right, then left
 };
 
+// The three kinds of row, as the tables write them.
+// A member with code of its own, ending in the branch condition given.
+constexpr Branch_compare_row own_row(std::string_view name, Compare_operator op, Compare_kind left,
+                                     Compare_kind right, Branch_compare_shape shape,
+                                     Condition_code condition = cond_z) {
+    return {name, op, left, right, shape, condition};
+}
+// A member that calls another with the arguments as they came.
+constexpr Branch_compare_row handed_over_row(std::string_view name, Compare_operator op,
+                                             Compare_kind left, Compare_kind right,
+                                             std::string_view to) {
+    return {name, op, left, right, nullptr, cond_z, to, false};
+}
+// A member that calls the member of the exchanged kind pair (the ordering operator reversed:
+// a <= b as b >= a) with the operands exchanged, each bit number with its operand.
+constexpr Branch_compare_row exchanged_row(std::string_view name, Compare_operator op,
+                                           Compare_kind left, Compare_kind right,
+                                           std::string_view to) {
+    return {name, op, left, right, nullptr, cond_z, to, true};
+}
+
 // Every row of the family, in the order of its three sections: the byte, constant, bit and
 // word pairs; the dword pairs; the float pairs.
 std::span<const Branch_compare_row> branch_compare_rows();

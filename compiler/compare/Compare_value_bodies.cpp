@@ -22,21 +22,7 @@ namespace {
 using K = Compare_kind;
 
 template <typename Number> bool holds(Compare_operator op, Number l, Number r) {
-    switch (op) {
-    case Compare_operator::eq:
-        return l == r;
-    case Compare_operator::ne:
-        return l != r;
-    case Compare_operator::ge:
-        return l >= r;
-    case Compare_operator::le:
-        return l <= r;
-    case Compare_operator::gt:
-        return l > r;
-    case Compare_operator::lt:
-        return l < r;
-    }
-    return false;
+    return relation_holds(op, l, r);
 }
 
 // "; <name> <left>[,<bit>],<right>[,<bit>]": a value member has no label.

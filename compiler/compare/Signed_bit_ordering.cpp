@@ -13,21 +13,7 @@
 namespace {
 
 bool holds(Compare_operator op, std::int64_t l, std::int64_t r) {
-    switch (op) {
-    case Compare_operator::eq:
-        return l == r;
-    case Compare_operator::ne:
-        return l != r;
-    case Compare_operator::ge:
-        return l >= r;
-    case Compare_operator::le:
-        return l <= r;
-    case Compare_operator::gt:
-        return l > r;
-    case Compare_operator::lt:
-        return l < r;
-    }
-    return false;
+    return relation_holds(op, l, r);
 }
 
 } // namespace

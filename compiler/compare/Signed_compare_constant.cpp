@@ -244,24 +244,6 @@ void write_case(const Variable& x, Constant_case c, std::int64_t value, const Me
     emit_bra_cond(c.condition, a.label);
 }
 
-bool holds(Compare_operator op, std::int64_t l, std::int64_t r) {
-    switch (op) {
-    case Compare_operator::eq:
-        return l == r;
-    case Compare_operator::ne:
-        return l != r;
-    case Compare_operator::ge:
-        return l >= r;
-    case Compare_operator::le:
-        return l <= r;
-    case Compare_operator::gt:
-        return l > r;
-    case Compare_operator::lt:
-        return l < r;
-    }
-    return false;
-}
-
 } // namespace
 
 void compare_with_constant(const Branch_compare_row& row, const Member_arguments& a,
@@ -311,28 +293,6 @@ void byte_against_zero_or_mirrored(const Branch_compare_row& row, const Member_a
     }
     emit_cp0_f(size_byte, a.left);
     emit_bra_cond(row.condition, a.label);
-}
-
-void constant_against_bit(const Branch_compare_row& row, const Member_arguments& a) {
-    const bool constant_left = row.left == Compare_kind::nm;
-    const std::int64_t c = read_signed_compare_constant(constant_left ? a.left : a.right);
-    const auto holds_with = [&](std::int64_t bit) {
-        return constant_left ? holds(row.op, c, bit) : holds(row.op, bit, c);
-    };
-    const std::string& var = constant_left ? a.right : a.left;
-    const std::uint8_t bit = constant_left ? a.right_bit : a.left_bit;
-    const bool at_0 = holds_with(0);
-    const bool at_1 = holds_with(1);
-    if (at_0 && at_1) {
-        emit_goto(a.label);
-    } else if (classify_compare_operand(var).place == Operand_place::indirect && (at_0 || at_1)) {
-        // A bit through a pointer has no bit-test form here: its value into W0, whose "And"
-        // leaves Z set when it is 0.
-        move_bit_to_word(var, bit, "WREG0");
-        emit_bra_cond(at_1 ? cond_nz : cond_z, a.label);
-    } else if (at_0 || at_1) {
-        emit_goto_on_bit(at_1 ? 1 : 0, var, bit, a.label);
-    }
 }
 
 } // namespace signed_compare

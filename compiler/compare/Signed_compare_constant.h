@@ -69,8 +69,4 @@ void dword_at_most_constant(const Branch_compare_row& row, const Member_argument
 // constant goes to the row's forwarded member, the operands exchanged.
 void byte_against_zero_or_mirrored(const Branch_compare_row& row, const Member_arguments& a);
 
-// A constant and a bit, either side, any relation: settled from whether the relation holds
-// with the bit at 0 and at 1 ("Goto <label>", nothing, or a jump on the bit).
-void constant_against_bit(const Branch_compare_row& row, const Member_arguments& a);
-
 } // namespace signed_compare

@@ -2,8 +2,6 @@
 
 #include "compiler/compare/Compare_conventions.h"
 #include "compiler/compare/Compare_difference.h"
-#include "compiler/compare/Compare_float.h"
-#include "compiler/emit/Branches.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Constant_loads.h"
@@ -136,26 +134,7 @@ void place_operands(const Float_load& first, const Float_load& second) {
     move_float_to_float("[--W15]", "WREG" + std::to_string(waiting.pair));
 }
 
-void compare_through_routine(const Branch_compare_row& row, const Member_arguments& a,
-                             const Float_load& first, const Float_load& second) {
-    const std::string entry(float_compare_entry(row.op));
-    request_library_routine(entry);
-    place_operands(first, second);
-    emit_call(entry);
-    emit_bra_cond(row.condition, a.label);
-}
-
 } // namespace
-
-void value_against_float(const Branch_compare_row& row, const Member_arguments& a) {
-    compare_through_routine(row, a, load_of(Compare_kind::fl, a.right, 0, second_pair),
-                            load_of(row.left, a.left, a.left_bit, first_pair));
-}
-
-void float_against_value(const Branch_compare_row& row, const Member_arguments& a) {
-    compare_through_routine(row, a, load_of(row.right, a.right, a.right_bit, second_pair),
-                            load_of(Compare_kind::fl, a.left, 0, first_pair));
-}
 
 void call_float_value_routine(std::string_view routine, Compare_kind left, Compare_kind right,
                               const Member_arguments& a, bool left_in_w2) {

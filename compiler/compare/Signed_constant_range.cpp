@@ -1,26 +1,13 @@
 #include "compiler/compare/Signed_constant_range.h"
 
+#include "compiler/compare/Compare_conventions.h"
 #include "compiler/compare/Signed_compares.h"
 #include "compiler/emit/Calls_and_gotos.h"
 
 namespace {
 
 bool holds(Compare_operator op, std::int64_t l, std::int64_t r) {
-    switch (op) {
-    case Compare_operator::eq:
-        return l == r;
-    case Compare_operator::ne:
-        return l != r;
-    case Compare_operator::ge:
-        return l >= r;
-    case Compare_operator::le:
-        return l <= r;
-    case Compare_operator::gt:
-        return l > r;
-    case Compare_operator::lt:
-        return l < r;
-    }
-    return false;
+    return relation_holds(op, l, r);
 }
 
 } // namespace

@@ -970,20 +970,7 @@ bool load_array_element_operand() {
     pending_sign = ' ';
     const Type_code element = array_element_type(array);
     const std::string temporary = next_expression_temp(element);
-    switch (array) {
-    case type_byte_array:
-        load_byte_array_element(element, temporary, 0);
-        break;
-    case type_word_array:
-        load_word_array_element(element, temporary, 0);
-        break;
-    case type_dword_array:
-        load_dword_array_element(element, temporary, 0);
-        break;
-    default:
-        load_float_array_element(array_signed, element, temporary, 0);
-        break;
-    }
+    load_array_element(array, element, temporary, array_signed);
     current_symbol_type = array;
     current_symbol_text = temporary;
     current_value.name = temporary;

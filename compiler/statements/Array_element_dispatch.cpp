@@ -18,6 +18,24 @@ void load_float_array_element(std::uint8_t, Type_code, const std::string&, std::
     not_built_yet("load_float_array_element");
 }
 
+void load_array_element(Type_code array, Type_code dest_type, const std::string& dest_name,
+                        std::uint8_t array_signed) {
+    switch (array) {
+    case type_byte_array:
+        load_byte_array_element(dest_type, dest_name, 0);
+        break;
+    case type_word_array:
+        load_word_array_element(dest_type, dest_name, 0);
+        break;
+    case type_dword_array:
+        load_dword_array_element(dest_type, dest_name, 0);
+        break;
+    default:
+        load_float_array_element(array_signed, dest_type, dest_name, 0);
+        break;
+    }
+}
+
 void store_byte_array_element(Type_code, const std::string&, std::int32_t) {
     not_built_yet("store_byte_array_element");
 }

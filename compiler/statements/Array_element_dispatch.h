@@ -18,6 +18,11 @@ void load_dword_array_element(Type_code dest_type, const std::string& dest_name,
 void load_float_array_element(std::uint8_t array_signed, Type_code dest_type,
                               const std::string& dest_name, std::int32_t dest_bit);
 
+// The same by the array's type (byte, word, dword or float array); array_signed goes to the
+// float load.
+void load_array_element(Type_code array, Type_code dest_type, const std::string& dest_name,
+                        std::uint8_t array_signed);
+
 // Store a value into the element named by the current operand text.
 void store_byte_array_element(Type_code source_type, const std::string& source_text,
                               std::int32_t source_bit);

@@ -222,20 +222,7 @@ void compile_array_element_operand(Type_code array) {
     read_word();
     const Type_code element = array_element_type(array);
     const std::string temp = make_condition_temp_variable(element);
-    switch (array) {
-    case type_byte_array:
-        load_byte_array_element(type_byte, temp, 0);
-        break;
-    case type_word_array:
-        load_word_array_element(type_word, temp, 0);
-        break;
-    case type_dword_array:
-        load_dword_array_element(type_dword, temp, 0);
-        break;
-    default:
-        load_float_array_element(1, type_float, temp, 0);
-        break;
-    }
+    load_array_element(array, element, temp, 1);
     ++expression_temp_counter;
     current_symbol_type = element;
     fill_slot(temp, letter_of(element));

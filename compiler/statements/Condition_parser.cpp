@@ -218,6 +218,12 @@ void compile_relation(const std::string& key, const std::string& label) {
         {condition_operand_slot, condition_operand_names[1], condition_operand_names[2]});
 }
 
+void start_condition_scan() {
+    condition_saved_position = scan_pos;
+    next_condition_char();
+    skip_condition_blanks();
+}
+
 void begin_condition(const std::string& file, std::int32_t line) {
     jump_if_true_mode = 0;
     expression_is_signed = 0;

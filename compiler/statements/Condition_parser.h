@@ -7,7 +7,7 @@
 //
 // Around the parser a block statement does, in order:
 //   begin_condition(file, line);
-//   condition_saved_position = scan_pos; next_condition_char(); skip_condition_blanks();
+//   start_condition_scan();
 //   <its own labels>; next_condition_token();
 //   compile_condition(label, jump_when_true);
 //   <its own check of the token left in condition_token>
@@ -40,6 +40,10 @@ void build_compare_key();
 // The relation whose operands fill the slots, in the mode its place in the condition asks for,
 // through the comparison selector.
 void compile_relation(const std::string& key, const std::string& label);
+
+// Keeps the scan position for the first operand to be read again, then takes the first
+// character and the blanks after it.
+void start_condition_scan();
 
 // The reset a block statement does before its condition, naming its own file and 1-based line
 // as the position its errors report.

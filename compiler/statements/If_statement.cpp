@@ -158,9 +158,7 @@ bool compile_elseif_condition(If_statement& s, bool block_form) {
     s.false_label = next_false;
     s.target = next_false;
 
-    condition_saved_position = scan_pos;
-    next_condition_char();
-    skip_condition_blanks();
+    start_condition_scan();
     next_condition_token();
     if (condition_token.empty()) {
         statement_word.clear();
@@ -369,9 +367,7 @@ void compile_if_statement(std::int32_t line_number, const std::string& file_name
         statement_word.clear();
         return;
     }
-    condition_saved_position = scan_pos;
-    next_condition_char();
-    skip_condition_blanks();
+    start_condition_scan();
     next_condition_token();
     if (condition_token.empty()) {
         statement_word.clear();

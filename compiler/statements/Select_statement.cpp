@@ -223,20 +223,7 @@ bool read_single_operand(char sign, const std::string& item, Operand_temp& temp)
         const Type_code element = array_element_type(type);
         const std::string t = temp.make(element);
         item_text = item;
-        switch (type) {
-        case type_byte_array:
-            load_byte_array_element(type_byte, t, 0);
-            break;
-        case type_word_array:
-            load_word_array_element(type_word, t, 0);
-            break;
-        case type_dword_array:
-            load_dword_array_element(type_dword, t, 0);
-            break;
-        default:
-            load_float_array_element(1, type_float, t, 0);
-            break;
-        }
+        load_array_element(type, element, t, 1);
         if (has_sign && !apply_sign_in_place(sign, element, t, t)) return false;
         set_current(t, element, 0, is_signed);
         return true;

@@ -45,9 +45,7 @@ void compile_while_statement(std::int32_t line_number, const std::string& file_n
     begin_condition(file_name, line_number);
     emit_source_marker();
     statement_word.clear();
-    condition_saved_position = scan_pos;
-    next_condition_char();
-    skip_condition_blanks();
+    start_condition_scan();
     const std::string top_label = new_block_label();
     const std::string exit_label = new_block_label();
     place_block_label(top_label);
@@ -111,9 +109,7 @@ void compile_while_statement(std::int32_t line_number, const std::string& file_n
 void compile_repeat_statement(std::int32_t line_number, const std::string& file_name) {
     begin_condition(file_name, line_number);
     emit_source_marker();
-    condition_saved_position = scan_pos;
-    next_condition_char();
-    skip_condition_blanks();
+    start_condition_scan();
     const std::string top_label = new_block_label();
     const std::string exit_label = new_block_label();
     const std::string continue_label = new_block_label();
@@ -143,9 +139,7 @@ void compile_repeat_statement(std::int32_t line_number, const std::string& file_
     place_block_label(continue_label);
     if (block_form) emit_source_marker();
     begin_condition(file_name, line_number);
-    condition_saved_position = scan_pos;
-    next_condition_char();
-    skip_condition_blanks();
+    start_condition_scan();
     next_condition_token();
     compile_condition(top_label, false);
     if (!ends_the_line(condition_token))

@@ -476,7 +476,8 @@ TEST_F(SignedEqGeText, ABitAgainstAConstant) {
         {"bit <= 2.5, always", branch("SCMPLE__BI__NM__DS", "B2", 3, "2.5", 0), {"Goto L"}},
         {"bit through W3 >= 1",
          branch("SCMPGE__BI__NM__DS", "[W3]", 3, "1", 0),
-         {"Mov.b [W3],W0", "Ze W0,W0", "Lsr.w W0,#3,W0", "And.w W0,#1,W0", "Bra NZ,L"}},
+         {"Mov.b [W3],W0", "Ze W0,W0", "Lsr.w W0,#3,W0", "And.w W0,#1,W0", "Cp0.w WREG0",
+          "Bra NZ,L"}},
     });
 }
 
@@ -604,8 +605,9 @@ TEST_F(SignedEqGeText, FloatsThroughTheSignedConverters) {
         {"float >= byte", branch("scmpge__FL__BT__DS", "F1", "B1"),
          with({"Mov.b B1,WREG", "Call __s08_Float32_", "Mov.d W0,W2"},
               with(f1_in_w0, {"Call ___ltsf2", "Bra GE,L"}))},
+        // A near float first, then the constant, as in the unsigned member.
         {"float >= -5", branch("scmpge__FL__NM__DS", "F1", "-5"),
-         with({"Mov.w #0,W2", "Mov.w #49312,W3"}, with(f1_in_w0, {"Call ___ltsf2", "Bra GE,L"}))},
+         with(f1_in_w0, {"Mov.w #0,W2", "Mov.w #49312,W3", "Call ___ltsf2", "Bra GE,L"})},
         {"float >= dword", branch("scmpge__FL__DW__DS", "F1", "DV"),
          with({"Mov.w DV,W0", "Mov.w DVHH,W1", "Call ___floatsisf", "Mov.d W0,W2"},
               with(f1_in_w0, {"Call ___ltsf2", "Bra GE,L"}))},

@@ -67,9 +67,7 @@ Condition_run run_condition(const std::string& condition, bool jump_when_true = 
                 emit_line("    ; key " + text);
             });
             begin_condition("main.bas", 99);
-            condition_saved_position = scan_pos;
-            next_condition_char();
-            skip_condition_blanks();
+            start_condition_scan();
             run.labels.push_back(new_block_label());
             next_condition_token();
             compile_condition(run.labels.back(), jump_when_true);
