@@ -74,35 +74,6 @@ const std::unordered_map<std::string_view, Function_operand>& function_operands(
     return table;
 }
 
-// The Compare_key letter of an operand of the type.
-std::string letter_of(Type_code type) {
-    switch (type) {
-    case type_byte:
-        return "B";
-    case type_word:
-        return "W";
-    case type_dword:
-        return "D";
-    case type_float:
-        return "F";
-    case type_double:
-        return "X";
-    case type_bit:
-        return "T";
-    case type_int_constant:
-    case type_float_constant:
-        return "C";
-    case type_string:
-        return "Z";
-    case type_quoted_string:
-        return "Q";
-    case type_label:
-        return "L";
-    default:
-        return "";
-    }
-}
-
 // The letter of a macro's result: a byte for any type without a letter of its own.
 std::string macro_result_letter(std::uint8_t type) {
     switch (type) {
@@ -112,7 +83,7 @@ std::string macro_result_letter(std::uint8_t type) {
     case type_double:
     case type_string:
     case type_quoted_string:
-        return letter_of(static_cast<Type_code>(type));
+        return compare_letter_of(static_cast<Type_code>(type));
     default:
         return "B";
     }
@@ -203,7 +174,7 @@ void compile_expression_operand() {
     compile_expression(type, temp, 0);
     signed_compare_flag = expression_is_signed;
     current_symbol_type = type;
-    fill_slot(temp, letter_of(type));
+    fill_slot(temp, compare_letter_of(type));
 }
 
 void compile_macro_operand() {
@@ -225,7 +196,7 @@ void compile_array_element_operand(Type_code array) {
     load_array_element(array, element, temp, 1);
     ++expression_temp_counter;
     current_symbol_type = element;
-    fill_slot(temp, letter_of(element));
+    fill_slot(temp, compare_letter_of(element));
 }
 
 // The value -source or ~source in a new condition temporary.
@@ -303,7 +274,7 @@ void compile_single_operand(char sign, const std::string& item) {
     case type_float:
     case type_double:
     case type_bit: {
-        const std::string letter = letter_of(type);
+        const std::string letter = compare_letter_of(type);
         if (!has_sign) {
             fill_slot(item, letter);
             return;
@@ -322,7 +293,7 @@ void compile_single_operand(char sign, const std::string& item) {
     case type_string:
     case type_label:
         if (!has_sign) {
-            fill_slot(item, letter_of(type));
+            fill_slot(item, compare_letter_of(type));
             return;
         }
         break;
@@ -427,6 +398,34 @@ void compile_sizeof_operand() {
 
 } // namespace
 
+std::string compare_letter_of(Type_code type) {
+    switch (type) {
+    case type_byte:
+        return "B";
+    case type_word:
+        return "W";
+    case type_dword:
+        return "D";
+    case type_float:
+        return "F";
+    case type_double:
+        return "X";
+    case type_bit:
+        return "T";
+    case type_int_constant:
+    case type_float_constant:
+        return "C";
+    case type_string:
+        return "Z";
+    case type_quoted_string:
+        return "Q";
+    case type_label:
+        return "L";
+    default:
+        return "";
+    }
+}
+
 void parse_function_operand(const std::string&) {
     const std::string keyword = condition_token;
     if (keyword == "SIZEOF") {
@@ -445,9 +444,9 @@ void parse_function_operand(const std::string&) {
     current_symbol_type = f.type;
     if (compile_function_source(keyword, f.compiled_as, temp, 0)) {
         ++expression_temp_counter;
-        fill_slot(temp, letter_of(f.type));
+        fill_slot(temp, compare_letter_of(f.type));
     } else {
-        fill_slot(keyword, letter_of(f.type));
+        fill_slot(keyword, compare_letter_of(f.type));
     }
 }
 

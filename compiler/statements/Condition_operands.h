@@ -3,6 +3,8 @@
 // variable, a constant's text or a condition temporary holding a value computed first), with
 // its Compare_key type letter, into the current operand slot.
 
+#include "compiler/symbols/Symbol_table.h"
+
 #include <cstdint>
 #include <string>
 
@@ -18,5 +20,8 @@ void parse_condition_operand(const std::string& label);
 // Compiles the built-in function whose keyword is condition_token as the operand, and reads
 // the character after it. The text is not used.
 void parse_function_operand(const std::string& text);
+
+// The Compare_key letter of an operand of the type; none for a type without one.
+std::string compare_letter_of(Type_code type);
 
 void reset_condition_operands_state();

@@ -41,35 +41,6 @@ const char* const float_complement_message = "Floating point not supported with 
 // The operand as the statement wrote it, for the refusal of a type without a letter.
 std::string case_operand_item;
 
-// The Compare_key letter of an operand of the type; empty for a type without one.
-std::string letter_of(Type_code type) {
-    switch (type) {
-    case type_int_constant:
-    case type_float_constant:
-        return "C";
-    case type_byte:
-        return "B";
-    case type_word:
-        return "W";
-    case type_dword:
-        return "D";
-    case type_float:
-        return "F";
-    case type_double:
-        return "X";
-    case type_bit:
-        return "T";
-    case type_string:
-        return "Z";
-    case type_quoted_string:
-        return "Q";
-    case type_label:
-        return "L";
-    default:
-        return "";
-    }
-}
-
 bool is_constant_type(Type_code type) {
     return type == type_int_constant || type == type_float_constant;
 }
@@ -416,7 +387,7 @@ void compile_case_test(const Select_statement& s, const Case_operand& value,
 
 // The letter of an operand, or the refusal of a type without one.
 bool operand_letter(const Case_operand& operand, std::string& letter) {
-    letter = letter_of(operand.type);
+    letter = compare_letter_of(operand.type);
     if (!letter.empty()) return true;
     report_error_ending_line(error_code::unsupported_type, case_operand_item);
     return false;
