@@ -1,7 +1,640 @@
 #include "compiler/statements/For_next.h"
 
+#include "compiler/expr/Member_registry.h"
+#include "compiler/expr/Parser.h"
+#include "compiler/expr/Variable_counter.h"
+#include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/scan/Float_interpreter.h"
+#include "compiler/scan/Integer_literals.h"
+#include "compiler/scan/Interpreter.h"
+#include "compiler/scan/Keyword_table.h"
+#include "compiler/scan/Scanner.h"
+#include "compiler/scan/Source_markers.h"
+#include "compiler/shell/Compile_state.h"
+#include "compiler/shell/Line_loops.h"
+#include "compiler/statements/Array_element_dispatch.h"
+#include "compiler/statements/Block_statement_support.h"
+#include "compiler/statements/Builtin_sources.h"
+#include "compiler/statements/Macro_calls.h"
+#include "compiler/statements/Macros.h"
+#include "compiler/statements/Next_steps.h"
+#include "compiler/statements/Procedure_management.h"
+#include "compiler/statements/Scalar_stores.h"
+#include "compiler/symbols/Label_management.h"
+#include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Symbol_table.h"
+#include "compiler/symbols/System_variables.h"
+
+#include <cctype>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+const char* const variable_required =
+    "Byte, Word, Dword, Float or Double type variable Required. Use a Repeat-Until loop instead";
+
+bool is_loop_type(Type_code type) {
+    return type == type_byte || type == type_word || type == type_dword || type == type_float ||
+           type == type_double;
+}
+
+bool is_floating(Type_code type) {
+    return type == type_float || type == type_double || type == type_float_constant;
+}
+
+// The type word of a variable type (byte, word, dword, float, double), or of a step kind
+// (num for a constant); empty for any other.
+std::string kind_word(Type_code type) {
+    switch (type) {
+    case type_byte:
+        return "byte";
+    case type_word:
+        return "word";
+    case type_dword:
+        return "dword";
+    case type_float:
+        return "float";
+    case type_double:
+        return "double";
+    case type_int_constant:
+    case type_float_constant:
+        return "num";
+    default:
+        return "";
+    }
+}
+
+// The kind letters of the loop test's name; empty for a kind the test does not take.
+std::string test_letters(Type_code type) {
+    switch (type) {
+    case type_byte:
+        return "BT";
+    case type_word:
+        return "WD";
+    case type_dword:
+        return "DW";
+    case type_float:
+        return "FL";
+    case type_int_constant:
+    case type_float_constant:
+        return "NM";
+    default:
+        return "";
+    }
+}
+
+// The store of a value of the source type into a variable of the destination type, with the
+// sign '-' or '~' (or '\0') applied.
+void assign_value(char sign, Type_code dest_type, const std::string& dest, std::uint8_t dest_signed,
+                  const std::string& source, Type_code source_type) {
+    switch (dest_type) {
+    case type_byte:
+        assign_to_byte(sign, dest, 0, dest_signed, source, source_type, 0);
+        return;
+    case type_word:
+        assign_to_word(sign, dest, 0, dest_signed, source, source_type, 0);
+        return;
+    case type_dword:
+        assign_to_dword(sign, dest, 0, dest_signed, source, source_type, 0);
+        return;
+    case type_float:
+        assign_to_float(sign, dest, 0, dest_signed, source, source_type, 0);
+        return;
+    case type_double:
+        assign_to_double(sign, dest, 0, dest_signed, source, source_type, 0);
+        return;
+    default:
+        report_error_text_pass3(error_code::unsupported_type, source);
+        return;
+    }
+}
+
+std::string fixed_15(long double value) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%.15Lf", value);
+    return text;
+}
+
+// A constant expression at scan_pos, folded: true when it was one (text and kind set).
+bool fold_constant_expression(std::string& text, Type_code& kind) {
+    if (constant_int_expression == 1) {
+        text = std::to_string(eval_int_constant_expression());
+        --scan_pos;
+        kind = type_int_constant;
+        return true;
+    }
+    if (constant_float_expression == 1) {
+        text = fixed_15(eval_float_constant_expression());
+        --scan_pos;
+        kind = type_float_constant;
+        return true;
+    }
+    return false;
+}
+
+struct Loop {
+    std::string top_label, exit_label, next_label;
+    std::int32_t for_line = 0;
+    std::string variable;
+    Type_code variable_type = type_none;
+    std::uint8_t variable_signed = 0;
+    std::string start, end, step = "1";
+    Type_code start_kind = type_none, end_kind = type_none, step_kind = type_int_constant;
+    char start_sign = 0, end_sign = 0;
+    bool start_signed_applied = false; // the sign was part of what was compiled already
+    bool up = true;
+    std::string start_procedure;
+    std::int32_t saved_loop_temps = 0;
+};
+
+// The loop variable; false when the statement ends.
+bool read_loop_variable(Loop& loop) {
+    peek_dotted_item();
+    const std::string word = item_text;
+    if (is_protected_keyword(word) || lookup_keyword(word) >= 0) {
+        report_error_text_pass3(error_code::protected_keyword, word);
+        return false;
+    }
+    if (find_macro(0, word)) {
+        report_error_text_pass3(error_code::macro_call_misplaced, word);
+        return false;
+    }
+    if (prescan_expression() > 1) {
+        report_error_text_pass3(error_code::text,
+                                "Single Byte, Word, Dword, Float or Double type variable "
+                                "Required. Use a Repeat-Until loop instead");
+        return false;
+    }
+    read_dotted_item();
+    resolve_operand(1, item_text);
+    loop.variable_signed = current_symbol_signed;
+    const Type_code type = current_symbol_type;
+    if (type == type_string) {
+        report_error_text_pass3(error_code::unsupported_type, word);
+        return false;
+    }
+    if (type == type_quoted_string) {
+        report_error_pass3(error_code::quoted_string_misplaced);
+        return false;
+    }
+    if (is_array_type(type)) {
+        report_error_text_pass3(error_code::text,
+                                "Cannot use an array as first variable in a For-Next statement. "
+                                "Use a Repeat-Until loop instead");
+        return false;
+    }
+    // Constants, bits and every type no list names (labels, 64-bit integers, registers).
+    if (!is_loop_type(type)) {
+        report_error_text_pass3(error_code::text, variable_required);
+        return false;
+    }
+    loop.variable_type = type;
+    loop.variable = current_symbol_text;
+    if (skip_blanks() != '=') {
+        report_error_text_pass3(error_code::text, "Equals character '=' missing");
+        return false;
+    }
+    ++scan_pos;
+    return true;
+}
+
+// A procedure call at its marker: the result becomes the current symbol; false when the
+// statement ends.
+bool read_procedure_value(std::string& name) {
+    read_word();
+    peek_dotted_word();
+    name = item_text;
+    const int index = find_procedure(name);
+    if (index < 0) {
+        report_error_text_pass3(error_code::text, "Unrecognised Procedure name");
+        return false;
+    }
+    const Procedure_result result = get_procedure_result(index);
+    if (result.has_result == 0) {
+        report_error_text_pass3(error_code::text, "Procedure " + name + " has no return value");
+        return false;
+    }
+    read_word();
+    compile_procedure_call(0, 1, name);
+    describe_procedure_result(result);
+    return true;
+}
+
+// The start value; false when the statement ends.
+bool read_start_value(Loop& loop) {
+    loop.saved_loop_temps = loop_temp_counter;
+    loop.start = loop.variable;
+    loop.start_kind = loop.variable_type;
+    const int before_sign = scan_pos;
+    loop.start_sign = skip_sign_char();
+    peek_dotted_item();
+    const std::string word = item_text;
+    if (find_macro(0, word)) {
+        const auto result_type = static_cast<Type_code>(last_macro_return_type);
+        if (result_type == type_string) {
+            report_error_text_pass3(error_code::text,
+                                    "Macro call " + word +
+                                        " cannot return a String type variable in a For-Next "
+                                        "statement");
+            return false;
+        }
+        read_item();
+        next_loop_temp(result_type);
+        loop.start_kind = result_type;
+        loop.start = temp_name;
+        compile_macro_call(1, word, result_type, temp_name, 0);
+        return true;
+    }
+    if (prescan_expression() > 1) {
+        // The sign belongs to the expression.
+        if (loop.start_sign != 0) scan_pos = before_sign;
+        loop.start_signed_applied = true;
+        if (fold_constant_expression(loop.start, loop.start_kind)) return true;
+        compile_expression(loop.variable_type, loop.variable, 0);
+        loop.start = loop.variable;
+        loop.start_kind = loop.variable_type;
+        return true;
+    }
+    if (word == "_CPROC_") {
+        if (!read_procedure_value(loop.start_procedure)) return false;
+    } else if (lookup_keyword(word) >= 0) {
+        if (!compile_function_source(word, loop.variable_type, loop.variable, 0)) return false;
+        skip_blanks();
+        current_symbol_type = loop.variable_type;
+        current_symbol_text = loop.variable;
+        loop.start_signed_applied = loop.start_sign == 0;
+    } else {
+        read_dotted_item();
+        resolve_operand(1, item_text);
+    }
+    const Type_code type = current_symbol_type;
+    if (type == type_bit) {
+        report_error_text_pass3(error_code::text,
+                                "Bit type variables are not valid in For-Next. Use a "
+                                "Repeat-Until loop instead");
+        return false;
+    }
+    if (type == type_string) {
+        report_error_text_pass3(error_code::unsupported_type, word);
+        return false;
+    }
+    if (type == type_quoted_string) {
+        report_error_pass3(error_code::quoted_string_misplaced);
+        return false;
+    }
+    if (type == type_int_constant || type == type_float_constant || is_loop_type(type)) {
+        loop.start_kind = type;
+        loop.start = current_symbol_text;
+        return true;
+    }
+    if (is_array_type(type)) {
+        // The element goes into a loop temporary of its own type first, so that a wider
+        // element is not stored past the loop variable; the start assignment moves it on.
+        const Type_code element = array_element_type(type);
+        const std::uint8_t element_signed = current_symbol_signed;
+        next_loop_temp(element);
+        const std::string temporary = temp_name;
+        load_array_element(type, element, temporary, element_signed);
+        loop.start_kind = element;
+        loop.start = temporary;
+        return true;
+    }
+    report_error_text_pass3(error_code::unsupported_type, word);
+    return true;
+}
+
+// The end value; false when the statement ends.
+bool read_end_value(Loop& loop) {
+    read_item();
+    if (item_text != "TO") {
+        report_error_text_pass3(error_code::text, "To directive missing");
+        return false;
+    }
+    const int before_sign = scan_pos;
+    loop.end_sign = skip_sign_char();
+    peek_dotted_item();
+    const std::string word = item_text;
+    if (find_macro(0, word)) {
+        read_item();
+        const Type_code type = loop.variable_type == type_byte
+                                   ? type_byte
+                                   : static_cast<Type_code>(last_macro_return_type);
+        next_loop_temp(type);
+        loop.end_kind = type;
+        loop.end = temp_name;
+        compile_macro_call(1, word, type, temp_name, 0);
+        return true;
+    }
+    if (prescan_expression() > 1) {
+        if (loop.end_sign != 0) scan_pos = before_sign;
+        loop.end_sign = 0;
+        if (fold_constant_expression(loop.end, loop.end_kind)) return true;
+        next_loop_temp(loop.variable_type);
+        loop.end = temp_name;
+        loop.end_kind = loop.variable_type;
+        compile_expression(loop.variable_type, loop.end, 0);
+        return true;
+    }
+    if (word == "_CPROC_") {
+        std::string name;
+        if (!read_procedure_value(name)) return false;
+        if (name == loop.start_procedure)
+            report_error_text_pass3(error_code::text,
+                                    "Cannot have the same procedure for both parameters in a "
+                                    "For loop");
+    } else if (word == "SIZEOF") {
+        read_word();
+        const bool parenthesis = accept_open_paren();
+        peek_dotted_item();
+        if (find_macro(0, item_text)) {
+            report_error_text_pass3(error_code::macro_call_misplaced, item_text);
+            return false;
+        }
+        read_dotted_item();
+        if (item_text.empty()) {
+            report_error_pass3(error_code::item_missing);
+            return false;
+        }
+        const std::string item = item_text;
+        resolve_operand(1, item);
+        std::uint32_t size = 2;
+        switch (current_symbol_type) {
+        case type_quoted_string:
+            size = quoted_length;
+            break;
+        case type_byte_array:
+        case type_word_array:
+        case type_dword_array:
+        case type_float_array:
+            size = static_cast<std::uint32_t>(current_symbol_aux);
+            break;
+        case type_string:
+            size = static_cast<std::uint32_t>(current_symbol_aux - 1);
+            break;
+        case type_byte:
+        case type_bit:
+            size = 1;
+            break;
+        case type_float:
+        case type_dword:
+        case type_float_constant:
+            size = 4;
+            break;
+        case type_double:
+        case type_qword:
+            size = 8;
+            break;
+        case type_int_constant: {
+            const std::uint32_t v = parse_integer_literal(current_symbol_text);
+            size = v <= 255 ? 1 : v <= 65535 ? 2 : v <= 16777215 ? 3 : 4;
+            break;
+        }
+        case type_label:
+            size = static_cast<std::uint32_t>(get_label_count(item));
+            break;
+        default:
+            break;
+        }
+        current_symbol_type = type_int_constant;
+        current_symbol_text = std::to_string(size);
+        if (parenthesis && !accept_close_paren())
+            report_error_text_pass3(error_code::text, "Closing parenthasis missing");
+    } else if (lookup_keyword(word) >= 0) {
+        next_loop_temp(loop.variable_type);
+        const std::string temporary = temp_name;
+        if (!compile_function_source(word, loop.variable_type, temporary, 0)) {
+            release_loop_temp();
+            return false;
+        }
+        skip_blanks();
+        current_symbol_type = loop.variable_type;
+        current_symbol_text = temporary;
+    } else {
+        read_dotted_item();
+        resolve_operand(1, item_text);
+    }
+    const Type_code type = current_symbol_type;
+    switch (type) {
+    case type_string:
+        report_error_text_pass3(error_code::unsupported_type, word);
+        return false;
+    case type_quoted_string:
+        report_error_pass3(error_code::quoted_string_misplaced);
+        return false;
+    case type_int_constant: {
+        loop.end_kind = type_int_constant;
+        loop.end = current_symbol_text;
+        if (loop.end_sign != 0) {
+            const std::uint32_t v = parse_integer_literal(current_symbol_text);
+            const std::int32_t value =
+                static_cast<std::int32_t>(loop.end_sign == '-' ? 0u - v : ~v);
+            loop.end = std::to_string(value);
+        }
+        loop.end_sign = 0;
+        return true;
+    }
+    case type_float_constant:
+        loop.end_kind = type_int_constant;
+        loop.end = current_symbol_text;
+        if (loop.end_sign == '-') loop.end = "-" + loop.end;
+        if (loop.end_sign == '~')
+            report_error_text_pass3(error_code::text, "Cannot complement a float");
+        loop.end_sign = 0;
+        return true;
+    default:
+        break;
+    }
+    if (is_array_type(type)) {
+        const Type_code element = array_element_type(type);
+        const std::uint8_t element_signed = current_symbol_signed;
+        next_loop_temp(element);
+        loop.end = temp_name;
+        loop.end_kind = element;
+        load_array_element(type, element, loop.end, element_signed);
+    } else if (is_loop_type(type)) {
+        loop.end_kind = type;
+        loop.end = current_symbol_text;
+    } else {
+        report_error_text_pass3(error_code::unsupported_type, word);
+        loop.end_sign = 0;
+        return true;
+    }
+    // A sign before a variable end value: the end negated or complemented once, into a loop
+    // temporary of its own type.
+    if (loop.end_sign == '~' && is_floating(loop.end_kind)) {
+        report_error_text_pass3(error_code::text, "Cannot complement a float");
+    } else if (loop.end_sign != 0) {
+        const std::uint8_t end_signed = current_symbol_signed;
+        next_loop_temp(loop.end_kind);
+        const std::string temporary = temp_name;
+        assign_value(loop.end_sign, loop.end_kind, temporary, end_signed, loop.end, loop.end_kind);
+        loop.end = temporary;
+    }
+    loop.end_sign = 0;
+    return true;
+}
+
+// STEP and its value; false when the statement ends.
+bool read_step(Loop& loop) {
+    const int before = scan_pos;
+    read_word();
+    if (item_text != "STEP") {
+        scan_pos = before;
+        return true;
+    }
+    if (skip_blanks() == '-') {
+        loop.up = false;
+        ++scan_pos;
+        skip_blanks();
+    }
+    if (prescan_expression() > 1) {
+        report_error_text_pass3(error_code::text, "Expressions not supported as Step value");
+        return false;
+    }
+    read_dotted_item();
+    if (item_text.empty()) {
+        report_error_pass3(error_code::item_missing);
+        return false;
+    }
+    const std::string word = item_text;
+    resolve_operand(1, word);
+    const Type_code type = current_symbol_type;
+    if (type == type_bit) {
+        report_error_text_pass3(error_code::text, "Bit type variables are not valid for Step");
+        return false;
+    }
+    if (type == type_quoted_string) {
+        report_error_pass3(error_code::quoted_string_misplaced);
+        return false;
+    }
+    // Strings and every type no list names.
+    if (!is_loop_type(type) && type != type_int_constant && type != type_float_constant) {
+        report_error_text_pass3(error_code::unsupported_type, word);
+        return false;
+    }
+    loop.step_kind = type;
+    loop.step = current_symbol_text;
+    return true;
+}
+
+void start_assignment(const Loop& loop) {
+    const char sign = loop.start_signed_applied ? '\0' : loop.start_sign;
+    // A value compiled straight into the variable needs no move.
+    if (sign == 0 && loop.start == loop.variable) return;
+    assign_value(sign, loop.variable_type, loop.variable, loop.variable_signed, loop.start,
+                 loop.start_kind);
+}
+
+void loop_test(const Loop& loop) {
+    const std::string v = test_letters(loop.variable_type);
+    const bool double_pair = loop.variable_type == type_double || loop.end_kind == type_double;
+    const std::string e = loop.end_kind == type_double ? "DB" : test_letters(loop.end_kind);
+    if (e.empty()) return;
+    const bool float_pair = is_floating(loop.variable_type) && is_floating(loop.end_kind) &&
+                            loop.end_kind != type_float_constant;
+    const bool is_signed = loop.variable_signed == 1 && !float_pair;
+    std::string name;
+    if (double_pair) {
+        name = std::string(is_signed ? "s" : "") + (loop.up ? "cmpgt_" : "cmplt_") +
+               kind_word(loop.variable_type) + "_" + kind_word(loop.end_kind);
+    } else {
+        const bool lower = loop.variable_type == type_float || loop.end_kind == type_float;
+        std::string relation = loop.up ? "CMPGT" : "CMPLT";
+        if (is_signed) relation = "S" + relation;
+        if (lower)
+            for (auto& c : relation) c = static_cast<char>(std::tolower(c));
+        name = relation + "__" + v + "__" + e + "__DS";
+    }
+    call_member(name, Member_arguments{loop.variable, 0, loop.end, 0, "", 0, loop.exit_label});
+}
+
+} // namespace
+
+void select_next_step_generator(std::uint8_t signed_flag, const std::string& step,
+                                Type_code step_kind, bool up, const std::string& variable,
+                                Type_code variable_type, const std::string& exit_label,
+                                const std::string& top_label) {
+    const int remembered = scan_pos;
+    emit_source_marker();
+    peek_dotted_item();
+    if (find_macro(0, item_text)) {
+        report_error_text_pass3(error_code::macro_call_misplaced, item_text);
+        return;
+    }
+    read_item();
+    if (!item_text.empty())
+        find_symbol(1, item_text);
+    else
+        scan_pos = remembered;
+    const std::string v = kind_word(variable_type);
+    const std::string s = kind_word(step_kind);
+    if (v.empty() || v == "num") {
+        report_error_text_pass3(error_code::unsupported_type, variable);
+    } else if (const Next_step_row* row = find_next_step_row(up, v, s)) {
+        run_next_step(*row, signed_flag, variable, step, top_label);
+    }
+    emit_internal_label(exit_label);
+}
 
 void compile_for_statement() {
-    not_built_yet("compile_for_statement");
+    Loop loop;
+    loop.top_label = "_lbl__" + std::to_string(++label_counter);
+    loop.exit_label = "_lbl__" + std::to_string(++label_counter);
+    loop.next_label = "_lbl__" + std::to_string(++label_counter);
+    loop.for_line = current_line_number + 1;
+    emit_source_marker();
+    if (!read_loop_variable(loop) || !read_start_value(loop) || !read_end_value(loop) ||
+        !read_step(loop)) {
+        statement_word.clear();
+        return;
+    }
+    start_assignment(loop);
+    emit_internal_label(loop.top_label);
+    loop_test(loop);
+
+    auto compile_next = [&] {
+        emit_internal_label(loop.next_label);
+        select_next_step_generator(loop.variable_signed, loop.step, loop.step_kind, loop.up,
+                                   loop.variable, loop.variable_type, loop.exit_label,
+                                   loop.top_label);
+        loop_temp_counter = loop.saved_loop_temps;
+    };
+
+    const char c = skip_blanks();
+    if (scan_pos < line_length && c != '\'' && c != ';') {
+        skip_blanks();
+        statement_word.clear();
+        compile_line(loop.exit_label, loop.next_label);
+        if (statement_word == "NEXT") {
+            compile_next();
+            if (scan_pos < line_length) {
+                skip_blanks();
+                statement_word.clear();
+                compile_line("", "");
+            } else {
+                statement_word.clear();
+            }
+            return;
+        }
+    }
+    ++current_line_index;
+    statement_word.clear();
+    compile_lines(loop.exit_label, loop.next_label);
+    if (statement_word == "NEXT") {
+        clear_misplaced_mark();
+        compile_next();
+        if (scan_pos > line_length) scan_pos = line_length;
+        statement_word.clear();
+        return;
+    }
+    // No NEXT: the loop's body ran to the end of the program or to another block's closing
+    // word, which goes back to that block, alike in every pass.
+    const std::int32_t stop_line = current_line_number;
+    current_line_number = loop.for_line - 1;
+    report_error_text_pass3(error_code::text, "] For without Next");
+    current_line_number = stop_line;
+    if (scan_pos > line_length) scan_pos = line_length;
+    if (!is_closing_block_word(statement_word) || statement_word == "NEXT") statement_word.clear();
 }
