@@ -111,6 +111,12 @@ void assign_value(char sign, Type_code dest_type, const std::string& dest, std::
     }
 }
 
+// A '-' or '~' before a value, consumed; '\0' when there is none.
+char sign_char() {
+    const char c = skip_sign_char();
+    return c == '-' || c == '~' ? c : '\0';
+}
+
 std::string fixed_15(long double value) {
     char text[96];
     std::snprintf(text, sizeof text, "%.15Lf", value);
@@ -228,7 +234,7 @@ bool read_start_value(Loop& loop) {
     loop.start = loop.variable;
     loop.start_kind = loop.variable_type;
     const int before_sign = scan_pos;
-    loop.start_sign = skip_sign_char();
+    loop.start_sign = sign_char();
     peek_dotted_item();
     const std::string word = item_text;
     if (find_macro(0, word)) {
@@ -313,7 +319,7 @@ bool read_end_value(Loop& loop) {
         return false;
     }
     const int before_sign = scan_pos;
-    loop.end_sign = skip_sign_char();
+    loop.end_sign = sign_char();
     peek_dotted_item();
     const std::string word = item_text;
     if (find_macro(0, word)) {
