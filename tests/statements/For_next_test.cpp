@@ -31,3 +31,129 @@ TEST_F(ForLayout, StartTestBodyNextAndExitLabel) {
 }
 
 } // namespace
+
+namespace {
+
+// One loop of a run: the loop variable's declaration, the FOR line's values, and a count after
+// which the body leaves by BREAK (0: none).
+struct Loop_case {
+    const char* type; // Byte, Word, Dword, SByte, SWord
+    std::int64_t start;
+    std::int64_t end;
+    std::int64_t step; // the step's value; written as a constant unless step_type is given
+    bool down;
+    const char* step_type = nullptr; // a step variable of that type
+    int break_at = 0;
+};
+
+struct Loop_outcome {
+    std::uint32_t count;
+    std::uint32_t final_value;
+};
+
+int width_of(const std::string& type) {
+    if (type == "Byte" || type == "SByte") return 8;
+    if (type == "Word" || type == "SWord") return 16;
+    return 32;
+}
+
+// The loop as the generated code runs it: the test at the top, the body, the step at the
+// variable's width, and for unsigned bytes and words (and dwords counting down) a carry or
+// borrow that ends the loop, a byte or word step with a wider step's upper part not zero too.
+Loop_outcome model(const Loop_case& c) {
+    const int width = width_of(c.type);
+    const bool is_signed = c.type[0] == 'S';
+    const std::uint64_t mask = width == 32 ? 0xFFFFFFFFull : (1ull << width) - 1;
+    const std::uint64_t step = static_cast<std::uint64_t>(c.step);
+    std::uint64_t v = static_cast<std::uint64_t>(c.start) & mask;
+    auto as_signed = [&](std::uint64_t x) {
+        return static_cast<std::int64_t>(x << (64 - width)) >> (64 - width);
+    };
+    std::uint32_t count = 0;
+    for (int guard = 0; guard < 100000; ++guard) {
+        const std::int64_t current = is_signed ? as_signed(v) : static_cast<std::int64_t>(v);
+        if (c.down ? current < c.end : current > c.end) break;
+        ++count;
+        if (c.break_at != 0 && static_cast<int>(count) == c.break_at) break;
+        const std::uint64_t low = step & mask;
+        const bool wide_step = (step & ~mask) != 0;
+        const std::uint64_t next = c.down ? v - low : v + low;
+        const bool carry = c.down ? low > v : next > mask;
+        v = next & mask;
+        if (is_signed) continue;
+        if (width == 32 && !c.down) continue;
+        if (wide_step || carry) break;
+    }
+    return {count, static_cast<std::uint32_t>(v)};
+}
+
+TEST(ForRuns, IterationCountsAndFinalValuesAtTheEdges) {
+    const std::vector<Loop_case> cases = {
+        {"Byte", 250, 255, 1, false},
+        {"Byte", 5, 0, 1, true},
+        {"Byte", 0, 255, 3, false},
+        {"Byte", 10, 0, 4, true},
+        {"Byte", 0, 255, 256, false},
+        {"Byte", 0, 200, 300, false, "Word"},
+        {"Byte", 0, 200, 7, false, "Word"},
+        {"Byte", 200, 0, 256, true, "Word"},
+        {"Byte", 10, 5, 1, false},
+        {"Byte", 0, 10, 0, false, nullptr, 5},
+        {"Word", 65530, 65535, 2, false},
+        {"Word", 65530, 65535, 1, false},
+        {"Word", 3, 0, 1, true},
+        {"Word", 1000, 0, 300, true},
+        {"Word", 0, 65535, 65536, false},
+        {"Word", 0, 10, 65537, false, "Dword"},
+        {"Word", 0, 10, 3, false, "Dword"},
+        {"Word", 0, 1000, 0, false, "Byte", 7},
+        {"Dword", 3, 0, 1, true},
+        {"Dword", 100000, 0, 30000, true, "Word"},
+        {"Dword", 65534, 65537, 1, false},
+        {"SByte", -5, 5, 1, false},
+        {"SByte", 5, -5, 1, true},
+        {"SWord", -300, 300, 100, false},
+        {"SWord", 300, -300, 100, true, "Word"},
+        {"SByte", 120, 125, 2, false},
+        {"SWord", -32760, -32766, 4, true},
+    };
+    Lines program;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& c = cases[i];
+        const std::string n = std::to_string(i);
+        program.push_back("    Dim V" + n + " As " + c.type);
+        program.push_back("    Dim C" + n + " As Word");
+        if (c.step_type != nullptr) program.push_back("    Dim T" + n + " As " + c.step_type);
+    }
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& c = cases[i];
+        const std::string n = std::to_string(i);
+        std::string step = std::to_string(c.step);
+        if (c.step_type != nullptr) {
+            program.push_back("    T" + n + " = " + step);
+            step = "T" + n;
+        }
+        program.push_back("    For V" + n + " = " + std::to_string(c.start) + " To " +
+                          std::to_string(c.end) + " Step " + (c.down ? "-" : "") + step);
+        program.push_back("        C" + n + " = C" + n + " + 1");
+        if (c.break_at != 0)
+            program.push_back("        If C" + n + " = " + std::to_string(c.break_at) +
+                              " Then Break");
+        program.push_back("    Next");
+    }
+    const Program_run run(program);
+    ASSERT_TRUE(run.ok());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& c = cases[i];
+        const std::string n = std::to_string(i);
+        const Loop_outcome expected = model(c);
+        const int width = width_of(c.type);
+        const std::uint32_t final_value = width == 8    ? run.byte("V" + n)
+                                          : width == 16 ? run.word("V" + n)
+                                                        : run.dword("V" + n);
+        EXPECT_EQ(run.word("C" + n), expected.count) << "case " << i;
+        EXPECT_EQ(final_value, expected.final_value) << "case " << i;
+    }
+}
+
+} // namespace
