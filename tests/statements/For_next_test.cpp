@@ -10,9 +10,9 @@
 
 namespace {
 
-const Lines declarations = {"    Dim B As Byte", "    Dim N As Byte",  "    Dim I As Word",
-                            "    Dim K As Word", "    Dim D As Dword", "    Dim S As SWord",
-                            "    Dim F As Float"};
+const Lines declarations = {"    Dim B As Byte",  "    Dim N As Byte",   "    Dim I As Word",
+                            "    Dim K As Word",  "    Dim D As Dword",  "    Dim S As SWord",
+                            "    Dim F As Float", "    Dim A[4] As Byte"};
 
 Lines with_declarations(const Lines& lines) {
     Lines program = declarations;
@@ -154,6 +154,63 @@ TEST(ForRuns, IterationCountsAndFinalValuesAtTheEdges) {
         EXPECT_EQ(run.word("C" + n), expected.count) << "case " << i;
         EXPECT_EQ(final_value, expected.final_value) << "case " << i;
     }
+}
+
+} // namespace
+
+namespace {
+
+using ForErrors = Block_program;
+
+// Each program follows the declarations (lines 1 to 8); the messages are listed at the line
+// they name.
+TEST_F(ForErrors, EachMessageAtItsLine) {
+    const struct {
+        Lines program;
+        int line;
+        std::string message;
+    } cases[] = {
+        {{"    For Print = 1 To 5"},
+         9,
+         "'PRINT' is a Protected Keyword used by the compiler or assembler, and cannot be used at "
+         "this position"},
+        {{"    For B + N = 1 To 5"},
+         9,
+         "Single Byte, Word, Dword, Float or Double type variable Required. Use a Repeat-Until "
+         "loop instead"},
+        {{"    For 5 = 1 To 5"},
+         9,
+         "Byte, Word, Dword, Float or Double type variable Required. Use a Repeat-Until loop "
+         "instead"},
+        {{"    For B.0 = 0 To 1"},
+         9,
+         "Byte, Word, Dword, Float or Double type variable Required. Use a Repeat-Until loop "
+         "instead"},
+        {{"    For A = 1 To 5"},
+         9,
+         "Cannot use an array as first variable in a For-Next statement. Use a Repeat-Until loop "
+         "instead"},
+        {{"    For B 1 To 5"}, 9, "Equals character '=' missing"},
+        {{"    For B = N.1 To 5"},
+         9,
+         "Bit type variables are not valid in For-Next. Use a Repeat-Until loop instead"},
+        {{"    For B = 1 Upto 5"}, 9, "To directive missing"},
+        {{"    For B = 1 To 5 Step N + 1"}, 9, "Expressions not supported as Step value"},
+        {{"    For B = 1 To 5 Step N.2"}, 9, "Bit type variables are not valid for Step"},
+        {{"    For B = 1 To ~2.5", "    Next"}, 9, "Cannot complement a float"},
+        {{"    For B = 1 To ~F", "    Next"}, 9, "Cannot complement a float"},
+        {{"    For B = 1 To 5", "        N = N + 1"}, 9, "] For without Next"},
+        {{"    For B = 1 To 5 : N = N + 1"}, 9, "] For without Next"},
+        // A FOR without NEXT inside another block: reported at its line, and the enclosing
+        // block still takes its own closing word.
+        {{"    While N < 3", "        N = N + 1", "        For B = 1 To 5", "            I = I + 1",
+          "    Wend"},
+         11,
+         "] For without Next"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(messages(with_declarations(c.program)), Lines{error_line(c.line, c.message)})
+            << ::testing::PrintToString(c.program);
 }
 
 } // namespace
