@@ -214,3 +214,38 @@ TEST_F(ForErrors, EachMessageAtItsLine) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ForRuns, SignsExpressionsNestingAndTheSingleLineForm) {
+    const Program_run run(
+        {"    Dim S As SWord", "    Dim N As Word", "    Dim I As Word", "    Dim J As Byte",
+         "    Dim E As Word", "    Dim Cnt As Word", "    Dim Down As Word",
+         "    Dim Inner As Word", "    Dim Outer As Word", "    Dim One As Byte",
+         "    Dim After As Byte", "    Dim Cmp As Byte", "    Dim X As Word", "    Dim Y As Word",
+         // The sign before an end variable counts.
+         "    N = 3", "    For S = 0 To -N Step -1", "        Down = Down + 1", "    Next",
+         "    X = 5", "    Y = 0", "    For I = 65530 To ~X", "        Cmp = Cmp + 1", "    Next",
+         // An end expression is computed once; an end variable is read on every pass.
+         "    E = 10", "    For I = 1 To E + 0", "        E = 3", "        Cnt = Cnt + 1",
+         "    Next", "    E = 10", "    For I = 1 To E", "        E = 3", "        Y = Y + 1",
+         "    Next",
+         // BREAK and CONTINUE reach the innermost loop through IF and WHILE blocks.
+         "    For I = 1 To 4", "        For J = 1 To 10", "            If J = 3 Then",
+         "                Continue", "            EndIf", "            If J > 5 Then Break",
+         "            Inner = Inner + 1", "        Next", "        While", "            Break",
+         "        Wend", "        If I = 2 Then Continue", "        Outer = Outer + 1", "    Next",
+         // The single-line form; what follows NEXT runs once, after the loop.
+         "    For J = 1 To 8 : One = One + 1 : Next : After = After + 1"});
+    ASSERT_TRUE(run.ok());
+    EXPECT_EQ(run.word("Down"), 4u);
+    EXPECT_EQ(run.byte("Cmp"), 1u); // 65530 only: ~5 is 65530
+    EXPECT_EQ(run.word("Cnt"), 10u);
+    EXPECT_EQ(run.word("Y"), 3u);
+    EXPECT_EQ(run.word("Inner"), 4u * 4);
+    EXPECT_EQ(run.word("Outer"), 3u);
+    EXPECT_EQ(run.byte("One"), 8u);
+    EXPECT_EQ(run.byte("After"), 1u);
+}
+
+} // namespace
