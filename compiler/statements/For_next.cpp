@@ -117,6 +117,21 @@ char sign_char() {
     return c == '-' || c == '~' ? c : '\0';
 }
 
+// An element load that has not read its index (a loader not built yet) leaves the scan at
+// "["; the index is passed over so that the rest of the statement is read alike.
+void pass_unread_index() {
+    if (skip_blanks() != '[') return;
+    int depth = 0;
+    for (; scan_pos < line_length; ++scan_pos) {
+        const char c = upper_char_at(scan_pos);
+        if (c == '[') ++depth;
+        if (c == ']' && --depth == 0) {
+            ++scan_pos;
+            return;
+        }
+    }
+}
+
 std::string fixed_15(long double value) {
     char text[96];
     std::snprintf(text, sizeof text, "%.15Lf", value);
@@ -303,6 +318,7 @@ bool read_start_value(Loop& loop) {
         next_loop_temp(element);
         const std::string temporary = temp_name;
         load_array_element(type, element, temporary, element_signed);
+        pass_unread_index();
         loop.start_kind = element;
         loop.start = temporary;
         return true;
@@ -459,6 +475,7 @@ bool read_end_value(Loop& loop) {
         loop.end = temp_name;
         loop.end_kind = element;
         load_array_element(type, element, loop.end, element_signed);
+        pass_unread_index();
     } else if (is_loop_type(type)) {
         loop.end_kind = type;
         loop.end = current_symbol_text;

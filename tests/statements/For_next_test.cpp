@@ -249,3 +249,23 @@ TEST(ForRuns, SignsExpressionsNestingAndTheSingleLineForm) {
 }
 
 } // namespace
+namespace {
+
+TEST_F(ForLayout, SignedLoopFloatLoopAndPlaceholderSources) {
+    EXPECT_EQ(code(with_declarations(
+                  {"    Declare Show_Expression_Parts On", "    For S = -5 To 5", "    Next"})),
+              (Lines{"; for s = -5 to 5", "mov.w #65531,w0", "mov.w w0,_s",
+                     "_lbl__2:", "; scmpgt__wd__nm__ds _s,5,_lbl__3", "mov.w _s,w0",
+                     "sub.w w0,#5,[w15]", "bra gt,_lbl__3", "_lbl__4:", "; next",
+                     "; snext_word_num_ds _s,1,_lbl__2", "inc.w _s", "goto _lbl__2", "_lbl__3:"}));
+    // A float loop reaches the float members, not built yet, through the registry; an array
+    // element start value through its loader, not built yet either.
+    EXPECT_EQ(messages(with_declarations({"    For F = 0 To 2.5 Step 0.5", "    Next",
+                                          "    For B = A[N] To 3", "    Next"})),
+              (Lines{error_line(10, "Not supported yet: ADD__FL__NM__FL"),
+                     error_line(11, "Not supported yet: load_byte_array_element"),
+                     error_line(12, "Misplaced or Incorrect 'NEXT'. Also check its "
+                                    "corresponding FOR Command")}));
+}
+
+} // namespace
