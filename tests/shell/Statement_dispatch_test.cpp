@@ -389,7 +389,7 @@ TEST(Statement_dispatch, EveryRowReachesItsCompiler) {
         {"XIN PORTB.0, PORTB.1, [A]", 3, {unbuilt("compile_xin")}},
         {"XOUT PORTB.0, PORTB.1, [A]", 3, {unbuilt("compile_xout")}},
         // Flow, tables, strings and settings
-        {"FOR A = 1 TO 10", 3, {unbuilt("compile_for_statement")}},
+        {"FOR A = 1 TO 10", 3, {error_line("Item ' A ' not found")}},
         {"IF A = 1 THEN B = 2", 3, {error_line("Item ' A ' not found")}},
         {"SELECT A", 3, {error_line("Item ' A ' not found")}},
         {"GOTO", 3, {error_line("Label name missing from Goto")}},
