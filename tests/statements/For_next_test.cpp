@@ -191,6 +191,14 @@ TEST_F(ForErrors, EachMessageAtItsLine) {
          "Cannot use an array as first variable in a For-Next statement. Use a Repeat-Until loop "
          "instead"},
         {{"    For B 1 To 5"}, 9, "Equals character '=' missing"},
+        // A label is no loop variable and no step.
+        {{"    For Here = 1 To 5", "Here:"},
+         9,
+         "Byte, Word, Dword, Float or Double type variable Required. Use a Repeat-Until loop "
+         "instead"},
+        {{"    For B = 1 To 5 Step Here", "Here:"},
+         9,
+         "HERE is an unsupported variable type/value at this position"},
         {{"    For B = N.1 To 5"},
          9,
          "Bit type variables are not valid in For-Next. Use a Repeat-Until loop instead"},
