@@ -277,3 +277,30 @@ TEST_F(ForLayout, SignedLoopFloatLoopAndPlaceholderSources) {
 }
 
 } // namespace
+namespace {
+
+// The lines of the code that hold one of the texts.
+Lines lines_with(const Lines& code, const std::vector<std::string>& texts) {
+    Lines out;
+    for (const auto& line : code)
+        for (const auto& text : texts)
+            if (line.find(text) != std::string::npos) {
+                out.push_back(line);
+                break;
+            }
+    return out;
+}
+
+TEST_F(ForLayout, EndTemporariesStayReservedForTheBodyAndSizeofIsAConstant) {
+    // A nested loop takes a further temporary; after NEXT the next loop takes the first again.
+    const Lines text = code(with_declarations(
+        {"    For I = 1 To K + 1", "        For B = 1 To N + 1", "        Next", "    Next",
+         "    For I = 1 To K + 2", "    Next", "    For B = 0 To Sizeof(A)", "    Next",
+         "    For B = 0 To Sizeof I", "    Next"}));
+    EXPECT_EQ(lines_with(text, {"zrw_var", "#4,", "#2,"}),
+              (Lines{"mov.w w0,zrw_var0", "mov.w zrw_var0,w0", "mov.b wreg,zrw_var1",
+                     "mov.b zrw_var1,wreg", "mov.w w0,zrw_var0", "mov.w zrw_var0,w0", "mov.b #4,w0",
+                     "mov.b #2,w0"}));
+}
+
+} // namespace
