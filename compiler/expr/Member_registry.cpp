@@ -18,6 +18,8 @@
 #include "compiler/compare/Compares.h"
 #include "compiler/compare/Signed_compares.h"
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/statements/Array_functions.h"
+#include "compiler/statements/Arrays_float.h"
 
 #include <stdexcept>
 #include <unordered_map>
@@ -105,6 +107,10 @@ void register_generator_members() {
     register_branch_compare_members();
     register_compare_value_members();
     register_signed_compare_members();
+    register_byte_array_members();
+    register_word_array_members();
+    register_dword_array_members();
+    register_float_array_members();
 }
 
 Member_override::Member_override(std::string_view name, One_member function) : name_(name) {

@@ -2,6 +2,7 @@
 // Array element loads and stores: the element of the array named by the current item, at the
 // index in square brackets at the scan position.
 
+#include "compiler/statements/Array_functions.h"
 #include "compiler/symbols/Symbol_table.h"
 
 #include <cstdint>
@@ -41,52 +42,3 @@ bool assign_word_array_element(const std::string& array, std::uint8_t dest_signe
 bool assign_dword_array_element(const std::string& array, std::uint8_t dest_signed, char prefix);
 bool assign_float_array_element(const std::string& array, std::uint8_t dest_signed,
                                 std::uint8_t source_signed, char prefix);
-
-// The element stores from a value operand (a W register or a variable), by index kind: a
-// constant, a byte variable, a word variable or register, a bit variable (its bit number
-// last). The float stores' flag plays no part.
-void put_array_Bytein_ByteArray_NumIndex(const std::string& value, const std::string& array,
-                                         const std::string& index);
-void put_array_Bytein_ByteArray_ByteIndex(const std::string& value, const std::string& array,
-                                          const std::string& index);
-void put_array_Bytein_ByteArray_WordIndex(const std::string& value, const std::string& array,
-                                          const std::string& index);
-void put_array_Bytein_ByteArray_BitIndex(const std::string& value, const std::string& array,
-                                         const std::string& index, std::uint8_t bit);
-void put_array_Wordin_WordArray_NumIndex(const std::string& value, const std::string& array,
-                                         const std::string& index);
-void put_array_Wordin_WordArray_ByteIndex(const std::string& value, const std::string& array,
-                                          const std::string& index);
-void put_array_Wordin_WordArray_WordIndex(const std::string& value, const std::string& array,
-                                          const std::string& index);
-void put_array_Wordin_WordArray_BitIndex(const std::string& value, const std::string& array,
-                                         const std::string& index, std::uint8_t bit);
-void put_array_Dwordin_DwordArray_NumIndex(const std::string& value, const std::string& array,
-                                           const std::string& index);
-void put_array_Dwordin_DwordArray_ByteIndex(const std::string& value, const std::string& array,
-                                            const std::string& index);
-void put_array_Dwordin_DwordArray_WordIndex(const std::string& value, const std::string& array,
-                                            const std::string& index);
-void put_array_Dwordin_DwordArray_BitIndex(const std::string& value, const std::string& array,
-                                           const std::string& index, std::uint8_t bit);
-void put_array_Floatin_FloatArray_NumIndex(std::uint8_t flag, const std::string& value,
-                                           const std::string& array, const std::string& index);
-void put_array_Floatin_FloatArray_ByteIndex(std::uint8_t flag, const std::string& value,
-                                            const std::string& array, const std::string& index);
-void put_array_Floatin_FloatArray_WordIndex(std::uint8_t flag, const std::string& value,
-                                            const std::string& array, const std::string& index);
-void put_array_Floatin_FloatArray_BitIndex(std::uint8_t flag, const std::string& value,
-                                           const std::string& array, const std::string& index,
-                                           std::uint8_t bit);
-
-// The element stores of the low byte of W0 (byte arrays) or of W0 (word arrays).
-void put_array_WREG0in_ByteArray_NumIndex(const std::string& array, const std::string& index);
-void put_array_WREG0in_ByteArray_ByteIndex(const std::string& array, const std::string& index);
-void put_array_WREG0in_ByteArray_WordIndex(const std::string& array, const std::string& index);
-void put_array_WREG0in_ByteArray_BitIndex(const std::string& array, const std::string& index,
-                                          std::uint8_t bit);
-void put_array_WREG0in_WordArray_NumIndex(const std::string& array, const std::string& index);
-void put_array_WREG0in_WordArray_ByteIndex(const std::string& array, const std::string& index);
-void put_array_WREG0in_WordArray_WordIndex(const std::string& array, const std::string& index);
-void put_array_WREG0in_WordArray_BitIndex(const std::string& array, const std::string& index,
-                                          std::uint8_t bit);

@@ -46,6 +46,13 @@ Lines errors(const Statement_outcome& o) {
     return out;
 }
 
+// The element store, a member, was called in pass 4.
+bool stored_through(const Statement_outcome& o, const std::string& member) {
+    return std::any_of(o.members.begin(), o.members.end(), [&member](const std::string& call) {
+        return call.rfind(member + " ", 0) == 0;
+    });
+}
+
 bool reached(const Statement_outcome& o, const std::string& placeholder) {
     return std::find(o.unbuilt.begin(), o.unbuilt.end(), placeholder) != o.unbuilt.end();
 }
@@ -190,7 +197,8 @@ TEST(Assignment, ExpressionsIntoElementsGoThroughARegister) {
         if (!c.comments.empty()) {
             EXPECT_EQ(o.comments(), c.comments) << c.destination << c.rest;
         }
-        EXPECT_EQ(o.unbuilt, Lines{c.store}) << c.destination << c.rest;
+        EXPECT_EQ(o.unbuilt, Lines{}) << c.destination << c.rest;
+        EXPECT_TRUE(stored_through(o, c.store)) << c.destination << c.rest;
         EXPECT_EQ(o.messages, Lines{}) << c.destination << c.rest;
         // No push or pop around an expression.
         for (const std::string& line : o.lines)
@@ -221,7 +229,7 @@ TEST(Assignment, MacroIntoAnElementKeepsAnExpressionIndex) {
     // The negation of W0 comes before the pop.
     EXPECT_TRUE(std::any_of(push, pop, [](const std::string& l) { return l == "    neg.w wreg0"; }))
         << ::testing::PrintToString(code);
-    EXPECT_TRUE(reached(kept, "put_array_Wordin_WordArray_WordIndex"));
+    EXPECT_TRUE(stored_through(kept, "put_array_Wordin_WordArray_WordIndex"));
 
     struct Case {
         const char* destination;
@@ -237,7 +245,7 @@ TEST(Assignment, MacroIntoAnElementKeepsAnExpressionIndex) {
     };
     for (const Case& c : cases) {
         const Statement_outcome o = run_assignment(c.destination, c.rest);
-        EXPECT_TRUE(reached(o, c.store)) << c.destination << c.rest;
+        EXPECT_TRUE(stored_through(o, c.store)) << c.destination << c.rest;
         EXPECT_TRUE(reached(o, "compile_macro_call")) << c.destination << c.rest;
         for (const std::string& line : o.lines)
             EXPECT_EQ(line.find(" w13"), std::string::npos) << c.destination << c.rest << line;

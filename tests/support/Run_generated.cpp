@@ -62,6 +62,12 @@ bool w_register_name(const std::string& name, int& n) {
     return n <= 15;
 }
 
+// The bytes a fixture variable occupies: an array all its elements.
+int fixture_bytes(const Fixture_variable& v) {
+    if (is_array_type(v.type)) return type_byte_count(array_element_type(v.type)) * v.length;
+    return type_byte_count(v.type);
+}
+
 } // namespace
 
 void declare_fixture(const std::vector<Fixture_variable>& variables) {
@@ -70,7 +76,10 @@ void declare_fixture(const std::vector<Fixture_variable>& variables) {
     add_test_register("SR", 0x42);
     ram_start = 0x800;
     for (const Fixture_variable& v : variables)
-        add_test_variable(v.name, v.type, v.address, v.is_signed);
+        if (is_array_type(v.type))
+            add_test_array(v.name, v.type, v.address, v.length, v.is_signed);
+        else
+            add_test_variable(v.name, v.type, v.address, v.is_signed);
     current_pass = 4;
 }
 
@@ -121,6 +130,13 @@ Generated_program::Place Generated_program::place_of(const std::string& name, in
     if (w_register_name(name, n))
         return {static_cast<std::uint16_t>(2 * n), bytes != 0 ? bytes : 2};
     for (const Fixture_variable& v : variables_) {
+        if (is_array_type(v.type) && name.size() > v.name.size() + 1 &&
+            name.compare(0, v.name.size() + 1, v.name + "_") == 0) {
+            // An element "<array>_<i>" by its place.
+            const int width = type_byte_count(array_element_type(v.type));
+            const int i = std::stoi(name.substr(v.name.size() + 1));
+            return {static_cast<std::uint16_t>(v.address + width * i), bytes != 0 ? bytes : width};
+        }
         if (v.name != name) continue;
         const int width = v.type == type_bit ? 2 : std::max(1, type_byte_count(v.type));
         return {static_cast<std::uint16_t>(v.address), bytes != 0 ? bytes : width};
@@ -150,7 +166,7 @@ void Generated_program::run(const std::vector<Preset>& presets) {
     const std::vector<std::uint32_t>& routine_addresses = routine_addresses_;
     m.reset();
     for (const Fixture_variable& v : variables_)
-        for (int k = 0; k < std::max(2, type_byte_count(v.type)); ++k)
+        for (int k = 0; k < std::max(2, fixture_bytes(v)); ++k)
             m.poke_byte(static_cast<std::uint16_t>(v.address + k), 0);
     for (const Preset& p : presets) {
         const Place place = place_of(p.name, p.bytes);

@@ -24,6 +24,7 @@ struct Fixture_variable {
     Type_code type;
     int address; // RAM from 0x900 (the stack starts at 0x800); far from 0x2000
     bool is_signed = false;
+    int length = 0; // an array type's element count
 };
 
 // A value to preset, or the place to read one: a fixture variable by its type's width, or a

@@ -13,6 +13,11 @@ void add_test_register(const std::string& name, int address);
 // A RAM variable of the type at the address, with the byte parts its width needs.
 void add_test_variable(const std::string& name, Type_code type, int address,
                        bool is_signed = false);
+// An array of the type (byte, word, dword or float array) with its length elements from the
+// address: the whole and its byte parts, then every element "<name>_<i>" and its byte parts,
+// with the categories an array declaration gives them.
+void add_test_array(const std::string& name, Type_code type, int address, int length,
+                    bool is_signed = false);
 // A bit variable: an alias of its container byte.
 void add_test_bit(const std::string& name, const std::string& container, int bit);
 // A constant symbol with the given text (integer or float constant).

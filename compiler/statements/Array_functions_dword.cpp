@@ -1,0 +1,5 @@
+#include "compiler/statements/Array_functions.h"
+
+#include "compiler/statements/Array_element_steps.h"
+
+void register_dword_array_members() {}
