@@ -118,9 +118,9 @@ void write_comment(const Byte_array_row& row, const Member_arguments& a) {
         return;
     }
     if (row.value == Value::wreg0) {
-        const std::string index =
-            row.index == Index::bit ? a.right + ",[" + std::to_string(a.right_bit) + "]"
-                                    : bracketed(a.right);
+        const std::string index = row.index == Index::bit
+                                      ? a.right + ",[" + std::to_string(a.right_bit) + "]"
+                                      : bracketed(a.right);
         member_comment(row.name, "WREG0," + a.left + "," + index);
         return;
     }
@@ -139,8 +139,7 @@ void array_into(const Member_arguments& a, int reg) {
 }
 
 // "Mov.b <value>,[<first> + <second>]".
-void store_element(const std::string& value, const std::string& first,
-                   const std::string& second) {
+void store_element(const std::string& value, const std::string& first, const std::string& second) {
     instruction("Mov.b " + value + ",[" + first + " + " + second + "]");
 }
 
@@ -533,8 +532,7 @@ void load_element(const Byte_array_row& row, const Member_arguments& a) {
         break;
     default: {
         // With a word index a signed destination widens by sign as well.
-        const bool sign =
-            array_signed(a) || (row.index == Index::word && is_symbol_signed(a.dest));
+        const bool sign = array_signed(a) || (row.index == Index::word && is_symbol_signed(a.dest));
         if (is_w_register(a.dest)) {
             instruction(std::string(sign ? "Se" : "Ze") + " W0," + w_text(a.dest));
             break;

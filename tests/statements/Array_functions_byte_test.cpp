@@ -6,6 +6,8 @@
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
 #include "compiler/emit/Output_primitives.h"
+#include "compiler/emit/Register_loads.h"
+#include "compiler/emit/Widenings.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/library/Library_routine_table.h"
 #include "compiler/scan/Diagnostics.h"
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -98,8 +101,8 @@ int register_number(const std::string& operand) {
 }
 
 bool is_byte_variable(const std::string& name) {
-    static const std::set<std::string> bytes = {"IB", "ISB", "IBT", "FIB", "FIBT",
-                                                "SB", "SBT", "FSB"};
+    static const std::set<std::string> bytes = {"IB",   "ISB", "IBT", "FIB",
+                                                "FIBT", "SB",  "SBT", "FSB"};
     return bytes.count(name) != 0;
 }
 
@@ -150,6 +153,22 @@ int element_index(const std::string& member, const Index_operand& index) {
     if (member.find("_BitIndex") != std::string::npos) return (index.value >> index.bit) & 1;
     if (member.find("_ByteIndex") != std::string::npos) return index.value & 0xFF;
     return static_cast<int>(index.value & 0xFFFF);
+}
+
+TEST(ByteArrayMembers, AllFortyFourAreRegistered) {
+    register_generator_members();
+    for (const char* index : {"Byte", "Num", "Bit", "Word"}) {
+        for (const char* source : {"WREG0", "Byte", "Num", "Bit", "Word", "Float"}) {
+            const std::string name =
+                std::string("put_array_") + source + "in_ByteArray_" + index + "Index";
+            EXPECT_TRUE(member_registered(name)) << name;
+        }
+        for (const char* dest : {"Byte", "Bit", "Word", "Dword", "Float"}) {
+            const std::string name =
+                std::string("get_array_ByteArray_") + index + "Index_" + dest + "out";
+            EXPECT_TRUE(member_registered(name)) << name;
+        }
+    }
 }
 
 // ---- Stores ----
@@ -246,6 +265,9 @@ const std::vector<Store_case>& store_cases() {
         {"put_array_Wordin_ByteArray_WordIndex", "FSW", 0, 0x1261, "ARFS", {"IW", 0, 34}},
         {"put_array_Wordin_ByteArray_WordIndex", "WREG2", 0, 0x1262, "ARFS", {"IW", 0, 35}},
         {"put_array_Wordin_ByteArray_WordIndex", "WREG1", 0, 0x1263, "ARFS", {"WREG4", 0, 36}},
+        {"put_array_Wordin_ByteArray_WordIndex", "WREG13", 0, 0x1264, "ARB", {"WREG12", 0, 37}},
+        {"put_array_Numin_ByteArray_WordIndex", "200", 0, 0, "ARS", {"WREG2", 0, 30}},
+        {"put_array_Bytein_ByteArray_WordIndex", "SB", 0, 0x65, "ARB", {"WREG3", 0, 30}},
     };
     return cases;
 }
@@ -298,8 +320,8 @@ void run_store_batch(const std::vector<const Store_case*>& cases) {
                 if (std::string(c->array) + "_" +
                         std::to_string(element_index(c->member, c->index)) ==
                     e)
-                    by = std::string(c->member) + " from " + c->source + " at [" +
-                         c->index.text + "]";
+                    by = std::string(c->member) + " from " + c->source + " at [" + c->index.text +
+                         "]";
             EXPECT_EQ(p->read(e), model[e]) << e << " " << by;
         }
     }
@@ -374,6 +396,8 @@ const std::vector<Load_case>& load_cases() {
         {"get_array_ByteArray_WordIndex_Wordout", "ARS", {"WREG12", 0, 15}, "WREG12"},
         {"get_array_ByteArray_WordIndex_Wordout", "ARF", {"[W5]", 0, 16}, "FRW_2"},
         {"get_array_ByteArray_WordIndex_Wordout", "ARFS", {"FIW", 0, 17}, "WREG1"},
+        {"get_array_ByteArray_WordIndex_Wordout", "ARS", {"WREG2", 0, 30}, "RWA_3"},
+        {"get_array_ByteArray_WordIndex_Bitout", "ARF", {"WREG3", 0, 31}, "RBA_8", 1},
         // Dwords: the word load, then the high word by sign or cleared.
         {"get_array_ByteArray_ByteIndex_Dwordout", "ARB", {"IB", 0, 18}, "RDA_0"},
         {"get_array_ByteArray_ByteIndex_Dwordout", "ARS", {"FIB", 0, 19}, "RDA_1"},
@@ -434,8 +458,8 @@ TEST(ByteArrayLoads, EveryKindReadsItsElementWidenedAsItsSignsSay) {
                 if (is_register(c.dest) && c.dest != c.index.text)
                     settings.push_back({c.dest, 0xFFFF});
                 apply(settings);
-                call_member(c.member, load_arguments(c.array, c.index.text, c.index.bit, c.dest,
-                                                     c.dest_bit));
+                call_member(c.member,
+                            load_arguments(c.array, c.index.text, c.index.bit, c.dest, c.dest_bit));
                 if (is_register(c.dest)) {
                     const int n = register_number(c.dest);
                     move_word_to_word(c.dest, copy_slot(k));
@@ -454,8 +478,9 @@ TEST(ByteArrayLoads, EveryKindReadsItsElementWidenedAsItsSignsSay) {
         const bool word_index = name.find("_WordIndex_") != std::string::npos;
         const bool sign = a.is_signed || (word_index && signed_destination(c.dest));
         const std::uint32_t widened =
-            sign ? static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(v)))
-                 : v;
+            sign
+                ? static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(v)))
+                : v;
         const std::string where = name + " " + c.array + "[" + c.index.text + "] " + c.dest;
         const bool in_register = is_register(c.dest);
         std::uint64_t got = in_register ? p->read(copy_slot(k)) : p->read(c.dest);
@@ -509,11 +534,10 @@ TEST(ByteArrayTexts, RegisterIndexesFarGuardsAndOperandOrders) {
     // A far index keeps W0 on the stack, or stores straight from it.
     EXPECT_EQ(member_text("put_array_WREG0in_ByteArray_ByteIndex",
                           store_arguments("WREG0", 0, "ARB", "FIB", 0)),
-              program({"Push.w W0", "Mov.w #FIB,W1", "Mov.b [W1],W1", "Ze W1,W1",
-                       "Mov.w #ARB,W2", "Pop.w W0", "Mov.b W0,[W1 + W2]"}));
-    const std::vector<std::string> far_word =
-        member_text("put_array_Wordin_ByteArray_WordIndex",
-                    store_arguments("WREG0", 0, "ARB", "FIW", 0));
+              program({"Push.w W0", "Mov.w #FIB,W1", "Mov.b [W1],W1", "Ze W1,W1", "Mov.w #ARB,W2",
+                       "Pop.w W0", "Mov.b W0,[W1 + W2]"}));
+    const std::vector<std::string> far_word = member_text(
+        "put_array_Wordin_ByteArray_WordIndex", store_arguments("WREG0", 0, "ARB", "FIW", 0));
     ASSERT_GE(far_word.size(), 3u);
     EXPECT_EQ(far_word.front(), program({"Push.w W0"})[0]);
     EXPECT_EQ(std::vector<std::string>(far_word.end() - 2, far_word.end()),
@@ -526,14 +550,83 @@ TEST(ByteArrayTexts, RegisterIndexesFarGuardsAndOperandOrders) {
                           store_arguments("WREG5", 0, "ARB", "WREG6", 0)),
               program({"Mov.w #ARB,W1", "Mov.b W5,[W1 + W6]"}));
     // A source in W1 is taken into W0 before the index load writes W1.
-    const std::vector<std::string> w1 = member_text(
-        "put_array_Bytein_ByteArray_ByteIndex", store_arguments("WREG1", 0, "ARB", "IB", 0));
+    const std::vector<std::string> w1 = member_text("put_array_Bytein_ByteArray_ByteIndex",
+                                                    store_arguments("WREG1", 0, "ARB", "IB", 0));
     ASSERT_FALSE(w1.empty());
     EXPECT_EQ(w1.front(), emitted([] { move_byte_to_byte("WREG1", "WREG0"); }).front());
     // A constant index names the element.
     EXPECT_EQ(member_text("put_array_WREG0in_ByteArray_NumIndex",
                           store_arguments("WREG0", 0, "ARB", "39", 0)),
               emitted([] { move_byte_to_byte("WREG0", "ARB_39"); }));
+}
+
+// Whole texts of a member of each shape: the movers' parts as the movers write them, the
+// member's own instructions as given.
+TEST(ByteArrayTexts, OneMemberOfEachShape) {
+    array_symbols();
+    show_expression_parts = 0;
+    const auto own = [](std::initializer_list<const char*> lines) {
+        for (const char* line : lines) emit_instruction(line);
+    };
+    struct Case {
+        const char* member;
+        Member_arguments arguments;
+        std::function<void()> expected;
+    };
+    const std::vector<Case> cases = {
+        {"put_array_Bytein_ByteArray_BitIndex", store_arguments("WREG0", 0, "ARB", "IBT", 2),
+         [&] {
+             own({"Push.w W0"});
+             move_bit_to_word("IBT", 2, "WREG2");
+             own({"Mov.w #ARB,W1", "Pop.w W0", "Mov.b W0,[W2 + W1]"});
+         }},
+        {"put_array_Numin_ByteArray_ByteIndex", store_arguments("300", 0, "ARB", "IB", 0),
+         [&] {
+             move_byte_to_word("IB", "WREG0");
+             own({"Mov.w #44,W2", "Mov.w #ARB,W1", "Mov.b W2,[W0 + W1]"});
+         }},
+        {"put_array_Bitin_ByteArray_WordIndex", store_arguments("SBT", 4, "ARS", "IW", 0),
+         [&] {
+             move_word_to_word("IW", "WREG2");
+             move_bit_to_word("SBT", 4, "WREG0");
+             own({"Mov.w #ARS,W1", "Mov.b W0,[W1 + W2]"});
+         }},
+        {"put_array_WREG0in_ByteArray_WordIndex", store_arguments("WREG0", 0, "ARB", "[W5]", 0),
+         [&] {
+             own({"Mov.w [W5],W1", "Mov.w #ARB,W2", "Mov.b W0,[W1 + W2]"});
+         }},
+        {"put_array_Wordin_ByteArray_ByteIndex", store_arguments("WREG3", 0, "ARF", "IB", 0),
+         [&] {
+             move_byte_to_word("IB", "WREG1");
+             own({"Mov.w #ARF,W2", "Mov.b W3,[W1 + W2]"});
+         }},
+        {"get_array_ByteArray_ByteIndex_Wordout", load_arguments("ARS", "IB", 0, "WREG5", 0),
+         [&] {
+             move_byte_to_word("IB", "WREG0");
+             own({"Mov.w #ARS,W1", "Mov.b [W0 + W1],W0", "Se W0,W5"});
+         }},
+        {"get_array_ByteArray_WordIndex_Dwordout", load_arguments("ARB", "[W5]", 0, "RDA_0", 0),
+         [&] {
+             own({"Mov.w [W5],W1", "Mov.w #ARB,W0", "Mov.b [W0 + W1],W0"});
+             emit_ze_reg("WREG0", "WREG0");
+             move_word_to_word("WREG0", "RDA_0");
+             load_word_constant("0", "RDA_0HH");
+         }},
+        {"get_array_ByteArray_WordIndex_Byteout", load_arguments("ARB", "WREG7", 0, "WREG6", 0),
+         [&] {
+             own({"Mov.w #ARB,W0", "Mov.b [W0 + W7],W6"});
+         }},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(member_text(c.member, c.arguments), emitted(c.expected)) << c.member;
+    // A constant index on an element operand replaces its last character; on any other
+    // operand the operand itself is the element.
+    EXPECT_EQ(member_text("get_array_ByteArray_NumIndex_Byteout",
+                          load_arguments("ARB_0", "5", 0, "WREG0", 0)),
+              emitted([] { move_byte_to_byte("ARB_5", "WREG0"); }));
+    EXPECT_EQ(member_text("get_array_ByteArray_NumIndex_Byteout",
+                          load_arguments("SB", "5", 0, "WREG0", 0)),
+              emitted([] { move_byte_to_byte("SB", "WREG0"); }));
 }
 
 TEST(ByteArrayTexts, CommentLinesAndTheForwardsSecondLine) {
@@ -585,9 +678,9 @@ TEST(ByteArrayTexts, CommentLinesAndTheForwardsSecondLine) {
     };
     for (const Case& c : cases) EXPECT_EQ(comments(c.member, c.arguments), c.lines) << c.member;
     show_expression_parts = 0;
-    EXPECT_EQ(comments("put_array_Wordin_ByteArray_BitIndex",
-                       store_arguments("SW", 0, "ARB", "IBT", 3)),
-              std::vector<std::string>{});
+    EXPECT_EQ(
+        comments("put_array_Wordin_ByteArray_BitIndex", store_arguments("SW", 0, "ARB", "IBT", 3)),
+        std::vector<std::string>{});
 }
 
 TEST(ByteArrayTexts, FloatConversionsByTheArraysSign) {
@@ -621,11 +714,11 @@ TEST(ByteArrayTexts, FloatConversionsByTheArraysSign) {
         const std::string call = program({std::string("Call ") + c.routine})[0];
         EXPECT_NE(std::find(lines.begin(), lines.end(), call), lines.end())
             << c.member << ": " << ::testing::PrintToString(lines);
-        const char* other = std::string(c.routine).find("fix") != std::string::npos
-                                ? (std::string(c.routine) == "___fixsfsi" ? "___fixunssfsi"
-                                                                          : "___fixsfsi")
-                                : (std::string(c.routine) == "__s08_Float32_" ? "__u08_Float32_"
-                                                                              : "__s08_Float32_");
+        const char* other =
+            std::string(c.routine).find("fix") != std::string::npos
+                ? (std::string(c.routine) == "___fixsfsi" ? "___fixunssfsi" : "___fixsfsi")
+                : (std::string(c.routine) == "__s08_Float32_" ? "__u08_Float32_"
+                                                              : "__s08_Float32_");
         EXPECT_FALSE(is_library_routine_required(other)) << c.member;
     }
 }
