@@ -469,10 +469,16 @@ void store_word(const Byte_array_row& row, const Member_arguments& a) {
 void store_float(const Byte_array_row& row, const Member_arguments& a) {
     // A refused index converts nothing: the byte member would only report it.
     if (row.index == Index::word && !word_index_usable(a, false)) return;
+    // The conversion routine leaves W12 and W13, the index registers of the element
+    // statements, as they were; a lower index register is kept on the stack across the call.
+    const bool keep_index =
+        row.index == Index::word && is_index_register(a.right) && w_number(a.right) < 12;
+    if (keep_index) instruction("Push.w " + w_text(a.right));
     if (array_signed(a))
         convert_float_to_byte_signed(a.dest, "WREG0");
     else
         convert_float_to_byte(a.dest, "WREG0");
+    if (keep_index) instruction("Pop.w " + w_text(a.right));
     Member_arguments next = a;
     next.dest = "WREG0";
     next.dest_bit = 0;

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <set>
@@ -87,6 +88,10 @@ std::vector<Fixture_variable> fixture() {
         {"RDS", type_dword_array, 0xB00, true, 16},
         {"FRB", type_byte_array, 0x2200, false, 8},
         {"FRW", type_word_array, 0x2210, false, 8},
+        // Floats.
+        {"SF", type_float, 0x9A0},
+        {"FSF", type_float, 0x2120},
+        {"RFA", type_float_array, 0xB40, false, 8},
     };
     v.insert(v.end(), scalars.begin(), scalars.end());
     return v;
@@ -506,6 +511,140 @@ TEST(ByteArrayLoads, EveryKindReadsItsElementWidenedAsItsSignsSay) {
             EXPECT_EQ(got, widened) << where;
             break;
         }
+    }
+}
+
+// ---- Float conversions ----
+
+std::uint32_t float_bits(float f) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
+float bits_float(std::uint32_t bits) {
+    float f = 0;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+// The soft-float routines done in C++: argument and result in W0:W1. Each leaves W2 to W7
+// changed, as a routine free to use them would.
+void clobber_scratch(sim::Machine& m) {
+    for (int n = 2; n <= 7; ++n) m.set_w(n, static_cast<std::uint16_t>(0xDE00 + n));
+}
+
+void set_result(sim::Machine& m, std::uint32_t value) {
+    m.set_w(0, static_cast<std::uint16_t>(value));
+    m.set_w(1, static_cast<std::uint16_t>(value >> 16));
+    clobber_scratch(m);
+}
+
+float argument(sim::Machine& m) {
+    return bits_float(static_cast<std::uint32_t>(m.w(0)) | static_cast<std::uint32_t>(m.w(1))
+                                                               << 16);
+}
+
+std::vector<Host_routine> float_routines() {
+    return {
+        {"___fixsfsi",
+         [](sim::Machine& m) {
+             set_result(m, static_cast<std::uint32_t>(static_cast<std::int32_t>(argument(m))));
+         }},
+        {"___fixunssfsi",
+         [](sim::Machine& m) { set_result(m, static_cast<std::uint32_t>(argument(m))); }},
+        {"__s08_Float32_",
+         [](sim::Machine& m) {
+             set_result(m, float_bits(static_cast<float>(static_cast<std::int8_t>(m.w(0)))));
+         }},
+        {"__u08_Float32_",
+         [](sim::Machine& m) {
+             set_result(m, float_bits(static_cast<float>(static_cast<std::uint8_t>(m.w(0)))));
+         }},
+    };
+}
+
+TEST(ByteArrayFloats, StoresConvertByTheArraysSignAndLoadsToo) {
+    register_generator_members();
+    struct Store {
+        const char* member;
+        const char* source;
+        float value;
+        const char* array;
+        Index_operand index;
+    };
+    const Store stores[] = {
+        {"put_array_Floatin_ByteArray_ByteIndex", "SF", -3.5f, "ARS", {"IB", 0, 1}},
+        {"put_array_Floatin_ByteArray_ByteIndex", "FSF", 200.7f, "ARB", {"FIB", 0, 2}},
+        {"put_array_Floatin_ByteArray_NumIndex", "SF", 77.9f, "ARB", {"5"}},
+        {"put_array_Floatin_ByteArray_NumIndex", "SF", -100.2f, "ARFS", {"6"}},
+        {"put_array_Floatin_ByteArray_BitIndex", "FSF", 1.5f, "ARF", {"IBT", 0, 1}},
+        // A register index outlives the conversion call.
+        {"put_array_Floatin_ByteArray_WordIndex", "SF", 12.0f, "ARB", {"WREG4", 0, 7}},
+        {"put_array_Floatin_ByteArray_WordIndex", "SF", -1.0f, "ARS", {"WREG13", 0, 8}},
+        {"put_array_Floatin_ByteArray_WordIndex", "FSF", 255.0f, "ARF", {"FIW", 0, 9}},
+    };
+    struct Load {
+        const char* member;
+        const char* array;
+        Index_operand index;
+        const char* dest;
+    };
+    const Load loads[] = {
+        {"get_array_ByteArray_ByteIndex_Floatout", "ARS", {"IB", 0, 11}, "RFA_0"},
+        {"get_array_ByteArray_NumIndex_Floatout", "ARB", {"12"}, "RFA_1"},
+        {"get_array_ByteArray_NumIndex_Floatout", "ARFS", {"13"}, "RFA_2"},
+        {"get_array_ByteArray_BitIndex_Floatout", "ARFS", {"IBT", 3, 0x08}, "RFA_3"},
+        {"get_array_ByteArray_WordIndex_Floatout", "ARF", {"WREG12", 0, 14}, "RFA_4"},
+        {"get_array_ByteArray_WordIndex_Floatout", "ARB", {"IW", 0, 15}, "WREG8"},
+    };
+    std::vector<Preset> presets;
+    for (const Array_place& a : arrays)
+        for (int i = 0; i < length; ++i)
+            presets.push_back({std::string(a.name) + "_" + std::to_string(i), element_value(i)});
+    auto p = run_generated(
+        fixture(),
+        [&] {
+            show_expression_parts = 0;
+            optimiser_level = 0;
+            for (const Store& c : stores) {
+                std::vector<Setting> settings;
+                set_index(c.index, settings);
+                apply(settings);
+                load_dword_constant(std::to_string(float_bits(c.value)), c.source);
+                call_member(c.member, store_arguments(c.source, 0, c.array, c.index.text, 0));
+            }
+            for (const Load& c : loads) {
+                std::vector<Setting> settings;
+                set_index(c.index, settings);
+                apply(settings);
+                call_member(c.member,
+                            load_arguments(c.array, c.index.text, c.index.bit, c.dest, 0));
+            }
+            move_word_to_word("WREG8", "RWA_0");
+            move_word_to_word("WREG9", "RWA_1");
+        },
+        presets, float_routines());
+    EXPECT_EQ(p->read("W15"), 0x800u);
+    for (const Store& c : stores) {
+        const Array_place& a = array_named(c.array);
+        const std::uint8_t expected =
+            a.is_signed ? static_cast<std::uint8_t>(static_cast<std::int32_t>(c.value))
+                        : static_cast<std::uint8_t>(static_cast<std::uint32_t>(c.value));
+        const std::string e =
+            std::string(c.array) + "_" + std::to_string(element_index(c.member, c.index));
+        EXPECT_EQ(p->read(e), expected) << c.member << " " << e;
+    }
+    for (const Load& c : loads) {
+        const Array_place& a = array_named(c.array);
+        const std::uint8_t v = element_value(element_index(c.member, c.index));
+        const float expected =
+            a.is_signed ? static_cast<float>(static_cast<std::int8_t>(v)) : static_cast<float>(v);
+        const std::uint64_t got = std::string(c.dest) == "WREG8"
+                                      ? p->read("RWA_0") | p->read("RWA_1") << 16
+                                      : p->read(c.dest);
+        EXPECT_EQ(bits_float(static_cast<std::uint32_t>(got)), expected)
+            << c.member << " " << c.array << "[" << c.index.text << "]";
     }
 }
 
