@@ -362,15 +362,27 @@ void store_num(const Byte_array_row& row, const Member_arguments& a) {
 
 // A bit source, as 0 or 1.
 void store_bit(const Byte_array_row& row, const Member_arguments& a) {
+    if (row.index == Index::word && !word_index_usable(a, false)) return;
+    // A bit of W0, W1 or W2 is read before the index load writes those registers, and then
+    // kept in W0 as a W0 source is.
+    const bool bit_first = is_w_register(a.dest) && w_number(a.dest) <= 2 &&
+                           !(row.index == Index::word && is_index_register(a.right));
+    if (bit_first) move_bit_to_word(a.dest, a.dest_bit, "WREG0");
     switch (row.index) {
     case Index::byte:
     case Index::bit:
-        if (row.index == Index::byte)
-            move_byte_to_word(a.right, "WREG1");
-        else
+        if (row.index == Index::byte) {
+            if (bit_first)
+                load_byte_to_wreg_ze(a.right, "WREG1");
+            else
+                move_byte_to_word(a.right, "WREG1");
+        } else {
+            if (bit_first) instruction("Push.w W0");
             move_bit_to_word(a.right, a.right_bit, "WREG1");
-        move_bit_to_word(a.dest, a.dest_bit, "WREG0");
+        }
+        if (!bit_first) move_bit_to_word(a.dest, a.dest_bit, "WREG0");
         array_into(a, 2);
+        if (bit_first && row.index == Index::bit) instruction("Pop.w W0");
         store_element("W0", "W1", "W2");
         break;
     default:
@@ -378,10 +390,13 @@ void store_bit(const Byte_array_row& row, const Member_arguments& a) {
             move_bit_to_word(a.dest, a.dest_bit, "WREG0");
             array_into(a, 1);
             store_element("W0", "W1", w_text(a.right));
-        } else if (word_index_usable(a, false)) {
+        } else {
+            const bool guard = bit_first && is_far(a.right);
+            if (guard) instruction("Push.w W0");
             move_word_to_word(a.right, "WREG2");
-            move_bit_to_word(a.dest, a.dest_bit, "WREG0");
+            if (!bit_first) move_bit_to_word(a.dest, a.dest_bit, "WREG0");
             array_into(a, 1);
+            if (guard) instruction("Pop.w W0");
             store_element("W0", "W1", "W2");
         }
         break;

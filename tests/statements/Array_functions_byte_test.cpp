@@ -251,6 +251,14 @@ const std::vector<Store_case>& store_cases() {
         {"put_array_Bitin_ByteArray_BitIndex", "SBT", 3, 0x08, "ARS", {"IBT", 1, 0x02}},
         {"put_array_Bitin_ByteArray_WordIndex", "SBT", 4, 0x10, "ARS", {"WREG4", 0, 34}},
         {"put_array_Bitin_ByteArray_WordIndex", "SBT", 4, 0xEF, "ARS", {"FIW", 0, 35}},
+        // Bits of W0 to W2, read before the index load writes them.
+        {"put_array_Bitin_ByteArray_ByteIndex", "WREG0", 3, 0x0008, "ARB", {"FIB", 0, 24}},
+        {"put_array_Bitin_ByteArray_ByteIndex", "WREG1", 9, 0x0200, "ARB", {"IB", 0, 25}},
+        {"put_array_Bitin_ByteArray_BitIndex", "WREG0", 15, 0x8000, "ARS", {"FIBT", 4, 0x10}},
+        {"put_array_Bitin_ByteArray_BitIndex", "WREG1", 0, 0x0001, "ARF", {"IBT", 4, 0x00}},
+        {"put_array_Bitin_ByteArray_WordIndex", "WREG2", 0, 0x0001, "ARF", {"IW", 0, 10}},
+        {"put_array_Bitin_ByteArray_WordIndex", "WREG0", 2, 0x0004, "ARF", {"FIW", 0, 11}},
+        {"put_array_Bitin_ByteArray_WordIndex", "WREG1", 5, 0x0020, "ARF", {"WREG2", 0, 12}},
         // Words: the low byte, from W0 (kept), W3 to W15, W1 and W2, variables near and far.
         {"put_array_Wordin_ByteArray_ByteIndex", "WREG0", 0, 0xAB52, "ARB", {"FIB", 0, 36}},
         {"put_array_Wordin_ByteArray_ByteIndex", "WREG0", 0, 0xAB53, "ARB", {"IB", 0, 37}},
