@@ -151,6 +151,8 @@ std::vector<Preset> index_presets(const Member_row& row, const Operand& index, s
         return {{in_register ? register_name(index.text) : index.text, (i << index.bit) | others}};
     }
     if (index.text == "[W5]") return {{"W5", iw_address}, {"IW", i}};
+    if (is_register_text(index.text) && index.text.back() == 'H')
+        return {{register_name(index.text.substr(0, index.text.size() - 1)), (i << 8) | 0xCD}};
     if (is_register_text(index.text))
         return {{register_name(index.text), row.index == Index::byte ? (0xAB00 | i) : i}};
     return {{index.text, i}};
@@ -360,6 +362,8 @@ TEST(FloatArrayStores, ConvertedSourcesRunWithTheRoutinesStoodIn) {
         {"put_array_Wordin_FloatArray_WREG0Index", {"SWX"}, {"WREG0"}},
         {"put_array_Wordin_FloatArray_ByteIndex", {"WX"}, ib},
         {"put_array_Wordin_FloatArray_ByteIndex", {"WX"}, ib, 1},
+        {"put_array_Wordin_FloatArray_ByteIndex", {"WX"}, {"WREG7"}},
+        {"put_array_Wordin_FloatArray_ByteIndex", {"SWX"}, {"WREG6H"}},
         {"put_array_Wordin_FloatArray_BitIndex", {"SWX"}, it},
         {"put_array_Wordin_FloatArray_WordIndex", {"WX"}, iw},
         {"put_array_Wordin_FloatArray_WordIndex", {"WREG12"}, {"WREG13"}},
@@ -374,8 +378,16 @@ TEST(FloatArrayStores, ConvertedSourcesRunWithTheRoutinesStoodIn) {
         {"put_array_Dwordin_FloatArray_NumIndex", {"SDX"}, num_index},
     };
     for (const Store_case& c : cases) run_store_case(c, false);
-    for (const Store_case& c : {cases[2], cases[8], cases[12], cases[24], cases[30]})
-        run_store_case(c, true);
+    const Store_case far_cases[] = {
+        {"put_array_WREG0in_FloatArray_WordIndex", {"WREG0"}, {"WREG13"}, 1},
+        {"put_array_Bytein_FloatArray_WordIndex", {"BX"}, {"WREG12"}},
+        {"put_array_Bytein_FloatArray_NumIndex", {"SBX"}, num_index},
+        {"put_array_Bitin_FloatArray_ByteIndex", {"BX", source_bit}, {"WREG6"}},
+        {"put_array_Wordin_FloatArray_WordIndex", {"WREG12"}, {"WREG13"}},
+        {"put_array_Wordin_FloatArray_NumIndex", {"WX"}, num_index, 1},
+        {"put_array_Dwordin_FloatArray_WordIndex", {"DX"}, {"WREG13"}, 1},
+    };
+    for (const Store_case& c : far_cases) run_store_case(c, true);
 }
 
 // ---- Loads ----
@@ -524,7 +536,14 @@ TEST(FloatArrayLoads, ConvertedDestinationsRunWithTheRoutinesStoodIn) {
         {"get_array_FloatArray_WordIndex_Dwordout", {"[W5]"}, {"SDD"}},
     };
     for (const Load_case& c : cases) run_load_case(c, false);
-    for (const Load_case& c : {cases[0], cases[6], cases[13], cases[18]}) run_load_case(c, true);
+    const Load_case far_cases[] = {
+        {"get_array_FloatArray_ByteIndex_Byteout", ib, {"BD"}},
+        {"get_array_FloatArray_NumIndex_Bitout", num_index, td},
+        {"get_array_FloatArray_NumIndex_Wordout", num_index, {"SWD"}},
+        {"get_array_FloatArray_WordIndex_Byteout", {"WREG12"}, {"BD"}},
+        {"get_array_FloatArray_WordIndex_Dwordout", {"[W5]"}, {"SDD"}},
+    };
+    for (const Load_case& c : far_cases) run_load_case(c, true);
 }
 
 // ---- The table ----
@@ -739,6 +758,12 @@ TEST(FloatArrayTexts, ConstantIndexesNameTheElement) {
                               store_arguments("FX", 0, "ARF_1", "3", 0));
               }),
               emitted([] { move_float_to_float("FX", "ARF_3"); }));
+    // An operand of another category is the element itself.
+    EXPECT_EQ(emitted([] {
+                  call_member("get_array_FloatArray_NumIndex_Floatout",
+                              load_arguments("FX", "2", 0, "WREG2", 0));
+              }),
+              emitted([] { move_float_to_float("FX", "WREG2"); }));
     EXPECT_EQ(store_text("put_array_Bytein_FloatArray_NumIndex", {"BX"}, {"+03"}, 1),
               emitted([] { convert_byte_to_float_signed("BX", "ARF_3"); }));
     EXPECT_EQ(load_text("get_array_FloatArray_NumIndex_Bitout", {"1"}, {"TD", 4}),
