@@ -743,6 +743,18 @@ TEST(FloatArrayTexts, LoadIndexFormsAndTheFloatDestinationInARegisterPair) {
                       emitted([] { convert_float_to_word("WREG0", "SWD"); })}));
 }
 
+TEST(FloatArrayTexts, NothingIsWrittenBeforePass4) {
+    text_symbols();
+    for (const Member_row& row : float_array::member_rows()) {
+        const Member_arguments a =
+            row.load ? load_arguments("ARF", row.index == Index::num ? "1" : "WREG12", 3,
+                                      row.value == Value::bit ? "TD" : "WREG4", 4)
+                     : store_arguments(row.value == Value::num ? "1.5" : "WREG4", 3, "ARF",
+                                       row.index == Index::num ? "1" : "WREG13", 3);
+        EXPECT_TRUE(silent_before_pass_4([&] { call_member(row.name, a); })) << row.name;
+    }
+}
+
 TEST(FloatArrayTexts, ConstantIndexesNameTheElement) {
     text_symbols();
     show_expression_parts = 0;
