@@ -5,8 +5,10 @@
 // above; after each run every element and both sentinels are compared with a C++ model, so a
 // store one element off, or one that spills, shows.
 
+#include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
 #include "compiler/emit/Output_primitives.h"
+#include "compiler/emit/Register_loads.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/library/Library_routine_table.h"
@@ -507,6 +509,298 @@ TEST(DwordArrayLoads, EveryIndexKindIntoEveryDestination) {
     s.index_signed = true;
     cases.push_back(s);
     run_cases(cases);
+}
+
+} // namespace
+
+// ---- texts ----------------------------------------------------------------------------------
+
+namespace {
+
+// An unsigned array UA and a signed one SA of four elements, word and byte variables, a float.
+void text_symbols(std::uint8_t show_parts = 1) {
+    declare_fixture({{"UA", type_dword_array, 0x900, false, length},
+                     {"SA", type_dword_array, 0x920, true, length},
+                     {"WV", type_word, 0x940},
+                     {"BV", type_byte, 0x942},
+                     {"FV", type_float, 0x944},
+                     {"DV", type_dword, 0x948}});
+    register_generator_members();
+    optimiser_level = 0;
+    show_expression_parts = show_parts;
+}
+
+std::string comment(const std::string& text) {
+    return lower_case_program_text("; " + text);
+}
+
+std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> out;
+    for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+std::vector<std::string> store_text(const std::string& member, const std::string& source,
+                                    const std::string& array, const std::string& index,
+                                    std::uint8_t bit = 0) {
+    return emitted([&] { call_member(member, store_arguments(source, 0, array, index, bit)); });
+}
+
+std::vector<std::string> load_text(const std::string& member, const std::string& array,
+                                   const std::string& index, const std::string& dest) {
+    return emitted([&] { call_member(member, load_arguments(array, index, 0, dest, 0)); });
+}
+
+TEST(DwordArrayRows, FortyNineMembersAllSpelledDwordArray) {
+    text_symbols();
+    int count = 0;
+    for (const char* src : {"WREG0", "Byte", "Num", "Bit", "Word", "Dword", "Float"})
+        for (const char* idx : {"Byte", "Num", "Bit", "Word"}) {
+            EXPECT_TRUE(member_registered(std::string("put_array_") + src + "in_DwordArray_" + idx +
+                                          "Index"))
+                << src << idx;
+            ++count;
+        }
+    EXPECT_TRUE(member_registered("put_array_Wordin_DwordArray_WREG0Index"));
+    for (const char* idx : {"Byte", "Num", "Bit", "Word"})
+        for (const char* dst : {"Byte", "Bit", "Word", "Dword", "Float"}) {
+            EXPECT_TRUE(member_registered(std::string("get_array_DwordArray_") + idx + "Index_" +
+                                          dst + "out"))
+                << idx << dst;
+            ++count;
+        }
+    EXPECT_EQ(count + 1, 49);
+    EXPECT_FALSE(member_registered("put_array_WREG0in_DWordArray_ByteIndex"));
+}
+
+TEST(DwordArrayTexts, WordSourceWithAByteIndexAsInTheWorkedExample) {
+    text_symbols();
+    const auto index_part = emitted([] { move_byte_to_wreg_ze_via_w0("BV", "WREG1"); });
+    const auto value_part = emitted([] { move_word_to_word("WV", "WREG0"); });
+    EXPECT_EQ(store_text("put_array_Wordin_DwordArray_ByteIndex", "WV", "UA", "BV"),
+              joined({{comment("put_array_Wordin_DwordArray_ByteIndex WV,UA,[BV]")},
+                      index_part,
+                      value_part,
+                      program({"Mul.UU W0,#1,W2", "Sl.w W1,#2,W1", "Mov.w #UA,W0", "Add.w W1,W0,W0",
+                               "Mov.d W2,[W0]"})}));
+    // The expression registers take the register form with no move.
+    EXPECT_EQ(store_text("put_array_Dwordin_DwordArray_WordIndex", "DV", "UA", "WREG13"),
+              joined({{comment("put_array_Dwordin_DwordArray_WordIndex DV,UA,[WREG13]")},
+                      program({"Mov.w DV,W2", "Mov.w DVHH,W3", "Sl.w W13,#2,W1", "Mov.w #UA,W0",
+                               "Add.w W1,W0,W0", "Mov.d W2,[W0]"})}));
+    EXPECT_EQ(
+        load_text("get_array_DwordArray_WordIndex_Dwordout", "UA", "WREG12", "WREG2"),
+        joined({{comment("get_array_DwordArray_WordIndex_Dwordout UA,[WREG12],WREG2")},
+                program({"Sl.w W12,#2,W1", "Mov.w #UA,W0", "Add.w W1,W0,W0", "mov.d [W0],W2"})}));
+    expect_assembled("worked example",
+                     store_text("put_array_Wordin_DwordArray_ByteIndex", "WV", "UA", "BV"));
+}
+
+TEST(DwordArrayTexts, CommentFormsAndNoneWithoutShowExpressionParts) {
+    text_symbols();
+    const struct {
+        const char* member;
+        std::uint8_t source_bit;
+        const char* source;
+        const char* comment;
+    } cases[] = {
+        {"put_array_WREG0in_DwordArray_BitIndex", 0, "WREG0",
+         "put_array_WREG0in_DwordArray_BitIndex WREG0,UA,[BV.5]"},
+        {"put_array_Bytein_DwordArray_BitIndex", 0, "BV",
+         "put_array_Bytein_DwordArray_BitIndex BV,UA,[BV.5]"},
+        {"put_array_Wordin_DwordArray_BitIndex", 0, "WV",
+         "put_array_Wordin_DwordArray_BitIndex WV,UA,[BV]"},
+        {"put_array_Bitin_DwordArray_BitIndex", 2, "WV",
+         "put_array_Bitin_DwordArray_BitIndex WV.2,UA,[BV]"},
+        {"put_array_Numin_DwordArray_BitIndex", 0, "7",
+         "put_array_Numin_DwordArray_BitIndex 7,UA,[BV]"},
+    };
+    for (const auto& c : cases) {
+        const auto lines = emitted(
+            [&] { call_member(c.member, store_arguments(c.source, c.source_bit, "UA", "BV", 5)); });
+        ASSERT_FALSE(lines.empty()) << c.member;
+        EXPECT_EQ(lines[0], comment(c.comment));
+    }
+    const auto load = emitted([] {
+        call_member("get_array_DwordArray_BitIndex_Bitout", load_arguments("UA", "BV", 5, "WV", 3));
+    });
+    EXPECT_EQ(load[0], comment("get_array_DwordArray_BitIndex_Bitout UA,[BV.5],WV"));
+    EXPECT_EQ(store_text("put_array_Wordin_DwordArray_WREG0Index", "WV", "UA", "")[0],
+              comment("put_array_Wordin_DwordArray_WREG0Index WV,UA,[WREG0]"));
+    show_expression_parts = 0;
+    EXPECT_EQ(store_text("put_array_Wordin_DwordArray_WREG0Index", "WV", "UA", ""),
+              program({"Mov.w W0,W1", "Mov.w WV,W0", "Mul.UU W0,#1,W2", "Sl.w W1,#2,W1",
+                       "Mov.w #UA,W0", "Add.w W1,W0,W0", "Mov.d W2,[W0]"}));
+}
+
+TEST(DwordArrayTexts, ConstantsAndConstantIndexes) {
+    text_symbols();
+    const auto minus_one = emitted([] { load_dword_constant("4294967295", "WREG0"); });
+    EXPECT_EQ(store_text("put_array_Numin_DwordArray_ByteIndex", "-1", "UA", "BV"),
+              joined({{comment("put_array_Numin_DwordArray_ByteIndex -1,UA,[BV]")},
+                      emitted([] { move_byte_to_wreg_ze_via_w0("BV", "WREG0"); }),
+                      program({"Sl.w W0,#2,W1", "Mov.w #UA,W0", "Add.w W1,W0,W2"}),
+                      minus_one,
+                      program({"Mov.d W0,[W2]"})}));
+    // With a constant index the text reaches the constant load unchanged.
+    EXPECT_EQ(store_text("put_array_Numin_DwordArray_NumIndex", "-1", "UA", "3"),
+              joined({{comment("put_array_Numin_DwordArray_NumIndex -1,UA,[3]")},
+                      emitted([] { load_dword_constant("-1", "UA_3"); })}));
+    // "07" names element 7's symbol whether the operand is the array or its element 0.
+    declare_fixture({{"LA", type_dword_array, 0x900, false, 8}, {"DV", type_dword, 0x940}});
+    register_generator_members();
+    show_expression_parts = 0;
+    const auto element_7 = emitted([] { move_dword_to_dword("LA_7", "DV"); });
+    EXPECT_EQ(load_text("get_array_DwordArray_NumIndex_Dwordout", "LA", "07", "DV"), element_7);
+    EXPECT_EQ(load_text("get_array_DwordArray_NumIndex_Dwordout", "LA_0", "07", "DV"), element_7);
+}
+
+// Runs the call in passes 1 to 4 and gives the messages it reported.
+std::vector<std::string> messages_of(const std::function<void()>& call) {
+    passes_running = true;
+    message_list.clear();
+    for (int pass = 1; pass <= 4; ++pass) {
+        current_pass = pass;
+        call();
+        EXPECT_EQ(message_list.size() != 0, pass >= 3) << "pass " << pass;
+    }
+    passes_running = false;
+    return {message_list.begin(), message_list.end()};
+}
+
+TEST(DwordArrayMessages, WordAtW0IndexRefusesW0AndOutOfRangeConstantIndexes) {
+    for (const char* source : {"WREG0", "NOSUCH"}) {
+        text_symbols(0);
+        const auto messages = messages_of([&] {
+            asm_lines.clear();
+            call_member("put_array_Wordin_DwordArray_WREG0Index",
+                        store_arguments(source, 0, "UA", "", 0));
+            EXPECT_TRUE(asm_lines.empty()) << source;
+        });
+        ASSERT_EQ(messages.size(), 1u) << source;
+        EXPECT_NE(
+            messages[0].find("Cannot use WREG0 as the operand of the array as well as the index"),
+            std::string::npos)
+            << messages[0];
+    }
+    const struct {
+        const char* member;
+        const char* index;
+        bool refused;
+    } cases[] = {
+        {"put_array_Dwordin_DwordArray_NumIndex", "4", true},
+        {"put_array_WREG0in_DwordArray_NumIndex", "-1", true},
+        {"get_array_DwordArray_NumIndex_Wordout", "300", true},
+        {"get_array_DwordArray_NumIndex_Floatout", "4", true},
+        {"put_array_Dwordin_DwordArray_NumIndex", "3", false},
+        {"get_array_DwordArray_NumIndex_Bitout", "03", false},
+    };
+    for (const auto& c : cases) {
+        text_symbols(0);
+        passes_running = true;
+        message_list.clear();
+        for (int pass = 1; pass <= 4; ++pass) {
+            current_pass = pass;
+            call_member(c.member, load_arguments("UA", c.index, 0, "DV", 0));
+        }
+        passes_running = false;
+        ASSERT_EQ(message_list.size(), c.refused ? 1u : 0u) << c.member << " " << c.index;
+        if (c.refused) {
+            EXPECT_NE(message_list[0].find("Array index out of range"), std::string::npos)
+                << message_list[0];
+        }
+    }
+}
+
+TEST(DwordArrayTexts, FloatConversionsForwardAndRequestTheirRoutines) {
+    text_symbols();
+    const struct {
+        const char* member;
+        const char* array;
+        const char* routine;
+    } stores[] = {{"put_array_Floatin_DwordArray_ByteIndex", "UA", "___fixunssfsi"},
+                  {"put_array_Floatin_DwordArray_ByteIndex", "SA", "___fixsfsi"},
+                  {"put_array_Floatin_DwordArray_WordIndex", "SA", "___fixsfsi"},
+                  {"put_array_Floatin_DwordArray_BitIndex", "UA", "___fixunssfsi"}};
+    for (const auto& s : stores) {
+        text_symbols();
+        const std::string sibling =
+            std::string(s.member).replace(std::string(s.member).find("Float"), 5, "Dword");
+        const std::string index = "[WV]"; // a BitIndex store writes its variable alone
+        const auto lines = store_text(s.member, "FV", s.array, "WV", 4);
+        const auto sibling_lines =
+            emitted([&] { call_member(sibling, store_arguments("WREG0", 0, s.array, "WV", 4)); });
+        EXPECT_EQ(
+            lines,
+            joined({{comment(std::string(s.member) + " FV," + s.array + "," + index)},
+                    program({"Mov.w FV,W0", "Mov.w FVHH,W1", std::string("Call ") + s.routine}),
+                    sibling_lines}))
+            << s.member;
+        EXPECT_EQ(sibling_lines[0], comment(sibling + " WREG0," + s.array + "," + index));
+        EXPECT_TRUE(is_library_routine_required(s.routine)) << s.member;
+    }
+    // A register index waits on the stack over the call; W0 and W1 meet the result.
+    text_symbols(0);
+    EXPECT_EQ(store_text("put_array_Floatin_DwordArray_WordIndex", "FV", "UA", "WREG13"),
+              program({"Push W13", "Mov.w FV,W0", "Mov.w FVHH,W1", "Call ___fixunssfsi", "Pop W13",
+                       "Mov.d W0,W2", "Sl.w W13,#2,W1", "Mov.w #UA,W0", "Add.w W1,W0,W0",
+                       "Mov.d W2,[W0]"}));
+    const auto messages = messages_of([] {
+        call_member("put_array_Floatin_DwordArray_WordIndex",
+                    store_arguments("FV", 0, "UA", "WREG1", 0));
+    });
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("Cannot use WREG0 or WREG1 as the Index of the array"),
+              std::string::npos);
+    // The constant-index store converts into the element itself.
+    text_symbols(0);
+    EXPECT_EQ(store_text("put_array_Floatin_DwordArray_NumIndex", "FV", "SA", "2"),
+              program({"Mov.w FV,W0", "Mov.w FVHH,W1", "Call ___fixsfsi", "Mov.w W0,SA_2",
+                       "Mov.w W1,SA_2HH"}));
+
+    const struct {
+        const char* member;
+        const char* array;
+        const char* index;
+        const char* routine;
+    } loads[] = {{"get_array_DwordArray_ByteIndex_Floatout", "UA", "BV", "___floatuisf"},
+                 {"get_array_DwordArray_WordIndex_Floatout", "SA", "WREG12", "___floatsisf"},
+                 {"get_array_DwordArray_BitIndex_Floatout", "SA", "BV", "___floatsisf"},
+                 {"get_array_DwordArray_NumIndex_Floatout", "UA", "1", "___floatuisf"},
+                 {"get_array_DwordArray_NumIndex_Floatout", "SA", "1", "___floatsisf"}};
+    for (const auto& l : loads) {
+        text_symbols();
+        const auto lines = load_text(l.member, l.array, l.index, "FV");
+        EXPECT_TRUE(is_library_routine_required(l.routine)) << l.member;
+        const std::string call = program({std::string("Call ") + l.routine})[0];
+        EXPECT_NE(std::find(lines.begin(), lines.end(), call), lines.end()) << l.member;
+        EXPECT_EQ(lines.back(), program({"Mov.w W1,FVHH"})[0]) << l.member;
+        if (std::string(l.member).find("NumIndex") != std::string::npos) continue;
+        const std::string sibling =
+            std::string(l.member).replace(std::string(l.member).find("Floatout"), 8, "Dwordout");
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[1].substr(0, sibling.size() + 2), comment(sibling));
+    }
+}
+
+TEST(DwordArrayTexts, RegisterOperandsAreReadBeforeTheyAreWritten) {
+    text_symbols(0);
+    // A dword store's index in W2 is kept on the stack while the value fills W2:W3.
+    EXPECT_EQ(store_text("put_array_Dwordin_DwordArray_WordIndex", "DV", "UA", "WREG2"),
+              program({"Push W2", "Mov.w DV,W2", "Mov.w DVHH,W3", "Pop W1", "Sl.w W1,#2,W1",
+                       "Mov.w #UA,W0", "Add.w W1,W0,W0", "Mov.d W2,[W0]"}));
+    // A word source in W1 is widened before a byte index is loaded into W1.
+    const auto lines = store_text("put_array_Wordin_DwordArray_ByteIndex", "WREG1", "UA", "BV");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], program({"Mul.UU W1,#1,W2"})[0]);
+    // The word index in W0 with a source in W1: the source first, then the index.
+    EXPECT_EQ(store_text("put_array_Wordin_DwordArray_WREG0Index", "WREG1", "SA", ""),
+              program({"Mov.w W1,W2", "Asr.w W2,#15,W3", "Mov.w W0,W1", "Sl.w W1,#2,W1",
+                       "Mov.w #SA,W0", "Add.w W1,W0,W0", "Mov.d W2,[W0]"}));
+    // Signed: the word is widened in W2:W3, so the index copied into W1 stays.
+    EXPECT_EQ(store_text("put_array_Wordin_DwordArray_WREG0Index", "WV", "SA", ""),
+              program({"Mov.w W0,W1", "Mov.w WV,W2", "Asr.w W2,#15,W3", "Sl.w W1,#2,W1",
+                       "Mov.w #SA,W0", "Add.w W1,W0,W0", "Mov.d W2,[W0]"}));
 }
 
 } // namespace
