@@ -94,13 +94,16 @@ void classify_single_operand(Index_reader reader, int mode, const std::string& i
         r.text = current_symbol_text;
         break;
     case type_float:
-        if (reader == Index_reader::scan) {
-            r.kind = index_float;
+        // Compiled, the float's integer value is the index, in the register; read only, it
+        // stays a float index, which no element member takes as it is.
+        if (reader == Index_reader::parse && mode == 2) {
+            convert_float_to_word(current_symbol_text, index_register);
+            r.kind = index_expression;
+            r.text = index_register;
         } else {
-            if (mode == 2) convert_float_to_word(current_symbol_text, index_register);
-            r.kind = index_word;
+            r.kind = index_float;
+            r.text = current_symbol_text;
         }
-        r.text = current_symbol_text;
         break;
     case type_bit:
         r.kind = index_bit;
@@ -114,7 +117,55 @@ void classify_single_operand(Index_reader reader, int mode, const std::string& i
     case type_string:
         report_error_pass3(error_code::quoted_string_misplaced);
         break;
+    case type_none:
+    case type_unresolved:
+        break; // resolve_operand has said what is missing
     default:
+        // A double, a 64-bit value or anything else no element member can index by.
+        report_error_text_pass3(error_code::unsupported_type, current_symbol_text);
+        break;
+    }
+}
+
+// A single operand written with "-" or "~": resolve_operand reads the operand without its
+// sign, so a constant gets its signed value here and a variable becomes an expression of
+// one operand, compiled with its sign. start is where the operand begins.
+void classify_signed_operand(Index_reader reader, int mode, const std::string& index_register,
+                             int start) {
+    const char sign = item_text[0];
+    resolve_operand(1, item_text);
+    Array_index_record& r = array_index_operand;
+    std::uint32_t value = 0;
+    switch (current_symbol_type) {
+    case type_int_constant:
+    case type_float_constant:
+        if (current_symbol_type == type_int_constant) {
+            value = parse_integer_literal(current_symbol_text);
+        } else {
+            // A float constant's text keeps the sign as written.
+            std::string_view digits = current_symbol_text;
+            if (!digits.empty() && (digits[0] == '-' || digits[0] == '~')) digits.remove_prefix(1);
+            value = static_cast<std::uint32_t>(split_float_constant(digits));
+        }
+        value = sign == '-' ? 0u - value : ~value;
+        r.kind = index_constant;
+        r.text = std::to_string(static_cast<std::int32_t>(value));
+        break;
+    case type_byte:
+    case type_word:
+    case type_dword:
+    case type_bit:
+    case type_float:
+        if (reader == Index_reader::parse && mode == 2) {
+            const int end = scan_pos;
+            scan_pos = start;
+            compile_expression(type_word, index_register, 0);
+            if (scan_pos < end) scan_pos = end;
+        }
+        r = Array_index_record{index_register, index_expression, 0};
+        break;
+    default:
+        classify_single_operand(reader, mode, index_register);
         break;
     }
 }
@@ -150,10 +201,14 @@ Array_index_record read_array_index(Index_reader reader, int mode, std::uint8_t 
                 if (!read_procedure_result_index(reader, in_expression)) return array_index_operand;
                 classify_single_operand(reader, mode, index_register);
             } else {
+                skip_blanks();
+                const int start = scan_pos;
                 read_dotted_item();
                 if (item_text.empty()) {
                     report_error_pass3(error_code::item_missing);
                     check_close = false;
+                } else if (item_text[0] == '-' || item_text[0] == '~') {
+                    classify_signed_operand(reader, mode, index_register, start);
                 } else {
                     resolve_operand(1, item_text);
                     classify_single_operand(reader, mode, index_register);
@@ -184,7 +239,7 @@ void emit_element_address(std::uint8_t in_expression, int scale) {
     };
 
     const Array_index_record scanned = scan_array_index_w12(in_expression);
-    if (scanned.kind == index_expression) {
+    if (scanned.kind == index_expression || scanned.kind == index_float) {
         parse_array_index(2, "WREG0");
         emit_instruction("Mov.w #" + array + ",W1");
         scale_w0();

@@ -2,11 +2,14 @@
 // Array element loads and stores: the element of the array named by the current item, at the
 // index in square brackets at the scan position.
 
+#include "compiler/scan/Array_index.h"
+#include "compiler/statements/Array_element_steps.h"
 #include "compiler/statements/Array_functions.h"
 #include "compiler/symbols/Symbol_table.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Read "[index]" from scan_pos (for the array named in item_text), leave scan_pos after the
 // "]" and load the element into the destination; current_symbol_type is given back as found.
@@ -34,11 +37,44 @@ void store_dword_array_element(Type_code source_type, const std::string& source_
 void store_float_array_element(std::uint8_t array_signed, Type_code source_type,
                                const std::string& source_text, std::int32_t source_bit);
 
-// Stores the single source operand in Current_symbol (with the sign prefix '-', '~' or '\0')
-// into the element that array_index_operand addresses; false after a refusal. No statement-end
-// check.
-bool assign_byte_array_element(const std::string& array, std::uint8_t dest_signed, char prefix);
-bool assign_word_array_element(const std::string& array, std::uint8_t dest_signed, char prefix);
-bool assign_dword_array_element(const std::string& array, std::uint8_t dest_signed, char prefix);
-bool assign_float_array_element(const std::string& array, std::uint8_t dest_signed,
-                                std::uint8_t source_signed, char prefix);
+// What the element loads, stores and the element assignment share: the member tables.
+namespace array_dispatch {
+
+// The index forms of the members' names, in the order of the tables' columns.
+enum class Index_form : std::uint8_t { num, byte, word, bit };
+
+// An index as a member takes it: its form, its text and, for a bit index, its bit.
+struct Member_index {
+    Index_form form = Index_form::word;
+    std::string text;
+    std::uint8_t bit = 0;
+};
+
+// The member's index for a parsed record: an expression (or an index the parse could not
+// classify) is the register it was compiled into.
+Member_index member_index(const Array_index_record& record, const std::string& index_register);
+
+// Reads "[index]" at the scan position for good: an expression (or a float variable) is
+// compiled into index_register; the other kinds emit nothing.
+Member_index read_member_index(const std::string& index_register);
+
+// The value kinds of the load members' names ("_<Kind>out").
+enum class Load_kind : std::uint8_t { byte, word, dword, bit, float_value };
+// The source kinds of the store members' names ("put_array_<Kind>in_").
+enum class Store_kind : std::uint8_t { wreg0, byte, word, dword, bit, num, float_value };
+
+// The given name of a member; empty where the family has none (a dword or float source into
+// a word array).
+std::string_view load_member_name(array_steps::Array_kind array, Index_form form, Load_kind kind);
+std::string_view store_member_name(array_steps::Array_kind array, Index_form form, Store_kind kind);
+
+// Calls the member: a load into dest (with dest_bit), a store from source (with source_bit;
+// a wreg0 store takes "WREG0"). flag is the float-array members' signed flag.
+void call_load_member(array_steps::Array_kind array, Load_kind kind, const std::string& array_text,
+                      const Member_index& index, const std::string& dest, std::uint8_t dest_bit,
+                      std::uint8_t flag);
+void call_store_member(array_steps::Array_kind array, Store_kind kind, const std::string& source,
+                       std::uint8_t source_bit, const std::string& array_text,
+                       const Member_index& index, std::uint8_t flag);
+
+} // namespace array_dispatch

@@ -10,6 +10,7 @@
 #include "compiler/scan/Keyword_table.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
+#include "compiler/statements/Array_element_assignment.h"
 #include "compiler/statements/Array_element_dispatch.h"
 #include "compiler/statements/Builtin_sources.h"
 #include "compiler/statements/Macro_calls.h"

@@ -9,6 +9,7 @@
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Complement_generators.h"
 #include "compiler/expr/Conversion_move.h"
+#include "compiler/expr/Member_registry.h"
 #include "compiler/expr/Negate_generators.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
@@ -219,30 +220,41 @@ TEST(ConversionMove, ArrayElementsGoToTheirLoadersThenThePrefixInPlace) {
     struct Array_row {
         Type_code type;
         const char* loader;
+        // A double destination: the element, loaded into W0, converted into it.
+        void (*to_double)(const std::string&, const std::string&);
     };
-    const Array_row arrays[] = {{type_byte_array, "load_byte_array_element"},
-                                {type_word_array, "load_word_array_element"},
-                                {type_dword_array, "load_dword_array_element"},
-                                {type_float_array, "load_float_array_element"}};
+    // The element members' names begin with the array kind's part.
+    const Array_row arrays[] = {
+        {type_byte_array, "get_array_ByteArray_NumIndex_", convert_byte_to_double},
+        {type_word_array, "get_array_WordArray_NumIndex_", convert_word_to_double},
+        {type_dword_array, "get_array_DwordArray_NumIndex_", convert_dword_to_double},
+        {type_float_array, "get_array_FloatArray_NumIndex_", convert_float_to_double}};
+    std::vector<std::string> called;
+    const Member_override spy(
+        [&called](std::string_view name, const Member_arguments&) { called.emplace_back(name); });
     for (const Array_row& array : arrays) {
         for (const Kind_operand& d : kinds) {
             SCOPED_TRACE(std::string(array.loader) + " into " + d.dest);
             declare_fixture(fixture);
-            // Pass 3: the loader is called (it reports that it is not built yet).
+            // Pass 3: the loader reads the index and calls the element member.
             current_pass = 3;
-            set_statement_text("-");
+            set_statement_text("-[1]");
+            called.clear();
             EXPECT_TRUE(convert_move(array.type, 0, "ARR", 0, d.type, 0, d.dest, dest_bit));
-            ASSERT_EQ(message_list.size(), 1u);
-            EXPECT_NE(message_list[0].find("Not supported yet: " + std::string(array.loader)),
-                      std::string::npos)
-                << message_list[0];
+            EXPECT_TRUE(message_list.empty()) << message_list[0];
+            ASSERT_EQ(called.size(), 1u);
+            EXPECT_EQ(called[0].rfind(array.loader, 0), 0u) << called[0];
             // Pass 4: after the element, the destination negated in place.
             current_pass = 4;
+            const auto element = [&] {
+                if (d.type == type_double) array.to_double("WREG0", d.dest);
+            };
             EXPECT_EQ(
                 converted('-', array.type, 0, "ARR", d.type, 0, d.dest), emitted([&] {
+                    element();
                     call_prefix_member('-', d.kind, d.kind, {d.dest, dest_bit, d.dest, dest_bit});
                 }));
-            EXPECT_TRUE(converted('\0', array.type, 0, "ARR", d.type, 0, d.dest).empty());
+            EXPECT_EQ(converted('\0', array.type, 0, "ARR", d.type, 0, d.dest), emitted(element));
         }
     }
 }

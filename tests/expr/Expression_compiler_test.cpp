@@ -49,10 +49,6 @@ std::string only_error(const Statement_outcome& o) {
     return m.substr(start + 4, end - start - 4);
 }
 
-bool reached(const Statement_outcome& o, const std::string& placeholder) {
-    return std::find(o.unbuilt.begin(), o.unbuilt.end(), placeholder) != o.unbuilt.end();
-}
-
 // The lines of pass 4 after the label the declarations end with.
 Lines code_lines(const Statement_outcome& o) {
     const auto label = std::find(o.lines.begin(), o.lines.end(), "lbl:");
@@ -270,14 +266,25 @@ TEST(ExpressionCompiler, ConstantExpressionIntoA64BitTargetIsRefused) {
 }
 
 TEST(ExpressionCompiler, ConstantsIntoArrayElementsGoToTheElementStores) {
-    EXPECT_TRUE(
-        reached(run_expression("2 * 3", type_byte_array, "ARB"), "store_byte_array_element"));
-    EXPECT_TRUE(
-        reached(run_expression("2 * 3", type_word_array, "ARW"), "store_word_array_element"));
-    EXPECT_TRUE(
-        reached(run_expression("2 * 3", type_dword_array, "ARD"), "store_dword_array_element"));
-    EXPECT_TRUE(
-        reached(run_expression("1 + 2.5", type_float_array, "ARF"), "store_float_array_element"));
+    // The folded constant goes to the element store with the index at the scan position.
+    struct Case {
+        Type_code array;
+        const char* name;
+        const char* expression;
+        const char* member;
+    };
+    const Case cases[] = {
+        {type_byte_array, "ARB", "2 * 3", "put_array_Numin_ByteArray_"},
+        {type_word_array, "ARW", "2 * 3", "put_array_Numin_WordArray_"},
+        {type_dword_array, "ARD", "2 * 3", "put_array_Numin_DwordArray_"},
+        {type_float_array, "ARF", "1 + 2.5", "put_array_Numin_FloatArray_"},
+    };
+    for (const Case& c : cases) {
+        const Statement_outcome o = run_expression(c.expression, c.array, c.name);
+        EXPECT_TRUE(std::any_of(o.members.begin(), o.members.end(), [&](const std::string& m) {
+            return m.rfind(c.member, 0) == 0;
+        })) << c.name;
+    }
 }
 
 TEST(ExpressionCompiler, LabelOperandLoadsItsTableOffset) {
@@ -336,7 +343,9 @@ TEST(ExpressionCompiler, SignBeforeAGroup) {
 TEST(ExpressionCompiler, SignBeforeAnArrayElementTakesTheLoadedElement) {
     // The element is loaded into a temporary of its own type, which the sign leaves as it is.
     const Statement_outcome o = run_expression("-ARB[1] + WW1", type_word, "WW4");
-    EXPECT_TRUE(reached(o, "load_byte_array_element"));
+    EXPECT_TRUE(std::find(o.members.begin(), o.members.end(),
+                          "get_array_ByteArray_NumIndex_Byteout ARB.0,1.0,ZRV_VAR0.0") !=
+                o.members.end());
     const Lines code = code_lines(o);
     ASSERT_GE(code.size(), 4u);
     EXPECT_EQ(Lines(code.begin(), code.begin() + 4),

@@ -390,18 +390,31 @@ TEST(OperandLoader, CommandsAndArrayElementsGoToTheirCompilers) {
         // The command compiles itself from its keyword; while it is not built it takes nothing.
         {"INKEY", to_byte, nullptr, false, "Not supported yet: compile_function_source", 0},
         {"(-INKEY)", to_bit, nullptr, false, "Not supported yet: compile_function_source", 2},
-        // The element is loaded by its array's loader (which reads the index), then the
-        // prefix works on the destination.
-        {"ARR[1]", to_word, nullptr, true, "Not supported yet: load_byte_array_element", 3},
-        {"-ARR[1]", to_word, [] { negate_word_to_word("DSTW", "DSTW"); }, true,
-         "Not supported yet: load_byte_array_element", 4},
-        {"-WARR[1]", to_bit, [] { negate_bit_to_bit("DSTFL", 5, "DSTFL", 5); }, true,
-         "Not supported yet: load_word_array_element", 5},
-        {"~DARR[1]", to_dword, [] { complement_dword_to_dword("DSTD", "DSTD"); }, true,
-         "Not supported yet: load_dword_array_element", 5},
-        {"~FARR[1]", to_acc, [] { complement_acc(); }, true,
-         "Not supported yet: load_float_array_element", 5},
-        {"-FARR[1]", to_double, [] { negate_double_to_double("DSTX", "DSTX"); }, true,
-         "Not supported yet: load_float_array_element", 5},
     });
+    // The element is loaded by its array's loader (which reads the index and calls the
+    // element member, here a spy), then the prefix works on the destination.
+    std::vector<std::string> called;
+    const Member_override spy([&called](std::string_view name, const Member_arguments& a) {
+        if (current_pass == 4) called.push_back(std::string(name) + " " + a.dest);
+    });
+    check_cases({
+        {"ARR[1]", to_word, nullptr},
+        {"-ARR[1]", to_word, [] { negate_word_to_word("DSTW", "DSTW"); }},
+        {"-WARR[1]", to_bit, [] { negate_bit_to_bit("DSTFL", 5, "DSTFL", 5); }},
+        {"~DARR[1]", to_dword, [] { complement_dword_to_dword("DSTD", "DSTD"); }},
+        {"~FARR[1]", to_acc, [] { complement_acc(); }},
+        {"-FARR[1]", to_double,
+         [] {
+             convert_float_to_double("WREG0", "DSTX");
+             negate_double_to_double("DSTX", "DSTX");
+         }},
+    });
+    EXPECT_EQ(called, (std::vector<std::string>{
+                          "get_array_ByteArray_NumIndex_Wordout DSTW",
+                          "get_array_ByteArray_NumIndex_Wordout DSTW",
+                          "get_array_WordArray_NumIndex_Bitout DSTFL",
+                          "get_array_DwordArray_NumIndex_Dwordout DSTD",
+                          "get_array_FloatArray_NumIndex_Byteout WREG0",
+                          "get_array_FloatArray_NumIndex_Floatout WREG0",
+                      }));
 }

@@ -20,6 +20,7 @@ void index_line(const std::string& rest, int pass = 3) {
     add_test_variable("ARR2", type_word_array, 0xA40);
     add_test_variable("ST", type_string, 0xA80);
     add_test_variable("FV", type_float, 0xAA0);
+    add_test_variable("XV", type_double, 0xAB0);
     add_test_constant("NC", "3");
     std::string line = "ARR" + rest;
     line_upper = line_as_written = line;
@@ -57,6 +58,12 @@ TEST(ArrayIndex, KindsAndTexts) {
         {"[WV.12]", index_bit, "WVH", 4, 0},
         {"[WV + 1]", index_expression, "WREG12", 0, 2},
         {"[ WV * 2 + B1 ]", index_expression, "WREG12", 0, 3},
+        // A signed constant keeps its value; a signed variable is an expression of one part.
+        {"[-1]", index_constant, "-1", 0, 0},
+        {"[~0]", index_constant, "-1", 0, 0},
+        {"[-2.5]", index_constant, "-2", 0, 0},
+        {"[-B1]", index_expression, "WREG12", 0, 0},
+        {"[~WV]", index_expression, "WREG12", 0, 0},
     };
     for (const Case& c : cases) {
         index_line(c.rest);
@@ -71,8 +78,19 @@ TEST(ArrayIndex, KindsAndTexts) {
 
         // The parse reads the same index for good and leaves the position after the "]".
         const Array_index_record parsed = parse_array_index(0, "WREG13");
-        EXPECT_EQ(parsed.kind, c.kind == index_float ? index_word : c.kind) << c.rest;
+        EXPECT_EQ(parsed.kind, c.kind) << c.rest;
         EXPECT_GT(scan_pos, static_cast<int>(line_upper.find(']'))) << c.rest;
+    }
+}
+
+TEST(ArrayIndex, CompiledFloatAndSignedIndexesAreInTheRegister) {
+    for (const char* rest : {"[FV]", "[-B1]"}) {
+        index_line(rest);
+        const Array_index_record r = parse_array_index(2, "WREG13");
+        EXPECT_EQ(r.kind, index_expression) << rest;
+        EXPECT_EQ(r.text, "WREG13") << rest;
+        EXPECT_EQ(scan_pos, static_cast<int>(line_upper.size())) << rest;
+        EXPECT_TRUE(message_list.empty()) << rest << ": " << first_message();
     }
 }
 
@@ -91,6 +109,8 @@ TEST(ArrayIndex, Errors) {
         {"[]", "Value Expected"},
         {"[ST]", "A Quoted character string is not supported at this position"},
         {"[_CPROC_ NOPROC(1)]", "Unrecognised Procedure name"},
+        // No member can index by a double.
+        {"[XV]", "XV is an unsupported variable type/value at this position"},
     };
     for (const Case& c : cases) {
         index_line(c.rest);

@@ -130,11 +130,11 @@ TEST(Assignment, RoadsReachTheirCompilers) {
         {"FF1", " = 1.5", {}},
         {"XX1", " = FF1", {}},
         {"BT", " = 1", {}},
-        {"ARB", "[1] = WW1", {"assign_byte_array_element"}},
-        {"ARW", "[BB1] = -WW1", {"assign_word_array_element"}},
-        {"ARD", "[BT] = DD1", {"assign_dword_array_element"}},
-        {"ARF", "[WW1] = FF1", {"assign_float_array_element"}},
-        // The scalar stores above are built: they reach no placeholder.
+        {"ARB", "[1] = WW1", {}},
+        {"ARW", "[BB1] = -WW1", {}},
+        {"ARD", "[BT] = DD1", {}},
+        {"ARF", "[WW1] = FF1", {}},
+        // The scalar and element stores above are built: they reach no placeholder.
         // The listed built-ins whatever follows them; other keywords only when alone.
         {"WW1", " = LOOKUP WW2, [1, 2] + 1", {"compile_function_assignment"}},
         {"ST", " = LEFT$(ST, 2)", {"compile_string_assignment"}},

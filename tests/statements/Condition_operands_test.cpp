@@ -334,8 +334,9 @@ bool reached(const Statement_outcome& o, const std::string& placeholder) {
 }
 
 // Elements, built-ins and macros are computed into condition temporaries by their own
-// compilers (the element loaders and the built-ins' compiler are not there yet, so the source
-// after the operand is not taken; only the left slot tells).
+// compilers: an element by its member (named by its prefix here), the others by their
+// compilers (the built-ins' compiler is not there yet, so the source after the operand is not
+// taken; only the left slot tells).
 TEST(Condition_operands, ComputedOperandsUseTheirCompilers) {
     struct Case {
         const char* condition;
@@ -345,11 +346,11 @@ TEST(Condition_operands, ComputedOperandsUseTheirCompilers) {
         const char* compiler;
     };
     const Case cases[] = {
-        {"ARW[1] = 5", "ZRV_VAR0", "W", 1, "load_word_array_element"},
-        {"ARB[1] = 5", "ZRV_VAR0", "B", 1, "load_byte_array_element"},
-        {"ARD[1] = 5", "ZRV_VAR0", "D", 1, "load_dword_array_element"},
-        {"ARF[1] = 5", "ZRV_VAR0", "F", 1, "load_float_array_element"},
-        {"ST[1] = 5", "ZRV_VAR0", "B", 1, "load_byte_array_element"},
+        {"ARW[1] = 5", "ZRV_VAR0", "W", 1, "get_array_WordArray_NumIndex_Wordout"},
+        {"ARB[1] = 5", "ZRV_VAR0", "B", 1, "get_array_ByteArray_NumIndex_Byteout"},
+        {"ARD[1] = 5", "ZRV_VAR0", "D", 1, "get_array_DwordArray_NumIndex_Dwordout"},
+        {"ARF[1] = 5", "ZRV_VAR0", "F", 1, "get_array_FloatArray_NumIndex_Floatout"},
+        {"ST[1] = 5", "ZRV_VAR0", "B", 1, "get_array_ByteArray_NumIndex_Byteout"},
         {"DWMAC = 5", "ZRV_VAR0", "D", 1, "compile_macro_call"},
         // A built-in whose compiler refuses it keeps its keyword and takes no temporary.
         {"INKEY = 5", "INKEY", "B", 0, "compile_function_source"},
@@ -366,7 +367,11 @@ TEST(Condition_operands, ComputedOperandsUseTheirCompilers) {
         EXPECT_EQ(r.left, c.left) << c.condition;
         EXPECT_EQ(r.letters.substr(0, 1), c.letter) << c.condition;
         EXPECT_EQ(r.temps_taken, c.temps) << c.condition;
-        EXPECT_TRUE(reached(o, c.compiler)) << c.condition;
+        const bool member =
+            std::any_of(o.members.begin(), o.members.end(), [&](const std::string& m) {
+                return m.rfind(std::string(c.compiler) + " ", 0) == 0;
+            });
+        EXPECT_TRUE(member || reached(o, c.compiler)) << c.condition;
     }
     // A procedure's result is its result variable, signed as the procedure declares it.
     EXPECT_EQ(read_relation("_CPROC_ PW = 5").left, "PW_RES");

@@ -271,7 +271,7 @@ TEST_F(ForLayout, SignedLoopFloatLoopAndPlaceholderSources) {
     EXPECT_EQ(messages(with_declarations({"    For F = 0 To 2.5 Step 0.5", "    Next",
                                           "    For B = A[N] To 3", "    Next"})),
               (Lines{error_line(10, "Not supported yet: ADD__FL__NM__FL"),
-                     error_line(11, "Not supported yet: load_byte_array_element"),
+                     error_line(11, "Not supported yet: get_array_ByteArray_ByteIndex_Byteout"),
                      error_line(12, "Misplaced or Incorrect 'NEXT'. Also check its "
                                     "corresponding FOR Command")}));
 }

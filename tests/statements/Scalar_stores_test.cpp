@@ -7,6 +7,7 @@
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Complement_generators.h"
+#include "compiler/expr/Member_registry.h"
 #include "compiler/expr/Negate_generators.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/shell/Compile_state.h"
@@ -231,19 +232,23 @@ TEST(ScalarStores, ArrayElementsGoToTheirLoadersInEveryStore) {
         Type_code array;
         const char* loader;
     };
+    // The loaders call the element members, here a spy that writes nothing.
     const Case cases[] = {
-        {assign_to_byte, '-', type_byte_array, "load_byte_array_element"},
-        {assign_to_word, '~', type_word_array, "load_word_array_element"},
-        {assign_to_dword, '-', type_byte_array, "load_byte_array_element"},
-        {assign_to_float, '\0', type_dword_array, "load_dword_array_element"},
-        {assign_to_double, '-', type_float_array, "load_float_array_element"},
-        {assign_to_bit, '~', type_float_array, "load_float_array_element"},
+        {assign_to_byte, '-', type_byte_array, "get_array_ByteArray_"},
+        {assign_to_word, '~', type_word_array, "get_array_WordArray_"},
+        {assign_to_dword, '-', type_byte_array, "get_array_ByteArray_"},
+        {assign_to_float, '\0', type_dword_array, "get_array_DwordArray_"},
+        {assign_to_double, '-', type_float_array, "get_array_FloatArray_"},
+        {assign_to_bit, '~', type_float_array, "get_array_FloatArray_"},
     };
+    std::vector<std::string> called;
+    const Member_override spy(
+        [&called](std::string_view name, const Member_arguments&) { called.emplace_back(name); });
     for (const Case& c : cases) {
-        const std::vector<std::string> messages =
-            messages_of([&] { c.store(c.prefix, "DW", 0, 0, "ARR", c.array, 0); });
-        ASSERT_EQ(messages.size(), 1u) << c.loader;
-        EXPECT_TRUE(holds(messages, std::string("Not supported yet: ") + c.loader)) << c.loader;
+        called.clear();
+        messages_of([&] { c.store(c.prefix, "DW", 0, 0, "ARR", c.array, 0); });
+        ASSERT_FALSE(called.empty()) << c.loader;
+        for (const std::string& name : called) EXPECT_EQ(name.rfind(c.loader, 0), 0u) << name;
     }
     // After the element, the prefix in place on the destination: d = -b[i] negates the dword.
     declare_fixture(fixture);
