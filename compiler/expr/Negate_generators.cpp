@@ -234,6 +234,23 @@ void negate_to_real(const Prefix_row& row, const Prefix_operands& op) {
 }
 
 // A constant negated as 32 bits (64 for a double), loaded by the destination's loader.
+// A float constant's text ("2.25", "1e3"): its integer reading would drop the fraction.
+bool is_real_text(const std::string& text) {
+    if (text.rfind("0x", 0) == 0 || text.rfind("0X", 0) == 0 || text.rfind("$", 0) == 0 ||
+        text.rfind("%", 0) == 0)
+        return false;
+    return text.find_first_of(".eE") != std::string::npos;
+}
+
+// The float constant with its sign turned over, as text.
+std::string negated_real_text(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    if (i < text.size() && text[i] == '-') return text.substr(i + 1);
+    if (i < text.size() && text[i] == '+') return "-" + text.substr(i + 1);
+    return "-" + text.substr(i);
+}
+
 void negate_constant(const Prefix_row& row, const Prefix_operands& op) {
     const std::uint64_t value = constant_text_value(op.source, true);
     const std::uint64_t negation = 0 - value;
@@ -260,10 +277,14 @@ void negate_constant(const Prefix_row& row, const Prefix_operands& op) {
         load_dword_constant(signed_text, d);
         break;
     case Prefix_kind::float32:
-        load_float_constant(signed_text, d);
+        load_float_constant(is_real_text(op.source) ? negated_real_text(op.source) : signed_text,
+                            d);
         break;
     default:
-        load_double_constant(std::to_string(static_cast<std::int64_t>(negation)), d);
+        load_double_constant(is_real_text(op.source)
+                                 ? negated_real_text(op.source)
+                                 : std::to_string(static_cast<std::int64_t>(negation)),
+                             d);
         break;
     }
 }

@@ -114,15 +114,33 @@ std::optional<Member_index> read_source_index() {
     return array_dispatch::member_index(parse_array_index(mode, "WREG12"), "WREG12");
 }
 
+// A byte or word value negated or complemented for a dword or float element: worked in 32
+// bits, since its negation in 16 bits would lose the sign (-54321 is no word) and the store
+// would widen the word it was left in.
+bool needs_wide_sign(Array_kind dest, bool narrow_source, char prefix) {
+    return narrow_source && prefix != '\0' &&
+           (dest == Array_kind::dword || (dest == Array_kind::float_array && prefix == '-'));
+}
+
+// A negated value is signed whatever the operand was: the float store converts it so.
+Destination after_sign(Destination d, char prefix) {
+    if (prefix == '-') d.flag = 1;
+    return d;
+}
+
 bool assign_from_element(const Destination& d, Array_kind source, char prefix) {
     const std::string source_array = current_symbol_text;
     const std::optional<Member_index> index = read_source_index();
     if (!index) return false;
-    const Element_copy& row = element_copy(d.kind, source);
+    const bool narrow = source == Array_kind::byte || source == Array_kind::word;
+    const Element_copy& row = needs_wide_sign(d.kind, narrow, prefix)
+                                  ? element_copy(d.kind, Array_kind::dword)
+                                  : element_copy(d.kind, source);
     array_dispatch::call_load_member(source, row.load, source_array, *index, *row.reg, 0,
                                      source == Array_kind::float_array ? d.is_signed : 0);
     if (prefix != '\0') apply_prefix_in_place(prefix, row.sign, *row.reg, 0);
-    store(d, d.index_in_w13 ? row.store_after_expression : row.store_otherwise, *row.reg, 0);
+    store(needs_wide_sign(d.kind, narrow, prefix) ? after_sign(d, prefix) : d,
+          d.index_in_w13 ? row.store_after_expression : row.store_otherwise, *row.reg, 0);
     return true;
 }
 
@@ -280,6 +298,12 @@ bool assign_value(const Destination& d, char prefix) {
     if (prefix == '~' && road->no_complement) {
         report_error_pass3(error_code::float_complement);
         return false;
+    }
+    if (needs_wide_sign(d.kind, type == type_byte || type == type_word, prefix)) {
+        const std::string& wide = d.kind == Array_kind::dword ? w2_register : w0_register;
+        apply_prefix(prefix, operand_kind(type), K::dword, {source, bit, wide, 0});
+        store(after_sign(d, prefix), S::dword, wide, 0);
+        return true;
     }
     const std::string& reg = *road->sign_register;
     if (road->sign_in_place) {

@@ -111,8 +111,9 @@ TEST(ArrayElementAssignment, OperandsIntoEachArrayKind) {
         // Dword arrays.
         {"ARD", "[3] = 70000", {"put_array_Numin_DwordArray_NumIndex ARD.0,3.0,70000.0/0"}},
         {"ARD", "[3] = -70000", {"put_array_Dwordin_DwordArray_NumIndex ARD.0,3.0,WREG2.0/0"}},
-        {"ARD", "[3] = -BB1", {"put_array_WREG0in_DwordArray_NumIndex ARD.0,3.0,WREG0.0/0"}},
-        {"ARD", "[3] = ~WW1", {"put_array_Wordin_DwordArray_NumIndex ARD.0,3.0,WREG0.0/0"}},
+        // A byte or word with a sign is worked in 32 bits, in W2:W3.
+        {"ARD", "[3] = -BB1", {"put_array_Dwordin_DwordArray_NumIndex ARD.0,3.0,WREG2.0/0"}},
+        {"ARD", "[3] = ~WW1", {"put_array_Dwordin_DwordArray_NumIndex ARD.0,3.0,WREG2.0/0"}},
         {"ARD", "[3] = -DD1", {"put_array_Dwordin_DwordArray_NumIndex ARD.0,3.0,WREG2.0/0"}},
         {"ARD", "[3] = -BT", {"put_array_Dwordin_DwordArray_NumIndex ARD.0,3.0,WREG0.0/0"}},
         {"ARD",
@@ -130,7 +131,10 @@ TEST(ArrayElementAssignment, OperandsIntoEachArrayKind) {
         {"ARF",
          "[BB1 + 1] = WW1",
          {"put_array_Wordin_FloatArray_WordIndex ARF.0,WREG13.0,WW1.0/0"}},
-        {"ARF", "[1] = -SBY", {"put_array_WREG0in_FloatArray_NumIndex ARF.0,1.0,WREG0.0/1"}},
+        // A negated byte or word goes as a signed dword, whatever the operand's sign.
+        {"ARF", "[1] = -SBY", {"put_array_Dwordin_FloatArray_NumIndex ARF.0,1.0,WREG0.0/1"}},
+        {"ARF", "[1] = -WW1", {"put_array_Dwordin_FloatArray_NumIndex ARF.0,1.0,WREG0.0/1"}},
+        {"ARF", "[1] = ~WW1", {"put_array_Wordin_FloatArray_NumIndex ARF.0,1.0,WREG0.0/0"}},
         {"ARF", "[1] = -SD", {"put_array_Dwordin_FloatArray_NumIndex ARF.0,1.0,WREG0.0/1"}},
         {"ARF", "[1] = -1.5", {"put_array_Floatin_FloatArray_NumIndex ARF.0,1.0,WREG0.0/1"}},
         {"ARF", "[1] = FF1", {"put_array_Floatin_FloatArray_NumIndex ARF.0,1.0,FF1.0/0"}},

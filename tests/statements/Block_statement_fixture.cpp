@@ -119,3 +119,14 @@ std::uint32_t Program_run::dword(const std::string& name) const {
     return m.peek_word(static_cast<std::uint16_t>(*at)) |
            static_cast<std::uint32_t>(m.peek_word(static_cast<std::uint16_t>(*at + 2))) << 16;
 }
+
+std::uint32_t Program_run::address(const std::string& name) const {
+    if (!run_.built) return 0;
+    const std::optional<std::uint32_t> at = run_.state().symbol(name);
+    EXPECT_TRUE(at) << name;
+    return at ? *at : 0;
+}
+
+std::uint8_t Program_run::ram(std::uint32_t address) const {
+    return run_.built ? run_.state().peek_byte(static_cast<std::uint16_t>(address)) : 0;
+}

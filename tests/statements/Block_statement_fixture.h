@@ -39,6 +39,9 @@ class Program_run {
     std::uint32_t byte(const std::string& name) const;
     std::uint32_t word(const std::string& name) const;
     std::uint32_t dword(const std::string& name) const;
+    // A symbol's RAM address (a failed lookup fails the test and gives 0), and a RAM byte.
+    std::uint32_t address(const std::string& name) const;
+    std::uint8_t ram(std::uint32_t address) const;
 
   private:
     Compiled_run run_;

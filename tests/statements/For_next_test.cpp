@@ -259,7 +259,7 @@ TEST(ForRuns, SignsExpressionsNestingAndTheSingleLineForm) {
 } // namespace
 namespace {
 
-TEST_F(ForLayout, SignedLoopFloatLoopAndPlaceholderSources) {
+TEST_F(ForLayout, SignedLoopFloatLoopAndElementStart) {
     EXPECT_EQ(code(with_declarations(
                   {"    Declare Show_Expression_Parts On", "    For S = -5 To 5", "    Next"})),
               (Lines{"; for s = -5 to 5", "mov.w #65531,w0", "mov.w w0,_s",
@@ -267,13 +267,10 @@ TEST_F(ForLayout, SignedLoopFloatLoopAndPlaceholderSources) {
                      "sub.w w0,#5,[w15]", "bra gt,_lbl__3", "_lbl__4:", "; next",
                      "; snext_word_num_ds _s,1,_lbl__2", "inc.w _s", "goto _lbl__2", "_lbl__3:"}));
     // A float loop reaches the float members, not built yet, through the registry; an array
-    // element start value through its loader, not built yet either.
+    // element start value compiles.
     EXPECT_EQ(messages(with_declarations({"    For F = 0 To 2.5 Step 0.5", "    Next",
                                           "    For B = A[N] To 3", "    Next"})),
-              (Lines{error_line(10, "Not supported yet: ADD__FL__NM__FL"),
-                     error_line(11, "Not supported yet: get_array_ByteArray_ByteIndex_Byteout"),
-                     error_line(12, "Misplaced or Incorrect 'NEXT'. Also check its "
-                                    "corresponding FOR Command")}));
+              (Lines{error_line(10, "Not supported yet: ADD__FL__NM__FL")}));
 }
 
 } // namespace
