@@ -1,6 +1,6 @@
-' A first program: loops that compute and conditions that decide. It counts the primes
-' below 100 by trial division, follows the Collatz sequence of 27 down to 1, and sorts the
-' count into a class.
+' A first program: loops that compute, conditions that decide and a table. It counts the
+' primes below 100 by trial division and keeps them in a table, follows the Collatz sequence
+' of 27 down to 1, and sorts the count into a class.
     Device = 24FJ64GA002
     Declare Xtal = 8
     Dim Number As Byte
@@ -12,6 +12,7 @@
     Dim Peak As Word
     Dim Steps As Word
     Dim Class As Byte
+    Dim PrimeList[25] As Byte
     Symbol Limit = 100
 Main:
     Number = 2
@@ -26,6 +27,7 @@ Main:
             Divisor = Divisor + 1
         Wend
         If Prime = 1 Then
+            PrimeList[Primes] = Number
             Primes = Primes + 1
             Largest = Number
         EndIf

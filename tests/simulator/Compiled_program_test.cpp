@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -117,11 +119,13 @@ TEST(SimCompiled, TheSampleProgramRunsToItsStop) {
     EXPECT_EQ(r.stop.kind, sim::Stop_kind::self_loop) << where(r);
     const sim::Machine& m = r.state();
     int primes = 0, largest = 0;
+    const std::uint16_t list = static_cast<std::uint16_t>(m.symbol("PrimeList").value_or(0));
     for (int n = 2; n < 100; ++n) {
         bool prime = true;
         for (int d = 2; d * d <= n; ++d)
             if (n % d == 0) prime = false;
         if (prime) {
+            EXPECT_EQ(m.peek_byte(static_cast<std::uint16_t>(list + primes)), n) << primes;
             ++primes;
             largest = n;
         }
@@ -155,6 +159,34 @@ TEST(SimCompiled, TheArithmeticExampleRunsToItsStop) {
     EXPECT_EQ(m.ram_byte("Flags"), 10 | 128);
     EXPECT_EQ(m.ram_word("Half"), (65536 - 500) / 2);
     EXPECT_EQ(m.ram_byte("Digit"), (65536 - 500) / 100 % 10);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SimCompiled, TheTableExampleSortsAndSums) {
+    const Compiled_run r = run_example("table.bas");
+    ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
+    EXPECT_EQ(r.stop.kind, sim::Stop_kind::self_loop) << where(r);
+    const sim::Machine& m = r.state();
+    const std::uint16_t squares = static_cast<std::uint16_t>(*m.symbol("Squares"));
+    std::uint32_t sum = 0;
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(m.peek_word(static_cast<std::uint16_t>(squares + 2 * i)), i * i) << i;
+        sum += static_cast<std::uint32_t>(i * i);
+    }
+    EXPECT_EQ(m.ram_word("Sum"), sum);
+    std::vector<int> marks = {71, 12, 99, 35, 12, 250, 3, 64};
+    std::sort(marks.begin(), marks.end());
+    const std::uint16_t at = static_cast<std::uint16_t>(*m.symbol("Marks"));
+    int widest = 0;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        EXPECT_EQ(m.peek_byte(static_cast<std::uint16_t>(at + i)), marks[i]) << i;
+        if (i > 0) widest = std::max(widest, marks[i] - marks[i - 1]);
+    }
+    EXPECT_EQ(m.ram_byte("Widest"), widest);
+    EXPECT_EQ(m.w(15), 0x0800);
 }
 
 } // namespace

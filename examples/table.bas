@@ -1,0 +1,43 @@
+' Tables: a word table of squares filled by a counted loop, a byte table sorted in place by
+' insertion sort, and the sum and the largest difference of neighbours read back from them.
+    Device = 24FJ64GA002
+    Declare Xtal = 8
+    Dim Squares[10] As Word
+    Dim Marks[8] As Byte
+    Dim I As Byte
+    Dim J As Byte
+    Dim Key As Byte
+    Dim Sum As Dword
+    Dim Gap As Byte
+    Dim Widest As Byte
+Main:
+    For I = 0 To 9
+        Squares[I] = I * I
+    Next
+    For I = 0 To 9
+        Sum = Sum + Squares[I]
+    Next
+
+    Marks[0] = 71
+    Marks[1] = 12
+    Marks[2] = 99
+    Marks[3] = 35
+    Marks[4] = 12
+    Marks[5] = 250
+    Marks[6] = 3
+    Marks[7] = 64
+    For I = 1 To 7
+        Key = Marks[I]
+        J = I
+        While J > 0
+            If Marks[J - 1] <= Key Then Break
+            Marks[J] = Marks[J - 1]
+            J = J - 1
+        Wend
+        Marks[J] = Key
+    Next
+    For I = 1 To 7
+        Gap = Marks[I] - Marks[I - 1]
+        If Gap > Widest Then Widest = Gap
+    Next
+    Stop
