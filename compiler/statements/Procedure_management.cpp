@@ -88,6 +88,38 @@ std::uint8_t get_procedure_result_type(const std::string& name) {
     return procedure_table[static_cast<std::size_t>(index)].result_type;
 }
 
+Procedure_params get_procedure_params(const std::string& name) {
+    Procedure_params params;
+    const int index = find_procedure(name);
+    if (index < 0) return params;
+    const Procedure_record& p = procedure_table[static_cast<std::size_t>(index)];
+    params.param_count = p.param_count;
+    for (std::size_t i = 0; i < p.param_count && i < params.param_names.size(); ++i) {
+        params.param_names[i] = p.param_names[i];
+        params.param_texts[i] = p.param_texts[i];
+        params.param_aux[i] = p.param_aux[i];
+        params.param_types[i] = p.param_types[i];
+        params.param_signed[i] = p.param_signed[i];
+        params.param_by_ref[i] = p.param_by_ref[i];
+    }
+    return params;
+}
+
+bool set_procedure_param_aux(const std::string& name, int param_index, std::int32_t value) {
+    const int index = find_procedure(name);
+    if (index < 0 || param_index < 0 || param_index >= max_procedure_params) return false;
+    procedure_table[static_cast<std::size_t>(index)]
+        .param_aux[static_cast<std::size_t>(param_index)] = value;
+    return true;
+}
+
+bool set_procedure_result_aux(const std::string& name, std::int32_t value) {
+    const int index = find_procedure(name);
+    if (index < 0) return false;
+    procedure_table[static_cast<std::size_t>(index)].result_aux = value;
+    return true;
+}
+
 Procedure_result get_procedure_result(int index) {
     if (index < 0 || index >= static_cast<int>(procedure_table.size())) return {};
     const Procedure_record& p = procedure_table[static_cast<std::size_t>(index)];

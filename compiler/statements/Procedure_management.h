@@ -45,6 +45,17 @@ struct Procedure_result {
     std::uint8_t result_in_wreg = 0;
 };
 
+// The parameters of a procedure; only the first param_count entries carry meaning.
+struct Procedure_params {
+    std::uint8_t param_count = 0;
+    std::array<std::string, max_procedure_params> param_names;
+    std::array<std::string, max_procedure_params> param_texts;
+    std::array<std::int32_t, max_procedure_params> param_aux{};
+    std::array<std::uint8_t, max_procedure_params> param_types{};
+    std::array<std::uint8_t, max_procedure_params> param_signed{};
+    std::array<std::uint8_t, max_procedure_params> param_by_ref{};
+};
+
 extern std::vector<Procedure_record> procedure_table;
 // The templates whose name was long enough to be read; placement runs its cycles only when
 // there is one.
@@ -62,8 +73,14 @@ bool procedure_exists(const std::string& name);
 std::uint8_t get_procedure_param_count(const std::string& name);
 // 19 (no type) for an unknown name.
 std::uint8_t get_procedure_result_type(const std::string& name);
+// The parameters of the procedure; count 0 for an unknown name.
+Procedure_params get_procedure_params(const std::string& name);
 // An empty descriptor for an index outside the table.
 Procedure_result get_procedure_result(int index);
+// Store a parameter's (or the result's) auxiliary value: an array length, string size or bit
+// number. False for an unknown name (or a parameter index outside the list).
+bool set_procedure_param_aux(const std::string& name, int param_index, std::int32_t value);
+bool set_procedure_result_aux(const std::string& name, std::int32_t value);
 // The result of the procedure a call names where a value is wanted (an operand, an index);
 // false, after "Unrecognised Procedure name" or "Procedure <NAME> has no return value" in
 // pass 3, when the name is no procedure or the procedure returns nothing.
