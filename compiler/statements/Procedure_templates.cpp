@@ -195,7 +195,11 @@ class Header_reader {
         current_symbol_type = type_unresolved;
         resolve_operand_in_pass(1, 1, item);
         if (failed_in_resolver()) return std::nullopt;
-        return static_cast<std::int32_t>(parse_integer_literal(current_symbol_text));
+        std::uint32_t length = parse_integer_literal(current_symbol_text);
+        // The operand resolver drops a leading sign; the length keeps it.
+        if (item[0] == '-') length = 0u - length;
+        if (item[0] == '~') length = ~length;
+        return static_cast<std::int32_t>(length);
     }
 
     // "[length] AS element" with scan_pos on the '['; the array's code, sign and length in d.
@@ -375,7 +379,7 @@ class Header_reader {
         if (!read_alias(d, word)) return false;
         // A bit keeps its bit number, so that the caller reads the bit the body set.
         if (d.type != type_bit) d.aux = 0;
-        d.in_wreg = get_operand_address(word) <= 30 ? 1 : 0;
+        d.in_wreg = get_operand_address(d.text) <= 30 ? 1 : 0;
         return true;
     }
 
