@@ -141,9 +141,9 @@ class Procedure_declaring : public Header_reading {
             declare_scalar(d);
             break;
         case Header_form::bit:
-            set_procedure_result_aux(name_, declare_bit_variable(local_declaration, d.name,
-                                                                 d.written, without_initial_value,
-                                                                 d.by_ref));
+            set_procedure_result_aux(name_,
+                                     declare_bit_variable(local_declaration, d.name, d.written,
+                                                          without_initial_value, d.by_ref));
             break;
         case Header_form::string:
         case Header_form::array:

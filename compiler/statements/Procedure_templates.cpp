@@ -13,6 +13,7 @@
 #include "compiler/statements/Procedure_management.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "platform/Char_class.h"
 
 #include <optional>
 
@@ -43,16 +44,15 @@ struct Type_word {
 
 // The scalar type words; BIT and STRING have forms of their own.
 constexpr Type_word scalar_type_words[] = {
-    {"BYTE", type_byte, 0},   {"SBYTE", type_byte, 1},   {"WORD", type_word, 0},
-    {"SWORD", type_word, 1},  {"DWORD", type_dword, 0},  {"SDWORD", type_dword, 1},
+    {"BYTE", type_byte, 0},   {"SBYTE", type_byte, 1},    {"WORD", type_word, 0},
+    {"SWORD", type_word, 1},  {"DWORD", type_dword, 0},   {"SDWORD", type_dword, 1},
     {"FLOAT", type_float, 1}, {"DOUBLE", type_double, 1},
 };
 
 // The element words of an array declaration.
 constexpr Type_word array_element_words[] = {
-    {"BYTE", type_byte_array, 0},   {"SBYTE", type_byte_array, 1},
-    {"WORD", type_word_array, 0},   {"SWORD", type_word_array, 1},
-    {"DWORD", type_dword_array, 0}, {"SDWORD", type_dword_array, 1},
+    {"BYTE", type_byte_array, 0},   {"SBYTE", type_byte_array, 1},  {"WORD", type_word_array, 0},
+    {"SWORD", type_word_array, 1},  {"DWORD", type_dword_array, 0}, {"SDWORD", type_dword_array, 1},
     {"FLOAT", type_float_array, 0},
 };
 
@@ -278,8 +278,11 @@ class Header_reader {
         d.by_ref = read_passing_word();
         read_word();
         const std::string param = item_text;
-        d.name = name_ + "_" + param;
-        d.written = written_ + "_" + item_text_as_written;
+        // The body looks a one-letter name up with a leading '_', as DIM declares it.
+        const std::string short_prefix =
+            param.size() == 1 && is_ascii_letter_or_underscore(param[0]) ? "_" : "";
+        d.name = name_ + "_" + short_prefix + param;
+        d.written = written_ + "_" + short_prefix + item_text_as_written;
         d.text = d.name;
 
         if (skip_blanks() == '[') {
@@ -554,8 +557,8 @@ bool read_procedure_templates(int proc_line_number) {
     }
 
     Template_recording recording(record);
-    const Header_outcome header = read_procedure_header(name, written, template_header_texts,
-                                                        recording);
+    const Header_outcome header =
+        read_procedure_header(name, written, template_header_texts, recording);
     if (header.failed) return finish(false);
 
     Proc_line_place proc_line{current_line_number, current_file_number, current_file_name,

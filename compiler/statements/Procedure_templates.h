@@ -31,7 +31,7 @@ struct Header_declaration {
     std::uint8_t type = 1;
     std::uint8_t signed_flag = 0;
     std::uint8_t by_ref = 0;
-    std::string target;      // an alias: the operand as written in the header (upper case)
+    std::string target;       // an alias: the operand as written in the header (upper case)
     std::uint8_t in_wreg = 0; // an alias result held in a W register
     // Where the declarer of the form starts reading (on the '[' of an array, just after the
     // word STRING), and where the header goes on after the declaration.

@@ -81,10 +81,11 @@ TEST(ProcedurePlacement, ProgramWithoutProceduresGetsOnlyTheStopLine) {
 }
 
 TEST(ProcedurePlacement, AFailingTemplateEndsPlacementWithTheReadersMessage) {
-    load_program({start_marker, "[1,1]    Mp(1)", "[1,2]PROC Mp(A As Bite)", "[1,3]EndProc",
-                  end_marker});
+    load_program(
+        {start_marker, "[1,1]    Mp(1)", "[1,2]PROC Mp(A As Bite)", "[1,3]EndProc", end_marker});
     EXPECT_FALSE(place_procedures());
-    const Lines expected = {"Error at Line [3]\tIn file [main.bas]\t*** Item ' BITE ' not found! ***"};
+    const Lines expected = {
+        "Error at Line [3]\tIn file [main.bas]\t*** Item ' BITE ' not found! ***"};
     EXPECT_EQ(Lines(message_list.begin(), message_list.end()), expected);
     EXPECT_EQ(error_count, 1);
 }

@@ -108,41 +108,42 @@ Param param(const std::string& name, int type, int is_signed = 0, std::int32_t a
 
 } // namespace
 
-// Every header form gives its record: names <NAME>_<PARAM>, texts, aux, codes, signedness,
-// by-reference flags and the result fields.
+// Every header form gives its record: names <NAME>_<PARAM> (a one-letter parameter with the
+// '_' the body looks it up with), texts, aux, codes, signedness, by-reference flags and the
+// result fields.
 TEST(ProcedureTemplates, EveryHeaderFormGivesItsRecord) {
     const Header_case cases[] = {
         {"PROC Fn()", "FN", {}, no_result},
-        {"PROC Sq[A As Byte]", "SQ", {param("SQ_A", 0)}, no_result},
-        {"PROC Fx(A As Byte, B As Word, C[10] As SWord), Float",
+        {"PROC Sq[A As Byte]", "SQ", {param("SQ__A", 0)}, no_result},
+        {"PROC Fx(A As Byte, B As Word, Cnt[10] As SWord), Float",
          "FX",
-         {param("FX_A", 0), param("FX_B", 1), param("FX_C", 21, 1, 10)},
+         {param("FX__A", 0), param("FX__B", 1), param("FX_CNT", 21, 1, 10)},
          result("FX_RESULT", 22, 1)},
         {"PROC Ty(A As Byte, B As SByte, C As Word, D As SWord, E As Dword, F As SDword, "
          "G As Float, H As Double, I As Bit, J As String * 20)",
          "TY",
-         {param("TY_A", 0), param("TY_B", 0, 1), param("TY_C", 1), param("TY_D", 1, 1),
-          param("TY_E", 4), param("TY_F", 4, 1), param("TY_G", 22, 1), param("TY_H", 27, 1),
-          param("TY_I", 8), param("TY_J", 24, 0, 21)},
+         {param("TY__A", 0), param("TY__B", 0, 1), param("TY__C", 1), param("TY__D", 1, 1),
+          param("TY__E", 4), param("TY__F", 4, 1), param("TY__G", 22, 1), param("TY__H", 27, 1),
+          param("TY__I", 8), param("TY__J", 24, 0, 21)},
          no_result},
         {"PROC Ar(A[4] As Byte, B[5] As SByte, C[2 + 3] As Dword, D[$10] As SDword, "
          "E[3] As Float), [8] As Word",
          "AR",
-         {param("AR_A", 20, 0, 4), param("AR_B", 20, 1, 5), param("AR_C", 17, 0, 5),
-          param("AR_D", 17, 1, 16), param("AR_E", 16, 0, 3)},
+         {param("AR__A", 20, 0, 4), param("AR__B", 20, 1, 5), param("AR__C", 17, 0, 5),
+          param("AR__D", 17, 1, 16), param("AR__E", 16, 0, 3)},
          result("AR_RESULT", 21, 0, 8)},
         {"PROC St(S As String = \"abc\", T As String * 2 * 4), String * 5",
          "ST",
-         {param("ST_S", 24, 0, 4), param("ST_T", 24, 0, 9)},
+         {param("ST__S", 24, 0, 4), param("ST__T", 24, 0, 9)},
          result("ST_RESULT", 24, 0, 6)},
         {"PROC Br(ByRef A As Word, ByVal B As Byte, BYREF C As SDword), ByRef String",
          "BR",
-         {param("BR_A", 1, 0, 0, 1), param("BR_B", 0), param("BR_C", 4, 1, 0, 1)},
+         {param("BR__A", 1, 0, 0, 1), param("BR__B", 0), param("BR__C", 4, 1, 0, 1)},
          result("BR_RESULT", 1)},
         {"PROC Ba(), ByRef [10] As SWord", "BA", {}, result("BA_RESULT", 1, 1)},
         {"PROC Bt(), ByVal Bit", "BT", {}, result("BT_RESULT", 8)},
         {"PROC Sgb(), ByRef SByte", "SGB", {}, result("SGB_RESULT", 0, 1)},
-        {"PROC Db(A As Double), Double", "DB", {param("DB_A", 27, 1)}, result("DB_RESULT", 27, 1)},
+        {"PROC Db(A As Double), Double", "DB", {param("DB__A", 27, 1)}, result("DB_RESULT", 27, 1)},
         {"PROC Dw(), SDword ' the rest is not read", "DW", {}, result("DW_RESULT", 4, 1)},
     };
     for (const Header_case& c : cases) {
@@ -166,7 +167,7 @@ TEST(ProcedureTemplates, AliasParametersAndResultsTakeTheOperand) {
         << (message_list.empty() ? "" : message_list.front());
     const Procedure_record& r = record_of("AL");
     ASSERT_EQ(r.param_count, 3);
-    EXPECT_EQ(r.param_names[0], "AL_X");
+    EXPECT_EQ(r.param_names[0], "AL__X");
     EXPECT_EQ(r.param_texts[0], "VW");
     EXPECT_EQ(r.param_types[0], type_word);
     EXPECT_EQ(r.param_texts[1], "SD");
@@ -182,9 +183,9 @@ TEST(ProcedureTemplates, AliasParametersAndResultsTakeTheOperand) {
     EXPECT_EQ(r.result_in_wreg, 1);
 
     // A RAM variable is no W register; a bit result keeps its bit number.
-    ASSERT_TRUE(place({"[1,10]PROC Rv(), Vw", "[1,11]EndProc", "[1,12]PROC Rb(), Flag",
-                       "[1,13]EndProc"},
-                      declare));
+    ASSERT_TRUE(
+        place({"[1,10]PROC Rv(), Vw", "[1,11]EndProc", "[1,12]PROC Rb(), Flag", "[1,13]EndProc"},
+              declare));
     EXPECT_EQ(record_of("RV").result_text, "VW");
     EXPECT_EQ(record_of("RV").result_in_wreg, 0);
     EXPECT_EQ(record_of("RB").result_type, type_bit);
@@ -194,11 +195,11 @@ TEST(ProcedureTemplates, AliasParametersAndResultsTakeTheOperand) {
 // The body's lines go into the record, from the rebuilt PROC line to the end line, with the
 // procedures it calls; the definition leaves the main program.
 TEST(ProcedureTemplates, TheBodyAndItsCallsGoIntoTheRecord) {
-    ASSERT_TRUE(place({"[1,1]    Outer(1)", "[1,2]Proc Outer(A As Byte)", "[1,3]    Zeta(A)",
-                       "[1,4]    A = Inner(2) + Zeta(3) ' Other(1)", "[1,5]End Proc",
-                       "[1,6]PROC Inner(B As Byte), Byte", "[1,7]ENDPROC",
-                       "[1,8]PROC Zeta(C As Byte)", "[1,9]EndProc", "[1,10]PROC Other(D As Byte)",
-                       "[1,11]EndProc"}));
+    ASSERT_TRUE(
+        place({"[1,1]    Outer(1)", "[1,2]Proc Outer(A As Byte)", "[1,3]    Zeta(A)",
+               "[1,4]    A = Inner(2) + Zeta(3) ' Other(1)", "[1,5]End Proc",
+               "[1,6]PROC Inner(B As Byte), Byte", "[1,7]ENDPROC", "[1,8]PROC Zeta(C As Byte)",
+               "[1,9]EndProc", "[1,10]PROC Other(D As Byte)", "[1,11]EndProc"}));
     const Procedure_record& outer = record_of("OUTER");
     EXPECT_EQ(outer.written_name, "Outer");
     const Lines body(outer.body_lines.begin(), outer.body_lines.end());
@@ -288,8 +289,8 @@ TEST(ProcedureTemplates, MessagesThatKeepTheRecord) {
 // Messages of the body: at the body line that gives them, or for a missing end at the PROC
 // line; no record is made.
 TEST(ProcedureTemplates, BodyMessages) {
-    EXPECT_FALSE(place({"[1,4]PROC Pa(A As Byte)", "[1,5]    Y = 2", "[1,6]PROC Pb()",
-                        "[1,7]EndProc"}));
+    EXPECT_FALSE(
+        place({"[1,4]PROC Pa(A As Byte)", "[1,5]    Y = 2", "[1,6]PROC Pb()", "[1,7]EndProc"}));
     EXPECT_EQ(messages(), (Lines{error_at(7, "Cannot create a Procedure within a Procedure")}));
     EXPECT_TRUE(procedure_table.empty());
 
