@@ -50,15 +50,43 @@ int search_line(const std::string& line, const std::string& text, bool test_righ
     return found;
 }
 
-// Where a comment starts in a line: the first ';' or '\'' outside double quotes, or npos.
-std::size_t comment_start(const std::string& line) {
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == '"') quoted = !quoted;
-        if (!quoted && (c == ';' || c == '\'')) return i;
+// Where the comment of a line's statement text (from start) begins, or npos: the first ';'
+// or '\'' outside double quotes, or a REM statement. A REM makes the rest of the line a
+// comment wherever it stands, unless a ':' follows it directly: then the next statement is
+// code again, as the line loop compiles it.
+std::size_t comment_start(const std::string& text, std::size_t start) {
+    const std::string upper = to_upper_cp1252(text);
+    std::size_t i = start;
+    while (i < upper.size()) {
+        while (i < upper.size() && is_blank(upper[i])) ++i;
+        const std::size_t word_start = i;
+        while (i < upper.size() && is_item_char(upper[i])) ++i;
+        if (i - word_start == 3 && upper.compare(word_start, 3, "REM") == 0) {
+            std::size_t next = i;
+            while (next < upper.size() && is_blank(upper[next])) ++next;
+            if (next >= upper.size() || upper[next] != ':') return word_start;
+            i = next + 1;
+            continue;
+        }
+        // The rest of the statement, up to the ':' that ends it (a label's colon included).
+        bool quoted = false;
+        for (; i < upper.size(); ++i) {
+            const char c = upper[i];
+            if (c == '"') quoted = !quoted;
+            if (quoted) continue;
+            if (c == ';' || c == '\'') return i;
+            if (c == ':') break;
+        }
+        if (i < upper.size()) ++i;
     }
     return std::string::npos;
+}
+
+// Where the statement text of a stored line starts: after its file-and-line prefix.
+std::size_t statement_start(const std::string& stored) {
+    if (stored.empty() || stored[0] != '[') return 0;
+    const std::size_t prefix_end = stored.find(']');
+    return prefix_end == std::string::npos ? 0 : prefix_end + 1;
 }
 
 bool starts_asm_block(const std::string& word) {
@@ -83,8 +111,8 @@ SortedNameList collect_procedure_names() {
 // The current line (stored) with its calls marked. Only the statement part is marked: a
 // name in a comment is no call, and marking it would place or refuse procedures for it.
 std::string mark_line(const std::string& stored, const SortedNameList& names) {
-    const std::size_t comment_in_text = comment_start(line_upper);
-    const std::size_t comment_in_stored = comment_start(stored);
+    const std::size_t comment_in_text = comment_start(line_upper, 0);
+    const std::size_t comment_in_stored = comment_start(stored, statement_start(stored));
     std::string code = stored.substr(0, comment_in_stored);
     for (const std::string& name : names) {
         bool in_code = false;
@@ -99,7 +127,8 @@ std::string mark_line(const std::string& stored, const SortedNameList& names) {
 }
 
 // The program text with its empty lines dropped and its calls marked. The user's assembler
-// (ASM blocks and '@' lines), comments and PROC headers are kept as they stand.
+// (ASM blocks and '@' lines), comments (REM statements among them) and PROC headers are kept
+// as they stand.
 TextList marked_program(const SortedNameList& names) {
     TextList marked;
     marked.reserve(source_lines.size());
@@ -118,7 +147,7 @@ TextList marked_program(const SortedNameList& names) {
             } else if (starts_asm_block(word)) {
                 in_asm_block = true;
                 marked.push_back(stored);
-            } else if (word == "PROC" || word == "REM" || line_upper[0] == '@') {
+            } else if (word == "PROC" || line_upper[0] == '@') {
                 marked.push_back(stored);
             } else {
                 marked.push_back(mark_line(stored, names));

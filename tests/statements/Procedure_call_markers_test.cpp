@@ -78,6 +78,23 @@ TEST(ProcedureCallMarkers, AssemblerAndCommentsAreNotCalls) {
     for (const Marker_case& c : cases) EXPECT_EQ(marked_line(c.line), c.expected) << c.line;
 }
 
+// REM ends the line's code wherever it stands as a statement, unless a ':' follows it at once.
+TEST(ProcedureCallMarkers, RemEndsTheCodeAsTheLineLoopDoes) {
+    const Marker_case cases[] = {
+        {"[1,1]    X = 1 : Rem MyProc(1)", "[1,1]    X = 1 : Rem MyProc(1)"},
+        {"[1,1]    Here: Rem MyProc(1)", "[1,1]    Here: Rem MyProc(1)"},
+        {"[1,1]    MyProc(1) : Rem MyProc(2)", "[1,1]    _CPROC_ MYPROC(1) : Rem MyProc(2)"},
+        {"[1,1]    Rem : X = MyProc(1)", "[1,1]    Rem : X = _CPROC_ MYPROC(1)"},
+        {"[1,1]    REM\t: MyProc(1) : Rem MyProc(2)",
+         "[1,1]    REM\t: _CPROC_ MYPROC(1) : Rem MyProc(2)"},
+        {"[1,1]    Rem X : MyProc(1)", "[1,1]    Rem X : MyProc(1)"},
+        // A REM inside quotes, or as part of a longer word, is no comment.
+        {"[1,1]    Print \": Rem \", MyProc(1)", "[1,1]    Print \": Rem \", _CPROC_ MYPROC(1)"},
+        {"[1,1]    Remark = MyProc(1)", "[1,1]    Remark = _CPROC_ MYPROC(1)"},
+    };
+    for (const Marker_case& c : cases) EXPECT_EQ(marked_line(c.line), c.expected) << c.line;
+}
+
 TEST(ProcedureCallMarkers, AsmBlocksStayAsWritten) {
     const Lines block = {
         "[1,1]    Asm",        "[1,2]    call MyProc", "[1,3]    mov MyProc (1), w0",

@@ -80,14 +80,29 @@ TEST(ProcedurePlacement, ProgramWithoutProceduresGetsOnlyTheStopLine) {
     EXPECT_TRUE(message_list.empty());
 }
 
-TEST(ProcedurePlacement, AProcedureLineEndsPlacementWithTheReadersMessage) {
-    load_program({start_marker, "[1,1]    MyProc(1)", "[1,2]PROC MyProc(A As Byte)", "[1,3]EndProc",
-                  end_marker});
+TEST(ProcedurePlacement, AFailingTemplateEndsPlacementWithTheReadersMessage) {
+    load_program(
+        {start_marker, "[1,1]    Mp(1)", "[1,2]PROC Mp(A As Bite)", "[1,3]EndProc", end_marker});
     EXPECT_FALSE(place_procedures());
-    const Lines expected = {"Error at Line [3]\tIn file [main.bas]\t*** Not supported yet: "
-                            "read_procedure_templates! ***"};
+    const Lines expected = {
+        "Error at Line [3]\tIn file [main.bas]\t*** Item ' BITE ' not found! ***"};
     EXPECT_EQ(Lines(message_list.begin(), message_list.end()), expected);
     EXPECT_EQ(error_count, 1);
+}
+
+TEST(ProcedurePlacement, ARealTemplateIsPlacedAfterTheStopLine) {
+    load_program({start_marker, "[1,1]    MyProc(1)", "[1,2]PROC MyProc(A As Byte)",
+                  "[1,3]    A = A + 1", "[1,4]EndProc", end_marker});
+    ASSERT_TRUE(place_procedures());
+    const Lines expected = {start_marker,
+                            "[1,1]    _CPROC_ MYPROC(1)",
+                            placement_stop_line,
+                            "[1,2]PROC MyProc(A As Byte)",
+                            "[1,3]    A = A + 1",
+                            "[1,4]EndProc",
+                            end_marker};
+    EXPECT_EQ(program_lines(), expected);
+    EXPECT_TRUE(message_list.empty());
 }
 
 TEST(ProcedurePlacement, CollectingReadsTheCallsAndTheFileNames) {

@@ -1,0 +1,271 @@
+#include "Block_statement_fixture.h"
+
+#include "compiler/scan/Diagnostics.h"
+#include "compiler/shell/Compile_state.h"
+#include "compiler/statements/Procedure_management.h"
+#include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Symbol_table.h"
+#include "support/Compile_and_run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+const char* const devices[] = {"24FJ64GA002", "24HJ128GP502", "33FJ128GP802"};
+
+// The marker of a call in an assembler comment: placement places the procedure's body, and
+// no call of it is compiled, so the program reaches the body by CALL (name).
+std::string placing(const std::string& name) {
+    return "    @ nop ; _CPROC_ " + name;
+}
+
+std::string lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    const std::size_t last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+// A program compiled on every device and run from reset; the checks see each device's machine.
+template <typename Check> void run_everywhere(const Lines& program, Check check) {
+    Lines source = program;
+    for (const char* device : devices) {
+        SCOPED_TRACE(device);
+        const Compiled_run run = compile_and_run(source, device);
+        ASSERT_TRUE(run.built) << ::testing::PrintToString(run.errors);
+        ASSERT_TRUE(run.errors.empty()) << ::testing::PrintToString(run.errors);
+        ASSERT_EQ(run.stop.kind, sim::Stop_kind::self_loop);
+        EXPECT_EQ(run.state().w(15), 0x800) << "the stack is balanced at the end";
+        check(run.state());
+    }
+}
+
+std::uint32_t word_of(const sim::Machine& m, const std::string& name) {
+    EXPECT_TRUE(m.symbol(name)) << name;
+    return m.ram_word(name);
+}
+
+class Procedure_statements : public Block_program {
+  public:
+    // The whole saved assembler text, lower case and trimmed, without blank lines.
+    Lines whole_code(const Lines& program) {
+        prepare("24FJ64GA002");
+        stand_in_for_later_steps();
+        const bool compiled = compile(program);
+        EXPECT_TRUE(compiled) << report_bytes();
+        Lines out;
+        for (const std::string& raw : asm_file_lines()) {
+            const std::string line = lower(trimmed(raw));
+            if (!line.empty()) out.push_back(line);
+        }
+        return out;
+    }
+
+    static bool holds_in_order(const Lines& code, const Lines& wanted) {
+        auto at = code.begin();
+        for (const std::string& line : wanted) {
+            at = std::find(at, code.end(), line);
+            if (at == code.end()) return false;
+            ++at;
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+// The PROC line opens the procedure with its global entry label; ENDPROC and RETURN return.
+TEST_F(Procedure_statements, ProcedureFramingText) {
+    const Lines code = whole_code({
+        placing("MyProc"),
+        "    Call (MyProc)",
+        "    Stop",
+        "Proc MyProc(A As Byte)",
+        "    If A = 0 Then Return",
+        "    A = A - 1",
+        "EndProc",
+    });
+    EXPECT_TRUE(
+        holds_in_order(code, {"call myproc", ".global myproc", "myproc:", "return", "return"}))
+        << ::testing::PrintToString(code);
+}
+
+// Parameters and the result are local variables of the procedure, without initial values; a
+// bit's number is written back into the record in pass 1.
+TEST_F(Procedure_statements, ParametersAndResultAreDeclared) {
+    prepare("24FJ64GA002");
+    stand_in_for_later_steps();
+    ASSERT_TRUE(compile({
+        placing("Decl"),
+        "    Call (Decl)",
+        "    Stop",
+        "Proc Decl(A As SByte, B As Word, F As Float, G As Bit, H As Bit, S As String * 5, "
+        "Arr[4] As Dword), Bit",
+        "    A = 1",
+        "EndProc",
+    })) << report_bytes();
+    const Procedure_params params = get_procedure_params("DECL");
+    ASSERT_EQ(params.param_count, 7);
+    const int index = find_procedure("DECL");
+    ASSERT_GE(index, 0);
+    const Procedure_result result = get_procedure_result(index);
+
+    // The bits G and H and the result bit share the containers in declaration order.
+    ASSERT_TRUE(find_symbol(0, "DECL__G"));
+    EXPECT_EQ(current_symbol_aux, params.param_aux[3]);
+    ASSERT_TRUE(find_symbol(0, "DECL__H"));
+    EXPECT_EQ(current_symbol_aux, params.param_aux[4]);
+    EXPECT_NE(params.param_aux[3], params.param_aux[4]);
+    ASSERT_TRUE(find_symbol(0, "DECL_RESULT"));
+    EXPECT_EQ(current_symbol_type, type_bit);
+    EXPECT_EQ(current_symbol_aux, result.result_aux);
+
+    ASSERT_TRUE(find_symbol(0, "DECL__A"));
+    EXPECT_EQ(current_symbol_type, type_byte);
+    EXPECT_EQ(current_symbol_signed, 1);
+    EXPECT_EQ(current_symbol_local, 1);
+    ASSERT_TRUE(find_symbol(0, "DECL__F"));
+    EXPECT_EQ(current_symbol_type, type_float);
+    ASSERT_TRUE(find_symbol(0, "DECL__S"));
+    EXPECT_EQ(current_symbol_type, type_string);
+    EXPECT_EQ(current_symbol_aux, 6);
+    ASSERT_TRUE(find_symbol(0, "DECL_ARR"));
+    EXPECT_EQ(current_symbol_type, type_dword_array);
+    EXPECT_EQ(current_symbol_aux, 4);
+}
+
+// A failing template ends the compile before any pass: no pass-3 message follows.
+TEST_F(Procedure_statements, AFailingTemplateEndsTheCompile) {
+    const Lines errors = messages({
+        "    Undeclared = 1",
+        placing("Pa"),
+        "    Stop",
+        "Proc Pa(A As Byte)",
+        "    A = 1",
+    });
+    EXPECT_EQ(errors, (Lines{error_line(4, "Proc without EndProc")}));
+}
+
+// GOSUB and CALL check their labels; CALL (name) calls any routine.
+TEST_F(Procedure_statements, SubroutineMessages) {
+    const std::string bracket = error_message(error_code::close_paren_missing, "");
+    struct Case {
+        const char* statement;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"    Gosub", "Label name missing or incorrect with Gosub command"},
+        {"    Gosub Nowhere", "Label 'Nowhere' not found"},
+        {"    Gosub $12", "Subroutine '$12' not found"},
+        {"    Gosub There X", "Unrecognised, Illegal or Unresolvable character found ' X '"},
+        {"    Call", "Label name missing from Call"},
+        {"    Call Nowhere", "Label 'Nowhere' not found"},
+        {"    Call (There", bracket},
+        {"    Call There X", "Unrecognised, Illegal or Unresolvable character found ' X '"},
+        {"    Return X", "Unrecognised, Illegal or Unresolvable character found ' X '"},
+        {"    EndProc", "Misplaced EndProc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        EXPECT_EQ(messages({c.statement, "    Stop", "There:", "    Return"}),
+                  (Lines{error_line(1, c.message)}));
+    }
+}
+
+// GOSUB and CALL write the call; CALL (name) needs no label, and a misplaced ENDPROC still
+// returns.
+TEST_F(Procedure_statements, SubroutineText) {
+    const Lines code = whole_code({
+        "    Gosub There",
+        "    Call There",
+        "    Call (elsewhere)",
+        "    Call (\"quoted\")",
+        "    Stop",
+        "There:",
+        "    Return",
+        "Asm",
+        "elsewhere:",
+        "    return",
+        "EndAsm",
+    });
+    EXPECT_TRUE(holds_in_order(code, {"call there", "call there", "call elsewhere"}))
+        << ::testing::PrintToString(code);
+}
+
+// Subroutines, an assembler routine, an early RETURN and a procedure's own label run on every
+// device; the stack ends where it started after a loop of many calls.
+TEST(ProcedureStatementRuns, SubroutinesAndProceduresRun) {
+    const Lines program = {
+        "    Dim Calls As Word",
+        "    Dim Doubled As Word",
+        "    Dim Early As Word",
+        "    Dim Late As Word",
+        "    Dim Local_sum As Byte",
+        "    Dim Main_inc As Byte",
+        "    Dim I As Word",
+        placing("Steps"),
+        placing("Pl"),
+        "    Calls = 0",
+        "    Main_inc = 0",
+        "    For I = 1 To 300",
+        "        Gosub AddOne",
+        "        Call AddOne",
+        "    Next",
+        "    WREG0 = 21",
+        "    Call (dbl_routine)",
+        "    Doubled = WREG0",
+        "    Steps__A = 7",
+        "    Call (Steps)",
+        "    Early = Steps_Result",
+        "    Steps__A = 3",
+        "    Call (Steps)",
+        "    Late = Steps_Result",
+        "    Pl__A = 5",
+        "    Call (Pl)",
+        "    Local_sum = Pl_Result",
+        "    Stop",
+        "AddOne:",
+        "    Calls = Calls + 1",
+        "    Return",
+        "Bump:",
+        "    Main_inc = Main_inc + 1",
+        "    Return",
+        "Asm",
+        "dbl_routine:",
+        "    add w0, w0, w0",
+        "    return",
+        "EndAsm",
+        "Proc Steps(A As Word), Word",
+        "    Result = A + 1",
+        "    If A > 5 Then",
+        "        Return",
+        "    EndIf",
+        "    Result = 100",
+        "EndProc",
+        "Proc Pl(A As Byte), Byte",
+        "    Result = 0",
+        "    Gosub Bump",
+        "    Gosub Bump",
+        "    Return",
+        "Bump:",
+        "    Result = Result + A",
+        "    Return",
+        "EndProc",
+    };
+    run_everywhere(program, [](const sim::Machine& m) {
+        EXPECT_EQ(word_of(m, "CALLS"), 600u);
+        EXPECT_EQ(word_of(m, "DOUBLED"), 42u);
+        EXPECT_EQ(word_of(m, "EARLY"), 8u);
+        EXPECT_EQ(word_of(m, "LATE"), 100u);
+        EXPECT_EQ(m.ram_byte("LOCAL_SUM"), 10u);
+        EXPECT_EQ(m.ram_byte("MAIN_INC"), 0u);
+    });
+}
