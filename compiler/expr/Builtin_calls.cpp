@@ -23,6 +23,7 @@
 #include "compiler/statements/Macros.h"
 #include "compiler/statements/One_wire.h"
 #include "compiler/statements/Pointer_reads.h"
+#include "compiler/statements/Procedure_calls.h"
 #include "compiler/statements/Procedure_management.h"
 #include "compiler/statements/Pulse_commands.h"
 #include "compiler/statements/Seed_random_inkey.h"

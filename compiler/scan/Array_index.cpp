@@ -13,6 +13,7 @@
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Scanner_state_guard.h"
 #include "compiler/shell/Compile_state.h"
+#include "compiler/statements/Procedure_calls.h"
 #include "compiler/statements/Procedure_management.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"

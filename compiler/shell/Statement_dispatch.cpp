@@ -44,6 +44,7 @@
 #include "compiler/statements/Pin_state_commands.h"
 #include "compiler/statements/Pointer_writes.h"
 #include "compiler/statements/Print_statement.h"
+#include "compiler/statements/Procedure_calls.h"
 #include "compiler/statements/Procedure_management.h"
 #include "compiler/statements/Procedure_statements.h"
 #include "compiler/statements/Program_structure.h"

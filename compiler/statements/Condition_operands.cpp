@@ -17,6 +17,7 @@
 #include "compiler/statements/Condition_state.h"
 #include "compiler/statements/Macro_calls.h"
 #include "compiler/statements/Macros.h"
+#include "compiler/statements/Procedure_calls.h"
 #include "compiler/statements/Procedure_management.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Operand_resolution.h"

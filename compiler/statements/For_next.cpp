@@ -19,6 +19,7 @@
 #include "compiler/statements/Macro_calls.h"
 #include "compiler/statements/Macros.h"
 #include "compiler/statements/Next_steps.h"
+#include "compiler/statements/Procedure_calls.h"
 #include "compiler/statements/Procedure_management.h"
 #include "compiler/statements/Scalar_stores.h"
 #include "compiler/symbols/Label_management.h"

@@ -3,6 +3,7 @@
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/shell/Compile_state.h"
+#include "compiler/statements/Procedure_calls.h"
 #include "compiler/statements/Procedure_placement.h"
 #include "compiler/symbols/Symbol_table.h"
 
@@ -190,10 +191,6 @@ bool copy_procedure_calls(int index) {
         procedure_call_scratch.assign(calls.begin(), calls.end());
     }
     return true;
-}
-
-void compile_procedure_call(std::uint8_t, std::uint8_t, const std::string&) {
-    not_built_yet("compile_procedure_call");
 }
 
 void reset_procedure_state() {

@@ -101,10 +101,6 @@ bool mark_procedure_called(int index);
 bool copy_procedure_body(int index);
 bool copy_procedure_calls(int index);
 
-// Compiles the call of the procedure whose argument list starts at scan_pos.
-void compile_procedure_call(std::uint8_t in_expression, std::uint8_t as_operand,
-                            const std::string& name);
-
 // 1 from a placed procedure's PROC statement to its end; 0 at the start of every pass.
 extern std::uint8_t inside_procedure;
 // The procedure whose PROC statement was compiled last (upper case, and as written); not

@@ -90,6 +90,7 @@ void add_procedure(const std::string& name, std::uint8_t has_result, Type_code t
     p.result_text = result_text;
     p.result_aux = aux;
     procedure_table.push_back(p);
+    add_label_record(name, name, 0, 0, 0, 0);
 }
 
 // An outer expression half-way through: every saved field with a value of its own.
@@ -371,7 +372,7 @@ TEST(BuiltinCall, RefusalsAndErrorsAreListedInPassThreeOnly) {
         {"SIZEOF(WV + 1", true, "*** Closing parenthasis missing! ***"},
         {"_CPROC_ NOPROC(1)", false, "*** Unrecognised Procedure name! ***"},
         {"_CPROC_ NORES(1)", false, "*** Procedure NORES has no return value! ***"},
-        {"_CPROC_ GETS(1)", true,
+        {"_CPROC_ GETS()", true,
          "*** GETS_RESULT is an unsupported variable type/value at this position! ***"},
     };
     for (const Case& c : cases) {
@@ -385,7 +386,7 @@ TEST(BuiltinCall, RefusalsAndErrorsAreListedInPassThreeOnly) {
         }
     }
     // A result type without a temporary leaves no name, typed as the result.
-    call_line("_CPROC_ GETS(1)", 3);
+    call_line("_CPROC_ GETS()", 3);
     add_procedure("GETS", 1, type_string, "GETS_RESULT");
     ASSERT_TRUE(compile_builtin_call(item_text));
     EXPECT_EQ(current_value.name, "");
@@ -410,7 +411,7 @@ TEST(BuiltinCall, ProcedureResultsAreMovedIntoAStackTemporary) {
         {type_bit, 0x0103, type_word, "", {}},
     };
     for (const Case& c : cases) {
-        call_line("_CPROC_ GETR(1, 2) + 1", 1);
+        call_line("_CPROC_ GETR() + 1", 1);
         add_procedure("GETR", 1, c.result_type, "GETR_RESULT", c.aux);
         add_test_variable("GETR_RESULT", c.result_type == type_bit ? type_byte : c.result_type,
                           0xA00);
@@ -427,11 +428,12 @@ TEST(BuiltinCall, ProcedureResultsAreMovedIntoAStackTemporary) {
         restart_after_name(4);
         const std::vector<std::string> lines =
             emitted([] { EXPECT_TRUE(compile_builtin_call(item_text)); });
-        ASSERT_GE(lines.size(), 3u) << c.result_type;
+        ASSERT_GE(lines.size(), 4u) << c.result_type;
         EXPECT_EQ(lines[0], "    push.d w12") << c.result_type;
-        EXPECT_EQ(lines[1], "    pop.d w12") << c.result_type;
+        EXPECT_EQ(lines[1], "    call getr") << c.result_type;
+        EXPECT_EQ(lines[2], "    pop.d w12") << c.result_type;
         if (!c.move.empty()) {
-            const std::vector<std::string> rest(lines.begin() + 2, lines.end());
+            const std::vector<std::string> rest(lines.begin() + 3, lines.end());
             EXPECT_EQ(rest, program(c.move)) << c.result_type;
         }
         EXPECT_NE(lines.back().find("pp7"), std::string::npos) << c.result_type;
@@ -440,8 +442,7 @@ TEST(BuiltinCall, ProcedureResultsAreMovedIntoAStackTemporary) {
             for (const std::string& l : lines) all += l + "\n";
             EXPECT_NE(all.find("#3"), std::string::npos) << all; // the result's bit number
         }
-        // The placeholder call compiler reads nothing, so the scanner stands on the argument
-        // list.
-        EXPECT_EQ(scan_char, '(');
+        // The call read its argument list: the scanner stands on what follows it.
+        EXPECT_EQ(scan_char, '+');
     }
 }

@@ -3,6 +3,7 @@
 // (expression, procedure call, command, array element) are reached at the right place; its
 // messages come in pass 3 with their results; and loaded values run on the simulator.
 
+#include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
@@ -71,6 +72,7 @@ void loader_state() {
     add_procedure("PW", 1, "PW_RES", type_word);
     add_procedure("PT", 1, "PT_RES", type_bit, 4);
     add_procedure("PN", 0, "", type_word);
+    for (const char* entry : {"PW", "PT", "PN"}) add_label_record(entry, entry, 0, 0, 0, 0);
     register_macro_name("MAC");
     current_pass = 4;
 }
@@ -369,17 +371,34 @@ TEST(OperandLoader, ArgumentsOfSeveralOperandsAreOneExpression) {
 }
 
 TEST(OperandLoader, ProcedureResults) {
-    const std::string call = "Not supported yet: compile_procedure_call";
-    // The call is compiled (the placeholder reports in pass 3), then the result variable is
-    // the operand; the argument list is the call's to read.
+    // The call is compiled with its argument list, then the result variable is the operand.
     check_cases({
-        {"_CPROC_ PW()", to_byte, [] { move_word_to_byte("PW_RES", "DSTB"); }, true, call, 10},
-        {"-_CPROC_ PW()", to_word, [] { negate_word_to_word("PW_RES", "DSTW"); }, true, call, 11},
-        {"_CPROC_ PW()", to_acc, [] { move_word_to_byte_in_w0("PW_RES"); }, true, call, 10},
+        {"_CPROC_ PW()", to_byte,
+         [] {
+             emit_call("PW");
+             move_word_to_byte("PW_RES", "DSTB");
+         }},
+        {"-_CPROC_ PW()", to_word,
+         [] {
+             emit_call("PW");
+             negate_word_to_word("PW_RES", "DSTW");
+         }},
+        {"_CPROC_ PW()", to_acc,
+         [] {
+             emit_call("PW");
+             move_word_to_byte_in_w0("PW_RES");
+         }},
         // A bit result is 0 or 1 in its word.
-        {"_CPROC_ PT()", to_byte, [] { move_word_to_byte("PT_RES", "DSTB"); }, true, call, 10},
-        {"~_CPROC_ PT()", to_bit, [] { complement_word_to_bit("PT_RES", "DSTFL", 5); }, true, call,
-         11},
+        {"_CPROC_ PT()", to_byte,
+         [] {
+             emit_call("PT");
+             move_word_to_byte("PT_RES", "DSTB");
+         }},
+        {"~_CPROC_ PT()", to_bit,
+         [] {
+             emit_call("PT");
+             complement_word_to_bit("PT_RES", "DSTFL", 5);
+         }},
         {"_CPROC_ NOPE()", to_byte, nullptr, false, "Unrecognised Procedure name", 7},
         {"_CPROC_ PN()", to_byte, nullptr, false, "Procedure PN has no return value", 7},
     });

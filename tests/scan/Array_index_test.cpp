@@ -143,7 +143,8 @@ TEST(ArrayIndex, ProcedureResultIsClassifiedByTheScanAndCompiledByTheParseOnly) 
 
     parse_array_index(0, "");
     ASSERT_FALSE(message_list.empty());
-    EXPECT_NE(message_list[0].find("Not supported yet: compile_procedure_call"), std::string::npos);
+    // The parse reached the call, which finds no entry label for it.
+    EXPECT_NE(message_list[0].find("Procedure 'GETIDX' not found"), std::string::npos);
 
     index_line("[_CPROC_ NORES(1)]");
     procedure_table.push_back(p);

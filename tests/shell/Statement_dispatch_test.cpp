@@ -172,9 +172,9 @@ TEST(Statement_dispatch, EveryRowReachesItsCompiler) {
         {"ISR_START 4", 3, {unbuilt("compile_isr_start")}},
         {"ENDISR", 3, {unbuilt("compile_isr_end")}},
         {"ISR_END", 3, {unbuilt("compile_isr_end")}},
-        {"_CPROC_ MYPROC(1)", 3, {unbuilt("compile_procedure_call")}},
+        {"_CPROC_ MYPROC(1)", 3, {error_line("Procedure 'MYPROC' not found")}},
         {"GOSUB There", 3, {error_line("Label 'There' not found")}},
-        {"MyProc(1)", 3, {unbuilt("compile_procedure_call")}, add_procedure_myproc},
+        {"MyProc(1)", 3, {error_line("Procedure 'MYPROC' not found")}, add_procedure_myproc},
         // Software interrupts and debugging, block words
         {"ON_SOFTWARE_INTERRUPT Handler", 3, {error_line(software_interrupts)}},
         {"ON_SOFT_INTERRUPT Handler", 3, {error_line(software_interrupts)}},
