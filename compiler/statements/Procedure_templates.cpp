@@ -317,16 +317,7 @@ class Header_reader {
             if (const char* refusal = byref_refusal(word)) return fail(refusal);
         }
         if (word == "STRING") return read_string(d, true);
-        if (word == "BIT") {
-            d.form = Header_form::bit;
-            d.type = type_bit;
-            return true;
-        }
-        if (const Type_word* row = find_type_word(scalar_type_words, word)) {
-            d.type = row->type;
-            d.signed_flag = row->signed_flag;
-            return true;
-        }
+        if (take_type_word(d, word)) return true;
         if (!read_alias(d, word)) return false;
         if (d.by_ref == 1 && d.type != type_byte && d.type != type_word && d.type != type_dword)
             return fail("Incorrect parameter type for ByRef. A ByRef parameter must be a Byte, "
@@ -369,6 +360,16 @@ class Header_reader {
             }
             return read_string(d, false);
         }
+        if (take_type_word(d, word)) return true;
+        if (!read_alias(d, word)) return false;
+        // A bit keeps its bit number, so that the caller reads the bit the body set.
+        if (d.type != type_bit) d.aux = 0;
+        d.in_wreg = get_operand_address(d.text) <= 30 ? 1 : 0;
+        return true;
+    }
+
+    // BIT or one of the scalar type words; false for any other word.
+    static bool take_type_word(Header_declaration& d, const std::string& word) {
         if (word == "BIT") {
             d.form = Header_form::bit;
             d.type = type_bit;
@@ -379,11 +380,7 @@ class Header_reader {
             d.signed_flag = row->signed_flag;
             return true;
         }
-        if (!read_alias(d, word)) return false;
-        // A bit keeps its bit number, so that the caller reads the bit the body set.
-        if (d.type != type_bit) d.aux = 0;
-        d.in_wreg = get_operand_address(d.text) <= 30 ? 1 : 0;
-        return true;
+        return false;
     }
 
     // A BYREF string or array result: the word that holds its address.
