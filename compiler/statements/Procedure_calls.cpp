@@ -5,6 +5,7 @@
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
 #include "compiler/emit/Output_primitives.h"
+#include "compiler/emit/Push_pop.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Conversion_move.h"
@@ -26,10 +27,13 @@
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "platform/Char_class.h"
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -602,6 +606,136 @@ bool pass_argument(std::uint8_t in_expression, const Parameter& p) {
     }
 }
 
+// True when a call of the procedure `from` runs the body of `target`: it is target itself, or
+// its body calls a procedure that does, directly or further down.
+bool call_reaches(const std::string& from, const std::string& target, std::set<std::string>& seen) {
+    if (from == target) return true;
+    if (!seen.insert(from).second) return false;
+    const int index = find_procedure(from);
+    if (index < 0) return false;
+    for (const std::string& called : procedure_table[static_cast<std::size_t>(index)].called_names)
+        if (call_reaches(called, target, seen)) return true;
+    return false;
+}
+
+// True when the argument at the scan position (up to the "," or ")" that ends it at bracket
+// depth 0) calls a procedure that runs the body of `target`, which would overwrite target's
+// parameters. Quoted texts and numbers are passed over. The scan position stays put.
+bool argument_calls_into(const std::string& target) {
+    std::set<std::string> seen;
+    int depth = 0;
+    int pos = scan_pos;
+    while (pos < line_length) {
+        const char c = upper_char_at(pos);
+        if (c == '"') {
+            ++pos;
+            while (pos < line_length && upper_char_at(pos) != '"') {
+                if (upper_char_at(pos) == '\\') ++pos;
+                ++pos;
+            }
+            ++pos;
+            continue;
+        }
+        if (depth == 0 && (c == ',' || c == ')' || is_statement_end_char(c))) return false;
+        if (c == '(' || c == '[') ++depth;
+        if (c == ')' || c == ']') --depth;
+        if (is_ascii_letter_or_underscore(c)) {
+            const int start = pos;
+            while (is_ascii_alnum(upper_char_at(pos)) || upper_char_at(pos) == '_') ++pos;
+            const std::string word = line_upper.substr(static_cast<std::size_t>(start),
+                                                       static_cast<std::size_t>(pos - start));
+            if (find_procedure(word) >= 0 && call_reaches(word, target, seen)) return true;
+            continue;
+        }
+        if (is_digit(c) || c == '$' || c == '%') {
+            // A number's digits (hex letters among them) name nothing.
+            ++pos;
+            while (is_ascii_alnum(upper_char_at(pos)) || upper_char_at(pos) == '_') ++pos;
+            continue;
+        }
+        ++pos;
+    }
+    return false;
+}
+
+// The loaded parameters are kept on the stack while an argument calls into the procedure
+// itself: each exactly its own storage, so that a bit leaves the other bits of its container
+// as the nested call left them, and a byte its neighbour.
+void push_parameter(const Parameter& p) {
+    switch (p.type) {
+    case type_byte:
+        move_byte_to_w0(p.text);
+        emit_push_w0();
+        break;
+    case type_bit:
+        move_bit_to_w0(p.text, static_cast<std::uint8_t>(p.aux & 0xFF));
+        emit_push_w0();
+        break;
+    case type_dword:
+        emit_push_dword(p.text);
+        break;
+    case type_float:
+        emit_push_float(p.text);
+        break;
+    case type_double:
+        emit_push_double(p.text);
+        break;
+    default:
+        emit_push_word(p.text);
+        break;
+    }
+}
+
+void pop_parameter(const Parameter& p) {
+    switch (p.type) {
+    case type_byte:
+        emit_instruction("Pop.w W0");
+        move_byte_to_byte("WREG0", p.text);
+        break;
+    case type_bit:
+        emit_pop_bit(p.text, static_cast<std::uint8_t>(p.aux & 0xFF));
+        break;
+    case type_dword:
+        emit_pop_dword(p.text);
+        break;
+    case type_float:
+        emit_pop_float(p.text);
+        break;
+    case type_double:
+        emit_pop_double(p.text);
+        break;
+    default:
+        emit_pop_word(p.text);
+        break;
+    }
+}
+
+// Argument i of a call of `name` into its parameter. When an earlier argument is loaded
+// already and this one calls into the procedure (the static parameters are shared by every
+// call), the loaded parameters are saved around it; an array or string parameter is too large
+// for the stack and refuses the call.
+bool pass_argument_keeping_loaded(std::uint8_t in_expression, const std::string& name,
+                                  const Procedure_params& params, int i) {
+    const Parameter p = parameter_at(params, i);
+    skip_blanks();
+    if (i == 0 || !argument_calls_into(name)) return pass_argument(in_expression, p);
+    std::vector<Parameter> loaded;
+    for (int k = 0; k < i; ++k) {
+        loaded.push_back(parameter_at(params, k));
+        if (is_array_code(loaded.back().type) || loaded.back().type == type_string) {
+            report_error_text_pass3(error_code::text,
+                                    "Cannot call " + name +
+                                        " inside its own arguments after an array or string "
+                                        "argument");
+            return false;
+        }
+    }
+    for (const Parameter& q : loaded) push_parameter(q);
+    if (!pass_argument(in_expression, p)) return false;
+    for (auto q = loaded.rbegin(); q != loaded.rend(); ++q) pop_parameter(*q);
+    return true;
+}
+
 // The count check at the closing bracket; the call is still written after either message.
 void check_argument_count(int arguments, int parameters) {
     if (arguments > parameters)
@@ -612,7 +746,8 @@ void check_argument_count(int arguments, int parameters) {
 
 // The argument list after its "(": true when its ")" closed it, and false in *stopped after an
 // error that stops the call.
-bool compile_arguments(std::uint8_t in_expression, const Procedure_params& params, bool& stopped) {
+bool compile_arguments(std::uint8_t in_expression, const std::string& name,
+                       const Procedure_params& params, bool& stopped) {
     stopped = false;
     if (skip_blanks() == ')') {
         ++scan_pos;
@@ -622,7 +757,7 @@ bool compile_arguments(std::uint8_t in_expression, const Procedure_params& param
     int count = 0;
     for (;;) {
         if (count < params.param_count) {
-            if (!pass_argument(in_expression, parameter_at(params, count))) {
+            if (!pass_argument_keeping_loaded(in_expression, name, params, count)) {
                 stopped = true;
                 return false;
             }
@@ -666,7 +801,7 @@ bool compile_call(std::uint8_t in_expression, std::uint8_t as_operand, const std
     }
     const Procedure_params params = get_procedure_params(name);
     bool stopped = false;
-    const bool closed = compile_arguments(in_expression, params, stopped);
+    const bool closed = compile_arguments(in_expression, name, params, stopped);
     if (stopped) return false;
     if (!closed) report_error_text_pass3(error_code::text, "Missing closing bracket");
     emit_call(name);

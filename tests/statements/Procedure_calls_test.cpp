@@ -95,6 +95,13 @@ const std::vector<Proc> text_procs = {
     {"NORES", {{"A", type_word}}},
     {"NOLABEL", {{"A", type_word}}},
     {"NOTEMPLATE", {}},
+    {"AW", {{"A", type_word}, {"B", type_word}}, type_word, true},
+    {"AMIX",
+     {{"A", type_byte}, {"T", type_bit, 5, false, false, "AMIX_BITS"}, {"B", type_word}},
+     type_word,
+     true},
+    {"ASTR", {{"S", type_string, 11}, {"B", type_word}}, type_word, true},
+    {"AARR", {{"A", type_byte_array, 4}, {"B", type_word}}, type_word, true},
 };
 
 const Lines text_declarations = {
@@ -123,6 +130,20 @@ const Lines text_declarations = {
     "DIM NOLABEL_A AS WORD",
     "DIM BARR20[20] AS BYTE",
     "DIM WARR[20] AS WORD",
+    "DIM AW_A AS WORD",
+    "DIM AW_B AS WORD",
+    "DIM AW_RESULT AS WORD",
+    "DIM AMIX_A AS BYTE",
+    "DIM AMIX_BITS AS WORD",
+    "DIM AMIX_B AS WORD",
+    "DIM AMIX_RESULT AS WORD",
+    "DIM ASTR_S AS STRING * 10",
+    "DIM ASTR_B AS WORD",
+    "DIM ASTR_RESULT AS WORD",
+    "DIM AARR_A[4] AS BYTE",
+    "DIM AARR_B AS WORD",
+    "DIM AARR_RESULT AS WORD",
+    "DIM WX AS WORD",
     "MYPROC:",
     "PBARR:",
     "PWARR:",
@@ -144,6 +165,10 @@ const Lines text_declarations = {
     "GWARR:",
     "NORES:",
     "NOTEMPLATE:",
+    "AW:",
+    "AMIX:",
+    "ASTR:",
+    "AARR:",
     "TABLE:",
 };
 
@@ -301,6 +326,50 @@ TEST(ProcedureCalls, NestedCallsCompileFirst) {
                               "Repeat #19", "Mov.b [W0++],[W1++]", "Call PBARR"}));
 }
 
+// Only an argument that calls the procedure itself, after an argument has been loaded, keeps
+// the loaded parameters; a nested call in the first argument, or of another procedure, needs
+// nothing kept.
+TEST(ProcedureCalls, NestedCallsOfTheSameProcedureKeepTheLoadedParameters) {
+    for (const char* statement :
+         {"AW(_CPROC_ AW(1, 2), WX)", "AW(_CPROC_ GW(1), WX)", "AW(WX, _CPROC_ GW(1) + 1)"}) {
+        SCOPED_TRACE(statement);
+        const Statement_outcome o = run_call(statement);
+        EXPECT_TRUE(o.messages.empty()) << o.messages[0];
+        const Lines lines = call_lines(o);
+        EXPECT_FALSE(has_text(lines, "push aw") || has_text(lines, "pop aw"));
+        EXPECT_FALSE(has_text(lines, "push.w w0"));
+    }
+
+    // Each parameter keeps its own storage: the byte and the bit through W0, the word as it is;
+    // they come back in reverse order after the argument has been loaded.
+    const Statement_outcome o = run_call("AMIX(7, 1, _CPROC_ AMIX(2, 0, 3))");
+    EXPECT_TRUE(o.messages.empty()) << o.messages[0];
+    const Lines lines = call_lines(o);
+    const auto at = [&lines](const std::string& text) {
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (lines[i] == "    " + text) return i;
+        ADD_FAILURE() << text << " in " << ::testing::PrintToString(lines);
+        return lines.size();
+    };
+    const std::size_t inner_call = at("call amix");
+    const std::size_t result_in = at("mov.w amix_result,w0");
+    std::vector<std::size_t> pushes;
+    std::vector<std::size_t> pops;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] == "    push.w w0") pushes.push_back(i);
+        if (lines[i] == "    pop.w w0") pops.push_back(i);
+    }
+    ASSERT_EQ(pushes.size(), 2u) << ::testing::PrintToString(lines);
+    ASSERT_EQ(pops.size(), 2u) << ::testing::PrintToString(lines);
+    EXPECT_LT(pushes[1], inner_call);
+    EXPECT_GT(pops[0], result_in);
+    // The bit comes back alone: a test of W0's low bit that sets or clears bit 5 only.
+    EXPECT_TRUE(has_text(Lines(lines.begin() + static_cast<std::ptrdiff_t>(pops[0]),
+                               lines.begin() + static_cast<std::ptrdiff_t>(pops[1])),
+                         "amix_bits"));
+    EXPECT_FALSE(has_text(lines, "push amix_bits"));
+}
+
 TEST(ProcedureCalls, Messages) {
     struct Message_case {
         const char* statement;
@@ -366,6 +435,16 @@ TEST(ProcedureCalls, Messages) {
         {"PW(MYMAC)", 0, {"Cannot use macro call MYMAC at this position"}, false},
         {"PREF(ADIN 1)", 0, {"Cannot pass a command by reference"}, false},
         {"MYPROC(1 2)", 0, {"Comma missing"}, true},
+        // The parameters loaded before a call of the procedure itself are kept on the stack,
+        // which has no room for an array or a string.
+        {"ASTR(\"ab\", _CPROC_ ASTR(\"c\", 1))",
+         0,
+         {"Cannot call ASTR inside its own arguments after an array or string argument"},
+         false},
+        {"AARR(BARR20, _CPROC_ AARR(BARR20, 1) + 1)",
+         0,
+         {"Cannot call AARR inside its own arguments after an array or string argument"},
+         false},
         {"MYPROC(1, 2) X",
          0,
          {"Unrecognised, Illegal or Unresolvable character found ' X '"},

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 
 namespace {
@@ -267,5 +268,89 @@ TEST(ProcedureStatementRuns, SubroutinesAndProceduresRun) {
         EXPECT_EQ(word_of(m, "LATE"), 100u);
         EXPECT_EQ(m.ram_byte("LOCAL_SUM"), 10u);
         EXPECT_EQ(m.ram_byte("MAIN_INC"), 0u);
+    });
+}
+
+// A call inside an argument of a call of the same procedure (or of one whose body calls it)
+// shares its static parameters: the parameters loaded before that argument are kept around
+// it. Each kind keeps exactly its own storage: the bit U, loaded from the nested result, lies
+// in the same container as the saved bit T. The results match the arithmetic of C++.
+TEST(ProcedureStatementRuns, NestedCallsKeepTheLoadedParameters) {
+    const Lines program = {
+        "    Dim X As Word",
+        "    Dim Inner As Word",
+        "    Dim R_inner As Word",
+        "    Dim R_both As Word",
+        "    Dim R_expr As Word",
+        "    Dim R_deep As Word",
+        "    Dim R_first As Word",
+        "    Dim R_indirect As Word",
+        "    Dim R_in_expr As Word",
+        "    Dim R_bits As Byte",
+        "    Dim Ma As Byte",
+        "    Dim Mb As Byte",
+        "    Dim Md As Dword",
+        "    Dim Mw As Word",
+        "    Dim Mg As Double",
+        "    Dim Gw As Word",
+        "    X = 1000",
+        "    Inner = 20",
+        "    R_inner = AddW(X, AddW(1, 2))",
+        "    R_both = AddW(AddW(1, 2), AddW(30, 4))",
+        "    R_expr = AddW(X, AddW(1, 2) + 1)",
+        "    R_deep = AddW(X, AddW(Inner, AddW(1, 2)))",
+        "    R_first = AddW(AddW(5, 6), X)",
+        "    R_indirect = AddW(X, Plus10(5))",
+        "    R_in_expr = 7 + AddW(X, AddW(1, 2))",
+        "    R_bits = Bt(0, 0)",
+        "    R_bits = Bt(1, Bt(0, 1))",
+        "    Mx(200, 7, $12345678, 1.5, Mx(9, 8, 5, 2.5, 6))",
+        "    Stop",
+        "Proc AddW(A As Word, Bb As Word), Word",
+        "    Result = A + Bb",
+        "EndProc",
+        "Proc Plus10(A As Word), Word",
+        "    Result = AddW(A, 10)",
+        "EndProc",
+        "Proc Bt(T As Bit, U As Bit), Byte",
+        "    Result = 0",
+        "    If T = 1 Then Result = Result + 2",
+        "    If U = 1 Then Result = Result + 1",
+        "EndProc",
+        "Proc Mx(A As Byte, Bb As Byte, D As Dword, G As Double, W As Word), Byte",
+        "    Ma = A",
+        "    Mb = Bb",
+        "    Md = D",
+        "    Mg = G",
+        "    Mw = W",
+        "    Result = A + 1",
+        "EndProc",
+    };
+    const auto add = [](std::uint32_t a, std::uint32_t b) { return (a + b) & 0xFFFF; };
+    const std::uint32_t x = 1000;
+    const std::uint32_t inner = 20;
+    run_everywhere(program, [&](const sim::Machine& m) {
+        EXPECT_EQ(word_of(m, "R_INNER"), add(x, add(1, 2)));
+        EXPECT_EQ(word_of(m, "R_BOTH"), add(add(1, 2), add(30, 4)));
+        EXPECT_EQ(word_of(m, "R_EXPR"), add(x, add(add(1, 2), 1)));
+        EXPECT_EQ(word_of(m, "R_DEEP"), add(x, add(inner, add(1, 2))));
+        EXPECT_EQ(word_of(m, "R_FIRST"), add(add(5, 6), x));
+        EXPECT_EQ(word_of(m, "R_INDIRECT"), add(x, add(5, 10)));
+        EXPECT_EQ(word_of(m, "R_IN_EXPR"), add(7, add(x, add(1, 2))));
+        // Bt(0, 1) gives 1: U is 1, and T kept at 1 gives 2 more.
+        EXPECT_EQ(m.ram_byte("R_BITS"), 3u);
+        EXPECT_EQ(m.ram_byte("MA"), 200u);
+        EXPECT_EQ(m.ram_byte("MB"), 7u);
+        EXPECT_EQ(word_of(m, "MW"), 10u);
+        const auto md = m.symbol("MD");
+        ASSERT_TRUE(md);
+        const auto at = static_cast<std::uint16_t>(*md);
+        EXPECT_EQ(m.peek_word(at) | std::uint32_t{m.peek_word(at + 2)} << 16, 0x12345678u);
+        const auto mg = m.symbol("MG");
+        ASSERT_TRUE(mg);
+        std::uint64_t g = 0;
+        for (int k = 3; k >= 0; --k)
+            g = g << 16 | m.peek_word(static_cast<std::uint16_t>(*mg + 2 * k));
+        EXPECT_EQ(std::bit_cast<double>(g), 1.5);
     });
 }
