@@ -14,6 +14,8 @@
 #include "support/Run_generated.h"
 #include "tools/sim/Machine.h"
 
+#include "Procedure_records.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -24,43 +26,10 @@
 
 namespace {
 
-struct Param {
-    std::string name;
-    Type_code type;
-    std::int32_t aux = 0; // array length, or the bit number of a bit
-    bool is_signed = false;
-    bool by_ref = false;
-    std::string text = ""; // a bit's container; else the parameter's own variable
-};
-
-struct Proc {
-    std::string name;
-    std::vector<Param> params;
-    bool has_result = false;
-};
-
 void add_procedures(const std::vector<Proc>& procs) {
     current_pass = 1;
     for (const Proc& proc : procs) {
-        Procedure_record r;
-        r.name = proc.name;
-        r.written_name = proc.name;
-        r.param_count = static_cast<std::uint8_t>(proc.params.size());
-        for (std::size_t i = 0; i < proc.params.size(); ++i) {
-            const Param& p = proc.params[i];
-            r.param_names[i] = proc.name + "_" + p.name;
-            r.param_texts[i] = p.text.empty() ? r.param_names[i] : p.text;
-            r.param_aux[i] = p.aux;
-            r.param_types[i] = p.type;
-            r.param_signed[i] = p.is_signed ? 1 : 0;
-            r.param_by_ref[i] = p.by_ref ? 1 : 0;
-        }
-        if (proc.has_result) {
-            r.has_result = 1;
-            r.result_name = proc.name + "_RESULT";
-            r.result_text = r.result_name;
-            r.result_type = type_word;
-        }
+        const Procedure_record r = record_of(proc);
         procedure_table.push_back(r);
         add_label_record(proc.name, proc.name, 0, 0, 0, 0);
     }
@@ -421,8 +390,8 @@ TEST(ProcedureCallRuns, NestedCallsAndCallsInsideArguments) {
     Generated_program program(
         variables,
         [&] {
-            add_procedures({{"HH", {{"A", type_word}}, true},
-                            {"HG", {{"A", type_word}}, true},
+            add_procedures({{"HH", {{"A", type_word}}, type_word, true},
+                            {"HG", {{"A", type_word}}, type_word, true},
                             {"PW", {{"A", type_word}}}});
             compile_calls({"PW(_CPROC_ HG(_CPROC_ HH(20)))", "PW(_CPROC_ HH(VW) + VW)",
                            "PW(VW + _CPROC_ HG(3))", "PW(_CPROC_ HH(_CPROC_ HH(VB)))"});
