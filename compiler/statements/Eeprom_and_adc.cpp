@@ -25,3 +25,7 @@ void compile_eread(std::uint8_t, const std::string&, std::int32_t) {
 void compile_getpin(std::uint8_t, const std::string&, std::int32_t) {
     not_built_yet("compile_getpin");
 }
+
+void compile_div32(std::uint8_t, const std::string&, std::int32_t) {
+    not_built_yet("compile_div32");
+}

@@ -20,3 +20,6 @@ void compile_eread(std::uint8_t destination_type, const std::string& destination
 // GETPIN as a value: always refused; the destination is not used.
 void compile_getpin(std::uint8_t destination_type, const std::string& destination_name,
                     std::int32_t destination_bit);
+// DIV32 as a value: always refused; the destination is not used.
+void compile_div32(std::uint8_t destination_type, const std::string& destination_name,
+                   std::int32_t destination_bit);

@@ -28,6 +28,12 @@ void compile_icos(std::uint8_t in_expression, std::uint8_t destination_type,
 // DIG value, digit: one decimal digit of the value.
 void compile_dig(std::uint8_t in_expression, std::uint8_t destination_type,
                  const std::string& destination_name, std::int32_t destination_bit);
-// ADDRESSOF, VARPTR and PSV_ADDRESSOF: the address of a variable or label.
+// ADDRESSOF and VARPTR: the address of a variable or label.
 void compile_addressof(std::uint8_t destination_type, const std::string& destination_name,
                        std::int32_t destination_bit);
+// PSV_ADDRESSOF: a code-memory address; the destination bit is not used.
+void compile_psv_addressof(std::uint8_t destination_type, const std::string& destination_name,
+                           std::int32_t destination_bit);
+// SIZEOF item: the item's size, loaded as a constant.
+void compile_sizeof(std::uint8_t destination_type, const std::string& destination_name,
+                    std::int32_t destination_bit);

@@ -405,11 +405,35 @@ TEST(OperandLoader, ProcedureResults) {
 }
 
 TEST(OperandLoader, CommandsAndArrayElementsGoToTheirCompilers) {
-    check_cases({
-        // The command compiles itself from its keyword; while it is not built it takes nothing.
-        {"INKEY", to_byte, nullptr, false, "Not supported yet: compile_function_source", 0},
-        {"(-INKEY)", to_bit, nullptr, false, "Not supported yet: compile_function_source", 2},
-    });
+    // The command compiles itself from its keyword (its handler, a placeholder here, reports
+    // in pass 3); in pass 4 the loader warns of the command's system variables and works the
+    // prefix on the destination.
+    struct Command_case {
+        const char* text;
+        Destination dest;
+        std::function<void()> expected;
+    };
+    const Command_case commands[] = {
+        {"INKEY", to_byte, nullptr},
+        {"(-INKEY)", to_bit, [] { negate_bit_to_bit("DSTFL", 5, "DSTFL", 5); }},
+    };
+    for (const Command_case& c : commands) {
+        SCOPED_TRACE(c.text);
+        loader_state();
+        const Outcome in_pass_3 = load_in_pass(3, c.text, c.dest);
+        EXPECT_TRUE(in_pass_3.result);
+        ASSERT_EQ(in_pass_3.messages.size(), 1u);
+        EXPECT_NE(in_pass_3.messages[0].find("Not supported yet: compile_inkey"), std::string::npos)
+            << in_pass_3.messages[0];
+        const Outcome in_pass_4 = load_in_pass(4, c.text, c.dest);
+        EXPECT_TRUE(in_pass_4.result);
+        ASSERT_EQ(in_pass_4.messages.size(), 1u);
+        EXPECT_NE(in_pass_4.messages[0].find("Command INKEY used at this Position may overwrite"),
+                  std::string::npos)
+            << in_pass_4.messages[0];
+        EXPECT_EQ(in_pass_4.lines, c.expected ? emitted(c.expected) : std::vector<std::string>{});
+        EXPECT_EQ(in_pass_4.scan_pos, static_cast<int>(std::string(c.text).size()));
+    }
     // The element is loaded by its array's loader (which reads the index and calls the
     // element member, here a spy), then the prefix works on the destination.
     std::vector<std::string> called;

@@ -136,11 +136,11 @@ TEST(Assignment, RoadsReachTheirCompilers) {
         {"ARF", "[WW1] = FF1", {}},
         // The scalar and element stores above are built: they reach no placeholder.
         // The listed built-ins whatever follows them; other keywords only when alone.
-        {"WW1", " = LOOKUP WW2, [1, 2] + 1", {"compile_function_assignment"}},
+        {"WW1", " = LOOKUP WW2, [1, 2] + 1", {"compile_lookup"}},
         {"ST", " = LEFT$(ST, 2)", {"compile_string_assignment"}},
-        {"WW1", " = SIN(FF1)", {"compile_function_assignment"}},
+        {"WW1", " = SIN(FF1)", {"compile_sin"}},
         {"WW1", " = SIN(FF1) + 1", {"compile_sin"}},
-        {"ARW", "[1] = ISQR WW1", {"compile_function_assignment"}},
+        {"ARW", "[1] = ISQR WW1", {"compile_isqr"}},
     };
     for (const Case& c : cases) {
         const Statement_outcome o = run_assignment(c.destination, c.rest);
@@ -150,15 +150,15 @@ TEST(Assignment, RoadsReachTheirCompilers) {
 
 TEST(Assignment, ABuiltInItDoesNotKnowIsAnIncorrectUseOfTheCommand) {
     // The switch answers false (nothing compiled): no sign operation and no store follow.
-    for (const char* rest : {" = -SIN(FF1)", " = LOOKUP WW2, [1, 2]"}) {
+    for (const char* rest : {" = -TOUPPER(ST)", " = LEFT$(ST, 2)"}) {
         const Statement_outcome o = run_assignment("WW1", rest);
         const Lines e = errors(o);
         ASSERT_EQ(e.size(), 1u) << rest;
         EXPECT_EQ(e[0].rfind("Incorrect use of command ", 0), 0u) << e[0];
         EXPECT_EQ(instructions(o), Lines{}) << rest;
     }
-    const Statement_outcome element = run_assignment("ARW", "[WW1 + 1] = ~SIN(FF1)");
-    EXPECT_EQ(errors(element), Lines{"Incorrect use of command SIN"});
+    const Statement_outcome element = run_assignment("ARW", "[WW1 + 1] = ~TOUPPER(ST)");
+    EXPECT_EQ(errors(element), Lines{"Incorrect use of command TOUPPER"});
     EXPECT_EQ(std::count(element.unbuilt.begin(), element.unbuilt.end(),
                          "put_array_Wordin_WordArray_WordIndex"),
               0);

@@ -352,14 +352,14 @@ TEST(Condition_operands, ComputedOperandsUseTheirCompilers) {
         {"ARF[1] = 5", "ZRV_VAR0", "F", 1, "get_array_FloatArray_NumIndex_Floatout"},
         {"ST[1] = 5", "ZRV_VAR0", "B", 1, "get_array_ByteArray_NumIndex_Byteout"},
         {"DWMAC = 5", "ZRV_VAR0", "D", 1, "compile_macro_call"},
-        // A built-in whose compiler refuses it keeps its keyword and takes no temporary.
-        {"INKEY = 5", "INKEY", "B", 0, "compile_function_source"},
-        {"RANDOM = 5", "RANDOM", "W", 0, "compile_function_source"},
-        {"VAL = 5", "VAL", "D", 0, "compile_function_source"},
-        {"SIN = 5", "SIN", "F", 0, "compile_function_source"},
-        {"DSIN = 5", "DSIN", "X", 0, "compile_function_source"},
-        {"LREAD = 5", "LREAD", "B", 0, "compile_function_source"},
-        {"PSV_ADDRESSOF = 5", "PSV_ADDRESSOF", "W", 0, "compile_function_source"},
+        // A built-in compiles itself into a temporary of its type, the comparison's operand.
+        {"INKEY = 5", "ZRV_VAR0", "B", 1, "compile_inkey"},
+        {"RANDOM = 5", "ZRV_VAR0", "W", 1, "compile_random"},
+        {"VAL = 5", "ZRV_VAR0", "D", 1, "compile_val"},
+        {"SIN = 5", "ZRV_VAR0", "F", 1, "compile_sin"},
+        {"DSIN = 5", "ZRV_VAR0", "X", 1, "compile_dsin"},
+        {"LREAD = 5", "ZRV_VAR0", "B", 1, "compile_cread"},
+        {"PSV_ADDRESSOF = 5", "ZRV_VAR0", "W", 1, "compile_psv_addressof"},
     };
     for (const Case& c : cases) {
         Statement_outcome o;
@@ -373,6 +373,11 @@ TEST(Condition_operands, ComputedOperandsUseTheirCompilers) {
             });
         EXPECT_TRUE(member || reached(o, c.compiler)) << c.condition;
     }
+    // A listed function that no built-in compiler serves keeps its keyword and takes no
+    // temporary.
+    const Relation_read refused = read_relation("STRCMP = 5");
+    EXPECT_EQ(refused.left, "STRCMP");
+    EXPECT_EQ(refused.temps_taken, 0);
     // A procedure's result is its result variable, signed as the procedure declares it.
     EXPECT_EQ(read_relation("_CPROC_ PW = 5").left, "PW_RES");
     EXPECT_EQ(read_relation("_CPROC_ PW = 5").letters.substr(0, 1), "W");

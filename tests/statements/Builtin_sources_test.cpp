@@ -1,0 +1,293 @@
+// The built-in source switch: its table, the handler each keyword reaches, the arguments each
+// kind of handler receives, the caller's state it keeps across a handler, and the statements
+// that reach it.
+
+#include "compiler/statements/Builtin_sources.h"
+
+#include "compiler/expr/Parser.h"
+#include "compiler/scan/Array_index.h"
+#include "compiler/scan/Current_line.h"
+#include "compiler/scan/Keyword_codes.h"
+#include "compiler/scan/Keyword_table.h"
+#include "compiler/statements/Code_memory_functions.h"
+#include "compiler/statements/Float_functions.h"
+#include "compiler/statements/Integer_builtins.h"
+#include "compiler/statements/Lookup_tables.h"
+#include "compiler/statements/Pointer_reads.h"
+#include "compiler/statements/Touch_screen.h"
+#include "support/Expression_fixture.h"
+
+#include "Block_statement_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+const Builtin_source_row* row_of(int code) {
+    for (const Builtin_source_row& row : builtin_source_table())
+        if (row.codes.contains(code)) return &row;
+    return nullptr;
+}
+
+TEST(BuiltinSources, TableRowsInOrderEachCodeOnce) {
+    const auto table = builtin_source_table();
+    ASSERT_EQ(table.size(), 104u);
+    EXPECT_TRUE(table.front().codes.contains(keyword::touch_active));
+    EXPECT_TRUE(table.back().codes.contains(keyword::keyboard_in));
+
+    std::set<int> codes;
+    for (const Builtin_source_row& row : table)
+        for (std::size_t i = 0; i < row.codes.count; ++i)
+            EXPECT_TRUE(codes.insert(row.codes.values[i]).second) << row.codes.values[i];
+    EXPECT_EQ(codes.size(), 107u);
+
+    struct Case {
+        int code;
+        Source_handler handler;
+        std::optional<std::uint8_t> mode;
+        bool takes_signed;
+        int width;
+    };
+    const Case cases[] = {
+        {keyword::touch_hotspot, compile_touch_hotspot, std::nullopt, true, 0},
+        {keyword::ptr16, compile_pointer_read, std::nullopt, false, 16},
+        {keyword::cptr64, compile_code_pointer_read, std::nullopt, false, 64},
+        {keyword::varptr, compile_addressof, std::nullopt, false, 0},
+        {keyword::psv_addressof, compile_psv_addressof, std::nullopt, false, 0},
+        {keyword::dabs, compile_abs, 0, false, 0},
+        {keyword::dsin, compile_dsin, 0, true, 0},
+        {keyword::pow, compile_pow, 0, false, 0},
+        {keyword::lread, compile_cread, 0, false, 0},
+        {keyword::creadf, compile_cread_typed, std::nullopt, false, 32},
+        {keyword::lreadf, compile_cread_typed, std::nullopt, false, 32},
+        {keyword::lookupl, compile_lookupl, 1, false, 0},
+    };
+    for (const Case& c : cases) {
+        const Builtin_source_row* row = row_of(c.code);
+        ASSERT_NE(row, nullptr) << c.code;
+        EXPECT_TRUE(row->handler == c.handler) << c.code;
+        EXPECT_EQ(row->mode, c.mode) << c.code;
+        EXPECT_EQ(row->takes_signed, c.takes_signed) << c.code;
+        EXPECT_EQ(row->width, c.width) << c.code;
+    }
+}
+
+// The columns say how the leading bytes are filled, so they must fit the handler's list.
+TEST(BuiltinSources, EveryRowsColumnsFitItsHandler) {
+    for (const Builtin_source_row& row : builtin_source_table()) {
+        const int code = row.codes.values[0];
+        if (std::holds_alternative<Plain_source_handler>(row.handler)) {
+            EXPECT_FALSE(row.mode || row.takes_signed) << code;
+        } else if (std::holds_alternative<Pair_source_handler>(row.handler)) {
+            EXPECT_NE(row.mode.has_value(), row.takes_signed) << code;
+        } else if (std::holds_alternative<Signed_source_handler>(row.handler)) {
+            EXPECT_EQ(row.mode, std::optional<std::uint8_t>(0)) << code;
+            EXPECT_TRUE(row.takes_signed) << code;
+        } else {
+            EXPECT_FALSE(row.mode || row.takes_signed) << code;
+            EXPECT_TRUE(row.width == 8 || row.width == 16 || row.width == 32 || row.width == 64)
+                << code;
+        }
+        EXPECT_TRUE(std::holds_alternative<Width_source_handler>(row.handler) || row.width == 0)
+            << code;
+    }
+}
+
+// "<keyword>(WW1)" handed to the switch: it answers true and the keyword's handler ran.
+TEST(BuiltinSources, EachSpellingReachesItsHandler) {
+    struct Case {
+        const char* word;
+        const char* handler;
+    };
+    const Case cases[] = {
+        {"TOUCH_HOTSPOT", "compile_touch_hotspot"},
+        {"TOUCH_HOTSPOTTABLE", "compile_touch_hotspottable"},
+        {"PTR8", "compile_pointer_read"},
+        {"CPTR32", "compile_code_pointer_read"},
+        {"LEN", "compile_len_function"},
+        {"ADDRESSOF", "compile_addressof"},
+        {"VARPTR", "compile_addressof"},
+        {"PSV_ADDRESSOF", "compile_psv_addressof"},
+        {"SIZEOF", "compile_sizeof"},
+        {"DIV32", "compile_div32"},
+        {"SHIN", "compile_shiftin_function"},
+        {"SHIFTIN", "compile_shiftin_function"},
+        {"OREAD", "compile_oread_function"},
+        {"OWIN", "compile_oread_function"},
+        {"ABS", "compile_abs"},
+        {"FABS", "compile_abs"},
+        {"DABS", "compile_abs"},
+        {"RSIN", "compile_rsin_function"},
+        {"DEBUGIN", "compile_rsin_function"},
+        {"HRSIN", "compile_hrsin1_function"},
+        {"HRSIN1", "compile_hrsin1_function"},
+        {"HRSIN4", "compile_hrsin4_function"},
+        {"INRESERVE3", "compile_inreserve3_function"},
+        {"DATAN2", "compile_datan2"},
+        {"MODD", "compile_modd"},
+        {"CREAD", "compile_cread"},
+        {"LREAD", "compile_cread"},
+        {"CREADF", "compile_cread_typed"},
+        {"LREAD64", "compile_cread_typed"},
+        {"LOOKDOWNL", "compile_lookdownl"},
+        {"PIXEL", "compile_pixel"},
+        {"HBUSIN", "compile_hbusin_function"},
+        {"ADIN", "compile_adin"},
+        {"ADCIN", "compile_adin"},
+        {"PULSIN", "compile_pulsin"},
+        {"PULSEIN", "compile_pulsin"},
+        {"COUNTER", "compile_counter"},
+        {"COUNT", "compile_counter"},
+        {"RCIN", "compile_rcin"},
+        {"RCTIME", "compile_rcin"},
+        {"KEYBOARD_IN", "compile_keyboard_in"},
+    };
+    for (const Case& c : cases) {
+        const std::string word = c.word;
+        std::vector<bool> answers;
+        const Statement_outcome o = run_statement(word + "(WW1)", 0, [&] {
+            answers.push_back(compile_function_assignment(word, 1, type_word, "WW1", 0));
+        });
+        EXPECT_EQ(answers, std::vector<bool>(4, true)) << word;
+        EXPECT_EQ(o.unbuilt, std::vector<std::string>{c.handler}) << word;
+        EXPECT_EQ(o.messages, std::vector<std::string>{}) << word;
+        // The name is consumed; the handler (a placeholder here) reads the rest.
+        EXPECT_EQ(o.end_columns, std::vector<int>(4, static_cast<int>(word.size()))) << word;
+    }
+}
+
+TEST(BuiltinSources, ANameNoRowServesIsFalseAndConsumedWithItsBlanks) {
+    for (const std::string word : {"NOTAFUNCTION", "TOGGLE", "HIGH"}) {
+        std::vector<bool> answers;
+        const Statement_outcome o = run_statement(word + "   (WW1)", 0, [&] {
+            answers.push_back(compile_function_source(word, type_byte, "WREG0", 0));
+        });
+        EXPECT_EQ(answers, std::vector<bool>(4, false)) << word;
+        EXPECT_EQ(o.unbuilt, std::vector<std::string>{}) << word;
+        EXPECT_EQ(o.messages, std::vector<std::string>{}) << word;
+        EXPECT_EQ(o.end_columns, std::vector<int>(4, static_cast<int>(word.size()) + 3)) << word;
+    }
+}
+
+// What the recording handlers below were called with.
+struct Call {
+    std::vector<int> bytes; // the leading arguments, a width among them
+    int type = -1;
+    std::string name;
+    std::int32_t bit = -1;
+    bool operator==(const Call&) const = default;
+};
+Call seen;
+
+void plain_spy(std::uint8_t type, const std::string& name, std::int32_t bit) {
+    seen = {{}, type, name, bit};
+}
+void pair_spy(std::uint8_t a, std::uint8_t b, const std::string& name, std::int32_t bit) {
+    seen = {{a, b}, -1, name, bit};
+}
+void signed_spy(std::uint8_t mode, std::uint8_t is_signed, std::uint8_t type,
+                const std::string& name, std::int32_t bit) {
+    seen = {{mode, is_signed}, type, name, bit};
+}
+void width_spy(std::uint8_t window, int width, Type_code type, const std::string& name,
+               std::int32_t bit) {
+    seen = {{window, width}, type, name, bit};
+}
+
+TEST(BuiltinSources, TheColumnsLayOutTheHandlersArguments) {
+    struct Case {
+        const char* what;
+        Builtin_source_row row;
+        std::uint8_t dest_signed;
+        Call expected;
+    };
+    const Case cases[] = {
+        {"plain", {keyword::inkey, plain_spy, std::nullopt, false, 0}, 1, {{}, 1, "WW1", 3}},
+        {"mode 1 before the type",
+         {keyword::lookup, pair_spy, 1, false, 0},
+         1,
+         {{1, type_word}, -1, "WW1", 3}},
+        {"mode 0 before the type",
+         {keyword::val, pair_spy, 0, false, 0},
+         1,
+         {{0, type_word}, -1, "WW1", 3}},
+        {"signed flag after the type",
+         {keyword::touch_read, pair_spy, std::nullopt, true, 0},
+         1,
+         {{type_word, 1}, -1, "WW1", 3}},
+        {"unsigned destination",
+         {keyword::touch_read, pair_spy, std::nullopt, true, 0},
+         0,
+         {{type_word, 0}, -1, "WW1", 3}},
+        {"mode, signed flag, type",
+         {keyword::sin, signed_spy, 0, true, 0},
+         1,
+         {{0, 1}, 1, "WW1", 3}},
+        {"width", {keyword::ptr32, width_spy, std::nullopt, false, 32}, 1, {{0, 32}, 1, "WW1", 3}},
+    };
+    for (const Case& c : cases) {
+        seen = {};
+        call_builtin_source(c.row, c.dest_signed, type_word, "WW1", 3);
+        EXPECT_EQ(seen, c.expected) << c.what;
+    }
+}
+
+// A handler that parses operands of its own leaves the caller's findings changed; it also
+// shows where the scan stood when it began, and reads its argument list.
+char first_seen = '\0';
+void clobbering_handler(std::uint8_t, std::uint8_t, const std::string&, std::int32_t) {
+    first_seen = line_upper[static_cast<std::size_t>(scan_pos)];
+    current_symbol_type = type_float;
+    array_index_operand.kind = index_constant;
+    expression_is_signed = 1;
+    scan_pos = static_cast<int>(line_upper.find(')')) + 1;
+}
+
+TEST(BuiltinSources, TheCallersStateIsBackAfterTheHandler) {
+    const Builtin_source_row rows[] = {{keyword::sin, clobbering_handler, 0, false, 0}};
+    std::vector<bool> kept;
+    const Statement_outcome o = run_statement("SIN(FF1)  + 1", 0, [&] {
+        current_symbol_type = type_word_array;
+        array_index_operand.kind = index_byte;
+        expression_is_signed = 0;
+        first_seen = '\0';
+        const bool answer = compile_function_from_table(rows, "SIN", 0, type_word, "WREG0", 0);
+        kept.push_back(answer && first_seen == '(' && current_symbol_type == type_word_array &&
+                       array_index_operand.kind == index_byte && expression_is_signed == 0);
+    });
+    EXPECT_EQ(kept, std::vector<bool>(4, true));
+    // After the function's text and the blanks that follow it.
+    EXPECT_EQ(o.end_columns, std::vector<int>(4, 10));
+}
+
+// Whole programs: the assignment and a procedure argument hand a built-in to the switch, for a
+// plain variable and for an array element.
+using BuiltinSourceRoads = Block_program;
+
+TEST_F(BuiltinSourceRoads, AssignmentAndProcedureArgumentReachTheHandler) {
+    const Lines declarations = {"    Dim X As Word", "    Dim P As Word", "    Dim B[4] As Word",
+                                "    Dim I As Byte"};
+    struct Road {
+        Lines lines;
+        int line;
+    };
+    const Road roads[] = {
+        {{"    X = PTR16(P)"}, 5},
+        {{"    B[I] = PTR16(P)"}, 5},
+        {{"Proc Take(A As Word)", "EndProc", "    Take(PTR16(P))"}, 7},
+    };
+    for (const Road& road : roads) {
+        Lines program = declarations;
+        program.insert(program.end(), road.lines.begin(), road.lines.end());
+        EXPECT_EQ(messages(program),
+                  Lines{error_line(road.line, "Not supported yet: compile_pointer_read")})
+            << road.lines.back();
+    }
+}
+
+} // namespace
