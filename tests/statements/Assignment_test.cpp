@@ -252,6 +252,43 @@ TEST(Assignment, MacroIntoAnElementKeepsAnExpressionIndex) {
     }
 }
 
+// A built-in compiles into W0 as the element's type, and the element store that follows uses
+// the destination's own index, whatever index the built-in parsed of its own.
+TEST(Assignment, BuiltInIntoAnElementGoesThroughW0) {
+    struct Case {
+        const char* destination;
+        const char* rest;
+        const char* handler;
+        const char* store;
+    };
+    const Case cases[] = {
+        {"ARB", "[BB1] = LOOKUP WW2, [1, 2]", "compile_lookup",
+         "put_array_Bytein_ByteArray_ByteIndex ARB.0,BB1.0,WREG0.0"},
+        {"ARW", "[2] = CREAD8 ARB[BB2]", "compile_cread_typed",
+         "put_array_Wordin_WordArray_NumIndex ARW.0,2.0,WREG0.0"},
+        {"ARD", "[BT] = PTR32(WW1)", "compile_pointer_read",
+         "put_array_Dwordin_DwordArray_BitIndex ARD.0,_B__VR1.0,WREG0.0"},
+        {"ARF", "[WW3] = SIN(FF1)", "compile_sin",
+         "put_array_Floatin_FloatArray_WordIndex ARF.0,WW3.0,WREG0.0"},
+    };
+    for (const Case& c : cases) {
+        const Statement_outcome o = run_assignment(c.destination, c.rest);
+        EXPECT_EQ(o.unbuilt, Lines{c.handler}) << c.destination << c.rest;
+        EXPECT_EQ(o.members, Lines{c.store}) << c.destination << c.rest;
+    }
+    // An expression index in W13 is kept across the built-in, the sign worked on W0 before.
+    const Statement_outcome kept = run_assignment("ARW", "[WW1 + 1] = -ISQR WW2");
+    const Lines code = instructions(kept);
+    const auto push = std::find(code.begin(), code.end(), "    push.w w13");
+    const auto pop = std::find(code.begin(), code.end(), "    pop.w w13");
+    ASSERT_NE(push, code.end());
+    ASSERT_NE(pop, code.end());
+    EXPECT_TRUE(std::any_of(push, pop, [](const std::string& l) { return l == "    neg.w wreg0"; }))
+        << ::testing::PrintToString(code);
+    EXPECT_EQ(kept.unbuilt, Lines{"compile_isqr"});
+    EXPECT_TRUE(stored_through(kept, "put_array_Wordin_WordArray_WordIndex"));
+}
+
 TEST(Assignment, TrailingTextIsReportedOnEveryRoad) {
     for (const auto& [destination, rest] :
          std::vector<std::pair<const char*, const char*>>{{"WW1", " = WW2 WW3"},
