@@ -334,15 +334,17 @@ bool load_whole_array(Load& load, Type_code array, const std::string& source, st
     emit_count(count);
     load_immediate_to_word(source, "WREG0");
     emit_label("1");
+    // A dword's low word goes into W3 on its way into a byte array, every other value into W1.
+    const std::string value = size == 1 && source_size == 4 ? "WREG3" : "WREG1";
     if (source_size == 1) {
-        move_byte_to_byte("[W0++]", "WREG1");
+        move_byte_to_byte("[W0++]", value);
     } else {
-        move_word_to_word("[W0++]", size == 1 ? "WREG3" : "WREG1");
+        move_word_to_word("[W0++]", value);
         if (source_size == 4) move_word_to_word("[W0++]", "[W15]"); // the high word dropped
     }
     switch (load.kind) {
     case Array_kind::byte_array:
-        move_byte_to_byte(source_size == 4 ? "WREG3" : "WREG1", "[W12++]");
+        move_byte_to_byte(value, "[W12++]");
         break;
     case Array_kind::word_array:
         if (source_size == 1) {
