@@ -44,8 +44,8 @@ void write_load_ram_from_code_memory_routine() {
     return_for_no_bytes();
     lib_emit_label("1");
     if (access_upper_64k != 0) {
-        instructions({"Mov.w W1,TBLPAG", "Tblrdl.b [W0],[W12++]", "Inc.w W0,W0",
-                      "Addc.w W1,#0,W1", "Dec.w W2,W2", "Bra NZ,1b", "Clr.w TBLPAG"});
+        instructions({"Mov.w W1,TBLPAG", "Tblrdl.b [W0],[W12++]", "Inc.w W0,W0", "Addc.w W1,#0,W1",
+                      "Dec.w W2,W2", "Bra NZ,1b", "Clr.w TBLPAG"});
     } else {
         instructions({"Tblrdl.b [W0++],[W12++]", "Dec.w W2,W2", "Bra NZ,1b"});
     }

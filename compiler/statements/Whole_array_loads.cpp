@@ -66,7 +66,8 @@ int element_size(Array_kind kind) {
 // a warning when items before it took the room it would have had.
 std::int32_t take_room(Load& load, std::int32_t wanted) {
     const std::int32_t taken = std::min(wanted, load.room);
-    if (taken < wanted && load.room < load.count) report_warning_pass3(warning_code::text, contents_cut);
+    if (taken < wanted && load.room < load.count)
+        report_warning_pass3(warning_code::text, contents_cut);
     load.room -= taken;
     return taken;
 }
@@ -212,7 +213,8 @@ bool load_quoted_string(Load& load, const std::string& text, std::int32_t length
 // size with its zero.
 bool load_string_variable(Load& load, const std::string& text, std::int32_t aux) {
     if (load.kind == Array_kind::float_array) {
-        report_error_text_pass2(error_code::text, "Cannot load a Float array with a String's contents");
+        report_error_text_pass2(error_code::text,
+                                "Cannot load a Float array with a String's contents");
         return false;
     }
     const std::int32_t longest =
@@ -267,10 +269,9 @@ void load_element(const Load& load, Type_code array, std::uint8_t array_signed) 
         break;
     case Array_kind::dword_array:
         // A signed byte or word element keeps its sign over the high word.
-        value_type =
-            (array == type_byte_array || array == type_word_array) && array_signed == 0
-                ? type_word
-                : type_dword;
+        value_type = (array == type_byte_array || array == type_word_array) && array_signed == 0
+                         ? type_word
+                         : type_dword;
         break;
     case Array_kind::float_array:
         value_type = type_float;
@@ -308,11 +309,13 @@ bool load_whole_array(Load& load, Type_code array, const std::string& source, st
     const bool float_source = array == type_float_array;
     const bool narrow_source = array == type_byte_array || array == type_word_array;
     if (float_source && load.kind == Array_kind::byte_array) {
-        report_error_text_pass2(error_code::text, "Cannot load a Byte array with a Float array's contents");
+        report_error_text_pass2(error_code::text,
+                                "Cannot load a Byte array with a Float array's contents");
         return false;
     }
     if (float_source && load.kind == Array_kind::word_array) {
-        report_error_text_pass2(error_code::text, "Cannot load a Word array with a Float array's contents");
+        report_error_text_pass2(error_code::text,
+                                "Cannot load a Word array with a Float array's contents");
         return false;
     }
     if (load.kind == Array_kind::float_array && narrow_source) {
@@ -443,9 +446,9 @@ bool load_item(Load& load) {
     const std::string text = current_symbol_text;
     const std::int32_t aux = current_symbol_aux;
     const std::uint8_t item_signed = current_symbol_signed;
-    const char sign =
-        !whole_only && !quoted && !item.empty() && (item[0] == '-' || item[0] == '~') ? item[0]
-                                                                                       : '\0';
+    const char sign = !whole_only && !quoted && !item.empty() && (item[0] == '-' || item[0] == '~')
+                          ? item[0]
+                          : '\0';
 
     if (load.room <= 0) {
         report_error_text_pass2(error_code::text, too_many_values);
@@ -514,11 +517,13 @@ void compile_array_load(Array_kind kind, const std::string& array, std::int32_t 
 
 } // namespace
 
-void compile_byte_array_load(const std::string& array, std::int32_t count, std::uint8_t array_signed) {
+void compile_byte_array_load(const std::string& array, std::int32_t count,
+                             std::uint8_t array_signed) {
     compile_array_load(Array_kind::byte_array, array, count, array_signed);
 }
 
-void compile_word_array_load(const std::string& array, std::int32_t count, std::uint8_t array_signed) {
+void compile_word_array_load(const std::string& array, std::int32_t count,
+                             std::uint8_t array_signed) {
     compile_array_load(Array_kind::word_array, array, count, array_signed);
 }
 

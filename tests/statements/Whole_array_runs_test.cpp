@@ -61,7 +61,8 @@ std::int64_t extended(std::uint32_t v, int from_width, bool sign) {
 Values widened(const Values& from, int from_width, bool sign, int width, int count) {
     Values out;
     for (int i = 0; i < count; ++i)
-        out.push_back(at_width(extended(from[static_cast<std::size_t>(i)], from_width, sign), width));
+        out.push_back(
+            at_width(extended(from[static_cast<std::size_t>(i)], from_width, sign), width));
     return out;
 }
 Values raw(const std::vector<std::int32_t>& v, int width) {
@@ -116,7 +117,11 @@ const std::vector<Destination> destinations = {
     {"BA7", "Byte", 1, 5, "BA7 = TBL", table_elements(1, 5)},
     {"BA8", "Byte", 1, 4, "BA8 = ADRB", series(blong, 4)},
     {"BA9", "Byte", 1, 6, "BA9 = ST", text("Hi") + Values{0}},
-    {"BA10", "Byte", 1, 5, "BA10 = BSRC[1], WSRC[IX], DSRC[0], MK(7)",
+    {"BA10",
+     "Byte",
+     1,
+     5,
+     "BA10 = BSRC[1], WSRC[IX], DSRC[0], MK(7)",
      {bsrc[1], wsrc[2] & 0xFF, dsrc[0] & 0xFF, 7, 8}},
     {"BA11", "Byte", 1, 3, "BA11 = BLONG", series(blong, 3)},
     {"BA12", "Byte", 1, 3, "BA12 = MK(20)", {20, 21, 22}},
@@ -131,7 +136,11 @@ const std::vector<Destination> destinations = {
     {"WA6", "Word", 2, 4, "WA6 = TBL", table_elements(2, 4)},
     {"WA7", "Word", 2, 5, "WA7 = ST", text("Hi")},
     {"WA8", "Word", 2, 3, "WA8 = ADRW", series(wlong, 3)},
-    {"WA9", "SWord", 2, 4, "WA9 = XSRC[0], YSRC[1], DSRC[2], YSRC",
+    {"WA9",
+     "SWord",
+     2,
+     4,
+     "WA9 = XSRC[0], YSRC[1], DSRC[2], YSRC",
      {at_width(xsrc[0], 2), at_width(ysrc[1], 2), dsrc[2], ysrc_words[0]}},
     {"WA10", "Word", 2, 3, "WA10 = XSRC", widened(xsrc_bytes, 1, true, 2, 3)},
     // Dword arrays.
@@ -143,7 +152,11 @@ const std::vector<Destination> destinations = {
      widened(bsrc, 1, false, 4, 3) + widened(wsrc, 2, false, 4, 3)},
     {"DA4", "Dword", 4, 4, "DA4 = DSRC, DLONG", dsrc + series(dlong, 1)},
     {"DA5", "Dword", 4, 3, "DA5 = FSRC", {bits(fsrc[0]), bits(fsrc[1])}},
-    {"DA6", "Dword", 4, 4, "DA6 = XSRC[2], DSRC[0], BSRC[0], YSRC[2]",
+    {"DA6",
+     "Dword",
+     4,
+     4,
+     "DA6 = XSRC[2], DSRC[0], BSRC[0], YSRC[2]",
      {0xFFFFFFFF, dsrc[0], bsrc[0], at_width(ysrc[2], 4)}},
     {"DA7", "Dword", 4, 3, "DA7 = TBL", table_elements(4, 3)},
     {"DA8", "Dword", 4, 2, "DA8 = ADRD", series(dlong, 2)},
@@ -163,13 +176,13 @@ struct Source {
     int bytes;
 };
 const Source sources[] = {
-    {"BSRC", "BSRC[3] As Byte", 3},    {"XSRC", "XSRC[3] As SByte", 3},
-    {"WSRC", "WSRC[3] As Word", 6},    {"YSRC", "YSRC[3] As SWord", 6},
-    {"DSRC", "DSRC[3] As Dword", 12},  {"FSRC", "FSRC[2] As Float", 8},
-    {"BLONG", "BLONG[8] As Byte", 8},  {"WLONG", "WLONG[8] As Word", 16},
+    {"BSRC", "BSRC[3] As Byte", 3},     {"XSRC", "XSRC[3] As SByte", 3},
+    {"WSRC", "WSRC[3] As Word", 6},     {"YSRC", "YSRC[3] As SWord", 6},
+    {"DSRC", "DSRC[3] As Dword", 12},   {"FSRC", "FSRC[2] As Float", 8},
+    {"BLONG", "BLONG[8] As Byte", 8},   {"WLONG", "WLONG[8] As Word", 16},
     {"DLONG", "DLONG[8] As Dword", 32}, {"ST", "ST As String * 4", 5},
-    {"ADRB", "ADRB As Word", 2},           {"ADRW", "ADRW As Word", 2},
-    {"ADRD", "ADRD As Word", 2},           {"IX", "IX As Byte", 1},
+    {"ADRB", "ADRB As Word", 2},        {"ADRW", "ADRW As Word", 2},
+    {"ADRD", "ADRD As Word", 2},        {"IX", "IX As Byte", 1},
 };
 
 Lines program() {
