@@ -6,6 +6,7 @@
 #include "compiler/library/Library_line_emitters.h"
 #include "compiler/library/Library_routine_table.h"
 #include "compiler/library/Startup_code.h"
+#include "compiler/library/String_copy_routines.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/shell/Compile_state.h"
 #include "compiler/statements/Declare_settings.h"
@@ -66,6 +67,8 @@ constexpr Block_text block_texts[] = {
     {"__isqr32__", write_isqr32_routine},
     {"fix8__mult", write_fix8_multiply_routine},
     {"fix8__div", write_fix8_divide_routine},
+    {"__load_RAM_to_RAM", write_load_ram_to_ram_routine},
+    {"__load_RAM_from_code_memory", write_load_ram_from_code_memory_routine},
 };
 
 // The writer of each block, indexed like Library_routine_table.

@@ -118,12 +118,13 @@ TEST(Assignment, RoadsReachTheirCompilers) {
     };
     const Case cases[] = {
         {"ST", " = \"HELLO\"", {"compile_string_assignment"}},
-        {"ARB", " = 1, 2", {"compile_byte_array_load"}},
-        {"ARW", " = 1, 2", {"compile_word_array_load"}},
-        {"ARD", " = 1, 2", {"compile_dword_array_load"}},
-        {"ARF", " = 1, 2", {"compile_float_array_load"}},
-        // The whole-array load reports a missing "=" itself.
-        {"ARB", " 1, 2", {"compile_byte_array_load"}},
+        // The whole-array loads are built (their own tests show what they write), and
+        // report a missing "=" themselves.
+        {"ARB", " = 1, 2", {}},
+        {"ARW", " = 1, 2", {}},
+        {"ARD", " = 1, 2", {}},
+        {"ARF", " = 1, 2", {}},
+        {"ARB", " 1, 2", {}},
         {"BB1", " = WW1", {}},
         {"WW1", " = -BB1", {}},
         {"DD1", " = ~WW1", {}},
