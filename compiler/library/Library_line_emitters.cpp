@@ -75,6 +75,15 @@ void lib_emit_label(const std::string& name) {
     library_lines.push_back(lower_case_program_text(name) + ":");
 }
 
+void lib_emit_global_label(const std::string& label) {
+    lib_emit_line(".global " + label);
+    lib_emit_label(label);
+}
+
+void lib_emit_instructions(std::initializer_list<std::string_view> lines) {
+    for (std::string_view line : lines) lib_emit_instruction(std::string(line));
+}
+
 std::string hex_digits(std::uint32_t value) {
     std::array<char, 8> digits{};
     const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value, 16).ptr;

@@ -4,7 +4,9 @@
 // character constants keep their letters).
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 // The text, lower-cased, as one line.
 void lib_emit_line(const std::string& text);
@@ -13,6 +15,10 @@ void lib_emit_line(std::string&& text);
 void lib_emit_instruction(const std::string& text);
 // "<name>:", lower-cased; an empty name gives ":".
 void lib_emit_label(const std::string& name);
+// A routine's entry: ".global <label>" and the label.
+void lib_emit_global_label(const std::string& label);
+// One instruction line each, in order.
+void lib_emit_instructions(std::initializer_list<std::string_view> lines);
 
 // Upper-case hexadecimal digits of the value, at least four ("0800", "1A2B3").
 std::string hex_digits(std::uint32_t value);

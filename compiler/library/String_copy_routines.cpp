@@ -9,28 +9,19 @@
 
 namespace {
 
-void instructions(std::initializer_list<std::string_view> lines) {
-    for (std::string_view line : lines) lib_emit_instruction(std::string(line));
-}
-
-void global_label(const std::string& label) {
-    lib_emit_line(".global " + label);
-    lib_emit_label(label);
-}
-
 // A count of 0 leaves at once: the loop decrements before it tests, so it would run 65,536
 // rounds.
 void return_for_no_bytes() {
-    instructions({"Cp0.w W2", "Bra Z,2f"});
+    lib_emit_instructions({"Cp0.w W2", "Bra Z,2f"});
 }
 
 } // namespace
 
 void write_load_ram_to_ram_routine() {
-    global_label("__load_RAM_to_RAM");
+    lib_emit_global_label("__load_RAM_to_RAM");
     return_for_no_bytes();
     lib_emit_label("1");
-    instructions({"Mov.b [W0++],[W12++]", "Dec.w W2,W2", "Bra NZ,1b"});
+    lib_emit_instructions({"Mov.b [W0++],[W12++]", "Dec.w W2,W2", "Bra NZ,1b"});
     lib_emit_label("2");
     lib_emit_return();
 }
@@ -40,14 +31,14 @@ void write_load_ram_to_ram_routine() {
 // carries into it when the offset passes 0xFFFF, so a table may cross a page boundary. TBLPAG
 // is 0 again at the return, as the code that reads with 16-bit offsets expects.
 void write_load_ram_from_code_memory_routine() {
-    global_label("__load_RAM_from_code_memory");
+    lib_emit_global_label("__load_RAM_from_code_memory");
     return_for_no_bytes();
     lib_emit_label("1");
     if (access_upper_64k != 0) {
-        instructions({"Mov.w W1,TBLPAG", "Tblrdl.b [W0],[W12++]", "Inc.w W0,W0", "Addc.w W1,#0,W1",
-                      "Dec.w W2,W2", "Bra NZ,1b", "Clr.w TBLPAG"});
+        lib_emit_instructions({"Mov.w W1,TBLPAG", "Tblrdl.b [W0],[W12++]", "Inc.w W0,W0",
+                               "Addc.w W1,#0,W1", "Dec.w W2,W2", "Bra NZ,1b", "Clr.w TBLPAG"});
     } else {
-        instructions({"Tblrdl.b [W0++],[W12++]", "Dec.w W2,W2", "Bra NZ,1b"});
+        lib_emit_instructions({"Tblrdl.b [W0++],[W12++]", "Dec.w W2,W2", "Bra NZ,1b"});
     }
     lib_emit_label("2");
     lib_emit_return();
