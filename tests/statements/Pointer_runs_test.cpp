@@ -1,0 +1,183 @@
+// Pointer writes and reads in whole programs on the simulator. Every write goes into its own
+// 32-byte slot of a guard array filled with 0xA5, so a write that lands a byte off, touches a
+// word too many or stores words in the wrong order shows; the pointer's value after the
+// statement is kept and checked against the form's step. The values are checked against a
+// C++ model of the width's rules: a constant's low bits, a variable widened by its own sign,
+// a "-" or "~" applied at the width.
+
+#include "Block_statement_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int slot_bytes = 32;
+constexpr int base_offset = 12; // the pointer's start inside its slot
+
+// A pointer form: its text (W8 the register, PV the variable, W9 = 4 the offset register),
+// where the access lies relative to the start, and where the pointer is left.
+struct Form {
+    const char* text;
+    bool variable;
+    int access; // in units of the width's bytes, plus `extra` bytes
+    int extra;
+    int after; // in units of the width's bytes
+};
+
+const Form forms[] = {
+    {"W8", false, 0, 0, 0},      {"W8++", false, 0, 0, 1},    {"W8--", false, 0, 0, -1},
+    {"++W8", false, 1, 0, 1},    {"--W8", false, -1, 0, -1},  {"W8 + 2", false, 0, 2, 0},
+    {"W8 - 2", false, 0, -2, 0}, {"W8 + W9", false, 0, 4, 0}, {"PV", true, 0, 0, 0},
+    {"PV++", true, 0, 0, 1},      {"--PV", true, -1, 0, -1},    {"PV + 2", true, 0, 2, 0},
+    {"PV + W9", true, 0, 4, 0},   {"++PV", true, 1, 0, 1},      {"PV--", true, 0, 0, -1},
+};
+
+struct Source {
+    const char* text;
+    // The value's bits at width 8, 16, 32 and 64.
+    std::uint64_t bits[4];
+    // The widths it runs at (the float conversions' library routines are not all there).
+    bool runs[4] = {true, true, true, true};
+};
+
+std::uint64_t float_bits(float f) {
+    std::uint32_t u = 0;
+    std::memcpy(&u, &f, 4);
+    return u;
+}
+std::uint64_t double_bits(double d) {
+    std::uint64_t u = 0;
+    std::memcpy(&u, &d, 8);
+    return u;
+}
+
+// The same value at every width, cut to it.
+Source same(const char* text, std::uint64_t v) {
+    return {text, {v & 0xFF, v & 0xFFFF, v & 0xFFFFFFFF, v}};
+}
+
+const char* declarations[] = {
+    "    Dim Guard[" "2048" "] As Byte", "    Dim After[64] As Word", "    Dim PV As Word",
+    "    Dim I As Word",                  "    Dim U8 As Byte = 200",    "    Dim S8 As SByte = -5",
+    "    Dim U16 As Word = 54321",        "    Dim S16 As SWord = -300", "    Dim U32 As Dword = 3000000123",
+    "    Dim S32 As SDword = -70000",     "    Dim Bt As Bit = 1",        "    Dim F1 As Float = 2.5",
+    "    Dim D1 As Double = -1.25",       "    Dim AW[3] As Word",
+};
+
+std::vector<Source> sources() {
+    const std::uint64_t s8 = static_cast<std::uint64_t>(-5ll), s16 = static_cast<std::uint64_t>(-300ll),
+                        s32 = static_cast<std::uint64_t>(-70000ll);
+    return {
+        same("0", 0),
+        same("-1", ~0ull),
+        same("255", 255),
+        same("70000", 70000),
+        same("~5", ~5ull),
+        same("-70000", static_cast<std::uint64_t>(-70000ll)),
+        // A constant is 32 bits: unsigned it fills 64 bits with zeros, negated with its sign.
+        {"4294967295", {0xFF, 0xFFFF, 0xFFFFFFFF, 0xFFFFFFFF}},
+        same("-4294967295", 0xFFFFFFFF00000001ull),
+        same("U8", 200),
+        same("S8", s8),
+        same("-U8", static_cast<std::uint64_t>(-200ll)),
+        same("U16", 54321),
+        same("S16", s16),
+        same("U32", 3000000123u),
+        same("S32", s32),
+        same("Bt", 1),
+        {"F1", {0, 0, float_bits(2.5f), 0}, {false, false, true, false}},
+        {"-F1", {0, 0, float_bits(-2.5f), 0}, {false, false, true, false}},
+        {"D1", {0, 0, 0, double_bits(-1.25)}, {false, false, false, true}},
+        {"-D1", {0, 0, 0, double_bits(1.25)}, {false, false, false, true}},
+        {"AW[1]", {0x34, 0x1234, 0x1234, 0x1234}},
+        {"U16 + 1", {54322 & 0xFF, 54322, 54322, 0}},
+        same("W9", 4),
+    };
+}
+
+struct Case {
+    std::string statement;
+    const Form* form;
+    int width;
+    std::uint64_t value;
+};
+
+TEST(PointerWriteRuns, EveryWidthSourceAndFormStaysInsideItsAccess) {
+    std::vector<Case> cases;
+    const std::vector<Source> all = sources();
+    // Each source at each width through W8++ and P; each form with a few sources.
+    for (const Source& s : all)
+        for (int wi = 0; wi < 4; ++wi) {
+            const int width = 8 << wi;
+            const std::string text = s.text;
+            // Integer-only expressions and a negated unsigned byte at 64 bits are refused.
+            if (width == 64 && (text == "U16 + 1" || text == "-U8")) continue;
+            if (!s.runs[wi]) continue;
+            for (const Form* f : {&forms[1], &forms[8]})
+                cases.push_back({"PTR" + std::to_string(width) + "(" + f->text + ") = " + text, f,
+                                 width, s.bits[wi]});
+        }
+    for (const Form& f : forms)
+        for (int wi = 0; wi < 4; ++wi) {
+            const int width = 8 << wi;
+            if (width == 8 && f.extra != 0) continue; // byte offsets are words here
+            for (const Source* s : {&all[5], &all[13], &all[20], &all[21]})
+                if (width != 64 || s != &all[21]) cases.push_back({"PTR" + std::to_string(width) + "(" + f.text + ") = " + s->text,
+                                 &f, width, s->bits[wi]});
+        }
+
+    for (std::size_t chunk = 0; chunk < cases.size(); chunk += 64) {
+        const std::size_t end = std::min(cases.size(), chunk + 64);
+        Lines program(std::begin(declarations), std::end(declarations));
+        program.insert(program.end(), {"    AW[1] = $1234", "    For I = 0 To 2047",
+                                       "        Guard[I] = $A5", "    Next"});
+        for (std::size_t i = chunk; i < end; ++i) {
+            const Case& c = cases[i];
+            const std::string start = "Guard+" + std::to_string((i - chunk) * slot_bytes + base_offset);
+            program.push_back("    Asm");
+            program.push_back("        mov #" + start + ", w8");
+            program.push_back("        mov w8, PV");
+            program.push_back("        mov #4, w9");
+            program.push_back("    EndAsm");
+            program.push_back("    " + c.statement);
+            program.push_back("    Asm");
+            program.push_back(std::string("        mov ") + (c.form->variable ? "PV" : "w8") +
+                              ", w0");
+            program.push_back("        mov w0, After+" + std::to_string(2 * (i - chunk)));
+            program.push_back("    EndAsm");
+        }
+        program.push_back("    Stop");
+        const Program_run run(program);
+        ASSERT_TRUE(run.ok());
+        const std::uint32_t guard = run.address("GUARD");
+        const std::uint32_t after = run.address("AFTER");
+        for (std::size_t i = chunk; i < end; ++i) {
+            const Case& c = cases[i];
+            SCOPED_TRACE(c.statement);
+            const int bytes = c.width / 8;
+            const std::uint32_t slot = guard + static_cast<std::uint32_t>((i - chunk) * slot_bytes);
+            const std::uint32_t start = slot + base_offset;
+            const int at = base_offset + c.form->access * bytes + c.form->extra;
+            std::string got, want;
+            for (int b = 0; b < slot_bytes; ++b) {
+                const std::uint32_t v = run.ram(slot + static_cast<std::uint32_t>(b));
+                const bool inside = b >= at && b < at + bytes;
+                const std::uint32_t expected =
+                    inside ? static_cast<std::uint32_t>((c.value >> (8 * (b - at))) & 0xFF) : 0xA5;
+                got += std::to_string(v) + " ";
+                want += std::to_string(expected) + " ";
+            }
+            EXPECT_EQ(got, want);
+            const std::uint32_t pointer = run.ram(after + 2 * static_cast<std::uint32_t>(i - chunk)) |
+                                          run.ram(after + 2 * static_cast<std::uint32_t>(i - chunk) + 1) << 8;
+            EXPECT_EQ(pointer, (start + static_cast<std::uint32_t>(c.form->after * bytes)) & 0xFFFF);
+        }
+    }
+}
+
+} // namespace
