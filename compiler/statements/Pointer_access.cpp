@@ -32,8 +32,6 @@ int w_register_number(const std::string& name) {
     return w.empty() ? -1 : std::stoi(w.substr(1));
 }
 
-
-
 // "[Wn]", "[Wn+d]" or "[Wn-d]".
 std::string displaced(const std::string& r, int d) {
     if (d == 0) return "[" + r + "]";
@@ -60,7 +58,8 @@ bool parse_offset(Pointer_use use, Pointer_access& a) {
     while (is_word_char(char_at(scan_pos))) operand += char_at(scan_pos++);
     if (!resolve_pointer_operand(register_spelling(operand))) return false;
     if (current_symbol_type == type_int_constant) {
-        const auto value = static_cast<std::int64_t>(constant_text_value(current_symbol_text, true));
+        const auto value =
+            static_cast<std::int64_t>(constant_text_value(current_symbol_text, true));
         if (value % 2 != 0) {
             refuse("Constant value must be an even number");
             return false;
@@ -130,13 +129,15 @@ bool parse_pointer_access(Pointer_use use, Pointer_access& a) {
     if (!resolve_pointer_operand(register_spelling(name))) return false;
     if (current_symbol_address > 30) {
         const Type_code type = current_symbol_type;
-        const bool allowed = type == type_word || (use == Pointer_use::code_read && type == type_dword);
+        const bool allowed =
+            type == type_word || (use == Pointer_use::code_read && type == type_dword);
         if (!allowed) {
-            refuse(use == Pointer_use::write      ? "Variable used as the pointer must be a Word type"
-                   : use == Pointer_use::ram_read ? "Variable used as the pointer address must be a "
-                                                    "Word type"
-                                                  : "Variable used as the CPtr pointer must be a "
-                                                    "Word or Dword type");
+            refuse(use == Pointer_use::write ? "Variable used as the pointer must be a Word type"
+                   : use == Pointer_use::ram_read
+                       ? "Variable used as the pointer address must be a "
+                         "Word type"
+                       : "Variable used as the CPtr pointer must be a "
+                         "Word or Dword type");
             return false;
         }
         a.is_register = false;
@@ -213,8 +214,7 @@ void step_pointer_variable(const Pointer_access& a, int width, bool before) {
     const Type_code type = current_symbol_type;
     const Ram_kind ram_kind = current_symbol_ram_kind;
     const std::uint8_t is_signed = current_symbol_signed;
-    emit_step_by_element_size(a.var_text, static_cast<std::uint8_t>(width),
-                              a.increments() ? 1 : 2);
+    emit_step_by_element_size(a.var_text, static_cast<std::uint8_t>(width), a.increments() ? 1 : 2);
     current_symbol_name = name;
     current_symbol_text = text;
     current_symbol_category = category;
@@ -243,7 +243,8 @@ void Access_words::begin() const {
 
 std::string Access_words::operand(int k) const {
     const Pointer_step step = scratch_ ? Pointer_step::none : access_.step;
-    if (access_.offset == Pointer_offset::constant) return displaced(r_, access_.offset_value + 2 * k);
+    if (access_.offset == Pointer_offset::constant)
+        return displaced(r_, access_.offset_value + 2 * k);
     if (access_.offset == Pointer_offset::reg) {
         if (k > 0)
             emit_instruction(std::string(access_.offset_reg == reg_ ? "Inc.w " : "Inc2.w ") + r_ +

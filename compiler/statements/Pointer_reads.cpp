@@ -274,8 +274,7 @@ void read_code_pointer(int width, Type_code dest_type, const std::string& dest_n
         case type_dword_array:
         case type_float_array:
             // W0:W1 for the element store, widened in place.
-            if (width == 8)
-                emit_instruction("Ze W0,W0");
+            if (width == 8) emit_instruction("Ze W0,W0");
             if (width <= 16) emit_instruction("Clr.w W1");
             break;
         default:

@@ -108,7 +108,8 @@ void by_width(int width, const Move (&members)[4], const std::string& src) {
 // The integer constant (32 bits) as the text its loader reads: the value itself unsigned, a
 // negation or a complement as signed decimal, so that they fill 64 bits with their sign.
 std::string constant_value_text(const std::string& text, char sign) {
-    const auto v = static_cast<std::int64_t>(static_cast<std::uint32_t>(constant_text_value(text, true)));
+    const auto v =
+        static_cast<std::int64_t>(static_cast<std::uint32_t>(constant_text_value(text, true)));
     if (sign == '-') return std::to_string(-v);
     if (sign == '~') return std::to_string(~v);
     return std::to_string(v);
@@ -260,8 +261,8 @@ bool form_operand(const Source& s, char sign, int width) {
             }
             load_float_array_element(current_symbol_signed, type_float, w0, 0);
             if (sign == '-') negate_float_to_float(w0, w0);
-            const Move m[4] = {convert_float_to_byte, convert_float_to_word,
-                               convert_float_to_dword, convert_float_to_qword};
+            const Move m[4] = {convert_float_to_byte, convert_float_to_word, convert_float_to_dword,
+                               convert_float_to_qword};
             std::copy(std::begin(m), std::end(m), widen);
         }
         by_width(width, widen, w0);

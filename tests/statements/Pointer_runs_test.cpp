@@ -33,8 +33,8 @@ const Form forms[] = {
     {"W8", false, 0, 0, 0},      {"W8++", false, 0, 0, 1},    {"W8--", false, 0, 0, -1},
     {"++W8", false, 1, 0, 1},    {"--W8", false, -1, 0, -1},  {"W8 + 2", false, 0, 2, 0},
     {"W8 - 2", false, 0, -2, 0}, {"W8 + W9", false, 0, 4, 0}, {"PV", true, 0, 0, 0},
-    {"PV++", true, 0, 0, 1},      {"--PV", true, -1, 0, -1},    {"PV + 2", true, 0, 2, 0},
-    {"PV + W9", true, 0, 4, 0},   {"++PV", true, 1, 0, 1},      {"PV--", true, 0, 0, -1},
+    {"PV++", true, 0, 0, 1},     {"--PV", true, -1, 0, -1},   {"PV + 2", true, 0, 2, 0},
+    {"PV + W9", true, 0, 4, 0},  {"++PV", true, 1, 0, 1},     {"PV--", true, 0, 0, -1},
 };
 
 struct Source {
@@ -62,15 +62,27 @@ Source same(const char* text, std::uint64_t v) {
 }
 
 const char* declarations[] = {
-    "    Dim Guard[" "2048" "] As Byte", "    Dim After[64] As Word", "    Dim PV As Word",
-    "    Dim I As Word",                  "    Dim U8 As Byte = 200",    "    Dim S8 As SByte = -5",
-    "    Dim U16 As Word = 54321",        "    Dim S16 As SWord = -300", "    Dim U32 As Dword = 3000000123",
-    "    Dim S32 As SDword = -70000",     "    Dim Bt As Bit = 1",        "    Dim F1 As Float = 2.5",
-    "    Dim D1 As Double = -1.25",       "    Dim AW[3] As Word",
+    "    Dim Guard["
+    "2048"
+    "] As Byte",
+    "    Dim After[64] As Word",
+    "    Dim PV As Word",
+    "    Dim I As Word",
+    "    Dim U8 As Byte = 200",
+    "    Dim S8 As SByte = -5",
+    "    Dim U16 As Word = 54321",
+    "    Dim S16 As SWord = -300",
+    "    Dim U32 As Dword = 3000000123",
+    "    Dim S32 As SDword = -70000",
+    "    Dim Bt As Bit = 1",
+    "    Dim F1 As Float = 2.5",
+    "    Dim D1 As Double = -1.25",
+    "    Dim AW[3] As Word",
 };
 
 std::vector<Source> sources() {
-    const std::uint64_t s8 = static_cast<std::uint64_t>(-5ll), s16 = static_cast<std::uint64_t>(-300ll),
+    const std::uint64_t s8 = static_cast<std::uint64_t>(-5ll),
+                        s16 = static_cast<std::uint64_t>(-300ll),
                         s32 = static_cast<std::uint64_t>(-70000ll);
     return {
         same("0", 0),
@@ -127,8 +139,10 @@ TEST(PointerWriteRuns, EveryWidthSourceAndFormStaysInsideItsAccess) {
             const int width = 8 << wi;
             if (width == 8 && f.extra != 0) continue; // byte offsets are words here
             for (const Source* s : {&all[5], &all[13], &all[20], &all[21]})
-                if (width != 64 || s != &all[21]) cases.push_back({"PTR" + std::to_string(width) + "(" + f.text + ") = " + s->text,
-                                 &f, width, s->bits[wi]});
+                if (width != 64 || s != &all[21])
+                    cases.push_back(
+                        {"PTR" + std::to_string(width) + "(" + f.text + ") = " + s->text, &f, width,
+                         s->bits[wi]});
         }
 
     for (std::size_t chunk = 0; chunk < cases.size(); chunk += 64) {
@@ -138,7 +152,8 @@ TEST(PointerWriteRuns, EveryWidthSourceAndFormStaysInsideItsAccess) {
                                        "        Guard[I] = $A5", "    Next"});
         for (std::size_t i = chunk; i < end; ++i) {
             const Case& c = cases[i];
-            const std::string start = "Guard+" + std::to_string((i - chunk) * slot_bytes + base_offset);
+            const std::string start =
+                "Guard+" + std::to_string((i - chunk) * slot_bytes + base_offset);
             program.push_back("    Asm");
             program.push_back("        mov #" + start + ", w8");
             program.push_back("        mov w8, PV");
@@ -173,9 +188,11 @@ TEST(PointerWriteRuns, EveryWidthSourceAndFormStaysInsideItsAccess) {
                 want += std::to_string(expected) + " ";
             }
             EXPECT_EQ(got, want);
-            const std::uint32_t pointer = run.ram(after + 2 * static_cast<std::uint32_t>(i - chunk)) |
-                                          run.ram(after + 2 * static_cast<std::uint32_t>(i - chunk) + 1) << 8;
-            EXPECT_EQ(pointer, (start + static_cast<std::uint32_t>(c.form->after * bytes)) & 0xFFFF);
+            const std::uint32_t pointer =
+                run.ram(after + 2 * static_cast<std::uint32_t>(i - chunk)) |
+                run.ram(after + 2 * static_cast<std::uint32_t>(i - chunk) + 1) << 8;
+            EXPECT_EQ(pointer,
+                      (start + static_cast<std::uint32_t>(c.form->after * bytes)) & 0xFFFF);
         }
     }
 }
