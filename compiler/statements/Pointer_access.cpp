@@ -226,6 +226,15 @@ void step_pointer_variable(const Pointer_access& a, int width, bool before) {
     item_text = item;
 }
 
+void post_step_keeping(const Pointer_access& a, int width, W_set kept) {
+    if (a.is_register || !a.post()) return;
+    for (int r = 0; r < 16; ++r)
+        if ((kept >> r & 1u) != 0) emit_instruction("Push.w " + w_name(r));
+    step_pointer_variable(a, width, false);
+    for (int r = 15; r >= 0; --r)
+        if ((kept >> r & 1u) != 0) emit_instruction("Pop.w " + w_name(r));
+}
+
 Access_words::Access_words(const Pointer_access& access, int reg, int bytes, int touched,
                            bool scratch)
     : access_(access), reg_(reg), bytes_(bytes), touched_(touched), scratch_(scratch),

@@ -76,6 +76,9 @@ bool is_far_destination(const std::string& dest, int bytes);
 // Steps a variable pointer by the width before (pre) or after (post) the access, keeping the
 // current symbol (the access's source) as it was.
 void step_pointer_variable(const Pointer_access& access, int width, bool before);
+// The post-step of a read whose value stays in W registers (bit n for Wn), which the step's
+// own code may use: they are saved around it.
+void post_step_keeping(const Pointer_access& access, int width, W_set kept);
 
 // The words of one access of `bytes` bytes through W register `reg`, of which the first
 // `touched` are used. scratch: reg holds a copy of a variable pointer (no step of its own,

@@ -163,7 +163,7 @@ void read_ram_pointer(int width, Type_code dest_type, const std::string& dest_na
         move_word_to_word(a.var_text, wreg(reg));
     }
     read_ram_words(a, reg, width, dest_type, dest_name, dest_bit);
-    step_pointer_variable(a, width, false);
+    post_step_keeping(a, width, destination_registers(dest_name, words));
     current_symbol_type = saved_type;
     expect_pointer_close();
 }
@@ -229,7 +229,6 @@ void read_code_pointer(int width, Type_code dest_type, const std::string& dest_n
             emit_instruction(tblrdl(width) + op + "," + w_name(k));
         }
         if (paged) load_word_constant("0", "TBLPAG");
-        step_pointer_variable(a, width, false);
     }
 
     const auto bit = static_cast<std::uint8_t>(dest_bit);
@@ -283,6 +282,11 @@ void read_code_pointer(int width, Type_code dest_type, const std::string& dest_n
     } else if (width == 8 && dest_type == type_word) {
         emit_instruction("Ze " + w_name(dest_reg) + "," + w_name(dest_reg));
     }
+    // After the store; an array destination's value stays in W0 (W0:W1).
+    const W_set kept = is_array_type(dest_type) ? w_range(0, registers)
+                       : direct                 ? destination_registers(dest_name, 1)
+                                                : destination_registers(dest_name, words);
+    post_step_keeping(a, width, kept);
     current_symbol_type = saved_type;
     expect_pointer_close();
 }

@@ -198,3 +198,122 @@ TEST(PointerWriteRuns, EveryWidthSourceAndFormStaysInsideItsAccess) {
 }
 
 } // namespace
+
+namespace {
+
+// A read of a source width into a write of a destination width: the value read is the
+// source's bytes from the access's address, zero-extended or cut to the destination.
+struct Read_case {
+    const char* form; // the source pointer: W9 (register) or PV (variable), W10 = 4
+    bool variable;
+    int access; // in units of the source width's bytes, plus extra bytes
+    int extra;
+    int after; // in units of the source width's bytes
+};
+
+const Read_case read_forms[] = {
+    {"W9", false, 0, 0, 0},      {"W9++", false, 0, 0, 1},     {"W9--", false, 0, 0, -1},
+    {"++W9", false, 1, 0, 1},    {"--W9", false, -1, 0, -1},   {"W9 + 2", false, 0, 2, 0},
+    {"W9 - 2", false, 0, -2, 0}, {"W9 + W10", false, 0, 4, 0}, {"PV", true, 0, 0, 0},
+    {"PV++", true, 0, 0, 1},     {"--PV", true, -1, 0, -1},    {"PV + 2", true, 0, 2, 0},
+    {"PV + W10", true, 0, 4, 0},
+};
+
+std::uint8_t pattern(int i) {
+    return static_cast<std::uint8_t>(0x11 + 37 * i);
+}
+
+TEST(PointerReadRuns, RamAndCodeReadsOfEveryWidthOnEveryDevice) {
+    struct Case {
+        std::string statement;
+        const Read_case* form;
+        int source_width, dest_width;
+        bool code;
+    };
+    std::vector<Case> cases;
+    for (const Read_case& f : read_forms)
+        for (const int sw : {8, 16, 32, 64})
+            for (const int dw : {8, 16, 32, 64}) {
+                if (sw == 8 && f.extra != 0) continue;
+                cases.push_back({"PTR" + std::to_string(dw) + "(W8) = PTR" + std::to_string(sw) +
+                                     "(" + f.form + ")",
+                                 &f, sw, dw, false});
+                if (f.extra == 0)
+                    cases.push_back({"PTR" + std::to_string(dw) + "(W8) = CPTR" +
+                                         std::to_string(sw) + "(" + f.form + ")",
+                                     &f, sw, dw, true});
+            }
+    for (const char* device : {"24FJ64GA002", "24HJ128GP502", "33FJ128GP802"}) {
+        SCOPED_TRACE(device);
+        for (std::size_t chunk = 0; chunk < cases.size(); chunk += 48) {
+            const std::size_t end = std::min(cases.size(), chunk + 48);
+            Lines program = {"    Dim Source[64] As Byte",
+                             "    Dim Out[768] As Byte",
+                             "    Dim After[48] As Word",
+                             "    Dim PV As Word",
+                             "    Dim I As Word",
+                             "    For I = 0 To 63",
+                             "        Source[I] = I * 37 + $11",
+                             "    Next",
+                             "    For I = 0 To 767",
+                             "        Out[I] = $A5",
+                             "    Next"};
+            for (std::size_t i = chunk; i < end; ++i) {
+                const Case& c = cases[i];
+                const std::string out = "Out+" + std::to_string((i - chunk) * 16 + 4);
+                program.insert(
+                    program.end(),
+                    {"    Asm", "        mov #" + out + ", w8",
+                     c.code ? "        mov #tbloffset(Ptab+32), w9" : "        mov #Source+32, w9",
+                     "        mov w9, PV", "        mov #4, w10", "    EndAsm",
+                     "    " + c.statement, "    Asm",
+                     std::string("        mov ") + (c.form->variable ? "PV" : "w9") + ", w0",
+                     "        mov w0, After+" + std::to_string(2 * (i - chunk)), "    EndAsm"});
+            }
+            program.push_back("    Stop");
+            // The code table: program word k holds the pattern's bytes 2k and 2k + 1 in its low
+            // 16 bits.
+            program.push_back("    Asm");
+            program.push_back("Ptab:");
+            for (int k = 0; k < 32; ++k)
+                program.push_back("        .pword " +
+                                  std::to_string(pattern(2 * k) | pattern(2 * k + 1) << 8));
+            program.push_back("    EndAsm");
+            const Compiled_run run = compile_and_run(program, device);
+            ASSERT_TRUE(run.built) << ::testing::PrintToString(run.errors);
+            ASSERT_TRUE(run.errors.empty()) << ::testing::PrintToString(run.errors);
+            ASSERT_EQ(run.stop.kind, sim::Stop_kind::self_loop);
+            const sim::Machine& m = run.state();
+            const std::uint32_t out = *m.symbol("OUT");
+            const std::uint32_t after = *m.symbol("AFTER");
+            for (std::size_t i = chunk; i < end; ++i) {
+                const Case& c = cases[i];
+                SCOPED_TRACE(c.statement);
+                const int sbytes = c.source_width / 8, dbytes = c.dest_width / 8;
+                const int at = 32 + c.form->access * sbytes + c.form->extra;
+                std::string got, want;
+                for (int b = 0; b < 16; ++b) {
+                    const std::uint32_t address =
+                        out + static_cast<std::uint32_t>((i - chunk) * 16 + b);
+                    got += std::to_string(m.peek_byte(static_cast<std::uint16_t>(address))) + " ";
+                    const int k = b - 4;
+                    const int expected = k < 0 || k >= dbytes ? 0xA5
+                                         : k < sbytes         ? pattern(at + k)
+                                                              : 0;
+                    want += std::to_string(expected) + " ";
+                }
+                EXPECT_EQ(got, want);
+                const std::uint32_t start = c.code ? 0 : *m.symbol("SOURCE") + 32;
+                const std::uint16_t pointer =
+                    m.peek_word(static_cast<std::uint16_t>(after + 2 * (i - chunk)));
+                if (!c.code)
+                    EXPECT_EQ(pointer,
+                              (start + static_cast<std::uint32_t>(c.form->after * sbytes)) &
+                                  0xFFFF);
+                EXPECT_EQ(m.peek_word(0x0032), 0u) << "TBLPAG";
+            }
+        }
+    }
+}
+
+} // namespace
