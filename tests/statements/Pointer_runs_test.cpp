@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -303,16 +304,81 @@ TEST(PointerReadRuns, RamAndCodeReadsOfEveryWidthOnEveryDevice) {
                     want += std::to_string(expected) + " ";
                 }
                 EXPECT_EQ(got, want);
-                const std::uint32_t start = c.code ? 0 : *m.symbol("SOURCE") + 32;
+                // A code pointer steps in program addresses as a RAM pointer does in bytes.
+                const std::optional<std::uint32_t> table = m.symbol(c.code ? "Ptab" : "SOURCE");
+                ASSERT_TRUE(table);
+                const std::uint32_t start = *table + 32;
                 const std::uint16_t pointer =
                     m.peek_word(static_cast<std::uint16_t>(after + 2 * (i - chunk)));
-                if (!c.code)
-                    EXPECT_EQ(pointer,
-                              (start + static_cast<std::uint32_t>(c.form->after * sbytes)) &
-                                  0xFFFF);
+                EXPECT_EQ(pointer,
+                          (start + static_cast<std::uint32_t>(c.form->after * sbytes)) & 0xFFFF);
                 EXPECT_EQ(m.peek_word(0x0032), 0u) << "TBLPAG";
             }
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A dword code pointer selects the table page from its high word, carries into it when a
+// multi-word read crosses 0x10000, and leaves TBLPAG at 0. Low W registers that carry nothing
+// serve as pointers.
+TEST(PointerReadRuns, DwordCodePointersCrossTheTablePage) {
+    for (const char* device : {"24HJ128GP502", "33FJ128GP802"}) {
+        SCOPED_TRACE(device);
+        const Lines program = {"    Dim Lp As Dword",
+                               "    Dim R1 As Dword",
+                               "    Dim R2 As Dword",
+                               "    Dim R3 As Word",
+                               "    Dim Lw[4] As Word",
+                               "    Dim Pv As Word",
+                               "    Dim Dv As Dword = 305419896",
+                               "    Lp = $FFFE",
+                               "    Ptr32(W8) = CPtr32(Lp)", // at 0xFFFE and 0x10000
+                               "    Asm",
+                               "        mov #R2, w9",
+                               "    EndAsm",
+                               "    Lp = $10002",
+                               "    Ptr32(W9) = CPtr32(Lp--)",
+                               "    Asm",
+                               "        mov #R3, w9",
+                               "    EndAsm",
+                               "    Ptr16(W9) = CPtr16(Lp)",
+                               "    Asm",
+                               "        mov #Lw, w1",
+                               "        mov #Lw+8, w2",
+                               "    EndAsm",
+                               "    Ptr16(W1++) = 5",
+                               "    Asm",
+                               "        mov w1, Pv",
+                               "    EndAsm",
+                               "    Ptr32(W2 - 4) = Dv",
+                               "    Stop",
+                               "    Asm",
+                               "        .section ptab_page, code, address(0xFFFC)",
+                               "        .pword 0x001111, 0x002222, 0x003333, 0x004444",
+                               "    EndAsm"};
+        Lines source = program;
+        // The first read goes to R1 through W8, set before the statement.
+        source.insert(source.begin() + 8, {"    Asm", "        mov #R1, w8", "    EndAsm"});
+        const Compiled_run run = compile_and_run(source, device);
+        ASSERT_TRUE(run.built) << ::testing::PrintToString(run.errors);
+        ASSERT_TRUE(run.errors.empty()) << ::testing::PrintToString(run.errors);
+        ASSERT_EQ(run.stop.kind, sim::Stop_kind::self_loop);
+        const sim::Machine& m = run.state();
+        const std::uint32_t r1 = *m.symbol("R1"), r2 = *m.symbol("R2"), lw = *m.symbol("LW");
+        EXPECT_EQ(m.peek_word(static_cast<std::uint16_t>(r1)), 0x2222u);
+        EXPECT_EQ(m.peek_word(static_cast<std::uint16_t>(r1 + 2)), 0x3333u);
+        EXPECT_EQ(m.peek_word(static_cast<std::uint16_t>(r2)), 0x4444u);
+        EXPECT_EQ(m.ram_word("R3"), 0x2222u) << "Lp stepped back by 4 to 0xFFFE";
+        EXPECT_EQ(m.peek_word(0x0032), 0u) << "TBLPAG";
+        EXPECT_EQ(m.peek_word(static_cast<std::uint16_t>(lw)), 5u);
+        EXPECT_EQ(m.ram_word("PV"), lw + 2);
+        EXPECT_EQ(m.peek_word(static_cast<std::uint16_t>(lw + 4)), 0x5678u);
+        EXPECT_EQ(m.peek_word(static_cast<std::uint16_t>(lw + 6)), 0x1234u);
+        EXPECT_EQ(m.w(2), lw + 8);
     }
 }
 
