@@ -12,3 +12,10 @@ void compile_pointer_read(std::uint8_t window, int width, Type_code dest_type,
 // CPTRn(pointer) alike, read from code memory.
 void compile_code_pointer_read(std::uint8_t window, int width, Type_code dest_type,
                                const std::string& dest_name, std::int32_t dest_bit);
+
+// The same reads for a pointer write's source: keep (bit n for Wn) names the registers the
+// scratch copy of a variable pointer must leave alone.
+void read_ram_pointer(int width, Type_code dest_type, const std::string& dest_name,
+                      std::int32_t dest_bit, std::uint16_t keep);
+void read_code_pointer(int width, Type_code dest_type, const std::string& dest_name,
+                       std::int32_t dest_bit, std::uint16_t keep);

@@ -225,7 +225,7 @@ TEST(BuiltinCall, RowsGiveTheirTemporaryHandlerAndResultType) {
         const char* temporary; // "PP7" or the prefix "ZRV_VAR"
         const char* parts;     // the stack temporary's widest declared part, "" for none
         Type_code result;
-        const char* handler;
+        const char* handler; // "" for a built one
     };
     const Case cases[] = {
         {"SIN(FV) + 1", type_float, "PP7", "HH", type_float, "compile_sin"},
@@ -241,10 +241,10 @@ TEST(BuiltinCall, RowsGiveTheirTemporaryHandlerAndResultType) {
         {"LEN(ST)", type_word, "PP7", "", type_byte, "compile_len_function"},
         {"LEN(ST)", type_dword, "PP7", "HH", type_dword, "compile_len_function"},
         {"ADDRESSOF(WV)", type_dword, "PP7", "HH", type_dword, "compile_addressof"},
-        {"PTR8(WV)", type_word, "PP7", "", type_byte, "compile_pointer_read"},
-        {"PTR32(WV)", type_word, "PP7", "HH", type_dword, "compile_pointer_read"},
-        {"PTR64(WV)", type_word, "PP7", "HHHHHH", type_dword, "compile_pointer_read"},
-        {"CPTR64(WV)", type_word, "PP7", "HHHHHH", type_dword, "compile_code_pointer_read"},
+        {"PTR8(WV)", type_word, "PP7", "", type_byte, ""},
+        {"PTR32(WV)", type_word, "PP7", "HH", type_dword, ""},
+        {"PTR64(WV)", type_word, "PP7", "HHHHHH", type_dword, ""},
+        {"CPTR64(WV)", type_word, "PP7", "HHHHHH", type_dword, ""},
         {"DCD WV", type_word, "ZRV_VAR", "", type_word, "compile_dcd"},
         {"RANDOM", type_byte, "ZRV_VAR", "", type_word, "compile_random"},
         {"DIG WV, 2", type_word, "ZRV_VAR", "", type_byte, "compile_dig"},
@@ -266,6 +266,12 @@ TEST(BuiltinCall, RowsGiveTheirTemporaryHandlerAndResultType) {
             EXPECT_TRUE(symbol_exists(current_value.name + c.parts)) << c.text;
         } else if (std::string(c.temporary) == "PP7") {
             EXPECT_FALSE(symbol_exists("PP7HH")) << c.text;
+        }
+        if (*c.handler == 0) {
+            // A built reader takes its bracketed argument and reports nothing.
+            EXPECT_EQ(scan_char, '\0') << c.text;
+            EXPECT_TRUE(message_list.empty()) << c.text << messages();
+            continue;
         }
         // The placeholder handler stops where it started: on the first character after the
         // name, which the completion reads again.
