@@ -267,14 +267,15 @@ TEST(Assignment, BuiltInIntoAnElementGoesThroughW0) {
          "put_array_Bytein_ByteArray_ByteIndex ARB.0,BB1.0,WREG0.0"},
         {"ARW", "[2] = CREAD8 ARB[BB2]", "compile_cread_typed",
          "put_array_Wordin_WordArray_NumIndex ARW.0,2.0,WREG0.0"},
-        {"ARD", "[BT] = PTR32(WW1)", "compile_pointer_read",
+        {"ARD", "[BT] = PTR32(WW1)", "",
          "put_array_Dwordin_DwordArray_BitIndex ARD.0,_B__VR1.0,WREG0.0"},
         {"ARF", "[WW3] = SIN(FF1)", "compile_sin",
          "put_array_Floatin_FloatArray_WordIndex ARF.0,WW3.0,WREG0.0"},
     };
     for (const Case& c : cases) {
         const Statement_outcome o = run_assignment(c.destination, c.rest);
-        EXPECT_EQ(o.unbuilt, Lines{c.handler}) << c.destination << c.rest;
+        EXPECT_EQ(o.unbuilt, *c.handler != '\0' ? Lines{c.handler} : Lines{})
+            << c.destination << c.rest;
         EXPECT_EQ(o.members, Lines{c.store}) << c.destination << c.rest;
     }
     // An expression index in W13 is kept across the built-in, the sign worked on W0 before.

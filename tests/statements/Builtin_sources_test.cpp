@@ -153,11 +153,17 @@ TEST(BuiltinSources, EachSpellingReachesItsHandler) {
         const Statement_outcome o = run_statement(word + "(WW1)", 0, [&] {
             answers.push_back(compile_function_assignment(word, 1, type_word, "WW1", 0));
         });
+        // The pointer reads are built: they read their bracket too. The other handlers are
+        // placeholders that leave the line after the name.
+        const std::string handler = c.handler;
+        const bool built =
+            handler == "compile_pointer_read" || handler == "compile_code_pointer_read";
         EXPECT_EQ(answers, std::vector<bool>(4, true)) << word;
-        EXPECT_EQ(o.unbuilt, std::vector<std::string>{c.handler}) << word;
+        EXPECT_EQ(o.unbuilt, built ? std::vector<std::string>{} : std::vector<std::string>{handler})
+            << word;
         EXPECT_EQ(o.messages, std::vector<std::string>{}) << word;
-        // The name is consumed; the handler (a placeholder here) reads the rest.
-        EXPECT_EQ(o.end_columns, std::vector<int>(4, static_cast<int>(word.size()))) << word;
+        const int end = static_cast<int>(word.size()) + (built ? 5 : 0);
+        EXPECT_EQ(o.end_columns, std::vector<int>(4, end)) << word;
     }
 }
 
@@ -266,28 +272,43 @@ TEST(BuiltinSources, TheCallersStateIsBackAfterTheHandler) {
 }
 
 // Whole programs: the assignment and a procedure argument hand a built-in to the switch, for a
-// plain variable and for an array element.
-using BuiltinSourceRoads = Block_program;
-
-TEST_F(BuiltinSourceRoads, AssignmentAndProcedureArgumentReachTheHandler) {
-    const Lines declarations = {"    Dim X As Word", "    Dim P As Word", "    Dim B[4] As Word",
-                                "    Dim I As Byte"};
-    struct Road {
-        Lines lines;
-        int line;
+// plain variable and for an array element, which is stored after the read has stepped its
+// own pointer.
+TEST(BuiltinSourceRoads, AssignmentAndProcedureArgumentRunTheHandler) {
+    const Program_run run({
+        "    Dim X As Word",
+        "    Dim X2 As Word",
+        "    Dim Seen As Word",
+        "    Dim Pv As Word",
+        "    Dim B[4] As Word",
+        "    Dim I As Byte",
+        "    Dim Src[3] As Word",
+        "Proc Take(A As Word)",
+        "    Seen = A",
+        "EndProc",
+        "    Src[0] = 111 : Src[1] = 222 : Src[2] = 333",
+        "    @ mov #Src, w0",
+        "    @ mov w0, Pv",
+        "    X = PTR16(Pv)",
+        "    I = 2",
+        "    B[I] = PTR16(Pv++)",
+        "    B[3] = PTR16(Pv)",
+        "    Take(PTR16(Pv++))",
+        "    X2 = PTR16(Pv)",
+    });
+    ASSERT_TRUE(run.ok());
+    EXPECT_EQ(run.word("X"), 111u);
+    const std::uint32_t b = run.address("B");
+    const auto element = [&](std::uint32_t i) {
+        return run.ram(b + 2 * i) | static_cast<std::uint32_t>(run.ram(b + 2 * i + 1)) << 8;
     };
-    const Road roads[] = {
-        {{"    X = PTR16(P)"}, 5},
-        {{"    B[I] = PTR16(P)"}, 5},
-        {{"Proc Take(A As Word)", "EndProc", "    Take(PTR16(P))"}, 7},
-    };
-    for (const Road& road : roads) {
-        Lines program = declarations;
-        program.insert(program.end(), road.lines.begin(), road.lines.end());
-        EXPECT_EQ(messages(program),
-                  Lines{error_line(road.line, "Not supported yet: compile_pointer_read")})
-            << road.lines.back();
-    }
+    EXPECT_EQ(element(0), 0u);
+    EXPECT_EQ(element(1), 0u);
+    EXPECT_EQ(element(2), 111u);
+    EXPECT_EQ(element(3), 222u);
+    EXPECT_EQ(run.word("SEEN"), 222u);
+    EXPECT_EQ(run.word("X2"), 333u);
+    EXPECT_EQ(run.word("PV"), run.address("SRC") + 4);
 }
 
 } // namespace
