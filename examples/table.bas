@@ -1,5 +1,6 @@
-' Tables: a word table of squares filled by a counted loop, a byte table sorted in place by
-' insertion sort, and the sum and the largest difference of neighbours read back from them.
+' Tables: a word table of squares filled by a counted loop, a byte table filled from a list and
+' sorted in place by insertion sort, and the sum and the largest difference of neighbours read
+' back from them.
     Device = 24FJ64GA002
     Declare Xtal = 8
     Dim Squares[10] As Word
@@ -18,14 +19,7 @@ Main:
         Sum = Sum + Squares[I]
     Next
 
-    Marks[0] = 71
-    Marks[1] = 12
-    Marks[2] = 99
-    Marks[3] = 35
-    Marks[4] = 12
-    Marks[5] = 250
-    Marks[6] = 3
-    Marks[7] = 64
+    Marks = 71, 12, 99, 35, 12, 250, 3, 64
     For I = 1 To 7
         Key = Marks[I]
         J = I
