@@ -30,6 +30,7 @@
 #include "compiler/statements/Serial_input.h"
 #include "compiler/statements/Shift_commands.h"
 #include "compiler/statements/Software_i2c_read.h"
+#include "compiler/statements/String_function_calls.h"
 #include "compiler/statements/String_functions.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Operand_resolution.h"

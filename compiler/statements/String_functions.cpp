@@ -113,7 +113,3 @@ void reset_string_functions_pass_state() {
     string_constant_labels.clear();
     string_constants_used = 0;
 }
-
-void compile_len_function(std::uint8_t, Type_code, const std::string&, std::int32_t) {
-    not_built_yet("compile_len_function");
-}

@@ -32,9 +32,5 @@ void emit_call_load_sblock();
 // one copy of each distinct text with the labels of all its constants in front of it.
 void write_string_constants();
 
-// LEN(string) into the destination through the string length routines; flag 1 when the call
-// stands inside an expression.
-void compile_len_function(std::uint8_t in_expression, Type_code dest_type,
-                          const std::string& dest_name, std::int32_t dest_bit);
 
 void reset_string_functions_pass_state();
