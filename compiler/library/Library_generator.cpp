@@ -7,6 +7,7 @@
 #include "compiler/library/Library_routine_table.h"
 #include "compiler/library/Startup_code.h"
 #include "compiler/library/String_copy_routines.h"
+#include "compiler/library/String_function_routines.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/shell/Compile_state.h"
 #include "compiler/statements/Declare_settings.h"
@@ -69,6 +70,20 @@ constexpr Block_text block_texts[] = {
     {"fix8__div", write_fix8_divide_routine},
     {"__load_RAM_to_RAM", write_load_ram_to_ram_routine},
     {"__load_RAM_from_code_memory", write_load_ram_from_code_memory_routine},
+    // Trims, case conversions and the code-string copy
+    {"__Trim__code_memory", write_trim_code_memory_routine},
+    {"__Trim__RAM", write_trim_ram_routine},
+    {"__RightTrim__code_memory", write_right_trim_code_memory_routine},
+    {"__RightTrim__RAM", write_right_trim_ram_routine},
+    {"__LeftTrim__code_memory", write_left_trim_code_memory_routine},
+    {"__LeftTrim__RAM", write_left_trim_ram_routine},
+    {"__toupper__code_memory", write_toupper_code_memory_routine},
+    {"__toupper__self_RAM", write_toupper_self_ram_routine},
+    {"__toupper__RAM", write_toupper_ram_routine},
+    {"__tolower__code_memory", write_tolower_code_memory_routine},
+    {"__tolower__self_RAM", write_tolower_self_ram_routine},
+    {"__tolower__RAM", write_tolower_ram_routine},
+    {"__code_string__to_RAM_string", write_code_string_to_ram_string_routine},
 };
 
 // The writer of each block, indexed like Library_routine_table.
