@@ -8,6 +8,7 @@
 #include "compiler/library/Startup_code.h"
 #include "compiler/library/String_copy_routines.h"
 #include "compiler/library/String_function_routines.h"
+#include "compiler/library/String_substring_routines.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/shell/Compile_state.h"
 #include "compiler/statements/Declare_settings.h"
@@ -84,6 +85,31 @@ constexpr Block_text block_texts[] = {
     {"__tolower__self_RAM", write_tolower_self_ram_routine},
     {"__tolower__RAM", write_tolower_ram_routine},
     {"__code_string__to_RAM_string", write_code_string_to_ram_string_routine},
+    {"__load_SBlock_to_SBlock", write_load_sblock_to_sblock_routine},
+    {"__load_String_to_String", write_load_string_to_string_routine},
+    {"__load_String_from_code_memory", write_load_string_from_code_memory_routine},
+    {"__length__code_memory", write_length_code_memory_routine},
+    {"__length_RAM_String_", write_length_ram_string_routine},
+    {"__string_string_comparison_eq", write_string_string_comparison_eq_routine},
+    {"__string_string_comparison_ne", write_string_string_comparison_ne_routine},
+    {"__code_code_comparison_eq", write_code_code_comparison_eq_routine},
+    {"__code_code_comparison_ne", write_code_code_comparison_ne_routine},
+    {"__code_string_comparison_eq", write_code_string_comparison_eq_routine},
+    {"__code_string_comparison_ne", write_code_string_comparison_ne_routine},
+    {"__string_string_comparison", write_string_string_comparison_routine},
+    {"__code_string_comparison", write_code_string_comparison_routine},
+    {"__code_code_comparison", write_code_code_comparison_routine},
+    {"__leftstring__code_memory", write_leftstring_code_memory_routine},
+    {"__midstring__RAM", write_midstring_ram_routine},
+    {"__midstring__code_memory", write_midstring_code_memory_routine},
+    {"__rightstring__RAM", write_rightstring_ram_routine},
+    {"__rightstring__code_memory", write_rightstring_code_memory_routine},
+    {"__leftstring__RAM_out", write_leftstring_ram_out_routine},
+    {"__leftstring__code_out", write_leftstring_code_out_routine},
+    {"__midstring__RAM_out", write_midstring_ram_out_routine},
+    {"__midstring__code_out", write_midstring_code_out_routine},
+    {"__rightstring__RAM_out", write_rightstring_ram_out_routine},
+    {"__rightstring__code_out", write_rightstring_code_out_routine},
 };
 
 // The writer of each block, indexed like Library_routine_table.
