@@ -202,6 +202,12 @@ std::optional<Source_kind> read_source(
             return std::nullopt;
         }
     }
+    // Nothing before the comma or bracket: the expression reader would only ask for a value.
+    const char next = skip_blanks();
+    if (first.empty() && item_is_quoted == 0 && (next == ',' || next == ')' || next == '\0')) {
+        report_error_pass3(error_code::item_missing);
+        return std::nullopt;
+    }
     if (prescan_expression() > 1) {
         before_code();
         const Type_code type = row.measures && access_upper_64k != 0 ? type_dword : type_word;
