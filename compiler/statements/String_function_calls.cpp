@@ -39,8 +39,8 @@ const std::string self_refused = "Cannot use the assignment string as an operand
                                  "the first operand. Use a temporary string instead";
 
 // Where the source's string lies: its RAM address, or its code-memory address (table offset,
-// and page under access_upper_64k).
-// Self: the destination converts in place; measured: LEN's length is in W0 already.
+// and page under access_upper_64k); self: the destination converts in place; measured: LEN's
+// length is in W0 already.
 enum class Source_kind : std::uint8_t { ram, code, self, measured };
 
 // What a function does with its source: the register it forms it in and what it accepts.
@@ -53,6 +53,7 @@ struct Function_row {
     bool marks_source;      // LEN writes the line's marker first
 };
 
+// The substrings save W12 and W11 once around all their arguments, not around the source alone.
 const Function_row substring_row{stack_push, true, false, false, false, false};
 const Function_row length_row{"WREG12", true, true, false, false, true};
 const Function_row case_row{"WREG4", false, false, true, true, false};
