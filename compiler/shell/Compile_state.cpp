@@ -42,6 +42,7 @@
 #include "compiler/statements/Procedure_management.h"
 #include "compiler/statements/Procedure_placement.h"
 #include "compiler/statements/Program_structure.h"
+#include "compiler/statements/String_function_calls.h"
 #include "compiler/statements/String_functions.h"
 #include "compiler/statements/Uart_baud_change.h"
 #include "compiler/symbols/Array_declarations.h"
@@ -142,6 +143,7 @@ void reset_every_unit() {
     reset_array_index_state();
     reset_statement_start_state();
     reset_string_functions_pass_state();
+    reset_string_function_calls_state();
     reset_macro_interface_state();
     reset_bit_container_pass_state();
     reset_variable_arranger_state();

@@ -15,6 +15,7 @@
 #include "compiler/statements/Macros.h"
 #include "compiler/statements/Procedure_management.h"
 #include "compiler/statements/Program_structure.h"
+#include "compiler/statements/String_function_calls.h"
 #include "compiler/statements/String_functions.h"
 #include "compiler/statements/Uart_baud_change.h"
 #include "compiler/symbols/System_variables.h"
@@ -47,6 +48,7 @@ void reset_pass_state() {
     reset_macro_pass_state();
     reset_source_markers_pass_state();
     reset_string_functions_pass_state();
+    reset_string_function_calls_state();
     reset_macro_interface_state();
     reset_bit_container_pass_state();
     reset_program_structure_pass_state();

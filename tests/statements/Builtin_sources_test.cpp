@@ -153,11 +153,12 @@ TEST(BuiltinSources, EachSpellingReachesItsHandler) {
         const Statement_outcome o = run_statement(word + "(WW1)", 0, [&] {
             answers.push_back(compile_function_assignment(word, 1, type_word, "WW1", 0));
         });
-        // The pointer reads are built: they read their bracket too. The other handlers are
-        // placeholders that leave the line after the name.
+        // The pointer reads and LEN are built: they read their bracket too. The other
+        // handlers are placeholders that leave the line after the name.
         const std::string handler = c.handler;
-        const bool built =
-            handler == "compile_pointer_read" || handler == "compile_code_pointer_read";
+        const bool built = handler == "compile_pointer_read" ||
+                           handler == "compile_code_pointer_read" ||
+                           handler == "compile_len_function";
         EXPECT_EQ(answers, std::vector<bool>(4, true)) << word;
         EXPECT_EQ(o.unbuilt, built ? std::vector<std::string>{} : std::vector<std::string>{handler})
             << word;
