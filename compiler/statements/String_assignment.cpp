@@ -459,7 +459,8 @@ void macro_operand(Build& b, const std::string& name) {
 }
 
 // The piece described by the current symbol: a variable, a constant or a procedure's result.
-Piece typed_operand(Build& b, const std::string& written, bool procedure_result) {
+// sign: the '-' or '~' written before a constant, else 0.
+Piece typed_operand(Build& b, const std::string& written, bool procedure_result, char sign) {
     const Type_code type = current_symbol_type;
     const std::string text = current_symbol_text;
     const std::int32_t aux = current_symbol_aux;
@@ -486,9 +487,14 @@ Piece typed_operand(Build& b, const std::string& written, bool procedure_result)
         emit_string_block_copy(text);
         after_routine_piece(b);
         return Piece::next;
-    case type_int_constant:
-        return character_constant(b, parse_integer_literal(text));
+    case type_int_constant: {
+        std::uint32_t value = parse_integer_literal(text);
+        if (sign == '-') value = 0u - value;
+        if (sign == '~') value = ~value;
+        return character_constant(b, value);
+    }
     case type_float_constant: {
+        // The text carries its sign.
         const double value = std::trunc(std::strtod(text.c_str(), nullptr));
         return character_constant(
             b, value < 0 || value > 255 ? 256u : static_cast<std::uint32_t>(value));
@@ -588,7 +594,7 @@ Piece compile_piece(Build& b) {
             emit_instruction("Pop.w W12");
             forget_limit(b);
             describe_procedure_result(result);
-            return typed_operand(b, name, true);
+            return typed_operand(b, name, true, '\0');
         }
         if (peeked == "STR$") {
             read_word();
@@ -618,7 +624,13 @@ Piece compile_piece(Build& b) {
     const std::uint8_t had_error = line_has_error;
     resolve_operand(1, item);
     if (line_has_error != had_error) return Piece::stop;
-    return typed_operand(b, written, false);
+    const char sign = item_is_quoted == 0 && (item[0] == '-' || item[0] == '~') ? item[0] : '\0';
+    if (sign != '\0' && current_symbol_type != type_int_constant &&
+        current_symbol_type != type_float_constant) {
+        report_error_text_pass3(error_code::unsupported_type, written);
+        return Piece::stop;
+    }
+    return typed_operand(b, written, false, sign);
 }
 
 } // namespace
