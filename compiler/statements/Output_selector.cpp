@@ -10,15 +10,15 @@ std::uint8_t mode_variable_loaded = 0;
 namespace {
 
 // The value __OSM takes for the target; 0 when the target loads nothing.
-int selector_value(int target) {
-    if (target >= 0 && target <= 14) return 1 << target;
+int selector_value(std::uint8_t target) {
+    if (target <= 14) return 1 << target;
     if (target == 15 || (target >= 17 && target <= 19)) return target;
     return 0;
 }
 
 } // namespace
 
-void emit_output_mode_load(int target) {
+void emit_output_mode_load(std::uint8_t target) {
     if (mode_variable_loaded != 0) return;
     declare_system_variable("__OSM");
     const int value = selector_value(target);

@@ -11,4 +11,4 @@ extern std::uint8_t mode_variable_loaded;
 // Loads __OSM with the value of the command's output target, once per command: target n of
 // 0 to 14 selects bit n, targets 15, 17, 18 and 19 (the reserved outputs) load their own
 // number, any other target loads nothing. Declares __OSM and marks the selector loaded.
-void emit_output_mode_load(int target);
+void emit_output_mode_load(std::uint8_t target);

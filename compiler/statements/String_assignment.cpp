@@ -56,13 +56,13 @@ const char* const destination_as_operand =
 
 struct Build {
     std::string dest;
-    std::int32_t room = 0;      // characters the destination holds before its terminator
-    std::int32_t certain = 0;   // characters the pieces of certain length have written
-    std::int32_t longest = 0;   // the most characters all pieces so far can have written
-    bool limit_loaded = false;  // W11 holds the limit
-    bool warned = false;        // the statement's warning has been given
-    int index = 0;              // the piece being compiled, from 0
-    bool terminated = false;    // the piece wrote the terminator itself
+    std::int32_t room = 0;       // characters the destination holds before its terminator
+    std::int32_t certain = 0;    // characters the pieces of certain length have written
+    std::int32_t longest = 0;    // the most characters all pieces so far can have written
+    bool limit_loaded = false;   // W11 holds the limit
+    bool warned = false;         // the statement's warning has been given
+    int index = 0;               // the piece being compiled, from 0
+    bool terminated = false;     // the piece wrote the terminator itself
     bool stop_statement = false; // an error that ends the statement without a terminator
 };
 
@@ -71,8 +71,7 @@ enum class Piece : std::uint8_t { next, stop };
 
 void load_limit(Build& b) {
     if (b.limit_loaded) return;
-    load_immediate_to_word(b.room == 0 ? b.dest : b.dest + "+" + std::to_string(b.room),
-                           "WREG11");
+    load_immediate_to_word(b.room == 0 ? b.dest : b.dest + "+" + std::to_string(b.room), "WREG11");
     b.limit_loaded = true;
 }
 
@@ -369,10 +368,14 @@ enum class String_function : std::uint8_t {
 
 bool find_string_function(const std::string& word, String_function& f) {
     static const std::pair<const char*, String_function> names[] = {
-        {"LEFT$", String_function::left},         {"RIGHT$", String_function::right},
-        {"MID$", String_function::mid},           {"TOUPPER", String_function::toupper},
-        {"TOLOWER", String_function::tolower},    {"TRIMLEFT", String_function::trimleft},
-        {"TRIMRIGHT", String_function::trimright}, {"TRIM", String_function::trim},
+        {"LEFT$", String_function::left},
+        {"RIGHT$", String_function::right},
+        {"MID$", String_function::mid},
+        {"TOUPPER", String_function::toupper},
+        {"TOLOWER", String_function::tolower},
+        {"TRIMLEFT", String_function::trimleft},
+        {"TRIMRIGHT", String_function::trimright},
+        {"TRIM", String_function::trim},
     };
     for (const auto& [name, function] : names) {
         if (word == name) {
@@ -385,7 +388,7 @@ bool find_string_function(const std::string& word, String_function& f) {
 
 Piece string_function(Build& b, String_function f) {
     read_word();
-    const int count_argument = f == String_function::mid                                 ? 3
+    const int count_argument = f == String_function::mid                                   ? 3
                                : f == String_function::left || f == String_function::right ? 2
                                                                                            : 1;
     const Function_source source = peek_function_source(b, count_argument);
@@ -496,8 +499,8 @@ Piece typed_operand(Build& b, const std::string& written, bool procedure_result,
     case type_float_constant: {
         // The text carries its sign.
         const double value = std::trunc(std::strtod(text.c_str(), nullptr));
-        return character_constant(
-            b, value < 0 || value > 255 ? 256u : static_cast<std::uint32_t>(value));
+        return character_constant(b, value < 0 || value > 255 ? 256u
+                                                              : static_cast<std::uint32_t>(value));
     }
     case type_byte:
         store_character(b, text, !take_piece(b, 1));

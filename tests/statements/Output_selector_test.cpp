@@ -15,7 +15,7 @@
 namespace {
 
 // The command's first load, as each command starts with the selector not yet loaded.
-std::function<void()> first_load(int target) {
+std::function<void()> first_load(std::uint8_t target) {
     return [target] {
         mode_variable_loaded = 0;
         emit_output_mode_load(target);
@@ -56,7 +56,8 @@ TEST(StringCopyEmitters, CopiesCallTheirRoutines) {
     emission_symbols();
     reset_library_routine_state();
     check_emissions({
-        {"RAM string", [] { emit_string_block_copy("TXT"); },
+        {"RAM string",
+         [] { emit_string_block_copy("TXT"); },
          {"Mov.w #TXT,W0", "Call __load_SBlock_to_SBlock"}},
         {"code string",
          [] {

@@ -47,7 +47,11 @@ const std::vector<Destination> destinations = {
     {"S2A", 2, {"S2A = \"Hi\""}, "Hi"},
     {"S2B", 2, {"S2B = 72 + \"i\""}, "Hi"},
     {"S2C", 2, {"S2C = BV + 0 + 66"}, std::string("x\0", 2)},
-    {"S2D", 2, {"S2D = 2.5 + 66.9 + 67"}, "\x02" "B"},
+    {"S2D",
+     2,
+     {"S2D = 2.5 + 66.9 + 67"},
+     "\x02"
+     "B"},
     {"S2E", 2, {"S2E = STR BA \\ 3"}, "pq"},
     {"S5A", 5, {"S5A = \"Hello\""}, "Hello"},
     {"S5B", 5, {"S5B = \"Hi\" + BV + \"Yo\""}, "HixYo"},
@@ -63,14 +67,22 @@ const std::vector<Destination> destinations = {
     {"S5K", 5, {"S5K = BV + STR BL"}, "xabcd"},
     {"S5L", 5, {"S5L = STR BA \\ 0 + 65"}, "A"},
     {"S5M", 5, {"S5M = \"\" + 66"}, std::string("\0B", 2)},
-    {"S31A", 31, {"S31A = \"" + alphabet.substr(0, 31 - 26) + alphabet + "\""},
+    {"S31A",
+     31,
+     {"S31A = \"" + alphabet.substr(0, 31 - 26) + alphabet + "\""},
      alphabet.substr(0, 5) + alphabet},
-    {"S31B", 31, {"S31B = \"0123456789\" + \"0123456789\" + \"0123456789\" + 48 + 49 + 50"},
+    {"S31B",
+     31,
+     {"S31B = \"0123456789\" + \"0123456789\" + \"0123456789\" + 48 + 49 + 50"},
      repeated("0123456789", 3) + "0"},
-    {"S31C", 31, {"S31C = STR BL + STR BL + STR BL + STR BL + BV"}, repeated("abcdefgh", 3) +
-                                                                       "abcdefg"},
+    {"S31C",
+     31,
+     {"S31C = STR BL + STR BL + STR BL + STR BL + BV"},
+     repeated("abcdefgh", 3) + "abcdefg"},
     {"S255", 255, {"S255 = \"" + long_text + "\""}, long_text},
-    {"S255B", 255, {"S255B = \"" + long_text.substr(0, 250) + "\" + STR BL"},
+    {"S255B",
+     255,
+     {"S255B = \"" + long_text.substr(0, 250) + "\" + STR BL"},
      long_text.substr(0, 250) + "abcde"},
 };
 
@@ -134,7 +146,7 @@ void check_run(const std::string& device) {
         for (int i = 0; i < size; ++i) {
             const int have = static_cast<int>(d.expected.size());
             const std::uint8_t want =
-                i < have ? static_cast<std::uint8_t>(d.expected[static_cast<std::size_t>(i)])
+                i < have    ? static_cast<std::uint8_t>(d.expected[static_cast<std::size_t>(i)])
                 : i == have ? 0
                             : sentinel;
             EXPECT_EQ(m.peek_byte(static_cast<std::uint16_t>(base + static_cast<std::uint32_t>(i))),

@@ -14,19 +14,18 @@ namespace {
 class StringAssignmentText : public Block_program {
   protected:
     static Lines declarations() {
-        return {"    Dim S1 As String * 1",  "    Dim S2 As String * 2",  "    Dim S5 As String * 5",
-                "    Dim T5 As String * 5",  "    Dim T9 As String * 9",  "    Dim BA[4] As Byte",
-                "    Dim WA[3] As Word",     "    Dim DA[2] As Dword",    "    Dim FA[2] As Float",
-                "    Dim BV As Byte",        "    Dim WV As Word",        "    Dim DV As Dword",
-                "    Dim FV As Float",       "    Dim TB As Bit",         "    Dim QV As Dword"};
+        return {"    Dim S1 As String * 1", "    Dim S2 As String * 2", "    Dim S5 As String * 5",
+                "    Dim T5 As String * 5", "    Dim T9 As String * 9", "    Dim BA[4] As Byte",
+                "    Dim WA[3] As Word",    "    Dim DA[2] As Dword",   "    Dim FA[2] As Float",
+                "    Dim BV As Byte",       "    Dim WV As Word",       "    Dim DV As Dword",
+                "    Dim FV As Float",      "    Dim TB As Bit",        "    Dim QV As Dword"};
     }
     static Lines program_with(const std::string& statement) {
         Lines p = declarations();
-        p.insert(p.end(),
-                 {"Proc PS(), String * 3", "    Result = \"ab\"", "EndProc", "Proc PN(), Byte",
-                  "    Result = 1", "EndProc", "Proc PW(), Word", "    Result = 1", "EndProc",
-                  "    " + statement, "    Stop", "TBL:", "    Asm", "    .byte 72, 105, 0, 0",
-                  "    EndAsm"});
+        p.insert(p.end(), {"Proc PS(), String * 3", "    Result = \"ab\"", "EndProc",
+                           "Proc PN(), Byte", "    Result = 1", "EndProc", "Proc PW(), Word",
+                           "    Result = 1", "EndProc", "    " + statement, "    Stop",
+                           "TBL:", "    Asm", "    .byte 72, 105, 0, 0", "    EndAsm"});
         return p;
     }
     // The statement's code after its marker.
@@ -76,20 +75,18 @@ TEST_F(StringAssignmentText, PiecesThatFitAreWrittenPlainly) {
         const char* statement;
         Lines code;
     } cases[] = {
-        {"S5 = \"Hi\"",
-         Lines{"mov.w #s5,w12"} + psv_load(1) +
-             Lines{"repeat #1", "mov.b [w0++],[w12++]", "clr.b [w12++]"}},
+        {"S5 = \"Hi\"", Lines{"mov.w #s5,w12"} + psv_load(1) +
+                            Lines{"repeat #1", "mov.b [w0++],[w12++]", "clr.b [w12++]"}},
         // A text as long as the String fits it.
-        {"S5 = \"Hello\"",
-         Lines{"mov.w #s5,w12"} + psv_load(1) +
-             Lines{"repeat #4", "mov.b [w0++],[w12++]", "clr.b [w12++]"}},
+        {"S5 = \"Hello\"", Lines{"mov.w #s5,w12"} + psv_load(1) +
+                               Lines{"repeat #4", "mov.b [w0++],[w12++]", "clr.b [w12++]"}},
         // One character is its code; a byte variable its value.
         {"S5 = \"A\" + BV + 2.5",
          {"mov.w #s5,w12", "mov.b #65,w0", "mov.b w0,[w12++]", "mov.b bv,wreg", "mov.b w0,[w12++]",
           "mov.b #2,w0", "mov.b w0,[w12++]", "clr.b [w12++]"}},
         // A closing zero is the terminator; a zero inside stays.
-        {"S5 = 65 + 0", {"mov.w #s5,w12", "mov.b #65,w0", "mov.b w0,[w12++]", "clr.b wreg0",
-                         "mov.b w0,[w12++]"}},
+        {"S5 = 65 + 0",
+         {"mov.w #s5,w12", "mov.b #65,w0", "mov.b w0,[w12++]", "clr.b wreg0", "mov.b w0,[w12++]"}},
         {"S5 = 0 + 66",
          {"mov.w #s5,w12", "clr.b wreg0", "mov.b w0,[w12++]", "mov.b #66,w0", "mov.b w0,[w12++]",
           "clr.b [w12++]"}},
@@ -118,17 +115,14 @@ TEST_F(StringAssignmentText, RoutinePiecesGetTheLimitInW11) {
         // A variable's value is the string's address.
         {"S5 = WV", Lines{"mov.w #s5,w12", "mov.w wv,w0", "mov.w #s5+5,w11"} + copy},
         {"S5 = DV", Lines{"mov.w #s5,w12", "mov.w dv,w0", "mov.w #s5+5,w11"} + copy},
-        {"S5 = TB",
-         Lines{"mov.w #s5,w12", "mov.b _b__vr1,wreg", "ze w0,w0", "and.w w0,#1,w0",
-               "mov.w #s5+5,w11"} +
-             copy},
-        {"S5 = BA[1]",
-         Lines{"mov.w #s5,w12", "push w12", "mov.b ba_1,wreg", "ze w0,w0", "pop w12",
-               "mov.w #s5+5,w11"} +
-             copy},
+        {"S5 = TB", Lines{"mov.w #s5,w12", "mov.b _b__vr1,wreg", "ze w0,w0", "and.w w0,#1,w0",
+                          "mov.w #s5+5,w11"} +
+                        copy},
+        {"S5 = BA[1]", Lines{"mov.w #s5,w12", "push w12", "mov.b ba_1,wreg", "ze w0,w0", "pop w12",
+                             "mov.w #s5+5,w11"} +
+                           copy},
         {"S5 = WA[2]",
-         Lines{"mov.w #s5,w12", "push w12", "mov.w wa_2,w0", "pop w12", "mov.w #s5+5,w11"} +
-             copy},
+         Lines{"mov.w #s5,w12", "push w12", "mov.w wa_2,w0", "pop w12", "mov.w #s5+5,w11"} + copy},
         {"S1 = TBL",
          {"mov.w #s1,w12", "mov.w #s1+1,w11", "mov.w #tbloffset(tbl),w0",
           "call __load_string_from_code_memory", "clr.b [w12++]"}},
@@ -183,8 +177,7 @@ TEST_F(StringAssignmentText, PiecesThatMayNotFitAreBoundedAndWarned) {
         // A count beyond the room is cut to it.
         {"S2 = STR BA \\ 3",
          {"mov.w #s2,w12", "mov.w #ba,w0", "mov.w #s2+2,w11", "mov.w #2,w2", "1:", "cp.w w12,w11",
-          "bra geu,2f", "mov.b [w0++],[w12++]", "dec.w w2,w2", "bra nz,1b", "2:",
-          "clr.b [w12++]"}},
+          "bra geu,2f", "mov.b [w0++],[w12++]", "dec.w w2,w2", "bra nz,1b", "2:", "clr.b [w12++]"}},
         {"S2 = STR T5",
          {"mov.w #s2,w12", "mov.w #s2+2,w11", "mov.w #t5,w0", "mov.w #6,w2", "1:", "cp.w w12,w11",
           "bra geu,2f", "mov.b [w0++],w3", "cp0.b w3", "bra z,2f", "mov.b w3,[w12++]",
@@ -295,10 +288,9 @@ TEST_F(StringAssignmentText, FunctionsAndOutputItemsAreReached) {
     for (const auto& c : cases) {
         const Lines m = statement_messages(c.statement);
         const std::string wanted = std::string("Not supported yet: ") + c.unbuilt;
-        EXPECT_TRUE(std::any_of(m.begin(), m.end(),
-                                [&wanted](const std::string& l) {
-                                    return l.find(wanted) != std::string::npos;
-                                }))
+        EXPECT_TRUE(std::any_of(
+            m.begin(), m.end(),
+            [&wanted](const std::string& l) { return l.find(wanted) != std::string::npos; }))
             << c.statement << ": " << ::testing::PrintToString(m);
     }
 }
