@@ -1,9 +1,12 @@
 #include "compiler/statements/String_functions.h"
 
 #include "compiler/emit/Calls_and_gotos.h"
+#include "compiler/emit/Code_memory_reads.h"
+#include "compiler/emit/Constant_loads.h"
 #include "compiler/library/Library_routine_table.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/shell/Compile_state.h"
+#include "compiler/statements/Declare_settings.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -78,6 +81,20 @@ bool new_string_constant(const std::string& text, int length) {
 void emit_call_load_sblock() {
     request_library_routine("__load_SBlock_to_SBlock");
     emit_call("__load_SBlock_to_SBlock");
+}
+
+void emit_string_block_copy(const std::string& source) {
+    load_immediate_to_word(source, "WREG0");
+    emit_call_load_sblock();
+}
+
+void emit_load_string_from_code(const std::string& label) {
+    request_library_routine("__load_String_from_code_memory");
+    if (access_upper_64k != 0)
+        move_label_to_dword(label, "WREG0");
+    else
+        move_label_to_word(label, "WREG0");
+    emit_call("__load_String_from_code_memory");
 }
 
 void write_string_constants() {

@@ -27,10 +27,16 @@ bool new_string_constant(const std::string& text, int length);
 // "Call __load_sblock_to_sblock", and the routine requested: copies the zero-terminated string
 // at the address in W0 to the block at the address in W12.
 void emit_call_load_sblock();
+// The zero-terminated RAM string or byte array `source` (an operand text, loaded as an
+// immediate into W0) copied to the block at W12 by the same routine.
+void emit_string_block_copy(const std::string& source);
+// The zero-terminated string held in program memory under `label` copied to the block at W12
+// by __load_String_from_code_memory: W0 its address, W0:W1 its table offset and page when
+// program memory reaches past 64K.
+void emit_load_string_from_code(const std::string& label);
 
 // After pass 4: builds the assembler text of the string constants into string_constant_lines,
 // one copy of each distinct text with the labels of all its constants in front of it.
 void write_string_constants();
-
 
 void reset_string_functions_pass_state();

@@ -117,7 +117,7 @@ TEST(Assignment, RoadsReachTheirCompilers) {
         Lines unbuilt;
     };
     const Case cases[] = {
-        {"ST", " = \"HELLO\"", {"compile_string_assignment"}},
+        {"ST", " = \"HELLO\"", {}},
         // The whole-array loads are built (their own tests show what they write), and
         // report a missing "=" themselves.
         {"ARB", " = 1, 2", {}},
@@ -138,7 +138,7 @@ TEST(Assignment, RoadsReachTheirCompilers) {
         // The scalar and element stores above are built: they reach no placeholder.
         // The listed built-ins whatever follows them; other keywords only when alone.
         {"WW1", " = LOOKUP WW2, [1, 2] + 1", {"compile_lookup"}},
-        {"ST", " = LEFT$(ST, 2)", {"compile_string_assignment"}},
+        {"ST", " = LEFT$(ST, 2)", {"compile_left_string"}},
         {"WW1", " = SIN(FF1)", {"compile_sin"}},
         {"WW1", " = SIN(FF1) + 1", {"compile_sin"}},
         {"ARW", "[1] = ISQR WW1", {"compile_isqr"}},

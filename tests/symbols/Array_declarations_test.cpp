@@ -359,8 +359,8 @@ TEST(ArrayDeclarations, StringWithoutALengthIsRefused) {
 
 TEST(ArrayDeclarations, StringInitialValueIsAnAssignmentFromPassTwo) {
     compile_dims({"DIM Msg AS STRING * 20 = \"Hello\""});
-    // The assignment is compiled like "Msg = ..." here; the string assignment is not there yet.
-    EXPECT_EQ(messages(), std::vector<std::string>{"Not supported yet: compile_string_assignment"});
+    // The assignment is compiled like "Msg = ..." here.
+    EXPECT_EQ(messages(), std::vector<std::string>{});
     EXPECT_EQ(statement_word, "MSG");
     EXPECT_TRUE(symbol_exists("MSG_20"));
 
