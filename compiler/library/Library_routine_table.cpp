@@ -10,6 +10,7 @@
 std::vector<std::uint8_t> routine_required_flag;
 std::vector<std::uint8_t> routine_suppress_flag;
 std::uint8_t hbus_in_use = 0;
+std::uint8_t string_output_in_use = 0;
 
 namespace {
 
@@ -213,4 +214,5 @@ void reset_library_routine_state() {
     routine_required_flag.assign(Library_routine_table.size(), 0);
     routine_suppress_flag.assign(Library_routine_table.size(), 0);
     hbus_in_use = 0;
+    string_output_in_use = 0;
 }

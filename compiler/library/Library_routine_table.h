@@ -27,6 +27,9 @@ extern std::vector<std::uint8_t> routine_suppress_flag;
 // 1 once a statement used the I2C peripheral, so that the start-up code sets the module up;
 // 0 at every pass start, like the required flags.
 extern std::uint8_t hbus_in_use;
+// 1 once an STR$ conversion sent characters into a string at W12, so that __send__byte_ gets
+// its string sink; 0 at every pass start, like the required flags.
+extern std::uint8_t string_output_in_use;
 
 // The index of the block holding the label (letter case ignored), or -1 for an unknown label.
 int library_routine_index(std::string_view label);
@@ -39,5 +42,5 @@ void clear_routine_required_flags();
 // The number of blocks.
 std::size_t library_routine_count();
 
-// Sizes both flag vectors to the table, every byte 0; hbus_in_use 0.
+// Sizes both flag vectors to the table, every byte 0; hbus_in_use and string_output_in_use 0.
 void reset_library_routine_state();

@@ -36,6 +36,7 @@ void reset_pass_state() {
     // What the library writes after pass 4 is what pass 4 alone asked for.
     clear_routine_required_flags();
     hbus_in_use = 0;
+    string_output_in_use = 0;
     expression_stack_top = 7;
 
     quoted_length = 0;

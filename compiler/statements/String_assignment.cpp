@@ -1,5 +1,7 @@
 #include "compiler/statements/String_assignment.h"
 
+#include "compiler/statements/Str_conversion.h"
+
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Constant_loads.h"
@@ -435,12 +437,6 @@ Piece string_function(Build& b, String_function f) {
     return compiled ? Piece::next : Piece::stop;
 }
 
-// STR$: a number's text written through the output selector's STR$ target.
-bool compile_str_conversion_piece(const std::string&) {
-    not_built_yet("compile_str_conversion");
-    return false;
-}
-
 // ---- Macros, procedures and the other operands ----
 
 // A user macro used as a value: a label result is a string in program memory, any other
@@ -602,7 +598,7 @@ Piece compile_piece(Build& b) {
         if (peeked == "STR$") {
             read_word();
             prepare_routine_piece(b, unknown_length);
-            const bool compiled = compile_str_conversion_piece(b.dest);
+            const bool compiled = compile_str_conversion(b.dest, 0, 0, 0);
             after_routine_piece(b);
             return compiled ? Piece::next : Piece::stop;
         }
