@@ -23,218 +23,48 @@ using Shape = String_compare_shape;
 constexpr const char* status_register = "SR";
 constexpr std::uint8_t zero_flag_bit = 1;
 
+constexpr bool eq = true, ne = false;
+constexpr bool jump = false, value = true;
+
+// clang-format off
 constexpr String_compare_row rows[] = {
-    // The library calls: jump forms, then value forms.
-    {"cmpeq_string_string",
-     true,
-     false,
-     S::string,
-     S::string,
-     Shape::library_call,
-     "__string_string_comparison",
-     {}},
-    {"cmpne_string_string",
-     false,
-     false,
-     S::string,
-     S::string,
-     Shape::library_call,
-     "__string_string_comparison",
-     {}},
-    {"cmpeq_string_code",
-     true,
-     false,
-     S::string,
-     S::code,
-     Shape::library_call,
-     "__code_string_comparison",
-     {}},
-    {"cmpne_string_code",
-     false,
-     false,
-     S::string,
-     S::code,
-     Shape::library_call,
-     "__code_string_comparison",
-     {}},
-    {"cmpeq_string_label",
-     true,
-     false,
-     S::string,
-     S::label,
-     Shape::library_call,
-     "__code_string_comparison",
-     {}},
-    {"cmpne_string_label",
-     false,
-     false,
-     S::string,
-     S::label,
-     Shape::library_call,
-     "__code_string_comparison",
-     {}},
-    {"cmpeq_label_code",
-     true,
-     false,
-     S::label,
-     S::code,
-     Shape::library_call,
-     "__code_code_comparison",
-     {}},
-    {"cmpne_label_code",
-     false,
-     false,
-     S::label,
-     S::code,
-     Shape::library_call,
-     "__code_code_comparison",
-     {}},
-    {"bool_cmpeq_string_string",
-     true,
-     true,
-     S::string,
-     S::string,
-     Shape::library_call,
-     "__string_string_comparison_eq",
-     {}},
-    {"bool_cmpne_string_string",
-     false,
-     true,
-     S::string,
-     S::string,
-     Shape::library_call,
-     "__string_string_comparison_ne",
-     {}},
-    {"bool_cmpeq_string_code",
-     true,
-     true,
-     S::string,
-     S::code,
-     Shape::library_call,
-     "__code_string_comparison_eq",
-     {}},
-    {"bool_cmpne_string_code",
-     false,
-     true,
-     S::string,
-     S::code,
-     Shape::library_call,
-     "__code_string_comparison_ne",
-     {}},
-    {"bool_cmpeq_string_label",
-     true,
-     true,
-     S::string,
-     S::label,
-     Shape::library_call,
-     "__code_string_comparison_eq",
-     {}},
-    {"bool_cmpne_string_label",
-     false,
-     true,
-     S::string,
-     S::label,
-     Shape::library_call,
-     "__code_string_comparison_ne",
-     {}},
-    {"bool_cmpeq_label_code",
-     true,
-     true,
-     S::label,
-     S::code,
-     Shape::library_call,
-     "__code_code_comparison_eq",
-     {}},
-    {"bool_cmpne_label_code",
-     false,
-     true,
-     S::label,
-     S::code,
-     Shape::library_call,
-     "__code_code_comparison_ne",
-     {}},
+    // The library calls: the strings into W6 and W4, then the routine.
+    {"cmpeq_string_string", eq, jump, S::string, S::string, Shape::library_call, "__string_string_comparison"},
+    {"cmpne_string_string", ne, jump, S::string, S::string, Shape::library_call, "__string_string_comparison"},
+    {"cmpeq_string_code", eq, jump, S::string, S::code, Shape::library_call, "__code_string_comparison"},
+    {"cmpne_string_code", ne, jump, S::string, S::code, Shape::library_call, "__code_string_comparison"},
+    {"cmpeq_string_label", eq, jump, S::string, S::label, Shape::library_call, "__code_string_comparison"},
+    {"cmpne_string_label", ne, jump, S::string, S::label, Shape::library_call, "__code_string_comparison"},
+    {"cmpeq_label_code", eq, jump, S::label, S::code, Shape::library_call, "__code_code_comparison"},
+    {"cmpne_label_code", ne, jump, S::label, S::code, Shape::library_call, "__code_code_comparison"},
+    {"bool_cmpeq_string_string", eq, value, S::string, S::string, Shape::library_call, "__string_string_comparison_eq"},
+    {"bool_cmpne_string_string", ne, value, S::string, S::string, Shape::library_call, "__string_string_comparison_ne"},
+    {"bool_cmpeq_string_code", eq, value, S::string, S::code, Shape::library_call, "__code_string_comparison_eq"},
+    {"bool_cmpne_string_code", ne, value, S::string, S::code, Shape::library_call, "__code_string_comparison_ne"},
+    {"bool_cmpeq_string_label", eq, value, S::string, S::label, Shape::library_call, "__code_string_comparison_eq"},
+    {"bool_cmpne_string_label", ne, value, S::string, S::label, Shape::library_call, "__code_string_comparison_ne"},
+    {"bool_cmpeq_label_code", eq, value, S::label, S::code, Shape::library_call, "__code_code_comparison_eq"},
+    {"bool_cmpne_label_code", ne, value, S::label, S::code, Shape::library_call, "__code_code_comparison_ne"},
     // The mirrored kinds hand over to the member above with the operands exchanged.
-    {"cmpeq_code_string", true, false, S::code, S::string, Shape::forward, {}, "cmpeq_string_code"},
-    {"cmpne_code_string",
-     false,
-     false,
-     S::code,
-     S::string,
-     Shape::forward,
-     {},
-     "cmpne_string_code"},
-    {"cmpeq_label_string",
-     true,
-     false,
-     S::label,
-     S::string,
-     Shape::forward,
-     {},
-     "cmpeq_string_label"},
-    {"cmpne_label_string",
-     false,
-     false,
-     S::label,
-     S::string,
-     Shape::forward,
-     {},
-     "cmpne_string_label"},
-    {"cmpeq_code_label", true, false, S::code, S::label, Shape::forward, {}, "cmpeq_label_code"},
-    {"cmpne_code_label", false, false, S::code, S::label, Shape::forward, {}, "cmpne_label_code"},
-    {"bool_cmpeq_code_string",
-     true,
-     true,
-     S::code,
-     S::string,
-     Shape::forward,
-     {},
-     "bool_cmpeq_string_code"},
-    {"bool_cmpne_code_string",
-     false,
-     true,
-     S::code,
-     S::string,
-     Shape::forward,
-     {},
-     "bool_cmpne_string_code"},
-    {"bool_cmpeq_label_string",
-     true,
-     true,
-     S::label,
-     S::string,
-     Shape::forward,
-     {},
-     "bool_cmpeq_string_label"},
-    {"bool_cmpne_label_string",
-     false,
-     true,
-     S::label,
-     S::string,
-     Shape::forward,
-     {},
-     "bool_cmpne_string_label"},
-    {"bool_cmpeq_code_label",
-     true,
-     true,
-     S::code,
-     S::label,
-     Shape::forward,
-     {},
-     "bool_cmpeq_label_code"},
-    {"bool_cmpne_code_label",
-     false,
-     true,
-     S::code,
-     S::label,
-     Shape::forward,
-     {},
-     "bool_cmpne_label_code"},
+    {"cmpeq_code_string", eq, jump, S::code, S::string, Shape::forward, "cmpeq_string_code"},
+    {"cmpne_code_string", ne, jump, S::code, S::string, Shape::forward, "cmpne_string_code"},
+    {"cmpeq_label_string", eq, jump, S::label, S::string, Shape::forward, "cmpeq_string_label"},
+    {"cmpne_label_string", ne, jump, S::label, S::string, Shape::forward, "cmpne_string_label"},
+    {"cmpeq_code_label", eq, jump, S::code, S::label, Shape::forward, "cmpeq_label_code"},
+    {"cmpne_code_label", ne, jump, S::code, S::label, Shape::forward, "cmpne_label_code"},
+    {"bool_cmpeq_code_string", eq, value, S::code, S::string, Shape::forward, "bool_cmpeq_string_code"},
+    {"bool_cmpne_code_string", ne, value, S::code, S::string, Shape::forward, "bool_cmpne_string_code"},
+    {"bool_cmpeq_label_string", eq, value, S::label, S::string, Shape::forward, "bool_cmpeq_string_label"},
+    {"bool_cmpne_label_string", ne, value, S::label, S::string, Shape::forward, "bool_cmpne_string_label"},
+    {"bool_cmpeq_code_label", eq, value, S::code, S::label, Shape::forward, "bool_cmpeq_label_code"},
+    {"bool_cmpne_code_label", ne, value, S::code, S::label, Shape::forward, "bool_cmpne_label_code"},
     // A string variable against a character constant.
-    {"cmpeq_string_num", true, false, S::string, S::num, Shape::constant, {}, {}},
-    {"cmpne_string_num", false, false, S::string, S::num, Shape::constant, {}, {}},
-    {"bool_cmpeq_string_num", true, true, S::string, S::num, Shape::constant, {}, {}},
-    {"bool_cmpne_string_num", false, true, S::string, S::num, Shape::constant, {}, {}},
+    {"cmpeq_string_num", eq, jump, S::string, S::num, Shape::constant, {}},
+    {"cmpne_string_num", ne, jump, S::string, S::num, Shape::constant, {}},
+    {"bool_cmpeq_string_num", eq, value, S::string, S::num, Shape::constant, {}},
+    {"bool_cmpne_string_num", ne, value, S::string, S::num, Shape::constant, {}},
 };
+// clang-format on
 
 void emit_comment(const String_compare_row& row, const Member_arguments& a) {
     if (show_expression_parts == 0) return;
@@ -281,16 +111,16 @@ void load_strings(const String_compare_row& row, const Member_arguments& a) {
 void run_library_call(const String_compare_row& row, const Member_arguments& a) {
     emit_comment(row, a);
     load_strings(row, a);
-    const std::string routine(row.routine);
+    const std::string routine(row.target);
     request_library_routine(routine);
     emit_call(routine);
     if (!row.value) emit_goto_on_bit(row.equal ? 1 : 0, status_register, zero_flag_bit, a.label);
 }
 
 // The constant as the character it stands for; a value no byte holds is refused.
-bool read_character_constant(const std::string& text, std::int64_t& value) {
-    value = read_compare_constant(text);
-    if (value >= 0 && value <= 255) return true;
+bool read_character_constant(const std::string& text, std::int64_t& character) {
+    character = read_compare_constant(text);
+    if (character >= 0 && character <= 255) return true;
     report_error_text_pass3(error_code::text,
                             "Only constant values 0 to 255 allowed within a String");
     return false;
@@ -305,17 +135,16 @@ void load_character_and_string(std::int64_t character, const Member_arguments& a
 // The string equals the character constant when its first byte is that character and the
 // byte after it ends the string. The character 0 is the terminator itself: it matches only the
 // empty string, whose first byte already ends it, so the byte after is not read.
-void jump_when_character_equal(std::int64_t character, const Member_arguments& a,
-                               const std::string& label) {
+void jump_when_character_equal(std::int64_t character, const Member_arguments& a) {
     load_character_and_string(character, a);
     emit_instruction("Sub.b W1,[W0++],W1");
     if (character == 0) {
-        emit_goto_on_bit(1, status_register, zero_flag_bit, label);
+        emit_goto_on_bit(1, status_register, zero_flag_bit, a.label);
         return;
     }
     emit_bra_cond(cond_nz, "1f");
     emit_instruction("Cp0.b [W0]");
-    emit_goto_on_bit(1, status_register, zero_flag_bit, label);
+    emit_goto_on_bit(1, status_register, zero_flag_bit, a.label);
     emit_line("1:");
 }
 
@@ -361,7 +190,7 @@ void run_constant(const String_compare_row& row, const Member_arguments& a) {
     else if (row.value)
         value_when_character_equal(character, a);
     else if (row.equal)
-        jump_when_character_equal(character, a, a.label);
+        jump_when_character_equal(character, a);
     else
         jump_when_character_unequal(character, a);
 }
@@ -373,7 +202,7 @@ void run_row(const String_compare_row& row, const Member_arguments& a) {
         return;
     case Shape::forward:
         emit_comment(row, a);
-        call_member(row.forward_to, exchanged_arguments(a));
+        call_member(row.target, exchanged_arguments(a));
         return;
     case Shape::constant:
         run_constant(row, a);

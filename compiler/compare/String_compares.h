@@ -31,8 +31,8 @@ struct String_compare_row {
     String_operand left;
     String_operand right;
     String_compare_shape shape;
-    std::string_view routine;    // library_call: the routine called and requested
-    std::string_view forward_to; // forward: the member called
+    // library_call: the routine called and requested; forward: the member called.
+    std::string_view target;
 };
 
 std::span<const String_compare_row> string_compare_rows();

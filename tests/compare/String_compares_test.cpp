@@ -299,8 +299,8 @@ TEST(StringCompareText, EveryPassRequestsTheRoutineAndNumbersTheQuotedConstant) 
             const String_compare_row* called = &row;
             if (row.shape == String_compare_shape::forward)
                 for (const String_compare_row& r : string_compare_rows())
-                    if (r.name == row.forward_to) called = &r;
-            EXPECT_EQ(routine, called->routine) << "pass " << pass;
+                    if (r.name == row.target) called = &r;
+            EXPECT_EQ(routine, called->target) << "pass " << pass;
             EXPECT_EQ(string_constant_counter, code_left || code_right ? 4 : 3);
             EXPECT_EQ(asm_lines.empty(), pass != 4);
             if (pass == 4 && (code_left || code_right)) {
