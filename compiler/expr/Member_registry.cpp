@@ -17,6 +17,7 @@
 #include "compiler/compare/Branch_compare.h"
 #include "compiler/compare/Compares.h"
 #include "compiler/compare/Signed_compares.h"
+#include "compiler/compare/String_compares.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/statements/Array_functions.h"
 #include "compiler/statements/Arrays_float.h"
@@ -107,6 +108,7 @@ void register_generator_members() {
     register_branch_compare_members();
     register_compare_value_members();
     register_signed_compare_members();
+    register_string_compare_members();
     register_byte_array_members();
     register_word_array_members();
     register_dword_array_members();

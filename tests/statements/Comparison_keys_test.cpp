@@ -20,9 +20,10 @@ enum class Form { branch, value };
 // The comparison families whose members are not registered yet, by form. An entry goes when
 // its family's members are registered.
 const std::vector<std::pair<F, Form>> unbuilt_families{
-    {F::unsigned_double, Form::branch}, {F::unsigned_double, Form::value},
-    {F::signed_double, Form::branch},   {F::signed_double, Form::value},
-    {F::string, Form::branch},          {F::string, Form::value},
+    {F::unsigned_double, Form::branch},
+    {F::unsigned_double, Form::value},
+    {F::signed_double, Form::branch},
+    {F::signed_double, Form::value},
 };
 
 bool unbuilt(F family, Form form) {

@@ -325,10 +325,12 @@ TEST_F(SelectErrors, EachMessageAtItsLine) {
             << ::testing::PrintToString(c.program);
 }
 
-TEST_F(SelectErrors, StringAndDoubleKeysReachTheirMembersPlaceholders) {
-    EXPECT_EQ(messages(with_declarations(
-                  {"    Dim S As String * 8", "    Select S", "    Case \"ab\"", "    EndSelect"})),
-              (Lines{error_line(7, "Not supported yet: cmpne_string_code")}));
+TEST_F(SelectErrors, StringKeysReachTheirMembersDoubleKeysTheirPlaceholders) {
+    const Lines string_select = with_declarations(
+        {"    Dim S As String * 8", "    Select S", "    Case \"ab\"", "    EndSelect"});
+    EXPECT_EQ(messages(string_select), Lines{});
+    const Lines out = code(string_select);
+    EXPECT_NE(std::find(out.begin(), out.end(), "call __code_string_comparison"), out.end());
     EXPECT_EQ(messages(with_declarations(
                   {"    Dim D As Double", "    Select D", "    Case 1", "    EndSelect"})),
               (Lines{error_line(7, "Not supported yet: cmpne_double_num")}));
