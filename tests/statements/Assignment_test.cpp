@@ -138,7 +138,7 @@ TEST(Assignment, RoadsReachTheirCompilers) {
         // The scalar and element stores above are built: they reach no placeholder.
         // The listed built-ins whatever follows them; other keywords only when alone.
         {"WW1", " = LOOKUP WW2, [1, 2] + 1", {"compile_lookup"}},
-        {"ST", " = LEFT$(ST, 2)", {"compile_left_string"}},
+        {"ST", " = LEFT$(ST, 2)", {}},
         {"WW1", " = SIN(FF1)", {"compile_sin"}},
         {"WW1", " = SIN(FF1) + 1", {"compile_sin"}},
         {"ARW", "[1] = ISQR WW1", {"compile_isqr"}},

@@ -219,10 +219,10 @@ class StrConversionText : public ::testing::Test {
 
 TEST_F(StrConversionText, StrnReloadsThePointerAndEndsWithAZero) {
     const Statement_outcome o = command("STRN S31 = STR$(IHEX WW1)", compile_strn);
-    EXPECT_EQ(code(o), (Lines{"mov.w #s31,w12", "push __osm", "mov.w #s31,w12", "mov.w #s31+30,w11",
-                              "mov.b #36,w0", "call __send__byte_", "clr.b [w12]", "pop __osm"}));
-    EXPECT_EQ(o.unbuilt,
-              (std::vector<std::string>{"emit_output_mode_load", "compile_hex_modifier"}));
+    EXPECT_EQ(code(o), (Lines{"mov.w #s31,w12", "push __osm", "mov.w #1024,w0", "mov.w w0,__osm",
+                              "mov.w #s31,w12", "mov.w #s31+30,w11", "mov.b #36,w0",
+                              "call __send__byte_", "clr.b [w12]", "pop __osm"}));
+    EXPECT_EQ(o.unbuilt, (std::vector<std::string>{"compile_hex_modifier"}));
 }
 
 TEST_F(StrConversionText, ThePrefixesOfTheIForms) {
@@ -245,26 +245,26 @@ TEST_F(StrConversionText, ThePrefixesOfTheIForms) {
         const Statement_outcome o =
             command(std::string("STRN S40 = STR$ ") + c.word + "4 WW1", compile_strn);
         const Lines got = code(o);
-        Lines want = {"mov.w #s40,w12", "push __osm", "mov.w #s40,w12", "mov.w #s40+39,w11"};
+        Lines want = {"mov.w #s40,w12", "push __osm",     "mov.w #1024,w0",
+                      "mov.w w0,__osm", "mov.w #s40,w12", "mov.w #s40+39,w11"};
         if (c.load != nullptr) want.insert(want.end(), {c.load, "call __send__byte_"});
         want.insert(want.end(), {"clr.b [w12]", "pop __osm"});
         EXPECT_EQ(got, want) << c.word;
-        ASSERT_EQ(o.unbuilt.size(), 2u) << c.word;
-        EXPECT_EQ(o.unbuilt[1], c.modifier) << c.word;
+        EXPECT_EQ(o.unbuilt, std::vector<std::string>{c.modifier}) << c.word;
     }
 }
 
 TEST_F(StrConversionText, InAStrListAfterItemsOfUnknownLength) {
     // Counted items first: the zero lands unguarded; after a copy up to a zero it is guarded.
     const Statement_outcome counted = command("STR S31 = 1, STR$(DEC WW1)", compile_str);
-    EXPECT_EQ(code(counted),
-              (Lines{"mov.w #s31,w12", "mov.b #1,w0", "mov.b w0,[w12++]", "push __osm",
-                     "mov.w #s31+30,w11", "clr.b [w12]", "pop __osm"}));
+    EXPECT_EQ(code(counted), (Lines{"mov.w #s31,w12", "mov.b #1,w0", "mov.b w0,[w12++]",
+                                    "push __osm", "mov.w #1024,w0", "mov.w w0,__osm",
+                                    "mov.w #s31+30,w11", "clr.b [w12]", "pop __osm"}));
     const Statement_outcome after_copy = command("STR S31 = STRN ST, STR$ BIN WW1", compile_str);
     const Lines got = code(after_copy);
-    const Lines tail = {
-        "push __osm", "mov.w #s31+30,w11", "cp.w w12,w11", "bra gtu,1f", "clr.b [w12]",
-        "1:",         "pop __osm"};
+    const Lines tail = {"push __osm",   "mov.w #1024,w0", "mov.w w0,__osm", "mov.w #s31+30,w11",
+                        "cp.w w12,w11", "bra gtu,1f",     "clr.b [w12]",    "1:",
+                        "pop __osm"};
     ASSERT_GE(got.size(), tail.size());
     EXPECT_EQ(Lines(got.end() - static_cast<std::ptrdiff_t>(tail.size()), got.end()), tail);
 }
@@ -272,7 +272,7 @@ TEST_F(StrConversionText, InAStrListAfterItemsOfUnknownLength) {
 TEST_F(StrConversionText, TheStringAssignmentsFormAddsNothingOfItsOwn) {
     const Statement_outcome o = run_statement(
         "S5 = STR$(DEC WW1)", 9, [] { compile_str_conversion("S5", 0, 0, 0); }, extra);
-    EXPECT_EQ(code(o), (Lines{"push __osm", "pop __osm"}));
+    EXPECT_EQ(code(o), (Lines{"push __osm", "mov.w #1024,w0", "mov.w w0,__osm", "pop __osm"}));
     for (const std::string& m : o.messages) EXPECT_EQ(m.find("Make sure"), std::string::npos) << m;
 }
 
@@ -301,7 +301,7 @@ TEST_F(StrConversionText, AWordThatIsNoneOfTheTwelveIsRefused) {
         const Statement_outcome o =
             command(std::string("STRN S31 = STR$(") + word + " WW1)", compile_strn);
         EXPECT_TRUE(has_message(o, "Unknown Conversion type in Str$")) << word;
-        EXPECT_EQ(o.unbuilt, std::vector<std::string>{"emit_output_mode_load"}) << word;
+        EXPECT_EQ(o.unbuilt, std::vector<std::string>{}) << word;
         // The selector is still saved and restored around it.
         EXPECT_TRUE(o.has_line("    pop __osm")) << word;
     }

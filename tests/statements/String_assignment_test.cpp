@@ -266,26 +266,42 @@ TEST_F(StringAssignmentText, Refusals) {
     }
 }
 
-// The pieces that other units compile are reached by their names; the limit in W11 is
-// loaded for them.
+// The pieces that other units compile are reached: each function calls its routine with the
+// limit in W11 loaded before it; the output items not built yet report their placeholders.
 TEST_F(StringAssignmentText, FunctionsAndOutputItemsAreReached) {
     const struct {
         const char* statement;
+        const char* call;
+    } calls[] = {
+        {"S5 = LEFT$(T5, 2)", "call __midstring__ram"},
+        {"S5 = \"a\" + RIGHT$(T5, 2)", "call __rightstring__ram"},
+        {"S5 = MID$(S5, 2, 3)", "call __midstring__ram"},
+        {"S5 = TOUPPER(S5)", "call __toupper__self_ram"},
+        {"S5 = \"a\" + TOLOWER(T5)", "call __tolower__ram"},
+        {"S5 = TRIMLEFT(T5)", "call __lefttrim__ram"},
+        {"S5 = TRIMRIGHT(T5)", "call __righttrim__ram"},
+        {"S5 = TRIM(T5)", "call __trim__ram"},
+    };
+    for (const auto& c : calls) {
+        const Lines code = statement_code(c.statement);
+        const auto call = std::find_if(code.begin(), code.end(), [&](const std::string& l) {
+            return l.find(c.call) != std::string::npos;
+        });
+        ASSERT_NE(call, code.end()) << c.statement << ": " << ::testing::PrintToString(code);
+        const auto limit = std::find_if(code.begin(), call, [](const std::string& l) {
+            return l.find(",w11") != std::string::npos;
+        });
+        EXPECT_NE(limit, call) << c.statement << ": " << ::testing::PrintToString(code);
+    }
+    const struct {
+        const char* statement;
         const char* unbuilt;
-    } cases[] = {
-        {"S5 = LEFT$(T5, 2)", "compile_left_string"},
-        {"S5 = \"a\" + RIGHT$(T5, 2)", "compile_right_string"},
-        {"S5 = MID$(S5, 2, 3)", "compile_mid_string"},
-        {"S5 = TOUPPER(S5)", "compile_toupper"},
-        {"S5 = \"a\" + TOLOWER(T5)", "compile_tolower"},
-        {"S5 = TRIMLEFT(T5)", "compile_ltrim"},
-        {"S5 = TRIMRIGHT(T5)", "compile_rtrim"},
-        {"S5 = TRIM(T5)", "compile_trim"},
-        {"S5 = STR$(DEC WV)", "compile_str_conversion"},
+    } placeholders[] = {
+        {"S5 = STR$(DEC WV)", "compile_dec_modifier"},
         {"S5 = CSTR TBL", "compile_cstr_output_item"},
         {"S5 = ESTR TBL", "compile_estr_output_item"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : placeholders) {
         const Lines m = statement_messages(c.statement);
         const std::string wanted = std::string("Not supported yet: ") + c.unbuilt;
         EXPECT_TRUE(std::any_of(
