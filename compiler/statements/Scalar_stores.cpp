@@ -3,6 +3,7 @@
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
+#include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Complement_generators.h"
@@ -75,9 +76,11 @@ std::string complemented_constant(const std::string& constant) {
 }
 
 // The string at the source copied into the RAM block whose address the destination holds.
+// The block's size is not known here, so the copy's limit in W11 is the top of the data space.
 void copy_string(S s) {
     move_word_to_word(s.dest, "WREG12");
     load_immediate_to_word(s.source, w0);
+    emit_instruction("Mov.w #65535,W11");
     emit_call_load_sblock();
 }
 

@@ -4,6 +4,7 @@
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
+#include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Complement_generators.h"
@@ -123,6 +124,7 @@ TEST(ScalarStores, ByteWordAndDwordCellsCallTheirOperations) {
          [] {
              move_word_to_word("DW", "WREG12");
              load_immediate_to_word("ST", "WREG0");
+             emit_instruction("Mov.w #65535,W11");
              emit_call_load_sblock();
          }},
         {"d = ~w", assign_to_dword, "DD", '~', type_word, "SW",
@@ -139,6 +141,7 @@ TEST(ScalarStores, ByteWordAndDwordCellsCallTheirOperations) {
          [] {
              move_word_to_word("DD", "WREG12");
              load_immediate_to_word("ST", "WREG0");
+             emit_instruction("Mov.w #65535,W11");
              emit_call_load_sblock();
          }},
     });
