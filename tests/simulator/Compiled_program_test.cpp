@@ -145,6 +145,29 @@ TEST(SimCompiled, TheSampleProgramRunsToItsStop) {
     EXPECT_EQ(m.w(15), 0x0800);
 }
 
+TEST(SimCompiled, TheStringsExampleJoinsTrimsAndCompares) {
+    const Compiled_run r = run_example("strings.bas");
+    ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
+    EXPECT_EQ(r.stop.kind, sim::Stop_kind::self_loop) << where(r);
+    const sim::Machine& m = r.state();
+    const auto text = [&m](const char* name) {
+        std::string t;
+        const std::uint16_t at = static_cast<std::uint16_t>(m.symbol(name).value_or(0));
+        for (std::uint16_t i = 0; i < 32; ++i) {
+            const std::uint8_t c = m.peek_byte(static_cast<std::uint16_t>(at + i));
+            if (c == 0) break;
+            t.push_back(static_cast<char>(c));
+        }
+        return t;
+    };
+    EXPECT_EQ(text("Greeting"), "Hello, ada lovelace!");
+    EXPECT_EQ(text("Initials"), "A.");
+    EXPECT_EQ(text("Part"), "engine");
+    EXPECT_EQ(m.ram_byte("Size"), 6);
+    EXPECT_EQ(m.ram_byte("Matches"), 3);
+    EXPECT_EQ(m.w(15), 0x0800);
+}
+
 TEST(SimCompiled, TheArithmeticExampleRunsToItsStop) {
     const Compiled_run r = run_example("arithmetic.bas");
     ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
