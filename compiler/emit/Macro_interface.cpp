@@ -103,16 +103,21 @@ void write_line(const std::string& text) {
 }
 
 // The block keeps, at each expansion of the user macro, only the case of the caller's return
-// type, which converts x into return_var. A float source has a float case too.
+// type, which converts x into return_var. A float source has a float case too. A call into a
+// signed byte, word or dword gives 11, 12 or 13, which no type constant names; those cases
+// move the value as their unsigned forms do.
 void write_return_block(std::string_view prefix, const std::string& x) {
     struct Case {
         const char* type;
         const char* macro;
     };
-    static constexpr std::array<Case, 5> cases{{
+    static constexpr std::array<Case, 8> cases{{
         {"type_byte", "Byte"},
         {"type_word", "Word"},
         {"type_dword", "Dword"},
+        {"11", "Byte"},
+        {"12", "Word"},
+        {"13", "Dword"},
         {"type_float", "Float"},
         {"type_bit", "Bit"},
     }};

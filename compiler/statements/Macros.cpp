@@ -1,9 +1,19 @@
 #include "compiler/statements/Macros.h"
 
+#include "compiler/emit/Output_primitives.h"
+#include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/scan/Scanner.h"
+#include "compiler/scan/Source_markers.h"
+#include "compiler/shell/Line_loops.h"
+#include "compiler/statements/Block_statement_support.h"
+#include "compiler/symbols/Symbol_table.h"
 #include "compiler/shell/Compile_state.h"
 #include "compiler/symbols/Operand_resolution.h"
 
+#include <algorithm>
+#include <array>
+#include <string_view>
 #include <unordered_map>
 
 std::array<Macro_entry, macro_table_size> macro_table;
@@ -34,6 +44,43 @@ const Macro_entry* indexed_macro(const std::string& name) {
     }
     const auto found = macro_index.find(name);
     return found == macro_index.end() ? nullptr : &macro_table[found->second];
+}
+
+Macro_entry* first_entry_named(const std::string& name) {
+    for (Macro_entry& entry : macro_table)
+        if (entry.name == name) return &entry;
+    return nullptr;
+}
+
+struct Return_word {
+    std::string_view word;
+    std::uint8_t type;
+};
+
+// The word after the backslash of a header; the signed words give their unsigned codes.
+constexpr std::array<Return_word, 10> return_words{{
+    {"BYTE", type_byte},
+    {"SBYTE", type_byte},
+    {"WORD", type_word},
+    {"SWORD", type_word},
+    {"DWORD", type_dword},
+    {"SDWORD", type_dword},
+    {"FLOAT", type_float},
+    {"DOUBLE", type_double},
+    {"LABEL", type_label},
+    {"STRING", type_string},
+}};
+
+bool is_macro_return_word(const std::string& word) {
+    for (const Return_word& row : return_words)
+        if (row.word == word) return true;
+    return false;
+}
+
+std::uint8_t macro_return_type(const std::string& word) {
+    for (const Return_word& row : return_words)
+        if (row.word == word) return row.type;
+    return type_word;
 }
 
 } // namespace
@@ -69,12 +116,91 @@ bool find_macro(std::uint8_t report, const std::string& name) {
     return false;
 }
 
-void compile_macro_definition(const std::string&, std::int32_t) {
-    not_built_yet("compile_macro_definition");
+void compile_macro_definition(const std::string& name, std::int32_t header_line_number) {
+    user_macro_used = 1;
+    inside_macro_definition = 1;
+    current_macro_name = name;
+    emit_source_marker();
+    read_dotted_item(); // MACRO or MACRO-
+    const std::string header_file = current_file_name;
+
+    std::string header = ".macro " + name + " ";
+    const int list_start = scan_pos;
+    item_count = 0;
+    outside_macro_definition = 0;
+
+    int parameter_count = 0;
+    while (true) {
+        read_item();
+        if (!item_text.empty()) ++parameter_count;
+        header += item_text + ",";
+        if (skip_blanks() == '\\') {
+            ++scan_pos;
+            read_item();
+            const std::uint8_t type = macro_return_type(item_text);
+            if (!is_macro_return_word(item_text))
+                report_warning_pass3(warning_code::text,
+                                     "Unrecognised Macro return type. Byte, Word, Dword, Float or "
+                                     "String only. Defaulting to a Word return");
+            if (Macro_entry* entry = first_entry_named(name)) entry->return_type = type;
+            break;
+        }
+        const char separator = upper_char_at(scan_pos);
+        expect_comma_or_end();
+        if (separator != ',' || scan_pos >= line_length) break;
+    }
+    if (check_statement_end()) return;
+    scan_pos = list_start;
+
+    if (parameter_count > max_macro_params) {
+        report_error_text_pass3(error_code::text,
+                                "Macro parameter limit of " +
+                                    std::to_string(static_cast<std::uint32_t>(max_macro_params)) +
+                                    " Exceeded");
+        return;
+    }
+    header.pop_back();
+    emit_directive_line(header);
+
+    ++current_line_index;
+    statement_word.clear();
+    compile_lines("", "");
+    if (statement_word == "ENDM") {
+        inside_macro_definition = 0;
+        emit_directive_line(".endm");
+    } else {
+        // The body ran to the source's end or to another block's closing word: the report
+        // names the line that opened the macro, and stands for that closing word too.
+        clear_misplaced_mark();
+        const int line_number = current_line_number;
+        const std::string file_name = current_file_name;
+        const std::uint8_t had_error = line_has_error;
+        current_line_number = header_line_number - 1;
+        current_file_name = header_file;
+        line_has_error = 0;
+        report_error_text_pass3(error_code::text, "] Macro without Endm");
+        line_has_error = static_cast<std::uint8_t>(had_error | line_has_error);
+        current_line_number = line_number;
+        current_file_name = file_name;
+    }
+    scan_pos = std::min(scan_pos, line_length);
+    statement_word.clear();
 }
 
 void compile_macro_params() {
-    not_built_yet("compile_macro_params");
+    if (skip_blanks() == '=') {
+        ++scan_pos;
+        skip_blanks();
+    }
+    read_item();
+    if (item_text.empty()) {
+        report_error_pass3(error_code::item_missing);
+        return;
+    }
+    if (item_text == "ON" || item_text == "TRUE" || item_text == "1")
+        macro_params_enabled = 1;
+    else if (item_text == "OFF" || item_text == "FALSE" || item_text == "0")
+        macro_params_enabled = 0;
 }
 
 void reset_macro_pass_state() {

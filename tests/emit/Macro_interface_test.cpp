@@ -208,6 +208,12 @@ TEST(MacroInterface, ReturnBlocks) {
         "    byte_word b1,return_var",
         ".elseif(return_type == type_dword)",
         "    byte_dword b1,return_var",
+        ".elseif(return_type == 11)",
+        "    byte_byte b1,return_var",
+        ".elseif(return_type == 12)",
+        "    byte_word b1,return_var",
+        ".elseif(return_type == 13)",
+        "    byte_dword b1,return_var",
         ".elseif(return_type == type_bit)",
         "    byte_bit b1,return_var,return_bitnum",
         ".endif",
@@ -223,6 +229,12 @@ TEST(MacroInterface, ReturnBlocks) {
         "    Float_Word FV,return_var",
         ".elseif(return_type == type_dword)",
         "    Float_Dword FV,return_var",
+        ".elseif(return_type == 11)",
+        "    Float_Byte FV,return_var",
+        ".elseif(return_type == 12)",
+        "    Float_Word FV,return_var",
+        ".elseif(return_type == 13)",
+        "    Float_Dword FV,return_var",
         ".elseif(return_type == type_float)",
         "    Float_Float FV,return_var",
         ".elseif(return_type == type_bit)",
@@ -235,7 +247,7 @@ TEST(MacroInterface, ReturnBlocks) {
     EXPECT_EQ(float_out.used, 1);
     EXPECT_TRUE(float_out.routines.empty());
 
-    // The other prefixes: the same eleven lines with their own macro names.
+    // The other prefixes: the same seventeen lines with their own macro names.
     struct Prefix_case {
         void (*emitter)();
         const char* word;
@@ -256,9 +268,9 @@ TEST(MacroInterface, ReturnBlocks) {
 
 TEST(MacroInterface, ReturnWregReadsNothingAndUsesW0) {
     const Outcome out = run_statement("RETURN_WREG Anything, at all", emit_macro_return);
-    ASSERT_EQ(out.lines.size(), 11u);
+    ASSERT_EQ(out.lines.size(), 17u);
     EXPECT_EQ(out.lines[2], "    byte_byte wreg0,return_var");
-    EXPECT_EQ(out.lines[8], "    byte_bit wreg0,return_var,return_bitnum");
+    EXPECT_EQ(out.lines[14], "    byte_bit wreg0,return_var,return_bitnum");
     EXPECT_EQ(out.scan_pos, static_cast<int>(std::string("RETURN_WREG").size()));
     EXPECT_EQ(out.used, 1);
 }
