@@ -5,11 +5,11 @@
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
+#include "compiler/shell/Compile_state.h"
 #include "compiler/shell/Line_loops.h"
 #include "compiler/statements/Block_statement_support.h"
-#include "compiler/symbols/Symbol_table.h"
-#include "compiler/shell/Compile_state.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Symbol_table.h"
 
 #include <algorithm>
 #include <array>
@@ -71,16 +71,10 @@ constexpr std::array<Return_word, 10> return_words{{
     {"STRING", type_string},
 }};
 
-bool is_macro_return_word(const std::string& word) {
+const Return_word* return_word_row(const std::string& word) {
     for (const Return_word& row : return_words)
-        if (row.word == word) return true;
-    return false;
-}
-
-std::uint8_t macro_return_type(const std::string& word) {
-    for (const Return_word& row : return_words)
-        if (row.word == word) return row.type;
-    return type_word;
+        if (row.word == word) return &row;
+    return nullptr;
 }
 
 } // namespace
@@ -137,8 +131,9 @@ void compile_macro_definition(const std::string& name, std::int32_t header_line_
         if (skip_blanks() == '\\') {
             ++scan_pos;
             read_item();
-            const std::uint8_t type = macro_return_type(item_text);
-            if (!is_macro_return_word(item_text))
+            const Return_word* row = return_word_row(item_text);
+            const std::uint8_t type = row ? row->type : type_word;
+            if (!row)
                 report_warning_pass3(warning_code::text,
                                      "Unrecognised Macro return type. Byte, Word, Dword, Float or "
                                      "String only. Defaulting to a Word return");
