@@ -132,7 +132,7 @@ void compile_macro_definition(const std::string& name, std::int32_t header_line_
             ++scan_pos;
             read_item();
             const Return_word* row = return_word_row(item_text);
-            const std::uint8_t type = row ? row->type : type_word;
+            const std::uint8_t type = row ? row->type : std::uint8_t{type_word};
             if (!row)
                 report_warning_pass3(warning_code::text,
                                      "Unrecognised Macro return type. Byte, Word, Dword, Float or "
