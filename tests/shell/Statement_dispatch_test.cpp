@@ -208,7 +208,7 @@ TEST(Statement_dispatch, EveryRowReachesItsCompiler) {
         {"CASE 1", 3, {error_line("Misplaced CASE command")}},
         {"UNTIL A = 1", 3, {}},
         // Macros, declarations, pointers
-        {"MYMAC MACRO P1, P2", 3, {unbuilt("compile_macro_definition")}, register_macro_mymac},
+        {"MYMAC MACRO P1, P2", 3, {error_line("] Macro without Endm")}, register_macro_mymac},
         {"MYMAC 1, 2", 3, {unbuilt("compile_macro_call")}, register_macro_mymac},
         {"MYMAC 1, 2", 3, {}, open_asm_block},
         {"EXITM", 3, {}},
@@ -416,7 +416,7 @@ TEST(Statement_dispatch, EveryRowReachesItsCompiler) {
          3,
          {error_line("Include file nowhere_at_all.inc Cannot be found")}},
         {"DEFINE X = 1", 3, {error_line("#define is not supported by the 24-bit assembler")}},
-        {"MACRO_PARAMS ON", 3, {unbuilt("compile_macro_params")}},
+        {"MACRO_PARAMS ON", 3, {}},
         {"REM anything at all", 3, {}},
         // The assignment looks its destination up.
         {"LET A = 1", 3, {error_line("Item ' A ' not found")}},
