@@ -154,8 +154,13 @@ void compile_symbol_condition(bool keep_when_found, const char* unclosed_message
         --ifsym_depth;
         return;
     }
-    // Both openers count as nesting; the hyphen spellings do not.
-    if (!skip_block({"#IFSYM", "#IFNSYM"}, {"#ENDIFSYM"}, ifsym_depth) && ifsym_depth != 0)
+    // Both openers count as nesting; the hyphen spellings do not. The count starts from this
+    // block, so a directive that failed before (and left its 1 in ifsym_depth) cannot make
+    // the skip run past this block's end.
+    std::int32_t depth = 1;
+    if (skip_block({"#IFSYM", "#IFNSYM"}, {"#ENDIFSYM"}, depth))
+        --ifsym_depth;
+    else
         report_at(place, unclosed_message);
 }
 

@@ -299,6 +299,10 @@ TEST_F(Directives, Messages) {
         {{"#IFNSYM , A"}, 1, "Symbol's name is missing"},
         {{"Dim A As Byte", "#IFNSYM A", "    A = 1", "    B = 2"}, 2, "#IfnSym without #EndIfSym"},
         {{"#IFSYM A", "    B = 2"}, 1, "#IfSym without #EndIfSym"},
+        // The failed directive's block does not lengthen the next skip.
+        {{"Dim A As Byte", "#IFSYM", "#IFSYM Nope", "    A = 1", "#ENDIFSYM", "    A = 2"},
+         2,
+         "Symbol's name is missing"},
         {{"#IFSYM A B", "#ENDIFSYM"}, 1, "Comma missing, or command terminated incorrectly"},
         {{"#IFDEF"}, 1, item_missing},
         {{"#IFNDEF : Stop"}, 1, item_missing},
