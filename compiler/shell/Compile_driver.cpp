@@ -112,6 +112,7 @@ void start_compile() {
     deferred_message_count = 0;
     deferred_message_lines.clear();
     clear_macro_table();
+    ifmacro_label_counter = 0;
 }
 
 // Settings, the device description and the placement of procedures. False when the compile

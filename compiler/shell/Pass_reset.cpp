@@ -9,6 +9,7 @@
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
 #include "compiler/shell/Compile_state.h"
+#include "compiler/statements/Compile_time_directives.h"
 #include "compiler/statements/Data_tables.h"
 #include "compiler/statements/Declare_settings.h"
 #include "compiler/statements/Lookup_tables.h"
@@ -53,6 +54,7 @@ void reset_pass_state() {
     reset_macro_interface_state();
     reset_bit_container_pass_state();
     reset_program_structure_pass_state();
+    reset_compile_time_directives_pass_state();
     // The EEPROM data and the use marks the library generator reads after pass 4.
     reset_data_tables_pass_state();
     has_dword = 0;

@@ -7,6 +7,9 @@
 // The nesting depth of #IFSYM and #IFNSYM; 0 before the placement of procedures and before
 // passes 2, 3 and 4.
 extern std::int32_t ifsym_depth;
+// The number of the next "_lblm__<n>" label of a kept #IFMACRO block; 0 when a compile starts
+// and never reset between passes, so the written pass goes on from the numbers before it.
+extern std::int32_t ifmacro_label_counter;
 
 // The directives, each compiled from pass 2 on; #ERROR takes the 1-based line number.
 void compile_ifmacro_directive();
@@ -26,4 +29,7 @@ void compile_undefine_directive();
 void compile_ifdef_directive();
 void compile_ifndef_directive();
 
+// The per-pass values: no block open.
+void reset_compile_time_directives_pass_state();
+// Everything, as at the start of a compile.
 void reset_compile_time_directives_state();

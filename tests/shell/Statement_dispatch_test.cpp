@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -139,11 +140,10 @@ struct Row {
 TEST(Statement_dispatch, EveryRowReachesItsCompiler) {
     const Row rows[] = {
         // Conditional directives, interrupt words and markers of every pass
-        {"#IFMACRO MyMac", 3, {unbuilt("compile_ifmacro_directive")}},
-        {"#ENDIFMACRO", 3, {unbuilt("compile_endifmacro_directive")}},
-        {"#IFSYM Abc", 3, {unbuilt("compile_ifsym_directive")}},
-        {"#IFNSYM Abc", 3, {unbuilt("compile_ifnsym_directive")}},
-        {"#ENDIFSYM", 3, {unbuilt("compile_endifsym_directive")}},
+        {"#IFMACRO MyMac", 3, {error_line("No such Macro found MYMAC")}},
+        {"#IFSYM Abc", 3, {error_line("#IfSym without #EndIfSym")}},
+        {"#IFNSYM Idx", 3, {error_line("#IfnSym without #EndIfSym")}, declare_idx},
+        {"#ENDIFSYM", 3, {}},
         {"ON_INTERRUPT Handler",
          1,
          {error_line("ON_INTERRUPT is not supported with Korvex24. Use the standard interrupt "
@@ -447,17 +447,8 @@ TEST(Statement_dispatch, EveryRowReachesItsCompiler) {
         {"ERASECODE 0", 3, {error_line("EraseCode not supported. Use Cerase instead")}},
         {"#ENABLE BUSOUT", 3, {unbuilt("compile_enable_directive")}},
         {"#DISABLE BUSOUT", 3, {unbuilt("compile_disable_directive")}},
-        {"#LOCAL Lab", 3, {unbuilt("compile_local_directive")}},
-        {"#ERROR \"Stop\"", 3, {unbuilt("compile_error_directive")}},
-        {"#INCLUDE \"x.inc\"", 3, {unbuilt("compile_include_directive")}},
-        {"#IF X == 1", 3, {unbuilt("compile_if_directive")}},
-        {"#ELSE", 3, {unbuilt("compile_else_directive")}},
-        {"#ELSEIF X == 2", 3, {unbuilt("compile_elseif_directive")}},
-        {"#ENDIF", 3, {unbuilt("compile_endif_directive")}},
-        {"#DEFINE X = 1", 3, {unbuilt("compile_define_directive")}},
-        {"#UNDEFINE X", 3, {unbuilt("compile_undefine_directive")}},
-        {"#IFDEF X", 3, {unbuilt("compile_ifdef_directive")}},
-        {"#IFNDEF X", 3, {unbuilt("compile_ifndef_directive")}},
+        {"#ERROR Stop", 3, {error_line("Missing quotes from error directive")}},
+        {"#UNDEFINE", 3, {error_line("Item is Missing")}},
         // The last tests and the assignment
         {"CONFIG_START", 3, {error_line("Config_Start directive only applies to 18F devices")}},
         {"CONFIG_END", 3, {error_line("Config_End directive only applies to 18F devices")}},
@@ -468,6 +459,28 @@ TEST(Statement_dispatch, EveryRowReachesItsCompiler) {
     for (const Row& row : rows) {
         const Outcome out = compile_one(row.text, row.pass, row.prepare);
         EXPECT_EQ(out.messages, row.messages) << row.text << " in pass " << row.pass;
+    }
+}
+
+// The directives that write a line show the compiler reached by that line in pass 4.
+TEST(Statement_dispatch, DirectivesReachTheirCompilers) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"#ENDIFMACRO", "_lblm__0:"},
+        {"#LOCAL Lab", " local lab"},
+        {"#ERROR \"Stop\"", "    .error \"(In Asm) Stop\""},
+        {"#INCLUDE \"x.inc\"", " #include x.inc"},
+        {"#IF X == 1", ".if x == 1"},
+        {"#ELSE", ".else"},
+        {"#ELSEIF X == 2", ".elseif x == 2"},
+        {"#ENDIF", ".endif"},
+        {"#DEFINE X, 1", ".set x, 1"},
+        {"#IFDEF X", ".ifdef x"},
+        {"#IFNDEF X", ".ifndef x"},
+    };
+    for (const auto& [text, line] : rows) {
+        const Outcome out = compile_one(text, 4);
+        EXPECT_TRUE(out.messages.empty()) << text;
+        EXPECT_EQ(out.asm_text, Lines{line}) << text;
     }
 }
 
