@@ -11,6 +11,8 @@ std::vector<std::uint8_t> routine_required_flag;
 std::vector<std::uint8_t> routine_suppress_flag;
 std::uint8_t hbus_in_use = 0;
 std::uint8_t string_output_in_use = 0;
+std::array<std::uint8_t, 4> reserved_output_branch{};
+std::array<std::uint8_t, 4> reserved_input_branch{};
 
 namespace {
 
@@ -175,6 +177,13 @@ const std::unordered_map<std::string, int>& label_index() {
     return index;
 }
 
+// The float support routines that several float routines share; what requested them in an
+// earlier pass keeps them.
+constexpr std::string_view support_routine_labels[] = {
+    "__fPropagateNaN", "__funpack", "__funpack2", "__fpack",
+    "__fchop",         "__ldexpf",  "__fcompare", "__frexpf",
+};
+
 // An unknown label is a slip in the caller's spelling, which must not pass unseen.
 std::size_t known_routine_index(std::string_view label) {
     const int index = library_routine_index(label);
@@ -206,6 +215,28 @@ void clear_routine_required_flags() {
     std::fill(routine_required_flag.begin(), routine_required_flag.end(), 0);
 }
 
+void clear_pass_routine_flags() {
+    std::vector<std::uint8_t> kept(routine_required_flag.size(), 0);
+    for (std::string_view label : support_routine_labels) {
+        const std::size_t block = known_routine_index(label);
+        if (block < kept.size()) kept[block] = routine_required_flag[block];
+    }
+    routine_required_flag.swap(kept);
+    std::fill(routine_suppress_flag.begin(), routine_suppress_flag.end(), 0);
+    hbus_in_use = 0;
+    string_output_in_use = 0;
+    reserved_output_branch.fill(0);
+    reserved_input_branch.fill(0);
+}
+
+void clear_support_routine_flags() {
+    // Before the flags are first sized there is nothing to clear.
+    for (std::string_view label : support_routine_labels) {
+        const std::size_t block = known_routine_index(label);
+        if (block < routine_required_flag.size()) routine_required_flag[block] = 0;
+    }
+}
+
 std::size_t library_routine_count() {
     return Library_routine_table.size();
 }
@@ -215,4 +246,6 @@ void reset_library_routine_state() {
     routine_suppress_flag.assign(Library_routine_table.size(), 0);
     hbus_in_use = 0;
     string_output_in_use = 0;
+    reserved_output_branch.fill(0);
+    reserved_input_branch.fill(0);
 }

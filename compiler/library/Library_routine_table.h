@@ -21,7 +21,7 @@ extern const std::span<const Library_routine_block> Library_routine_table;
 
 // One byte per block, indexed like Library_routine_table. Only 1 means required.
 extern std::vector<std::uint8_t> routine_required_flag;
-// One byte per block; 1 keeps the block out even when required. Nothing sets it yet.
+// One byte per block; 1 keeps the block out even when required (set by #DISABLE).
 extern std::vector<std::uint8_t> routine_suppress_flag;
 
 // 1 once a statement used the I2C peripheral, so that the start-up code sets the module up;
@@ -31,6 +31,13 @@ extern std::uint8_t hbus_in_use;
 // its string sink; 0 at every pass start, like the required flags.
 extern std::uint8_t string_output_in_use;
 
+// 1 once #ENABLE RESERVEDOUT<n> or RESERVEDIN<n> asked for the dispatcher branch that hands
+// output selector 15, 17, 18 or 19, or input selector 31, 47, 79 or 143, to the program's own
+// __reserved__out<n> or __reserved__in<n>; 0 at every pass start. The program supplies those
+// routines, so they have no block of their own.
+extern std::array<std::uint8_t, 4> reserved_output_branch;
+extern std::array<std::uint8_t, 4> reserved_input_branch;
+
 // The index of the block holding the label (letter case ignored), or -1 for an unknown label.
 int library_routine_index(std::string_view label);
 // Sets the required flag of the label's block; an unknown label throws std::logic_error.
@@ -39,8 +46,15 @@ void request_library_routine(std::string_view label);
 bool is_library_routine_required(std::string_view label);
 // Clears every required flag.
 void clear_routine_required_flags();
+// The pass start: every required flag but those of the float support routines, every suppress
+// flag, hbus_in_use, string_output_in_use and the reserved dispatcher branches.
+void clear_pass_routine_flags();
+// The required flags of the float support routines (__fPropagateNaN, __funpack, __funpack2,
+// __fpack, __fchop, __ldexpf, __fcompare and __frexpf), cleared once per compile instead.
+void clear_support_routine_flags();
 // The number of blocks.
 std::size_t library_routine_count();
 
-// Sizes both flag vectors to the table, every byte 0; hbus_in_use and string_output_in_use 0.
+// Sizes both flag vectors to the table, every byte 0; hbus_in_use, string_output_in_use and the
+// reserved dispatcher branches 0.
 void reset_library_routine_state();

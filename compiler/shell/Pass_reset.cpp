@@ -12,6 +12,7 @@
 #include "compiler/statements/Compile_time_directives.h"
 #include "compiler/statements/Data_tables.h"
 #include "compiler/statements/Declare_settings.h"
+#include "compiler/statements/Library_routine_switches.h"
 #include "compiler/statements/Lookup_tables.h"
 #include "compiler/statements/Macros.h"
 #include "compiler/statements/Procedure_management.h"
@@ -34,10 +35,10 @@ void reset_pass_state() {
     asm_lines.clear();
     label_counter = 1;
     user_config_used = 0;
-    // What the library writes after pass 4 is what pass 4 alone asked for.
-    clear_routine_required_flags();
-    hbus_in_use = 0;
-    string_output_in_use = 0;
+    // What the library writes after pass 4 is what pass 4 alone asked for, but for the float
+    // support routines, which any pass of the compile keeps.
+    clear_pass_routine_flags();
+    reset_library_switches_pass_state();
     expression_stack_top = 7;
 
     quoted_length = 0;

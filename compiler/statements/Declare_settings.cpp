@@ -2,6 +2,7 @@
 
 #include "compiler/shell/Command_line.h"
 
+#include "compiler/library/Library_routine_table.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
@@ -938,6 +939,8 @@ void set_declare_defaults() {
     apply_defaults_of({Default_moment::compile_start, Default_moment::compile_and_pass_start});
     // The MACRO_PARAMS directive's switch starts on once per compile.
     macro_params_enabled = 1;
+    // So do the float support routines' required flags, which the pass start keeps.
+    clear_support_routine_flags();
 }
 
 void reset_declare_pass_settings() {

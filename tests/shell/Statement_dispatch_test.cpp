@@ -445,8 +445,8 @@ TEST(Statement_dispatch, EveryRowReachesItsCompiler) {
         {"WRITECODE 0, 1", 3, {error_line("WriteCode not supported. Use Cwrite instead")}},
         {"READCODE 0, A", 3, {error_line("ReadCode not supported. Use Cread instead")}},
         {"ERASECODE 0", 3, {error_line("EraseCode not supported. Use Cerase instead")}},
-        {"#ENABLE BUSOUT", 3, {unbuilt("compile_enable_directive")}},
-        {"#DISABLE BUSOUT", 3, {unbuilt("compile_disable_directive")}},
+        {"#ENABLE BUSOUT", 3, {}},
+        {"#DISABLE BUSOUT", 3, {}},
         {"#ERROR Stop", 3, {error_line("Missing quotes from error directive")}},
         {"#UNDEFINE", 3, {error_line("Item is Missing")}},
         // The last tests and the assignment
