@@ -338,6 +338,8 @@ void pass_single_operand(Call& call, char prefix) {
     if (item_is_quoted == 0) mangle_short_name(item);
     // An array is read again with its index.
     item_text = item;
+    // A name the resolver does not find leaves the current symbol as it was: no entry then.
+    current_symbol_type = type_none;
     resolve_operand(1, item);
     switch (current_symbol_type) {
     case type_bit:
