@@ -209,7 +209,7 @@ TEST(Statement_dispatch, EveryRowReachesItsCompiler) {
         {"UNTIL A = 1", 3, {}},
         // Macros, declarations, pointers
         {"MYMAC MACRO P1, P2", 3, {error_line("] Macro without Endm")}, register_macro_mymac},
-        {"MYMAC 1, 2", 3, {unbuilt("compile_macro_call")}, register_macro_mymac},
+        {"MYMAC 1, 2", 3, {}, register_macro_mymac},
         {"MYMAC 1, 2", 3, {}, open_asm_block},
         {"EXITM", 3, {}},
         {"_REMARK_ anything", 3, {}},

@@ -53,10 +53,6 @@ bool stored_through(const Statement_outcome& o, const std::string& member) {
     });
 }
 
-bool reached(const Statement_outcome& o, const std::string& placeholder) {
-    return std::find(o.unbuilt.begin(), o.unbuilt.end(), placeholder) != o.unbuilt.end();
-}
-
 // The lines of pass 4 after the label the declarations end with.
 Lines code_lines(const Statement_outcome& o) {
     const auto label = std::find(o.lines.begin(), o.lines.end(), "lbl:");
@@ -247,7 +243,7 @@ TEST(Assignment, MacroIntoAnElementKeepsAnExpressionIndex) {
     for (const Case& c : cases) {
         const Statement_outcome o = run_assignment(c.destination, c.rest);
         EXPECT_TRUE(stored_through(o, c.store)) << c.destination << c.rest;
-        EXPECT_TRUE(reached(o, "compile_macro_call")) << c.destination << c.rest;
+        EXPECT_TRUE(o.has_line(" mymac ")) << c.destination << c.rest;
         for (const std::string& line : o.lines)
             EXPECT_EQ(line.find(" w13"), std::string::npos) << c.destination << c.rest << line;
     }
@@ -296,8 +292,8 @@ TEST(Assignment, TrailingTextIsReportedOnEveryRoad) {
          std::vector<std::pair<const char*, const char*>>{{"WW1", " = WW2 WW3"},
                                                           {"ARB", "[1] = WW2 WW3"},
                                                           {"WW1", " = WW2 + 1 ]"},
-                                                          {"WW1", " = MYMAC ]"},
-                                                          {"ARB", "[1] = MYMAC ]"}}) {
+                                                          {"WW1", " = MYMAC )"},
+                                                          {"ARB", "[1] = MYMAC )"}}) {
         const Statement_outcome o = run_assignment(destination, rest);
         const Lines e = errors(o);
         ASSERT_FALSE(e.empty()) << destination << rest;
