@@ -8,6 +8,7 @@
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/library/Library_routine_table.h"
+#include "compiler/shell/Compile_state.h"
 #include "compiler/symbols/Operand_resolution.h"
 
 #include <cctype>
@@ -150,7 +151,7 @@ void write_load(const Float_load& load) {
 // the first's result; then in the other order. When neither order is safe (a float operand
 // held in the registers that the other load needs) that float waits on the stack meanwhile.
 void place_operands(const Float_load& first, const Float_load& second) {
-    if (safe_order(first, second)) {
+    if (current_pass != 4 || safe_order(first, second)) {
         write_load(first);
         write_load(second);
         return;
@@ -170,6 +171,17 @@ void place_operands(const Float_load& first, const Float_load& second) {
     move_float_to_float(waiting.text, "[W15++]");
     write_load(other);
     move_float_to_float("[--W15]", pair_name(waiting.pair));
+}
+
+Float_load load_of(const Float_operand& o, Integer_conversion integers) {
+    switch (o.kind) {
+    case Compare_kind::fl:
+        return {Load_form::float_move, o.pair, o.text};
+    case Compare_kind::nm:
+        return {Load_form::constant, o.pair, o.text};
+    default:
+        return {Load_form::conversion, o.pair, o.text, o.kind, o.bit, integers};
+    }
 }
 
 // The direct form: the entry's flag, the operands, the call and the branch.
@@ -316,4 +328,9 @@ void compare_float_pair_mirrored(const Branch_compare_row& row, const Member_arg
         return;
     }
     call_member(row.forward_to, exchanged_arguments(a));
+}
+
+void load_float_operands(const Float_operand& first, const Float_operand& second,
+                         Integer_conversion integers) {
+    place_operands(load_of(first, integers), load_of(second, integers));
 }

@@ -29,6 +29,21 @@ void compare_value_with_float(const Branch_compare_row& row, const Member_argume
 void compare_float_with_value(const Branch_compare_row& row, const Member_arguments& a,
                               Integer_conversion integers);
 
+// One operand of a float comparison routine: a float (fl), a constant (nm), or a byte, word,
+// dword or bit converted by `integers`, bound for the register pair W<pair>:W<pair + 1>.
+struct Float_operand {
+    Compare_kind kind;
+    std::string text;
+    std::uint8_t bit = 0;
+    int pair = 0;
+};
+// Loads both operands into their pairs, the first one first unless that would overwrite an
+// operand not yet read or the first's result, then the other way round; a float held in the
+// registers the other load needs waits on the stack. Before pass 4, which writes nothing, the
+// loads run in the given order so that the converters set their routines' flags.
+void load_float_operands(const Float_operand& first, const Float_operand& second,
+                         Integer_conversion integers);
+
 // Two floats (EQ, NE, GE, GT). GE and GT of one variable with itself are settled while
 // compiling; EQ and NE never are (a NaN is not equal to itself), and they go through the
 // routine so that a positive and a negative zero are equal.
