@@ -274,45 +274,6 @@ void compile_handler_row(const Builtin_function_row& row) {
     skip_expr_blanks();
 }
 
-// The size in bytes of the operand just resolved.
-std::int32_t operand_size() {
-    switch (current_symbol_type) {
-    case type_quoted_string:
-        return quoted_length;
-    case type_byte_array:
-    case type_word_array:
-    case type_dword_array:
-    case type_float_array:
-        return current_symbol_aux;
-    case type_string:
-        return current_symbol_aux - 1;
-    case type_byte:
-    case type_bit:
-        return 1;
-    case type_word:
-        return 2;
-    case type_float:
-    case type_dword:
-        return 4;
-    case type_double:
-    case type_qword:
-        return 8;
-    case type_int_constant: {
-        const std::uint32_t v = parse_integer_literal(current_symbol_text);
-        if (v <= 255) return 1;
-        if (v <= 65535) return 2;
-        if (v <= 16777215) return 3;
-        return 4;
-    }
-    case type_float_constant:
-        return 4;
-    case type_label:
-        return get_label_count(current_symbol_text);
-    default:
-        return 2;
-    }
-}
-
 // SIZEOF item or SIZEOF(item): the size becomes a constant operand. False when refused.
 bool compile_sizeof() {
     const bool opened = accept_open_paren();
@@ -327,7 +288,7 @@ bool compile_sizeof() {
         return false;
     }
     resolve_operand(1, item_text);
-    const std::int32_t size = operand_size();
+    const std::int32_t size = resolved_operand_size(quoted_length, current_symbol_text);
     current_symbol_type = type_int_constant;
     current_value.name = std::to_string(size);
     current_value.type = type_int_constant;
@@ -494,4 +455,41 @@ bool compile_builtin_call(const std::string& name) {
     // A refusal has changed nothing of the saved state, so putting it back is harmless there.
     restore_enclosing_expression(saved);
     return compiled;
+}
+
+std::int32_t resolved_operand_size(std::uint32_t quoted, const std::string& label) {
+    switch (current_symbol_type) {
+    case type_quoted_string:
+        return static_cast<std::int32_t>(quoted);
+    case type_byte_array:
+    case type_word_array:
+    case type_dword_array:
+    case type_float_array:
+        return current_symbol_aux;
+    case type_string:
+        return current_symbol_aux > 0 ? current_symbol_aux - 1 : 0;
+    case type_byte:
+    case type_bit:
+        return 1;
+    case type_word:
+        return 2;
+    case type_float:
+    case type_dword:
+    case type_float_constant:
+        return 4;
+    case type_double:
+    case type_qword:
+        return 8;
+    case type_int_constant: {
+        const std::uint32_t v = parse_integer_literal(current_symbol_text);
+        if (v <= 255) return 1;
+        if (v <= 65535) return 2;
+        if (v <= 16777215) return 3;
+        return 4;
+    }
+    case type_label:
+        return get_label_count(label);
+    default:
+        return 2;
+    }
 }

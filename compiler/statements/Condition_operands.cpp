@@ -1,5 +1,6 @@
 #include "compiler/statements/Condition_operands.h"
 
+#include "compiler/expr/Builtin_calls.h"
 #include "compiler/expr/Complement_generators.h"
 #include "compiler/expr/Negate_generators.h"
 #include "compiler/expr/Parser.h"
@@ -350,44 +351,8 @@ void compile_sizeof_operand() {
     const std::uint16_t length = quoted_length;
     resolve_operand(1, item_text);
     if (current_symbol_signed == 1) signed_compare_flag = 1;
-    std::uint32_t size = 2;
-    switch (current_symbol_type) {
-    case type_quoted_string:
-        size = length;
-        break;
-    case type_byte_array:
-    case type_word_array:
-    case type_dword_array:
-    case type_float_array:
-        size = static_cast<std::uint32_t>(current_symbol_aux);
-        break;
-    case type_string:
-        size = current_symbol_aux > 0 ? static_cast<std::uint32_t>(current_symbol_aux - 1) : 0;
-        break;
-    case type_byte:
-    case type_bit:
-        size = 1;
-        break;
-    case type_float:
-    case type_dword:
-    case type_float_constant:
-        size = 4;
-        break;
-    case type_double:
-    case type_qword:
-        size = 8;
-        break;
-    case type_int_constant: {
-        const std::uint32_t v = parse_integer_literal(current_symbol_text);
-        size = v <= 0xFFu ? 1 : v <= 0xFFFFu ? 2 : v <= 0xFFFFFFu ? 3 : 4;
-        break;
-    }
-    case type_label:
-        size = static_cast<std::uint32_t>(get_label_count(current_symbol_text));
-        break;
-    default:
-        break;
-    }
+    const auto size =
+        static_cast<std::uint32_t>(resolved_operand_size(length, current_symbol_text));
     current_symbol_type = type_int_constant;
     if (opened && !accept_close_paren()) {
         report_condition_error_here("Closing parenthasis missing");

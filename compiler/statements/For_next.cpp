@@ -1,5 +1,6 @@
 #include "compiler/statements/For_next.h"
 
+#include "compiler/expr/Builtin_calls.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/expr/Variable_counter.h"
@@ -382,44 +383,7 @@ bool read_end_value(Loop& loop) {
         }
         const std::string item = item_text;
         resolve_operand(1, item);
-        std::uint32_t size = 2;
-        switch (current_symbol_type) {
-        case type_quoted_string:
-            size = quoted_length;
-            break;
-        case type_byte_array:
-        case type_word_array:
-        case type_dword_array:
-        case type_float_array:
-            size = static_cast<std::uint32_t>(current_symbol_aux);
-            break;
-        case type_string:
-            size = static_cast<std::uint32_t>(current_symbol_aux - 1);
-            break;
-        case type_byte:
-        case type_bit:
-            size = 1;
-            break;
-        case type_float:
-        case type_dword:
-        case type_float_constant:
-            size = 4;
-            break;
-        case type_double:
-        case type_qword:
-            size = 8;
-            break;
-        case type_int_constant: {
-            const std::uint32_t v = parse_integer_literal(current_symbol_text);
-            size = v <= 255 ? 1 : v <= 65535 ? 2 : v <= 16777215 ? 3 : 4;
-            break;
-        }
-        case type_label:
-            size = static_cast<std::uint32_t>(get_label_count(item));
-            break;
-        default:
-            break;
-        }
+        const auto size = static_cast<std::uint32_t>(resolved_operand_size(quoted_length, item));
         current_symbol_type = type_int_constant;
         current_symbol_text = std::to_string(size);
         if (parenthesis && !accept_close_paren())
