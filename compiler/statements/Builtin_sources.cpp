@@ -11,6 +11,7 @@
 #include "compiler/statements/Float_functions.h"
 #include "compiler/statements/Glcd_reads_and_writes.h"
 #include "compiler/statements/Hardware_i2c.h"
+#include "compiler/statements/Indexed_table_reads.h"
 #include "compiler/statements/Integer_builtins.h"
 #include "compiler/statements/Keyboard_mouse_infrared.h"
 #include "compiler/statements/Lookdown_searches.h"

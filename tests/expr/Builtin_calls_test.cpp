@@ -251,7 +251,7 @@ TEST(BuiltinCall, RowsGiveTheirTemporaryHandlerAndResultType) {
         {"SONYIN", type_word, "ZRV_VAR", "", type_word, "compile_sonyin"},
         {"HRSIN", type_word, "ZRV_VAR", "", type_byte, "compile_hrsin1_function"},
         {"INKEY", type_word, "ZRV_VAR", "", type_byte, "compile_inkey"},
-        {"LREAD16 TABLE", type_byte, "ZRV_VAR", "", type_word, "compile_cread_typed"},
+        {"LREAD16 TABLE[2]", type_byte, "ZRV_VAR", "", type_word, ""},
         {"FLOATTOFIX8_8(FV)", type_dword, "ZRV_VAR", "", type_word, "compile_to_fix8_8"},
     };
     for (const Case& c : cases) {

@@ -261,7 +261,7 @@ TEST(Assignment, BuiltInIntoAnElementGoesThroughW0) {
     const Case cases[] = {
         {"ARB", "[BB1] = LOOKUP WW2, [1, 2]", "compile_lookup",
          "put_array_Bytein_ByteArray_ByteIndex ARB.0,BB1.0,WREG0.0"},
-        {"ARW", "[2] = CREAD8 ARB[BB2]", "compile_cread_typed",
+        {"ARW", "[2] = CREAD8 LBL[BB2]", "",
          "put_array_Wordin_WordArray_NumIndex ARW.0,2.0,WREG0.0"},
         {"ARD", "[BT] = PTR32(WW1)", "",
          "put_array_Dwordin_DwordArray_BitIndex ARD.0,_B__VR1.0,WREG0.0"},

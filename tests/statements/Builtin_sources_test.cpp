@@ -11,6 +11,7 @@
 #include "compiler/scan/Keyword_table.h"
 #include "compiler/statements/Code_memory_functions.h"
 #include "compiler/statements/Float_functions.h"
+#include "compiler/statements/Indexed_table_reads.h"
 #include "compiler/statements/Integer_builtins.h"
 #include "compiler/statements/Lookup_tables.h"
 #include "compiler/statements/Pointer_reads.h"
@@ -98,11 +99,13 @@ TEST(BuiltinSources, EveryRowsColumnsFitItsHandler) {
     }
 }
 
-// "<keyword>(WW1)" handed to the switch: it answers true and the keyword's handler ran.
+// "<keyword>(WW1)" handed to the switch (a table read: "<keyword> LBL[1]"): it answers true
+// and the keyword's handler ran.
 TEST(BuiltinSources, EachSpellingReachesItsHandler) {
     struct Case {
         const char* word;
         const char* handler;
+        const char* argument = "(WW1)";
     };
     const Case cases[] = {
         {"TOUCH_HOTSPOT", "compile_touch_hotspot"},
@@ -132,8 +135,8 @@ TEST(BuiltinSources, EachSpellingReachesItsHandler) {
         {"MODD", "compile_modd"},
         {"CREAD", "compile_cread"},
         {"LREAD", "compile_cread"},
-        {"CREADF", "compile_cread_typed"},
-        {"LREAD64", "compile_cread_typed"},
+        {"CREADF", "compile_cread_typed", " LBL[1]"},
+        {"LREAD64", "compile_cread_typed", " LBL[1]"},
         {"LOOKDOWNL", "compile_lookdownl"},
         {"PIXEL", "compile_pixel"},
         {"HBUSIN", "compile_hbusin_function"},
@@ -150,20 +153,21 @@ TEST(BuiltinSources, EachSpellingReachesItsHandler) {
     for (const Case& c : cases) {
         const std::string word = c.word;
         std::vector<bool> answers;
-        const Statement_outcome o = run_statement(word + "(WW1)", 0, [&] {
+        const std::string argument = c.argument;
+        const Statement_outcome o = run_statement(word + argument, 0, [&] {
             answers.push_back(compile_function_assignment(word, 1, type_word, "WW1", 0));
         });
-        // The pointer reads and LEN are built: they read their bracket too. The other
-        // handlers are placeholders that leave the line after the name.
+        // The pointer reads, the table reads and LEN are built: they read their argument too.
+        // The other handlers are placeholders that leave the line after the name.
         const std::string handler = c.handler;
         const bool built = handler == "compile_pointer_read" ||
                            handler == "compile_code_pointer_read" ||
-                           handler == "compile_len_function";
+                           handler == "compile_cread_typed" || handler == "compile_len_function";
         EXPECT_EQ(answers, std::vector<bool>(4, true)) << word;
         EXPECT_EQ(o.unbuilt, built ? std::vector<std::string>{} : std::vector<std::string>{handler})
             << word;
         EXPECT_EQ(o.messages, std::vector<std::string>{}) << word;
-        const int end = static_cast<int>(word.size()) + (built ? 5 : 0);
+        const int end = static_cast<int>(word.size() + (built ? argument.size() : 0));
         EXPECT_EQ(o.end_columns, std::vector<int>(4, end)) << word;
     }
 }
