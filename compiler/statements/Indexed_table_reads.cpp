@@ -129,10 +129,14 @@ bool load_resolved_index(bool upper) {
         load_array_element(current_symbol_type, index_type, w0, current_symbol_signed);
         return true;
     case type_byte:
-        if (upper)
-            move_byte_to_24bit(text, w0);
-        else
+        if (upper) {
+            // A 24-bit value: the byte, the rest of W0 and W1 cleared.
+            move_byte_to_byte(text, w0);
+            emit_instruction("Ze W0,W0");
+            emit_instruction("Clr.w W1");
+        } else {
             move_byte_to_word(text, w0);
+        }
         return true;
     case type_word:
         if (upper)
