@@ -190,6 +190,11 @@ bool load_resolved_index(bool upper) {
 // The index, from after the "[" up to the "]", into W0 (W0:W1). False after a message.
 bool load_index(std::uint8_t in_expression, bool upper) {
     const Type_code index_type = upper ? type_dword : type_word;
+    const char first = skip_blanks();
+    if (first == ']' || is_statement_end_char(first)) {
+        report_error_pass3(error_code::item_missing);
+        return false;
+    }
     if (prescan_expression() > 1) {
         compile_expression(index_type, w0, 0);
         return line_has_error == 0;
@@ -450,6 +455,11 @@ bool compile_indexed_read(std::uint8_t in_expression, int width, Type_code type,
                           const std::string& dest, std::int32_t dest_bit) {
     if (!destination_listed(type)) {
         refuse(dest);
+        return false;
+    }
+    // A missing label is told before the operand count, which would find no value.
+    if (is_statement_end_char(skip_blanks())) {
+        report_error_text_pass3(error_code::missing, "Label");
         return false;
     }
     if (prescan_expression() > 1) {
