@@ -137,6 +137,8 @@ std::vector<Read> reads() {
         {"RW14", "Word", 2, "2 * 3 + CREAD8 T8[2]", 6u + t8[2]},
         {"RD11", "Dword", 4, "1 + CREAD32 T32[3]", t32[3] + 1u},
         {"RW15", "Word", 2, "1000 - LREAD16 T16[IB]", (1000u - t16[4]) & 0xFFFF},
+        {"RW16", "Word", 2, "1 + CREAD16 T16[IB + 1]", 1u + t16[5]},
+        {"RW17", "Word", 2, "1 + CREAD16 T16[Twice(2)]", 1u + t16[4]},
     };
     for (Read& x : r) x.expected = low(x.expected, x.bytes == 0 ? 1 : x.bytes);
     return r;
@@ -204,9 +206,6 @@ Lines program(const std::vector<Read>& all, bool upper, bool high_tables) {
     p.insert(p.end(), {
                           "Proc Twice(A As Byte), Byte",
                           "    Result = A + A",
-                          "EndProc",
-                          "Proc Id(A As Word), Word",
-                          "    Result = A",
                           "EndProc",
                           "    IA[2] = 2",
                           "    IWA[1] = 9",
