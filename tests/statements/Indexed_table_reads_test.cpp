@@ -99,6 +99,19 @@ TEST_F(Table_read_code, UpperCodeMemoryTakesA24BitAddressAndPage) {
     EXPECT_EQ(code("24FJ64GA002", upper, "W = CREAD16 Tab[3]").size(), 6u);
 }
 
+TEST_F(Table_read_code, EachLFormCompilesAsItsCForm) {
+    const char* pairs[][2] = {{"B = CREAD8 Tab[I]", "B = LREAD8 Tab[I]"},
+                              {"W = CREAD16 Tab[W]", "W = LREAD16 Tab[W]"},
+                              {"D = CREAD32 Tab[D]", "D = LREAD32 Tab[D]"},
+                              {"F = CREADF Tab[2]", "F = LREADF Tab[2]"},
+                              {"G = CREAD64 Tab[I]", "G = LREAD64 Tab[I]"}};
+    for (const auto& pair : pairs) {
+        const Lines c = code("24HJ128GP502", upper, pair[0]);
+        EXPECT_FALSE(c.empty()) << pair[0];
+        EXPECT_EQ(code("24HJ128GP502", upper, pair[1]), c) << pair[1];
+    }
+}
+
 TEST_F(Table_read_code, SixtyFourBitsIntoADouble) {
     EXPECT_EQ(code("24FJ64GA002", {}, "G = CREAD64 Tab[I]"),
               (Lines{"mov.b _i,wreg", "ze w0,w0", "sl.w w0,#3,w0", "mov.w #tbloffset(tab),w1",
