@@ -54,6 +54,7 @@ enum class Argument_form {
     b2,    // two arguments
     b4,    // four arguments
     b0,    // the argument is left for the compiler: the expression ends there
+    table, // a table label and its bracketed index
     none,  // no argument
     i1,    // ( item )
     i1b,   // item, parenthesised or not
@@ -103,9 +104,10 @@ const std::unordered_map<std::string_view, Builtin_row>& builtin_rows() {
         add({"SHIN", "SHIFTIN"}, F::b4, type_byte, nullptr);
         add({"OREAD", "DIG", "GETBIT", "POT", "PIXEL", "LCDREAD"}, F::b2, type_byte, nullptr);
         add({"RCIN", "COUNTER", "PULSIN"}, F::b2, type_word, nullptr);
-        add({"BUSIN", "HBUSIN", "LREAD8", "CREAD8"}, F::b0, type_byte, nullptr);
-        add({"LREAD16", "CREAD16"}, F::b0, type_word, nullptr);
-        add({"LREAD32", "CREAD32", "LREAD64", "CREAD64"}, F::b0, type_dword, &has_dword);
+        add({"BUSIN", "HBUSIN"}, F::b0, type_byte, nullptr);
+        add({"LREAD8", "CREAD8"}, F::table, type_byte, nullptr);
+        add({"LREAD16", "CREAD16"}, F::table, type_word, nullptr);
+        add({"LREAD32", "CREAD32", "LREAD64", "CREAD64"}, F::table, type_dword, &has_dword);
         add({"INKEY", "MOUSE_IN", "KEYBOARD_IN", "IRIN", "RC5IN", "SONYIN", "RSIN", "HRSIN",
              "HRSIN2", "HRSIN3", "HRSIN4", "INRESERVE1", "INRESERVE2", "INRESERVE3", "INRESERVE4"},
             F::none, type_byte, nullptr);
@@ -175,6 +177,15 @@ void pass_over_builtin_arguments(Argument_form form) {
     case F::b0:
         // Unread the character after the name: the expression ends at the argument.
         --scan_pos;
+        return;
+    case F::table:
+        // The label and its index are passed over, so the expression goes on after "]".
+        if (is_ascii_letter_or_underscore(scan_char)) read_expr_identifier();
+        if (scan_char == '[') {
+            pass_over_char();
+            count_subexpression_operands();
+            pass_over_if(']');
+        }
         return;
     case F::none:
         return;

@@ -74,7 +74,7 @@ TEST(ExpressionPrescan, CountsAndFlags) {
         {"DW + 1", {2, 6, true, false, false, false, false, false}},
         {"ABS(DW) + 1", {2, 11, true, false, false, true, false, false}},
         {"PTR32 AA", {1, 8, false, false, false, true, false, false}},
-        {"LREAD32 AA", {1, 7, true, false, false, true, false, false}},
+        {"LREAD32 AA[BB + 1] * 2", {2, 22, true, false, false, true, false, false}},
         {"VAL(ST, 10)", {1, 11, false, false, false, true, false, false}},
         {"DB * FL", {2, 7, false, true, true, false, false, false}},
         {"\"A\" + 1", {2, 7, false, false, false, false, true, false}},
