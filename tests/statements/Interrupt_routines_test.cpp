@@ -220,12 +220,16 @@ TEST_F(Interrupt_routines, AMathErrorHandlerReplacesTheLibrarysDefault) {
     EXPECT_EQ(asm_file_count(".global __matherror"), 1);
     EXPECT_EQ(asm_file_count("bclr.w intcon1,#4"), 0);
     EXPECT_EQ(asm_file_count("inc.w hits"), 1);
+    // The library's stack size holds the handler's 19 words (PSVPAG among them).
+    EXPECT_EQ(asm_file_count(".equ _stacksize, 158"), 1);
 
     prepare_installed("24FJ64GA002");
-    ASSERT_TRUE(compile({"    Dim Hits As Word", "ISR 8", "    Hits = Hits + 1", "ENDISR"}))
+    ASSERT_TRUE(compile({"    Dim Hits As Word", "ISR 8", "    Hits = Hits + 1", "ENDISR",
+                         "    Declare Stack_Size 60"}))
         << report_bytes();
     EXPECT_EQ(asm_file_count(".global __matherror"), 1);
     EXPECT_EQ(asm_file_count("bclr.w intcon1,#4"), 1);
+    EXPECT_EQ(asm_file_count(".equ _stacksize, 158"), 1);
 }
 
 // ---- The errors, each in its one pass ----
