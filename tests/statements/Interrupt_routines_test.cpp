@@ -232,11 +232,21 @@ TEST_F(Interrupt_routines, AMathErrorHandlerReplacesTheLibrarysDefault) {
     EXPECT_EQ(asm_file_count(".equ _stacksize, 158"), 1);
 }
 
+// The devices name vectors 0 to 125: a vector past them has no entry label to give.
+TEST_F(Interrupt_routines, OnlyTheVectorsTheDeviceNamesAreAccepted) {
+    EXPECT_EQ(messages({"ISR 125", "ENDISR"}), Lines{});
+    EXPECT_EQ(asm_file_count("__interrupt117:"), 1);
+    for (const char* start : {"ISR 126", "ISR 512", "ISR 513"}) {
+        SCOPED_TRACE(start);
+        EXPECT_EQ(messages({start}), (Lines{error_line(1, "Invalid Interrupt Vector")}));
+    }
+}
+
 // ---- The errors, each in its one pass ----
 
 // The program walked by the line loop in passes 1 to 4 with the device's first vector names
 // and a few constants; the messages each pass listed.
-std::vector<Lines> messages_by_pass(const Lines& program) {
+std::vector<Lines> messages_by_pass(const Lines& program, bool every_vector_named = false) {
     Lines marked;
     int number = 0;
     for (const std::string& line : program)
@@ -246,6 +256,9 @@ std::vector<Lines> messages_by_pass(const Lines& program) {
     for (const char* name : {"RESERVEDTRAP0", "OSCILLATORFAIL", "ADDRESSERROR", "STACKERROR",
                              "MATHERROR", "RESERVEDTRAP5", "", "RESERVEDTRAP7"})
         interrupt_vector_names.push_back(name);
+    while (every_vector_named && interrupt_vector_names.size() < 513)
+        interrupt_vector_names.push_back("INTERRUPT" +
+                                         std::to_string(interrupt_vector_names.size()));
     current_pass = 1;
     add_test_constant("FIVE", "5");
     add_test_constant("NEGATIVE", "-5");
@@ -321,6 +334,17 @@ TEST(Interrupt_routine_errors, EachIsListedInItsPassAndTheStatementStopsInEvery)
             EXPECT_EQ(by_pass[static_cast<std::size_t>(pass)], expected) << "pass " << pass;
         }
     }
+}
+
+// With a name for every vector the whole range 1 to 512 is open to handlers.
+TEST(Interrupt_routine_errors, TheRangeEndsAt512) {
+    const std::vector<Lines> accepted = messages_by_pass({"ISR 512", "ENDISR"}, true);
+    EXPECT_TRUE(std::all_of(accepted.begin(), accepted.end(), [](const Lines& m) {
+        return m.empty();
+    })) << ::testing::PrintToString(accepted);
+    EXPECT_EQ(std::count(asm_lines.begin(), asm_lines.end(), "__interrupt512:"), 1);
+    EXPECT_EQ(messages_by_pass({"ISR 513"}, true)[3],
+              Lines{error_at(1, "Invalid Interrupt Vector")});
 }
 
 // After a refused start nothing is open and nothing is written; the vector-4 mark and the
