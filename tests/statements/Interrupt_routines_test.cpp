@@ -70,7 +70,7 @@ Lines full_frame(int n, const std::string& name, const Lines& registers, const L
 }
 
 // A copy of the committed includes folder whose device file for the device is edited: the
-// register lines named in `drop` left out, the lines of `add` put after the PSVPAG line's place.
+// register lines named in `drop` left out, the lines of `add` put in before the RCOUNT line.
 class Edited_includes {
   public:
     Edited_includes(const std::string& device, const Lines& drop, const Lines& add) {
@@ -236,9 +236,11 @@ TEST_F(Interrupt_routines, AMathErrorHandlerReplacesTheLibrarysDefault) {
 TEST_F(Interrupt_routines, OnlyTheVectorsTheDeviceNamesAreAccepted) {
     EXPECT_EQ(messages({"ISR 125", "ENDISR"}), Lines{});
     EXPECT_EQ(asm_file_count("__interrupt117:"), 1);
-    for (const char* start : {"ISR 126", "ISR 512", "ISR 513"}) {
+    for (const char* start : {"ISR 126", "ISR 512", "ISR 513", "ISR Minus5"}) {
         SCOPED_TRACE(start);
-        EXPECT_EQ(messages({start}), (Lines{error_line(1, "Invalid Interrupt Vector")}));
+        EXPECT_EQ(messages({"    Symbol Minus5 = -5", "    Symbol Eight = 8", "ISR Eight", "ENDISR",
+                            start}),
+                  (Lines{error_line(5, "Invalid Interrupt Vector")}));
     }
 }
 
