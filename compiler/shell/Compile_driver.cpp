@@ -104,8 +104,8 @@ void start_compile() {
     tool_errors_flag = 0;
     compile_errors_flag = 0;
     cancel_requested = 0;
-    inside_isr = 0;
-    current_isr_vector = 0;
+    // No handler is open, and no vector has saved anything yet.
+    reset_interrupt_state();
     set_gauge_colour(Gauge_colour::normal);
     pump_pending_messages();
     asm_lines.clear();
@@ -170,7 +170,9 @@ void start_pass(int pass, const char* caption) {
 
 // Walks the program once; false when pass 3 stopped at a misplaced closing word.
 bool walk_program() {
-    if (!compile_lines("", "")) return false;
+    const bool walked = compile_lines("", "");
+    apply_isr_stack_growth();
+    if (!walked) return false;
     show_full_gauge();
     return true;
 }

@@ -12,6 +12,7 @@
 #include "compiler/statements/Compile_time_directives.h"
 #include "compiler/statements/Data_tables.h"
 #include "compiler/statements/Declare_settings.h"
+#include "compiler/statements/Interrupt_routines.h"
 #include "compiler/statements/Library_routine_switches.h"
 #include "compiler/statements/Lookup_tables.h"
 #include "compiler/statements/Macros.h"
@@ -32,6 +33,9 @@ void reset_pass_state() {
 
     // The settings whose values hold from their DECLARE line on, and the repeat marks.
     reset_declare_pass_settings();
+    // The framing modes, and the stack back to the settings' size until this pass's handlers
+    // are counted.
+    reset_interrupt_pass_state();
     asm_lines.clear();
     label_counter = 1;
     user_config_used = 0;
