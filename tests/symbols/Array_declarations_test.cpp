@@ -669,15 +669,26 @@ TEST(ArrayDeclarations, InitialiserCollectsItsTableAndCopiesIt) {
     EXPECT_EQ(reads, 2);
 }
 
-// Refused initialisers make no table and no copy.
+// Refused initialisers make no table and no copy. (A compile stops after a pass-2 message;
+// the passes here go on, so only the first message is the refusal's.)
 TEST(ArrayDeclarations, RefusedInitialisersLeaveNoTable) {
-    for (const char* line : {"DIM Tab[3] AS BYTE = AS WORD 1", "DIM Tab[3] AS BYTE = SIZEOF_TABLE",
-                             "DIM Tab[2] AS BYTE = 1,2,3"}) {
-        compile_dims({line}, nullptr, add_test_wregs);
-        EXPECT_EQ(message_list.size(), 1u) << line;
-        EXPECT_TRUE(array_data_lines.empty()) << line;
+    const struct {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"DIM Tab[3] AS BYTE = AS WORD 1",
+         "No casting of data size is allowed when used as an assignment"},
+        {"DIM Tab[3] AS BYTE = SIZEOF_TABLE",
+         "SizeOf_Table is not allowed when used as an assignment"},
+        {"DIM Tab[2] AS BYTE = 1,2,3", "Too many items for the size of the Array"},
+    };
+    for (const auto& c : cases) {
+        compile_dims({c.line}, nullptr, add_test_wregs);
+        ASSERT_FALSE(message_list.empty()) << c.line;
+        EXPECT_EQ(messages().front(), c.message) << c.line;
+        EXPECT_TRUE(array_data_lines.empty()) << c.line;
         for (const std::string& text : asm_lines)
-            EXPECT_EQ(text.find("tblrdl"), std::string::npos) << line << ": " << text;
+            EXPECT_EQ(text.find("tblrdl"), std::string::npos) << c.line << ": " << text;
     }
 }
 
