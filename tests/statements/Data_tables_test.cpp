@@ -122,6 +122,17 @@ TEST_F(DataTables, EdataWordsGoToTheEepromSection) {
                      ".word 0x01,0x02,0x03,0x012c,0xffff"}));
     EXPECT_EQ(asm_file_count("mov.w #3,w0"), 1) << "Second is the index of its first word";
 
+    // Past 255 words the name has a high byte as well.
+    prepare("24FJ64GA002");
+    stand_in_for_later_steps();
+    ASSERT_TRUE(
+        compile({"    Declare Eeprom_Size 1024", "    EDATA \"" + std::string(300, 'x') + "\"",
+                 "Late EDATA 5", "    Dim Where As Word", "    Where = Late", "    Where = LateH",
+                 "    Stop"}))
+        << report_bytes();
+    EXPECT_EQ(asm_file_count("mov.w #300,w0"), 1);
+    EXPECT_EQ(asm_file_count("mov.w #1,w0"), 1);
+
     prepare("24FJ64GA002");
     stand_in_for_later_steps();
     EXPECT_FALSE(
@@ -139,7 +150,8 @@ TEST_F(DataTables, CodeTablesAreWrittenWhenUsedWithTheirHeadLines) {
                          "    Dim Full As Code = AS DWORD 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12",
                          "    Dim Unused As Code = 77", "    Dim Ps As Psv = 2",
                          "    Dim Arr[2] As Byte = 3, 4", "    Dim Addr As Word", "    Addr = Tab",
-                         "    CDATA AS WORD Ps, Full", "    Stop"}))
+                         "    Dim Dbl As Code = AS DOUBLE 1, 2, 3",
+                         "    CDATA AS WORD Ps, Full, Dbl", "    Stop"}))
         << report_bytes();
     const Lines file = asm_file_lines();
     EXPECT_EQ(lines_from(file, ".global tab", 4),
@@ -151,7 +163,12 @@ TEST_F(DataTables, CodeTablesAreWrittenWhenUsedWithTheirHeadLines) {
                      ".long 0x00000001,0x00000002,0x00000003,0x00000004,0x00000005,0x00000006,"
                      "0x00000007,0x00000008,0x00000009,0x0000000a,0x0000000b,0x0000000c",
                      ";[cdata_end]"}));
-    EXPECT_EQ(lines_from(file, ".global tab", 1).size(), 1u);
+    // Three doubles are twelve words: one line.
+    EXPECT_EQ(lines_from(file, "dbl:", 3),
+              (Lines{"dbl:",
+                     ".word 0x0000,0x0000,0x0000,0x3ff0,0x0000,0x0000,0x0000,0x4000,0x0000,0x0000,"
+                     "0x0000,0x4008",
+                     ";[cdata_end]"}));
     EXPECT_EQ(lower_trimmed(file.at(static_cast<std::size_t>(line_index(file, ".global tab") - 1))),
               ".align 2");
     EXPECT_EQ(line_index(file, "unused:"), -1) << "a table nothing uses is left out";
