@@ -60,7 +60,19 @@ void declare_code_table(const std::string& name, const std::string& written, std
     if (current_pass == 2 && label_exists(name)) defer_duplicate_label(name);
     TextList items;
     const int count = parse_data_table_items(items, 1, type_none);
-    if (count <= 0 || current_pass != 2) return;
-    add_code_table_record(name, written, psv, inside_procedure, count,
-                          table_lines(name, items, count), 0);
+    if (count <= 0) return;
+    if (current_pass == 2) {
+        add_code_table_record(name, written, psv, inside_procedure, count,
+                              table_lines(name, items, count), 0);
+        return;
+    }
+    // A table named in the items but declared further down is no label yet in pass 2: the
+    // lines are made again in pass 4, when every table is known.
+    if (current_pass != 4) return;
+    const int index = find_label_index(name);
+    if (index < 0) return;
+    LabelTable& entry = label_table[static_cast<std::size_t>(index)];
+    if (entry.count == 0 || entry.kind != psv) return;
+    entry.count = count;
+    entry.lines = table_lines(name, items, count);
 }

@@ -207,6 +207,17 @@ TEST_F(DataTables, CodeTableMessages) {
         << report;
 }
 
+// A table may hold the address of a table declared after it.
+TEST_F(DataTables, CodeTablesNameLaterTables) {
+    prepare_installed("24FJ64GA002");
+    ASSERT_TRUE(compile({"    Dim First As Code = AS WORD Second, 1", "    Dim Second As Code = 5",
+                         "    Dim Addr As Word", "    Addr = First", "    Stop"}))
+        << report_bytes();
+    const Lines file = asm_file_lines();
+    EXPECT_EQ(lines_from(file, "first:", 2), (Lines{"first:", ".word second,0x0001"}));
+    EXPECT_EQ(lines_from(file, "second:", 2), (Lines{"second:", ".byte 0x05"}));
+}
+
 // Without initialised arrays the program has no array data block, code tables or not.
 TEST_F(DataTables, CodeTablesAddNoEmptyArrayBlock) {
     prepare_installed("24FJ64GA002");
