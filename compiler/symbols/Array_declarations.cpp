@@ -386,9 +386,16 @@ void collect_table_lines(const std::string& label, const TextList& items, const 
 
 // "= items": a table in program memory (collected in pass 2) and the copy into the array
 // (written in pass 4). Every pass from 2 on takes the label number, so pass 4 names the
-// table pass 2 collected.
+// table pass 2 collected. Pass 1 only reads the items, so that a list continued on the next
+// lines takes them in every pass.
 bool compile_array_initialiser(const Declaration& d) {
-    if (current_pass == 1 || skip_blanks() != '=') return true;
+    if (skip_blanks() != '=') return true;
+    if (current_pass == 1) {
+        ++scan_pos;
+        TextList items;
+        parse_data_table_items(items, 0, d.member.element_type);
+        return true;
+    }
     // Pass 1 made nothing under this name (a label has it): there is nothing to copy into.
     if (!symbol_exists(d.name)) return false;
     ++scan_pos;

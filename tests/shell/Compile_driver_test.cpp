@@ -32,11 +32,16 @@ int index_of(const Lines& lines, const std::string& line) {
 
 // Declarations, labels, a GOTO, an ASM block and STOP: what compiles before the expression
 // compiler exists.
-const Lines declarations_program = {
-    "    Dim Loops As Byte",  "    Dim Total As Word", "    Symbol Limit = 10",
-    "    Declare Xtal = 8",     "Start:",                "    GoTo Start",
-    "    Asm",                  "    nop",               "    EndAsm",
-    "    Stop"};
+const Lines declarations_program = {"    Dim Loops As Byte",
+                                    "    Dim Total As Word",
+                                    "    Symbol Limit = 10",
+                                    "    Declare Xtal = 8",
+                                    "Start:",
+                                    "    GoTo Start",
+                                    "    Asm",
+                                    "    nop",
+                                    "    EndAsm",
+                                    "    Stop"};
 
 class CompileDriver : public Compile_fixture, public ::testing::Test {};
 
@@ -97,7 +102,8 @@ TEST_F(CompileDriver, SuccessReportIsWrittenByteForByte) {
                                   ",4\r\n"
                                   "    Program Compiled OK. 1 Byte used from a possible 44032\r\n"
                                   "    " +
-                                  ram + " Variables used in the 24FJ64GA002 from a possible 8192\r\n");
+                                  ram +
+                                  " Variables used in the 24FJ64GA002 from a possible 8192\r\n");
 }
 
 TEST_F(CompileDriver, WarningsAfterThePassesGiveTheWarningForm) {
@@ -224,10 +230,22 @@ TEST_F(CompileDriver, OptimiserPassesFollowTheOptimiserLevel) {
         prepare("24FJ64GA002");
         stand_in_for_later_steps();
         std::string ran;
-        closing_steps.optimise_tail_calls = [&] { ran += 'T'; return 0; };
-        closing_steps.optimise_move_patterns = [&] { ran += 'M'; return 0; };
-        closing_steps.expand_bit_test_gotos = [&] { ran += 'B'; return 0; };
-        closing_steps.restore_name_case = [&] { ran += 'R'; return 0; };
+        closing_steps.optimise_tail_calls = [&] {
+            ran += 'T';
+            return 0;
+        };
+        closing_steps.optimise_move_patterns = [&] {
+            ran += 'M';
+            return 0;
+        };
+        closing_steps.expand_bit_test_gotos = [&] {
+            ran += 'B';
+            return 0;
+        };
+        closing_steps.restore_name_case = [&] {
+            ran += 'R';
+            return 0;
+        };
         EXPECT_TRUE(compile({std::string("    Declare Optimiser_Level = ") + c.level, "    Stop"}))
             << report_bytes();
         EXPECT_EQ(ran, c.passes) << "level " << c.level;
@@ -242,7 +260,7 @@ TEST_F(CompileDriver, EepromDataIsWrittenEightWordsToALine) {
         edata_used = 1;
         eeprom_size = 64;
         edata_count = 17;
-        for (int i = 0; i < 17; ++i) edata_entries[i] = std::to_string(i + 1);
+        for (int i = 0; i < 17; ++i) edata_entries.push_back(std::to_string(i + 1));
     };
     ASSERT_TRUE(compile({"    Stop"})) << report_bytes();
     const Lines text = asm_file_lines();

@@ -226,9 +226,11 @@ TEST(Statement_dispatch, EveryRowReachesItsCompiler) {
         {"DEC Idx", 3, {unbuilt("compile_decrement")}},
         {"DECREMENT Idx", 3, {unbuilt("compile_decrement")}},
         // Data tables, loops, software serial
-        {"CDATA 1, 2", 3, {unbuilt("compile_cdata")}},
-        {"LDATA 1, 2", 3, {unbuilt("compile_cdata")}},
-        {"EDATA 1, 2", 3, {unbuilt("compile_edata")}},
+        {"CDATA 1, 2", 3, {}},
+        {"LDATA AS NUMBER 1, 2",
+         2,
+         {error_line("Unrecognised or Unsupported casting variable type")}},
+        {"EDATA 1, 2", 3, {error_line("No Eeprom on this microcontroller")}},
         // The loops compile their conditions and look for their closing words.
         {"WHILE A = 1", 3, {error_line("Item ' A ' not found")}},
         {"REPEAT",

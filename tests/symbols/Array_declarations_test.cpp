@@ -653,17 +653,43 @@ TEST(ArrayDeclarations, ALabelOfTheNameLeavesNothingToDeclareOrFill) {
     EXPECT_TRUE(array_data_lines.empty());
 }
 
-// The item reader is not there yet: the array is still declared, the initialiser is listed
-// as not supported, and no table, label number or copy is made.
-TEST(ArrayDeclarations, InitialiserWaitsForTheItemReader) {
-    const Dim_run run = compile_dims({"DIM Tab[3] AS BYTE = 1,2,3"}, nullptr, add_test_wregs);
-    EXPECT_EQ(messages(), std::vector<std::string>{"Not supported yet: parse_data_table_items"});
-    EXPECT_TRUE(symbol_exists("TAB_2"));
+// The items become a table collected in pass 2 and a copy into the array written in pass 4;
+// every pass from 2 takes the label number, so the copy names the table collected.
+TEST(ArrayDeclarations, InitialiserCollectsItsTableAndCopiesIt) {
+    const Dim_run run = compile_dims({"DIM Tab[3] AS WORD = 1,2,3"}, nullptr, add_test_wregs);
+    EXPECT_TRUE(message_list.empty()) << messages().front();
     EXPECT_EQ(run.results, (std::vector<std::vector<bool>>(4, {true})));
-    EXPECT_TRUE(array_data_lines.empty());
-    EXPECT_EQ(string_constant_counter, 1);
-    for (const std::string& line : asm_lines)
-        EXPECT_EQ(line.find("tblrdl"), std::string::npos) << line;
+    EXPECT_EQ(array_data_lines, (TextList{"arr__lb1:", "    .word 0x0001,0x0002,0x0003"}));
+    EXPECT_EQ(string_constant_counter, 2);
+    int reads = 0;
+    for (const std::string& line : asm_lines) {
+        if (line.find("repeat #2") != std::string::npos) ++reads;
+        if (line.find("tbloffset(arr__lb1)") != std::string::npos) ++reads;
+    }
+    EXPECT_EQ(reads, 2);
+}
+
+// Refused initialisers make no table and no copy. (A compile stops after a pass-2 message;
+// the passes here go on, so only the first message is the refusal's.)
+TEST(ArrayDeclarations, RefusedInitialisersLeaveNoTable) {
+    const struct {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"DIM Tab[3] AS BYTE = AS WORD 1",
+         "No casting of data size is allowed when used as an assignment"},
+        {"DIM Tab[3] AS BYTE = SIZEOF_TABLE",
+         "SizeOf_Table is not allowed when used as an assignment"},
+        {"DIM Tab[2] AS BYTE = 1,2,3", "Too many items for the size of the Array"},
+    };
+    for (const auto& c : cases) {
+        compile_dims({c.line}, nullptr, add_test_wregs);
+        ASSERT_FALSE(message_list.empty()) << c.line;
+        EXPECT_EQ(messages().front(), c.message) << c.line;
+        EXPECT_TRUE(array_data_lines.empty()) << c.line;
+        for (const std::string& text : asm_lines)
+            EXPECT_EQ(text.find("tblrdl"), std::string::npos) << c.line << ": " << text;
+    }
 }
 
 // A new compile must not take an AT declaration of the last one for its own: here the line
