@@ -2,10 +2,6 @@
 
 #include "compiler/scan/Diagnostics.h"
 
-void compile_cread(std::uint8_t, std::uint8_t, const std::string&, std::int32_t) {
-    not_built_yet("compile_cread");
-}
-
 void compile_cread_typed(std::uint8_t, int, Type_code, const std::string&, std::int32_t) {
     not_built_yet("compile_cread_typed");
 }

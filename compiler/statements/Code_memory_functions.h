@@ -6,9 +6,6 @@
 #include <cstdint>
 #include <string>
 
-// CREAD address (a word) and LREAD address (a byte into a byte destination).
-void compile_cread(std::uint8_t in_expression, std::uint8_t destination_type,
-                   const std::string& destination_name, std::int32_t destination_bit);
 // CREAD8, CREAD16, CREAD32 (and the LREAD forms): a read of a fixed width (8, 16 or 32).
 void compile_cread_typed(std::uint8_t in_expression, int width, Type_code destination_type,
                          const std::string& destination_name, std::int32_t destination_bit);

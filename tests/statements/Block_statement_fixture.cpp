@@ -37,8 +37,8 @@ bool is_layout_line(const std::string& line) {
 
 } // namespace
 
-Lines Block_program::code(const Lines& program) {
-    prepare("24FJ64GA002");
+Lines Block_program::code(const Lines& program, const std::string& device) {
+    prepare(device);
     stand_in_for_later_steps();
     Lines with_stop = program;
     with_stop.push_back("    Stop");

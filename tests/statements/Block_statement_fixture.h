@@ -18,7 +18,7 @@ class Block_program : public Compile_fixture, public ::testing::Test {
   public:
     // The program's code from its first statement's marker up to the final STOP's marker, in
     // lower case, each marker line shown as "; <its source text>".
-    Lines code(const Lines& program);
+    Lines code(const Lines& program, const std::string& device = "24FJ64GA002");
     // The same, only the lines of the statements' layout: markers, labels, "goto" and "bra"
     // lines and the stack lines of composite conditions.
     Lines layout(const Lines& program);
