@@ -198,3 +198,98 @@ TEST(Code_reads_runs, AddressesOfEveryKindReadTheTable) {
 }
 
 } // namespace
+
+namespace {
+
+// With ACCESS_UPPER_64K a table above the first 64K of code memory is read through its page:
+// a label, a dword holding its 24-bit address (also in an element and an expression), a
+// constant, and a dword destination; an address below 64K afterwards sets page 0 again.
+Lines upper_program(const Lines& statements) {
+    Lines program = {
+        "    Declare Access_Upper_64K On", "    Dim RW[8] As Word",  "    Dim RB[4] As Byte",
+        "    Dim RD[2] As Dword",          "    Dim AddrD As Dword", "    Dim AD[2] As Dword",
+        "    Proc TakeD(V As Dword)",      "        RD[0] = V",      "    EndProc"};
+    program.insert(program.end(), statements.begin(), statements.end());
+    program.insert(program.end(), {"    Stop", "    Org $10000"});
+    const Lines data = table_lines();
+    program.insert(program.end(), data.begin(), data.end());
+    return program;
+}
+
+TEST(Code_reads_runs, AboveTheFirst64KTheAddressCarriesItsPage) {
+    for (const std::string device : {"24HJ128GP502", "33FJ128GP802"}) {
+        const Compiled_run run = run_program(upper_program({
+                                                 "    RW[0] = CREAD Tab",
+                                                 "    AddrD = Tab",
+                                                 "    RW[1] = CREAD AddrD",
+                                                 "    RB[0] = LREAD AddrD",
+                                                 "    AddrD = AddrD + 4",
+                                                 "    RW[2] = CREAD AddrD",
+                                                 "    RW[3] = CREAD AddrD + 2",
+                                                 "    AD[1] = AddrD + 1",
+                                                 "    RB[1] = LREAD AD[1]",
+                                                 "    TakeD(CREAD Tab)",
+                                                 "    RW[4] = CREAD 0",
+                                             }),
+                                             device);
+        ASSERT_TRUE(run.built) << device;
+        const sim::Machine& m = run.state();
+        const std::uint32_t tab = at(m, "Tab");
+        EXPECT_GE(tab, 0x10000u) << device << ": ORG places the table above 64K";
+        const std::uint32_t rw = at(m, "RW"), rb = at(m, "RB");
+        const auto word = [&](int k) {
+            return m.peek_word(static_cast<std::uint16_t>(rw + 2 * k));
+        };
+        const auto byte = [&](int k) { return m.peek_byte(static_cast<std::uint16_t>(rb + k)); };
+        EXPECT_EQ(word(0), table[0]) << device;
+        EXPECT_EQ(word(1), table[0]) << device;
+        EXPECT_EQ(byte(0), table_byte(0)) << device;
+        EXPECT_EQ(word(2), table[2]) << device;
+        EXPECT_EQ(word(3), table[3]) << device;
+        EXPECT_EQ(byte(1), table_byte(5)) << device;
+        EXPECT_EQ(ram_dword(m, at(m, "RD")), table_dword(0)) << device;
+        EXPECT_EQ(word(4), m.program_word(0) & 0xFFFF) << device;
+
+        // A constant address: the table's own, which ORG fixes from the start of the code.
+        const Compiled_run constant =
+            run_program(upper_program({"    RW[0] = CREAD " + std::to_string(tab + 6),
+                                       "    RB[0] = LREAD " + std::to_string(tab + 9)}),
+                        device);
+        ASSERT_TRUE(constant.built) << device;
+        const sim::Machine& c = constant.state();
+        ASSERT_EQ(at(c, "Tab"), tab) << device;
+        EXPECT_EQ(c.peek_word(static_cast<std::uint16_t>(at(c, "RW"))), table[3]) << device;
+        EXPECT_EQ(c.peek_byte(static_cast<std::uint16_t>(at(c, "RB"))), table_byte(9)) << device;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A dword or double destination beyond the near RAM is stored through a pointer in W0: the
+// words are all read before the first store.
+TEST(Code_reads_runs, FarDestinationsTakeEveryWord) {
+    Lines program;
+    // Enough dwords ahead of the destinations to put them above 0x2000.
+    for (int k = 0; k < 1600; ++k) program.push_back("    Dim P" + std::to_string(k) + " As Dword");
+    program.insert(program.end(),
+                   {"    Dim FarD As Dword", "    Dim FarX As Double", "    Dim RD As Dword",
+                    "    Proc TakeD(V As Dword)", "        RD = V", "    EndProc",
+                    "    FarD = CREAD Tab", "    FarX = CREAD Tab + 2", "    TakeD(CREAD Tab + 4)",
+                    "    Stop"});
+    const Lines data = table_lines();
+    program.insert(program.end(), data.begin(), data.end());
+    const Compiled_run run = run_program(program, "24FJ64GA002");
+    ASSERT_TRUE(run.built);
+    const sim::Machine& m = run.state();
+    ASSERT_GE(at(m, "FarD"), 0x2000u);
+    ASSERT_GE(at(m, "FarX"), 0x2000u);
+    ASSERT_GE(at(m, "TakeD__V"), 0x2000u);
+    EXPECT_EQ(ram_dword(m, at(m, "FarD")), table_dword(0));
+    EXPECT_EQ(ram_qword(m, at(m, "FarX")),
+              table_dword(2) | static_cast<std::uint64_t>(table_dword(6)) << 32);
+    EXPECT_EQ(ram_dword(m, at(m, "RD")), table_dword(4));
+}
+
+} // namespace
