@@ -102,6 +102,15 @@ bool refused_form() {
     return false;
 }
 
+// Nothing before the statement's end, a comma or a closing bracket: reported as a missing item
+// here, before the expression pre-scan would only ask for a value.
+bool address_is_missing() {
+    const int here = scan_pos;
+    const char next = skip_blanks();
+    scan_pos = here;
+    return next == '\0' || next == ',' || next == ')' || is_statement_end_char(next);
+}
+
 // The single operand of the address into the current symbol. False after a refusal.
 bool read_address_operand(std::uint8_t in_expression) {
     peek_dotted_item();
@@ -309,6 +318,10 @@ void compile_cread(std::uint8_t in_expression, std::uint8_t destination_type,
         return;
     }
     if (refused_form()) return;
+    if (address_is_missing()) {
+        report_error_pass3(error_code::item_missing);
+        return;
+    }
     if (prescan_expression() > 1) {
         compile_expression(upper_64k() ? type_dword : type_word, w0, 0);
         page_from_w1();
