@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -220,17 +221,23 @@ TEST(Code_reads_destinations, ArraysRegistersAndUnservedTypes) {
 }
 
 // A table in the PSV section is read at its program address like any other, and reading it
-// marks it referenced, so that it is written into the program.
+// marks it referenced, so that it is written into the program: named alone or in an
+// expression.
 TEST(Code_reads_destinations, APsvTableIsReadAtItsProgramAddressAndReferenced) {
-    std::uint8_t referenced = 0;
-    const Statement_outcome o = run_statement("CREAD PTAB", 6, [&] {
-        if (current_pass == 1) add_code_table_record("PTAB", "PTab", 1, 0, 2, {".byte 1,2"}, 0);
-        compile_cread(0, type_word, "WW2", 0);
-        if (current_pass == 4) referenced = get_label_referenced_at(find_label_index("PTAB"));
-    });
-    EXPECT_EQ(o.messages, Lines{});
-    EXPECT_TRUE(o.has_line("    mov.w #tbloffset(ptab),w0"));
-    EXPECT_EQ(referenced, 1);
+    for (const std::string address : {"PTAB", "PTAB + 2"}) {
+        std::uint8_t referenced = 0;
+        const Statement_outcome o = run_statement("CREAD " + address, 6, [&] {
+            if (current_pass == 1) add_code_table_record("PTAB", "PTab", 1, 0, 2, {".byte 1,2"}, 0);
+            compile_cread(0, type_word, "WW2", 0);
+            if (current_pass == 4) referenced = get_label_referenced_at(find_label_index("PTAB"));
+        });
+        EXPECT_EQ(o.messages, Lines{}) << address;
+        const bool offset = std::any_of(o.lines.begin(), o.lines.end(), [](const std::string& l) {
+            return l.find("#tbloffset(ptab),w0") != std::string::npos;
+        });
+        EXPECT_TRUE(offset) << address;
+        EXPECT_EQ(referenced, 1) << address;
+    }
 }
 
 } // namespace
