@@ -63,7 +63,7 @@ const Lines declarations = {
     "    Dim RX As Double",   "    Dim RF As Float",    "    Dim Direct As Dword",
     "    Dim AddrB As Byte",  "    Dim AddrW As Word",  "    Dim AddrD As Dword",
     "    Dim Bt As Bit",      "    Dim I As Byte",      "    Dim AB[4] As Byte",
-    "    Dim AW[4] As Word",  "    Dim AD[4] As Dword", "    Dim Buf[8] As Word",
+    "    Dim AW[4] As Word",  "    Dim AD[4] As Dword", "    Dim Buf[12] As Word",
 };
 
 const Lines procedures = {
@@ -145,6 +145,7 @@ TEST(Code_reads_runs, AddressesOfEveryKindReadTheTable) {
         "    PTR16(W8++) = CREAD Tab + 4",
         "    PTR32(W8++) = CREAD Tab + 6",
         "    PTR64(W8) = CREAD Tab + 2",
+        "    PTR16(W8 + 8) = CREAD TabAt(10)",
         "    Stop",
     };
     program.insert(program.end(), statements.begin(), statements.end());
@@ -195,6 +196,7 @@ TEST(Code_reads_runs, AddressesOfEveryKindReadTheTable) {
     EXPECT_EQ(ram_dword(m, buf + 4), table_dword(6));
     EXPECT_EQ(ram_qword(m, buf + 8), table_dword(2) | static_cast<std::uint64_t>(table_dword(6))
                                                           << 32);
+    EXPECT_EQ(m.peek_word(static_cast<std::uint16_t>(buf + 16)), table[5]);
 }
 
 } // namespace
