@@ -12,7 +12,7 @@
 #include "compiler/scan/Integer_literals.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/statements/Bit_commands.h"
-#include "compiler/statements/Code_memory_functions.h"
+#include "compiler/statements/Code_reads.h"
 #include "compiler/statements/Eeprom_and_adc.h"
 #include "compiler/statements/Fixed_point.h"
 #include "compiler/statements/Float_functions.h"

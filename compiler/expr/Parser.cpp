@@ -654,6 +654,9 @@ void apply_sign_to_builtin_result() {
 
 void parse_label_operand() {
     const std::string temporary = next_expression_temp(type_word);
+    // A table the code names must be written into the program, also when only an expression
+    // takes its address (CREAD Table + 2).
+    if (current_pass == 4) mark_label_referenced(current_symbol_text, 1);
     emit_instruction("Mov #tbloffset(" + get_label_name(current_symbol_text) + "),W0");
     move_word_to_word("WREG0", temporary);
     current_symbol_type = type_word;

@@ -6,7 +6,7 @@
 #include "compiler/scan/Keyword_table.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/statements/Bit_commands.h"
-#include "compiler/statements/Code_memory_functions.h"
+#include "compiler/statements/Code_reads.h"
 #include "compiler/statements/Eeprom_and_adc.h"
 #include "compiler/statements/Float_functions.h"
 #include "compiler/statements/Glcd_reads_and_writes.h"

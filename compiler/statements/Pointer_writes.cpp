@@ -16,7 +16,7 @@
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
 #include "compiler/statements/Array_element_dispatch.h"
-#include "compiler/statements/Code_memory_functions.h"
+#include "compiler/statements/Code_reads.h"
 #include "compiler/statements/Indexed_table_reads.h"
 #include "compiler/statements/Integer_builtins.h"
 #include "compiler/statements/Macros.h"

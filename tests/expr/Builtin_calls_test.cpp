@@ -252,6 +252,8 @@ TEST(BuiltinCall, RowsGiveTheirTemporaryHandlerAndResultType) {
         {"HRSIN", type_word, "ZRV_VAR", "", type_byte, "compile_hrsin1_function"},
         {"INKEY", type_word, "ZRV_VAR", "", type_byte, "compile_inkey"},
         {"LREAD16 TABLE[2]", type_byte, "ZRV_VAR", "", type_word, ""},
+        {"CREAD WV", type_byte, "ZRV_VAR", "", type_word, ""},
+        {"LREAD WV", type_word, "ZRV_VAR", "", type_byte, ""},
         {"FLOATTOFIX8_8(FV)", type_dword, "ZRV_VAR", "", type_word, "compile_to_fix8_8"},
     };
     for (const Case& c : cases) {

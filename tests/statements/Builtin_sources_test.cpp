@@ -9,7 +9,7 @@
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Keyword_codes.h"
 #include "compiler/scan/Keyword_table.h"
-#include "compiler/statements/Code_memory_functions.h"
+#include "compiler/statements/Code_reads.h"
 #include "compiler/statements/Float_functions.h"
 #include "compiler/statements/Indexed_table_reads.h"
 #include "compiler/statements/Integer_builtins.h"
@@ -133,8 +133,6 @@ TEST(BuiltinSources, EachSpellingReachesItsHandler) {
         {"INRESERVE3", "compile_inreserve3_function"},
         {"DATAN2", "compile_datan2"},
         {"MODD", "compile_modd"},
-        {"CREAD", "compile_cread"},
-        {"LREAD", "compile_cread"},
         {"CREADF", "compile_cread_typed", " LBL[1]"},
         {"LREAD64", "compile_cread_typed", " LBL[1]"},
         {"LOOKDOWNL", "compile_lookdownl"},
@@ -169,6 +167,26 @@ TEST(BuiltinSources, EachSpellingReachesItsHandler) {
         EXPECT_EQ(o.messages, std::vector<std::string>{}) << word;
         const int end = static_cast<int>(word.size() + (built ? argument.size() : 0));
         EXPECT_EQ(o.end_columns, std::vector<int>(4, end)) << word;
+    }
+}
+
+// CREAD and LREAD take their address without a bracket; the destination's type picks the read.
+TEST(BuiltinSources, CreadAndLreadReadIntoTheDestination) {
+    for (const std::string word : {"CREAD", "LREAD"}) {
+        for (const Type_code type : {type_byte, type_word}) {
+            std::vector<bool> answers;
+            const Statement_outcome o = run_statement(word + " WW1", 0, [&] {
+                answers.push_back(compile_function_source(word, type, "WW2", 0));
+            });
+            EXPECT_EQ(answers, std::vector<bool>(4, true)) << word;
+            EXPECT_EQ(o.unbuilt, std::vector<std::string>{}) << word;
+            EXPECT_EQ(o.messages, std::vector<std::string>{}) << word;
+            EXPECT_EQ(o.end_columns, std::vector<int>(4, static_cast<int>(word.size()) + 4))
+                << word;
+            EXPECT_TRUE(
+                o.has_line(type == type_byte ? "    tblrdl.b [w0],w0" : "    tblrdl.w [w0],w0"))
+                << word;
+        }
     }
 }
 

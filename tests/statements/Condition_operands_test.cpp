@@ -358,7 +358,7 @@ TEST(Condition_operands, ComputedOperandsUseTheirCompilers) {
         {"VAL = 5", "ZRV_VAR0", "D", 1, "compile_val"},
         {"SIN = 5", "ZRV_VAR0", "F", 1, "compile_sin"},
         {"DSIN = 5", "ZRV_VAR0", "X", 1, "compile_dsin"},
-        {"LREAD = 5", "ZRV_VAR0", "B", 1, "compile_cread"},
+        {"LREAD WW1 = 5", "ZRV_VAR0", "B", 1, "    tblrdl.w [w0],w0"},
         {"PSV_ADDRESSOF = 5", "ZRV_VAR0", "W", 1, "compile_psv_addressof"},
     };
     for (const Case& c : cases) {

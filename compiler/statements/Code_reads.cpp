@@ -1,0 +1,333 @@
+#include "compiler/statements/Code_reads.h"
+
+#include "compiler/emit/Constant_loads.h"
+#include "compiler/emit/Moves.h"
+#include "compiler/emit/Output_primitives.h"
+#include "compiler/emit/Wide_moves.h"
+#include "compiler/emit/Widenings.h"
+#include "compiler/expr/Builtin_calls.h"
+#include "compiler/expr/Parser.h"
+#include "compiler/expr/Variable_counter.h"
+#include "compiler/scan/Current_line.h"
+#include "compiler/scan/Diagnostics.h"
+#include "compiler/scan/Keyword_table.h"
+#include "compiler/scan/Scanner.h"
+#include "compiler/scan/Source_markers.h"
+#include "compiler/shell/Compile_state.h"
+#include "compiler/statements/Array_element_dispatch.h"
+#include "compiler/statements/Builtin_sources.h"
+#include "compiler/statements/Declare_settings.h"
+#include "compiler/statements/Macros.h"
+#include "compiler/statements/Procedure_management.h"
+#include "compiler/symbols/Label_management.h"
+#include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Symbol_table.h"
+
+// The address is formed in W0; under DECLARE ACCESS_UPPER_64K its upper bits go into TBLPAG
+// first, otherwise TBLPAG is left as it stands (the start-up code clears it).
+
+namespace {
+
+const std::string w0 = "WREG0";
+const std::string w1 = "WREG1";
+
+bool upper_64k() {
+    return access_upper_64k != 0;
+}
+
+// An address below 64K: page 0.
+void clear_page() {
+    if (upper_64k()) load_word_constant("0", "TBLPAG");
+}
+
+// A 32-bit address formed in W0:W1: its upper word is the page.
+void page_from_w1() {
+    if (upper_64k()) move_word_to_word(w1, "TBLPAG");
+}
+
+// A name that a road into the built-ins serves: inside an expression or as a whole source.
+bool is_builtin_function_name(const std::string& name) {
+    if (find_builtin_function(name) != nullptr) return true;
+    const int code = lookup_keyword(name);
+    if (code < 0) return false;
+    for (const Builtin_source_row& row : builtin_source_table())
+        if (row.codes.contains(code)) return true;
+    return false;
+}
+
+// The destinations a read serves; a byte array keeps the byte in W0, a word array is stored
+// from W0 by the caller's name.
+bool serves_destination(Type_code type) {
+    switch (type) {
+    case type_byte:
+    case type_word:
+    case type_dword:
+    case type_float:
+    case type_qword:
+    case type_double:
+    case type_bit:
+    case type_byte_array:
+    case type_word_array:
+    case type_wreg:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The forms refused before anything is read: an indexed table (the typed reads' form), a macro
+// call and a signed address. True when the command ends.
+bool refused_form() {
+    const int start = scan_pos;
+    read_dotted_item();
+    const std::string first = item_text;
+    const bool indexed = !first.empty() && check_label(0, first) && skip_blanks() == '[';
+    scan_pos = start;
+    if (indexed) {
+        report_error_text_pass3(
+            error_code::text,
+            "Incorrect syntax for standard Cread. Use Cread8, Cread16, or Cread32");
+        return true;
+    }
+    peek_dotted_item();
+    if (item_is_quoted == 0 && find_macro(0, item_text)) {
+        report_error_text_pass3(error_code::macro_call_misplaced, item_text);
+        return true;
+    }
+    const char c = skip_blanks();
+    if (c == '-' || c == '~') {
+        report_error_pass3(error_code::syntax);
+        return true;
+    }
+    return false;
+}
+
+// Nothing before the statement's end, a comma or a closing bracket: reported as a missing item
+// here, before the expression pre-scan would only ask for a value.
+bool address_is_missing() {
+    const int here = scan_pos;
+    const char next = skip_blanks();
+    scan_pos = here;
+    return next == '\0' || next == ',' || next == ')' || is_statement_end_char(next);
+}
+
+// The single operand of the address into the current symbol. False after a refusal.
+bool read_address_operand(std::uint8_t in_expression) {
+    peek_dotted_item();
+    if (item_is_quoted == 0 && item_text == "_CPROC_") {
+        if (in_expression != 0) {
+            report_error_text_pass3(
+                error_code::text,
+                "Procedures not supported within an inline command when inside an expression");
+            return false;
+        }
+        return compile_procedure_operand();
+    }
+    if (item_is_quoted == 0 && is_builtin_function_name(item_text)) {
+        report_error_pass3(error_code::inline_command_misplaced);
+        return false;
+    }
+    read_dotted_item();
+    if (item_text.empty() && item_is_quoted == 0) {
+        report_error_pass3(error_code::item_missing);
+        return false;
+    }
+    resolve_operand(1, item_text);
+    return true;
+}
+
+// A constant address: its integer part, the page above 64K in TBLPAG.
+void load_constant_address(bool whole) {
+    const std::uint64_t v = constant_text_value(current_symbol_text, whole);
+    if (upper_64k()) load_word_constant(std::to_string((v >> 16) & 0xFFFF), "TBLPAG");
+    load_word_constant(std::to_string(v & 0xFFFF), w0);
+}
+
+// A label or table: its program address as the table reads take it, for a table in the PSV
+// section too (whose PSV window address would be no code-memory address). The label counts as
+// referenced, so a table only this read names is still written into the program.
+void load_label_address(const std::string& label) {
+    if (current_pass != 4) return;
+    mark_label_referenced(label, 1);
+    if (upper_64k()) {
+        emit_instruction("Mov.w #tblpage(" + label + "),W0");
+        move_word_to_word(w0, "TBLPAG");
+    }
+    emit_instruction("Mov.w #tbloffset(" + label + "),W0");
+}
+
+// The resolved operand into W0 (with its page). False after a refusal.
+bool load_address() {
+    const std::string text = current_symbol_text;
+    switch (current_symbol_type) {
+    case type_quoted_string:
+        report_error_text_pass3(error_code::text,
+                                "Quoted character strings not supported at this Position");
+        return false;
+    case type_int_constant:
+        load_constant_address(true);
+        return true;
+    case type_float_constant:
+        load_constant_address(false);
+        return true;
+    case type_byte_array:
+        clear_page();
+        load_byte_array_element(type_word, w0, 0);
+        return true;
+    case type_word_array:
+        clear_page();
+        load_word_array_element(type_word, w0, 0);
+        return true;
+    case type_dword_array:
+        load_dword_array_element(type_dword, w0, 0);
+        page_from_w1();
+        return true;
+    case type_float_array:
+        load_float_array_element(current_symbol_signed, type_dword, w0, 0);
+        page_from_w1();
+        return true;
+    case type_byte:
+        clear_page();
+        move_byte_to_word(text, w0);
+        return true;
+    case type_word:
+        clear_page();
+        move_word_to_word(text, w0);
+        return true;
+    case type_dword:
+        if (upper_64k()) {
+            move_dword_to_dword(text, w0);
+            page_from_w1();
+        } else {
+            move_word_to_word(text, w0);
+        }
+        return true;
+    case type_float:
+        if (upper_64k()) {
+            convert_float_to_dword(text, w0);
+            page_from_w1();
+        } else {
+            convert_float_to_word(text, w0);
+        }
+        return true;
+    case type_double:
+        if (upper_64k()) {
+            convert_double_to_dword(text, w0);
+            page_from_w1();
+        } else {
+            convert_double_to_word(text, w0);
+        }
+        return true;
+    case type_bit:
+        clear_page();
+        move_bit_to_word(text, static_cast<std::uint8_t>(current_symbol_aux & 0xFF), w0);
+        return true;
+    case type_label:
+        load_label_address(text);
+        return true;
+    default:
+        // A String, a 64-bit integer or anything else that is no address.
+        report_error_text_pass3(error_code::unsupported_type, item_text);
+        return false;
+    }
+}
+
+// True when each word of the destination is a variable in near RAM: storing W1 into it then
+// leaves W0, the address of the next read, alone. A register destination, or a far one whose
+// store goes through a pointer in W0, is not.
+bool stores_keep_w0(const std::string& dest, int words) {
+    for (int k = 0; k < words; ++k) {
+        const std::int32_t a = get_operand_address(word_part(dest, k));
+        if (a <= 30 || is_far_address(a)) return false;
+    }
+    return true;
+}
+
+// Words at consecutive addresses, each stored as it is read; or, for a destination those
+// stores would disturb, all read into W0 upwards first and then copied.
+void read_words(int words, const std::string& dest) {
+    if (stores_keep_w0(dest, words)) {
+        for (int k = 0; k < words - 1; ++k) {
+            emit_instruction("Tblrdl.w [W0++],W1");
+            move_word_to_word(w1, word_part(dest, k));
+        }
+        emit_instruction("Tblrdl.w [W0],W0");
+        move_word_to_word(w0, word_part(dest, words - 1));
+        return;
+    }
+    if (words == 2) {
+        emit_instruction("Tblrdl.w [++W0],W1");
+        emit_instruction("Tblrdl.w [--W0],W0");
+        move_dword_to_dword(w0, dest);
+        return;
+    }
+    emit_instruction("Add.w W0,#6,W0");
+    emit_instruction("Tblrdl.w [W0--],W3");
+    emit_instruction("Tblrdl.w [W0--],W2");
+    emit_instruction("Tblrdl.w [W0--],W1");
+    emit_instruction("Tblrdl.w [W0],W0");
+    move_qword_to_qword(w0, dest);
+}
+
+// The read at W0 into the destination by its type.
+void read_into(Type_code type, const std::string& dest, std::int32_t dest_bit) {
+    switch (type) {
+    case type_byte:
+        emit_instruction("Tblrdl.b [W0],W0");
+        move_byte_to_byte(w0, dest);
+        break;
+    case type_word:
+    case type_word_array:
+        emit_instruction("Tblrdl.w [W0],W0");
+        move_word_to_word(w0, dest);
+        break;
+    case type_dword:
+    case type_float:
+        // A float receives the raw pattern.
+        read_words(2, dest);
+        break;
+    case type_qword:
+    case type_double:
+        read_words(4, dest);
+        break;
+    case type_bit:
+        emit_instruction("Tblrdl.b [W0],W0");
+        move_byte_to_bit(w0, dest, static_cast<std::uint8_t>(dest_bit));
+        break;
+    case type_byte_array:
+    case type_wreg:
+        // The byte stays in W0 for the caller.
+        emit_instruction("Tblrdl.b [W0],W0");
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void compile_cread(std::uint8_t in_expression, std::uint8_t destination_type,
+                   const std::string& destination_name, std::int32_t destination_bit) {
+    emit_source_marker();
+    const Type_code saved_type = current_symbol_type;
+    // Copied: the name may live in scanner state that reading the address replaces.
+    const std::string dest = destination_name;
+    const auto type = static_cast<Type_code>(destination_type);
+    if (!serves_destination(type)) {
+        report_error_text_pass3(error_code::unsupported_type, dest);
+        return;
+    }
+    if (refused_form()) return;
+    if (address_is_missing()) {
+        report_error_pass3(error_code::item_missing);
+        return;
+    }
+    if (prescan_expression() > 1) {
+        compile_expression(upper_64k() ? type_dword : type_word, w0, 0);
+        page_from_w1();
+    } else if (!read_address_operand(in_expression) || !load_address()) {
+        return;
+    }
+    read_into(type, dest, destination_bit);
+    current_symbol_type = saved_type;
+}
