@@ -329,5 +329,7 @@ void compile_cread(std::uint8_t in_expression, std::uint8_t destination_type,
         return;
     }
     read_into(type, dest, destination_bit);
+    // The rest of the program reads code memory in page 0, as the indexed reads leave it.
+    if (upper_64k()) emit_instruction("Clr.w TBLPAG");
     current_symbol_type = saved_type;
 }

@@ -99,7 +99,10 @@ TEST_F(Code_reads, EachAddressKindIsLoadedIntoW0) {
             for (char& ch : marker) ch = static_cast<char>(std::tolower(ch));
             const auto found = code.find(marker);
             ASSERT_NE(found, code.end()) << marker;
-            EXPECT_EQ(found->second, upper ? c.upper : c.plain) << c.statement << upper;
+            // A paged read leaves TBLPAG at page 0 again.
+            Lines upper_lines = c.upper;
+            upper_lines.push_back("clr.w tblpag");
+            EXPECT_EQ(found->second, upper ? upper_lines : c.plain) << c.statement << upper;
         }
     }
 }
