@@ -36,7 +36,7 @@ class Block_program : public Compile_fixture, public ::testing::Test {
 // that did not end at its STOP fails the test.
 class Program_run {
   public:
-    explicit Program_run(const Lines& program);
+    explicit Program_run(const Lines& program, const std::string& device = "24FJ64GA002");
     bool ok() const { return ok_; }
     std::uint32_t byte(const std::string& name) const;
     std::uint32_t word(const std::string& name) const;
