@@ -212,4 +212,32 @@ TEST(SimCompiled, TheTableExampleSortsAndSums) {
     EXPECT_EQ(m.w(15), 0x0800);
 }
 
+TEST(SimCompiled, TheTablesExampleReadsProgramMemory) {
+    const Compiled_run r = run_example("tables.bas");
+    ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
+    EXPECT_EQ(r.stop.kind, sim::Stop_kind::self_loop) << where(r);
+    const sim::Machine& m = r.state();
+    const int quarter[17] = {0,     3212,  6393,  9512,  12539, 15446, 18204, 20787, 23170,
+                             25329, 27245, 28898, 30273, 31356, 32137, 32609, 32767};
+    const std::uint16_t wave = static_cast<std::uint16_t>(*m.symbol("Wave"));
+    for (int i = 0; i < 64; ++i) {
+        const int part = i / 16;
+        const int k = part % 2 == 1 ? 16 - i % 16 : i % 16;
+        const int sample = part < 2 ? 32768 + quarter[k] : 32768 - quarter[k];
+        EXPECT_EQ(m.peek_word(static_cast<std::uint16_t>(wave + 2 * i)), sample) << i;
+    }
+    const std::string message = "Hello, tables!";
+    int checksum = 0;
+    for (const char c : message) checksum += c;
+    const int weights[4] = {1, 3, 7, 9};
+    int weighed = 0;
+    for (int i = 0; i < 4; ++i) weighed += weights[i] * message[static_cast<std::size_t>(i)];
+    EXPECT_EQ(m.ram_byte("Length"), static_cast<int>(message.size()));
+    EXPECT_EQ(m.ram_word("Checksum"), checksum);
+    EXPECT_EQ(m.ram_word("Weighed"), weighed);
+    EXPECT_EQ(m.ram_word("Size"), 14); // seven words, the size among them
+    EXPECT_EQ(m.ram_word("PrimeSum"), 2 + 3 + 5 + 7 + 11 + 13);
+    EXPECT_EQ(m.w(15), 0x0800);
+}
+
 } // namespace
