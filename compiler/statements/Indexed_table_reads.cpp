@@ -75,19 +75,6 @@ void refuse(const std::string& text) {
     report_error_text_pass3(error_code::unsupported_type, text);
 }
 
-// "_CPROC_ <name>(...)": the call compiled, its result the current operand.
-bool procedure_result_index(std::uint8_t in_expression) {
-    read_word(); // the marker
-    peek_dotted_word();
-    const std::string name = item_text;
-    Procedure_result result;
-    if (!find_procedure_with_result(name, result)) return false;
-    read_word();
-    compile_procedure_call(in_expression, 1, name);
-    describe_procedure_result(result);
-    return true;
-}
-
 // A built-in function as the index, compiled into W0 (W0:W1).
 bool function_index(Type_code index_type) {
     const std::string command = item_text;
@@ -202,7 +189,7 @@ bool load_index(std::uint8_t in_expression, bool upper) {
     peek_dotted_item();
     const bool quoted = item_is_quoted != 0;
     if (!quoted && item_text == "_CPROC_") {
-        if (!procedure_result_index(in_expression)) return false;
+        if (!compile_procedure_operand(in_expression)) return false;
         return load_resolved_index(upper);
     }
     if (!quoted && lookup_keyword(item_text) >= 0) return function_index(index_type);

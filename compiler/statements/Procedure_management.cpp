@@ -149,14 +149,14 @@ void describe_procedure_result(const Procedure_result& result) {
     current_symbol_signed = result.result_signed;
 }
 
-bool compile_procedure_operand() {
+bool compile_procedure_operand(std::uint8_t in_expression) {
     read_word(); // the marker
     peek_dotted_word();
     const std::string name = item_text;
     Procedure_result result;
     if (!find_procedure_with_result(name, result)) return false;
     read_word();
-    compile_procedure_call(0, 1, name);
+    compile_procedure_call(in_expression, 1, name);
     describe_procedure_result(result);
     return true;
 }

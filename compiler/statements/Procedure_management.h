@@ -89,8 +89,8 @@ bool find_procedure_with_result(const std::string& name, Procedure_result& resul
 void describe_procedure_result(const Procedure_result& result);
 // At a "_CPROC_" marker: reads it and the procedure's name, compiles the call with its
 // arguments and makes the result variable the current symbol. False (after its message) when
-// the name is no procedure or the procedure returns nothing.
-bool compile_procedure_operand();
+// the name is no procedure or the procedure returns nothing. in_expression as the call takes it.
+bool compile_procedure_operand(std::uint8_t in_expression = 0);
 
 // The placement state of record index (0 outside the table).
 std::uint8_t get_procedure_placement(int index);
