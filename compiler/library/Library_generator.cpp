@@ -1,6 +1,7 @@
 #include "compiler/library/Library_generator.h"
 
 #include "compiler/library/Assembler_file_head.h"
+#include "compiler/library/Builtin_routines.h"
 #include "compiler/library/Delay_routines.h"
 #include "compiler/library/Integer_routines.h"
 #include "compiler/library/Library_line_emitters.h"
@@ -110,6 +111,9 @@ constexpr Block_text block_texts[] = {
     {"__midstring__code_out", write_midstring_code_out_routine},
     {"__rightstring__RAM_out", write_rightstring_ram_out_routine},
     {"__rightstring__code_out", write_rightstring_code_out_routine},
+    // The random generator and the keypad scan
+    {"__rand_16_", write_rand16_routine},
+    {"__inkey__", write_inkey_routine},
 };
 
 // The writer of each block, indexed like Library_routine_table.

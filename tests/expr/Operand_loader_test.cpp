@@ -414,8 +414,8 @@ TEST(OperandLoader, CommandsAndArrayElementsGoToTheirCompilers) {
         std::function<void()> expected;
     };
     const Command_case commands[] = {
-        {"INKEY", to_byte, nullptr},
-        {"(-INKEY)", to_bit, [] { negate_bit_to_bit("DSTFL", 5, "DSTFL", 5); }},
+        {"SONYIN", to_byte, nullptr},
+        {"(-SONYIN)", to_bit, [] { negate_bit_to_bit("DSTFL", 5, "DSTFL", 5); }},
     };
     for (const Command_case& c : commands) {
         SCOPED_TRACE(c.text);
@@ -423,12 +423,13 @@ TEST(OperandLoader, CommandsAndArrayElementsGoToTheirCompilers) {
         const Outcome in_pass_3 = load_in_pass(3, c.text, c.dest);
         EXPECT_TRUE(in_pass_3.result);
         ASSERT_EQ(in_pass_3.messages.size(), 1u);
-        EXPECT_NE(in_pass_3.messages[0].find("Not supported yet: compile_inkey"), std::string::npos)
+        EXPECT_NE(in_pass_3.messages[0].find("Not supported yet: compile_sonyin"),
+                  std::string::npos)
             << in_pass_3.messages[0];
         const Outcome in_pass_4 = load_in_pass(4, c.text, c.dest);
         EXPECT_TRUE(in_pass_4.result);
         ASSERT_EQ(in_pass_4.messages.size(), 1u);
-        EXPECT_NE(in_pass_4.messages[0].find("Command INKEY used at this Position may overwrite"),
+        EXPECT_NE(in_pass_4.messages[0].find("Command SONYIN used at this Position may overwrite"),
                   std::string::npos)
             << in_pass_4.messages[0];
         EXPECT_EQ(in_pass_4.lines, c.expected ? emitted(c.expected) : std::vector<std::string>{});

@@ -144,14 +144,14 @@ TEST_F(LibraryGenerator, NoI2cWarningForAReachableRateOrASuppressedRoutine) {
 }
 
 TEST_F(LibraryGenerator, RequiredBlockWithoutTextIsReportedNotBuilt) {
-    request_library_routine("__inkey__");
+    request_library_routine("__freqout_");
     request_library_routine("_Glcd__WriteByte_");
     EXPECT_TRUE(generate_library_code());
     const Lines list = messages();
-    const int inkey = index_of(list, not_supported("__inkey__"));
+    const int freqout = index_of(list, not_supported("__freqout_"));
     const int glcd = index_of(list, not_supported("_Glcd__WriteByte_"));
-    ASSERT_GE(inkey, 0) << testing::PrintToString(list);
-    EXPECT_GT(glcd, inkey) << "blocks are met in the routine order";
+    ASSERT_GE(freqout, 0) << testing::PrintToString(list);
+    EXPECT_GT(glcd, freqout) << "blocks are met in the routine order";
     EXPECT_GE(error_count, 2);
     EXPECT_EQ(index_of(list, not_supported("__dtmfout_")), -1) << "not required";
 }
@@ -169,6 +169,7 @@ TEST_F(LibraryGenerator, SuppressedOrNotExactlyRequiredBlocksAreNotWritten) {
     }
     for (const std::string& line : library()) {
         EXPECT_EQ(line.find("__delay__ms_"), std::string::npos) << line;
+        EXPECT_EQ(line.find("__inkey__"), std::string::npos) << line;
     }
 }
 

@@ -353,8 +353,8 @@ TEST(Condition_operands, ComputedOperandsUseTheirCompilers) {
         {"ST[1] = 5", "ZRV_VAR0", "B", 1, "get_array_ByteArray_NumIndex_Byteout"},
         {"DWMAC = 5", "ZRV_VAR0", "D", 1, " dwmac "},
         // A built-in compiles itself into a temporary of its type, the comparison's operand.
-        {"INKEY = 5", "ZRV_VAR0", "B", 1, "compile_inkey"},
-        {"RANDOM = 5", "ZRV_VAR0", "W", 1, "compile_random"},
+        {"INKEY = 5", "ZRV_VAR0", "B", 1, "    call __inkey__"},
+        {"RANDOM = 5", "ZRV_VAR0", "W", 1, "    call __rand_16_"},
         {"VAL = 5", "ZRV_VAR0", "D", 1, "compile_val"},
         {"SIN = 5", "ZRV_VAR0", "F", 1, "compile_sin"},
         {"DSIN = 5", "ZRV_VAR0", "X", 1, "compile_dsin"},
