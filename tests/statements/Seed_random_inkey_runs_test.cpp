@@ -234,3 +234,45 @@ TEST(Seed_random_inkey_runs, InkeyReadsTheKeyNumberFromThePort) {
 }
 
 } // namespace
+
+namespace {
+
+// Past many variables the destinations lie above the near RAM, where the stores go through
+// a pointer; the generator's state stays where its routine's file-register lines reach it.
+TEST(Seed_random_inkey_runs, FarDestinationsReceiveTheValue) {
+    Lines program;
+    for (int k = 0; k < 3400; ++k) program.push_back("    Dim P" + std::to_string(k) + " As Word");
+    program.insert(program.end(), {
+                                      "    Dim FarW As Word",
+                                      "    Dim FarD As Dword",
+                                      "    Dim FarB As Byte",
+                                      "    Dim FarK As Byte",
+                                      "    Dim FarA[4] As Word",
+                                      "    FarD = $FFFFFFFF",
+                                      "    Seed 99",
+                                      "    Random FarW",
+                                      "    FarD = Random",
+                                      "    Random FarB",
+                                      "    Random FarA[2]",
+                                      "    @ Mov.w #0xB0,W0",
+                                      "    @ Mov.w W0,PORTB",
+                                      "    FarK = Inkey",
+                                  });
+    std::vector<std::uint16_t> v{0};
+    std::uint16_t state = 99;
+    for (int k = 1; k <= 4; ++k) v.push_back(state = next_random(state));
+    for (const char* device : {"24FJ64GA002", "33FJ128GP802"}) {
+        SCOPED_TRACE(device);
+        const Program_run run(program, device);
+        ASSERT_TRUE(run.ok());
+        for (const char* name : {"FARW", "FARD", "FARB", "FARK", "FARA"})
+            ASSERT_GE(run.address(name), 0x2000u) << name;
+        EXPECT_EQ(run.word("FARW"), v[1]);
+        EXPECT_EQ(run.dword("FARD"), v[2]);
+        EXPECT_EQ(run.byte("FARB"), v[3] & 0xFFu);
+        EXPECT_EQ(element(run, "FARA", 2), v[4]);
+        EXPECT_EQ(run.byte("FARK"), 2u);
+    }
+}
+
+} // namespace
