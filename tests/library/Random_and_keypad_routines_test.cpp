@@ -2,6 +2,7 @@
 // simulator from a prepared state.
 
 #include "compiler/library/Builtin_routines.h"
+#include "support/Asm_program.h"
 #include "support/Run_generated.h"
 
 #include "compiler/emit/Output_primitives.h"
@@ -120,6 +121,51 @@ TEST_F(RandomAndKeypadRoutines, KeypadScanFindsTheFirstKeyOrSixteen) {
         EXPECT_EQ(program.read("LATB") & 0xFF, c.last_row) << std::hex << c.port;
         EXPECT_EQ(program.read("W2"), 0x2222u);
         EXPECT_EQ(program.read("PORTB"), c.port) << "the port is only read";
+    }
+}
+
+// A 4 x 4 keypad on the port: a held key joins its row (bits 0 to 3) to its column (bits 4 to
+// 7), so a column reads low while a held key's row is driven low; the columns float high
+// otherwise. The port follows the latch and direction registers after every instruction.
+std::uint16_t keypad_port_value(const sim::Machine& m, const std::vector<int>& held) {
+    constexpr std::uint16_t trisb = 0x2C8, latb = 0x2CC;
+    const std::uint16_t tris = m.peek_word(trisb);
+    const std::uint16_t lat = m.peek_word(latb);
+    std::uint16_t port = static_cast<std::uint16_t>((lat & ~tris & 0x0F) | 0xF0);
+    for (const int key : held) {
+        const int row = key / 4, column = key % 4;
+        const bool row_low = (tris & (1u << row)) == 0 && (lat & (1u << row)) == 0;
+        if (row_low) port = static_cast<std::uint16_t>(port & ~(1u << (4 + column)));
+    }
+    return port;
+}
+
+// The first held key in the scan's order, 16 for none.
+std::uint16_t first_key(const std::vector<int>& held) {
+    return held.empty() ? 16
+                        : static_cast<std::uint16_t>(*std::min_element(held.begin(), held.end()));
+}
+
+TEST_F(RandomAndKeypadRoutines, KeypadScanFindsEachKeyOfAWiredKeypad) {
+    library_lines.clear();
+    write_inkey_routine();
+    Lines tail = {" .equ trisb, 0x2c8", " .equ portb, 0x2ca", " .equ latb, 0x2cc",
+                  " .equ sr, 0x42"};
+    tail.insert(tail.end(), library_lines.begin(), library_lines.end());
+    Asm_program program({" rcall __inkey__"}, tail);
+    const std::uint32_t done = program.address_of("done");
+    std::vector<std::vector<int>> cases = {{}, {0, 15}, {5, 10}, {14, 7}, {12, 13, 3}};
+    for (int key = 0; key < 16; ++key) cases.push_back({key});
+    for (const std::vector<int>& held : cases) {
+        sim::Machine& m = program.machine();
+        m.reset();
+        int steps = 0;
+        while (m.pc() != done && steps++ < 500) {
+            m.poke_word(0x2CA, keypad_port_value(m, held));
+            ASSERT_FALSE(m.step().has_value()) << "stopped before its end";
+        }
+        ASSERT_EQ(m.pc(), done) << "the scan returns";
+        EXPECT_EQ(m.w(0), first_key(held)) << testing::PrintToString(held);
     }
 }
 
