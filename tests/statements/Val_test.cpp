@@ -95,6 +95,21 @@ TEST_F(Val, RefusedFormsAndTheirMessages) {
     }
 }
 
+// A destination outside the store table, here a String parameter, is named by the conversion
+// word.
+TEST_F(Val, AnUnstorableDestinationIsRefused) {
+    const Compiled_run run =
+        compile_and_run({"    Dim S As String * 10", "    Proc TakeS(V As String * 5)",
+                         "        S = V", "    EndProc", "    TakeS(VAL(S, Dec))", "    Stop"},
+                        "24FJ64GA002");
+    EXPECT_FALSE(run.built);
+    const bool named = std::any_of(run.errors.begin(), run.errors.end(), [](const std::string& e) {
+        return e.find("*** DEC is an unsupported variable type/value at this position! ***") !=
+               std::string::npos;
+    });
+    EXPECT_TRUE(named) << ::testing::PrintToString(run.errors);
+}
+
 // A float destination given to VAL is reminded of; inside an expression the value goes through
 // a dword temporary and no reminder is given.
 TEST_F(Val, FloatDestinationIsReminded) {
