@@ -85,6 +85,9 @@ TEST(Val_runs, TextsInEveryBaseIntoEveryDestination) {
         "    Proc TakeBit(V As Bit)",
         "        PBt = V",
         "    EndProc",
+        "    Proc Txt(V As Byte), String * 6",
+        "        Result = \"4\" + \"2\"",
+        "    EndProc",
         "    Proc Twice(V As Word), Word",
         "        Result = V * 2",
         "    EndProc",
@@ -125,13 +128,14 @@ TEST(Val_runs, TextsInEveryBaseIntoEveryDestination) {
         ++n;
     }
     // Inside expressions, the brackets left out, and VAL within VAL's own expression.
-    decls.insert(decls.end(), {"    Dim Ew As Word", "    Dim Edw As Dword", "    Dim En As Word",
-                               "    Dim Ee As Dword", "    Dim PW As Word", "    Dim PD As Dword",
-                               "    Dim PB As Byte", "    Dim PBt As Bit", "    Dim Pw1 As Word",
-                               "    Dim Pd1 As Dword", "    Dim Pb1 As Byte", "    Dim Pt0 As Byte",
-                               "    Dim Pt1 As Byte", "    Dim Ar As Word", "    Dim Pr As Word",
-                               "    Dim Aw[4] As Word", "    Dim Ix As Byte", "    Dim Ae0 As Word",
-                               "    Dim Ae1 As Word"});
+    decls.insert(decls.end(),
+                 {"    Dim Ew As Word",    "    Dim Edw As Dword", "    Dim En As Word",
+                  "    Dim Ee As Dword",   "    Dim PW As Word",   "    Dim PD As Dword",
+                  "    Dim PB As Byte",    "    Dim PBt As Bit",   "    Dim Pw1 As Word",
+                  "    Dim Pd1 As Dword",  "    Dim Pb1 As Byte",  "    Dim Pt0 As Byte",
+                  "    Dim Pt1 As Byte",   "    Dim Ar As Word",   "    Dim Pr As Word",
+                  "    Dim Aw[4] As Word", "    Dim Ix As Byte",   "    Dim Ae0 As Word",
+                  "    Dim Ae1 As Word",   "    Dim Pv As Word"});
     body.insert(body.end(), {
                                 "    Gb = 0",
                                 "    Ew = 1 + VAL(S0, DEC) * 2",
@@ -156,6 +160,8 @@ TEST(Val_runs, TextsInEveryBaseIntoEveryDestination) {
                                 "    TakeBit(VAL(S8, HEX))",
                                 "    Pt0 = PBt",
                                 "    Pr = Twice(VAL(S0, DEC))",
+                                // A procedure's String result is the text.
+                                "    Pv = VAL(Txt(1), DEC)",
                                 // Into array elements at a variable index.
                                 "    Ix = 2",
                                 "    Aw[Ix] = VAL(S0, DEC)",
@@ -177,6 +183,7 @@ TEST(Val_runs, TextsInEveryBaseIntoEveryDestination) {
                                       {"Pr", 2, 246},
                                       {"Gb", 1, 1},
                                       {"Ae0", 2, 123},
+                                      {"Pv", 2, 42},
                                       {"Ae1", 2, (99999 + 1) & 0xFFFF},
                                   });
     program.insert(program.begin(), decls.begin(), decls.end());
