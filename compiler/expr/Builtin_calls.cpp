@@ -33,6 +33,7 @@
 #include "compiler/statements/Software_i2c_read.h"
 #include "compiler/statements/String_function_calls.h"
 #include "compiler/statements/String_functions.h"
+#include "compiler/statements/Val_and_abs.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/System_variables.h"

@@ -6,6 +6,7 @@
 #include "compiler/library/Integer_routines.h"
 #include "compiler/library/Library_line_emitters.h"
 #include "compiler/library/Library_routine_table.h"
+#include "compiler/library/Number_input_routines.h"
 #include "compiler/library/Startup_code.h"
 #include "compiler/library/String_copy_routines.h"
 #include "compiler/library/String_function_routines.h"
@@ -114,7 +115,33 @@ constexpr Block_text block_texts[] = {
     // The random generator and the keypad scan
     {"__rand_16_", write_rand16_routine},
     {"__inkey__", write_inkey_routine},
+    // Number input and VAL
+    {"valdec__32", write_valdec32_routine},
+    {"valhex__32", write_valhex32_routine},
+    {"valbin__32", write_valbin32_routine},
+    {"__in__binary_32", write_in_binary32_routine},
+    {"__in__hex_32", write_in_hex32_routine},
+    {"__in__decimal_32", write_in_decimal32_routine},
+    {"__receive__byte_", write_receive_byte_routine},
 };
+
+// A helper a group of blocks shares: written once, at the place after the group's last block,
+// when one of the group was written (the group's marker is set).
+struct Group_helper {
+    std::string_view after; // the group's last block
+    Helper_marker marker;
+    Block_text_writer write;
+};
+constexpr Group_helper group_helpers[] = {
+    {"__in__decimal_32", helper_input32, write_in32_tail},
+};
+
+void write_group_helper_after(std::size_t block) {
+    for (const Group_helper& helper : group_helpers)
+        if (Library_routine_table[block].labels[0] == helper.after &&
+            helper_written_markers[helper.marker] != 0)
+            helper.write();
+}
 
 // The writer of each block, indexed like Library_routine_table.
 const std::vector<Block_text_writer>& block_text_writers() {
@@ -228,6 +255,9 @@ struct Early_request {
 };
 constexpr Early_request early_requests[] = {
     {"__delay__us_", "__delay__cycles_"},
+    {"__in__binary_32", "__receive__byte_"},
+    {"__in__hex_32", "__receive__byte_"},
+    {"__in__decimal_32", "__receive__byte_"},
 };
 
 void make_early_requests(std::size_t block) {
@@ -236,19 +266,24 @@ void make_early_requests(std::size_t block) {
             request_library_routine(request.requested);
 }
 
+void write_routine_block(const std::vector<Block_text_writer>& writers, std::size_t block) {
+    if (routine_required_flag.at(block) != 1) return;
+    make_early_requests(block);
+    if (routine_suppress_flag.at(block) != 0) return;
+    if (is_hardware_i2c_block(block)) warn_of_unreachable_i2c_rate();
+    if (writers[block])
+        writers[block]();
+    else
+        not_built_yet(std::string(Library_routine_table[block].labels[0]));
+}
+
 // Each block whose flag is exactly 1 and that is not suppressed, in table order; a written
 // block requests the later blocks it calls, which this loop then meets.
 void write_routine_blocks() {
     const std::vector<Block_text_writer>& writers = block_text_writers();
     for (std::size_t block = 0; block < Library_routine_table.size(); ++block) {
-        if (routine_required_flag.at(block) != 1) continue;
-        make_early_requests(block);
-        if (routine_suppress_flag.at(block) != 0) continue;
-        if (is_hardware_i2c_block(block)) warn_of_unreachable_i2c_rate();
-        if (writers[block])
-            writers[block]();
-        else
-            not_built_yet(std::string(Library_routine_table[block].labels[0]));
+        write_routine_block(writers, block);
+        write_group_helper_after(block);
     }
 }
 

@@ -26,6 +26,7 @@
 #include "compiler/statements/String_function_calls.h"
 #include "compiler/statements/String_functions.h"
 #include "compiler/statements/Touch_screen.h"
+#include "compiler/statements/Val_and_abs.h"
 
 namespace {
 

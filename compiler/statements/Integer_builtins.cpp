@@ -2,10 +2,6 @@
 
 #include "compiler/scan/Diagnostics.h"
 
-void compile_val(std::uint8_t, std::uint8_t, const std::string&, std::int32_t) {
-    not_built_yet("compile_val");
-}
-
 void compile_abs(std::uint8_t, std::uint8_t, const std::string&, std::int32_t) {
     not_built_yet("compile_abs");
 }

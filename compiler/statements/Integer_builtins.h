@@ -5,9 +5,6 @@
 #include <cstdint>
 #include <string>
 
-// VAL(string, modifier): the number a string holds, in the radix of the modifier.
-void compile_val(std::uint8_t in_expression, std::uint8_t destination_type,
-                 const std::string& destination_name, std::int32_t destination_bit);
 // ABS, FABS and DABS: the absolute value, by the destination's type.
 void compile_abs(std::uint8_t in_expression, std::uint8_t destination_type,
                  const std::string& destination_name, std::int32_t destination_bit);

@@ -355,7 +355,7 @@ TEST(Condition_operands, ComputedOperandsUseTheirCompilers) {
         // A built-in compiles itself into a temporary of its type, the comparison's operand.
         {"INKEY = 5", "ZRV_VAR0", "B", 1, "    call __inkey__"},
         {"RANDOM = 5", "ZRV_VAR0", "W", 1, "    call __rand_16_"},
-        {"VAL = 5", "ZRV_VAR0", "D", 1, "compile_val"},
+        {"VAL = 5", "ZRV_VAR0", "D", 1, "    push __ism"},
         {"SIN = 5", "ZRV_VAR0", "F", 1, "compile_sin"},
         {"DSIN = 5", "ZRV_VAR0", "X", 1, "compile_dsin"},
         {"LREAD WW1 = 5", "ZRV_VAR0", "B", 1, "    tblrdl.w [w0],w0"},
