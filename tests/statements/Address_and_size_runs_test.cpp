@@ -41,6 +41,13 @@ Lines address_program() {
         "    Dim RArgB As Byte",
         "    Dim RArgF As Float",
         "    Dim RArgP As Word",
+        "    Dim RPtr As Word",
+        "    Dim RPtrD As Dword",
+        "    Dim PW As Word",
+        "    Dim RSW As Word",
+        "    Dim RSB As Byte",
+        "    Dim RX As Bit",
+        "    Dim RX0 As Bit",
         "    Dim CT As Code = 1, 2, 3",
         "    Dim PT As Psv = As Word 10, 20",
         "Proc Id(A As Word), Word",
@@ -48,6 +55,9 @@ Lines address_program() {
         "EndProc",
         "Proc IdB(A As Byte), Byte",
         "    Result = A",
+        "EndProc",
+        "Proc SetX(A As Bit)",
+        "    RX = A",
         "EndProc",
         "Proc IdF(A As Float), Float",
         "    Result = A",
@@ -75,6 +85,17 @@ Lines address_program() {
         "    RArgB = IdB(VarPtr(VW))",
         "    RArgF = IdF(AddressOf(VW))",
         "    RArgP = Id(PSV_AddressOf(PT))",
+        // As the value of pointer writes, by the pointer's width.
+        "    PW = AddressOf RPtr",
+        "    Ptr16(PW) = AddressOf VW",
+        "    PW = AddressOf RPtrD",
+        "    Ptr32(PW) = AddressOf CT",
+        // The text of a quoted string is at its address.
+        "    RSW = AddressOf \"Hello\"",
+        "    RSB = LRead RSW",
+        // A bit is set by an address that is not 0.
+        "    RX0 = 0",
+        "    SetX(AddressOf(VW))",
         "    Stop",
     };
 }
@@ -105,6 +126,8 @@ TEST(Address_runs, AddressesAreTheSymbolsOfTheRun) {
         EXPECT_EQ(run.word("RArg"), run.address("WA"));
         EXPECT_EQ(run.byte("RArgB"), vw & 0xFF);
         EXPECT_EQ(run.dword("RArgF"), std::bit_cast<std::uint32_t>(static_cast<float>(vw)));
+        EXPECT_EQ(run.word("RPtr"), vw);
+        EXPECT_EQ(run.byte("RX") & 1, 1u);
     }
 }
 
@@ -125,7 +148,9 @@ TEST(Address_runs, CodeAddressesAreTheLabelsOfTheRun) {
         EXPECT_EQ(run.word("RArgP"), window);
         EXPECT_EQ(run.dword("RPD") & 0xFFFF, window);
         // A quoted text is a new string constant: its address holds the text.
-        EXPECT_NE(run.dword("RS"), 0u);
+        EXPECT_EQ(run.dword("RS") & 0xFFFF, run.word("RSW"));
+        EXPECT_EQ(run.byte("RSB"), 'H');
+        EXPECT_EQ(run.dword("RPtrD"), t);
     }
 }
 

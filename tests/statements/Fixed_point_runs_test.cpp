@@ -73,6 +73,10 @@ const std::vector<Variable_case>& variable_cases() {
         {"IntToFix8_8(BA[2])", fix8_8_of_byte(0x7F)},
         {"IntToFix8_8(WA[I])", fix8_8_of_byte(0x0281)},
         {"FloatToFix8_8(VB)", fix8_8_of_byte(b1)},
+        // Inside an expression, as its last item.
+        {"1 + IntToFix8_8(VB)", 1 + fix8_8_of_byte(b1)},
+        {"VW - FloatToFix8_8(0.5)", w1 - fix8_8(0.5)},
+        {"-IntToFix8_8(VB2)", (0x10000 - fix8_8_of_byte(b2)) & 0xFFFF},
     };
     return cases;
 }
