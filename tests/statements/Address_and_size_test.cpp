@@ -104,6 +104,26 @@ TEST_F(Address_code, CodeTablesTakeTheirLabelForms) {
         EXPECT_NE(std::find(code.begin(), code.end(), line), code.end()) << line;
 }
 
+// A PSV table as a procedure argument: the page register, then the offset in the window.
+TEST_F(Address_code, PsvAddressAsAnArgumentWritesThePageAndTheOffset) {
+    const Lines program = {"    Dim PT As Psv = 4, 5", "Proc PW(A As Word)", "    @ nop", "EndProc",
+                           "    PW(PSV_AddressOf(PT))"};
+    EXPECT_EQ(Block_program::code(program),
+              (Lines{"; _cproc_ pw(psv_addressof(pt))", "mov.w #psvpage(pt),w0", "mov.w w0,psvpag",
+                     "mov.w #psvoffset(pt),w0", "mov.w w0,pw__a", "call pw"}));
+}
+
+// A signed byte: the fraction cleared, the byte negated or complemented in W0 and moved into
+// the high byte.
+TEST_F(Address_code, SignedBytesAreFormedInWZero) {
+    const Lines program = {"    Dim R As Word", "    Dim BB As Byte", "    R = IntToFix8_8(-BB)",
+                           "    R = IntToFix8_8(~BB)"};
+    EXPECT_EQ(Block_program::code(program),
+              (Lines{"; r = inttofix8_8(-bb)", "clr.b _r", "mov.b bb,wreg", "neg.b w0,w0",
+                     "mov.b wreg,_rh", "; r = inttofix8_8(~bb)", "clr.b _r", "com.b bb,wreg",
+                     "mov.b wreg,_rh"}));
+}
+
 TEST_F(Address_code, FixedPointConstantsAreFoldedToOneLoad) {
     const Lines code = Block_program::code({"    Dim W As Word", "    W = FLOATTOFIX8_8(1.5)"});
     EXPECT_NE(std::find(code.begin(), code.end(), "mov.w #384,w0"), code.end());
