@@ -46,6 +46,10 @@ Lines address_program() {
         "    Dim PW As Word",
         "    Dim RSW As Word",
         "    Dim RSB As Byte",
+        "    Dim RQ8 As Double",
+        "    Dim RQT As Double",
+        "    Dim RQP As Double",
+        "    Dim RPC As Word",
         "    Dim RX As Bit",
         "    Dim RX0 As Bit",
         "    Dim CT As Code = 1, 2, 3",
@@ -90,6 +94,14 @@ Lines address_program() {
         "    Ptr16(PW) = AddressOf VW",
         "    PW = AddressOf RPtrD",
         "    Ptr32(PW) = AddressOf CT",
+        "    PW = AddressOf RQ8",
+        "    Ptr64(PW) = AddressOf VW",
+        "    PW = AddressOf RQT",
+        "    Ptr64(PW) = AddressOf CT",
+        "    PW = AddressOf RQP",
+        "    Ptr64(PW) = AddressOf PT",
+        // Inside an expression PSV_ADDRESSOF is ADDRESSOF: a code table keeps its offset.
+        "    RPC = 0 + PSV_AddressOf CT",
         // The text of a quoted string is at its address.
         "    RSW = AddressOf \"Hello\"",
         "    RSB = LRead RSW",
@@ -127,6 +139,16 @@ TEST(Address_runs, AddressesAreTheSymbolsOfTheRun) {
         EXPECT_EQ(run.byte("RArgB"), vw & 0xFF);
         EXPECT_EQ(run.dword("RArgF"), std::bit_cast<std::uint32_t>(static_cast<float>(vw)));
         EXPECT_EQ(run.word("RPtr"), vw);
+        const auto qword_at = [&](const char* name) {
+            std::uint64_t v = 0;
+            for (int b = 7; b >= 0; --b)
+                v = v << 8 | run.ram(run.address(name) + static_cast<std::uint32_t>(b));
+            return v;
+        };
+        EXPECT_EQ(qword_at("RQ8"), vw);
+        EXPECT_EQ(qword_at("RQT"), run.address("CT"));
+        EXPECT_EQ(qword_at("RQP"), (run.address("PT") & 0x7FFF) | 0x8000);
+        EXPECT_EQ(run.word("RPC"), run.address("CT") & 0xFFFF);
         EXPECT_EQ(run.byte("RX") & 1, 1u);
     }
 }
