@@ -135,6 +135,13 @@ void convert_operand(char sign, const std::string& item, const std::string& dest
     }
 }
 
+// The 8.8 word of a value: scaled in single precision, rounded to the nearest with ties to even
+// (outside the signed 32-bit range 0), its low 16 bits.
+std::uint16_t fix8_8_value(double value) {
+    const float scaled = static_cast<float>(value * 256.0);
+    return static_cast<std::uint16_t>(static_cast<std::uint32_t>(round_to_int(scaled)) & 0xFFFF);
+}
+
 } // namespace
 
 void compile_to_fix8_8(const std::string& destination_name) {
@@ -179,11 +186,6 @@ void compile_to_fix8_8(const std::string& destination_name) {
         return;
     }
     check_statement_end();
-}
-
-std::uint16_t fix8_8_value(double value) {
-    const float scaled = static_cast<float>(value * 256.0);
-    return static_cast<std::uint16_t>(static_cast<std::uint32_t>(round_to_int(scaled)) & 0xFFFF);
 }
 
 void fix8_8_from_constant(const std::string& value, const std::string& destination) {

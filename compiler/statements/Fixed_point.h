@@ -25,6 +25,3 @@ void fix8_8_from_wreg(const std::string& destination);
 void fix8_8_from_bit(const std::string& variable, std::uint8_t bit, const std::string& destination);
 // A float variable: not converted yet.
 void fix8_8_from_float(const std::string& source, const std::string& destination);
-
-// The 8.8 word of a value, as fix8_8_from_constant loads it.
-std::uint16_t fix8_8_value(double value);
