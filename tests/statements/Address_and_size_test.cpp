@@ -95,12 +95,12 @@ TEST_F(Address_code, CodeTablesTakeTheirLabelForms) {
     const Lines program = {"    Dim W As Word",          "    Dim D As Dword",
                            "    Dim Tab As Code = 1, 2", "    Dim PT As Psv = 3, 4",
                            "    W = ADDRESSOF Tab",      "    D = ADDRESSOF Tab",
-                           "    W = PSV_ADDRESSOF PT"};
+                           "    W = PSV_ADDRESSOF PT",   "    W = ADDRESSOF \"Hello\""};
     const Lines code = Block_program::code(program);
     for (const char* line :
          {"; w = addressof tab", "mov.w #tbloffset(tab),w0", "; d = addressof tab",
           "mov.w #tblpage(tab),w0", "; w = psv_addressof pt", "mov.w #psvpage(pt),w0",
-          "mov.w #psvoffset(pt),w0"})
+          "mov.w #psvoffset(pt),w0", "; w = addressof \"hello\"", "mov.w #tbloffset(str__lb1),w0"})
         EXPECT_NE(std::find(code.begin(), code.end(), line), code.end()) << line;
 }
 
