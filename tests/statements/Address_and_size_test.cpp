@@ -65,6 +65,8 @@ TEST_F(Address_messages, RefusalsNameWhatIsRefused) {
         {"PW(PSV_ADDRESSOF(\"abc\"))", ""},
         {"PW(SIZEOF(Mac))", "Cannot use macro call MAC at this position"},
         {"PW(SIZEOF)", "Item is Missing"},
+        {"PS(SIZEOF(BA))", ""},
+        {"PX(SIZEOF(BA))", ""},
         {"W = FLOATTOFIX8_8(Mac)", "Cannot use macro call MAC at this position"},
         {"W = INTTOFIX8_8(Print)", "Inline Commands not supported at this position"},
         {"W = INTTOFIX8_8()", "Value Expected"},
