@@ -40,6 +40,13 @@ std::string high_word_name(const std::string& dst, std::int32_t a) {
     return is_w_register(a) ? "WREG" + std::to_string(a / 2 + 1) : dst + "HH";
 }
 
+// The high dword of a 64-bit destination: the third and fourth W registers of a register
+// destination, whose "HHHH" name would be no register at all.
+std::string high_dword_name(const std::string& dst) {
+    const std::int32_t a = get_operand_address(dst);
+    return is_w_register(a) ? "WREG" + std::to_string(a / 2 + 2) : dst + "HHHH";
+}
+
 // The PSV window is selected by PSVPAG on the F and H parts, by DSRPAG on the others. The page
 // register is written by name: a device file without it then fails in the assembler instead of
 // the store vanishing as a copy between two unknown names.
@@ -116,7 +123,7 @@ void move_label_to_qword(const std::string& label, const std::string& dst) {
     }
     mark_referenced(label);
     move_label_to_dword(label, dst);
-    load_dword_constant("0", dst + "HHHH");
+    load_dword_constant("0", high_dword_name(dst));
 }
 
 void move_label_to_bit(const std::string& label, const std::string& var, std::uint8_t bit) {
@@ -179,7 +186,7 @@ void move_psv_label_to_qword(const std::string& label, const std::string& dst) {
     if (current_pass != 4) return;
     mark_referenced(label);
     move_psv_label_to_dword(label, dst);
-    load_dword_constant("0", dst + "HHHH");
+    load_dword_constant("0", high_dword_name(dst));
 }
 
 void move_psv_label_to_bit(const std::string& label, const std::string& var, std::uint8_t bit) {

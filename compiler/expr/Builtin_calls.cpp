@@ -11,6 +11,7 @@
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
 #include "compiler/scan/Scanner.h"
+#include "compiler/statements/Address_and_size.h"
 #include "compiler/statements/Bit_commands.h"
 #include "compiler/statements/Code_reads.h"
 #include "compiler/statements/Eeprom_and_adc.h"
@@ -460,38 +461,6 @@ bool compile_builtin_call(const std::string& name) {
 }
 
 std::int32_t resolved_operand_size(std::uint32_t quoted, const std::string& label) {
-    switch (current_symbol_type) {
-    case type_quoted_string:
-        return static_cast<std::int32_t>(quoted);
-    case type_byte_array:
-    case type_word_array:
-    case type_dword_array:
-    case type_float_array:
-        return current_symbol_aux;
-    case type_string:
-        return current_symbol_aux > 0 ? current_symbol_aux - 1 : 0;
-    case type_byte:
-    case type_bit:
-        return 1;
-    case type_word:
-        return 2;
-    case type_float:
-    case type_dword:
-    case type_float_constant:
-        return 4;
-    case type_double:
-    case type_qword:
-        return 8;
-    case type_int_constant: {
-        const std::uint32_t v = parse_integer_literal(current_symbol_text);
-        if (v <= 255) return 1;
-        if (v <= 65535) return 2;
-        if (v <= 16777215) return 3;
-        return 4;
-    }
-    case type_label:
-        return get_label_count(label);
-    default:
-        return 2;
-    }
+    // SIZEOF's own rule; an operand it does not size counts as a word here.
+    return operand_size(quoted, label).value_or(2);
 }

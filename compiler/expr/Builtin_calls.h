@@ -19,10 +19,8 @@
 // call or SIZEOF was refused: the caller goes on with the name as an ordinary symbol.
 bool compile_builtin_call(const std::string& name);
 
-// The size in bytes SIZEOF gives the operand just resolved: a quoted text its length (quoted),
-// an array its element count, a String its declared length, a scalar its width, an integer
-// constant the bytes its value needs, a label (named label) its table's entry count, any other
-// operand 2.
+// The size SIZEOF gives the operand just resolved, by SIZEOF's own rule (operand_size of
+// compiler/statements/Address_and_size.h); an operand that rule does not size gives 2.
 std::int32_t resolved_operand_size(std::uint32_t quoted, const std::string& label);
 
 // The handler shapes of the built-ins: (function-form flag, signed destination, type, name,

@@ -13,6 +13,7 @@
 #include "compiler/statements/Array_element_assignment.h"
 #include "compiler/statements/Array_element_dispatch.h"
 #include "compiler/statements/Builtin_sources.h"
+#include "compiler/statements/Fixed_point.h"
 #include "compiler/statements/Macro_calls.h"
 #include "compiler/statements/Macros.h"
 #include "compiler/statements/Procedure_management.h"
@@ -46,6 +47,16 @@ constexpr std::array<std::string_view, 20> listed_builtins{
     "LOOKUP", "LOOKUPL", "LOOKDOWN", "LOOKDOWNL", "LREAD8",    "LREAD16", "LREAD32",
     "LREADF", "CREAD8",  "CREAD16",  "CREAD32",   "CREADF",    "LEFT$",   "RIGHT$",
     "MID$",   "STR$",    "TRIM",     "TRIMLEFT",  "TRIMRIGHT", "LCDREAD"};
+
+// The 8.8 conversions: no row of the built-in switch serves them; as the whole source they
+// write the destination word themselves.
+constexpr std::array<std::string_view, 2> expression_builtins{"FLOATTOFIX8_8", "INTTOFIX8_8"};
+
+bool is_expression_builtin(const std::string& name) {
+    for (std::string_view listed : expression_builtins)
+        if (name == listed) return true;
+    return false;
+}
 
 bool is_listed_builtin(const std::string& name) {
     for (std::string_view listed : listed_builtins)
@@ -203,6 +214,19 @@ void compile_builtin_road(const Destination& d, char prefix, const std::string& 
         refuse_command(name);
         return false;
     });
+}
+
+// FLOATTOFIX8_8 or INTTOFIX8_8 into a word variable, the sign applied to the word.
+void compile_fixed_point_road(const Destination& d, char prefix) {
+    read_dotted_item();
+    if (d.is_element || d.type != type_word) {
+        report_error_text_pass3(error_code::text,
+                                "Assignment variable must be a WORD sized variable");
+        return;
+    }
+    compile_to_fix8_8(d.text);
+    if (line_has_error != 0) return;
+    apply_sign_in_place(prefix, d.type, d.text, d.bit);
 }
 
 // A user macro whose result is the source; its name has been read. A complement of a float
@@ -386,6 +410,10 @@ void compile_source(Destination& d) {
     }
     if (is_listed_builtin(first)) {
         compile_builtin_road(d, prefix, first);
+        return;
+    }
+    if (is_expression_builtin(first)) {
+        compile_fixed_point_road(d, prefix);
         return;
     }
     if (find_macro(0, first)) {

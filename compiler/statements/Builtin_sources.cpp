@@ -5,6 +5,7 @@
 #include "compiler/scan/Keyword_codes.h"
 #include "compiler/scan/Keyword_table.h"
 #include "compiler/scan/Scanner.h"
+#include "compiler/statements/Address_and_size.h"
 #include "compiler/statements/Bit_commands.h"
 #include "compiler/statements/Code_reads.h"
 #include "compiler/statements/Eeprom_and_adc.h"

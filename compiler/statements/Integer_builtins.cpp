@@ -29,15 +29,3 @@ void compile_icos(std::uint8_t, std::uint8_t, const std::string&, std::int32_t) 
 void compile_dig(std::uint8_t, std::uint8_t, const std::string&, std::int32_t) {
     not_built_yet("compile_dig");
 }
-
-void compile_addressof(std::uint8_t, const std::string&, std::int32_t) {
-    not_built_yet("compile_addressof");
-}
-
-void compile_psv_addressof(std::uint8_t, const std::string&, std::int32_t) {
-    not_built_yet("compile_psv_addressof");
-}
-
-void compile_sizeof(std::uint8_t, const std::string&, std::int32_t) {
-    not_built_yet("compile_sizeof");
-}

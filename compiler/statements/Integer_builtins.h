@@ -1,6 +1,6 @@
 #pragma once
-// The integer built-in functions: VAL, ABS, NCD, DCD, ISQR, ISIN, ICOS, DIG and the address
-// functions. The function-form flag 1 means that the call stands inside an expression.
+// The integer built-in functions: VAL, ABS, NCD, DCD, ISQR, ISIN, ICOS and DIG. The
+// function-form flag 1 means that the call stands inside an expression.
 
 #include <cstdint>
 #include <string>
@@ -25,12 +25,3 @@ void compile_icos(std::uint8_t in_expression, std::uint8_t destination_type,
 // DIG value, digit: one decimal digit of the value.
 void compile_dig(std::uint8_t in_expression, std::uint8_t destination_type,
                  const std::string& destination_name, std::int32_t destination_bit);
-// ADDRESSOF and VARPTR: the address of a variable or label.
-void compile_addressof(std::uint8_t destination_type, const std::string& destination_name,
-                       std::int32_t destination_bit);
-// PSV_ADDRESSOF: a code-memory address; the destination bit is not used.
-void compile_psv_addressof(std::uint8_t destination_type, const std::string& destination_name,
-                           std::int32_t destination_bit);
-// SIZEOF item: the item's size, loaded as a constant.
-void compile_sizeof(std::uint8_t destination_type, const std::string& destination_name,
-                    std::int32_t destination_bit);

@@ -15,6 +15,7 @@
 #include "compiler/scan/Keyword_table.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
+#include "compiler/statements/Address_and_size.h"
 #include "compiler/statements/Array_element_dispatch.h"
 #include "compiler/statements/Code_reads.h"
 #include "compiler/statements/Indexed_table_reads.h"

@@ -240,7 +240,7 @@ TEST(BuiltinCall, RowsGiveTheirTemporaryHandlerAndResultType) {
         {"VAL(ST, DEC)", type_float, "PP7", "HH", type_dword, ""},
         {"LEN(ST)", type_word, "PP7", "", type_byte, ""},
         {"LEN(ST)", type_dword, "PP7", "HH", type_dword, ""},
-        {"ADDRESSOF(WV)", type_dword, "PP7", "HH", type_dword, "compile_addressof"},
+        {"ADDRESSOF(WV)", type_dword, "PP7", "HH", type_dword, ""},
         {"PTR8(WV)", type_word, "PP7", "", type_byte, ""},
         {"PTR32(WV)", type_word, "PP7", "HH", type_dword, ""},
         {"PTR64(WV)", type_word, "PP7", "HHHHHH", type_dword, ""},
@@ -254,7 +254,7 @@ TEST(BuiltinCall, RowsGiveTheirTemporaryHandlerAndResultType) {
         {"LREAD16 TABLE[2]", type_byte, "ZRV_VAR", "", type_word, ""},
         {"CREAD WV", type_byte, "ZRV_VAR", "", type_word, ""},
         {"LREAD WV", type_word, "ZRV_VAR", "", type_byte, ""},
-        {"FLOATTOFIX8_8(FV)", type_dword, "ZRV_VAR", "", type_word, "compile_to_fix8_8"},
+        {"INTTOFIX8_8(WV)", type_dword, "ZRV_VAR", "", type_word, ""},
     };
     for (const Case& c : cases) {
         call_line(c.text, 3, c.target);

@@ -9,6 +9,7 @@
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Keyword_codes.h"
 #include "compiler/scan/Keyword_table.h"
+#include "compiler/statements/Address_and_size.h"
 #include "compiler/statements/Code_reads.h"
 #include "compiler/statements/Float_functions.h"
 #include "compiler/statements/Indexed_table_reads.h"
@@ -115,7 +116,7 @@ TEST(BuiltinSources, EachSpellingReachesItsHandler) {
         {"LEN", "compile_len_function"},
         {"ADDRESSOF", "compile_addressof"},
         {"VARPTR", "compile_addressof"},
-        {"PSV_ADDRESSOF", "compile_psv_addressof"},
+        {"PSV_ADDRESSOF", "compile_psv_addressof", "(LBL)"},
         {"SIZEOF", "compile_sizeof"},
         {"DIV32", "compile_div32"},
         {"SHIN", "compile_shiftin_function"},
@@ -155,12 +156,15 @@ TEST(BuiltinSources, EachSpellingReachesItsHandler) {
         const Statement_outcome o = run_statement(word + argument, 0, [&] {
             answers.push_back(compile_function_assignment(word, 1, type_word, "WW1", 0));
         });
-        // The pointer reads, the table reads and LEN are built: they read their argument too.
+        // The pointer reads, the table reads, LEN and the address and size functions are built:
+        // they read their argument too.
         // The other handlers are placeholders that leave the line after the name.
         const std::string handler = c.handler;
         const bool built = handler == "compile_pointer_read" ||
                            handler == "compile_code_pointer_read" ||
-                           handler == "compile_cread_typed" || handler == "compile_len_function";
+                           handler == "compile_cread_typed" || handler == "compile_len_function" ||
+                           handler == "compile_addressof" || handler == "compile_psv_addressof" ||
+                           handler == "compile_sizeof";
         EXPECT_EQ(answers, std::vector<bool>(4, true)) << word;
         EXPECT_EQ(o.unbuilt, built ? std::vector<std::string>{} : std::vector<std::string>{handler})
             << word;

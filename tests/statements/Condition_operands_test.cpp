@@ -359,7 +359,7 @@ TEST(Condition_operands, ComputedOperandsUseTheirCompilers) {
         {"SIN = 5", "ZRV_VAR0", "F", 1, "compile_sin"},
         {"DSIN = 5", "ZRV_VAR0", "X", 1, "compile_dsin"},
         {"LREAD WW1 = 5", "ZRV_VAR0", "B", 1, "    tblrdl.w [w0],w0"},
-        {"PSV_ADDRESSOF = 5", "ZRV_VAR0", "W", 1, "compile_psv_addressof"},
+        {"PSV_ADDRESSOF LBL = 5", "ZRV_VAR0", "W", 1, "    mov.w #psvoffset(lbl),w0"},
     };
     for (const Case& c : cases) {
         Statement_outcome o;

@@ -1,0 +1,289 @@
+#include "compiler/statements/Address_and_size.h"
+
+#include "compiler/emit/Code_memory_reads.h"
+#include "compiler/emit/Constant_loads.h"
+#include "compiler/emit/Wide_moves.h"
+#include "compiler/emit/Widenings.h"
+#include "compiler/scan/Diagnostics.h"
+#include "compiler/scan/Integer_literals.h"
+#include "compiler/scan/Scanner.h"
+#include "compiler/scan/Source_markers.h"
+#include "compiler/statements/Builtin_arguments.h"
+#include "compiler/statements/Macros.h"
+#include "compiler/statements/String_functions.h"
+#include "compiler/symbols/Label_management.h"
+#include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Symbol_table.h"
+
+namespace {
+
+const std::string w0 = "WREG0";
+
+void refuse(const std::string& text) {
+    report_error_text_pass3(error_code::unsupported_type, text);
+}
+
+// The operand as written, for messages.
+std::string written_operand;
+
+std::string operand_as_written() {
+    return written_operand;
+}
+
+// Reads the operand after the keyword, in brackets or not, and resolves it. False after a
+// message; opened tells whether a bracket was taken.
+bool read_operand(bool& opened) {
+    opened = accept_open_paren();
+    peek_dotted_item();
+    if (item_is_quoted == 0 && find_macro(0, item_text)) {
+        report_error_text_pass3(error_code::macro_call_misplaced, item_text);
+        return false;
+    }
+    read_dotted_item();
+    if (item_text.empty() && item_is_quoted == 0) {
+        report_error_pass3(error_code::item_missing);
+        return false;
+    }
+    written_operand = item_text_as_written.empty() ? item_text : item_text_as_written;
+    resolve_operand(1, item_text);
+    return true;
+}
+
+void close_operand(bool opened) {
+    if (opened && !accept_close_paren())
+        report_error_text_pass3(error_code::text, "Closing parenthasis missing");
+}
+
+// The next string constant's label, the constant made from the quoted operand.
+std::string quoted_operand_label() {
+    const std::string label = "str__lb" + std::to_string(string_constant_counter);
+    new_string_constant(current_symbol_text, static_cast<int>(quoted_length));
+    return label;
+}
+
+// A code-memory address into the destination: the label movers write the table-read form of
+// a code label and the PSV form of a PSV table; psv asks for the PSV form whatever the label.
+// A float or double receives the address as a number through W0:W1 where real is set.
+void load_code_address(const std::string& label, bool psv, bool real, std::uint8_t type,
+                       const std::string& dest) {
+    switch (element_store_type(type)) {
+    case type_byte:
+        psv ? move_psv_label_to_byte(label, dest) : move_label_to_byte(label, dest);
+        return;
+    case type_word:
+        psv ? move_psv_label_to_word(label, dest) : move_label_to_word(label, dest);
+        return;
+    case type_dword:
+        psv ? move_psv_label_to_dword(label, dest) : move_label_to_dword(label, dest);
+        return;
+    case type_qword:
+        psv ? move_psv_label_to_qword(label, dest) : move_label_to_qword(label, dest);
+        return;
+    case type_float:
+    case type_double:
+        if (!real) {
+            refuse(operand_as_written());
+            return;
+        }
+        psv ? move_psv_label_to_dword(label, w0) : move_label_to_dword(label, w0);
+        if (element_store_type(type) == type_float)
+            convert_dword_to_float(w0, dest);
+        else
+            convert_dword_to_double(w0, dest);
+        return;
+    case type_bit:
+    case type_string:
+        refuse(operand_as_written());
+        return;
+    default:
+        // No store for this destination: named rather than left unwritten.
+        refuse(dest);
+        return;
+    }
+}
+
+// A RAM address a into the destination as a constant. A bit is set when a is not 0; a String
+// receives the address as a word unless the operand is an array or String (whole), which only
+// fits the numeric destinations.
+void load_ram_address(std::int32_t a, bool whole, std::uint8_t type, const std::string& dest,
+                      std::int32_t bit) {
+    const std::string value = std::to_string(a);
+    switch (element_store_type(type)) {
+    case type_byte:
+        load_byte_constant(value, dest);
+        return;
+    case type_word:
+        load_word_constant(value, dest);
+        return;
+    case type_dword:
+        load_dword_constant(value, dest);
+        return;
+    case type_qword:
+        load_qword_constant(value, dest);
+        return;
+    case type_float:
+        load_float_constant(value, dest);
+        return;
+    case type_double:
+        load_double_constant(value, dest);
+        return;
+    case type_bit:
+        if (whole) {
+            refuse(operand_as_written());
+            return;
+        }
+        load_bit_constant(a != 0 ? "1" : "0", dest, static_cast<std::uint8_t>(bit));
+        return;
+    case type_string:
+        if (whole) {
+            refuse(operand_as_written());
+            return;
+        }
+        load_word_constant(value, dest);
+        return;
+    default:
+        refuse(dest);
+        return;
+    }
+}
+
+void load_address(std::uint8_t type, const std::string& dest, std::int32_t bit) {
+    if (type == type_quoted_string) {
+        report_error_pass3(error_code::quoted_string_misplaced);
+        return;
+    }
+    switch (current_symbol_type) {
+    case type_label:
+        load_code_address(current_symbol_text, false, false, type, dest);
+        return;
+    case type_quoted_string: {
+        const std::string label = quoted_operand_label();
+        load_code_address(label, false, type != type_float_array, type, dest);
+        return;
+    }
+    case type_byte_array:
+    case type_word_array:
+    case type_dword_array:
+    case type_float_array:
+    case type_string:
+        load_ram_address(get_operand_address(current_symbol_text), true, type, dest, bit);
+        return;
+    default:
+        load_ram_address(get_operand_address(current_symbol_text), false, type, dest, bit);
+        return;
+    }
+}
+
+// The size into the destination as a constant.
+void load_size(std::int32_t size, std::uint8_t type, const std::string& dest, std::int32_t bit) {
+    const std::string value = std::to_string(size);
+    switch (element_store_type(type)) {
+    case type_byte:
+    case type_string:
+        load_byte_constant(value, dest);
+        return;
+    case type_word:
+        load_word_constant(value, dest);
+        return;
+    case type_dword:
+        load_dword_constant(value, dest);
+        return;
+    case type_float:
+        load_float_constant(value, dest);
+        return;
+    case type_double:
+        load_double_constant(value, dest);
+        return;
+    case type_bit:
+        load_bit_constant(size != 0 ? "1" : "0", dest, static_cast<std::uint8_t>(bit));
+        return;
+    default:
+        refuse(dest);
+        return;
+    }
+}
+
+} // namespace
+
+void compile_addressof(std::uint8_t destination_type, const std::string& destination_name,
+                       std::int32_t destination_bit) {
+    emit_source_marker();
+    const Type_code saved_type = current_symbol_type;
+    // Copied: the name may live in scanner state that reading the operand replaces.
+    const std::string dest = destination_name;
+    bool opened = false;
+    if (read_operand(opened)) {
+        load_address(destination_type, dest, destination_bit);
+        close_operand(opened);
+    }
+    current_symbol_type = saved_type;
+}
+
+void compile_psv_addressof(std::uint8_t destination_type, const std::string& destination_name,
+                           std::int32_t) {
+    emit_source_marker();
+    const Type_code saved_type = current_symbol_type;
+    const std::string dest = destination_name;
+    bool opened = false;
+    if (read_operand(opened)) {
+        if (current_symbol_type == type_label)
+            load_code_address(current_symbol_text, true, true, destination_type, dest);
+        else if (current_symbol_type == type_quoted_string)
+            load_code_address(quoted_operand_label(), true, true, destination_type, dest);
+        else
+            report_error_text_pass4(error_code::text, "Only code memory addresses are allowed");
+        close_operand(opened);
+    }
+    current_symbol_type = saved_type;
+}
+
+void compile_sizeof(std::uint8_t destination_type, const std::string& destination_name,
+                    std::int32_t destination_bit) {
+    emit_source_marker();
+    const Type_code saved_type = current_symbol_type;
+    const std::string dest = destination_name;
+    bool opened = false;
+    if (read_operand(opened)) {
+        const std::int32_t size = operand_size(quoted_length, current_symbol_text).value_or(255);
+        load_size(size, destination_type, dest, destination_bit);
+        close_operand(opened);
+    }
+    current_symbol_type = saved_type;
+}
+
+std::optional<std::int32_t> operand_size(std::uint32_t quoted, const std::string& label) {
+    switch (current_symbol_type) {
+    case type_quoted_string:
+        return static_cast<std::int32_t>(quoted);
+    case type_byte_array:
+    case type_word_array:
+    case type_dword_array:
+    case type_float_array:
+        return current_symbol_aux;
+    case type_string:
+        return current_symbol_aux > 0 ? current_symbol_aux - 1 : 0;
+    case type_byte:
+    case type_bit:
+        return 1;
+    case type_word:
+        return 2;
+    case type_float:
+    case type_dword:
+    case type_float_constant:
+        return 4;
+    case type_double:
+    case type_qword:
+        return 8;
+    case type_int_constant: {
+        const std::uint32_t v = parse_integer_literal(current_symbol_text);
+        if (v <= 255) return 1;
+        if (v <= 65535) return 2;
+        if (v <= 16777215) return 3;
+        return 4;
+    }
+    case type_label:
+        return get_label_count(label);
+    default:
+        return std::nullopt;
+    }
+}
