@@ -20,6 +20,8 @@
 #include "compiler/statements/Hardware_i2c.h"
 #include "compiler/statements/Indexed_table_reads.h"
 #include "compiler/statements/Integer_builtins.h"
+#include "compiler/statements/Integer_functions.h"
+#include "compiler/statements/Val_and_abs.h"
 #include "compiler/statements/Keyboard_mouse_infrared.h"
 #include "compiler/statements/Macros.h"
 #include "compiler/statements/One_wire.h"

@@ -13,6 +13,8 @@
 #include "compiler/statements/Float_functions.h"
 #include "compiler/statements/Indexed_table_reads.h"
 #include "compiler/statements/Integer_builtins.h"
+#include "compiler/statements/Integer_functions.h"
+#include "compiler/statements/Val_and_abs.h"
 #include "compiler/statements/Lookup_tables.h"
 #include "compiler/statements/Pointer_reads.h"
 #include "compiler/statements/Touch_screen.h"
