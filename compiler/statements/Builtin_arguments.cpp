@@ -2,6 +2,7 @@
 
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Moves.h"
+#include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Variable_counter.h"
@@ -14,6 +15,16 @@
 #include "compiler/statements/Procedure_management.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/System_variables.h"
+
+namespace {
+
+void sign_extend_byte_to_dword(const std::string& src, const std::string& dst) {
+    move_byte_to_word_signed(src, "WREG0");
+    emit_instruction("Asr.w W0,#15,W1");
+    move_dword_to_dword("WREG0", dst);
+}
+
+} // namespace
 
 std::uint8_t element_store_type(std::uint8_t destination_type) {
     switch (destination_type) {
@@ -54,7 +65,8 @@ void store_builtin_result(Builtin_result result, std::uint8_t destination_type,
         if (word)
             move_word_to_dword(src, dst);
         else if (sbyte)
-            move_byte_to_dword_signed(src, dst);
+            // The widening mover signs only a signed variable's byte: the sign is spread here.
+            sign_extend_byte_to_dword(src, dst);
         else if (ubyte)
             move_byte_to_dword(src, dst);
         else

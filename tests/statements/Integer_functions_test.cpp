@@ -60,31 +60,98 @@ Lines program_of(const Lines& statements) {
     return program;
 }
 
-// The lines of one statement's code that hold any of the given texts.
-Lines matching(const Lines& code, std::initializer_list<const char*> texts) {
-    Lines out;
-    for (const std::string& line : code)
-        for (const char* t : texts)
-            if (line.find(t) != std::string::npos) {
-                out.push_back(line);
-                break;
-            }
-    return out;
-}
-
 TEST_F(Integer_functions, TheSectionsExamplesHoldAsText) {
     const auto code = sections(this->code(program_of({
-        "TakeW(ISQR W)",
-        "TakeW(ISQR D)",
-        "TakeW(ISIN B)",
-        "TakeW(DIG W, 2)",
-        "TakeW(NCD W)",
-        "TakeD(DCD N)",
-        "TakeW(ABS W)",
+        "Y = ISQR W",
+        "Y = ISQR D",
+        "Y = ISIN B",
+        "Y = DIG W, 2",
+        "Y = NCD W",
+        "D = DCD N",
+        "Y = ABS W",
     })));
-    EXPECT_EQ(code.at("; takew(isqr w)"),
-              (Lines{"mov.w w,w0", "call __isqr16__", "ze w0,w0", "mov.w w0,v"}));
-    (void)code;
+    const std::map<std::string, Lines> expected = {
+        {"; y = isqr w", {"mov.w _w,w0", "call __isqr16__", "ze w0,w0", "mov.w w0,_y"}},
+        {"; y = isqr d", {"mov.w _d,w0", "mov.w _dhh,w1", "call __isqr32__", "mov.w w0,_y"}},
+        {"; y = isin b", {"mov.b _b,wreg", "call __isin8_", "se w0,w0", "mov.w w0,_y"}},
+        {"; y = dig w, 2", {"mov.w _w,w1", "mov.b #2,w0", "call _dig__16_", "mov.w w0,_y"}},
+        {"; y = ncd w", {"mov.w _w,w0", "call __ncd16__", "ze w0,w0", "mov.w w0,_y"}},
+        {"; d = dcd n",
+         {"mov.b _n,wreg", "ze w0,w0", "call __dcd32__", "mov.w w0,_d", "mov.w w1,_dhh"}},
+        {"; y = abs w", {"mov.w _w,w0", "btsc.w wreg0,#15", "neg.w wreg0", "mov.w w0,_y"}},
+    };
+    for (const auto& [marker, lines] : expected) EXPECT_EQ(code.at(marker), lines) << marker;
+}
+
+// The float and double paths call the conversion routines of the float library.
+TEST_F(Integer_functions, FloatArgumentsLoseTheirSignAndConvert) {
+    const auto code = sections(this->code(program_of({
+        "TakeW(ABS F)",
+        "TakeF(FABS F)",
+        "TakeX(DABS X)",
+        "TakeW(ABS X)",
+        "TakeW(ISQR X)",
+    })));
+    const Lines float_in = {"mov.w _f,w0", "mov.w _fhh,w1", "bclr.w w1,#15"};
+    const Lines double_in = {"mov.w _x,w0", "mov.w _xhh,w1", "mov.w _xhhhh,w2",
+                             "mov.w _xhhhhhh,w3"};
+    const auto joined = [](Lines a, const Lines& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    EXPECT_EQ(code.at("; _cproc_ takew(abs f)"),
+              joined(float_in, {"call ___fixunssfsi", "mov.w w0,takew__v", "call takew"}));
+    EXPECT_EQ(code.at("; _cproc_ takef(fabs f)"),
+              joined(float_in, {"mov.w w0,takef__v", "mov.w w1,takef__vhh", "call takef"}));
+    EXPECT_EQ(
+        code.at("; _cproc_ takex(dabs x)"),
+        joined(double_in, {"bclr.w w3,#15", "mov.w w0,takex__v", "mov.w w1,takex__vhh",
+                           "mov.w w2,takex__vhhhh", "mov.w w3,takex__vhhhhhh", "call takex"}));
+    EXPECT_EQ(code.at("; _cproc_ takew(abs x)"),
+              joined(double_in,
+                     {"bclr.w w3,#15", "call ___fixunsdfsi", "mov.w w0,takew__v", "call takew"}));
+    // A double root converts the value first, as a float's does.
+    EXPECT_EQ(code.at("; _cproc_ takew(isqr x)"),
+              joined(double_in,
+                     {"call ___fixunsdfsi", "call __isqr32__", "mov.w w0,takew__v", "call takew"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Integer_functions, RefusedArgumentsReportTheirMessage) {
+    struct Case {
+        const char* statement;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"W = ISQR(W", "Closing parenthasis missing"},
+        {"W = ISQR 1.5", error_message(error_code::float_unsupported, "ISqr")},
+        {"W = ISQR S", error_message(error_code::unsupported_type, "S")},
+        {"W = 1 + ISQR Twice(2)",
+         "Procedures not supported within an inline command when inside an expression"},
+        {"W = NCD 65536", "Values larger than 65535 not supported with NCD"},
+        {"W = NCD D", error_message(error_code::unsupported_type, "D")},
+        {"W = NCD F", error_message(error_code::float_unsupported, "NCD")},
+        {"W = NCD(W)", error_message(error_code::item_missing, "")},
+        {"W = DCD F", error_message(error_code::float_unsupported, "DCD")},
+        {"W = DCD FA[1]", error_message(error_code::float_unsupported, "DCD")},
+        {"W = DIG 1.5, 0", error_message(error_code::float_unsupported, "Dig")},
+        {"W = DIG W, FA[1]", error_message(error_code::float_unsupported, "Dig")},
+        {"W = DIG W, S", error_message(error_code::unsupported_type, "S")},
+        {"W = ISIN S", error_message(error_code::unsupported_type, "S")},
+        {"W = ICOS(B", "Closing parenthasis missing"},
+        {"TakeF(ABS Bt)", error_message(error_code::unsupported_type, "Float")},
+        {"TakeW(ABS S)", error_message(error_code::unsupported_type, "S")},
+    };
+    Lines program = program_of({});
+    const int first_line = static_cast<int>(program.size()) + 1;
+    for (const Case& c : cases) program.push_back(std::string("    ") + c.statement);
+    Lines expected;
+    for (std::size_t k = 0; k < std::size(cases); ++k)
+        expected.push_back(error_line(first_line + static_cast<int>(k), cases[k].message));
+    EXPECT_EQ(messages(program), expected);
 }
 
 } // namespace
