@@ -20,7 +20,8 @@ const Lines declarations = {
     "    Dim B As Byte",      "    Dim W As Word",       "    Dim V As Word",
     "    Dim D As Dword",     "    Dim N As Byte",       "    Dim Bt As Bit",
     "    Dim Rt As Bit",      "    Dim S As SWord",      "    Dim AB[4] As Byte",
-    "    Dim AW[4] As Word",  "    Dim AD[4] As Dword",
+    "    Dim AW[4] As Word",  "    Dim AD[4] As Dword",  "    Dim FB As Byte Far",
+    "    Dim FW As Word Far", "    Dim FD As Dword Far",
 };
 
 // Road 2: a built-in as a procedure argument, stored by the parameter's type.
@@ -98,7 +99,9 @@ struct Grid {
         return head;
     }
     static std::uint32_t mask_of(const std::string& name) {
-        return name == "S" ? 0xFFFFu : name == "Rt" ? 1u : 0xFFFFFFFFu;
+        if (name == "S" || name == "FW") return 0xFFFF;
+        if (name == "FB") return 0xFF;
+        return name == "Rt" ? 1u : 0xFFFFFFFFu;
     }
 };
 
@@ -154,7 +157,11 @@ TEST(Integer_functions_runs, IsqrIsTheFloorOfTheRootAtEachWidth) {
     g.dword("D = 4294967295", "ISQR D", 65535);
     g.dword("W = 65535", "ISQR W", 255);
     g.byte("W = 625", "ISQR W", 25);
-    g.check({"    StoreBit(ISQR 9)"}, {{"Rt", 1}});
+    // Far operands and destinations.
+    g.word("FW = 40000", "ISQR FW", 200);
+    g.word("FD = 4000000000", "ISQR FD", isqrt(4000000000ull));
+    g.check({"    StoreBit(ISQR 9)", "    FW = ISQR 65535", "    FD = ISQR 1000000"},
+            {{"Rt", 1}, {"FW", 255}, {"FD", 1000}});
 }
 
 TEST(Integer_functions_runs, IsinAndIcosOverAWholeTurn) {
@@ -175,7 +182,9 @@ TEST(Integer_functions_runs, IsinAndIcosOverAWholeTurn) {
     g.word("AW[1] = 32", "ISIN AW[1]", static_cast<std::uint32_t>(isin(32)));
     g.dword("", "ISIN 192", 0xFFFFFF81);
     g.dword("D = 160", "ICOS D", static_cast<std::uint32_t>(isin(224)));
-    g.check();
+    g.word("FW = 96", "ISIN FW", static_cast<std::uint32_t>(isin(96)));
+    g.check({"    FW = ICOS 128", "    FD = ISIN 200"},
+            {{"FW", 0xFF81}, {"FD", static_cast<std::uint32_t>(isin(200))}});
 
     Lines program = declarations;
     program.insert(program.end(), g.statements.begin(), g.statements.begin() + 7);
@@ -206,6 +215,8 @@ TEST(Integer_functions_runs, NcdAndDcdOfEachBit) {
     g.word("W = 1", "NCD -W", 16);
     g.word("W = 7", "NCD W + 1", 4);
     g.word("AW[3] = 1000", "NCD AW[3]", 10);
+    g.word("FW = 300", "NCD FW", 9);
+    g.word("FB = 9", "DCD FB", 512);
     for (int n = 0; n < 16; ++n) g.word("N = " + text(n), "DCD N", 1u << n);
     for (int n = 0; n <= 32; ++n) g.dword("N = " + text(n), "DCD N", n < 32 ? 1u << n : 0u);
     g.word("W = 3", "DCD W + 1", 16);
@@ -239,7 +250,9 @@ TEST(Integer_functions_runs, DigAtEachPosition) {
     g.word("D = 99999", "DIG D + 1, 5", 1);
     g.dword("W = 12345", "DIG W, 4", 1);
     g.byte("AD[0] = 987654321", "DIG AD[0], 8", 9);
-    g.check();
+    g.word("D = 1234567890 : FB = 6", "DIG D, FB", 4);
+    g.word("FD = 1234567890 : N = 1", "DIG FD, N + 1", 8);
+    g.check({"    FB = DIG 4321, 3"}, {{"FB", 4}});
 }
 
 TEST(Integer_functions_runs, AbsAtEachWidthsSignedEdges) {
@@ -273,7 +286,9 @@ TEST(Integer_functions_runs, AbsAtEachWidthsSignedEdges) {
     g.dword("AD[1] = 4294967196", "ABS AD[1]", 100);
     g.word("Bt = 1", "ABS Bt", 1);
     g.byte("W = 65531", "ABS W", 5);
-    g.check({"    S = ABS -300", "    StoreBit(ABS ~4)"}, {{"S", 300}, {"Rt", 1}});
+    g.word("FW = 65036", "ABS FW", 500);
+    g.check({"    S = ABS -300", "    StoreBit(ABS ~4)", "    FD = ABS -70000", "    FB = ABS 129"},
+            {{"S", 300}, {"Rt", 1}, {"FD", 70000}, {"FB", 127}});
 }
 
 } // namespace
