@@ -144,14 +144,28 @@ TEST_F(Integer_functions, RefusedArgumentsReportTheirMessage) {
         {"W = ICOS(B", "Closing parenthasis missing"},
         {"TakeF(ABS Bt)", error_message(error_code::unsupported_type, "Float")},
         {"TakeW(ABS S)", error_message(error_code::unsupported_type, "S")},
+        {"TakeW(ABS \"AB\")", error_message(error_code::quoted_string_misplaced, "")},
+        {"TakeW(ISQR GetB)", error_message(error_code::macro_call_misplaced, "GETB")},
+        {"TakeW(NCD GetB)", error_message(error_code::macro_call_misplaced, "GETB")},
+        {"TakeW(DIG W 2)", error_message(error_code::comma_missing, "")},
+        {"TakeW(ISQR TOUPPER(S))", "Incorrect use of command TOUPPER"},
+        {"TakeW(DCD _CPROC_ Nowhere)", "Unrecognised Procedure name"},
     };
-    Lines program = program_of({});
-    const int first_line = static_cast<int>(program.size()) + 1;
-    for (const Case& c : cases) program.push_back(std::string("    ") + c.statement);
-    Lines expected;
-    for (std::size_t k = 0; k < std::size(cases); ++k)
-        expected.push_back(error_line(first_line + static_cast<int>(k), cases[k].message));
-    EXPECT_EQ(messages(program), expected);
+    // A program lists at most 21 errors: the cases go in two programs.
+    const std::size_t half = std::size(cases) / 2;
+    for (const auto& [begin, end] :
+         {std::pair{std::size_t{0}, half}, std::pair{half, std::size(cases)}}) {
+        Lines program = program_of({});
+        program.insert(program.end(), {"GetB Macro \\ Byte", "    Endm"});
+        const int first_line = static_cast<int>(program.size()) + 1;
+        Lines expected;
+        for (std::size_t k = begin; k < end; ++k) {
+            program.push_back(std::string("    ") + cases[k].statement);
+            expected.push_back(
+                error_line(first_line + static_cast<int>(k - begin), cases[k].message));
+        }
+        EXPECT_EQ(messages(program), expected);
+    }
 }
 
 } // namespace
