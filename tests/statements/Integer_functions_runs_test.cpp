@@ -32,6 +32,9 @@ const Lines procedures = {
     "    Proc StoreB(P As Byte, K As Byte)",
     "        RB[K] = P",
     "    EndProc",
+    "    Proc Twice(P As Word), Word",
+    "        Result = P * 2",
+    "    EndProc",
     "    Proc StoreBit(P As Bit)",
     "        Rt = P",
     "    EndProc",
@@ -157,6 +160,8 @@ TEST(Integer_functions_runs, IsqrIsTheFloorOfTheRootAtEachWidth) {
     g.dword("D = 4294967295", "ISQR D", 65535);
     g.dword("W = 65535", "ISQR W", 255);
     g.byte("W = 625", "ISQR W", 25);
+    // A procedure's result as the argument.
+    g.dword("", "ISQR Twice(50)", 10);
     // Far operands and destinations.
     g.word("FW = 40000", "ISQR FW", 200);
     g.word("FD = 4000000000", "ISQR FD", isqrt(4000000000ull));
@@ -214,6 +219,9 @@ TEST(Integer_functions_runs, NcdAndDcdOfEachBit) {
     g.word("Bt = 1", "NCD Bt", 1);
     g.word("W = 1", "NCD -W", 16);
     g.word("W = 7", "NCD W + 1", 4);
+    g.word("W = 7", "NCD (W + 1) * 2", 5);
+    g.dword("", "NCD Twice(64)", 8);
+    g.dword("", "DCD Twice(2)", 16);
     g.word("AW[3] = 1000", "NCD AW[3]", 10);
     g.word("FW = 300", "NCD FW", 9);
     g.word("FB = 9", "DCD FB", 512);
@@ -249,6 +257,8 @@ TEST(Integer_functions_runs, DigAtEachPosition) {
     g.word("W = 999", "DIG W + 1, 3", 1);
     g.word("D = 99999", "DIG D + 1, 5", 1);
     g.dword("W = 12345", "DIG W, 4", 1);
+    g.dword("D = 987654321", "DIG D, Twice(2)", 5);
+    g.dword("W = 1234", "DIG Twice(W), 0", 8);
     g.byte("AD[0] = 987654321", "DIG AD[0], 8", 9);
     g.word("D = 1234567890 : FB = 6", "DIG D, FB", 4);
     g.word("FD = 1234567890 : N = 1", "DIG FD, N + 1", 8);
@@ -285,6 +295,7 @@ TEST(Integer_functions_runs, AbsAtEachWidthsSignedEdges) {
     g.word("AB[0] = 250", "ABS AB[0]", 6);
     g.dword("AD[1] = 4294967196", "ABS AD[1]", 100);
     g.word("Bt = 1", "ABS Bt", 1);
+    g.dword("", "ABS Twice(65000)", 65536 - 64464);
     g.byte("W = 65531", "ABS W", 5);
     g.word("FW = 65036", "ABS FW", 500);
     g.check({"    S = ABS -300", "    StoreBit(ABS ~4)", "    FD = ABS -70000", "    FB = ABS 129"},
