@@ -83,6 +83,20 @@ TEST_F(Integer_functions, TheSectionsExamplesHoldAsText) {
     for (const auto& [marker, lines] : expected) EXPECT_EQ(code.at(marker), lines) << marker;
 }
 
+// A digit number worked out in code (a product writes W0:W1) keeps the value on the stack; a
+// plain variable or constant is loaded straight into W0.
+TEST_F(Integer_functions, DigKeepsItsValueAcrossAWorkedDigitNumber) {
+    const auto code = sections(this->code(program_of({"Y = DIG D, N * 3", "Y = DIG W, N"})));
+    const Lines& worked = code.at("; y = dig d, n * 3");
+    ASSERT_GE(worked.size(), 6u);
+    EXPECT_EQ(Lines(worked.begin(), worked.begin() + 4),
+              (Lines{"mov.w _d,w1", "mov.w _dhh,w2", "push.w w1", "push.w w2"}));
+    EXPECT_EQ(Lines(worked.end() - 4, worked.end()),
+              (Lines{"pop.w w2", "pop.w w1", "call _dig__32_", "mov.w w0,_y"}));
+    EXPECT_EQ(code.at("; y = dig w, n"),
+              (Lines{"mov.w _w,w1", "mov.b _n,wreg", "call _dig__16_", "mov.w w0,_y"}));
+}
+
 // The float and double paths call the conversion routines of the float library.
 TEST_F(Integer_functions, FloatArgumentsLoseTheirSignAndConvert) {
     const auto code = sections(this->code(program_of({
