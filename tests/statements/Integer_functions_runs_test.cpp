@@ -150,6 +150,7 @@ TEST(Integer_functions_runs, IsqrIsTheFloorOfTheRootAtEachWidth) {
     g.word("W = 300", "ISQR(W * W)", isqrt(90000 & 0xFFFF));
     g.word("D = 99999", "ISQR(D + 1)", isqrt(100000));
     g.word("W = 50", "ISQR(W + 14) + 1", 9);
+    g.word("W = 15", "1 + ISQR(W + 1) * 2", 9);
     g.word("D = 4294967280", "ISQR ABS D", 4);
     // Elements, a bit, a float and a double.
     g.word("AB[1] = 200", "ISQR AB[1]", 14);
@@ -183,6 +184,8 @@ TEST(Integer_functions_runs, IsinAndIcosOverAWholeTurn) {
     g.word("", "ISIN 320", 127);
     g.word("B = 200", "ISIN(B + 64) + 1", static_cast<std::uint32_t>(isin(8) + 1));
     g.word("B = 64", "ISIN -B", static_cast<std::uint32_t>(isin(192)));
+    g.word("B = 32", "ICOS(B) + 1", static_cast<std::uint32_t>(isin(96) + 1));
+    g.word("B = 32", "2 * ISIN(B * 2)", static_cast<std::uint32_t>(2 * isin(64)));
     g.word("W = 448", "ICOS W", static_cast<std::uint32_t>(isin(0)));
     g.word("AW[1] = 32", "ISIN AW[1]", static_cast<std::uint32_t>(isin(32)));
     g.dword("", "ISIN 192", 0xFFFFFF81);
