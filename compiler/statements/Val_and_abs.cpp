@@ -50,6 +50,15 @@ void dword_call() {
     emit_call("__abs__32");
 }
 
+// The 32-bit magnitude of W0:W1 without a call.
+void dword_inline() {
+    emit_btss_bit("WREG1", 15);
+    emit_instruction("Bra 1f");
+    emit_instruction("Subr.w W0,#0,W0");
+    emit_instruction("Subbr.w W1,#0,W1");
+    emit_label("1");
+}
+
 // A float in W0:W1 without its sign, converted to an unsigned integer in W0:W1.
 void float_to_integer() {
     emit_instruction("Bclr.w W1,#15");
@@ -306,7 +315,7 @@ void abs_operand(char sign, std::uint8_t destination_type, const std::string& de
             move_byte_to_bit(w0, dest, bit);
             return;
         }
-        dword_call();
+        dword_inline();
         store_builtin_result(Builtin_result::dword, destination_type, dest, dest_bit);
         return;
     case type_float_array: {
