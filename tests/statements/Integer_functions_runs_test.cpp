@@ -298,7 +298,8 @@ TEST(Integer_functions_runs, AbsAtEachWidthsSignedEdges) {
     g.word("AB[0] = 250", "ABS AB[0]", 6);
     g.dword("AD[1] = 4294967196", "ABS AD[1]", 100);
     g.dword("AD[2] = 65536", "ABS AD[2]", 65536);
-    g.dword("AD[2] = 4294901760", "ABS -AD[2]", 65536);
+    g.dword("AD[2] = 5", "ABS ~AD[2]", 6);
+    g.word("AW[2] = 9", "ABS ~AW[2]", 10);
     g.word("Bt = 1", "ABS Bt", 1);
     g.dword("", "ABS Twice(65000)", 65536 - 64464);
     g.byte("W = 65531", "ABS W", 5);
