@@ -43,6 +43,8 @@ struct Block_text {
 // The routine blocks whose text exists, by their first label. A required block missing here
 // is reported as not built yet, never left out silently.
 constexpr Block_text block_texts[] = {
+    {"__icos8_", write_icos8_routine},
+    {"__isin8_", write_isin8_routine},
     {"t__gt", write_greater_test_entry},
     {"t__lt", write_less_test_entry},
     {"t__st", write_comparison_test_routine},

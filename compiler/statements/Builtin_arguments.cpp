@@ -2,9 +2,29 @@
 
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Moves.h"
+#include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
+#include "compiler/expr/Variable_counter.h"
+#include "compiler/library/Library_routine_table.h"
+#include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/scan/Keyword_table.h"
+#include "compiler/scan/Scanner.h"
+#include "compiler/statements/Macros.h"
+#include "compiler/statements/Procedure_management.h"
+#include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/System_variables.h"
+
+namespace {
+
+void sign_extend_byte_to_dword(const std::string& src, const std::string& dst) {
+    move_byte_to_word_signed(src, "WREG0");
+    emit_instruction("Asr.w W0,#15,W1");
+    move_dword_to_dword("WREG0", dst);
+}
+
+} // namespace
 
 std::uint8_t element_store_type(std::uint8_t destination_type) {
     switch (destination_type) {
@@ -28,6 +48,7 @@ void store_builtin_result(Builtin_result result, std::uint8_t destination_type,
     const std::string& dst = destination_name;
     const bool word = result == Builtin_result::word;
     const bool sbyte = result == Builtin_result::signed_byte;
+    const bool ubyte = result == Builtin_result::byte;
     switch (element_store_type(destination_type)) {
     case type_byte:
         move_byte_to_byte(src, dst);
@@ -35,6 +56,8 @@ void store_builtin_result(Builtin_result result, std::uint8_t destination_type,
     case type_word:
         if (sbyte)
             move_byte_to_word_signed(src, dst);
+        else if (ubyte)
+            move_byte_to_word(src, dst);
         else
             move_word_to_word(src, dst);
         return;
@@ -42,7 +65,10 @@ void store_builtin_result(Builtin_result result, std::uint8_t destination_type,
         if (word)
             move_word_to_dword(src, dst);
         else if (sbyte)
-            move_byte_to_dword_signed(src, dst);
+            // The widening mover signs only a signed variable's byte: the sign is spread here.
+            sign_extend_byte_to_dword(src, dst);
+        else if (ubyte)
+            move_byte_to_dword(src, dst);
         else
             move_dword_to_dword(src, dst);
         return;
@@ -54,6 +80,8 @@ void store_builtin_result(Builtin_result result, std::uint8_t destination_type,
             convert_word_to_float(src, dst);
         else if (sbyte)
             convert_byte_to_float_signed(src, dst);
+        else if (ubyte)
+            convert_byte_to_float(src, dst);
         else
             convert_dword_to_float(src, dst);
         return;
@@ -62,6 +90,8 @@ void store_builtin_result(Builtin_result result, std::uint8_t destination_type,
             convert_word_to_double(src, dst);
         else if (sbyte)
             convert_byte_to_double_signed(src, dst);
+        else if (ubyte)
+            convert_byte_to_double(src, dst);
         else
             convert_dword_to_double(src, dst);
         return;
@@ -69,4 +99,92 @@ void store_builtin_result(Builtin_result result, std::uint8_t destination_type,
         report_error_text_pass3(error_code::unsupported_type, dst);
         return;
     }
+}
+
+namespace {
+
+const std::string procedure_marker = "_CPROC_";
+
+// The single operand at the scan position into the current symbol. False after a refusal.
+bool read_single_operand(std::uint8_t in_expression) {
+    peek_dotted_item();
+    if (item_is_quoted == 0 && item_text == procedure_marker) {
+        if (in_expression != 0) {
+            report_error_text_pass3(
+                error_code::text,
+                "Procedures not supported within an inline command when inside an expression");
+            return false;
+        }
+        return compile_procedure_operand(in_expression);
+    }
+    read_dotted_item();
+    if (item_text.empty() && item_is_quoted == 0) {
+        report_error_pass3(error_code::item_missing);
+        return false;
+    }
+    resolve_operand(1, item_text);
+    return true;
+}
+
+} // namespace
+
+Builtin_argument read_builtin_argument(std::uint8_t in_expression, bool takes_bracket,
+                                       bool takes_sign, bool takes_function) {
+    Builtin_argument argument;
+    if (takes_bracket) argument.bracket = accept_open_paren();
+    const std::int32_t before_sign = scan_pos;
+    if (takes_sign) {
+        const char c = skip_sign_char();
+        if (c == '-' || c == '~') argument.sign = c;
+    }
+    const std::int32_t after_sign = scan_pos;
+    peek_dotted_item();
+    if (item_is_quoted == 0 && !item_text.empty() && find_macro(0, item_text)) {
+        report_error_text_pass3(error_code::macro_call_misplaced, item_text);
+        return argument;
+    }
+    if (takes_function && item_is_quoted == 0 && is_function_keyword(item_text)) {
+        argument.form = Argument_form::function;
+        return argument;
+    }
+    // A sign that the function does not apply itself is the expression's: NCD -x encodes -x.
+    bool signed_operand = false;
+    if (!takes_sign) {
+        const char c = skip_blanks();
+        signed_operand = c == '-' || c == '~';
+        scan_pos = after_sign;
+    }
+    if (prescan_expression() > 1 || signed_operand) {
+        // The sign belongs to the first operand of the expression, not to its value.
+        scan_pos = before_sign;
+        argument.sign = ' ';
+        argument.form = Argument_form::expression;
+        return argument;
+    }
+    if (read_single_operand(in_expression)) argument.form = Argument_form::operand;
+    return argument;
+}
+
+bool is_floating_kind(Type_code type) {
+    return type == type_float_constant || type == type_float || type == type_float_array ||
+           type == type_double;
+}
+
+void refuse_builtin_operand(const std::string& floating_name) {
+    if (current_symbol_type == type_quoted_string) {
+        report_error_pass3(error_code::quoted_string_misplaced);
+    } else if (!floating_name.empty() && is_floating_kind(current_symbol_type)) {
+        report_error_text_pass3(error_code::float_unsupported, floating_name);
+    } else {
+        report_error_text_pass3(error_code::unsupported_type, item_text);
+    }
+}
+
+void close_builtin_bracket(const Builtin_argument& argument) {
+    if (argument.bracket) match_close_paren(1);
+}
+
+void request_builtin_routine(const std::string& routine, const std::string& request_symbol) {
+    if (!request_symbol.empty()) define_request_symbol(request_symbol);
+    request_library_routine(routine);
 }

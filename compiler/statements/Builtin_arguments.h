@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-// How the result stands in the registers: a word in W0, a signed byte in W0 (ISIN, ICOS), or a
-// dword in W0:W1.
-enum class Builtin_result { word, signed_byte, dword };
+// How the result stands in the registers: a word in W0, an unsigned byte in W0 (whatever its
+// high byte holds), a signed byte in W0 (ISIN, ICOS), or a dword in W0:W1.
+enum class Builtin_result { word, byte, signed_byte, dword };
 
 // Stores the result from source (W0, or W2 for VAL) into the destination. The array kinds take
 // the store of their element; any other type is refused naming the destination, so no
@@ -20,3 +20,42 @@ void store_builtin_result(Builtin_result result, std::uint8_t destination_type,
 
 // The element type an array destination is stored as; other types as they are.
 std::uint8_t element_store_type(std::uint8_t destination_type);
+
+// What the argument of an integer built-in turned out to be.
+enum class Argument_form {
+    refused,    // reported; nothing more is read
+    expression, // the scan position stands on the expression, its sign given back to it
+    function,   // a built-in function keyword stands next (item_text), its sign taken
+    operand     // the single operand is resolved into the current symbol
+};
+
+// How the argument was read: the form, whether an opening bracket was taken and the sign
+// ('-', '~' or ' ') that a single operand still has to apply.
+struct Builtin_argument {
+    Argument_form form = Argument_form::refused;
+    bool bracket = false;
+    char sign = ' ';
+};
+
+// Reads the argument of a built-in up to its value: an optional opening bracket and sign
+// (where the function takes them), the macro check, and then either an expression (more than
+// one operand, or a signed operand of a function without a sign step) or a single operand,
+// which is resolved; a procedure result is compiled and becomes the operand. A bracketed
+// expression ends at its closing bracket, which close_builtin_bracket then takes.
+// With takes_function, a function keyword after the sign is the function form.
+Builtin_argument read_builtin_argument(std::uint8_t in_expression, bool takes_bracket,
+                                       bool takes_sign, bool takes_function = false);
+
+// The refusal of an operand kind a function cannot take: a quoted string error 47, a float
+// kind (with floating_name non-empty) error 61 naming the function, anything else error 21
+// with the item.
+void refuse_builtin_operand(const std::string& floating_name);
+
+// True for the kinds that hold a float or double value.
+bool is_floating_kind(Type_code type);
+
+// Closes the bracket that the argument opened: a ")" or "]" must follow.
+void close_builtin_bracket(const Builtin_argument& argument);
+
+// Sets the routine's required flag and, when given, defines its request symbol.
+void request_builtin_routine(const std::string& routine, const std::string& request_symbol);

@@ -19,7 +19,6 @@
 #include "compiler/statements/Array_element_dispatch.h"
 #include "compiler/statements/Code_reads.h"
 #include "compiler/statements/Indexed_table_reads.h"
-#include "compiler/statements/Integer_builtins.h"
 #include "compiler/statements/Macros.h"
 #include "compiler/statements/Pointer_access.h"
 #include "compiler/statements/Pointer_reads.h"

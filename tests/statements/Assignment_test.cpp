@@ -137,7 +137,7 @@ TEST(Assignment, RoadsReachTheirCompilers) {
         {"ST", " = LEFT$(ST, 2)", {}},
         {"WW1", " = SIN(FF1)", {"compile_sin"}},
         {"WW1", " = SIN(FF1) + 1", {"compile_sin"}},
-        {"ARW", "[1] = ISQR WW1", {"compile_isqr"}},
+        {"ARW", "[1] = ISQR WW1", {}},
     };
     for (const Case& c : cases) {
         const Statement_outcome o = run_assignment(c.destination, c.rest);
@@ -283,7 +283,7 @@ TEST(Assignment, BuiltInIntoAnElementGoesThroughW0) {
     ASSERT_NE(pop, code.end());
     EXPECT_TRUE(std::any_of(push, pop, [](const std::string& l) { return l == "    neg.w wreg0"; }))
         << ::testing::PrintToString(code);
-    EXPECT_EQ(kept.unbuilt, Lines{"compile_isqr"});
+    EXPECT_EQ(kept.unbuilt, Lines{});
     EXPECT_TRUE(stored_through(kept, "put_array_Wordin_WordArray_WordIndex"));
 }
 

@@ -13,10 +13,11 @@
 #include "compiler/statements/Code_reads.h"
 #include "compiler/statements/Float_functions.h"
 #include "compiler/statements/Indexed_table_reads.h"
-#include "compiler/statements/Integer_builtins.h"
+#include "compiler/statements/Integer_functions.h"
 #include "compiler/statements/Lookup_tables.h"
 #include "compiler/statements/Pointer_reads.h"
 #include "compiler/statements/Touch_screen.h"
+#include "compiler/statements/Val_and_abs.h"
 #include "support/Expression_fixture.h"
 
 #include "Block_statement_fixture.h"
@@ -156,15 +157,15 @@ TEST(BuiltinSources, EachSpellingReachesItsHandler) {
         const Statement_outcome o = run_statement(word + argument, 0, [&] {
             answers.push_back(compile_function_assignment(word, 1, type_word, "WW1", 0));
         });
-        // The pointer reads, the table reads, LEN and the address and size functions are built:
-        // they read their argument too.
+        // The pointer reads, the table reads, LEN, ABS and the address and size functions are
+        // built: they read their argument too.
         // The other handlers are placeholders that leave the line after the name.
         const std::string handler = c.handler;
         const bool built = handler == "compile_pointer_read" ||
                            handler == "compile_code_pointer_read" ||
                            handler == "compile_cread_typed" || handler == "compile_len_function" ||
                            handler == "compile_addressof" || handler == "compile_psv_addressof" ||
-                           handler == "compile_sizeof";
+                           handler == "compile_sizeof" || handler == "compile_abs";
         EXPECT_EQ(answers, std::vector<bool>(4, true)) << word;
         EXPECT_EQ(o.unbuilt, built ? std::vector<std::string>{} : std::vector<std::string>{handler})
             << word;
