@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -237,6 +239,43 @@ TEST(SimCompiled, TheTablesExampleReadsProgramMemory) {
     EXPECT_EQ(m.ram_word("Weighed"), weighed);
     EXPECT_EQ(m.ram_word("Size"), 14); // seven words, the size among them
     EXPECT_EQ(m.ram_word("PrimeSum"), 2 + 3 + 5 + 7 + 11 + 13);
+    EXPECT_EQ(m.w(15), 0x0800);
+}
+
+TEST(SimCompiled, TheBuiltinsExampleThrowsDiceAndFindsRoots) {
+    const Compiled_run r = run_example("builtins.bas");
+    ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
+    EXPECT_EQ(r.stop.kind, sim::Stop_kind::self_loop) << where(r);
+    const sim::Machine& m = r.state();
+    // The generator: a state of 0 becomes 1, then a left shift taking in bit 15 ^ bit 14 ^ bit 8.
+    std::uint32_t state = 1234;
+    int throws[6] = {};
+    for (int i = 0; i < 120; ++i) {
+        if (state == 0) state = 1;
+        const std::uint32_t in = (state >> 15 ^ state >> 14 ^ state >> 8) & 1;
+        state = (state << 1 & 0xFFFF) | in;
+        ++throws[state % 6];
+    }
+    const std::uint16_t dice = static_cast<std::uint16_t>(*m.symbol("Throws"));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(m.peek_byte(static_cast<std::uint16_t>(dice + i)), throws[i]) << i;
+    EXPECT_EQ(m.ram_byte("Squares"), 31);             // 1 to 31 squared
+    EXPECT_EQ(m.ram_byte("DigitSum"), 4 + 1 + 2 + 3); // 4000000123
+    const auto sine = [](int angle) {
+        const int a = angle & 0xFF;
+        const int fold = a < 64 ? a : a < 128 ? 128 - a : a < 192 ? a - 128 : 256 - a;
+        const int v =
+            static_cast<int>(std::lround(127.0 * std::sin(6.283185307179586 * fold / 256.0)));
+        return a < 128 ? v : -v;
+    };
+    const std::uint16_t wave = static_cast<std::uint16_t>(*m.symbol("Wave"));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(static_cast<std::int8_t>(m.peek_byte(static_cast<std::uint16_t>(wave + i))),
+                  sine(i * 16))
+            << i;
+    EXPECT_EQ(m.ram_byte("Top"), 10); // 1000 has its highest bit at 9
+    EXPECT_EQ(m.ram_word("Spread"), 254);
+    EXPECT_EQ(m.ram_word("Number"), 4097);
     EXPECT_EQ(m.w(15), 0x0800);
 }
 
