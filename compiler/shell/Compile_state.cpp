@@ -75,6 +75,7 @@ std::uint8_t user_config_used = 0;
 TextList fuse_names;
 TextList interrupt_vector_names;
 std::int32_t label_counter = 1;
+std::int32_t table_label_counter = 1;
 TextList array_data_lines;
 NameSpellings declared_names;
 
@@ -111,6 +112,7 @@ void reset_shell_state() {
     fuse_names = TextList();
     interrupt_vector_names = TextList();
     label_counter = 1;
+    table_label_counter = 1;
     array_data_lines = TextList();
     declared_names.clear();
 }

@@ -48,6 +48,9 @@ extern TextList interrupt_vector_names;
 // The number of the last internal label "_lbl__<n>"; 1 at every pass start, so that every
 // pass numbers its labels alike.
 extern std::int32_t label_counter;
+// The number of the next jump-table and lookup label ("_lblj__<n>", "_lblbo__<n>",
+// "lkp__tbl<n>", "lkd__tbl<n>"), one counter for all; 1 at every pass start.
+extern std::int32_t table_label_counter;
 // Error lines made before the reporting pass (labels defined twice); listed after the passes.
 extern TextList deferred_message_lines;
 // The program-memory data of initialised arrays, written by the library generator.

@@ -38,6 +38,7 @@ void reset_pass_state() {
     reset_interrupt_pass_state();
     asm_lines.clear();
     label_counter = 1;
+    table_label_counter = 1;
     user_config_used = 0;
     // What the library writes after pass 4 is what pass 4 alone asked for, but for the float
     // support routines, which any pass of the compile keeps.
