@@ -5,6 +5,8 @@
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
+#include "compiler/expr/Complement_generators.h"
+#include "compiler/expr/Negate_generators.h"
 #include "compiler/expr/Variable_counter.h"
 #include "compiler/library/Library_routine_table.h"
 #include "compiler/scan/Current_line.h"
@@ -101,14 +103,22 @@ void store_builtin_result(Builtin_result result, std::uint8_t destination_type,
     }
 }
 
-namespace {
+void apply_sign_in_place(char sign, Type_code width) {
+    const std::string w0 = "WREG0";
+    if (sign == '-') {
+        if (width == type_byte) negate_byte_to_byte(w0, w0);
+        if (width == type_word) negate_word_to_word(w0, w0);
+        if (width == type_dword) negate_dword_to_dword(w0, w0);
+    } else if (sign == '~') {
+        if (width == type_byte) complement_byte_to_byte(w0, w0);
+        if (width == type_word) complement_word_to_word(w0, w0);
+        if (width == type_dword) complement_dword_to_dword(w0, w0);
+    }
+}
 
-const std::string procedure_marker = "_CPROC_";
-
-// The single operand at the scan position into the current symbol. False after a refusal.
-bool read_single_operand(std::uint8_t in_expression) {
+bool read_single_builtin_operand(std::uint8_t in_expression, bool dotted) {
     peek_dotted_item();
-    if (item_is_quoted == 0 && item_text == procedure_marker) {
+    if (item_is_quoted == 0 && item_text == "_CPROC_") {
         if (in_expression != 0) {
             report_error_text_pass3(
                 error_code::text,
@@ -117,7 +127,10 @@ bool read_single_operand(std::uint8_t in_expression) {
         }
         return compile_procedure_operand(in_expression);
     }
-    read_dotted_item();
+    if (dotted)
+        read_dotted_item();
+    else
+        read_item();
     if (item_text.empty() && item_is_quoted == 0) {
         report_error_pass3(error_code::item_missing);
         return false;
@@ -125,8 +138,6 @@ bool read_single_operand(std::uint8_t in_expression) {
     resolve_operand(1, item_text);
     return true;
 }
-
-} // namespace
 
 Builtin_argument read_builtin_argument(std::uint8_t in_expression, bool takes_bracket,
                                        bool takes_sign, bool takes_function) {
@@ -161,7 +172,7 @@ Builtin_argument read_builtin_argument(std::uint8_t in_expression, bool takes_br
         argument.form = Argument_form::expression;
         return argument;
     }
-    if (read_single_operand(in_expression)) argument.form = Argument_form::operand;
+    if (read_single_builtin_operand(in_expression)) argument.form = Argument_form::operand;
     return argument;
 }
 

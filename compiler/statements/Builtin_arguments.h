@@ -43,6 +43,15 @@ struct Builtin_argument {
 // which is resolved; a procedure result is compiled and becomes the operand. A bracketed
 // expression ends at its closing bracket, which close_builtin_bracket then takes.
 // With takes_function, a function keyword after the sign is the function form.
+// The sign ('-' or '~', anything else none) applied to the integer value in W0 (W0:W1 for a
+// dword) of the width, in place.
+void apply_sign_in_place(char sign, Type_code width);
+
+// A single operand at the scan position into the current symbol: a procedure result at its
+// "_CPROC_" marker (refused inside an expression), else the item read (dotted or not) and
+// resolved; an empty item is reported missing. False after a refusal.
+bool read_single_builtin_operand(std::uint8_t in_expression, bool dotted = true);
+
 Builtin_argument read_builtin_argument(std::uint8_t in_expression, bool takes_bracket,
                                        bool takes_sign, bool takes_function = false);
 

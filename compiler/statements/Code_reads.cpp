@@ -15,6 +15,7 @@
 #include "compiler/scan/Source_markers.h"
 #include "compiler/shell/Compile_state.h"
 #include "compiler/statements/Array_element_dispatch.h"
+#include "compiler/statements/Builtin_arguments.h"
 #include "compiler/statements/Builtin_sources.h"
 #include "compiler/statements/Declare_settings.h"
 #include "compiler/statements/Macros.h"
@@ -114,26 +115,11 @@ bool address_is_missing() {
 // The single operand of the address into the current symbol. False after a refusal.
 bool read_address_operand(std::uint8_t in_expression) {
     peek_dotted_item();
-    if (item_is_quoted == 0 && item_text == "_CPROC_") {
-        if (in_expression != 0) {
-            report_error_text_pass3(
-                error_code::text,
-                "Procedures not supported within an inline command when inside an expression");
-            return false;
-        }
-        return compile_procedure_operand();
-    }
-    if (item_is_quoted == 0 && is_builtin_function_name(item_text)) {
+    if (item_is_quoted == 0 && item_text != "_CPROC_" && is_builtin_function_name(item_text)) {
         report_error_pass3(error_code::inline_command_misplaced);
         return false;
     }
-    read_dotted_item();
-    if (item_text.empty() && item_is_quoted == 0) {
-        report_error_pass3(error_code::item_missing);
-        return false;
-    }
-    resolve_operand(1, item_text);
-    return true;
+    return read_single_builtin_operand(in_expression);
 }
 
 // A constant address: its integer part, the page above 64K in TBLPAG.

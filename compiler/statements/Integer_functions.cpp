@@ -117,19 +117,6 @@ constexpr Root_routine root8{"__isqr8__", "__SYSCOM_ISQR8_REQ_", Builtin_result:
 constexpr Root_routine root16{"__isqr16__", "__SYSCOM_ISQR16_REQ_", Builtin_result::byte};
 constexpr Root_routine root32{"__isqr32__", "__SYSCOM_ISQR32_REQ_", Builtin_result::word};
 
-// The sign applied to the value in the working registers, in place.
-void apply_sign_in_place(char sign, Type_code width) {
-    if (sign == '-') {
-        if (width == type_byte) negate_byte_to_byte(w0, w0);
-        if (width == type_word) negate_word_to_word(w0, w0);
-        if (width == type_dword) negate_dword_to_dword(w0, w0);
-    } else if (sign == '~') {
-        if (width == type_byte) complement_byte_to_byte(w0, w0);
-        if (width == type_word) complement_word_to_word(w0, w0);
-        if (width == type_dword) complement_dword_to_dword(w0, w0);
-    }
-}
-
 // The ISQR operand into W0 (W0:W1) with its sign; the routine of its width, or nullptr after a
 // refusal. A bit is the caller's.
 const Root_routine* load_root_operand(char sign) {

@@ -50,28 +50,6 @@ const Val_conversion* find_val_conversion(const std::string& word) {
     return nullptr;
 }
 
-// The operand whose address is the text into the current symbol. False (after its message)
-// when nothing more is to be read.
-bool read_val_operand(std::uint8_t in_expression) {
-    peek_dotted_item();
-    if (item_is_quoted == 0 && item_text == "_CPROC_") {
-        if (in_expression != 0) {
-            report_error_text_pass3(
-                error_code::text,
-                "Procedures not supported within an inline command when inside an expression");
-            return false;
-        }
-        return compile_procedure_operand(in_expression);
-    }
-    read_item();
-    if (item_text.empty() && item_is_quoted == 0) {
-        report_error_pass3(error_code::item_missing);
-        return false;
-    }
-    resolve_operand(1, item_text);
-    return true;
-}
-
 // The 32-bit result into the destination; the conversion word names a refused destination.
 void store_val_result(std::uint8_t destination_type, const std::string& destination_name,
                       std::int32_t destination_bit, const std::string& conversion_word) {
@@ -127,7 +105,7 @@ void compile_val(std::uint8_t in_expression, std::uint8_t destination_type,
     declare_system_variable("__ISM");
     emit_instruction("Push __ISM");
     const bool bracket = accept_open_paren();
-    if (!read_val_operand(in_expression)) return;
+    if (!read_single_builtin_operand(in_expression, false)) return;
     if (current_symbol_type == type_quoted_string) {
         report_error_pass3(error_code::quoted_string_misplaced);
     } else {
@@ -309,19 +287,6 @@ void abs_constant(const std::string& text, char sign, std::uint8_t destination_t
     }
 }
 
-// The sign applied to the integer value in W0 (W0:W1), in place.
-void sign_in_place(char sign, Type_code width) {
-    if (sign == '-') {
-        if (width == type_byte) negate_byte_to_byte(w0, w0);
-        if (width == type_word) negate_word_to_word(w0, w0);
-        if (width == type_dword) negate_dword_to_dword(w0, w0);
-    } else if (sign == '~') {
-        if (width == type_byte) complement_byte_to_byte(w0, w0);
-        if (width == type_word) complement_word_to_word(w0, w0);
-        if (width == type_dword) complement_dword_to_dword(w0, w0);
-    }
-}
-
 void abs_operand(char sign, std::uint8_t destination_type, const std::string& dest,
                  std::int32_t dest_bit) {
     const std::string text = current_symbol_text;
@@ -402,7 +367,7 @@ void abs_operand(char sign, std::uint8_t destination_type, const std::string& de
         return;
     case type_byte_array:
         load_byte_array_element(type_byte, w0, 0);
-        sign_in_place(sign, type_byte);
+        apply_sign_in_place(sign, type_byte);
         if (to_bit) {
             move_byte_to_bit(w0, dest, bit);
             return;
@@ -416,7 +381,7 @@ void abs_operand(char sign, std::uint8_t destination_type, const std::string& de
             return;
         }
         load_word_array_element(type_word, w0, 0);
-        sign_in_place(sign, type_word);
+        apply_sign_in_place(sign, type_word);
         if (to_bit) {
             move_byte_to_bit(w0, dest, bit);
             return;
@@ -430,7 +395,7 @@ void abs_operand(char sign, std::uint8_t destination_type, const std::string& de
             return;
         }
         load_dword_array_element(type_dword, w0, 0);
-        sign_in_place(sign, type_dword);
+        apply_sign_in_place(sign, type_dword);
         if (to_bit) {
             move_byte_to_bit(w0, dest, bit);
             return;
