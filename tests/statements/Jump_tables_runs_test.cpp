@@ -277,4 +277,42 @@ TEST(Jump_table_runs, OnGosubLeavesTheStackAsItFoundIt) {
     }
 }
 
+// Inside a procedure the labels are the procedure's own.
+TEST(Jump_table_runs, ProcedureLabelsAreTheProceduresOwn) {
+    const Lines program = {
+        "    Declare Reminders = Off",
+        "    Dim R As Word",
+        "    Dim S As Word",
+        "    Proc Pick(A As Byte)",
+        "        BRANCHL A, [Here, There]",
+        "        R = 9",
+        "        GoTo Done",
+        "    Here:",
+        "        R = 1",
+        "        GoTo Done",
+        "    There:",
+        "        R = 2",
+        "    Done:",
+        "        ON A GOSUB Add1, Add10",
+        "        GoTo Out",
+        "    Add1:",
+        "        S = S + 1",
+        "        Return",
+        "    Add10:",
+        "        S = S + 10",
+        "        Return",
+        "    Out:",
+        "    EndProc",
+        "    S = 0",
+        "    Pick(1)",
+        "    Here:",
+        "    Pick(0)",
+        "    Pick(2)",
+    };
+    const Program_run run(program, devices[0]);
+    if (!run.ok()) return;
+    EXPECT_EQ(run.word("R"), 9u);
+    EXPECT_EQ(run.word("S"), 11u);
+}
+
 } // namespace
