@@ -1,0 +1,180 @@
+// LOOKUP and LOOKUPL in whole programs on the simulator: every read of a table against the
+// list it was written from, a miss leaving its destination as it was.
+
+#include "Block_statement_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const devices[] = {"24FJ64GA002", "24HJ128GP502", "33FJ128GP802"};
+
+// The values of a table of n entries, none of them the destinations' starting value.
+std::vector<std::uint32_t> table_values(std::size_t n, std::uint32_t modulus) {
+    std::vector<std::uint32_t> values;
+    for (std::size_t i = 0; i < n; ++i)
+        values.push_back(
+            static_cast<std::uint32_t>((i * (modulus > 256 ? 40009 : 37) + 11) % modulus));
+    return values;
+}
+
+std::string list_of(const std::vector<std::uint32_t>& values) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i != 0) text += ", ";
+        text += std::to_string(values[i]);
+    }
+    return text + "]";
+}
+
+// One read: the index variable, its value, and the destination's expected value.
+struct Read {
+    std::string index;    // IB, IW, ID or a constant
+    std::uint32_t value;  // of the index variable
+    std::string dest;     // R<n>
+    std::uint32_t expect; // the table's value, or the starting value for a miss
+};
+
+constexpr std::uint32_t start_byte = 0xA5;
+constexpr std::uint32_t start_word = 0xA5A5;
+constexpr std::uint32_t start_dword = 0xA5A5A5A5;
+
+// Reads of tables of every size by byte, word and dword indexes and constants, into words;
+// hits at the first, middle and last entries, misses at the count and beyond.
+TEST(LookupRuns, EveryEntryOfEverySizeAndTheMisses) {
+    for (const bool long_form : {false, true}) {
+        SCOPED_TRACE(long_form ? "LOOKUPL" : "LOOKUP");
+        Lines program = {"    Dim IB As Byte", "    Dim IW As Word", "    Dim ID As Dword"};
+        Lines body;
+        std::vector<Read> reads;
+        for (const std::size_t n : {1u, 2u, 3u, 4u, 7u}) {
+            const auto values = table_values(n, long_form ? 65536 : 256);
+            const std::string list = list_of(values);
+            const auto at = [&](std::uint64_t i) { return i < n ? values[i] : start_word; };
+            struct Index_case {
+                const char* index;
+                std::uint64_t value;
+            };
+            const std::uint64_t mid = n / 2;
+            const Index_case cases[] = {
+                {"IB", 0},     {"IB", mid},         {"IB", n - 1},     {"IB", n},     {"IB", 255},
+                {"IW", n - 1}, {"IW", n},           {"IW", 256},       {"IW", 65535}, {"ID", mid},
+                {"ID", 65536}, {"ID", 65536 + mid}, {"ID", 0x80000000}};
+            for (const Index_case& c : cases) {
+                const std::string dest = "R" + std::to_string(reads.size());
+                reads.push_back({c.index, static_cast<std::uint32_t>(c.value), dest,
+                                 c.value <= 0xFFFFFFFF ? at(c.value) : start_word});
+                body.push_back("    " + std::string(c.index) + " = " + std::to_string(c.value));
+                body.push_back("    " + dest + " = " + (long_form ? "LookUpL " : "LookUp ") +
+                               c.index + ", " + list);
+            }
+            // Constant indexes: the last entry and one past it.
+            for (const std::uint64_t k : {std::uint64_t{n - 1}, std::uint64_t{n}}) {
+                const std::string dest = "R" + std::to_string(reads.size());
+                reads.push_back({std::to_string(k), 0, dest, at(k)});
+                body.push_back("    " + dest + " = " + (long_form ? "LookUpL " : "LookUp ") +
+                               std::to_string(k) + ", " + list);
+            }
+        }
+        for (const Read& r : reads) {
+            program.push_back("    Dim " + r.dest + " As Word");
+        }
+        for (const Read& r : reads)
+            program.push_back("    " + r.dest + " = " + std::to_string(start_word));
+        program.insert(program.end(), body.begin(), body.end());
+        program.push_back("    Stop");
+        for (const char* device : devices) {
+            SCOPED_TRACE(device);
+            const Program_run run(program, device);
+            ASSERT_TRUE(run.ok());
+            for (const Read& r : reads)
+                EXPECT_EQ(run.word(r.dest), r.expect) << r.index << " = " << r.value;
+        }
+    }
+}
+
+// The value stored into every kind of destination, and a miss leaving each as it was.
+TEST(LookupRuns, EveryDestinationKind) {
+    const Lines program = {
+        "    Dim I As Byte",
+        "    Dim DB As Byte",
+        "    Dim DW As Word",
+        "    Dim DD As Dword",
+        "    Dim DT As Bit",
+        "    Dim FB As Byte Far",
+        "    Dim FW As Word Far",
+        "    Dim FD As Dword Far",
+        "    Dim MB As Byte",
+        "    Dim MW As Word",
+        "    Dim MD As Dword",
+        "    Dim MT As Bit",
+        "    Dim MF As Byte Far",
+        "    Dim LkLB As Byte",
+        "    Dim LkLW As Word",
+        "    Dim LkLD As Dword",
+        "    Dim LkLT As Bit",
+        "    Dim LkLF As Byte Far",
+        "    Dim RDT As Word",
+        "    Dim RLT As Word",
+        "    Dim RMT As Word",
+        "    Dim RW0 As Word",
+        "    DB = 0xA5 : DW = 0xA5A5 : DD = 0xA5A5A5A5 : DT = 0 : FB = 0",
+        "    FW = 0xA5A5 : FD = 0xA5A5A5A5",
+        "    MB = 0xA5 : MW = 0xA5A5 : MD = 0xA5A5A5A5 : MT = 1 : MF = 0xFF",
+        "    LkLB = 0xA5 : LkLW = 0xA5A5 : LkLD = 0xA5A5A5A5 : LkLT = 0 : LkLF = 0",
+        "    I = 2",
+        "    DB = LookUp I, [10, 20, 201, 40]",
+        "    DW = LookUp I, [10, 20, 201, 40]",
+        "    DD = LookUp I, [10, 20, 201, 40]",
+        "    DT = LookUp I, [10, 20, 201, 40]",
+        "    FB.6 = LookUp I, [10, 20, 201, 40]",
+        "    FW = LookUp I, [10, 20, 201, 40]",
+        "    FD = LookUp I, [10, 20, 201, 40]",
+        "    LkLB = LookUpL I, [10, 20, 40001, 40]",
+        "    LkLW = LookUpL I, [10, 20, 40001, 40]",
+        "    LkLD = LookUpL I, [10, 20, 40001, 40]",
+        "    LkLT = LookUpL I, [10, 20, 40001, 40]",
+        "    LkLF.6 = LookUpL I, [10, 20, 40001, 40]",
+        "    WREG0 = LookUp I, [10, 20, 201, 40]",
+        "    RW0 = WREG0",
+        "    I = 4",
+        "    MB = LookUp I, [10, 20, 201, 40]",
+        "    MW = LookUp I, [10, 20, 201, 40]",
+        "    MD = LookUpL I, [10, 20, 201, 40]",
+        "    MT = LookUp I, [10, 20, 200, 40]",
+        "    MF.6 = LookUp I, [10, 20, 200, 40]",
+        "    MF.2 = LookUpL I, [10, 20, 200, 40]",
+        "    RDT = DT : RLT = LkLT : RMT = MT",
+        "    Stop",
+    };
+    for (const char* device : devices) {
+        SCOPED_TRACE(device);
+        const Program_run run(program, device);
+        ASSERT_TRUE(run.ok());
+        EXPECT_EQ(run.byte("DB"), 201u);
+        EXPECT_EQ(run.word("DW"), 201u);
+        EXPECT_EQ(run.dword("DD"), 201u);
+        EXPECT_EQ(run.byte("FB"), 0x40u) << "bit 6 of a far byte";
+        EXPECT_EQ(run.word("FW"), 201u);
+        EXPECT_EQ(run.dword("FD"), 201u);
+        EXPECT_EQ(run.byte("LkLB"), 40001u & 0xFF);
+        EXPECT_EQ(run.word("LkLW"), 40001u);
+        EXPECT_EQ(run.dword("LkLD"), 40001u);
+        EXPECT_EQ(run.byte("LkLF"), 0x40u);
+        EXPECT_EQ(run.word("RW0") & 0xFF, 201u);
+        EXPECT_EQ(run.byte("MB"), 0xA5u);
+        EXPECT_EQ(run.word("MW"), 0xA5A5u);
+        EXPECT_EQ(run.dword("MD"), 0xA5A5A5A5u);
+        EXPECT_EQ(run.byte("MF"), 0xFFu) << "a miss leaves a far bit as it was";
+        EXPECT_EQ(run.word("RDT"), 1u);
+        EXPECT_EQ(run.word("RLT"), 1u);
+        EXPECT_EQ(run.word("RMT"), 1u);
+    }
+}
+
+} // namespace
