@@ -178,3 +178,86 @@ TEST(LookupRuns, EveryDestinationKind) {
 }
 
 } // namespace
+
+namespace {
+
+// LOOKUPL's entries of every kind, the variables read as they stand when the statement runs.
+TEST(LookupRuns, LongTableEntriesOfEveryKind) {
+    const std::string list =
+        "[65535, -1, VB, VW, VD, VT, Lab, 69999 + 1, \"AB\", 300 - 1, VT2, FW]";
+    const std::uint32_t count = 13;
+    Lines program = {"    Dim I As Byte",  "    Dim VB As Byte",     "    Dim VN As Byte",
+                     "    Dim VW As Word", "    Dim VD As Dword",    "    Dim VT As Bit",
+                     "    Dim VT2 As Bit", "    Dim FW As Word Far", "    Dim LabAt As Word"};
+    for (std::uint32_t k = 0; k < 2 * (count + 1); ++k)
+        program.push_back("    Dim R" + std::to_string(k) + " As Word");
+    program.insert(program.end(), {"    VB = 7 : VN = 0xEE : VW = 1000 : VD = 0x12345678",
+                                   "    VT = 1 : VT2 = 0 : FW = 0xBEEF"});
+    const auto reads = [&](std::uint32_t first) {
+        for (std::uint32_t i = 0; i <= count; ++i) {
+            const std::string r = "R" + std::to_string(first + i);
+            program.push_back("    " + r + " = 0xA5A5 : I = " + std::to_string(i));
+            program.push_back("    " + r + " = LookUpL I, " + list);
+        }
+    };
+    reads(0);
+    program.insert(program.end(), {"    VB = 200 : VN = 0x11 : VW = 40000 : VD = 0xFFFF0001",
+                                   "    VT = 0 : VT2 = 1 : FW = 3"});
+    reads(count + 1);
+    program.insert(program.end(), {"    LabAt = 0", "Lab:", "    Stop"});
+    for (const char* device : devices) {
+        SCOPED_TRACE(device);
+        const Program_run run(program, device);
+        ASSERT_TRUE(run.ok());
+        const std::uint32_t lab = run.address("lab") & 0xFFFF;
+        const std::uint32_t before[] = {65535, 65535, 7,  1000, 0x5678, 1,      lab,
+                                        4464,  65,    66, 299,  0,      0xBEEF, 0xA5A5};
+        const std::uint32_t after[] = {65535, 65535, 200, 40000, 0x0001, 0, lab,
+                                       4464,  65,    66,  299,   1,      3, 0xA5A5};
+        for (std::uint32_t i = 0; i <= count; ++i) {
+            EXPECT_EQ(run.word("R" + std::to_string(i)), before[i]) << "entry " << i;
+            EXPECT_EQ(run.word("R" + std::to_string(count + 1 + i)), after[i])
+                << "entry " << i << " changed";
+        }
+    }
+}
+
+// Tables of 1024 values over continuation lines: the first, a middle and the last entry.
+TEST(LookupRuns, ATableOf1024Values) {
+    for (const bool long_form : {false, true}) {
+        SCOPED_TRACE(long_form ? "LOOKUPL" : "LOOKUP");
+        const auto value = [&](std::uint32_t i) {
+            return long_form ? (i * 40009 + 11) % 65536 : (i * 37 + 11) % 256;
+        };
+        Lines program = {"    Dim IW As Word", "    Dim R0 As Word", "    Dim R1 As Word",
+                         "    Dim R2 As Word", "    Dim R3 As Word"};
+        const auto statement = [&](const std::string& dest, std::uint32_t index) {
+            program.push_back("    IW = " + std::to_string(index));
+            std::string text = "    " + dest + (long_form ? " = LookUpL IW, [" : " = LookUp IW, [");
+            for (std::uint32_t i = 0; i < 1024; ++i) {
+                text += std::to_string(value(i));
+                if (i == 1023) break;
+                text += ", ";
+                if (i % 100 == 99) {
+                    program.push_back(text + "_");
+                    text = "        ";
+                }
+            }
+            program.push_back(text + "]");
+        };
+        statement("R0", 0);
+        statement("R1", 517);
+        statement("R2", 1023);
+        program.push_back("    R3 = 0xA5A5");
+        statement("R3", 1024);
+        program.push_back("    Stop");
+        const Program_run run(program, "24FJ64GA002");
+        ASSERT_TRUE(run.ok());
+        EXPECT_EQ(run.word("R0"), value(0));
+        EXPECT_EQ(run.word("R1"), value(517));
+        EXPECT_EQ(run.word("R2"), value(1023));
+        EXPECT_EQ(run.word("R3"), 0xA5A5u);
+    }
+}
+
+} // namespace
