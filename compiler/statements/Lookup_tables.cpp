@@ -47,6 +47,7 @@ struct Lookup_index {
     std::string text;
     Type_code kind = type_word;
     std::uint8_t bit = 0;
+    std::string written; // the index as the statement names it, for messages
 };
 
 // The index into W0 as a word (a bit as 0 or 1); a dword's high word other than 0 skips.
@@ -78,7 +79,7 @@ void emit_lookup_read(const std::string& index, Type_code index_kind, std::uint8
                       std::int32_t bound, const std::string& table_label,
                       const std::string& destination, std::uint8_t destination_bit,
                       std::uint8_t destination_kind) {
-    load_index({index, index_kind, index_bit});
+    load_index({index, index_kind, index_bit, {}});
     load_word_constant(std::to_string(bound), w1);
     emit_instruction("Cp.w W0,W1");
     emit_instruction("Bra C," + skip_target);
@@ -110,7 +111,7 @@ void emit_lookupl_read(const std::string& index, Type_code index_kind, std::uint
                        const std::string& destination, std::uint8_t destination_bit,
                        std::uint8_t destination_kind) {
     request_library_routine("__read_RAM__by_address__");
-    load_index({index, index_kind, index_bit});
+    load_index({index, index_kind, index_bit, {}});
     load_word_constant(std::to_string(bound), w1);
     emit_instruction("Cp.w W0, W1");
     emit_instruction("Bra C," + skip_target);
@@ -188,7 +189,7 @@ bool read_index(Lookup_index& index, const Lookup_words& words) {
     case Argument_form::expression: {
         const bool wide = has_dword != 0;
         compile_expression(wide ? type_dword : type_word, w0, 0);
-        index = {w0, wide ? type_dword : type_word, 0};
+        index = {w0, wide ? type_dword : type_word, 0, "WREG0"};
         return true;
     }
     case Argument_form::function: {
@@ -197,16 +198,17 @@ bool read_index(Lookup_index& index, const Lookup_words& words) {
             report_error_text_pass3(error_code::text, "Incorrect use of command " + name);
             return false;
         }
-        index = {w0, type_word, 0};
+        index = {w0, type_word, 0, name};
         return true;
     }
     case Argument_form::operand:
         break;
     }
     const std::string text = current_symbol_text;
+    index.written = item_text;
     switch (current_symbol_type) {
     case type_string:
-        report_error_text_pass3(error_code::unsupported_type, text);
+        report_error_text_pass3(error_code::unsupported_type, item_text);
         return false;
     case type_quoted_string:
         report_error_pass3(error_code::quoted_string_misplaced);
@@ -218,22 +220,23 @@ bool read_index(Lookup_index& index, const Lookup_words& words) {
         return false;
     case type_byte_array:
         load_byte_array_element(type_word, w0, 0);
-        index = {w0, type_word, 0};
+        index = {w0, type_word, 0, index.written};
         return true;
     case type_word_array:
         load_word_array_element(type_word, w0, 0);
-        index = {w0, type_word, 0};
+        index = {w0, type_word, 0, index.written};
         return true;
     case type_dword_array:
         load_dword_array_element(type_dword, w0, 0);
-        index = {w0, type_dword, 0};
+        index = {w0, type_dword, 0, index.written};
         return true;
     case type_int_constant:
     case type_byte:
     case type_word:
     case type_dword:
     case type_bit:
-        index = {text, current_symbol_type, static_cast<std::uint8_t>(current_symbol_aux & 0xFF)};
+        index = {text, current_symbol_type, static_cast<std::uint8_t>(current_symbol_aux & 0xFF),
+                 index.written};
         return true;
     default:
         // No read takes it: a label, a 64-bit value, a float element.
@@ -403,7 +406,7 @@ bool read_lookupl_entries(std::vector<Lookupl_entry>& entries, std::size_t& coun
             const std::string item = item_text;
             resolve_operand(1, item);
             if (current_symbol_type == type_string) {
-                report_error_text_pass3(error_code::unsupported_type, current_symbol_text);
+                report_error_text_pass3(error_code::unsupported_type, item);
                 return false;
             }
             if (quoted) {
@@ -512,7 +515,7 @@ void compile_lookup_statement(const Lookup_words& words, std::uint8_t function_f
     std::uint8_t kind = 0;
     std::string destination = destination_name;
     if (!destination_kind_of(destination_type, kind, destination)) {
-        report_error_text_pass3(error_code::unsupported_type, index.text);
+        report_error_text_pass3(error_code::unsupported_type, index.written);
         current_symbol_type = saved_type;
         return;
     }
