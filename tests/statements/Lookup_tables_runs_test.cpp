@@ -261,3 +261,55 @@ TEST(LookupRuns, ATableOf1024Values) {
 }
 
 } // namespace
+
+namespace {
+
+// Every index kind: bits, expressions (a dword one at its full width, a signed one), array
+// elements, a built-in function and a procedure's result.
+TEST(LookupRuns, EveryIndexKind) {
+    const std::string list = "[10, 20, 30, 40, 50]";
+    const Lines program = {
+        "    Dim I As Byte",
+        "    Dim IW As Word",
+        "    Dim ID As Dword",
+        "    Dim T0 As Bit",
+        "    Dim T1 As Bit",
+        "    Dim AB[3] As Byte",
+        "    Dim AW[3] As Word",
+        "    Dim AD[3] As Dword",
+        "    Dim R[16] As Word",
+        "    Dim X As Word",
+        "Proc Three(), Word",
+        "    Result = 3",
+        "EndProc",
+        "    I = 1 : IW = 65535 : ID = 65536 : T0 = 0 : T1 = 1",
+        "    AB[1] = 2 : AW[2] = 4 : AD[0] = 65539 : AD[1] = 3",
+        "    X = 0xA5A5 : X = LookUp T0, " + list + " : R[0] = X",
+        "    X = 0xA5A5 : X = LookUpL T1, " + list + " : R[1] = X",
+        "    X = 0xA5A5 : X = LookUp I + 2, " + list + " : R[2] = X",
+        "    X = 0xA5A5 : X = LookUp IW + 2, " + list + " : R[3] = X",
+        "    X = 0xA5A5 : X = LookUpL ID + 1, " + list + " : R[4] = X",
+        "    X = 0xA5A5 : X = LookUp ID - 65536, " + list + " : R[5] = X",
+        "    X = 0xA5A5 : X = LookUp -IW, " + list + " : R[6] = X",
+        "    X = 0xA5A5 : X = LookUp AB[1], " + list + " : R[7] = X",
+        "    X = 0xA5A5 : X = LookUpL AW[2], " + list + " : R[8] = X",
+        "    X = 0xA5A5 : X = LookUp AD[0], " + list + " : R[9] = X",
+        "    X = 0xA5A5 : X = LookUpL AD[1], " + list + " : R[10] = X",
+        "    X = 0xA5A5 : X = LookUp ISQR 9, " + list + " : R[11] = X",
+        "    X = 0xA5A5 : X = LookUpL Three(), " + list + " : R[12] = X",
+        "    X = 0xA5A5 : X = LookUp I * 256, " + list + " : R[13] = X",
+        "    Stop",
+    };
+    const std::uint32_t expected[] = {10, 20, 40,     20, 0xA5A5, 10, 20,
+                                      30, 50, 0xA5A5, 40, 40,     40, 0xA5A5};
+    for (const char* device : devices) {
+        SCOPED_TRACE(device);
+        const Program_run run(program, device);
+        ASSERT_TRUE(run.ok());
+        const std::uint32_t r = run.address("R");
+        for (std::size_t k = 0; k < std::size(expected); ++k)
+            EXPECT_EQ(run.ram(r + 2 * k) | run.ram(r + 2 * k + 1) << 8, expected[k]) << "R" << k;
+    }
+}
+
+} // namespace
