@@ -113,6 +113,17 @@ TEST_F(LookupCode, TheEntryTableAndItsKindWords) {
     EXPECT_EQ(lookup_table_lines[8], ".pword 66, 0");
 }
 
+TEST_F(LookupCode, ADwordEntryIsTakenWithAWarning) {
+    const Lines code = lookup_code({"    W = LookUpL I, [D, 1]"});
+    const std::string report = report_bytes();
+    EXPECT_NE(report.find("Only 8 or 16-bit variables supported in LookUpL. The extra bytes will "
+                          "be ignored"),
+              std::string::npos)
+        << report;
+    ASSERT_EQ(lookup_table_lines.size(), 3u);
+    EXPECT_EQ(lookup_table_lines[1].substr(lookup_table_lines[1].size() - 3), ", 2");
+}
+
 TEST_F(LookupCode, SevenValuesAndTheLabelNumbers) {
     code(
         with_declarations({"    B = LookUp I, [1, 2, 3, 4, 5, 6, 7]",
