@@ -43,6 +43,17 @@ constexpr std::uint8_t kind_word = 1;
 constexpr std::uint8_t kind_dword = 4;
 constexpr std::uint8_t kind_bit = 8;
 
+bool skip_deferred = false;
+bool skip_open = false;
+
+// The end of a read: its skip label, or, deferred, the caller's to write.
+void end_read(const std::string& destination) {
+    if (skip_deferred && destination == w0)
+        skip_open = true;
+    else
+        emit_label(skip_label);
+}
+
 struct Lookup_index {
     std::string text;
     Type_code kind = type_word;
@@ -103,7 +114,7 @@ void emit_lookup_read(const std::string& index, Type_code index_kind, std::uint8
     default:
         break;
     }
-    emit_label(skip_label);
+    end_read(destination);
 }
 
 void emit_lookupl_read(const std::string& index, Type_code index_kind, std::uint8_t index_bit,
@@ -138,7 +149,7 @@ void emit_lookupl_read(const std::string& index, Type_code index_kind, std::uint
     default:
         break;
     }
-    emit_label(skip_label);
+    end_read(destination);
 }
 
 namespace {
@@ -484,6 +495,9 @@ void write_read(const std::array<Lookup_entry_point, 20>& points, const Lookup_i
 void compile_lookup_statement(const Lookup_words& words, std::uint8_t function_form,
                               std::uint8_t destination_type, const std::string& destination_name,
                               std::int32_t destination_bit) {
+    // Only this statement's own read defers: not one its index may hold.
+    const bool defer = skip_deferred;
+    skip_deferred = false;
     const Type_code saved_type = current_symbol_type;
     const std::string label = "lkp__tbl" + std::to_string(table_label_counter);
     ++table_label_counter;
@@ -520,6 +534,7 @@ void compile_lookup_statement(const Lookup_words& words, std::uint8_t function_f
         return;
     }
     const auto bound = static_cast<std::int32_t>(counted);
+    skip_deferred = defer;
     write_read(words.long_form ? lookupl_entry_points : lookup_entry_points, index, words.long_form,
                bound, label, kind, destination, destination_bit);
     lookup_table_lines.push_back(label + ":");
@@ -554,6 +569,22 @@ void compile_lookupl(std::uint8_t function_form, std::uint8_t destination_type,
                              destination_bit);
 }
 
+void defer_lookup_skip(bool defer) {
+    skip_deferred = defer;
+    if (defer) skip_open = false;
+}
+
+bool lookup_skip_open() {
+    return skip_open;
+}
+
+void close_lookup_skip() {
+    skip_open = false;
+    emit_label(skip_label);
+}
+
 void reset_lookup_tables_state() {
     lookup_table_lines = TextList();
+    skip_deferred = false;
+    skip_open = false;
 }

@@ -30,6 +30,13 @@ void emit_lookupl_read(const std::string& index, Type_code index_kind, std::uint
                        const std::string& destination, std::uint8_t destination_bit,
                        std::uint8_t destination_kind);
 
+// An array element is filled from W0 after the statement: a miss must skip that store too.
+// With the skip deferred, a read into WREG0 leaves its skip label to the caller, who writes
+// it (close_lookup_skip) after its own store; true when there is one to write.
+void defer_lookup_skip(bool defer);
+bool lookup_skip_open();
+void close_lookup_skip();
+
 using Lookup_core = void (*)(const std::string&, Type_code, std::uint8_t, std::int32_t,
                              const std::string&, const std::string&, std::uint8_t, std::uint8_t);
 

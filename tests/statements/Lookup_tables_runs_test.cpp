@@ -313,3 +313,56 @@ TEST(LookupRuns, EveryIndexKind) {
 }
 
 } // namespace
+
+namespace {
+
+// An array element as the destination: a hit stores into it, a miss leaves it as it was,
+// whatever its index (an expression index is kept on the stack meanwhile).
+TEST(LookupRuns, ArrayElementDestinations) {
+    const std::string list = "[10, 20, 30]";
+    const Lines program = {
+        "    Dim I As Byte",
+        "    Dim K As Byte",
+        "    Dim EB[4] As Byte",
+        "    Dim EW[4] As Word",
+        "    Dim DQ[4] As Dword",
+        "    EB[0] = 0xA5 : EB[1] = 0xA5 : EB[2] = 0xA5 : EB[3] = 0xA5",
+        "    EW[0] = 0xA5A5 : EW[1] = 0xA5A5 : EW[2] = 0xA5A5 : EW[3] = 0xA5A5",
+        "    DQ[0] = 0xA5A5A5A5 : DQ[1] = 0xA5A5A5A5",
+        "    K = 1",
+        "    I = 1 : EB[0] = LookUp I, " + list,
+        "    I = 3 : EB[1] = LookUp I, " + list,
+        "    I = 2 : EB[K + 1] = LookUpL I, " + list,
+        "    I = 7 : EB[K + 2] = LookUpL I, " + list,
+        "    I = 0 : EW[K] = LookUp I, " + list,
+        "    I = 3 : EW[K - 1] = LookUpL I, " + list,
+        "    I = 2 : EW[2] = -LookUpL I, " + list,
+        "    I = 5 : EW[3] = -LookUp I, " + list,
+        "    I = 2 : DQ[0] = LookUpL I, " + list,
+        "    I = 3 : DQ[K] = LookUp I, " + list,
+        "    Stop",
+    };
+    for (const char* device : devices) {
+        SCOPED_TRACE(device);
+        const Program_run run(program, device);
+        ASSERT_TRUE(run.ok());
+        const std::uint32_t eb = run.address("EB");
+        const std::uint32_t ew = run.address("EW");
+        const std::uint32_t ed = run.address("DQ");
+        const auto word_at = [&](std::uint32_t a) { return run.ram(a) | run.ram(a + 1) << 8; };
+        EXPECT_EQ(run.ram(eb), 20);
+        EXPECT_EQ(run.ram(eb + 1), 0xA5);
+        EXPECT_EQ(run.ram(eb + 2), 30);
+        EXPECT_EQ(run.ram(eb + 3), 0xA5);
+        EXPECT_EQ(word_at(ew + 2), 10);
+        EXPECT_EQ(word_at(ew), 0xA5A5);
+        EXPECT_EQ(word_at(ew + 4), 65536 - 30);
+        EXPECT_EQ(word_at(ew + 6), 0xA5A5);
+        EXPECT_EQ(word_at(ed), 30);
+        EXPECT_EQ(word_at(ed + 2), 0);
+        EXPECT_EQ(word_at(ed + 4), 0xA5A5);
+        EXPECT_EQ(word_at(ed + 6), 0xA5A5);
+    }
+}
+
+} // namespace
