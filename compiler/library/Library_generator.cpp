@@ -7,6 +7,7 @@
 #include "compiler/library/Library_line_emitters.h"
 #include "compiler/library/Library_routine_table.h"
 #include "compiler/library/Number_input_routines.h"
+#include "compiler/library/Ram_address_routines.h"
 #include "compiler/library/Startup_code.h"
 #include "compiler/library/String_copy_routines.h"
 #include "compiler/library/String_function_routines.h"
@@ -125,6 +126,8 @@ constexpr Block_text block_texts[] = {
     {"__in__hex_32", write_in_hex32_routine},
     {"__in__decimal_32", write_in_decimal32_routine},
     {"__receive__byte_", write_receive_byte_routine},
+    // The variable entries of LOOKUPL and LOOKDOWNL tables
+    {"__read_RAM__by_address__", write_read_ram_by_address_routine},
 };
 
 // A helper a group of blocks shares: written once, at the place after the group's last block,

@@ -7,6 +7,7 @@
 #include "compiler/scan/Array_index.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/scan/Keyword_codes.h"
 #include "compiler/scan/Keyword_table.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
@@ -14,6 +15,7 @@
 #include "compiler/statements/Array_element_dispatch.h"
 #include "compiler/statements/Builtin_sources.h"
 #include "compiler/statements/Fixed_point.h"
+#include "compiler/statements/Lookup_tables.h"
 #include "compiler/statements/Macro_calls.h"
 #include "compiler/statements/Macros.h"
 #include "compiler/statements/Procedure_management.h"
@@ -207,8 +209,39 @@ void compile_value_road(const Destination& d, char prefix, const Value_compiler&
     check_statement_end();
 }
 
+// A LOOKUP or LOOKUPL into an element: an index off the table skips the element's store as
+// well, so the element stays as it was (W13, when kept, still comes off the stack).
+void compile_lookup_into_element(const Destination& d, char prefix, const std::string& name) {
+    const Type_code element = array_element_type(d.type);
+    const bool keep_w13 = d.index.kind == index_expression;
+    if (keep_w13) emit_instruction("Push.w W13");
+    defer_lookup_skip(true);
+    const bool compiled = compile_function_assignment(name, d.is_signed, element, w0_register, 0);
+    defer_lookup_skip(false);
+    if (!compiled) return;
+    apply_sign_in_place(prefix, element, w0_register, 0);
+    if (keep_w13) emit_instruction("Pop.w W13");
+    store_element(value_element_stores, d, w0_register);
+    if (lookup_skip_open()) {
+        if (keep_w13) {
+            emit_instruction("Bra 4f");
+            close_lookup_skip();
+            emit_instruction("Pop.w W13");
+            emit_label("4");
+        } else {
+            close_lookup_skip();
+        }
+    }
+    check_statement_end();
+}
+
 // A built-in function, or any other keyword used as one, as the whole source.
 void compile_builtin_road(const Destination& d, char prefix, const std::string& name) {
+    const int code = lookup_keyword(name);
+    if (d.is_element && (code == keyword::lookup || code == keyword::lookupl)) {
+        compile_lookup_into_element(d, prefix, name);
+        return;
+    }
     compile_value_road(d, prefix, [&](Type_code type, const std::string& text, std::uint8_t bit) {
         if (compile_function_assignment(name, d.is_signed, type, text, bit)) return true;
         refuse_command(name);

@@ -1,17 +1,54 @@
 #pragma once
 // LOOKUP and LOOKUPL value tables in code memory.
 
+#include "compiler/symbols/Symbol_table.h"
 #include "platform/Text_list.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
-// LOOKUP index, [constant, ...], variable; the statement form reads its own destination.
-void compile_lookup(std::uint8_t in_expression, std::uint8_t destination_type,
+// Destination = LOOKUP index, [constant, ...]: the byte at the index, the destination left
+// unchanged for an index at or beyond the count. From the statement compiler (flag 0) the old
+// statement form is refused once the table is read.
+void compile_lookup(std::uint8_t function_form, std::uint8_t destination_type,
                     const std::string& destination_name, std::int32_t destination_bit);
-// LOOKUPL index, [value, ...], variable.
-void compile_lookupl(std::uint8_t in_expression, std::uint8_t destination_type,
+// Destination = LOOKUPL index, [value, ...]: constants, labels and variables, a variable read
+// when the statement runs.
+void compile_lookupl(std::uint8_t function_form, std::uint8_t destination_type,
                      const std::string& destination_name, std::int32_t destination_bit);
+
+// The read sequences. The index kind is that of the index operand (a word or dword left in W0
+// as WREG0); the destination kind is 0 byte, 1 word, 4 dword or 8 bit; the bound is the number
+// of values. A dword index with a nonzero high word reads nothing.
+void emit_lookup_read(const std::string& index, Type_code index_kind, std::uint8_t index_bit,
+                      std::int32_t bound, const std::string& table_label,
+                      const std::string& destination, std::uint8_t destination_bit,
+                      std::uint8_t destination_kind);
+void emit_lookupl_read(const std::string& index, Type_code index_kind, std::uint8_t index_bit,
+                       std::int32_t bound, const std::string& table_label,
+                       const std::string& destination, std::uint8_t destination_bit,
+                       std::uint8_t destination_kind);
+
+// An array element is filled from W0 after the statement: a miss must skip that store too.
+// With the skip deferred, a read into WREG0 leaves its skip label to the caller, who writes
+// it (close_lookup_skip) after its own store; true when there is one to write.
+void defer_lookup_skip(bool defer);
+bool lookup_skip_open();
+void close_lookup_skip();
+
+using Lookup_core = void (*)(const std::string&, Type_code, std::uint8_t, std::int32_t,
+                             const std::string&, const std::string&, std::uint8_t, std::uint8_t);
+
+// One entry point: the index kind and destination kind it takes, and the core it forwards to
+// with that destination kind.
+struct Lookup_entry_point {
+    Type_code index_kind;
+    std::uint8_t destination_kind;
+    Lookup_core core;
+};
+extern const std::array<Lookup_entry_point, 20> lookup_entry_points;
+extern const std::array<Lookup_entry_point, 20> lookupl_entry_points;
 
 // The label and value lines of the code-memory tables of LOOKUP, LOOKUPL, LOOKDOWN and
 // LOOKDOWNL, written by the library after the math-error handler. Emptied at every pass start.

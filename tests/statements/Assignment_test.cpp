@@ -133,7 +133,7 @@ TEST(Assignment, RoadsReachTheirCompilers) {
         {"ARF", "[WW1] = FF1", {}},
         // The scalar and element stores above are built: they reach no placeholder.
         // The listed built-ins whatever follows them; other keywords only when alone.
-        {"WW1", " = LOOKUP WW2, [1, 2] + 1", {"compile_lookup"}},
+        {"WW1", " = LOOKUP WW2, [1, 2] + 1", {}},
         {"ST", " = LEFT$(ST, 2)", {}},
         {"WW1", " = SIN(FF1)", {"compile_sin"}},
         {"WW1", " = SIN(FF1) + 1", {"compile_sin"}},
@@ -259,7 +259,7 @@ TEST(Assignment, BuiltInIntoAnElementGoesThroughW0) {
         const char* store;
     };
     const Case cases[] = {
-        {"ARB", "[BB1] = LOOKUP WW2, [1, 2]", "compile_lookup",
+        {"ARB", "[BB1] = LOOKUP WW2, [1, 2]", "",
          "put_array_Bytein_ByteArray_ByteIndex ARB.0,BB1.0,WREG0.0"},
         {"ARW", "[2] = CREAD8 LBL[BB2]", "",
          "put_array_Wordin_WordArray_NumIndex ARW.0,2.0,WREG0.0"},
