@@ -265,4 +265,24 @@ TEST(Lookdownl_runs, AMatchAt300Of400EntriesIntoAWord) {
     }
 }
 
+TEST(Lookdown_runs, ArrayElementsAsDestinations) {
+    Lines program = declarations;
+    program.insert(program.end(), {
+                                      "    K = 9",
+                                      "    AB[1] = LOOKDOWN K, [5, 7, 9]",
+                                      "    W = 2000",
+                                      "    AW[2] = LOOKDOWNL W, [1000, 2000]",
+                                      "    AW[3] = LOOKDOWNL W, >= [3000, 1000, 2000]",
+                                  });
+    for (const char* device : devices) {
+        SCOPED_TRACE(device);
+        const Program_run run(program, device);
+        if (!run.ok()) continue;
+        EXPECT_EQ(run.ram(run.address("AB") + 1), 2u);
+        const std::uint32_t aw = run.address("AW");
+        EXPECT_EQ(run.ram(aw + 4) | run.ram(aw + 5) << 8, 1u);
+        EXPECT_EQ(run.ram(aw + 6) | run.ram(aw + 7) << 8, 1u);
+    }
+}
+
 } // namespace

@@ -229,4 +229,18 @@ TEST_F(Lookdown_searches, MoreThan1024EntriesAndADwordEntry) {
               std::string::npos);
 }
 
+TEST_F(Lookdown_searches, UpperCodeMemoryClearsThePageAndAnErrorLeavesNoTable) {
+    for (const auto& [statement, clear] : {std::pair{"    P = LOOKDOWN K, [1]", "clr tblpag"},
+                                           std::pair{"    P = LOOKDOWNL W, [1]", "clr.w tblpag"}}) {
+        Lines program = program_of({statement});
+        program.insert(program.begin(), "    Declare Access_Upper_64K On");
+        const Lines lines = code(program, "24HJ128GP502"); // above 64K of code memory
+        const auto at = std::find(lines.begin(), lines.end(), clear);
+        ASSERT_NE(at, lines.end()) << statement;
+        EXPECT_NE(std::next(at)->find("#tbloffset(lkd__tbl1)"), std::string::npos) << statement;
+    }
+    messages(program_of({"    P = LOOKDOWN K, [1, 256]", "    P = LOOKDOWNL W, [1, F]"}));
+    EXPECT_TRUE(lookup_table_lines.empty());
+}
+
 } // namespace
