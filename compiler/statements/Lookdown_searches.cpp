@@ -80,8 +80,8 @@ bool value_is_signed() {
 }
 
 // Reads the value up to the comma after it. An expression, a function result and an array
-// element are computed into work_register (elements and expressions as word_kind for
-// LOOKDOWNL, byte-compared for LOOKDOWN). False after a refusal.
+// element are computed into work_register: an expression gets expression_kind, a byte element
+// is loaded as element_byte_kind. False after a refusal.
 bool read_search_value(std::uint8_t in_expression, const std::string& work_register,
                        Type_code expression_kind, Type_code element_byte_kind,
                        const Statement_texts& texts, Search_value& value) {
