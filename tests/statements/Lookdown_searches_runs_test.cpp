@@ -225,6 +225,7 @@ TEST(Lookdownl_runs, ValueKindsEntryKindsAndDestinations) {
     g.search("", "PW", "LOOKDOWNL 66, [\"AB\"]", 1);
     g.search("", "PW", "LOOKDOWNL 4464, [69999 + 1]", 0); // the low word of 70000
     g.search("", "PW", "LOOKDOWNL 65535, [65535]", 0);
+    g.search("", "PW", "LOOKDOWNL 65535, [1, -1]", 1); // a signed entry is evaluated
     // Every destination kind.
     g.search("W = 40000", "P", "LOOKDOWNL W" + list, 2);
     g.search("W = 40000", "PD", "LOOKDOWNL W" + list, 2);
