@@ -137,7 +137,7 @@ TEST(BuiltinSources, EachSpellingReachesItsHandler) {
         {"MODD", "compile_modd"},
         {"CREADF", "compile_cread_typed", " LBL[1]"},
         {"LREAD64", "compile_cread_typed", " LBL[1]"},
-        {"LOOKDOWNL", "compile_lookdownl"},
+        {"LOOKDOWNL", "compile_lookdownl", " WW1, [1]"},
         {"PIXEL", "compile_pixel"},
         {"HBUSIN", "compile_hbusin_function"},
         {"ADIN", "compile_adin"},
@@ -157,15 +157,16 @@ TEST(BuiltinSources, EachSpellingReachesItsHandler) {
         const Statement_outcome o = run_statement(word + argument, 0, [&] {
             answers.push_back(compile_function_assignment(word, 1, type_word, "WW1", 0));
         });
-        // The pointer reads, the table reads, LEN, ABS and the address and size functions are
-        // built: they read their argument too.
+        // The pointer reads, the table reads, LEN, ABS, LOOKDOWNL and the address and size
+        // functions are built: they read their argument too.
         // The other handlers are placeholders that leave the line after the name.
         const std::string handler = c.handler;
         const bool built = handler == "compile_pointer_read" ||
                            handler == "compile_code_pointer_read" ||
                            handler == "compile_cread_typed" || handler == "compile_len_function" ||
                            handler == "compile_addressof" || handler == "compile_psv_addressof" ||
-                           handler == "compile_sizeof" || handler == "compile_abs";
+                           handler == "compile_sizeof" || handler == "compile_abs" ||
+                           handler == "compile_lookdownl";
         EXPECT_EQ(answers, std::vector<bool>(4, true)) << word;
         EXPECT_EQ(o.unbuilt, built ? std::vector<std::string>{} : std::vector<std::string>{handler})
             << word;
