@@ -209,8 +209,8 @@ void compile_value_road(const Destination& d, char prefix, const Value_compiler&
     check_statement_end();
 }
 
-// A LOOKUP or LOOKUPL into an element: an index off the table skips the element's store as
-// well, so the element stays as it was (W13, when kept, still comes off the stack).
+// A table read or search into an element: an index off the table (or a miss) skips the element's
+// store as well, so the element stays as it was (W13, when kept, still comes off the stack).
 void compile_lookup_into_element(const Destination& d, char prefix, const std::string& name) {
     const Type_code element = array_element_type(d.type);
     const bool keep_w13 = d.index.kind == index_expression;
@@ -238,7 +238,8 @@ void compile_lookup_into_element(const Destination& d, char prefix, const std::s
 // A built-in function, or any other keyword used as one, as the whole source.
 void compile_builtin_road(const Destination& d, char prefix, const std::string& name) {
     const int code = lookup_keyword(name);
-    if (d.is_element && (code == keyword::lookup || code == keyword::lookupl)) {
+    if (d.is_element && (code == keyword::lookup || code == keyword::lookupl ||
+                         code == keyword::lookdown || code == keyword::lookdownl)) {
         compile_lookup_into_element(d, prefix, name);
         return;
     }

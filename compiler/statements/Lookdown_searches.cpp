@@ -508,6 +508,8 @@ std::uint8_t lookdownl_relation_mask(std::uint8_t relation) {
 
 void compile_lookdown(std::uint8_t in_expression, std::uint8_t destination_type,
                       const std::string& destination_name, std::int32_t destination_bit) {
+    // Only this statement's own search defers its end: not one its value may hold.
+    const bool defer = take_lookup_skip_deferral();
     const Type_code saved_type = current_symbol_type;
     const std::string destination = destination_name;
     emit_source_marker();
@@ -528,7 +530,10 @@ void compile_lookdown(std::uint8_t in_expression, std::uint8_t destination_type,
                 const Lookdown_call call{
                     value.operand,  0, static_cast<std::int32_t>(values.size()), label, 0, operand,
                     destination_bit};
-                if (!enter_search(lookdown_entries(), value, kind, call)) {
+                restore_lookup_skip_deferral(defer);
+                const bool searched = enter_search(lookdown_entries(), value, kind, call);
+                restore_lookup_skip_deferral(false);
+                if (!searched) {
                     report_error_text_pass3(error_code::unsupported_type, value.written);
                 } else {
                     lookup_table_lines.push_back(label + ":");
@@ -544,6 +549,8 @@ void compile_lookdown(std::uint8_t in_expression, std::uint8_t destination_type,
 
 void compile_lookdownl(std::uint8_t in_expression, std::uint8_t destination_type,
                        const std::string& destination_name, std::int32_t destination_bit) {
+    // Only this statement's own search defers its end: not one its value may hold.
+    const bool defer = take_lookup_skip_deferral();
     const Type_code saved_type = current_symbol_type;
     const std::string destination = destination_name;
     emit_source_marker();
@@ -566,7 +573,10 @@ void compile_lookdownl(std::uint8_t in_expression, std::uint8_t destination_type
                     value.operand,  value.bit, static_cast<std::int32_t>(entries.size()),
                     label,          relation,  operand,
                     destination_bit};
-                if (!enter_search(lookdownl_entries(), value, kind, call)) {
+                restore_lookup_skip_deferral(defer);
+                const bool searched = enter_search(lookdownl_entries(), value, kind, call);
+                restore_lookup_skip_deferral(false);
+                if (!searched) {
                     report_error_text_pass3(error_code::unsupported_type, value.written);
                 } else {
                     lookup_table_lines.push_back(label + ":");
@@ -614,7 +624,7 @@ void emit_lookdown_search(const std::string& value, std::int32_t bound, const st
         emit_w0_sub_literal(std::to_string(constant & 0xFF));
     emit_instruction("Bra NZ,2b");
     store_position("WREG2", destination, destination_bit, destination_kind);
-    emit_label("3");
+    end_table_skip(destination, "3");
 }
 
 void emit_lookdownl_search(const std::string& value, std::int32_t value_bit, std::int32_t bound,
@@ -654,7 +664,7 @@ void emit_lookdownl_search(const std::string& value, std::int32_t value_bit, std
     emit_instruction("Inc.w W7,W7");
     emit_instruction("Mov.w #" + std::to_string(bound) + ",W0");
     emit_instruction("Cp.w W7,W0");
-    emit_instruction("Bra C,2f");
+    emit_instruction("Bra C,3f");
     emit_instruction("Tblrdl.w [W5++],W1");
     emit_instruction("Tblrdl.w [W5++],W0");
     emit_call("__read_RAM__by_address__");
@@ -662,6 +672,7 @@ void emit_lookdownl_search(const std::string& value, std::int32_t value_bit, std
     emit_instruction("Mov.w #" + std::to_string(lookdownl_relation_mask(relation)) + ",W3");
     emit_call("t__st");
     emit_instruction("Bra Z,1b");
+    // The end label is one the movers' far forms (1 and 2) never write.
     store_position("WREG7", destination, destination_bit, destination_kind);
-    emit_label("2");
+    end_table_skip(destination, "3");
 }

@@ -45,13 +45,11 @@ constexpr std::uint8_t kind_bit = 8;
 
 bool skip_deferred = false;
 bool skip_open = false;
+std::string open_skip_label;
 
 // The end of a read: its skip label, or, deferred, the caller's to write.
 void end_read(const std::string& destination) {
-    if (skip_deferred && destination == w0)
-        skip_open = true;
-    else
-        emit_label(skip_label);
+    end_table_skip(destination, skip_label);
 }
 
 struct Lookup_index {
@@ -569,9 +567,28 @@ void compile_lookupl(std::uint8_t function_form, std::uint8_t destination_type,
                              destination_bit);
 }
 
+bool take_lookup_skip_deferral() {
+    const bool defer = skip_deferred;
+    skip_deferred = false;
+    return defer;
+}
+
+void restore_lookup_skip_deferral(bool defer) {
+    skip_deferred = defer;
+}
+
 void defer_lookup_skip(bool defer) {
     skip_deferred = defer;
     if (defer) skip_open = false;
+}
+
+void end_table_skip(const std::string& destination, const std::string& label) {
+    if (skip_deferred && destination == w0) {
+        skip_open = true;
+        open_skip_label = label;
+    } else {
+        emit_label(label);
+    }
 }
 
 bool lookup_skip_open() {
@@ -580,7 +597,7 @@ bool lookup_skip_open() {
 
 void close_lookup_skip() {
     skip_open = false;
-    emit_label(skip_label);
+    emit_label(open_skip_label);
 }
 
 void reset_lookup_tables_state() {

@@ -34,6 +34,13 @@ void emit_lookupl_read(const std::string& index, Type_code index_kind, std::uint
 // With the skip deferred, a read into WREG0 leaves its skip label to the caller, who writes
 // it (close_lookup_skip) after its own store; true when there is one to write.
 void defer_lookup_skip(bool defer);
+// The end of a table read or search whose misses jump to the local label: written here, or,
+// deferred into WREG0, left open for the caller.
+void end_table_skip(const std::string& destination, const std::string& label);
+// A statement takes the deferral for its own end (clearing it while its operands compile) and
+// gives it back before that end.
+bool take_lookup_skip_deferral();
+void restore_lookup_skip_deferral(bool defer);
 bool lookup_skip_open();
 void close_lookup_skip();
 

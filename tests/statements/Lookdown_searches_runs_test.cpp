@@ -274,6 +274,17 @@ TEST(Lookdown_runs, ArrayElementsAsDestinations) {
                                       "    W = 2000",
                                       "    AW[2] = LOOKDOWNL W, [1000, 2000]",
                                       "    AW[3] = LOOKDOWNL W, >= [3000, 1000, 2000]",
+                                      // Misses leave the element as it was, at a constant and
+                                      // at an expression index.
+                                      "    AB[0] = 77",
+                                      "    AB[0] = LOOKDOWN K, [1, 2]",
+                                      "    AW[0] = 4321",
+                                      "    AW[0] = LOOKDOWNL W, > [5000, 6000]",
+                                      "    E1 = 0",
+                                      "    AW[E1 + 1] = 1234",
+                                      "    AW[E1 + 1] = LOOKDOWNL W, [1, 2]",
+                                      "    AB[E1 + 2] = 55",
+                                      "    AB[E1 + 2] = LOOKDOWN K, [1, 9]",
                                   });
     for (const char* device : devices) {
         SCOPED_TRACE(device);
@@ -283,6 +294,10 @@ TEST(Lookdown_runs, ArrayElementsAsDestinations) {
         const std::uint32_t aw = run.address("AW");
         EXPECT_EQ(run.ram(aw + 4) | run.ram(aw + 5) << 8, 1u);
         EXPECT_EQ(run.ram(aw + 6) | run.ram(aw + 7) << 8, 1u);
+        EXPECT_EQ(run.ram(run.address("AB")), 77u);
+        EXPECT_EQ(run.ram(aw) | run.ram(aw + 1) << 8, 4321u);
+        EXPECT_EQ(run.ram(aw + 2) | run.ram(aw + 3) << 8, 1234u);
+        EXPECT_EQ(run.ram(run.address("AB") + 2), 1u); // a hit at an expression index
     }
 }
 

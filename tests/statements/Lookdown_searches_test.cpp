@@ -96,7 +96,7 @@ TEST_F(Lookdown_searches, TheWordSearchTestsEachEntryWithTheRelationMask) {
                             "inc.w w7,w7",
                             "mov.w #2,w0",
                             "cp.w w7,w0",
-                            "bra c,2f",
+                            "bra c,3f",
                             "tblrdl.w [w5++],w1",
                             "tblrdl.w [w5++],w0",
                             "call __read_ram__by_address__",
@@ -105,7 +105,7 @@ TEST_F(Lookdown_searches, TheWordSearchTestsEachEntryWithTheRelationMask) {
                             "call t__st",
                             "bra z,1b",
                             "mov.w w7,_q",
-                            "2:"};
+                            "3:"};
     EXPECT_EQ(code, expected);
 }
 
