@@ -59,9 +59,9 @@ WRAP
 measure() { # measure <dist> <prefix>: writes "<name> <value>" lines
     local d=$1 out=$2
     : > "$out"
-    mkdir -p "$work/trivial" && cp "$here/../examples/sample.bas" "$work/trivial/sample.bas"
-    echo "chain_trivial_s $(best_of 5 "$work/trivial" "$d/lodrel" sample.bas)" >> "$out"
-    require "$work/trivial/sample.hex"
+    mkdir -p "$work/trivial" && cp "$here/../examples/loops.bas" "$work/trivial/loops.bas"
+    echo "chain_trivial_s $(best_of 5 "$work/trivial" "$d/lodrel" loops.bas)" >> "$out"
+    require "$work/trivial/loops.hex"
     for n in 1000 8000 64000; do
         mkdir -p "$work/p$n" && "$here/make_program.sh" $n > "$work/p$n/p.bas"
         local runs=3

@@ -27,13 +27,15 @@ const std::string program = std::string(ZENT_DIST_DIR) + "/zent24";
 int run_zent24(const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned =
+        posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return -1;
     int status = 0;
@@ -53,7 +55,8 @@ TEST(Zent24Program, RefusedInputsExitWithStatusOneAndWriteNoReport) {
     write_file(base + ".prp", "x");
     EXPECT_EQ(run_zent24({}), 1);
     EXPECT_EQ(run_zent24({base + ".bas", "-P24FJ64GA002"}), 1);
-    EXPECT_EQ(run_zent24({base + ".bin", "-P24FJ64GA002_"}), 1) << "a device name is letters and digits";
+    EXPECT_EQ(run_zent24({base + ".bin", "-P24FJ64GA002_"}), 1)
+        << "a device name is letters and digits";
     EXPECT_FALSE(path_exists(base + ".qer"));
     EXPECT_TRUE(path_exists(base + ".bas")) << "the source is never touched";
     EXPECT_TRUE(path_exists(base + ".fil")) << "a refused run changes nothing on disk";
@@ -63,13 +66,17 @@ TEST(Zent24Program, RefusedInputsExitWithStatusOneAndWriteNoReport) {
 TEST(Zent24Program, CompilesTheSampleAndAlwaysEndsWithAReport) {
     Temp_folder temp("zent24");
     const std::string base = temp.path().string() + "/SAMPLE";
-    std::filesystem::copy_file(std::string(ZENT_SOURCE_ROOT) + "/examples/sample.bin", base + ".BIN");
+    std::filesystem::copy_file(
+        std::string(ZENT_SOURCE_ROOT) + "/tests/programs/fixtures/sample.bin", base + ".BIN");
     write_file(base + ".fil", "x");
-    EXPECT_EQ(run_zent24({base + ".BIN", "-P 24fj64ga002", "-A" + temp.path().string() + "/elsewhere", "-H"}), 0);
+    EXPECT_EQ(run_zent24({base + ".BIN", "-P 24fj64ga002",
+                          "-A" + temp.path().string() + "/elsewhere", "-H"}),
+              0);
     EXPECT_FALSE(path_exists(base + ".BIN")) << "the marked text is consumed";
     EXPECT_FALSE(path_exists(base + ".fil"));
     const std::string report = file_bytes(base + ".qer");
-    ASSERT_FALSE(report.empty()) << "the report goes beside the source, in the source's letter case";
+    ASSERT_FALSE(report.empty())
+        << "the report goes beside the source, in the source's letter case";
     EXPECT_EQ(report.substr(report.size() - 2), "\r\n");
     // The whole chain runs: the tools beside the compiler leave the HEX and debug files.
     EXPECT_EQ(report.rfind("24FJ64GA002,", 0), 0u) << report;
@@ -82,9 +89,11 @@ TEST(Zent24Program, CompilesTheSampleAndAlwaysEndsWithAReport) {
 TEST(Zent24Program, MissingDeviceFileIsReported) {
     Temp_folder temp("zent24");
     const std::string base = temp.path().string() + "/prog";
-    std::filesystem::copy_file(std::string(ZENT_SOURCE_ROOT) + "/examples/sample.bin", base + ".bin");
+    std::filesystem::copy_file(
+        std::string(ZENT_SOURCE_ROOT) + "/tests/programs/fixtures/sample.bin", base + ".bin");
     EXPECT_EQ(run_zent24({base + ".bin", "-P18F452"}), 0);
-    EXPECT_EQ(file_bytes(base + ".qer"), "ERROR\r\n    'Error in INFO section of the QDV file.!\r\n");
+    EXPECT_EQ(file_bytes(base + ".qer"),
+              "ERROR\r\n    'Error in INFO section of the QDV file.!\r\n");
 }
 
 TEST(Zent24Program, OnlyRegularFilesAreReadOrRemoved) {
@@ -106,8 +115,8 @@ TEST(Zent24Program, OnlyRegularFilesAreReadOrRemoved) {
     std::filesystem::remove(includes + "/qdv/P24FJ64GA002.qdv");
     std::filesystem::create_directory(includes + "/qdv/P24FJ64GA002.qdv");
     std::filesystem::remove(base + ".bin");
-    std::filesystem::copy_file(std::string(ZENT_SOURCE_ROOT) + "/examples/sample.bin",
-                               base + ".bin");
+    std::filesystem::copy_file(
+        std::string(ZENT_SOURCE_ROOT) + "/tests/programs/fixtures/sample.bin", base + ".bin");
     EXPECT_EQ(run_zent24({base + ".bin", "-P24FJ64GA002", "-I" + includes}), 0);
     EXPECT_EQ(file_bytes(base + ".qer"), "ERROR\r\n    *** The device file " + includes +
                                              "/qdv/P24FJ64GA002.qdv is not a regular file ***\r\n");
@@ -125,8 +134,8 @@ void leave_earlier_run(const std::string& base) {
 TEST(Zent24Program, AFailedRunLeavesNoEarlierOutputs) {
     Temp_folder temp("zent24");
     const std::string base = temp.path().string() + "/prog";
-    std::filesystem::copy_file(std::string(ZENT_SOURCE_ROOT) + "/examples/sample.bin",
-                               base + ".bin");
+    std::filesystem::copy_file(
+        std::string(ZENT_SOURCE_ROOT) + "/tests/programs/fixtures/sample.bin", base + ".bin");
     leave_earlier_run(base);
     EXPECT_EQ(run_zent24({base + ".bin", "-P18F452"}), 0);
     EXPECT_EQ(file_bytes(base + ".qer"),
@@ -138,8 +147,8 @@ TEST(Zent24Program, AFailedRunLeavesNoEarlierOutputs) {
 TEST(Zent24Program, AnUnwritableAssemblerFileIsAnErrorNamingIt) {
     Temp_folder temp("zent24");
     const std::string base = temp.path().string() + "/prog";
-    std::filesystem::copy_file(std::string(ZENT_SOURCE_ROOT) + "/examples/sample.bin",
-                               base + ".bin");
+    std::filesystem::copy_file(
+        std::string(ZENT_SOURCE_ROOT) + "/tests/programs/fixtures/sample.bin", base + ".bin");
     std::filesystem::create_directory(base + ".asm");
     EXPECT_EQ(run_zent24({base + ".bin", "-P24FJ64GA002"}), 0);
     EXPECT_EQ(file_bytes(base + ".qer"),
@@ -153,7 +162,8 @@ TEST(Zent24Program, AReadOnlyFolderIsRefusedWithoutAnInternalError) {
     Temp_folder temp("zent24");
     const std::string folder = temp.path().string() + "/ro";
     std::filesystem::create_directory(folder);
-    std::filesystem::copy_file(std::string(ZENT_SOURCE_ROOT) + "/examples/sample.bin",
+    std::filesystem::copy_file(std::string(ZENT_SOURCE_ROOT) +
+                                   "/tests/programs/fixtures/sample.bin",
                                folder + "/prog.bin");
     std::filesystem::permissions(folder, std::filesystem::perms::owner_read |
                                              std::filesystem::perms::owner_exec);
@@ -222,8 +232,8 @@ class Zent24Cancel : public ::testing::TestWithParam<int> {
 TEST_P(Zent24Cancel, ASignalWhileAToolRunsStopsItAndLeavesOnlyTheCancelReport) {
     Temp_folder temp("zent24");
     const std::string base = temp.path().string() + "/prog";
-    std::filesystem::copy_file(std::string(ZENT_SOURCE_ROOT) + "/examples/sample.bin",
-                               base + ".bin");
+    std::filesystem::copy_file(
+        std::string(ZENT_SOURCE_ROOT) + "/tests/programs/fixtures/sample.bin", base + ".bin");
     leave_earlier_run(base);
     const pid_t child = start(base + ".bin");
     ASSERT_GT(child, 0);

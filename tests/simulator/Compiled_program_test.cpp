@@ -115,8 +115,8 @@ Compiled_run run_example(const std::string& name) {
 }
 
 // The example programs compile and leave what their statements say.
-TEST(SimCompiled, TheSampleProgramRunsToItsStop) {
-    const Compiled_run r = run_example("sample.bas");
+TEST(SimCompiled, TheLoopsProgramRunsToItsStop) {
+    const Compiled_run r = run_example("loops.bas");
     ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
     EXPECT_EQ(r.stop.kind, sim::Stop_kind::self_loop) << where(r);
     const sim::Machine& m = r.state();
