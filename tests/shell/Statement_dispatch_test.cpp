@@ -319,7 +319,8 @@ TEST(Statement_dispatch, EveryRowReachesItsCompiler) {
         {"DELAYUS 100", 3, {}},
         {"PAUSEUS 100", 3, {}},
         {"PAUSEUS 100", 4, {recognised("PauseUs", "DelayUs")}},
-        {"DELAYCS 10", 3, {}},
+        // No device is loaded here, so the repeat limit is 0.
+        {"DELAYCS 10", 3, {error_line("The maximum cycle delay is 0")}},
         {"SLEEP", 3, {}},
         {"SNOOZE 1S", 3, {error_line("Snooze is not supported with Korvex24")}},
         {"NAP 1S", 3, {error_line("Snooze is not supported with Korvex24")}},
