@@ -8,6 +8,8 @@
 #include "compiler/emit/Shorthands.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
+#include "compiler/expr/Complement_generators.h"
+#include "compiler/expr/Negate_generators.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/expr/Variable_counter.h"
 #include "compiler/library/Library_routine_table.h"
@@ -77,6 +79,51 @@ bool refuse_macro_item() {
         return true;
     }
     return false;
+}
+
+enum class Operand_shape : std::uint8_t {
+    single,        // one operand
+    expression,    // two or more, or a constant with a sign (folded)
+    signed_single, // one variable with a sign
+};
+
+// What follows: the resolver drops a sign, so a signed operand is never a single one.
+Operand_shape operand_shape() {
+    const int start = scan_pos;
+    const char first = skip_blanks();
+    const char after = first != 0 && scan_pos + 1 < line_length ? line_upper[scan_pos + 1] : 0;
+    scan_pos = start;
+    // The pre-scan also tells whether the expression is a constant one.
+    if (prescan_expression() > 1) return Operand_shape::expression;
+    if (first != '-' && first != '~') return Operand_shape::single;
+    if (constant_int_expression == 1 || constant_float_expression == 1 ||
+        !is_identifier_start_char(after))
+        return Operand_shape::expression;
+    return Operand_shape::signed_single;
+}
+
+bool read_single_operand();
+bool load_word_operand(const std::string& dst);
+bool load_byte_operand(const std::string& dst);
+
+// A variable with a sign: its value loaded, then negated or complemented in place. False
+// after a refusal.
+bool load_signed_operand(const std::string& dst, bool byte) {
+    const char sign = skip_sign_char();
+    if (!read_single_operand()) return false;
+    if (!(byte ? load_byte_operand(dst) : load_word_operand(dst))) return false;
+    if (byte) {
+        if (sign == '-')
+            negate_byte_to_byte(dst, dst);
+        else
+            complement_byte_to_byte(dst, dst);
+    } else {
+        if (sign == '-')
+            negate_word_to_word(dst, dst);
+        else
+            complement_word_to_word(dst, dst);
+    }
+    return true;
 }
 
 // The peeked item is empty and the statement ends there: error 15, true.
@@ -287,7 +334,14 @@ void compile_delayms() {
         if (!load_procedure_result_operand()) return;
     } else {
         if (refuse_macro_item() || refuse_missing_operand()) return;
-        if (prescan_expression() > 1) {
+        const Operand_shape shape = operand_shape();
+        if (shape == Operand_shape::signed_single) {
+            if (!load_signed_operand(w1, false)) return;
+            emit_call("__delay__ms_");
+            finish_statement(bracket);
+            return;
+        }
+        if (shape == Operand_shape::expression) {
             std::uint32_t value = 0;
             if (fold_constant_expression(value)) {
                 if (!write_delay_ms_constant(value)) return;
@@ -317,7 +371,15 @@ void compile_delayus() {
         if (!load_procedure_result_operand()) return;
     } else {
         if (refuse_macro_item() || refuse_missing_operand()) return;
-        if (prescan_expression() > 1) {
+        const Operand_shape shape = operand_shape();
+        if (shape == Operand_shape::signed_single) {
+            if (!load_signed_operand(w0, false)) return;
+            request_library_routine("__delay__us_");
+            emit_call("__delay__us_");
+            finish_statement(bracket);
+            return;
+        }
+        if (shape == Operand_shape::expression) {
             std::uint32_t value = 0;
             if (fold_constant_expression(value)) {
                 if (!write_delay_us_constant(value)) return;
@@ -347,7 +409,7 @@ void compile_delaycs() {
     peek_dotted_item();
     if (refuse_macro_item() || refuse_missing_operand()) return;
     std::uint32_t value = 0;
-    if (prescan_expression() > 1) {
+    if (operand_shape() != Operand_shape::single) {
         if (!fold_constant_expression(value)) {
             report_error_text_pass3(error_code::text,
                                     "Only a Constant parameter allowed with DelayCs");
@@ -385,7 +447,10 @@ void compile_sleep() {
         report_reminder(reminder_code::text,
                         "If the Watchdog fuse is disabled, the device will never wake up on its "
                         "own. Make sure the watchdog scaling is 1:256");
-    if (prescan_expression() > 1) {
+    const Operand_shape shape = operand_shape();
+    if (shape == Operand_shape::signed_single) {
+        if (!load_signed_operand(w0, false)) return;
+    } else if (shape == Operand_shape::expression) {
         std::uint32_t value = 0;
         if (fold_constant_expression(value))
             load_word_constant(std::to_string(value & 0xFFFF), w0);
@@ -417,7 +482,9 @@ void compile_snooze() {
     if (code >= 0) {
         read_dotted_item();
         load_byte_constant_to_w0(std::to_string(code));
-    } else if (prescan_expression() > 1) {
+    } else if (const Operand_shape shape = operand_shape(); shape == Operand_shape::signed_single) {
+        if (!load_signed_operand(w0, true)) return;
+    } else if (shape == Operand_shape::expression) {
         compile_expression(type_byte, w0, 0);
     } else {
         if (!read_single_operand()) return;

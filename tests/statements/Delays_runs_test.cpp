@@ -87,6 +87,9 @@ const std::vector<Crystal> crystals = {
      }},
     {"4",
      {
+         // A sign on a variable: the value loaded, then negated or complemented in place.
+         {"Wv = 65535", "DelayMs -Wv", 2 + 2000 + 6, -1},
+         {"Wv = 65525", "DelayUs ~Wv", 2 + 20 + 4, -1},
          {"", "DelayCs 0", 0, -1},
          {"", "DelayCs 1", 1, -1},
          {"", "DelayCs 2", 2, -1},

@@ -116,6 +116,8 @@ TEST_F(Delays, MillisecondsAndSleepsLoadTheirRoutinesArgument) {
         {{}, "Sleep 5", {"mov.w #5,w0", "call __sleep__"}},
         {{}, "Sleep 0", {"mov.w #0,w0", "call __sleep__"}},
         {{}, "Sleep Wv", {"mov.w wv,w0", "call __sleep__"}},
+        {{}, "Sleep -2", {"mov.w #65534,w0", "call __sleep__"}},
+        {{}, "DelayMs -Wv", {"mov.w wv,w1", "neg.w wreg1", "call __delay__ms_"}},
         {{"    #Disable Snooze"}, "Snooze 144ms", {"mov.b #3,w0", "call __snooze__"}},
         {{"    #Disable Snooze"}, "Snooze 2S", {"mov.b #6,w0", "call __snooze__"}},
         {{"    #Disable Snooze"}, "Snooze Wv", {"mov.b wv,wreg", "call __snooze__"}},
@@ -174,6 +176,9 @@ TEST_F(Delays, RefusedOperandsReportTheirErrors) {
         {{}, "DelayMs 65536", "The maximum delay is 65535"},
         {{}, "DelayUs 70000", "The maximum delay is 65535"},
         {{}, "DelayMs 1000 * 70", "The maximum delay is 65535"},
+        // A signed constant is the unsigned 32-bit value of its expression.
+        {{}, "DelayMs -5", "The maximum delay is 65535"},
+        {{}, "DelayCs -1", "The maximum cycle delay is 16383"},
         {{}, "DelayMs \"AB\"", "A Quoted character string is not supported at this position"},
         {{}, "DelayUs \"AB\"", "A Quoted character string is not supported at this position"},
         {{}, "Sleep \"AB\"", "A Quoted character string is not supported at this position"},
