@@ -30,6 +30,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -38,18 +39,20 @@ const std::string w0 = "WREG0";
 const std::string w1 = "WREG1";
 constexpr std::uint32_t max_routine_delay = 0xFFFF;
 
-// A float value truncated toward zero, as the unsigned 32-bit value a delay takes.
+// A float value truncated toward zero, as the unsigned 32-bit value a delay takes: a negative
+// one wraps like an integer, one past the range stays past every limit.
 std::uint32_t truncated_u32(long double value) {
     if (!(value == value)) return 0; // NaN
     const long double whole = std::trunc(value);
-    if (whole >= 0x1p63L || whole <= -0x1p63L) return 0;
+    if (whole >= 0x1p32L) return 0xFFFFFFFF;
+    if (whole <= -0x1p31L) return 0x80000000;
     return static_cast<std::uint32_t>(static_cast<std::int64_t>(whole));
 }
 
 // The value of the resolved constant operand (integer or float, truncated toward zero).
 std::uint32_t constant_operand_value() {
     if (current_symbol_type == type_float_constant)
-        return static_cast<std::uint32_t>(constant_text_value(current_symbol_text, false));
+        return truncated_u32(std::strtold(current_symbol_text.c_str(), nullptr));
     return parse_integer_literal(current_symbol_text);
 }
 

@@ -179,6 +179,7 @@ TEST_F(Delays, RefusedOperandsReportTheirErrors) {
         // A signed constant is the unsigned 32-bit value of its expression.
         {{}, "DelayMs -5", "The maximum delay is 65535"},
         {{}, "DelayCs -1", "The maximum cycle delay is 16383"},
+        {{}, "DelayMs 4294967296.5", "The maximum delay is 65535"},
         {{}, "DelayMs \"AB\"", "A Quoted character string is not supported at this position"},
         {{}, "DelayUs \"AB\"", "A Quoted character string is not supported at this position"},
         {{}, "Sleep \"AB\"", "A Quoted character string is not supported at this position"},
