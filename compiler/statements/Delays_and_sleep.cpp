@@ -94,7 +94,11 @@ enum class Operand_shape : std::uint8_t {
 Operand_shape operand_shape() {
     const int start = scan_pos;
     const char first = skip_blanks();
-    const char after = first != 0 && scan_pos + 1 < line_length ? line_upper[scan_pos + 1] : 0;
+    char after = 0;
+    if (first == '-' || first == '~') {
+        ++scan_pos;
+        after = skip_blanks();
+    }
     scan_pos = start;
     // The pre-scan also tells whether the expression is a constant one.
     if (prescan_expression() > 1) return Operand_shape::expression;
@@ -441,9 +445,16 @@ void compile_sleep() {
     emit_source_marker();
     peek_dotted_item();
     if (refuse_macro_item()) return;
+    // Alone, a plain sleep; what follows is the period, even where it starts with a sign or a
+    // parenthesis.
     if (item_text.empty() && item_is_quoted == 0) {
-        emit_instruction("PwrSav #0");
-        return;
+        const int start = scan_pos;
+        const char next = skip_blanks();
+        scan_pos = start;
+        if (is_statement_end_char(next)) {
+            emit_instruction("PwrSav #0");
+            return;
+        }
     }
     request_library_routine("__sleep__");
     if (watchdog == 0)

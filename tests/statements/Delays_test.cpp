@@ -117,6 +117,8 @@ TEST_F(Delays, MillisecondsAndSleepsLoadTheirRoutinesArgument) {
         {{}, "Sleep 0", {"mov.w #0,w0", "call __sleep__"}},
         {{}, "Sleep Wv", {"mov.w wv,w0", "call __sleep__"}},
         {{}, "Sleep -2", {"mov.w #65534,w0", "call __sleep__"}},
+        {{}, "Sleep (2 + 1)", {"mov.w #3,w0", "call __sleep__"}},
+        {{}, "Sleep : Sleep", {"pwrsav #0", "pwrsav #0"}},
         {{}, "DelayMs -Wv", {"mov.w wv,w1", "neg.w wreg1", "call __delay__ms_"}},
         {{"    #Disable Snooze"}, "Snooze 144ms", {"mov.b #3,w0", "call __snooze__"}},
         {{"    #Disable Snooze"}, "Snooze 2S", {"mov.b #6,w0", "call __snooze__"}},
