@@ -73,7 +73,7 @@ TEST_F(Delays, InlineDelaysWriteExactlyTheirCycles) {
     const Lines xtal8 = {"    Declare Xtal = 8"};
     const Lines dog = {"    Declare Watchdog = On"};
     const Code_case cases[] = {
-        // Four cycles a microsecond at the default 4 MHz... two: DELAYUS 1 is two cycles.
+        // Two cycles a microsecond at the default 4 MHz: DELAYUS 1 is one two-cycle branch.
         {{}, "DelayUs 0", {}},
         {{}, "DelayUs 1", {"bra $ + 2"}},
         {{}, "DelayUs 2", {"bra $ + 2", "bra $ + 2"}},
