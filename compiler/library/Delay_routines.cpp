@@ -4,6 +4,7 @@
 #include "compiler/library/Library_routine_table.h"
 #include "compiler/statements/Declare_settings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -42,50 +43,113 @@ void write_sleep_routine() {
     lib_emit_return();
 }
 
-// W1 milliseconds: one inline repeat per millisecond while the count fits the device's repeat
-// literal, else a call of the microsecond delay for 1000 us.
-void write_delay_ms_routine() {
-    lib_emit_line(".global __delay__ms_");
-    lib_emit_label("__delay__ms_");
-    lib_emit_label("1");
-    const std::int64_t cycles_per_ms = truncated_count(xtal_mhz * 0.5 * 1000);
-    const std::int64_t n = std::llabs(cycles_per_ms - 2);
-    if (n >= 1 && n <= static_cast<std::int64_t>(max_repeat_count)) {
-        lib_emit_instruction("Repeat #" + std::to_string(n));
+namespace {
+
+// What a round burns besides its decrement and branch: a repeat while its literal fits, else a
+// call of the round's tail (true), which hands its count to the cycle delay.
+bool write_round_body(std::int64_t cycles) {
+    if (cycles <= 0) return false;
+    if (cycles == 1) {
         lib_emit_clrwdt_or_nop();
-    } else if (n > static_cast<std::int64_t>(max_repeat_count)) {
-        request_library_routine("__delay__us_");
-        lib_emit_instruction("Mov.w #1000,W0");
-        lib_emit_rcall("__delay__us_");
+        return false;
     }
-    lib_emit_instruction("Dec.w W1,W1");
-    lib_emit_bra_nz("1b");
-    lib_emit_return();
+    if (cycles - 2 <= static_cast<std::int64_t>(max_repeat_count)) {
+        lib_emit_instruction("Repeat #" + std::to_string(cycles - 2));
+        lib_emit_clrwdt_or_nop();
+        return false;
+    }
+    lib_emit_rcall("3f");
+    return true;
 }
 
-// W0 microseconds into a cycle count in W3:W2, less the six cycles of the call and this
-// prologue; no return, the cycle delay follows directly and pops W3.
+// The round's tail: W3 pushed above the return address, where the cycle delay pops it, and
+// the count less the call, these four instructions and the cycle delay's own one.
+void write_round_tail(std::int64_t cycles) {
+    const std::int64_t count = cycles - 6;
+    request_library_routine("__delay__cycles_");
+    lib_emit_label("3");
+    lib_emit_instruction("Push.w W3");
+    lib_emit_instruction("Mov.w #" + std::to_string(count & 0xFFFF) + ",W2");
+    lib_emit_instruction("Mov.w #" + std::to_string((count >> 16) & 0xFFFF) + ",W3");
+    lib_emit_bra("__delay__cycles_");
+}
+
+} // namespace
+
+std::int64_t delay_ms_round_cycles() {
+    return std::max<std::int64_t>(truncated_count(xtal_mhz * 0.5 * 1000), 3);
+}
+
+std::int64_t delay_us_scale() {
+    // Cycles per microsecond in 16.16 fixed point, truncated: a product with a 16-bit count
+    // then falls short of the exact count by less than one cycle.
+    return truncated_count(xtal_mhz * 32768.0);
+}
+
+// W1 milliseconds, each a round of exactly F cycles (the instruction cycles per millisecond);
+// W1 = 0 returns at once.
+void write_delay_ms_routine() {
+    const std::int64_t round = delay_ms_round_cycles();
+    lib_emit_line(".global __delay__ms_");
+    lib_emit_line("; Cycles from the Call to the return: W1 x " + std::to_string(round) +
+                  " + 6, or 8 for W1 = 0");
+    lib_emit_label("__delay__ms_");
+    lib_emit_instruction("Cp0.w W1");
+    lib_emit_bra_z("2f");
+    lib_emit_label("1");
+    // The decrement and the taken branch are the round's other three cycles.
+    const bool tail = write_round_body(round - 3);
+    lib_emit_instruction("Dec.w W1,W1");
+    lib_emit_bra_nz("1b");
+    lib_emit_label("2");
+    lib_emit_return();
+    if (tail) write_round_tail(round - 3);
+}
+
+// W0 microseconds into a cycle count in W3:W2, (W0 x R) >> 16 with R the cycles per
+// microsecond in 16.16 fixed point, less what the call and this prologue take; no return, the
+// cycle delay follows directly and pops W3. Each form subtracts its own length, so that every
+// oscillator keeps the same fixed cost.
 void write_delay_us_routine() {
     request_library_routine("__delay__cycles_");
-    const std::int64_t cycles_per_us = truncated_count(xtal_mhz * 0.5);
-    const std::string k = std::to_string(cycles_per_us);
+    const std::int64_t scale = delay_us_scale();
+    const std::int64_t cycles_per_us = scale >> 16;
+    const std::int64_t fraction = scale & 0xFFFF;
+    // The literal multiply takes only a 5-bit operand.
+    const bool literal = cycles_per_us < 31;
+    const std::int64_t prologue = 1 + (fraction != 0 ? 5 : 0) + (literal ? 1 : 2) + 2;
+    const std::int64_t less = prologue - 3;
     lib_emit_line(".global __delay__us_");
+    lib_emit_line("; Cycles from the Call to the return: max((W0 x " + std::to_string(scale) +
+                  ") >> 16, " + std::to_string(less + 12) + ") + 4");
     lib_emit_label("__delay__us_");
     lib_emit_instruction("Push.w W3");
-    // The literal multiply takes only a 5-bit operand.
-    if (cycles_per_us >= 0 && cycles_per_us < 31) {
+    if (fraction != 0) {
+        lib_emit_instruction("Mov.w #" + std::to_string(fraction) + ",W2");
+        lib_emit_instruction("Mul.uu W0,W2,W2");
+        lib_emit_instruction("Push.w W3");
+    }
+    const std::string k = std::to_string(cycles_per_us);
+    if (literal) {
         lib_emit_instruction("Mul.uu W0,#" + k + ",W2");
     } else {
         lib_emit_instruction("Mov.w #" + k + ",W2");
         lib_emit_instruction("Mul WREG2");
     }
-    lib_emit_instruction("Sub.w W2,#6,W2");
+    if (fraction != 0) {
+        // The high word of the fraction's product, from the stack.
+        lib_emit_instruction("Add.w W2,[--W15],W2");
+        lib_emit_instruction("Addc.w W3,#0,W3");
+    }
+    lib_emit_instruction("Sub.w W2,#" + std::to_string(less) + ",W2");
     lib_emit_instruction("Subb.w W3,#0,W3");
 }
 
 // Burns the signed cycle count in W3:W2: rounds of 1012 cycles, then one repeat for the rest.
 void write_delay_cycles_routine() {
     lib_emit_line(".global __delay__cycles_");
+    lib_emit_line(
+        "; Cycles from the entry to the return, the pop of W3 included: max(W3:W2, 12) - 1");
     lib_emit_label("__delay__cycles_");
     lib_emit_instruction("Sub.w #1023,W2");
     lib_emit_instruction("Subb.w #0,W3");

@@ -7,3 +7,11 @@ void write_sleep_routine();
 void write_delay_ms_routine();
 void write_delay_us_routine();
 void write_delay_cycles_routine();
+
+#include <cstdint>
+
+// What the routines' timing rests on, from xtal_mhz: the cycles of one millisecond round of
+// __delay__ms_ (the cycles per millisecond, at least 3), and the cycles per microsecond of
+// __delay__us_ in 16.16 fixed point, truncated.
+std::int64_t delay_ms_round_cycles();
+std::int64_t delay_us_scale();
