@@ -4,6 +4,7 @@
 // an output or drive it high or low. Each writes its block's text when the library generator's
 // block rule selects it.
 
+// The pin number is W0's low byte (0 to 255); its high byte does not count.
 // W0 = pin number in; W0 = mask, W1 = PORTx address out, stored in PINM1 and PRTA1 (PINM2 and
 // PRTA2); W2 kept.
 void write_port_pin_mask_creator1_routine();

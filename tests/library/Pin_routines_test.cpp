@@ -132,6 +132,7 @@ TEST_F(PinRoutines, Texts) {
         ".global __conv_pin_to_reg_bitmask_",
         "__conv_pin_to_reg_bitmask_:",
         "    push.w w2",
+        "    ze w0,w0",
         "    sub.w w0,#15,[w15]",
         "    bra gtu,1f",
         "    mov.w #706,w2",

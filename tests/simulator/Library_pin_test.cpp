@@ -49,14 +49,18 @@ const Lines& routine_lines() {
 std::vector<std::uint16_t> pins() {
     std::vector<std::uint16_t> list;
     for (std::uint16_t pin = 0; pin < 32; ++pin) list.push_back(pin);
-    for (std::uint16_t pin : {32, 33, 47, 48, 255, 300, 0xFFFF}) list.push_back(pin);
+    // Past the ports; and W0's high byte set, which does not count (0xFF03 is pin 3).
+    for (std::uint16_t pin : {32, 33, 47, 48, 255, 300, 0xFF03, 0x0110, 0xFFFF})
+        list.push_back(pin);
     return list;
 }
 
+// The pin number is W0's low byte.
 std::uint16_t port_of(std::uint16_t pin) {
-    return pin < 16 ? porta : portb;
+    return (pin & 0xFF) < 16 ? porta : portb;
 }
 std::uint16_t mask_of(std::uint16_t pin) {
+    pin &= 0xFF;
     if (pin < 16) return static_cast<std::uint16_t>(1u << pin);
     if (pin < 32) return static_cast<std::uint16_t>(1u << (pin - 16));
     return 0;
@@ -128,7 +132,7 @@ TEST(SimLibraryPins, PinsFromValuesChangeTheirOwnLatchAndDirectionOnly) {
             ASSERT_EQ(p.run({{0, pin}, {2, 0x2222}}).kind, sim::Stop_kind::self_loop);
             std::uint16_t tris[2] = {tris_a, tris_b};
             std::uint16_t lat[2] = {lat_a, lat_b};
-            const int port = pin < 16 ? 0 : 1;
+            const int port = (pin & 0xFF) < 16 ? 0 : 1;
             const std::uint16_t mask = mask_of(pin);
             switch (r.effect) {
             case Effect::high:
