@@ -97,7 +97,8 @@ void run_steps(const std::vector<Step>& steps, const std::string& device,
         Lines program = header;
         program.insert(program.end(),
                        {"    Dim R[" + std::to_string(4 * count) + "] As Word", "    Dim P As Byte",
-                        "    Dim W As Word", "    Dim D As Dword", "    Dim AB[3] As Byte"});
+                        "    Dim W As Word", "    Dim D As Dword", "    Dim AB[3] As Byte",
+                        "    Dim AW[3] As Word"});
         std::vector<Ports> expected;
         Ports model;
         for (std::size_t k = first; k < last; ++k) {
@@ -228,18 +229,23 @@ std::vector<Step> constant_pin_steps() {
     return steps;
 }
 
-// Run-time pin numbers 0 to 31 (and two past the ports) from each kind of source.
+// Run-time pin numbers 0 to 31 (and two past the ports) from each kind of source. (A float's
+// conversion routine is not in the library yet.)
 struct Pin_source {
     std::function<Lines(std::uint32_t)> setup;
     std::string operand;
+    bool levels = true; // HIGH and LOW take it (they refuse an element)
 };
 
 std::vector<Step> run_time_steps(const Pin_source& source) {
     std::vector<Step> steps;
-    const Command commands[] = {Command::high, Command::low, Command::input, Command::output};
+    const std::vector<Command> commands =
+        source.levels
+            ? std::vector<Command>{Command::high, Command::low, Command::input, Command::output}
+            : std::vector<Command>{Command::input, Command::output};
     for (std::uint32_t n = 0; n < 34; ++n)
-        for (std::size_t i = 0; i < 4; ++i) {
-            const Command c = commands[(i + n) % 4];
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            const Command c = commands[(i + n) % commands.size()];
             steps.push_back({source.setup(n), word_of(c) + " " + source.operand,
                              [=](Ports& p) { apply_to_pin_number(p, c, n); }});
         }
@@ -256,7 +262,11 @@ const Pin_source dword_source{
 const Pin_source expression_source{
     [](std::uint32_t n) { return Lines{"W = " + std::to_string(n + 7)}; }, "W - 7"};
 const Pin_source element_source{
-    [](std::uint32_t n) { return Lines{"AB[2] = " + std::to_string(n)}; }, "AB[2]"};
+    [](std::uint32_t n) { return Lines{"AB[2] = " + std::to_string(n)}; }, "AB[2]", false};
+const Pin_source word_element_source{[](std::uint32_t n) {
+                                         return Lines{"W = 1", "AW[W] = " + std::to_string(n)};
+                                     },
+                                     "AW[W]", false};
 
 TEST(Pin_state_runs, PortLatchAndDirectionBitsOfBothPorts) {
     for (const char* device : devices) {
@@ -279,8 +289,8 @@ TEST(Pin_state_runs, WholePortsAndConstantPins) {
 
 TEST(Pin_state_runs, RunTimePinNumbersFromEachSource) {
     for (const char* device : devices)
-        for (const Pin_source* source :
-             {&byte_source, &word_source, &dword_source, &expression_source, &element_source})
+        for (const Pin_source* source : {&byte_source, &word_source, &dword_source,
+                                         &expression_source, &element_source, &word_element_source})
             run_steps(run_time_steps(*source), device);
 }
 
