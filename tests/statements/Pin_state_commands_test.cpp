@@ -60,6 +60,7 @@ TEST_F(Pin_state_commands, CompileTimeFormsWriteTheDirectionThenTheLatch) {
                             {"High 17", {"bclr.b trisb,#1", "bset.b latb,#1"}},
                             {"Low 9", {"bclr.w trisa,#9", "bclr.w lata,#9"}},
                             {"High PORTB", {"clr.w trisb", "setm.w latb"}},
+                            {"High LATB", {"clr.w trisb", "setm.w latb"}},
                             {"Low PORTAH", {"clr.b trisah", "clr.b latah"}},
                             {"Input 5", {"bset.b trisa,#5"}},
                             {"Output 5", {"bclr.b trisa,#5"}},
@@ -104,6 +105,9 @@ TEST_F(Pin_state_commands, RunTimePinsCallTheRoutineWithTheNumberInW0) {
 
     const Lines trisb = this->code(program_of({"    High TRISB"}));
     EXPECT_EQ(trisb, (Lines{"; high trisb", "mov.w trisb,w0", "call __high_from_value__"}));
+
+    const Lines single = this->code(program_of({"    Input W"}));
+    EXPECT_EQ(single, (Lines{"; input w", "mov.w _w,w0", "call __input_from_value__"}));
 
     const Lines sum = this->code(program_of({"    Input W + 1"}));
     ASSERT_FALSE(sum.empty());
@@ -157,6 +161,8 @@ TEST_F(Pin_state_commands, RefusedOperandsReportTheirMessages) {
         {"Low 96", "Unknown Port"},
         {"Input 32", "Unknown Port"},
         {"Toggle 40", "Unknown Port"},
+        {"Low 95", "Unknown Port"},
+        {"Input 200", "Unknown Port"},
         {"High PORTB.3 P", "Unrecognised, Illegal or Unresolvable character found ' P '"},
     };
     for (const Error_case& c : cases) {

@@ -339,13 +339,13 @@ TEST(Pin_state_runs, ToggleInvertsAVariable) {
                            "    DV = $12345678",  "    FV = 1.5",         "    XV = 0",
                            "    SV = $0F",        "    Toggle BV",        "    Toggle WV",
                            "    Toggle DV",       "    Toggle FV",        "    Toggle QV",
-                           "    Toggle SV.1"};
+                           "    Toggle SV.1",     "    Toggle WV.9",      "    Toggle DV.20"};
     for (const char* device : devices) {
         const Program_run run(program, device);
         ASSERT_TRUE(run.ok());
         EXPECT_EQ(run.byte("BV"), 0x5Au);
-        EXPECT_EQ(run.word("WV"), 0xEDCBu);
-        EXPECT_EQ(run.dword("DV"), 0xEDCBA987u);
+        EXPECT_EQ(run.word("WV"), 0xEFCBu);
+        EXPECT_EQ(run.dword("DV"), 0xEDDBA987u);
         EXPECT_EQ(run.dword("FV"), ~0x3FC00000u);
         const std::uint32_t x = run.address("XV");
         for (std::uint32_t i = 0; i < 8; ++i) EXPECT_EQ(run.ram(x + i), 0xFFu) << i;
