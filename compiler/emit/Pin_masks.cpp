@@ -2,12 +2,15 @@
 
 #include "compiler/emit/Bit_emitters.h"
 #include "compiler/emit/Constant_loads.h"
+#include "compiler/emit/Moves.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/scan/Port_names.h"
+#include "compiler/statements/Pin_operands.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
 
-#include <cstdlib>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -41,24 +44,19 @@ void emit_toggle_bit(const std::string& var, std::uint8_t bit) {
 }
 
 void emit_toggle_pin_number(const std::string& pin) {
-    const long value = std::strtol(pin.c_str(), nullptr, 10);
-    // Only pins 0 to 31 exist in this numbering.
-    if (value < 0 || value > 31) return;
-    const auto v = static_cast<std::uint8_t>(value);
-    if (v < 16) {
-        if (!symbol_exists("PORTA")) return;
-        emit_toggle_bit("PORTA", v);
-        emit_bclr_bit("TRISA", v);
-    } else {
-        if (!symbol_exists("PORTB")) return;
-        emit_toggle_bit("PORTB", static_cast<std::uint8_t>(v - 16));
-        emit_bclr_bit("TRISB", static_cast<std::uint8_t>(v - 16));
-    }
+    const std::uint64_t value = constant_text_value(pin, true);
+    const std::uint64_t widest = std::numeric_limits<std::uint32_t>::max();
+    const std::optional<Constant_pin> mapped =
+        constant_pin_port_bit(static_cast<std::uint32_t>(value > widest ? widest : value));
+    if (mapped) emit_toggle_port_bit(std::string("LAT") + mapped->port, mapped->bit);
 }
 
 void emit_toggle_port_bit(const std::string& var, std::uint8_t bit) {
-    emit_toggle_bit(var, bit);
-    if (is_port_register_name(var)) emit_bclr_bit(to_tris_register_name(var), bit);
+    // A port's bit is inverted in its latch: the port's read gives the pins' levels, so a
+    // read-modify-write there would set the other pins' latches to their levels.
+    emit_toggle_bit(latch_or_self(var), bit);
+    // A direction bit is only inverted; a port's or latch's pin becomes an output.
+    if (is_port_or_latch_name(var)) emit_bclr_bit(to_tris_register_name(var), bit);
 }
 
 void emit_byte_xor_255(const std::string& var) {

@@ -9,8 +9,11 @@
 void load_pin_mask_1(const std::string& var, int bit);
 void load_pin_mask_2(const std::string& var, int bit);
 void emit_toggle_bit(const std::string& var, std::uint8_t bit);
-// Pins 0 to 15 are PORTA, 16 to 31 PORTB; the pin is made an output.
+// A constant pin number's latch bit inverted and the pin made an output: pins 0 to 15 are
+// port A, 16 to 31 port B and so on to port F; a port the device lacks is reported.
 void emit_toggle_pin_number(const std::string& pin);
+// var.bit inverted; a port register's bit in its latch, the pin then made an output. A
+// direction register's bit is only inverted.
 void emit_toggle_port_bit(const std::string& var, std::uint8_t bit);
 void emit_byte_xor_255(const std::string& var);
 void emit_word_xor_65535(const std::string& var);

@@ -21,6 +21,9 @@ void pin_symbols() {
     add_test_register("PORTA", 0x2C0);
     add_test_register("TRISA", 0x2BE);
     add_test_register("TRISB", 0x2C6);
+    add_test_register("LATA", 0x2C4);
+    add_test_register("PORTB", 0x2CA);
+    add_test_register("LATB", 0x2CC);
     add_test_register("LATC", 0x2D4);
     add_test_register("TRISC", 0x2D2);
     add_test_register("PRTA1", 0x880);
@@ -48,14 +51,19 @@ TEST(PinMasks, MasksAndToggles) {
         {"toggle low bit", [] { emit_toggle_bit("WV", 3); }, {"Btg.b WV,#3"}},
         {"toggle pin 17",
          [] { emit_toggle_pin_number("17"); },
-         {"Btg.b PORTB,#1", "Bclr.b TRISB,#1"}},
-        {"toggle pin 3",
-         [] { emit_toggle_pin_number("3"); },
-         {"Btg.b PORTA,#3", "Bclr.b TRISA,#3"}},
-        {"toggle pin out of range", [] { emit_toggle_pin_number("40"); }, {}},
+         {"Btg.b LATB,#1", "Bclr.b TRISB,#1"}},
+        {"toggle pin 3", [] { emit_toggle_pin_number("3"); }, {"Btg.b LATA,#3", "Bclr.b TRISA,#3"}},
+        {"toggle pin 34",
+         [] { emit_toggle_pin_number("34"); },
+         {"Btg.b LATC,#2", "Bclr.b TRISC,#2"}},
+        {"toggle pin of a port the device lacks", [] { emit_toggle_pin_number("50"); }, {}},
         {"toggle port bit",
          [] { emit_toggle_port_bit("LATC", 10); },
          {"Btg.b LATCH,#2", "Bclr.w TRISC,#10"}},
+        {"toggle port bit in its latch",
+         [] { emit_toggle_port_bit("PORTB", 3); },
+         {"Btg.b LATB,#3", "Bclr.b TRISB,#3"}},
+        {"toggle direction bit", [] { emit_toggle_port_bit("TRISB", 3); }, {"Btg.b TRISB,#3"}},
         {"toggle variable bit", [] { emit_toggle_port_bit("B1", 1); }, {"Btg.b B1,#1"}},
     });
 }
