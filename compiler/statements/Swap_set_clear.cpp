@@ -32,7 +32,7 @@ struct Operand {
     std::string item; // as read, for messages
     std::string text; // as the generators take it
     std::uint8_t bit = 0;
-    std::uint32_t aux = 0; // element count or string length
+    std::uint32_t aux = 0; // element count, or a string's bytes with its terminator
 };
 
 // Peeks the operand: a user macro there is refused (reported).
@@ -289,7 +289,8 @@ void compile_fill(const Fill_values& values) {
         fill_array(values, operand);
         break;
     case type_string:
-        emit_operand_fill(values, operand, operand.aux, true);
+        // Its characters: the terminator after them stays, so the string keeps its end.
+        emit_operand_fill(values, operand, operand.aux > 0 ? operand.aux - 1 : 0, true);
         break;
     case type_byte:
         load_byte_constant(values.integer8, operand.text);
