@@ -7,6 +7,7 @@
 #include "compiler/library/Library_line_emitters.h"
 #include "compiler/library/Library_routine_table.h"
 #include "compiler/library/Number_input_routines.h"
+#include "compiler/library/Pin_routines.h"
 #include "compiler/library/Ram_address_routines.h"
 #include "compiler/library/Startup_code.h"
 #include "compiler/library/String_copy_routines.h"
@@ -128,6 +129,20 @@ constexpr Block_text block_texts[] = {
     {"__receive__byte_", write_receive_byte_routine},
     // The variable entries of LOOKUPL and LOOKDOWNL tables
     {"__read_RAM__by_address__", write_read_ram_by_address_routine},
+    // Pin numbers into port addresses and masks, and the pins from values
+    {"__port_pin__mask_creator1", write_port_pin_mask_creator1_routine},
+    {"__port_pin__mask_creator2", write_port_pin_mask_creator2_routine},
+    {"__conv_pin_to_reg_bitmask_", write_conv_pin_to_reg_bitmask_routine},
+    {"__convert__pin_to_mask", write_convert_pin_to_mask_routine},
+    {"__high_from_value__", write_high_from_value_routine},
+    {"pin_output_high", write_pin_output_high_routine},
+    {"__low_from_value__", write_low_from_value_routine},
+    {"pin_output_low", write_pin_output_low_routine},
+    {"__input_from_value__", write_input_from_value_routine},
+    {"__pin_input", write_pin_input_routine},
+    {"__output_from_value__", write_output_from_value_routine},
+    {"__bit_as_output__", write_bit_as_output_routine},
+    {"__pin_output", write_pin_output_routine},
 };
 
 // A helper a group of blocks shares: written once, at the place after the group's last block,
@@ -230,6 +245,11 @@ void settle_backward_dependencies() {
     if (is_library_routine_required("__glcd__code_string") ||
         is_library_routine_required("__glcd__code_write"))
         request_library_routine("_Glcd__WriteByte_");
+    // The pins from values call the pin converter, which runs into the mask converter.
+    for (std::string_view from_value : {"__high_from_value__", "__low_from_value__",
+                                        "__input_from_value__", "__output_from_value__"})
+        if (is_library_routine_required(from_value))
+            request_library_routine("__conv_pin_to_reg_bitmask_");
     if (is_library_routine_required("__conv_pin_to_reg_bitmask_"))
         request_library_routine("__convert__pin_to_mask");
     // Maximum and minimum call the comparison test's entries.

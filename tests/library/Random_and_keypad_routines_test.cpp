@@ -87,8 +87,8 @@ TEST_F(RandomAndKeypadRoutines, RandomTextIsWrittenAsListed) {
     EXPECT_EQ(Lines(library_lines.begin(), library_lines.end()), expected);
 }
 
-// The port as a plain register: what the columns read does not follow the row driven, so a
-// key held low is found in the first row scanned.
+// The pins driven from outside, fixed: what the columns read does not follow the row driven,
+// so a key held low is found in the first row scanned.
 TEST_F(RandomAndKeypadRoutines, KeypadScanFindsTheFirstKeyOrSixteen) {
     Generated_program program(
         {{"TRISB", type_word, 0x2C8}, {"PORTB", type_word, 0x2CA}, {"LATB", type_word, 0x2CC}},
@@ -112,16 +112,21 @@ TEST_F(RandomAndKeypadRoutines, KeypadScanFindsTheFirstKeyOrSixteen) {
         {0x00FF, 16, 0x07},
         {0x0000, 0, 0x0E},
     };
+    sim::Machine& m = Generated_program::machine();
     for (const Case& c : cases) {
-        program.run({{"PORTB", c.port}, {"TRISB", 0xFFFF}, {"W2", 0x2222}});
+        m.set_pin_inputs('B', c.port);
+        program.run({{"TRISB", 0xFFFF}, {"W2", 0x2222}});
         EXPECT_EQ(program.read("W0"), c.key) << std::hex << c.port;
         EXPECT_EQ(program.read("W1"), c.key) << std::hex << c.port;
         EXPECT_EQ(program.read("TRISB") & 0xFF, 0xF0u) << "rows out, columns in";
         EXPECT_EQ(program.read("TRISB") >> 8, 0xFFu) << "the high byte is left alone";
         EXPECT_EQ(program.read("LATB") & 0xFF, c.last_row) << std::hex << c.port;
         EXPECT_EQ(program.read("W2"), 0x2222u);
-        EXPECT_EQ(program.read("PORTB"), c.port) << "the port is only read";
+        EXPECT_EQ(program.read("LATB") >> 8, 0u) << "the port is only read";
+        EXPECT_EQ(program.read("PORTB"), (c.port & 0xFFF0u) | c.last_row)
+            << "the columns' pins, the rows' latch";
     }
+    m.set_pin_inputs('B', 0); // the machine is shared
 }
 
 // A 4 x 4 keypad on the port: a held key joins its row (bits 0 to 3) to its column (bits 4 to

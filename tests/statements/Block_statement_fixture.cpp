@@ -89,10 +89,11 @@ std::string Block_program::condition_error_line(int line, const std::string& mes
            message + " ! ***";
 }
 
-Program_run::Program_run(const Lines& program, const std::string& device) {
+Program_run::Program_run(const Lines& program, const std::string& device,
+                         std::function<void(sim::Machine&)> before_run) {
     Lines with_stop = program;
     with_stop.push_back("    Stop");
-    run_ = compile_and_run(with_stop, device);
+    run_ = compile_and_run(with_stop, device, {}, before_run);
     EXPECT_TRUE(run_.built) << ::testing::PrintToString(run_.errors);
     if (!run_.built) return;
     EXPECT_TRUE(run_.errors.empty()) << ::testing::PrintToString(run_.errors);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,9 @@ class Block_program : public Compile_fixture, public ::testing::Test {
 // that did not end at its STOP fails the test.
 class Program_run {
   public:
-    explicit Program_run(const Lines& program, const std::string& device = "24FJ64GA002");
+    // before_run as compile_and_run takes it.
+    explicit Program_run(const Lines& program, const std::string& device = "24FJ64GA002",
+                         std::function<void(sim::Machine&)> before_run = {});
     bool ok() const { return ok_; }
     std::uint32_t byte(const std::string& name) const;
     std::uint32_t word(const std::string& name) const;
@@ -44,6 +47,8 @@ class Program_run {
     // A symbol's RAM address (a failed lookup fails the test and gives 0), and a RAM byte.
     std::uint32_t address(const std::string& name) const;
     std::uint8_t ram(std::uint32_t address) const;
+    // The machine after the run (ports, cycles); only meaningful when the build succeeded.
+    const sim::Machine& machine() const { return run_.state(); }
 
   private:
     Compiled_run run_;

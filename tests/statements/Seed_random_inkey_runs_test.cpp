@@ -185,51 +185,44 @@ TEST(Seed_random_inkey_runs, EachDestinationKindReceivesTheValue) {
     EXPECT_EQ(run.dword("TAKEAD_AD"), v[20]);
 }
 
-// The keypad port preset by inline lines before each read: no key, then each key of the first
-// row (the port is plain RAM here, so the columns read do not follow the row driven).
+// The keypad's column pins driven from outside before the run: no key, then each key of the
+// first row (the levels are fixed, so the columns read do not follow the row driven). Each
+// preset runs on one of the devices.
 TEST(Seed_random_inkey_runs, InkeyReadsTheKeyNumberFromThePort) {
     const struct {
-        const char* port;
+        std::uint16_t port;
         std::uint32_t key;
-    } presets[] = {{"0xF0", 16}, {"0xE0", 0}, {"0xD0", 1}, {"0xB0", 2}, {"0x70", 3}};
-    Lines program = {
-        "    Dim KB[5] As Byte",  "    Dim KW[5] As Word",
-        "    Dim KD[5] As Dword", "    Dim KX[5] As Byte",
-        "    Dim Kw1 As Word",    "    Dim Kd1 As Dword",
-        "    Dim Kb1 As Byte",    "    Dim Kt As Bit",
-        "    Dim I As Byte",      "    Proc TakeAB(Ab[2] As Byte)",
-        "        KX[I] = Ab[0]",  "    EndProc",
-    };
-    for (int i = 0; i < 5; ++i) {
+    } presets[] = {{0xF0, 16}, {0xE0, 0}, {0xD0, 1}, {0xB0, 2}, {0x70, 3}};
+    for (std::size_t i = 0; i < std::size(presets); ++i) {
+        const char* device = devices[i % std::size(devices)];
+        SCOPED_TRACE(std::string(device) + " preset " + std::to_string(i));
         const std::string n = std::to_string(i);
-        program.insert(program.end(), {
-                                          "    I = " + n,
-                                          std::string("    @ Mov.w #") + presets[i].port + ",W0",
-                                          "    @ Mov.w W0,PORTB",
-                                          "    KB[I] = Inkey",
-                                          "    Kw1 = Inkey + 1",
-                                          "    KW[" + n + "] = Kw1",
-                                          "    Kd1 = $FFFFFFFF",
-                                          "    Kd1 = Inkey",
-                                          "    KD[I] = Kd1",
-                                          "    TakeAB(Inkey)",
-                                          "    Kt = Inkey",
-                                          "    Kb1 = Kt",
-                                      });
-    }
-    for (const char* device : devices) {
-        SCOPED_TRACE(device);
-        const Program_run run(program, device);
+        const Lines program = {
+            "    Dim KB[5] As Byte",  "    Dim KW[5] As Word",
+            "    Dim KD[5] As Dword", "    Dim KX[5] As Byte",
+            "    Dim Kw1 As Word",    "    Dim Kd1 As Dword",
+            "    Dim Kb1 As Byte",    "    Dim Kt As Bit",
+            "    Dim I As Byte",      "    Proc TakeAB(Ab[2] As Byte)",
+            "        KX[I] = Ab[0]",  "    EndProc",
+            "    I = " + n,           "    KB[I] = Inkey",
+            "    Kw1 = Inkey + 1",    "    KW[" + n + "] = Kw1",
+            "    Kd1 = $FFFFFFFF",    "    Kd1 = Inkey",
+            "    KD[I] = Kd1",        "    TakeAB(Inkey)",
+            "    Kt = Inkey",         "    Kb1 = Kt",
+        };
+        const std::uint16_t port = presets[i].port;
+        const Program_run run(program, device,
+                              [port](sim::Machine& m) { m.set_pin_inputs('B', port); });
         ASSERT_TRUE(run.ok());
-        for (std::uint32_t i = 0; i < 5; ++i) {
-            const std::uint32_t key = presets[i].key;
-            EXPECT_EQ(run.ram(run.address("KB") + i), key) << i;
-            EXPECT_EQ(element(run, "KW", static_cast<int>(i)), key + 1) << i;
-            EXPECT_EQ(element(run, "KD", static_cast<int>(2 * i)), key) << i;
-            EXPECT_EQ(element(run, "KD", static_cast<int>(2 * i + 1)), 0u) << i;
-            EXPECT_EQ(run.ram(run.address("KX") + i), key) << "a byte array argument " << i;
-        }
-        EXPECT_EQ(run.byte("KB1"), 3u & 1u) << "the last key's bit 0";
+        const std::uint32_t key = presets[i].key;
+        const int k = static_cast<int>(i);
+        EXPECT_EQ(run.ram(run.address("KB") + static_cast<std::uint32_t>(i)), key);
+        EXPECT_EQ(element(run, "KW", k), key + 1);
+        EXPECT_EQ(element(run, "KD", 2 * k), key);
+        EXPECT_EQ(element(run, "KD", 2 * k + 1), 0u);
+        EXPECT_EQ(run.ram(run.address("KX") + static_cast<std::uint32_t>(i)), key)
+            << "a byte array argument";
+        EXPECT_EQ(run.byte("KB1"), key & 1u) << "the key's bit 0";
     }
 }
 
@@ -254,8 +247,6 @@ TEST(Seed_random_inkey_runs, FarDestinationsReceiveTheValue) {
                                       "    FarD = Random",
                                       "    Random FarB",
                                       "    Random FarA[2]",
-                                      "    @ Mov.w #0xB0,W0",
-                                      "    @ Mov.w W0,PORTB",
                                       "    FarK = Inkey",
                                   });
     std::vector<std::uint16_t> v{0};
@@ -263,7 +254,8 @@ TEST(Seed_random_inkey_runs, FarDestinationsReceiveTheValue) {
     for (int k = 1; k <= 4; ++k) v.push_back(state = next_random(state));
     for (const char* device : {"24FJ64GA002", "33FJ128GP802"}) {
         SCOPED_TRACE(device);
-        const Program_run run(program, device);
+        const Program_run run(program, device,
+                              [](sim::Machine& m) { m.set_pin_inputs('B', 0xB0); });
         ASSERT_TRUE(run.ok());
         for (const char* name : {"FARW", "FARD", "FARB", "FARK", "FARA"})
             ASSERT_GE(run.address(name), 0x2000u) << name;

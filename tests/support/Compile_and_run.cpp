@@ -9,12 +9,15 @@
 namespace {
 
 // The front end of the built installation beside the test binary's build tree.
-std::string installed_lodrel() { return executable_folder() + "../dist/lodrel"; }
+std::string installed_lodrel() {
+    return executable_folder() + "../dist/lodrel";
+}
 
 } // namespace
 
 Compiled_run compile_and_run(const std::vector<std::string>& source, const std::string& device,
-                             const sim::Run_limits& limits) {
+                             const sim::Run_limits& limits,
+                             const std::function<void(sim::Machine&)>& before_run) {
     Compiled_run run;
     const sim::Device* d = sim::device_named(device);
     if (d == nullptr) {
@@ -51,6 +54,7 @@ Compiled_run compile_and_run(const std::vector<std::string>& source, const std::
         return run;
     }
     run.built = true;
+    if (before_run) before_run(*run.machine);
     run.stop = run.machine->run(limits);
     return run;
 }

@@ -73,6 +73,38 @@ void Machine::reset() {
         u.output.clear();
         u.input.clear();
     }
+    poke_word(reg::trisa, 0xFFFF);
+    poke_word(reg::trisb, 0xFFFF);
+    refresh_port(0);
+    refresh_port(1);
+    port_events_.clear();
+}
+
+void Machine::set_pin_inputs(char port, std::uint16_t levels) {
+    const int p = port_index(port);
+    pin_inputs_[p] = levels;
+    refresh_port(p);
+}
+
+void Machine::refresh_port(int port) {
+    const auto base = static_cast<std::uint16_t>(reg::trisa + 8 * port);
+    const std::uint16_t tris = peek_word(base);
+    const std::uint16_t lat = peek_word(static_cast<std::uint16_t>(base + 4));
+    poke_word(static_cast<std::uint16_t>(base + 2),
+              static_cast<std::uint16_t>((lat & ~tris) | (pin_inputs_[port] & tris)));
+}
+
+void Machine::port_write(std::uint16_t address, std::uint16_t value) {
+    const int port = address >= reg::trisb ? 1 : 0;
+    const auto offset = static_cast<std::uint16_t>(address - reg::trisa - 8 * port);
+    if (offset == 2) address = static_cast<std::uint16_t>(address + 2); // PORTx: its latch
+    if (offset == 6 || peek_word(address) == value) {
+        poke_word(address, value);
+        return;
+    }
+    poke_word(address, value);
+    port_events_.push_back({cycles_, address, value});
+    refresh_port(port);
 }
 
 void Machine::set_program_word(std::uint32_t address, std::uint32_t word) {
@@ -289,6 +321,10 @@ void Machine::write16_special(std::uint16_t address, std::uint16_t value) {
         value = static_cast<std::uint16_t>((value & ~sr_bit::ra) | (sr() & sr_bit::ra));
     if (address == reg::u1txreg || address == reg::u2txreg)
         uart_[address == reg::u1txreg ? 0 : 1].output.push_back(static_cast<char>(value & 0xFF));
+    if (is_port(address)) {
+        port_write(address, value);
+        return;
+    }
     poke_word(address, value);
 }
 
@@ -304,6 +340,16 @@ void Machine::write8_special(std::uint16_t address, std::uint8_t value) {
         uart_[address == reg::u1txreg ? 0 : 1].output.push_back(static_cast<char>(value));
     if (address == reg::sr)
         value = static_cast<std::uint8_t>((value & ~sr_bit::ra) | (sr() & sr_bit::ra));
+    if (is_port(address)) {
+        // The byte goes into its word: a PORTx byte into the latch's, the rest as they are.
+        const std::uint16_t even = address & 0xFFFE;
+        std::uint16_t word =
+            peek_word((even - reg::trisa) % 8 == 2 ? static_cast<std::uint16_t>(even + 2) : even);
+        word = (address & 1) != 0 ? static_cast<std::uint16_t>((word & 0x00FF) | value << 8)
+                                  : static_cast<std::uint16_t>((word & 0xFF00) | value);
+        port_write(even, word);
+        return;
+    }
     data_[address] = value;
 }
 

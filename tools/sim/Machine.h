@@ -1,7 +1,7 @@
 #pragma once
 // The PIC24F/PIC24H/dsPIC33F core as a program: program memory, data memory with the
 // W registers and SFRs mapped into it, the status flags, traps through the vector table,
-// two UARTs for observation and a cycle counter.
+// two UARTs for observation, ports A and B and a cycle counter.
 //
 // Program memory holds 24-bit words at even PC addresses. Data memory is the 64K byte space:
 // W0..W15 at 0..0x1E, the SFRs up to 0x7FF, RAM from 0x800 to the device's end, and the PSV
@@ -51,6 +51,13 @@ struct Stop {
     std::string label;               // for Stop_kind::label
 };
 
+// A change of a port's direction or latch.
+struct Port_event {
+    std::uint64_t cycle;   // the cycle count after the writing instruction
+    std::uint16_t address; // TRISx or LATx
+    std::uint16_t value;   // its new value
+};
+
 struct Run_limits {
     std::uint64_t max_cycles = 10'000'000;
     std::string until;         // a label (any letter case): stop on reaching it
@@ -84,7 +91,7 @@ class Machine {
     std::uint32_t program_word(std::uint32_t address) const;
 
     // The state after a power-on reset: PC 0, W0..W14 0, W15 0x800, SR 0, the UARTs' buffers
-    // empty.
+    // empty, TRISA and TRISB 0xFFFF (all pins inputs), the latches 0, no port events.
     void reset();
 
     // Runs from the current state until a stop; then the state is there to read.
@@ -93,7 +100,18 @@ class Machine {
     std::optional<Stop> step();
     void add_breakpoint(std::uint32_t address);
 
+    // Ports A and B. The levels driven onto a port's pins from outside ('A' or 'B'), which a
+    // PORTx read gives where the pin is an input; they stay across reset() and are 0 at first.
+    void set_pin_inputs(char port, std::uint16_t levels);
+    std::uint16_t pin_inputs(char port) const { return pin_inputs_[port_index(port)]; }
+    // Every change of a TRISx or LATx value, in order; a write that leaves the value as it was
+    // is none. reset() clears them.
+    const std::vector<Port_event>& port_events() const { return port_events_; }
+
     // Registers and memory. Reads here have no side effects (a UART's input stays put).
+    // peek_word(PORTx) gives what a program's read of PORTx gives. The pokes store without
+    // behaviour: a poke of TRISx or LATx is no port event and leaves peek(PORTx) as it was
+    // until the next write by the program or set_pin_inputs.
     std::uint16_t w(int n) const { return peek_word(static_cast<std::uint16_t>(2 * n)); }
     void set_w(int n, std::uint16_t value) { poke_word(static_cast<std::uint16_t>(2 * n), value); }
     std::uint16_t sr() const { return peek_word(reg::sr); }
@@ -243,6 +261,14 @@ class Machine {
             write16(address, value);
     }
     bool writes_inhibited() const;
+    static bool is_port(std::uint16_t address) {
+        return address >= reg::trisa && address < reg::latb + 2;
+    }
+    static int port_index(char port) { return port == 'B' || port == 'b' ? 1 : 0; }
+    // A program's write of the word at an even port address (PORTx goes to LATx).
+    void port_write(std::uint16_t address, std::uint16_t value);
+    // PORTx's bits as a read gives them: the latch where TRISx is 0, the pin's level else.
+    void refresh_port(int port);
     std::uint16_t peripheral_read(std::uint16_t address);
     std::uint16_t psv_read(std::uint16_t address);
     // The data address of a register or memory operand, with its pre/post modification;
@@ -324,6 +350,8 @@ class Machine {
     std::array<std::uint16_t, 4> shadow_w_{};
     std::uint16_t shadow_sr_ = 0;
     std::array<Uart, 2> uart_;
+    std::array<std::uint16_t, 2> pin_inputs_{};
+    std::vector<Port_event> port_events_;
     std::unordered_map<std::string, std::uint32_t> symbols_; // lower-case name -> value
     std::optional<std::uint32_t> default_handler_;
 };

@@ -36,6 +36,13 @@ constexpr std::uint16_t u1rxreg = 0x0226;
 constexpr std::uint16_t u2sta = 0x0232;
 constexpr std::uint16_t u2txreg = 0x0234;
 constexpr std::uint16_t u2rxreg = 0x0236;
+// Ports A and B: direction, pins, latch, each port 8 bytes above the one before.
+constexpr std::uint16_t trisa = 0x02C0;
+constexpr std::uint16_t porta = 0x02C2;
+constexpr std::uint16_t lata = 0x02C4;
+constexpr std::uint16_t trisb = 0x02C8;
+constexpr std::uint16_t portb = 0x02CA;
+constexpr std::uint16_t latb = 0x02CC;
 } // namespace reg
 
 std::span<const Device> devices();
