@@ -223,3 +223,27 @@ TEST(SwapRuns, FloatsWithFloatsOrDwordsAndDoublesWithDoubles) {
 }
 
 } // namespace
+
+namespace {
+
+// A port bit reads its pin (its latch where it is an output) and is written in its latch.
+TEST(SwapRuns, PortBitsReadThePinAndWriteTheLatch) {
+    const Program_run run({"    Dim T1 As Bit", "    Dim T2 As Bit", "    Dim B1 As Byte",
+                           "    Dim C1 As Byte", "    Dim C2 As Byte", "    TRISB = $FFF0",
+                           "    LATB = $0005", "    T1 = 0", "    T2 = 1", "    B1 = 0",
+                           // An output: the latch's 1 comes back, the bit's 0 goes out.
+                           "    Swap T1, PORTB.0",
+                           // An input driven high: the pin's 1, whatever the latch holds.
+                           "    Swap PORTB.8, B1",
+                           // An output low with its pin driven high: the latch's 0.
+                           "    Swap T2, PORTB.1", "    C1 = T1", "    C2 = T2"},
+                          "24FJ64GA002", [](sim::Machine& m) { m.set_pin_inputs('B', 0xFFFF); });
+    ASSERT_TRUE(run.ok());
+    EXPECT_EQ(run.byte("C1"), 1u);
+    EXPECT_EQ(run.byte("B1"), 1u);
+    EXPECT_EQ(run.byte("C2"), 0u);
+    // Bit 0 takes T1's 0, bit 1 T2's 1, bit 8 B1's 0; bit 2 stays.
+    EXPECT_EQ(run.machine().peek_word(0x02CC), 0x0006);
+}
+
+} // namespace

@@ -260,3 +260,51 @@ TEST(SetClearRuns, WholeRamFromASubroutineReturns) {
 }
 
 } // namespace
+
+namespace {
+
+constexpr std::uint16_t trisa = 0x02C0, trisb = 0x02C8, lata = 0x02C4, latb = 0x02CC;
+
+// Ports: the latch is written, never the pins read back, so the other latches keep their
+// values with every input driven high; a pin number writes its latch bit and no direction.
+TEST(SetClearRuns, PortsLatchesDirectionsAndPinNumbers) {
+    struct Case {
+        const char* statement;
+        std::uint16_t lat_a, lat_b, tris_a, tris_b;
+    };
+    // Before each: LATA 0x0F0F, LATB 0x0F0F, TRISA 0x00FF, TRISB 0x00FF.
+    const Case cases[] = {
+        {"Set PORTB", 0x0F0F, 0xFFFF, 0x00FF, 0x00FF},
+        {"Clear PORTB", 0x0F0F, 0x0000, 0x00FF, 0x00FF},
+        {"Clear PORTB.2", 0x0F0F, 0x0F0B, 0x00FF, 0x00FF},
+        {"Set PORTB.4", 0x0F0F, 0x0F1F, 0x00FF, 0x00FF},
+        {"Set LATA.15", 0x8F0F, 0x0F0F, 0x00FF, 0x00FF},
+        {"Set TRISB.10", 0x0F0F, 0x0F0F, 0x00FF, 0x04FF},
+        {"Clear TRISA.0", 0x0F0F, 0x0F0F, 0x00FE, 0x00FF},
+        {"Clear 18", 0x0F0F, 0x0F0B, 0x00FF, 0x00FF},
+        {"Set 20", 0x0F0F, 0x0F1F, 0x00FF, 0x00FF},
+        {"Clear 16", 0x0F0F, 0x0F0E, 0x00FF, 0x00FF},
+        {"Set 6", 0x0F4F, 0x0F0F, 0x00FF, 0x00FF},
+        {"Clear 31", 0x0F0F, 0x0F0F, 0x00FF, 0x00FF},
+        {"Set 31", 0x0F0F, 0x8F0F, 0x00FF, 0x00FF},
+        {"Set PORTA", 0xFFFF, 0x0F0F, 0x00FF, 0x00FF},
+    };
+    for (const char* device : {"24FJ64GA002", "33FJ128GP802"})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(device) + ": " + c.statement);
+            const Program_run run({"    LATA = $0F0F", "    LATB = $0F0F", "    TRISA = $00FF",
+                                   "    TRISB = $00FF", std::string("    ") + c.statement},
+                                  device, [](sim::Machine& m) {
+                                      m.set_pin_inputs('A', 0xFFFF);
+                                      m.set_pin_inputs('B', 0xFFFF);
+                                  });
+            ASSERT_TRUE(run.ok());
+            const sim::Machine& m = run.machine();
+            EXPECT_EQ(m.peek_word(lata), c.lat_a);
+            EXPECT_EQ(m.peek_word(latb), c.lat_b);
+            EXPECT_EQ(m.peek_word(trisa), c.tris_a);
+            EXPECT_EQ(m.peek_word(trisb), c.tris_b);
+        }
+}
+
+} // namespace
