@@ -139,12 +139,11 @@ void emit_swap_word_word(const std::string& a, const std::string& b) {
     emit_pop_word(b);
 }
 
+// The dword takes the word widened as an assignment widens it, by the sign of either.
 void emit_swap_word_dword(const std::string& word, const std::string& dword) {
-    const std::string high = make_dword_part_names_a(dword).word1;
-    emit_push_word(word);
-    move_dword_to_word(dword, word);
-    emit_pop_word(dword);
-    load_word_constant("0", high);
+    emit_push_word(dword);
+    move_word_to_dword(word, dword);
+    emit_pop_word(word);
 }
 
 void emit_swap_dword_byte(const std::string& dword, const std::string& byte) {

@@ -1,11 +1,162 @@
 #include "compiler/statements/Inc_and_dec.h"
 
+#include "compiler/emit/Moves.h"
+#include "compiler/expr/Member_registry.h"
+#include "compiler/expr/Variable_counter.h"
+#include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/scan/Scanner.h"
+#include "compiler/scan/Source_markers.h"
+#include "compiler/statements/Array_element_dispatch.h"
+#include "compiler/statements/Macros.h"
+#include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Symbol_table.h"
+
+#include <string>
+
+namespace {
+
+const std::string w0 = "WREG0";
+// An index expression is formed in it, clear of the value and of what the steps use.
+const std::string index_register = "WREG13";
+const std::string load_register = "WREG12";
+
+// The generators of one statement, by the kind of value they work on.
+struct Step_members {
+    const char* byte;
+    const char* word;
+    const char* dword;
+    const char* single;
+    const char* twin;
+    const char* bit;
+};
+
+constexpr Step_members increment_members{"ADD__BT__NM__BT", "ADD__WD__NM__WD", "ADD__DW__NM__DW",
+                                         "ADD__FL__NM__FL", "ADD__DB__NM__DB", "ADD__BI__NM__BI"};
+constexpr Step_members decrement_members{"SUB__BT__NM__BT", "SUB__WD__NM__WD", "SUB__DW__NM__DW",
+                                         "SUB__FL__NM__FL", "SUB__DB__NM__DB", "SUB__BI__NM__BI"};
+
+// An index follows the array's name.
+bool names_element() {
+    const int here = scan_pos;
+    const bool element = skip_blanks() == '[';
+    scan_pos = here;
+    return element;
+}
+
+// The element named at the scan position, through W0 (W0:W1), one added to or taken from it.
+// The index is read once, into a register the step leaves alone, and serves the load and the
+// store: compiled again for the store, an index expression would overwrite the value in W0.
+void step_element(const Step_members& members, Type_code array) {
+    using array_dispatch::Load_kind;
+    using array_dispatch::Store_kind;
+    using array_steps::Array_kind;
+    const std::string array_text = current_symbol_text;
+    // The float members' signed flag; the others take 0.
+    const std::uint8_t flag = array == type_float_array && is_symbol_signed(array_text) ? 1 : 0;
+    Array_kind kind = Array_kind::word;
+    Load_kind load = Load_kind::word;
+    Store_kind store = Store_kind::word;
+    const char* member = members.word;
+    switch (array) {
+    case type_byte_array:
+        // The byte is stepped as a word and its low byte stored.
+        kind = Array_kind::byte;
+        store = Store_kind::byte;
+        break;
+    case type_dword_array:
+        kind = Array_kind::dword;
+        load = Load_kind::dword;
+        store = Store_kind::dword;
+        member = members.dword;
+        break;
+    case type_float_array:
+        kind = Array_kind::float_array;
+        load = Load_kind::float_value;
+        store = Store_kind::float_value;
+        member = members.single;
+        break;
+    default:
+        break;
+    }
+    const array_dispatch::Member_index index = array_dispatch::read_member_index(index_register);
+    // The load scales the index register in place: it works on a copy.
+    array_dispatch::Member_index load_index = index;
+    if (index.text == index_register) {
+        move_word_to_word(index_register, load_register);
+        load_index.text = load_register;
+    }
+    array_dispatch::call_load_member(kind, load, array_text, load_index, w0, 0, flag);
+    call_operator_member(member, w0, "1", w0);
+    array_dispatch::call_store_member(kind, store, w0, 0, array_text, index, flag);
+}
+
+void compile_step(const Step_members& members) {
+    emit_source_marker();
+    const bool opened = accept_open_paren();
+    peek_dotted_item();
+    if (item_is_quoted == 0 && find_macro(0, item_text)) {
+        report_error_text_pass3(error_code::macro_call_misplaced, item_text);
+        return;
+    }
+    if (prescan_expression() > 1) {
+        report_error_pass3(error_code::expression_misplaced);
+        return;
+    }
+    read_dotted_item();
+    const std::string item = item_text;
+    resolve_operand(1, item_text);
+    const std::string text = current_symbol_text;
+    switch (current_symbol_type) {
+    case type_byte:
+        call_operator_member(members.byte, text, "1", text);
+        break;
+    case type_word:
+        call_operator_member(members.word, text, "1", text);
+        break;
+    case type_dword:
+        call_operator_member(members.dword, text, "1", text);
+        break;
+    case type_float:
+        call_operator_member(members.single, text, "1", text);
+        break;
+    case type_double:
+        call_operator_member(members.twin, text, "1", text);
+        break;
+    case type_bit: {
+        Member_arguments arguments;
+        arguments.left = text;
+        arguments.left_bit = static_cast<std::uint8_t>(current_symbol_aux & 0xFF);
+        arguments.right = "1";
+        arguments.dest = text;
+        arguments.dest_bit = arguments.left_bit;
+        call_member(members.bit, arguments);
+        break;
+    }
+    case type_byte_array:
+    case type_word_array:
+    case type_dword_array:
+    case type_float_array:
+        if (!names_element()) {
+            report_error_text_pass3(error_code::unsupported_type, item);
+            return;
+        }
+        step_element(members, current_symbol_type);
+        break;
+    default:
+        report_error_text_pass3(error_code::unsupported_type, item);
+        return;
+    }
+    if (opened && !match_close_paren(1)) return;
+    check_statement_end();
+}
+
+} // namespace
 
 void compile_increment() {
-    not_built_yet("compile_increment");
+    compile_step(increment_members);
 }
 
 void compile_decrement() {
-    not_built_yet("compile_decrement");
+    compile_step(decrement_members);
 }
