@@ -4,6 +4,7 @@
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
 #include "compiler/expr/Member_registry.h"
+#include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Port_names.h"
 #include "compiler/statements/Pin_operands.h"
 #include "compiler/symbols/Operand_resolution.h"
@@ -18,11 +19,17 @@ void load_pin_mask(const std::string& port_variable, const std::string& mask_var
                    const std::string& var, int bit) {
     bit &= 15;
     const std::int32_t address = get_operand_address(var);
-    const std::string base = to_port_base_name(var);
+    std::string base = to_port_base_name(var);
+    // A bit of anything but a port's registers has no port for the routines to drive.
+    if (!is_port_register_name(var)) {
+        report_error_text_pass3(error_code::text, "Unknown Port");
+        base = "PORTB";
+    }
     load_word_constant(std::to_string(get_operand_address(base)), port_variable);
     // A high-byte name counts its bits from bit 8 of the port.
     if (address & 1) bit += 8;
-    // Bits beyond the 16-bit register have no mask.
+    // Bits beyond the 16-bit register have no mask: 0, so that no earlier pin's mask is left
+    // to be driven.
     const std::uint32_t mask = bit < 16 ? (std::uint32_t{1} << bit) : 0;
     load_word_constant(std::to_string(mask), mask_variable);
 }

@@ -1,9 +1,149 @@
 #include "compiler/statements/Pin_operands.h"
 
+#include "compiler/emit/Calls_and_gotos.h"
+#include "compiler/emit/Constant_loads.h"
+#include "compiler/emit/Moves.h"
+#include "compiler/emit/Pin_masks.h"
+#include "compiler/emit/Wide_moves.h"
+#include "compiler/expr/Variable_counter.h"
+#include "compiler/library/Library_routine_table.h"
+#include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/scan/Port_names.h"
+#include "compiler/scan/Scanner.h"
+#include "compiler/statements/Macros.h"
+#include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
 
 #include <string>
+
+namespace {
+
+const std::string w0 = "WREG0";
+
+// The steps both forms share: no macro, no expression, an item, resolved into the current
+// symbol. False when an error was reported.
+bool read_single_pin_operand() {
+    peek_dotted_item();
+    if (item_is_quoted == 0 && !item_text.empty() && find_macro(0, item_text)) {
+        report_error_text_pass3(error_code::macro_call_misplaced, item_text);
+        return false;
+    }
+    const int start = scan_pos;
+    const char first = skip_blanks_on_line();
+    scan_pos = start;
+    // Nothing where the pin belongs: the item is missing (the expression pre-scan would
+    // report a value expected).
+    if (first == 0 || first == ',') {
+        report_error_pass3(error_code::item_missing);
+        return false;
+    }
+    // A sign makes an expression of the pin; the item reader would drop it, taking -5 for 5.
+    if (first == '-' || first == '~' || prescan_expression() > 1) {
+        report_error_pass3(error_code::expression_misplaced);
+        return false;
+    }
+    read_dotted_item();
+    if (item_text.empty() && item_is_quoted == 0) {
+        report_error_pass3(error_code::item_missing);
+        return false;
+    }
+    resolve_operand(1, item_text);
+    return true;
+}
+
+bool is_refused_pin_kind(Type_code type, bool labels_too) {
+    switch (type) {
+    case type_byte_array:
+    case type_word_array:
+    case type_dword_array:
+    case type_float_array:
+    case type_string:
+    case type_quoted_string:
+        return true;
+    case type_label:
+        return labels_too;
+    default:
+        return false;
+    }
+}
+
+void load_slot(int slot, const std::string& var, int bit) {
+    if (slot == 2)
+        load_pin_mask_2(var, bit);
+    else
+        load_pin_mask_1(var, bit);
+}
+
+// The pin number's low byte into W0; false for a kind that has no pin number.
+bool load_pin_number(const std::string& operand) {
+    switch (current_symbol_type) {
+    case type_byte:
+        move_byte_to_byte(operand, w0);
+        return true;
+    case type_word:
+        move_word_to_byte(operand, w0);
+        return true;
+    case type_dword:
+        move_dword_to_byte(operand, w0);
+        return true;
+    case type_int_constant:
+        load_byte_constant(operand, w0);
+        return true;
+    case type_float_constant:
+        load_real_constant_to_byte(operand, w0);
+        return true;
+    case type_float:
+        convert_float_to_byte(operand, w0);
+        return true;
+    case type_double:
+        convert_double_to_byte(operand, w0);
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool compile_pin_operand(int slot) {
+    if (!read_single_pin_operand()) return false;
+    if (is_refused_pin_kind(current_symbol_type, true)) {
+        report_error_pass3(error_code::array_as_pin);
+        return false;
+    }
+    if (current_symbol_type == type_bit) {
+        load_slot(slot, current_symbol_text, current_symbol_aux);
+        return true;
+    }
+    const std::string operand = current_symbol_text;
+    const std::string item = item_text;
+    // A 64-bit integer, or any kind without a pin number, would call the routine with W0 as
+    // it happened to be.
+    if (!load_pin_number(operand)) {
+        report_error_text_pass3(error_code::unsupported_type, item);
+        return false;
+    }
+    const std::string routine =
+        slot == 2 ? "__port_pin__mask_creator2" : "__port_pin__mask_creator1";
+    emit_call(routine);
+    request_library_routine(routine);
+    return true;
+}
+
+bool compile_port_bit_operand() {
+    if (!read_single_pin_operand()) return false;
+    if (is_refused_pin_kind(current_symbol_type, false)) {
+        report_error_pass3(error_code::array_as_pin);
+        return false;
+    }
+    if (current_symbol_type == type_bit && is_port_or_latch_name(current_symbol_text)) {
+        load_pin_mask_1(current_symbol_text, current_symbol_aux);
+        return true;
+    }
+    report_error_text_pass3(error_code::text, "Must be a port.bit combination");
+    return false;
+}
 
 std::optional<Constant_pin> constant_pin_port_bit(std::uint32_t pin) {
     constexpr std::uint32_t pins_per_port = 16;
