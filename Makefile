@@ -1,6 +1,6 @@
 # Thin wrapper around CMake.
 #   make        build the release tree under build/ (programs in build/dist/)
-#   make run    compile the sample program examples/loops.bas with lodrel and show its report
+#   make run    compile the sample program examples/blink.bas with lodrel and show its report
 #   make test   build with AddressSanitizer and UndefinedBehaviorSanitizer and run every test
 #   make bench  build and run the benchmarks (needs Google Benchmark)
 #   make fuzz   build the libFuzzer targets with clang and run each for FUZZ_SECONDS
@@ -20,10 +20,10 @@ all:
 # The outputs go beside the source, so the run works on a copy in build/run/.
 run: all
 	mkdir -p build/run
-	cp examples/loops.bas build/run/loops.bas
-	./build/dist/lodrel build/run/loops.bas; echo "lodrel exit status $$?"
-	@echo "--- build/run/loops.qer:"
-	@cat build/run/loops.qer
+	cp examples/blink.bas build/run/blink.bas
+	./build/dist/lodrel build/run/blink.bas; echo "lodrel exit status $$?"
+	@echo "--- build/run/blink.qer:"
+	@cat build/run/blink.qer
 
 test:
 	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DZENT_SANITIZE=ON -DZENT_WERROR=$(WERROR)

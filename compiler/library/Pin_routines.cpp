@@ -20,6 +20,8 @@ void write_mask_creator(const std::string& label, const std::string& mask,
                         const std::string& port) {
     request_library_routine("__conv_pin_to_reg_bitmask_");
     lib_emit_global_label(label);
+    // The pin is W0's low byte: the pin operands load a byte, leaving the high byte as it was.
+    lib_emit_instruction("Ze W0,W0");
     lib_emit_rcall("__conv_pin_to_reg_bitmask_");
     lib_emit_instruction("Mov.w W0," + mask);
     lib_emit_instruction("Mov.w W1," + port);
@@ -47,8 +49,8 @@ void write_port_pin_mask_creator2_routine() {
 void write_conv_pin_to_reg_bitmask_routine() {
     request_library_routine("__convert__pin_to_mask");
     lib_emit_global_label("__conv_pin_to_reg_bitmask_");
-    // The pin is W0's low byte: callers load a byte, leaving the high byte as it was.
-    lib_emit_instructions({"Push.w W2", "Ze W0,W0", "Sub.w W0,#15,[W15]", "Bra GTU,1f"});
+    // The pin is the whole word: a pin command's word pin of 261 is on no port, not pin 5.
+    lib_emit_instructions({"Push.w W2", "Sub.w W0,#15,[W15]", "Bra GTU,1f"});
     lib_emit_instruction("Mov.w #" + register_address("PORTA") + ",W2");
     lib_emit_instructions({"Mov.w W2,W1", "Bra 2f"});
     lib_emit_label("1");

@@ -125,6 +125,7 @@ TEST_F(PinRoutines, Texts) {
     const Lines expected = {
         ".global __port_pin__mask_creator1",
         "__port_pin__mask_creator1:",
+        "    ze w0,w0",
         "    rcall __conv_pin_to_reg_bitmask_",
         "    mov.w w0,pinm1",
         "    mov.w w1,prta1",
@@ -132,7 +133,6 @@ TEST_F(PinRoutines, Texts) {
         ".global __conv_pin_to_reg_bitmask_",
         "__conv_pin_to_reg_bitmask_:",
         "    push.w w2",
-        "    ze w0,w0",
         "    sub.w w0,#15,[w15]",
         "    bra gtu,1f",
         "    mov.w #706,w2",

@@ -98,7 +98,7 @@ TEST(SimCompiled, StopWithTheWatchdogOnEndsTheRun) {
 namespace {
 
 // An example program of examples/, compiled and run from reset to its STOP.
-Compiled_run run_example(const std::string& name) {
+Compiled_run run_example(const std::string& name, const sim::Run_limits& limits = {}) {
     std::ifstream file(std::string(ZENT_SOURCE_ROOT) + "/examples/" + name);
     EXPECT_TRUE(file) << "examples/" << name;
     Lines source;
@@ -111,7 +111,7 @@ Compiled_run run_example(const std::string& name) {
             source.push_back(line);
     }
     EXPECT_EQ(device, "24FJ64GA002") << name;
-    return compile_and_run(source, device);
+    return compile_and_run(source, device, limits);
 }
 
 // The example programs compile and leave what their statements say.
@@ -277,6 +277,36 @@ TEST(SimCompiled, TheBuiltinsExampleThrowsDiceAndFindsRoots) {
     EXPECT_EQ(m.ram_word("Spread"), 254);
     EXPECT_EQ(m.ram_word("Number"), 4097);
     EXPECT_EQ(m.w(15), 0x0800);
+}
+
+// The blink example never stops: run it for a few periods and read its pin's latch changes.
+TEST(SimCompiled, TheBlinkExampleTogglesItsPinWithTheDelaysPeriod) {
+    constexpr std::uint64_t half_period = 500 * 4000; // 500 ms of 4000 cycles at 8 MHz
+    sim::Run_limits limits;
+    limits.max_cycles = 5 * half_period - 100'000; // three highs, two lows
+    const Compiled_run r = run_example("blink.bas", limits);
+    ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
+    EXPECT_EQ(r.stop.kind, sim::Stop_kind::cycle_limit) << where(r);
+    const sim::Machine& m = r.state();
+    constexpr std::uint16_t trisb = 0x02C8, latb = 0x02CC, led = 1 << 5;
+    EXPECT_EQ(m.peek_word(trisb), 0xFFFF & ~led) << "RB5 alone is an output";
+    std::vector<std::uint64_t> rises, falls;
+    for (const sim::Port_event& e : m.port_events()) {
+        if (e.address != latb) continue;
+        ((e.value & led) != 0 ? rises : falls).push_back(e.cycle);
+        EXPECT_EQ(e.value & ~led, 0) << "no other latch changes";
+    }
+    ASSERT_EQ(rises.size(), 3u);
+    ASSERT_EQ(falls.size(), 2u);
+    // Each half lasts the delay and the few instructions around it, the same every loop.
+    const std::uint64_t high = falls[0] - rises[0], low = rises[1] - falls[0];
+    EXPECT_GE(high, half_period);
+    EXPECT_LE(high, half_period + 20);
+    EXPECT_GE(low, half_period);
+    EXPECT_LE(low, half_period + 20);
+    EXPECT_EQ(falls[1] - rises[1], high);
+    EXPECT_EQ(rises[2] - falls[1], low);
+    EXPECT_EQ(m.ram_word("Blinks"), 2) << "one count a period";
 }
 
 } // namespace

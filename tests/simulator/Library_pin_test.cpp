@@ -49,21 +49,25 @@ const Lines& routine_lines() {
 std::vector<std::uint16_t> pins() {
     std::vector<std::uint16_t> list;
     for (std::uint16_t pin = 0; pin < 32; ++pin) list.push_back(pin);
-    // Past the ports; and W0's high byte set, which does not count (0xFF03 is pin 3).
+    // Past the ports; and W0's high byte set, which the mask creators do not count (0xFF03 is
+    // their pin 3) and the routines from a pin value do (a word pin past the ports).
     for (std::uint16_t pin : {32, 33, 47, 48, 255, 300, 0xFF03, 0x0110, 0xFFFF})
         list.push_back(pin);
     return list;
 }
 
-// The pin number is W0's low byte.
+// The mask of a pin number: pins 0 to 15 are PORTA's, 16 to 31 PORTB's, the rest on no port.
+std::uint16_t word_pin_mask(std::uint16_t pin) {
+    if (pin < 16) return static_cast<std::uint16_t>(1u << pin);
+    if (pin < 32) return static_cast<std::uint16_t>(1u << (pin - 16));
+    return 0;
+}
+// For the mask creators the pin number is W0's low byte.
 std::uint16_t port_of(std::uint16_t pin) {
     return (pin & 0xFF) < 16 ? porta : portb;
 }
 std::uint16_t mask_of(std::uint16_t pin) {
-    pin &= 0xFF;
-    if (pin < 16) return static_cast<std::uint16_t>(1u << pin);
-    if (pin < 32) return static_cast<std::uint16_t>(1u << (pin - 16));
-    return 0;
+    return word_pin_mask(pin & 0xFF);
 }
 
 TEST(SimLibraryPins, MaskCreatorsGiveThePortAndTheBitOfEachPin) {
@@ -132,8 +136,8 @@ TEST(SimLibraryPins, PinsFromValuesChangeTheirOwnLatchAndDirectionOnly) {
             ASSERT_EQ(p.run({{0, pin}, {2, 0x2222}}).kind, sim::Stop_kind::self_loop);
             std::uint16_t tris[2] = {tris_a, tris_b};
             std::uint16_t lat[2] = {lat_a, lat_b};
-            const int port = (pin & 0xFF) < 16 ? 0 : 1;
-            const std::uint16_t mask = mask_of(pin);
+            const int port = pin < 16 ? 0 : 1;
+            const std::uint16_t mask = word_pin_mask(pin);
             switch (r.effect) {
             case Effect::high:
                 lat[port] |= mask;
