@@ -116,6 +116,21 @@ void apply_sign_in_place(char sign, Type_code width) {
     }
 }
 
+bool refuse_signed_operand() {
+    const int start = scan_pos;
+    const char sign = skip_blanks_on_line();
+    if (sign != '-' && sign != '~') {
+        scan_pos = start;
+        return false;
+    }
+    ++scan_pos;
+    skip_blanks_on_line();
+    peek_dotted_item();
+    scan_pos = start;
+    report_error_text_pass3(error_code::unsupported_type, std::string(1, sign) + item_text);
+    return true;
+}
+
 bool read_single_builtin_operand(std::uint8_t in_expression, bool dotted) {
     peek_dotted_item();
     if (item_is_quoted == 0 && item_text == "_CPROC_") {

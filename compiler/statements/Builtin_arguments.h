@@ -60,6 +60,11 @@ Builtin_argument read_builtin_argument(std::uint8_t in_expression, bool takes_br
 // with the item.
 void refuse_builtin_operand(const std::string& floating_name);
 
+// A '-' or '~' before the single operand of a command that takes its operand as it is (the
+// item reader would drop the sign, taking -P for P): error 21 with the signed item. True when
+// refused; the scan position is left where it was.
+bool refuse_signed_operand();
+
 // True for the kinds that hold a float or double value.
 bool is_floating_kind(Type_code type);
 

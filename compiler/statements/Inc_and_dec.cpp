@@ -8,6 +8,7 @@
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
 #include "compiler/statements/Array_element_dispatch.h"
+#include "compiler/statements/Builtin_arguments.h"
 #include "compiler/statements/Macros.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
@@ -103,6 +104,7 @@ void compile_step(const Step_members& members) {
         report_error_pass3(error_code::expression_misplaced);
         return;
     }
+    if (refuse_signed_operand()) return;
     read_dotted_item();
     const std::string item = item_text;
     resolve_operand(1, item_text);

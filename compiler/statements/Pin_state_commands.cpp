@@ -15,6 +15,7 @@
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
 #include "compiler/statements/Array_element_dispatch.h"
+#include "compiler/statements/Builtin_arguments.h"
 #include "compiler/statements/Declare_settings.h"
 #include "compiler/statements/Macros.h"
 #include "compiler/statements/Pin_operands.h"
@@ -182,6 +183,7 @@ void compile_direction_command(const Pin_command& command) {
         return;
     }
     scan_pos = start;
+    if (refuse_signed_operand()) return;
     std::string operand;
     if (!read_pin_operand(operand)) return;
     const std::string text = current_symbol_text;
@@ -242,6 +244,7 @@ void compile_level_command(const Pin_command& command) {
         return;
     }
     scan_pos = start;
+    if (refuse_signed_operand()) return;
     std::string operand;
     if (!read_pin_operand(operand)) return;
     const std::string text = current_symbol_text;
@@ -336,6 +339,7 @@ void compile_toggle() {
         return;
     }
     scan_pos = start;
+    if (refuse_signed_operand()) return;
     std::string operand;
     if (!read_pin_operand(operand)) return;
     const std::string text = current_symbol_text;

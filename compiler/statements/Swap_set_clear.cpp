@@ -10,6 +10,7 @@
 #include "compiler/scan/Source_markers.h"
 #include "compiler/shell/Device_file.h"
 #include "compiler/statements/Array_element_dispatch.h"
+#include "compiler/statements/Builtin_arguments.h"
 #include "compiler/statements/Declare_settings.h"
 #include "compiler/statements/Macros.h"
 #include "compiler/statements/Pin_operands.h"
@@ -270,7 +271,7 @@ void write_pin(const Fill_values& values, const Operand& operand) {
 
 void compile_fill(const Fill_values& values) {
     emit_source_marker();
-    if (macro_refused()) return;
+    if (macro_refused() || refuse_signed_operand()) return;
     const std::optional<Operand> read = read_operand();
     if (!read) {
         emit_whole_ram_fill(values);
@@ -327,11 +328,11 @@ void compile_fill(const Fill_values& values) {
 
 void compile_swap() {
     emit_source_marker();
-    if (macro_refused()) return;
+    if (macro_refused() || refuse_signed_operand()) return;
     const std::optional<Operand> first = read_operand();
     if (!swap_operand_accepted(first)) return;
     if (!expect_comma()) return;
-    if (macro_refused()) return;
+    if (macro_refused() || refuse_signed_operand()) return;
     const std::optional<Operand> second = read_operand();
     if (!swap_operand_accepted(second)) return;
     emit_swap(*first, *second);

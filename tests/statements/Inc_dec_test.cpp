@@ -128,6 +128,8 @@ TEST_F(IncDecCode, Messages) {
         {"    Inc Txt", "TXT is an unsupported variable type/value at this position"},
         {"    Inc AB", "AB is an unsupported variable type/value at this position"},
         {"    Inc B + W", "Expressions not supported at this position"},
+        {"    Inc -B", "-B is an unsupported variable type/value at this position"},
+        {"    Dec ~W", "~W is an unsupported variable type/value at this position"},
         {"    Dec GetB", "Cannot use macro call GETB at this position"},
         {"    Inc (W", "Closing parenthasis missing"},
         {"    Inc F", "Not supported yet: ADD__FL__NM__FL"},

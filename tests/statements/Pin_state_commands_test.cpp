@@ -153,6 +153,10 @@ TEST_F(Pin_state_commands, RefusedOperandsReportTheirMessages) {
         {"Toggle S", "S is an unsupported variable type/value at this position"},
         {"Toggle X", "X is an unsupported variable type/value at this position"},
         {"Toggle 1.5", "1.5 is an unsupported variable type/value at this position"},
+        // A sign before a single operand would be dropped by the item reader.
+        {"High ~P", "~P is an unsupported variable type/value at this position"},
+        {"Input -P", "-P is an unsupported variable type/value at this position"},
+        {"Toggle -P", "-P is an unsupported variable type/value at this position"},
         {"Toggle \"ab\"", "A Quoted character string is not supported at this position"},
         {"Toggle P + 1", "Cannot Toggle an expression"},
         {"High P.1", "Unknown Port"},
