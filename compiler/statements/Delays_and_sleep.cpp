@@ -155,90 +155,65 @@ bool read_single_operand() {
     return true;
 }
 
-// The resolved operand into a word register by its kind; false after a refusal.
-bool load_word_operand(const std::string& dst) {
+// The resolved operand into a word register, or the byte destination SNOOZE takes, by its
+// kind (a wider variable gives its low part); false after a refusal. Constants reach the word
+// loads folded, so only the byte form loads them.
+bool load_operand(const std::string& dst, Type_code width) {
+    const bool to_byte = width == type_byte;
     const std::string& text = current_symbol_text;
+    const auto bit = static_cast<std::uint8_t>(current_symbol_aux & 0xFF);
     switch (current_symbol_type) {
     case type_byte:
-        move_byte_to_word(text, dst);
+        to_byte ? move_byte_to_byte(text, dst) : move_byte_to_word(text, dst);
         return true;
     case type_word:
-    case type_dword: // its low word
-        move_word_to_word(text, dst);
+    case type_dword:
+        to_byte ? move_byte_to_byte(text, dst) : move_word_to_word(text, dst);
         return true;
     case type_bit:
-        move_bit_to_word(text, static_cast<std::uint8_t>(current_symbol_aux & 0xFF), dst);
+        to_byte ? move_bit_to_byte(text, bit, dst) : move_bit_to_word(text, bit, dst);
         return true;
     case type_byte_array:
-        load_byte_array_element(type_word, dst, 0);
+        load_byte_array_element(width, dst, 0);
         return true;
     case type_word_array:
-        load_word_array_element(type_word, dst, 0);
+        load_word_array_element(width, dst, 0);
         return true;
     case type_dword_array:
-        load_dword_array_element(type_word, dst, 0);
+        load_dword_array_element(width, dst, 0);
         return true;
     case type_float_array:
-        load_float_array_element(current_symbol_signed, type_word, dst, 0);
+        load_float_array_element(current_symbol_signed, width, dst, 0);
         return true;
     case type_float:
-        convert_float_to_word(text, dst);
+        to_byte ? convert_float_to_byte(text, dst) : convert_float_to_word(text, dst);
         return true;
     case type_double:
-        convert_double_to_word(text, dst);
-        return true;
-    case type_quoted_string:
-        report_error_pass3(error_code::quoted_string_misplaced);
-        return false;
-    default: // a string, a label, a 64-bit integer
-        report_error_text_pass3(error_code::unsupported_type, item_text);
-        return false;
-    }
-}
-
-// The same into the byte destination SNOOZE takes.
-bool load_byte_operand(const std::string& dst) {
-    const std::string& text = current_symbol_text;
-    switch (current_symbol_type) {
-    case type_byte:
-    case type_word:
-    case type_dword: // their low byte
-        move_byte_to_byte(text, dst);
-        return true;
-    case type_bit:
-        move_bit_to_byte(text, static_cast<std::uint8_t>(current_symbol_aux & 0xFF), dst);
-        return true;
-    case type_byte_array:
-        load_byte_array_element(type_byte, dst, 0);
-        return true;
-    case type_word_array:
-        load_word_array_element(type_byte, dst, 0);
-        return true;
-    case type_dword_array:
-        load_dword_array_element(type_byte, dst, 0);
-        return true;
-    case type_float_array:
-        load_float_array_element(current_symbol_signed, type_byte, dst, 0);
-        return true;
-    case type_float:
-        convert_float_to_byte(text, dst);
-        return true;
-    case type_double:
-        convert_double_to_byte(text, dst);
+        to_byte ? convert_double_to_byte(text, dst) : convert_double_to_word(text, dst);
         return true;
     case type_int_constant:
+        if (!to_byte) break;
         load_byte_constant(std::to_string(parse_integer_literal(text)), dst);
         return true;
     case type_float_constant:
+        if (!to_byte) break;
         load_real_constant_to_byte(text, dst);
         return true;
     case type_quoted_string:
         report_error_pass3(error_code::quoted_string_misplaced);
         return false;
-    default: // a string, a label, a 64-bit integer
-        report_error_text_pass3(error_code::unsupported_type, item_text);
-        return false;
+    default:
+        break;
     }
+    // A string, a label, a 64-bit integer.
+    report_error_text_pass3(error_code::unsupported_type, item_text);
+    return false;
+}
+bool load_word_operand(const std::string& dst) {
+    return load_operand(dst, type_word);
+}
+bool load_byte_operand(const std::string& dst) {
+    return load_operand(dst, type_byte);
 }
 
 // The closing parenthesis when one was opened, then the statement end.

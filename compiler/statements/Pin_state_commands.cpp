@@ -174,18 +174,24 @@ void write_direction_and_latch(Direction direction, Latch latch) {
     }
 }
 
-void compile_direction_command(const Pin_command& command) {
-    if (!begin_pin_statement()) return;
+// The head of the commands that take a pin value: an expression compiled as the run-time pin,
+// or the single operand read and resolved. True when an operand is left to act on.
+bool read_value_pin_operand(const Pin_command& command, std::string& operand) {
+    if (!begin_pin_statement()) return false;
     const int start = scan_pos;
     if (prescan_expression() > 1) {
         scan_pos = start;
         compile_run_time_expression(command);
-        return;
+        return false;
     }
     scan_pos = start;
-    if (refuse_signed_operand()) return;
+    if (refuse_signed_operand()) return false;
+    return read_pin_operand(operand);
+}
+
+void compile_direction_command(const Pin_command& command) {
     std::string operand;
-    if (!read_pin_operand(operand)) return;
+    if (!read_value_pin_operand(command, operand)) return;
     const std::string text = current_symbol_text;
     const Type_code type = pin_operand_type(text);
     const auto bit = static_cast<std::uint8_t>(current_symbol_aux & 0xFF);
@@ -236,17 +242,8 @@ void compile_direction_command(const Pin_command& command) {
 }
 
 void compile_level_command(const Pin_command& command) {
-    if (!begin_pin_statement()) return;
-    const int start = scan_pos;
-    if (prescan_expression() > 1) {
-        scan_pos = start;
-        compile_run_time_expression(command);
-        return;
-    }
-    scan_pos = start;
-    if (refuse_signed_operand()) return;
     std::string operand;
-    if (!read_pin_operand(operand)) return;
+    if (!read_value_pin_operand(command, operand)) return;
     const std::string text = current_symbol_text;
     const Type_code type = pin_operand_type(text);
     const auto bit = static_cast<std::uint8_t>(current_symbol_aux & 0xFF);
