@@ -132,3 +132,16 @@ std::uint32_t Program_run::address(const std::string& name) const {
 std::uint8_t Program_run::ram(std::uint32_t address) const {
     return run_.built ? run_.state().peek_byte(static_cast<std::uint16_t>(address)) : 0;
 }
+
+std::map<std::string, Lines> sections(const Lines& code) {
+    std::map<std::string, Lines> out;
+    Lines* current = nullptr;
+    for (const std::string& line : code) {
+        if (line.rfind("; ", 0) == 0) {
+            current = &out[line];
+            continue;
+        }
+        if (current != nullptr) current->push_back(line);
+    }
+    return out;
+}

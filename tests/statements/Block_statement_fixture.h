@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ class Block_program : public Compile_fixture, public ::testing::Test {
     std::string error_line(int line, const std::string& message) const;
     std::string condition_error_line(int line, const std::string& message) const;
 };
+
+// The lines of code() by statement: each marker line ("; w = random") with the code after it.
+std::map<std::string, Lines> sections(const Lines& code);
 
 // A program run from reset; the values of its variables by name. A failed build or a run
 // that did not end at its STOP fails the test.

@@ -17,20 +17,6 @@
 
 namespace {
 
-// The code of each statement, by its marker text ("; y = isqr x").
-std::map<std::string, Lines> sections(const Lines& code) {
-    std::map<std::string, Lines> out;
-    Lines* current = nullptr;
-    for (const std::string& line : code) {
-        if (line.rfind("; ", 0) == 0) {
-            current = &out[line];
-            continue;
-        }
-        if (current != nullptr) current->push_back(line);
-    }
-    return out;
-}
-
 class Integer_functions : public Block_program {};
 
 const Lines variables = {

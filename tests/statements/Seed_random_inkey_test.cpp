@@ -18,20 +18,6 @@ namespace {
 
 class Seed_random_inkey : public Block_program {};
 
-// The code of each statement, by its marker text ("; w = random").
-std::map<std::string, Lines> sections(const Lines& code) {
-    std::map<std::string, Lines> out;
-    Lines* current = nullptr;
-    for (const std::string& line : code) {
-        if (line.rfind("; ", 0) == 0) {
-            current = &out[line];
-            continue;
-        }
-        if (current != nullptr) current->push_back(line);
-    }
-    return out;
-}
-
 const Lines variables = {
     "    Dim B As Byte",     "    Dim W As Word",       "    Dim D As Dword",
     "    Dim F As Float",    "    Dim Bt As Bit",       "    Dim AB[4] As Byte",
