@@ -306,11 +306,27 @@ bool load_procedure_result_operand() {
     return compile_procedure_operand(0);
 }
 
-void compile_delayms() {
+namespace {
+
+// What DELAYMS and DELAYUS differ in: the register the count goes in, the routine, whether
+// the routine is required whatever follows, and how a constant count is written.
+struct Routine_delay {
+    const std::string& count_register;
+    const char* routine;
+    bool always_required;
+    bool (*write_constant)(std::uint32_t value);
+};
+
+void call_delay_routine(const Routine_delay& delay) {
+    request_library_routine(delay.routine);
+    emit_call(delay.routine);
+}
+
+void compile_routine_delay(const Routine_delay& delay) {
     emit_source_marker();
     const bool bracket = accept_open_paren();
     // Required whatever follows, even a statement that fails or writes nothing.
-    request_library_routine("__delay__ms_");
+    if (delay.always_required) request_library_routine(delay.routine);
     peek_dotted_item();
     if (item_is_quoted == 0 && item_text == "_CPROC_") {
         if (!load_procedure_result_operand()) return;
@@ -318,18 +334,19 @@ void compile_delayms() {
         if (refuse_macro_item() || refuse_missing_operand()) return;
         const Operand_shape shape = operand_shape();
         if (shape == Operand_shape::signed_single) {
-            if (!load_signed_operand(w1, false)) return;
-            emit_call("__delay__ms_");
+            if (!load_signed_operand(delay.count_register, false)) return;
+            call_delay_routine(delay);
             finish_statement(bracket);
             return;
         }
         if (shape == Operand_shape::expression) {
             std::uint32_t value = 0;
             if (fold_constant_expression(value)) {
-                if (!write_delay_ms_constant(value)) return;
+                if (!delay.write_constant(value)) return;
             } else {
-                compile_expression(type_word, w1, 0);
-                emit_call("__delay__ms_");
+                request_library_routine(delay.routine);
+                compile_expression(type_word, delay.count_register, 0);
+                emit_call(delay.routine);
             }
             finish_statement(bracket);
             return;
@@ -337,52 +354,22 @@ void compile_delayms() {
         if (!read_single_operand()) return;
     }
     if (is_constant_operand()) {
-        if (!write_delay_ms_constant(constant_operand_value())) return;
+        if (!delay.write_constant(constant_operand_value())) return;
     } else {
-        if (!load_word_operand(w1)) return;
-        emit_call("__delay__ms_");
+        if (!load_word_operand(delay.count_register)) return;
+        call_delay_routine(delay);
     }
     finish_statement(bracket);
 }
 
+} // namespace
+
+void compile_delayms() {
+    compile_routine_delay({w1, "__delay__ms_", true, write_delay_ms_constant});
+}
+
 void compile_delayus() {
-    emit_source_marker();
-    const bool bracket = accept_open_paren();
-    peek_dotted_item();
-    if (item_is_quoted == 0 && item_text == "_CPROC_") {
-        if (!load_procedure_result_operand()) return;
-    } else {
-        if (refuse_macro_item() || refuse_missing_operand()) return;
-        const Operand_shape shape = operand_shape();
-        if (shape == Operand_shape::signed_single) {
-            if (!load_signed_operand(w0, false)) return;
-            request_library_routine("__delay__us_");
-            emit_call("__delay__us_");
-            finish_statement(bracket);
-            return;
-        }
-        if (shape == Operand_shape::expression) {
-            std::uint32_t value = 0;
-            if (fold_constant_expression(value)) {
-                if (!write_delay_us_constant(value)) return;
-            } else {
-                request_library_routine("__delay__us_");
-                compile_expression(type_word, w0, 0);
-                emit_call("__delay__us_");
-            }
-            finish_statement(bracket);
-            return;
-        }
-        if (!read_single_operand()) return;
-    }
-    if (is_constant_operand()) {
-        if (!write_delay_us_constant(constant_operand_value())) return;
-    } else {
-        if (!load_word_operand(w0)) return;
-        request_library_routine("__delay__us_");
-        emit_call("__delay__us_");
-    }
-    finish_statement(bracket);
+    compile_routine_delay({w0, "__delay__us_", false, write_delay_us_constant});
 }
 
 void compile_delaycs() {

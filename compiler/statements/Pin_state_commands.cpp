@@ -262,21 +262,15 @@ void compile_level_command(const Pin_command& command) {
         break;
     }
     case type_byte:
-        if (is_port_or_latch_name(text)) {
-            const std::string latch = to_latch_register_name(text);
-            const std::string direction = to_tris_register_name(text);
-            write_direction_and_latch([&] { load_byte_constant("0", direction); },
-                                      [&] { load_byte_constant(byte_value(command.sets), latch); });
-        } else {
-            load_variable_pin(command, type, text);
-        }
-        break;
     case type_word:
         if (is_port_or_latch_name(text)) {
+            // The whole port, as a byte register or a word one.
+            const bool byte = type == type_byte;
+            const auto load = byte ? load_byte_constant : load_word_constant;
+            const char* const level = byte ? byte_value(command.sets) : word_value(command.sets);
             const std::string latch = to_latch_register_name(text);
             const std::string direction = to_tris_register_name(text);
-            write_direction_and_latch([&] { load_word_constant("0", direction); },
-                                      [&] { load_word_constant(word_value(command.sets), latch); });
+            write_direction_and_latch([&] { load("0", direction); }, [&] { load(level, latch); });
         } else {
             load_variable_pin(command, type, text);
         }
