@@ -174,16 +174,10 @@ bool load_operand(const std::string& dst, Type_code width) {
         to_byte ? move_bit_to_byte(text, bit, dst) : move_bit_to_word(text, bit, dst);
         return true;
     case type_byte_array:
-        load_byte_array_element(width, dst, 0);
-        return true;
     case type_word_array:
-        load_word_array_element(width, dst, 0);
-        return true;
     case type_dword_array:
-        load_dword_array_element(width, dst, 0);
-        return true;
     case type_float_array:
-        load_float_array_element(current_symbol_signed, width, dst, 0);
+        load_array_element(current_symbol_type, width, dst, current_symbol_signed);
         return true;
     case type_float:
         to_byte ? convert_float_to_byte(text, dst) : convert_float_to_word(text, dst);

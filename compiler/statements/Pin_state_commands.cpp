@@ -138,20 +138,7 @@ void load_variable_pin(const Pin_command& command, Type_code type, const std::st
 // An array element's value as the pin number; the index is read from the scan position.
 void load_element_pin(const Pin_command& command, Type_code array, std::uint8_t array_signed) {
     request_pin_routine(command);
-    switch (array) {
-    case type_byte_array:
-        load_byte_array_element(type_word, w0, 0);
-        break;
-    case type_word_array:
-        load_word_array_element(type_word, w0, 0);
-        break;
-    case type_dword_array:
-        load_dword_array_element(type_word, w0, 0);
-        break;
-    default:
-        load_float_array_element(array_signed, type_word, w0, 0);
-        break;
-    }
+    load_array_element(array, type_word, w0, array_signed);
     call_pin_routine(command);
 }
 
