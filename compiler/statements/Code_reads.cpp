@@ -157,19 +157,13 @@ bool load_address() {
         load_constant_address(false);
         return true;
     case type_byte_array:
-        clear_page();
-        load_byte_array_element(type_word, w0, 0);
-        return true;
     case type_word_array:
         clear_page();
-        load_word_array_element(type_word, w0, 0);
+        load_array_element(current_symbol_type, type_word, w0, 0);
         return true;
     case type_dword_array:
-        load_dword_array_element(type_dword, w0, 0);
-        page_from_w1();
-        return true;
     case type_float_array:
-        load_float_array_element(current_symbol_signed, type_dword, w0, 0);
+        load_array_element(current_symbol_type, type_dword, w0, current_symbol_signed);
         page_from_w1();
         return true;
     case type_byte:

@@ -165,8 +165,7 @@ bool read_jump_index(const char* floating_name, Jump_index& index) {
     case Argument_form::function: {
         // A function that is no whole source is compiled as the expression it starts.
         const std::string name = item_text;
-        if (!compile_function_source(name, type_word, w0, 0))
-            compile_expression(type_word, w0, 0);
+        if (!compile_function_source(name, type_word, w0, 0)) compile_expression(type_word, w0, 0);
         return true;
     }
     case Argument_form::expression: {
@@ -198,20 +197,14 @@ bool read_jump_index(const char* floating_name, Jump_index& index) {
         index.bit = static_cast<std::uint8_t>(current_symbol_aux & 0xFF);
         return true;
     case type_byte_array:
-        index.kind = index_in_w0;
-        load_byte_array_element(type_word, w0, 0);
-        return true;
     case type_word_array:
         index.kind = index_in_w0;
-        load_word_array_element(type_word, w0, 0);
+        load_array_element(current_symbol_type, type_word, w0, 0);
         return true;
     case type_dword_array:
-        index = Jump_index{Jump_index_head::dword, index_in_w0, "", 0};
-        load_dword_array_element(type_dword, w0, 0);
-        return true;
     case type_float_array:
         index = Jump_index{Jump_index_head::dword, index_in_w0, "", 0};
-        load_float_array_element(0, type_dword, w0, 0);
+        load_array_element(current_symbol_type, type_dword, w0, 0);
         return true;
     case type_float_constant:
     case type_float:
