@@ -165,10 +165,7 @@ Builtin_argument read_builtin_argument(std::uint8_t in_expression, bool takes_br
     }
     const std::int32_t after_sign = scan_pos;
     peek_dotted_item();
-    if (item_is_quoted == 0 && !item_text.empty() && find_macro(0, item_text)) {
-        report_error_text_pass3(error_code::macro_call_misplaced, item_text);
-        return argument;
-    }
+    if (refuse_macro_name()) return argument;
     if (takes_function && item_is_quoted == 0 && is_function_keyword(item_text)) {
         argument.form = Argument_form::function;
         return argument;

@@ -91,10 +91,7 @@ bool refused_form() {
         return true;
     }
     peek_dotted_item();
-    if (item_is_quoted == 0 && find_macro(0, item_text)) {
-        report_error_text_pass3(error_code::macro_call_misplaced, item_text);
-        return true;
-    }
+    if (refuse_macro_name()) return true;
     const char c = skip_blanks();
     if (c == '-' || c == '~') {
         report_error_pass3(error_code::syntax);

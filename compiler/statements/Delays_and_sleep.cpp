@@ -75,15 +75,6 @@ bool fold_constant_expression(std::uint32_t& value) {
     return false;
 }
 
-// A user macro's name where an operand is wanted: error 34, true.
-bool refuse_macro_item() {
-    if (item_is_quoted == 0 && !item_text.empty() && find_macro(0, item_text)) {
-        report_error_text_pass3(error_code::macro_call_misplaced, item_text);
-        return true;
-    }
-    return false;
-}
-
 enum class Operand_shape : std::uint8_t {
     single,        // one operand
     expression,    // two or more, or a constant with a sign (folded)
@@ -325,7 +316,7 @@ void compile_routine_delay(const Routine_delay& delay) {
     if (item_is_quoted == 0 && item_text == "_CPROC_") {
         if (!load_procedure_result_operand()) return;
     } else {
-        if (refuse_macro_item() || refuse_missing_operand()) return;
+        if (refuse_macro_name() || refuse_missing_operand()) return;
         const Operand_shape shape = operand_shape();
         if (shape == Operand_shape::signed_single) {
             if (!load_signed_operand(delay.count_register, false)) return;
@@ -370,7 +361,7 @@ void compile_delaycs() {
     emit_source_marker();
     const bool bracket = accept_open_paren();
     peek_dotted_item();
-    if (refuse_macro_item() || refuse_missing_operand()) return;
+    if (refuse_macro_name() || refuse_missing_operand()) return;
     std::uint32_t value = 0;
     if (operand_shape() != Operand_shape::single) {
         if (!fold_constant_expression(value)) {
@@ -400,7 +391,7 @@ void compile_sleep() {
     define_request_symbol("__SYSCOM_SLEEP_REQ_");
     emit_source_marker();
     peek_dotted_item();
-    if (refuse_macro_item()) return;
+    if (refuse_macro_name()) return;
     // Alone, a plain sleep; what follows is the period, even where it starts with a sign or a
     // parenthesis.
     if (item_text.empty() && item_is_quoted == 0) {
@@ -447,7 +438,7 @@ void compile_snooze() {
     emit_source_marker();
     request_library_routine("__snooze__");
     peek_dotted_item();
-    if (refuse_macro_item() || refuse_missing_operand()) return;
+    if (refuse_macro_name() || refuse_missing_operand()) return;
     const int code = item_is_quoted == 0 ? snooze_period_code(item_text) : -1;
     if (code >= 0) {
         read_dotted_item();

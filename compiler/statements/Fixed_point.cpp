@@ -154,10 +154,7 @@ void compile_to_fix8_8(const std::string& destination_name) {
     emit_source_marker();
     const bool opened = accept_open_paren();
     peek_dotted_item();
-    if (item_is_quoted == 0 && find_macro(0, item_text)) {
-        report_error_text_pass3(error_code::macro_call_misplaced, item_text);
-        return;
-    }
+    if (refuse_macro_name()) return;
     if (item_is_quoted == 0 && lookup_keyword(item_text) >= 0) {
         report_error_pass3(error_code::inline_command_misplaced);
         return;

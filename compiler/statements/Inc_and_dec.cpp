@@ -96,10 +96,7 @@ void compile_step(const Step_members& members) {
     emit_source_marker();
     const bool opened = accept_open_paren();
     peek_dotted_item();
-    if (item_is_quoted == 0 && find_macro(0, item_text)) {
-        report_error_text_pass3(error_code::macro_call_misplaced, item_text);
-        return;
-    }
+    if (refuse_macro_name()) return;
     if (prescan_expression() > 1) {
         report_error_pass3(error_code::expression_misplaced);
         return;

@@ -470,10 +470,7 @@ bool compile_indexed_read(std::uint8_t in_expression, int width, Type_code type,
     }
     ++scan_pos;
     peek_dotted_item();
-    if (item_is_quoted == 0 && find_macro(0, item_text)) {
-        report_error_text_pass3(error_code::macro_call_misplaced, item_text);
-        return false;
-    }
+    if (refuse_macro_name()) return false;
     const char c = skip_blanks();
     if (c == '-' || c == '~') {
         report_error_text_pass3(error_code::text,

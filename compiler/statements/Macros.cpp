@@ -99,6 +99,12 @@ void register_macro_name(const std::string& name) {
                                                   " can be defined");
 }
 
+bool refuse_macro_name() {
+    if (item_is_quoted != 0 || item_text.empty() || !find_macro(0, item_text)) return false;
+    report_error_text_pass3(error_code::macro_call_misplaced, item_text);
+    return true;
+}
+
 bool find_macro(std::uint8_t report, const std::string& name) {
     last_macro_return_type = 1;
     if (current_pass == 1 || name.empty()) return false;

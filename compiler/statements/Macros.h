@@ -27,6 +27,9 @@ extern std::uint8_t user_macro_used;          // a definition was compiled in th
 void register_macro_name(const std::string& name);
 // Whether the name is a registered macro (never in pass 1); sets last_macro_return_type.
 bool find_macro(std::uint8_t report, const std::string& name);
+// The item just read or peeked (item_text) names a user macro where an operand is wanted:
+// error 34 with the item. True when refused.
+bool refuse_macro_name();
 
 // A macro definition: its header (name, MACRO and the parameters) at the 1-based line
 // header_line_number, its body up to ENDM.

@@ -25,10 +25,7 @@ const std::string w0 = "WREG0";
 // symbol. False when an error was reported.
 bool read_single_pin_operand() {
     peek_dotted_item();
-    if (item_is_quoted == 0 && !item_text.empty() && find_macro(0, item_text)) {
-        report_error_text_pass3(error_code::macro_call_misplaced, item_text);
-        return false;
-    }
+    if (refuse_macro_name()) return false;
     const int start = scan_pos;
     const char first = skip_blanks_on_line();
     scan_pos = start;

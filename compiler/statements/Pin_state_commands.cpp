@@ -71,10 +71,7 @@ bool begin_pin_statement() {
     }
     peek_dotted_item();
     scan_pos = start;
-    if (item_is_quoted == 0 && !item_text.empty() && find_macro(0, item_text)) {
-        report_error_text_pass3(error_code::macro_call_misplaced, item_text);
-        return false;
-    }
+    if (refuse_macro_name()) return false;
     return true;
 }
 

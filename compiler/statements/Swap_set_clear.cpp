@@ -39,11 +39,7 @@ struct Operand {
 // Peeks the operand: a user macro there is refused (reported).
 bool macro_refused() {
     peek_dotted_item();
-    if (item_is_quoted == 0 && find_macro(0, item_text)) {
-        report_error_text_pass3(error_code::macro_call_misplaced, item_text);
-        return true;
-    }
-    return false;
+    return refuse_macro_name();
 }
 
 // The operand read and resolved; nullopt for an empty one (nothing reported).
