@@ -194,12 +194,30 @@ bool is_floating_kind(Type_code type) {
 }
 
 void refuse_builtin_operand(const std::string& floating_name) {
+    refuse_builtin_operand(floating_name, item_text);
+}
+
+void refuse_builtin_operand(const std::string& floating_name, const std::string& written) {
     if (current_symbol_type == type_quoted_string) {
         report_error_pass3(error_code::quoted_string_misplaced);
     } else if (!floating_name.empty() && is_floating_kind(current_symbol_type)) {
         report_error_text_pass3(error_code::float_unsupported, floating_name);
     } else {
-        report_error_text_pass3(error_code::unsupported_type, item_text);
+        report_error_text_pass3(error_code::unsupported_type, written);
+    }
+}
+
+bool refuse_string_or_float_operand(const std::string& floating_name, const std::string& written) {
+    switch (current_symbol_type) {
+    case type_string:
+    case type_quoted_string:
+    case type_float_constant:
+    case type_float:
+    case type_double:
+        refuse_builtin_operand(floating_name, written);
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -57,8 +57,13 @@ Builtin_argument read_builtin_argument(std::uint8_t in_expression, bool takes_br
 
 // The refusal of an operand kind a function cannot take: a quoted string error 47, a float
 // kind (with floating_name non-empty) error 61 naming the function, anything else error 21
-// with the item.
+// with written (the item, where not given).
 void refuse_builtin_operand(const std::string& floating_name);
+void refuse_builtin_operand(const std::string& floating_name, const std::string& written);
+
+// Refuses a string, a quoted string or a float value (not an element) as an integer operand,
+// as refuse_builtin_operand does; true when refused, other kinds left to the caller.
+bool refuse_string_or_float_operand(const std::string& floating_name, const std::string& written);
 
 // A '-' or '~' before the single operand of a command that takes its operand as it is (the
 // item reader would drop the sign, taking -P for P): error 21 with the signed item. True when

@@ -20,6 +20,7 @@
 #include "compiler/scan/Source_markers.h"
 #include "compiler/shell/Compile_state.h"
 #include "compiler/statements/Array_element_dispatch.h"
+#include "compiler/statements/Builtin_arguments.h"
 #include "compiler/statements/Builtin_sources.h"
 #include "compiler/statements/Declare_settings.h"
 #include "compiler/statements/Lookup_tables.h"
@@ -60,31 +61,32 @@ struct Statement_texts {
     const char* statement_form; // the refused statement form
 };
 
-const Statement_texts lookdown_texts{
-    "LookDown", "LookDown Table Length has exceeded the maximum of 1024 values",
-    "Support for the BASIC Kesto syntax of LookDown is no longer supported"};
-const Statement_texts lookdownl_texts{
-    "LookDownL", "LookDownL Table Length has exceeded the maximum of 1024 values",
-    "Support for the BASIC Kesto syntax of LookDownL is no longer supported"};
-
 std::uint8_t symbol_bit() {
     return static_cast<std::uint8_t>(current_symbol_aux & 0xFF);
 }
 
-// A leading '-' or '~' on the value: the resolver would drop it, so the value is computed.
-bool value_is_signed() {
-    const std::int32_t start = scan_pos;
-    const char c = skip_blanks();
-    scan_pos = start;
-    return c == '-' || c == '~';
-}
+// A table read for a search: its lines after the label, its entries (the search's bound) and
+// the count of the list, the entries past max_entries included.
+struct Search_table {
+    std::vector<std::string> lines;
+    std::int32_t bound = 0;
+    std::size_t count = 0;
+};
+
+// What sets LOOKDOWN and LOOKDOWNL apart.
+struct Search_form {
+    Statement_texts texts;
+    const char* work_register; // where a computed value goes
+    Type_code computed_kind;   // the kind of a computed value and of a byte element loaded there
+    bool takes_relation;       // a relation stands before the list
+    bool (*read_table)(Search_table& table, char& last);
+    std::span<const Lookdown_entry> (*entries)();
+};
 
 // Reads the value up to the comma after it. An expression, a function result and an array
-// element are computed into work_register: an expression gets expression_kind, a byte element
-// is loaded as element_byte_kind. False after a refusal.
-bool read_search_value(std::uint8_t in_expression, const std::string& work_register,
-                       Type_code expression_kind, Type_code element_byte_kind,
-                       const Statement_texts& texts, Search_value& value) {
+// element are computed into the form's work register: an expression and a byte element get its
+// computed kind. False after a refusal.
+bool read_search_value(std::uint8_t in_expression, const Search_form& form, Search_value& value) {
     const std::int32_t start = scan_pos;
     peek_dotted_item();
     if (item_is_quoted == 0 && !item_text.empty() && find_macro(0, item_text)) {
@@ -92,23 +94,23 @@ bool read_search_value(std::uint8_t in_expression, const std::string& work_regis
         return false;
     }
     scan_pos = start;
-    const bool signed_value = value_is_signed();
+    const bool signed_value = signed_item_next();
     const std::int32_t prescan_count = prescan_expression();
     if (prescan_count > 1 || signed_value) {
         scan_pos = start;
-        compile_expression(type_word, work_register, 0);
+        compile_expression(type_word, form.work_register, 0);
         // A single signed operand is left in its expression temporary.
         if (prescan_count == 1 &&
-            get_operand_address(current_value.name) != get_operand_address(work_register))
-            move_word_to_word(current_value.name, work_register);
-        value = {work_register, expression_kind, 0, text_from(start)};
+            get_operand_address(current_value.name) != get_operand_address(form.work_register))
+            move_word_to_word(current_value.name, form.work_register);
+        value = {form.work_register, form.computed_kind, 0, text_from(start)};
         return expect_comma();
     }
     scan_pos = start;
     peek_dotted_item();
     if (item_is_quoted == 0 && is_function_keyword(item_text) &&
-        compile_function_source(item_text, type_word, work_register, 0)) {
-        value = {work_register, type_word, 0, text_from(start)};
+        compile_function_source(item_text, type_word, form.work_register, 0)) {
+        value = {form.work_register, type_word, 0, text_from(start)};
         return expect_comma();
     }
     scan_pos = start;
@@ -128,25 +130,15 @@ bool read_search_value(std::uint8_t in_expression, const std::string& work_regis
         operand = item_text;
         resolve_operand(1, operand);
     }
+    if (refuse_string_or_float_operand(form.texts.floating, text_from(start))) return false;
     switch (current_symbol_type) {
-    case type_string:
-        report_error_text_pass3(error_code::unsupported_type, text_from(start));
-        return false;
-    case type_quoted_string:
-        report_error_pass3(error_code::quoted_string_misplaced);
-        return false;
-    case type_float_constant:
-    case type_float:
-    case type_double:
-        report_error_text_pass3(error_code::float_unsupported, texts.floating);
-        return false;
     case type_byte_array:
-        load_byte_array_element(element_byte_kind, work_register, 0);
-        value = {work_register, element_byte_kind, 0, ""};
+        load_byte_array_element(form.computed_kind, form.work_register, 0);
+        value = {form.work_register, form.computed_kind, 0, ""};
         break;
     case type_word_array:
-        load_word_array_element(type_word, work_register, 0);
-        value = {work_register, type_word, 0, ""};
+        load_word_array_element(type_word, form.work_register, 0);
+        value = {form.work_register, type_word, 0, ""};
         break;
     default:
         value = {operand, current_symbol_type, symbol_bit(), ""};
@@ -154,34 +146,6 @@ bool read_search_value(std::uint8_t in_expression, const std::string& work_regis
     }
     value.written = text_from(start);
     return expect_comma();
-}
-
-// The destination's search kind and operand; false for a type no search stores into.
-bool search_destination(std::uint8_t destination_type, const std::string& destination_name,
-                        std::uint8_t& kind, std::string& operand) {
-    operand = destination_name;
-    switch (destination_type) {
-    case type_byte:
-    case type_byte_array:
-        kind = 0;
-        return true;
-    case type_word:
-    case type_word_array:
-        kind = 1;
-        return true;
-    case type_dword:
-        kind = 4;
-        return true;
-    case type_bit:
-        kind = 8;
-        return true;
-    case type_wreg:
-        kind = 0;
-        operand = "WREG0";
-        return true;
-    default:
-        return false;
-    }
 }
 
 // After the list: the closing bracket, the length and the statement form. False when the
@@ -211,57 +175,21 @@ bool next_entry(char& last, bool& more) {
     return true;
 }
 
-// LOOKDOWN's byte values, as LOOKUP reads its list.
-bool read_lookdown_values(std::vector<std::int32_t>& values, std::size_t& count, char& last) {
+// A list's entries up to its closing bracket or the line end, read_one reading one item into
+// the entries it stands for (a quoted string's characters each one). The entries past
+// max_entries are only counted.
+template <typename Entry>
+bool read_list(bool (*read_one)(std::vector<Entry>& items), std::vector<Entry>& list,
+               std::size_t& count, char& last) {
     item_count = 0;
     count = 0;
     last = skip_blanks();
     bool more = last != ']' && last != 0;
     while (more) {
-        const std::int32_t start = scan_pos;
-        peek_dotted_item();
-        const bool quoted = item_is_quoted != 0;
-        scan_pos = start;
-        std::vector<std::int32_t> items;
-        if (quoted) {
-            read_item();
-            for (const char c : item_text) items.push_back(static_cast<std::int8_t>(c));
-        } else {
-            std::uint32_t v = 0;
-            if (prescan_expression() >= 1) {
-                scan_pos = start;
-                if (constant_int_expression == 0 && constant_float_expression == 0) {
-                    report_error_text_pass3(error_code::text,
-                                            "Only Constant expressions allowed in LookDown table");
-                    return false;
-                }
-                v = eval_int_constant_expression();
-                --scan_pos;
-            } else {
-                scan_pos = start;
-                read_item();
-                if (item_text.empty()) {
-                    report_error_pass3(error_code::item_missing);
-                    return false;
-                }
-                resolve_operand(1, item_text);
-                if (current_symbol_type != type_int_constant) {
-                    report_error_text_pass3(
-                        error_code::text, "Only Constant integer values allowed in LookDown table");
-                    return false;
-                }
-                v = parse_integer_literal(current_symbol_text);
-            }
-            if (v > 255) {
-                report_error_text_pass3(
-                    error_code::text,
-                    "Constant value too large for LookDown command. Use LookDownL instead");
-                return false;
-            }
-            items.push_back(static_cast<std::int32_t>(v));
-        }
-        for (const std::int32_t v : items) {
-            if (count < max_entries) values.push_back(v);
+        std::vector<Entry> items;
+        if (!read_one(items)) return false;
+        for (const Entry& entry : items) {
+            if (count < max_entries) list.push_back(entry);
             ++count;
         }
         if (!next_entry(last, more)) return false;
@@ -269,101 +197,58 @@ bool read_lookdown_values(std::vector<std::int32_t>& values, std::size_t& count,
     return true;
 }
 
-// A LOOKDOWNL table entry: its first word and its kind word.
-struct Table_entry {
-    std::string first;
-    std::int32_t kind = 0;
-};
+// One of LOOKDOWN's byte values, as LOOKUP reads its list.
+bool read_lookdown_item(std::vector<std::int32_t>& items) {
+    const std::int32_t start = scan_pos;
+    peek_dotted_item();
+    const bool quoted = item_is_quoted != 0;
+    scan_pos = start;
+    if (quoted) {
+        read_item();
+        for (const char c : item_text) items.push_back(static_cast<std::int8_t>(c));
+        return true;
+    }
+    std::uint32_t v = 0;
+    if (!read_byte_table_constant("LookDown", v)) return false;
+    items.push_back(static_cast<std::int32_t>(v));
+    return true;
+}
 
-// The entry the resolved operand gives; false after a refusal.
-bool variable_entry(Table_entry& entry) {
-    const std::string text = current_symbol_text;
-    const std::string address = std::to_string(get_operand_address(text));
-    switch (current_symbol_type) {
-    case type_int_constant:
-        if (parse_integer_literal(text) > 65535) {
-            report_error_text_pass3(error_code::text, "Value out of range for LookDownL");
+// One LOOKDOWNL list item.
+bool read_lookdownl_item(std::vector<Long_table_entry>& items) {
+    const std::int32_t start = scan_pos;
+    // A signed item is evaluated as an expression: a signed variable gets the message.
+    const bool signed_item = signed_item_next();
+    const bool expression = prescan_expression() > 1 || signed_item;
+    scan_pos = start;
+    if (expression) {
+        if (constant_int_expression == 0 && constant_float_expression == 0) {
+            report_error_text_pass3(error_code::text,
+                                    "Only Constant expressions allowed in LookDownL table");
             return false;
         }
-        entry = {std::to_string(parse_integer_literal(text)), 0};
+        items.push_back({std::to_string(eval_int_constant_expression()), 0});
+        --scan_pos;
         return true;
-    case type_label:
-        entry = {text, 0};
-        return true;
-    case type_byte:
-        // Kind 1: the byte at the address alone, so its RAM neighbour stays out.
-        entry = {address, 1};
-        return true;
-    case type_dword:
-        report_warning_pass3(
-            warning_code::text,
-            "Only 8 or 16-bit variables supported in LookDownL. The extra bytes will be ignored");
-        entry = {address, 2};
-        return true;
-    case type_word:
-        entry = {address, 2};
-        return true;
-    case type_bit:
-        entry = {address, 128 + symbol_bit()};
-        return true;
-    case type_float:
-    case type_double:
-        report_error_text_pass3(error_code::float_unsupported, "LookDownL");
+    }
+    read_dotted_item();
+    if (item_text.empty() && item_is_quoted == 0) {
+        report_error_pass3(error_code::item_missing);
         return false;
-    default:
-        // An element, a 64-bit integer or a float constant has no table line.
+    }
+    resolve_operand(1, item_text);
+    if (current_symbol_type == type_string) {
         report_error_text_pass3(error_code::unsupported_type, item_text);
         return false;
     }
-}
-
-bool read_lookdownl_entries(std::vector<Table_entry>& entries, std::size_t& count, char& last) {
-    item_count = 0;
-    count = 0;
-    last = skip_blanks();
-    bool more = last != ']' && last != 0;
-    while (more) {
-        const std::int32_t start = scan_pos;
-        std::vector<Table_entry> items;
-        // A signed item is evaluated as an expression: a signed variable gets the message.
-        const bool signed_item = value_is_signed();
-        const bool expression = prescan_expression() > 1 || signed_item;
-        scan_pos = start;
-        if (expression) {
-            if (constant_int_expression == 0 && constant_float_expression == 0) {
-                report_error_text_pass3(error_code::text,
-                                        "Only Constant expressions allowed in LookDownL table");
-                return false;
-            }
-            items.push_back({std::to_string(eval_int_constant_expression()), 0});
-            --scan_pos;
-        } else {
-            scan_pos = start;
-            read_dotted_item();
-            if (item_text.empty() && item_is_quoted == 0) {
-                report_error_pass3(error_code::item_missing);
-                return false;
-            }
-            resolve_operand(1, item_text);
-            if (current_symbol_type == type_string) {
-                report_error_text_pass3(error_code::unsupported_type, item_text);
-                return false;
-            }
-            if (current_symbol_type == type_quoted_string) {
-                for (const char c : item_text)
-                    items.push_back({std::to_string(static_cast<std::int8_t>(c)), 0});
-            } else {
-                Table_entry entry;
-                if (!variable_entry(entry)) return false;
-                items.push_back(entry);
-            }
-        }
-        for (const Table_entry& entry : items) {
-            if (count < max_entries) entries.push_back(entry);
-            ++count;
-        }
-        if (!next_entry(last, more)) return false;
+    if (current_symbol_type == type_quoted_string) {
+        for (const char c : item_text)
+            items.push_back({std::to_string(static_cast<std::int8_t>(c)), 0});
+        return true;
     }
+    Long_table_entry entry;
+    if (!long_table_entry("LookDownL", "LookDownL", item_text, entry)) return false;
+    items.push_back(entry);
     return true;
 }
 
@@ -506,89 +391,107 @@ std::uint8_t lookdownl_relation_mask(std::uint8_t relation) {
     return relation < masks.size() ? masks[relation] : 0;
 }
 
-void compile_lookdown(std::uint8_t in_expression, std::uint8_t destination_type,
-                      const std::string& destination_name, std::int32_t destination_bit) {
+namespace {
+
+bool read_lookdown_table(Search_table& table, char& last) {
+    std::vector<std::int32_t> values;
+    if (!read_list(read_lookdown_item, values, table.count, last)) return false;
+    table.bound = static_cast<std::int32_t>(values.size());
+    for (std::size_t i = 0; i < values.size(); i += 3)
+        table.lines.push_back(three_values(values, i));
+    return true;
+}
+
+bool read_lookdownl_table(Search_table& table, char& last) {
+    std::vector<Long_table_entry> entries;
+    if (!read_list(read_lookdownl_item, entries, table.count, last)) return false;
+    table.bound = static_cast<std::int32_t>(entries.size());
+    for (const Long_table_entry& entry : entries)
+        table.lines.push_back(".pword " + entry.first + ", " + std::to_string(entry.kind));
+    return true;
+}
+
+const Search_form lookdown_form{
+    {"LookDown", "LookDown Table Length has exceeded the maximum of 1024 values",
+     "Support for the BASIC Kesto syntax of LookDown is no longer supported"},
+    "WREG4",
+    type_byte,
+    false,
+    read_lookdown_table,
+    lookdown_entries};
+const Search_form lookdownl_form{
+    {"LookDownL", "LookDownL Table Length has exceeded the maximum of 1024 values",
+     "Support for the BASIC Kesto syntax of LookDownL is no longer supported"},
+    "WREG2",
+    type_word,
+    true,
+    read_lookdownl_table,
+    lookdownl_entries};
+
+// The statement through the search into the destination and the table after it; false when
+// it ended in a refusal.
+bool search_into(const Search_form& form, std::uint8_t in_expression, std::uint8_t destination_type,
+                 const std::string& destination, std::int32_t destination_bit, bool defer) {
+    const std::string label = next_table_label();
+    Search_value value;
+    std::uint8_t relation = 0;
+    if (!read_search_value(in_expression, form, value) ||
+        (form.takes_relation && !read_relation(relation)) || !expect_open_bracket())
+        return false;
+    Search_table table;
+    char last = 0;
+    const bool ok = form.read_table(table, last);
+    if (!close_list(last, table.count, ok, in_expression, form.texts)) return false;
+    std::uint8_t kind = 0;
+    std::string operand = destination;
+    if (!table_destination_kind(destination_type, kind, operand)) {
+        report_error_text_pass3(error_code::unsupported_type, value.written);
+        return false;
+    }
+    const Lookdown_call call{.value = value.operand,
+                             .value_bit = value.bit,
+                             .bound = table.bound,
+                             .label = label,
+                             .relation = relation,
+                             .destination = operand,
+                             .destination_bit = destination_bit};
+    restore_lookup_skip_deferral(defer);
+    const bool searched = enter_search(form.entries(), value, kind, call);
+    restore_lookup_skip_deferral(false);
+    if (!searched) {
+        report_error_text_pass3(error_code::unsupported_type, value.written);
+        return false;
+    }
+    lookup_table_lines.push_back(label + ":");
+    for (const std::string& line : table.lines) lookup_table_lines.push_back(line);
+    return true;
+}
+
+void compile_search(const Search_form& form, std::uint8_t in_expression,
+                    std::uint8_t destination_type, const std::string& destination_name,
+                    std::int32_t destination_bit) {
     // Only this statement's own search defers its end: not one its value may hold.
     const bool defer = take_lookup_skip_deferral();
     const Type_code saved_type = current_symbol_type;
     const std::string destination = destination_name;
     emit_source_marker();
-    const std::string label = next_table_label();
-    Search_value value;
-    std::vector<std::int32_t> values;
-    std::size_t count = 0;
-    char last = 0;
-    if (read_search_value(in_expression, "WREG4", type_byte, type_byte, lookdown_texts, value) &&
-        expect_open_bracket()) {
-        const bool ok = read_lookdown_values(values, count, last);
-        if (close_list(last, count, ok, in_expression, lookdown_texts)) {
-            std::uint8_t kind = 0;
-            std::string operand;
-            if (!search_destination(destination_type, destination, kind, operand)) {
-                report_error_text_pass3(error_code::unsupported_type, value.written);
-            } else {
-                const Lookdown_call call{
-                    value.operand,  0, static_cast<std::int32_t>(values.size()), label, 0, operand,
-                    destination_bit};
-                restore_lookup_skip_deferral(defer);
-                const bool searched = enter_search(lookdown_entries(), value, kind, call);
-                restore_lookup_skip_deferral(false);
-                if (!searched) {
-                    report_error_text_pass3(error_code::unsupported_type, value.written);
-                } else {
-                    lookup_table_lines.push_back(label + ":");
-                    for (std::size_t i = 0; i < values.size(); i += 3)
-                        lookup_table_lines.push_back(three_values(values, i));
-                    check_statement_end();
-                }
-            }
-        }
-    }
+    if (search_into(form, in_expression, destination_type, destination, destination_bit, defer))
+        check_statement_end();
     current_symbol_type = saved_type;
+}
+
+} // namespace
+
+void compile_lookdown(std::uint8_t in_expression, std::uint8_t destination_type,
+                      const std::string& destination_name, std::int32_t destination_bit) {
+    compile_search(lookdown_form, in_expression, destination_type, destination_name,
+                   destination_bit);
 }
 
 void compile_lookdownl(std::uint8_t in_expression, std::uint8_t destination_type,
                        const std::string& destination_name, std::int32_t destination_bit) {
-    // Only this statement's own search defers its end: not one its value may hold.
-    const bool defer = take_lookup_skip_deferral();
-    const Type_code saved_type = current_symbol_type;
-    const std::string destination = destination_name;
-    emit_source_marker();
-    const std::string label = next_table_label();
-    Search_value value;
-    std::vector<Table_entry> entries;
-    std::size_t count = 0;
-    char last = 0;
-    std::uint8_t relation = 0;
-    if (read_search_value(in_expression, "WREG2", type_word, type_word, lookdownl_texts, value) &&
-        read_relation(relation) && expect_open_bracket()) {
-        const bool ok = read_lookdownl_entries(entries, count, last);
-        if (close_list(last, count, ok, in_expression, lookdownl_texts)) {
-            std::uint8_t kind = 0;
-            std::string operand;
-            if (!search_destination(destination_type, destination, kind, operand)) {
-                report_error_text_pass3(error_code::unsupported_type, value.written);
-            } else {
-                const Lookdown_call call{
-                    value.operand,  value.bit, static_cast<std::int32_t>(entries.size()),
-                    label,          relation,  operand,
-                    destination_bit};
-                restore_lookup_skip_deferral(defer);
-                const bool searched = enter_search(lookdownl_entries(), value, kind, call);
-                restore_lookup_skip_deferral(false);
-                if (!searched) {
-                    report_error_text_pass3(error_code::unsupported_type, value.written);
-                } else {
-                    lookup_table_lines.push_back(label + ":");
-                    for (const Table_entry& entry : entries)
-                        lookup_table_lines.push_back(".pword " + entry.first + ", " +
-                                                     std::to_string(entry.kind));
-                    check_statement_end();
-                }
-            }
-        }
-    }
-    current_symbol_type = saved_type;
+    compile_search(lookdownl_form, in_expression, destination_type, destination_name,
+                   destination_bit);
 }
 
 void emit_lookdown_search(const std::string& value, std::int32_t bound, const std::string& label,

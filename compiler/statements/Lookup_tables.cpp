@@ -215,18 +215,8 @@ bool read_index(Lookup_index& index, const Lookup_words& words) {
     }
     const std::string text = current_symbol_text;
     index.written = item_text;
+    if (refuse_string_or_float_operand(words.floating, item_text)) return false;
     switch (current_symbol_type) {
-    case type_string:
-        report_error_text_pass3(error_code::unsupported_type, item_text);
-        return false;
-    case type_quoted_string:
-        report_error_pass3(error_code::quoted_string_misplaced);
-        return false;
-    case type_float_constant:
-    case type_float:
-    case type_double:
-        report_error_text_pass3(error_code::float_unsupported, words.floating);
-        return false;
     case type_byte_array:
         load_byte_array_element(type_word, w0, 0);
         index = {w0, type_word, 0, index.written};
@@ -252,15 +242,6 @@ bool read_index(Lookup_index& index, const Lookup_words& words) {
         report_error_text_pass3(error_code::unsupported_type, item_text);
         return false;
     }
-}
-
-// A value list item that starts with a sign: the resolver would drop it, so it is read as a
-// constant expression.
-bool item_is_signed() {
-    const std::int32_t start = scan_pos;
-    const char c = skip_blanks();
-    scan_pos = start;
-    return c == '-' || c == '~';
 }
 
 // A constant expression's value; the evaluator stops one past the character that ended it.
@@ -302,33 +283,7 @@ bool read_lookup_values(std::vector<std::int32_t>& values, std::size_t& counted)
             }
         } else {
             std::uint32_t value = 0;
-            if (prescan_expression() >= 1) {
-                if (constant_int_expression == 0 && constant_float_expression == 0) {
-                    report_error_text_pass3(error_code::text,
-                                            "Only Constant expressions allowed in LookUp table");
-                    return false;
-                }
-                value = constant_expression_value();
-            } else {
-                read_item();
-                if (item_text.empty()) {
-                    report_error_pass3(error_code::item_missing);
-                    return false;
-                }
-                resolve_operand(1, item_text);
-                if (current_symbol_type != type_int_constant) {
-                    report_error_text_pass3(error_code::text,
-                                            "Only Constant integer values allowed in LookUp table");
-                    return false;
-                }
-                value = parse_integer_literal(current_symbol_text);
-            }
-            if (value > 255) {
-                report_error_text_pass3(error_code::text,
-                                        "Constant value too large for LookUp command. Use LookUpL "
-                                        "instead");
-                return false;
-            }
+            if (!read_byte_table_constant("LookUp", value)) return false;
             ++counted;
             if (values.size() < max_values) values.push_back(static_cast<std::int32_t>(value));
         }
@@ -337,67 +292,18 @@ bool read_lookup_values(std::vector<std::int32_t>& values, std::size_t& counted)
     return true;
 }
 
-// A LOOKUPL entry as its table line: the first word and the kind word.
-struct Lookupl_entry {
-    std::string first;
-    std::int32_t kind = 0;
-};
-
-Lookupl_entry constant_entry(std::int64_t value) {
+Long_table_entry constant_entry(std::int64_t value) {
     return {std::to_string(value), 0};
 }
 
-// The entry of the resolved operand; false after a refusal (reported).
-bool operand_entry(Lookupl_entry& entry, const std::string& item) {
-    const std::string text = current_symbol_text;
-    switch (current_symbol_type) {
-    case type_int_constant: {
-        const std::uint32_t value = parse_integer_literal(text);
-        if (value > 65535) {
-            report_error_text_pass3(error_code::text, "Value out of range for LookUpL");
-            return false;
-        }
-        entry = constant_entry(value);
-        return true;
-    }
-    case type_label:
-        entry = {text, 0};
-        return true;
-    case type_byte:
-        // Its own byte only: the next one in RAM is another variable.
-        entry = {std::to_string(get_operand_address(text)), 1};
-        return true;
-    case type_dword:
-        report_warning_pass3(
-            warning_code::text,
-            "Only 8 or 16-bit variables supported in LookUpL. The extra bytes will be ignored");
-        [[fallthrough]];
-    case type_word:
-        entry = {std::to_string(get_operand_address(text)), 2};
-        return true;
-    case type_bit:
-        entry = {std::to_string(get_operand_address(text)),
-                 128 + static_cast<std::int32_t>(current_symbol_aux & 0xFF)};
-        return true;
-    case type_float:
-    case type_double:
-        report_error_text_pass3(error_code::float_unsupported, "LookUp");
-        return false;
-    default:
-        // Without a table line of its own it would put every later entry out of step.
-        report_error_text_pass3(error_code::unsupported_type, item);
-        return false;
-    }
-}
-
-bool read_lookupl_entries(std::vector<Lookupl_entry>& entries, std::size_t& counted) {
+bool read_lookupl_entries(std::vector<Long_table_entry>& entries, std::size_t& counted) {
     item_count = 0;
-    const auto add = [&](const Lookupl_entry& entry) {
+    const auto add = [&](const Long_table_entry& entry) {
         ++counted;
         if (entries.size() < max_values) entries.push_back(entry);
     };
     for (bool more = true; more;) {
-        if (item_is_signed() || prescan_expression() > 1) {
+        if (signed_item_next() || prescan_expression() > 1) {
             prescan_expression();
             if (constant_int_expression == 0 && constant_float_expression == 0) {
                 report_error_text_pass3(error_code::text,
@@ -421,8 +327,8 @@ bool read_lookupl_entries(std::vector<Lookupl_entry>& entries, std::size_t& coun
             if (quoted) {
                 for (const char c : item) add(constant_entry(static_cast<signed char>(c)));
             } else {
-                Lookupl_entry entry;
-                if (!operand_entry(entry, item)) return false;
+                Long_table_entry entry;
+                if (!long_table_entry("LookUpL", "LookUp", item, entry)) return false;
                 add(entry);
             }
         }
@@ -436,33 +342,6 @@ bool close_list() {
     if (!check_close_bracket(skip_blanks())) return false;
     ++scan_pos;
     return true;
-}
-
-// The core's destination kind and operand by the destination type; false for a type no core
-// stores into.
-bool destination_kind_of(std::uint8_t destination_type, std::uint8_t& kind, std::string& name) {
-    switch (destination_type) {
-    case type_byte:
-    case type_byte_array:
-        kind = kind_byte;
-        return true;
-    case type_word:
-    case type_word_array:
-        kind = kind_word;
-        return true;
-    case type_dword:
-        kind = kind_dword;
-        return true;
-    case type_bit:
-        kind = kind_bit;
-        return true;
-    case type_wreg:
-        kind = kind_byte;
-        name = w0;
-        return true;
-    default:
-        return false;
-    }
 }
 
 // The read through the entry point of the index and destination kinds.
@@ -506,7 +385,7 @@ void compile_lookup_statement(const Lookup_words& words, std::uint8_t function_f
         return;
     }
     std::vector<std::int32_t> values;
-    std::vector<Lookupl_entry> entries;
+    std::vector<Long_table_entry> entries;
     std::size_t counted = 0;
     const bool listed = words.long_form ? read_lookupl_entries(entries, counted)
                                         : read_lookup_values(values, counted);
@@ -526,7 +405,7 @@ void compile_lookup_statement(const Lookup_words& words, std::uint8_t function_f
     }
     std::uint8_t kind = 0;
     std::string destination = destination_name;
-    if (!destination_kind_of(destination_type, kind, destination)) {
+    if (!table_destination_kind(destination_type, kind, destination)) {
         report_error_text_pass3(error_code::unsupported_type, index.written);
         current_symbol_type = saved_type;
         return;
@@ -537,7 +416,7 @@ void compile_lookup_statement(const Lookup_words& words, std::uint8_t function_f
                bound, label, kind, destination, destination_bit);
     lookup_table_lines.push_back(label + ":");
     if (words.long_form) {
-        for (const Lookupl_entry& entry : entries)
+        for (const Long_table_entry& entry : entries)
             lookup_table_lines.push_back(".pword " + entry.first + ", " +
                                          std::to_string(entry.kind));
     } else {
@@ -554,6 +433,113 @@ void compile_lookup_statement(const Lookup_words& words, std::uint8_t function_f
 }
 
 } // namespace
+
+bool signed_item_next() {
+    const std::int32_t start = scan_pos;
+    const char c = skip_blanks();
+    scan_pos = start;
+    return c == '-' || c == '~';
+}
+
+bool long_table_entry(const std::string& statement, const std::string& floating_name,
+                      const std::string& item, Long_table_entry& entry) {
+    const std::string text = current_symbol_text;
+    switch (current_symbol_type) {
+    case type_int_constant: {
+        const std::uint32_t value = parse_integer_literal(text);
+        if (value > 65535) {
+            report_error_text_pass3(error_code::text, "Value out of range for " + statement);
+            return false;
+        }
+        entry = constant_entry(value);
+        return true;
+    }
+    case type_label:
+        entry = {text, 0};
+        return true;
+    case type_byte:
+        // Its own byte only: the next one in RAM is another variable.
+        entry = {std::to_string(get_operand_address(text)), 1};
+        return true;
+    case type_dword:
+        report_warning_pass3(warning_code::text, "Only 8 or 16-bit variables supported in " +
+                                                     statement +
+                                                     ". The extra bytes will be ignored");
+        [[fallthrough]];
+    case type_word:
+        entry = {std::to_string(get_operand_address(text)), 2};
+        return true;
+    case type_bit:
+        entry = {std::to_string(get_operand_address(text)),
+                 128 + static_cast<std::int32_t>(current_symbol_aux & 0xFF)};
+        return true;
+    case type_float:
+    case type_double:
+        report_error_text_pass3(error_code::float_unsupported, floating_name);
+        return false;
+    default:
+        // An element, a 64-bit integer or a float constant has no table line: without one it
+        // would put every later entry out of step.
+        report_error_text_pass3(error_code::unsupported_type, item);
+        return false;
+    }
+}
+
+bool read_byte_table_constant(const std::string& statement, std::uint32_t& value) {
+    if (prescan_expression() >= 1) {
+        if (constant_int_expression == 0 && constant_float_expression == 0) {
+            report_error_text_pass3(error_code::text,
+                                    "Only Constant expressions allowed in " + statement + " table");
+            return false;
+        }
+        value = constant_expression_value();
+    } else {
+        read_item();
+        if (item_text.empty()) {
+            report_error_pass3(error_code::item_missing);
+            return false;
+        }
+        resolve_operand(1, item_text);
+        if (current_symbol_type != type_int_constant) {
+            report_error_text_pass3(error_code::text, "Only Constant integer values allowed in " +
+                                                          statement + " table");
+            return false;
+        }
+        value = parse_integer_literal(current_symbol_text);
+    }
+    if (value > 255) {
+        report_error_text_pass3(error_code::text, "Constant value too large for " + statement +
+                                                      " command. Use " + statement + "L instead");
+        return false;
+    }
+    return true;
+}
+
+bool table_destination_kind(std::uint8_t destination_type, std::uint8_t& kind,
+                            std::string& destination) {
+    switch (destination_type) {
+    case type_byte:
+    case type_byte_array:
+        kind = kind_byte;
+        return true;
+    case type_word:
+    case type_word_array:
+        kind = kind_word;
+        return true;
+    case type_dword:
+        kind = kind_dword;
+        return true;
+    case type_bit:
+        kind = kind_bit;
+        return true;
+    case type_wreg:
+        kind = kind_byte;
+        destination = w0;
+        return true;
+    default:
+        return false;
+    }
+}
 
 void compile_lookup(std::uint8_t function_form, std::uint8_t destination_type,
                     const std::string& destination_name, std::int32_t destination_bit) {

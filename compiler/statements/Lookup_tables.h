@@ -30,6 +30,33 @@ void emit_lookupl_read(const std::string& index, Type_code index_kind, std::uint
                        const std::string& destination, std::uint8_t destination_bit,
                        std::uint8_t destination_kind);
 
+// A '-' or '~' next after blanks, the scan position left where it was: the resolver would drop
+// it, so a signed item is read as an expression.
+bool signed_item_next();
+
+// A LOOKUPL or LOOKDOWNL entry as its table line: the first word (a constant, a label or a RAM
+// address) and the kind word (0 the word itself, 1 the byte, 2 the word and 128 + the bit
+// number the bit at the address).
+struct Long_table_entry {
+    std::string first;
+    std::int32_t kind = 0;
+};
+
+// The entry of the resolved operand of a LOOKUPL or LOOKDOWNL list; false after a refusal
+// (reported). The messages name the statement, floating_name in error 61 and item in error 21.
+bool long_table_entry(const std::string& statement, const std::string& floating_name,
+                      const std::string& item, Long_table_entry& entry);
+
+// A LOOKUP or LOOKDOWN list value other than a quoted string: a constant expression or an
+// integer constant, 0 to 255. The messages name the statement, and its L form for a larger
+// value. False after a refusal (reported).
+bool read_byte_table_constant(const std::string& statement, std::uint32_t& value);
+
+// The destination kind of a table read or search (0 byte, 1 word, 4 dword, 8 bit) for the
+// destination type; a WREG destination becomes W0. False for a type none stores into.
+bool table_destination_kind(std::uint8_t destination_type, std::uint8_t& kind,
+                            std::string& destination);
+
 // An array element is filled from W0 after the statement: a miss must skip that store too.
 // With the skip deferred, a read into WREG0 leaves its skip label to the caller, who writes
 // it (close_lookup_skip) after its own store; true when there is one to write.
