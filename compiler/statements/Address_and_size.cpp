@@ -102,12 +102,22 @@ void load_code_address(const std::string& label, bool psv, bool real, std::uint8
     }
 }
 
-// A RAM address a into the destination as a constant. A bit is set when a is not 0; a String
-// receives the address as a word unless the operand is an array or String (whole), which only
-// fits the numeric destinations.
-void load_ram_address(std::int32_t a, bool whole, std::uint8_t type, const std::string& dest,
-                      std::int32_t bit) {
-    const std::string value = std::to_string(a);
+// How a number given as a constant fits the destinations whose treatment of it differs
+// between an address and a size.
+struct Constant_fit {
+    // A qword takes the number; otherwise it is named as having no store.
+    bool qword;
+    // A String takes the number as a byte rather than a word.
+    bool string_as_byte;
+    // The operand is an array or String (whole): its number only fits the numeric
+    // destinations, so a bit or a String refuses it.
+    bool whole;
+};
+
+// The number n into the destination as a constant. A bit is set when n is not 0.
+void load_number(std::int32_t n, const Constant_fit& fit, std::uint8_t type,
+                 const std::string& dest, std::int32_t bit) {
+    const std::string value = std::to_string(n);
     switch (element_store_type(type)) {
     case type_byte:
         load_byte_constant(value, dest);
@@ -119,6 +129,10 @@ void load_ram_address(std::int32_t a, bool whole, std::uint8_t type, const std::
         load_dword_constant(value, dest);
         return;
     case type_qword:
+        if (!fit.qword) {
+            refuse(dest);
+            return;
+        }
         load_qword_constant(value, dest);
         return;
     case type_float:
@@ -128,23 +142,33 @@ void load_ram_address(std::int32_t a, bool whole, std::uint8_t type, const std::
         load_double_constant(value, dest);
         return;
     case type_bit:
-        if (whole) {
+        if (fit.whole) {
             refuse(operand_as_written());
             return;
         }
-        load_bit_constant(a != 0 ? "1" : "0", dest, static_cast<std::uint8_t>(bit));
+        load_bit_constant(n != 0 ? "1" : "0", dest, static_cast<std::uint8_t>(bit));
         return;
     case type_string:
-        if (whole) {
+        if (fit.whole) {
             refuse(operand_as_written());
             return;
         }
-        load_word_constant(value, dest);
+        if (fit.string_as_byte)
+            load_byte_constant(value, dest);
+        else
+            load_word_constant(value, dest);
         return;
     default:
         refuse(dest);
         return;
     }
+}
+
+// A RAM address into the destination as a constant: a String receives it as a word unless
+// the operand is whole.
+void load_ram_address(std::int32_t a, bool whole, std::uint8_t type, const std::string& dest,
+                      std::int32_t bit) {
+    load_number(a, {.qword = true, .string_as_byte = false, .whole = whole}, type, dest, bit);
 }
 
 void load_address(std::uint8_t type, const std::string& dest, std::int32_t bit) {
@@ -174,81 +198,54 @@ void load_address(std::uint8_t type, const std::string& dest, std::int32_t bit) 
     }
 }
 
-// The size into the destination as a constant.
+// The size into the destination as a constant; a String receives it as a byte, a qword
+// not at all.
 void load_size(std::int32_t size, std::uint8_t type, const std::string& dest, std::int32_t bit) {
-    const std::string value = std::to_string(size);
-    switch (element_store_type(type)) {
-    case type_byte:
-    case type_string:
-        load_byte_constant(value, dest);
-        return;
-    case type_word:
-        load_word_constant(value, dest);
-        return;
-    case type_dword:
-        load_dword_constant(value, dest);
-        return;
-    case type_float:
-        load_float_constant(value, dest);
-        return;
-    case type_double:
-        load_double_constant(value, dest);
-        return;
-    case type_bit:
-        load_bit_constant(size != 0 ? "1" : "0", dest, static_cast<std::uint8_t>(bit));
-        return;
-    default:
-        refuse(dest);
-        return;
-    }
+    load_number(size, {.qword = false, .string_as_byte = true, .whole = false}, type, dest, bit);
 }
 
-} // namespace
-
-void compile_addressof(std::uint8_t destination_type, const std::string& destination_name,
-                       std::int32_t destination_bit) {
+// The statement's marker, then its operand read and loaded into the destination; the symbol
+// type in force before is restored afterwards.
+template <typename Load> void compile_operand_into(const std::string& destination_name, Load load) {
     emit_source_marker();
     const Type_code saved_type = current_symbol_type;
     // Copied: the name may live in scanner state that reading the operand replaces.
     const std::string dest = destination_name;
     bool opened = false;
     if (read_operand(opened)) {
-        load_address(destination_type, dest, destination_bit);
+        load(dest);
         close_operand(opened);
     }
     current_symbol_type = saved_type;
 }
 
+} // namespace
+
+void compile_addressof(std::uint8_t destination_type, const std::string& destination_name,
+                       std::int32_t destination_bit) {
+    compile_operand_into(destination_name, [&](const std::string& dest) {
+        load_address(destination_type, dest, destination_bit);
+    });
+}
+
 void compile_psv_addressof(std::uint8_t destination_type, const std::string& destination_name,
                            std::int32_t) {
-    emit_source_marker();
-    const Type_code saved_type = current_symbol_type;
-    const std::string dest = destination_name;
-    bool opened = false;
-    if (read_operand(opened)) {
+    compile_operand_into(destination_name, [&](const std::string& dest) {
         if (current_symbol_type == type_label)
             load_code_address(current_symbol_text, true, true, destination_type, dest);
         else if (current_symbol_type == type_quoted_string)
             load_code_address(quoted_operand_label(), true, true, destination_type, dest);
         else
             report_error_text_pass4(error_code::text, "Only code memory addresses are allowed");
-        close_operand(opened);
-    }
-    current_symbol_type = saved_type;
+    });
 }
 
 void compile_sizeof(std::uint8_t destination_type, const std::string& destination_name,
                     std::int32_t destination_bit) {
-    emit_source_marker();
-    const Type_code saved_type = current_symbol_type;
-    const std::string dest = destination_name;
-    bool opened = false;
-    if (read_operand(opened)) {
+    compile_operand_into(destination_name, [&](const std::string& dest) {
         const std::int32_t size = operand_size(quoted_length, current_symbol_text).value_or(255);
         load_size(size, destination_type, dest, destination_bit);
-        close_operand(opened);
-    }
-    current_symbol_type = saved_type;
+    });
 }
 
 std::optional<std::int32_t> operand_size(std::uint32_t quoted, const std::string& label) {

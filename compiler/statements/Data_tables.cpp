@@ -190,8 +190,10 @@ Item_result add_label_item(Item_list& list, const std::string& label) {
     return Item_result::next;
 }
 
-void add_float_item(Item_list& list, const std::string& text) {
-    const std::uint32_t i = static_cast<std::uint32_t>(split_float_constant(text));
+// A number with a decimal form: i, its integer part, truncated into the integer lists; text,
+// its decimal form, into the float lists and a list without cast; q15, its value, into a Q15
+// list.
+void add_number(Item_list& list, std::uint32_t i, const std::string& text, double q15) {
     switch (list.cast) {
     case Data_cast::none:
         list.add(single_form(text));
@@ -213,9 +215,14 @@ void add_float_item(Item_list& list, const std::string& text) {
         list.add_double(text);
         break;
     case Data_cast::q1_15:
-        list.add(q15_form(read_double_prefix(text)));
+        list.add(q15_form(q15));
         break;
     }
+}
+
+void add_float_item(Item_list& list, const std::string& text) {
+    const std::uint32_t i = static_cast<std::uint32_t>(split_float_constant(text));
+    add_number(list, i, text, read_double_prefix(text));
 }
 
 // A constant's value or an operand's RAM address; the sign character written before the item
@@ -272,38 +279,17 @@ void add_expression_item(Item_list& list) {
     }
     // The evaluator stops one past the character that ended the expression.
     --scan_pos;
-    const auto signed_i = static_cast<std::int32_t>(i);
-    switch (list.cast) {
-    case Data_cast::none:
-        if (is_float) {
-            list.add(single_form(text));
-            list.widen(32);
-        } else {
-            add_uncast_integer(list, i, i, false);
-        }
-        break;
-    case Data_cast::byte:
-        list.add(std::to_string(i & 0xFF));
-        break;
-    case Data_cast::word:
-        list.add(std::to_string(i & 0xFFFF));
-        break;
-    case Data_cast::dword:
-        list.add(hex_form(i, 8));
-        break;
-    case Data_cast::float32:
-        list.add(is_float ? single_form(text) : single_form(signed_i));
-        break;
-    case Data_cast::double64:
-        if (is_float)
-            list.add_double(text);
-        else
-            list.add_double(signed_i);
-        break;
-    case Data_cast::q1_15:
-        list.add(q15_form(is_float ? static_cast<double>(v) : signed_i));
-        break;
+    // An integer result stands in the float lists as its signed decimal form; only a list
+    // without cast sizes it by its magnitude.
+    if (!is_float && list.cast == Data_cast::none) {
+        add_uncast_integer(list, i, i, false);
+        return;
     }
+    const auto signed_i = static_cast<std::int32_t>(i);
+    if (is_float)
+        add_number(list, i, text, static_cast<double>(v));
+    else
+        add_number(list, i, std::to_string(signed_i), signed_i);
 }
 
 // One item at the scan position, read and converted.

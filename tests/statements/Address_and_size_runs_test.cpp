@@ -8,12 +8,28 @@
 
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
 const char* const devices[] = {"24FJ64GA002", "24HJ128GP502", "33FJ128GP802"};
+
+// The program run on each device; check reads a run that built and ended at its STOP.
+void on_each_device(const Lines& program, const std::function<void(const Program_run&)>& check) {
+    for (const char* device : devices) {
+        SCOPED_TRACE(device);
+        const Program_run run(program, device);
+        if (run.ok()) check(run);
+    }
+}
+
+// Element i of a word array, from its two bytes.
+std::uint32_t word_element(const Program_run& run, const std::string& array, int i) {
+    const std::uint32_t at = run.address(array) + static_cast<std::uint32_t>(2 * i);
+    return static_cast<std::uint32_t>(run.ram(at) | run.ram(at + 1) << 8);
+}
 
 Lines address_program() {
     return {
@@ -113,14 +129,8 @@ Lines address_program() {
 }
 
 TEST(Address_runs, AddressesAreTheSymbolsOfTheRun) {
-    for (const char* device : devices) {
-        SCOPED_TRACE(device);
-        const Program_run run(address_program(), device);
-        if (!run.ok()) continue;
-        const auto element = [&](int i) {
-            const std::uint32_t at = run.address("RW") + static_cast<std::uint32_t>(2 * i);
-            return static_cast<std::uint32_t>(run.ram(at) | run.ram(at + 1) << 8);
-        };
+    on_each_device(address_program(), [](const Program_run& run) {
+        const auto element = [&](int i) { return word_element(run, "RW", i); };
         const std::uint32_t vw = run.address("VW");
         EXPECT_EQ(element(0), vw);
         EXPECT_EQ(element(1), run.address("VB"));
@@ -150,14 +160,11 @@ TEST(Address_runs, AddressesAreTheSymbolsOfTheRun) {
         EXPECT_EQ(qword_at("RQP"), (run.address("PT") & 0x7FFF) | 0x8000);
         EXPECT_EQ(run.word("RPC"), run.address("CT") & 0xFFFF);
         EXPECT_EQ(run.byte("RX") & 1, 1u);
-    }
+    });
 }
 
 TEST(Address_runs, CodeAddressesAreTheLabelsOfTheRun) {
-    for (const char* device : devices) {
-        SCOPED_TRACE(device);
-        const Program_run run(address_program(), device);
-        if (!run.ok()) continue;
+    on_each_device(address_program(), [](const Program_run& run) {
         const std::uint32_t t = run.address("CT");
         // A word holds the table-read offset, a dword the offset and the page.
         EXPECT_EQ(run.word("RT"), t & 0xFFFF);
@@ -173,7 +180,7 @@ TEST(Address_runs, CodeAddressesAreTheLabelsOfTheRun) {
         EXPECT_EQ(run.dword("RS") & 0xFFFF, run.word("RSW"));
         EXPECT_EQ(run.byte("RSB"), 'H');
         EXPECT_EQ(run.dword("RPtrD"), t);
-    }
+    });
 }
 
 Lines size_program() {
@@ -229,20 +236,14 @@ Lines size_program() {
 }
 
 TEST(Size_runs, SizesOfEachKindInExpressionsAndArguments) {
-    for (const char* device : devices) {
-        SCOPED_TRACE(device);
-        const Program_run run(size_program(), device);
-        if (!run.ok()) continue;
-        const auto word_at = [&](int i) {
-            const std::uint32_t at = run.address("R") + static_cast<std::uint32_t>(2 * i);
-            return static_cast<std::uint32_t>(run.ram(at) | run.ram(at + 1) << 8);
-        };
+    on_each_device(size_program(), [](const Program_run& run) {
+        const auto word_at = [&](int i) { return word_element(run, "R", i); };
         const std::uint32_t folded[] = {1, 2, 4, 4, 8, 1, 10, 14, 20, 4, 5, 2};
         for (int i = 0; i < 12; ++i) EXPECT_EQ(word_at(i), folded[i]) << i;
         const std::uint32_t passed[] = {10, 20, 2, 3, 4, 8, 1, 4, 5, 4, 7, 4};
         for (int i = 0; i < 12; ++i)
             EXPECT_EQ(run.ram(run.address("RZ") + static_cast<std::uint32_t>(i)), passed[i]) << i;
-    }
+    });
 }
 
 } // namespace

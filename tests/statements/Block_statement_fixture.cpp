@@ -37,6 +37,12 @@ bool is_layout_line(const std::string& line) {
 
 } // namespace
 
+Lines joined(const Lines& first, const Lines& then) {
+    Lines out = first;
+    out.insert(out.end(), then.begin(), then.end());
+    return out;
+}
+
 Lines Block_program::code(const Lines& program, const std::string& device,
                           const std::string& includes) {
     prepare(device, includes);

@@ -16,6 +16,9 @@
 
 using Lines = std::vector<std::string>;
 
+// The lines of first, then those of then: declarations before the statements of a program.
+Lines joined(const Lines& first, const Lines& then);
+
 class Block_program : public Compile_fixture, public ::testing::Test {
   public:
     // The program's code from its first statement's marker up to the final STOP's marker, in

@@ -37,10 +37,7 @@ std::string lower_case(std::string text) {
 }
 
 Lines with_declarations(const Lines& head, const Lines& statements) {
-    Lines program = head;
-    program.insert(program.end(), declarations.begin(), declarations.end());
-    program.insert(program.end(), statements.begin(), statements.end());
-    return program;
+    return joined(joined(head, declarations), statements);
 }
 
 class Delays : public Block_program {

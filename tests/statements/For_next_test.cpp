@@ -15,9 +15,7 @@ const Lines declarations = {"    Dim B As Byte",  "    Dim N As Byte",   "    Di
                             "    Dim F As Float", "    Dim A[4] As Byte"};
 
 Lines with_declarations(const Lines& lines) {
-    Lines program = declarations;
-    program.insert(program.end(), lines.begin(), lines.end());
-    return program;
+    return joined(declarations, lines);
 }
 
 using ForLayout = Block_program;

@@ -15,9 +15,7 @@ const Lines declarations = {"    Dim A As Byte", "    Dim B As Byte", "    Dim C
                             "    Dim W As Word"};
 
 Lines with_declarations(const Lines& lines) {
-    Lines program = declarations;
-    program.insert(program.end(), lines.begin(), lines.end());
-    return program;
+    return joined(declarations, lines);
 }
 
 using IfLayout = Block_program;

@@ -27,9 +27,7 @@ const Lines declarations = {"    Dim B As Byte",
                             "Here:"};
 
 Lines with_declarations(const Lines& statements) {
-    Lines program = declarations;
-    program.insert(program.end(), statements.begin(), statements.end());
-    return program;
+    return joined(declarations, statements);
 }
 
 class IncDecCode : public Block_program {

@@ -51,9 +51,7 @@ const Lines variables = {
 };
 
 Lines program_of(const Lines& statements) {
-    Lines program = variables;
-    program.insert(program.end(), statements.begin(), statements.end());
-    return program;
+    return joined(variables, statements);
 }
 
 TEST_F(Lookdown_searches, TheByteSearchOfTheExample) {

@@ -26,9 +26,7 @@ const Lines declarations = {"    Dim I As Byte",       "    Dim B As Byte",
                             "GetB Macro \\ Byte",      "    Endm"};
 
 Lines with_declarations(const Lines& statements) {
-    Lines program = declarations;
-    program.insert(program.end(), statements.begin(), statements.end());
-    return program;
+    return joined(declarations, statements);
 }
 
 TEST(LookupTables, EachStatementHasTwentyEntryPoints) {

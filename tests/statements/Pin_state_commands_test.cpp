@@ -24,9 +24,7 @@ const Lines variables = {
 };
 
 Lines program_of(const Lines& statements) {
-    Lines program = variables;
-    program.insert(program.end(), statements.begin(), statements.end());
-    return program;
+    return joined(variables, statements);
 }
 
 struct Text_case {

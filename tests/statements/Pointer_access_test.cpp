@@ -19,9 +19,7 @@ const Lines declarations = {"    Dim Bv As Byte",  "    Dim Wv As Word",   "    
                             "    Dim Lv As Dword", "    Dim Aw[4] As Word"};
 
 Lines with_declarations(const Lines& statements) {
-    Lines program = declarations;
-    program.insert(program.end(), statements.begin(), statements.end());
-    return program;
+    return joined(declarations, statements);
 }
 
 using PointerMessages = Block_program;

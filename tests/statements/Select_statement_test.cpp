@@ -20,9 +20,7 @@ const Lines declarations = {"    Dim X As Byte", "    Dim B As Byte", "    Dim W
                             "    Dim F As Float"};
 
 Lines with_declarations(const Lines& lines) {
-    Lines program = declarations;
-    program.insert(program.end(), lines.begin(), lines.end());
-    return program;
+    return joined(declarations, lines);
 }
 
 using SelectLayout = Block_program;

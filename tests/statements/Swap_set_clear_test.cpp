@@ -34,19 +34,14 @@ const Lines declarations = {"    Dim B As Byte",
                             "Here:"};
 
 Lines with_declarations(const Lines& statements) {
-    Lines program = declarations;
-    program.insert(program.end(), statements.begin(), statements.end());
-    return program;
+    return joined(declarations, statements);
 }
 
 class SwapSetClearCode : public Block_program {
   protected:
     // The code from the first statement's marker after the declarations.
     Lines statement_code(const Lines& statements, const Lines& before = {}) {
-        Lines program = before;
-        const Lines all_declared = with_declarations(statements);
-        program.insert(program.end(), all_declared.begin(), all_declared.end());
-        const Lines all = code(program);
+        const Lines all = code(joined(before, with_declarations(statements)));
         const std::string first = "; " + lower(statements.front().substr(4));
         auto at = std::find(all.begin(), all.end(), first);
         return Lines(at, all.end());

@@ -26,9 +26,7 @@ class Val : public Block_program {
     };
 
     Lines with_declarations(const Lines& statements) const {
-        Lines program = declarations;
-        program.insert(program.end(), statements.begin(), statements.end());
-        return program;
+        return joined(declarations, statements);
     }
 
     // The report's lines that hold the text.

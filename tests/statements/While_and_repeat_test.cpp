@@ -16,9 +16,7 @@ const Lines declarations = {"    Dim A As Byte", "    Dim B As Byte", "    Dim W
                             "    Dim F As Float"};
 
 Lines with_declarations(const Lines& lines) {
-    Lines program = declarations;
-    program.insert(program.end(), lines.begin(), lines.end());
-    return program;
+    return joined(declarations, lines);
 }
 
 using LoopLayout = Block_program;
