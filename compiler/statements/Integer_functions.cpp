@@ -7,8 +7,7 @@
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
-#include "compiler/expr/Complement_generators.h"
-#include "compiler/expr/Negate_generators.h"
+#include "compiler/expr/Conversion_move.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/expr/Variable_counter.h"
 #include "compiler/scan/Current_line.h"
@@ -20,6 +19,9 @@
 #include "compiler/statements/Builtin_sources.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -38,73 +40,139 @@ void call_routine(const std::string& routine, const std::string& request_symbol 
 // A bit is stored as it stands, by the destination's type (an array as its element).
 void store_bit_operand(const std::string& bit_name, std::uint8_t bit, std::uint8_t dest_type,
                        const std::string& dest, std::int32_t dest_bit) {
-    switch (element_store_type(dest_type)) {
-    case type_byte:
-        move_bit_to_byte(bit_name, bit, dest);
-        return;
-    case type_word:
-        move_bit_to_word(bit_name, bit, dest);
-        return;
-    case type_dword:
-        move_bit_to_dword(bit_name, bit, dest);
-        return;
-    case type_bit:
-        move_bit_to_bit(bit_name, bit, dest, static_cast<std::uint8_t>(dest_bit));
-        return;
-    case type_float:
-        convert_bit_to_float(bit_name, bit, dest);
-        return;
-    case type_double:
-        convert_bit_to_double(bit_name, bit, dest);
-        return;
-    default:
+    const std::optional<Prefix_kind> kind =
+        value_kind(static_cast<Type_code>(element_store_type(dest_type)));
+    if (!kind) {
         report_error_text_pass3(error_code::unsupported_type, dest);
         return;
     }
+    move_value(Prefix_kind::bit, *kind, {bit_name, bit, dest, static_cast<std::uint8_t>(dest_bit)});
+}
+
+// The kind's bit in a set of kinds; none for a code beyond the set.
+constexpr std::uint32_t kind_bit(Type_code type) {
+    return type < 32 ? std::uint32_t{1} << type : 0;
+}
+
+constexpr std::uint32_t integer_variables =
+    kind_bit(type_byte) | kind_bit(type_word) | kind_bit(type_dword);
+constexpr std::uint32_t integer_arrays =
+    kind_bit(type_byte_array) | kind_bit(type_word_array) | kind_bit(type_dword_array);
+constexpr std::uint32_t floating_variables = kind_bit(type_float) | kind_bit(type_double);
+
+// What a built-in takes as its single operand and the width it loads it in: the kinds it takes
+// (a bit per Type_code), the narrowest and widest width (an operand of a width in between
+// keeps its own) and the name a refused float kind is reported with ("" for none).
+struct Operand_rule {
+    std::uint32_t kinds;
+    Type_code narrowest;
+    Type_code widest;
+    const char* floating_name;
+};
+
+// NCD and DCD take a word; DCD also takes the low word of a dword array's element. The dword
+// variable of DCD, NCD's limit on constants and its refusal of a float array stand apart, in
+// load_encoder_operand.
+constexpr Operand_rule encoder_rule{kind_bit(type_byte) | kind_bit(type_word) |
+                                        kind_bit(type_int_constant) | kind_bit(type_byte_array) |
+                                        kind_bit(type_word_array),
+                                    type_word, type_word, "NCD"};
+constexpr Operand_rule decoder_rule{encoder_rule.kinds | kind_bit(type_dword_array), type_word,
+                                    type_word, "DCD"};
+// ISQR takes the operand in its own width, a float or double as a dword. A bit is the caller's.
+constexpr Operand_rule root_rule{integer_variables | kind_bit(type_int_constant) | integer_arrays |
+                                     floating_variables,
+                                 type_byte, type_dword, "ISqr"};
+// ISIN and ICOS take the angle's low byte. A bit stands apart, in load_angle_operand.
+constexpr Operand_rule angle_rule{integer_variables | kind_bit(type_int_constant) |
+                                      kind_bit(type_float_constant) | integer_arrays |
+                                      kind_bit(type_float_array) | floating_variables,
+                                  type_byte, type_byte, ""};
+// DIG's value is a word, or a dword where the value needs one.
+constexpr Operand_rule digit_value_rule{integer_variables | kind_bit(type_bit) |
+                                            kind_bit(type_int_constant) | integer_arrays,
+                                        type_word, type_dword, "Dig"};
+// DIG's digit number is the low byte. A float constant stands apart, in load_digit_number.
+constexpr Operand_rule digit_number_rule{digit_value_rule.kinds | floating_variables, type_byte,
+                                         type_byte, "Dig"};
+
+// The width the current operand has of itself: a constant by its value, an array by its
+// element, a float or double a dword.
+Type_code own_width() {
+    switch (current_symbol_type) {
+    case type_word:
+    case type_word_array:
+        return type_word;
+    case type_dword:
+    case type_dword_array:
+    case type_float:
+    case type_double:
+    case type_float_array:
+        return type_dword;
+    case type_int_constant: {
+        const std::uint64_t v = constant_text_value(current_symbol_text, true);
+        return v <= 255 ? type_byte : v <= 65535 ? type_word : type_dword;
+    }
+    default:
+        return type_byte;
+    }
+}
+
+void load_constant(Type_code width, const std::string& value, const std::string& dst) {
+    if (width == type_byte)
+        load_byte_constant(value, dst);
+    else if (width == type_word)
+        load_word_constant(value, dst);
+    else
+        load_dword_constant(value, dst);
+}
+
+// The current operand into dst by the rule, with the sign ('-' or '~', anything else none)
+// applied: a variable or a constant by its sign's member or else its plain move or load, an
+// array's element loaded and then signed in place. Gives the width it was loaded in; none
+// after refusing a kind the rule does not take.
+std::optional<Type_code> load_operand_by_rule(const Operand_rule& rule, char sign,
+                                              const std::string& dst) {
+    if ((rule.kinds & kind_bit(current_symbol_type)) == 0) {
+        refuse_builtin_operand(rule.floating_name);
+        return std::nullopt;
+    }
+    // The codes rank byte < word < dword.
+    const Type_code width = std::clamp(own_width(), rule.narrowest, rule.widest);
+    const Prefix_kind dest = *value_kind(width);
+    const std::string text = current_symbol_text;
+    if (is_array_type(current_symbol_type)) {
+        load_array_element(current_symbol_type, width, dst, current_symbol_signed);
+        apply_prefix_in_place(sign, dest, dst, 0);
+    } else if (current_symbol_type == type_int_constant ||
+               current_symbol_type == type_float_constant) {
+        if (!apply_prefix(sign, Prefix_kind::constant, dest, {text, 0, dst, 0}))
+            load_constant(width, text, dst);
+    } else {
+        const Prefix_kind source = *value_kind(current_symbol_type);
+        const Prefix_operands operands{text, operand_bit(), dst, 0};
+        if (!apply_prefix(sign, source, dest, operands)) move_value(source, dest, operands);
+    }
+    return width;
 }
 
 // The NCD or DCD operand into W0 as a word; false after a refusal. A bit is the caller's.
 bool load_encoder_operand(bool decoder) {
-    const std::string text = current_symbol_text;
-    const std::string floating = decoder ? "DCD" : "NCD";
-    switch (current_symbol_type) {
-    case type_byte:
-        move_byte_to_word(text, w0);
+    if (decoder && current_symbol_type == type_dword) {
+        move_word_to_word(current_symbol_text, w0); // its low word
         return true;
-    case type_word:
-        move_word_to_word(text, w0);
-        return true;
-    case type_dword:
-        if (!decoder) break;
-        move_word_to_word(text, w0); // its low word
-        return true;
-    case type_int_constant:
-        if (!decoder && constant_text_value(text, true) > 65535) {
-            report_error_text_pass3(error_code::text,
-                                    "Values larger than 65535 not supported with NCD");
-            return false;
-        }
-        load_word_constant(text, w0);
-        return true;
-    case type_byte_array:
-        load_byte_array_element(type_word, w0, 0);
-        return true;
-    case type_word_array:
-        load_word_array_element(type_word, w0, 0);
-        return true;
-    case type_dword_array:
-        if (!decoder) break;
-        load_dword_array_element(type_word, w0, 0);
-        return true;
-    case type_float_array:
-        if (decoder) break;
-        report_error_text_pass3(error_code::unsupported_type, item_text);
-        return false;
-    default:
-        break;
     }
-    refuse_builtin_operand(floating);
-    return false;
+    if (!decoder && current_symbol_type == type_int_constant &&
+        constant_text_value(current_symbol_text, true) > 65535) {
+        report_error_text_pass3(error_code::text,
+                                "Values larger than 65535 not supported with NCD");
+        return false;
+    }
+    if (!decoder && current_symbol_type == type_float_array) {
+        refuse_builtin_operand("");
+        return false;
+    }
+    return load_operand_by_rule(decoder ? decoder_rule : encoder_rule, ' ', w0).has_value();
 }
 
 // The root routines by width, with their request symbols.
@@ -120,126 +188,20 @@ constexpr Root_routine root32{"__isqr32__", "__SYSCOM_ISQR32_REQ_", Builtin_resu
 // The ISQR operand into W0 (W0:W1) with its sign; the routine of its width, or nullptr after a
 // refusal. A bit is the caller's.
 const Root_routine* load_root_operand(char sign) {
-    const std::string text = current_symbol_text;
-    const bool neg = sign == '-';
-    const bool com = sign == '~';
-    switch (current_symbol_type) {
-    case type_byte:
-        neg   ? negate_byte_to_byte(text, w0)
-        : com ? complement_byte_to_byte(text, w0)
-              : move_byte_to_byte(text, w0);
-        return &root8;
-    case type_word:
-        neg   ? negate_word_to_word(text, w0)
-        : com ? complement_word_to_word(text, w0)
-              : move_word_to_word(text, w0);
-        return &root16;
-    case type_dword:
-        neg   ? negate_dword_to_dword(text, w0)
-        : com ? complement_dword_to_dword(text, w0)
-              : move_dword_to_dword(text, w0);
-        return &root32;
-    case type_int_constant: {
-        const std::uint64_t v = constant_text_value(text, true);
-        if (v <= 255) {
-            neg   ? negate_const_to_byte(text, w0)
-            : com ? complement_const_to_byte(text, w0)
-                  : load_byte_constant(text, w0);
-            return &root8;
-        }
-        if (v <= 65535) {
-            neg   ? negate_const_to_word(text, w0)
-            : com ? complement_const_to_word(text, w0)
-                  : load_word_constant(text, w0);
-            return &root16;
-        }
-        neg   ? negate_const_to_dword(text, w0)
-        : com ? complement_const_to_dword(text, w0)
-              : load_dword_constant(text, w0);
-        return &root32;
-    }
-    case type_byte_array:
-        load_byte_array_element(type_byte, w0, 0);
-        apply_sign_in_place(sign, type_byte);
-        return &root8;
-    case type_word_array:
-        load_word_array_element(type_word, w0, 0);
-        apply_sign_in_place(sign, type_word);
-        return &root16;
-    case type_dword_array:
-        load_dword_array_element(type_dword, w0, 0);
-        apply_sign_in_place(sign, type_dword);
-        return &root32;
-    case type_float:
-        neg   ? negate_float_to_dword(text, w0)
-        : com ? complement_float_to_dword(text, w0)
-              : convert_float_to_dword(text, w0);
-        return &root32;
-    case type_double:
-        // Converted as a float is; the complement member refuses a "~".
-        neg   ? negate_double_to_dword(text, w0)
-        : com ? complement_double_to_dword(text, w0)
-              : convert_double_to_dword(text, w0);
-        return &root32;
-    default:
-        refuse_builtin_operand("ISqr");
-        return nullptr;
-    }
+    const std::optional<Type_code> width = load_operand_by_rule(root_rule, sign, w0);
+    if (!width) return nullptr;
+    return *width == type_byte ? &root8 : *width == type_word ? &root16 : &root32;
 }
 
 // The angle's low byte into W0 with its sign; false after a refusal.
 bool load_angle_operand(char sign) {
-    const std::string text = current_symbol_text;
-    const bool neg = sign == '-';
-    const bool com = sign == '~';
-    switch (current_symbol_type) {
-    case type_byte:
-        neg   ? negate_byte_to_byte(text, w0)
-        : com ? complement_byte_to_byte(text, w0)
-              : move_byte_to_byte(text, w0);
+    if (current_symbol_type == type_bit) {
+        const Prefix_operands operands{current_symbol_text, operand_bit(), {}, 0};
+        if (!apply_prefix(sign, Prefix_kind::bit, Prefix_kind::acc, operands))
+            move_bit_to_w0(operands.source, operands.source_bit);
         return true;
-    case type_word:
-        neg   ? negate_word_to_byte(text, w0)
-        : com ? complement_word_to_byte(text, w0)
-              : move_word_to_byte(text, w0);
-        return true;
-    case type_dword:
-        neg   ? negate_dword_to_byte(text, w0)
-        : com ? complement_dword_to_byte(text, w0)
-              : move_dword_to_byte(text, w0);
-        return true;
-    case type_bit:
-        neg   ? negate_bit_to_acc(text, operand_bit())
-        : com ? complement_bit_to_acc(text, operand_bit())
-              : move_bit_to_w0(text, operand_bit());
-        return true;
-    case type_int_constant:
-    case type_float_constant:
-        neg   ? negate_const_to_byte(text, w0)
-        : com ? complement_const_to_byte(text, w0)
-              : load_byte_constant(text, w0);
-        return true;
-    case type_byte_array:
-    case type_word_array:
-    case type_dword_array:
-    case type_float_array:
-        load_array_element(current_symbol_type, type_byte, w0, current_symbol_signed);
-        apply_sign_in_place(sign, type_byte);
-        return true;
-    case type_float:
-        neg   ? negate_float_to_byte(text, w0)
-        : com ? complement_float_to_byte(text, w0)
-              : convert_float_to_byte(text, w0);
-        return true;
-    case type_double:
-        neg   ? negate_double_to_byte(text, w0)
-        : com ? complement_double_to_byte(text, w0)
-              : convert_double_to_byte(text, w0);
-        return true;
-    default:
-        refuse_builtin_operand("");
-        return false;
     }
+    return load_operand_by_rule(angle_rule, sign, w0).has_value();
 }
 
 void compile_trigonometric(const std::string& routine, const std::string& request_symbol,
@@ -267,44 +229,11 @@ void compile_trigonometric(const std::string& routine, const std::string& reques
 }
 
 // The DIG value into W1 (W1:W2); true for the 32-bit routine. False in loaded after a refusal.
+// All 32 bits of a larger constant count: DIG 123456, 0 is 6.
 bool load_digit_value(bool& loaded) {
-    const std::string text = current_symbol_text;
-    loaded = true;
-    switch (current_symbol_type) {
-    case type_byte:
-        move_byte_to_word(text, w1);
-        return false;
-    case type_word:
-        move_word_to_word(text, w1);
-        return false;
-    case type_dword:
-        move_dword_to_dword(text, w1);
-        return true;
-    case type_bit:
-        move_bit_to_word(text, operand_bit(), w1);
-        return false;
-    case type_int_constant:
-        // All 32 bits of a larger constant count: DIG 123456, 0 is 6.
-        if (constant_text_value(text, true) > 65535) {
-            load_dword_constant(text, w1);
-            return true;
-        }
-        load_word_constant(text, w1);
-        return false;
-    case type_byte_array:
-        load_byte_array_element(type_word, w1, 0);
-        return false;
-    case type_word_array:
-        load_word_array_element(type_word, w1, 0);
-        return false;
-    case type_dword_array:
-        load_dword_array_element(type_dword, w1, 0);
-        return true;
-    default:
-        refuse_builtin_operand("Dig");
-        loaded = false;
-        return false;
-    }
+    const std::optional<Type_code> width = load_operand_by_rule(digit_value_rule, ' ', w1);
+    loaded = width.has_value();
+    return width == type_dword;
 }
 
 // True when loading the digit number cannot touch W1 and W2: a constant or a scalar variable
@@ -343,45 +272,11 @@ bool digit_number_is_plain() {
 
 // The digit number's low byte into W0; false after a refusal.
 bool load_digit_number() {
-    const std::string text = current_symbol_text;
-    switch (current_symbol_type) {
-    case type_byte:
-        move_byte_to_byte(text, w0);
+    if (current_symbol_type == type_float_constant) {
+        load_real_constant_to_byte(current_symbol_text, w0);
         return true;
-    case type_word:
-        move_word_to_byte(text, w0);
-        return true;
-    case type_dword:
-        move_dword_to_byte(text, w0);
-        return true;
-    case type_bit:
-        move_bit_to_byte(text, operand_bit(), w0);
-        return true;
-    case type_int_constant:
-        load_byte_constant(text, w0);
-        return true;
-    case type_float_constant:
-        load_real_constant_to_byte(text, w0);
-        return true;
-    case type_byte_array:
-        load_byte_array_element(type_byte, w0, 0);
-        return true;
-    case type_word_array:
-        load_word_array_element(type_byte, w0, 0);
-        return true;
-    case type_dword_array:
-        load_dword_array_element(type_byte, w0, 0);
-        return true;
-    case type_float:
-        convert_float_to_byte(text, w0);
-        return true;
-    case type_double:
-        convert_double_to_byte(text, w0);
-        return true;
-    default:
-        refuse_builtin_operand("Dig");
-        return false;
     }
+    return load_operand_by_rule(digit_number_rule, ' ', w0).has_value();
 }
 
 } // namespace
