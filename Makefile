@@ -14,7 +14,7 @@ FUZZ_SECONDS ?= 10
 .PHONY: all run test bench fuzz clean
 
 all:
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZENT_WERROR=$(WERROR)
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZENT_TESTS=OFF -DZENT_WERROR=$(WERROR)
 	cmake --build build -j $(JOBS)
 
 # The outputs go beside the source, so the run works on a copy in build/run/.
@@ -26,12 +26,12 @@ run: all
 	@cat build/run/blink.qer
 
 test:
-	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DZENT_SANITIZE=ON -DZENT_WERROR=$(WERROR)
+	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DZENT_SANITIZE=ON -DZENT_TESTS=ON -DZENT_WERROR=$(WERROR)
 	cmake --build build/test -j $(JOBS)
 	ctest --test-dir build/test --output-on-failure -j $(JOBS)
 
 bench:
-	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DZENT_BENCHMARKS=ON -DZENT_WERROR=$(WERROR)
+	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DZENT_TESTS=OFF -DZENT_BENCHMARKS=ON -DZENT_WERROR=$(WERROR)
 	cmake --build build/bench -j $(JOBS)
 	./build/bench/bench/zent_bench
 

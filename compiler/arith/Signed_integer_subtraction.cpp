@@ -66,7 +66,7 @@ void signed_word_minus_constant(const Widening_policy& policy, const Args& a) {
 
 using P = Part;
 using D = Dest;
-const Widening_policy* const sign = &sign_extension;
+constexpr const Widening_policy* sign = &sign_extension;
 constexpr auto as_received = Subtraction_order::as_received;
 
 constexpr Subtraction_row signed_rows[] = {

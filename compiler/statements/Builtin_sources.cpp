@@ -176,6 +176,7 @@ const Builtin_source_row* find_row(std::span<const Builtin_source_row> table, in
 }
 
 template <class... Visitors> struct Overloaded : Visitors... { using Visitors::operator()...; };
+template <class... Visitors> Overloaded(Visitors...) -> Overloaded<Visitors...>;
 
 } // namespace
 

@@ -61,9 +61,8 @@ std::string shown(const std::string& s) {
 
 // The destination after a run: the guard bytes before it, the bytes written, guard bytes.
 Bytes guarded_bytes(const Bytes& written) {
-    Bytes b(guarded, guard);
-    b.insert(b.end(), written.begin(), written.end());
-    b.insert(b.end(), guarded, guard);
+    Bytes b(written.size() + 2 * guarded, guard);
+    std::copy(written.begin(), written.end(), b.begin() + guarded);
     return b;
 }
 

@@ -135,6 +135,8 @@ void apply(const std::vector<Setting>& settings) {
 // An index: a constant text, a byte, bit or word variable, a W register or "[W5]" (W5 then
 // points at IPTR). value is the variable's or register's content.
 struct Index_operand {
+    Index_operand(const char* text, std::uint8_t bit = 0, std::uint32_t value = 0)
+        : text(text), bit(bit), value(value) {}
     std::string text;
     std::uint8_t bit = 0;
     std::uint32_t value = 0;

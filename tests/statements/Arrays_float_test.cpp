@@ -127,6 +127,7 @@ const Member_row& row_named(const std::string& name) {
 
 // An operand as the member receives it, with its bit number.
 struct Operand {
+    Operand(const char* text, std::uint8_t bit = 0) : text(text), bit(bit) {}
     std::string text;
     std::uint8_t bit = 0;
 };

@@ -40,9 +40,7 @@ struct Read {
     std::uint32_t expect; // the table's value, or the starting value for a miss
 };
 
-constexpr std::uint32_t start_byte = 0xA5;
 constexpr std::uint32_t start_word = 0xA5A5;
-constexpr std::uint32_t start_dword = 0xA5A5A5A5;
 
 // Reads of tables of every size by byte, word and dword indexes and constants, into words;
 // hits at the first, middle and last entries, misses at the count and beyond.

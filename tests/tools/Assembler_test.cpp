@@ -374,6 +374,47 @@ TEST(Assembler, UnboundedNestingIsAnError) {
     // A macro that calls itself with its argument doubled stops long before the nesting limit.
     const coff::Assembly c = assemble_lines({".macro grow a", " grow \\a\\a", ".endm", " grow 1"});
     EXPECT_EQ(error_lines(c), (std::vector<std::string>{"a.s:4: Error: macro expansion too long"}));
+
+    // One that calls itself twice would reach the limit once for every call it has left
+    // (2^200 of them): its whole expansion ends at the first, and the source goes on.
+    const coff::Assembly d = assemble_lines({".macro twice a", " twice \\a", " twice \\a",
+                                             ".endm", " .text", " twice 5", " frob"});
+    EXPECT_EQ(error_lines(d),
+              (std::vector<std::string>{"a.s:6: Error: macros nested too deeply",
+                                        "a.s:7: Error: unknown instruction: frob"}));
+
+    // Macros that each call the next sixteen times write 16^5 lines without nesting deeply:
+    // the whole expansion of a source is bounded, and the source stops there, with no
+    // complaint about the open .if after it.
+    std::vector<std::string> bushy;
+    for (int level = 0; level < 5; ++level) {
+        bushy.push_back(".macro m" + std::to_string(level));
+        for (int k = 0; k < 16; ++k)
+            bushy.push_back(level < 4 ? " m" + std::to_string(level + 1) : " nop");
+        bushy.push_back(".endm");
+    }
+    bushy.insert(bushy.end(), {" .text", " m0", " .if 1"});
+    const coff::Assembly e = assemble_lines(bushy);
+    ASSERT_EQ(e.errors.size(), 1u);
+    EXPECT_EQ(error_lines(e).front().rfind("a.s:" + std::to_string(bushy.size() - 1) +
+                                               ": Error: macro expansion too long: m",
+                                           0),
+              0u)
+        << error_lines(e).front();
+
+    // Long lines reach the bound on the bytes written long before the one on lines.
+    std::vector<std::string> wide = {".macro wide", " nop ; " + std::string(4000, 'x'), ".endm",
+                                     " .text"};
+    wide.insert(wide.end(), 5000, " wide");
+    const coff::Assembly f = assemble_lines(wide);
+    ASSERT_EQ(f.errors.size(), 1u);
+    EXPECT_EQ(f.errors.front().text, "macro expansion too long: wide");
+
+    // Many expansions of a modest macro stay far inside the bound.
+    std::vector<std::string> many = {".macro three a", " add #\\a, w0", " sub #\\a, w0",
+                                     " nop", ".endm", " .text"};
+    for (int i = 0; i < 5000; ++i) many.push_back(" three 1");
+    EXPECT_TRUE(assemble_lines(many).errors.empty());
 }
 
 TEST(Assembler, ErrorsCarryTheirLineNumbers) {

@@ -374,6 +374,9 @@ class Assembler final : public Expression_context {
     std::string recording_name_;
     Macro recorded_;
     int expansions_ = 0;
+    std::size_t expanded_lines_ = 0;
+    std::size_t expanded_bytes_ = 0;
+    bool stopped_ = false; // by an error that ends the pass
 
     std::vector<Frame> frames_;
     std::vector<Conditional> conditionals_;
@@ -1228,10 +1231,18 @@ class Assembler final : public Expression_context {
     }
 
     static constexpr std::size_t max_expanded_line = 65536;
+    // What all the macro expansions of one source may write: six times the instructions the
+    // largest program memory holds, yet macros that each call the next a few times reach it
+    // within a few levels of nesting.
+    static constexpr std::size_t max_expanded_lines = std::size_t{1} << 18;
+    static constexpr std::size_t max_expanded_bytes = std::size_t{16} << 20;
 
-    void expand_macro(const Macro& macro, std::string_view operands) {
+    void expand_macro(const std::string& name, const Macro& macro, std::string_view operands) {
         if (frames_.size() > 200) {
+            // A runaway recursion: what it has started would only hit the limit again, once
+            // for every call it has left (twice a level for a macro that calls itself twice).
             error("macros nested too deeply");
+            abandon_expansion();
             return;
         }
         std::vector<std::string_view> arguments = split_top_level(operands);
@@ -1250,6 +1261,14 @@ class Assembler final : public Expression_context {
                 error("macro expansion too long");
                 return;
             }
+            expanded_bytes_ += lines->owned.back().size() + 1;
+        }
+        expanded_lines_ += lines->owned.size();
+        if (expanded_lines_ > max_expanded_lines || expanded_bytes_ > max_expanded_bytes) {
+            // The rest of the source would only repeat the runaway: the pass ends here.
+            error("macro expansion too long: " + name);
+            stop_pass();
+            return;
         }
         rename_locals(lines->owned);
         // The views last: the owned lines neither change nor move from here on.
@@ -1362,6 +1381,16 @@ class Assembler final : public Expression_context {
             return;
         }
         error(".exitm outside a macro");
+    }
+
+    // Drops the expansions running now, back to the source or include that called the
+    // outermost of them.
+    void abandon_expansion() {
+        std::size_t i = frames_.size();
+        while (i > 1 && frames_[i - 1].is_macro) --i;
+        if (i == frames_.size()) return;
+        conditionals_.resize(std::min(conditionals_.size(), frames_[i].conditional_depth));
+        frames_.resize(i);
     }
 
     bool inside_macro() const {
@@ -1579,7 +1608,7 @@ class Assembler final : public Expression_context {
         }
         if (!macros_.empty()) {
             if (const auto macro = macros_.find(lowered(first)); macro != macros_.end()) {
-                expand_macro(macro->second, after);
+                expand_macro(macro->first, macro->second, after);
                 return;
             }
         }
@@ -1719,6 +1748,9 @@ class Assembler final : public Expression_context {
         macros_.clear();
         recording_ = false;
         expansions_ = 0;
+        expanded_lines_ = 0;
+        expanded_bytes_ = 0;
+        stopped_ = false;
         local_names_ = 0;
         conditionals_.clear();
         frames_.clear();
@@ -1751,8 +1783,14 @@ class Assembler final : public Expression_context {
                 process_line(line, listable);
             }
         }
+        if (stopped_) return;
         if (recording_) error("missing .endm");
         if (!conditionals_.empty()) error("missing .endif");
+    }
+
+    void stop_pass() {
+        stopped_ = true;
+        ended_ = true;
     }
 
     // ---- the object ----
