@@ -420,6 +420,10 @@ std::vector<float> element_values(const Member_row& row, bool sign) {
 
 // The destination's value for an element, converted as the member converts it.
 std::uint32_t loaded_value(const Member_row& row, bool sign, float f) {
+    // Only an integer destination converts: a float one keeps values no integer holds.
+    if (row.value != Value::byte && row.value != Value::word && row.value != Value::dword &&
+        row.value != Value::bit)
+        return bits_of(f);
     const std::uint32_t whole = sign ? static_cast<std::uint32_t>(static_cast<std::int32_t>(f))
                                      : static_cast<std::uint32_t>(f);
     switch (row.value) {

@@ -145,7 +145,7 @@ Generated_program::Place Generated_program::place_of(const std::string& name, in
     return {0x900, 0};
 }
 
-void Generated_program::run(const std::vector<Preset>& presets) {
+void Generated_program::run(const std::vector<Preset>& presets, const std::string& from) {
     sim::Machine& m = machine();
     // The image is loaded when another program ran last; the breakpoints of the routines
     // with it. A breakpoint left by an earlier program only stops the run for one step, or
@@ -173,6 +173,11 @@ void Generated_program::run(const std::vector<Preset>& presets) {
         for (int k = 0; k < place.bytes; ++k)
             m.poke_byte(static_cast<std::uint16_t>(place.address + k),
                         static_cast<std::uint8_t>(p.value >> (8 * k)));
+    }
+    if (!from.empty()) {
+        const std::optional<std::uint32_t> start = m.symbol(lower_case_program_text(from));
+        ASSERT_TRUE(start.has_value()) << "no label " << from;
+        m.set_pc(*start);
     }
     sim::Stop stop = m.run();
     const std::optional<std::uint32_t> done = m.symbol("done");

@@ -56,7 +56,9 @@ class Generated_program {
     const Lines& lines() const { return lines_; }
     // From reset: the fixture's variables cleared, the presets
     // written, then the code run to its end; a trap or a run that does not end fails the test.
-    void run(const std::vector<Preset>& presets);
+    // With from given, the run starts at that label of the code instead of its first line
+    // (programs that hold several pieces of code, each ending in a branch to "done").
+    void run(const std::vector<Preset>& presets, const std::string& from = {});
     // The values of the last run (of any program: the machine is shared).
     std::uint64_t read(const std::string& name, int bytes = 0);
     static sim::Machine& machine();

@@ -1,5 +1,6 @@
 #include "support/Value_grid.h"
 
+#include "compiler/emit/Output_primitives.h"
 #include "support/Compile_and_run.h"
 
 #include <gtest/gtest.h>
@@ -464,20 +465,43 @@ void run_member_grids(const std::vector<Member_grid>& grids) {
         if (!dest.variable.empty())
             variables.push_back(
                 {dest.variable, type_of(grid.dest), dest.address, row_of(grid.dest).is_signed});
-        // One program per set of constant texts: the constants are in the code.
-        std::map<std::string, std::unique_ptr<Generated_program>> programs;
-        for (const std::vector<Operand_value>& values : crossed(grid.operands, grid.values)) {
-            ++count;
+        // The member's code once for every set of constant texts (the constants are in the
+        // code), all in one program: each piece has its label and ends in a branch to the end,
+        // and a case runs from the label of its constants. One assembly and link serve them all.
+        const std::vector<std::vector<Operand_value>> cases = crossed(grid.operands, grid.values);
+        std::vector<std::vector<std::string>> texts_of_piece;
+        std::map<std::string, std::size_t> piece_of_key;
+        std::vector<std::size_t> piece_of_case;
+        for (const std::vector<Operand_value>& values : cases) {
             std::vector<std::string> texts;
-            std::vector<Preset> presets;
             std::string key;
             for (std::size_t i = 0; i < grid.operands.size(); ++i) {
-                if (is_constant(grid.operands[i])) {
-                    texts.push_back(values[i].text);
-                    key += values[i].text + " ";
-                    continue;
+                const bool constant = is_constant(grid.operands[i]);
+                texts.push_back(constant ? values[i].text : places[i].text);
+                if (constant) key += values[i].text + " ";
+            }
+            const auto [at, added] = piece_of_key.try_emplace(key, texts_of_piece.size());
+            if (added) texts_of_piece.push_back(std::move(texts));
+            piece_of_case.push_back(at->second);
+        }
+        const bool one_piece = texts_of_piece.size() == 1;
+        const auto piece_label = [](std::size_t k) { return "GRIDPIECE" + std::to_string(k); };
+        Generated_program program(
+            variables,
+            [&] {
+                for (std::size_t k = 0; k < texts_of_piece.size(); ++k) {
+                    if (!one_piece) emit_label(piece_label(k));
+                    grid.member(texts_of_piece[k], dest.text);
+                    if (!one_piece) emit_instruction("Bra done");
                 }
-                texts.push_back(places[i].text);
+            },
+            grid.routines);
+        for (std::size_t c = 0; c < cases.size(); ++c) {
+            const std::vector<Operand_value>& values = cases[c];
+            ++count;
+            std::vector<Preset> presets;
+            for (std::size_t i = 0; i < grid.operands.size(); ++i) {
+                if (is_constant(grid.operands[i])) continue;
                 presets.push_back({places[i].preset, values[i].value.u, places[i].bytes});
                 if (!places[i].pointer.empty())
                     presets.push_back(
@@ -485,15 +509,11 @@ void run_member_grids(const std::vector<Member_grid>& grids) {
             }
             if (!dest.pointer.empty())
                 presets.push_back({dest.pointer, static_cast<std::uint64_t>(dest.address), 2});
-            std::unique_ptr<Generated_program>& program = programs[key];
-            if (!program)
-                program = std::make_unique<Generated_program>(
-                    variables, [&] { grid.member(texts, dest.text); }, grid.routines);
-            program->run(presets);
+            program.run(presets, one_piece ? std::string() : piece_label(piece_of_case[c]));
             const std::uint64_t expected =
                 stored(grid.reference(values_of(values)), grid.dest, "", grid.operands);
             const std::uint64_t got =
-                program->read(dest.preset, dest.bytes) & mask_of(row_of(grid.dest).bits);
+                program.read(dest.preset, dest.bytes) & mask_of(row_of(grid.dest).bits);
             if (got == expected) continue;
             report += grid.title + " with " + operands_report(grid.operands, values) +
                       ": expected " + number_report(expected) + ", got " + number_report(got) +

@@ -111,6 +111,7 @@ void Machine::set_program_word(std::uint32_t address, std::uint32_t word) {
     const std::uint32_t index = address / 2;
     if (index < program_.size()) {
         program_[index] = word & 0xFFFFFF;
+        mark_written(index);
         // The words before it may be branches whose end-loop mark depends on it.
         invalidate_cache();
     } else {
@@ -136,8 +137,7 @@ bool Machine::load_image(const coff::Object& image, std::string& error) {
         error = "not a linked image";
         return false;
     }
-    std::fill(program_.begin(), program_.end(), erased);
-    config_.clear();
+    erase_program();
     auto put = [&](const coff::Section& s, std::uint32_t address, std::uint32_t word) {
         const bool in_flash = address <= device_->flash_end;
         const bool in_config = address >= device_->config_start &&
@@ -147,10 +147,12 @@ bool Machine::load_image(const coff::Object& image, std::string& error) {
                     std::string(device_->name);
             return false;
         }
-        if (in_flash)
+        if (in_flash) {
             program_[address / 2] = word;
-        else
+            mark_written(address / 2);
+        } else {
             config_[address] = word;
+        }
         return true;
     };
     for (const coff::Section& s : image.sections) {
@@ -179,20 +181,20 @@ bool Machine::load_image(const coff::Object& image, std::string& error) {
 }
 
 bool Machine::load_hex(const coff::Hex_bytes& bytes, std::string& error) {
-    std::fill(program_.begin(), program_.end(), erased);
-    config_.clear();
+    erase_program();
     for (const auto& [byte_address, value] : bytes) {
         (void)value;
         if (byte_address % 4 != 0) continue;
         const std::uint32_t address = byte_address / 2;
         const auto word = coff::program_word(bytes, address);
         if (!word) continue;
-        if (address <= device_->flash_end)
+        if (address <= device_->flash_end) {
             program_[address / 2] = *word;
-        else if (address >= device_->config_start &&
-                 address < device_->config_start + device_->config_length)
+            mark_written(address / 2);
+        } else if (address >= device_->config_start &&
+                   address < device_->config_start + device_->config_length) {
             config_[address] = *word;
-        else {
+        } else {
             error = "program address outside the memory of " + std::string(device_->name);
             return false;
         }
@@ -236,10 +238,25 @@ void Machine::add_breakpoint(std::uint32_t address) {
 }
 
 void Machine::invalidate_cache() {
-    for (Exec& e : cache_) {
-        e.status = Status::undecoded;
-        e.general = true;
+    for (const std::uint32_t index : decoded_) {
+        cache_[index].status = Status::undecoded;
+        cache_[index].general = true;
     }
+    decoded_.clear();
+}
+
+void Machine::erase_program() {
+    for (const auto& [from, to] : written_)
+        std::fill(program_.begin() + from, program_.begin() + to, erased);
+    written_.clear();
+    config_.clear();
+}
+
+void Machine::mark_written(std::uint32_t index) {
+    if (!written_.empty() && written_.back().second == index)
+        ++written_.back().second;
+    else if (written_.empty() || index < written_.back().first || index >= written_.back().second)
+        written_.emplace_back(index, index + 1);
 }
 
 // ---- data memory
@@ -428,6 +445,7 @@ bool Machine::end_loop_at(std::uint32_t pc) const {
 }
 
 void Machine::decode_at(std::uint32_t pc, Exec& e) {
+    decoded_.push_back(pc / 2);
     decode_into(pc, e);
     e.end_loop = end_loop_at(pc);
     e.breakpoint = breakpoints_[pc / 2] != 0;

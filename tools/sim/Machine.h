@@ -335,6 +335,13 @@ class Machine {
     std::vector<std::uint32_t> program_;
     std::map<std::uint32_t, std::uint32_t> config_;
     std::vector<Exec> cache_;
+    // What a load must undo, so that loading a small program costs what the program does,
+    // not what the flash holds: the program words written since the last load (as index
+    // ranges) and the cache entries decoded since the last invalidation.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> written_;
+    std::vector<std::uint32_t> decoded_;
+    void erase_program();
+    void mark_written(std::uint32_t index);
     std::vector<std::uint8_t> breakpoints_;
     std::array<std::uint8_t, 0x10000> data_{};
     std::uint32_t pc_ = 0;
