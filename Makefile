@@ -1,6 +1,7 @@
 # Thin wrapper around CMake.
-#   make        build the release tree under build/ (programs in build/dist/)
-#   make run    compile the sample program examples/blink.bas with lodrel and show its report
+#   make        build the programs (Release) under build/, laid out in build/dist/
+#   make run    build them, then compile the sample program examples/blink.bas with lodrel and
+#               show its report; fails when the sample does not compile
 #   make test   build with AddressSanitizer and UndefinedBehaviorSanitizer and run every test
 #   make bench  build and run the benchmarks (needs Google Benchmark)
 #   make fuzz   build the libFuzzer targets with clang and run each for FUZZ_SECONDS
@@ -10,6 +11,10 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR ?= OFF
 FUZZ_SECONDS ?= 10
+# The tests build with clang where it links the sanitizers: it compiles them in little more
+# than half GCC's time, and its UndefinedBehaviorSanitizer also checks float conversions.
+# Elsewhere, and with TEST_CXX=g++, they build with the system's compiler.
+TEST_CXX ?= $(shell echo 'int main() {}' | clang++ -x c++ -fsanitize=address,undefined -o /dev/null - >/dev/null 2>&1 && echo clang++ || echo c++)
 
 .PHONY: all run test bench fuzz clean
 
@@ -21,12 +26,13 @@ all:
 run: all
 	mkdir -p build/run
 	cp examples/blink.bas build/run/blink.bas
-	./build/dist/lodrel build/run/blink.bas; echo "lodrel exit status $$?"
-	@echo "--- build/run/blink.qer:"
-	@cat build/run/blink.qer
+	@./build/dist/lodrel build/run/blink.bas; status=$$?; \
+	echo "lodrel exit status $$status"; \
+	echo "--- build/run/blink.qer:"; cat build/run/blink.qer; \
+	exit $$status
 
 test:
-	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DZENT_SANITIZE=ON -DZENT_TESTS=ON -DZENT_WERROR=$(WERROR)
+	CXX=$(TEST_CXX) cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DZENT_SANITIZE=ON -DZENT_TESTS=ON -DZENT_WERROR=$(WERROR)
 	cmake --build build/test -j $(JOBS)
 	ctest --test-dir build/test --output-on-failure -j $(JOBS)
 
