@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -53,7 +54,7 @@ std::string file_text(const std::string& path) {
     return text.str();
 }
 
-bool build(sim::Machine& machine, const std::string& text, std::string& error) {
+bool link(const std::string& text, coff::Object& image, std::string& error) {
     coff::Linker_script script;
     if (!coff::parse_linker_script(file_text("runtime/gld/p24FJ64GA002.gld"), script, error))
         return false;
@@ -64,12 +65,18 @@ bool build(sim::Machine& machine, const std::string& text, std::string& error) {
         error = "the loop did not assemble";
         return false;
     }
-    const coff::Link_result linked = coff::link_object(assembly.object, script, {});
+    coff::Link_result linked = coff::link_object(assembly.object, script, {});
     if (!linked.ok()) {
         error = "the loop did not link";
         return false;
     }
-    return machine.load_image(linked.image, error);
+    image = std::move(linked.image);
+    return true;
+}
+
+bool build(sim::Machine& machine, const std::string& text, std::string& error) {
+    coff::Object image;
+    return link(text, image, error) && machine.load_image(image, error);
 }
 
 void run_loop(benchmark::State& state, const std::string& text) {
@@ -100,5 +107,24 @@ void BM_SimulatorCompiledLoop(benchmark::State& state) {
     run_loop(state, file_text("bench/compiled_loop.s"));
 }
 BENCHMARK(BM_SimulatorCompiledLoop)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// What a test grid pays for each small program it runs: the image loaded (what the last one
+// wrote to the flash erased, its decoded instructions forgotten) and a short run from reset.
+void BM_SimulatorLoadAndShortRun(benchmark::State& state) {
+    sim::Machine machine(*sim::device_named("24FJ64GA002"));
+    coff::Object image;
+    std::string error;
+    if (!link(loop_text, image, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    sim::Run_limits limits;
+    limits.max_cycles = static_cast<std::uint64_t>(state.range(0));
+    for (auto _ : state) {
+        if (!machine.load_image(image, error)) state.SkipWithError(error.c_str());
+        benchmark::DoNotOptimize(machine.run(limits));
+    }
+}
+BENCHMARK(BM_SimulatorLoadAndShortRun)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 } // namespace

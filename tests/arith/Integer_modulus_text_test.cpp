@@ -123,11 +123,14 @@ TEST(ModulusErrors, ABitDivisorIsRefusedInPassThreeAndWritesNothing) {
             for (int pass = 1; pass <= 4; ++pass) {
                 current_pass = pass;
                 asm_lines.clear();
-                Member_arguments a;
-                a.left = "WV";
-                a.right = "B1";
-                a.right_bit = 2;
-                if (k.dest != "WR") a.dest = "WV";
+                const Member_arguments a{.left = "WV",
+                                         .left_bit = 0,
+                                         .right = "B1",
+                                         .right_bit = 2,
+                                         .dest = k.dest != "WR" ? "WV" : "",
+                                         .dest_bit = 0,
+                                         .label = "",
+                                         .mode = 0};
                 call_member(row.name, a);
                 EXPECT_TRUE(asm_lines.empty()) << row.name << " in pass " << pass;
                 EXPECT_EQ(message_list.size(), pass < 3 ? 0u : 1u)
