@@ -484,15 +484,14 @@ void run_member_grids(const std::vector<Member_grid>& grids) {
             if (added) texts_of_piece.push_back(std::move(texts));
             piece_of_case.push_back(at->second);
         }
-        const bool one_piece = texts_of_piece.size() == 1;
         const auto piece_label = [](std::size_t k) { return "GRIDPIECE" + std::to_string(k); };
         Generated_program program(
             variables,
             [&] {
                 for (std::size_t k = 0; k < texts_of_piece.size(); ++k) {
-                    if (!one_piece) emit_label(piece_label(k));
+                    emit_label(piece_label(k));
                     grid.member(texts_of_piece[k], dest.text);
-                    if (!one_piece) emit_instruction("Bra done");
+                    emit_instruction("Bra done");
                 }
             },
             grid.routines);
@@ -509,7 +508,7 @@ void run_member_grids(const std::vector<Member_grid>& grids) {
             }
             if (!dest.pointer.empty())
                 presets.push_back({dest.pointer, static_cast<std::uint64_t>(dest.address), 2});
-            program.run(presets, one_piece ? std::string() : piece_label(piece_of_case[c]));
+            program.run(presets, piece_label(piece_of_case[c]));
             const std::uint64_t expected =
                 stored(grid.reference(values_of(values)), grid.dest, "", grid.operands);
             const std::uint64_t got =

@@ -377,8 +377,8 @@ TEST(Assembler, UnboundedNestingIsAnError) {
 
     // One that calls itself twice would reach the limit once for every call it has left
     // (2^200 of them): its whole expansion ends at the first, and the source goes on.
-    const coff::Assembly d = assemble_lines({".macro twice a", " twice \\a", " twice \\a",
-                                             ".endm", " .text", " twice 5", " frob"});
+    const coff::Assembly d = assemble_lines(
+        {".macro twice a", " twice \\a", " twice \\a", ".endm", " .text", " twice 5", " frob"});
     EXPECT_EQ(error_lines(d),
               (std::vector<std::string>{"a.s:6: Error: macros nested too deeply",
                                         "a.s:7: Error: unknown instruction: frob"}));
@@ -395,12 +395,8 @@ TEST(Assembler, UnboundedNestingIsAnError) {
     }
     bushy.insert(bushy.end(), {" .text", " m0", " .if 1"});
     const coff::Assembly e = assemble_lines(bushy);
-    ASSERT_EQ(e.errors.size(), 1u);
-    EXPECT_EQ(error_lines(e).front().rfind("a.s:" + std::to_string(bushy.size() - 1) +
-                                               ": Error: macro expansion too long: m",
-                                           0),
-              0u)
-        << error_lines(e).front();
+    EXPECT_EQ(error_lines(e), (std::vector<std::string>{"a.s:" + std::to_string(bushy.size() - 1) +
+                                                        ": Error: macro expansion too long: m4"}));
 
     // Long lines reach the bound on the bytes written long before the one on lines.
     std::vector<std::string> wide = {".macro wide", " nop ; " + std::string(4000, 'x'), ".endm",
@@ -412,7 +408,7 @@ TEST(Assembler, UnboundedNestingIsAnError) {
 
     // Many expansions of a modest macro stay far inside the bound.
     std::vector<std::string> many = {".macro three a", " add #\\a, w0", " sub #\\a, w0",
-                                     " nop", ".endm", " .text"};
+                                     " nop",           ".endm",         " .text"};
     for (int i = 0; i < 5000; ++i) many.push_back(" three 1");
     EXPECT_TRUE(assemble_lines(many).errors.empty());
 }

@@ -256,7 +256,6 @@ class Script_reader {
             if (!expect(")")) return false;
             if (item.kind == Script_item_kind::reset_goto && item.names.size() != 1)
                 return fail("GOTO takes one symbol");
-            for (const std::string& name : item.names) item.lowered.push_back(lower(name));
         } else if (peek(1) == "(") {
             if (!input_list(item)) return false;
         } else {
@@ -684,18 +683,9 @@ class Linker {
     }
 
     std::optional<std::uint32_t> address_of(const std::string& name) const {
-        return address_of_lowered(lower(name));
-    }
-    std::optional<std::uint32_t> address_of_lowered(const std::string& name) const {
-        const auto found = address_of_name_.find(name);
+        const auto found = address_of_name_.find(lower(name));
         if (found == address_of_name_.end()) return std::nullopt;
         return found->second;
-    }
-    // The address of the item's name k, by the name the reader lowered where it did.
-    std::optional<std::uint32_t> address_of_item_name(const Script_item& item,
-                                                      std::size_t k) const {
-        if (item.lowered.size() == item.names.size()) return address_of_lowered(item.lowered[k]);
-        return address_of(item.names[k]);
     }
 
     static void put_word(std::vector<std::uint8_t>& data, std::size_t octet, std::uint32_t word) {
@@ -711,13 +701,14 @@ class Linker {
     }
 
     void fill_special_sections() {
+        // Most vectors have no handler of their own: the default one is looked up once.
         std::optional<std::uint32_t> default_handler = address_of("__DefaultInterrupt");
         if (!default_handler) default_handler = address_of("__linker_default_handler");
         for (const Special_item& s : specials_) {
             std::vector<std::uint8_t>& data = work_[s.work].section.data;
             const std::size_t octet = static_cast<std::size_t>(s.offset) * 2;
             if (s.item->kind == Script_item_kind::reset_goto) {
-                const std::optional<std::uint32_t> target = address_of_item_name(*s.item, 0);
+                const std::optional<std::uint32_t> target = address_of(s.item->names[0]);
                 if (!target) {
                     error(0, "undefined reference to `" + s.item->names[0] + "'");
                     continue;
@@ -727,8 +718,8 @@ class Linker {
                 continue;
             }
             std::optional<std::uint32_t> handler;
-            for (std::size_t k = 0; k < s.item->names.size() && !handler; ++k)
-                handler = address_of_item_name(*s.item, k);
+            for (const std::string& name : s.item->names)
+                if (!handler) handler = address_of(name);
             if (!handler) handler = default_handler;
             put_word(data, octet, handler.value_or(0) & 0xFFFFFF);
         }

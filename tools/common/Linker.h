@@ -30,8 +30,6 @@ struct Script_item {
     Script_item_kind kind = Script_item_kind::inputs;
     std::vector<std::string> patterns; // inputs: section name patterns (* and ?)
     std::vector<std::string> names;    // reset_goto: the target; vector: the handlers to try
-    std::vector<std::string> lowered;  // names lower-cased, as the reader leaves them: every
-                                       // link looks up hundreds of vectors' handlers
 };
 
 struct Output_section {

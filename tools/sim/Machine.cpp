@@ -110,8 +110,7 @@ void Machine::port_write(std::uint16_t address, std::uint16_t value) {
 void Machine::set_program_word(std::uint32_t address, std::uint32_t word) {
     const std::uint32_t index = address / 2;
     if (index < program_.size()) {
-        program_[index] = word & 0xFFFFFF;
-        mark_written(index);
+        write_flash(index, word & 0xFFFFFF);
         // The words before it may be branches whose end-loop mark depends on it.
         invalidate_cache();
     } else {
@@ -147,12 +146,10 @@ bool Machine::load_image(const coff::Object& image, std::string& error) {
                     std::string(device_->name);
             return false;
         }
-        if (in_flash) {
-            program_[address / 2] = word;
-            mark_written(address / 2);
-        } else {
+        if (in_flash)
+            write_flash(address / 2, word);
+        else
             config_[address] = word;
-        }
         return true;
     };
     for (const coff::Section& s : image.sections) {
@@ -188,13 +185,12 @@ bool Machine::load_hex(const coff::Hex_bytes& bytes, std::string& error) {
         const std::uint32_t address = byte_address / 2;
         const auto word = coff::program_word(bytes, address);
         if (!word) continue;
-        if (address <= device_->flash_end) {
-            program_[address / 2] = *word;
-            mark_written(address / 2);
-        } else if (address >= device_->config_start &&
-                   address < device_->config_start + device_->config_length) {
+        if (address <= device_->flash_end)
+            write_flash(address / 2, *word);
+        else if (address >= device_->config_start &&
+                 address < device_->config_start + device_->config_length)
             config_[address] = *word;
-        } else {
+        else {
             error = "program address outside the memory of " + std::string(device_->name);
             return false;
         }
@@ -252,10 +248,13 @@ void Machine::erase_program() {
     config_.clear();
 }
 
-void Machine::mark_written(std::uint32_t index) {
+// A word written to the flash, and noted for the next erase: runs of consecutive words as
+// one range (a word written twice may be noted twice).
+void Machine::write_flash(std::uint32_t index, std::uint32_t word) {
+    program_[index] = word;
     if (!written_.empty() && written_.back().second == index)
         ++written_.back().second;
-    else if (written_.empty() || index < written_.back().first || index >= written_.back().second)
+    else
         written_.emplace_back(index, index + 1);
 }
 

@@ -341,7 +341,7 @@ class Machine {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> written_;
     std::vector<std::uint32_t> decoded_;
     void erase_program();
-    void mark_written(std::uint32_t index);
+    void write_flash(std::uint32_t index, std::uint32_t word);
     std::vector<std::uint8_t> breakpoints_;
     std::array<std::uint8_t, 0x10000> data_{};
     std::uint32_t pc_ = 0;
