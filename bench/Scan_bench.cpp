@@ -1,9 +1,9 @@
 // Reading and scanning a marked program must grow linearly with its number of lines.
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Integer_literals.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/shell/Compile_state.h"
 #include "compiler/shell/Pass_reset.h"
 
 #include <benchmark/benchmark.h>

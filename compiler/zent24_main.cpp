@@ -5,9 +5,9 @@
 // could be written. SIGINT and SIGTERM cancel the compile, which then ends with the cancel
 // report.
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/shell/Command_line.h"
 #include "compiler/shell/Compile_driver.h"
-#include "compiler/shell/Compile_state.h"
 #include "compiler/shell/Progress_window.h"
 #include "compiler/shell/Report_file.h"
 #include "platform/Memory_pages.h"

@@ -3,6 +3,7 @@
 #include "compiler/arith/Member_operands.h"
 #include "compiler/arith/Operand_registers.h"
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/File_register_emitters.h"
@@ -15,7 +16,6 @@
 #include "compiler/expr/Part_names.h"
 #include "compiler/library/Library_routine_table.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/shell/Compile_state.h"
 #include "compiler/symbols/Operand_resolution.h"
 
 #include <algorithm>

@@ -3,12 +3,12 @@
 #include "compiler/arith/Member_operands.h"
 #include "compiler/arith/Operand_registers.h"
 #include "compiler/arith/Widening_policy.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/expr/Binary_dispatch.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/shell/Compile_state.h"
 
 #include <array>
 #include <stdexcept>

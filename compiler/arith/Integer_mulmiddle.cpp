@@ -1,6 +1,7 @@
 #include "compiler/arith/Integer_mulmiddle.h"
 
 #include "compiler/arith/Member_operands.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Bit_emitters.h"
 #include "compiler/emit/Branches.h"
 #include "compiler/emit/Constant_loads.h"
@@ -10,7 +11,6 @@
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Binary_dispatch.h"
 #include "compiler/expr/Part_names.h"
-#include "compiler/shell/Compile_state.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
 

@@ -1,11 +1,11 @@
-#include "compiler/statements/Array_element_assignment.h"
+#include "compiler/arrays/Array_element_assignment.h"
 
+#include "compiler/arrays/Array_element_dispatch.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/expr/Conversion_move.h"
 #include "compiler/scan/Array_index.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/statements/Array_element_dispatch.h"
 #include "compiler/symbols/Symbol_table.h"
 
 #include <optional>

@@ -1,4 +1,4 @@
-#include "compiler/statements/Array_element_dispatch.h"
+#include "compiler/arrays/Array_element_dispatch.h"
 
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Wide_moves.h"

@@ -2,9 +2,9 @@
 // Array element loads and stores: the element of the array named by the current item, at the
 // index in square brackets at the scan position.
 
+#include "compiler/arrays/Array_element_steps.h"
+#include "compiler/arrays/Array_functions.h"
 #include "compiler/scan/Array_index.h"
-#include "compiler/statements/Array_element_steps.h"
-#include "compiler/statements/Array_functions.h"
 #include "compiler/symbols/Symbol_table.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "compiler/statements/Array_element_steps.h"
+#include "compiler/arrays/Array_element_steps.h"
 
 #include "compiler/emit/Output_primitives.h"
+#include "compiler/procedures/Declare_settings.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/statements/Declare_settings.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
 

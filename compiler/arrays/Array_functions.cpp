@@ -1,6 +1,6 @@
-#include "compiler/statements/Array_functions.h"
+#include "compiler/arrays/Array_functions.h"
 
-#include "compiler/statements/Array_element_steps.h"
+#include "compiler/arrays/Array_element_steps.h"
 
 using array_steps::store_arguments;
 

@@ -3,8 +3,9 @@
 // byte mode ("[W<a> + W<b>]"), the array's address loaded as an immediate; a constant index
 // names the element's own symbol and makes one mover call.
 
-#include "compiler/statements/Array_functions.h"
+#include "compiler/arrays/Array_functions.h"
 
+#include "compiler/arrays/Array_element_steps.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
@@ -13,7 +14,6 @@
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Part_names.h"
-#include "compiler/statements/Array_element_steps.h"
 #include "compiler/symbols/Symbol_table.h"
 
 #include <array>

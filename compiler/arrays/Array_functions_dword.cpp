@@ -6,8 +6,9 @@
 // value to store is first placed in W2:W3. An element of a constant index is the element's own
 // symbol, which the movers reach directly.
 
-#include "compiler/statements/Array_functions.h"
+#include "compiler/arrays/Array_functions.h"
 
+#include "compiler/arrays/Array_element_steps.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/File_register_emitters.h"
@@ -17,7 +18,6 @@
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/statements/Array_element_steps.h"
 #include "compiler/symbols/Symbol_table.h"
 
 #include <array>

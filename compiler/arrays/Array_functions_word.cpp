@@ -5,8 +5,10 @@
 // Every member is a row; the recipes below are shared by all rows of one kind (a store of one
 // source kind, a load) and branch on the row's index and destination kinds.
 
-#include "compiler/statements/Array_functions_word.h"
+#include "compiler/arrays/Array_functions_word.h"
 
+#include "compiler/arrays/Array_element_steps.h"
+#include "compiler/arrays/Array_functions.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/File_register_emitters.h"
@@ -16,8 +18,6 @@
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Part_names.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/statements/Array_element_steps.h"
-#include "compiler/statements/Array_functions.h"
 #include "compiler/symbols/Symbol_table.h"
 
 #include <array>

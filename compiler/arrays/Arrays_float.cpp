@@ -1,5 +1,6 @@
-#include "compiler/statements/Arrays_float.h"
+#include "compiler/arrays/Arrays_float.h"
 
+#include "compiler/arrays/Array_element_steps.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/File_register_emitters.h"
@@ -7,7 +8,6 @@
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
-#include "compiler/statements/Array_element_steps.h"
 
 #include <array>
 #include <string>

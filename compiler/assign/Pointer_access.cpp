@@ -1,4 +1,4 @@
-#include "compiler/statements/Pointer_access.h"
+#include "compiler/assign/Pointer_access.h"
 
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Output_primitives.h"

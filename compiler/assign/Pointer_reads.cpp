@@ -1,5 +1,6 @@
-#include "compiler/statements/Pointer_reads.h"
+#include "compiler/assign/Pointer_reads.h"
 
+#include "compiler/assign/Pointer_access.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
 #include "compiler/emit/Output_primitives.h"
@@ -7,7 +8,6 @@
 #include "compiler/emit/Widenings.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Source_markers.h"
-#include "compiler/statements/Pointer_access.h"
 #include "compiler/symbols/Operand_resolution.h"
 
 namespace {

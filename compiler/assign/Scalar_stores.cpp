@@ -1,5 +1,7 @@
-#include "compiler/statements/Scalar_stores.h"
+#include "compiler/assign/Scalar_stores.h"
 
+#include "compiler/arrays/Array_element_dispatch.h"
+#include "compiler/assign/String_functions.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
@@ -10,8 +12,6 @@
 #include "compiler/expr/Negate_generators.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
-#include "compiler/statements/Array_element_dispatch.h"
-#include "compiler/statements/String_functions.h"
 
 #include <span>
 

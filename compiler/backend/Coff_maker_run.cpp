@@ -1,8 +1,8 @@
 #include "compiler/backend/Coff_maker_run.h"
 
 #include "compiler/backend/Tool_runs.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/shell/Command_line.h"
-#include "compiler/shell/Compile_state.h"
 #include "compiler/shell/Progress_window.h"
 #include "platform/Paths.h"
 #include "platform/Process_runner.h"

@@ -1,7 +1,7 @@
 #include "compiler/backend/Data_section_writer.h"
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/library/Library_line_emitters.h"
-#include "compiler/shell/Compile_state.h"
 #include "compiler/symbols/Symbol_table.h"
 
 #include <algorithm>

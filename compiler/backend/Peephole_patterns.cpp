@@ -2,9 +2,9 @@
 
 #include "compiler/backend/Line_scanner.h"
 #include "compiler/backend/Optimised_text.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/scan/Current_line.h"
-#include "compiler/shell/Compile_state.h"
 #include "compiler/shell/Device_file.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "platform/Char_class.h"

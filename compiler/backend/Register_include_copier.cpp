@@ -1,7 +1,7 @@
 #include "compiler/backend/Register_include_copier.h"
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Output_primitives.h"
-#include "compiler/shell/Compile_state.h"
 #include "platform/Paths.h"
 #include "platform/Text_trim.h"
 

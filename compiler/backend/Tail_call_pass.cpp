@@ -2,8 +2,8 @@
 
 #include "compiler/backend/Line_scanner.h"
 #include "compiler/backend/Optimised_text.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Output_primitives.h"
-#include "compiler/shell/Compile_state.h"
 
 #include <algorithm>
 #include <unordered_map>

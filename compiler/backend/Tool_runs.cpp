@@ -1,7 +1,7 @@
 #include "compiler/backend/Tool_runs.h"
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/shell/Command_line.h"
-#include "compiler/shell/Compile_state.h"
 #include "compiler/shell/Device_file.h"
 #include "compiler/shell/Progress_window.h"
 #include "platform/Letter_case.h"

@@ -1,4 +1,4 @@
-#include "compiler/statements/Block_statement_support.h"
+#include "compiler/blocks/Block_statement_support.h"
 
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"

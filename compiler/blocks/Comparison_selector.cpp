@@ -1,4 +1,4 @@
-#include "compiler/statements/Comparison_selector.h"
+#include "compiler/blocks/Comparison_selector.h"
 
 #include "compiler/expr/Member_registry.h"
 #include "compiler/scan/Diagnostics.h"

@@ -3,7 +3,7 @@
 // of a negative literal, sets the condition's operand slots back for the next relation, and
 // calls the one comparison member that the key and the mode choose.
 
-#include "compiler/statements/Comparison_keys.h"
+#include "compiler/blocks/Comparison_keys.h"
 
 #include <cstdint>
 #include <string>

@@ -1,11 +1,11 @@
-#include "compiler/statements/Condition_scanner.h"
+#include "compiler/blocks/Condition_scanner.h"
 
+#include "compiler/blocks/Condition_state.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Condition_state.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
 

@@ -1,8 +1,8 @@
-#include "compiler/statements/Condition_state.h"
+#include "compiler/blocks/Condition_state.h"
 
+#include "compiler/core/Compile_state.h"
+#include "compiler/procedures/Interrupt_routines.h"
 #include "compiler/scan/Scanner_state_guard.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Interrupt_routines.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/System_variables.h"
 

@@ -1,15 +1,15 @@
-#include "compiler/statements/While_and_repeat.h"
+#include "compiler/blocks/While_and_repeat.h"
 
+#include "compiler/blocks/Block_statement_support.h"
+#include "compiler/blocks/Condition_parser.h"
+#include "compiler/blocks/Condition_scanner.h"
+#include "compiler/blocks/Condition_state.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
-#include "compiler/shell/Compile_state.h"
 #include "compiler/shell/Line_loops.h"
-#include "compiler/statements/Block_statement_support.h"
-#include "compiler/statements/Condition_parser.h"
-#include "compiler/statements/Condition_scanner.h"
-#include "compiler/statements/Condition_state.h"
 
 namespace {
 

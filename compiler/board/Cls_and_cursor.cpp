@@ -1,4 +1,4 @@
-#include "compiler/statements/Cls_and_cursor.h"
+#include "compiler/board/Cls_and_cursor.h"
 
 #include "compiler/scan/Diagnostics.h"
 

@@ -1,4 +1,4 @@
-#include "compiler/statements/Glcd_reads_and_writes.h"
+#include "compiler/board/Glcd_reads_and_writes.h"
 
 #include "compiler/scan/Diagnostics.h"
 

@@ -1,4 +1,4 @@
-#include "compiler/statements/Graphic_drawing.h"
+#include "compiler/board/Graphic_drawing.h"
 
 #include "compiler/scan/Diagnostics.h"
 

@@ -1,4 +1,4 @@
-#include "compiler/statements/Hardware_i2c.h"
+#include "compiler/board/Hardware_i2c.h"
 
 #include "compiler/scan/Diagnostics.h"
 

@@ -1,4 +1,4 @@
-#include "compiler/statements/Hardware_pwm.h"
+#include "compiler/board/Hardware_pwm.h"
 
 #include "compiler/scan/Diagnostics.h"
 

@@ -1,4 +1,4 @@
-#include "compiler/statements/Keyboard_mouse_infrared.h"
+#include "compiler/board/Keyboard_mouse_infrared.h"
 
 #include "compiler/scan/Diagnostics.h"
 

@@ -1,4 +1,4 @@
-#include "compiler/statements/Pin_operands.h"
+#include "compiler/board/Pin_operands.h"
 
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Constant_loads.h"
@@ -7,11 +7,11 @@
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/expr/Variable_counter.h"
 #include "compiler/library/Library_routine_table.h"
+#include "compiler/procedures/Macros.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Port_names.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/statements/Macros.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
 

@@ -1,4 +1,4 @@
-#include "compiler/statements/Print_statement.h"
+#include "compiler/board/Print_statement.h"
 
 #include "compiler/scan/Diagnostics.h"
 

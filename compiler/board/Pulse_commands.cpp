@@ -1,4 +1,4 @@
-#include "compiler/statements/Pulse_commands.h"
+#include "compiler/board/Pulse_commands.h"
 
 #include "compiler/scan/Diagnostics.h"
 

@@ -1,4 +1,4 @@
-#include "compiler/statements/Refused_usb_and_xin.h"
+#include "compiler/board/Refused_usb_and_xin.h"
 
 #include "compiler/scan/Diagnostics.h"
 

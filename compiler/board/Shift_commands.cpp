@@ -1,4 +1,4 @@
-#include "compiler/statements/Shift_commands.h"
+#include "compiler/board/Shift_commands.h"
 
 #include "compiler/scan/Diagnostics.h"
 

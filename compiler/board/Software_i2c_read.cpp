@@ -1,4 +1,4 @@
-#include "compiler/statements/Software_i2c_read.h"
+#include "compiler/board/Software_i2c_read.h"
 
 #include "compiler/scan/Diagnostics.h"
 

@@ -1,4 +1,4 @@
-#include "compiler/statements/Software_i2c_write.h"
+#include "compiler/board/Software_i2c_write.h"
 
 #include "compiler/scan/Diagnostics.h"
 

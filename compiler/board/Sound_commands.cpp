@@ -1,4 +1,4 @@
-#include "compiler/statements/Sound_commands.h"
+#include "compiler/board/Sound_commands.h"
 
 #include "compiler/scan/Diagnostics.h"
 

@@ -1,4 +1,4 @@
-#include "compiler/statements/Stack_commands.h"
+#include "compiler/board/Stack_commands.h"
 
 #include "compiler/scan/Diagnostics.h"
 

@@ -1,4 +1,4 @@
-#include "compiler/statements/Toshiba_commands.h"
+#include "compiler/board/Toshiba_commands.h"
 
 #include "compiler/scan/Diagnostics.h"
 

@@ -1,4 +1,4 @@
-#include "compiler/statements/Touch_screen.h"
+#include "compiler/board/Touch_screen.h"
 
 #include "compiler/scan/Diagnostics.h"
 

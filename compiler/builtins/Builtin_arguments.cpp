@@ -1,4 +1,4 @@
-#include "compiler/statements/Builtin_arguments.h"
+#include "compiler/builtins/Builtin_arguments.h"
 
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Moves.h"
@@ -9,12 +9,12 @@
 #include "compiler/expr/Negate_generators.h"
 #include "compiler/expr/Variable_counter.h"
 #include "compiler/library/Library_routine_table.h"
+#include "compiler/procedures/Macros.h"
+#include "compiler/procedures/Procedure_management.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Keyword_table.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/statements/Macros.h"
-#include "compiler/statements/Procedure_management.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/System_variables.h"
 

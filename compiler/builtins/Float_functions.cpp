@@ -1,4 +1,4 @@
-#include "compiler/statements/Float_functions.h"
+#include "compiler/builtins/Float_functions.h"
 
 #include "compiler/scan/Diagnostics.h"
 

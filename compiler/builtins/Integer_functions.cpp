@@ -1,5 +1,8 @@
-#include "compiler/statements/Integer_functions.h"
+#include "compiler/builtins/Integer_functions.h"
 
+#include "compiler/arrays/Array_element_dispatch.h"
+#include "compiler/assign/Builtin_sources.h"
+#include "compiler/builtins/Builtin_arguments.h"
 #include "compiler/emit/Bit_emitters.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Constant_loads.h"
@@ -14,9 +17,6 @@
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
-#include "compiler/statements/Array_element_dispatch.h"
-#include "compiler/statements/Builtin_arguments.h"
-#include "compiler/statements/Builtin_sources.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
 

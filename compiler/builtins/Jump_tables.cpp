@@ -1,5 +1,9 @@
-#include "compiler/statements/Jump_tables.h"
+#include "compiler/builtins/Jump_tables.h"
 
+#include "compiler/arrays/Array_element_dispatch.h"
+#include "compiler/assign/Builtin_sources.h"
+#include "compiler/builtins/Builtin_arguments.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Branches.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Constant_loads.h"
@@ -13,10 +17,6 @@
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Array_element_dispatch.h"
-#include "compiler/statements/Builtin_arguments.h"
-#include "compiler/statements/Builtin_sources.h"
 #include "compiler/symbols/Label_management.h"
 
 #include <array>

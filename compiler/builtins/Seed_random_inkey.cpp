@@ -1,5 +1,7 @@
-#include "compiler/statements/Seed_random_inkey.h"
+#include "compiler/builtins/Seed_random_inkey.h"
 
+#include "compiler/arrays/Array_element_dispatch.h"
+#include "compiler/builtins/Builtin_arguments.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/expr/Operand_loader.h"
 #include "compiler/library/Library_routine_table.h"
@@ -8,8 +10,6 @@
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
-#include "compiler/statements/Array_element_dispatch.h"
-#include "compiler/statements/Builtin_arguments.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"

@@ -2,8 +2,8 @@
 
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Output_primitives.h"
+#include "compiler/procedures/Declare_settings.h"
 #include "compiler/scan/Integer_literals.h"
-#include "compiler/statements/Declare_settings.h"
 #include "compiler/symbols/Operand_resolution.h"
 
 #include <cstdlib>

@@ -2,11 +2,11 @@
 
 #include "compiler/compare/Compare_conventions.h"
 #include "compiler/compare/Compare_difference.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/File_register_emitters.h"
 #include "compiler/emit/Moves.h"
-#include "compiler/shell/Compile_state.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/library/Library_routine_table.h"
-#include "compiler/statements/Declare_settings.h"
+#include "compiler/procedures/Declare_settings.h"
 #include "compiler/symbols/Operand_resolution.h"
 
 #include <cctype>

@@ -2,6 +2,7 @@
 
 #include "compiler/compare/Compare_conventions.h"
 #include "compiler/compare/Compare_difference.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Branches.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Constant_loads.h"
@@ -11,7 +12,6 @@
 #include "compiler/emit/Register_loads.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
-#include "compiler/shell/Compile_state.h"
 #include "compiler/symbols/Operand_resolution.h"
 
 #include <array>

@@ -1,5 +1,6 @@
 #include "compiler/compare/String_compares.h"
 
+#include "compiler/assign/String_functions.h"
 #include "compiler/compare/Compare_conventions.h"
 #include "compiler/emit/Branches.h"
 #include "compiler/emit/Calls_and_gotos.h"
@@ -7,9 +8,8 @@
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/library/Library_routine_table.h"
+#include "compiler/procedures/Declare_settings.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/statements/Declare_settings.h"
-#include "compiler/statements/String_functions.h"
 
 #include <string>
 

@@ -1,5 +1,6 @@
 #include "compiler/emit/Constant_loads.h"
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Bit_emitters.h"
 #include "compiler/emit/File_register_emitters.h"
 #include "compiler/emit/Moves.h"
@@ -7,7 +8,6 @@
 #include "compiler/expr/Part_names.h"
 #include "compiler/scan/Float_constants.h"
 #include "compiler/scan/Port_names.h"
-#include "compiler/shell/Compile_state.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "platform/Char_class.h"

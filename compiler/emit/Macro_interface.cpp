@@ -3,9 +3,9 @@
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/library/Library_routine_table.h"
+#include "compiler/procedures/Macros.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/statements/Macros.h"
 
 #include <array>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #include "compiler/emit/Output_primitives.h"
 
-#include "compiler/shell/Compile_state.h"
+#include "compiler/core/Compile_state.h"
 #include "platform/Char_class.h"
 
 #include <algorithm>

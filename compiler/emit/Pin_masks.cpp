@@ -1,12 +1,12 @@
 #include "compiler/emit/Pin_masks.h"
 
+#include "compiler/board/Pin_operands.h"
 #include "compiler/emit/Bit_emitters.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Port_names.h"
-#include "compiler/statements/Pin_operands.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
 

@@ -20,7 +20,7 @@
 bool compile_builtin_call(const std::string& name);
 
 // The size SIZEOF gives the operand just resolved, by SIZEOF's own rule (operand_size of
-// compiler/statements/Address_and_size.h); an operand that rule does not size gives 2.
+// compiler/builtins/Address_and_size.h); an operand that rule does not size gives 2.
 std::int32_t resolved_operand_size(std::uint32_t quoted, const std::string& label);
 
 // The handler shapes of the built-ins: (function-form flag, signed destination, type, name,

@@ -1,12 +1,12 @@
 #include "compiler/expr/Conversion_move.h"
 
+#include "compiler/arrays/Array_element_dispatch.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Moves.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/statements/Array_element_dispatch.h"
 #include "compiler/symbols/Operand_resolution.h"
 
 #include <array>

@@ -14,13 +14,13 @@
 #include "compiler/arith/Signed_integer_addition.h"
 #include "compiler/arith/Signed_integer_divide.h"
 #include "compiler/arith/Signed_integer_subtraction.h"
+#include "compiler/arrays/Array_functions.h"
+#include "compiler/arrays/Arrays_float.h"
 #include "compiler/compare/Branch_compare.h"
 #include "compiler/compare/Compares.h"
 #include "compiler/compare/Signed_compares.h"
 #include "compiler/compare/String_compares.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/statements/Array_functions.h"
-#include "compiler/statements/Arrays_float.h"
 
 #include <stdexcept>
 #include <unordered_map>

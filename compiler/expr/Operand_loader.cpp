@@ -1,5 +1,7 @@
 #include "compiler/expr/Operand_loader.h"
 
+#include "compiler/arrays/Array_element_dispatch.h"
+#include "compiler/assign/Builtin_sources.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
@@ -9,15 +11,13 @@
 #include "compiler/expr/Conversion_move.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/expr/Variable_counter.h"
+#include "compiler/procedures/Macros.h"
+#include "compiler/procedures/Procedure_management.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
 #include "compiler/scan/Keyword_table.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/statements/Array_element_dispatch.h"
-#include "compiler/statements/Builtin_sources.h"
-#include "compiler/statements/Macros.h"
-#include "compiler/statements/Procedure_management.h"
 #include "compiler/symbols/Operand_resolution.h"
 
 #include <optional>

@@ -3,7 +3,7 @@
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/expr/Binary_dispatch.h"
 #include "compiler/expr/Parser.h"
-#include "compiler/statements/Declare_settings.h"
+#include "compiler/procedures/Declare_settings.h"
 #include "compiler/symbols/Symbol_table.h"
 
 #include <algorithm>

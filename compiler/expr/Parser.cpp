@@ -1,5 +1,7 @@
 #include "compiler/expr/Parser.h"
 
+#include "compiler/arrays/Array_element_dispatch.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
@@ -18,8 +20,6 @@
 #include "compiler/scan/Float_interpreter.h"
 #include "compiler/scan/Interpreter.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Array_element_dispatch.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/System_variables.h"

@@ -1,4 +1,4 @@
-#include "compiler/statements/Bit_commands.h"
+#include "compiler/io/Bit_commands.h"
 
 #include "compiler/scan/Diagnostics.h"
 

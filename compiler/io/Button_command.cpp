@@ -1,4 +1,4 @@
-#include "compiler/statements/Button_command.h"
+#include "compiler/io/Button_command.h"
 
 #include "compiler/scan/Diagnostics.h"
 

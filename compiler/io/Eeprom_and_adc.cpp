@@ -1,4 +1,4 @@
-#include "compiler/statements/Eeprom_and_adc.h"
+#include "compiler/io/Eeprom_and_adc.h"
 
 #include "compiler/scan/Diagnostics.h"
 

@@ -1,4 +1,4 @@
-#include "compiler/statements/Number_output_items.h"
+#include "compiler/io/Number_output_items.h"
 
 #include "compiler/scan/Diagnostics.h"
 

@@ -1,4 +1,4 @@
-#include "compiler/statements/One_wire.h"
+#include "compiler/io/One_wire.h"
 
 #include "compiler/scan/Diagnostics.h"
 

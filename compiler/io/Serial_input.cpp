@@ -1,4 +1,4 @@
-#include "compiler/statements/Serial_input.h"
+#include "compiler/io/Serial_input.h"
 
 #include "compiler/scan/Diagnostics.h"
 

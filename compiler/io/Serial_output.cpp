@@ -1,4 +1,4 @@
-#include "compiler/statements/Serial_output.h"
+#include "compiler/io/Serial_output.h"
 
 #include "compiler/scan/Diagnostics.h"
 

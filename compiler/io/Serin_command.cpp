@@ -1,4 +1,4 @@
-#include "compiler/statements/Serin_command.h"
+#include "compiler/io/Serin_command.h"
 
 #include "compiler/scan/Diagnostics.h"
 

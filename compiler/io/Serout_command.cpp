@@ -1,4 +1,4 @@
-#include "compiler/statements/Serout_command.h"
+#include "compiler/io/Serout_command.h"
 
 #include "compiler/scan/Diagnostics.h"
 

@@ -1,4 +1,4 @@
-#include "compiler/statements/Text_output_items.h"
+#include "compiler/io/Text_output_items.h"
 
 #include "compiler/scan/Diagnostics.h"
 

@@ -1,4 +1,4 @@
-#include "compiler/statements/Uart_baud_change.h"
+#include "compiler/io/Uart_baud_change.h"
 
 #include "compiler/scan/Diagnostics.h"
 

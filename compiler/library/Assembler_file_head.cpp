@@ -1,16 +1,16 @@
 #include "compiler/library/Assembler_file_head.h"
 
+#include "compiler/assign/String_functions.h"
 #include "compiler/backend/Data_section_writer.h"
 #include "compiler/backend/Device_equates_writer.h"
 #include "compiler/backend/Register_include_copier.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Macro_interface.h"
 #include "compiler/library/Library_line_emitters.h"
+#include "compiler/procedures/Declare_settings.h"
+#include "compiler/procedures/Macros.h"
 #include "compiler/shell/Command_line.h"
-#include "compiler/shell/Compile_state.h"
 #include "compiler/shell/Device_file.h"
-#include "compiler/statements/Declare_settings.h"
-#include "compiler/statements/Macros.h"
-#include "compiler/statements/String_functions.h"
 #include "compiler/symbols/Label_management.h"
 
 #include <string_view>

@@ -1,5 +1,6 @@
 #include "compiler/library/Library_generator.h"
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/library/Assembler_file_head.h"
 #include "compiler/library/Builtin_routines.h"
 #include "compiler/library/Delay_routines.h"
@@ -13,9 +14,8 @@
 #include "compiler/library/String_copy_routines.h"
 #include "compiler/library/String_function_routines.h"
 #include "compiler/library/String_substring_routines.h"
+#include "compiler/procedures/Declare_settings.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Declare_settings.h"
 
 #include <cmath>
 #include <limits>

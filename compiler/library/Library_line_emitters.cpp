@@ -1,8 +1,8 @@
 #include "compiler/library/Library_line_emitters.h"
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Output_primitives.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Declare_settings.h"
+#include "compiler/procedures/Declare_settings.h"
 #include "compiler/symbols/Operand_resolution.h"
 
 #include <array>

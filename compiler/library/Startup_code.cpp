@@ -1,13 +1,13 @@
 #include "compiler/library/Startup_code.h"
 
 #include "compiler/backend/Device_equates_writer.h"
+#include "compiler/builtins/Lookup_tables.h"
+#include "compiler/io/Uart_baud_change.h"
 #include "compiler/library/Library_line_emitters.h"
 #include "compiler/library/Library_routine_table.h"
+#include "compiler/procedures/Declare_settings.h"
+#include "compiler/procedures/Interrupt_routines.h"
 #include "compiler/shell/Device_file.h"
-#include "compiler/statements/Declare_settings.h"
-#include "compiler/statements/Interrupt_routines.h"
-#include "compiler/statements/Lookup_tables.h"
-#include "compiler/statements/Uart_baud_change.h"
 #include "compiler/symbols/Symbol_table.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "compiler/library/String_copy_routines.h"
 
 #include "compiler/library/Library_line_emitters.h"
-#include "compiler/statements/Declare_settings.h"
+#include "compiler/procedures/Declare_settings.h"
 
 #include <initializer_list>
 #include <string>

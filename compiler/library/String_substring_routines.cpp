@@ -2,7 +2,7 @@
 
 #include "compiler/library/Library_line_emitters.h"
 #include "compiler/library/Library_routine_table.h"
-#include "compiler/statements/Declare_settings.h"
+#include "compiler/procedures/Declare_settings.h"
 
 #include <initializer_list>
 #include <string>

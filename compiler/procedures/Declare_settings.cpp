@@ -1,16 +1,16 @@
-#include "compiler/statements/Declare_settings.h"
+#include "compiler/procedures/Declare_settings.h"
 
 #include "compiler/shell/Command_line.h"
 
 #include "compiler/library/Library_routine_table.h"
+#include "compiler/procedures/Declare_statement.h"
+#include "compiler/procedures/Glcd_layout.h"
+#include "compiler/procedures/Macros.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
 #include "compiler/scan/Interpreter.h"
 #include "compiler/shell/Device_file.h"
-#include "compiler/statements/Declare_statement.h"
-#include "compiler/statements/Glcd_layout.h"
-#include "compiler/statements/Macros.h"
 #include "compiler/symbols/System_variables.h"
 
 #include <string>

@@ -1,7 +1,10 @@
-#include "compiler/statements/Declare_statement.h"
+#include "compiler/procedures/Declare_statement.h"
 
 #include "compiler/shell/Command_line.h"
 
+#include "compiler/core/Compile_state.h"
+#include "compiler/procedures/Declare_settings.h"
+#include "compiler/procedures/Glcd_layout.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Float_interpreter.h"
@@ -9,9 +12,6 @@
 #include "compiler/scan/Interpreter.h"
 #include "compiler/scan/Port_names.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Declare_settings.h"
-#include "compiler/statements/Glcd_layout.h"
 #include "compiler/symbols/Builtin_symbols.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"

@@ -1,6 +1,6 @@
-#include "compiler/statements/Glcd_layout.h"
+#include "compiler/procedures/Glcd_layout.h"
 
-#include "compiler/statements/Declare_settings.h"
+#include "compiler/procedures/Declare_settings.h"
 #include "compiler/symbols/Builtin_symbols.h"
 
 std::uint32_t lcd_text_area = 0;

@@ -1,4 +1,4 @@
-#include "compiler/statements/Library_routine_switches.h"
+#include "compiler/procedures/Library_routine_switches.h"
 
 #include "compiler/library/Library_routine_table.h"
 #include "compiler/scan/Current_line.h"

@@ -1,13 +1,13 @@
-#include "compiler/statements/Macros.h"
+#include "compiler/procedures/Macros.h"
 
+#include "compiler/blocks/Block_statement_support.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
-#include "compiler/shell/Compile_state.h"
 #include "compiler/shell/Line_loops.h"
-#include "compiler/statements/Block_statement_support.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
 

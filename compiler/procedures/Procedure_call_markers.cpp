@@ -1,8 +1,8 @@
-#include "compiler/statements/Procedure_call_markers.h"
+#include "compiler/procedures/Procedure_call_markers.h"
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/shell/Compile_state.h"
 #include "compiler/shell/Progress_window.h"
 #include "platform/Char_class.h"
 #include "platform/Letter_case.h"

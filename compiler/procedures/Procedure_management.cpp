@@ -1,10 +1,10 @@
-#include "compiler/statements/Procedure_management.h"
+#include "compiler/procedures/Procedure_management.h"
 
+#include "compiler/core/Compile_state.h"
+#include "compiler/procedures/Procedure_calls.h"
+#include "compiler/procedures/Procedure_placement.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Procedure_calls.h"
-#include "compiler/statements/Procedure_placement.h"
 #include "compiler/symbols/Symbol_table.h"
 
 #include <algorithm>

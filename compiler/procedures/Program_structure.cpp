@@ -1,7 +1,8 @@
-#include "compiler/statements/Program_structure.h"
+#include "compiler/procedures/Program_structure.h"
 
 #include "compiler/shell/Command_line.h"
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Shorthands.h"
@@ -10,7 +11,6 @@
 #include "compiler/scan/Interpreter.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
-#include "compiler/shell/Compile_state.h"
 #include "compiler/symbols/Label_management.h"
 #include "platform/Char_class.h"
 #include "platform/Paths.h"

@@ -1,9 +1,9 @@
 #include "compiler/scan/Current_line.h"
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/shell/Compile_state.h"
 #include "platform/Char_class.h"
 #include "platform/Letter_case.h"
 #include "platform/Text_trim.h"

@@ -1,8 +1,8 @@
 #include "compiler/scan/Diagnostics.h"
 
+#include "compiler/core/Compile_state.h"
+#include "compiler/procedures/Declare_settings.h"
 #include "compiler/scan/Current_line.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Declare_settings.h"
 
 #include <array>
 #include <set>

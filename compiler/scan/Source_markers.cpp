@@ -1,10 +1,10 @@
 #include "compiler/scan/Source_markers.h"
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Output_primitives.h"
+#include "compiler/procedures/Macros.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Statement_start.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Macros.h"
 #include "platform/Text_trim.h"
 
 std::uint8_t marker_pending = 0;

@@ -1,14 +1,14 @@
 #include "compiler/scan/Statement_start.h"
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Output_primitives.h"
+#include "compiler/procedures/Data_tables.h"
+#include "compiler/procedures/Macros.h"
+#include "compiler/procedures/Procedure_management.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Keyword_table.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Data_tables.h"
-#include "compiler/statements/Macros.h"
-#include "compiler/statements/Procedure_management.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Symbol_table.h"
 

@@ -1,6 +1,6 @@
 #include "compiler/shell/Command_line.h"
 
-#include "compiler/shell/Compile_state.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/shell/Device_file.h"
 #include "platform/Char_class.h"
 #include "platform/Letter_case.h"

@@ -1,11 +1,11 @@
 #include "compiler/shell/Line_loops.h"
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
 #include "compiler/scan/Statement_start.h"
-#include "compiler/shell/Compile_state.h"
 #include "compiler/shell/Progress_window.h"
 #include "compiler/shell/Statement_dispatch.h"
 

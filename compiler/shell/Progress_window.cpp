@@ -1,6 +1,6 @@
 #include "compiler/shell/Progress_window.h"
 
-#include "compiler/shell/Compile_state.h"
+#include "compiler/core/Compile_state.h"
 #include "platform/Progress_line.h"
 
 #include <memory>

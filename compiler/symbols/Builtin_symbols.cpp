@@ -1,7 +1,7 @@
 #include "compiler/symbols/Builtin_symbols.h"
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/scan/Scanner_state_guard.h"
-#include "compiler/shell/Compile_state.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "platform/Letter_case.h"
 

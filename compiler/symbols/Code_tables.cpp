@@ -1,12 +1,12 @@
 #include "compiler/symbols/Code_tables.h"
 
+#include "compiler/core/Compile_state.h"
+#include "compiler/procedures/Data_tables.h"
+#include "compiler/procedures/Procedure_management.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Data_tables.h"
-#include "compiler/statements/Procedure_management.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/System_variables.h"
 

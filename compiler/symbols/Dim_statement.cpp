@@ -1,6 +1,8 @@
 #include "compiler/symbols/Dim_statement.h"
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/expr/Variable_counter.h"
+#include "compiler/procedures/Procedure_management.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Float_interpreter.h"
@@ -9,8 +11,6 @@
 #include "compiler/scan/Keyword_table.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Statement_start.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Procedure_management.h"
 #include "compiler/symbols/Alias_declarations.h"
 #include "compiler/symbols/Array_declarations.h"
 #include "compiler/symbols/Code_tables.h"

@@ -1,7 +1,7 @@
 #include "compiler/symbols/Symbol_table.h"
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/shell/Compile_state.h"
 #include "compiler/symbols/Label_management.h"
 #include "platform/Char_class.h"
 

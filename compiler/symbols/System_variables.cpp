@@ -1,10 +1,10 @@
 #include "compiler/symbols/System_variables.h"
 
+#include "compiler/core/Compile_state.h"
+#include "compiler/procedures/Interrupt_routines.h"
+#include "compiler/procedures/Procedure_management.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner_state_guard.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Interrupt_routines.h"
-#include "compiler/statements/Procedure_management.h"
 #include "compiler/symbols/Operand_resolution.h"
 
 std::int32_t expression_temp_counter = 0;

@@ -3,10 +3,10 @@
 // pass, and the refused members in pass 3.
 
 #include "compiler/arith/Digit_and_reverse.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/library/Library_routine_table.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/shell/Compile_state.h"
 #include "support/Emission_fixture.h"
 #include "support/Member_matrix.h"
 

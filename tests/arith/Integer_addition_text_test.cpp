@@ -2,8 +2,8 @@
 // for the edge cases, and the forms that keep values safe (no word above the stack,
 // no far access after a skip, bit destinations receiving bit 0 of the sum).
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/expr/Member_registry.h"
-#include "compiler/shell/Compile_state.h"
 #include "support/Emission_fixture.h"
 #include "support/Symbol_fixture.h"
 

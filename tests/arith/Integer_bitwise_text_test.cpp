@@ -9,7 +9,7 @@
 #include "support/Emission_fixture.h"
 #include "support/Symbol_fixture.h"
 
-#include "compiler/shell/Compile_state.h"
+#include "compiler/core/Compile_state.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 // "Divide by zero" of a constant divisor 0.
 
 #include "compiler/arith/Integer_divide_dword.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/library/Library_routine_table.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/shell/Compile_state.h"
 #include "support/Compile_fixture.h"
 #include "support/Emission_fixture.h"
 

@@ -2,10 +2,10 @@
 // request, and the texts that the special divisors are written as.
 
 #include "compiler/arith/Integer_divide.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/library/Library_routine_table.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/shell/Compile_state.h"
 #include "support/Compile_and_run.h"
 #include "support/Compile_fixture.h"
 #include "support/Emission_fixture.h"

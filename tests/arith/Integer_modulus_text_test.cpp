@@ -3,10 +3,10 @@
 // divisors.
 
 #include "compiler/arith/Integer_modulus.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/library/Integer_routines.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/shell/Compile_state.h"
 #include "support/Compile_fixture.h"
 #include "support/Emission_fixture.h"
 #include "support/Member_matrix.h"

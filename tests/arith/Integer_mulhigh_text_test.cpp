@@ -4,9 +4,9 @@
 // the high word.
 
 #include "compiler/arith/Integer_mulhigh.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/shell/Compile_state.h"
 #include "support/Compile_fixture.h"
 #include "support/Emission_fixture.h"
 #include "support/Symbol_fixture.h"

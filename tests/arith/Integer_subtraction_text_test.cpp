@@ -1,8 +1,8 @@
 // The texts of the subtraction members where the text is the contract: the short forms
 // chosen for the edge cases, and the lines mended so that the assembler takes them.
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/expr/Member_registry.h"
-#include "compiler/shell/Compile_state.h"
 #include "support/Emission_fixture.h"
 #include "support/Symbol_fixture.h"
 

@@ -3,8 +3,8 @@
 // constants at the add forms' literal limits, and the negative constants loaded as their
 // unsigned 32-bit patterns.
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/expr/Member_registry.h"
-#include "compiler/shell/Compile_state.h"
 #include "support/Emission_fixture.h"
 #include "support/Symbol_fixture.h"
 

@@ -3,11 +3,11 @@
 // divide where the operands stand, the guard, the routine's call.
 
 #include "compiler/arith/Signed_integer_divide.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/library/Integer_routines.h"
 #include "compiler/library/Library_routine_table.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/shell/Compile_state.h"
 #include "support/Emission_fixture.h"
 #include "support/Member_matrix.h"
 #include "support/Value_grid.h"

@@ -1,16 +1,16 @@
 // The element assignment array[index] = [-|~]operand: the load, sign and store each right-hand
 // operand takes into each array kind, and the refusals.
 
-#include "compiler/statements/Array_element_assignment.h"
+#include "compiler/arrays/Array_element_assignment.h"
 
+#include "compiler/assign/Assignment.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/expr/Complement_generators.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/expr/Negate_generators.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Assignment.h"
 #include "support/Expression_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // The element load and store dispatchers: the member each index kind and value type reaches,
 // with its arguments, and the refusals.
 
-#include "compiler/statements/Array_element_dispatch.h"
+#include "compiler/arrays/Array_element_dispatch.h"
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/shell/Compile_state.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "support/Expression_fixture.h"
 

@@ -6,7 +6,7 @@
 // outside each array against what the same declarations leave there without the statements,
 // so a write one element off or a word written into a byte array shows.
 
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,8 @@
 // the texts where they are the contract, the W0/W1 index refusals and the float
 // conversions' texts and requested routines.
 
+#include "compiler/arrays/Array_element_steps.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
 #include "compiler/emit/Output_primitives.h"
@@ -10,10 +12,8 @@
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/library/Library_routine_table.h"
+#include "compiler/procedures/Declare_settings.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Array_element_steps.h"
-#include "compiler/statements/Declare_settings.h"
 #include "support/Emission_fixture.h"
 #include "support/Run_generated.h"
 

@@ -5,6 +5,8 @@
 // above; after each run every element and both sentinels are compared with a C++ model, so a
 // store one element off, or one that spills, shows.
 
+#include "compiler/arrays/Array_element_steps.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
 #include "compiler/emit/Output_primitives.h"
@@ -12,10 +14,8 @@
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/library/Library_routine_table.h"
+#include "compiler/procedures/Declare_settings.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Array_element_steps.h"
-#include "compiler/statements/Declare_settings.h"
 #include "support/Emission_fixture.h"
 #include "support/Run_generated.h"
 #include "support/Symbol_fixture.h"

@@ -3,8 +3,10 @@
 // far, the RAM around each array checked), the texts the examples give, and the W0/W1
 // refusals in pass 3.
 
-#include "compiler/statements/Array_functions_word.h"
+#include "compiler/arrays/Array_functions_word.h"
 
+#include "compiler/arrays/Array_element_steps.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
 #include "compiler/emit/Output_primitives.h"
@@ -12,9 +14,7 @@
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/library/Library_routine_table.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Array_element_steps.h"
-#include "compiler/statements/Declare_settings.h"
+#include "compiler/procedures/Declare_settings.h"
 #include "support/Emission_fixture.h"
 #include "support/Run_generated.h"
 

@@ -5,8 +5,10 @@
 // shapes and comment lines, the routines the conversions request, and the report of a
 // constant index past the array.
 
-#include "compiler/statements/Arrays_float.h"
+#include "compiler/arrays/Arrays_float.h"
 
+#include "compiler/arrays/Array_element_steps.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
@@ -15,9 +17,7 @@
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/library/Library_routine_table.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Array_element_steps.h"
-#include "compiler/statements/Declare_settings.h"
+#include "compiler/procedures/Declare_settings.h"
 #include "support/Emission_fixture.h"
 #include "support/Run_generated.h"
 

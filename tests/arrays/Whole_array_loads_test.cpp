@@ -1,7 +1,7 @@
 // Whole-array assignments as text: the code of a few items per array kind, the refusals and
 // their messages, and the warning for an item cut because earlier items took its room.
 
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // statement takes: the compiler it hands over to, or the operations and element store it
 // writes itself.
 
-#include "compiler/statements/Assignment.h"
+#include "compiler/assign/Assignment.h"
 
+#include "compiler/assign/String_functions.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/library/Library_routine_table.h"
+#include "compiler/procedures/Macros.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Macros.h"
-#include "compiler/statements/String_functions.h"
 #include "support/Declarations_fixture.h"
 #include "support/Expression_fixture.h"
 #include "support/Symbol_fixture.h"

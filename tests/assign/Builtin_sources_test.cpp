@@ -2,25 +2,25 @@
 // kind of handler receives, the caller's state it keeps across a handler, and the statements
 // that reach it.
 
-#include "compiler/statements/Builtin_sources.h"
+#include "compiler/assign/Builtin_sources.h"
 
+#include "compiler/assign/Pointer_reads.h"
+#include "compiler/board/Touch_screen.h"
+#include "compiler/builtins/Address_and_size.h"
+#include "compiler/builtins/Code_reads.h"
+#include "compiler/builtins/Float_functions.h"
+#include "compiler/builtins/Indexed_table_reads.h"
+#include "compiler/builtins/Integer_functions.h"
+#include "compiler/builtins/Lookup_tables.h"
+#include "compiler/builtins/Val_and_abs.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/scan/Array_index.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Keyword_codes.h"
 #include "compiler/scan/Keyword_table.h"
-#include "compiler/statements/Address_and_size.h"
-#include "compiler/statements/Code_reads.h"
-#include "compiler/statements/Float_functions.h"
-#include "compiler/statements/Indexed_table_reads.h"
-#include "compiler/statements/Integer_functions.h"
-#include "compiler/statements/Lookup_tables.h"
-#include "compiler/statements/Pointer_reads.h"
-#include "compiler/statements/Touch_screen.h"
-#include "compiler/statements/Val_and_abs.h"
 #include "support/Expression_fixture.h"
 
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Pointer writes and reads as text: the code of a few forms of each, the refusals with their
 // messages, and the reads into each destination kind as the built-in source switch calls them.
 
-#include "compiler/statements/Pointer_reads.h"
+#include "compiler/assign/Pointer_reads.h"
 
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 #include "support/Expression_fixture.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 // C++ model of the width's rules: a constant's low bits, a variable widened by its own sign,
 // a "-" or "~" applied at the width.
 
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // width, a narrower source extended by its own sign, the prefix applied to the source widened
 // to the destination, a bit destination taking bit 0 (a lone constant: set when not 0).
 
-#include "compiler/statements/Scalar_stores.h"
+#include "compiler/assign/Scalar_stores.h"
 #include "support/Run_generated.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,9 @@
 // The scalar stores: each (source type, prefix) cell writes what its emitter or member calls
 // write by hand; the overflow warnings and the refusals are listed in pass 3 with their texts.
 
+#include "compiler/assign/Scalar_stores.h"
+#include "compiler/assign/String_functions.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
@@ -11,9 +14,6 @@
 #include "compiler/expr/Member_registry.h"
 #include "compiler/expr/Negate_generators.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Scalar_stores.h"
-#include "compiler/statements/String_functions.h"
 #include "support/Emission_fixture.h"
 #include "support/Run_generated.h"
 

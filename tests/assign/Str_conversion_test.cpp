@@ -3,11 +3,11 @@
 // and 31 bytes with every item kind that runs without a library routine, checked against a
 // C++ model of the commands, with sentinels around every destination.
 
-#include "compiler/statements/Str_conversion.h"
+#include "compiler/assign/Str_conversion.h"
 #include "support/Compile_and_run.h"
 #include "support/Expression_fixture.h"
 
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // tested against the limit in W11 where it may not, the cut warning, the refusals, and the
 // roads to the string functions and the output items.
 
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "compiler/shell/Compile_state.h"
+#include "compiler/assign/String_functions.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/shell/Pass_reset.h"
-#include "compiler/statements/String_functions.h"
 
 #include "support/Marked_program.h"
 

@@ -2,20 +2,20 @@
 // label and by quoted text, expression, element, procedure), the routines it requests, its
 // refusals, and LEN's value run on the simulator.
 
-#include "compiler/statements/String_function_calls.h"
+#include "compiler/assign/String_function_calls.h"
 
+#include "compiler/assign/String_functions.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/library/Library_routine_table.h"
+#include "compiler/procedures/Declare_settings.h"
+#include "compiler/procedures/Macros.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Declare_settings.h"
-#include "compiler/statements/Macros.h"
-#include "compiler/statements/String_functions.h"
 #include "support/Expression_fixture.h"
 #include "support/Run_generated.h"
 
-#include "Block_statement_fixture.h"
-#include "Procedure_records.h"
+#include "support/Block_statement_fixture.h"
+#include "support/Procedure_records.h"
 
 #include <gtest/gtest.h>
 

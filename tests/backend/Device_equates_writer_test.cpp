@@ -1,7 +1,7 @@
 #include "compiler/backend/Device_equates_writer.h"
-#include "compiler/shell/Compile_state.h"
+#include "compiler/core/Compile_state.h"
+#include "compiler/procedures/Declare_settings.h"
 #include "compiler/shell/Device_file.h"
-#include "compiler/statements/Declare_settings.h"
 #include "support/Compile_fixture.h"
 #include "support/Temp_folder.h"
 

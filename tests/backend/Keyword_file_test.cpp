@@ -70,7 +70,9 @@ std::vector<std::filesystem::path> emitting_sources() {
     std::vector<std::filesystem::path> files = {
         source_root + "/compiler/shell/Inline_assembler.cpp",
         source_root + "/compiler/shell/Statement_dispatch.cpp"};
-    for (const char* folder : {"/compiler/emit", "/compiler/statements"})
+    for (const char* folder : {"/compiler/emit", "/compiler/assign", "/compiler/blocks",
+                               "/compiler/arrays", "/compiler/procedures", "/compiler/builtins",
+                               "/compiler/io", "/compiler/board"})
         for (const auto& entry : std::filesystem::directory_iterator(source_root + folder))
             if (entry.path().extension() == ".cpp") files.push_back(entry.path());
     return files;

@@ -1,5 +1,5 @@
 #include "compiler/backend/Peephole_patterns.h"
-#include "compiler/shell/Compile_state.h"
+#include "compiler/core/Compile_state.h"
 #include "support/Emission_fixture.h"
 #include "support/Symbol_fixture.h"
 

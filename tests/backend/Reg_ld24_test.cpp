@@ -3,14 +3,14 @@
 // the operands the blocks pass.
 
 #include "compiler/backend/Register_include_copier.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Macro_interface.h"
+#include "compiler/procedures/Macros.h"
 #include "compiler/scan/Current_line.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Macros.h"
 #include "platform/Letter_case.h"
+#include "platform/Text_trim.h"
 #include "support/Emission_fixture.h"
 #include "support/Marked_program.h"
-#include "platform/Text_trim.h"
 
 #include <gtest/gtest.h>
 

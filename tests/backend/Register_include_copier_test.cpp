@@ -1,5 +1,5 @@
 #include "compiler/backend/Register_include_copier.h"
-#include "compiler/shell/Compile_state.h"
+#include "compiler/core/Compile_state.h"
 #include "support/Temp_folder.h"
 
 #include <gtest/gtest.h>

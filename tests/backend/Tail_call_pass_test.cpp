@@ -1,5 +1,5 @@
 #include "compiler/backend/Tail_call_pass.h"
-#include "compiler/shell/Compile_state.h"
+#include "compiler/core/Compile_state.h"
 
 #include <gtest/gtest.h>
 

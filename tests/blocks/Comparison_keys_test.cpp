@@ -1,4 +1,4 @@
-#include "compiler/statements/Comparison_keys.h"
+#include "compiler/blocks/Comparison_keys.h"
 
 #include "compiler/expr/Member_registry.h"
 

@@ -1,7 +1,7 @@
-#include "compiler/statements/Comparison_selector.h"
+#include "compiler/blocks/Comparison_selector.h"
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/expr/Member_registry.h"
-#include "compiler/shell/Compile_state.h"
 #include "support/Marked_program.h"
 
 #include <gtest/gtest.h>

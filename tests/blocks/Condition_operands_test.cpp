@@ -1,16 +1,16 @@
 // The operands of a relation: the text and type letter each form of operand leaves in its
 // slot, the temporaries it takes, the marked minus sign of a literal, and the refusals.
 
-#include "compiler/statements/Condition_operands.h"
+#include "compiler/blocks/Condition_operands.h"
 
+#include "compiler/blocks/Condition_scanner.h"
+#include "compiler/blocks/Condition_state.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/expr/Variable_counter.h"
+#include "compiler/procedures/Macros.h"
+#include "compiler/procedures/Procedure_management.h"
 #include "compiler/scan/Current_line.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Condition_scanner.h"
-#include "compiler/statements/Condition_state.h"
-#include "compiler/statements/Macros.h"
-#include "compiler/statements/Procedure_management.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/System_variables.h"
 #include "support/Expression_fixture.h"

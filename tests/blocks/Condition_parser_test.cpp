@@ -3,14 +3,14 @@
 // A spy stands in for every comparison member and writes a marker line where its code would
 // go, so that the order of the member calls and the parser's own lines shows.
 
-#include "compiler/statements/Condition_parser.h"
+#include "compiler/blocks/Condition_parser.h"
 
+#include "compiler/blocks/Condition_scanner.h"
+#include "compiler/blocks/Condition_state.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/scan/Current_line.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Condition_scanner.h"
-#include "compiler/statements/Condition_state.h"
 #include "support/Expression_fixture.h"
 
 #include <gtest/gtest.h>

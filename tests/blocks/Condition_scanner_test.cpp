@@ -1,12 +1,12 @@
 // The condition scanner: the tokens a condition splits into, the sign and signedness it notes
 // on the way, its quoted strings, and the condition unit's error reporter.
 
-#include "compiler/statements/Condition_scanner.h"
+#include "compiler/blocks/Condition_scanner.h"
 
+#include "compiler/blocks/Condition_state.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Condition_state.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "support/Expression_fixture.h"
 #include "support/Marked_program.h"

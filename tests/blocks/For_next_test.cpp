@@ -1,7 +1,7 @@
 // The FOR ... NEXT loop: its layout, loops run on the simulator at the edges of each type, and
 // its messages.
 
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The IF statement: its layouts in block and single-line form, the jump forms, programs run
 // on the simulator over tables of inputs, and its messages.
 
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 
 #include <gtest/gtest.h>
 

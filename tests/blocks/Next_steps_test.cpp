@@ -2,12 +2,12 @@
 // carry test, the unconditional jump, the guard on a wider step's upper bytes and the range
 // of a constant step), the signed forms and the order of a float step's conversion.
 
-#include "compiler/statements/Next_steps.h"
+#include "compiler/blocks/Next_steps.h"
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/expr/Member_registry.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Declare_settings.h"
+#include "compiler/procedures/Declare_settings.h"
 #include "support/Emission_fixture.h"
 #include "support/Symbol_fixture.h"
 

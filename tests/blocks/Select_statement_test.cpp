@@ -2,10 +2,10 @@
 // values (lists, ranges, a list ending in a range, relational cases, CASE ELSE, signs and
 // expressions, BREAK), and its messages.
 
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/expr/Member_registry.h"
-#include "compiler/shell/Compile_state.h"
 
 #include <gtest/gtest.h>
 

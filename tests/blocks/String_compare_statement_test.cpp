@@ -3,7 +3,7 @@
 // with a character (which need no library routine) in branch and value mode, NOT and AND
 // included, over strings that leave other bytes behind their terminator.
 
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // simulator (zero and one passes, BREAK and CONTINUE through nested blocks, counters at a
 // type's edge), and their messages.
 
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 
 #include <gtest/gtest.h>
 

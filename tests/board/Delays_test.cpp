@@ -4,7 +4,7 @@
 
 #include "compiler/library/Library_routine_table.h"
 
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 
 #include <gtest/gtest.h>
 

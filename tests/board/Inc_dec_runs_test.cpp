@@ -1,7 +1,7 @@
 // INC and DEC run on the simulator: each integer kind and a bit at its edges (wrapping), and
 // array elements by constant, variable and expression index, their neighbours untouched.
 
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "compiler/expr/Member_registry.h"
 
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 
 #include <gtest/gtest.h>
 

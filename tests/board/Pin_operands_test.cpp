@@ -3,13 +3,13 @@
 // the slot's mask creator; the refused forms report their errors. A run shows the slot a pin
 // number in a variable leaves.
 
+#include "compiler/board/Pin_operands.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Pin_masks.h"
 #include "compiler/library/Library_generator.h"
 #include "compiler/library/Library_routine_table.h"
 #include "compiler/library/Pin_routines.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Macros.h"
-#include "compiler/statements/Pin_operands.h"
+#include "compiler/procedures/Macros.h"
 #include "compiler/symbols/System_variables.h"
 #include "support/Asm_program.h"
 #include "support/Expression_fixture.h"

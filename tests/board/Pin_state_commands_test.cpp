@@ -2,7 +2,7 @@
 // registers are the contract, the run-time calls with the routines they require, and the
 // refused operands with their messages. What the pins do is in Pin_state_runs_test.cpp.
 
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 
 #include "compiler/library/Library_routine_table.h"
 

@@ -3,7 +3,7 @@
 // model of the pins here. The pins are driven high from outside, so a write that read the pins
 // back would set the latches of other pins; no statement may change any pin but its own.
 
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 
 #include <gtest/gtest.h>
 

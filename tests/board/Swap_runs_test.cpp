@@ -4,7 +4,7 @@
 // dwords and doubles with doubles exchange their bit patterns. Every variable of a program is
 // read back, so a write beside a target is seen.
 
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // subroutine that must still return. Every byte of every variable is read back, so a write
 // beside a target is seen.
 
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,14 +2,14 @@
 // in each stack placement, fills longer than one repeat, the exchanges of a few pairs, and
 // the messages.
 
+#include "compiler/board/Swap_set_clear.h"
+#include "compiler/procedures/Declare_settings.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/shell/Device_file.h"
-#include "compiler/statements/Declare_settings.h"
-#include "compiler/statements/Swap_set_clear.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "support/Emission_fixture.h"
 
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // they leave, inside expressions and through procedure arguments, against the addresses of
 // the run's own symbols and the sizes the declarations give.
 
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 
 #include <gtest/gtest.h>
 

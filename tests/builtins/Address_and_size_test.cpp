@@ -2,7 +2,7 @@
 // the contract (the label forms, the PSV page, the constant loads), and the refusals with
 // their messages.
 
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 
 #include <gtest/gtest.h>
 

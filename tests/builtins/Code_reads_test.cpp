@@ -2,13 +2,13 @@
 // ACCESS_UPPER_64K), how each destination type is read, and the forms refused with a message.
 // What the reads leave in RAM is in Code_reads_runs_test.cpp.
 
+#include "compiler/builtins/Code_reads.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Code_reads.h"
 #include "compiler/symbols/Label_management.h"
 #include "support/Expression_fixture.h"
 
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 
 #include <gtest/gtest.h>
 

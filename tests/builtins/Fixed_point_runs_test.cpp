@@ -2,7 +2,7 @@
 // the program is compiled, and variables, signed variables, elements and expressions whose low
 // byte becomes the integer part, against round-half-even(v * 256) mod 2^16.
 
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // contract (the index, its scaling, the table's address, the read), the refusals with their
 // messages, and the reads whose conversions call routines not run here.
 
+#include "compiler/builtins/Indexed_table_reads.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/scan/Current_line.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Indexed_table_reads.h"
 #include "compiler/symbols/Label_management.h"
 #include "support/Expression_fixture.h"
 
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 
 #include <gtest/gtest.h>
 

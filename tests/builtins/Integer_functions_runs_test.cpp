@@ -1,7 +1,7 @@
 // ISQR, ISIN, ICOS, NCD, DCD, DIG and ABS in whole programs on the simulator: many calls per
 // program, each into its own result element, compared with the dialect's arithmetic done here.
 
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "compiler/scan/Diagnostics.h"
 #include "support/Expression_fixture.h"
 
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // sets its index, jumps through its table and records the entry it arrived at (or that none
 // was taken) in its own element, so one program holds many cases.
 
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 
 #include <gtest/gtest.h>
 

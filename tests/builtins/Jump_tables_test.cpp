@@ -3,9 +3,9 @@
 // points, the refusals with their messages and the reminders. What the tables do is in
 // Jump_tables_runs_test.cpp.
 
-#include "compiler/statements/Jump_tables.h"
+#include "compiler/builtins/Jump_tables.h"
 
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 
 #include <gtest/gtest.h>
 

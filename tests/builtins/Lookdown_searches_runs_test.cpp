@@ -2,7 +2,7 @@
 // destination preset to 99, then into its own result element, and the results are compared
 // with the first matching position found here (99 for a miss: the destination unchanged).
 
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 
 #include <gtest/gtest.h>
 

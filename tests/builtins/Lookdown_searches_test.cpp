@@ -2,11 +2,11 @@
 // contract, the entry-point rows, and the refused forms with their messages. What the searches
 // find is in Lookdown_searches_runs_test.cpp.
 
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 
+#include "compiler/builtins/Lookdown_searches.h"
+#include "compiler/builtins/Lookup_tables.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/statements/Lookdown_searches.h"
-#include "compiler/statements/Lookup_tables.h"
 
 #include <gtest/gtest.h>
 

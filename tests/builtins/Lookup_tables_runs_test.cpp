@@ -1,7 +1,7 @@
 // LOOKUP and LOOKUPL in whole programs on the simulator: every read of a table against the
 // list it was written from, a miss leaving its destination as it was.
 
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // LOOKUP and LOOKUPL as the compiler writes them: the read sequences and table lines of a few
 // members of each shape, the entry points, and the messages.
 
+#include "compiler/builtins/Lookup_tables.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/statements/Lookup_tables.h"
 
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // each kind of seed and on each of its roads, checked against the generator's rule, and the
 // key numbers INKEY reads from a preset port, into destinations of every kind.
 
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 
 #include <gtest/gtest.h>
 

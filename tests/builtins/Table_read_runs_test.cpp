@@ -2,7 +2,7 @@
 // by the indexed reads and by CREAD, on the three devices: every cast over the edge values,
 // against a reference of how each cast stores an item.
 
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // VAL's code and messages: the call's frame as the text shows it, the conversion words, the
 // operand forms it refuses, the stores by destination and the routines the call brings in.
 
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 
 #include <algorithm>
 #include <cctype>

@@ -4,8 +4,8 @@
 
 #include "compiler/compare/Branch_compare.h"
 
+#include "compiler/blocks/Comparison_keys.h"
 #include "compiler/expr/Member_registry.h"
-#include "compiler/statements/Comparison_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "compiler/compare/Compare_conventions.h"
 
-#include "compiler/statements/Declare_settings.h"
+#include "compiler/procedures/Declare_settings.h"
 #include "support/Emission_fixture.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "compiler/compare/Compares.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/expr/Member_registry.h"
-#include "compiler/statements/Declare_settings.h"
+#include "compiler/procedures/Declare_settings.h"
 #include "support/Run_generated.h"
 
 #include <gtest/gtest.h>

@@ -2,12 +2,12 @@
 // comparison selector calls in value mode, the mirrors and jump members it names, and the
 // required flags that its float members set.
 
+#include "compiler/blocks/Comparison_keys.h"
 #include "compiler/compare/Compares.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/library/Library_routine_table.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Comparison_keys.h"
-#include "compiler/statements/Declare_settings.h"
+#include "compiler/procedures/Declare_settings.h"
 #include "support/Emission_fixture.h"
 #include "support/Symbol_fixture.h"
 

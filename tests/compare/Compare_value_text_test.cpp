@@ -5,10 +5,10 @@
 
 #include "compiler/compare/Compare_conventions.h"
 #include "compiler/compare/Compares.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/expr/Member_registry.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Declare_settings.h"
+#include "compiler/procedures/Declare_settings.h"
 #include "support/Emission_fixture.h"
 #include "support/Symbol_fixture.h"
 

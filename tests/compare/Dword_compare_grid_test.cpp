@@ -9,7 +9,7 @@
 #include "compiler/compare/Branch_compare_sections.h"
 #include "compiler/emit/Moves.h"
 #include "compiler/expr/Member_registry.h"
-#include "compiler/statements/Declare_settings.h"
+#include "compiler/procedures/Declare_settings.h"
 #include "support/Value_grid.h"
 
 #include <gtest/gtest.h>

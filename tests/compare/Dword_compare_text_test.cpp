@@ -3,7 +3,7 @@
 // reordered where an operand stands in the scratch registers, and the comment lines.
 
 #include "compiler/expr/Member_registry.h"
-#include "compiler/statements/Declare_settings.h"
+#include "compiler/procedures/Declare_settings.h"
 #include "support/Emission_fixture.h"
 
 #include <gtest/gtest.h>

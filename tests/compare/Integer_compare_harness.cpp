@@ -2,10 +2,10 @@
 
 #include "compiler/backend/Bit_test_expansion.h"
 #include "compiler/compare/Compare_conventions.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/expr/Member_registry.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Declare_settings.h"
+#include "compiler/procedures/Declare_settings.h"
 #include "support/Run_generated.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "Integer_compare_harness.h"
 #include "compiler/compare/Branch_compare_sections.h"
 #include "compiler/compare/Compare_ordering.h"
-#include "compiler/statements/Declare_settings.h"
+#include "compiler/procedures/Declare_settings.h"
 #include "support/Emission_fixture.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "compiler/compare/Signed_compares.h"
 
-#include "compiler/shell/Compile_state.h"
+#include "compiler/core/Compile_state.h"
 #include "support/Marked_program.h"
 
 #include <gtest/gtest.h>

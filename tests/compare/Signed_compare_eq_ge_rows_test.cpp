@@ -6,8 +6,8 @@
 
 #include "compiler/compare/Signed_compares.h"
 
+#include "compiler/blocks/Comparison_keys.h"
 #include "compiler/expr/Member_registry.h"
-#include "compiler/statements/Comparison_keys.h"
 
 #include <gtest/gtest.h>
 

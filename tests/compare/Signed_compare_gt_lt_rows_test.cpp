@@ -4,9 +4,9 @@
 
 #include "compiler/compare/Signed_compares.h"
 
+#include "compiler/blocks/Comparison_keys.h"
 #include "compiler/compare/Branch_compare.h"
 #include "compiler/expr/Member_registry.h"
-#include "compiler/statements/Comparison_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -6,12 +6,12 @@
 // required flags.
 
 #include "compiler/compare/Compare_conventions.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/library/Library_routine_table.h"
+#include "compiler/procedures/Declare_settings.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Declare_settings.h"
 #include "support/Emission_fixture.h"
 #include "support/Marked_program.h"
 #include "support/Symbol_fixture.h"

@@ -3,12 +3,12 @@
 // compiling, every callee registered and of the right relation and kinds, and the comparison
 // selector reaching each member in value mode from its own key and from no other key or mode.
 
+#include "compiler/blocks/Comparison_keys.h"
 #include "compiler/compare/Compares.h"
 #include "compiler/compare/Signed_compare_values.h"
 #include "compiler/compare/Signed_compares.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/library/Library_routine_table.h"
-#include "compiler/statements/Comparison_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 // constant, the relations settled while compiling (with their warnings, in pass 3 only), and
 // the float members' load orders, routines and required flags in every pass.
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/library/Library_routine_table.h"
+#include "compiler/procedures/Declare_settings.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Declare_settings.h"
 #include "support/Emission_fixture.h"
 #include "support/Marked_program.h"
 #include "support/Symbol_fixture.h"

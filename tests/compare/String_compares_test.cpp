@@ -4,15 +4,15 @@
 // registers (two strings in W6 and W4, a code-memory string by its table offset and, above
 // 64K, its page in the next register), then returns with the zero flag or a 0/1 in W0.
 
+#include "compiler/assign/String_functions.h"
+#include "compiler/blocks/Comparison_selector.h"
 #include "compiler/compare/Compare_conventions.h"
 #include "compiler/compare/String_compares.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/library/Library_routine_table.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Comparison_selector.h"
-#include "compiler/statements/Declare_settings.h"
-#include "compiler/statements/String_functions.h"
+#include "compiler/procedures/Declare_settings.h"
 #include "support/Emission_fixture.h"
 #include "support/Run_generated.h"
 #include "support/Symbol_fixture.h"

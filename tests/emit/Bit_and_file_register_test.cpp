@@ -1,6 +1,6 @@
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Bit_emitters.h"
 #include "compiler/emit/File_register_emitters.h"
-#include "compiler/shell/Compile_state.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "support/Emission_fixture.h"
 #include "support/Symbol_fixture.h"

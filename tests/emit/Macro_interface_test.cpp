@@ -1,9 +1,9 @@
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Macro_interface.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/library/Library_routine_table.h"
+#include "compiler/procedures/Macros.h"
 #include "compiler/scan/Current_line.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Macros.h"
 #include "support/Emission_fixture.h"
 #include "support/Marked_program.h"
 

@@ -1,6 +1,6 @@
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Branches.h"
 #include "compiler/emit/Output_primitives.h"
-#include "compiler/shell/Compile_state.h"
 #include "compiler/shell/Device_file.h"
 #include "support/Emission_fixture.h"
 

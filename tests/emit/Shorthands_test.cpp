@@ -1,6 +1,6 @@
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Shorthands.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Declare_settings.h"
+#include "compiler/procedures/Declare_settings.h"
 #include "support/Emission_fixture.h"
 #include "support/Symbol_fixture.h"
 

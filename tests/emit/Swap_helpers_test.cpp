@@ -1,5 +1,5 @@
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Swap_helpers.h"
-#include "compiler/shell/Compile_state.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "support/Emission_fixture.h"

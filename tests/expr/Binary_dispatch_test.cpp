@@ -1,8 +1,8 @@
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Shorthands.h"
 #include "compiler/expr/Binary_dispatch.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/shell/Compile_state.h"
 #include "support/Emission_fixture.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // write when called by hand, the signed forms chosen by either flag; the element cells go to
 // the array loaders; refused kinds report and write nothing; and a few cells run.
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Moves.h"
 #include "compiler/emit/Output_primitives.h"
@@ -13,7 +14,6 @@
 #include "compiler/expr/Negate_generators.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/shell/Compile_state.h"
 #include "support/Emission_fixture.h"
 #include "support/Marked_program.h"
 #include "support/Run_generated.h"

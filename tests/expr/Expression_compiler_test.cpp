@@ -3,12 +3,12 @@
 // the dispatcher calls (spies), where the scan position ends, the constants it folds, and its
 // messages.
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/expr/Operation_record.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/scan/Array_index.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/shell/Compile_state.h"
 #include "compiler/symbols/System_variables.h"
 #include "support/Expression_fixture.h"
 

@@ -2,9 +2,9 @@
 // or "~", into byte, word, dword and bit variables, the accumulator and W0 as a word, over edge
 // values, against the dialect's arithmetic in C++. One program holds every case.
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Moves.h"
 #include "compiler/expr/Operand_loader.h"
-#include "compiler/shell/Compile_state.h"
 #include "support/Marked_program.h"
 #include "support/Run_generated.h"
 #include "support/Symbol_fixture.h"

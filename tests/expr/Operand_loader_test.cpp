@@ -3,6 +3,7 @@
 // (expression, procedure call, command, array element) are reached at the right place; its
 // messages come in pass 3 with their results; and loaded values run on the simulator.
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Constant_loads.h"
@@ -15,11 +16,10 @@
 #include "compiler/expr/Member_registry.h"
 #include "compiler/expr/Negate_generators.h"
 #include "compiler/expr/Operand_loader.h"
+#include "compiler/procedures/Macros.h"
+#include "compiler/procedures/Procedure_management.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Macros.h"
-#include "compiler/statements/Procedure_management.h"
 #include "compiler/symbols/Label_management.h"
 #include "support/Emission_fixture.h"
 #include "support/Marked_program.h"

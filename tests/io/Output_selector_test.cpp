@@ -1,11 +1,11 @@
 // The output selector's load, once per command, and the string copy emitters beside the
 // string constants.
 
+#include "compiler/assign/String_functions.h"
+#include "compiler/core/Compile_state.h"
+#include "compiler/io/Output_selector.h"
 #include "compiler/library/Library_routine_table.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Declare_settings.h"
-#include "compiler/statements/Output_selector.h"
-#include "compiler/statements/String_functions.h"
+#include "compiler/procedures/Declare_settings.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "support/Emission_fixture.h"
 #include "support/Symbol_fixture.h"

@@ -1,8 +1,8 @@
 #include "compiler/library/Delay_routines.h"
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/library/Library_routine_table.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Declare_settings.h"
+#include "compiler/procedures/Declare_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 
 #include "Library_fixture.h"
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/library/Library_generator.h"
 #include "compiler/library/Library_routine_table.h"
+#include "compiler/procedures/Declare_settings.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Declare_settings.h"
 #include "support/Asm_program.h"
 #include "tools/sim/Sim_device.h"
 

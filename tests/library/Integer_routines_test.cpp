@@ -4,9 +4,9 @@
 #include "compiler/library/Integer_routines.h"
 #include "support/Run_generated.h"
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/library/Library_routine_table.h"
-#include "compiler/shell/Compile_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Library_fixture.h"
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/shell/Command_line.h"
-#include "compiler/shell/Compile_state.h"
 #include "compiler/shell/Device_file.h"
 #include "support/Compile_fixture.h"
 

@@ -1,6 +1,6 @@
+#include "compiler/core/Compile_state.h"
 #include "compiler/library/Library_line_emitters.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Declare_settings.h"
+#include "compiler/procedures/Declare_settings.h"
 #include "support/Emission_fixture.h"
 #include "support/Symbol_fixture.h"
 

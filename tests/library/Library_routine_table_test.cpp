@@ -1,6 +1,6 @@
 #include "compiler/library/Library_routine_table.h"
 
-#include "compiler/shell/Compile_state.h"
+#include "compiler/core/Compile_state.h"
 #include "platform/Letter_case.h"
 
 #include <algorithm>

@@ -4,10 +4,10 @@
 
 #include "Library_fixture.h"
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/library/Library_generator.h"
 #include "compiler/library/Library_routine_table.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/shell/Compile_state.h"
 
 #include <gtest/gtest.h>
 

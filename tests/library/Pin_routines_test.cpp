@@ -3,10 +3,10 @@
 
 #include "Library_fixture.h"
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/library/Library_generator.h"
 #include "compiler/library/Library_routine_table.h"
 #include "compiler/library/Pin_routines.h"
-#include "compiler/shell/Compile_state.h"
 #include "support/Symbol_fixture.h"
 
 #include <gtest/gtest.h>

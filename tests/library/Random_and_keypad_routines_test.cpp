@@ -5,10 +5,10 @@
 #include "support/Asm_program.h"
 #include "support/Run_generated.h"
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/library/Library_line_emitters.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Declare_settings.h"
+#include "compiler/procedures/Declare_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include "compiler/library/String_copy_routines.h"
 #include "support/Run_generated.h"
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/library/Library_line_emitters.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Declare_settings.h"
+#include "compiler/procedures/Declare_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -8,11 +8,11 @@
 #include "compiler/library/String_function_routines.h"
 #include "support/Asm_program.h"
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/library/Library_generator.h"
 #include "compiler/library/Library_line_emitters.h"
 #include "compiler/library/Library_routine_table.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Declare_settings.h"
+#include "compiler/procedures/Declare_settings.h"
 #include "tools/sim/Sim_device.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "String_routine_runner.h"
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Output_primitives.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Declare_settings.h"
+#include "compiler/procedures/Declare_settings.h"
 #include "platform/Letter_case.h"
 #include "tools/sim/Sim_device.h"
 

@@ -6,11 +6,11 @@
 #include "String_routine_runner.h"
 #include "compiler/library/String_substring_routines.h"
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/library/Library_generator.h"
 #include "compiler/library/Library_routine_table.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Declare_settings.h"
+#include "compiler/procedures/Declare_settings.h"
 #include "tools/sim/Sim_device.h"
 
 #include <gtest/gtest.h>

@@ -3,16 +3,16 @@
 // assembler. The #IFMACRO cases walk marked lines with macros put in the table directly; the
 // others go through the real compile driver, and the kept or assembled code is run.
 
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 
+#include "compiler/core/Compile_state.h"
+#include "compiler/procedures/Compile_time_directives.h"
+#include "compiler/procedures/Macros.h"
+#include "compiler/procedures/Program_structure.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Statement_start.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Compile_time_directives.h"
-#include "compiler/statements/Macros.h"
-#include "compiler/statements/Program_structure.h"
 #include "support/Compile_and_run.h"
 #include "support/Marked_program.h"
 

@@ -1,5 +1,5 @@
-#include "compiler/statements/Declare_settings.h"
-#include "compiler/statements/Glcd_layout.h"
+#include "compiler/procedures/Declare_settings.h"
+#include "compiler/procedures/Glcd_layout.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "support/Marked_program.h"

@@ -3,17 +3,17 @@
 // handler), the errors of the two statements in their passes, the stack the framing needs, and
 // handlers entered on the simulator by traps and by a call.
 
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 
+#include "compiler/core/Compile_state.h"
+#include "compiler/procedures/Declare_settings.h"
+#include "compiler/procedures/Interrupt_routines.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Statement_start.h"
-#include "compiler/shell/Compile_state.h"
 #include "compiler/shell/Line_loops.h"
 #include "compiler/shell/Pass_reset.h"
 #include "compiler/shell/Statement_dispatch.h"
-#include "compiler/statements/Declare_settings.h"
-#include "compiler/statements/Interrupt_routines.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "support/Compile_and_run.h"
 #include "support/Marked_program.h"

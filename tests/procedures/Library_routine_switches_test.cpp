@@ -3,11 +3,11 @@
 // call library routines only #ENABLE asked for, or that supply a routine #DISABLE left out.
 
 #include "compiler/library/Library_routine_table.h"
-#include "compiler/statements/Declare_settings.h"
-#include "compiler/statements/Library_routine_switches.h"
+#include "compiler/procedures/Declare_settings.h"
+#include "compiler/procedures/Library_routine_switches.h"
 #include "support/Compile_and_run.h"
 
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // what the macro library reads, so it is compared whole), their messages, the used flag, and
 // runs of an assembler macro that hands its description and its parameter back.
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Output_primitives.h"
+#include "compiler/procedures/Macro_calls.h"
+#include "compiler/procedures/Macros.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Macro_calls.h"
-#include "compiler/statements/Macros.h"
 #include "support/Expression_fixture.h"
 #include "support/Marked_program.h"
 #include "support/Run_generated.h"

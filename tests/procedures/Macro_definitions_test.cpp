@@ -2,9 +2,9 @@
 // type a header records, MACRO_PARAMS, their messages, and macros assembled and run where
 // assembler lines invoke them; the RETURN blocks' cases for signed destinations.
 
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 
-#include "compiler/statements/Macros.h"
+#include "compiler/procedures/Macros.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
+#include "compiler/core/Compile_state.h"
+#include "compiler/procedures/Macros.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Macros.h"
 #include "support/Marked_program.h"
 
 #include <gtest/gtest.h>

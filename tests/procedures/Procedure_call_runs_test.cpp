@@ -4,17 +4,17 @@
 // a routine of the test that records its parameters when it is called (and, for the nested
 // calls, writes a result), so what is checked is what the procedure receives.
 
+#include "compiler/core/Compile_state.h"
+#include "compiler/procedures/Procedure_calls.h"
+#include "compiler/procedures/Procedure_management.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Procedure_calls.h"
-#include "compiler/statements/Procedure_management.h"
 #include "compiler/symbols/Label_management.h"
 #include "support/Marked_program.h"
 #include "support/Run_generated.h"
 #include "tools/sim/Machine.h"
 
-#include "Procedure_records.h"
+#include "support/Procedure_records.h"
 
 #include <gtest/gtest.h>
 

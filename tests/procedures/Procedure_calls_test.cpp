@@ -2,14 +2,14 @@
 // a call with their passes, and the loads run on the simulator against a C++ model of the
 // conversions (the procedures there are routines of the test that look at their parameters).
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Output_primitives.h"
+#include "compiler/procedures/Declare_settings.h"
+#include "compiler/procedures/Macros.h"
+#include "compiler/procedures/Procedure_calls.h"
+#include "compiler/procedures/Procedure_management.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Declare_settings.h"
-#include "compiler/statements/Macros.h"
-#include "compiler/statements/Procedure_calls.h"
-#include "compiler/statements/Procedure_management.h"
 #include "compiler/symbols/Label_management.h"
 #include "support/Expression_fixture.h"
 #include "support/Marked_program.h"
@@ -17,7 +17,7 @@
 #include "support/Symbol_fixture.h"
 #include "tools/sim/Machine.h"
 
-#include "Procedure_records.h"
+#include "support/Procedure_records.h"
 
 #include <gtest/gtest.h>
 

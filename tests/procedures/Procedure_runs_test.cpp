@@ -4,7 +4,7 @@
 // narrower one extended by its own sign, a bit taking bit 0), the result likewise into its
 // destination.
 
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 
 #include <gtest/gtest.h>
 

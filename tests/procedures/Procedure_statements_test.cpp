@@ -1,8 +1,8 @@
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 
+#include "compiler/core/Compile_state.h"
+#include "compiler/procedures/Procedure_management.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Procedure_management.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "support/Compile_and_run.h"

@@ -1,8 +1,8 @@
+#include "compiler/core/Compile_state.h"
+#include "compiler/procedures/Procedure_management.h"
+#include "compiler/procedures/Procedure_placement.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Procedure_management.h"
-#include "compiler/statements/Procedure_placement.h"
 #include "support/Marked_program.h"
 #include "support/Symbol_fixture.h"
 

@@ -1,9 +1,9 @@
+#include "compiler/core/Compile_state.h"
+#include "compiler/procedures/Program_structure.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
 #include "compiler/scan/Statement_start.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Program_structure.h"
 #include "support/Marked_program.h"
 
 #include "support/Temp_folder.h"

@@ -1,5 +1,5 @@
+#include "compiler/core/Compile_state.h"
 #include "compiler/scan/Float_constants.h"
-#include "compiler/shell/Compile_state.h"
 #include "support/Marked_program.h"
 
 #include <gtest/gtest.h>

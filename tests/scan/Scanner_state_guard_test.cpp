@@ -1,8 +1,8 @@
 #include "compiler/scan/Scanner_state_guard.h"
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/shell/Compile_state.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "support/Marked_program.h"
 #include "support/Symbol_fixture.h"

@@ -1,5 +1,5 @@
+#include "compiler/core/Compile_state.h"
 #include "compiler/shell/Command_line.h"
-#include "compiler/shell/Compile_state.h"
 #include "compiler/shell/Device_file.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
+#include "compiler/core/Compile_state.h"
+#include "compiler/procedures/Declare_settings.h"
 #include "compiler/shell/Command_line.h"
-#include "compiler/shell/Compile_state.h"
 #include "compiler/shell/Device_file.h"
 #include "compiler/shell/Device_file_reader.h"
-#include "compiler/statements/Declare_settings.h"
 #include "compiler/symbols/Symbol_table.h"
 
 #include "support/Temp_folder.h"

@@ -1,10 +1,10 @@
 // Instruction statements, the words of the 8-bit parts, the macro-interface words and the byte
 // loop words, compiled through the whole driver.
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/expr/Member_registry.h"
+#include "compiler/procedures/Interrupt_routines.h"
 #include "compiler/shell/Compile_driver.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Interrupt_routines.h"
 
 #include "support/Compile_fixture.h"
 
@@ -253,9 +253,9 @@ TEST_F(InlineAssembler, WholeProgramOfDeclarationsLabelsAndInstructions) {
 
 } // namespace
 
+#include "compiler/procedures/Procedure_management.h"
 #include "compiler/scan/Source_markers.h"
 #include "compiler/shell/Line_loops.h"
-#include "compiler/statements/Procedure_management.h"
 #include "support/Marked_program.h"
 
 namespace {

@@ -1,6 +1,6 @@
+#include "compiler/core/Compile_state.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/shell/Compile_state.h"
 #include "compiler/shell/Line_loops.h"
 #include "compiler/shell/Pass_reset.h"
 #include "compiler/shell/Progress_window.h"

@@ -1,8 +1,8 @@
+#include "compiler/core/Compile_state.h"
+#include "compiler/procedures/Declare_settings.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/shell/Compile_state.h"
 #include "compiler/shell/Device_file.h"
 #include "compiler/shell/Report_file.h"
-#include "compiler/statements/Declare_settings.h"
 #include "compiler/symbols/Variable_arranger.h"
 
 #include "support/Temp_folder.h"

@@ -2,9 +2,9 @@
 // (an instruction cycle is two oscillator periods).
 
 #include "Sim_fixture.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/library/Delay_routines.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Declare_settings.h"
+#include "compiler/procedures/Declare_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // deliver them (the input selector's string bit clear) or as the string source does (set).
 
 #include "Sim_fixture.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/library/Library_generator.h"
 #include "compiler/library/Number_input_routines.h"
-#include "compiler/shell/Compile_state.h"
 
 #include <gtest/gtest.h>
 

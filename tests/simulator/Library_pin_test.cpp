@@ -3,9 +3,9 @@
 // latches and directions of both ports with the other pins' inputs driven high.
 
 #include "Sim_fixture.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/library/Library_generator.h"
 #include "compiler/library/Pin_routines.h"
-#include "compiler/shell/Compile_state.h"
 #include "support/Symbol_fixture.h"
 
 #include <gtest/gtest.h>

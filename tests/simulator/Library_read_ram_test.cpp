@@ -2,9 +2,9 @@
 // first word in W1 give the entry's value in W0.
 
 #include "Sim_fixture.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/library/Library_generator.h"
 #include "compiler/library/Ram_address_routines.h"
-#include "compiler/shell/Compile_state.h"
 
 #include <gtest/gtest.h>
 

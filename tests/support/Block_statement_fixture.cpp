@@ -1,4 +1,4 @@
-#include "Block_statement_fixture.h"
+#include "support/Block_statement_fixture.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,8 +1,8 @@
 #include "support/Marked_program.h"
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/shell/Compile_state.h"
 #include "compiler/shell/Pass_reset.h"
 #include "platform/Letter_case.h"
 

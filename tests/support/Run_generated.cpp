@@ -1,7 +1,7 @@
 #include "support/Run_generated.h"
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Output_primitives.h"
-#include "compiler/shell/Compile_state.h"
 #include "compiler/shell/Device_file.h"
 #include "support/Marked_program.h"
 #include "support/Symbol_fixture.h"

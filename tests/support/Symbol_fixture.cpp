@@ -1,7 +1,7 @@
 #include "support/Symbol_fixture.h"
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/scan/Integer_literals.h"
-#include "compiler/shell/Compile_state.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "compiler/shell/Compile_state.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/symbols/Builtin_symbols.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "support/Marked_program.h"

@@ -1,4 +1,4 @@
-#include "compiler/shell/Compile_state.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Parameter_declarations.h"
 #include "compiler/symbols/Symbol_table.h"

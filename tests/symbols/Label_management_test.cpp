@@ -1,6 +1,6 @@
+#include "compiler/core/Compile_state.h"
+#include "compiler/procedures/Procedure_management.h"
 #include "compiler/scan/Current_line.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Procedure_management.h"
 #include "compiler/symbols/Label_management.h"
 #include "support/Marked_program.h"
 #include "support/Symbol_fixture.h"

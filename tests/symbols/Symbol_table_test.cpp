@@ -1,5 +1,5 @@
+#include "compiler/core/Compile_state.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/shell/Compile_state.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"

@@ -5,11 +5,11 @@
 #include "Assembler_fixture.h"
 #include "support/Compile_fixture.h"
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Macro_interface.h"
+#include "compiler/procedures/Macros.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/shell/Compile_state.h"
-#include "compiler/statements/Macros.h"
 #include "platform/Text_list.h"
 
 #include "support/Marked_program.h"
