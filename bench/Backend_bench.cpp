@@ -6,8 +6,9 @@
 #include "compiler/backend/Listing_processing.h"
 #include "compiler/backend/Peephole_patterns.h"
 #include "compiler/backend/Tail_call_pass.h"
+#include "compiler/core/Command_line.h"
 #include "compiler/core/Compile_state.h"
-#include "compiler/shell/Command_line.h"
+#include "compiler/shell/State_creation.h"
 #include "platform/Paths.h"
 #include "platform/Text_list.h"
 

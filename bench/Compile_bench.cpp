@@ -2,9 +2,10 @@
 // linearly with the program. The steps after pass 4 are stood in for, as they are not what is
 // measured here.
 
+#include "compiler/core/Command_line.h"
 #include "compiler/core/Compile_state.h"
-#include "compiler/shell/Command_line.h"
 #include "compiler/shell/Compile_driver.h"
+#include "compiler/shell/State_creation.h"
 #include "platform/Text_list.h"
 
 #include "Bench_folder.h"

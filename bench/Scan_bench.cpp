@@ -5,6 +5,7 @@
 #include "compiler/scan/Integer_literals.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/shell/Pass_reset.h"
+#include "compiler/shell/State_creation.h"
 
 #include <benchmark/benchmark.h>
 #include <string>

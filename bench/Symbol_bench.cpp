@@ -1,6 +1,7 @@
 // Looking a name up must cost the same whatever the size of the symbol table.
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/shell/State_creation.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
 

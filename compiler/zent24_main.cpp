@@ -5,11 +5,12 @@
 // could be written. SIGINT and SIGTERM cancel the compile, which then ends with the cancel
 // report.
 
+#include "compiler/core/Command_line.h"
 #include "compiler/core/Compile_state.h"
-#include "compiler/shell/Command_line.h"
+#include "compiler/core/Progress_window.h"
 #include "compiler/shell/Compile_driver.h"
-#include "compiler/shell/Progress_window.h"
 #include "compiler/shell/Report_file.h"
+#include "compiler/shell/State_creation.h"
 #include "platform/Memory_pages.h"
 #include "platform/Paths.h"
 
@@ -40,7 +41,7 @@ int run(const std::vector<std::string>& arguments) {
     // The assembler's arguments are fixed; it finds the include files through this.
     setenv("COFF_AS_INCLUDE", includes_folder.c_str(), 1);
 
-    start_progress_display();
+    start_progress_display(request_cancel);
     if (!compile_program() && !internal_fault_reported) write_tool_error_report();
     finish_progress_display();
     delete_temporaries(source_path);

@@ -2,9 +2,10 @@
 // library and the optimisers to the assembler file; the tool chain steps stand in as done, so
 // that no process is started.
 
+#include "compiler/core/Command_line.h"
 #include "compiler/core/Compile_state.h"
-#include "compiler/shell/Command_line.h"
 #include "compiler/shell/Compile_driver.h"
+#include "compiler/shell/State_creation.h"
 
 #include <cstddef>
 #include <cstdint>

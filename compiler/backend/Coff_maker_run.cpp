@@ -1,9 +1,9 @@
 #include "compiler/backend/Coff_maker_run.h"
 
 #include "compiler/backend/Tool_runs.h"
+#include "compiler/core/Command_line.h"
 #include "compiler/core/Compile_state.h"
-#include "compiler/shell/Command_line.h"
-#include "compiler/shell/Progress_window.h"
+#include "compiler/core/Progress_window.h"
 #include "platform/Paths.h"
 #include "platform/Process_runner.h"
 

@@ -1,9 +1,9 @@
 #include "compiler/backend/Name_case_restorer.h"
 
+#include "compiler/core/Command_line.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/shell/Command_line.h"
 #include "platform/Char_class.h"
 #include "platform/Text_list.h"
 #include "platform/Text_trim.h"

@@ -1,9 +1,9 @@
 #include "compiler/backend/Tool_runs.h"
 
+#include "compiler/core/Command_line.h"
 #include "compiler/core/Compile_state.h"
-#include "compiler/shell/Command_line.h"
-#include "compiler/shell/Device_file.h"
-#include "compiler/shell/Progress_window.h"
+#include "compiler/core/Device_file.h"
+#include "compiler/core/Progress_window.h"
 #include "platform/Letter_case.h"
 #include "platform/Paths.h"
 #include "platform/Process_runner.h"

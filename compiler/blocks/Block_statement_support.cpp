@@ -3,10 +3,21 @@
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/shell/Line_loops.h"
 
 #include <array>
 #include <string_view>
+
+std::uint8_t misplaced_block_word = 0;
+
+std::string misplaced_block_word_text(const std::string& word) {
+    const char* opener = word == "WEND"        ? "WHILE"
+                         : word == "UNTIL"     ? "REPEAT"
+                         : word == "NEXT"      ? "FOR"
+                         : word == "ENDSELECT" ? "SELECT"
+                                               : "IF"; // ELSE, ELSEIF and ENDIF
+    return "Misplaced or Incorrect '" + word + "'. Also check its corresponding " + opener +
+           " Command";
+}
 
 bool only_comment_follows() {
     const char c = skip_blanks();
@@ -40,5 +51,9 @@ void report_misplaced_closing_word(const std::string& word) {
 }
 
 void clear_misplaced_mark() {
+    misplaced_block_word = 0;
+}
+
+void reset_block_statement_support_state() {
     misplaced_block_word = 0;
 }

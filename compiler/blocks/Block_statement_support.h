@@ -6,6 +6,14 @@
 #include <cstdint>
 #include <string>
 
+// Set when compile_lines returns false: in pass 3 it stopped at a closing word that no block
+// takes (NEXT, ELSE, ELSEIF, ENDIF, WEND, ENDSELECT, UNTIL).
+extern std::uint8_t misplaced_block_word;
+
+// "Misplaced or Incorrect '<word>'. Also check its corresponding <opener> Command", the text
+// that names a closing word no opened block took and the statement that opens its block.
+std::string misplaced_block_word_text(const std::string& word);
+
 // After the blanks at scan_pos: true when nothing but a comment (or nothing) is left on the
 // line.
 bool only_comment_follows();
@@ -26,3 +34,5 @@ void report_misplaced_closing_word(const std::string& word);
 // A body compiled through compile_lines that stopped at its block's own closing word is no
 // misplaced word: the mark it left for the driver is taken back.
 void clear_misplaced_mark();
+
+void reset_block_statement_support_state();

@@ -1,9 +1,9 @@
 #include "compiler/blocks/Condition_operands.h"
 
 #include "compiler/arrays/Array_element_dispatch.h"
-#include "compiler/assign/Builtin_sources.h"
 #include "compiler/blocks/Condition_scanner.h"
 #include "compiler/blocks/Condition_state.h"
+#include "compiler/builtins/Builtin_sources.h"
 #include "compiler/expr/Builtin_calls.h"
 #include "compiler/expr/Complement_generators.h"
 #include "compiler/expr/Negate_generators.h"

@@ -1,10 +1,10 @@
 #include "compiler/blocks/For_next.h"
 
 #include "compiler/arrays/Array_element_dispatch.h"
-#include "compiler/assign/Builtin_sources.h"
 #include "compiler/assign/Scalar_stores.h"
 #include "compiler/blocks/Block_statement_support.h"
 #include "compiler/blocks/Next_steps.h"
+#include "compiler/builtins/Builtin_sources.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/expr/Builtin_calls.h"
 #include "compiler/expr/Member_registry.h"
@@ -22,7 +22,6 @@
 #include "compiler/scan/Keyword_table.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
-#include "compiler/shell/Line_loops.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
@@ -594,13 +593,13 @@ void compile_for_statement() {
     if (scan_pos < line_length && c != '\'' && c != ';') {
         skip_blanks();
         statement_word.clear();
-        compile_line(loop.exit_label, loop.next_label);
+        compile_body_line(loop.exit_label, loop.next_label);
         if (statement_word == "NEXT") {
             compile_next();
             if (scan_pos < line_length) {
                 skip_blanks();
                 statement_word.clear();
-                compile_line("", "");
+                compile_body_line("", "");
             } else {
                 statement_word.clear();
             }
@@ -609,7 +608,7 @@ void compile_for_statement() {
     }
     ++current_line_index;
     statement_word.clear();
-    compile_lines(loop.exit_label, loop.next_label);
+    compile_body_lines(loop.exit_label, loop.next_label);
     if (statement_word == "NEXT") {
         clear_misplaced_mark();
         compile_next();

@@ -10,7 +10,6 @@
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
-#include "compiler/shell/Line_loops.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/System_variables.h"
@@ -192,7 +191,7 @@ void start_else_part(If_statement& s) {
 std::string compile_part_lines(const If_statement& s) {
     ++current_line_index;
     statement_word.clear();
-    compile_lines(s.break_label, s.continue_label);
+    compile_body_lines(s.break_label, s.continue_label);
     clear_misplaced_mark();
     record_position(s);
     return statement_word;
@@ -245,7 +244,7 @@ void compile_block_form(If_statement& s) {
                 start_else_part(s);
                 emit_source_marker();
                 statement_word.clear();
-                compile_line(s.break_label, s.continue_label);
+                compile_body_line(s.break_label, s.continue_label);
                 record_position(s);
                 // A closing word on the ELSE line ends the part there.
                 if (!statement_word.empty()) {
@@ -298,7 +297,7 @@ void compile_single_line_form(If_statement& s) {
         for (int part = 1; part <= max_single_line_parts; ++part) {
             if (!word_pending) {
                 statement_word.clear();
-                compile_line(s.break_label, s.continue_label);
+                compile_body_line(s.break_label, s.continue_label);
                 record_position(s);
             }
             word_pending = false;
@@ -325,7 +324,7 @@ void compile_single_line_form(If_statement& s) {
                     start_else_part(s);
                     statement_word.clear();
                     scan_pos = after_word;
-                    compile_line(s.break_label, s.continue_label);
+                    compile_body_line(s.break_label, s.continue_label);
                     record_position(s);
                     word_pending = is_closing_block_word(statement_word);
                     if (word_pending) continue;

@@ -1,13 +1,13 @@
 #include "compiler/blocks/Select_statement.h"
 
 #include "compiler/arrays/Array_element_dispatch.h"
-#include "compiler/assign/Builtin_sources.h"
 #include "compiler/blocks/Block_statement_support.h"
 #include "compiler/blocks/Comparison_selector.h"
 #include "compiler/blocks/Condition_operands.h"
 #include "compiler/blocks/Condition_parser.h"
 #include "compiler/blocks/Condition_scanner.h"
 #include "compiler/blocks/Condition_state.h"
+#include "compiler/builtins/Builtin_sources.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/expr/Complement_generators.h"
@@ -26,7 +26,6 @@
 #include "compiler/scan/Keyword_table.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
-#include "compiler/shell/Line_loops.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
@@ -398,7 +397,7 @@ bool operand_letter(const Case_operand& operand, std::string& letter) {
 void compile_part_lines(const Select_statement& s) {
     ++current_line_index;
     statement_word.clear();
-    compile_lines(s.body_break_label, s.continue_label);
+    compile_body_lines(s.body_break_label, s.continue_label);
     clear_misplaced_mark();
     record_position(s);
 }
@@ -422,7 +421,7 @@ Case_outcome compile_case_else(Select_statement& s, int commas) {
     emit_source_marker();
     statement_word.clear();
     if (!only_comment_follows()) {
-        compile_line(s.body_break_label, s.continue_label);
+        compile_body_line(s.body_break_label, s.continue_label);
         record_position(s);
     }
     // A closing word on the CASE ELSE line ends the body there.

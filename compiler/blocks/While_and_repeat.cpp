@@ -9,7 +9,6 @@
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
-#include "compiler/shell/Line_loops.h"
 
 namespace {
 
@@ -21,10 +20,10 @@ void record_position(const std::string& file, std::int32_t line) {
 }
 
 // The body of a block form: the lines after the statement's first line up to a closing word.
-void compile_body_lines(const std::string& break_label, const std::string& continue_label) {
+void compile_loop_body(const std::string& break_label, const std::string& continue_label) {
     ++current_line_index;
     statement_word.clear();
-    compile_lines(break_label, continue_label);
+    compile_body_lines(break_label, continue_label);
     // The closing word is this loop's, or the loop reports it as its pairing error.
     clear_misplaced_mark();
 }
@@ -57,7 +56,7 @@ void compile_while_statement(std::int32_t line_number, const std::string& file_n
         compile_condition(exit_label, false);
 
     if (ends_the_line(condition_token)) {
-        compile_body_lines(exit_label, top_label);
+        compile_loop_body(exit_label, top_label);
         record_position(file_name, line_number);
         condition_token = statement_word;
         condition_char = 0;
@@ -90,7 +89,7 @@ void compile_while_statement(std::int32_t line_number, const std::string& file_n
     --scan_pos;
     skip_blanks();
     statement_word.clear();
-    compile_line(exit_label, top_label);
+    compile_body_line(exit_label, top_label);
     record_position(file_name, line_number);
     condition_token = statement_word;
     const bool closed = condition_token == "WEND";
@@ -118,12 +117,12 @@ void compile_repeat_statement(std::int32_t line_number, const std::string& file_
     const bool block_form =
         condition_char == '\0' || condition_char == '\'' || condition_char == ';';
     if (block_form) {
-        compile_body_lines(exit_label, continue_label);
+        compile_loop_body(exit_label, continue_label);
     } else {
         --scan_pos;
         skip_blanks();
         statement_word.clear();
-        compile_line(exit_label, continue_label);
+        compile_body_line(exit_label, continue_label);
     }
     record_position(file_name, line_number);
     condition_token = statement_word;

@@ -3,6 +3,7 @@
 #include "compiler/arrays/Array_element_dispatch.h"
 #include "compiler/board/Pin_operands.h"
 #include "compiler/builtins/Builtin_arguments.h"
+#include "compiler/core/Device_file.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Swap_helpers.h"
@@ -13,7 +14,6 @@
 #include "compiler/scan/Integer_literals.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
-#include "compiler/shell/Device_file.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
 

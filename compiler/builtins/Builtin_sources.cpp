@@ -1,4 +1,4 @@
-#include "compiler/assign/Builtin_sources.h"
+#include "compiler/builtins/Builtin_sources.h"
 
 #include "compiler/assign/Pointer_reads.h"
 #include "compiler/assign/String_function_calls.h"
@@ -18,7 +18,6 @@
 #include "compiler/builtins/Lookdown_searches.h"
 #include "compiler/builtins/Lookup_tables.h"
 #include "compiler/builtins/Seed_random_inkey.h"
-#include "compiler/builtins/Val_and_abs.h"
 #include "compiler/builtins/Val_and_abs.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/io/Bit_commands.h"

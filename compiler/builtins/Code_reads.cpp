@@ -1,8 +1,8 @@
 #include "compiler/builtins/Code_reads.h"
 
 #include "compiler/arrays/Array_element_dispatch.h"
-#include "compiler/assign/Builtin_sources.h"
 #include "compiler/builtins/Builtin_arguments.h"
+#include "compiler/builtins/Builtin_sources.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"

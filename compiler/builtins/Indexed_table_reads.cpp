@@ -1,7 +1,7 @@
 #include "compiler/builtins/Indexed_table_reads.h"
 
 #include "compiler/arrays/Array_element_dispatch.h"
-#include "compiler/assign/Builtin_sources.h"
+#include "compiler/builtins/Builtin_sources.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Constant_loads.h"

@@ -1,8 +1,8 @@
 #include "compiler/builtins/Integer_functions.h"
 
 #include "compiler/arrays/Array_element_dispatch.h"
-#include "compiler/assign/Builtin_sources.h"
 #include "compiler/builtins/Builtin_arguments.h"
+#include "compiler/builtins/Builtin_sources.h"
 #include "compiler/emit/Bit_emitters.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Constant_loads.h"

@@ -1,8 +1,8 @@
 #include "compiler/builtins/Lookup_tables.h"
 
 #include "compiler/arrays/Array_element_dispatch.h"
-#include "compiler/assign/Builtin_sources.h"
 #include "compiler/builtins/Builtin_arguments.h"
+#include "compiler/builtins/Builtin_sources.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Code_memory_reads.h"

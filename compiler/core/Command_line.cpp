@@ -1,7 +1,7 @@
-#include "compiler/shell/Command_line.h"
+#include "compiler/core/Command_line.h"
 
 #include "compiler/core/Compile_state.h"
-#include "compiler/shell/Device_file.h"
+#include "compiler/core/Device_file.h"
 #include "platform/Char_class.h"
 #include "platform/Letter_case.h"
 #include "platform/Paths.h"

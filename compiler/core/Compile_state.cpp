@@ -1,59 +1,5 @@
 #include "compiler/core/Compile_state.h"
 
-#include "compiler/assign/String_function_calls.h"
-#include "compiler/assign/String_functions.h"
-#include "compiler/backend/Coff_maker_run.h"
-#include "compiler/backend/Device_equates_writer.h"
-#include "compiler/backend/Line_scanner.h"
-#include "compiler/backend/Listing_processing.h"
-#include "compiler/backend/Tool_runs.h"
-#include "compiler/blocks/Comparison_selector.h"
-#include "compiler/blocks/Condition_operands.h"
-#include "compiler/blocks/Condition_scanner.h"
-#include "compiler/blocks/Condition_state.h"
-#include "compiler/builtins/Lookup_tables.h"
-#include "compiler/emit/Macro_interface.h"
-#include "compiler/expr/Expression_scanner.h"
-#include "compiler/expr/Member_registry.h"
-#include "compiler/expr/Operation_record.h"
-#include "compiler/expr/Parser.h"
-#include "compiler/expr/Part_names.h"
-#include "compiler/expr/Variable_counter.h"
-#include "compiler/io/Uart_baud_change.h"
-#include "compiler/library/Library_generator.h"
-#include "compiler/library/Library_routine_table.h"
-#include "compiler/procedures/Compile_time_directives.h"
-#include "compiler/procedures/Data_tables.h"
-#include "compiler/procedures/Declare_settings.h"
-#include "compiler/procedures/Interrupt_routines.h"
-#include "compiler/procedures/Macros.h"
-#include "compiler/procedures/Procedure_call_markers.h"
-#include "compiler/procedures/Procedure_management.h"
-#include "compiler/procedures/Procedure_placement.h"
-#include "compiler/procedures/Program_structure.h"
-#include "compiler/scan/Array_index.h"
-#include "compiler/scan/Current_line.h"
-#include "compiler/scan/Diagnostics.h"
-#include "compiler/scan/Float_constants.h"
-#include "compiler/scan/Keyword_table.h"
-#include "compiler/scan/Scanner.h"
-#include "compiler/scan/Source_markers.h"
-#include "compiler/scan/Statement_start.h"
-#include "compiler/shell/Command_line.h"
-#include "compiler/shell/Compile_driver.h"
-#include "compiler/shell/Device_file.h"
-#include "compiler/shell/Device_file_reader.h"
-#include "compiler/shell/Line_loops.h"
-#include "compiler/shell/Progress_window.h"
-#include "compiler/symbols/Array_declarations.h"
-#include "compiler/symbols/Label_management.h"
-#include "compiler/symbols/Symbol_table.h"
-#include "compiler/symbols/System_variables.h"
-#include "compiler/symbols/Variable_arranger.h"
-#include "compiler/symbols/Variable_management.h"
-
-#include <fenv.h>
-
 int current_pass = 0;
 bool passes_running = false;
 std::string source_path;
@@ -79,18 +25,31 @@ std::int32_t table_label_counter = 1;
 TextList array_data_lines;
 NameSpellings declared_names;
 
-void request_cancel() {
-    current_line_index = source_line_count;
-    cancel_requested = 1;
-    asm_lines.clear();
-    tool_step_ok = 0;
-}
+namespace {
+
+Lines_loop lines_loop = nullptr;
+Line_loop line_loop = nullptr;
+
+} // namespace
 
 void add_to_name_list(const std::string& name) {
     declared_names.add(name);
 }
 
-void reset_shell_state() {
+void set_line_loops(Lines_loop lines, Line_loop line) {
+    lines_loop = lines;
+    line_loop = line;
+}
+
+bool compile_body_lines(const std::string& break_label, const std::string& continue_label) {
+    return lines_loop(break_label, continue_label);
+}
+
+void compile_body_line(const std::string& break_label, const std::string& continue_label) {
+    line_loop(break_label, continue_label);
+}
+
+void reset_compile_state_globals() {
     current_pass = 0;
     passes_running = false;
     source_path.clear();
@@ -115,74 +74,4 @@ void reset_shell_state() {
     table_label_counter = 1;
     array_data_lines = TextList();
     declared_names.clear();
-}
-
-namespace {
-
-void reset_every_unit() {
-    reset_shell_state();
-    reset_current_line_state();
-    reset_diagnostics_state();
-    reset_scanner_state();
-    reset_keyword_state();
-    reset_float_constants_state();
-    reset_declare_settings_state();
-    reset_procedure_state();
-    reset_interrupt_state();
-    reset_symbol_table_state();
-    reset_label_state();
-    reset_system_variables_state();
-    reset_part_names_state();
-    reset_operation_record_state();
-    reset_parser_state();
-    reset_expression_scanner_state();
-    reset_variable_counter_state();
-    reset_device_state();
-    reset_command_line_state();
-    reset_device_file_reader_state();
-    reset_macro_state();
-    reset_data_tables_state();
-    reset_array_index_state();
-    reset_statement_start_state();
-    reset_string_functions_pass_state();
-    reset_string_function_calls_state();
-    reset_macro_interface_state();
-    reset_bit_container_pass_state();
-    reset_variable_arranger_state();
-    reset_array_declarations_state();
-    reset_program_structure_state();
-    reset_source_markers_pass_state();
-    reset_library_routine_state();
-    reset_compile_driver_state();
-    reset_line_loops_state();
-    reset_progress_window_state();
-    reset_compile_time_directives_state();
-    reset_procedure_call_markers_state();
-    reset_procedure_placement_state();
-    reset_device_equates_writer_state();
-    reset_line_scanner_state();
-    reset_library_generator_state();
-    reset_uart_baud_change_state();
-    reset_lookup_tables_state();
-    reset_tool_runs_state();
-    reset_coff_maker_run_state();
-    reset_listing_processing_state();
-    reset_condition_scanner_state();
-    reset_condition_state();
-    reset_condition_operands_state();
-    reset_comparison_selector_state();
-}
-
-} // namespace
-
-void create_compile_state() {
-    // Compile-time arithmetic must never trap: overflow, division by zero and the like give
-    // their masked results (infinity, NaN, rounded values).
-    fedisableexcept(FE_ALL_EXCEPT);
-    reset_every_unit();
-    register_generator_members();
-}
-
-void release_compile_state() {
-    reset_every_unit();
 }

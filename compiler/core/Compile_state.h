@@ -1,6 +1,6 @@
 #pragma once
-// The global compile state: the text lists every subsystem shares, the pass number, and the
-// creation and release of the whole state for one run.
+// The global compile state: the text lists every subsystem shares, the pass number, the
+// run's flags and counters. The shell creates and releases it (State_creation.h).
 
 #include "platform/Text_list.h"
 
@@ -61,13 +61,14 @@ extern NameSpellings declared_names;
 // Adds a name to declared_names; a name already there in any letter case is ignored.
 void add_to_name_list(const std::string& name);
 
-// The Cancel request (Ctrl-C): ends the line loops at their next test, drops the program
-// text written so far and marks the tool chain as not run.
-void request_cancel();
+// The shell's line loops (compile_lines and compile_line), which block statements and macro
+// definitions run for their bodies. The loops dispatch every statement, so they sit above
+// every statement compiler: the shell hands them in when it creates the state.
+using Lines_loop = bool (*)(const std::string& break_label, const std::string& continue_label);
+using Line_loop = void (*)(const std::string& break_label, const std::string& continue_label);
+void set_line_loops(Lines_loop lines, Line_loop line);
+// Run the loops handed in: lines until a closing word, or the statements of the current line.
+bool compile_body_lines(const std::string& break_label, const std::string& continue_label);
+void compile_body_line(const std::string& break_label, const std::string& continue_label);
 
-// Creates the state for a run: every list empty, every unit's globals at their start values.
-void create_compile_state();
-// Releases the lists and returns every unit's globals to their start values.
-void release_compile_state();
-
-void reset_shell_state();
+void reset_compile_state_globals();

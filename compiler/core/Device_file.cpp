@@ -1,4 +1,4 @@
-#include "compiler/shell/Device_file.h"
+#include "compiler/core/Device_file.h"
 
 std::string device_name;
 std::uint32_t ram_top = 0;

@@ -1,6 +1,5 @@
-#include "compiler/shell/Progress_window.h"
+#include "compiler/core/Progress_window.h"
 
-#include "compiler/core/Compile_state.h"
 #include "platform/Progress_line.h"
 
 #include <memory>
@@ -60,10 +59,10 @@ Gauge_colour current_gauge_colour() {
     return gauge_colour;
 }
 
-void start_progress_display() {
+void start_progress_display(void (*cancel)()) {
     display = std::make_unique<Progress_line>(2);
     display->set_caption(caption);
-    install_cancel_handler([] { request_cancel(); });
+    install_cancel_handler(cancel);
     // A stop from outside ends with the cancel report, not with an earlier run's.
     cancel_on_sigterm();
 }

@@ -20,9 +20,9 @@ int current_gauge_maximum();
 int current_gauge_position();
 Gauge_colour current_gauge_colour();
 
-// Starts drawing on standard error (when it is a terminal) and installs Ctrl-C as Cancel;
-// finish_progress_display clears the line at the end of the run.
-void start_progress_display();
+// Starts drawing on standard error (when it is a terminal) and installs Ctrl-C as the Cancel
+// button, which runs cancel; finish_progress_display clears the line at the end of the run.
+void start_progress_display(void (*cancel)());
 void finish_progress_display();
 
 void reset_progress_window_state();

@@ -1,6 +1,7 @@
 #include "compiler/emit/Code_memory_reads.h"
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Device_file.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
@@ -11,7 +12,6 @@
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/shell/Device_file.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Operand_resolution.h"
 

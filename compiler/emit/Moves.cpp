@@ -1,12 +1,12 @@
 #include "compiler/emit/Moves.h"
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Device_file.h"
 #include "compiler/emit/Bit_emitters.h"
 #include "compiler/emit/Branches.h"
 #include "compiler/emit/File_register_emitters.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/scan/Port_names.h"
-#include "compiler/shell/Device_file.h"
 #include "compiler/symbols/Operand_resolution.h"
 
 std::string w_register_at(std::int32_t address) {

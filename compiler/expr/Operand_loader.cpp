@@ -1,7 +1,7 @@
 #include "compiler/expr/Operand_loader.h"
 
 #include "compiler/arrays/Array_element_dispatch.h"
-#include "compiler/assign/Builtin_sources.h"
+#include "compiler/builtins/Builtin_sources.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"

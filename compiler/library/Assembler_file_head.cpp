@@ -4,13 +4,13 @@
 #include "compiler/backend/Data_section_writer.h"
 #include "compiler/backend/Device_equates_writer.h"
 #include "compiler/backend/Register_include_copier.h"
+#include "compiler/core/Command_line.h"
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Device_file.h"
 #include "compiler/emit/Macro_interface.h"
 #include "compiler/library/Library_line_emitters.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Macros.h"
-#include "compiler/shell/Command_line.h"
-#include "compiler/shell/Device_file.h"
 #include "compiler/symbols/Label_management.h"
 
 #include <string_view>

@@ -1,7 +1,8 @@
 #include "compiler/procedures/Declare_settings.h"
 
-#include "compiler/shell/Command_line.h"
+#include "compiler/core/Command_line.h"
 
+#include "compiler/core/Device_file.h"
 #include "compiler/library/Library_routine_table.h"
 #include "compiler/procedures/Declare_statement.h"
 #include "compiler/procedures/Glcd_layout.h"
@@ -10,7 +11,6 @@
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
 #include "compiler/scan/Interpreter.h"
-#include "compiler/shell/Device_file.h"
 #include "compiler/symbols/System_variables.h"
 
 #include <string>

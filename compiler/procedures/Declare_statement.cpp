@@ -1,6 +1,6 @@
 #include "compiler/procedures/Declare_statement.h"
 
-#include "compiler/shell/Command_line.h"
+#include "compiler/core/Command_line.h"
 
 #include "compiler/core/Compile_state.h"
 #include "compiler/procedures/Declare_settings.h"

@@ -7,7 +7,6 @@
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
-#include "compiler/shell/Line_loops.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
 
@@ -165,7 +164,7 @@ void compile_macro_definition(const std::string& name, std::int32_t header_line_
 
     ++current_line_index;
     statement_word.clear();
-    compile_lines("", "");
+    compile_body_lines("", "");
     if (statement_word == "ENDM") {
         inside_macro_definition = 0;
         emit_directive_line(".endm");

@@ -1,9 +1,9 @@
 #include "compiler/procedures/Procedure_call_markers.h"
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Progress_window.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/shell/Progress_window.h"
 #include "platform/Char_class.h"
 #include "platform/Letter_case.h"
 #include "platform/Text_list.h"

@@ -1,8 +1,8 @@
 #include "compiler/procedures/Procedure_calls.h"
 
 #include "compiler/arrays/Array_element_dispatch.h"
-#include "compiler/assign/Builtin_sources.h"
 #include "compiler/assign/String_functions.h"
+#include "compiler/builtins/Builtin_sources.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Constant_loads.h"

@@ -1,12 +1,12 @@
 #include "compiler/procedures/Procedure_placement.h"
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Progress_window.h"
 #include "compiler/procedures/Procedure_call_markers.h"
 #include "compiler/procedures/Procedure_management.h"
 #include "compiler/procedures/Procedure_templates.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/shell/Progress_window.h"
 #include "platform/Char_class.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include "compiler/procedures/Procedure_templates.h"
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Progress_window.h"
 #include "compiler/expr/Variable_counter.h"
 #include "compiler/procedures/Procedure_call_markers.h"
 #include "compiler/procedures/Procedure_management.h"
@@ -10,7 +11,6 @@
 #include "compiler/scan/Interpreter.h"
 #include "compiler/scan/Keyword_table.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/shell/Progress_window.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "platform/Char_class.h"

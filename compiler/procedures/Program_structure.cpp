@@ -1,6 +1,6 @@
 #include "compiler/procedures/Program_structure.h"
 
-#include "compiler/shell/Command_line.h"
+#include "compiler/core/Command_line.h"
 
 #include "compiler/core/Compile_state.h"
 #include "compiler/emit/Calls_and_gotos.h"

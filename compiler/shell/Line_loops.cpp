@@ -1,18 +1,17 @@
 #include "compiler/shell/Line_loops.h"
 
+#include "compiler/blocks/Block_statement_support.h"
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Progress_window.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
 #include "compiler/scan/Statement_start.h"
-#include "compiler/shell/Progress_window.h"
 #include "compiler/shell/Statement_dispatch.h"
 
 #include <array>
 #include <string_view>
-
-std::uint8_t misplaced_block_word = 0;
 
 namespace {
 
@@ -92,18 +91,4 @@ bool compile_lines(const std::string& break_label, const std::string& continue_l
     set_gauge_position(source_line_count);
     pump_pending_messages();
     return true;
-}
-
-std::string misplaced_block_word_text(const std::string& word) {
-    const char* opener = word == "WEND"        ? "WHILE"
-                         : word == "UNTIL"     ? "REPEAT"
-                         : word == "NEXT"      ? "FOR"
-                         : word == "ENDSELECT" ? "SELECT"
-                                               : "IF"; // ELSE, ELSEIF and ENDIF
-    return "Misplaced or Incorrect '" + word + "'. Also check its corresponding " + opener +
-           " Command";
-}
-
-void reset_line_loops_state() {
-    misplaced_block_word = 0;
 }

@@ -1,9 +1,9 @@
 #include "compiler/symbols/Variable_arranger.h"
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Device_file.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/shell/Device_file.h"
 #include "compiler/symbols/Symbol_table.h"
 
 #include <algorithm>

@@ -1,8 +1,9 @@
+#include "compiler/backend/Device_file_reader.h"
+#include "compiler/core/Command_line.h"
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Device_file.h"
 #include "compiler/procedures/Declare_settings.h"
-#include "compiler/shell/Command_line.h"
-#include "compiler/shell/Device_file.h"
-#include "compiler/shell/Device_file_reader.h"
+#include "compiler/shell/State_creation.h"
 #include "compiler/symbols/Symbol_table.h"
 
 #include "support/Temp_folder.h"

@@ -2,6 +2,7 @@
 #include "compiler/core/Compile_state.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Scanner.h"
+#include "compiler/shell/State_creation.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,12 @@
 // spellings given back, comment lines kept, blank lines dropped, quoted text left as written.
 
 #include "compiler/backend/Name_case_restorer.h"
+#include "compiler/core/Command_line.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/shell/Command_line.h"
 #include "compiler/shell/Compile_driver.h"
+#include "compiler/shell/State_creation.h"
 #include "platform/Text_list.h"
 
 #include "support/Compile_fixture.h"

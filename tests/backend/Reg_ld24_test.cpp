@@ -7,6 +7,7 @@
 #include "compiler/emit/Macro_interface.h"
 #include "compiler/procedures/Macros.h"
 #include "compiler/scan/Current_line.h"
+#include "compiler/shell/State_creation.h"
 #include "platform/Letter_case.h"
 #include "platform/Text_trim.h"
 #include "support/Emission_fixture.h"

@@ -1,5 +1,6 @@
 #include "compiler/backend/Register_include_copier.h"
 #include "compiler/core/Compile_state.h"
+#include "compiler/shell/State_creation.h"
 #include "support/Temp_folder.h"
 
 #include <gtest/gtest.h>

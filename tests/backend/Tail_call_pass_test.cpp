@@ -1,5 +1,6 @@
 #include "compiler/backend/Tail_call_pass.h"
 #include "compiler/core/Compile_state.h"
+#include "compiler/shell/State_creation.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include "compiler/library/Library_routine_table.h"
 #include "compiler/library/Pin_routines.h"
 #include "compiler/procedures/Macros.h"
+#include "compiler/shell/State_creation.h"
 #include "compiler/symbols/System_variables.h"
 #include "support/Asm_program.h"
 #include "support/Expression_fixture.h"

@@ -3,9 +3,9 @@
 // the messages.
 
 #include "compiler/board/Swap_set_clear.h"
+#include "compiler/core/Device_file.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/scan/Current_line.h"
-#include "compiler/shell/Device_file.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "support/Emission_fixture.h"
 

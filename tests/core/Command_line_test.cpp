@@ -1,6 +1,7 @@
+#include "compiler/core/Command_line.h"
 #include "compiler/core/Compile_state.h"
-#include "compiler/shell/Command_line.h"
-#include "compiler/shell/Device_file.h"
+#include "compiler/core/Device_file.h"
+#include "compiler/shell/State_creation.h"
 
 #include <gtest/gtest.h>
 

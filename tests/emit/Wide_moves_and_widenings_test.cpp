@@ -1,4 +1,5 @@
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Device_file.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Register_loads.h"
 #include "compiler/emit/Wide_moves.h"
@@ -7,7 +8,6 @@
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/shell/Device_file.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "support/Emission_fixture.h"

@@ -1,6 +1,7 @@
 #include "Library_fixture.h"
 
 #include "compiler/assign/String_functions.h"
+#include "compiler/core/Command_line.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/emit/Macro_interface.h"
 #include "compiler/library/Assembler_file_head.h"
@@ -8,7 +9,6 @@
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Macros.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/shell/Command_line.h"
 #include "compiler/symbols/Label_management.h"
 #include "support/Compile_fixture.h"
 

@@ -3,6 +3,7 @@
 #include "compiler/core/Compile_state.h"
 #include "compiler/library/Library_routine_table.h"
 #include "compiler/procedures/Declare_settings.h"
+#include "compiler/shell/State_creation.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "compiler/core/Compile_state.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/library/Library_routine_table.h"
+#include "compiler/shell/State_creation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
 #include "Library_fixture.h"
 
+#include "compiler/core/Command_line.h"
 #include "compiler/core/Compile_state.h"
-#include "compiler/shell/Command_line.h"
-#include "compiler/shell/Device_file.h"
+#include "compiler/core/Device_file.h"
+#include "compiler/shell/State_creation.h"
 #include "support/Compile_fixture.h"
 
 #include <algorithm>

@@ -1,14 +1,15 @@
 #include "Library_fixture.h"
 
 #include "compiler/assign/String_functions.h"
+#include "compiler/core/Command_line.h"
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Device_file.h"
 #include "compiler/emit/Macro_interface.h"
 #include "compiler/library/Library_generator.h"
 #include "compiler/library/Library_routine_table.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/shell/Command_line.h"
-#include "compiler/shell/Device_file.h"
+#include "compiler/shell/State_creation.h"
 #include "support/Temp_folder.h"
 
 #include <algorithm>

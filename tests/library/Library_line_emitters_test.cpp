@@ -1,6 +1,7 @@
 #include "compiler/core/Compile_state.h"
 #include "compiler/library/Library_line_emitters.h"
 #include "compiler/procedures/Declare_settings.h"
+#include "compiler/shell/State_creation.h"
 #include "support/Emission_fixture.h"
 #include "support/Symbol_fixture.h"
 

@@ -1,6 +1,7 @@
 #include "compiler/library/Library_routine_table.h"
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/shell/State_creation.h"
 #include "platform/Letter_case.h"
 
 #include <algorithm>

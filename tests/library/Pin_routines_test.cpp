@@ -7,6 +7,7 @@
 #include "compiler/library/Library_generator.h"
 #include "compiler/library/Library_routine_table.h"
 #include "compiler/library/Pin_routines.h"
+#include "compiler/shell/State_creation.h"
 #include "support/Symbol_fixture.h"
 
 #include <gtest/gtest.h>

@@ -3,11 +3,12 @@
 #include "compiler/backend/Device_equates_writer.h"
 #include "compiler/builtins/Lookup_tables.h"
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Device_file.h"
 #include "compiler/io/Uart_baud_change.h"
 #include "compiler/library/Library_routine_table.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Interrupt_routines.h"
-#include "compiler/shell/Device_file.h"
+#include "compiler/shell/State_creation.h"
 #include "support/Symbol_fixture.h"
 
 #include <gtest/gtest.h>

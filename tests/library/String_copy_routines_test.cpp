@@ -8,6 +8,7 @@
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/library/Library_line_emitters.h"
 #include "compiler/procedures/Declare_settings.h"
+#include "compiler/shell/State_creation.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include "compiler/core/Compile_state.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/procedures/Declare_settings.h"
+#include "compiler/shell/State_creation.h"
 #include "tools/sim/Sim_device.h"
 
 #include <gtest/gtest.h>

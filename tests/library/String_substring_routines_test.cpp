@@ -11,6 +11,7 @@
 #include "compiler/library/Library_generator.h"
 #include "compiler/library/Library_routine_table.h"
 #include "compiler/procedures/Declare_settings.h"
+#include "compiler/shell/State_creation.h"
 #include "tools/sim/Sim_device.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Device_file.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Declare_statement.h"
 #include "compiler/procedures/Macros.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/shell/Device_file.h"
 #include "support/Marked_program.h"
 #include "support/Symbol_fixture.h"
 

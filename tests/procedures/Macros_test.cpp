@@ -1,6 +1,7 @@
 #include "compiler/core/Compile_state.h"
 #include "compiler/procedures/Macros.h"
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/shell/State_creation.h"
 #include "support/Marked_program.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "compiler/core/Compile_state.h"
 #include "compiler/scan/Integer_literals.h"
+#include "compiler/shell/State_creation.h"
 #include "support/Marked_program.h"
 
 #include <gtest/gtest.h>

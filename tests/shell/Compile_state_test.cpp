@@ -4,6 +4,7 @@
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/shell/Pass_reset.h"
+#include "compiler/shell/State_creation.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include "compiler/expr/Member_registry.h"
 #include "compiler/procedures/Interrupt_routines.h"
 #include "compiler/shell/Compile_driver.h"
+#include "compiler/shell/State_creation.h"
 
 #include "support/Compile_fixture.h"
 

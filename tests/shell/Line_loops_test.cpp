@@ -1,11 +1,13 @@
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Progress_window.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/shell/Line_loops.h"
 #include "compiler/shell/Pass_reset.h"
-#include "compiler/shell/Progress_window.h"
+#include "compiler/shell/State_creation.h"
 #include "platform/Progress_line.h"
 
+#include "compiler/blocks/Block_statement_support.h"
 #include "support/Marked_program.h"
 
 #include <gtest/gtest.h>

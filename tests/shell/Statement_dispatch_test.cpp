@@ -1,4 +1,5 @@
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Device_file.h"
 #include "compiler/expr/Operation_record.h"
 #include "compiler/library/Library_routine_table.h"
 #include "compiler/procedures/Declare_settings.h"
@@ -10,7 +11,6 @@
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
 #include "compiler/scan/Statement_start.h"
-#include "compiler/shell/Device_file.h"
 #include "compiler/shell/Line_loops.h"
 #include "compiler/shell/Pass_reset.h"
 #include "compiler/shell/Statement_dispatch.h"

@@ -5,6 +5,7 @@
 #include "compiler/core/Compile_state.h"
 #include "compiler/library/Delay_routines.h"
 #include "compiler/procedures/Declare_settings.h"
+#include "compiler/shell/State_creation.h"
 
 #include <gtest/gtest.h>
 

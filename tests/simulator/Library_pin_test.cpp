@@ -6,6 +6,7 @@
 #include "compiler/core/Compile_state.h"
 #include "compiler/library/Library_generator.h"
 #include "compiler/library/Pin_routines.h"
+#include "compiler/shell/State_creation.h"
 #include "support/Symbol_fixture.h"
 
 #include <gtest/gtest.h>

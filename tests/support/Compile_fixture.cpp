@@ -1,8 +1,9 @@
 #include "support/Compile_fixture.h"
 
+#include "compiler/core/Command_line.h"
 #include "compiler/core/Compile_state.h"
-#include "compiler/shell/Command_line.h"
 #include "compiler/shell/Compile_driver.h"
+#include "compiler/shell/State_creation.h"
 #include "platform/Paths.h"
 #include "platform/Text_list.h"
 

@@ -1,11 +1,11 @@
 #include "support/Declarations_fixture.h"
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Device_file.h"
 #include "compiler/procedures/Procedure_management.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Statement_start.h"
-#include "compiler/shell/Device_file.h"
 #include "compiler/symbols/Dim_statement.h"
 #include "compiler/symbols/Variable_arranger.h"
 #include "support/Marked_program.h"

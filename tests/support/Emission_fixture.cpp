@@ -1,10 +1,10 @@
 #include "support/Emission_fixture.h"
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Device_file.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/shell/Device_file.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "support/Marked_program.h"
 #include "support/Symbol_fixture.h"

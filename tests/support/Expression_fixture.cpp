@@ -3,6 +3,7 @@
 #include "support/Declarations_fixture.h"
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Device_file.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/expr/Operation_record.h"
 #include "compiler/expr/Parser.h"
@@ -11,7 +12,6 @@
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Statement_start.h"
-#include "compiler/shell/Device_file.h"
 #include "compiler/symbols/Dim_statement.h"
 #include "compiler/symbols/Variable_arranger.h"
 #include "support/Declarations_fixture.h"

@@ -4,6 +4,7 @@
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/shell/Pass_reset.h"
+#include "compiler/shell/State_creation.h"
 #include "platform/Letter_case.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "support/Run_generated.h"
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Device_file.h"
 #include "compiler/emit/Output_primitives.h"
-#include "compiler/shell/Device_file.h"
 #include "support/Marked_program.h"
 #include "support/Symbol_fixture.h"
 #include "tools/sim/Sim_device.h"

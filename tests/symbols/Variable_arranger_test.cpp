@@ -1,9 +1,10 @@
 #include "compiler/symbols/Variable_arranger.h"
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Device_file.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/shell/Device_file.h"
+#include "compiler/shell/State_creation.h"
 #include "compiler/symbols/Symbol_table.h"
 
 #include <gtest/gtest.h>
