@@ -3,8 +3,8 @@
 #include "compiler/arrays/Array_element_dispatch.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Wide_moves.h"
+#include "compiler/expr/Array_index.h"
 #include "compiler/expr/Conversion_move.h"
-#include "compiler/scan/Array_index.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/symbols/Symbol_table.h"
 

@@ -4,7 +4,7 @@
 
 #include "compiler/arrays/Array_element_steps.h"
 #include "compiler/arrays/Array_functions.h"
-#include "compiler/scan/Array_index.h"
+#include "compiler/expr/Array_index.h"
 #include "compiler/symbols/Symbol_table.h"
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include "compiler/core/Device_file.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Output_primitives.h"
+#include "compiler/emit/Pin_masks.h"
 #include "compiler/emit/Swap_helpers.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Macros.h"

@@ -19,12 +19,13 @@
 #include "compiler/builtins/Lookup_tables.h"
 #include "compiler/builtins/Seed_random_inkey.h"
 #include "compiler/builtins/Val_and_abs.h"
+#include "compiler/expr/Array_index.h"
+#include "compiler/expr/Builtin_calls.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/io/Bit_commands.h"
 #include "compiler/io/Eeprom_and_adc.h"
 #include "compiler/io/One_wire.h"
 #include "compiler/io/Serial_input.h"
-#include "compiler/scan/Array_index.h"
 #include "compiler/scan/Keyword_codes.h"
 #include "compiler/scan/Keyword_table.h"
 #include "compiler/scan/Scanner.h"
@@ -232,4 +233,13 @@ bool compile_function_assignment(const std::string& name, std::uint8_t dest_sign
 bool compile_function_source(const std::string& name, Type_code dest_type,
                              const std::string& dest_name, std::int32_t dest_bit) {
     return compile_function_assignment(name, 0, dest_type, dest_name, dest_bit);
+}
+
+bool is_builtin_function_name(const std::string& name) {
+    if (find_builtin_function(name) != nullptr) return true;
+    const int code = lookup_keyword(name);
+    if (code < 0) return false;
+    for (const Builtin_source_row& row : builtin_source_table())
+        if (row.codes.contains(code)) return true;
+    return false;
 }

@@ -16,6 +16,10 @@
 bool compile_function_source(const std::string& name, Type_code dest_type,
                              const std::string& dest_name, std::int32_t dest_bit);
 
+// A name that a road into the built-ins serves: a built-in function inside an expression, or
+// a built-in the switch compiles as a whole source.
+bool is_builtin_function_name(const std::string& name);
+
 // The same with the destination's signedness, which chooses signed conversions of the result;
 // the name is still the next item at the scan position.
 bool compile_function_assignment(const std::string& name, std::uint8_t dest_signed,

@@ -9,7 +9,6 @@
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
-#include "compiler/expr/Builtin_calls.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/expr/Variable_counter.h"
 #include "compiler/procedures/Declare_settings.h"
@@ -44,16 +43,6 @@ void clear_page() {
 // A 32-bit address formed in W0:W1: its upper word is the page.
 void page_from_w1() {
     if (upper_64k()) move_word_to_word(w1, "TBLPAG");
-}
-
-// A name that a road into the built-ins serves: inside an expression or as a whole source.
-bool is_builtin_function_name(const std::string& name) {
-    if (find_builtin_function(name) != nullptr) return true;
-    const int code = lookup_keyword(name);
-    if (code < 0) return false;
-    for (const Builtin_source_row& row : builtin_source_table())
-        if (row.codes.contains(code)) return true;
-    return false;
 }
 
 // The destinations a read serves; a byte array keeps the byte in W0, a word array is stored

@@ -1,6 +1,5 @@
 #include "compiler/emit/Pin_masks.h"
 
-#include "compiler/board/Pin_operands.h"
 #include "compiler/emit/Bit_emitters.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
@@ -35,6 +34,18 @@ void load_pin_mask(const std::string& port_variable, const std::string& mask_var
 }
 
 } // namespace
+
+std::optional<Constant_pin> constant_pin_port_bit(std::uint32_t pin) {
+    constexpr std::uint32_t pins_per_port = 16;
+    constexpr std::uint32_t mapped_pins = 96; // ports A to F
+    if (pin < mapped_pins) {
+        const char port = static_cast<char>('A' + pin / pins_per_port);
+        if (symbol_exists(std::string("LAT") + port) && symbol_exists(std::string("TRIS") + port))
+            return Constant_pin{port, static_cast<std::uint8_t>(pin % pins_per_port)};
+    }
+    report_error_text_pass3(error_code::text, "Unknown Port");
+    return std::nullopt;
+}
 
 void load_pin_mask_1(const std::string& var, int bit) {
     load_pin_mask("PRTA1", "PINM1", var, bit);

@@ -1,9 +1,22 @@
 #pragma once
-// Pin masks for the library's run-time pin routines, the TOGGLE forms, the xor-with-all-ones
-// complements and the element step of the pointer operands.
+// Pin masks for the library's run-time pin routines, the mapping of a constant pin number to
+// its port, the TOGGLE forms, the xor-with-all-ones complements and the element step of the
+// pointer operands.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+struct Constant_pin {
+    char port;        // 'A' to 'F'
+    std::uint8_t bit; // 0 to 15
+};
+
+// Pin n lies in port A for 0 to 15, B for 16 to 31, C for 32 to 47 ... F for 80 to 95, at bit
+// n mod 16. A pin whose port the device lacks (or 96 and above) reports "Unknown Port" and
+// gives nothing, so no command drops it silently.
+std::optional<Constant_pin> constant_pin_port_bit(std::uint32_t pin);
+
 
 // PRTA1 := address of the pin's PORTx register, PINM1 := 1 << bit.
 void load_pin_mask_1(const std::string& var, int bit);

@@ -1,4 +1,4 @@
-#include "compiler/scan/Array_index.h"
+#include "compiler/expr/Array_index.h"
 
 #include "compiler/core/Compile_state.h"
 #include "compiler/emit/Moves.h"

@@ -1,25 +1,5 @@
 #include "compiler/expr/Member_registry.h"
 
-#include "compiler/arith/Digit_and_reverse.h"
-#include "compiler/arith/Integer_addition.h"
-#include "compiler/arith/Integer_bitwise.h"
-#include "compiler/arith/Integer_divide.h"
-#include "compiler/arith/Integer_modulus.h"
-#include "compiler/arith/Integer_mulhigh.h"
-#include "compiler/arith/Integer_mulmiddle.h"
-#include "compiler/arith/Integer_multiply.h"
-#include "compiler/arith/Integer_shift_left.h"
-#include "compiler/arith/Integer_shift_right.h"
-#include "compiler/arith/Integer_subtraction.h"
-#include "compiler/arith/Signed_integer_addition.h"
-#include "compiler/arith/Signed_integer_divide.h"
-#include "compiler/arith/Signed_integer_subtraction.h"
-#include "compiler/arrays/Array_functions.h"
-#include "compiler/arrays/Arrays_float.h"
-#include "compiler/compare/Branch_compare.h"
-#include "compiler/compare/Compares.h"
-#include "compiler/compare/Signed_compares.h"
-#include "compiler/compare/String_compares.h"
 #include "compiler/scan/Diagnostics.h"
 
 #include <stdexcept>
@@ -79,40 +59,6 @@ void call_operator_member(std::string_view name, const std::string& left, const 
     arguments.right = right;
     arguments.dest = dest;
     call_member(name, arguments);
-}
-
-void register_generator_members() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    // Each generator family adds its register_<family>_members() call here.
-    register_integer_addition_members();
-    register_integer_divide_members();
-    register_integer_subtraction_members();
-    register_signed_integer_subtraction_members();
-    register_signed_integer_addition_members();
-    register_integer_multiply_members();
-    register_signed_integer_multiply_members();
-    register_signed_integer_divide_members();
-    register_integer_mulhigh_members();
-    register_integer_mulmiddle_members();
-    register_integer_modulus_members();
-    register_signed_integer_modulus_members();
-    register_integer_dig_members();
-    register_integer_reversebits_members();
-    register_integer_shift_left_members();
-    register_signed_integer_shift_left_members();
-    register_integer_shift_right_members();
-    register_signed_integer_shift_right_members();
-    register_bitwise_members();
-    register_branch_compare_members();
-    register_compare_value_members();
-    register_signed_compare_members();
-    register_string_compare_members();
-    register_byte_array_members();
-    register_word_array_members();
-    register_dword_array_members();
-    register_float_array_members();
 }
 
 Member_override::Member_override(std::string_view name, One_member function) : name_(name) {

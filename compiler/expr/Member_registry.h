@@ -43,11 +43,6 @@ void call_member(std::string_view name, const Member_arguments& arguments);
 void call_operator_member(std::string_view name, const std::string& left, const std::string& right,
                           const std::string& dest);
 
-// Registers the rows of every generator family that is built. The compiler is a static
-// library, so each family is reached from this one list and never registers itself; the
-// list runs once however often a compile state is created.
-void register_generator_members();
-
 // For the life of the object, calls of one member (or of every member) go to the given
 // function instead of the registry; the previous routing comes back when it ends. Overrides
 // nest; an override of one member comes before one of every member.

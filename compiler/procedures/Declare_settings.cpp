@@ -19,8 +19,6 @@
 // ---- Compiler and memory settings ----
 std::uint32_t optimiser_level = 2;
 std::uint8_t show_expression_parts = 0;
-std::uint8_t warnings_enabled = 1;
-std::uint8_t reminders_enabled = 1;
 std::uint8_t remarks_enabled = 1;
 std::uint8_t float_rounding = 1;
 std::uint8_t dead_code_remove = 0;

@@ -29,9 +29,7 @@ struct Pin_setting {
 // ---- Compiler and memory settings ----
 extern std::uint32_t optimiser_level; // 0 turns the optimiser passes and the bit-test markers off
 extern std::uint8_t show_expression_parts;
-// Warnings and reminders are shown (1) or suppressed (0); 1 again at every pass start.
-extern std::uint8_t warnings_enabled;
-extern std::uint8_t reminders_enabled;
+// DECLARE WARNINGS and REMINDERS set warnings_enabled and reminders_enabled (Diagnostics.h).
 extern std::uint8_t remarks_enabled; // source remarks in the assembler text
 extern std::uint8_t float_rounding;
 extern std::uint8_t dead_code_remove;

@@ -1,7 +1,6 @@
 #include "compiler/scan/Diagnostics.h"
 
 #include "compiler/core/Compile_state.h"
-#include "compiler/procedures/Declare_settings.h"
 #include "compiler/scan/Current_line.h"
 
 #include <array>
@@ -11,6 +10,8 @@
 int error_count = 0;
 std::uint8_t line_has_error = 0;
 std::uint8_t warnings_issued = 0;
+std::uint8_t warnings_enabled = 1;
+std::uint8_t reminders_enabled = 1;
 
 namespace {
 

@@ -8,6 +8,10 @@
 extern int error_count;              // errors listed so far in the run
 extern std::uint8_t line_has_error;  // the current source line already has an error
 extern std::uint8_t warnings_issued; // a warning was asked for while warnings were on
+// Warnings and reminders are shown (1) or suppressed (0), as DECLARE WARNINGS and REMINDERS
+// set them; 1 again at every pass start.
+extern std::uint8_t warnings_enabled;
+extern std::uint8_t reminders_enabled;
 
 // At most this many errors are listed in a run.
 inline constexpr int max_listed_errors = 21;

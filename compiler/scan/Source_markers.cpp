@@ -2,8 +2,8 @@
 
 #include "compiler/core/Compile_state.h"
 #include "compiler/emit/Output_primitives.h"
-#include "compiler/procedures/Macros.h"
 #include "compiler/scan/Current_line.h"
+#include "compiler/scan/Macro_names.h"
 #include "compiler/scan/Statement_start.h"
 #include "platform/Text_trim.h"
 

@@ -1,5 +1,21 @@
 #include "compiler/shell/State_creation.h"
 
+#include "compiler/arith/Digit_and_reverse.h"
+#include "compiler/arith/Integer_addition.h"
+#include "compiler/arith/Integer_bitwise.h"
+#include "compiler/arith/Integer_divide.h"
+#include "compiler/arith/Integer_modulus.h"
+#include "compiler/arith/Integer_mulhigh.h"
+#include "compiler/arith/Integer_mulmiddle.h"
+#include "compiler/arith/Integer_multiply.h"
+#include "compiler/arith/Integer_shift_left.h"
+#include "compiler/arith/Integer_shift_right.h"
+#include "compiler/arith/Integer_subtraction.h"
+#include "compiler/arith/Signed_integer_addition.h"
+#include "compiler/arith/Signed_integer_divide.h"
+#include "compiler/arith/Signed_integer_subtraction.h"
+#include "compiler/arrays/Array_functions.h"
+#include "compiler/arrays/Arrays_float.h"
 #include "compiler/assign/String_function_calls.h"
 #include "compiler/assign/String_functions.h"
 #include "compiler/backend/Coff_maker_run.h"
@@ -14,11 +30,16 @@
 #include "compiler/blocks/Condition_scanner.h"
 #include "compiler/blocks/Condition_state.h"
 #include "compiler/builtins/Lookup_tables.h"
+#include "compiler/compare/Branch_compare.h"
+#include "compiler/compare/Compares.h"
+#include "compiler/compare/Signed_compares.h"
+#include "compiler/compare/String_compares.h"
 #include "compiler/core/Command_line.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Device_file.h"
 #include "compiler/core/Progress_window.h"
 #include "compiler/emit/Macro_interface.h"
+#include "compiler/expr/Array_index.h"
 #include "compiler/expr/Expression_scanner.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/expr/Operation_record.h"
@@ -37,7 +58,6 @@
 #include "compiler/procedures/Procedure_management.h"
 #include "compiler/procedures/Procedure_placement.h"
 #include "compiler/procedures/Program_structure.h"
-#include "compiler/scan/Array_index.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Float_constants.h"
@@ -61,6 +81,40 @@ void request_cancel() {
     cancel_requested = 1;
     asm_lines.clear();
     tool_step_ok = 0;
+}
+
+void register_generator_members() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    // Each generator family adds its register_<family>_members() call here.
+    register_integer_addition_members();
+    register_integer_divide_members();
+    register_integer_subtraction_members();
+    register_signed_integer_subtraction_members();
+    register_signed_integer_addition_members();
+    register_integer_multiply_members();
+    register_signed_integer_multiply_members();
+    register_signed_integer_divide_members();
+    register_integer_mulhigh_members();
+    register_integer_mulmiddle_members();
+    register_integer_modulus_members();
+    register_signed_integer_modulus_members();
+    register_integer_dig_members();
+    register_integer_reversebits_members();
+    register_integer_shift_left_members();
+    register_signed_integer_shift_left_members();
+    register_integer_shift_right_members();
+    register_signed_integer_shift_right_members();
+    register_bitwise_members();
+    register_branch_compare_members();
+    register_compare_value_members();
+    register_signed_compare_members();
+    register_string_compare_members();
+    register_byte_array_members();
+    register_word_array_members();
+    register_dword_array_members();
+    register_float_array_members();
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "compiler/expr/Member_registry.h"
 #include "compiler/library/Library_routine_table.h"
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/shell/State_creation.h"
 #include "support/Emission_fixture.h"
 #include "support/Member_matrix.h"
 

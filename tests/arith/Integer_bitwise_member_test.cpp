@@ -7,6 +7,7 @@
 #include "compiler/emit/Pin_masks.h"
 #include "compiler/expr/Binary_dispatch.h"
 #include "compiler/expr/Member_registry.h"
+#include "compiler/shell/State_creation.h"
 #include "support/Member_matrix.h"
 #include "support/Run_generated.h"
 #include "support/Value_grid.h"

@@ -10,6 +10,7 @@
 #include "support/Symbol_fixture.h"
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/shell/State_creation.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "compiler/core/Compile_state.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/shell/State_creation.h"
 #include "support/Compile_fixture.h"
 #include "support/Emission_fixture.h"
 #include "support/Symbol_fixture.h"

@@ -3,6 +3,7 @@
 // to 31, the signed byte moves for 256, the 32-bit product sequence; and the folds.
 
 #include "compiler/expr/Member_registry.h"
+#include "compiler/shell/State_creation.h"
 #include "support/Emission_fixture.h"
 
 #include <gtest/gtest.h>

@@ -7,6 +7,7 @@
 #include "compiler/arith/Integer_shift_right.h"
 #include "compiler/expr/Binary_dispatch.h"
 #include "compiler/expr/Member_registry.h"
+#include "compiler/shell/State_creation.h"
 #include "support/Emission_fixture.h"
 #include "support/Member_matrix.h"
 #include "support/Value_grid.h"

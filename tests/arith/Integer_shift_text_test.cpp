@@ -3,6 +3,7 @@
 // the width, the folds, the counted loop; and the refusals in a program.
 
 #include "compiler/expr/Member_registry.h"
+#include "compiler/shell/State_creation.h"
 #include "support/Compile_fixture.h"
 #include "support/Emission_fixture.h"
 

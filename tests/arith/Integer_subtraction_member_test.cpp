@@ -9,6 +9,7 @@
 #include "compiler/arith/Signed_integer_subtraction.h"
 #include "compiler/expr/Binary_dispatch.h"
 #include "compiler/expr/Member_registry.h"
+#include "compiler/shell/State_creation.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "support/Member_matrix.h"
 #include "support/Value_grid.h"

@@ -16,6 +16,7 @@
 #include "compiler/library/Library_routine_table.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/shell/State_creation.h"
 #include "support/Emission_fixture.h"
 #include "support/Run_generated.h"
 #include "support/Symbol_fixture.h"

@@ -18,6 +18,7 @@
 #include "compiler/expr/Member_registry.h"
 #include "compiler/library/Library_routine_table.h"
 #include "compiler/procedures/Declare_settings.h"
+#include "compiler/shell/State_creation.h"
 #include "support/Emission_fixture.h"
 #include "support/Run_generated.h"
 

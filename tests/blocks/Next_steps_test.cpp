@@ -8,6 +8,7 @@
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/procedures/Declare_settings.h"
+#include "compiler/shell/State_creation.h"
 #include "support/Emission_fixture.h"
 #include "support/Symbol_fixture.h"
 

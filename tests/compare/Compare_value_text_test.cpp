@@ -9,6 +9,7 @@
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/procedures/Declare_settings.h"
+#include "compiler/shell/State_creation.h"
 #include "support/Emission_fixture.h"
 #include "support/Symbol_fixture.h"
 

@@ -6,6 +6,7 @@
 #include "compiler/compare/Branch_compare_sections.h"
 #include "compiler/compare/Compare_ordering.h"
 #include "compiler/procedures/Declare_settings.h"
+#include "compiler/shell/State_creation.h"
 #include "support/Emission_fixture.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 #include "compiler/compare/Compare_conventions.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/procedures/Declare_settings.h"
+#include "compiler/shell/State_creation.h"
 #include "support/Emission_fixture.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/procedures/Declare_settings.h"
+#include "compiler/shell/State_creation.h"
 #include "support/Run_generated.h"
 
 #include <gtest/gtest.h>

@@ -9,6 +9,7 @@
 #include "compiler/compare/Signed_compares.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/library/Library_routine_table.h"
+#include "compiler/shell/State_creation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "compiler/core/Compile_state.h"
+#include "compiler/expr/Array_index.h"
 #include "compiler/procedures/Procedure_management.h"
-#include "compiler/scan/Array_index.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/symbols/Symbol_table.h"

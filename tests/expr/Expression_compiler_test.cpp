@@ -4,9 +4,9 @@
 // messages.
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/expr/Array_index.h"
 #include "compiler/expr/Operation_record.h"
 #include "compiler/expr/Parser.h"
-#include "compiler/scan/Array_index.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/symbols/System_variables.h"

@@ -4,6 +4,7 @@
 #include "compiler/procedures/Declare_statement.h"
 #include "compiler/procedures/Macros.h"
 #include "compiler/scan/Current_line.h"
+#include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
 #include "support/Marked_program.h"
 #include "support/Symbol_fixture.h"

@@ -8,6 +8,7 @@
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/expr/Binary_dispatch.h"
 #include "compiler/expr/Member_registry.h"
+#include "compiler/shell/State_creation.h"
 #include "compiler/symbols/Operand_resolution.h"
 
 #include <gtest/gtest.h>
