@@ -8,6 +8,7 @@
 #include "compiler/arith/Operand_registers.h"
 #include "compiler/arith/Register_plans.h"
 
+#include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
@@ -16,7 +17,6 @@
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Binary_dispatch.h"
 #include "compiler/expr/Member_registry.h"
-#include "compiler/library/Library_routine_table.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/symbols/Symbol_table.h"
 

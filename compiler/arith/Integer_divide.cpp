@@ -4,6 +4,7 @@
 #include "compiler/arith/Operand_registers.h"
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/File_register_emitters.h"
@@ -14,7 +15,6 @@
 #include "compiler/expr/Binary_dispatch.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/expr/Part_names.h"
-#include "compiler/library/Library_routine_table.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/symbols/Operand_resolution.h"
 

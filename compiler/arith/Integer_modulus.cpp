@@ -8,6 +8,7 @@
 #include "compiler/arith/Member_operands.h"
 #include "compiler/arith/Register_plans.h"
 
+#include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/File_register_emitters.h"
@@ -19,7 +20,6 @@
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Binary_dispatch.h"
 #include "compiler/expr/Part_names.h"
-#include "compiler/library/Library_routine_table.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/symbols/Operand_resolution.h"
 

@@ -3,6 +3,7 @@
 #include "compiler/arith/Member_operands.h"
 #include "compiler/arith/Operand_registers.h"
 
+#include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
@@ -11,7 +12,6 @@
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/expr/Binary_dispatch.h"
 #include "compiler/expr/Member_registry.h"
-#include "compiler/library/Library_routine_table.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/symbols/Operand_resolution.h"
 

@@ -2,6 +2,7 @@
 
 #include "compiler/arrays/Array_element_dispatch.h"
 #include "compiler/assign/String_functions.h"
+#include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Constant_loads.h"
@@ -10,7 +11,6 @@
 #include "compiler/emit/Register_loads.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
-#include "compiler/library/Library_routine_table.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Procedure_calls.h"
 #include "compiler/procedures/Procedure_management.h"

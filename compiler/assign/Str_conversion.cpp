@@ -1,6 +1,7 @@
 #include "compiler/assign/Str_conversion.h"
 
 #include "compiler/arrays/Array_element_dispatch.h"
+#include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Constant_loads.h"
@@ -10,7 +11,6 @@
 #include "compiler/emit/Widenings.h"
 #include "compiler/io/Number_output_items.h"
 #include "compiler/io/Output_selector.h"
-#include "compiler/library/Library_routine_table.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"

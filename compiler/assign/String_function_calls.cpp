@@ -2,6 +2,7 @@
 
 #include "compiler/arrays/Array_element_dispatch.h"
 #include "compiler/assign/String_functions.h"
+#include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Constant_loads.h"
@@ -12,7 +13,6 @@
 #include "compiler/expr/Operand_loader.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/expr/Variable_counter.h"
-#include "compiler/library/Library_routine_table.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Macros.h"
 #include "compiler/procedures/Procedure_calls.h"

@@ -1,6 +1,7 @@
 #include "compiler/board/Delays_and_sleep.h"
 
 #include "compiler/arrays/Array_element_dispatch.h"
+#include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Branches.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Constant_loads.h"
@@ -13,7 +14,6 @@
 #include "compiler/expr/Negate_generators.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/expr/Variable_counter.h"
-#include "compiler/library/Library_routine_table.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Macros.h"
 #include "compiler/procedures/Procedure_management.h"

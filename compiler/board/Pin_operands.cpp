@@ -1,12 +1,12 @@
 #include "compiler/board/Pin_operands.h"
 
+#include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
 #include "compiler/emit/Pin_masks.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/expr/Variable_counter.h"
-#include "compiler/library/Library_routine_table.h"
 #include "compiler/procedures/Macros.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"

@@ -1,5 +1,6 @@
 #include "compiler/builtins/Builtin_arguments.h"
 
+#include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Moves.h"
 #include "compiler/emit/Output_primitives.h"
@@ -8,7 +9,6 @@
 #include "compiler/expr/Complement_generators.h"
 #include "compiler/expr/Negate_generators.h"
 #include "compiler/expr/Variable_counter.h"
-#include "compiler/library/Library_routine_table.h"
 #include "compiler/procedures/Macros.h"
 #include "compiler/procedures/Procedure_management.h"
 #include "compiler/scan/Current_line.h"

@@ -2,10 +2,10 @@
 
 #include "compiler/arrays/Array_element_dispatch.h"
 #include "compiler/builtins/Builtin_arguments.h"
+#include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/expr/Array_index.h"
 #include "compiler/expr/Operand_loader.h"
-#include "compiler/library/Library_routine_table.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"

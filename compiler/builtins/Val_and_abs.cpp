@@ -2,6 +2,7 @@
 
 #include "compiler/arrays/Array_element_dispatch.h"
 #include "compiler/builtins/Builtin_arguments.h"
+#include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Bit_emitters.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Constant_loads.h"
@@ -15,7 +16,6 @@
 #include "compiler/expr/Negate_generators.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/expr/Variable_counter.h"
-#include "compiler/library/Library_routine_table.h"
 #include "compiler/procedures/Procedure_management.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"

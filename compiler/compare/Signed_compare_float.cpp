@@ -1,8 +1,8 @@
 #include "compiler/compare/Signed_compare_float.h"
 
 #include "compiler/compare/Compare_float.h"
+#include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Calls_and_gotos.h"
-#include "compiler/library/Library_routine_table.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "compiler/library/Library_routine_table.h"
+#include "compiler/core/Library_routine_table.h"
 
 #include "platform/Letter_case.h"
 

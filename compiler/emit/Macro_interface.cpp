@@ -1,8 +1,8 @@
 #include "compiler/emit/Macro_interface.h"
 
+#include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Output_primitives.h"
-#include "compiler/library/Library_routine_table.h"
 #include "compiler/procedures/Macros.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"

@@ -1,7 +1,7 @@
 #include "compiler/library/Delay_routines.h"
 
+#include "compiler/core/Library_routine_table.h"
 #include "compiler/library/Library_line_emitters.h"
-#include "compiler/library/Library_routine_table.h"
 #include "compiler/procedures/Declare_settings.h"
 
 #include <algorithm>

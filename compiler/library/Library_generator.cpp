@@ -1,12 +1,12 @@
 #include "compiler/library/Library_generator.h"
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Library_routine_table.h"
 #include "compiler/library/Assembler_file_head.h"
 #include "compiler/library/Builtin_routines.h"
 #include "compiler/library/Delay_routines.h"
 #include "compiler/library/Integer_routines.h"
 #include "compiler/library/Library_line_emitters.h"
-#include "compiler/library/Library_routine_table.h"
 #include "compiler/library/Number_input_routines.h"
 #include "compiler/library/Pin_routines.h"
 #include "compiler/library/Ram_address_routines.h"

@@ -1,8 +1,8 @@
 #include "compiler/library/Number_input_routines.h"
 
+#include "compiler/core/Library_routine_table.h"
 #include "compiler/library/Library_generator.h"
 #include "compiler/library/Library_line_emitters.h"
-#include "compiler/library/Library_routine_table.h"
 #include "compiler/scan/Diagnostics.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "compiler/library/Pin_routines.h"
 
+#include "compiler/core/Library_routine_table.h"
 #include "compiler/library/Library_line_emitters.h"
-#include "compiler/library/Library_routine_table.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
 

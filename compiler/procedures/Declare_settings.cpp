@@ -3,7 +3,7 @@
 #include "compiler/core/Command_line.h"
 
 #include "compiler/core/Device_file.h"
-#include "compiler/library/Library_routine_table.h"
+#include "compiler/core/Library_routine_table.h"
 #include "compiler/procedures/Declare_statement.h"
 #include "compiler/procedures/Glcd_layout.h"
 #include "compiler/procedures/Macros.h"

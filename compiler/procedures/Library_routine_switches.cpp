@@ -1,6 +1,6 @@
 #include "compiler/procedures/Library_routine_switches.h"
 
-#include "compiler/library/Library_routine_table.h"
+#include "compiler/core/Library_routine_table.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"

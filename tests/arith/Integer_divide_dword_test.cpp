@@ -4,9 +4,9 @@
 
 #include "compiler/arith/Integer_divide_dword.h"
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/expr/Member_registry.h"
-#include "compiler/library/Library_routine_table.h"
 #include "compiler/scan/Diagnostics.h"
 #include "support/Compile_fixture.h"
 #include "support/Emission_fixture.h"

@@ -6,7 +6,7 @@
 
 #include "compiler/assign/String_functions.h"
 #include "compiler/core/Compile_state.h"
-#include "compiler/library/Library_routine_table.h"
+#include "compiler/core/Library_routine_table.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Macros.h"
 #include "compiler/scan/Current_line.h"

@@ -2,7 +2,7 @@
 // sequences, the loads and calls of the routines, the routines each requests, and the
 // messages.
 
-#include "compiler/library/Library_routine_table.h"
+#include "compiler/core/Library_routine_table.h"
 
 #include "support/Block_statement_fixture.h"
 

@@ -5,9 +5,9 @@
 
 #include "compiler/board/Pin_operands.h"
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Pin_masks.h"
 #include "compiler/library/Library_generator.h"
-#include "compiler/library/Library_routine_table.h"
 #include "compiler/library/Pin_routines.h"
 #include "compiler/procedures/Macros.h"
 #include "compiler/shell/State_creation.h"

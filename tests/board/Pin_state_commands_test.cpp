@@ -4,7 +4,7 @@
 
 #include "support/Block_statement_fixture.h"
 
-#include "compiler/library/Library_routine_table.h"
+#include "compiler/core/Library_routine_table.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 // the float members' load orders, routines and required flags in every pass.
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/expr/Member_registry.h"
-#include "compiler/library/Library_routine_table.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/shell/State_creation.h"

@@ -1,4 +1,4 @@
-#include "compiler/library/Library_routine_table.h"
+#include "compiler/core/Library_routine_table.h"
 
 #include "compiler/core/Compile_state.h"
 #include "compiler/shell/State_creation.h"

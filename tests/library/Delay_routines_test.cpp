@@ -1,7 +1,7 @@
 #include "compiler/library/Delay_routines.h"
 
 #include "compiler/core/Compile_state.h"
-#include "compiler/library/Library_routine_table.h"
+#include "compiler/core/Library_routine_table.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/shell/State_creation.h"
 

@@ -5,8 +5,8 @@
 #include "support/Run_generated.h"
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Output_primitives.h"
-#include "compiler/library/Library_routine_table.h"
 #include "compiler/shell/State_creation.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 #include "Library_fixture.h"
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Library_routine_table.h"
 #include "compiler/library/Library_generator.h"
-#include "compiler/library/Library_routine_table.h"
 #include "compiler/scan/Diagnostics.h"
 
 #include <gtest/gtest.h>

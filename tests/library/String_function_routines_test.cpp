@@ -9,9 +9,9 @@
 #include "support/Asm_program.h"
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Library_routine_table.h"
 #include "compiler/library/Library_generator.h"
 #include "compiler/library/Library_line_emitters.h"
-#include "compiler/library/Library_routine_table.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/shell/State_creation.h"
 #include "tools/sim/Sim_device.h"

@@ -7,9 +7,9 @@
 #include "compiler/library/String_substring_routines.h"
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/library/Library_generator.h"
-#include "compiler/library/Library_routine_table.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/shell/State_creation.h"
 #include "tools/sim/Sim_device.h"

@@ -2,7 +2,7 @@
 // sample of names sets, the flags the pass start keeps, and programs on the simulator that
 // call library routines only #ENABLE asked for, or that supply a routine #DISABLE left out.
 
-#include "compiler/library/Library_routine_table.h"
+#include "compiler/core/Library_routine_table.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Library_routine_switches.h"
 #include "support/Compile_and_run.h"

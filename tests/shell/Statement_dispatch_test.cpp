@@ -1,7 +1,7 @@
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Device_file.h"
+#include "compiler/core/Library_routine_table.h"
 #include "compiler/expr/Operation_record.h"
-#include "compiler/library/Library_routine_table.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Macros.h"
 #include "compiler/procedures/Procedure_management.h"
