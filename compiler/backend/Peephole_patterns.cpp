@@ -1,11 +1,11 @@
 #include "compiler/backend/Peephole_patterns.h"
 
-#include "compiler/backend/Line_scanner.h"
 #include "compiler/backend/Optimised_text.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Device_file.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/scan/Current_line.h"
+#include "compiler/scan/Line_scanner.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "platform/Char_class.h"
 #include "platform/Letter_case.h"

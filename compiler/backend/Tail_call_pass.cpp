@@ -1,9 +1,9 @@
 #include "compiler/backend/Tail_call_pass.h"
 
-#include "compiler/backend/Line_scanner.h"
 #include "compiler/backend/Optimised_text.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/emit/Output_primitives.h"
+#include "compiler/scan/Line_scanner.h"
 
 #include <algorithm>
 #include <unordered_map>

@@ -1,4 +1,4 @@
-#include "compiler/backend/Data_section_writer.h"
+#include "compiler/library/Data_section_writer.h"
 
 #include "compiler/core/Compile_state.h"
 #include "compiler/library/Library_line_emitters.h"

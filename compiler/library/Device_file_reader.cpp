@@ -1,11 +1,11 @@
-#include "compiler/backend/Device_file_reader.h"
+#include "compiler/library/Device_file_reader.h"
 
-#include "compiler/backend/Line_scanner.h"
 #include "compiler/core/Command_line.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Device_file.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/scan/Integer_literals.h"
+#include "compiler/scan/Line_scanner.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/symbols/Builtin_symbols.h"
 #include "compiler/symbols/Operand_resolution.h"

@@ -1,4 +1,4 @@
-#include "compiler/backend/Register_include_copier.h"
+#include "compiler/library/Register_include_copier.h"
 
 #include "compiler/core/Compile_state.h"
 #include "compiler/emit/Output_primitives.h"

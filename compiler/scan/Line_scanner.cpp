@@ -1,4 +1,4 @@
-#include "compiler/backend/Line_scanner.h"
+#include "compiler/scan/Line_scanner.h"
 
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Scanner.h"

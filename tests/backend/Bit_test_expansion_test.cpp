@@ -1,6 +1,6 @@
 #include "compiler/backend/Bit_test_expansion.h"
-#include "compiler/backend/Line_scanner.h"
 #include "compiler/core/Compile_state.h"
+#include "compiler/scan/Line_scanner.h"
 #include "support/Emission_fixture.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // macro they invoke and every symbol their RETURN blocks test must be defined in it, with
 // the operands the blocks pass.
 
-#include "compiler/backend/Register_include_copier.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/emit/Macro_interface.h"
+#include "compiler/library/Register_include_copier.h"
 #include "compiler/procedures/Macros.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/shell/State_creation.h"

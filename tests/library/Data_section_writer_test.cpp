@@ -1,5 +1,5 @@
-#include "compiler/backend/Data_section_writer.h"
 #include "compiler/core/Compile_state.h"
+#include "compiler/library/Data_section_writer.h"
 #include "compiler/shell/State_creation.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "platform/Letter_case.h"

@@ -1,6 +1,6 @@
-#include "compiler/backend/Device_equates_writer.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Device_file.h"
+#include "compiler/library/Device_equates_writer.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/shell/State_creation.h"
 #include "support/Compile_fixture.h"

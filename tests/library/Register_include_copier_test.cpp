@@ -1,5 +1,5 @@
-#include "compiler/backend/Register_include_copier.h"
 #include "compiler/core/Compile_state.h"
+#include "compiler/library/Register_include_copier.h"
 #include "compiler/shell/State_creation.h"
 #include "support/Temp_folder.h"
 

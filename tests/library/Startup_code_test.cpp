@@ -1,11 +1,11 @@
 #include "compiler/library/Startup_code.h"
 
-#include "compiler/backend/Device_equates_writer.h"
 #include "compiler/builtins/Lookup_tables.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Device_file.h"
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/io/Uart_baud_change.h"
+#include "compiler/library/Device_equates_writer.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Interrupt_routines.h"
 #include "compiler/shell/State_creation.h"

@@ -1,6 +1,6 @@
-#include "compiler/backend/Line_scanner.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/scan/Current_line.h"
+#include "compiler/scan/Line_scanner.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/shell/State_creation.h"
 
