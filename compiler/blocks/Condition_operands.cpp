@@ -152,15 +152,14 @@ std::string resolvable_float_text(std::string text) {
     return text;
 }
 
-// A folded constant is the operand text that the relation resolves again; an integer is
-// written as its unsigned 32-bit form, which resolves to the signed value, where a leading
-// "-" would resolve to the magnitude.
+// A folded constant is the operand text of the relation: an integer as its signed 32-bit
+// value, which the relation hands to its member as it stands.
 void compile_expression_operand() {
     if (constant_int_expression == 1) {
         const std::uint32_t v = eval_int_constant_expression();
         --scan_pos;
         current_symbol_type = type_int_constant;
-        fill_slot(std::to_string(v), "C");
+        fill_slot(std::to_string(static_cast<std::int32_t>(v)), "C");
         return;
     }
     if (constant_float_expression == 1) {
@@ -239,14 +238,15 @@ bool is_numeric_literal(const std::string& item) {
     return !item.empty() && (is_number_start_char(item[0]) || item[0] == '.');
 }
 
-// The text that resolves to the named constant's value negated: an integer as its unsigned
-// 32-bit form (a leading "-" would be read as the magnitude), a float with its sign turned.
+// The named constant's value negated: an integer as its signed 32-bit value, which the
+// relation hands to its member as it stands, a float with its sign turned.
 std::string negated_named_constant() {
     if (current_symbol_type == type_float_constant) {
         const std::string& t = current_symbol_text;
         return !t.empty() && t[0] == '-' ? t.substr(1) : "-" + t;
     }
-    return std::to_string(0u - parse_integer_literal(current_symbol_text));
+    return std::to_string(
+        static_cast<std::int32_t>(0u - parse_integer_literal(current_symbol_text)));
 }
 
 void compile_constant_operand(char sign, const std::string& item) {

@@ -15,6 +15,9 @@
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
 
+#include <algorithm>
+#include <string>
+
 namespace {
 
 // The next token, with the position before it kept so that an operand starting there can be
@@ -127,9 +130,16 @@ void parse_and_chain(const std::string& label) {
     }
 }
 
+// A negative decimal integer, as a folded constant or a negated named constant leaves it in
+// a slot: resolving it again would give its magnitude, so it goes to the member as it stands.
+bool signed_integer_text(const std::string& text) {
+    if (text.size() < 2 || text[0] != '-') return false;
+    return std::all_of(text.begin() + 1, text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // The text and bit number a comparison member is given for the operand in the slot.
 void operand_for_member(int slot, std::string& text, std::int32_t& bit) {
-    if (type_letters[slot] == "Q") {
+    if (type_letters[slot] == "Q" || signed_integer_text(condition_operand_names[slot])) {
         text = condition_operand_names[slot];
         bit = 0;
         return;

@@ -26,6 +26,13 @@ void load_constant(std::uint32_t value) {
     current_symbol_text = signed_text(value);
 }
 
+// A literal number is unsigned (its sign is the operand's, removed before): 4294967295 is
+// that value and not -1.
+void load_literal(std::uint32_t value) {
+    current_symbol_type = type_int_constant;
+    current_symbol_text = std::to_string(value);
+}
+
 void reject_cast(int report_pass) {
     report_error_in_pass(report_pass, error_code::invalid_cast);
 }
@@ -428,7 +435,7 @@ void resolve_unquoted(std::uint8_t report_missing, int report_pass, const std::s
     }
 
     if (!split.base.empty() && is_number_start_char(split.base[0])) {
-        load_constant(parse_integer_literal(split.base));
+        load_literal(parse_integer_literal(split.base));
     } else if (!split.base.empty() && is_ascii_letter_or_underscore(split.base[0])) {
         find_symbol_in_pass(report_missing, report_pass, split.base);
         set_symbol_signedness(split.base, 0);

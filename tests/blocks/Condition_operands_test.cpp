@@ -199,35 +199,34 @@ TEST(Condition_operands, OnlyANegativeLiteralIsMarked) {
         {"WW1 = - $10", {"WW1", "$10", "W:C", "01", 0, 0, ""}},
         // A folded expression carries its own sign.
         {"WW1 = -2 + 7", {"WW1", "5", "W:C", "00", 0, 0, ""}},
-        // Its text resolves again to the negative value, not to the magnitude.
-        {"WW1 = -2 - 7", {"WW1", "4294967287", "W:C", "00", 0, 0, ""}},
-        {"WW1 = 2 - 7", {"WW1", "4294967291", "W:C", "00", 0, 0, ""}},
+        // A negative one as its signed value, which the member is given as it stands.
+        {"WW1 = -2 - 7", {"WW1", "-9", "W:C", "00", 0, 0, ""}},
+        {"WW1 = 2 - 7", {"WW1", "-5", "W:C", "00", 0, 0, ""}},
         {"FF1 = 1.5 * -2", {"FF1", "-3.0", "F:C", "00", 0, 0, ""}},
         {"FF1 = 1.5 * -3", {"FF1", "-4.5", "F:C", "00", 0, 0, ""}},
         // A minus before a name is the value negated: into a temporary for a variable, into
-        // the text for a named constant (as its unsigned form, which resolves to the negative
-        // value; a leading "-" would resolve to the magnitude).
+        // the text for a named constant (as its signed value).
         {"5 = -WW1", {"5", "ZRV_VAR0", "C:W", "00", 0, 1, ""}},
         {"-WW1 = 5", {"ZRV_VAR0", "5", "W:C", "00", 0, 1, ""}},
-        {"WW1 = -TEN", {"WW1", "4294967286", "W:C", "00", 0, 0, ""}},
+        {"WW1 = -TEN", {"WW1", "-10", "W:C", "00", 0, 0, ""}},
         {"FF1 < -HALF", {"FF1", "-1.5", "F:C", "00", 0, 0, ""}},
         {"WW1 = TEN", {"WW1", "TEN", "W:C", "00", 0, 0, ""}},
     };
     for (const Case& c : cases) EXPECT_EQ(read_relation(c.condition), c.read) << c.condition;
 }
 
-// The texts above as the relation resolves them again.
-TEST(Condition_operands, NegativeConstantTextsResolveToTheirValues) {
+// Why the slots hold signed values as they stand: resolved again, a literal is its unsigned
+// value and a leading "-" on an integer gives the magnitude.
+TEST(Condition_operands, ConstantTextsAsTheResolverReadsThem) {
     Lines texts;
     run_statement("X", 0, [&] {
         if (current_pass != 3) return;
-        for (const char* t : {"4294967286", "4294967287", "-3.0", "-1.5", "-9"}) {
+        for (const char* t : {"4294967286", "-3.0", "-1.5", "-9"}) {
             resolve_operand(0, t);
             texts.push_back(current_symbol_text);
         }
     });
-    // A leading "-" on an integer resolves to the magnitude.
-    EXPECT_EQ(texts, (Lines{"-10", "-9", "-3.0", "-1.5", "9"}));
+    EXPECT_EQ(texts, (Lines{"4294967286", "-3.0", "-1.5", "9"}));
 }
 
 // The relation is signed by its right operand, or by a constant's left operand.

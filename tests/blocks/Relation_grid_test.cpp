@@ -85,28 +85,24 @@ bool signed_relation(Op op, const Value& l, const Value& r) {
     }
 }
 
-// An integer literal as the compiler reads it: its 32-bit value, as a signed number
-// (4294967295 is -1).
+// An integer literal in a signed ordering, as the signed members read it: its 32-bit value
+// as a signed number (4294967295 is -1).
 std::int64_t literal_value(const Value& v) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(v.v));
 }
 
 // The unsigned relation: variables at their widths, a constant by its 32-bit value; two
-// constants compared as numbers.
+// constants compared as the numbers written (a literal is unsigned, 4294967295 is itself).
 bool unsigned_relation(Op op, Kind lk, const Value& l, Kind rk, const Value& r) {
     const bool lc = is_constant_kind(lk);
     const bool rc = is_constant_kind(rk);
-    if (lc && rc) {
-        const Value a{0, literal_value(l)};
-        const Value b{0, literal_value(r)};
-        return signed_relation(op, a, b);
-    }
+    if (lc && rc) return signed_relation(op, l, r);
     if (op == Op::eq || op == Op::ne) {
         bool equal;
         if (rc)
-            equal = equals_constant(lk, l.u, literal_value(r));
+            equal = equals_constant(lk, l.u, r.v);
         else if (lc)
-            equal = equals_constant(rk, r.u, literal_value(l));
+            equal = equals_constant(rk, r.u, l.v);
         else
             equal = l.u == r.u;
         return (op == Op::eq) == equal;
@@ -205,8 +201,10 @@ TEST(RelationGrid, UnsignedRelationsAsValuesOfACompositeCondition) {
 }
 
 // An operand in a signed relation: a variable as a two's complement number of its own width,
-// whatever its declaration (a Byte holding 255 is -1); a literal by its 32-bit value.
-Value as_signed(Kind kind, const Value& value) {
+// whatever its declaration (a Byte holding 255 is -1); a literal by its 32-bit value, read
+// as a signed number by the ordering members; equality takes the literal as written, as the
+// unsigned relation does.
+Value as_signed(Kind kind, const Value& value, Op op) {
     Value out = value;
     switch (kind) {
     case Kind::byte:
@@ -222,8 +220,7 @@ Value as_signed(Kind kind, const Value& value) {
         out.v = static_cast<std::int32_t>(value.u);
         break;
     default:
-        // A literal by its 32-bit value, as a signed number (4294967295 is -1).
-        if (is_constant_kind(kind)) out.v = literal_value(value);
+        if (is_constant_kind(kind) && op != Op::eq && op != Op::ne) out.v = literal_value(value);
         break;
     }
     return out;
@@ -244,7 +241,9 @@ std::vector<Grid> signed_grids(Form form) {
                    template_of(form, op),
                    {lk, rk},
                    [op, lk = lk, rk = rk](const Operands& v) -> std::int64_t {
-                       return signed_relation(op, as_signed(lk, v[0]), as_signed(rk, v[1])) ? 1 : 0;
+                       return signed_relation(op, as_signed(lk, v[0], op), as_signed(rk, v[1], op))
+                                  ? 1
+                                  : 0;
                    }};
             g.statement = true;
             g.values = {values_of(lk), values_of(rk)};

@@ -26,12 +26,18 @@ TEST(ExpressionScanner, Literals) {
         char next; // scan_char afterwards
     };
     const Case cases[] = {
-        {"$FFFFFFFF", "-1", type_int_constant, '\0'},    {"$FF + 1", "255", type_int_constant, '+'},
-        {"%101", "5", type_int_constant, '\0'},          {"\"A\"", "65", type_int_constant, '\0'},
-        {"\"a\" * 2", "97", type_int_constant, '*'},     {"\"\" , x", "0", type_int_constant, ','},
-        {"\"\xE9\"", "233", type_int_constant, '\0'},    {"1.5", "1.5", type_float_constant, '\0'},
-        {"2.5E-3)", "2.5E-3", type_float_constant, ')'}, {"0X1F-1", "31", type_int_constant, '-'},
-        {"$1E-3", "30", type_int_constant, '-'},         {"12 ", "12", type_int_constant, '\0'},
+        {"$FFFFFFFF", "4294967295", type_int_constant, '\0'},
+        {"$FF + 1", "255", type_int_constant, '+'},
+        {"%101", "5", type_int_constant, '\0'},
+        {"\"A\"", "65", type_int_constant, '\0'},
+        {"\"a\" * 2", "97", type_int_constant, '*'},
+        {"\"\" , x", "0", type_int_constant, ','},
+        {"\"\xE9\"", "233", type_int_constant, '\0'},
+        {"1.5", "1.5", type_float_constant, '\0'},
+        {"2.5E-3)", "2.5E-3", type_float_constant, ')'},
+        {"0X1F-1", "31", type_int_constant, '-'},
+        {"$1E-3", "30", type_int_constant, '-'},
+        {"12 ", "12", type_int_constant, '\0'},
     };
     for (const Case& c : cases) {
         scan_expression(c.text);
