@@ -4,6 +4,7 @@
 #include "compiler/expr/Member_registry.h"
 #include "compiler/expr/Part_names.h"
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/symbols/Symbol_table.h"
 
 #include <algorithm>
 #include <array>
@@ -231,6 +232,23 @@ void fold_constant_operands(Operation_record& record) {
     }
 }
 
+// An integer division or remainder by the constant 0 has no value. A floating operand or
+// destination takes it at run time.
+bool divides_by_constant_zero(const Operation_record& record) {
+    const int code = record.operator_code;
+    if (code != operator_code::divide && code != operator_code::remainder &&
+        code != operator_code::signed_divide && code != operator_code::signed_remainder)
+        return false;
+    const Operand_combination& c = record.combination;
+    if (!is_integer_kind(c.left) || c.right != K::C || c.dest == K::F || c.dest == K::X)
+        return false;
+    const std::int32_t type = record.right_type;
+    if (type != type_int_constant && type != type_negative_constant &&
+        type != type_complemented_constant)
+        return false;
+    return constant_operand_value(record.right_text) == 0;
+}
+
 // The generator calling convention: a bit number only with a T kind, no destination for A;
 // a T destination's bit is the target's.
 Member_arguments member_arguments(const Operation_record& record) {
@@ -257,6 +275,10 @@ void report_refusal(const Binary_outcome& outcome) {
 void dispatch_binary_operation() {
     Operation_record& record = operation_record;
     fold_constant_operands(record);
+    if (divides_by_constant_zero(record)) {
+        report_error_text_pass3(error_code::text, "Divide by zero");
+        return;
+    }
     const Binary_outcome outcome =
         resolve_binary_operation(record.combination, record.operator_code);
     if (outcome.member.empty()) {

@@ -66,10 +66,6 @@ std::int64_t folded_quotient(const Operands& v) {
     return u32(v[0]) / (b == 0 ? 1 : b);
 }
 
-Kind word_kind(Kind k) {
-    return k == Kind::wreg ? Kind::word : k;
-}
-
 // The quotient each member gives for its kinds.
 Reference reference_for(Kind left, Kind right, Kind dest) {
     if (is_constant(left)) return constant_dividend_quotient;
@@ -82,11 +78,9 @@ Reference reference_for(Kind left, Kind right, Kind dest) {
     return guarded_quotient;
 }
 
-// The members that report "Divide by zero" take no constant 0.
-Texts divisor_constants(Kind left, Kind right) {
-    const Texts& values = right == Kind::negative ? negative_values : constant_values;
-    if (is_dword(left) || word_kind(left) == Kind::word) return without_zero(values);
-    return values;
+// A constant 0 divisor is refused with "Divide by zero", whatever the operands.
+Texts divisor_constants(Kind right) {
+    return without_zero(right == Kind::negative ? negative_values : constant_values);
 }
 
 Texts values_of_kind(Kind k) {
@@ -110,8 +104,7 @@ std::vector<Grid> division_grids(Kind dest) {
             g.values = {left == Kind::negative ? negative_values
                         : is_constant(left)    ? constant_values
                                                : values_of_kind(left),
-                        is_constant(right) ? divisor_constants(left, right)
-                                           : values_of_kind(right)};
+                        is_constant(right) ? divisor_constants(right) : values_of_kind(right)};
             grids.push_back(g);
         }
     return grids;

@@ -64,7 +64,15 @@ Constant_zero constant_zero_rule(Kind left, Kind dest) {
 Texts values_for(Kind kind, bool divisor) {
     switch (kind) {
     case Kind::constant:
-        return divisor ? constant_divisors : constant_dividends;
+        // A constant 0 divisor is refused with "Divide by zero": the members settle one only
+        // when called directly.
+        if (divisor) {
+            Texts nonzero;
+            for (const std::string& t : constant_divisors)
+                if (t != "0") nonzero.push_back(t);
+            return nonzero;
+        }
+        return constant_dividends;
     case Kind::negative:
         return negative_constants;
     case Kind::word:
