@@ -99,10 +99,6 @@ bool read_search_value(std::uint8_t in_expression, const Search_form& form, Sear
     if (prescan_count > 1 || signed_value) {
         scan_pos = start;
         compile_expression(type_word, form.work_register, 0);
-        // A single signed operand is left in its expression temporary.
-        if (prescan_count == 1 &&
-            get_operand_address(current_value.name) != get_operand_address(form.work_register))
-            move_word_to_word(current_value.name, form.work_register);
         value = {form.work_register, form.computed_kind, 0, text_from(start)};
         return expect_comma();
     }

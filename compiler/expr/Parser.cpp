@@ -11,6 +11,7 @@
 #include "compiler/expr/Array_index.h"
 #include "compiler/expr/Binary_dispatch.h"
 #include "compiler/expr/Builtin_calls.h"
+#include "compiler/expr/Conversion_move.h"
 #include "compiler/expr/Expression_scanner.h"
 #include "compiler/expr/Operation_record.h"
 #include "compiler/expr/Prefix_generators.h"
@@ -29,7 +30,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 Expression_value current_value;
 std::vector<Expression_value> Expression_stack(100);
@@ -71,6 +74,11 @@ std::string new_stack_temporary(Type_code type) {
 }
 
 namespace {
+
+// The expression temporary that a sign on the latest plain operand wrote; empty when none.
+// An expression of that one operand leaves its value there, and it still has to reach the
+// target.
+std::string signed_operand_temporary;
 
 // ---- Signs before operands ----
 
@@ -167,6 +175,7 @@ void apply_sign_to_operand(char sign, const Expression_value& operand) {
     run_sign_member(sign, operand.type, operand.name, working, temporary);
     current_value = Expression_value{temporary, working, 0};
     current_symbol_text = temporary;
+    signed_operand_temporary = temporary;
 }
 
 bool is_sign(char c) {
@@ -474,6 +483,36 @@ void move_last_result_into(Type_code type, const std::string& name, std::uint8_t
     }
 }
 
+// An expression of one operand written with a sign: no operation wrote the target, so the
+// operand's temporary (of the working type) is moved into it.
+void move_signed_operand_into(Type_code type, const std::string& name, std::uint8_t bit) {
+    const Expression_value& v = current_value;
+    const std::optional<Prefix_kind> source = value_kind(static_cast<Type_code>(v.type));
+    if (!source) return;
+    if (type == type_wreg) {
+        switch (v.type) {
+        case type_word:
+            move_word_to_byte_in_w0(v.name);
+            break;
+        case type_dword:
+            move_dword_to_byte_in_w0(v.name);
+            break;
+        case type_float:
+            convert_float_to_wreg_signed(v.name);
+            break;
+        case type_double:
+            convert_double_to_word(v.name, "WREG0");
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    const std::optional<Prefix_kind> dest = value_kind(type);
+    if (!dest) return;
+    move_value(*source, *dest, Prefix_operands{v.name, 0, name, bit});
+}
+
 // ---- Operators ----
 
 void hand_over_operation(const char* name, int code, int signed_code) {
@@ -502,6 +541,8 @@ int compile_expression(Type_code type, const std::string& name, std::uint8_t bit
     const std::int32_t saved_operations = expression_operations_compiled;
     expression_start_top = expression_stack_top;
     expression_operations_compiled = 0;
+    const std::string saved_signed_temporary = std::move(signed_operand_temporary);
+    signed_operand_temporary.clear();
 
     expression_operand_count = prescan_expression();
     const bool has_call = expression_has_call == 1;
@@ -517,8 +558,11 @@ int compile_expression(Type_code type, const std::string& name, std::uint8_t bit
         skip_expr_blanks();
         pending_sign = ' ';
         parse_shift();
-        if (current_pass == 4 && has_call &&
-            get_operand_address(operation_record.dest_text) != get_operand_address(name)) {
+        if (expression_operations_compiled == 0 && !signed_operand_temporary.empty() &&
+            current_value.name == signed_operand_temporary) {
+            move_signed_operand_into(type, name, bit);
+        } else if (current_pass == 4 && has_call &&
+                   get_operand_address(operation_record.dest_text) != get_operand_address(name)) {
             report_warning_pass4(
                 warning_code::text,
                 "Paranthasis may be missing surrounding a function call within the expression");
@@ -529,6 +573,7 @@ int compile_expression(Type_code type, const std::string& name, std::uint8_t bit
     expression_temp_counter = saved_temp_counter;
     expression_start_top = saved_start_top;
     expression_operations_compiled = saved_operations;
+    signed_operand_temporary = saved_signed_temporary;
     --scan_pos;
     return 0;
 }
