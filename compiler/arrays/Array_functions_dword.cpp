@@ -185,10 +185,16 @@ void element_address(const std::string& array) {
 
 // ---- stores with a variable index -----------------------------------------------------------
 
+// A byte or word variable widens by its own sign, whatever the array's, as with a constant
+// index and as the scalar stores do; a value in a register (the word in W0 above all) has no
+// sign of its own and takes the array's.
+bool source_signed(const Member_arguments& a) {
+    return is_symbol_signed(a.dest) || (is_w_register(a.dest) && is_symbol_signed(a.left));
+}
+
 bool signed_store(const Dword_member_row& row, const Member_arguments& a) {
     if (row.value == Value::wreg0) return is_symbol_signed(a.left);
-    if (row.value == Value::byte || row.value == Value::word)
-        return is_symbol_signed(a.left) || is_symbol_signed(a.dest);
+    if (row.value == Value::byte || row.value == Value::word) return source_signed(a);
     return false;
 }
 
@@ -331,7 +337,7 @@ void store_word_at_w0_index(const Member_arguments& a) {
             1, "Cannot use WREG0 as the operand of the array as well as the index");
         return;
     }
-    const bool is_signed = is_symbol_signed(a.left) || is_symbol_signed(a.dest);
+    const bool is_signed = source_signed(a);
     // A source in W1 is taken before the index is copied there.
     const bool source_in_w1 = is_w_register(a.dest) && w_number(a.dest) == 1;
     if (!source_in_w1) move_word_to_word("WREG0", "WREG1");

@@ -224,7 +224,11 @@ void store_byte_or_constant(const Row& row, const Member_arguments& a) {
     const std::string& array = a.left;
     const std::string& index = a.right;
     const bool byte_source = row.source == Source::byte;
-    const bool sign = byte_source && (is_signed(array) || is_signed(source));
+    // A byte variable widens by its own sign, whatever the array's, as with a constant index
+    // and as the scalar stores do; a byte in a register has no sign of its own and takes the
+    // array's.
+    const bool sign =
+        byte_source && (is_signed(source) || (is_w_register(source) && is_signed(array)));
     // The value step, taking a source saved from the address code back first.
     const auto value_into = [&](bool saved, int r) {
         byte_or_constant_into(row, saved ? restore_source(source, r) : source, sign, r);

@@ -1001,6 +1001,33 @@ struct Enclosing_expression {
     }
 };
 
+// The rank of an integer or floating type's width, for telling a narrower element from the
+// expression's working type.
+int width_rank(Type_code type) {
+    switch (type) {
+    case type_byte:
+        return 1;
+    case type_word:
+        return 2;
+    case type_dword:
+        return 4;
+    case type_float:
+        return 5;
+    default:
+        return 6; // double
+    }
+}
+
+// The type an element takes part with. A temporary has no sign of its own, so the operations
+// after the load would widen a signed byte or word element as an unsigned one: such an
+// element narrower than the working type is loaded at the working type, widened by the
+// array's sign there. Every other element keeps its own width.
+Type_code element_operand_type(Type_code array, Type_code element, std::uint8_t array_signed) {
+    if (array_signed == 0 || array == type_float_array) return element;
+    const Type_code working = Working_type();
+    return width_rank(element) < width_rank(working) ? working : element;
+}
+
 } // namespace
 
 bool load_array_element_operand() {
@@ -1017,12 +1044,14 @@ bool load_array_element_operand() {
     const char sign = pending_sign;
     pending_sign = ' ';
     const Type_code element = array_element_type(array);
-    const std::string temporary = next_expression_temp(element);
-    load_array_element(array, element, temporary, array_signed);
-    current_symbol_type = array;
+    const Type_code operand = element_operand_type(array, element, array_signed);
+    const std::string temporary = next_expression_temp(operand);
+    load_array_element(array, operand, temporary, array_signed);
+    // A widened element is a plain value of the working type.
+    current_symbol_type = operand == element ? array : operand;
     current_symbol_text = temporary;
     current_value.name = temporary;
-    current_value.type = element;
+    current_value.type = operand;
     pending_sign = sign;
     next_expr_char();
     skip_expr_blanks();

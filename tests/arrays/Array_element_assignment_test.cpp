@@ -228,10 +228,12 @@ TEST(ArrayElementAssignment, ElementsOnTheRight) {
          "[WW1 + 1] = SARW[1]",
          {"get_array_WordArray_NumIndex_Wordout SARW.0,1.0,WREG0.0/0",
           "put_array_Wordin_WordArray_WordIndex ARW.0,WREG13.0,WREG0.0/0"}},
+        // A narrower element is widened by its own array's sign on the load: the store of
+        // its word in W0 would take the destination array's.
         {"ARD",
          "[1] = ARW[BB1]",
-         {"get_array_WordArray_ByteIndex_Wordout ARW.0,BB1.0,WREG0.0/0",
-          "put_array_WREG0in_DwordArray_NumIndex ARD.0,1.0,WREG0.0/0"}},
+         {"get_array_WordArray_ByteIndex_Dwordout ARW.0,BB1.0,WREG2.0/0",
+          "put_array_Dwordin_DwordArray_NumIndex ARD.0,1.0,WREG2.0/0"}},
         {"ARD",
          "[1] = -ARD[2]",
          {"get_array_DwordArray_NumIndex_Dwordout ARD.0,2.0,WREG2.0/0",

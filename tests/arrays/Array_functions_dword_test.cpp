@@ -165,13 +165,10 @@ std::uint32_t sign_extend(std::uint32_t v, int bits) {
 }
 
 std::uint32_t stored_value(const Element_case& c, std::uint32_t v) {
-    // The word in W0 widens by the array; with a constant index the movers widen by the
-    // source's own signedness; otherwise the array's or the source's sign counts.
-    bool widen_signed = c.array_signed || c.value_signed;
-    if (c.value == Val::w0)
-        widen_signed = c.array_signed;
-    else if (c.index == Idx::num)
-        widen_signed = c.value_signed;
+    // A variable widens by its own signedness, whatever the index; a value in a register (the
+    // word in W0 above all), which has none, by the array's.
+    const bool in_register = c.value == Val::w0 || c.value_reg != in_ram;
+    const bool widen_signed = in_register ? c.array_signed : c.value_signed;
     switch (c.value) {
     case Val::w0:
     case Val::word:
@@ -798,9 +795,14 @@ TEST(DwordArrayTexts, RegisterOperandsAreReadBeforeTheyAreWritten) {
     EXPECT_EQ(store_text("put_array_Wordin_DwordArray_WREG0Index", "WREG1", "SA", ""),
               program({"Mov.w W1,W2", "Asr.w W2,#15,W3", "Mov.w W0,W1", "Sl.w W1,#2,W1",
                        "Mov.w #SA,W0", "Add.w W1,W0,W0", "Mov.d W2,[W0]"}));
-    // Signed: the word is widened in W2:W3, so the index copied into W1 stays.
+    // A word in a register takes the signed array's sign: it is widened in W2:W3, so the
+    // index copied into W1 stays.
+    EXPECT_EQ(store_text("put_array_Wordin_DwordArray_WREG0Index", "WREG4", "SA", ""),
+              program({"Mov.w W0,W1", "Mov.w W4,W2", "Asr.w W2,#15,W3", "Sl.w W1,#2,W1",
+                       "Mov.w #SA,W0", "Add.w W1,W0,W0", "Mov.d W2,[W0]"}));
+    // An unsigned word variable keeps its value in a signed array: zero-extended.
     EXPECT_EQ(store_text("put_array_Wordin_DwordArray_WREG0Index", "WV", "SA", ""),
-              program({"Mov.w W0,W1", "Mov.w WV,W2", "Asr.w W2,#15,W3", "Sl.w W1,#2,W1",
+              program({"Mov.w W0,W1", "Mov.w WV,W0", "Mul.UU W0,#1,W2", "Sl.w W1,#2,W1",
                        "Mov.w #SA,W0", "Add.w W1,W0,W0", "Mov.d W2,[W0]"}));
 }
 

@@ -220,9 +220,12 @@ void run_store(const Store_case& c, const std::vector<const Array_place*>& place
                         presets.push_back(
                             {source_place, 0xC300 | v, is_register(c.source) ? 2 : 1});
                     }
-                    // A constant index stores through the typed mover, which extends a
-                    // byte into a RAM word by the byte's own sign.
-                    const bool sign = c.source == "SSB" || (a->is_signed && !constant_index);
+                    // A variable widens by its own sign, whatever the index. A register has
+                    // no sign of its own: with a variable index it takes the array's; a
+                    // constant index stores through the typed mover, which extends it into
+                    // a RAM word as unsigned.
+                    const bool sign = c.source == "SSB" ||
+                                      (a->is_signed && is_register(c.source) && !constant_index);
                     expected = static_cast<std::uint16_t>(sign ? sext8(v) : v);
                     break;
                 }
