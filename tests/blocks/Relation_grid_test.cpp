@@ -43,10 +43,13 @@ bool is_constant_kind(Kind k) {
 int width_of(Kind k) {
     switch (k) {
     case Kind::byte:
+    case Kind::sbyte:
         return 8;
     case Kind::word:
+    case Kind::sword:
         return 16;
     case Kind::dword:
+    case Kind::sdword:
         return 32;
     default:
         return 1;
@@ -204,8 +207,8 @@ TEST(RelationGrid, UnsignedRelationsAsValuesOfACompositeCondition) {
     run_grids(unsigned_grids(Form::composite));
 }
 
-// An operand in a signed relation: a variable as a two's complement number of its own width,
-// whatever its declaration (a Byte holding 255 is -1); a literal by its 32-bit value.
+// An operand in a signed relation between signed operands and constants: a variable as a
+// two's complement number of its own width; a literal by its 32-bit value.
 Value as_signed(Kind kind, const Value& value) {
     Value out = value;
     switch (kind) {
@@ -236,7 +239,7 @@ std::vector<Grid> signed_grids(Form form) {
         {Kind::sdword, Kind::sdword},  {Kind::sbyte, Kind::sword},
         {Kind::sword, Kind::sdword},   {Kind::sbyte, Kind::negative},
         {Kind::sword, Kind::negative}, {Kind::sdword, Kind::negative},
-        {Kind::sword, Kind::constant}, {Kind::byte, Kind::sword}};
+        {Kind::sword, Kind::constant}};
     std::vector<Grid> grids;
     for (Op op : all_operators)
         for (const auto& [lk, rk] : pairs) {
@@ -263,6 +266,79 @@ TEST(RelationGrid, SignedRelationsJumpingOutOfALoop) {
 
 TEST(RelationGrid, SignedRelationsAsValuesOfACompositeCondition) {
     run_grids(signed_grids(Form::composite));
+}
+
+// A signed operand against an unsigned one, in either order: the relation compares the two
+// values as numbers, whatever their widths (an SByte of -1 is below a Word of 65535, an SByte
+// of 127 equals a Byte of 127, a Dword above 2^31 is above every SDword). A constant is
+// ordered by its value; equality with a constant keeps its rule of either range (an SByte
+// holding -1 equals 255).
+std::vector<std::string> mixed_values_of(Kind k) {
+    switch (k) {
+    case Kind::sbyte:
+        return {"0", "127", "128", "208", "255"};
+    case Kind::byte:
+        return {"0", "127", "128", "255"};
+    case Kind::sword:
+        return {"0", "127", "32767", "32768", "65535"};
+    case Kind::word:
+        return {"0", "127", "32767", "40000", "65535"};
+    case Kind::sdword:
+        return {"0", "127", "2147483647", "2147483648", "4294967295"};
+    case Kind::dword:
+        return {"0", "127", "65535", "2147483647", "2147483648", "4294967295"};
+    case Kind::bit:
+        return {"0", "1"};
+    case Kind::constant:
+        return {"0", "1", "127", "128", "255", "32768", "65535", "2147483647"};
+    default:
+        return {};
+    }
+}
+
+std::vector<Grid> mixed_sign_grids(Form form) {
+    const Kind signed_kinds[] = {Kind::sbyte, Kind::sword, Kind::sdword};
+    const Kind unsigned_kinds[] = {Kind::byte, Kind::word, Kind::dword, Kind::bit,
+                                   Kind::constant};
+    std::vector<std::pair<Kind, Kind>> pairs;
+    for (Kind s : signed_kinds)
+        for (Kind u : unsigned_kinds) {
+            pairs.push_back({s, u});
+            pairs.push_back({u, s});
+        }
+    std::vector<Grid> grids;
+    for (Op op : all_operators)
+        for (const auto& [lk, rk] : pairs) {
+            Grid g{Kind::word, template_of(form, op), {lk, rk},
+                   [op, lk = lk, rk = rk](const Operands& v) -> std::int64_t {
+                       const bool equality = op == Op::eq || op == Op::ne;
+                       if (equality && (lk == Kind::constant || rk == Kind::constant)) {
+                           const bool left_constant = lk == Kind::constant;
+                           const Value& var = left_constant ? v[1] : v[0];
+                           const Value& c = left_constant ? v[0] : v[1];
+                           const bool equal = equals_constant(left_constant ? rk : lk, var.u,
+                                                              literal_value(c));
+                           return (op == Op::eq) == equal ? 1 : 0;
+                       }
+                       return signed_relation(op, v[0], v[1]) ? 1 : 0;
+                   }};
+            g.statement = true;
+            g.values = {mixed_values_of(lk), mixed_values_of(rk)};
+            grids.push_back(g);
+        }
+    return grids;
+}
+
+TEST(RelationGrid, MixedSignRelationsInABlockIf) {
+    run_grids(mixed_sign_grids(Form::block_if));
+}
+
+TEST(RelationGrid, MixedSignRelationsJumpingOutOfALoop) {
+    run_grids(mixed_sign_grids(Form::break_in_loop));
+}
+
+TEST(RelationGrid, MixedSignRelationsAsValuesOfACompositeCondition) {
+    run_grids(mixed_sign_grids(Form::composite));
 }
 
 // Composite conditions over every combination of three truth values: AND before OR and XOR,
