@@ -5,6 +5,7 @@
 // result, checked against a C++ evaluation of the relation. Then composite conditions over
 // tables of truth values.
 
+#include "support/Block_statement_fixture.h"
 #include "support/Value_grid.h"
 
 #include <gtest/gtest.h>
@@ -339,6 +340,57 @@ TEST(RelationGrid, MixedSignRelationsJumpingOutOfALoop) {
 
 TEST(RelationGrid, MixedSignRelationsAsValuesOfACompositeCondition) {
     run_grids(mixed_sign_grids(Form::composite));
+}
+
+// Mixed-sign relations whose operands are expressions, array elements and procedure results,
+// under NOT and in SELECT, on each family's device: every test sets its result when it holds.
+TEST(RelationGrid, MixedSignOperandsOfEveryForm) {
+    struct Test {
+        const char* condition;
+        bool holds;
+    };
+    const Test tests[] = {
+        {"SX >= W", false},        {"W <= SX", false},          {"SX + 0 >= W", false},
+        {"WBig + 0 > SX", true},     {"SX < WBig + 1", true},       {"SW < WBig * 1", true},
+        {"SD < D + 0", true},      {"D + 0 > SD", true},        {"SD + 0 >= D", false},
+        {"SArr[1] < B", true},       {"UA[1] > SX", true},        {"SArr[1] >= UA[1]", false},
+        {"IdS8(SX) < W", true},    {"IdW(WBig) > SW", true},      {"SX <> IdW(W)", true},
+        {"SW < B And SX < W", true}, {"SD >= D Or SX > WBig", false}, {"Not SX >= W", true},
+    };
+    Lines program = {"    Dim SX As SByte", "    Dim SW As SWord", "    Dim SD As SDword",
+                     "    Dim B As Byte",   "    Dim W As Word",   "    Dim WBig As Word",
+                     "    Dim D As Dword",  "    Dim SArr[3] As SByte", "    Dim UA[3] As Word"};
+    for (std::size_t k = 0; k < std::size(tests) + 3; ++k)
+        program.push_back("    Dim R" + std::to_string(k) + " As Byte");
+    program.insert(program.end(),
+                   {"Proc IdS8(A As SByte), SByte", "    Result = A", "EndProc",
+                    "Proc IdW(A As Word), Word", "    Result = A", "EndProc", "    SX = -48",
+                    "    SW = -300", "    SD = -5", "    B = 200", "    W = 127", "    WBig = 40000",
+                    "    D = 3000000000", "    SArr[1] = -100", "    UA[1] = 40000"});
+    for (std::size_t k = 0; k < std::size(tests); ++k)
+        program.push_back("    If " + std::string(tests[k].condition) + " Then R" +
+                          std::to_string(k) + " = 1");
+    // SELECT tests the selector against each value as a relation with it on the left.
+    const std::size_t s = std::size(tests);
+    const std::string r0 = "R" + std::to_string(s);
+    const std::string r1 = "R" + std::to_string(s + 1);
+    const std::string r2 = "R" + std::to_string(s + 2);
+    program.insert(program.end(),
+                   {"    Select SX", "    Case W", "        " + r0 + " = 2", "    Case < WBig",
+                    "        " + r0 + " = 3", "    EndSelect", "    Select WBig", "    Case <= SX",
+                    "        " + r1 + " = 2", "    Case > SX", "        " + r1 + " = 3",
+                    "    EndSelect", "    Select D", "    Case <= SD", "        " + r2 + " = 2",
+                    "    Case Else", "        " + r2 + " = 3", "    EndSelect"});
+    for (const char* device : {"24FJ64GA002", "24HJ128GP502", "33FJ128GP802"}) {
+        const Program_run run(program, device);
+        ASSERT_TRUE(run.ok()) << device;
+        for (std::size_t k = 0; k < std::size(tests); ++k)
+            EXPECT_EQ(run.byte("R" + std::to_string(k)), tests[k].holds ? 1u : 0u)
+                << device << ": " << tests[k].condition;
+        EXPECT_EQ(run.byte(r0), 3u) << device << ": Select SX, Case < WBig";
+        EXPECT_EQ(run.byte(r1), 3u) << device << ": Select WBig, Case > SX";
+        EXPECT_EQ(run.byte(r2), 3u) << device << ": Select D, Case Else";
+    }
 }
 
 // Composite conditions over every combination of three truth values: AND before OR and XOR,
