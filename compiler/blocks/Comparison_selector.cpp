@@ -73,8 +73,8 @@ std::uint8_t bit_of(char letter, std::int32_t bit) {
 // The member the key and the mode name, called with the operands in its order; false for a
 // text that is no key.
 bool call_keyed_member(Compare_mode mode, const std::string& key, const std::string& left_text,
-                       std::int32_t left_bit, const std::string& right_text,
-                       std::int32_t right_bit, const std::string& label) {
+                       std::int32_t left_bit, const std::string& right_text, std::int32_t right_bit,
+                       const std::string& label) {
     const std::optional<Comparison_member> member = comparison_member(mode, key);
     if (!member) return false;
     const Comparison_key_row* row = find_comparison_key(key);
@@ -128,7 +128,9 @@ bool sign_bit_of(const Side_operand& side, std::string& part, std::uint8_t& bit)
         bit = side.letter == "B" ? 7 : 15;
         return true;
     }
-    const int high_words = side.letter == "D" || side.letter == "F" ? 1 : side.letter == "X" ? 3 : 0;
+    const int high_words = side.letter == "D" || side.letter == "F" ? 1
+                           : side.letter == "X"                     ? 3
+                                                                    : 0;
     if (high_words == 0) return false;
     if (!wreg.empty()) {
         const int n = std::stoi(wreg.substr(1)) + high_words;

@@ -366,8 +366,8 @@ bool holds_signed_value(const Case_operand& operand) {
 
 // A byte, word or dword value of an unsigned type.
 bool holds_unsigned_integer(const Case_operand& operand) {
-    return !operand.is_signed && (operand.type == type_byte || operand.type == type_word ||
-                                  operand.type == type_dword);
+    return !operand.is_signed &&
+           (operand.type == type_byte || operand.type == type_word || operand.type == type_dword);
 }
 
 // The operator code of a test against the value: signed as a relation with the selector on

@@ -299,8 +299,7 @@ std::vector<std::string> mixed_values_of(Kind k) {
 
 std::vector<Grid> mixed_sign_grids(Form form) {
     const Kind signed_kinds[] = {Kind::sbyte, Kind::sword, Kind::sdword};
-    const Kind unsigned_kinds[] = {Kind::byte, Kind::word, Kind::dword, Kind::bit,
-                                   Kind::constant};
+    const Kind unsigned_kinds[] = {Kind::byte, Kind::word, Kind::dword, Kind::bit, Kind::constant};
     std::vector<std::pair<Kind, Kind>> pairs;
     for (Kind s : signed_kinds)
         for (Kind u : unsigned_kinds) {
@@ -310,15 +309,17 @@ std::vector<Grid> mixed_sign_grids(Form form) {
     std::vector<Grid> grids;
     for (Op op : all_operators)
         for (const auto& [lk, rk] : pairs) {
-            Grid g{Kind::word, template_of(form, op), {lk, rk},
+            Grid g{Kind::word,
+                   template_of(form, op),
+                   {lk, rk},
                    [op, lk = lk, rk = rk](const Operands& v) -> std::int64_t {
                        const bool equality = op == Op::eq || op == Op::ne;
                        if (equality && (lk == Kind::constant || rk == Kind::constant)) {
                            const bool left_constant = lk == Kind::constant;
                            const Value& var = left_constant ? v[1] : v[0];
                            const Value& c = left_constant ? v[0] : v[1];
-                           const bool equal = equals_constant(left_constant ? rk : lk, var.u,
-                                                              literal_value(c));
+                           const bool equal =
+                               equals_constant(left_constant ? rk : lk, var.u, literal_value(c));
                            return (op == Op::eq) == equal ? 1 : 0;
                        }
                        return signed_relation(op, v[0], v[1]) ? 1 : 0;
@@ -350,23 +351,37 @@ TEST(RelationGrid, MixedSignOperandsOfEveryForm) {
         bool holds;
     };
     const Test tests[] = {
-        {"SX >= W", false},        {"W <= SX", false},          {"SX + 0 >= W", false},
-        {"WBig + 0 > SX", true},     {"SX < WBig + 1", true},       {"SW < WBig * 1", true},
-        {"SD < D + 0", true},      {"D + 0 > SD", true},        {"SD + 0 >= D", false},
-        {"SArr[1] < B", true},       {"UA[1] > SX", true},        {"SArr[1] >= UA[1]", false},
-        {"IdS8(SX) < W", true},    {"IdW(WBig) > SW", true},      {"SX <> IdW(W)", true},
-        {"SW < B And SX < W", true}, {"SD >= D Or SX > WBig", false}, {"Not SX >= W", true},
+        {"SX >= W", false},
+        {"W <= SX", false},
+        {"SX + 0 >= W", false},
+        {"WBig + 0 > SX", true},
+        {"SX < WBig + 1", true},
+        {"SW < WBig * 1", true},
+        {"SD < D + 0", true},
+        {"D + 0 > SD", true},
+        {"SD + 0 >= D", false},
+        {"SArr[1] < B", true},
+        {"UA[1] > SX", true},
+        {"SArr[1] >= UA[1]", false},
+        {"IdS8(SX) < W", true},
+        {"IdW(WBig) > SW", true},
+        {"SX <> IdW(W)", true},
+        {"SW < B And SX < W", true},
+        {"SD >= D Or SX > WBig", false},
+        {"Not SX >= W", true},
+        {"SX + 0 < WBig + 0", true},
+        {"Not D <= SD", true},
     };
-    Lines program = {"    Dim SX As SByte", "    Dim SW As SWord", "    Dim SD As SDword",
-                     "    Dim B As Byte",   "    Dim W As Word",   "    Dim WBig As Word",
+    Lines program = {"    Dim SX As SByte", "    Dim SW As SWord",      "    Dim SD As SDword",
+                     "    Dim B As Byte",   "    Dim W As Word",        "    Dim WBig As Word",
                      "    Dim D As Dword",  "    Dim SArr[3] As SByte", "    Dim UA[3] As Word"};
-    for (std::size_t k = 0; k < std::size(tests) + 3; ++k)
+    for (std::size_t k = 0; k < std::size(tests) + 4; ++k)
         program.push_back("    Dim R" + std::to_string(k) + " As Byte");
-    program.insert(program.end(),
-                   {"Proc IdS8(A As SByte), SByte", "    Result = A", "EndProc",
-                    "Proc IdW(A As Word), Word", "    Result = A", "EndProc", "    SX = -48",
-                    "    SW = -300", "    SD = -5", "    B = 200", "    W = 127", "    WBig = 40000",
-                    "    D = 3000000000", "    SArr[1] = -100", "    UA[1] = 40000"});
+    program.insert(program.end(), {"Proc IdS8(A As SByte), SByte", "    Result = A", "EndProc",
+                                   "Proc IdW(A As Word), Word", "    Result = A", "EndProc",
+                                   "    SX = -48", "    SW = -300", "    SD = -5", "    B = 200",
+                                   "    W = 127", "    WBig = 40000", "    D = 3000000000",
+                                   "    SArr[1] = -100", "    UA[1] = 40000"});
     for (std::size_t k = 0; k < std::size(tests); ++k)
         program.push_back("    If " + std::string(tests[k].condition) + " Then R" +
                           std::to_string(k) + " = 1");
@@ -375,14 +390,29 @@ TEST(RelationGrid, MixedSignOperandsOfEveryForm) {
     const std::string r0 = "R" + std::to_string(s);
     const std::string r1 = "R" + std::to_string(s + 1);
     const std::string r2 = "R" + std::to_string(s + 2);
-    program.insert(program.end(),
-                   {"    Select SX", "    Case W", "        " + r0 + " = 2", "    Case < WBig",
-                    "        " + r0 + " = 3", "    EndSelect", "    Select WBig", "    Case <= SX",
-                    "        " + r1 + " = 2", "    Case > SX", "        " + r1 + " = 3",
-                    "    EndSelect", "    Select D", "    Case <= SD", "        " + r2 + " = 2",
-                    "    Case Else", "        " + r2 + " = 3", "    EndSelect"});
-    for (const char* device : {"24FJ64GA002", "24HJ128GP502", "33FJ128GP802"}) {
-        const Program_run run(program, device);
+    const std::string r3 = "R" + std::to_string(s + 3);
+    program.insert(program.end(), {"    Select SX",          "    Case W",
+                                   "        " + r0 + " = 2", "    Case < WBig",
+                                   "        " + r0 + " = 3", "    EndSelect",
+                                   "    Select WBig",        "    Case <= SX",
+                                   "        " + r1 + " = 2", "    Case > SX",
+                                   "        " + r1 + " = 3", "    EndSelect",
+                                   "    Select D",           "    Case <= SD",
+                                   "        " + r2 + " = 2", "    Case Else",
+                                   "        " + r2 + " = 3", "    EndSelect",
+                                   "    Select SX + 0",      "    Case WBig + 0",
+                                   "        " + r3 + " = 2", "    Case < WBig + 0",
+                                   "        " + r3 + " = 3", "    EndSelect"});
+    // The sign tests branch through markers that the optimiser resolves; without it they are
+    // written out as they stand.
+    Lines unoptimised = program;
+    unoptimised.insert(unoptimised.begin(), "    Declare Optimiser_Level = 0");
+    const std::pair<const char*, const Lines*> runs[] = {{"24FJ64GA002", &program},
+                                                         {"24HJ128GP502", &program},
+                                                         {"33FJ128GP802", &program},
+                                                         {"24FJ64GA002", &unoptimised}};
+    for (const auto& [device, lines] : runs) {
+        const Program_run run(*lines, device);
         ASSERT_TRUE(run.ok()) << device;
         for (std::size_t k = 0; k < std::size(tests); ++k)
             EXPECT_EQ(run.byte("R" + std::to_string(k)), tests[k].holds ? 1u : 0u)
@@ -390,6 +420,7 @@ TEST(RelationGrid, MixedSignOperandsOfEveryForm) {
         EXPECT_EQ(run.byte(r0), 3u) << device << ": Select SX, Case < WBig";
         EXPECT_EQ(run.byte(r1), 3u) << device << ": Select WBig, Case > SX";
         EXPECT_EQ(run.byte(r2), 3u) << device << ": Select D, Case Else";
+        EXPECT_EQ(run.byte(r3), 3u) << device << ": Select SX + 0, Case < WBig + 0";
     }
 }
 
