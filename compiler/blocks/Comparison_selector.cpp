@@ -1,8 +1,16 @@
 #include "compiler/blocks/Comparison_selector.h"
 
+#include "compiler/blocks/Condition_parser.h"
+#include "compiler/blocks/Condition_state.h"
+#include "compiler/core/Compile_state.h"
+#include "compiler/emit/Branches.h"
+#include "compiler/emit/Calls_and_gotos.h"
+#include "compiler/emit/Output_primitives.h"
+#include "compiler/emit/Widenings.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
+#include "compiler/symbols/Operand_resolution.h"
 
 #include <string>
 
@@ -62,6 +70,129 @@ std::uint8_t bit_of(char letter, std::int32_t bit) {
     return letter == 'T' ? static_cast<std::uint8_t>(bit) : 0;
 }
 
+// The member the key and the mode name, called with the operands in its order; false for a
+// text that is no key.
+bool call_keyed_member(Compare_mode mode, const std::string& key, const std::string& left_text,
+                       std::int32_t left_bit, const std::string& right_text, std::int32_t right_bit,
+                       const std::string& label) {
+    const std::optional<Comparison_member> member = comparison_member(mode, key);
+    if (!member) return false;
+    const Comparison_key_row* row = find_comparison_key(key);
+
+    Member_arguments arguments;
+    if (member->operands_exchanged) {
+        arguments.left = right_text;
+        arguments.left_bit = bit_of(row->right_letter, right_bit);
+        arguments.right = left_text;
+        arguments.right_bit = bit_of(row->left_letter, left_bit);
+    } else {
+        arguments.left = left_text;
+        arguments.left_bit = bit_of(row->left_letter, left_bit);
+        arguments.right = right_text;
+        arguments.right_bit = bit_of(row->right_letter, right_bit);
+    }
+    if (mode != compare_mode::value) arguments.label = label;
+    call_member(member->name, arguments);
+    return true;
+}
+
+// One side of a relation as the mixed-sign forms below rework it.
+struct Side_operand {
+    std::string text;
+    std::string letter;
+    bool is_unsigned;
+};
+
+// An unsigned byte or word in a signed relation: copied one width up, zero-extended, so that
+// the signed member reads its value and not a two's complement number. The copy is the next
+// condition temporary; the operands' own temporaries lie below it.
+void widen_unsigned_side(Side_operand& side) {
+    if (side.letter == "B") {
+        const std::string temp = make_condition_temp_variable(type_word);
+        move_byte_to_word(side.text, temp);
+        side = {temp, "W", true};
+    } else if (side.letter == "W") {
+        const std::string temp = make_condition_temp_variable(type_dword);
+        move_word_to_dword(side.text, temp);
+        side = {temp, "D", true};
+    }
+}
+
+// Where the sign bit of a signed operand lies: its variable part and the bit in it; false
+// for an operand reached through a pointer or of a letter without a sign bit.
+bool sign_bit_of(const Side_operand& side, std::string& part, std::uint8_t& bit) {
+    if (side.text.empty() || side.text[0] == '[') return false;
+    const std::string wreg = get_w_register_name(side.text);
+    if (side.letter == "B" || side.letter == "W") {
+        part = side.text;
+        bit = side.letter == "B" ? 7 : 15;
+        return true;
+    }
+    const int high_words = side.letter == "D" || side.letter == "F" ? 1
+                           : side.letter == "X"                     ? 3
+                                                                    : 0;
+    if (high_words == 0) return false;
+    if (!wreg.empty()) {
+        const int n = std::stoi(wreg.substr(1)) + high_words;
+        if (n > 15) return false;
+        part = "WREG" + std::to_string(n);
+    } else {
+        part = side.text + std::string(static_cast<std::size_t>(2 * high_words), 'H');
+    }
+    bit = 15;
+    return true;
+}
+
+// Whether the relation holds when its signed side is negative and so below the other.
+bool holds_when_signed_side_below(const std::string& code, bool signed_on_left) {
+    if (code == "E") return false;
+    if (code == "NE") return true;
+    const bool less = code == "L" || code == "LE";
+    return signed_on_left ? less : !less;
+}
+
+// A signed value against an unsigned dword, which no signed 32-bit compare reads whole: a
+// negative signed side settles the relation, any other is compared unsigned. False when the
+// signed side's sign bit cannot be tested; the relation is then compiled as it stands.
+bool compile_by_sign_test(Compare_mode mode, const std::string& unsigned_key,
+                          const Side_operand& left, std::int32_t left_bit,
+                          const Side_operand& right, std::int32_t right_bit,
+                          const std::string& label) {
+    const bool signed_on_left = right.is_unsigned;
+    const Side_operand& signed_side = signed_on_left ? left : right;
+    std::string sign_part;
+    std::uint8_t sign_bit = 0;
+    if (!sign_bit_of(signed_side, sign_part, sign_bit)) return false;
+    const std::string code = unsigned_key.substr(0, unsigned_key.size() - 2);
+    const bool holds = holds_when_signed_side_below(code, signed_on_left);
+    const auto unsigned_member = [&](const std::string& target) {
+        call_keyed_member(mode, unsigned_key, left.text, left_bit, right.text, right_bit, target);
+    };
+    if (mode == compare_mode::value) {
+        const std::string below = new_block_label();
+        const std::string done = new_block_label();
+        emit_branch_on_bit(1, sign_part, sign_bit, below);
+        unsigned_member(label);
+        emit_bra(done);
+        place_block_label(below);
+        if (current_pass == 4) emit_instruction(holds ? "Mov.w #1,W0" : "Clr.w W0");
+        place_block_label(done);
+        return true;
+    }
+    // Modes 2 and 3 jump to the label when the relation fails or holds.
+    const bool jumps = mode == compare_mode::jump_when_false ? !holds : holds;
+    if (jumps) {
+        emit_branch_on_bit(1, sign_part, sign_bit, label);
+        unsigned_member(label);
+        return true;
+    }
+    const std::string past = new_block_label();
+    emit_branch_on_bit(1, sign_part, sign_bit, past);
+    unsigned_member(label);
+    place_block_label(past);
+    return true;
+}
+
 } // namespace
 
 std::string negated_integer_text(const std::string& text) {
@@ -85,27 +216,28 @@ void select_comparison_generator(Compare_mode mode, const std::string& key, cons
     slots.left_name = " ";
     slots.right_name = " ";
 
-    const std::optional<Comparison_member> member = comparison_member(mode, key);
-    if (!member) {
+    if (find_comparison_key(key) == nullptr) {
         report_error_text_pass3(error_code::text, "Unknown or Unsupported Comparison");
         return;
     }
-    const Comparison_key_row* row = find_comparison_key(key);
-
-    Member_arguments arguments;
-    if (member->operands_exchanged) {
-        arguments.left = right_text;
-        arguments.left_bit = bit_of(row->right_letter, right_bit);
-        arguments.right = left_text;
-        arguments.right_bit = bit_of(row->left_letter, left_bit);
-    } else {
-        arguments.left = left_text;
-        arguments.left_bit = bit_of(row->left_letter, left_bit);
-        arguments.right = right_text;
-        arguments.right_bit = bit_of(row->right_letter, right_bit);
+    const bool is_signed = !sides.operator_code.empty() && sides.operator_code[0] == 'S' &&
+                           key.size() > 1 && key[0] == 'S';
+    if (is_signed && sides.left_unsigned != sides.right_unsigned) {
+        Side_operand l{left_text, sides.left_letter, sides.left_unsigned};
+        Side_operand r{right_text, sides.right_letter, sides.right_unsigned};
+        Side_operand& u = l.is_unsigned ? l : r;
+        if (u.letter == "D") {
+            const std::string unsigned_key = key.substr(1);
+            if (find_comparison_key(unsigned_key) != nullptr &&
+                compile_by_sign_test(mode, unsigned_key, l, left_bit, r, right_bit, label))
+                return;
+        }
+        widen_unsigned_side(u);
+        const std::string widened_key = sides.operator_code + l.letter + r.letter;
+        if (call_keyed_member(mode, widened_key, l.text, left_bit, r.text, right_bit, label))
+            return;
     }
-    if (mode != compare_mode::value) arguments.label = label;
-    call_member(member->name, arguments);
+    call_keyed_member(mode, key, left_text, left_bit, right_text, right_bit, label);
 }
 
 void reset_comparison_selector_state() {

@@ -19,6 +19,12 @@ struct Relation_sides {
     std::string operator_code; // "E" ... "LE", with the "S" prefix when signed
     bool left_minus = false;
     bool right_minus = false;
+    // Set by a caller that knows it: the side is a byte, word or dword value of an unsigned
+    // type. In a signed relation such a side is not read as a two's complement number: a byte
+    // or word is compared from a copy one width up, zero-extended, and a dword by the sign of
+    // the other side first (a negative value is below every unsigned one), then unsigned.
+    bool left_unsigned = false;
+    bool right_unsigned = false;
 };
 
 // The condition parser's operand slots, which the selector sets back on every call:

@@ -115,6 +115,15 @@ void fill_slot(const std::string& text, const std::string& letter) {
     next_condition_char();
 }
 
+// The sign of the value that the current slot's operand holds, for the relation's signedness
+// and for the selector's reading of an unsigned side.
+void mark_operand_sign(bool is_signed, Type_code type) {
+    const std::uint8_t slot = condition_operand_slot;
+    if (slot != 1 && slot != 2) return;
+    const bool unsigned_integer = type == type_byte || type == type_word || type == type_dword;
+    operand_sign_marks[slot] = is_signed ? 1 : unsigned_integer ? 2 : 0;
+}
+
 void mark_negative_literal() {
     const std::uint8_t slot = condition_operand_slot;
     if (slot == 1 || slot == 2) negative_constant_marks[slot] = 1;
@@ -175,6 +184,7 @@ void compile_expression_operand() {
     compile_expression(type, temp, 0);
     signed_compare_flag = expression_is_signed;
     current_symbol_type = type;
+    mark_operand_sign(expression_is_signed == 1, type);
     fill_slot(temp, compare_letter_of(type));
 }
 
@@ -190,13 +200,14 @@ void compile_macro_operand() {
 }
 
 // An array element loaded into a condition temporary.
-void compile_array_element_operand(Type_code array) {
+void compile_array_element_operand(Type_code array, bool is_signed) {
     read_word();
     const Type_code element = array_element_type(array);
     const std::string temp = make_condition_temp_variable(element);
     load_array_element(array, element, temp, 1);
     ++expression_temp_counter;
     current_symbol_type = element;
+    mark_operand_sign(is_signed, element);
     fill_slot(temp, compare_letter_of(element));
 }
 
@@ -277,6 +288,7 @@ void compile_single_operand(char sign, const std::string& item) {
     case type_double:
     case type_bit: {
         const std::string letter = compare_letter_of(type);
+        mark_operand_sign(current_symbol_signed == 1, type);
         if (!has_sign) {
             fill_slot(item, letter);
             return;
@@ -420,6 +432,7 @@ void parse_condition_operand(const std::string&) {
     const std::string token = condition_token;
     // A name that is not found must not keep the type of the operand looked up before it.
     current_symbol_type = type_none;
+    bool found_signed = false;
     if (token.empty()) {
         current_symbol_type = type_word;
     } else if (condition_operand_is_quoted == 1) {
@@ -431,6 +444,7 @@ void parse_condition_operand(const std::string&) {
         resolve_operand(0, token);
         scan_pos = saved_pos;
         if (current_symbol_signed == 1) signed_compare_flag = 1;
+        found_signed = current_symbol_signed == 1;
         if (current_symbol_type == type_string && condition_char == '[')
             current_symbol_type = type_byte_array;
     }
@@ -455,7 +469,7 @@ void parse_condition_operand(const std::string&) {
         const char sign = skip_sign_char();
         left_operand_type = found;
         if (is_array_type(found)) {
-            compile_array_element_operand(found);
+            compile_array_element_operand(found, found_signed);
         } else {
             read_dotted_item();
             std::string item = item_text;

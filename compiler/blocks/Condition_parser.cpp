@@ -50,8 +50,10 @@ void parse_right_operand() {
     condition_operand_slot = 1;
 }
 
-// The relation's operator code, signed when the operands made it so, then its key and code.
+// The relation's operator code, signed when either operand holds a signed value (a constant
+// takes the other side's reading), then its key and code.
 void compile_relation_with(const char* code, const std::string& label) {
+    signed_compare_flag = operand_sign_marks[1] == 1 || operand_sign_marks[2] == 1 ? 1 : 0;
     type_letters[3] = (signed_compare_flag == 1 ? std::string("S") : std::string()) + code;
     build_compare_key();
     compile_relation(compare_key, label);
@@ -221,8 +223,11 @@ void compile_relation(const std::string& key, const std::string& label) {
     sides.operator_code = type_letters[3];
     sides.left_minus = negative_constant_marks[1] == 1;
     sides.right_minus = negative_constant_marks[2] == 1;
+    sides.left_unsigned = operand_sign_marks[1] == 2;
+    sides.right_unsigned = operand_sign_marks[2] == 2;
     // The marks belong to this relation alone.
     negative_constant_marks = {};
+    operand_sign_marks = {};
     select_comparison_generator(
         mode, key, left, left_bit, right, right_bit, label, sides,
         {condition_operand_slot, condition_operand_names[1], condition_operand_names[2]});

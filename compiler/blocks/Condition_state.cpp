@@ -11,6 +11,7 @@ std::uint8_t condition_operand_slot = 1;
 std::array<std::string, 4> type_letters;
 std::string compare_key;
 std::array<std::uint8_t, 3> negative_constant_marks{};
+std::array<std::uint8_t, 3> operand_sign_marks{};
 std::uint8_t relation_count = 0;
 std::uint8_t condition_not_seen = 0;
 std::uint8_t jump_if_true_mode = 0;
@@ -54,6 +55,7 @@ void clear_condition_operand_slots() {
     condition_operand_names[1] = " ";
     condition_operand_names[2] = " ";
     negative_constant_marks = {};
+    operand_sign_marks = {};
 }
 
 std::string make_condition_temp_variable(Type_code type) {
@@ -74,6 +76,7 @@ void reset_condition_state() {
     type_letters = {};
     compare_key.clear();
     negative_constant_marks = {};
+    operand_sign_marks = {};
     relation_count = 0;
     condition_not_seen = 0;
     jump_if_true_mode = 0;

@@ -20,6 +20,10 @@ extern std::string compare_key;
 // Per slot: 1 when the operand is a numeric literal written with a leading "-"; its text then
 // holds the magnitude and the selector puts the sign back on that side alone.
 extern std::array<std::uint8_t, 3> negative_constant_marks;
+// Per slot: 1 when the operand is a value of a signed type (a signed variable, array element,
+// expression or procedure result), 2 when it is a byte, word or dword value of an unsigned
+// type, 0 for a constant and every other operand. A relation is signed when either side is.
+extern std::array<std::uint8_t, 3> operand_sign_marks;
 extern std::uint8_t relation_count;     // relations read in the condition
 extern std::uint8_t condition_not_seen; // 1 once NOT was read in the condition
 extern std::uint8_t jump_if_true_mode;  // a single relation jumps when it holds

@@ -359,11 +359,25 @@ Case_operand current_operand() {
             current_symbol_signed == 1};
 }
 
+// A value of a signed type; a constant is neither signed nor unsigned of its own.
+bool holds_signed_value(const Case_operand& operand) {
+    return !is_constant_type(operand.type) && operand.is_signed;
+}
+
+// A byte, word or dword value of an unsigned type.
+bool holds_unsigned_integer(const Case_operand& operand) {
+    return !operand.is_signed &&
+           (operand.type == type_byte || operand.type == type_word || operand.type == type_dword);
+}
+
 // The operator code of a test against the value: signed as a relation with the selector on
-// its left is, by the value's signedness or, for a constant, the selector's.
+// its left is, when either of them holds a signed value; a constant value takes the
+// selector's reading.
 std::string operator_code(const Select_statement& s, const Case_operand& value,
                           const std::string& code) {
-    const bool is_signed = is_constant_type(value.type) ? s.selector.is_signed : value.is_signed;
+    const bool is_signed = is_constant_type(value.type)
+                               ? s.selector.is_signed
+                               : holds_signed_value(value) || holds_signed_value(s.selector);
     return is_signed ? "S" + code : code;
 }
 
@@ -380,6 +394,8 @@ void compile_case_test(const Select_statement& s, const Case_operand& value,
     sides.left_letter = type_letters[1];
     sides.right_letter = type_letters[2];
     sides.operator_code = type_letters[3];
+    sides.left_unsigned = holds_unsigned_integer(s.selector);
+    sides.right_unsigned = holds_unsigned_integer(value);
     select_comparison_generator(
         mode, compare_key, s.selector.text, s.selector.aux, value.text, value.aux, label, sides,
         {condition_operand_slot, condition_operand_names[1], condition_operand_names[2]});

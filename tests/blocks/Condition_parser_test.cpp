@@ -215,7 +215,7 @@ TEST(Condition_parser, SignednessAndMinusSigns) {
         const char* call; // key, member texts and label, as the marker shows them
     };
     const Keyed cases[] = {
-        {"SW < 0", "slwc"},   {"SW < -5", "slwc"},  {"SW < WW1", "lww"},
+        {"SW < 0", "slwc"},   {"SW < -5", "slwc"},  {"SW < WW1", "slww"},
         {"WW1 < SW", "slww"}, {"SBY = -1", "sebc"},
     };
     for (const Keyed& c : cases) {

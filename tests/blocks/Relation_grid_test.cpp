@@ -5,6 +5,7 @@
 // result, checked against a C++ evaluation of the relation. Then composite conditions over
 // tables of truth values.
 
+#include "support/Block_statement_fixture.h"
 #include "support/Value_grid.h"
 
 #include <gtest/gtest.h>
@@ -43,10 +44,13 @@ bool is_constant_kind(Kind k) {
 int width_of(Kind k) {
     switch (k) {
     case Kind::byte:
+    case Kind::sbyte:
         return 8;
     case Kind::word:
+    case Kind::sword:
         return 16;
     case Kind::dword:
+    case Kind::sdword:
         return 32;
     default:
         return 1;
@@ -200,10 +204,10 @@ TEST(RelationGrid, UnsignedRelationsAsValuesOfACompositeCondition) {
     run_grids(unsigned_grids(Form::composite));
 }
 
-// An operand in a signed relation: a variable as a two's complement number of its own width,
-// whatever its declaration (a Byte holding 255 is -1); a literal by its 32-bit value, read
-// as a signed number by the ordering members; equality takes the literal as written, as the
-// unsigned relation does.
+// An operand in a signed relation between signed operands and constants: a variable as a
+// two's complement number of its own width; a literal by its 32-bit value, read as a signed
+// number by the ordering members; equality takes the literal as written, as the unsigned
+// relation does.
 Value as_signed(Kind kind, const Value& value, Op op) {
     Value out = value;
     switch (kind) {
@@ -233,7 +237,7 @@ std::vector<Grid> signed_grids(Form form) {
         {Kind::sdword, Kind::sdword},  {Kind::sbyte, Kind::sword},
         {Kind::sword, Kind::sdword},   {Kind::sbyte, Kind::negative},
         {Kind::sword, Kind::negative}, {Kind::sdword, Kind::negative},
-        {Kind::sword, Kind::constant}, {Kind::byte, Kind::sword}};
+        {Kind::sword, Kind::constant}};
     std::vector<Grid> grids;
     for (Op op : all_operators)
         for (const auto& [lk, rk] : pairs) {
@@ -262,6 +266,161 @@ TEST(RelationGrid, SignedRelationsJumpingOutOfALoop) {
 
 TEST(RelationGrid, SignedRelationsAsValuesOfACompositeCondition) {
     run_grids(signed_grids(Form::composite));
+}
+
+// A signed operand against an unsigned one, in either order: the relation compares the two
+// values as numbers, whatever their widths (an SByte of -1 is below a Word of 65535, an SByte
+// of 127 equals a Byte of 127, a Dword above 2^31 is above every SDword). A constant is
+// ordered by its value; equality with a constant keeps its rule of either range (an SByte
+// holding -1 equals 255).
+std::vector<std::string> mixed_values_of(Kind k) {
+    switch (k) {
+    case Kind::sbyte:
+        return {"0", "127", "128", "208", "255"};
+    case Kind::byte:
+        return {"0", "127", "128", "255"};
+    case Kind::sword:
+        return {"0", "127", "32767", "32768", "65535"};
+    case Kind::word:
+        return {"0", "127", "32767", "40000", "65535"};
+    case Kind::sdword:
+        return {"0", "127", "2147483647", "2147483648", "4294967295"};
+    case Kind::dword:
+        return {"0", "127", "65535", "2147483647", "2147483648", "4294967295"};
+    case Kind::bit:
+        return {"0", "1"};
+    case Kind::constant:
+        return {"0", "1", "127", "128", "255", "32768", "65535", "2147483647"};
+    default:
+        return {};
+    }
+}
+
+std::vector<Grid> mixed_sign_grids(Form form) {
+    const Kind signed_kinds[] = {Kind::sbyte, Kind::sword, Kind::sdword};
+    const Kind unsigned_kinds[] = {Kind::byte, Kind::word, Kind::dword, Kind::bit, Kind::constant};
+    std::vector<std::pair<Kind, Kind>> pairs;
+    for (Kind s : signed_kinds)
+        for (Kind u : unsigned_kinds) {
+            pairs.push_back({s, u});
+            pairs.push_back({u, s});
+        }
+    std::vector<Grid> grids;
+    for (Op op : all_operators)
+        for (const auto& [lk, rk] : pairs) {
+            Grid g{Kind::word,
+                   template_of(form, op),
+                   {lk, rk},
+                   [op, lk = lk, rk = rk](const Operands& v) -> std::int64_t {
+                       const bool equality = op == Op::eq || op == Op::ne;
+                       if (equality && (lk == Kind::constant || rk == Kind::constant)) {
+                           const bool left_constant = lk == Kind::constant;
+                           const Value& var = left_constant ? v[1] : v[0];
+                           const Value& c = left_constant ? v[0] : v[1];
+                           const bool equal =
+                               equals_constant(left_constant ? rk : lk, var.u, literal_value(c));
+                           return (op == Op::eq) == equal ? 1 : 0;
+                       }
+                       return signed_relation(op, v[0], v[1]) ? 1 : 0;
+                   }};
+            g.statement = true;
+            g.values = {mixed_values_of(lk), mixed_values_of(rk)};
+            grids.push_back(g);
+        }
+    return grids;
+}
+
+TEST(RelationGrid, MixedSignRelationsInABlockIf) {
+    run_grids(mixed_sign_grids(Form::block_if));
+}
+
+TEST(RelationGrid, MixedSignRelationsJumpingOutOfALoop) {
+    run_grids(mixed_sign_grids(Form::break_in_loop));
+}
+
+TEST(RelationGrid, MixedSignRelationsAsValuesOfACompositeCondition) {
+    run_grids(mixed_sign_grids(Form::composite));
+}
+
+// Mixed-sign relations whose operands are expressions, array elements and procedure results,
+// under NOT and in SELECT, on each family's device: every test sets its result when it holds.
+TEST(RelationGrid, MixedSignOperandsOfEveryForm) {
+    struct Test {
+        const char* condition;
+        bool holds;
+    };
+    const Test tests[] = {
+        {"SX >= W", false},
+        {"W <= SX", false},
+        {"SX + 0 >= W", false},
+        {"WBig + 0 > SX", true},
+        {"SX < WBig + 1", true},
+        {"SW < WBig * 1", true},
+        {"SD < D + 0", true},
+        {"D + 0 > SD", true},
+        {"SD + 0 >= D", false},
+        {"SArr[1] < B", true},
+        {"UA[1] > SX", true},
+        {"SArr[1] >= UA[1]", false},
+        {"IdS8(SX) < W", true},
+        {"IdW(WBig) > SW", true},
+        {"SX <> IdW(W)", true},
+        {"SW < B And SX < W", true},
+        {"SD >= D Or SX > WBig", false},
+        {"Not SX >= W", true},
+        {"SX + 0 < WBig + 0", true},
+        {"Not D <= SD", true},
+    };
+    Lines program = {"    Dim SX As SByte", "    Dim SW As SWord",      "    Dim SD As SDword",
+                     "    Dim B As Byte",   "    Dim W As Word",        "    Dim WBig As Word",
+                     "    Dim D As Dword",  "    Dim SArr[3] As SByte", "    Dim UA[3] As Word"};
+    for (std::size_t k = 0; k < std::size(tests) + 4; ++k)
+        program.push_back("    Dim R" + std::to_string(k) + " As Byte");
+    program.insert(program.end(), {"Proc IdS8(A As SByte), SByte", "    Result = A", "EndProc",
+                                   "Proc IdW(A As Word), Word", "    Result = A", "EndProc",
+                                   "    SX = -48", "    SW = -300", "    SD = -5", "    B = 200",
+                                   "    W = 127", "    WBig = 40000", "    D = 3000000000",
+                                   "    SArr[1] = -100", "    UA[1] = 40000"});
+    for (std::size_t k = 0; k < std::size(tests); ++k)
+        program.push_back("    If " + std::string(tests[k].condition) + " Then R" +
+                          std::to_string(k) + " = 1");
+    // SELECT tests the selector against each value as a relation with it on the left.
+    const std::size_t s = std::size(tests);
+    const std::string r0 = "R" + std::to_string(s);
+    const std::string r1 = "R" + std::to_string(s + 1);
+    const std::string r2 = "R" + std::to_string(s + 2);
+    const std::string r3 = "R" + std::to_string(s + 3);
+    program.insert(program.end(), {"    Select SX",          "    Case W",
+                                   "        " + r0 + " = 2", "    Case < WBig",
+                                   "        " + r0 + " = 3", "    EndSelect",
+                                   "    Select WBig",        "    Case <= SX",
+                                   "        " + r1 + " = 2", "    Case > SX",
+                                   "        " + r1 + " = 3", "    EndSelect",
+                                   "    Select D",           "    Case <= SD",
+                                   "        " + r2 + " = 2", "    Case Else",
+                                   "        " + r2 + " = 3", "    EndSelect",
+                                   "    Select SX + 0",      "    Case WBig + 0",
+                                   "        " + r3 + " = 2", "    Case < WBig + 0",
+                                   "        " + r3 + " = 3", "    EndSelect"});
+    // The sign tests branch through markers that the optimiser resolves; without it they are
+    // written out as they stand.
+    Lines unoptimised = program;
+    unoptimised.insert(unoptimised.begin(), "    Declare Optimiser_Level = 0");
+    const std::pair<const char*, const Lines*> runs[] = {{"24FJ64GA002", &program},
+                                                         {"24HJ128GP502", &program},
+                                                         {"33FJ128GP802", &program},
+                                                         {"24FJ64GA002", &unoptimised}};
+    for (const auto& [device, lines] : runs) {
+        const Program_run run(*lines, device);
+        ASSERT_TRUE(run.ok()) << device;
+        for (std::size_t k = 0; k < std::size(tests); ++k)
+            EXPECT_EQ(run.byte("R" + std::to_string(k)), tests[k].holds ? 1u : 0u)
+                << device << ": " << tests[k].condition;
+        EXPECT_EQ(run.byte(r0), 3u) << device << ": Select SX, Case < WBig";
+        EXPECT_EQ(run.byte(r1), 3u) << device << ": Select WBig, Case > SX";
+        EXPECT_EQ(run.byte(r2), 3u) << device << ": Select D, Case Else";
+        EXPECT_EQ(run.byte(r3), 3u) << device << ": Select SX + 0, Case < WBig + 0";
+    }
 }
 
 // Composite conditions over every combination of three truth values: AND before OR and XOR,

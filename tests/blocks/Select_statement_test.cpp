@@ -72,8 +72,9 @@ TEST_F(SelectLayout, BreakWithoutALoopLeavesTheSelect) {
 }
 
 TEST_F(SelectLayout, CaseTestsAreSignedAsARelationWithTheSelectorOnItsLeft) {
-    // A test is signed when its value is a signed variable, or a constant and the selector
-    // is signed.
+    // A test is signed when the selector or the value is a signed variable, or the value is
+    // a constant and the selector is signed. An unsigned byte in a signed test is compared
+    // from a word copy.
     std::vector<std::string> members;
     const Member_override spy([&members](std::string_view name, const Member_arguments&) {
         const std::string n(name);
@@ -85,9 +86,9 @@ TEST_F(SelectLayout, CaseTestsAreSignedAsARelationWithTheSelectorOnItsLeft) {
                             "    Case -1", "    Case X", "    Case Swv", "    EndSelect",
                             "    Select X", "    Case 5", "    Case Sbv", "    Case 1 To Swv",
                             "    EndSelect"}));
-    EXPECT_EQ(members, (Lines{"SCMPNE__BT__NM__DS", "CMPNE__BT__BT__DS", "SCMPNE__BT__WD__DS",
-                              "CMPNE__BT__NM__DS", "SCMPNE__BT__BT__DS", "CMPLT__BT__NM__DS",
-                              "SCMPGT__BT__WD__DS"}));
+    EXPECT_EQ(members, (Lines{"SCMPNE__BT__NM__DS", "SCMPNE__BT__WD__DS", "SCMPNE__BT__WD__DS",
+                              "CMPNE__BT__NM__DS", "SCMPNE__WD__BT__DS", "CMPLT__BT__NM__DS",
+                              "SCMPGT__WD__WD__DS"}));
 }
 
 struct Select_case {
