@@ -357,7 +357,8 @@ namespace {
 // A procedure's body numbers its temporaries as any statement does, so it reuses the ones the
 // statement around its call still holds: an expression's pending operands, a condition's or a
 // SELECT's value, an enclosing FOR loop's end value. Every procedure here needs the first of
-// them itself: a three-operand expression's intermediate, a signed operand, a loop's end.
+// them itself: a three-operand expression's intermediate, a signed operand, a loop's end. A
+// loop's end value that is a procedure's result is kept apart from the result variable.
 TEST(ProcedureRuns, TemporariesHeldAroundACallKeepTheirValues) {
     const Lines program = {
         "    Dim A As Word",
@@ -378,6 +379,8 @@ TEST(ProcedureRuns, TemporariesHeldAroundACallKeepTheirValues) {
         "    Dim Sel As Byte",
         "    Dim Wc As Word",
         "    Dim Rc As Word",
+        "    Dim Q As Word",
+        "    Dim Turns As Word",
         "Proc Tri(X As Word), Word",
         "    Result = X + X + X",
         "EndProc",
@@ -386,6 +389,9 @@ TEST(ProcedureRuns, TemporariesHeldAroundACallKeepTheirValues) {
         "EndProc",
         "Proc TriD(X As Dword), Dword",
         "    Result = X * 65536 + X + X",
+        "EndProc",
+        "Proc Half(V As Word), Word",
+        "    Result = V / 2",
         "EndProc",
         "Proc Inner(K As Word), Word",
         "    Dim J As Word",
@@ -438,6 +444,12 @@ TEST(ProcedureRuns, TemporariesHeldAroundACallKeepTheirValues) {
         "    Repeat",
         "        Rc = Rc + 1",
         "    Until A * 2 + Tri(1) = Rc",
+        // The end value is the result of a procedure that the body calls again.
+        "    Turns = 0",
+        "    For I = 0 To Half(N * 2)",
+        "        Q = Half(I)",
+        "        Turns = Turns + 1",
+        "    Next",
         "    Stop",
     };
     const Compiled_run run = compile_and_run(program, "24FJ64GA002");
@@ -458,6 +470,7 @@ TEST(ProcedureRuns, TemporariesHeldAroundACallKeepTheirValues) {
     EXPECT_EQ(m.ram_byte("SEL"), 2u);
     EXPECT_EQ(m.ram_word("WC"), 13u);
     EXPECT_EQ(m.ram_word("RC"), 13u);
+    EXPECT_EQ(m.ram_word("TURNS"), 6u);
     EXPECT_EQ(m.w(15), 0x800u) << "the saved temporaries leave the stack balanced";
 }
 
