@@ -1,6 +1,7 @@
 ' A first program: loops that compute, conditions that decide, procedures and a table. It
 ' counts the primes below 100 by trial division and keeps them in a table, follows the
-' Collatz sequence of 27 down to 1, and sorts the count into a class.
+' Collatz sequence of 27 down to 1, sorts the count into a class, and sums squares that a
+' procedure counts out in a loop of its own.
     Device = 24FJ64GA002
     Declare Xtal = 8
     Dim Number As Byte
@@ -10,6 +11,8 @@
     Dim Peak As Word
     Dim Steps As Word
     Dim Class As Byte
+    Dim Span As Word
+    Dim Squares As Word
     Dim PrimeList[25] As Byte
     Symbol Limit = 100
 
@@ -32,6 +35,15 @@ Proc Collatz(V As Word), Word
     Else
         Result = V * 3 + 1
     EndIf
+EndProc
+
+' K squared, as the sum of the first K odd numbers.
+Proc OddSum(K As Byte), Word
+    Dim J As Byte
+    Result = 0
+    For J = 1 To K * 2 - 1 Step 2
+        Result = Result + J
+    Next
 EndProc
 
 Main:
@@ -62,4 +74,10 @@ Main:
     Case Else
         Class = 3
     EndSelect
+
+    ' A call inside an expression, and a loop that calls a looping procedure every turn.
+    Span = Largest * 2 + Collatz(Largest)
+    For Number = 1 To Primes / 5
+        Squares = Squares + OddSum(Number)
+    Next
     Stop

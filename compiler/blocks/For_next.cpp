@@ -360,9 +360,11 @@ bool read_end_value(Loop& loop) {
         compile_expression(loop.variable_type, loop.end, 0);
         return true;
     }
+    bool end_is_result = false;
     if (word == "_CPROC_") {
         std::string name;
         if (!read_procedure_value(name)) return false;
+        end_is_result = true;
         if (name == loop.start_procedure)
             report_error_text_pass3(error_code::text,
                                     "Cannot have the same procedure for both parameters in a "
@@ -449,10 +451,11 @@ bool read_end_value(Loop& loop) {
         return true;
     }
     // A sign before a variable end value: the end negated or complemented once, into a loop
-    // temporary of its own type.
+    // temporary of its own type. A procedure's result goes there too: the body may call the
+    // procedure again, and a result in a W register would not outlast the body.
     if (loop.end_sign == '~' && is_floating(loop.end_kind)) {
         report_error_text_pass3(error_code::text, "Cannot complement a float");
-    } else if (loop.end_sign != 0) {
+    } else if (loop.end_sign != 0 || end_is_result) {
         const std::uint8_t end_signed = current_symbol_signed;
         next_loop_temp(loop.end_kind);
         const std::string temporary = temp_name;

@@ -930,6 +930,9 @@ void push_operand() {
         operation_record.left_text = current_value.name;
         operation_record.left_type = current_value.type;
         operation_record.left_bit = current_value.bit;
+        // Kept in its entry as well, which no pop reads here: a procedure called before the
+        // operation keeps a left operand held in a temporary (Call_temporaries.h).
+        expression_stack_entry(expression_stack_top) = current_value;
     } else if (count == 3) {
         expression_stack_entry(expression_stack_top) = current_value;
     } else {

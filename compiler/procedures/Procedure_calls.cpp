@@ -12,6 +12,7 @@
 #include "compiler/emit/Push_pop.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
+#include "compiler/expr/Call_temporaries.h"
 #include "compiler/expr/Conversion_move.h"
 #include "compiler/expr/Operand_loader.h"
 #include "compiler/expr/Parser.h"
@@ -804,7 +805,11 @@ bool compile_call(std::uint8_t in_expression, std::uint8_t as_operand, const std
     const bool closed = compile_arguments(in_expression, name, params, stopped);
     if (stopped) return false;
     if (!closed) report_error_text_pass3(error_code::text, "Missing closing bracket");
+    // The body reuses the temporaries the statement around the call may still hold.
+    const std::vector<std::string> held = temporaries_in_use();
+    push_temporaries(held);
     emit_call(name);
+    pop_temporaries(held);
     if (as_operand == 0) check_statement_end();
     return true;
 }

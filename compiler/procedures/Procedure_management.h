@@ -11,12 +11,21 @@
 
 inline constexpr int max_procedure_params = 10;
 
+// The body line of a procedure's first call of another one, for a message about that call.
+struct Procedure_call_place {
+    std::string called; // upper case
+    int line_number = 0;
+    std::uint8_t file_number = 0;
+    std::string file_name;
+};
+
 // One procedure of the program, made from its template before pass 1.
 struct Procedure_record {
     std::string name; // upper case; the compare key
     std::string written_name;
     std::uint8_t placement_count = 0;
     SortedNameList called_names;
+    std::vector<Procedure_call_place> call_places; // in the order of the body
     TextList body_lines;
     std::uint8_t param_count = 0;
     std::array<std::string, max_procedure_params> param_names;

@@ -62,6 +62,7 @@ bool collect_procedure_calls() {
         }
         pump_pending_messages();
     }
+    if (!check_procedure_recursion()) return false;
 
     // The definitions were blanked by the reader; the passes must not meet the gaps.
     source_lines.erase(

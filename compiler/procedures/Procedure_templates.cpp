@@ -479,6 +479,9 @@ bool collect_body_calls(Procedure_record& record) {
                                                           " from within " + record.written_name);
             return false;
         }
+        if (!record.called_names.contains(called))
+            record.call_places.push_back(
+                {called, current_line_number, current_file_number, current_file_name});
         record.called_names.add(called);
     }
     return true;
@@ -508,7 +511,66 @@ Body_end read_body(Procedure_record& record, int proc_line_number) {
     return Body_end::missing;
 }
 
+// The message against the body line of place, whatever line is current.
+void report_at_call_place(const Procedure_call_place& place, const std::string& text) {
+    const int line = current_line_number;
+    const std::uint8_t file = current_file_number;
+    const std::string name = current_file_name;
+    const std::uint8_t error = line_has_error;
+    current_line_number = place.line_number;
+    current_file_number = place.file_number;
+    current_file_name = place.file_name;
+    line_has_error = 0;
+    report_error_text_pass1(error_code::text, text);
+    current_line_number = line;
+    current_file_number = file;
+    current_file_name = name;
+    line_has_error = error;
+}
+
 } // namespace
+
+bool check_procedure_recursion() {
+    // One walk over the call graph: a call of a procedure whose walk is still open closes a
+    // cycle. Its parameters, result and temporaries are static, so the inner run would
+    // overwrite the outer one's.
+    enum class Mark : std::uint8_t { unseen, open, done };
+    const std::size_t count = procedure_table.size();
+    std::vector<Mark> marks(count, Mark::unseen);
+    struct Frame {
+        std::size_t index;
+        std::size_t next_call;
+    };
+    std::vector<Frame> frames;
+    for (std::size_t root = 0; root < count; ++root) {
+        if (marks[root] != Mark::unseen) continue;
+        marks[root] = Mark::open;
+        frames.push_back({root, 0});
+        while (!frames.empty()) {
+            Frame& frame = frames.back();
+            const Procedure_record& caller = procedure_table[frame.index];
+            if (frame.next_call == caller.call_places.size()) {
+                marks[frame.index] = Mark::done;
+                frames.pop_back();
+                continue;
+            }
+            const Procedure_call_place& place = caller.call_places[frame.next_call++];
+            const int called = find_procedure(place.called);
+            if (called < 0) continue;
+            const auto c = static_cast<std::size_t>(called);
+            if (marks[c] == Mark::open) {
+                report_at_call_place(place, "Cannot call " + procedure_table[c].written_name +
+                                                " from within " + caller.written_name);
+                return false;
+            }
+            if (marks[c] == Mark::unseen) {
+                marks[c] = Mark::open;
+                frames.push_back({c, 0});
+            }
+        }
+    }
+    return true;
+}
 
 Header_outcome read_procedure_header(const std::string& name, const std::string& written,
                                      const Header_texts& texts, Header_reading& reading) {

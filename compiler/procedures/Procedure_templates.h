@@ -8,6 +8,10 @@
 // line, scanned up to after the word PROC) into the procedure table and blanks its lines;
 // current_line_index is left on its end line. False when the definition has an error.
 bool read_procedure_templates(int proc_line_number);
+// After every template is read: false, with "Cannot call <Name> from within <Caller>" at the
+// call that closes it, when procedures call each other round in a cycle. (A body that calls
+// its own procedure is refused as the template is read.)
+bool check_procedure_recursion();
 
 // ---- The header grammar, shared by the template reader and the PROC statement ----
 

@@ -351,3 +351,127 @@ TEST(ProcedureRuns, ResultsAsOperandsOnEveryDevice) {
 }
 
 } // namespace
+
+namespace {
+
+// A procedure's body numbers its temporaries as any statement does, so it reuses the ones the
+// statement around its call still holds: an expression's pending operands, a condition's or a
+// SELECT's value, an enclosing FOR loop's end value. Every procedure here needs the first of
+// them itself: a three-operand expression's intermediate, a signed operand, a loop's end. A
+// loop's end value that is a procedure's result is kept apart from the result variable.
+TEST(ProcedureRuns, TemporariesHeldAroundACallKeepTheirValues) {
+    const Lines program = {
+        "    Dim A As Word",
+        "    Dim B As Word",
+        "    Dim N As Word",
+        "    Dim I As Word",
+        "    Dim Dw As Dword",
+        "    Dim Table[4] As Word",
+        "    Dim Three As Word",
+        "    Dim Signed As Word",
+        "    Dim Four As Word",
+        "    Dim Nested As Word",
+        "    Dim Indexed As Word",
+        "    Dim Wide As Dword",
+        "    Dim Hit As Byte",
+        "    Dim Cnt As Word",
+        "    Dim Deep As Word",
+        "    Dim Sel As Byte",
+        "    Dim Wc As Word",
+        "    Dim Rc As Word",
+        "    Dim Q As Word",
+        "    Dim Turns As Word",
+        "Proc Tri(X As Word), Word",
+        "    Result = X + X + X",
+        "EndProc",
+        "Proc Neg1(X As Word), Word",
+        "    Result = -X + 10",
+        "EndProc",
+        "Proc TriD(X As Dword), Dword",
+        "    Result = X * 65536 + X + X",
+        "EndProc",
+        "Proc Half(V As Word), Word",
+        "    Result = V / 2",
+        "EndProc",
+        "Proc Inner(K As Word), Word",
+        "    Dim J As Word",
+        "    Result = 0",
+        "    For J = 0 To K + 1",
+        "        Result = Result + 1",
+        "    Next",
+        "EndProc",
+        // A loop of its own around a call of a looping procedure: three levels of loop ends.
+        "Proc Outer(K As Word), Word",
+        "    Dim J As Word",
+        "    Result = 0",
+        "    For J = 1 To K * 2",
+        "        Result = Result + Inner(1)",
+        "    Next",
+        "EndProc",
+        "    A = 5",
+        "    B = 7",
+        "    N = 5",
+        "    Dw = 100000",
+        "    Table[2] = 40",
+        "    Three = A * 2 + Tri(1)",
+        "    Signed = -A + Neg1(1)",
+        "    Four = A * 2 + B * 3 + Tri(2)",
+        "    Nested = A * 2 + Tri(Tri(1))",
+        "    Indexed = A * 2 + Table[Tri(1) - 1]",
+        "    Wide = Dw * 2 + TriD(1)",
+        "    If A * 2 + Tri(1) = 13 Then Hit = 1",
+        "    Cnt = 0",
+        "    For I = 0 To N - 1",
+        "        Cnt = Cnt + Inner(0)",
+        "    Next",
+        "    Deep = 0",
+        "    For I = 1 To N - 3",
+        "        Deep = Deep + Outer(I)",
+        "    Next",
+        "    Select A + 1",
+        "    Case Neg1(6)",
+        "        Sel = 1",
+        "    Case Tri(2)",
+        "        Sel = 2",
+        "    Case Else",
+        "        Sel = 3",
+        "    EndSelect",
+        "    Wc = 0",
+        "    While A * 2 + Tri(1) > Wc",
+        "        Wc = Wc + 1",
+        "    Wend",
+        "    Rc = 0",
+        "    Repeat",
+        "        Rc = Rc + 1",
+        "    Until A * 2 + Tri(1) = Rc",
+        // The end value is the result of a procedure that the body calls again.
+        "    Turns = 0",
+        "    For I = 0 To Half(N * 2)",
+        "        Q = Half(I)",
+        "        Turns = Turns + 1",
+        "    Next",
+        "    Stop",
+    };
+    const Compiled_run run = compile_and_run(program, "24FJ64GA002");
+    ASSERT_TRUE(run.built) << ::testing::PrintToString(run.errors);
+    EXPECT_TRUE(run.errors.empty()) << ::testing::PrintToString(run.errors);
+    ASSERT_EQ(run.stop.kind, sim::Stop_kind::self_loop);
+    const sim::Machine& m = run.state();
+    EXPECT_EQ(m.ram_word("THREE"), 13u);
+    EXPECT_EQ(m.ram_word("SIGNED"), 4u);
+    EXPECT_EQ(m.ram_word("FOUR"), 10u + 21u + 6u);
+    EXPECT_EQ(m.ram_word("NESTED"), 10u + 9u);
+    EXPECT_EQ(m.ram_word("INDEXED"), 10u + 40u);
+    EXPECT_EQ(m.ram_word("WIDE") + 65536u * m.ram_word("WIDEHH"), 200000u + 65536u + 2u);
+    EXPECT_EQ(m.ram_byte("HIT"), 1u);
+    EXPECT_EQ(m.ram_word("CNT"), 10u);
+    // Outer(1) and Outer(2): two and four calls of Inner(1), three turns each.
+    EXPECT_EQ(m.ram_word("DEEP"), 6u * 3u);
+    EXPECT_EQ(m.ram_byte("SEL"), 2u);
+    EXPECT_EQ(m.ram_word("WC"), 13u);
+    EXPECT_EQ(m.ram_word("RC"), 13u);
+    EXPECT_EQ(m.ram_word("TURNS"), 6u);
+    EXPECT_EQ(m.w(15), 0x800u) << "the saved temporaries leave the stack balanced";
+}
+
+} // namespace

@@ -312,3 +312,30 @@ TEST(ProcedureTemplates, BodyMessages) {
     EXPECT_EQ(messages(), (Lines{error_at(5, "Duplicate Procedure template")}));
     EXPECT_EQ(procedure_table.size(), 1u);
 }
+
+// Procedures that call each other round in a cycle share their static parameters, results
+// and temporaries as a procedure calling itself would: the call that closes the cycle is
+// refused with the same message, at its body line. Calls that meet again without a cycle are
+// accepted.
+TEST(ProcedureTemplates, CallsRoundACycleAreRefused) {
+    EXPECT_FALSE(
+        place({"[1,2]PROC Pa(A As Byte)", "[1,3]    Pb(A)", "[1,4]EndProc",
+               "[1,5]PROC Pb(A As Byte)", "[1,6]    Y = 1", "[1,7]    Pa(A)", "[1,8]EndProc"}));
+    EXPECT_EQ(messages(), (Lines{error_at(8, "Cannot call Pa from within Pb")}));
+
+    // Through a third procedure.
+    EXPECT_FALSE(
+        place({"[1,2]PROC Pc(A As Byte)", "[1,3]    Pa(A)", "[1,4]EndProc",
+               "[1,5]PROC Pa(A As Byte)", "[1,6]    Pb(A)", "[1,7]EndProc",
+               "[1,8]PROC Pb(A As Byte)", "[1,9]    Y = 2", "[1,10]    Pc(A)", "[1,11]EndProc"}));
+    EXPECT_EQ(messages(), (Lines{error_at(11, "Cannot call Pc from within Pb")}));
+
+    // A diamond: Pa calls Pb and Pc, both call Pd, Pd calls nothing back.
+    EXPECT_TRUE(
+        place({"[1,1]    Pa(1)", "[1,2]PROC Pa(A As Byte)", "[1,3]    Pb(A)", "[1,4]    Pc(A)",
+               "[1,5]    Pd(A)", "[1,6]EndProc", "[1,7]PROC Pb(A As Byte)", "[1,8]    Pd(A)",
+               "[1,9]EndProc", "[1,10]PROC Pc(A As Byte)", "[1,11]    Pd(A)", "[1,12]    Pd(A)",
+               "[1,13]EndProc", "[1,14]PROC Pd(A As Byte)", "[1,15]    Y = A", "[1,16]EndProc"}));
+    EXPECT_TRUE(messages().empty()) << ::testing::PrintToString(messages());
+    EXPECT_EQ(record_of("PC").call_places.size(), 1u) << "a procedure called twice, once";
+}

@@ -144,6 +144,11 @@ TEST(SimCompiled, TheLoopsProgramRunsToItsStop) {
     EXPECT_EQ(m.ram_word("Peak"), peak);
     EXPECT_EQ(m.ram_word("Steps"), steps);
     EXPECT_EQ(m.ram_byte("Class"), 2);
+    // A call inside an expression, and a loop whose every turn runs the loop of a procedure.
+    EXPECT_EQ(m.ram_word("Span"), largest * 2 + (largest % 2 == 0 ? largest / 2 : largest * 3 + 1));
+    int squares = 0;
+    for (int k = 1; k <= primes / 5; ++k) squares += k * k;
+    EXPECT_EQ(m.ram_word("Squares"), squares);
     EXPECT_EQ(m.w(15), 0x0800);
 }
 
