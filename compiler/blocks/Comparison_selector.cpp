@@ -193,6 +193,37 @@ bool compile_by_sign_test(Compare_mode mode, const std::string& unsigned_key,
     return true;
 }
 
+// A literal of 2^31 or more, which no signed 32-bit compare can read: every signed value
+// lies below it.
+bool is_large_unsigned_literal(const std::string& letter, const std::string& text) {
+    if (letter != "C" || text.empty()) return false;
+    const char first = text[0];
+    if (!(first >= '0' && first <= '9') && first != '$' && first != '%') return false;
+    return parse_integer_literal(text) >= 0x80000000u;
+}
+
+// An ordering of a signed value against such a literal has its answer at compile time; the
+// equalities keep their bitwise reading. False when the relation is not one of these.
+bool compile_known_ordering(Compare_mode mode, const Relation_sides& sides,
+                            const std::string& left_text, const std::string& right_text,
+                            const std::string& label) {
+    const std::string code = sides.operator_code.substr(1);
+    if (code == "E" || code == "NE") return false;
+    const bool literal_right = is_large_unsigned_literal(sides.right_letter, right_text);
+    const bool literal_left = is_large_unsigned_literal(sides.left_letter, left_text);
+    if (literal_right == literal_left) return false;
+    const std::string& other = literal_right ? sides.left_letter : sides.right_letter;
+    if (other != "B" && other != "W" && other != "D") return false;
+    const bool holds = holds_when_signed_side_below(code, literal_right);
+    if (mode == compare_mode::value) {
+        if (current_pass == 4) emit_instruction(holds ? "Mov.w #1,W0" : "Clr.w W0");
+        return true;
+    }
+    const bool jumps = mode == compare_mode::jump_when_false ? !holds : holds;
+    if (jumps) emit_bra(label);
+    return true;
+}
+
 } // namespace
 
 std::string negated_integer_text(const std::string& text) {
@@ -222,6 +253,7 @@ void select_comparison_generator(Compare_mode mode, const std::string& key, cons
     }
     const bool is_signed = !sides.operator_code.empty() && sides.operator_code[0] == 'S' &&
                            key.size() > 1 && key[0] == 'S';
+    if (is_signed && compile_known_ordering(mode, sides, left_text, right_text, label)) return;
     if (is_signed && sides.left_unsigned != sides.right_unsigned) {
         Side_operand l{left_text, sides.left_letter, sides.left_unsigned};
         Side_operand r{right_text, sides.right_letter, sides.right_unsigned};

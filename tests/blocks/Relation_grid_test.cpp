@@ -89,12 +89,6 @@ bool signed_relation(Op op, const Value& l, const Value& r) {
     }
 }
 
-// An integer literal in a signed ordering, as the signed members read it: its 32-bit value
-// as a signed number (4294967295 is -1).
-std::int64_t literal_value(const Value& v) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(v.v));
-}
-
 // The unsigned relation: variables at their widths, a constant by its 32-bit value; two
 // constants compared as the numbers written (a literal is unsigned, 4294967295 is itself).
 bool unsigned_relation(Op op, Kind lk, const Value& l, Kind rk, const Value& r) {
@@ -205,10 +199,9 @@ TEST(RelationGrid, UnsignedRelationsAsValuesOfACompositeCondition) {
 }
 
 // An operand in a signed relation between signed operands and constants: a variable as a
-// two's complement number of its own width; a literal by its 32-bit value, read as a signed
-// number by the ordering members; equality takes the literal as written, as the unsigned
-// relation does.
-Value as_signed(Kind kind, const Value& value, Op op) {
+// two's complement number of its own width; a literal as written (2^31 and above lie above
+// every signed value).
+Value as_signed(Kind kind, const Value& value) {
     Value out = value;
     switch (kind) {
     case Kind::byte:
@@ -224,7 +217,6 @@ Value as_signed(Kind kind, const Value& value, Op op) {
         out.v = static_cast<std::int32_t>(value.u);
         break;
     default:
-        if (is_constant_kind(kind) && op != Op::eq && op != Op::ne) out.v = literal_value(value);
         break;
     }
     return out;
@@ -245,7 +237,7 @@ std::vector<Grid> signed_grids(Form form) {
                    template_of(form, op),
                    {lk, rk},
                    [op, lk = lk, rk = rk](const Operands& v) -> std::int64_t {
-                       return signed_relation(op, as_signed(lk, v[0], op), as_signed(rk, v[1], op))
+                       return signed_relation(op, as_signed(lk, v[0]), as_signed(rk, v[1]))
                                   ? 1
                                   : 0;
                    }};
@@ -270,9 +262,9 @@ TEST(RelationGrid, SignedRelationsAsValuesOfACompositeCondition) {
 
 // A signed operand against an unsigned one, in either order: the relation compares the two
 // values as numbers, whatever their widths (an SByte of -1 is below a Word of 65535, an SByte
-// of 127 equals a Byte of 127, a Dword above 2^31 is above every SDword). A constant is
-// ordered by its value; equality with a constant keeps its rule of either range (an SByte
-// holding -1 equals 255).
+// of 127 equals a Byte of 127, a Dword or a literal above 2^31 is above every SDword). A
+// constant is ordered by its value; equality with a constant keeps its rule of either range
+// (an SByte holding -1 equals 255).
 std::vector<std::string> mixed_values_of(Kind k) {
     switch (k) {
     case Kind::sbyte:
@@ -290,7 +282,8 @@ std::vector<std::string> mixed_values_of(Kind k) {
     case Kind::bit:
         return {"0", "1"};
     case Kind::constant:
-        return {"0", "1", "127", "128", "255", "32768", "65535", "2147483647"};
+        return {"0",     "1",     "127",        "128",        "255",
+                "32768", "65535", "2147483647", "2147483648", "4294967295"};
     default:
         return {};
     }
@@ -318,7 +311,7 @@ std::vector<Grid> mixed_sign_grids(Form form) {
                            const Value& var = left_constant ? v[1] : v[0];
                            const Value& c = left_constant ? v[0] : v[1];
                            const bool equal =
-                               equals_constant(left_constant ? rk : lk, var.u, literal_value(c));
+                               equals_constant(left_constant ? rk : lk, var.u, c.v);
                            return (op == Op::eq) == equal ? 1 : 0;
                        }
                        return signed_relation(op, v[0], v[1]) ? 1 : 0;
