@@ -160,6 +160,28 @@ std::string template_of(Form form, Op op) {
     }
 }
 
+// The grids of a relation form: one for each operator and pair of kinds, over the values each
+// kind takes, against a reference (op, left kind, right kind, operands) -> holds.
+using Relation_reference = bool (*)(Op, Kind, Kind, const Operands&);
+std::vector<Grid> relation_grids(Form form, const std::vector<std::pair<Kind, Kind>>& pairs,
+                                 std::vector<std::string> (*values)(Kind),
+                                 Relation_reference reference) {
+    std::vector<Grid> grids;
+    for (Op op : all_operators)
+        for (const auto& [lk, rk] : pairs) {
+            Grid g{Kind::word,
+                   template_of(form, op),
+                   {lk, rk},
+                   [op, lk = lk, rk = rk, reference](const Operands& v) -> std::int64_t {
+                       return reference(op, lk, rk, v) ? 1 : 0;
+                   }};
+            g.statement = true;
+            g.values = {values(lk), values(rk)};
+            grids.push_back(g);
+        }
+    return grids;
+}
+
 std::vector<Grid> unsigned_grids(Form form) {
     const Kind variables[] = {Kind::byte, Kind::word, Kind::dword, Kind::bit};
     std::vector<std::pair<Kind, Kind>> pairs;
@@ -170,20 +192,9 @@ std::vector<Grid> unsigned_grids(Form form) {
         pairs.push_back({Kind::constant, l});
     }
     pairs.push_back({Kind::constant, Kind::constant});
-    std::vector<Grid> grids;
-    for (Op op : all_operators)
-        for (const auto& [lk, rk] : pairs) {
-            Grid g{Kind::word,
-                   template_of(form, op),
-                   {lk, rk},
-                   [op, lk = lk, rk = rk](const Operands& v) -> std::int64_t {
-                       return unsigned_relation(op, lk, v[0], rk, v[1]) ? 1 : 0;
-                   }};
-            g.statement = true;
-            g.values = {values_of(lk), values_of(rk)};
-            grids.push_back(g);
-        }
-    return grids;
+    return relation_grids(form, pairs, values_of, [](Op op, Kind lk, Kind rk, const Operands& v) {
+        return unsigned_relation(op, lk, v[0], rk, v[1]);
+    });
 }
 
 TEST(RelationGrid, UnsignedRelationsInABlockIf) {
@@ -230,22 +241,9 @@ std::vector<Grid> signed_grids(Form form) {
         {Kind::sword, Kind::sdword},   {Kind::sbyte, Kind::negative},
         {Kind::sword, Kind::negative}, {Kind::sdword, Kind::negative},
         {Kind::sword, Kind::constant}};
-    std::vector<Grid> grids;
-    for (Op op : all_operators)
-        for (const auto& [lk, rk] : pairs) {
-            Grid g{Kind::word,
-                   template_of(form, op),
-                   {lk, rk},
-                   [op, lk = lk, rk = rk](const Operands& v) -> std::int64_t {
-                       return signed_relation(op, as_signed(lk, v[0]), as_signed(rk, v[1]))
-                                  ? 1
-                                  : 0;
-                   }};
-            g.statement = true;
-            g.values = {values_of(lk), values_of(rk)};
-            grids.push_back(g);
-        }
-    return grids;
+    return relation_grids(form, pairs, values_of, [](Op op, Kind lk, Kind rk, const Operands& v) {
+        return signed_relation(op, as_signed(lk, v[0]), as_signed(rk, v[1]));
+    });
 }
 
 TEST(RelationGrid, SignedRelationsInABlockIf) {
@@ -298,29 +296,18 @@ std::vector<Grid> mixed_sign_grids(Form form) {
             pairs.push_back({s, u});
             pairs.push_back({u, s});
         }
-    std::vector<Grid> grids;
-    for (Op op : all_operators)
-        for (const auto& [lk, rk] : pairs) {
-            Grid g{Kind::word,
-                   template_of(form, op),
-                   {lk, rk},
-                   [op, lk = lk, rk = rk](const Operands& v) -> std::int64_t {
-                       const bool equality = op == Op::eq || op == Op::ne;
-                       if (equality && (lk == Kind::constant || rk == Kind::constant)) {
-                           const bool left_constant = lk == Kind::constant;
-                           const Value& var = left_constant ? v[1] : v[0];
-                           const Value& c = left_constant ? v[0] : v[1];
-                           const bool equal =
-                               equals_constant(left_constant ? rk : lk, var.u, c.v);
-                           return (op == Op::eq) == equal ? 1 : 0;
-                       }
-                       return signed_relation(op, v[0], v[1]) ? 1 : 0;
-                   }};
-            g.statement = true;
-            g.values = {mixed_values_of(lk), mixed_values_of(rk)};
-            grids.push_back(g);
-        }
-    return grids;
+    return relation_grids(
+        form, pairs, mixed_values_of, [](Op op, Kind lk, Kind rk, const Operands& v) {
+            const bool equality = op == Op::eq || op == Op::ne;
+            if (equality && (lk == Kind::constant || rk == Kind::constant)) {
+                const bool left_constant = lk == Kind::constant;
+                const Value& var = left_constant ? v[1] : v[0];
+                const Value& c = left_constant ? v[0] : v[1];
+                const bool equal = equals_constant(left_constant ? rk : lk, var.u, c.v);
+                return (op == Op::eq) == equal;
+            }
+            return signed_relation(op, v[0], v[1]);
+        });
 }
 
 TEST(RelationGrid, MixedSignRelationsInABlockIf) {
