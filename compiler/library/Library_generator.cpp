@@ -5,6 +5,8 @@
 #include "compiler/library/Assembler_file_head.h"
 #include "compiler/library/Builtin_routines.h"
 #include "compiler/library/Delay_routines.h"
+#include "compiler/library/Float_compare_routines.h"
+#include "compiler/library/Float_routine_texts.h"
 #include "compiler/library/Integer_routines.h"
 #include "compiler/library/Library_line_emitters.h"
 #include "compiler/library/Number_input_routines.h"
@@ -143,6 +145,29 @@ constexpr Block_text block_texts[] = {
     {"__output_from_value__", write_output_from_value_routine},
     {"__bit_as_output__", write_bit_as_output_routine},
     {"__pin_output", write_pin_output_routine},
+    // Float comparisons, the four basic operations and their helpers
+    {"___bnesf2", write_bnesf2_routine},
+    {"___beqsf2", write_beqsf2_routine},
+    {"___bgesf2", write_bgesf2_routine},
+    {"___blesf2", write_blesf2_routine},
+    {"___bgtsf2", write_bgtsf2_routine},
+    {"___bltsf2", write_bltsf2_routine},
+    {"___nesf2", write_nesf2_routine},
+    {"___eqsf2", write_eqsf2_routine},
+    {"___gesf2", write_gesf2_routine},
+    {"___lesf2", write_lesf2_routine},
+    {"___gtsf2", write_gtsf2_routine},
+    {"___ltsf2", write_ltsf2_routine},
+    {"__fcompare", emit_fplib_fcompare},
+    {"___subsf3", emit_fplib_subsf3},
+    {"___addsf3", emit_fplib_addsf3},
+    {"___divsf3", emit_fplib_divsf3},
+    {"___mulsf3", emit_fplib_mulsf3},
+    {"__fchop", emit_fplib_fchop},
+    {"__funpack2", emit_fplib_funpack2},
+    {"__funpack", emit_fplib_funpack},
+    {"__fpack", emit_fplib_fpack},
+    {"__fPropagateNaN", emit_fplib_fpropagate_nan},
 };
 
 // A helper a group of blocks shares: written once, at the place after the group's last block,
@@ -302,16 +327,6 @@ void write_routine_block(const std::vector<Block_text_writer>& writers, std::siz
         not_built_yet(std::string(Library_routine_table[block].labels[0]));
 }
 
-// Each block whose flag is exactly 1 and that is not suppressed, in table order; a written
-// block requests the later blocks it calls, which this loop then meets.
-void write_routine_blocks() {
-    const std::vector<Block_text_writer>& writers = block_text_writers();
-    for (std::size_t block = 0; block < Library_routine_table.size(); ++block) {
-        write_routine_block(writers, block);
-        write_group_helper_after(block);
-    }
-}
-
 void release_working_list(TextList& list) noexcept {
     try {
         TextList().swap(list);
@@ -342,11 +357,19 @@ void write_library_part(TextList& bit_names) {
     run_start_address_hook();
     settle_backward_dependencies();
     write_constant_data_blocks();
-    write_routine_blocks();
+    write_required_routine_blocks();
     write_library_end();
 }
 
 } // namespace
+
+void write_required_routine_blocks() {
+    const std::vector<Block_text_writer>& writers = block_text_writers();
+    for (std::size_t block = 0; block < Library_routine_table.size(); ++block) {
+        write_routine_block(writers, block);
+        write_group_helper_after(block);
+    }
+}
 
 bool generate_library_code() {
     work_out_entry_values();

@@ -28,4 +28,9 @@ extern std::array<std::uint8_t, 3> helper_written_markers;
 // failures it reports itself (the device file's equates, a missing reg_ld24.inc) leave it true.
 bool generate_library_code();
 
+// The routine blocks alone: each block whose required flag is exactly 1 and that is not
+// suppressed, in table order; a written block requests the later blocks it calls, which the
+// loop then meets.
+void write_required_routine_blocks();
+
 void reset_library_generator_state();

@@ -1,0 +1,35 @@
+#pragma once
+// The single-precision soft-float routine texts and their writers: the unpack, pack, NaN and
+// exit, chop and three-way compare helpers (Float_helper_texts.cpp) and the four basic
+// operations (Float_arith_texts.cpp).
+//
+// A float travels in a register pair, low word first: a in W0:W1, b in W2:W3, the result in
+// W0:W1. The binary operations push W6:W7, W8:W9, W10:W11 and W12:W13 on entry and leave only
+// through __fbopExit (directly, or through __fPropagateNaN or __fbopReturnNaN), which pops
+// them; the result sign waits in W12 meanwhile, since __funpack2 and __fpack leave only W12
+// and W13 alone.
+
+#include "compiler/library/Fp_routine_text.h"
+
+extern const Fp_routine_text funpack_text;
+extern const Fp_routine_text funpack2_text;
+extern const Fp_routine_text fpack_text;
+extern const Fp_routine_text fpropagate_nan_text;
+extern const Fp_routine_text fchop_text;
+extern const Fp_routine_text fcompare_text;
+extern const Fp_routine_text subsf3_text;
+extern const Fp_routine_text addsf3_text;
+extern const Fp_routine_text mulsf3_text;
+extern const Fp_routine_text divsf3_text;
+
+void emit_fplib_funpack();
+void emit_fplib_funpack2();
+void emit_fplib_fpack();
+void emit_fplib_fpropagate_nan();
+void emit_fplib_fchop();
+void emit_fplib_fcompare();
+// Without ___addsf3's text right behind it (suppressed), it jumps there.
+void emit_fplib_subsf3();
+void emit_fplib_addsf3();
+void emit_fplib_mulsf3();
+void emit_fplib_divsf3();

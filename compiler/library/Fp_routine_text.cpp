@@ -1,0 +1,57 @@
+#include "compiler/library/Fp_routine_text.h"
+
+#include "compiler/core/Library_routine_table.h"
+#include "compiler/library/Float_routine_texts.h"
+#include "compiler/library/Library_line_emitters.h"
+
+#include <array>
+#include <string>
+
+namespace {
+
+std::string_view trimmed(std::string_view line) {
+    const auto first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    const auto last = line.find_last_not_of(" \t\r");
+    return line.substr(first, last - first + 1);
+}
+
+void write_line(std::string_view line) {
+    if (line.empty()) return;
+    if (line.front() == '.')
+        lib_emit_line(std::string(line));
+    else if (line.back() == ':')
+        lib_emit_label(std::string(line.substr(0, line.size() - 1)));
+    else
+        lib_emit_instruction(std::string(line));
+}
+
+} // namespace
+
+void write_routine_text(std::string_view text) {
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        write_line(trimmed(text.substr(0, end)));
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+}
+
+void write_routine_text(const Fp_routine_text& routine) {
+    for (std::string_view block : routine.requests) request_library_routine(block);
+    write_routine_text(routine.text);
+}
+
+std::span<const Fp_routine_text* const> fp_routine_texts() {
+    static const std::array<const Fp_routine_text*, 10> all = {
+        &funpack_text,      &funpack2_text, &fpack_text,  &fpropagate_nan_text,
+        &fchop_text,        &fcompare_text, &subsf3_text, &addsf3_text,
+        &mulsf3_text,       &divsf3_text};
+    return all;
+}
+
+const Fp_routine_text* fp_routine_text_for(std::string_view entry) {
+    for (const Fp_routine_text* routine : fp_routine_texts())
+        if (routine->entry == entry) return routine;
+    return nullptr;
+}

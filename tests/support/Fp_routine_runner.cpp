@@ -1,0 +1,250 @@
+#include "support/Fp_routine_runner.h"
+
+#include "compiler/core/Compile_state.h"
+#include "compiler/core/Device_file.h"
+#include "compiler/core/Library_routine_table.h"
+#include "compiler/library/Library_generator.h"
+#include "compiler/shell/State_creation.h"
+#include "platform/Letter_case.h"
+#include "tools/common/Assembler.h"
+#include "tools/common/Linker.h"
+#include "tools/sim/Sim_device.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+constexpr std::uint16_t stack_base = 0x1000;
+constexpr int stack_span = 48; // words checked beyond the return address
+constexpr std::uint16_t fp_flags_address = 0x0C00;
+
+constexpr std::uint16_t regs(std::initializer_list<int> numbers) {
+    std::uint16_t mask = 0;
+    for (int n : numbers) mask = static_cast<std::uint16_t>(mask | 1u << n);
+    return mask;
+}
+constexpr std::uint16_t upper = regs({12, 13, 14});
+constexpr std::uint16_t fcompare_kept = regs({8, 9, 10, 11}) | upper;
+constexpr std::uint16_t operation_kept = regs({6, 7, 8, 9, 10, 11}) | upper;
+
+using F = Fp_flags_returned;
+const Fp_contract contracts[] = {
+    {"__funpack", static_cast<std::uint16_t>(regs({2, 3, 6, 7, 8, 9, 10, 11}) | upper), 0, F::none},
+    {"__funpack2", static_cast<std::uint16_t>(regs({2, 3}) | upper), 2, F::n_for_nan},
+    {"__fpack", static_cast<std::uint16_t>(regs({4, 5, 6, 7, 10}) | upper), 0, F::none},
+    {"__fchop", fcompare_kept, 6, F::z_for_unchanged},
+    {"__fcompare", fcompare_kept, 9, F::w0_compared},
+    {"___nesf2", fcompare_kept, 9, F::w0_compared},
+    {"___eqsf2", fcompare_kept, 9, F::w0_compared},
+    {"___gesf2", fcompare_kept, 9, F::w0_compared},
+    {"___lesf2", fcompare_kept, 9, F::w0_compared},
+    {"___gtsf2", fcompare_kept, 9, F::w0_compared},
+    {"___ltsf2", fcompare_kept, 9, F::w0_compared},
+    {"___bnesf2", fcompare_kept, 11, F::w0_boolean},
+    {"___beqsf2", fcompare_kept, 11, F::w0_boolean},
+    {"___bgesf2", fcompare_kept, 11, F::w0_boolean},
+    {"___blesf2", fcompare_kept, 11, F::w0_boolean},
+    {"___bgtsf2", fcompare_kept, 11, F::w0_boolean},
+    {"___bltsf2", fcompare_kept, 11, F::w0_boolean},
+    {"___addsf3", operation_kept, 12, F::none},
+    {"___subsf3", operation_kept, 12, F::none},
+    {"___mulsf3", operation_kept, 12, F::none},
+    {"___divsf3", operation_kept, 12, F::none},
+};
+
+std::string hex(std::uint32_t value) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out = "0x";
+    for (int shift = 28; shift >= 0; shift -= 4) out += digits[(value >> shift) & 0xF];
+    return out;
+}
+
+bool nan_pattern(std::uint16_t low, std::uint16_t high) {
+    return (high & 0x7F80) == 0x7F80 && ((high & 0x7F) != 0 || low != 0);
+}
+
+// The library part's blocks for the labels, in a compile state of their own.
+std::vector<std::string> written_blocks(const std::vector<std::string>& labels,
+                                        const std::string& device) {
+    create_compile_state();
+    device_name = device;
+    current_pass = 4;
+    std::vector<std::string> lines;
+    try {
+        for (const std::string& label : labels) request_library_routine(label);
+        write_required_routine_blocks();
+        lines.assign(library_lines.begin(), library_lines.end());
+        for (const std::string& message : message_list)
+            throw std::runtime_error("the library generator reported: " + message);
+    } catch (...) {
+        release_compile_state();
+        throw;
+    }
+    release_compile_state();
+    return lines;
+}
+
+std::string entry_name(const std::string& line) {
+    const std::string prefix = ".global ";
+    if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
+    return {};
+}
+
+} // namespace
+
+Fp_registers float_args(std::uint32_t a, std::uint32_t b) {
+    return {{0, static_cast<std::uint16_t>(a)},
+            {1, static_cast<std::uint16_t>(a >> 16)},
+            {2, static_cast<std::uint16_t>(b)},
+            {3, static_cast<std::uint16_t>(b >> 16)}};
+}
+
+const Fp_contract& contract_for(std::string_view label) {
+    for (const Fp_contract& row : contracts)
+        if (to_lower_ascii(std::string(row.label)) == to_lower_ascii(std::string(label)))
+            return row;
+    throw std::out_of_range("no contract for " + std::string(label));
+}
+
+Fp_routine_runner& Fp_routine_runner::for_labels(const std::vector<std::string>& labels,
+                                                 const std::string& device) {
+    static std::map<std::pair<std::vector<std::string>, std::string>,
+                    std::unique_ptr<Fp_routine_runner>>
+        runners;
+    auto& runner = runners[{labels, device}];
+    if (!runner) runner = std::make_unique<Fp_routine_runner>(labels, device);
+    return *runner;
+}
+
+Fp_routine_runner::Fp_routine_runner(const std::vector<std::string>& labels,
+                                     const std::string& device)
+    : text_(written_blocks(labels, device)) {
+    std::vector<std::string> entries;
+    for (const std::string& line : text_)
+        if (const std::string name = entry_name(line); !name.empty()) entries.push_back(name);
+    for (const std::string& label : labels) entries.push_back(to_lower_ascii(label));
+    std::sort(entries.begin(), entries.end());
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+
+    std::string source = " .text\n .global __reset\n__reset:\n__fp_stop: bra __fp_stop\n";
+    source += " .equ _fp_flags, " + std::to_string(fp_flags_address) + "\n";
+    for (const std::string& entry : entries)
+        source += "__fp_call_" + entry + ":\n rcall " + entry + "\n bra __fp_stop\n";
+    for (const std::string& line : text_) source += line + "\n";
+
+    coff::Assembler_options options;
+    options.family = isa::family_of_device(device).value_or(isa::Family::pic24f);
+    options.device = device;
+    const coff::Assembly assembly = coff::assemble(source, options);
+    std::string failure;
+    for (const coff::Assembler_error& e : assembly.errors) failure += coff::error_line("fp.s", e) + "\n";
+    if (!failure.empty()) throw std::runtime_error(failure + source);
+    coff::Linker_script script;
+    std::string error;
+    if (!coff::read_linker_script_file(std::string(ZENT_SOURCE_ROOT) + "/runtime/gld/p" + device +
+                                           ".gld",
+                                       script, error))
+        throw std::runtime_error(error);
+    const coff::Link_result linked = coff::link_object(assembly.object, script, {});
+    for (const std::string& e : linked.errors) failure += e + "\n";
+    if (!failure.empty()) throw std::runtime_error(failure);
+    const sim::Device* target = sim::device_named(device);
+    if (target == nullptr) throw std::runtime_error("no simulated device " + device);
+    machine_ = std::make_unique<sim::Machine>(*target);
+    if (!machine_->load_image(linked.image, error)) throw std::runtime_error(error);
+    machine_->reset();
+    for (const std::string& entry : entries) {
+        const auto address = machine_->symbol("__fp_call_" + entry);
+        if (!address) throw std::runtime_error("no stub for " + entry);
+        stubs_[entry] = *address;
+    }
+}
+
+Fp_call_result Fp_routine_runner::call(std::string_view label, const Fp_registers& registers) {
+    const Fp_contract& contract = contract_for(label);
+    const auto stub = stubs_.find(to_lower_ascii(std::string(label)));
+    if (stub == stubs_.end()) throw std::runtime_error("no entry " + std::string(label));
+    sim::Machine& m = *machine_;
+
+    std::array<std::uint16_t, 16> before{};
+    for (int n = 0; n < 15; ++n) before[n] = static_cast<std::uint16_t>(random_());
+    for (const auto& [n, value] : registers) before[n] = value;
+    before[15] = stack_base;
+    for (int n = 0; n < 16; ++n) m.set_w(n, before[n]);
+    const auto pattern = static_cast<std::uint16_t>(random_() | 1u);
+    for (int i = 0; i < stack_span + 2; ++i)
+        m.poke_word(static_cast<std::uint16_t>(stack_base + 2 * i),
+                    static_cast<std::uint16_t>(pattern + 0x0101 * i));
+    const std::uint16_t status_bits =
+        sim::sr_bit::c | sim::sr_bit::z | sim::sr_bit::ov | sim::sr_bit::n | sim::sr_bit::dc;
+    m.set_sr(static_cast<std::uint16_t>(random_() & status_bits));
+    const auto sentinel = static_cast<std::uint16_t>(random_());
+    m.poke_word(fp_flags_address, sentinel);
+    m.set_pc(stub->second);
+
+    const std::uint64_t start = m.cycles();
+    sim::Run_limits limits;
+    limits.max_cycles = start + 1'000'000; // the limit counts from the machine's start
+    limits.stop_on_trap = true;
+    const sim::Stop stop = m.run(limits);
+    if (stop.kind != sim::Stop_kind::self_loop)
+        throw std::runtime_error(std::string(label) + " did not return (stop at pc " +
+                                 hex(stop.pc) +
+                                 (stop.kind == sim::Stop_kind::trap
+                                      ? ", " + std::string(sim::trap_name(stop.trap))
+                                      : " kind " + std::to_string(static_cast<int>(stop.kind))) +
+                                 ")");
+
+    Fp_call_result r;
+    r.cycles = m.cycles() - start;
+    for (int n = 0; n < 16; ++n) r.w[n] = m.w(n);
+    r.sr = m.sr();
+    // The stub's call puts the return address in the first two words.
+    for (int i = stack_span + 1; i >= 2; --i)
+        if (m.peek_word(static_cast<std::uint16_t>(stack_base + 2 * i)) !=
+            static_cast<std::uint16_t>(pattern + 0x0101 * i)) {
+            r.stack_words = i - 1;
+            break;
+        }
+    r.w14_back = r.w[14] == before[14];
+    r.w15_back = r.w[15] == stack_base;
+    for (int n = 0; n < 15; ++n)
+        if ((contract.kept & (1u << n)) != 0 && r.w[n] != before[n]) r.canaries_back = false;
+    r.fp_flags_untouched = m.peek_word(fp_flags_address) == sentinel;
+
+    std::string& fault = r.contract_fault;
+    if (!r.w14_back || !r.w15_back || !r.canaries_back) {
+        fault += "kept registers changed:";
+        for (int n = 0; n < 16; ++n)
+            if (((contract.kept & (1u << n)) != 0 || n == 15) && r.w[n] != before[n])
+                fault += " W" + std::to_string(n);
+        fault += ";";
+    }
+    if (r.stack_words > contract.stack_words)
+        fault += " stack " + std::to_string(r.stack_words) + " words, at most " +
+                 std::to_string(contract.stack_words) + ";";
+    if (!r.fp_flags_untouched) fault += " _FP_FLAGS written;";
+    const bool z = r.flag(sim::sr_bit::z);
+    const bool n = r.flag(sim::sr_bit::n);
+    switch (contract.flags) {
+    case F::none:
+        break;
+    case F::n_for_nan: {
+        const bool nan = nan_pattern(before[0], before[1]) || nan_pattern(before[2], before[3]);
+        if (n != nan) fault += " N does not tell a NaN;";
+        break;
+    }
+    case F::z_for_unchanged:
+        if (z != (r.w[2] == 0)) fault += " Z does not follow W2;";
+        break;
+    case F::w0_compared:
+        if (z != (r.w[0] == 0) || n != ((r.w[0] & 0x8000) != 0) || r.flag(sim::sr_bit::ov))
+            fault += " the flags are not W0 compared with 0;";
+        break;
+    case F::w0_boolean:
+        if (r.w[0] > 1) fault += " W0 is not 0 or 1;";
+        break;
+    }
+    return r;
+}

@@ -1,0 +1,78 @@
+#pragma once
+// Runs soft-float library routines on the simulator, many calls on one assembled program.
+// for_labels() requests the labels in a fresh compile state and lets the library's block loop
+// write what they need, so the order, the requests and the fall-throughs are the real ones;
+// behind the texts come _FP_FLAGS and one call stub per entry. Every call starts from
+// random canaries in the registers, random status flags, a sentinel in _FP_FLAGS and a
+// pattern on the stack, and is checked against the label's contract. Free of GoogleTest, so
+// that the benchmarks link it too; a program that does not assemble, or a call that traps or
+// does not return, throws std::runtime_error.
+
+#include "tools/sim/Machine.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// The registers a call is given: (register number, value).
+using Fp_registers = std::vector<std::pair<int, std::uint16_t>>;
+// a in W0:W1, b in W2:W3.
+Fp_registers float_args(std::uint32_t a, std::uint32_t b = 0);
+
+enum class Fp_flags_returned {
+    none,
+    n_for_nan,       // N set exactly when an operand is a NaN
+    z_for_unchanged, // Z set exactly when W2 is 0
+    w0_compared,     // W0 compared with 0: Z, N, OV clear
+    w0_boolean,      // W0 is 0 or 1
+};
+
+struct Fp_contract {
+    std::string_view label;
+    std::uint16_t kept;  // bit n: Wn holds its value on return (W15 is checked on its own)
+    int stack_words;     // beyond the return address
+    Fp_flags_returned flags;
+};
+// The row of an entry; an unknown label throws std::out_of_range.
+const Fp_contract& contract_for(std::string_view label);
+
+struct Fp_call_result {
+    std::array<std::uint16_t, 16> w{};
+    std::uint16_t sr = 0;
+    std::uint64_t cycles = 0; // from the call to the return
+    int stack_words = 0;      // the deepest word written beyond the return address
+    bool w14_back = true;
+    bool w15_back = true;
+    bool canaries_back = true; // every kept register of the contract
+    bool fp_flags_untouched = true;
+    std::string contract_fault; // empty when every row of the contract held
+
+    std::uint32_t result() const { return w[0] | static_cast<std::uint32_t>(w[1]) << 16; }
+    bool flag(std::uint16_t bit) const { return (sr & bit) != 0; }
+};
+
+class Fp_routine_runner {
+  public:
+    // One runner per label set and device, kept for the process.
+    static Fp_routine_runner& for_labels(const std::vector<std::string>& labels,
+                                         const std::string& device = "24FJ64GA002");
+
+    Fp_call_result call(std::string_view label, const Fp_registers& registers);
+    // The library text the block loop wrote, as assembled.
+    const std::vector<std::string>& library_text() const { return text_; }
+    sim::Machine& machine() { return *machine_; }
+
+    Fp_routine_runner(const std::vector<std::string>& labels, const std::string& device);
+
+  private:
+    std::vector<std::string> text_;
+    std::unique_ptr<sim::Machine> machine_;
+    std::map<std::string, std::uint32_t> stubs_;
+    std::mt19937 random_{0x5EED};
+};
