@@ -1,10 +1,12 @@
 #include "compiler/expr/Operation_record.h"
 
 #include "compiler/emit/Output_primitives.h"
+#include "compiler/emit/Widenings.h"
 #include "compiler/expr/Binary_dispatch.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "compiler/symbols/System_variables.h"
 
 #include <algorithm>
 
@@ -136,6 +138,72 @@ void compile_stacked_operation() {
     move_on_to(own);
 }
 
+// ---- Operands widened by their own sign ----
+
+// The width in bytes of an integer byte, word or dword operand or destination; 0 for every
+// other kind, which is never widened here.
+int integer_width(Operand_kind kind) {
+    switch (kind) {
+    case Operand_kind::B:
+        return 1;
+    case Operand_kind::W:
+        return 2;
+    case Operand_kind::D:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+bool is_signed_arithmetic(int code) {
+    return code == operator_code::signed_add || code == operator_code::signed_subtract ||
+           code == operator_code::signed_multiply || code == operator_code::signed_divide ||
+           code == operator_code::signed_remainder;
+}
+
+// The width an unsigned byte or word operand of a signed operation must arrive in, or 0 when
+// it may go as it is. The signed members extend every narrower operand by sign, so an
+// unsigned one goes one width up, zero-extended, where its top bit is clear: for a quotient
+// or a remainder always, since they depend on the whole value; for a sum, a difference or a
+// product only below the destination's width, whose low bits are all that is kept. A
+// temporary has no sign of its own.
+int arriving_width(int code, Operand_kind kind, const std::string& name, int dest_width) {
+    const int width = integer_width(kind);
+    if (width != 1 && width != 2) return 0;
+    if (!is_signed_arithmetic(code) || is_symbol_signed(name)) return 0;
+    const bool whole_value =
+        code == operator_code::signed_divide || code == operator_code::signed_remainder;
+    return whole_value || width < dest_width ? width * 2 : 0;
+}
+
+// The operand into a fresh expression temporary of that width, zero-extended: the movers
+// extend an unsigned source into an unsigned destination with zeros.
+void widen_operand(std::string& text, std::int32_t& type, Operand_kind& kind, int width) {
+    const Type_code wide = width == 2 ? type_word : type_dword;
+    const std::string temporary = next_expression_temp(wide);
+    if (kind == Operand_kind::B && width == 2)
+        move_byte_to_word(text, temporary);
+    else if (kind == Operand_kind::B)
+        move_byte_to_dword(text, temporary);
+    else
+        move_word_to_dword(text, temporary);
+    text = temporary;
+    type = wide;
+    kind = width == 2 ? Operand_kind::W : Operand_kind::D;
+}
+
+void widen_operands_by_own_sign(Operation_record& record) {
+    const int dest_width = integer_width(record.dest_kind);
+    if (dest_width == 0 && record.dest_kind != Operand_kind::T &&
+        record.dest_kind != Operand_kind::A)
+        return;
+    const int code = record.operator_code;
+    if (const int width = arriving_width(code, record.left_kind, record.left_text, dest_width))
+        widen_operand(record.left_text, record.left_type, record.left_kind, width);
+    if (const int width = arriving_width(code, record.right_kind, record.right_text, dest_width))
+        widen_operand(record.right_text, record.right_type, record.right_kind, width);
+}
+
 } // namespace
 
 void compile_one_operand_operation() {
@@ -186,6 +254,7 @@ void compile_binary_operation() {
 
 void emit_binary_operation() {
     Operation_record& record = operation_record;
+    widen_operands_by_own_sign(record);
     record.combination = {record.left_kind, record.right_kind, record.dest_kind};
     if (show_expression_parts == 1)
         emit_line(std::string(expression_is_signed == 1 ? "; s" : "; ") + record.operator_name +

@@ -184,11 +184,13 @@ bool is_sign(char c) {
 
 // ---- Moves into a stack temporary ----
 
-void move_into_word_temporary(const Expression_value& v, const std::string& dest, bool sign) {
+// A byte or word keeps its own sign in a wider temporary, which has none of its own: the
+// plain movers extend a signed variable by sign and every other operand by zero.
+void move_into_word_temporary(const Expression_value& v, const std::string& dest, bool) {
     switch (v.type) {
     case type_byte:
     case type_byte_array:
-        sign ? move_byte_to_word_signed(v.name, dest) : move_byte_to_word(v.name, dest);
+        move_byte_to_word(v.name, dest);
         break;
     case type_word:
     case type_word_array:
@@ -223,11 +225,11 @@ void move_into_dword_temporary(const Expression_value& v, const std::string& des
     switch (v.type) {
     case type_byte:
     case type_byte_array:
-        sign ? move_byte_to_dword_signed(v.name, dest) : move_byte_to_dword(v.name, dest);
+        move_byte_to_dword(v.name, dest);
         break;
     case type_word:
     case type_word_array:
-        sign ? move_word_to_dword_signed(v.name, dest) : move_word_to_dword(v.name, dest);
+        move_word_to_dword(v.name, dest);
         break;
     case type_dword:
     case type_dword_array:

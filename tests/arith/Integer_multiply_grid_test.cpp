@@ -17,15 +17,18 @@ bool is_constant_kind(Kind kind) {
     return kind == Kind::constant || kind == Kind::negative;
 }
 
-// An operand as the signed product reads it: a byte or word with its top bit as sign.
+// An operand as the signed product reads it: a byte or word by its own sign (a W register is
+// unsigned).
 std::int64_t signed_value(Kind kind, const Value& x) {
     switch (kind) {
     case Kind::byte:
+        return static_cast<std::int64_t>(x.u & 0xFF);
     case Kind::sbyte:
         return static_cast<std::int8_t>(x.u & 0xFF);
     case Kind::word:
-    case Kind::sword:
     case Kind::wreg:
+        return static_cast<std::int64_t>(x.u & 0xFFFF);
+    case Kind::sword:
         return static_cast<std::int16_t>(x.u & 0xFFFF);
     case Kind::dword:
     case Kind::sdword:

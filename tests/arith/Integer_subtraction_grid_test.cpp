@@ -85,16 +85,18 @@ INSTANTIATE_TEST_SUITE_P(Destinations, SubtractionStatements,
 
 // ---- The signed subtraction ----
 
-// A byte or word operand of a signed expression is sign-extended at its width, whatever its
-// declared type; constants are exact.
+// A byte or word operand of a signed expression is widened by its own sign (a W register is
+// unsigned); constants are exact.
 std::int64_t signed_operand(Kind kind, const Value& x) {
     switch (kind) {
     case Kind::byte:
+        return static_cast<std::int64_t>(x.u & 0xFF);
     case Kind::sbyte:
         return static_cast<std::int8_t>(x.u & 0xFF);
     case Kind::word:
-    case Kind::sword:
     case Kind::wreg:
+        return static_cast<std::int64_t>(x.u & 0xFFFF);
+    case Kind::sword:
         return static_cast<std::int16_t>(x.u & 0xFFFF);
     case Kind::dword:
     case Kind::sdword:

@@ -1,7 +1,7 @@
 // X = A + B with a signed variable in the expression, through the whole compiler onto the
-// simulator: the signed operator reaches the signed addition members, which widen every byte
-// and word operand with its sign, declared signed or not, into every integer destination;
-// the destination as its own left operand; three operands through a stack temporary.
+// simulator: the signed operator reaches the signed addition members, every byte and word
+// operand widened by its own sign, into every integer destination; the destination as its
+// own left operand; three operands through a stack temporary.
 
 #include "support/Value_grid.h"
 
@@ -17,15 +17,18 @@ bool is_constant_kind(Kind kind) {
     return kind == Kind::constant || kind == Kind::negative;
 }
 
-// An operand as the signed sum reads it: a byte or word with its top bit as sign.
+// An operand as the signed sum reads it: a byte or word by its own sign (a W register is
+// unsigned).
 std::int64_t signed_value(Kind kind, const Value& x) {
     switch (kind) {
     case Kind::byte:
+        return static_cast<std::int64_t>(x.u & 0xFF);
     case Kind::sbyte:
         return static_cast<std::int8_t>(x.u & 0xFF);
     case Kind::word:
-    case Kind::sword:
     case Kind::wreg:
+        return static_cast<std::int64_t>(x.u & 0xFFFF);
+    case Kind::sword:
         return static_cast<std::int16_t>(x.u & 0xFFFF);
     case Kind::dword:
     case Kind::sdword:

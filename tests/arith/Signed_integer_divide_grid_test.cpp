@@ -22,16 +22,18 @@ bool is_dword_kind(Kind kind) {
     return kind == Kind::dword || kind == Kind::sdword || kind == Kind::dwreg;
 }
 
-// An operand as the signed division reads it: a byte or word with its top bit as sign,
-// whatever its declared type; a dword or constant as a signed 32-bit value.
+// An operand as the signed division reads it: a byte or word by its own sign (a W register
+// is unsigned); a dword or constant as a signed 32-bit value.
 std::int64_t signed_value(Kind kind, const Value& x) {
     switch (kind) {
     case Kind::byte:
+        return static_cast<std::int64_t>(x.u & 0xFF);
     case Kind::sbyte:
         return static_cast<std::int8_t>(x.u & 0xFF);
     case Kind::word:
-    case Kind::sword:
     case Kind::wreg:
+        return static_cast<std::int64_t>(x.u & 0xFFFF);
+    case Kind::sword:
         return static_cast<std::int16_t>(x.u & 0xFFFF);
     case Kind::bit:
         return x.v;
@@ -51,7 +53,7 @@ Reference quotient_of(Kind l, Kind r) {
         const std::int64_t a = signed_value(l, v[0]);
         const std::int64_t b = signed_value(r, v[1]);
         const std::int64_t q = a / b;
-        return q == 32768 && fits_16_bits(l, a) && fits_16_bits(r, b) ? -32768 : q;
+        return a == -32768 && b == -1 && fits_16_bits(l, a) && fits_16_bits(r, b) ? -32768 : q;
     };
 }
 

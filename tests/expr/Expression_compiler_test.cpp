@@ -95,8 +95,9 @@ TEST(ExpressionCompiler, EveryOperatorHandsOverItsCode) {
         {"SW + WW2", "; sa_www sw,ww2,ww4", "SADD__WD__WD__WD SW.0,WW2.0,WW4.0"},
         {"SW - WW2", "; ss_www sw,ww2,ww4", "SSUB__WD__WD__WD SW.0,WW2.0,WW4.0"},
         {"SW * WW2", "; sm_www sw,ww2,ww4", "SMUL__WD__WD__WD SW.0,WW2.0,WW4.0"},
-        {"SW / WW2", "; sd_www sw,ww2,ww4", "SDIV__WD__WD__WD SW.0,WW2.0,WW4.0"},
-        {"SW // WW2", "; sr_www sw,ww2,ww4", "SMOD__WD__WD__WD SW.0,WW2.0,WW4.0"},
+        // A quotient or remainder takes an unsigned word zero-extended into a dword.
+        {"SW / WW2", "; sd_wdw sw,zrv_var0,ww4", "SDIV__WD__DW__WD SW.0,ZRV_VAR0.0,WW4.0"},
+        {"SW // WW2", "; sr_wdw sw,zrv_var0,ww4", "SMOD__WD__DW__WD SW.0,ZRV_VAR0.0,WW4.0"},
         {"SW << WW2", "; ssl_www sw,ww2,ww4", "SSHL__WD__WD__WD SW.0,WW2.0,WW4.0"},
         {"SW >> WW2", "; ssr_www sw,ww2,ww4", "SSHR__WD__WD__WD SW.0,WW2.0,WW4.0"},
         {"SW & WW2", "; san_www sw,ww2,ww4", "AND__WD__WD__WD SW.0,WW2.0,WW4.0"},
@@ -178,12 +179,14 @@ TEST(ExpressionCompiler, SignedCodesFromTheSignedVariableOn) {
     EXPECT_EQ(o.members,
               (Lines{"ADD__WD__WD__WD WW1.0,WW2.0,PP7.0", "SADD__WD__WD__WD PP7.0,SW.0,WW4.0"}));
     EXPECT_EQ(o.comments(), (Lines{"; a_www ww1,ww2,pp7", "; sa_www pp7,sw,ww4"}));
-    // Met first, the signed variable makes every operation signed.
-    EXPECT_EQ(run_expression("SBY + BB1 - BB2", type_byte, "BB1").members,
-              (Lines{"SADD__BT__BT__WD SBY.0,BB1.0,PP7.0", "SSUB__WD__BT__BT PP7.0,BB2.0,BB1.0"}));
+    // Met first, the signed variable makes every operation signed; an unsigned operand
+    // narrower than the destination goes zero-extended one width up.
+    EXPECT_EQ(
+        run_expression("SBY + BB1 - BB2", type_byte, "BB1").members,
+        (Lines{"SADD__BT__WD__WD SBY.0,ZRV_VAR0.0,PP7.0", "SSUB__WD__BT__BT PP7.0,BB2.0,BB1.0"}));
     // A signed operand on the right of an operator counts for that operator already.
     EXPECT_EQ(run_expression("WW1 - SD", type_dword, "DD1").members,
-              Lines{"SSUB__WD__DW__DW WW1.0,SD.0,DD1.0"});
+              Lines{"SSUB__DW__DW__DW ZRV_VAR0.0,SD.0,DD1.0"});
     // Each expression starts unsigned again.
     EXPECT_EQ(run_statement("X = SW + WW1 : Y = WW2 + WW3", 4,
                             [] {

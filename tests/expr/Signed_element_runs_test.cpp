@@ -35,27 +35,23 @@ enum class Target { sword, sdword };
 struct Shape {
     const char* text; // E stands for the element
     Target target;
-    // The element meets a signed operand in one generator's widening: an unsigned operand
-    // there is the arithmetic families' matter, for variables as for elements, and only the
-    // signed elements are run.
-    bool signed_only;
     std::int64_t (*value)(std::int64_t e);
 };
 
 // The scalars the shapes read: W = 1 (SWord), D = 1 (SDword), M3 = -3 (SWord).
 const Shape shapes[] = {
-    {"-E + W", Target::sword, false, [](std::int64_t e) { return -e + 1; }},
-    {"~E + W", Target::sword, false, [](std::int64_t e) { return ~e + 1; }},
-    {"E + W + W + W", Target::sword, false, [](std::int64_t e) { return e + 3; }},
-    {"10 - (E << 1)", Target::sdword, false, [](std::int64_t e) { return 10 - e * 2; }},
-    {"E + D + D + D", Target::sdword, false, [](std::int64_t e) { return e + 3; }},
-    {"-E + D", Target::sdword, false, [](std::int64_t e) { return -e + 1; }},
-    {"~E + D", Target::sdword, false, [](std::int64_t e) { return ~e + 1; }},
-    {"W + E", Target::sdword, true, [](std::int64_t e) { return 1 + e; }},
-    {"(E + W) * 2", Target::sdword, true, [](std::int64_t e) { return (e + 1) * 2; }},
-    {"E >> 1", Target::sdword, false, [](std::int64_t e) { return e >> 1; }},
-    {"E * M3", Target::sdword, true, [](std::int64_t e) { return e * -3; }},
-    {"E / M3", Target::sdword, true, [](std::int64_t e) { return e / -3; }},
+    {"-E + W", Target::sword, [](std::int64_t e) { return -e + 1; }},
+    {"~E + W", Target::sword, [](std::int64_t e) { return ~e + 1; }},
+    {"E + W + W + W", Target::sword, [](std::int64_t e) { return e + 3; }},
+    {"10 - (E << 1)", Target::sdword, [](std::int64_t e) { return 10 - e * 2; }},
+    {"E + D + D + D", Target::sdword, [](std::int64_t e) { return e + 3; }},
+    {"-E + D", Target::sdword, [](std::int64_t e) { return -e + 1; }},
+    {"~E + D", Target::sdword, [](std::int64_t e) { return ~e + 1; }},
+    {"W + E", Target::sdword, [](std::int64_t e) { return 1 + e; }},
+    {"(E + W) * 2", Target::sdword, [](std::int64_t e) { return (e + 1) * 2; }},
+    {"E >> 1", Target::sdword, [](std::int64_t e) { return e >> 1; }},
+    {"E * M3", Target::sdword, [](std::int64_t e) { return e * -3; }},
+    {"E / M3", Target::sdword, [](std::int64_t e) { return e / -3; }},
 };
 
 struct Result {
@@ -81,7 +77,6 @@ std::vector<Result> results() {
     for (const Element_kind& k : elements)
         for (const char* index : indexes)
             for (const Shape& s : shapes) {
-                if (s.signed_only && !k.is_signed) continue;
                 const std::string element = std::string(k.array) + "[" + index + "]";
                 Result r;
                 r.name = "R" + std::to_string(out.size());
