@@ -131,6 +131,7 @@ TEST(SimBits, FindFirstOneAndFirstBitChange) {
         {"ff1l w1, w3", 0x8000, 0, "C", 1, "-"},
         {"ff1l w1, w3", 0x0001, 0, "", 16, "-"},
         {"ff1l w1, w3", 0x0000, 0, "", 0, "C"},
+        {"ff1l w1, w3", 0x00F0, 0, "C", 9, "-"}, // bit 7: the ninth from the left
         {"ff1r w1, w3", 0x0001, 0, "C", 1, "-"},
         {"ff1r w1, w3", 0x8000, 0, "", 16, "-"},
         {"ff1r w1, w3", 0x0000, 0, "", 0, "C"},

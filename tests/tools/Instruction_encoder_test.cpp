@@ -9,7 +9,7 @@
 //     square-form field codes;
 //   - DO: the loop-end displacement counted from the DO's address + 4;
 //   - DIV.S/U (word and double) and DIVF: the dividend register fields;
-//   - FF1L, FF1R, FBCL opcodes; BSW and BTST Ws,Wb opcodes;
+//   - FF1R, FBCL opcodes; BSW and BTST Ws,Wb opcodes;
 //   - the register-offset mode [Wn+Wb] written as mode 110 (MOV, PUSH, POP).
 
 #include "Encoder_fixture.h"
@@ -504,7 +504,7 @@ void multiply_divide_rows(Table& t) {
     t.unsure("div.ud w4, w6", div_u | wb11(5) | wnd(4) | double_word | wn(6));
     t.dsp("divf w8, w9", top(0b1101'1001'0, 9) | wb11(8) | wn(9));
 
-    t.unsure("ff1l w1, w2", top(0b1100'1111'1, 9) | wnd(2) | ws(direct, 1));
+    t.add("ff1l w1, w2", top(0b1100'1111'1, 9) | wnd(2) | ws(direct, 1));
     t.unsure("ff1r [w3++], w4", top(0b1100'1111'0, 9) | wnd(4) | ws(post_inc, 3));
     t.unsure("fbcl [w5], w6", top(0b1101'1111'0, 9) | wnd(6) | ws(indirect, 5));
 }

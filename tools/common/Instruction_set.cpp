@@ -343,7 +343,7 @@ std::vector<Instruction_form> build_table() {
             .dsp()
             .uncertain());
 
-    add(Row(O::ff1l, "ff1l", N, {ea, wn}, 0xCF8000, {EA(0, 0), R(1, 7)}).uncertain());
+    add(Row(O::ff1l, "ff1l", N, {ea, wn}, 0xCF8000, {EA(0, 0), R(1, 7)}));
     add(Row(O::ff1r, "ff1r", N, {ea, wn}, 0xCF0000, {EA(0, 0), R(1, 7)}).uncertain());
     add(Row(O::fbcl, "fbcl", N, {ea, wn}, 0xDF0000, {EA(0, 0), R(1, 7)}).uncertain());
 
