@@ -1,7 +1,8 @@
 #pragma once
 // The single-precision soft-float routine texts and their writers: the unpack, pack, NaN and
 // exit, chop and three-way compare helpers (Float_helper_texts.cpp) and the four basic
-// operations (Float_arith_texts.cpp).
+// operations (Float_arith_texts.cpp), the conversions between floats and integers with their
+// wrappers (Float_conversion_texts.cpp).
 //
 // A float travels in a register pair, low word first: a in W0:W1, b in W2:W3, the result in
 // W0:W1. The binary operations push W6:W7, W8:W9, W10:W11 and W12:W13 on entry and leave only
@@ -21,6 +22,9 @@ extern const Fp_routine_text subsf3_text;
 extern const Fp_routine_text addsf3_text;
 extern const Fp_routine_text mulsf3_text;
 extern const Fp_routine_text divsf3_text;
+extern const Fp_routine_text fixsfsi_text;
+extern const Fp_routine_text fixunssfsi_text;
+extern const Fp_routine_text floatsisf_text;
 
 void emit_fplib_funpack();
 void emit_fplib_funpack2();
@@ -33,3 +37,12 @@ void emit_fplib_subsf3();
 void emit_fplib_addsf3();
 void emit_fplib_mulsf3();
 void emit_fplib_divsf3();
+void emit_fplib_fixsfsi();
+void emit_fplib_fixunssfsi();
+void emit_fplib_floatsisf();
+// The wrappers: the unsigned dword entry and the byte and word entries.
+void write_floatuisf_routine();
+void write_s08_float32_routine();
+void write_s16_float32_routine();
+void write_u08_float32_routine();
+void write_u16_float32_routine();

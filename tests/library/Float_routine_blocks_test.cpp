@@ -73,6 +73,10 @@ class Float_routine_blocks : public Library_fixture {
         write_required_routine_blocks();
         return library();
     }
+    void reset_state() {
+        TearDown();
+        SetUp();
+    }
 };
 
 TEST_F(Float_routine_blocks, a_less_than_alone_runs_into_fcompare) {
@@ -137,10 +141,83 @@ TEST_F(Float_routine_blocks, a_suppressed_addition_is_reached_by_a_jump) {
     EXPECT_EQ(index_of(lines, "__funpack2:"), -1);
 }
 
+void suppress(const char* label) {
+    routine_suppress_flag.at(static_cast<std::size_t>(library_routine_index(label))) = 1;
+}
+
+// The block's lines from its label up to the next ".global" line.
+std::vector<std::string> block_at(const std::vector<std::string>& lines, const std::string& label) {
+    std::vector<std::string> block;
+    const auto found = std::find(lines.begin(), lines.end(), label + ":");
+    if (found == lines.end()) return block;
+    const auto at = found - lines.begin();
+    for (std::size_t k = static_cast<std::size_t>(at); k < lines.size(); ++k) {
+        if (lines[k].rfind(".global ", 0) == 0) break;
+        block.push_back(lines[k]);
+    }
+    return block;
+}
+
+// The unsigned dword entry keeps W2:W3 and calls ___addsf3 instead of running into it.
+TEST_F(Float_routine_blocks, the_unsigned_dword_entry_saves_the_other_operand) {
+    const Lines lines = blocks_for({"___floatuisf", "___subsf3"});
+    EXPECT_EQ(block_at(lines, "___floatuisf"),
+              (Lines{"___floatuisf:", "    btss w1,#15", "    bra ___floatsisf", "    push.d w2",
+                     "    mov.d w0,w2", "    and.w w2,#1,w0", "    mov.w #0,w1", "    lsr.w w3,w3",
+                     "    rrc.w w2,w2", "    ior.w w0,w2,w0", "    ior.w w1,w3,w1",
+                     "    rcall ___floatsisf", "    mov.d w0,w2", "    rcall ___addsf3",
+                     "    pop.d w2", "    return"}));
+    EXPECT_GE(index_of(lines, "___floatsisf:"), 0);
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(Float_routine_blocks, each_dword_switch_suppresses_its_own_routine_only) {
+    suppress("___floatuisf");
+    Lines lines = blocks_for({"___floatuisf", "___fixunssfsi"});
+    EXPECT_EQ(index_of(lines, "___floatuisf:"), -1);
+    EXPECT_GE(index_of(lines, "___fixunssfsi:"), 0);
+    EXPECT_EQ(index_of(lines, "___floatsisf:"), -1); // requested only by the suppressed entry
+    reset_state();
+    suppress("___fixunssfsi");
+    lines = blocks_for({"___floatuisf", "___fixunssfsi"});
+    EXPECT_EQ(index_of(lines, "___fixunssfsi:"), -1);
+    EXPECT_GE(index_of(lines, "___floatuisf:"), 0);
+    EXPECT_GE(index_of(lines, "___floatsisf:"), 0);
+}
+
+TEST_F(Float_routine_blocks, a_signed_byte_runs_through_the_word_entry_into_floatsisf) {
+    Lines lines = blocks_for({"__s08_Float32_"});
+    Lines head(lines.begin(), lines.begin() + 7);
+    EXPECT_EQ(head, (Lines{".global __s08_float32_", "__s08_float32_:", "    se w0,w0",
+                           ".global __s16_float32_", "__s16_float32_:", "    asr.w w0,#15,w1",
+                           ".global ___floatsisf"}));
+    reset_state();
+    lines = blocks_for({"__s08_Float32_", "__u08_Float32_"});
+    head.assign(lines.begin(), lines.begin() + 14);
+    EXPECT_EQ(head, (Lines{".global __s08_float32_", "__s08_float32_:", "    se w0,w0",
+                           ".global __s16_float32_", "__s16_float32_:", "    asr.w w0,#15,w1",
+                           "    bra ___floatsisf", ".global __u08_float32_", "__u08_float32_:",
+                           "    ze w0,w0", ".global __u16_float32_", "__u16_float32_:",
+                           "    clr.w w1", ".global ___floatsisf"}));
+}
+
+// With the word entries suppressed (the user's own stand elsewhere), a byte entry jumps to its
+// word entry instead of running into the next block.
+TEST_F(Float_routine_blocks, suppressed_word_entries_are_reached_by_jumps) {
+    suppress("__s16_Float32_");
+    suppress("__u16_Float32_");
+    const Lines lines = blocks_for({"__s08_Float32_", "__u08_Float32_"});
+    const Lines head(lines.begin(), lines.begin() + 9);
+    EXPECT_EQ(head, (Lines{".global __s08_float32_", "__s08_float32_:", "    se w0,w0",
+                           "    bra __s16_float32_", ".global __u08_float32_", "__u08_float32_:",
+                           "    ze w0,w0", "    bra __u16_float32_", ".global ___floatsisf"}));
+}
+
 TEST_F(Float_routine_blocks, every_float_block_of_these_texts_is_built) {
     blocks_for({"___bnesf2", "___beqsf2", "___bgesf2", "___blesf2", "___bgtsf2", "___bltsf2",
                 "___nesf2", "___eqsf2", "___gesf2", "___lesf2", "___gtsf2", "___ltsf2",
-                "___subsf3", "___mulsf3", "___divsf3", "__fchop"});
+                "___subsf3", "___mulsf3", "___divsf3", "__fchop", "___floatuisf", "___fixsfsi",
+                "___fixunssfsi", "__s08_Float32_", "__u08_Float32_"});
     EXPECT_EQ(count_starting(messages(), "    *** Not supported yet"), 0);
     EXPECT_TRUE(messages().empty());
 }

@@ -27,6 +27,8 @@ constexpr std::uint16_t regs(std::initializer_list<int> numbers) {
 constexpr std::uint16_t upper = regs({12, 13, 14});
 constexpr std::uint16_t fcompare_kept = regs({8, 9, 10, 11}) | upper;
 constexpr std::uint16_t operation_kept = regs({6, 7, 8, 9, 10, 11}) | upper;
+constexpr std::uint16_t fix_kept = regs({2, 3}) | operation_kept;
+constexpr std::uint16_t float_kept = regs({5}) | fix_kept;
 
 using F = Fp_flags_returned;
 const Fp_contract contracts[] = {
@@ -51,6 +53,14 @@ const Fp_contract contracts[] = {
     {"___subsf3", operation_kept, 12, F::none},
     {"___mulsf3", operation_kept, 12, F::none},
     {"___divsf3", operation_kept, 12, F::none},
+    {"___fixsfsi", fix_kept, 4, F::none},
+    {"___fixunssfsi", fix_kept, 4, F::none},
+    {"___floatsisf", float_kept, 8, F::none},
+    {"___floatuisf", fix_kept, 16, F::none},
+    {"__s08_Float32_", float_kept, 8, F::none},
+    {"__s16_Float32_", float_kept, 8, F::none},
+    {"__u08_Float32_", float_kept, 8, F::none},
+    {"__u16_Float32_", float_kept, 8, F::none},
 };
 
 std::string hex(std::uint32_t value) {

@@ -1,0 +1,235 @@
+#include "compiler/core/Library_routine_table.h"
+#include "compiler/library/Float_routine_texts.h"
+#include "compiler/library/Library_line_emitters.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using L = std::string_view;
+
+constexpr L unpack_reaches[] = {"__funpack"};
+
+// Truncates toward zero. W2:W3 holds a copy of x, whose high word gives the sign (cleared for a
+// NaN, which saturates like a large positive number). W5 becomes the shift s = exponent - 150:
+// zeros and subnormals come out far below -24, infinities and NaNs far above 7.
+constexpr L fixsfsi_defines[] = {"___fixsfsi"};
+constexpr std::string_view fixsfsi = R"(
+.global ___fixsfsi
+___fixsfsi:
+    Push.d W2
+    Mov.d W0,W2
+    Rcall __funpack
+    Btsc.w W4,#7
+    Bclr.w W3,#15
+    Mov.w #150,W4
+    Sub.w W5,W4,W5
+    Bra Z,___fixsfsi_sign
+    Bra GT,___fixsfsi_left
+    Neg.w W5,W5
+    Cp.w W5,#24
+    Bra GE,___fixsfsi_zero
+___fixsfsi_right:
+    Lsr.w W1,W1
+    Rrc.w W0,W0
+    Dec.w W5,W5
+    Bra NZ,___fixsfsi_right
+    Bra ___fixsfsi_sign
+___fixsfsi_left:
+    Cp.w W5,#8
+    Bra GE,___fixsfsi_saturate
+___fixsfsi_shift_left:
+    Sl.w W0,W0
+    Rlc.w W1,W1
+    Dec.w W5,W5
+    Bra NZ,___fixsfsi_shift_left
+___fixsfsi_sign:
+    Btss.w W3,#15
+    Bra ___fixsfsi_return
+    Subr.w W0,#0,W0
+    Subbr.w W1,#0,W1
+    Bra ___fixsfsi_return
+___fixsfsi_saturate:
+    Setm.w W0
+    Mov.w #32767,W1
+    Btsc.w W3,#15
+    Com.w W0,W0
+    Btsc.w W3,#15
+    Com.w W1,W1
+    Bra ___fixsfsi_return
+___fixsfsi_zero:
+    Clr.w W0
+    Clr.w W1
+___fixsfsi_return:
+    Pop.d W2
+    Return
+)";
+
+// As ___fixsfsi, but every negative number gives 0 and everything from 2^32 up 0x80000000.
+constexpr L fixunssfsi_defines[] = {"___fixunssfsi"};
+constexpr std::string_view fixunssfsi = R"(
+.global ___fixunssfsi
+___fixunssfsi:
+    Push.d W2
+    Mov.d W0,W2
+    Rcall __funpack
+    Btsc.w W4,#7
+    Bclr.w W3,#15
+    Btsc.w W3,#15
+    Bra ___fixunssfsi_zero
+    Mov.w #150,W4
+    Sub.w W5,W4,W5
+    Bra Z,___fixunssfsi_return
+    Bra GT,___fixunssfsi_left
+    Neg.w W5,W5
+    Cp.w W5,#24
+    Bra GT,___fixunssfsi_zero
+___fixunssfsi_right:
+    Lsr.w W1,W1
+    Rrc.w W0,W0
+    Dec.w W5,W5
+    Bra NZ,___fixunssfsi_right
+    Bra ___fixunssfsi_return
+___fixunssfsi_left:
+    Cp.w W5,#9
+    Bra GE,___fixunssfsi_saturate
+___fixunssfsi_shift_left:
+    Sl.w W0,W0
+    Rlc.w W1,W1
+    Dec.w W5,W5
+    Bra NZ,___fixunssfsi_shift_left
+    Bra ___fixunssfsi_return
+___fixunssfsi_saturate:
+    Clr.w W0
+    Clr.w W1
+    Bset.w W1,#15
+    Bra ___fixunssfsi_return
+___fixunssfsi_zero:
+    Clr.w W0
+    Clr.w W1
+___fixunssfsi_return:
+    Pop.d W2
+    Return
+)";
+
+// W4 keeps the input's sign. The magnitude goes into W8:W9 (-2^31 stays 0x80000000, which
+// read unsigned is its magnitude); W10 counts the places from the leading one to bit 23, W11
+// is the exponent, W2 the guard bit and W3 the sticky flag, as __fpack takes them.
+constexpr L floatsisf_defines[] = {"___floatsisf"};
+constexpr L floatsisf_reaches[] = {"__fpack"};
+constexpr std::string_view floatsisf = R"(
+.global ___floatsisf
+___floatsisf:
+    Push.d W2
+    Push.d W8
+    Push.d W10
+    Mov.w W1,W4
+    Ior.w W0,W1,W2
+    Bra Z,___floatsisf_return
+    Btss.w W1,#15
+    Bra ___floatsisf_magnitude
+    Subr.w W0,#0,W0
+    Subbr.w W1,#0,W1
+___floatsisf_magnitude:
+    Mov.d W0,W8
+    Clr.w W2
+    Clr.w W3
+    Mov.w #150,W11
+    Ff1l W9,W10
+    Bra NC,___floatsisf_found
+    Ff1l W8,W10
+    Add.w #16,W10
+___floatsisf_found:
+    Sub.w #9,W10
+    Bra Z,___floatsisf_pack
+    Bra LT,___floatsisf_right
+___floatsisf_left:
+    Sl.w W8,W8
+    Rlc.w W9,W9
+    Dec.w W11,W11
+    Dec.w W10,W10
+    Bra NZ,___floatsisf_left
+    Bra ___floatsisf_pack
+___floatsisf_right:
+    Ior.w W3,W2,W3
+    Clr.w W2
+    Lsr.w W9,W9
+    Rrc.w W8,W8
+    Rlc.w W2,W2
+    Inc.w W11,W11
+    Inc.w W10,W10
+    Bra NZ,___floatsisf_right
+___floatsisf_pack:
+    Rcall __fpack
+    Btsc.w W4,#15
+    Bset.w W1,#15
+___floatsisf_return:
+    Pop.d W10
+    Pop.d W8
+    Pop.d W2
+    Return
+)";
+
+bool suppressed(std::string_view label) {
+    return routine_suppress_flag.at(static_cast<std::size_t>(library_routine_index(label))) != 0;
+}
+
+// A byte entry falls into the word entry behind it; when that one is suppressed, the user's
+// replacement is elsewhere and is reached by a jump.
+void write_small_integer_entry(const std::string& label, const std::string& line,
+                               std::string_view next) {
+    request_library_routine("___floatsisf");
+    if (!next.empty()) request_library_routine(next);
+    lib_emit_global_label(label);
+    lib_emit_instruction(line);
+    if (!next.empty() && suppressed(next)) lib_emit_instruction("Bra " + std::string(next));
+}
+
+} // namespace
+
+const Fp_routine_text fixsfsi_text{"___fixsfsi", fixsfsi_defines, unpack_reaches, unpack_reaches,
+                                   fixsfsi};
+const Fp_routine_text fixunssfsi_text{"___fixunssfsi", fixunssfsi_defines, unpack_reaches,
+                                      unpack_reaches, fixunssfsi};
+const Fp_routine_text floatsisf_text{"___floatsisf", floatsisf_defines, floatsisf_reaches,
+                                     floatsisf_reaches, floatsisf};
+
+void emit_fplib_fixsfsi() { write_routine_text(fixsfsi_text); }
+void emit_fplib_fixunssfsi() { write_routine_text(fixunssfsi_text); }
+void emit_fplib_floatsisf() { write_routine_text(floatsisf_text); }
+
+// Below 2^31 the value converts as a signed one. From 2^31 up it is halved with the bit shifted
+// out ORed back into bit 0 (which keeps the rounding of the 32-bit value), converted and added
+// to itself. W2:W3 is saved around the calls: the float compares convert one operand with the
+// other already in W2:W3.
+void write_floatuisf_routine() {
+    request_library_routine("___floatsisf");
+    request_library_routine("___addsf3");
+    lib_emit_global_label("___floatuisf");
+    lib_emit_instructions({"Btss W1,#15", "Bra ___floatsisf", "Push.d W2", "Mov.d W0,W2",
+                           "And.w W2,#1,W0", "Mov.w #0,W1", "Lsr.w W3,W3", "Rrc.w W2,W2",
+                           "Ior.w W0,W2,W0", "Ior.w W1,W3,W1", "Rcall ___floatsisf",
+                           "Mov.d W0,W2", "Rcall ___addsf3", "Pop.d W2", "Return"});
+}
+
+void write_s08_float32_routine() {
+    write_small_integer_entry("__s08_Float32_", "Se W0,W0", "__s16_Float32_");
+}
+
+// The unsigned entries, when written, stand between this one and ___floatsisf.
+void write_s16_float32_routine() {
+    request_library_routine("___floatsisf");
+    lib_emit_global_label("__s16_Float32_");
+    lib_emit_instruction("Asr.w W0,#15,W1");
+    if (is_library_routine_required("__u08_Float32_") ||
+        is_library_routine_required("__u16_Float32_"))
+        lib_emit_instruction("Bra ___floatsisf");
+}
+
+void write_u08_float32_routine() {
+    write_small_integer_entry("__u08_Float32_", "Ze W0,W0", "__u16_Float32_");
+}
+
+void write_u16_float32_routine() { write_small_integer_entry("__u16_Float32_", "Clr.w W1", {}); }
