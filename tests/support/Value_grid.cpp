@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
+#include <iterator>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -30,6 +33,8 @@ constexpr Kind_row kind_table[] = {
     {Kind::dword, "Dword", 32, false, "Dword"},
     {Kind::sdword, "SDword", 32, true, "SDword"},
     {Kind::bit, "Bit", 1, false, "Bit"},
+    {Kind::float32, "Float", 32, false, "Float"},
+    {Kind::float64, "Double", 64, false, "Double"},
     {Kind::wreg, "WREG", 16, false, nullptr},
     {Kind::dwreg, "dWREG", 32, false, nullptr},
     {Kind::constant, "decimal constant", 32, false, nullptr},
@@ -52,6 +57,16 @@ bool is_constant(Kind kind) {
 }
 bool is_register(Kind kind) {
     return kind == Kind::wreg || kind == Kind::dwreg;
+}
+bool is_float_variable(Kind kind) {
+    return kind == Kind::float32 || kind == Kind::float64;
+}
+
+// A float variable operand of slot n stands at a fixed address, with an integer variable of
+// its width at the same address (its name with "Bits" after it) for the values that no
+// decimal text gives: infinities, NaNs and negative zeros.
+int float_slot_address(std::size_t slot) {
+    return 0x1F00 + 8 * static_cast<int>(slot);
 }
 
 std::uint64_t mask_of(int bits) {
@@ -85,8 +100,40 @@ struct Operand_value {
     std::string text; // a constant as the statement writes it, else the preset's decimal
 };
 
+// The shortest decimal text that reads back as the value, written without an exponent (a
+// whole number gets ".0", so that it is a float constant); empty where there is none.
+std::string decimal_text(std::uint64_t bits, Kind kind) {
+    char buffer[512];
+    std::to_chars_result end{};
+    double value = 0;
+    if (kind == Kind::float32) {
+        const auto f = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+        value = f;
+        end = std::to_chars(buffer, buffer + sizeof buffer, f, std::chars_format::fixed);
+    } else {
+        value = std::bit_cast<double>(bits);
+        end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    }
+    if (!std::isfinite(value) || (value == 0 && std::signbit(value)) || end.ec != std::errc())
+        return {};
+    std::string text(buffer, end.ptr);
+    if (text.find('.') == std::string::npos) text += ".0";
+    return text;
+}
+
 Operand_value operand_value(Kind kind, const std::string& text) {
     Operand_value o;
+    if (is_float_variable(kind)) {
+        o.value.u = std::stoull(text, nullptr, 0) & mask_of(row_of(kind).bits);
+        o.value.f = kind == Kind::float32
+                        ? std::bit_cast<float>(static_cast<std::uint32_t>(o.value.u))
+                        : std::bit_cast<double>(o.value.u);
+        o.value.v = std::isfinite(o.value.f) && std::fabs(o.value.f) < 9.2e18
+                        ? static_cast<std::int64_t>(o.value.f)
+                        : 0;
+        o.text = text;
+        return o;
+    }
     if (kind == Kind::float_constant) {
         o.value.f = std::stod(text);
         o.value.v = static_cast<std::int64_t>(std::trunc(o.value.f));
@@ -258,6 +305,12 @@ void add_cases(const Grid& grid, std::vector<Case>& cases, std::map<std::string,
         // Anything but the value expected, so that a store that writes nothing shows.
         if (grid.statement)
             c.lines.push_back(result + " = 0");
+        else if (is_float_variable(dest) && !grid.in_place)
+            c.lines.push_back(dest_text + " = " +
+                              (c.expected == (dest == Kind::float32 ? 0x3FC00000u
+                                                                    : 0x3FF8000000000000u)
+                                   ? "-1.5"
+                                   : "1.5"));
         else if (!grid.in_place)
             c.lines.push_back(dest_text + " = " + std::to_string(~c.expected & dest_mask));
         std::string text = grid.source;
@@ -265,7 +318,19 @@ void add_cases(const Grid& grid, std::vector<Case>& cases, std::map<std::string,
             const Kind kind = grid.operands[i];
             std::string name =
                 grid.in_place && i == 0 ? dest_text : operand_text(i, kind, values[i]);
-            if (!is_constant(kind)) {
+            if (is_float_variable(kind)) {
+                const std::string decimal = decimal_text(values[i].value.u, kind);
+                if (!decimal.empty()) {
+                    c.lines.push_back(name + " = " + decimal);
+                } else {
+                    c.lines.push_back(name + "Bits = " +
+                                      std::to_string(values[i].value.u & mask_of(32)));
+                    if (kind == Kind::float64)
+                        c.lines.push_back(name + "BitsHigh = " +
+                                          std::to_string(values[i].value.u >> 32));
+                }
+                if (!(grid.in_place && i == 0)) variables[name] = kind;
+            } else if (!is_constant(kind)) {
                 c.lines.push_back(name + " = " + values[i].text);
                 if (row_of(kind).basic_type != nullptr && !(grid.in_place && i == 0))
                     variables[name] = kind;
@@ -296,7 +361,10 @@ std::uint64_t read_result(const sim::Machine& m, const std::string& name, Kind k
     const int bits = row_of(kind).bits;
     if (bits == 8) return m.peek_byte(at);
     if (bits == 16) return m.peek_word(at);
-    return m.peek_word(at) | static_cast<std::uint64_t>(m.peek_word(at + 2)) << 16;
+    std::uint64_t value = 0;
+    for (int word = bits / 16 - 1; word >= 0; --word)
+        value = value << 16 | m.peek_word(static_cast<std::uint16_t>(at + 2 * word));
+    return value;
 }
 
 std::string where(const Compiled_run& r) {
@@ -311,8 +379,22 @@ void run_program(const std::vector<Case>& cases, std::size_t first, std::size_t 
                  const std::map<std::string, Kind>& variables, const std::string& device,
                  std::string& report) {
     std::vector<std::string> source;
-    for (const auto& [name, kind] : variables)
-        source.push_back("    Dim " + name + " As " + row_of(kind).basic_type);
+    for (const auto& [name, kind] : variables) {
+        if (!is_float_variable(kind)) {
+            source.push_back("    Dim " + name + " As " + row_of(kind).basic_type);
+            continue;
+        }
+        // The operand's slot letter follows "Grid".
+        const auto slot = static_cast<std::size_t>(
+            std::find(std::begin(slot_names), std::end(slot_names), name.substr(4, 1)) -
+            std::begin(slot_names));
+        const std::string at = " At $" + hex_of(static_cast<std::uint64_t>(float_slot_address(slot)));
+        source.push_back("    Dim " + name + " As " + row_of(kind).basic_type + at);
+        source.push_back("    Dim " + name + "Bits As Dword" + at);
+        if (kind == Kind::float64)
+            source.push_back("    Dim " + name + "BitsHigh As Dword At $" +
+                             hex_of(static_cast<std::uint64_t>(float_slot_address(slot) + 4)));
+    }
     for (std::size_t k = first; k < first + count; ++k)
         source.push_back("    Dim GridR" + std::to_string(k) + " As " +
                          row_of(cases[k].result).basic_type);
@@ -379,6 +461,17 @@ std::vector<std::string> edge_values(Kind kind) {
         return {"1", "127", "128", "255", "256", "32768", "65535", "65536", "2147483648"};
     case Kind::complemented:
         return {"0", "1", "127", "128", "255", "32767", "65535", "2147483647"};
+    case Kind::float32: // zeros, halves, integer edges and a neighbour, huge, tiny, special
+        return {"0x00000000", "0x80000000", "0x3F000000", "0xBF000000", "0x3F7FFFFF", "0x3FC00000",
+                "0xBFC00000", "0x42FF0000", "0xC3000000", "0x437F8000", "0x43800000", "0x46FFFE00",
+                "0xC7000000", "0x477FFF00", "0x47800000", "0x4EFFFFFF", "0x4F000000", "0xCF000000",
+                "0xCF000001", "0x4F7FFFFF", "0x4F800000", "0x7F7FFFFF", "0x00000001", "0x7F800000",
+                "0xFF800000", "0x7FC00000", "0xFFC00000"};
+    case Kind::float64:
+        return {"0x0000000000000000", "0x8000000000000000", "0x3FE0000000000000",
+                "0x3FF8000000000000", "0xBFF8000000000000", "0x41DFFFFFFFC00000",
+                "0x41E0000000000000", "0xC1E0000000000000", "0x41EFFFFFFFE00000",
+                "0x7FF0000000000000", "0xFFF0000000000000", "0x7FF8000000000000"};
     case Kind::float_constant:
         return {"0.0",    "0.5",   "1.5",     "-1.5",     "127.9",   "-128.9",   "255.5",
                 "256.25", "-0.75", "32767.5", "-32768.5", "65535.5", "70000.75", "-70000.75"};

@@ -31,6 +31,8 @@ enum class Kind {
     dword,
     sdword,
     bit,
+    float32, // a Float variable: preset and read as its 32 bits
+    float64, // a Double variable: its 64 bits
     wreg,
     dwreg,
     constant,       // 300
@@ -43,7 +45,9 @@ enum class Kind {
 };
 
 // One operand's value as the reference reads it: u at the operand's width, v as declared
-// (signed kinds sign-extended, constants exact, a bit 0 or 1), f for a float constant.
+// (signed kinds sign-extended, constants exact, a bit 0 or 1), f for a float constant. A
+// float variable's u is its bits and f its value; its value texts are bit patterns ("0x3F800000").
+// A reference into a float variable returns the destination's bits.
 struct Value {
     std::uint64_t u = 0;
     std::int64_t v = 0;
