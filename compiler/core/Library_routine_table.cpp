@@ -141,8 +141,8 @@ constexpr Library_routine_block routine_blocks[] = {
     {"___bnesf2"}, {"___beqsf2"}, {"___bgesf2"}, {"___blesf2"}, {"___bgtsf2"}, {"___bltsf2"},
     {"___nesf2"}, {"___eqsf2"}, {"___gesf2"}, {"___lesf2"}, {"___gtsf2"}, {"___ltsf2"},
     {"__fcompare"},
-    // Float arithmetic and conversions
-    {"___modsf3"}, {"__fmodrem"}, {"___modff"}, {"___floatuisf"}, {"___subsf3"}, {"___addsf3"},
+    // Float arithmetic and conversions; the modulus entry and the remainder text are one block
+    {"___modsf3", "__fmodrem"}, {"___modff"}, {"___floatuisf"}, {"___subsf3"}, {"___addsf3"},
     {"___divsf3"}, {"___mulsf3"}, {"___fixsfsi"}, {"___fixunssfsi"}, {"__s08_Float32_"},
     {"__s16_Float32_"}, {"__u08_Float32_"}, {"__u16_Float32_"}, {"___floatsisf"}, {"___truncdfsf2"},
     {"___extendsfdf2"}, {"__frexpf"}, {"__fchop"}, {"__ldexpf"}, {"__funpack2"}, {"__funpack"},

@@ -233,3 +233,253 @@ void write_u08_float32_routine() {
 }
 
 void write_u16_float32_routine() { write_small_integer_entry("__u16_Float32_", "Clr.w W1", {}); }
+
+namespace {
+
+// The integer part is stored before ___subsf3 pushes its frame: a caller that points W2 at
+// W10 (the float output routine) finds the part in W10:W11 afterwards. Nothing cut off: the
+// fraction is a zero with x's sign, or x itself for a NaN (the class __fchop leaves in W4).
+constexpr L modff_defines[] = {"___modff"};
+constexpr L modff_reaches[] = {"__fchop", "___subsf3"};
+constexpr std::string_view modff = R"(
+.global ___modff
+___modff:
+    Push.d W0
+    Push.w W2
+    Clr.w W2
+    Call __fchop
+    Pop.w W3
+    Mov.w W0,[W3++]
+    Mov.w W1,[W3]
+    Mov.d W0,W2
+    Pop.d W0
+    Bra NZ,___subsf3
+    Btsc.w W4,#7
+    Return
+    Clr.w W0
+    Lsr.w W1,#15,W1
+    Sl.w W1,#15,W1
+    Return
+)";
+
+// m is x's significand with the exponent field 126; x's sign waits in W7.
+constexpr L frexpf_defines[] = {"__frexpf"};
+constexpr std::string_view frexpf = R"(
+.global __frexpf
+__frexpf:
+    Mov.d W0,W6
+    Rcall __funpack
+    Cp.w W4,#2
+    Bra Z,__frexpf_finite
+    Mov.d W6,W0
+    Clr.w W5
+    Return
+__frexpf_finite:
+    Mov.w #126,W6
+    Sub.w W5,W6,W5
+    Bclr.w W1,#7
+    Mov.w #16128,W6
+    Ior.w W1,W6,W1
+    Btsc.w W7,#15
+    Bset.w W1,#15
+    Return
+)";
+
+// e = exponent + n in 16 bits; a sum that leaves that range counts as overflow or underflow by
+// n's sign. A subnormal result is the significand shifted right, its lost bits dropped.
+constexpr L ldexpf_defines[] = {"__ldexpf"};
+constexpr std::string_view ldexpf = R"(
+.global __ldexpf
+__ldexpf:
+    Mov.d W0,W6
+    Rcall __funpack
+    Cp.w W4,#2
+    Bra Z,__ldexpf_finite
+    Mov.d W6,W0
+    Return
+__ldexpf_finite:
+    Add.w W5,W2,W5
+    Bra OV,__ldexpf_wrapped
+    Mov.w #254,W3
+    Cp.w W5,W3
+    Bra GT,__ldexpf_overflow
+    Cp0.w W5
+    Bra LE,__ldexpf_small
+    Bclr.w W1,#7
+    Sl.w W5,#7,W3
+    Ior.w W1,W3,W1
+    Bra __ldexpf_sign
+__ldexpf_small:
+    Mov.w #22,W3
+    Add.w W5,W3,W3
+    Bra LT,__ldexpf_underflow
+    Neg.w W5,W5
+    Inc.w W5,W5
+__ldexpf_shift:
+    Lsr.w W1,W1
+    Rrc.w W0,W0
+    Dec.w W5,W5
+    Bra NZ,__ldexpf_shift
+    Bra __ldexpf_sign
+__ldexpf_wrapped:
+    Btsc.w W2,#15
+    Bra __ldexpf_underflow
+__ldexpf_overflow:
+    Mov.w #34,W3
+    Mov.w W3,_FP_FLAGS
+    Clr.w W0
+    Mov.w #32640,W1
+    Bra __ldexpf_sign
+__ldexpf_underflow:
+    Mov.w #34,W3
+    Mov.w W3,_FP_FLAGS
+    Clr.w W0
+    Clr.w W1
+__ldexpf_sign:
+    Btsc.w W7,#15
+    Bset.w W1,#15
+    Return
+)";
+
+} // namespace
+
+const Fp_routine_text modff_text{"___modff", modff_defines, modff_reaches, modff_reaches, modff};
+const Fp_routine_text frexpf_text{"__frexpf", frexpf_defines, unpack_reaches, unpack_reaches,
+                                  frexpf};
+const Fp_routine_text ldexpf_text{"__ldexpf", ldexpf_defines, unpack_reaches, unpack_reaches,
+                                  ldexpf};
+
+void emit_fplib_modff() { write_routine_text(modff_text); }
+void emit_fplib_frexpf() { write_routine_text(frexpf_text); }
+void emit_fplib_ldexpf() { write_routine_text(ldexpf_text); }
+
+namespace {
+
+// ___modsf3 loads mode 1 and runs into __fmodrem. W13 keeps the mode in bit 15 and the last
+// quotient bit in bit 0. The long division works on the significands: the partial remainder
+// in W6:W7 against y's in W0:W1, ex - ey + 1 steps (W12 counts). The remainder's value is then
+// R x 2^(ey - 150); W12 tells whether 2R is above y's significand, or equal to it with an odd
+// quotient, where mode 1 takes R - |y| instead. While __fpack packs R, W10 holds x's high word
+// (its sign), W6:W7 y and W4 that choice.
+constexpr L fmodrem_defines[] = {"___modsf3", "__fmodrem"};
+constexpr L fmodrem_reaches[] = {"__funpack2", "__fpack", "___addsf3", "__fPropagateNaN",
+                                 "__fbopExit", "__fbopReturnNaN"};
+constexpr L fmodrem_requests[] = {"___addsf3", "__fPropagateNaN", "__funpack2", "__fpack"};
+constexpr std::string_view fmodrem = R"(
+.global ___modsf3
+___modsf3:
+    Mov.w #1,W4
+.global __fmodrem
+__fmodrem:
+    Push.d W6
+    Push.d W8
+    Push.d W10
+    Push.d W12
+    Sl.w W4,#15,W13
+    Rcall __funpack2
+    Bra N,__fPropagateNaN
+    Cp.w W4,#1
+    Bra Z,__fmodrem_domain
+    Cp.w W10,#4
+    Bra Z,__fmodrem_domain
+    Cp.w W10,#1
+    Bra Z,__fmodrem_x
+    Cp.w W4,#4
+    Bra Z,__fmodrem_x
+    Sub.w W11,W5,W12
+    Bra GE,__fmodrem_divide
+    Inc.w W12,W12
+    Bra NZ,__fmodrem_x
+    Sub.w W6,W0,W12
+    Subb.w W7,W1,W12
+    Bra LEU,__fmodrem_x
+    Btss.w W13,#15
+    Bra __fmodrem_x
+    Bclr.w W3,#15
+    Btss.w W9,#15
+    Bset.w W3,#15
+    Mov.d W8,W0
+    Rcall ___addsf3
+    Bra __fbopExit
+__fmodrem_divide:
+    Inc.w W12,W12
+__fmodrem_step:
+    Bclr.w W13,#0
+    Sub.w W6,W0,W4
+    Subb.w W7,W1,W10
+    Bra NC,__fmodrem_below
+    Mov.w W4,W6
+    Mov.w W10,W7
+    Bset.w W13,#0
+__fmodrem_below:
+    Dec.w W12,W12
+    Bra Z,__fmodrem_divided
+    Sl.w W6,W6
+    Rlc.w W7,W7
+    Bra __fmodrem_step
+__fmodrem_divided:
+    Ior.w W6,W7,W4
+    Bra NZ,__fmodrem_nonzero
+    Clr.w W0
+    Clr.w W1
+    Btsc.w W9,#15
+    Bset.w W1,#15
+    Bra __fbopExit
+__fmodrem_nonzero:
+    Clr.w W12
+    Sl.w W6,W4
+    Rlc.w W7,W10
+    Sub.w W4,W0,W4
+    Subb.w W10,W1,W10
+    Bra NC,__fmodrem_normalise
+    Bra Z,__fmodrem_tie
+    Setm.w W12
+    Bra __fmodrem_normalise
+__fmodrem_tie:
+    Btsc.w W13,#0
+    Setm.w W12
+__fmodrem_normalise:
+    Mov.w W9,W10
+    Mov.w W5,W11
+    Mov.d W6,W8
+    Mov.d W2,W6
+    Mov.w W12,W4
+__fmodrem_shift:
+    Btsc.w W9,#7
+    Bra __fmodrem_pack
+    Sl.w W8,W8
+    Rlc.w W9,W9
+    Dec.w W11,W11
+    Bra __fmodrem_shift
+__fmodrem_pack:
+    Clr.w W2
+    Clr.w W3
+    Rcall __fpack
+    Btss.w W13,#15
+    Bra __fmodrem_sign
+    Cp0.w W4
+    Bra Z,__fmodrem_sign
+    Mov.d W6,W2
+    Bset.w W3,#15
+    Rcall ___addsf3
+__fmodrem_sign:
+    Btsc.w W10,#15
+    Btg.w W1,#15
+    Bra __fbopExit
+__fmodrem_domain:
+    Btsc.w W13,#15
+    Bra __fbopReturnNaN
+    Mov.w #33,W0
+    Mov.w W0,_FP_FLAGS
+    Bra __fbopReturnNaN
+__fmodrem_x:
+    Mov.d W8,W0
+    Bra __fbopExit
+)";
+
+} // namespace
+
+const Fp_routine_text fmodrem_text{"___modsf3", fmodrem_defines, fmodrem_reaches,
+                                   fmodrem_requests, fmodrem};
+
+void emit_fplib_fmodrem() { write_routine_text(fmodrem_text); }

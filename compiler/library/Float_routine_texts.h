@@ -2,7 +2,7 @@
 // The single-precision soft-float routine texts and their writers: the unpack, pack, NaN and
 // exit, chop and three-way compare helpers (Float_helper_texts.cpp) and the four basic
 // operations (Float_arith_texts.cpp), the conversions between floats and integers with their
-// wrappers (Float_conversion_texts.cpp).
+// wrappers, the fraction split and the exponent routines (Float_conversion_texts.cpp).
 //
 // A float travels in a register pair, low word first: a in W0:W1, b in W2:W3, the result in
 // W0:W1. The binary operations push W6:W7, W8:W9, W10:W11 and W12:W13 on entry and leave only
@@ -25,6 +25,10 @@ extern const Fp_routine_text divsf3_text;
 extern const Fp_routine_text fixsfsi_text;
 extern const Fp_routine_text fixunssfsi_text;
 extern const Fp_routine_text floatsisf_text;
+extern const Fp_routine_text modff_text;
+extern const Fp_routine_text fmodrem_text;
+extern const Fp_routine_text frexpf_text;
+extern const Fp_routine_text ldexpf_text;
 
 void emit_fplib_funpack();
 void emit_fplib_funpack2();
@@ -46,3 +50,9 @@ void write_s08_float32_routine();
 void write_s16_float32_routine();
 void write_u08_float32_routine();
 void write_u16_float32_routine();
+void emit_fplib_modff();
+void emit_fplib_frexpf();
+// Stores into _FP_FLAGS on overflow and total underflow.
+void emit_fplib_ldexpf();
+// The ___modsf3 entry (mode 1) with the text it falls into; stores into _FP_FLAGS in mode 0.
+void emit_fplib_fmodrem();

@@ -4,6 +4,7 @@
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
+#include "compiler/symbols/System_variables.h"
 
 #include <algorithm>
 #include <set>
@@ -34,7 +35,7 @@ constexpr Library_switch enable_switches[] = {
     {"FLOAT_ADD", "___addsf3"}, {"FLOAT_ADDITION", "___addsf3"},
     {"FLOAT_SUB", "___subsf3"}, {"FLOAT_SUBTRACT", "___subsf3"},
     {"FLOAT_MULTIPLY", "___mulsf3"}, {"FLOAT_DIVIDE", "___divsf3"},
-    {"FLOAT_MODREM", "___modsf3"}, {"MODF", "___modff"},
+    {"FLOAT_MODREM", "___modsf3", {}, fp_flags}, {"MODF", "___modff"},
     {"FLOAT_ROUND", "_float__rounding_"},
     {"FLOAT_TO_SDWORD", "___fixsfsi"}, {"FLOAT_TO_DWORD", "___fixunssfsi"},
     {"SDWORD_TO_FLOAT", "___floatsisf"}, {"DWORD_TO_FLOAT", "___floatuisf"},
@@ -50,7 +51,7 @@ constexpr Library_switch enable_switches[] = {
     {"FLOAT_GE", "___gesf2"}, {"FLOAT_EQ", "___eqsf2"}, {"FLOAT_NE", "___nesf2"},
     // Float support routines
     {"FUTILS", "__fPropagateNaN"}, {"FUNPACK", "__funpack"}, {"FUNPACK2", "__funpack2"},
-    {"FPACK", "__fpack"}, {"FCHOP", "__fchop"}, {"FLOADEXP", "__ldexpf"},
+    {"FPACK", "__fpack"}, {"FCHOP", "__fchop"}, {"FLOADEXP", "__ldexpf", {}, fp_flags},
     {"FGENCOMP", "__fcompare"},
     {"FP_DISPLAY", "__out__float"},
     // Double arithmetic, conversions, functions and comparisons
@@ -310,6 +311,10 @@ void enable(const Library_switch& entry) {
     case reserved_in4:
         reserved_input_branch.at(static_cast<std::size_t>(entry.extra) -
                                  static_cast<std::size_t>(reserved_in1)) = 1;
+        break;
+    case fp_flags:
+        // The library part is written after placement, too late to declare it there.
+        declare_system_variable("_FP_FLAGS");
         break;
     }
 }

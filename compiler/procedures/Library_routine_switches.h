@@ -19,6 +19,7 @@ enum class Switch_extra : std::uint8_t {
     reserved_in2,
     reserved_in3,
     reserved_in4,
+    fp_flags, // declares _FP_FLAGS, which the routine's text names
 };
 
 // One name of a directive's vocabulary.

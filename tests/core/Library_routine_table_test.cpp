@@ -26,7 +26,8 @@ class LibraryRoutineTable : public ::testing::Test {
 // EEPROM and flash 7, ADC to shifting 8, sleep and delays 5, RAM and pin masks 5, integer
 // helpers 18, pins from values 9, strings 16, fixed point 2, float maths 18, float comparisons
 // 13, float arithmetic 24, double maths 20, double arithmetic 31, remote control 1: 363 names,
-// 362 labels. Two double comparison texts hold two and three labels, leaving 360 blocks.
+// 362 labels. The float modulus entry shares its block with the remainder text, and two
+// double comparison texts hold two and three labels, leaving 359 blocks.
 TEST_F(LibraryRoutineTable, HoldsEveryLabelOfTheOrderOnce) {
     int names = 0;
     std::set<std::string> labels;
@@ -42,7 +43,7 @@ TEST_F(LibraryRoutineTable, HoldsEveryLabelOfTheOrderOnce) {
     }
     EXPECT_EQ(names, 363);
     EXPECT_EQ(labels.size(), 362u);
-    EXPECT_EQ(library_routine_count(), 360u);
+    EXPECT_EQ(library_routine_count(), 359u);
     EXPECT_EQ(Library_routine_table.size(), library_routine_count());
     EXPECT_EQ(Library_routine_table.front().labels[0], "__dtmfout_");
     EXPECT_EQ(Library_routine_table.back().labels[0], "__sonyin_");
@@ -118,7 +119,6 @@ TEST_F(LibraryRoutineTable, KeepsTheWritingOrder) {
         "___bnesf2",
         "__fcompare",
         "___modsf3",
-        "__fmodrem",
         "___subsf3",
         "___addsf3",
         "__fPropagateNaN",
@@ -143,6 +143,7 @@ TEST_F(LibraryRoutineTable, KeepsTheWritingOrder) {
 }
 
 TEST_F(LibraryRoutineTable, LabelsOfOneTextShareTheirBlock) {
+    EXPECT_EQ(library_routine_index("__fmodrem"), library_routine_index("___modsf3"));
     EXPECT_EQ(library_routine_index("___gedf2"), library_routine_index("___gtdf2"));
     EXPECT_EQ(library_routine_index("___ltdf2"), library_routine_index("___eqdf2"));
     EXPECT_EQ(library_routine_index("___ledf2"), library_routine_index("___eqdf2"));

@@ -51,3 +51,43 @@ TEST(Float_routines_program, enabled_routines_run_from_an_asm_block_at_both_opti
 }
 
 } // namespace
+
+namespace {
+
+// __ldexpf names _FP_FLAGS: enabled alone, the switch declares it, so the program links, and
+// an overflow reports 34 there.
+TEST(Float_routines_program, ldexpf_enabled_alone_links_and_reports_its_overflow) {
+    const Compiled_run r = compile_and_run(
+        {"    #ENABLE FLOADEXP", "    Dim ResLo As Word", "    Dim ResHi As Word",
+         "    Dim Flags As Word", "    Asm", "        clr w0", "        mov #0x3f80, w1",
+         "        mov #128, w2", "        call __ldexpf", "        mov w0, ResLo",
+         "        mov w1, ResHi", "        mov _FP_FLAGS, w0", "        mov w0, Flags",
+         "    EndAsm", "    Stop"},
+        "24FJ64GA002");
+    ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
+    ASSERT_EQ(r.stop.kind, sim::Stop_kind::self_loop);
+    const sim::Machine& m = r.state();
+    EXPECT_EQ(m.ram_word("ResHi"), 0x7F80);
+    EXPECT_EQ(m.ram_word("ResLo"), 0);
+    EXPECT_EQ(m.ram_word("Flags"), 34);
+}
+
+} // namespace
+
+namespace {
+
+// The float modulus enabled alone: the switch declares _FP_FLAGS, which the text names.
+TEST(Float_routines_program, modrem_enabled_alone_links_and_rounds_to_nearest) {
+    const Compiled_run r = compile_and_run(
+        {"    #ENABLE FLOAT_MODREM", "    Dim ResLo As Word", "    Dim ResHi As Word", "    Asm",
+         "        clr w0", "        mov #0x40a0, w1", "        clr w2", "        mov #0x4040, w3",
+         "        call ___modsf3", "        mov w0, ResLo", "        mov w1, ResHi", "    EndAsm",
+         "    Stop"},
+        "24FJ64GA002");
+    ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
+    ASSERT_EQ(r.stop.kind, sim::Stop_kind::self_loop);
+    EXPECT_EQ(r.state().ram_word("ResHi"), 0xBF80); // 5 MOD 3 = -1
+    EXPECT_EQ(r.state().ram_word("ResLo"), 0);
+}
+
+} // namespace

@@ -61,6 +61,11 @@ const Fp_contract contracts[] = {
     {"__s16_Float32_", float_kept, 8, F::none},
     {"__u08_Float32_", float_kept, 8, F::none},
     {"__u16_Float32_", float_kept, 8, F::none},
+    {"___modff", fcompare_kept, 12, F::none},
+    {"___modsf3", operation_kept, 22, F::none, true},
+    {"__fmodrem", operation_kept, 22, F::none, true},
+    {"__frexpf", static_cast<std::uint16_t>(regs({2, 3}) | fcompare_kept), 2, F::none},
+    {"__ldexpf", fcompare_kept, 2, F::none, true},
 };
 
 std::string hex(std::uint32_t value) {
@@ -221,7 +226,8 @@ Fp_call_result Fp_routine_runner::call(std::string_view label, const Fp_register
     r.w15_back = r.w[15] == stack_base;
     for (int n = 0; n < 15; ++n)
         if ((contract.kept & (1u << n)) != 0 && r.w[n] != before[n]) r.canaries_back = false;
-    r.fp_flags_untouched = m.peek_word(fp_flags_address) == sentinel;
+    r.fp_flags = m.peek_word(fp_flags_address);
+    r.fp_flags_untouched = r.fp_flags == sentinel;
 
     std::string& fault = r.contract_fault;
     if (!r.w14_back || !r.w15_back || !r.canaries_back) {
@@ -234,7 +240,7 @@ Fp_call_result Fp_routine_runner::call(std::string_view label, const Fp_register
     if (r.stack_words > contract.stack_words)
         fault += " stack " + std::to_string(r.stack_words) + " words, at most " +
                  std::to_string(contract.stack_words) + ";";
-    if (!r.fp_flags_untouched) fault += " _FP_FLAGS written;";
+    if (!r.fp_flags_untouched && !contract.stores_fp_flags) fault += " _FP_FLAGS written;";
     const bool z = r.flag(sim::sr_bit::z);
     const bool n = r.flag(sim::sr_bit::n);
     switch (contract.flags) {

@@ -38,6 +38,7 @@ struct Fp_contract {
     std::uint16_t kept;  // bit n: Wn holds its value on return (W15 is checked on its own)
     int stack_words;     // beyond the return address
     Fp_flags_returned flags;
+    bool stores_fp_flags = false; // may write _FP_FLAGS
 };
 // The row of an entry; an unknown label throws std::out_of_range.
 const Fp_contract& contract_for(std::string_view label);
@@ -51,6 +52,7 @@ struct Fp_call_result {
     bool w15_back = true;
     bool canaries_back = true; // every kept register of the contract
     bool fp_flags_untouched = true;
+    std::uint16_t fp_flags = 0; // as the call left it
     std::string contract_fault; // empty when every row of the contract held
 
     std::uint32_t result() const { return w[0] | static_cast<std::uint32_t>(w[1]) << 16; }
