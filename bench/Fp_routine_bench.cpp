@@ -22,7 +22,9 @@ std::vector<Fp_pair> bench_pairs() {
 
 void routine_cycles(benchmark::State& state, const char* label) {
     Fp_routine_runner& runner = Fp_routine_runner::for_labels(
-        {"___subsf3", "___mulsf3", "___divsf3", "___ltsf2", "__fchop"});
+        {"___subsf3", "___mulsf3", "___divsf3", "___ltsf2", "__fchop", "___modsf3", "___modff",
+         "___floatuisf", "___fixsfsi", "___fixunssfsi", "__s08_Float32_", "__u08_Float32_",
+         "__frexpf", "__ldexpf"});
     const std::vector<Fp_pair> pairs = bench_pairs();
     double total = 0;
     std::uint64_t worst = 0;
@@ -30,7 +32,12 @@ void routine_cycles(benchmark::State& state, const char* label) {
     for (auto _ : state) {
         for (const auto& [a, b] : pairs) {
             Fp_registers args = float_args(a, b);
-            if (std::string_view(label) == "__fchop") args[2].second = 0; // n = 0
+            const std::string_view name = label;
+            if (name == "__fchop") args[2].second = 0; // n = 0
+            if (name == "___modff") args[2].second = 0x0C10; // where the integer part goes
+            if (name == "__ldexpf") // n from -300 to 299
+                args[2].second = static_cast<std::uint16_t>(static_cast<int>(b % 600) - 300);
+            if (name == "__fmodrem") args.push_back({4, 0}); // mode 0
             const Fp_call_result r = runner.call(label, args);
             total += static_cast<double>(r.cycles);
             worst = std::max(worst, r.cycles);
@@ -48,5 +55,33 @@ BENCHMARK_CAPTURE(routine_cycles, divsf3, "___divsf3")->Unit(benchmark::kMillise
 BENCHMARK_CAPTURE(routine_cycles, ltsf2, "___ltsf2")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(routine_cycles, funpack, "__funpack")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(routine_cycles, fchop, "__fchop")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(routine_cycles, modsf3, "___modsf3")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(routine_cycles, fmodrem_mode0, "__fmodrem")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(routine_cycles, modff, "___modff")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(routine_cycles, floatsisf, "___floatsisf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(routine_cycles, floatuisf, "___floatuisf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(routine_cycles, s16_float32, "__s16_Float32_")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(routine_cycles, u16_float32, "__u16_Float32_")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(routine_cycles, s08_float32, "__s08_Float32_")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(routine_cycles, u08_float32, "__u08_Float32_")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(routine_cycles, fixsfsi, "___fixsfsi")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(routine_cycles, fixunssfsi, "___fixunssfsi")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(routine_cycles, frexpf, "__frexpf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(routine_cycles, ldexpf, "__ldexpf")->Unit(benchmark::kMillisecond);
+
+// The remainder's longest division: the largest finite number by the smallest subnormal,
+// 277 steps, in both modes.
+void widest_gap_cycles(benchmark::State& state, const char* label) {
+    Fp_routine_runner& runner = Fp_routine_runner::for_labels({"___modsf3"});
+    std::uint64_t cycles = 0;
+    for (auto _ : state) {
+        Fp_registers args = float_args(0x7F7FFFFF, 0x00000001);
+        if (std::string_view(label) == "__fmodrem") args.push_back({4, 0});
+        cycles = runner.call(label, args).cycles;
+    }
+    state.counters["cycles"] = static_cast<double>(cycles);
+}
+BENCHMARK_CAPTURE(widest_gap_cycles, modsf3, "___modsf3");
+BENCHMARK_CAPTURE(widest_gap_cycles, fmodrem_mode0, "__fmodrem");
 
 } // namespace
