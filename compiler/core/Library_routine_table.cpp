@@ -133,8 +133,9 @@ constexpr Library_routine_block routine_blocks[] = {
     {"__code_code_comparison"},
     // Fixed-point 8.8
     {"fix8__mult"}, {"fix8__div"},
-    // Float maths functions
-    {"__powf"}, {"__log10f"}, {"__logf"}, {"__acosf"}, {"__asinf"}, {"__asinacosf"}, {"__atan2f"},
+    // Float maths functions; the arc sine entry falls into the text it shares with the arc
+    // cosine, one block
+    {"__powf"}, {"__log10f"}, {"__logf"}, {"__acosf"}, {"__asinf", "__asinacosf"}, {"__atan2f"},
     {"__atanf"}, {"__tanf"}, {"__cosf"}, {"__sinf"}, {"__sincosf"}, {"__sqrtf"}, {"__expf"},
     {"_float__rounding_"}, {"__floorf"}, {"__ceilf"}, {"__nearestf"},
     // Float comparisons

@@ -4,6 +4,7 @@
 // 0x80000000 unsigned, negatives 0 unsigned), and every call against its register contract.
 
 #include "support/Fp_grid.h"
+#include "support/Soft_float_model.h"
 #include "support/Fp_operands.h"
 
 #include <gtest/gtest.h>
@@ -27,14 +28,6 @@ bool is_nan(std::uint32_t bits) {
 }
 
 std::uint32_t float_bits(float f) { return std::bit_cast<std::uint32_t>(f); }
-
-std::uint32_t reference_fixsfsi(std::uint32_t bits) {
-    if (is_nan(bits)) return 0x7FFFFFFF;
-    const double x = std::bit_cast<float>(bits);
-    if (x >= 2147483648.0) return 0x7FFFFFFF;
-    if (x <= -2147483648.0) return 0x80000000;
-    return static_cast<std::uint32_t>(static_cast<std::int32_t>(x));
-}
 
 std::uint32_t reference_fixunssfsi(std::uint32_t bits) {
     if (is_nan(bits)) return 0x80000000;
@@ -126,7 +119,7 @@ TEST(Float_conversion_routines, integers_to_floats_against_host_casts) {
 
 TEST(Float_conversion_routines, floats_to_integers_truncate_and_saturate) {
     const std::vector<std::uint32_t> floats = float_grid();
-    check_unary(conversions(), "___fixsfsi", floats, reference_fixsfsi);
+    check_unary(conversions(), "___fixsfsi", floats, model_fixsfsi);
     check_unary(conversions(), "___fixunssfsi", floats, reference_fixunssfsi);
 }
 

@@ -5,6 +5,7 @@
 
 #include "support/Fp_grid.h"
 #include "support/Fp_operands.h"
+#include "support/Soft_float_model.h"
 
 #include <gtest/gtest.h>
 
@@ -36,31 +37,6 @@ std::vector<std::uint32_t> float_grid() {
         values.push_back((random() & 0x807FFFFFu) | (100u + random() % 60) << 23);
     for (int i = 0; i < 300; ++i) values.push_back(random() & 0x807FFFFFu); // subnormals
     return values;
-}
-
-struct Scaled {
-    std::uint32_t bits;
-    bool flagged;
-};
-
-// The routine's rules on a finite nonzero x; other classes come back unchanged.
-Scaled model_ldexpf(std::uint32_t x, std::int16_t n) {
-    const std::uint32_t sign = x & 0x80000000u;
-    int exponent = static_cast<int>(x >> 23 & 0xFF);
-    std::uint32_t significand = x & 0x007FFFFFu;
-    if (exponent == 255 || (exponent == 0 && significand == 0)) return {x, false};
-    if (exponent == 0) {
-        exponent = 1;
-        while (significand < 0x00800000u) significand <<= 1, --exponent;
-    } else {
-        significand |= 0x00800000u;
-    }
-    const int sum = exponent + n;
-    const bool wrapped = sum > 32767 || sum < -32768;
-    if ((wrapped && n > 0) || (!wrapped && sum > 254)) return {sign | 0x7F800000u, true};
-    if (wrapped || sum < -22) return {sign, true};
-    if (sum >= 1) return {sign | static_cast<std::uint32_t>(sum) << 23 | (significand & 0x7FFFFF), false};
-    return {sign | significand >> (1 - sum), false};
 }
 
 TEST(Float_split_routines, frexpf_against_the_host) {
@@ -98,7 +74,7 @@ TEST(Float_split_routines, ldexpf_against_its_model_over_every_count) {
             Fp_registers registers = float_args(x);
             registers.push_back({2, static_cast<std::uint16_t>(n)});
             const Fp_call_result r = splits().call("__ldexpf", registers);
-            const Scaled expected = model_ldexpf(x, n);
+            const Flagged_model expected = model_ldexpf(x, n);
             const bool right = r.result() == expected.bits && r.contract_fault.empty() &&
                                (expected.flagged ? r.fp_flags == 34 : r.fp_flags_untouched);
             if (!right && failures++ < 20)

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr std::uint16_t stack_base = 0x1000;
-constexpr int stack_span = 48; // words checked beyond the return address
+constexpr int stack_span = 128; // words checked beyond the return address
 constexpr std::uint16_t fp_flags_address = 0x0C00;
 
 constexpr std::uint16_t regs(std::initializer_list<int> numbers) {
@@ -29,6 +29,8 @@ constexpr std::uint16_t fcompare_kept = regs({8, 9, 10, 11}) | upper;
 constexpr std::uint16_t operation_kept = regs({6, 7, 8, 9, 10, 11}) | upper;
 constexpr std::uint16_t fix_kept = regs({2, 3}) | operation_kept;
 constexpr std::uint16_t float_kept = regs({5}) | fix_kept;
+constexpr std::uint16_t maths_kept = fcompare_kept;            // W8 to W14
+constexpr std::uint16_t sqrt_kept = regs({6, 7}) | maths_kept; // W6 to W14
 
 using F = Fp_flags_returned;
 const Fp_contract contracts[] = {
@@ -66,6 +68,24 @@ const Fp_contract contracts[] = {
     {"__fmodrem", operation_kept, 22, F::none, true},
     {"__frexpf", static_cast<std::uint16_t>(regs({2, 3}) | fcompare_kept), 2, F::none},
     {"__ldexpf", fcompare_kept, 2, F::none, true},
+    {"__sqrtf", sqrt_kept, 16, F::none, true},
+    {"__logf", maths_kept, 64, F::none, true},
+    {"__log10f", maths_kept, 64, F::none, true},
+    {"__expf", maths_kept, 64, F::none, true},
+    {"__powf", maths_kept, 112, F::none, true},
+    {"__sincosf", sqrt_kept, 80, F::none, true},
+    {"__sinf", sqrt_kept, 80, F::none, true},
+    {"__cosf", sqrt_kept, 80, F::none, true},
+    {"__tanf", sqrt_kept, 88, F::none, true},
+    {"__asinacosf", maths_kept, 80, F::none, true},
+    {"__asinf", maths_kept, 80, F::none, true},
+    {"__acosf", maths_kept, 80, F::none, true},
+    {"__atanf", maths_kept, 64, F::none, true},
+    {"__atan2f", maths_kept, 80, F::none, true},
+    {"__floorf", maths_kept, 24, F::none},
+    {"__ceilf", maths_kept, 24, F::none},
+    {"_float__rounding_", maths_kept, 32, F::none},
+    {"__nearestf", maths_kept, 16, F::none},
 };
 
 std::string hex(std::uint32_t value) {

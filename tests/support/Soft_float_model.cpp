@@ -99,3 +99,50 @@ std::uint32_t reference_mul(std::uint32_t a, std::uint32_t b) {
 std::uint32_t reference_div(std::uint32_t a, std::uint32_t b) {
     return host(a, b, [](float x, float y) { return x / y; });
 }
+
+std::uint32_t model_fixsfsi(std::uint32_t x) {
+    if (is_float_nan(x)) return 0x7FFFFFFF;
+    const double value = std::bit_cast<float>(x);
+    if (value >= 2147483648.0) return 0x7FFFFFFF;
+    if (value <= -2147483648.0) return 0x80000000;
+    return static_cast<std::uint32_t>(static_cast<std::int32_t>(value));
+}
+
+std::uint32_t model_floatsisf(std::int32_t value) {
+    return std::bit_cast<std::uint32_t>(static_cast<float>(value));
+}
+
+Split_model model_frexpf(std::uint32_t x) {
+    const Unpacked_model u = model_funpack(x);
+    if (u.class_code != 2) return {x, 0, u.class_code};
+    int exponent = 0;
+    const float fraction = std::frexp(std::bit_cast<float>(x), &exponent);
+    return {std::bit_cast<std::uint32_t>(fraction), static_cast<std::int16_t>(exponent), 2};
+}
+
+Flagged_model model_ldexpf(std::uint32_t x, std::int16_t n) {
+    const std::uint32_t sign = x & 0x80000000u;
+    int exponent = static_cast<int>(x >> 23 & 0xFF);
+    std::uint32_t significand = x & 0x007FFFFFu;
+    if (exponent == 255 || (exponent == 0 && significand == 0)) return {x, false};
+    if (exponent == 0) {
+        exponent = 1;
+        while (significand < 0x00800000u) significand <<= 1, --exponent;
+    } else {
+        significand |= 0x00800000u;
+    }
+    const int sum = exponent + n;
+    const bool wrapped = sum > 32767 || sum < -32768;
+    if ((wrapped && n > 0) || (!wrapped && sum > 254)) return {sign | 0x7F800000u, true};
+    if (wrapped || sum < -22) return {sign, true};
+    if (sum >= 1)
+        return {sign | static_cast<std::uint32_t>(sum) << 23 | (significand & 0x7FFFFF), false};
+    return {sign | significand >> (1 - sum), false};
+}
+
+Flagged_model model_fmod(std::uint32_t x, std::uint32_t y) {
+    if (is_float_nan(x) || is_float_nan(y)) return {model_nan_of_pair(x, y), false};
+    if ((y & 0x7FFFFFFFu) == 0 || (x & 0x7FFFFFFFu) == 0x7F800000u) return {0x7FFFFFFF, true};
+    return {std::bit_cast<std::uint32_t>(std::fmod(std::bit_cast<float>(x), std::bit_cast<float>(y))),
+            false};
+}
