@@ -27,6 +27,10 @@ extern const Fp_routine_text fixunssfsi_text;
 extern const Fp_routine_text floatsisf_text;
 extern const Fp_routine_text modff_text;
 extern const Fp_routine_text fmodrem_text;
+extern const Fp_routine_text floorf_text;
+extern const Fp_routine_text ceilf_text;
+extern const Fp_routine_text rounding_text;
+extern const Fp_routine_text nearestf_text;
 extern const Fp_routine_text frexpf_text;
 extern const Fp_routine_text ldexpf_text;
 
@@ -56,3 +60,9 @@ void emit_fplib_frexpf();
 void emit_fplib_ldexpf();
 // The ___modsf3 entry (mode 1) with the text it falls into; stores into _FP_FLAGS in mode 0.
 void emit_fplib_fmodrem();
+// The rounding entries (Float_rounding_texts.cpp): toward minus and plus infinity, half away
+// from zero, and the odd-significand adjustment of FNEAREST.
+void emit_fplib_floorf();
+void emit_fplib_ceilf();
+void emit_fplib_rounding();
+void emit_fplib_nearestf();

@@ -145,6 +145,11 @@ constexpr Block_text block_texts[] = {
     {"__output_from_value__", write_output_from_value_routine},
     {"__bit_as_output__", write_bit_as_output_routine},
     {"__pin_output", write_pin_output_routine},
+    // Float rounding
+    {"_float__rounding_", emit_fplib_rounding},
+    {"__floorf", emit_fplib_floorf},
+    {"__ceilf", emit_fplib_ceilf},
+    {"__nearestf", emit_fplib_nearestf},
     // Float comparisons, the four basic operations and their helpers
     {"___bnesf2", write_bnesf2_routine},
     {"___beqsf2", write_beqsf2_routine},
