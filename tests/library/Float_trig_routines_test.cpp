@@ -71,6 +71,18 @@ std::vector<std::uint32_t> branch_points() {
     return xs;
 }
 
+// Within 64 units of a multiple of π/2 up to the reduction's bound, random signs: where the
+// sine or cosine passes zero and the reduction's error counts most.
+std::vector<std::uint32_t> near_multiples(std::mt19937& random, int count) {
+    std::vector<std::uint32_t> xs;
+    for (int i = 0; i < count; ++i) {
+        const int k = 1 + static_cast<int>(random() % 8192);
+        const std::uint32_t x = bits(static_cast<float>(k * M_PI / 2)) + random() % 129 - 64;
+        xs.push_back((random() & 1u) != 0 ? x ^ sign_bit : x);
+    }
+    return xs;
+}
+
 std::vector<std::uint32_t> seeded_arguments(std::uint32_t seed, int per_region) {
     std::mt19937 random(seed);
     std::vector<std::uint32_t> xs;
@@ -83,6 +95,8 @@ std::vector<std::uint32_t> seeded_arguments(std::uint32_t seed, int per_region) 
         const std::vector<std::uint32_t> part = in_region(random, region.low, region.high, per_region);
         xs.insert(xs.end(), part.begin(), part.end());
     }
+    const std::vector<std::uint32_t> near = near_multiples(random, per_region);
+    xs.insert(xs.end(), near.begin(), near.end());
     for (int i = 0; i < per_region; ++i) xs.push_back(static_cast<std::uint32_t>(random()));
     return xs;
 }
@@ -223,6 +237,8 @@ TEST(Float_trig_routines, models_stay_within_their_bounds_of_long_double) {
         const std::vector<std::uint32_t> part = in_region(random, region.low, region.high, 20000);
         xs.insert(xs.end(), part.begin(), part.end());
     }
+    const std::vector<std::uint32_t> near = near_multiples(random, 40000);
+    xs.insert(xs.end(), near.begin(), near.end());
     const std::vector<std::uint32_t> points = branch_points();
     xs.insert(xs.end(), points.begin(), points.end());
 
