@@ -16,11 +16,10 @@ using L = std::string_view;
 // remainder, which keeps its sign. N = trunc(y/π + c) is the multiple of π taken off in two
 // parts, C1 (eight significant bits, so that XN·C1 is exact) and C2 = π - C1.
 constexpr L sincosf_defines[] = {"__sincosf"};
-constexpr L sincosf_reaches[] = {"__funpack",   "___ltsf2",    "__fmodrem", "___mulsf3",
-                                 "___addsf3",   "___fixsfsi",  "___floatsisf",
-                                 "___subsf3"};
-constexpr L sincosf_requests[] = {"__funpack",  "___fixsfsi", "___floatsisf", "___subsf3",
-                                  "___addsf3",  "___mulsf3",  "___ltsf2",     "___modsf3"};
+constexpr L sincosf_reaches[] = {"__funpack", "___ltsf2",   "__fmodrem",    "___mulsf3",
+                                 "___addsf3", "___fixsfsi", "___floatsisf", "___subsf3"};
+constexpr L sincosf_requests[] = {"__funpack", "___fixsfsi", "___floatsisf", "___subsf3",
+                                  "___addsf3", "___mulsf3",  "___ltsf2",     "___modsf3"};
 constexpr std::string_view sincosf = R"(
 .global __sincosf
 __sincosf:
@@ -161,10 +160,12 @@ void end_sincosf_entry(bool jump) {
 
 } // namespace
 
-const Fp_routine_text sincosf_text{"__sincosf", sincosf_defines, sincosf_reaches,
-                                   sincosf_requests, sincosf};
+const Fp_routine_text sincosf_text{"__sincosf", sincosf_defines, sincosf_reaches, sincosf_requests,
+                                   sincosf};
 
-void emit_fplib_sincosf() { write_routine_text(sincosf_text); }
+void emit_fplib_sincosf() {
+    write_routine_text(sincosf_text);
+}
 
 // The cosine keeps its cosine in W6:W7 while it calls the sine.
 void write_tanf_routine() {
@@ -173,8 +174,7 @@ void write_tanf_routine() {
     request_library_routine("___divsf3");
     lib_emit_label("__tanf");
     lib_emit_instructions({"Push.d W6", "Push.d W0", "Rcall __cosf", "Mov.d W0,W6", "Pop.d W0",
-                           "Rcall __sinf", "Mov.d W6,W2", "Rcall ___divsf3", "Pop.d W6",
-                           "Return"});
+                           "Rcall __sinf", "Mov.d W6,W2", "Rcall ___divsf3", "Pop.d W6", "Return"});
 }
 
 // A written __sinf stands between this entry and __sincosf.

@@ -31,7 +31,9 @@ Fp_routine_runner& trig(const std::string& device = "24FJ64GA002") {
     return Fp_routine_runner::for_labels({"__sinf", "__cosf", "__tanf", "__sincosf"}, device);
 }
 
-std::uint32_t bits(float value) { return std::bit_cast<std::uint32_t>(value); }
+std::uint32_t bits(float value) {
+    return std::bit_cast<std::uint32_t>(value);
+}
 
 // The neighbours of a positive float, count units either side, and their negatives.
 void add_around(std::vector<std::uint32_t>& xs, std::uint32_t x, int count = 1) {
@@ -89,10 +91,11 @@ std::vector<std::uint32_t> seeded_arguments(std::uint32_t seed, int per_region) 
     struct Region {
         double low, high;
     };
-    for (const Region region : {Region{1e-38, 0.001}, Region{0, M_PI / 4}, Region{M_PI / 4, 2 * M_PI},
-                                Region{2 * M_PI, 100}, Region{100, 12868},
-                                Region{12868, 1e6}, Region{1e6, 1e38}}) {
-        const std::vector<std::uint32_t> part = in_region(random, region.low, region.high, per_region);
+    for (const Region region :
+         {Region{1e-38, 0.001}, Region{0, M_PI / 4}, Region{M_PI / 4, 2 * M_PI},
+          Region{2 * M_PI, 100}, Region{100, 12868}, Region{12868, 1e6}, Region{1e6, 1e38}}) {
+        const std::vector<std::uint32_t> part =
+            in_region(random, region.low, region.high, per_region);
         xs.insert(xs.end(), part.begin(), part.end());
     }
     const std::vector<std::uint32_t> near = near_multiples(random, per_region);
@@ -101,8 +104,12 @@ std::vector<std::uint32_t> seeded_arguments(std::uint32_t seed, int per_region) 
     return xs;
 }
 
-std::uint32_t sine_model(std::uint32_t x, std::uint16_t& flags) { return model_sincosf(x, false, flags); }
-std::uint32_t cosine_model(std::uint32_t x, std::uint16_t& flags) { return model_sincosf(x, true, flags); }
+std::uint32_t sine_model(std::uint32_t x, std::uint16_t& flags) {
+    return model_sincosf(x, false, flags);
+}
+std::uint32_t cosine_model(std::uint32_t x, std::uint16_t& flags) {
+    return model_sincosf(x, true, flags);
+}
 
 // __sincosf itself with the cosine's selector in W2.
 void check_cosine_selector(Fp_routine_runner& runner, const std::vector<std::uint32_t>& xs) {
@@ -117,8 +124,8 @@ void check_cosine_selector(Fp_routine_runner& runner, const std::vector<std::uin
         if ((r.result() != expected || !flags_right || !r.contract_fault.empty()) &&
             ++failures <= 25)
             ADD_FAILURE() << "__sincosf(" << hex32(x) << ", 0xFFFF) gave " << hex32(r.result())
-                          << " flags " << r.fp_flags << ", expected " << hex32(expected)
-                          << " code " << code << " " << r.contract_fault;
+                          << " flags " << r.fp_flags << ", expected " << hex32(expected) << " code "
+                          << code << " " << r.contract_fault;
     }
     EXPECT_EQ(failures, 0) << "of " << xs.size();
 }
@@ -181,12 +188,12 @@ TEST(Float_trig_routines, special_values) {
         std::uint16_t code; // 0: _FP_FLAGS untouched
     };
     const Row rows[] = {
-        {"__sinf", 0x00000000, 0x00000000, 0},       {"__sinf", 0x80000000, 0x80000000, 0},
-        {"__cosf", 0x00000000, 0x3F800000, 0},       {"__cosf", 0x80000000, 0x3F800000, 0},
-        {"__sinf", bits(1e-5f), bits(1e-5f), 0},     {"__sinf", 0x7F800000, 0xFFFF7FFF, 33},
-        {"__cosf", 0xFF800000, 0xFFFF7FFF, 33},      {"__cosf", 0x7F800000, 0xFFFF7FFF, 33},
-        {"__sinf", 0x7F800001, 0x7FC00001, 33},      {"__cosf", 0xFFA00000, 0xFFE00000, 33},
-        {"__tanf", 0x7FC00000, 0x7FC00000, 33},      {"__tanf", 0xFF800000, 0xFFFF7FFF, 33},
+        {"__sinf", 0x00000000, 0x00000000, 0},        {"__sinf", 0x80000000, 0x80000000, 0},
+        {"__cosf", 0x00000000, 0x3F800000, 0},        {"__cosf", 0x80000000, 0x3F800000, 0},
+        {"__sinf", bits(1e-5f), bits(1e-5f), 0},      {"__sinf", 0x7F800000, 0xFFFF7FFF, 33},
+        {"__cosf", 0xFF800000, 0xFFFF7FFF, 33},       {"__cosf", 0x7F800000, 0xFFFF7FFF, 33},
+        {"__sinf", 0x7F800001, 0x7FC00001, 33},       {"__cosf", 0xFFA00000, 0xFFE00000, 33},
+        {"__tanf", 0x7FC00000, 0x7FC00000, 33},       {"__tanf", 0xFF800000, 0xFFFF7FFF, 33},
         {"__cosf", bits(3.14159265f), 0xBF800000, 0}, {"__sinf", bits(1.57079633f), 0x3F800000, 0},
     };
     for (const Row& row : rows) {
@@ -230,8 +237,9 @@ TEST(Float_trig_routines, models_stay_within_their_bounds_of_long_double) {
     struct Region {
         double low, high;
     };
-    const Region regions[] = {{1e-40, 0.01},  {0.01, M_PI / 4}, {M_PI / 4, 2 * M_PI}, {2 * M_PI, 200},
-                              {200, 12868}, {12868, 1e7},   {1e7, 3e38}};
+    const Region regions[] = {{1e-40, 0.01},   {0.01, M_PI / 4}, {M_PI / 4, 2 * M_PI},
+                              {2 * M_PI, 200}, {200, 12868},     {12868, 1e7},
+                              {1e7, 3e38}};
     std::vector<std::uint32_t> xs;
     for (const Region& region : regions) {
         const std::vector<std::uint32_t> part = in_region(random, region.low, region.high, 20000);
@@ -314,8 +322,8 @@ void suppress(const char* label) {
 
 TEST_F(Float_trig_blocks, the_sine_alone_runs_into_sincosf) {
     const Lines lines = blocks_for({"__sinf"});
-    EXPECT_EQ(from(lines, ".global __sinf", 5),
-              (Lines{".global __sinf", "__sinf:", "    clr.w w2", ".global __sincosf", "__sincosf:"}));
+    EXPECT_EQ(from(lines, ".global __sinf", 5), (Lines{".global __sinf", "__sinf:", "    clr.w w2",
+                                                       ".global __sincosf", "__sincosf:"}));
     EXPECT_EQ(index_of(lines, "__cosf:"), -1);
     for (const char* requested : {"__funpack:", "___ltsf2:", "__fmodrem:", "___mulsf3:",
                                   "___addsf3:", "___subsf3:", "___fixsfsi:", "___floatsisf:"})
@@ -325,8 +333,8 @@ TEST_F(Float_trig_blocks, the_sine_alone_runs_into_sincosf) {
 
 TEST_F(Float_trig_blocks, the_cosine_alone_runs_into_sincosf) {
     const Lines lines = blocks_for({"__cosf"});
-    EXPECT_EQ(from(lines, ".global __cosf", 5),
-              (Lines{".global __cosf", "__cosf:", "    setm.w w2", ".global __sincosf", "__sincosf:"}));
+    EXPECT_EQ(from(lines, ".global __cosf", 5), (Lines{".global __cosf", "__cosf:", "    setm.w w2",
+                                                       ".global __sincosf", "__sincosf:"}));
     EXPECT_EQ(index_of(lines, "__sinf:"), -1);
 }
 
@@ -385,14 +393,18 @@ TEST_F(Float_trig_blocks, every_block_of_the_group_here_is_built) {
 // Enabled, the entries build with _FP_FLAGS declared and run from an ASM block.
 TEST(Float_trig_program, enabled_entries_run_from_an_asm_block) {
     std::vector<std::string> lines = {"    #ENABLE FLOAT_SIN, FLOAT_COS, FLOAT_TAN",
-                                      "    Dim SinLo As Word", "    Dim SinHi As Word",
-                                      "    Dim CosLo As Word", "    Dim CosHi As Word",
-                                      "    Dim TanLo As Word", "    Dim TanHi As Word",
-                                      "    Dim Flags As Word", "    Dim Kept As Word",
-                                      "    Asm", "        mov #0x1234, w8"};
-    const char* calls[][3] = {{"__sinf", "SinLo", "SinHi"},
-                              {"__cosf", "CosLo", "CosHi"},
-                              {"__tanf", "TanLo", "TanHi"}};
+                                      "    Dim SinLo As Word",
+                                      "    Dim SinHi As Word",
+                                      "    Dim CosLo As Word",
+                                      "    Dim CosHi As Word",
+                                      "    Dim TanLo As Word",
+                                      "    Dim TanHi As Word",
+                                      "    Dim Flags As Word",
+                                      "    Dim Kept As Word",
+                                      "    Asm",
+                                      "        mov #0x1234, w8"};
+    const char* calls[][3] = {
+        {"__sinf", "SinLo", "SinHi"}, {"__cosf", "CosLo", "CosHi"}, {"__tanf", "TanLo", "TanHi"}};
     for (const auto& call : calls)
         lines.insert(lines.end(), {"        clr w0", "        mov #0x3f80, w1",
                                    std::string("        call ") + call[0],

@@ -1,5 +1,5 @@
-#include "support/Float_maths_model.h"
 #include "support/Float_trig_model.h"
+#include "support/Float_maths_model.h"
 #include "support/Soft_float_model.h"
 
 #include <array>
@@ -35,7 +35,9 @@ constexpr std::array<Float_constant, 12> constants = {{
     {"one", one, "1.0"},
 }};
 
-bool less(std::uint32_t a, std::uint32_t b) { return model_fcompare(a, b, 1) < 0; }
+bool less(std::uint32_t a, std::uint32_t b) {
+    return model_fcompare(a, b, 1) < 0;
+}
 
 struct Reduced {
     Sincos_reduction reduction;
@@ -56,7 +58,9 @@ Reduced reduce(std::uint32_t x, bool cosine) {
 
 } // namespace
 
-std::span<const Float_constant> sincosf_constants() { return constants; }
+std::span<const Float_constant> sincosf_constants() {
+    return constants;
+}
 
 Sincos_reduction model_sincosf_reduction(std::uint32_t x, bool cosine) {
     return reduce(x, cosine).reduction;
