@@ -9,6 +9,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <random>
 #include <vector>
 
 namespace {
@@ -83,5 +86,48 @@ void widest_gap_cycles(benchmark::State& state, const char* label) {
 }
 BENCHMARK_CAPTURE(widest_gap_cycles, modsf3, "___modsf3");
 BENCHMARK_CAPTURE(widest_gap_cycles, fmodrem_mode0, "__fmodrem");
+
+// The sine, cosine and tangent over 1000 seeded arguments of both signs: 400 within π, 400
+// spread in the logarithm from π to the remainder's bound 12868, 200 from there to 1e30
+// (reduced by the remainder first).
+std::vector<std::uint32_t> trig_arguments() {
+    std::mt19937 random(107);
+    std::vector<std::uint32_t> xs;
+    const auto add = [&](int count, double low, double high, bool logarithmic) {
+        for (int i = 0; i < count; ++i) {
+            const double u = static_cast<double>(random()) / 4294967296.0;
+            const double v = logarithmic ? low * std::pow(high / low, u) : low + (high - low) * u;
+            const std::uint32_t x = std::bit_cast<std::uint32_t>(static_cast<float>(v));
+            xs.push_back((random() & 1u) != 0 ? x | 0x80000000u : x);
+        }
+    };
+    add(400, 0, 3.14159265, false);
+    add(400, 3.14159265, 12868, true);
+    add(200, 12868, 1e30, true);
+    return xs;
+}
+
+void trig_cycles(benchmark::State& state, const char* label) {
+    Fp_routine_runner& runner =
+        Fp_routine_runner::for_labels({"__sinf", "__cosf", "__tanf", "__sincosf"});
+    const std::vector<std::uint32_t> xs = trig_arguments();
+    double total = 0;
+    std::uint64_t worst = 0;
+    std::uint64_t calls = 0;
+    for (auto _ : state) {
+        for (const std::uint32_t x : xs) {
+            const Fp_call_result r = runner.call(label, float_args(x)); // W2 = 0: the sine
+            total += static_cast<double>(r.cycles);
+            worst = std::max(worst, r.cycles);
+            ++calls;
+        }
+    }
+    state.counters["mean_cycles"] = total / static_cast<double>(calls);
+    state.counters["worst_cycles"] = static_cast<double>(worst);
+}
+BENCHMARK_CAPTURE(trig_cycles, sinf, "__sinf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(trig_cycles, cosf, "__cosf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(trig_cycles, tanf, "__tanf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(trig_cycles, sincosf_sine, "__sincosf")->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,7 +2,8 @@
 // The single-precision soft-float routine texts and their writers: the unpack, pack, NaN and
 // exit, chop and three-way compare helpers (Float_helper_texts.cpp) and the four basic
 // operations (Float_arith_texts.cpp), the conversions between floats and integers with their
-// wrappers, the fraction split and the exponent routines (Float_conversion_texts.cpp).
+// wrappers, the fraction split and the exponent routines (Float_conversion_texts.cpp); the
+// sine and cosine with their entries and the tangent (Float_trig_texts.cpp).
 //
 // A float travels in a register pair, low word first: a in W0:W1, b in W2:W3, the result in
 // W0:W1. The binary operations push W6:W7, W8:W9, W10:W11 and W12:W13 on entry and leave only
@@ -33,6 +34,7 @@ extern const Fp_routine_text rounding_text;
 extern const Fp_routine_text nearestf_text;
 extern const Fp_routine_text frexpf_text;
 extern const Fp_routine_text ldexpf_text;
+extern const Fp_routine_text sincosf_text;
 
 void emit_fplib_funpack();
 void emit_fplib_funpack2();
@@ -60,6 +62,14 @@ void emit_fplib_frexpf();
 void emit_fplib_ldexpf();
 // The ___modsf3 entry (mode 1) with the text it falls into; stores into _FP_FLAGS in mode 0.
 void emit_fplib_fmodrem();
+// The sine (W2 = 0) or cosine (W2 = 0xFFFF) of x; stores 33 into _FP_FLAGS for a NaN or an
+// infinity. Keeps W6 to W14.
+void emit_fplib_sincosf();
+// The entries in front of it: __cosf jumps over a written __sinf, and both jump to a
+// suppressed __sincosf. __tanf (no .global line) divides the sine by the cosine.
+void write_tanf_routine();
+void write_cosf_routine();
+void write_sinf_routine();
 // The rounding entries (Float_rounding_texts.cpp): toward minus and plus infinity, half away
 // from zero, and the odd-significand adjustment of FNEAREST.
 void emit_fplib_floorf();

@@ -48,6 +48,8 @@ std::span<const Fp_routine_text* const> fp_routine_texts() {
         &mulsf3_text,   &divsf3_text,     &fixsfsi_text,   &fixunssfsi_text,
         &floatsisf_text, &modff_text,     &frexpf_text,    &ldexpf_text,
         &fmodrem_text,
+        // The maths texts
+        &sincosf_text,
         // The rounding entries
         &floorf_text, &ceilf_text, &rounding_text, &nearestf_text,
     };

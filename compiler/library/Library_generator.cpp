@@ -145,7 +145,11 @@ constexpr Block_text block_texts[] = {
     {"__output_from_value__", write_output_from_value_routine},
     {"__bit_as_output__", write_bit_as_output_routine},
     {"__pin_output", write_pin_output_routine},
-    // Float rounding
+    // Float maths functions
+    {"__tanf", write_tanf_routine},
+    {"__cosf", write_cosf_routine},
+    {"__sinf", write_sinf_routine},
+    {"__sincosf", emit_fplib_sincosf},
     {"_float__rounding_", emit_fplib_rounding},
     {"__floorf", emit_fplib_floorf},
     {"__ceilf", emit_fplib_ceilf},

@@ -50,14 +50,26 @@ TEST(Float_routine_texts, what_a_text_reaches_is_defined_by_it_or_a_block_it_req
         for (const std::string& defined : own) EXPECT_EQ(locals.count(defined), 1u) << defined;
         std::set<std::string> reachable;
         for (std::string_view block : routine->requests) {
-            const Fp_routine_text* requested = fp_routine_text_for(block);
-            ASSERT_NE(requested, nullptr) << block;
-            reachable.insert(requested->defines.begin(), requested->defines.end());
+            if (const Fp_routine_text* requested = fp_routine_text_for(block)) {
+                reachable.insert(requested->defines.begin(), requested->defines.end());
+                continue;
+            }
+            // The comparison entries are written by their own writers, not from texts.
+            const int index = library_routine_index(block);
+            ASSERT_GE(index, 0) << block;
+            for (std::string_view label : Library_routine_table[static_cast<std::size_t>(index)].labels)
+                if (!label.empty()) reachable.insert(std::string(label));
         }
         for (std::string_view reached : routine->reaches)
             EXPECT_TRUE(reachable.count(std::string(reached)) != 0) << "reaches " << reached;
         for (const std::string& line : text_lines(routine->text)) {
-            const std::string target = target_of(line);
+            std::string target = target_of(line);
+            // "1f" and "1b": the nearest numeric label 1 forward or back.
+            if (target.size() > 1 && (target.back() == 'f' || target.back() == 'b') &&
+                target.find_first_not_of("0123456789") == target.size() - 1) {
+                EXPECT_EQ(locals.count(target.substr(0, target.size() - 1)), 1u) << line;
+                continue;
+            }
             if (target.empty() || locals.count(target) != 0) continue;
             EXPECT_TRUE(std::find(routine->reaches.begin(), routine->reaches.end(), target) !=
                         routine->reaches.end())
