@@ -68,7 +68,7 @@ const Fp_contract contracts[] = {
     {"__fmodrem", operation_kept, 22, F::none, true},
     {"__frexpf", static_cast<std::uint16_t>(regs({2, 3}) | fcompare_kept), 2, F::none},
     {"__ldexpf", fcompare_kept, 2, F::none, true},
-    {"__sqrtf", sqrt_kept, 16, F::none, true},
+    {"__sqrtf", sqrt_kept, 8, F::none, true},
     {"__logf", maths_kept, 64, F::none, true},
     {"__log10f", maths_kept, 64, F::none, true},
     {"__expf", maths_kept, 64, F::none, true},
