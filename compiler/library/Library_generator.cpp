@@ -146,7 +146,9 @@ constexpr Block_text block_texts[] = {
     {"__bit_as_output__", write_bit_as_output_routine},
     {"__pin_output", write_pin_output_routine},
     // Float maths functions
+    {"__logf", emit_fplib_logf},
     {"__sqrtf", emit_fplib_sqrtf},
+    {"__expf", emit_fplib_expf},
     // Float comparisons, the four basic operations and their helpers
     {"___bnesf2", write_bnesf2_routine},
     {"___beqsf2", write_beqsf2_routine},

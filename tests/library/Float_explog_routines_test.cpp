@@ -16,7 +16,7 @@
 namespace {
 
 Fp_routine_runner& explog(const std::string& device = "24FJ64GA002") {
-    return Fp_routine_runner::for_labels({"__sqrtf"}, device);
+    return Fp_routine_runner::for_labels({"__sqrtf", "__logf", "__expf"}, device);
 }
 
 // Each point with its neighbours one unit either side, both signs.
@@ -66,6 +66,54 @@ TEST(Float_explog_routines, sqrtf_against_its_model) {
                          sqrt_model, 0x5A8);
 }
 
+const Fp_maths_model log_model = [](std::uint32_t x, std::uint16_t& flags) {
+    return model_logf(x, flags);
+};
+const Fp_maths_model exp_model = [](std::uint32_t x, std::uint16_t& flags) {
+    return model_expf(x, flags);
+};
+
+// The logarithm's branch points: sqrt(1/2) and its multiples by powers of two, the binade
+// ends around 1.
+std::vector<std::uint32_t> log_arguments(std::uint32_t seed, int count) {
+    std::vector<std::uint32_t> values =
+        arguments(seed, count, {0x3F3504F3, 0x3FB504F3, 0x00B504F3, 0x7F3504F3, 0x3F000000,
+                                0x3F800000, 0x40000000, 0x00800000, 0x7F7FFFFF, 0x00000002});
+    std::mt19937 random(seed + 1);
+    for (int i = 0; i < count / 4; ++i) // close to 1, where the result is small
+        values.push_back(0x3F800000u + (random() % 0x20000u) - 0x10000u);
+    return values;
+}
+
+// The exponential's bounds, the points where N changes ((k + 1/2) ln 2), and arguments spread
+// over its range.
+std::vector<std::uint32_t> exp_arguments(std::uint32_t seed, int count) {
+    std::vector<std::uint32_t> values =
+        arguments(seed, count / 2, {0x42B17217, 0xC2CE8ECC, 0x33800000, 0x33000000, 0x3F317218});
+    for (int k = -150; k <= 128; k += 7) {
+        const float edge = (static_cast<float>(k) + 0.5f) * 0.6931472f;
+        add_with_neighbours(values, bits_of_float(std::fabs(edge)));
+    }
+    std::mt19937 random(seed + 2);
+    std::uniform_real_distribution<float> range(-105.0f, 90.0f);
+    for (int i = 0; i < count / 2; ++i) values.push_back(bits_of_float(range(random)));
+    for (int i = 0; i < count / 8; ++i) // small arguments
+        values.push_back((random() & 0x807FFFFFu) | (100u + random() % 30) << 23);
+    return values;
+}
+
+TEST(Float_explog_routines, logf_against_its_model) {
+    check_maths_grid(explog(), "__logf", log_arguments(0x106, 2400), log_model, 0x106);
+    for (const char* device : {"24HJ128GP502", "33FJ128GP802"})
+        check_maths_grid(explog(device), "__logf", log_arguments(0x107, 300), log_model, 0x107);
+}
+
+TEST(Float_explog_routines, expf_against_its_model) {
+    check_maths_grid(explog(), "__expf", exp_arguments(0xE4, 2400), exp_model, 0xE4);
+    for (const char* device : {"24HJ128GP502", "33FJ128GP802"})
+        check_maths_grid(explog(device), "__expf", exp_arguments(0xE5, 300), exp_model, 0xE5);
+}
+
 // The root's steps round once, as the host's correctly rounded root does: every significand
 // with both exponent parities.
 TEST(Float_explog_routines, sqrtf_model_is_the_correctly_rounded_root) {
@@ -111,6 +159,40 @@ TEST(Float_explog_routines, sqrtf_special_values) {
                                   {0x7F800001, 0x7FC00001, 0},  // signalling, made quiet
                                   {0xFFC00000, 0xFFC00000, 0},
                               });
+}
+
+TEST(Float_explog_routines, logf_special_values) {
+    check_specials("__logf", {
+                                 {0x3F800000, 0x00000000, 0}, // ln 1 = +0
+                                 {0x00000000, 0xFF800000, 0},
+                                 {0x80000000, 0xFF800000, 0},
+                                 {0x7F800000, 0x7F800000, 0},
+                                 {0xC0000000, 0x7FFFFFFF, 33}, // -2
+                                 {0xFF800000, 0x7FFFFFFF, 33},
+                                 {0x80000001, 0x7FFFFFFF, 33},
+                                 {0x7F800001, 0x7F800001, 0}, // a NaN comes back unchanged
+                                 {0xFFC00001, 0xFFC00001, 0},
+                             });
+}
+
+TEST(Float_explog_routines, expf_special_values) {
+    check_specials("__expf", {
+                                 {0x00000000, 0x3F800000, 0}, // e^0 = 1
+                                 {0x80000000, 0x3F800000, 0},
+                                 {0x33000000, 0x3F800000, 0}, // 2^-25: the smallness test
+                                 {0x7F800000, 0x7F800000, 0},
+                                 {0xFF800000, 0x00000000, 0},
+                                 {0x42B17218, 0x7F800000, 34},
+                                 {0xC2D00000, 0x00000000, 34}, // e^-104
+                                 {0x7F7FFFFF, 0x7F800000, 34},
+                                 {0xFF7FFFFF, 0x00000000, 34},
+                                 {0x7F800001, 0x7F800001, 0},
+                                 {0xFFC00001, 0xFFC00001, 0},
+                             });
+    // The largest argument below the bound stays finite, without a code.
+    const Fp_call_result r = explog().call("__expf", float_args(0x42B17217));
+    EXPECT_LT(r.result(), 0x7F800000u) << hex32(r.result());
+    EXPECT_TRUE(r.fp_flags_untouched);
 }
 
 } // namespace
