@@ -85,6 +85,19 @@ __sqrtf_return:
     Return
 )";
 
+// ln x times log10(e); the product's return ends the routine. A NaN from __logf comes out
+// quiet, an infinity stays one.
+constexpr L log10f_defines[] = {"__log10f"};
+constexpr L log10f_reaches[] = {"__logf", "___mulsf3"};
+constexpr std::string_view log10f = R"(
+.global __log10f
+__log10f:
+    Rcall __logf
+    Mov.w #0x5BD9,W2
+    Mov.w #0x3EDE,W3
+    Bra ___mulsf3
+)";
+
 // x = g x 2^e with 0.5 <= g < 1 (__frexpf). e waits in W9, g in W10:W11; znum, then z, then
 // r in W12:W13, w and then XN in W10:W11. With g at most sqrt(1/2), g becomes 2g and e goes
 // down by one, so that z = (g - 1) / (g/2 + 1/2) stays small. ln 2 is split into C1 (nine
@@ -320,9 +333,12 @@ __expf_return:
 } // namespace
 
 const Fp_routine_text sqrtf_text{"__sqrtf", sqrtf_defines, sqrtf_reaches, sqrtf_reaches, sqrtf};
+const Fp_routine_text log10f_text{"__log10f", log10f_defines, log10f_reaches, log10f_reaches,
+                                  log10f};
 const Fp_routine_text logf_text{"__logf", logf_defines, logf_reaches, logf_requests, logf};
 const Fp_routine_text expf_text{"__expf", expf_defines, expf_reaches, expf_requests, expf};
 
 void emit_fplib_sqrtf() { write_routine_text(sqrtf_text); }
+void emit_fplib_log10f() { write_routine_text(log10f_text); }
 void emit_fplib_logf() { write_routine_text(logf_text); }
 void emit_fplib_expf() { write_routine_text(expf_text); }

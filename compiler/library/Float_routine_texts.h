@@ -31,6 +31,7 @@ extern const Fp_routine_text fmodrem_text;
 extern const Fp_routine_text frexpf_text;
 extern const Fp_routine_text ldexpf_text;
 extern const Fp_routine_text sqrtf_text;
+extern const Fp_routine_text log10f_text;
 extern const Fp_routine_text logf_text;
 extern const Fp_routine_text expf_text;
 
@@ -64,5 +65,6 @@ void emit_fplib_fmodrem();
 // 33 into _FP_FLAGS, a range error 34.
 // Keeps W6:W7 too.
 void emit_fplib_sqrtf();
+void emit_fplib_log10f();
 void emit_fplib_logf();
 void emit_fplib_expf();

@@ -146,6 +146,7 @@ constexpr Block_text block_texts[] = {
     {"__bit_as_output__", write_bit_as_output_routine},
     {"__pin_output", write_pin_output_routine},
     // Float maths functions
+    {"__log10f", emit_fplib_log10f},
     {"__logf", emit_fplib_logf},
     {"__sqrtf", emit_fplib_sqrtf},
     {"__expf", emit_fplib_expf},

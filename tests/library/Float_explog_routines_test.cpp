@@ -16,7 +16,7 @@
 namespace {
 
 Fp_routine_runner& explog(const std::string& device = "24FJ64GA002") {
-    return Fp_routine_runner::for_labels({"__sqrtf", "__logf", "__expf"}, device);
+    return Fp_routine_runner::for_labels({"__sqrtf", "__log10f", "__expf"}, device);
 }
 
 // Each point with its neighbours one unit either side, both signs.
@@ -69,6 +69,9 @@ TEST(Float_explog_routines, sqrtf_against_its_model) {
 const Fp_maths_model log_model = [](std::uint32_t x, std::uint16_t& flags) {
     return model_logf(x, flags);
 };
+const Fp_maths_model log10_model = [](std::uint32_t x, std::uint16_t& flags) {
+    return model_log10f(x, flags);
+};
 const Fp_maths_model exp_model = [](std::uint32_t x, std::uint16_t& flags) {
     return model_expf(x, flags);
 };
@@ -106,6 +109,12 @@ TEST(Float_explog_routines, logf_against_its_model) {
     check_maths_grid(explog(), "__logf", log_arguments(0x106, 2400), log_model, 0x106);
     for (const char* device : {"24HJ128GP502", "33FJ128GP802"})
         check_maths_grid(explog(device), "__logf", log_arguments(0x107, 300), log_model, 0x107);
+}
+
+TEST(Float_explog_routines, log10f_against_its_model) {
+    check_maths_grid(explog(), "__log10f", log_arguments(0x1010, 1200), log10_model, 0x1010);
+    check_maths_grid(explog("33FJ128GP802"), "__log10f", log_arguments(0x1011, 200), log10_model,
+                     0x1011);
 }
 
 TEST(Float_explog_routines, expf_against_its_model) {
@@ -173,6 +182,19 @@ TEST(Float_explog_routines, logf_special_values) {
                                  {0x7F800001, 0x7F800001, 0}, // a NaN comes back unchanged
                                  {0xFFC00001, 0xFFC00001, 0},
                              });
+}
+
+TEST(Float_explog_routines, log10f_special_values) {
+    check_specials("__log10f", {
+                                   {0x3F800000, 0x00000000, 0},
+                                   {0x41200000, 0x3F800000, 0}, // log10 10 = 1
+                                   {0x00000000, 0xFF800000, 0},
+                                   {0x80000000, 0xFF800000, 0},
+                                   {0x7F800000, 0x7F800000, 0},
+                                   {0xC0000000, 0x7FFFFFFF, 33},
+                                   {0x7F800001, 0x7FC00001, 0}, // the NaN, made quiet
+                                   {0xFFC00001, 0xFFC00001, 0},
+                               });
 }
 
 TEST(Float_explog_routines, expf_special_values) {

@@ -70,7 +70,7 @@ const Fp_contract contracts[] = {
     {"__ldexpf", fcompare_kept, 2, F::none, true},
     {"__sqrtf", sqrt_kept, 8, F::none, true},
     {"__logf", maths_kept, 24, F::none, true},
-    {"__log10f", maths_kept, 64, F::none, true},
+    {"__log10f", maths_kept, 26, F::none, true},
     {"__expf", maths_kept, 22, F::none, true},
     {"__powf", maths_kept, 112, F::none, true},
     {"__sincosf", sqrt_kept, 80, F::none, true},
