@@ -3,7 +3,8 @@
 // exit, chop and three-way compare helpers (Float_helper_texts.cpp) and the four basic
 // operations (Float_arith_texts.cpp), the conversions between floats and integers with their
 // wrappers, the fraction split and the exponent routines (Float_conversion_texts.cpp); the
-// sine and cosine with their entries and the tangent (Float_trig_texts.cpp).
+// maths functions (Float_maths_texts.cpp, Float_trig_texts.cpp) and the rounding entries
+// (Float_rounding_texts.cpp).
 //
 // A float travels in a register pair, low word first: a in W0:W1, b in W2:W3, the result in
 // W0:W1. The binary operations push W6:W7, W8:W9, W10:W11 and W12:W13 on entry and leave only
@@ -35,6 +36,10 @@ extern const Fp_routine_text nearestf_text;
 extern const Fp_routine_text frexpf_text;
 extern const Fp_routine_text ldexpf_text;
 extern const Fp_routine_text sincosf_text;
+extern const Fp_routine_text sqrtf_text;
+extern const Fp_routine_text log10f_text;
+extern const Fp_routine_text logf_text;
+extern const Fp_routine_text expf_text;
 
 void emit_fplib_funpack();
 void emit_fplib_funpack2();
@@ -76,3 +81,10 @@ void emit_fplib_floorf();
 void emit_fplib_ceilf();
 void emit_fplib_rounding();
 void emit_fplib_nearestf();
+// The maths functions: x in W0:W1, the result in W0:W1, W8 to W14 kept. A domain error stores
+// 33 into _FP_FLAGS, a range error 34.
+// Keeps W6:W7 too.
+void emit_fplib_sqrtf();
+void emit_fplib_log10f();
+void emit_fplib_logf();
+void emit_fplib_expf();

@@ -154,6 +154,10 @@ constexpr Block_text block_texts[] = {
     {"__floorf", emit_fplib_floorf},
     {"__ceilf", emit_fplib_ceilf},
     {"__nearestf", emit_fplib_nearestf},
+    {"__log10f", emit_fplib_log10f},
+    {"__logf", emit_fplib_logf},
+    {"__sqrtf", emit_fplib_sqrtf},
+    {"__expf", emit_fplib_expf},
     // Float comparisons, the four basic operations and their helpers
     {"___bnesf2", write_bnesf2_routine},
     {"___beqsf2", write_beqsf2_routine},
