@@ -2,7 +2,8 @@
 // The single-precision soft-float routine texts and their writers: the unpack, pack, NaN and
 // exit, chop and three-way compare helpers (Float_helper_texts.cpp) and the four basic
 // operations (Float_arith_texts.cpp), the conversions between floats and integers with their
-// wrappers, the fraction split and the exponent routines (Float_conversion_texts.cpp).
+// wrappers, the fraction split and the exponent routines (Float_conversion_texts.cpp), and the
+// float maths functions (the power in Float_pow_text.cpp).
 //
 // A float travels in a register pair, low word first: a in W0:W1, b in W2:W3, the result in
 // W0:W1. The binary operations push W6:W7, W8:W9, W10:W11 and W12:W13 on entry and leave only
@@ -29,6 +30,7 @@ extern const Fp_routine_text modff_text;
 extern const Fp_routine_text fmodrem_text;
 extern const Fp_routine_text frexpf_text;
 extern const Fp_routine_text ldexpf_text;
+extern const Fp_routine_text powf_text;
 
 void emit_fplib_funpack();
 void emit_fplib_funpack2();
@@ -56,3 +58,5 @@ void emit_fplib_frexpf();
 void emit_fplib_ldexpf();
 // The ___modsf3 entry (mode 1) with the text it falls into; stores into _FP_FLAGS in mode 0.
 void emit_fplib_fmodrem();
+// x^y, x in W0:W1 and y in W2:W3; stores into _FP_FLAGS on a domain or range error.
+void emit_fplib_powf();
