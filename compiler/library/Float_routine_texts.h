@@ -3,7 +3,7 @@
 // exit, chop and three-way compare helpers (Float_helper_texts.cpp) and the four basic
 // operations (Float_arith_texts.cpp), the conversions between floats and integers with their
 // wrappers, the fraction split and the exponent routines (Float_conversion_texts.cpp), and the
-// float maths functions (the power in Float_pow_text.cpp).
+// maths functions (Float_maths_texts.cpp; the power in Float_pow_text.cpp).
 //
 // A float travels in a register pair, low word first: a in W0:W1, b in W2:W3, the result in
 // W0:W1. The binary operations push W6:W7, W8:W9, W10:W11 and W12:W13 on entry and leave only
@@ -30,6 +30,10 @@ extern const Fp_routine_text modff_text;
 extern const Fp_routine_text fmodrem_text;
 extern const Fp_routine_text frexpf_text;
 extern const Fp_routine_text ldexpf_text;
+extern const Fp_routine_text sqrtf_text;
+extern const Fp_routine_text log10f_text;
+extern const Fp_routine_text logf_text;
+extern const Fp_routine_text expf_text;
 extern const Fp_routine_text powf_text;
 
 void emit_fplib_funpack();
@@ -58,5 +62,12 @@ void emit_fplib_frexpf();
 void emit_fplib_ldexpf();
 // The ___modsf3 entry (mode 1) with the text it falls into; stores into _FP_FLAGS in mode 0.
 void emit_fplib_fmodrem();
+// The maths functions: x in W0:W1, the result in W0:W1, W8 to W14 kept. A domain error stores
+// 33 into _FP_FLAGS, a range error 34.
+// Keeps W6:W7 too.
+void emit_fplib_sqrtf();
+void emit_fplib_log10f();
+void emit_fplib_logf();
+void emit_fplib_expf();
 // x^y, x in W0:W1 and y in W2:W3; stores into _FP_FLAGS on a domain or range error.
 void emit_fplib_powf();

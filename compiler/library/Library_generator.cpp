@@ -147,6 +147,10 @@ constexpr Block_text block_texts[] = {
     {"__pin_output", write_pin_output_routine},
     // Float maths functions
     {"__powf", emit_fplib_powf},
+    {"__log10f", emit_fplib_log10f},
+    {"__logf", emit_fplib_logf},
+    {"__sqrtf", emit_fplib_sqrtf},
+    {"__expf", emit_fplib_expf},
     // Float comparisons, the four basic operations and their helpers
     {"___bnesf2", write_bnesf2_routine},
     {"___beqsf2", write_beqsf2_routine},
