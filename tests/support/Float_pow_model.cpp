@@ -20,7 +20,9 @@ std::uint32_t magnitude(std::uint32_t value) {
     return (value & sign) != 0 ? 0u - value : value;
 }
 
-std::uint32_t float_of_word(std::int16_t word) { return model_floatsisf(word); }
+std::uint32_t float_of_word(std::int16_t word) {
+    return model_floatsisf(word);
+}
 
 } // namespace
 
