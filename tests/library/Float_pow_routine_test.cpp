@@ -264,7 +264,7 @@ std::vector<Fp_pair> seeded_pairs(std::uint32_t seed, int count) {
 }
 
 TEST(Float_pow_routine, seeded_pairs_and_results_near_the_ends_of_the_range) {
-    check_maths_grid(powers(), "__powf", seeded_pairs(0x70F1, 1600), powf_model, 0x70F1);
+    check_maths_grid(powers(), "__powf", seeded_pairs(0x70F1, 2400), powf_model, 0x70F1);
     check_maths_grid(powers(), "__powf", near_the_ends(0x70F2, 300), powf_model, 0x70F2);
 }
 
