@@ -62,13 +62,13 @@ const Fp_maths_model sqrt_model = [](std::uint32_t x, std::uint16_t& flags) {
 };
 
 TEST(Float_explog_routines, sqrtf_against_its_model) {
-    check_maths_grid(explog(), "__sqrtf",
-                     arguments(0x5A7, 2400, {0x3F800000, 0x40000000, 0x40800000, 0x00800000,
-                                             0x7F7FFFFF}),
-                     sqrt_model, 0x5A7);
+    check_maths_grid(
+        explog(), "__sqrtf",
+        arguments(0x5A7, 2400, {0x3F800000, 0x40000000, 0x40800000, 0x00800000, 0x7F7FFFFF}),
+        sqrt_model, 0x5A7);
     for (const char* device : {"24HJ128GP502", "33FJ128GP802"})
-        check_maths_grid(explog(device), "__sqrtf", arguments(0x5A8, 300, {0x3F800000}),
-                         sqrt_model, 0x5A8);
+        check_maths_grid(explog(device), "__sqrtf", arguments(0x5A8, 300, {0x3F800000}), sqrt_model,
+                         0x5A8);
 }
 
 const Fp_maths_model log_model = [](std::uint32_t x, std::uint16_t& flags) {
@@ -85,8 +85,9 @@ const Fp_maths_model exp_model = [](std::uint32_t x, std::uint16_t& flags) {
 // ends around 1.
 std::vector<std::uint32_t> log_arguments(std::uint32_t seed, int count) {
     std::vector<std::uint32_t> values =
-        arguments(seed, count, {0x3F3504F3, 0x3FB504F3, 0x00B504F3, 0x7F3504F3, 0x3F000000,
-                                0x3F800000, 0x40000000, 0x00800000, 0x7F7FFFFF, 0x00000002});
+        arguments(seed, count,
+                  {0x3F3504F3, 0x3FB504F3, 0x00B504F3, 0x7F3504F3, 0x3F000000, 0x3F800000,
+                   0x40000000, 0x00800000, 0x7F7FFFFF, 0x00000002});
     std::mt19937 random(seed + 1);
     for (int i = 0; i < count / 4; ++i) // close to 1, where the result is small
         values.push_back(0x3F800000u + (random() % 0x20000u) - 0x10000u);
@@ -161,16 +162,16 @@ void check_specials(const std::string& label, std::initializer_list<Special> row
 
 TEST(Float_explog_routines, sqrtf_special_values) {
     check_specials("__sqrtf", {
-                                  {0x40800000, 0x40000000, 0},  // 4
-                                  {0x40000000, 0x3FB504F3, 0},  // 2
-                                  {0x00000001, 0x1A3504F3, 0},  // 2^-149
+                                  {0x40800000, 0x40000000, 0}, // 4
+                                  {0x40000000, 0x3FB504F3, 0}, // 2
+                                  {0x00000001, 0x1A3504F3, 0}, // 2^-149
                                   {0x00000000, 0x00000000, 0},
-                                  {0x80000000, 0x80000000, 0},  // -0
+                                  {0x80000000, 0x80000000, 0}, // -0
                                   {0x7F800000, 0x7F800000, 0},
                                   {0xBF800000, 0x7FFFFFFF, 33}, // -1
                                   {0xFF800000, 0x7FFFFFFF, 33},
                                   {0x80000001, 0x7FFFFFFF, 33},
-                                  {0x7F800001, 0x7FC00001, 0},  // signalling, made quiet
+                                  {0x7F800001, 0x7FC00001, 0}, // signalling, made quiet
                                   {0xFFC00000, 0xFFC00000, 0},
                               });
 }
@@ -260,15 +261,21 @@ void expect_within(std::uint32_t (*model)(std::uint32_t, std::uint16_t&),
     std::uint32_t seed = 0xB0D;
     for (const Region& region : regions) {
         const Worst worst = worst_error(model, exact, region, ++seed);
-        EXPECT_LE(worst.ulps, bound) << function << " over " << region.name << ": "
-                                     << static_cast<double>(worst.ulps) << " ulps at "
-                                     << hex32(worst.x);
+        EXPECT_LE(worst.ulps, bound)
+            << function << " over " << region.name << ": " << static_cast<double>(worst.ulps)
+            << " ulps at " << hex32(worst.x);
     }
 }
 
-long double exact_log(long double x) { return std::log(x); }
-long double exact_log10(long double x) { return std::log10(x); }
-long double exact_exp(long double x) { return std::exp(x); }
+long double exact_log(long double x) {
+    return std::log(x);
+}
+long double exact_log10(long double x) {
+    return std::log10(x);
+}
+long double exact_exp(long double x) {
+    return std::exp(x);
+}
 
 const Region log_regions[] = {
     {"subnormals", 0x00000001, 0x007FFFFF, 10000},
@@ -321,13 +328,20 @@ TEST(Float_explog_models, constants_are_the_floats_of_their_values) {
         double value;
     };
     const Constant constants[] = {
-        {"sqrt(1/2)", 0x3F3504F3, 0.7071067691},  {"a0", 0xBF0D7E3D, -0.5527074933},
-        {"b0", 0xC0D43F3A, -6.632718086},         {"C1", 0x3F318000, 0.693359375},
-        {"C2", 0xB95E8083, -2.121944417e-4},      {"log10(e)", 0x3EDE5BD9, 0.434294492},
-        {"overflow bound", 0x42B17217, 88.72283173}, {"underflow bound", 0xC2CE8ECC, -103.2789001},
-        {"2^-24", 0x33800000, 5.960464478e-8},    {"1 / ln 2", 0x3FB8AA3B, 1.442695022},
-        {"p1", 0x3B885414, 4.160413519e-3},       {"p0", 0x3E800000, 0.25},
-        {"q1", 0x3D4CBF9F, 4.998743162e-2},       {"one half", 0x3F000000, 0.5},
+        {"sqrt(1/2)", 0x3F3504F3, 0.7071067691},
+        {"a0", 0xBF0D7E3D, -0.5527074933},
+        {"b0", 0xC0D43F3A, -6.632718086},
+        {"C1", 0x3F318000, 0.693359375},
+        {"C2", 0xB95E8083, -2.121944417e-4},
+        {"log10(e)", 0x3EDE5BD9, 0.434294492},
+        {"overflow bound", 0x42B17217, 88.72283173},
+        {"underflow bound", 0xC2CE8ECC, -103.2789001},
+        {"2^-24", 0x33800000, 5.960464478e-8},
+        {"1 / ln 2", 0x3FB8AA3B, 1.442695022},
+        {"p1", 0x3B885414, 4.160413519e-3},
+        {"p0", 0x3E800000, 0.25},
+        {"q1", 0x3D4CBF9F, 4.998743162e-2},
+        {"one half", 0x3F000000, 0.5},
     };
     for (const Constant& c : constants)
         EXPECT_EQ(bits_of_float(static_cast<float>(c.value)), c.pattern) << c.role;
@@ -361,9 +375,9 @@ TEST_F(Float_explog_blocks, the_common_logarithm_writes_the_natural_one_and_the_
     EXPECT_EQ(Lines(lines.begin() + log10 + 1, lines.begin() + log10 + 5),
               (Lines{"    rcall __logf", "    mov.w #0x5bd9,w2", "    mov.w #0x3ede,w3",
                      "    bra ___mulsf3"}));
-    for (const char* label : {"__logf:", "__frexpf:", "___gtsf2:", "__fcompare:", "___mulsf3:",
-                              "___divsf3:", "___subsf3:", "___addsf3:", "___floatsisf:",
-                              "__funpack:", "__fpack:"})
+    for (const char* label :
+         {"__logf:", "__frexpf:", "___gtsf2:", "__fcompare:", "___mulsf3:", "___divsf3:",
+          "___subsf3:", "___addsf3:", "___floatsisf:", "__funpack:", "__fpack:"})
         EXPECT_GT(index_of(lines, label), log10) << label;
     EXPECT_EQ(index_of(lines, "__expf:"), -1);
     EXPECT_EQ(index_of(lines, "__sqrtf:"), -1);
@@ -379,8 +393,8 @@ TEST_F(Float_explog_blocks, each_routine_writes_what_it_requests) {
     TearDown();
     SetUp();
     lines = blocks_for({"__expf"});
-    for (const char* label : {"__ldexpf:", "___fixsfsi:", "___floatsisf:", "___ltsf2:",
-                              "___gtsf2:", "___divsf3:", "___subsf3:"})
+    for (const char* label : {"__ldexpf:", "___fixsfsi:", "___floatsisf:", "___ltsf2:", "___gtsf2:",
+                              "___divsf3:", "___subsf3:"})
         EXPECT_GT(index_of(lines, label), index_of(lines, "__expf:")) << label;
     EXPECT_EQ(index_of(lines, "__logf:"), -1);
     EXPECT_TRUE(messages().empty());
@@ -398,8 +412,9 @@ TEST_F(Float_explog_blocks, a_suppressed_natural_logarithm_is_left_to_the_progra
     EXPECT_GE(index_of(lines, "___mulsf3:"), 0);
 }
 
-// Enabled by their switches, which declare _FP_FLAGS, the four entries run from an ASM block.
-TEST(Float_explog_program, enabled_entries_run_from_an_asm_block) {
+// Enabled by their switches, which declare _FP_FLAGS, the four entries run from an ASM block,
+// with the optimiser and without.
+TEST(Float_explog_program, enabled_entries_run_from_an_asm_block_at_both_optimiser_levels) {
     struct Call {
         const char* label;
         std::uint32_t x;
@@ -410,44 +425,49 @@ TEST(Float_explog_program, enabled_entries_run_from_an_asm_block) {
                           {"__log10f", 0x42C80000, "Lg"},
                           {"__expf", 0x3F800000, "Ex"},
                           {"__logf", 0xC0000000, "Bad"}};
-    std::vector<std::string> lines = {"    #ENABLE FLOAT_SQR, FLOAT_LOG, FLOAT_LOG10, FLOAT_EXP"};
-    for (const Call& call : calls)
-        for (const char* half : {"Lo", "Hi"})
-            lines.push_back(std::string("    Dim ") + call.result + half + " As Word");
-    lines.insert(lines.end(), {"    Dim Flags As Word", "    Dim Kept As Word", "    Asm",
-                               "        mov #0x1234, w8"});
-    auto hex16 = [](std::uint32_t v) {
-        char text[8];
-        std::snprintf(text, sizeof text, "0x%04x", static_cast<unsigned>(v & 0xFFFF));
-        return std::string(text);
-    };
-    for (const Call& call : calls) {
-        lines.push_back("        mov #" + hex16(call.x) + ", w0");
-        lines.push_back("        mov #" + hex16(call.x >> 16) + ", w1");
-        lines.push_back(std::string("        call ") + call.label);
-        lines.push_back(std::string("        mov w0, ") + call.result + "Lo");
-        lines.push_back(std::string("        mov w1, ") + call.result + "Hi");
+    for (const int level : {0, 2}) {
+        std::vector<std::string> lines = {
+            "    Declare Optimiser_Level = " + std::to_string(level),
+            "    #ENABLE FLOAT_SQR, FLOAT_LOG, FLOAT_LOG10, FLOAT_EXP"};
+        for (const Call& call : calls)
+            for (const char* half : {"Lo", "Hi"})
+                lines.push_back(std::string("    Dim ") + call.result + half + " As Word");
+        lines.insert(lines.end(), {"    Dim Flags As Word", "    Dim Kept As Word", "    Asm",
+                                   "        mov #0x1234, w8"});
+        auto hex16 = [](std::uint32_t v) {
+            char text[8];
+            std::snprintf(text, sizeof text, "0x%04x", static_cast<unsigned>(v & 0xFFFF));
+            return std::string(text);
+        };
+        for (const Call& call : calls) {
+            lines.push_back("        mov #" + hex16(call.x) + ", w0");
+            lines.push_back("        mov #" + hex16(call.x >> 16) + ", w1");
+            lines.push_back(std::string("        call ") + call.label);
+            lines.push_back(std::string("        mov w0, ") + call.result + "Lo");
+            lines.push_back(std::string("        mov w1, ") + call.result + "Hi");
+        }
+        lines.insert(lines.end(), {"        mov _FP_FLAGS, w0", "        mov w0, Flags",
+                                   "        mov w8, Kept", "    EndAsm", "    Stop"});
+        const Compiled_run r = compile_and_run(lines, "24FJ64GA002");
+        ASSERT_TRUE(r.built) << "level " << level << ::testing::PrintToString(r.errors);
+        ASSERT_EQ(r.stop.kind, sim::Stop_kind::self_loop);
+        const sim::Machine& m = r.state();
+        for (const Call& call : calls) {
+            std::uint16_t flags = 0;
+            const std::string label = call.label;
+            const std::uint32_t expected = label == "__sqrtf"    ? model_sqrtf(call.x, flags)
+                                           : label == "__logf"   ? model_logf(call.x, flags)
+                                           : label == "__log10f" ? model_log10f(call.x, flags)
+                                                                 : model_expf(call.x, flags);
+            const std::string name = call.result;
+            EXPECT_EQ(m.ram_word(name + "Lo") | static_cast<std::uint32_t>(m.ram_word(name + "Hi"))
+                                                    << 16,
+                      expected)
+                << label << "(" << hex32(call.x) << ") level " << level;
+        }
+        EXPECT_EQ(m.ram_word("Flags"), 33); // the logarithm of -2
+        EXPECT_EQ(m.ram_word("Kept"), 0x1234);
     }
-    lines.insert(lines.end(), {"        mov _FP_FLAGS, w0", "        mov w0, Flags",
-                               "        mov w8, Kept", "    EndAsm", "    Stop"});
-    const Compiled_run r = compile_and_run(lines, "24FJ64GA002");
-    ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
-    ASSERT_EQ(r.stop.kind, sim::Stop_kind::self_loop);
-    const sim::Machine& m = r.state();
-    for (const Call& call : calls) {
-        std::uint16_t flags = 0;
-        const std::string label = call.label;
-        const std::uint32_t expected = label == "__sqrtf"   ? model_sqrtf(call.x, flags)
-                                       : label == "__logf"   ? model_logf(call.x, flags)
-                                       : label == "__log10f" ? model_log10f(call.x, flags)
-                                                             : model_expf(call.x, flags);
-        const std::string name = call.result;
-        EXPECT_EQ(m.ram_word(name + "Lo") | static_cast<std::uint32_t>(m.ram_word(name + "Hi")) << 16,
-                  expected)
-            << label << "(" << hex32(call.x) << ")";
-    }
-    EXPECT_EQ(m.ram_word("Flags"), 33); // the logarithm of -2
-    EXPECT_EQ(m.ram_word("Kept"), 0x1234);
 }
 
 } // namespace
