@@ -174,3 +174,40 @@ BENCHMARK_CAPTURE(trig_cycles, tanf, "__tanf")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(trig_cycles, sincosf_sine, "__sincosf")->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+// The power over a fixed seeded set: a quarter any two patterns (mostly the special operands
+// and the range errors), the rest bases from 2^-10 to 2^10 with exponents below 30 in
+// magnitude, which run the whole computation.
+std::vector<Fp_pair> power_pairs() {
+    std::vector<Fp_pair> pairs = seeded_float_pairs(106, 250, Fp_shape::uniform);
+    std::mt19937 random(107);
+    std::uniform_real_distribution<float> exponent(-30, 30);
+    while (pairs.size() < 1000) {
+        const std::uint32_t x = (random() & 0x807FFFFFu) | (117u + random() % 21) << 23;
+        pairs.emplace_back(x, std::bit_cast<std::uint32_t>(exponent(random)));
+    }
+    return pairs;
+}
+
+void power_cycles(benchmark::State& state) {
+    Fp_routine_runner& runner = Fp_routine_runner::for_labels({"__powf"});
+    const std::vector<Fp_pair> pairs = power_pairs();
+    double total = 0;
+    std::uint64_t worst = 0;
+    std::uint64_t calls = 0;
+    for (auto _ : state) {
+        for (const auto& [x, y] : pairs) {
+            const Fp_call_result r = runner.call("__powf", float_args(x, y));
+            total += static_cast<double>(r.cycles);
+            worst = std::max(worst, r.cycles);
+            ++calls;
+        }
+    }
+    state.counters["mean_cycles"] = total / static_cast<double>(calls);
+    state.counters["worst_cycles"] = static_cast<double>(worst);
+}
+BENCHMARK(power_cycles)->Name("routine_cycles/powf")->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -49,7 +49,7 @@ std::span<const Fp_routine_text* const> fp_routine_texts() {
         &floatsisf_text, &modff_text,     &frexpf_text,    &ldexpf_text,
         &fmodrem_text,
         // The maths texts
-        &sqrtf_text, &log10f_text, &logf_text, &expf_text, &sincosf_text,
+        &sqrtf_text, &log10f_text, &logf_text, &expf_text, &powf_text, &sincosf_text,
         // The rounding entries
         &floorf_text, &ceilf_text, &rounding_text, &nearestf_text,
     };

@@ -154,6 +154,7 @@ constexpr Block_text block_texts[] = {
     {"__floorf", emit_fplib_floorf},
     {"__ceilf", emit_fplib_ceilf},
     {"__nearestf", emit_fplib_nearestf},
+    {"__powf", emit_fplib_powf},
     {"__log10f", emit_fplib_log10f},
     {"__logf", emit_fplib_logf},
     {"__sqrtf", emit_fplib_sqrtf},

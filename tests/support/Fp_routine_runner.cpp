@@ -72,7 +72,7 @@ const Fp_contract contracts[] = {
     {"__logf", maths_kept, 24, F::none, true},
     {"__log10f", maths_kept, 26, F::none, true},
     {"__expf", maths_kept, 22, F::none, true},
-    {"__powf", maths_kept, 112, F::none, true},
+    {"__powf", maths_kept, 40, F::none, true},
     {"__sincosf", sqrt_kept, 24, F::none, true},
     {"__sinf", sqrt_kept, 24, F::none, true},
     {"__cosf", sqrt_kept, 24, F::none, true},
