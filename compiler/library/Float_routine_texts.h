@@ -2,7 +2,8 @@
 // The single-precision soft-float routine texts and their writers: the unpack, pack, NaN and
 // exit, chop and three-way compare helpers (Float_helper_texts.cpp) and the four basic
 // operations (Float_arith_texts.cpp), the conversions between floats and integers with their
-// wrappers, the fraction split and the exponent routines (Float_conversion_texts.cpp).
+// wrappers, the fraction split and the exponent routines (Float_conversion_texts.cpp); the
+// arc sine, arc cosine and arc tangents with their entries (Float_arc_texts.cpp).
 //
 // A float travels in a register pair, low word first: a in W0:W1, b in W2:W3, the result in
 // W0:W1. The binary operations push W6:W7, W8:W9, W10:W11 and W12:W13 on entry and leave only
@@ -29,6 +30,9 @@ extern const Fp_routine_text modff_text;
 extern const Fp_routine_text fmodrem_text;
 extern const Fp_routine_text frexpf_text;
 extern const Fp_routine_text ldexpf_text;
+extern const Fp_routine_text asinacosf_text;
+extern const Fp_routine_text atanf_text;
+extern const Fp_routine_text atan2f_text;
 
 void emit_fplib_funpack();
 void emit_fplib_funpack2();
@@ -56,3 +60,9 @@ void emit_fplib_frexpf();
 void emit_fplib_ldexpf();
 // The ___modsf3 entry (mode 1) with the text it falls into; stores into _FP_FLAGS in mode 0.
 void emit_fplib_fmodrem();
+// The __asinf entry (selector 0) with the text it falls into, __asinacosf.
+void emit_fplib_asinacosf();
+void emit_fplib_atanf();
+void emit_fplib_atan2f();
+// The __acosf entry: selector 3, then a jump to __asinacosf.
+void write_acosf_routine();

@@ -40,19 +40,32 @@ TEST(Float_routine_texts, what_a_text_reaches_is_defined_by_it_or_a_block_it_req
         std::set<std::string> locals;
         for (const std::string& line : text_lines(routine->text))
             if (line.back() == ':' && line.front() != '.') locals.insert(line.substr(0, line.size() - 1));
+        // A local label starts with an entry's name, or with the name less the final "f" of
+        // a single-precision entry (__atan2_ for __atan2f).
+        auto stem = [](const std::string& e) {
+            return e.size() > 1 && e.back() == 'f' ? e.substr(0, e.size() - 1) + "_" : e + "_";
+        };
         for (const std::string& label : locals) {
             const bool named_after_an_entry =
                 own.count(label) != 0 ||
-                std::any_of(own.begin(), own.end(),
-                            [&](const std::string& e) { return label.rfind(e + "_", 0) == 0; });
+                std::any_of(own.begin(), own.end(), [&](const std::string& e) {
+                    return label.rfind(e + "_", 0) == 0 || label.rfind(stem(e), 0) == 0;
+                });
             EXPECT_TRUE(named_after_an_entry) << label;
         }
         for (const std::string& defined : own) EXPECT_EQ(locals.count(defined), 1u) << defined;
         std::set<std::string> reachable;
         for (std::string_view block : routine->requests) {
             const Fp_routine_text* requested = fp_routine_text_for(block);
-            ASSERT_NE(requested, nullptr) << block;
-            reachable.insert(requested->defines.begin(), requested->defines.end());
+            if (requested != nullptr) {
+                reachable.insert(requested->defines.begin(), requested->defines.end());
+                continue;
+            }
+            // A block written by a routine of its own (the comparison entries): its labels.
+            const int index = library_routine_index(block);
+            ASSERT_GE(index, 0) << block;
+            for (std::string_view label : Library_routine_table[static_cast<std::size_t>(index)].labels)
+                if (!label.empty()) reachable.insert(std::string(label));
         }
         for (std::string_view reached : routine->reaches)
             EXPECT_TRUE(reachable.count(std::string(reached)) != 0) << "reaches " << reached;

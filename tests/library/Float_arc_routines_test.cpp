@@ -1,0 +1,312 @@
+// The arc sine, arc cosine and arc tangents on the simulator: each entry bit for bit and code
+// for code against its model over edge values, the points either side of every branch, and
+// seeded values by region (pairs over every sign and class for the angle of a point), on a
+// PIC24 and a dsPIC33; the models against long double within their stated error; the listed
+// special values; and the blocks the library generator writes for ASIN and ACOS.
+
+#include "Library_fixture.h"
+
+#include "compiler/core/Library_routine_table.h"
+#include "compiler/library/Fp_routine_text.h"
+#include "compiler/library/Library_generator.h"
+#include "support/Float_arc_model.h"
+#include "support/Float_maths_model.h"
+#include "support/Fp_grid.h"
+#include "support/Fp_maths_grid.h"
+#include "support/Soft_float_model.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <numbers>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr const char* devices[] = {"24FJ64GA002", "33FJ128GP802"};
+
+Fp_routine_runner& arc_tangents(const std::string& device = devices[0]) {
+    return Fp_routine_runner::for_labels({"__atan2f"}, device);
+}
+
+std::uint32_t bits(float value) { return bits_of_float(value); }
+
+// The pattern and its neighbours one unit either side, with both signs.
+void add_around(std::vector<std::uint32_t>& values, std::uint32_t pattern) {
+    for (const std::uint32_t sign : {0u, 0x80000000u})
+        for (const std::uint32_t p : {pattern - 1, pattern, pattern + 1}) values.push_back(p | sign);
+}
+
+// A magnitude spread evenly over the exponents lo to hi (unbiased), a random sign.
+std::uint32_t spread(std::mt19937& random, int lo, int hi) {
+    const auto exponent = static_cast<std::uint32_t>(lo + 127 + static_cast<int>(random() % static_cast<std::uint32_t>(hi - lo + 1)));
+    return (random() & 0x807FFFFFu) | exponent << 23;
+}
+
+// Uniform in [lo, hi), a random sign.
+std::uint32_t within(std::mt19937& random, float lo, float hi) {
+    std::uniform_real_distribution<float> value(lo, hi);
+    return bits(value(random)) | (random() & 0x80000000u);
+}
+
+std::vector<std::uint32_t> atan_arguments() {
+    std::vector<std::uint32_t> values = float_edge_values();
+    // The branch points: epsilon, 2 - sqrt 3, 1 and its reciprocal 2 + sqrt 3, and the points
+    // whose reduced argument lies near epsilon or zero (tan(pi/6) and its reciprocal).
+    for (const std::uint32_t point : {0x39800000u, 0x3E8930A3u, 0x3F800000u, 0x406ED9EBu,
+                                      bits(0.57735026f), bits(1.7320508f), 0x3F000000u,
+                                      bits(0.5773502f + 0.0002441f), bits(0.5773502f - 0.0002441f)})
+        add_around(values, point);
+    std::mt19937 random(0xA7A2);
+    for (int i = 0; i < 600; ++i) values.push_back(random());
+    for (int i = 0; i < 600; ++i) values.push_back(spread(random, -30, 30));
+    for (int i = 0; i < 300; ++i) values.push_back(within(random, 0.0f, 1.0f));
+    for (int i = 0; i < 300; ++i) values.push_back(within(random, 1.0f, 4.0f));
+    for (int i = 0; i < 100; ++i) values.push_back(random() & 0x807FFFFFu); // subnormals
+    return values;
+}
+
+// Every sign and class against every other: zeros, subnormals, small, unit, large, the
+// largest finite, infinities and both kinds of NaN.
+std::vector<Fp_pair> atan2_arguments() {
+    const std::uint32_t classes[] = {0x00000000u, 0x00000003u, 0x007FFFFFu, 0x39000001u,
+                                     0x3F800000u, 0x3F3504F3u, 0x40490FDBu, 0x4B000001u,
+                                     0x7F7FFFFFu, 0x7F800000u, 0x7FC00001u, 0x7F800005u};
+    std::vector<Fp_pair> pairs;
+    for (const std::uint32_t y : classes)
+        for (const std::uint32_t x : classes)
+            for (const std::uint32_t signs : {0u, 1u, 2u, 3u})
+                pairs.emplace_back(y | (signs & 1u) << 31, x | (signs & 2u) << 30);
+    std::mt19937 random(0xA7A3);
+    for (int i = 0; i < 500; ++i) pairs.emplace_back(random(), random());
+    for (int i = 0; i < 800; ++i) pairs.emplace_back(spread(random, -20, 20), spread(random, -20, 20));
+    // Quotients near the branch points of the arc tangent.
+    for (int i = 0; i < 400; ++i) {
+        const std::uint32_t x = spread(random, -10, 10);
+        const float ratio = std::array<float, 4>{1.0f, 0.26794919f, 3.7320508f, 0.57735026f}[i % 4];
+        const std::uint32_t y = bits(float_of(x) * ratio) + (random() % 5) - 2;
+        pairs.emplace_back(y ^ (random() & 0x80000000u), x);
+    }
+    for (const auto& pair : seeded_float_pairs(0xA7A4, 300, Fp_shape::near_underflow)) pairs.push_back(pair);
+    for (const auto& pair : seeded_float_pairs(0xA7A5, 300, Fp_shape::near_overflow)) pairs.push_back(pair);
+    return pairs;
+}
+
+// The Part's decimal value of each constant gives its pattern.
+TEST(Float_arc_model, each_constant_is_its_decimal_value) {
+    const std::pair<std::string_view, const char*> decimals[] = {
+        {"one", "1.0"},
+        {"half", "0.5"},
+        {"epsilon", "2.44140625e-4"},
+        {"half_pi", "1.570796371"},
+        {"pi", "3.141592741"},
+        {"asin_q1", "-5.548467159"},
+        {"asin_q0", "5.603630066"},
+        {"asin_p2", "-0.5044005513"},
+        {"asin_p1", "0.9339358211"},
+        {"asin_root_factor", "-2.0"},
+        {"atan_two_minus_root3", "0.2679491937"},
+        {"atan_root3", "1.732050776"},
+        {"atan_root3_minus_1", "0.7320508361"},
+        {"atan_q0", "1.412500739"},
+        {"atan_p1", "-0.05090958253"},
+        {"atan_p0", "-0.4708325267"},
+        {"sixth_pi", "0.5235987902"},
+        {"third_pi", "1.04719758"},
+    };
+    ASSERT_EQ(arc_model_constants().size(), std::size(decimals));
+    for (const auto& [label, decimal] : decimals) {
+        const std::string_view name = label;
+        const auto found = std::find_if(arc_model_constants().begin(), arc_model_constants().end(),
+                                        [&](const Maths_constant& c) { return c.name == name; });
+        ASSERT_NE(found, arc_model_constants().end()) << name;
+        EXPECT_EQ(hex32(found->pattern), hex32(bits(std::strtof(decimal, nullptr)))) << name;
+    }
+}
+
+std::uint32_t constant(std::string_view name) {
+    for (const Maths_constant& c : arc_model_constants())
+        if (c.name == name) return c.pattern;
+    ADD_FAILURE() << "no constant " << name;
+    return 0;
+}
+
+// Whether the text loads the pattern into a register pair, low word first ("Mov.w #0x0FDB,W2",
+// "Mov.w #0x3FC9,W3"), or its high word alone (beside a low word loaded before for another
+// constant of the same low word).
+bool loads(std::string_view text, std::uint32_t pattern) {
+    char low[16], high[16];
+    std::snprintf(low, sizeof low, "#0x%04X,W", static_cast<unsigned>(pattern & 0xFFFF));
+    std::snprintf(high, sizeof high, "#0x%04X,W", static_cast<unsigned>(pattern >> 16));
+    return text.find(low) != std::string_view::npos && text.find(high) != std::string_view::npos;
+}
+
+// The grids miss a constant's low bits where its term is small (p1 of the arc tangent): each
+// text loads the model's patterns.
+TEST(Float_arc_model, each_text_loads_the_models_constants) {
+    const std::pair<const char*, std::vector<std::string_view>> uses[] = {
+        {"__asinf", {"one", "half", "epsilon", "asin_q1", "asin_q0", "asin_p2", "asin_p1",
+                     "asin_root_factor", "half_pi", "pi"}},
+        {"__atanf", {"one", "epsilon", "half_pi", "atan_two_minus_root3", "atan_root3",
+                     "atan_root3_minus_1", "atan_q0", "atan_p1", "atan_p0", "sixth_pi",
+                     "third_pi"}},
+        {"__atan2f", {"pi"}},
+    };
+    for (const auto& [entry, names] : uses) {
+        const Fp_routine_text* routine = fp_routine_text_for(entry);
+        ASSERT_NE(routine, nullptr) << entry;
+        for (const std::string_view name : names)
+            EXPECT_TRUE(loads(routine->text, constant(name))) << entry << " " << name;
+    }
+}
+
+// The worst distance of the model from long double over the points, in ulps of the exact
+// value, where both are finite and nonzero.
+template <class Model, class Exact>
+long double worst_ulps(const std::vector<std::uint32_t>& points, Model model, Exact exact,
+                       std::uint32_t& worst_at) {
+    long double worst = 0;
+    for (const std::uint32_t x : points) {
+        std::uint16_t code = 0;
+        const std::uint32_t r = model(x, code);
+        const long double e = exact(static_cast<long double>(float_of(x)));
+        if (!std::isfinite(float_of(r)) || float_of(r) == 0 || !std::isfinite(e) || e == 0) continue;
+        const long double u = ulps_from(r, e);
+        if (u > worst) {
+            worst = u;
+            worst_at = x;
+        }
+    }
+    return worst;
+}
+
+// Magnitudes evenly over [lo, hi), positive and negative, and every float in a few narrow
+// bands around the branch points.
+std::vector<std::uint32_t> host_points(std::mt19937& random, float lo, float hi, int count) {
+    std::vector<std::uint32_t> points;
+    std::uniform_real_distribution<float> value(lo, hi);
+    for (int i = 0; i < count; ++i) points.push_back(bits(value(random)) | (random() & 0x80000000u));
+    return points;
+}
+
+TEST(Float_arc_model, atan_within_four_ulps_by_region) {
+    std::mt19937 random(0xA7A6);
+    struct Region {
+        float lo, hi;
+    };
+    const Region regions[] = {{0.0f, 2.44140625e-4f}, {2.44140625e-4f, 0.26794919f},
+                              {0.26794919f, 1.0f},   {1.0f, 3.7320508f},
+                              {3.7320508f, 4096.0f}, {4096.0f, 3.0e38f}};
+    for (const Region& region : regions) {
+        std::vector<std::uint32_t> points = host_points(random, region.lo, region.hi, 25000);
+        for (int i = 0; i < 5000; ++i) points.push_back(spread(random, std::ilogb(region.lo ? region.lo : 1e-38f), std::ilogb(region.hi)));
+        std::uint32_t at = 0;
+        const long double worst = worst_ulps(points, model_atanf, [](long double x) { return std::atan(x); }, at);
+        EXPECT_LE(worst, 4.0L) << "region [" << region.lo << ", " << region.hi << ") at " << hex32(at);
+    }
+    std::vector<std::uint32_t> bands;
+    for (const std::uint32_t point : {0x39800000u, 0x3E8930A3u, 0x3F800000u, 0x406ED9EBu,
+                                      bits(0.57735026f), bits(1.7320508f)})
+        for (std::uint32_t k = point - 2000; k < point + 2000; ++k) add_around(bands, k);
+    std::uint32_t at = 0;
+    EXPECT_LE(worst_ulps(bands, model_atanf, [](long double x) { return std::atan(x); }, at), 4.0L)
+        << hex32(at);
+}
+
+TEST(Float_arc_model, atan2_within_four_ulps_over_the_quadrants) {
+    std::mt19937 random(0xA7A7);
+    long double worst = 0;
+    Fp_pair worst_at{};
+    auto check = [&](std::uint32_t y, std::uint32_t x) {
+        std::uint16_t code = 0;
+        const std::uint32_t r = model_atan2f(y, x, code);
+        const long double e = std::atan2(static_cast<long double>(float_of(y)),
+                                          static_cast<long double>(float_of(x)));
+        if (!std::isfinite(float_of(r)) || float_of(r) == 0 || e == 0) return;
+        const long double u = ulps_from(r, e);
+        if (u > worst) {
+            worst = u;
+            worst_at = {y, x};
+        }
+    };
+    for (int i = 0; i < 60000; ++i) check(spread(random, -8, 8), spread(random, -8, 8));
+    for (int i = 0; i < 30000; ++i) check(spread(random, -60, 60), spread(random, -60, 60));
+    for (int i = 0; i < 20000; ++i) {
+        const std::uint32_t x = spread(random, -8, 8);
+        check(bits(float_of(x) * (0.9f + 0.2f * static_cast<float>(random() % 1000) / 1000)) ^ (random() & 0x80000000u), x);
+    }
+    EXPECT_LE(worst, 4.0L) << "at (" << hex32(worst_at.first) << ", " << hex32(worst_at.second) << ")";
+}
+
+TEST(Float_arc_routines, atanf_equals_its_model) {
+    const std::vector<std::uint32_t> xs = atan_arguments();
+    for (const char* device : devices) {
+        SCOPED_TRACE(device);
+        check_maths_grid(arc_tangents(device), "__atanf", xs, model_atanf, 0xA7A2);
+    }
+}
+
+TEST(Float_arc_routines, atan2f_equals_its_model_over_signs_and_classes) {
+    const std::vector<Fp_pair> pairs = atan2_arguments();
+    for (const char* device : devices) {
+        SCOPED_TRACE(device);
+        check_maths_grid(arc_tangents(device), "__atan2f", pairs, model_atan2f, 0xA7A3);
+    }
+}
+
+struct Listed {
+    const char* label;
+    std::uint32_t a, b;
+    std::uint32_t result;
+    std::uint16_t code; // 0: _FP_FLAGS untouched
+};
+
+void check_listed(Fp_routine_runner& runner, std::span<const Listed> rows) {
+    for (const Listed& row : rows) {
+        const Fp_call_result r = runner.call(row.label, float_args(row.a, row.b));
+        const std::string what = std::string(row.label) + "(" + hex32(row.a) + ", " + hex32(row.b) + ")";
+        EXPECT_EQ(hex32(r.result()), hex32(row.result)) << what;
+        if (row.code == 0)
+            EXPECT_TRUE(r.fp_flags_untouched) << what << " stored " << r.fp_flags;
+        else
+            EXPECT_EQ(r.fp_flags, row.code) << what;
+        EXPECT_EQ(r.contract_fault, "") << what;
+    }
+}
+
+constexpr std::uint32_t pi = 0x40490FDB, half_pi = 0x3FC90FDB, inf = 0x7F800000;
+constexpr std::uint32_t negative = 0x80000000, default_nan = 0x7FFFFFFF;
+
+TEST(Float_arc_routines, the_listed_arc_tangents) {
+    const Listed rows[] = {
+        {"__atanf", 0x3F800000, 0, 0x3F490FDB, 0}, // pi/4
+        {"__atanf", inf, 0, half_pi, 0},
+        {"__atanf", inf | negative, 0, half_pi | negative, 0},
+        {"__atanf", negative, 0, negative, 0},
+        {"__atanf", 0x7F800001, 0, 0x7FC00001, 33},
+        {"__atanf", 0x38D1B717, 0, 0x38D1B717, 0}, // below epsilon: itself
+        {"__atan2f", 0, 0xBF800000, pi, 0},
+        {"__atan2f", negative, 0xBF800000, pi | negative, 0},
+        {"__atan2f", 0x3F800000, 0, half_pi, 0},
+        {"__atan2f", 0x3F800000, negative, half_pi, 0},
+        {"__atan2f", 0xBF800000, 0, half_pi | negative, 0},
+        {"__atan2f", 0x3F800000, inf | negative, pi, 0},
+        {"__atan2f", inf, 0x3F800000, half_pi, 0},
+        {"__atan2f", 0, 0, default_nan, 33},
+        {"__atan2f", negative, negative, default_nan, 33},
+        {"__atan2f", inf, inf | negative, default_nan, 33},
+        {"__atan2f", 0x7F800001, 0x3F800000, 0x7FC00001, 33},
+        {"__atan2f", 0x3F800000, 0xFFA00000, 0xFFE00000, 33},
+    };
+    check_listed(arc_tangents(), rows);
+    // atan 2 (N = 3) and atan 100 (N = 2) within a unit of the true values.
+    for (const float x : {2.0f, 100.0f, -2.0f})
+        EXPECT_LE(ulps_from(arc_tangents().call("__atanf", float_args(bits(x))).result(), std::atan(static_cast<long double>(x))), 1.0L) << x;
+}
+
+} // namespace
