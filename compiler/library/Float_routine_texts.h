@@ -2,8 +2,9 @@
 // The single-precision soft-float routine texts and their writers: the unpack, pack, NaN and
 // exit, chop and three-way compare helpers (Float_helper_texts.cpp) and the four basic
 // operations (Float_arith_texts.cpp), the conversions between floats and integers with their
-// wrappers, the fraction split and the exponent routines (Float_conversion_texts.cpp); the
-// arc sine, arc cosine and arc tangents with their entries (Float_arc_texts.cpp).
+// wrappers, the fraction split and the exponent routines (Float_conversion_texts.cpp), the
+// maths functions (Float_maths_texts.cpp), and the arc sine, arc cosine and arc tangents with
+// their entries (Float_arc_texts.cpp).
 //
 // A float travels in a register pair, low word first: a in W0:W1, b in W2:W3, the result in
 // W0:W1. The binary operations push W6:W7, W8:W9, W10:W11 and W12:W13 on entry and leave only
@@ -30,6 +31,10 @@ extern const Fp_routine_text modff_text;
 extern const Fp_routine_text fmodrem_text;
 extern const Fp_routine_text frexpf_text;
 extern const Fp_routine_text ldexpf_text;
+extern const Fp_routine_text sqrtf_text;
+extern const Fp_routine_text log10f_text;
+extern const Fp_routine_text logf_text;
+extern const Fp_routine_text expf_text;
 extern const Fp_routine_text asinacosf_text;
 extern const Fp_routine_text atanf_text;
 extern const Fp_routine_text atan2f_text;
@@ -60,6 +65,13 @@ void emit_fplib_frexpf();
 void emit_fplib_ldexpf();
 // The ___modsf3 entry (mode 1) with the text it falls into; stores into _FP_FLAGS in mode 0.
 void emit_fplib_fmodrem();
+// The maths functions: x in W0:W1, the result in W0:W1, W8 to W14 kept. A domain error stores
+// 33 into _FP_FLAGS, a range error 34.
+// Keeps W6:W7 too.
+void emit_fplib_sqrtf();
+void emit_fplib_log10f();
+void emit_fplib_logf();
+void emit_fplib_expf();
 // The __asinf entry (selector 0) with the text it falls into, __asinacosf.
 void emit_fplib_asinacosf();
 void emit_fplib_atanf();

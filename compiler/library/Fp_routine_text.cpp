@@ -43,12 +43,13 @@ void write_routine_text(const Fp_routine_text& routine) {
 }
 
 std::span<const Fp_routine_text* const> fp_routine_texts() {
-    static const std::array<const Fp_routine_text*, 20> all = {
+    static const std::array<const Fp_routine_text*, 24> all = {
         &funpack_text,  &funpack2_text,   &fpack_text,     &fpropagate_nan_text,
         &fchop_text,    &fcompare_text,   &subsf3_text,    &addsf3_text,
         &mulsf3_text,   &divsf3_text,     &fixsfsi_text,   &fixunssfsi_text,
         &floatsisf_text, &modff_text,     &frexpf_text,    &ldexpf_text,
-        &fmodrem_text,  &asinacosf_text,  &atanf_text,     &atan2f_text};
+        &fmodrem_text,  &sqrtf_text,      &log10f_text,    &logf_text,
+        &expf_text,     &asinacosf_text,  &atanf_text,     &atan2f_text};
     return all;
 }
 

@@ -146,10 +146,14 @@ constexpr Block_text block_texts[] = {
     {"__bit_as_output__", write_bit_as_output_routine},
     {"__pin_output", write_pin_output_routine},
     // Float maths functions
+    {"__log10f", emit_fplib_log10f},
+    {"__logf", emit_fplib_logf},
     {"__acosf", write_acosf_routine},
     {"__asinf", emit_fplib_asinacosf},
     {"__atan2f", emit_fplib_atan2f},
     {"__atanf", emit_fplib_atanf},
+    {"__sqrtf", emit_fplib_sqrtf},
+    {"__expf", emit_fplib_expf},
     // Float comparisons, the four basic operations and their helpers
     {"___bnesf2", write_bnesf2_routine},
     {"___beqsf2", write_beqsf2_routine},

@@ -56,12 +56,11 @@ TEST(Float_routine_texts, what_a_text_reaches_is_defined_by_it_or_a_block_it_req
         for (const std::string& defined : own) EXPECT_EQ(locals.count(defined), 1u) << defined;
         std::set<std::string> reachable;
         for (std::string_view block : routine->requests) {
-            const Fp_routine_text* requested = fp_routine_text_for(block);
-            if (requested != nullptr) {
+            if (const Fp_routine_text* requested = fp_routine_text_for(block)) {
                 reachable.insert(requested->defines.begin(), requested->defines.end());
                 continue;
             }
-            // A block written by a routine of its own (the comparison entries): its labels.
+            // A block written by code of its own (the comparison entries): its labels.
             const int index = library_routine_index(block);
             ASSERT_GE(index, 0) << block;
             for (std::string_view label : Library_routine_table[static_cast<std::size_t>(index)].labels)
