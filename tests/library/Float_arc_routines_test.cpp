@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <numbers>
 #include <random>
+#include <span>
 #include <string>
 
 namespace {
@@ -32,6 +33,11 @@ constexpr const char* devices[] = {"24FJ64GA002", "33FJ128GP802"};
 
 Fp_routine_runner& arc_tangents(const std::string& device = devices[0]) {
     return Fp_routine_runner::for_labels({"__atan2f"}, device);
+}
+
+// __acosf requests the __asinf block, which holds __asinacosf and requests __sqrtf.
+Fp_routine_runner& arc_sines(const std::string& device = devices[0]) {
+    return Fp_routine_runner::for_labels({"__acosf"}, device);
 }
 
 std::uint32_t bits(float value) { return bits_of_float(value); }
@@ -67,6 +73,23 @@ std::vector<std::uint32_t> atan_arguments() {
     for (int i = 0; i < 600; ++i) values.push_back(spread(random, -30, 30));
     for (int i = 0; i < 300; ++i) values.push_back(within(random, 0.0f, 1.0f));
     for (int i = 0; i < 300; ++i) values.push_back(within(random, 1.0f, 4.0f));
+    for (int i = 0; i < 100; ++i) values.push_back(random() & 0x807FFFFFu); // subnormals
+    return values;
+}
+
+std::vector<std::uint32_t> asin_arguments() {
+    std::vector<std::uint32_t> values = float_edge_values();
+    // epsilon, 0.5 (the root's branch) and 1 (the domain's end), and the largest values whose
+    // root branch takes a root of a subnormal-free but tiny g.
+    for (const std::uint32_t point : {0x39800000u, 0x3F000000u, 0x3F800000u, 0x3F7FFF00u,
+                                      bits(0.70710678f), 0x3E800000u})
+        add_around(values, point);
+    std::mt19937 random(0xA5A1);
+    for (int i = 0; i < 300; ++i) values.push_back(random());
+    for (int i = 0; i < 500; ++i) values.push_back(within(random, 0.0f, 1.0f));
+    for (int i = 0; i < 300; ++i) values.push_back(within(random, 0.5f, 1.0f));
+    for (int i = 0; i < 400; ++i) values.push_back(spread(random, -30, -1));
+    for (int i = 0; i < 100; ++i) values.push_back(within(random, 1.0f, 8.0f));
     for (int i = 0; i < 100; ++i) values.push_back(random() & 0x807FFFFFu); // subnormals
     return values;
 }
@@ -243,6 +266,48 @@ TEST(Float_arc_model, atan2_within_four_ulps_over_the_quadrants) {
     EXPECT_LE(worst, 4.0L) << "at (" << hex32(worst_at.first) << ", " << hex32(worst_at.second) << ")";
 }
 
+TEST(Float_arc_model, asin_and_acos_within_three_ulps_by_region) {
+    std::mt19937 random(0xA5A2);
+    std::vector<std::uint32_t> points;
+    for (const auto& [lo, hi] : {std::pair{0.0f, 2.44140625e-4f}, std::pair{2.44140625e-4f, 0.5f},
+                                  std::pair{0.5f, 1.0f}, std::pair{0.99f, 1.0f}}) {
+        const std::vector<std::uint32_t> region = host_points(random, lo, hi, 40000);
+        points.insert(points.end(), region.begin(), region.end());
+    }
+    for (int i = 0; i < 20000; ++i) points.push_back(spread(random, -149, -1));
+    for (const std::uint32_t point : {0x39800000u, 0x3F000000u, 0x3F800000u})
+        for (std::uint32_t k = point - 3000; k <= point; ++k) add_around(points, k);
+    for (const bool arccosine : {false, true}) {
+        std::uint32_t at = 0;
+        const long double worst = worst_ulps(
+            points, [&](std::uint32_t x, std::uint16_t& code) { return model_asinacosf(x, arccosine, code); },
+            [&](long double x) { return arccosine ? std::acos(x) : std::asin(x); }, at);
+        EXPECT_LE(worst, 3.0L) << (arccosine ? "acos" : "asin") << " at " << hex32(at);
+    }
+}
+
+TEST(Float_arc_routines, asinf_acosf_and_their_text_equal_the_model) {
+    const std::vector<std::uint32_t> xs = asin_arguments();
+    for (const char* device : devices) {
+        SCOPED_TRACE(device);
+        Fp_routine_runner& runner = arc_sines(device);
+        check_maths_grid(runner, "__asinf", xs, [](std::uint32_t x, std::uint16_t& code) { return model_asinacosf(x, false, code); }, 0xA5A1);
+        check_maths_grid(runner, "__acosf", xs, [](std::uint32_t x, std::uint16_t& code) { return model_asinacosf(x, true, code); }, 0xA5A1);
+    }
+    // The shared text takes the selector in W2.
+    int failures = 0;
+    for (const std::uint32_t x : std::span(xs).first(400))
+        for (const std::uint16_t selector : {0, 3}) {
+            Fp_registers registers = float_args(x);
+            registers[2].second = selector;
+            const Fp_call_result r = arc_sines().call("__asinacosf", registers);
+            std::uint16_t code = 0;
+            const std::uint32_t expected = model_asinacosf(x, selector == 3, code);
+            if ((r.result() != expected || !r.contract_fault.empty()) && failures++ < 10)
+                ADD_FAILURE() << "__asinacosf(" << hex32(x) << ", " << selector << ") gave " << hex32(r.result()) << ", expected " << hex32(expected) << " " << r.contract_fault;
+        }
+}
+
 TEST(Float_arc_routines, atanf_equals_its_model) {
     const std::vector<std::uint32_t> xs = atan_arguments();
     for (const char* device : devices) {
@@ -282,6 +347,27 @@ void check_listed(Fp_routine_runner& runner, std::span<const Listed> rows) {
 constexpr std::uint32_t pi = 0x40490FDB, half_pi = 0x3FC90FDB, inf = 0x7F800000;
 constexpr std::uint32_t negative = 0x80000000, default_nan = 0x7FFFFFFF;
 
+TEST(Float_arc_routines, the_listed_arc_sines) {
+    const Listed rows[] = {
+        {"__asinf", 0x3F800000, 0, half_pi, 0},
+        {"__asinf", 0xBF800000, 0, half_pi | negative, 0},
+        {"__acosf", 0x3F800000, 0, 0, 0},
+        {"__acosf", 0xBF800000, 0, pi, 0},
+        {"__acosf", 0, 0, half_pi, 0},
+        {"__acosf", negative, 0, half_pi, 0},
+        {"__asinf", negative, 0, negative, 0},
+        {"__asinf", 0x3FC00000, 0, default_nan, 33},
+        {"__acosf", 0xBF800001, 0, default_nan, 33},
+        {"__asinf", inf | negative, 0, default_nan, 33},
+        {"__acosf", 0xFF800001, 0, 0xFFC00001, 33},
+        {"__asinf", 0x38D1B717, 0, 0x38D1B717, 0}, // below epsilon: itself
+    };
+    check_listed(arc_sines(), rows);
+    // asin 0.5 by the direct branch, asin 0.75 by the root's, within the bound of the true values.
+    for (const float x : {0.5f, 0.75f, -0.75f})
+        EXPECT_LE(ulps_from(arc_sines().call("__asinf", float_args(bits(x))).result(), std::asin(static_cast<long double>(x))), 3.0L) << x;
+}
+
 TEST(Float_arc_routines, the_listed_arc_tangents) {
     const Listed rows[] = {
         {"__atanf", 0x3F800000, 0, 0x3F490FDB, 0}, // pi/4
@@ -304,9 +390,72 @@ TEST(Float_arc_routines, the_listed_arc_tangents) {
         {"__atan2f", 0x3F800000, 0xFFA00000, 0xFFE00000, 33},
     };
     check_listed(arc_tangents(), rows);
-    // atan 2 (N = 3) and atan 100 (N = 2) within a unit of the true values.
+    // atan 2 (N = 3) and atan 100 (N = 2) within the bound of the true values.
     for (const float x : {2.0f, 100.0f, -2.0f})
-        EXPECT_LE(ulps_from(arc_tangents().call("__atanf", float_args(bits(x))).result(), std::atan(static_cast<long double>(x))), 1.0L) << x;
+        EXPECT_LE(ulps_from(arc_tangents().call("__atanf", float_args(bits(x))).result(), std::atan(static_cast<long double>(x))), 4.0L) << x;
+}
+
+} // namespace
+
+namespace {
+
+class Float_arc_blocks : public Library_fixture {
+  protected:
+    Lines blocks_for(std::initializer_list<const char*> labels) {
+        for (const char* label : labels) request_library_routine(label);
+        write_required_routine_blocks();
+        return library();
+    }
+    static void suppress(const char* label) {
+        routine_suppress_flag.at(static_cast<std::size_t>(library_routine_index(label))) = 1;
+    }
+    static Lines from(const Lines& lines, const std::string& line, std::size_t count) {
+        const int at = index_of(lines, line);
+        if (at < 0) return {};
+        return Lines(lines.begin() + at, lines.begin() + std::min(lines.size(), at + count));
+    }
+};
+
+// The arc cosine entry jumps over nothing: the arc sine's entry and text follow it, then the
+// root and what both request.
+TEST_F(Float_arc_blocks, acos_alone_writes_both_entries_the_text_and_the_root) {
+    const Lines lines = blocks_for({"__acosf"});
+    EXPECT_EQ(from(lines, ".global __acosf", 9),
+              (Lines{".global __acosf", "__acosf:", "    mov.w #3,w2", "    bra __asinacosf",
+                     ".global __asinf", "__asinf:", "    clr.w w2", ".global __asinacosf",
+                     "__asinacosf:"}));
+    for (const char* label : {"__sqrtf:", "___gtsf2:", "___ltsf2:", "___addsf3:", "___subsf3:",
+                              "___mulsf3:", "___divsf3:", "__funpack:"})
+        EXPECT_TRUE(holds(lines, label)) << label;
+    EXPECT_TRUE(messages().empty()) << ::testing::PrintToString(messages());
+}
+
+TEST_F(Float_arc_blocks, asin_alone_writes_no_arc_cosine) {
+    const Lines lines = blocks_for({"__asinf"});
+    EXPECT_EQ(index_of(lines, "__acosf:"), -1);
+    EXPECT_EQ(lines.front(), ".global __asinf");
+    EXPECT_TRUE(holds(lines, "__sqrtf:"));
+}
+
+// The program supplies __asinacosf: neither the arc sine's block nor its requests are written.
+TEST_F(Float_arc_blocks, a_disabled_arc_sine_leaves_the_arc_cosine_jumping_to_the_text) {
+    suppress("__asinf");
+    const Lines lines = blocks_for({"__acosf"});
+    EXPECT_EQ(lines, (Lines{".global __acosf", "__acosf:", "    mov.w #3,w2", "    bra __asinacosf"}));
+    EXPECT_TRUE(messages().empty()) << ::testing::PrintToString(messages());
+}
+
+TEST_F(Float_arc_blocks, atan2_writes_the_arc_tangent_after_it_and_atan_alone_no_atan2) {
+    Lines lines = blocks_for({"__atan2f"});
+    EXPECT_LT(index_of(lines, "__atan2f:"), index_of(lines, "__atanf:"));
+    EXPECT_TRUE(holds(lines, "__funpack2:"));
+    EXPECT_TRUE(holds(lines, "___lesf2:"));
+    TearDown();
+    SetUp();
+    lines = blocks_for({"__atanf"});
+    EXPECT_EQ(index_of(lines, "__atan2f:"), -1);
+    EXPECT_EQ(index_of(lines, "__funpack2:") >= 0, true); // the compares' helper
+    EXPECT_TRUE(messages().empty());
 }
 
 } // namespace

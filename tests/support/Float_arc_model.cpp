@@ -114,3 +114,49 @@ std::uint32_t model_atan2f(std::uint32_t y, std::uint32_t x, std::uint16_t& fp_f
     if ((x & sign_bit) != 0) r = reference_sub(pi, r);
     return r ^ (y & sign_bit);
 }
+
+std::uint32_t model_asinacosf(std::uint32_t x, bool arccosine, std::uint16_t& fp_flags) {
+    std::uint16_t selector = arccosine ? 3 : 0;
+    const bool negative = (x & sign_bit) != 0;
+    if (is_float_nan(x)) {
+        fp_flags = domain_error;
+        return x | quiet_bit;
+    }
+    const std::uint32_t y = x & ~sign_bit;
+    // ___gtsf2 gives -1 for a NaN: never "greater".
+    if (is_infinite(x) || model_fcompare(y, one, -1) > 0) {
+        fp_flags = domain_error;
+        return default_nan;
+    }
+    std::uint32_t r = y;
+    if (!less(y, epsilon)) {
+        std::uint32_t g = 0, big_y = 0;
+        if (model_fcompare(y, half, -1) > 0) {
+            selector ^= 2;
+            g = reference_mul(reference_sub(one, y), half);
+            big_y = reference_mul(model_sqrtf(g, fp_flags), asin_root_factor);
+        } else {
+            big_y = y;
+            g = reference_mul(y, y);
+        }
+        std::uint32_t q = reference_add(g, asin_q1);
+        q = reference_mul(q, g);
+        q = reference_add(q, asin_q0);
+        std::uint32_t p = reference_mul(g, asin_p2);
+        p = reference_add(p, asin_p1);
+        p = reference_mul(p, g);
+        r = reference_div(p, q);
+        r = reference_mul(r, big_y);
+        r = reference_add(r, big_y);
+    }
+    const bool add_half_pi = (selector & 2) != 0;
+    if ((selector & 1) == 0) {
+        if (add_half_pi) r = reference_add(r, half_pi);
+        return negative ? r ^ sign_bit : r;
+    }
+    if (!negative) {
+        r ^= sign_bit;
+        return add_half_pi ? reference_add(r, half_pi) : r;
+    }
+    return reference_add(r, add_half_pi ? half_pi : pi);
+}
