@@ -9,6 +9,7 @@
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/library/Fp_routine_text.h"
 #include "compiler/library/Library_generator.h"
+#include "support/Compile_and_run.h"
 #include "support/Float_arc_model.h"
 #include "support/Float_maths_model.h"
 #include "support/Fp_grid.h"
@@ -456,6 +457,53 @@ TEST_F(Float_arc_blocks, atan2_writes_the_arc_tangent_after_it_and_atan_alone_no
     EXPECT_EQ(index_of(lines, "__atan2f:"), -1);
     EXPECT_EQ(index_of(lines, "__funpack2:") >= 0, true); // the compares' helper
     EXPECT_TRUE(messages().empty());
+}
+
+} // namespace
+
+namespace {
+
+// The four switches enabled, each entry called from an ASM block with x in W0:W1 (y in W0:W1
+// and x in W2:W3 for the angle of a point), the results stored in word pairs; W8 is set
+// before each call and must come back. The arc sine of 1.5 leaves 33 in _FP_FLAGS.
+TEST(Float_arc_program, enabled_entries_run_from_an_asm_block) {
+    struct Call {
+        const char* label;
+        std::uint32_t a, b;
+        const char* name;
+    };
+    const Call calls[] = {{"__asinf", 0x3F000000, 0, "Asin"},    {"__acosf", 0xBF400000, 0, "Acos"},
+                          {"__atanf", 0x40000000, 0, "Atan"},    {"__atan2f", 0x3F800000, 0xBF800000, "Angle"},
+                          {"__asinf", 0x3FC00000, 0, "Domain"}};
+    std::vector<std::string> lines = {"    #ENABLE FLOAT_ASIN, FLOAT_ACOS, FLOAT_ATAN, FLOAT_ATAN2",
+                                      "    Dim Flags As Word", "    Dim Kept As Word"};
+    for (const Call& c : calls)
+        for (const char* half : {"Lo", "Hi"}) lines.push_back(std::string("    Dim ") + c.name + half + " As Word");
+    lines.push_back("    Asm");
+    for (const Call& c : calls) {
+        const std::string a = hex32(c.a).substr(2), b = hex32(c.b).substr(2);
+        lines.insert(lines.end(), {"        mov #0x1234, w8", "        mov #0x" + a.substr(4) + ", w0",
+                                   "        mov #0x" + a.substr(0, 4) + ", w1", "        mov #0x" + b.substr(4) + ", w2",
+                                   "        mov #0x" + b.substr(0, 4) + ", w3", std::string("        call ") + c.label,
+                                   std::string("        mov w0, ") + c.name + "Lo", std::string("        mov w1, ") + c.name + "Hi"});
+    }
+    lines.insert(lines.end(), {"        mov w8, Kept", "        mov _FP_FLAGS, w0", "        mov w0, Flags",
+                               "    EndAsm", "    Stop"});
+    const Compiled_run r = compile_and_run(lines, "24FJ64GA002");
+    ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
+    ASSERT_EQ(r.stop.kind, sim::Stop_kind::self_loop);
+    const sim::Machine& m = r.state();
+    std::uint16_t code = 0;
+    const std::uint32_t expected[] = {model_asinacosf(0x3F000000, false, code), model_asinacosf(0xBF400000, true, code),
+                                      model_atanf(0x40000000, code), model_atan2f(0x3F800000, 0xBF800000, code),
+                                      default_nan};
+    for (std::size_t k = 0; k < std::size(calls); ++k) {
+        const std::string name = calls[k].name;
+        const std::uint32_t got = m.ram_word(name + "Lo") | static_cast<std::uint32_t>(m.ram_word(name + "Hi")) << 16;
+        EXPECT_EQ(hex32(got), hex32(expected[k])) << name;
+    }
+    EXPECT_EQ(m.ram_word("Kept"), 0x1234);
+    EXPECT_EQ(m.ram_word("Flags"), 33);
 }
 
 } // namespace
