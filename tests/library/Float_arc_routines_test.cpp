@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <numbers>
 #include <random>
+#include <set>
 #include <span>
 #include <string>
 
@@ -49,7 +50,8 @@ void add_around(std::vector<std::uint32_t>& values, std::uint32_t pattern) {
         for (const std::uint32_t p : {pattern - 1, pattern, pattern + 1}) values.push_back(p | sign);
 }
 
-// A magnitude spread evenly over the exponents lo to hi (unbiased), a random sign.
+// A magnitude spread evenly over the exponents lo to hi (unbiased, -127 the subnormals), a
+// random sign.
 std::uint32_t spread(std::mt19937& random, int lo, int hi) {
     const auto exponent = static_cast<std::uint32_t>(lo + 127 + static_cast<int>(random() % static_cast<std::uint32_t>(hi - lo + 1)));
     return (random() & 0x807FFFFFu) | exponent << 23;
@@ -189,6 +191,33 @@ TEST(Float_arc_model, each_text_loads_the_models_constants) {
     }
 }
 
+// What each text calls, as the routines' table lists it, and the blocks it requests, as the
+// library's block table does (the arc sine's block for both its labels).
+TEST(Float_arc_model, each_text_calls_and_requests_what_its_table_lists) {
+    using Names = std::set<std::string_view>;
+    struct Row {
+        const char* entry;
+        Names defines, calls, requests;
+    };
+    const Row rows[] = {
+        {"__asinf", {"__asinf", "__asinacosf"},
+         {"__funpack", "___gtsf2", "___ltsf2", "___mulsf3", "___subsf3", "__sqrtf", "___addsf3", "___divsf3"},
+         {"__funpack", "___addsf3", "___subsf3", "___mulsf3", "___divsf3", "__sqrtf", "___gtsf2", "___ltsf2"}},
+        {"__atanf", {"__atanf"},
+         {"__funpack", "___lesf2", "___divsf3", "___addsf3", "___mulsf3", "___subsf3", "___ltsf2"},
+         {"__funpack", "___addsf3", "___subsf3", "___mulsf3", "___divsf3", "___ltsf2", "___lesf2"}},
+        {"__atan2f", {"__atan2f"}, {"__funpack2", "___divsf3", "__atanf", "___subsf3"},
+         {"__funpack2", "__atanf", "___subsf3", "___divsf3"}},
+    };
+    for (const Row& row : rows) {
+        const Fp_routine_text* routine = fp_routine_text_for(row.entry);
+        ASSERT_NE(routine, nullptr) << row.entry;
+        EXPECT_EQ(Names(routine->defines.begin(), routine->defines.end()), row.defines) << row.entry;
+        EXPECT_EQ(Names(routine->reaches.begin(), routine->reaches.end()), row.calls) << row.entry;
+        EXPECT_EQ(Names(routine->requests.begin(), routine->requests.end()), row.requests) << row.entry;
+    }
+}
+
 // The worst distance of the model from long double over the points, in ulps of the exact
 // value, where both are finite and nonzero.
 template <class Model, class Exact>
@@ -228,7 +257,7 @@ TEST(Float_arc_model, atan_within_four_ulps_by_region) {
                               {3.7320508f, 4096.0f}, {4096.0f, 3.0e38f}};
     for (const Region& region : regions) {
         std::vector<std::uint32_t> points = host_points(random, region.lo, region.hi, 25000);
-        for (int i = 0; i < 5000; ++i) points.push_back(spread(random, std::ilogb(region.lo ? region.lo : 1e-38f), std::ilogb(region.hi)));
+        for (int i = 0; i < 5000; ++i) points.push_back(spread(random, region.lo > 0 ? std::ilogb(region.lo) : -127, std::ilogb(region.hi)));
         std::uint32_t at = 0;
         const long double worst = worst_ulps(points, model_atanf, [](long double x) { return std::atan(x); }, at);
         EXPECT_LE(worst, 4.0L) << "region [" << region.lo << ", " << region.hi << ") at " << hex32(at);
@@ -260,6 +289,9 @@ TEST(Float_arc_model, atan2_within_four_ulps_over_the_quadrants) {
     };
     for (int i = 0; i < 60000; ++i) check(spread(random, -8, 8), spread(random, -8, 8));
     for (int i = 0; i < 30000; ++i) check(spread(random, -60, 60), spread(random, -60, 60));
+    // Quotients that underflow, and their reciprocals.
+    for (int i = 0; i < 5000; ++i) check(spread(random, -127, -60), spread(random, 40, 127));
+    for (int i = 0; i < 5000; ++i) check(spread(random, 40, 127), spread(random, -127, -60));
     for (int i = 0; i < 20000; ++i) {
         const std::uint32_t x = spread(random, -8, 8);
         check(bits(float_of(x) * (0.9f + 0.2f * static_cast<float>(random() % 1000) / 1000)) ^ (random() & 0x80000000u), x);
@@ -275,7 +307,8 @@ TEST(Float_arc_model, asin_and_acos_within_three_ulps_by_region) {
         const std::vector<std::uint32_t> region = host_points(random, lo, hi, 40000);
         points.insert(points.end(), region.begin(), region.end());
     }
-    for (int i = 0; i < 20000; ++i) points.push_back(spread(random, -149, -1));
+    for (int i = 0; i < 15000; ++i) points.push_back(spread(random, -126, -1));
+    for (int i = 0; i < 5000; ++i) points.push_back(random() & 0x807FFFFFu); // subnormals
     for (const std::uint32_t point : {0x39800000u, 0x3F000000u, 0x3F800000u})
         for (std::uint32_t k = point - 3000; k <= point; ++k) add_around(points, k);
     for (const bool arccosine : {false, true}) {
