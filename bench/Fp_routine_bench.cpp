@@ -9,6 +9,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <bit>
+#include <random>
 #include <vector>
 
 namespace {
@@ -83,5 +85,43 @@ void widest_gap_cycles(benchmark::State& state, const char* label) {
 }
 BENCHMARK_CAPTURE(widest_gap_cycles, modsf3, "___modsf3");
 BENCHMARK_CAPTURE(widest_gap_cycles, fmodrem_mode0, "__fmodrem");
+
+// The arc sine, arc cosine and arc tangents over arguments in their domains: 1000 values
+// uniform in (-1, 1) for the arc sines, 1000 of exponents from -12 to 12 and either sign for
+// the arc tangent, and those as pairs for the angle of a point.
+std::vector<Fp_pair> arc_arguments(const char* label) {
+    std::mt19937 random(0xA7C0);
+    std::vector<Fp_pair> pairs;
+    const bool arc_sine = std::string_view(label) != "__atanf" && std::string_view(label) != "__atan2f";
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    auto spread = [&] { return (random() & 0x807FFFFFu) | (115u + random() % 25) << 23; };
+    for (int i = 0; i < 1000; ++i) {
+        const std::uint32_t a = arc_sine ? std::bit_cast<std::uint32_t>(unit(random)) : spread();
+        pairs.emplace_back(a, spread());
+    }
+    return pairs;
+}
+
+void arc_cycles(benchmark::State& state, const char* label) {
+    Fp_routine_runner& runner = Fp_routine_runner::for_labels({"__acosf", "__atan2f"});
+    const std::vector<Fp_pair> pairs = arc_arguments(label);
+    double total = 0;
+    std::uint64_t worst = 0;
+    std::uint64_t calls = 0;
+    for (auto _ : state)
+        for (const auto& [a, b] : pairs) {
+            const std::uint64_t cycles = runner.call(label, float_args(a, b)).cycles;
+            total += static_cast<double>(cycles);
+            worst = std::max(worst, cycles);
+            ++calls;
+        }
+    state.counters["mean_cycles"] = total / static_cast<double>(calls);
+    state.counters["worst_cycles"] = static_cast<double>(worst);
+}
+
+BENCHMARK_CAPTURE(arc_cycles, asinf, "__asinf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(arc_cycles, acosf, "__acosf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(arc_cycles, atanf, "__atanf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(arc_cycles, atan2f, "__atan2f")->Unit(benchmark::kMillisecond);
 
 } // namespace
