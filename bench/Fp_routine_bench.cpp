@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <random>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -70,6 +72,47 @@ BENCHMARK_CAPTURE(routine_cycles, fixsfsi, "___fixsfsi")->Unit(benchmark::kMilli
 BENCHMARK_CAPTURE(routine_cycles, fixunssfsi, "___fixunssfsi")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(routine_cycles, frexpf, "__frexpf")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(routine_cycles, ldexpf, "__ldexpf")->Unit(benchmark::kMillisecond);
+
+// The square root, the logarithms and the exponential over 1000 seeded arguments in their
+// domains: positive patterns of every exponent (subnormals among them) for the root and the
+// logarithms, values spread over (-103.3, 88.7) for the exponential.
+std::vector<std::uint32_t> explog_arguments(std::string_view label) {
+    std::mt19937 random(105);
+    std::uniform_real_distribution<float> exp_range(-103.0f, 88.5f);
+    std::vector<std::uint32_t> xs;
+    for (int i = 0; i < 1000; ++i) {
+        float value = exp_range(random);
+        std::uint32_t x = 0;
+        std::memcpy(&x, &value, sizeof x);
+        if (label != "__expf") x = static_cast<std::uint32_t>(random()) % 0x7F800000u;
+        xs.push_back(x);
+    }
+    return xs;
+}
+
+void explog_cycles(benchmark::State& state, const char* label) {
+    Fp_routine_runner& runner =
+        Fp_routine_runner::for_labels({"__sqrtf", "__log10f", "__logf", "__expf"});
+    const std::vector<std::uint32_t> xs = explog_arguments(label);
+    double total = 0;
+    std::uint64_t worst = 0;
+    std::uint64_t calls = 0;
+    for (auto _ : state) {
+        for (const std::uint32_t x : xs) {
+            const Fp_call_result r = runner.call(label, float_args(x));
+            total += static_cast<double>(r.cycles);
+            worst = std::max(worst, r.cycles);
+            ++calls;
+        }
+    }
+    state.counters["mean_cycles"] = total / static_cast<double>(calls);
+    state.counters["worst_cycles"] = static_cast<double>(worst);
+}
+
+BENCHMARK_CAPTURE(explog_cycles, sqrtf, "__sqrtf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(explog_cycles, logf, "__logf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(explog_cycles, log10f, "__log10f")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(explog_cycles, expf, "__expf")->Unit(benchmark::kMillisecond);
 
 // The remainder's longest division: the largest finite number by the smallest subnormal,
 // 277 steps, in both modes.

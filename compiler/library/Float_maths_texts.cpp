@@ -103,10 +103,10 @@ __log10f:
 // down by one, so that z = (g - 1) / (g/2 + 1/2) stays small. ln 2 is split into C1 (nine
 // significant bits, XN x C1 exact) and the small C2, the small term added first.
 constexpr L logf_defines[] = {"__logf"};
-constexpr L logf_reaches[] = {"__frexpf", "___subsf3", "___gtsf2", "___mulsf3", "___addsf3",
-                              "___divsf3", "___floatsisf"};
-constexpr L logf_requests[] = {"__frexpf", "__funpack", "___addsf3", "___subsf3", "___mulsf3",
-                               "___divsf3", "___floatsisf", "___gtsf2"};
+constexpr L logf_reaches[] = {"__frexpf",  "___subsf3", "___gtsf2",    "___mulsf3",
+                              "___addsf3", "___divsf3", "___floatsisf"};
+constexpr L logf_requests[] = {"__frexpf",  "__funpack", "___addsf3",    "___subsf3",
+                               "___mulsf3", "___divsf3", "___floatsisf", "___gtsf2"};
 constexpr std::string_view logf = R"(
 .global __logf
 __logf:
@@ -209,12 +209,10 @@ __logf_loadhalf:
 // The reduced g = x - N ln 2 goes to W8:W9, then gP; z = g^2 to W10:W11. e^g / 2 is
 // R = gP / (Q - gP) + 1/2, and the result R x 2^(N+1).
 constexpr L expf_defines[] = {"__expf"};
-constexpr L expf_reaches[] = {"__funpack", "___gtsf2",    "___ltsf2",    "___mulsf3",
-                              "___addsf3", "___fixsfsi",  "___floatsisf", "___subsf3",
-                              "___divsf3", "__ldexpf"};
-constexpr L expf_requests[] = {"__funpack", "__ldexpf",    "___addsf3", "___subsf3",
-                               "___mulsf3", "___divsf3",   "___floatsisf", "___fixsfsi",
-                               "___ltsf2",  "___gtsf2"};
+constexpr L expf_reaches[] = {"__funpack",  "___gtsf2",     "___ltsf2",  "___mulsf3", "___addsf3",
+                              "___fixsfsi", "___floatsisf", "___subsf3", "___divsf3", "__ldexpf"};
+constexpr L expf_requests[] = {"__funpack", "__ldexpf",     "___addsf3",  "___subsf3", "___mulsf3",
+                               "___divsf3", "___floatsisf", "___fixsfsi", "___ltsf2",  "___gtsf2"};
 constexpr std::string_view expf = R"(
 .global __expf
 __expf:
@@ -338,7 +336,15 @@ const Fp_routine_text log10f_text{"__log10f", log10f_defines, log10f_reaches, lo
 const Fp_routine_text logf_text{"__logf", logf_defines, logf_reaches, logf_requests, logf};
 const Fp_routine_text expf_text{"__expf", expf_defines, expf_reaches, expf_requests, expf};
 
-void emit_fplib_sqrtf() { write_routine_text(sqrtf_text); }
-void emit_fplib_log10f() { write_routine_text(log10f_text); }
-void emit_fplib_logf() { write_routine_text(logf_text); }
-void emit_fplib_expf() { write_routine_text(expf_text); }
+void emit_fplib_sqrtf() {
+    write_routine_text(sqrtf_text);
+}
+void emit_fplib_log10f() {
+    write_routine_text(log10f_text);
+}
+void emit_fplib_logf() {
+    write_routine_text(logf_text);
+}
+void emit_fplib_expf() {
+    write_routine_text(expf_text);
+}

@@ -63,7 +63,8 @@ TEST(Float_routine_texts, what_a_text_reaches_is_defined_by_it_or_a_block_it_req
             // A block written by code of its own (the comparison entries): its labels.
             const int index = library_routine_index(block);
             ASSERT_GE(index, 0) << block;
-            for (std::string_view label : Library_routine_table[static_cast<std::size_t>(index)].labels)
+            for (std::string_view label :
+                 Library_routine_table[static_cast<std::size_t>(index)].labels)
                 if (!label.empty()) reachable.insert(std::string(label));
         }
         for (std::string_view reached : routine->reaches)

@@ -44,8 +44,12 @@ constexpr std::uint32_t half = 0x3F000000u;
 constexpr std::uint32_t ln2_high = 0x3F318000u; // C1
 constexpr std::uint32_t ln2_low = 0xB95E8083u;  // C2
 
-bool greater(std::uint32_t a, std::uint32_t b) { return model_fcompare(a, b, -1) > 0; }
-bool less(std::uint32_t a, std::uint32_t b) { return model_fcompare(a, b, 1) < 0; }
+bool greater(std::uint32_t a, std::uint32_t b) {
+    return model_fcompare(a, b, -1) > 0;
+}
+bool less(std::uint32_t a, std::uint32_t b) {
+    return model_fcompare(a, b, 1) < 0;
+}
 
 } // namespace
 
@@ -78,8 +82,7 @@ std::uint32_t model_logf(std::uint32_t x, std::uint16_t& fp_flags) {
     const std::uint32_t a = reference_mul(w, a0);
     const std::uint32_t r = reference_add(reference_mul(reference_div(a, b), z), z);
     const std::uint32_t xn = model_floatsisf(e);
-    return reference_add(reference_mul(xn, ln2_high),
-                         reference_add(reference_mul(xn, ln2_low), r));
+    return reference_add(reference_mul(xn, ln2_high), reference_add(reference_mul(xn, ln2_low), r));
 }
 
 std::uint32_t model_log10f(std::uint32_t x, std::uint16_t& fp_flags) {
