@@ -14,7 +14,7 @@ using L = std::string_view;
 // waits in W10:W11, later Y; W8:W9 holds x, later g; Q waits in W6:W7, which the arithmetic
 // routines and __sqrtf keep. The compares destroy W6:W7, so none comes after Q.
 constexpr L asinacosf_defines[] = {"__asinf", "__asinacosf"};
-constexpr L asinacosf_reaches[] = {"__funpack", "___gtsf2", "___ltsf2", "___mulsf3",
+constexpr L asinacosf_reaches[] = {"__funpack", "___gtsf2", "___ltsf2",  "___mulsf3",
                                    "___subsf3", "__sqrtf",  "___addsf3", "___divsf3"};
 constexpr L asinacosf_requests[] = {"__funpack", "___addsf3", "___subsf3", "___mulsf3",
                                     "___divsf3", "__sqrtf",   "___gtsf2",  "___ltsf2"};
@@ -150,7 +150,7 @@ __asinacosf_flag:
 // with the product f (sqrt 3 - 1) - 1 + f written out so that little cancels, which may make
 // f negative. g = f f then sits in W8:W9 and the rational's numerator in W6:W7.
 constexpr L atanf_defines[] = {"__atanf"};
-constexpr L atanf_reaches[] = {"__funpack", "___lesf2", "___divsf3", "___addsf3",
+constexpr L atanf_reaches[] = {"__funpack", "___lesf2",  "___divsf3", "___addsf3",
                                "___mulsf3", "___subsf3", "___ltsf2"};
 constexpr L atanf_requests[] = {"__funpack", "___addsf3", "___subsf3", "___mulsf3",
                                 "___divsf3", "___ltsf2",  "___lesf2"};
@@ -345,9 +345,15 @@ const Fp_routine_text atanf_text{"__atanf", atanf_defines, atanf_reaches, atanf_
 const Fp_routine_text atan2f_text{"__atan2f", atan2f_defines, atan2f_reaches, atan2f_requests,
                                   atan2f};
 
-void emit_fplib_asinacosf() { write_routine_text(asinacosf_text); }
-void emit_fplib_atanf() { write_routine_text(atanf_text); }
-void emit_fplib_atan2f() { write_routine_text(atan2f_text); }
+void emit_fplib_asinacosf() {
+    write_routine_text(asinacosf_text);
+}
+void emit_fplib_atanf() {
+    write_routine_text(atanf_text);
+}
+void emit_fplib_atan2f() {
+    write_routine_text(atan2f_text);
+}
 
 // Reaches the arc sine's text by a jump: with FLOAT_ASIN suppressed the program supplies
 // __asinacosf, and the request is made only when the block is written.

@@ -42,18 +42,22 @@ Fp_routine_runner& arc_sines(const std::string& device = devices[0]) {
     return Fp_routine_runner::for_labels({"__acosf"}, device);
 }
 
-std::uint32_t bits(float value) { return bits_of_float(value); }
+std::uint32_t bits(float value) {
+    return bits_of_float(value);
+}
 
 // The pattern and its neighbours one unit either side, with both signs.
 void add_around(std::vector<std::uint32_t>& values, std::uint32_t pattern) {
     for (const std::uint32_t sign : {0u, 0x80000000u})
-        for (const std::uint32_t p : {pattern - 1, pattern, pattern + 1}) values.push_back(p | sign);
+        for (const std::uint32_t p : {pattern - 1, pattern, pattern + 1})
+            values.push_back(p | sign);
 }
 
 // A magnitude spread evenly over the exponents lo to hi (unbiased, -127 the subnormals), a
 // random sign.
 std::uint32_t spread(std::mt19937& random, int lo, int hi) {
-    const auto exponent = static_cast<std::uint32_t>(lo + 127 + static_cast<int>(random() % static_cast<std::uint32_t>(hi - lo + 1)));
+    const auto exponent = static_cast<std::uint32_t>(
+        lo + 127 + static_cast<int>(random() % static_cast<std::uint32_t>(hi - lo + 1)));
     return (random() & 0x807FFFFFu) | exponent << 23;
 }
 
@@ -67,9 +71,9 @@ std::vector<std::uint32_t> atan_arguments() {
     std::vector<std::uint32_t> values = float_edge_values();
     // The branch points: epsilon, 2 - sqrt 3, 1 and its reciprocal 2 + sqrt 3, and the points
     // whose reduced argument lies near epsilon or zero (tan(pi/6) and its reciprocal).
-    for (const std::uint32_t point : {0x39800000u, 0x3E8930A3u, 0x3F800000u, 0x406ED9EBu,
-                                      bits(0.57735026f), bits(1.7320508f), 0x3F000000u,
-                                      bits(0.5773502f + 0.0002441f), bits(0.5773502f - 0.0002441f)})
+    for (const std::uint32_t point :
+         {0x39800000u, 0x3E8930A3u, 0x3F800000u, 0x406ED9EBu, bits(0.57735026f), bits(1.7320508f),
+          0x3F000000u, bits(0.5773502f + 0.0002441f), bits(0.5773502f - 0.0002441f)})
         add_around(values, point);
     std::mt19937 random(0xA7A2);
     for (int i = 0; i < 600; ++i) values.push_back(random());
@@ -84,8 +88,8 @@ std::vector<std::uint32_t> asin_arguments() {
     std::vector<std::uint32_t> values = float_edge_values();
     // epsilon, 0.5 (the root's branch) and 1 (the domain's end), and the largest values whose
     // root branch takes a root of a subnormal-free but tiny g.
-    for (const std::uint32_t point : {0x39800000u, 0x3F000000u, 0x3F800000u, 0x3F7FFF00u,
-                                      bits(0.70710678f), 0x3E800000u})
+    for (const std::uint32_t point :
+         {0x39800000u, 0x3F000000u, 0x3F800000u, 0x3F7FFF00u, bits(0.70710678f), 0x3E800000u})
         add_around(values, point);
     std::mt19937 random(0xA5A1);
     for (int i = 0; i < 300; ++i) values.push_back(random());
@@ -110,7 +114,8 @@ std::vector<Fp_pair> atan2_arguments() {
                 pairs.emplace_back(y | (signs & 1u) << 31, x | (signs & 2u) << 30);
     std::mt19937 random(0xA7A3);
     for (int i = 0; i < 500; ++i) pairs.emplace_back(random(), random());
-    for (int i = 0; i < 800; ++i) pairs.emplace_back(spread(random, -20, 20), spread(random, -20, 20));
+    for (int i = 0; i < 800; ++i)
+        pairs.emplace_back(spread(random, -20, 20), spread(random, -20, 20));
     // Quotients near the branch points of the arc tangent.
     for (int i = 0; i < 400; ++i) {
         const std::uint32_t x = spread(random, -10, 10);
@@ -118,8 +123,10 @@ std::vector<Fp_pair> atan2_arguments() {
         const std::uint32_t y = bits(float_of(x) * ratio) + (random() % 5) - 2;
         pairs.emplace_back(y ^ (random() & 0x80000000u), x);
     }
-    for (const auto& pair : seeded_float_pairs(0xA7A4, 300, Fp_shape::near_underflow)) pairs.push_back(pair);
-    for (const auto& pair : seeded_float_pairs(0xA7A5, 300, Fp_shape::near_overflow)) pairs.push_back(pair);
+    for (const auto& pair : seeded_float_pairs(0xA7A4, 300, Fp_shape::near_underflow))
+        pairs.push_back(pair);
+    for (const auto& pair : seeded_float_pairs(0xA7A5, 300, Fp_shape::near_overflow))
+        pairs.push_back(pair);
     return pairs;
 }
 
@@ -176,11 +183,12 @@ bool loads(std::string_view text, std::uint32_t pattern) {
 // text loads the model's patterns.
 TEST(Float_arc_model, each_text_loads_the_models_constants) {
     const std::pair<const char*, std::vector<std::string_view>> uses[] = {
-        {"__asinf", {"one", "half", "epsilon", "asin_q1", "asin_q0", "asin_p2", "asin_p1",
-                     "asin_root_factor", "half_pi", "pi"}},
-        {"__atanf", {"one", "epsilon", "half_pi", "atan_two_minus_root3", "atan_root3",
-                     "atan_root3_minus_1", "atan_q0", "atan_p1", "atan_p0", "sixth_pi",
-                     "third_pi"}},
+        {"__asinf",
+         {"one", "half", "epsilon", "asin_q1", "asin_q0", "asin_p2", "asin_p1", "asin_root_factor",
+          "half_pi", "pi"}},
+        {"__atanf",
+         {"one", "epsilon", "half_pi", "atan_two_minus_root3", "atan_root3", "atan_root3_minus_1",
+          "atan_q0", "atan_p1", "atan_p0", "sixth_pi", "third_pi"}},
         {"__atan2f", {"pi"}},
     };
     for (const auto& [entry, names] : uses) {
@@ -200,21 +208,29 @@ TEST(Float_arc_model, each_text_calls_and_requests_what_its_table_lists) {
         Names defines, calls, requests;
     };
     const Row rows[] = {
-        {"__asinf", {"__asinf", "__asinacosf"},
-         {"__funpack", "___gtsf2", "___ltsf2", "___mulsf3", "___subsf3", "__sqrtf", "___addsf3", "___divsf3"},
-         {"__funpack", "___addsf3", "___subsf3", "___mulsf3", "___divsf3", "__sqrtf", "___gtsf2", "___ltsf2"}},
-        {"__atanf", {"__atanf"},
+        {"__asinf",
+         {"__asinf", "__asinacosf"},
+         {"__funpack", "___gtsf2", "___ltsf2", "___mulsf3", "___subsf3", "__sqrtf", "___addsf3",
+          "___divsf3"},
+         {"__funpack", "___addsf3", "___subsf3", "___mulsf3", "___divsf3", "__sqrtf", "___gtsf2",
+          "___ltsf2"}},
+        {"__atanf",
+         {"__atanf"},
          {"__funpack", "___lesf2", "___divsf3", "___addsf3", "___mulsf3", "___subsf3", "___ltsf2"},
          {"__funpack", "___addsf3", "___subsf3", "___mulsf3", "___divsf3", "___ltsf2", "___lesf2"}},
-        {"__atan2f", {"__atan2f"}, {"__funpack2", "___divsf3", "__atanf", "___subsf3"},
+        {"__atan2f",
+         {"__atan2f"},
+         {"__funpack2", "___divsf3", "__atanf", "___subsf3"},
          {"__funpack2", "__atanf", "___subsf3", "___divsf3"}},
     };
     for (const Row& row : rows) {
         const Fp_routine_text* routine = fp_routine_text_for(row.entry);
         ASSERT_NE(routine, nullptr) << row.entry;
-        EXPECT_EQ(Names(routine->defines.begin(), routine->defines.end()), row.defines) << row.entry;
+        EXPECT_EQ(Names(routine->defines.begin(), routine->defines.end()), row.defines)
+            << row.entry;
         EXPECT_EQ(Names(routine->reaches.begin(), routine->reaches.end()), row.calls) << row.entry;
-        EXPECT_EQ(Names(routine->requests.begin(), routine->requests.end()), row.requests) << row.entry;
+        EXPECT_EQ(Names(routine->requests.begin(), routine->requests.end()), row.requests)
+            << row.entry;
     }
 }
 
@@ -228,7 +244,8 @@ long double worst_ulps(const std::vector<std::uint32_t>& points, Model model, Ex
         std::uint16_t code = 0;
         const std::uint32_t r = model(x, code);
         const long double e = exact(static_cast<long double>(float_of(x)));
-        if (!std::isfinite(float_of(r)) || float_of(r) == 0 || !std::isfinite(e) || e == 0) continue;
+        if (!std::isfinite(float_of(r)) || float_of(r) == 0 || !std::isfinite(e) || e == 0)
+            continue;
         const long double u = ulps_from(r, e);
         if (u > worst) {
             worst = u;
@@ -243,7 +260,8 @@ long double worst_ulps(const std::vector<std::uint32_t>& points, Model model, Ex
 std::vector<std::uint32_t> host_points(std::mt19937& random, float lo, float hi, int count) {
     std::vector<std::uint32_t> points;
     std::uniform_real_distribution<float> value(lo, hi);
-    for (int i = 0; i < count; ++i) points.push_back(bits(value(random)) | (random() & 0x80000000u));
+    for (int i = 0; i < count; ++i)
+        points.push_back(bits(value(random)) | (random() & 0x80000000u));
     return points;
 }
 
@@ -253,21 +271,27 @@ TEST(Float_arc_model, atan_within_four_ulps_by_region) {
         float lo, hi;
     };
     const Region regions[] = {{0.0f, 2.44140625e-4f}, {2.44140625e-4f, 0.26794919f},
-                              {0.26794919f, 1.0f},   {1.0f, 3.7320508f},
-                              {3.7320508f, 4096.0f}, {4096.0f, 3.0e38f}};
+                              {0.26794919f, 1.0f},    {1.0f, 3.7320508f},
+                              {3.7320508f, 4096.0f},  {4096.0f, 3.0e38f}};
     for (const Region& region : regions) {
         std::vector<std::uint32_t> points = host_points(random, region.lo, region.hi, 25000);
-        for (int i = 0; i < 5000; ++i) points.push_back(spread(random, region.lo > 0 ? std::ilogb(region.lo) : -127, std::ilogb(region.hi)));
+        for (int i = 0; i < 5000; ++i)
+            points.push_back(spread(random, region.lo > 0 ? std::ilogb(region.lo) : -127,
+                                    std::ilogb(region.hi)));
         std::uint32_t at = 0;
-        const long double worst = worst_ulps(points, model_atanf, [](long double x) { return std::atan(x); }, at);
-        EXPECT_LE(worst, 4.0L) << "region [" << region.lo << ", " << region.hi << ") at " << hex32(at);
+        const long double worst = worst_ulps(
+            points, model_atanf, [](long double x) { return std::atan(x); }, at);
+        EXPECT_LE(worst, 4.0L) << "region [" << region.lo << ", " << region.hi << ") at "
+                               << hex32(at);
     }
     std::vector<std::uint32_t> bands;
-    for (const std::uint32_t point : {0x39800000u, 0x3E8930A3u, 0x3F800000u, 0x406ED9EBu,
-                                      bits(0.57735026f), bits(1.7320508f)})
+    for (const std::uint32_t point :
+         {0x39800000u, 0x3E8930A3u, 0x3F800000u, 0x406ED9EBu, bits(0.57735026f), bits(1.7320508f)})
         for (std::uint32_t k = point - 2000; k < point + 2000; ++k) add_around(bands, k);
     std::uint32_t at = 0;
-    EXPECT_LE(worst_ulps(bands, model_atanf, [](long double x) { return std::atan(x); }, at), 4.0L)
+    EXPECT_LE(worst_ulps(
+                  bands, model_atanf, [](long double x) { return std::atan(x); }, at),
+              4.0L)
         << hex32(at);
 }
 
@@ -279,7 +303,7 @@ TEST(Float_arc_model, atan2_within_four_ulps_over_the_quadrants) {
         std::uint16_t code = 0;
         const std::uint32_t r = model_atan2f(y, x, code);
         const long double e = std::atan2(static_cast<long double>(float_of(y)),
-                                          static_cast<long double>(float_of(x)));
+                                         static_cast<long double>(float_of(x)));
         if (!std::isfinite(float_of(r)) || float_of(r) == 0 || e == 0) return;
         const long double u = ulps_from(r, e);
         if (u > worst) {
@@ -294,16 +318,19 @@ TEST(Float_arc_model, atan2_within_four_ulps_over_the_quadrants) {
     for (int i = 0; i < 5000; ++i) check(spread(random, 40, 127), spread(random, -127, -60));
     for (int i = 0; i < 20000; ++i) {
         const std::uint32_t x = spread(random, -8, 8);
-        check(bits(float_of(x) * (0.9f + 0.2f * static_cast<float>(random() % 1000) / 1000)) ^ (random() & 0x80000000u), x);
+        check(bits(float_of(x) * (0.9f + 0.2f * static_cast<float>(random() % 1000) / 1000)) ^
+                  (random() & 0x80000000u),
+              x);
     }
-    EXPECT_LE(worst, 4.0L) << "at (" << hex32(worst_at.first) << ", " << hex32(worst_at.second) << ")";
+    EXPECT_LE(worst, 4.0L) << "at (" << hex32(worst_at.first) << ", " << hex32(worst_at.second)
+                           << ")";
 }
 
 TEST(Float_arc_model, asin_and_acos_within_three_ulps_by_region) {
     std::mt19937 random(0xA5A2);
     std::vector<std::uint32_t> points;
     for (const auto& [lo, hi] : {std::pair{0.0f, 2.44140625e-4f}, std::pair{2.44140625e-4f, 0.5f},
-                                  std::pair{0.5f, 1.0f}, std::pair{0.99f, 1.0f}}) {
+                                 std::pair{0.5f, 1.0f}, std::pair{0.99f, 1.0f}}) {
         const std::vector<std::uint32_t> region = host_points(random, lo, hi, 40000);
         points.insert(points.end(), region.begin(), region.end());
     }
@@ -314,7 +341,10 @@ TEST(Float_arc_model, asin_and_acos_within_three_ulps_by_region) {
     for (const bool arccosine : {false, true}) {
         std::uint32_t at = 0;
         const long double worst = worst_ulps(
-            points, [&](std::uint32_t x, std::uint16_t& code) { return model_asinacosf(x, arccosine, code); },
+            points,
+            [&](std::uint32_t x, std::uint16_t& code) {
+                return model_asinacosf(x, arccosine, code);
+            },
             [&](long double x) { return arccosine ? std::acos(x) : std::asin(x); }, at);
         EXPECT_LE(worst, 3.0L) << (arccosine ? "acos" : "asin") << " at " << hex32(at);
     }
@@ -325,8 +355,14 @@ TEST(Float_arc_routines, asinf_acosf_and_their_text_equal_the_model) {
     for (const char* device : devices) {
         SCOPED_TRACE(device);
         Fp_routine_runner& runner = arc_sines(device);
-        check_maths_grid(runner, "__asinf", xs, [](std::uint32_t x, std::uint16_t& code) { return model_asinacosf(x, false, code); }, 0xA5A1);
-        check_maths_grid(runner, "__acosf", xs, [](std::uint32_t x, std::uint16_t& code) { return model_asinacosf(x, true, code); }, 0xA5A1);
+        check_maths_grid(
+            runner, "__asinf", xs,
+            [](std::uint32_t x, std::uint16_t& code) { return model_asinacosf(x, false, code); },
+            0xA5A1);
+        check_maths_grid(
+            runner, "__acosf", xs,
+            [](std::uint32_t x, std::uint16_t& code) { return model_asinacosf(x, true, code); },
+            0xA5A1);
     }
     // The shared text takes the selector in W2.
     int failures = 0;
@@ -338,7 +374,9 @@ TEST(Float_arc_routines, asinf_acosf_and_their_text_equal_the_model) {
             std::uint16_t code = 0;
             const std::uint32_t expected = model_asinacosf(x, selector == 3, code);
             if ((r.result() != expected || !r.contract_fault.empty()) && failures++ < 10)
-                ADD_FAILURE() << "__asinacosf(" << hex32(x) << ", " << selector << ") gave " << hex32(r.result()) << ", expected " << hex32(expected) << " " << r.contract_fault;
+                ADD_FAILURE() << "__asinacosf(" << hex32(x) << ", " << selector << ") gave "
+                              << hex32(r.result()) << ", expected " << hex32(expected) << " "
+                              << r.contract_fault;
         }
 }
 
@@ -368,7 +406,8 @@ struct Listed {
 void check_listed(Fp_routine_runner& runner, std::span<const Listed> rows) {
     for (const Listed& row : rows) {
         const Fp_call_result r = runner.call(row.label, float_args(row.a, row.b));
-        const std::string what = std::string(row.label) + "(" + hex32(row.a) + ", " + hex32(row.b) + ")";
+        const std::string what =
+            std::string(row.label) + "(" + hex32(row.a) + ", " + hex32(row.b) + ")";
         EXPECT_EQ(hex32(r.result()), hex32(row.result)) << what;
         if (row.code == 0)
             EXPECT_TRUE(r.fp_flags_untouched) << what << " stored " << r.fp_flags;
@@ -399,7 +438,10 @@ TEST(Float_arc_routines, the_listed_arc_sines) {
     check_listed(arc_sines(), rows);
     // asin 0.5 by the direct branch, asin 0.75 by the root's, within the bound of the true values.
     for (const float x : {0.5f, 0.75f, -0.75f})
-        EXPECT_LE(ulps_from(arc_sines().call("__asinf", float_args(bits(x))).result(), std::asin(static_cast<long double>(x))), 3.0L) << x;
+        EXPECT_LE(ulps_from(arc_sines().call("__asinf", float_args(bits(x))).result(),
+                            std::asin(static_cast<long double>(x))),
+                  3.0L)
+            << x;
 }
 
 TEST(Float_arc_routines, the_listed_arc_tangents) {
@@ -426,7 +468,10 @@ TEST(Float_arc_routines, the_listed_arc_tangents) {
     check_listed(arc_tangents(), rows);
     // atan 2 (N = 3) and atan 100 (N = 2) within the bound of the true values.
     for (const float x : {2.0f, 100.0f, -2.0f})
-        EXPECT_LE(ulps_from(arc_tangents().call("__atanf", float_args(bits(x))).result(), std::atan(static_cast<long double>(x))), 4.0L) << x;
+        EXPECT_LE(ulps_from(arc_tangents().call("__atanf", float_args(bits(x))).result(),
+                            std::atan(static_cast<long double>(x))),
+                  4.0L)
+            << x;
 }
 
 } // namespace
@@ -475,7 +520,8 @@ TEST_F(Float_arc_blocks, asin_alone_writes_no_arc_cosine) {
 TEST_F(Float_arc_blocks, a_disabled_arc_sine_leaves_the_arc_cosine_jumping_to_the_text) {
     suppress("__asinf");
     const Lines lines = blocks_for({"__acosf"});
-    EXPECT_EQ(lines, (Lines{".global __acosf", "__acosf:", "    mov.w #3,w2", "    bra __asinacosf"}));
+    EXPECT_EQ(lines,
+              (Lines{".global __acosf", "__acosf:", "    mov.w #3,w2", "    bra __asinacosf"}));
     EXPECT_TRUE(messages().empty()) << ::testing::PrintToString(messages());
 }
 
@@ -505,34 +551,41 @@ TEST(Float_arc_program, enabled_entries_run_from_an_asm_block) {
         std::uint32_t a, b;
         const char* name;
     };
-    const Call calls[] = {{"__asinf", 0x3F000000, 0, "Asin"},    {"__acosf", 0xBF400000, 0, "Acos"},
-                          {"__atanf", 0x40000000, 0, "Atan"},    {"__atan2f", 0x3F800000, 0xBF800000, "Angle"},
+    const Call calls[] = {{"__asinf", 0x3F000000, 0, "Asin"},
+                          {"__acosf", 0xBF400000, 0, "Acos"},
+                          {"__atanf", 0x40000000, 0, "Atan"},
+                          {"__atan2f", 0x3F800000, 0xBF800000, "Angle"},
                           {"__asinf", 0x3FC00000, 0, "Domain"}};
     std::vector<std::string> lines = {"    #ENABLE FLOAT_ASIN, FLOAT_ACOS, FLOAT_ATAN, FLOAT_ATAN2",
                                       "    Dim Flags As Word", "    Dim Kept As Word"};
     for (const Call& c : calls)
-        for (const char* half : {"Lo", "Hi"}) lines.push_back(std::string("    Dim ") + c.name + half + " As Word");
+        for (const char* half : {"Lo", "Hi"})
+            lines.push_back(std::string("    Dim ") + c.name + half + " As Word");
     lines.push_back("    Asm");
     for (const Call& c : calls) {
         const std::string a = hex32(c.a).substr(2), b = hex32(c.b).substr(2);
-        lines.insert(lines.end(), {"        mov #0x1234, w8", "        mov #0x" + a.substr(4) + ", w0",
-                                   "        mov #0x" + a.substr(0, 4) + ", w1", "        mov #0x" + b.substr(4) + ", w2",
-                                   "        mov #0x" + b.substr(0, 4) + ", w3", std::string("        call ") + c.label,
-                                   std::string("        mov w0, ") + c.name + "Lo", std::string("        mov w1, ") + c.name + "Hi"});
+        lines.insert(
+            lines.end(),
+            {"        mov #0x1234, w8", "        mov #0x" + a.substr(4) + ", w0",
+             "        mov #0x" + a.substr(0, 4) + ", w1", "        mov #0x" + b.substr(4) + ", w2",
+             "        mov #0x" + b.substr(0, 4) + ", w3", std::string("        call ") + c.label,
+             std::string("        mov w0, ") + c.name + "Lo",
+             std::string("        mov w1, ") + c.name + "Hi"});
     }
-    lines.insert(lines.end(), {"        mov w8, Kept", "        mov _FP_FLAGS, w0", "        mov w0, Flags",
-                               "    EndAsm", "    Stop"});
+    lines.insert(lines.end(), {"        mov w8, Kept", "        mov _FP_FLAGS, w0",
+                               "        mov w0, Flags", "    EndAsm", "    Stop"});
     const Compiled_run r = compile_and_run(lines, "24FJ64GA002");
     ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
     ASSERT_EQ(r.stop.kind, sim::Stop_kind::self_loop);
     const sim::Machine& m = r.state();
     std::uint16_t code = 0;
-    const std::uint32_t expected[] = {model_asinacosf(0x3F000000, false, code), model_asinacosf(0xBF400000, true, code),
-                                      model_atanf(0x40000000, code), model_atan2f(0x3F800000, 0xBF800000, code),
-                                      default_nan};
+    const std::uint32_t expected[] = {
+        model_asinacosf(0x3F000000, false, code), model_asinacosf(0xBF400000, true, code),
+        model_atanf(0x40000000, code), model_atan2f(0x3F800000, 0xBF800000, code), default_nan};
     for (std::size_t k = 0; k < std::size(calls); ++k) {
         const std::string name = calls[k].name;
-        const std::uint32_t got = m.ram_word(name + "Lo") | static_cast<std::uint32_t>(m.ram_word(name + "Hi")) << 16;
+        const std::uint32_t got =
+            m.ram_word(name + "Lo") | static_cast<std::uint32_t>(m.ram_word(name + "Hi")) << 16;
         EXPECT_EQ(hex32(got), hex32(expected[k])) << name;
     }
     EXPECT_EQ(m.ram_word("Kept"), 0x1234);

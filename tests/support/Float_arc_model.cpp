@@ -2,7 +2,6 @@
 #include "support/Float_maths_model.h"
 #include "support/Soft_float_model.h"
 
-
 namespace {
 
 constexpr std::uint32_t sign_bit = 0x80000000u;
@@ -52,14 +51,22 @@ constexpr Maths_constant constants[] = {
     {"third_pi", third_pi},
 };
 
-bool is_infinite(std::uint32_t x) { return (x & ~sign_bit) == 0x7F800000u; }
+bool is_infinite(std::uint32_t x) {
+    return (x & ~sign_bit) == 0x7F800000u;
+}
 // The three-way compares as the routines test them: ___lesf2 and ___ltsf2 give 1 for a NaN.
-bool less_or_equal(std::uint32_t a, std::uint32_t b) { return model_fcompare(a, b, 1) <= 0; }
-bool less(std::uint32_t a, std::uint32_t b) { return model_fcompare(a, b, 1) < 0; }
+bool less_or_equal(std::uint32_t a, std::uint32_t b) {
+    return model_fcompare(a, b, 1) <= 0;
+}
+bool less(std::uint32_t a, std::uint32_t b) {
+    return model_fcompare(a, b, 1) < 0;
+}
 
 } // namespace
 
-std::span<const Maths_constant> arc_model_constants() { return constants; }
+std::span<const Maths_constant> arc_model_constants() {
+    return constants;
+}
 
 std::uint32_t model_atanf(std::uint32_t x, std::uint16_t& fp_flags) {
     if (is_float_nan(x)) {
