@@ -23,7 +23,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <numbers>
 #include <random>
 #include <set>
 #include <span>
@@ -86,8 +85,8 @@ std::vector<std::uint32_t> atan_arguments() {
 
 std::vector<std::uint32_t> asin_arguments() {
     std::vector<std::uint32_t> values = float_edge_values();
-    // epsilon, 0.5 (the root's branch) and 1 (the domain's end), and the largest values whose
-    // root branch takes a root of a subnormal-free but tiny g.
+    // epsilon, 0.5 (where the root's branch begins) and 1 (the domain's end); values just below
+    // 1, where g is tiny; 1/sqrt 2 and a quarter.
     for (const std::uint32_t point :
          {0x39800000u, 0x3F000000u, 0x3F800000u, 0x3F7FFF00u, bits(0.70710678f), 0x3E800000u})
         add_around(values, point);
@@ -130,7 +129,7 @@ std::vector<Fp_pair> atan2_arguments() {
     return pairs;
 }
 
-// The Part's decimal value of each constant gives its pattern.
+// Each constant's decimal value, to the digits it is known by, gives its pattern.
 TEST(Float_arc_model, each_constant_is_its_decimal_value) {
     const std::pair<std::string_view, const char*> decimals[] = {
         {"one", "1.0"},
@@ -255,8 +254,7 @@ long double worst_ulps(const std::vector<std::uint32_t>& points, Model model, Ex
     return worst;
 }
 
-// Magnitudes evenly over [lo, hi), positive and negative, and every float in a few narrow
-// bands around the branch points.
+// Magnitudes evenly over [lo, hi), each with a random sign.
 std::vector<std::uint32_t> host_points(std::mt19937& random, float lo, float hi, int count) {
     std::vector<std::uint32_t> points;
     std::uniform_real_distribution<float> value(lo, hi);
@@ -373,10 +371,12 @@ TEST(Float_arc_routines, asinf_acosf_and_their_text_equal_the_model) {
             const Fp_call_result r = arc_sines().call("__asinacosf", registers);
             std::uint16_t code = 0;
             const std::uint32_t expected = model_asinacosf(x, selector == 3, code);
-            if ((r.result() != expected || !r.contract_fault.empty()) && failures++ < 10)
+            const bool flags_right = code == 0 ? r.fp_flags_untouched : r.fp_flags == code;
+            if ((r.result() != expected || !flags_right || !r.contract_fault.empty()) &&
+                failures++ < 10)
                 ADD_FAILURE() << "__asinacosf(" << hex32(x) << ", " << selector << ") gave "
-                              << hex32(r.result()) << ", expected " << hex32(expected) << " "
-                              << r.contract_fault;
+                              << hex32(r.result()) << " flags " << r.fp_flags << ", expected "
+                              << hex32(expected) << " code " << code << " " << r.contract_fault;
         }
 }
 
@@ -495,8 +495,8 @@ class Float_arc_blocks : public Library_fixture {
     }
 };
 
-// The arc cosine entry jumps over nothing: the arc sine's entry and text follow it, then the
-// root and what both request.
+// The arc cosine's entry, the arc sine's entry falling into the shared text, then the root and
+// what the text requests.
 TEST_F(Float_arc_blocks, acos_alone_writes_both_entries_the_text_and_the_root) {
     const Lines lines = blocks_for({"__acosf"});
     EXPECT_EQ(from(lines, ".global __acosf", 9),
