@@ -1,7 +1,8 @@
 // Simulated cycles of the single-precision soft-float routines, per call, including the call
-// and return: the mean and the worst over a fixed seeded set of operand pairs (uniform
-// patterns and pairs with close exponents, so the addition's alignment and the subnormal
-// paths are among them). The counters are the figures; the wall time measures the simulator.
+// and return: the mean and the worst over a fixed seeded set of arguments for each group (for
+// the arithmetic, uniform patterns and pairs with close exponents, so the addition's alignment
+// and the subnormal paths are among them; for the maths functions, arguments in their domains).
+// The counters are the figures; the wall time measures the simulator.
 
 #include "support/Fp_operands.h"
 #include "support/Fp_routine_runner.h"
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <random>
 #include <string_view>
 #include <vector>
@@ -25,32 +25,52 @@ std::vector<Fp_pair> bench_pairs() {
     return pairs;
 }
 
+// The mean and the worst cycles of the label over the calls, as the counters.
+void measure(benchmark::State& state, Fp_routine_runner& runner, std::string_view label,
+             const std::vector<Fp_registers>& calls) {
+    double total = 0;
+    std::uint64_t worst = 0;
+    std::uint64_t count = 0;
+    for (auto _ : state)
+        for (const Fp_registers& registers : calls) {
+            const std::uint64_t cycles = runner.call(label, registers).cycles;
+            total += static_cast<double>(cycles);
+            worst = std::max(worst, cycles);
+            ++count;
+        }
+    state.counters["mean_cycles"] = total / static_cast<double>(count);
+    state.counters["worst_cycles"] = static_cast<double>(worst);
+}
+
+std::vector<Fp_registers> unary_calls(const std::vector<std::uint32_t>& xs) {
+    std::vector<Fp_registers> calls;
+    for (const std::uint32_t x : xs) calls.push_back(float_args(x));
+    return calls;
+}
+
+std::vector<Fp_registers> pair_calls(const std::vector<Fp_pair>& pairs) {
+    std::vector<Fp_registers> calls;
+    for (const auto& [a, b] : pairs) calls.push_back(float_args(a, b));
+    return calls;
+}
+
 void routine_cycles(benchmark::State& state, const char* label) {
     Fp_routine_runner& runner = Fp_routine_runner::for_labels(
         {"___subsf3", "___mulsf3", "___divsf3", "___ltsf2", "__fchop", "___modsf3", "___modff",
          "___floatuisf", "___fixsfsi", "___fixunssfsi", "__s08_Float32_", "__u08_Float32_",
          "__frexpf", "__ldexpf"});
-    const std::vector<Fp_pair> pairs = bench_pairs();
-    double total = 0;
-    std::uint64_t worst = 0;
-    std::uint64_t calls = 0;
-    for (auto _ : state) {
-        for (const auto& [a, b] : pairs) {
-            Fp_registers args = float_args(a, b);
-            const std::string_view name = label;
-            if (name == "__fchop") args[2].second = 0; // n = 0
-            if (name == "___modff") args[2].second = 0x0C10; // where the integer part goes
-            if (name == "__ldexpf") // n from -300 to 299
-                args[2].second = static_cast<std::uint16_t>(static_cast<int>(b % 600) - 300);
-            if (name == "__fmodrem") args.push_back({4, 0}); // mode 0
-            const Fp_call_result r = runner.call(label, args);
-            total += static_cast<double>(r.cycles);
-            worst = std::max(worst, r.cycles);
-            ++calls;
-        }
+    std::vector<Fp_registers> calls;
+    for (const auto& [a, b] : bench_pairs()) {
+        Fp_registers args = float_args(a, b);
+        const std::string_view name = label;
+        if (name == "__fchop") args[2].second = 0; // n = 0
+        if (name == "___modff") args[2].second = 0x0C10; // where the integer part goes
+        if (name == "__ldexpf") // n from -300 to 299
+            args[2].second = static_cast<std::uint16_t>(static_cast<int>(b % 600) - 300);
+        if (name == "__fmodrem") args.push_back({4, 0}); // mode 0
+        calls.push_back(args);
     }
-    state.counters["mean_cycles"] = total / static_cast<double>(calls);
-    state.counters["worst_cycles"] = static_cast<double>(worst);
+    measure(state, runner, label, calls);
 }
 
 BENCHMARK_CAPTURE(routine_cycles, addsf3, "___addsf3")->Unit(benchmark::kMillisecond);
@@ -74,47 +94,6 @@ BENCHMARK_CAPTURE(routine_cycles, fixunssfsi, "___fixunssfsi")->Unit(benchmark::
 BENCHMARK_CAPTURE(routine_cycles, frexpf, "__frexpf")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(routine_cycles, ldexpf, "__ldexpf")->Unit(benchmark::kMillisecond);
 
-// The square root, the logarithms and the exponential over 1000 seeded arguments in their
-// domains: positive patterns of every exponent (subnormals among them) for the root and the
-// logarithms, values spread over (-103.3, 88.7) for the exponential.
-std::vector<std::uint32_t> explog_arguments(std::string_view label) {
-    std::mt19937 random(105);
-    std::uniform_real_distribution<float> exp_range(-103.0f, 88.5f);
-    std::vector<std::uint32_t> xs;
-    for (int i = 0; i < 1000; ++i) {
-        float value = exp_range(random);
-        std::uint32_t x = 0;
-        std::memcpy(&x, &value, sizeof x);
-        if (label != "__expf") x = static_cast<std::uint32_t>(random()) % 0x7F800000u;
-        xs.push_back(x);
-    }
-    return xs;
-}
-
-void explog_cycles(benchmark::State& state, const char* label) {
-    Fp_routine_runner& runner =
-        Fp_routine_runner::for_labels({"__sqrtf", "__log10f", "__logf", "__expf"});
-    const std::vector<std::uint32_t> xs = explog_arguments(label);
-    double total = 0;
-    std::uint64_t worst = 0;
-    std::uint64_t calls = 0;
-    for (auto _ : state) {
-        for (const std::uint32_t x : xs) {
-            const Fp_call_result r = runner.call(label, float_args(x));
-            total += static_cast<double>(r.cycles);
-            worst = std::max(worst, r.cycles);
-            ++calls;
-        }
-    }
-    state.counters["mean_cycles"] = total / static_cast<double>(calls);
-    state.counters["worst_cycles"] = static_cast<double>(worst);
-}
-
-BENCHMARK_CAPTURE(explog_cycles, sqrtf, "__sqrtf")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(explog_cycles, logf, "__logf")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(explog_cycles, log10f, "__log10f")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(explog_cycles, expf, "__expf")->Unit(benchmark::kMillisecond);
-
 // The remainder's longest division: the largest finite number by the smallest subnormal,
 // 277 steps, in both modes.
 void widest_gap_cycles(benchmark::State& state, const char* label) {
@@ -129,6 +108,49 @@ void widest_gap_cycles(benchmark::State& state, const char* label) {
 }
 BENCHMARK_CAPTURE(widest_gap_cycles, modsf3, "___modsf3");
 BENCHMARK_CAPTURE(widest_gap_cycles, fmodrem_mode0, "__fmodrem");
+
+// The square root, the logarithms and the exponential over 1000 seeded arguments in their
+// domains: positive patterns of every exponent (subnormals among them) for the root and the
+// logarithms, values spread over (-103.3, 88.7) for the exponential.
+std::vector<std::uint32_t> explog_arguments(std::string_view label) {
+    std::mt19937 random(105);
+    std::uniform_real_distribution<float> exp_range(-103.0f, 88.5f);
+    std::vector<std::uint32_t> xs;
+    for (int i = 0; i < 1000; ++i) {
+        std::uint32_t x = std::bit_cast<std::uint32_t>(exp_range(random));
+        if (label != "__expf") x = static_cast<std::uint32_t>(random()) % 0x7F800000u;
+        xs.push_back(x);
+    }
+    return xs;
+}
+
+void explog_cycles(benchmark::State& state, const char* label) {
+    measure(state, Fp_routine_runner::for_labels({"__sqrtf", "__log10f", "__logf", "__expf"}),
+            label, unary_calls(explog_arguments(label)));
+}
+BENCHMARK_CAPTURE(explog_cycles, sqrtf, "__sqrtf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(explog_cycles, logf, "__logf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(explog_cycles, log10f, "__log10f")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(explog_cycles, expf, "__expf")->Unit(benchmark::kMillisecond);
+
+// The power over a fixed seeded set: a quarter any two patterns (mostly the special operands
+// and the range errors), the rest bases from 2^-10 to 2^10 with exponents below 30 in
+// magnitude, which run the whole computation.
+std::vector<Fp_pair> power_pairs() {
+    std::vector<Fp_pair> pairs = seeded_float_pairs(106, 250, Fp_shape::uniform);
+    std::mt19937 random(107);
+    std::uniform_real_distribution<float> exponent(-30, 30);
+    while (pairs.size() < 1000) {
+        const std::uint32_t x = (random() & 0x807FFFFFu) | (117u + random() % 21) << 23;
+        pairs.emplace_back(x, std::bit_cast<std::uint32_t>(exponent(random)));
+    }
+    return pairs;
+}
+
+void power_cycles(benchmark::State& state) {
+    measure(state, Fp_routine_runner::for_labels({"__powf"}), "__powf", pair_calls(power_pairs()));
+}
+BENCHMARK(power_cycles)->Name("routine_cycles/powf")->Unit(benchmark::kMillisecond);
 
 // The sine, cosine and tangent over 1000 seeded arguments of both signs: 400 within π, 400
 // spread in the logarithm from π to the remainder's bound 12868, 200 from there to 1e30
@@ -150,64 +172,58 @@ std::vector<std::uint32_t> trig_arguments() {
     return xs;
 }
 
+// W2 = 0 selects the sine for __sincosf.
 void trig_cycles(benchmark::State& state, const char* label) {
-    Fp_routine_runner& runner =
-        Fp_routine_runner::for_labels({"__sinf", "__cosf", "__tanf", "__sincosf"});
-    const std::vector<std::uint32_t> xs = trig_arguments();
-    double total = 0;
-    std::uint64_t worst = 0;
-    std::uint64_t calls = 0;
-    for (auto _ : state) {
-        for (const std::uint32_t x : xs) {
-            const Fp_call_result r = runner.call(label, float_args(x)); // W2 = 0: the sine
-            total += static_cast<double>(r.cycles);
-            worst = std::max(worst, r.cycles);
-            ++calls;
-        }
-    }
-    state.counters["mean_cycles"] = total / static_cast<double>(calls);
-    state.counters["worst_cycles"] = static_cast<double>(worst);
+    measure(state, Fp_routine_runner::for_labels({"__sinf", "__cosf", "__tanf", "__sincosf"}),
+            label, unary_calls(trig_arguments()));
 }
 BENCHMARK_CAPTURE(trig_cycles, sinf, "__sinf")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(trig_cycles, cosf, "__cosf")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(trig_cycles, tanf, "__tanf")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(trig_cycles, sincosf_sine, "__sincosf")->Unit(benchmark::kMillisecond);
 
-} // namespace
-
-namespace {
-
-// The power over a fixed seeded set: a quarter any two patterns (mostly the special operands
-// and the range errors), the rest bases from 2^-10 to 2^10 with exponents below 30 in
-// magnitude, which run the whole computation.
-std::vector<Fp_pair> power_pairs() {
-    std::vector<Fp_pair> pairs = seeded_float_pairs(106, 250, Fp_shape::uniform);
-    std::mt19937 random(107);
-    std::uniform_real_distribution<float> exponent(-30, 30);
-    while (pairs.size() < 1000) {
-        const std::uint32_t x = (random() & 0x807FFFFFu) | (117u + random() % 21) << 23;
-        pairs.emplace_back(x, std::bit_cast<std::uint32_t>(exponent(random)));
+// The arc sine, arc cosine and arc tangents over arguments in their domains: 1000 values
+// uniform in (-1, 1) for the arc sines, 1000 of exponents from -12 to 12 and either sign for
+// the arc tangent, and those as pairs for the angle of a point.
+std::vector<Fp_pair> arc_arguments(std::string_view label) {
+    std::mt19937 random(0xA7C0);
+    std::vector<Fp_pair> pairs;
+    const bool arc_sine = label != "__atanf" && label != "__atan2f";
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    auto spread = [&] { return (random() & 0x807FFFFFu) | (115u + random() % 25) << 23; };
+    for (int i = 0; i < 1000; ++i) {
+        const std::uint32_t a = arc_sine ? std::bit_cast<std::uint32_t>(unit(random)) : spread();
+        pairs.emplace_back(a, spread());
     }
     return pairs;
 }
 
-void power_cycles(benchmark::State& state) {
-    Fp_routine_runner& runner = Fp_routine_runner::for_labels({"__powf"});
-    const std::vector<Fp_pair> pairs = power_pairs();
-    double total = 0;
-    std::uint64_t worst = 0;
-    std::uint64_t calls = 0;
-    for (auto _ : state) {
-        for (const auto& [x, y] : pairs) {
-            const Fp_call_result r = runner.call("__powf", float_args(x, y));
-            total += static_cast<double>(r.cycles);
-            worst = std::max(worst, r.cycles);
-            ++calls;
-        }
-    }
-    state.counters["mean_cycles"] = total / static_cast<double>(calls);
-    state.counters["worst_cycles"] = static_cast<double>(worst);
+void arc_cycles(benchmark::State& state, const char* label) {
+    measure(state, Fp_routine_runner::for_labels({"__acosf", "__atan2f"}), label,
+            pair_calls(arc_arguments(label)));
 }
-BENCHMARK(power_cycles)->Name("routine_cycles/powf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(arc_cycles, asinf, "__asinf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(arc_cycles, acosf, "__acosf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(arc_cycles, atanf, "__atanf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(arc_cycles, atan2f, "__atan2f")->Unit(benchmark::kMillisecond);
+
+// The rounding entries over 1000 seeded values with exponents from 2^-10 to 2^30, of either
+// sign, so that most have a fraction to cut off.
+std::vector<std::uint32_t> rounding_arguments() {
+    std::mt19937 random(0x80D4);
+    std::vector<std::uint32_t> xs;
+    for (int i = 0; i < 1000; ++i) xs.push_back((random() & 0x807FFFFFu) | (117u + random() % 40) << 23);
+    return xs;
+}
+
+void rounding_cycles(benchmark::State& state, const char* label) {
+    measure(state,
+            Fp_routine_runner::for_labels({"__floorf", "__ceilf", "_float__rounding_", "__nearestf"}),
+            label, unary_calls(rounding_arguments()));
+}
+BENCHMARK_CAPTURE(rounding_cycles, floorf, "__floorf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rounding_cycles, ceilf, "__ceilf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rounding_cycles, rounding, "_float__rounding_")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rounding_cycles, nearestf, "__nearestf")->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,8 +3,9 @@
 // exit, chop and three-way compare helpers (Float_helper_texts.cpp) and the four basic
 // operations (Float_arith_texts.cpp), the conversions between floats and integers with their
 // wrappers, the fraction split and the exponent routines (Float_conversion_texts.cpp); the
-// maths functions (Float_maths_texts.cpp, the power in Float_pow_text.cpp, Float_trig_texts.cpp)
-// and the rounding entries (Float_rounding_texts.cpp).
+// maths functions (Float_maths_texts.cpp, the power in Float_pow_text.cpp, Float_trig_texts.cpp,
+// the arc sine, arc cosine and arc tangents in Float_arc_texts.cpp) and the rounding entries
+// (Float_rounding_texts.cpp).
 //
 // A float travels in a register pair, low word first: a in W0:W1, b in W2:W3, the result in
 // W0:W1. The binary operations push W6:W7, W8:W9, W10:W11 and W12:W13 on entry and leave only
@@ -41,6 +42,9 @@ extern const Fp_routine_text log10f_text;
 extern const Fp_routine_text logf_text;
 extern const Fp_routine_text expf_text;
 extern const Fp_routine_text powf_text;
+extern const Fp_routine_text asinacosf_text;
+extern const Fp_routine_text atanf_text;
+extern const Fp_routine_text atan2f_text;
 
 void emit_fplib_funpack();
 void emit_fplib_funpack2();
@@ -91,3 +95,9 @@ void emit_fplib_logf();
 void emit_fplib_expf();
 // x^y, x in W0:W1 and y in W2:W3; stores into _FP_FLAGS on a domain or range error.
 void emit_fplib_powf();
+// The __asinf entry (selector 0) with the text it falls into, __asinacosf.
+void emit_fplib_asinacosf();
+void emit_fplib_atanf();
+void emit_fplib_atan2f();
+// The __acosf entry: selector 3, then a jump to __asinacosf.
+void write_acosf_routine();

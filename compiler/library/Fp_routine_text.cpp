@@ -50,6 +50,7 @@ std::span<const Fp_routine_text* const> fp_routine_texts() {
         &fmodrem_text,
         // The maths texts
         &sqrtf_text, &log10f_text, &logf_text, &expf_text, &powf_text, &sincosf_text,
+        &asinacosf_text, &atanf_text, &atan2f_text,
         // The rounding entries
         &floorf_text, &ceilf_text, &rounding_text, &nearestf_text,
     };

@@ -40,11 +40,17 @@ TEST(Float_routine_texts, what_a_text_reaches_is_defined_by_it_or_a_block_it_req
         std::set<std::string> locals;
         for (const std::string& line : text_lines(routine->text))
             if (line.back() == ':' && line.front() != '.') locals.insert(line.substr(0, line.size() - 1));
+        // A local label starts with an entry's name, or with the name less the final "f" of
+        // a single-precision entry (__atan2_ for __atan2f).
+        auto stem = [](const std::string& e) {
+            return e.size() > 1 && e.back() == 'f' ? e.substr(0, e.size() - 1) + "_" : e + "_";
+        };
         for (const std::string& label : locals) {
             const bool named_after_an_entry =
                 own.count(label) != 0 ||
-                std::any_of(own.begin(), own.end(),
-                            [&](const std::string& e) { return label.rfind(e + "_", 0) == 0; });
+                std::any_of(own.begin(), own.end(), [&](const std::string& e) {
+                    return label.rfind(e + "_", 0) == 0 || label.rfind(stem(e), 0) == 0;
+                });
             EXPECT_TRUE(named_after_an_entry) << label;
         }
         for (const std::string& defined : own) EXPECT_EQ(locals.count(defined), 1u) << defined;

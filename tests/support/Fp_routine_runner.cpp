@@ -16,7 +16,7 @@
 namespace {
 
 constexpr std::uint16_t stack_base = 0x1000;
-constexpr int stack_span = 128; // words checked beyond the return address
+constexpr int stack_span = 64; // words checked beyond the return address
 constexpr std::uint16_t fp_flags_address = 0x0C00;
 
 constexpr std::uint16_t regs(std::initializer_list<int> numbers) {
@@ -77,11 +77,11 @@ const Fp_contract contracts[] = {
     {"__sinf", sqrt_kept, 24, F::none, true},
     {"__cosf", sqrt_kept, 24, F::none, true},
     {"__tanf", sqrt_kept, 30, F::none, true},
-    {"__asinacosf", maths_kept, 80, F::none, true},
-    {"__asinf", maths_kept, 80, F::none, true},
-    {"__acosf", maths_kept, 80, F::none, true},
-    {"__atanf", maths_kept, 64, F::none, true},
-    {"__atan2f", maths_kept, 80, F::none, true},
+    {"__asinacosf", maths_kept, 22, F::none, true},
+    {"__asinf", maths_kept, 22, F::none, true},
+    {"__acosf", maths_kept, 22, F::none, true},
+    {"__atanf", maths_kept, 22, F::none, true},
+    {"__atan2f", maths_kept, 30, F::none, true},
     {"__floorf", maths_kept, 24, F::none},
     {"__ceilf", maths_kept, 24, F::none},
     {"_float__rounding_", maths_kept, 32, F::none},
