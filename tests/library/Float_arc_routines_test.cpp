@@ -478,22 +478,7 @@ TEST(Float_arc_routines, the_listed_arc_tangents) {
 
 namespace {
 
-class Float_arc_blocks : public Library_fixture {
-  protected:
-    Lines blocks_for(std::initializer_list<const char*> labels) {
-        for (const char* label : labels) request_library_routine(label);
-        write_required_routine_blocks();
-        return library();
-    }
-    static void suppress(const char* label) {
-        routine_suppress_flag.at(static_cast<std::size_t>(library_routine_index(label))) = 1;
-    }
-    static Lines from(const Lines& lines, const std::string& line, std::size_t count) {
-        const int at = index_of(lines, line);
-        if (at < 0) return {};
-        return Lines(lines.begin() + at, lines.begin() + std::min(lines.size(), at + count));
-    }
-};
+class Float_arc_blocks : public Library_fixture {};
 
 // The arc cosine's entry, the arc sine's entry falling into the shared text, then the root and
 // what the text requests.

@@ -358,14 +358,7 @@ TEST(Float_explog_models, constants_are_the_floats_of_their_values) {
     EXPECT_LT(float_of(0xC2CE8ECC) - smallest, 0x1p-14L);
 }
 
-class Float_explog_blocks : public Library_fixture {
-  protected:
-    Lines blocks_for(std::initializer_list<const char*> labels) {
-        for (const char* label : labels) request_library_routine(label);
-        write_required_routine_blocks();
-        return library();
-    }
-};
+class Float_explog_blocks : public Library_fixture {};
 
 TEST_F(Float_explog_blocks, the_common_logarithm_writes_the_natural_one_and_the_product) {
     const Lines lines = blocks_for({"__log10f"});
@@ -403,7 +396,7 @@ TEST_F(Float_explog_blocks, each_routine_writes_what_it_requests) {
 // With FLOAT_LOG disabled the common logarithm still calls __logf, which the program supplies;
 // neither its text nor what only it requests is written.
 TEST_F(Float_explog_blocks, a_suppressed_natural_logarithm_is_left_to_the_program) {
-    routine_suppress_flag.at(static_cast<std::size_t>(library_routine_index("__logf"))) = 1;
+    suppress("__logf");
     const Lines lines = blocks_for({"__log10f"});
     EXPECT_GE(index_of(lines, "__log10f:"), 0);
     EXPECT_EQ(index_of(lines, "__logf:"), -1);

@@ -12,11 +12,6 @@ namespace {
 
 class Float_maths_blocks : public Library_fixture {
   protected:
-    Lines blocks_for(std::initializer_list<const char*> labels) {
-        for (const char* label : labels) request_library_routine(label);
-        write_required_routine_blocks();
-        return library();
-    }
     // The lines after the label's line, up to the next ".global" line.
     static Lines entry_lines(const Lines& lines, const std::string& label) {
         const int start = index_of(lines, label + ":");

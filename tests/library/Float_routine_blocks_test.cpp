@@ -87,11 +87,6 @@ TEST(Float_routine_texts, what_a_text_reaches_is_defined_by_it_or_a_block_it_req
 
 class Float_routine_blocks : public Library_fixture {
   protected:
-    Lines blocks_for(std::initializer_list<const char*> labels) {
-        for (const char* label : labels) request_library_routine(label);
-        write_required_routine_blocks();
-        return library();
-    }
     void reset_state() {
         TearDown();
         SetUp();
@@ -158,10 +153,6 @@ TEST_F(Float_routine_blocks, a_suppressed_addition_is_reached_by_a_jump) {
     EXPECT_EQ(index_of(lines, "___addsf3:"), -1);
     // A block makes its requests only when it is written.
     EXPECT_EQ(index_of(lines, "__funpack2:"), -1);
-}
-
-void suppress(const char* label) {
-    routine_suppress_flag.at(static_cast<std::size_t>(library_routine_index(label))) = 1;
 }
 
 // The block's lines from its label up to the next ".global" line.

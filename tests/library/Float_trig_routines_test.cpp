@@ -300,25 +300,7 @@ TEST(Float_trig_routines, models_stay_within_their_bounds_of_long_double) {
 }
 
 // The blocks the generator writes for the entries, with the flags set directly.
-class Float_trig_blocks : public Library_fixture {
-  protected:
-    Lines blocks_for(std::initializer_list<const char*> labels) {
-        for (const char* label : labels) request_library_routine(label);
-        write_required_routine_blocks();
-        return library();
-    }
-    static Lines from(const Lines& lines, const std::string& label, std::size_t count) {
-        const int at = index_of(lines, label);
-        if (at < 0) return {};
-        const auto first = lines.begin() + at;
-        return Lines(first, first + static_cast<long>(std::min<std::size_t>(
-                                        count, lines.size() - static_cast<std::size_t>(at))));
-    }
-};
-
-void suppress(const char* label) {
-    routine_suppress_flag.at(static_cast<std::size_t>(library_routine_index(label))) = 1;
-}
+class Float_trig_blocks : public Library_fixture {};
 
 TEST_F(Float_trig_blocks, the_sine_alone_runs_into_sincosf) {
     const Lines lines = blocks_for({"__sinf"});

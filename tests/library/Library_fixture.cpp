@@ -3,6 +3,8 @@
 #include "compiler/core/Command_line.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Device_file.h"
+#include "compiler/core/Library_routine_table.h"
+#include "compiler/library/Library_generator.h"
 #include "compiler/shell/State_creation.h"
 #include "support/Compile_fixture.h"
 
@@ -42,4 +44,23 @@ bool Library_fixture::holds(const Lines& lines, const std::string& line) {
 int Library_fixture::count_starting(const Lines& lines, const std::string& start) {
     return static_cast<int>(std::count_if(
         lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; }));
+}
+
+Library_fixture::Lines Library_fixture::from(const Lines& lines, const std::string& line,
+                                             std::size_t count) {
+    const int at = index_of(lines, line);
+    if (at < 0) return {};
+    const auto first = lines.begin() + at;
+    return Lines(first, first + static_cast<long>(std::min<std::size_t>(
+                                    count, lines.size() - static_cast<std::size_t>(at))));
+}
+
+Library_fixture::Lines Library_fixture::blocks_for(std::initializer_list<const char*> labels) {
+    for (const char* label : labels) request_library_routine(label);
+    write_required_routine_blocks();
+    return library();
+}
+
+void Library_fixture::suppress(const char* label) {
+    routine_suppress_flag.at(static_cast<std::size_t>(library_routine_index(label))) = 1;
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -23,4 +25,11 @@ class Library_fixture : public ::testing::Test {
     static bool holds(const Lines& lines, const std::string& line);
     // The number of lines that begin with the text.
     static int count_starting(const Lines& lines, const std::string& start);
+    // At most count lines from the first equal to the text; none when no line is.
+    static Lines from(const Lines& lines, const std::string& line, std::size_t count);
+
+    // Requests the labels, runs the block loop and gives library_lines.
+    static Lines blocks_for(std::initializer_list<const char*> labels);
+    // Sets the suppress flag of the label's block, as #DISABLE does.
+    static void suppress(const char* label);
 };
