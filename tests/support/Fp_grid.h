@@ -21,3 +21,11 @@ void check_grid(Fp_routine_runner& runner, const std::string& label,
 void expect_contract_held(const Fp_call_result& result, const std::string& what);
 
 std::string hex32(std::uint32_t value);
+std::string hex64(std::uint64_t value);
+
+using Fp_double_reference = std::function<std::uint64_t(std::uint64_t, std::uint64_t)>;
+// A double routine over pairs (a in W0 to W3, b in W4 to W7), its result in W0 to W3 against
+// the reference.
+void check_double_grid(Fp_routine_runner& runner, const std::string& label,
+                       std::span<const Fp_double_pair> cases, const Fp_double_reference& reference,
+                       std::uint32_t seed = 0);

@@ -84,3 +84,88 @@ std::vector<Fp_pair> seeded_float_pairs(std::uint32_t seed, int count, Fp_shape 
     }
     return pairs;
 }
+
+std::vector<std::uint64_t> double_edge_values() {
+    const std::uint64_t magnitudes[] = {
+        0x0000000000000000, 0x0000000000000001, 0x0000000000000002, 0x0000000000000003,
+        0x0008000000000000, 0x000FFFFFFFFFFFFF, 0x0010000000000000, 0x0010000000000001,
+        0x001FFFFFFFFFFFFF, 0x0020000000000000, 0x3CA0000000000000, 0x3C90000000000000,
+        0x3CB0000000000000, 0x3FD5555555555555, 0x3FE0000000000000, 0x3FEFFFFFFFFFFFFF,
+        0x3FF0000000000000, 0x3FF0000000000001, 0x3FF8000000000000, 0x4000000000000000,
+        0x4008000000000000, 0x400921FB54442D18, 0x4330000000000000, 0x433FFFFFFFFFFFFF,
+        0x4340000000000000, 0x4340000000000001, 0x41E0000000000000, 0x41EFFFFFFFE00000,
+        0x41F0000000000000, 0x43E0000000000000, 0x43F0000000000000, 0x7FD0000000000000,
+        0x7FE0000000000000, 0x7FEFFFFFFFFFFFFE, 0x7FEFFFFFFFFFFFFF, 0x7FF0000000000000,
+        0x7FF8000000000000, 0x7FF8000000000001, 0x7FFFFFFFFFFFFFFF, 0x7FF0000000000001,
+        0x7FF7FFFFFFFFFFFF, 0x7FF4000000000000};
+    std::vector<std::uint64_t> values;
+    for (std::uint64_t m : magnitudes) {
+        values.push_back(m);
+        values.push_back(m | 0x8000000000000000u);
+    }
+    return values;
+}
+
+std::vector<Fp_double_pair> double_edge_pairs() {
+    const std::vector<std::uint64_t> values = double_edge_values();
+    std::vector<Fp_double_pair> pairs;
+    pairs.reserve(values.size() * values.size());
+    for (std::uint64_t a : values)
+        for (std::uint64_t b : values) pairs.emplace_back(a, b);
+    return pairs;
+}
+
+namespace {
+
+std::uint64_t with_double_exponent(std::uint64_t sign_fraction, std::int64_t exponent) {
+    if (exponent < 0) exponent = 0;
+    if (exponent > 2046) exponent = 2046;
+    return (sign_fraction & 0x800FFFFFFFFFFFFFu) | (static_cast<std::uint64_t>(exponent) << 52);
+}
+
+} // namespace
+
+std::vector<Fp_double_pair> seeded_double_pairs(std::uint32_t seed, int count, Fp_shape shape) {
+    std::mt19937_64 random(seed);
+    std::vector<Fp_double_pair> pairs;
+    pairs.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        std::uint64_t a = random();
+        std::uint64_t b = random();
+        const auto spread = static_cast<std::int64_t>(random() % 121) - 60;
+        switch (shape) {
+        case Fp_shape::uniform:
+            break;
+        case Fp_shape::close_exponents: {
+            const auto e = static_cast<std::int64_t>(random() % 2047);
+            a = with_double_exponent(a, e);
+            b = with_double_exponent(b, e + spread);
+            break;
+        }
+        case Fp_shape::near_overflow:
+            a = with_double_exponent(a, 2046 - static_cast<std::int64_t>(random() % 60));
+            b = with_double_exponent(b, 1023 + static_cast<std::int64_t>(random() % 60) -
+                                            (random() % 2 == 0 ? 0 : 60));
+            break;
+        case Fp_shape::near_underflow:
+            a = with_double_exponent(a, static_cast<std::int64_t>(random() % 60));
+            b = with_double_exponent(b, 1023 + spread);
+            break;
+        case Fp_shape::ties: {
+            // A significand of a few bits, and b a power of two a half unit of a's last place away.
+            const std::uint64_t short_fraction = (random() & 0xFu) << 48;
+            const auto e = static_cast<std::int64_t>(100 + random() % 1800);
+            a = with_double_exponent((a & 0x8000000000000000u) | short_fraction, e);
+            b = with_double_exponent(b & 0x8000000000000000u, e - 53 + spread % 3);
+            break;
+        }
+        case Fp_shape::neighbours: {
+            const std::uint64_t step = random() % 5;
+            b = (random() % 2 == 0 ? a : a ^ 0x8000000000000000u) + step;
+            break;
+        }
+        }
+        pairs.emplace_back(a, b);
+    }
+    return pairs;
+}

@@ -23,3 +23,17 @@ enum class Fp_shape {
     neighbours,      // b a few units from a or from -a
 };
 std::vector<Fp_pair> seeded_float_pairs(std::uint32_t seed, int count, Fp_shape shape);
+
+// Doubles as their 64-bit patterns.
+using Fp_double_pair = std::pair<std::uint64_t, std::uint64_t>;
+
+// Both signs of: zero, the smallest and largest subnormal, the smallest normal, 1 and one ulp
+// either side, 0.5, 2^52, 2^53 and its neighbours, 2^63, 2^64, the largest finite, infinity,
+// quiet and signalling NaNs with small and full payloads.
+std::vector<std::uint64_t> double_edge_values();
+// Every double edge value against every other.
+std::vector<Fp_double_pair> double_edge_pairs();
+// Seeded pairs in the float shapes' sense: uniform patterns, exponents within 60 of each other,
+// near overflow, near underflow (subnormals among them), short significands with half-unit
+// offsets (ties), and b a few units from a or -a.
+std::vector<Fp_double_pair> seeded_double_pairs(std::uint32_t seed, int count, Fp_shape shape);

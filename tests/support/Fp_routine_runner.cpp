@@ -16,7 +16,7 @@
 namespace {
 
 constexpr std::uint16_t stack_base = 0x1000;
-constexpr int stack_span = 64; // words checked beyond the return address
+constexpr int stack_span = 96; // words checked beyond the return address
 constexpr std::uint16_t fp_flags_address = 0x0C00;
 
 constexpr std::uint16_t regs(std::initializer_list<int> numbers) {
@@ -133,6 +133,15 @@ Fp_registers float_args(std::uint32_t a, std::uint32_t b) {
             {1, static_cast<std::uint16_t>(a >> 16)},
             {2, static_cast<std::uint16_t>(b)},
             {3, static_cast<std::uint16_t>(b >> 16)}};
+}
+
+Fp_registers double_args(std::uint64_t a, std::uint64_t b) {
+    Fp_registers registers;
+    for (int n = 0; n < 4; ++n) {
+        registers.push_back({n, static_cast<std::uint16_t>(a >> (16 * n))});
+        registers.push_back({n + 4, static_cast<std::uint16_t>(b >> (16 * n))});
+    }
+    return registers;
 }
 
 const Fp_contract& contract_for(std::string_view label) {

@@ -24,6 +24,8 @@
 using Fp_registers = std::vector<std::pair<int, std::uint16_t>>;
 // a in W0:W1, b in W2:W3.
 Fp_registers float_args(std::uint32_t a, std::uint32_t b = 0);
+// a in W0 (low word) to W3 (top word), b in W4 to W7.
+Fp_registers double_args(std::uint64_t a, std::uint64_t b = 0);
 
 enum class Fp_flags_returned {
     none,
@@ -56,6 +58,10 @@ struct Fp_call_result {
     std::string contract_fault; // empty when every row of the contract held
 
     std::uint32_t result() const { return w[0] | static_cast<std::uint32_t>(w[1]) << 16; }
+    // W0 to W3, low word first.
+    std::uint64_t result64() const {
+        return result() | static_cast<std::uint64_t>(w[2]) << 32 | static_cast<std::uint64_t>(w[3]) << 48;
+    }
     bool flag(std::uint16_t bit) const { return (sr & bit) != 0; }
 };
 
