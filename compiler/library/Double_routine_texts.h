@@ -14,3 +14,14 @@
 // The four operations (Double_arith_texts.cpp).
 
 // The remainders and the fraction split (Double_remainder_texts.cpp).
+extern const Fp_routine_text moddf3_text;
+extern const Fp_routine_text dmodrem_text;
+extern const Fp_routine_text moddf_text;
+// ___moddf3 pushes the mode word of the nearest remainder and calls __dmodrem, written next.
+void write_moddf3_routine();
+// The remainder of x by y; the caller pushes the mode word (bit 7 set: the quotient rounded
+// to nearest, ties to even; clear: truncated) and drops it after the call. The truncating
+// remainder stores 33 into _FP_FLAGS for a zero divisor or an infinite dividend.
+void emit_fplib_dmodrem();
+// x's integral part stored at W4's address, its fraction returned.
+void emit_fplib_moddf();

@@ -5,6 +5,7 @@
 #include "compiler/library/Assembler_file_head.h"
 #include "compiler/library/Builtin_routines.h"
 #include "compiler/library/Delay_routines.h"
+#include "compiler/library/Double_routine_texts.h"
 #include "compiler/library/Float_compare_routines.h"
 #include "compiler/library/Float_routine_texts.h"
 #include "compiler/library/Integer_routines.h"
@@ -163,6 +164,10 @@ constexpr Block_text block_texts[] = {
     {"__floorf", emit_fplib_floorf},
     {"__ceilf", emit_fplib_ceilf},
     {"__nearestf", emit_fplib_nearestf},
+    // Double remainders and the fraction split
+    {"__moddf", emit_fplib_moddf},
+    {"___moddf3", write_moddf3_routine},
+    {"__dmodrem", emit_fplib_dmodrem},
     // Float comparisons, the four basic operations and their helpers
     {"___bnesf2", write_bnesf2_routine},
     {"___beqsf2", write_beqsf2_routine},
@@ -338,6 +343,12 @@ constexpr Early_request early_requests[] = {
     {"__in__binary_32", "__receive__byte_"},
     {"__in__hex_32", "__receive__byte_"},
     {"__in__decimal_32", "__receive__byte_"},
+    // Double remainders and the fraction split
+    {"__moddf", "___subdf3"},
+    {"__moddf", "__dchop"},
+    {"___moddf3", "__dmodrem"},
+    {"___moddf3", "___adddf3"},
+    {"__dmodrem", "___adddf3"},
 };
 
 void make_early_requests(std::size_t block) {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -86,6 +87,15 @@ const Fp_contract contracts[] = {
     {"__ceilf", maths_kept, 24, F::none},
     {"_float__rounding_", maths_kept, 32, F::none},
     {"__nearestf", maths_kept, 16, F::none},
+    // The double remainders and the fraction split: W8 to W14 kept; 130 bytes for the nearest
+    // remainder, 72 for the truncating one (the test's own entry with __fmodl's lines), 66 for
+    // __moddf, return addresses included. The deeper test entries call them
+    // with three more words and a return address beneath.
+    {"___moddf3", maths_kept, 63, F::none},
+    {"__test_fmodl", maths_kept, 34, F::none, true},
+    {"__test_moddf3_deeper", maths_kept, 68, F::none},
+    {"__test_fmodl_deeper", maths_kept, 39, F::none, true},
+    {"__moddf", maths_kept, 31, F::none},
 };
 
 std::string hex(std::uint32_t value) {
@@ -161,9 +171,30 @@ Fp_routine_runner& Fp_routine_runner::for_labels(const std::vector<std::string>&
     return *runner;
 }
 
+Fp_routine_runner& Fp_routine_runner::for_labels_with(const std::vector<std::string>& labels,
+                                                      const std::string& test_text,
+                                                      const std::string& device) {
+    static std::map<std::tuple<std::vector<std::string>, std::string, std::string>,
+                    std::unique_ptr<Fp_routine_runner>>
+        runners;
+    auto& runner = runners[{labels, test_text, device}];
+    if (!runner) runner = std::make_unique<Fp_routine_runner>(labels, device, test_text);
+    return *runner;
+}
+
 Fp_routine_runner::Fp_routine_runner(const std::vector<std::string>& labels,
-                                     const std::string& device)
+                                     const std::string& device, const std::string& test_text)
     : text_(written_blocks(labels, device)) {
+    for (std::size_t at = 0; at < test_text.size();) {
+        const std::size_t end = std::min(test_text.find('\n', at), test_text.size());
+        std::string line = test_text.substr(at, end - at);
+        line.erase(0, line.find_first_not_of(" \t"));
+        at = end + 1;
+        if (line.empty()) continue;
+        // Directives and labels stand at the margin, instructions are indented.
+        const bool margin = line.front() == '.' || line.back() == ':';
+        text_.push_back((margin ? "" : "    ") + to_lower_ascii(line));
+    }
     std::vector<std::string> entries;
     for (const std::string& line : text_)
         if (const std::string name = entry_name(line); !name.empty()) entries.push_back(name);

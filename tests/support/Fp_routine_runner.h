@@ -70,13 +70,19 @@ class Fp_routine_runner {
     // One runner per label set and device, kept for the process.
     static Fp_routine_runner& for_labels(const std::vector<std::string>& labels,
                                          const std::string& device = "24FJ64GA002");
+    // The same with test-only entries behind the library text: assembler lines whose
+    // ".global <name>" lines name entries to call (each needs a contract row).
+    static Fp_routine_runner& for_labels_with(const std::vector<std::string>& labels,
+                                              const std::string& test_text,
+                                              const std::string& device = "24FJ64GA002");
 
     Fp_call_result call(std::string_view label, const Fp_registers& registers);
     // The library text the block loop wrote, as assembled.
     const std::vector<std::string>& library_text() const { return text_; }
     sim::Machine& machine() { return *machine_; }
 
-    Fp_routine_runner(const std::vector<std::string>& labels, const std::string& device);
+    Fp_routine_runner(const std::vector<std::string>& labels, const std::string& device,
+                      const std::string& test_text = {});
 
   private:
     std::vector<std::string> text_;
