@@ -5,6 +5,7 @@
 #include "compiler/library/Assembler_file_head.h"
 #include "compiler/library/Builtin_routines.h"
 #include "compiler/library/Delay_routines.h"
+#include "compiler/library/Double_routine_texts.h"
 #include "compiler/library/Float_compare_routines.h"
 #include "compiler/library/Float_routine_texts.h"
 #include "compiler/library/Integer_routines.h"
@@ -198,6 +199,12 @@ constexpr Block_text block_texts[] = {
     {"__funpack", emit_fplib_funpack},
     {"__fpack", emit_fplib_fpack},
     {"__fPropagateNaN", emit_fplib_fpropagate_nan},
+    // Double helpers
+    {"__dchop", emit_fplib_dchop},
+    {"__dunpack2", emit_fplib_dunpack2},
+    {"__dunpack", emit_fplib_dunpack},
+    {"__dpack", emit_fplib_dpack},
+    {"__dPropagateNaN", emit_fplib_dpropagate_nan},
 };
 
 // A helper a group of blocks shares: written once, at the place after the group's last block,
