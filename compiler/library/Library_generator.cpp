@@ -203,6 +203,12 @@ constexpr Block_text block_texts[] = {
     {"__funpack", emit_fplib_funpack},
     {"__fpack", emit_fplib_fpack},
     {"__fPropagateNaN", emit_fplib_fpropagate_nan},
+    // Double helpers
+    {"__dchop", emit_fplib_dchop},
+    {"__dunpack2", emit_fplib_dunpack2},
+    {"__dunpack", emit_fplib_dunpack},
+    {"__dpack", emit_fplib_dpack},
+    {"__dPropagateNaN", emit_fplib_dpropagate_nan},
 };
 
 // A helper a group of blocks shares: written once, at the place after the group's last block,

@@ -52,7 +52,7 @@ __test_fmodl_deeper:
 )";
 
 Fp_routine_runner& remainders(const std::string& device = "24FJ64GA002") {
-    return Fp_routine_runner::for_labels_with({"___moddf3", "__moddf"}, test_entries, device);
+    return Fp_routine_runner::for_labels({"___moddf3", "__moddf"}, device, test_entries);
 }
 
 constexpr std::uint64_t sign_bit = 0x8000000000000000u;

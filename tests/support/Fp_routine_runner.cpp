@@ -32,6 +32,7 @@ constexpr std::uint16_t fix_kept = regs({2, 3}) | operation_kept;
 constexpr std::uint16_t float_kept = regs({5}) | fix_kept;
 constexpr std::uint16_t maths_kept = fcompare_kept;            // W8 to W14
 constexpr std::uint16_t sqrt_kept = regs({6, 7}) | maths_kept; // W6 to W14
+constexpr std::uint16_t upper_helpers_kept = maths_kept;        // W8 to W14
 
 using F = Fp_flags_returned;
 const Fp_contract contracts[] = {
@@ -87,6 +88,14 @@ const Fp_contract contracts[] = {
     {"__ceilf", maths_kept, 24, F::none},
     {"_float__rounding_", maths_kept, 32, F::none},
     {"__nearestf", maths_kept, 16, F::none},
+    // Double helpers. __dunpack and __dPropagateNaN read records in RAM; __dunpack2 runs
+    // from test callers that build the operation frame and leave through its exits.
+    {"__dunpack", upper_helpers_kept, 0, F::none},
+    {"__dpack", static_cast<std::uint16_t>(regs({9, 10, 11}) | upper), 0, F::none},
+    {"__dPropagateNaN", static_cast<std::uint16_t>(regs({6, 7}) | upper_helpers_kept), 0, F::none},
+    {"__dchop", upper_helpers_kept, 19, F::z_for_w4_zero},
+    {"__dunpack2_caller", upper_helpers_kept, 31, F::none},
+    {"__dreturnnan_caller", upper_helpers_kept, 10, F::none},
     // The double remainders and the fraction split: W8 to W14 kept; 130 bytes for the nearest
     // remainder, 72 for the truncating one (the test's own entry with __fmodl's lines), 66 for
     // __moddf, return addresses included. The deeper test entries call them
@@ -162,22 +171,12 @@ const Fp_contract& contract_for(std::string_view label) {
 }
 
 Fp_routine_runner& Fp_routine_runner::for_labels(const std::vector<std::string>& labels,
-                                                 const std::string& device) {
-    static std::map<std::pair<std::vector<std::string>, std::string>,
-                    std::unique_ptr<Fp_routine_runner>>
-        runners;
-    auto& runner = runners[{labels, device}];
-    if (!runner) runner = std::make_unique<Fp_routine_runner>(labels, device);
-    return *runner;
-}
-
-Fp_routine_runner& Fp_routine_runner::for_labels_with(const std::vector<std::string>& labels,
-                                                      const std::string& test_text,
-                                                      const std::string& device) {
+                                                 const std::string& device,
+                                                 const std::string& test_text) {
     static std::map<std::tuple<std::vector<std::string>, std::string, std::string>,
                     std::unique_ptr<Fp_routine_runner>>
         runners;
-    auto& runner = runners[{labels, test_text, device}];
+    auto& runner = runners[{labels, device, test_text}];
     if (!runner) runner = std::make_unique<Fp_routine_runner>(labels, device, test_text);
     return *runner;
 }
@@ -185,18 +184,18 @@ Fp_routine_runner& Fp_routine_runner::for_labels_with(const std::vector<std::str
 Fp_routine_runner::Fp_routine_runner(const std::vector<std::string>& labels,
                                      const std::string& device, const std::string& test_text)
     : text_(written_blocks(labels, device)) {
-    for (std::size_t at = 0; at < test_text.size();) {
-        const std::size_t end = std::min(test_text.find('\n', at), test_text.size());
-        std::string line = test_text.substr(at, end - at);
+    std::vector<std::string> test_lines;
+    for (std::size_t start = 0; start < test_text.size();) {
+        const std::size_t end = std::min(test_text.find('\n', start), test_text.size());
+        std::string line = test_text.substr(start, end - start);
         line.erase(0, line.find_first_not_of(" \t"));
-        at = end + 1;
-        if (line.empty()) continue;
-        // Directives and labels stand at the margin, instructions are indented.
-        const bool margin = line.front() == '.' || line.back() == ':';
-        text_.push_back((margin ? "" : "    ") + to_lower_ascii(line));
+        if (!line.empty()) test_lines.push_back(to_lower_ascii(line));
+        start = end + 1;
     }
     std::vector<std::string> entries;
     for (const std::string& line : text_)
+        if (const std::string name = entry_name(line); !name.empty()) entries.push_back(name);
+    for (const std::string& line : test_lines)
         if (const std::string name = entry_name(line); !name.empty()) entries.push_back(name);
     for (const std::string& label : labels) entries.push_back(to_lower_ascii(label));
     std::sort(entries.begin(), entries.end());
@@ -207,6 +206,8 @@ Fp_routine_runner::Fp_routine_runner(const std::vector<std::string>& labels,
     for (const std::string& entry : entries)
         source += "__fp_call_" + entry + ":\n rcall " + entry + "\n bra __fp_stop\n";
     for (const std::string& line : text_) source += line + "\n";
+    for (const std::string& line : test_lines)
+        source += (line.back() == ':' || line.front() == '.' ? "" : " ") + line + "\n";
 
     coff::Assembler_options options;
     options.family = isa::family_of_device(device).value_or(isa::Family::pic24f);
@@ -313,6 +314,9 @@ Fp_call_result Fp_routine_runner::call(std::string_view label, const Fp_register
     }
     case F::z_for_unchanged:
         if (z != (r.w[2] == 0)) fault += " Z does not follow W2;";
+        break;
+    case F::z_for_w4_zero:
+        if (z != (r.w[4] == 0)) fault += " Z does not follow W4;";
         break;
     case F::w0_compared:
         if (z != (r.w[0] == 0) || n != ((r.w[0] & 0x8000) != 0) || r.flag(sim::sr_bit::ov))

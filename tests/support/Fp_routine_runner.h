@@ -31,6 +31,7 @@ enum class Fp_flags_returned {
     none,
     n_for_nan,       // N set exactly when an operand is a NaN
     z_for_unchanged, // Z set exactly when W2 is 0
+    z_for_w4_zero,   // Z set exactly when W4 is 0
     w0_compared,     // W0 compared with 0: Z, N, OV clear
     w0_boolean,      // W0 is 0 or 1
 };
@@ -67,14 +68,11 @@ struct Fp_call_result {
 
 class Fp_routine_runner {
   public:
-    // One runner per label set and device, kept for the process.
+    // One runner per label set, device and test text, kept for the process. The test text
+    // (assembler lines) goes behind the library's; its ".global" entries get call stubs too.
     static Fp_routine_runner& for_labels(const std::vector<std::string>& labels,
-                                         const std::string& device = "24FJ64GA002");
-    // The same with test-only entries behind the library text: assembler lines whose
-    // ".global <name>" lines name entries to call (each needs a contract row).
-    static Fp_routine_runner& for_labels_with(const std::vector<std::string>& labels,
-                                              const std::string& test_text,
-                                              const std::string& device = "24FJ64GA002");
+                                         const std::string& device = "24FJ64GA002",
+                                         const std::string& test_text = {});
 
     Fp_call_result call(std::string_view label, const Fp_registers& registers);
     // The library text the block loop wrote, as assembled.
