@@ -4,6 +4,7 @@
 // and the subnormal paths are among them; for the maths functions, arguments in their domains).
 // The counters are the figures; the wall time measures the simulator.
 
+#include "support/Double_remainder_model.h"
 #include "support/Fp_operands.h"
 #include "support/Fp_routine_runner.h"
 
@@ -13,6 +14,7 @@
 #include <bit>
 #include <cmath>
 #include <random>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -225,5 +227,55 @@ BENCHMARK_CAPTURE(rounding_cycles, floorf, "__floorf")->Unit(benchmark::kMillise
 BENCHMARK_CAPTURE(rounding_cycles, ceilf, "__ceilf")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(rounding_cycles, rounding, "_float__rounding_")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(rounding_cycles, nearestf, "__nearestf")->Unit(benchmark::kMillisecond);
+
+// The double remainders in both modes over 1000 seeded pairs (500 with exponents within 60,
+// 500 uniform patterns, whose divisions run up to the widest gap), their widest gap on its
+// own, and the fraction split over 1000 values, three in four with exponents from 2^-23 to
+// 2^56 (both parts non-zero), the rest any pattern.
+Fp_routine_runner& double_remainders() {
+    return Fp_routine_runner::for_labels({"___moddf3", "__moddf"}, "24FJ64GA002",
+                                         std::string(truncating_remainder_entry));
+}
+
+std::vector<Fp_registers> double_pair_calls(const std::vector<Fp_double_pair>& pairs) {
+    std::vector<Fp_registers> calls;
+    for (const auto& [a, b] : pairs) calls.push_back(double_args(a, b));
+    return calls;
+}
+
+void double_remainder_cycles(benchmark::State& state, const char* label) {
+    std::vector<Fp_double_pair> pairs = seeded_double_pairs(70, 500, Fp_shape::close_exponents);
+    const std::vector<Fp_double_pair> uniform = seeded_double_pairs(71, 500, Fp_shape::uniform);
+    pairs.insert(pairs.end(), uniform.begin(), uniform.end());
+    measure(state, double_remainders(), label, double_pair_calls(pairs));
+}
+BENCHMARK_CAPTURE(double_remainder_cycles, moddf3, "___moddf3")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(double_remainder_cycles, dmodrem_truncating, "__test_fmodl")
+    ->Unit(benchmark::kMillisecond);
+
+// The largest finite double by the smallest subnormal: 2098 division steps.
+void double_widest_gap_cycles(benchmark::State& state, const char* label) {
+    std::uint64_t cycles = 0;
+    for (auto _ : state)
+        cycles = double_remainders().call(label, double_args(0x7FEFFFFFFFFFFFFF, 1)).cycles;
+    state.counters["cycles"] = static_cast<double>(cycles);
+}
+BENCHMARK_CAPTURE(double_widest_gap_cycles, moddf3, "___moddf3");
+BENCHMARK_CAPTURE(double_widest_gap_cycles, dmodrem_truncating, "__test_fmodl");
+
+void double_split_cycles(benchmark::State& state) {
+    std::mt19937_64 random(72);
+    std::vector<Fp_registers> calls;
+    for (int i = 0; i < 1000; ++i) {
+        std::uint64_t x = random();
+        if (i % 4 != 0)
+            x = (x & 0x800FFFFFFFFFFFFFu) | static_cast<std::uint64_t>(1000 + random() % 80) << 52;
+        Fp_registers args = double_args(x);
+        args.push_back({4, 0x0C10}); // where the integral part goes
+        calls.push_back(args);
+    }
+    measure(state, double_remainders(), "__moddf", calls);
+}
+BENCHMARK(double_split_cycles)->Name("routine_cycles/moddf")->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -24,15 +24,9 @@
 
 namespace {
 
-// The truncating entry as __fmodl is written, and both modes called from three words deeper
-// on the stack, those words holding the other mode's word.
-constexpr const char* test_entries = R"(
-.global __test_fmodl
-__test_fmodl:
-    Clr.w [W15++]
-    Rcall __dmodrem
-    Dec2.w W15,W15
-    Return
+// Both modes called from three words deeper on the stack, those words holding the other
+// mode's word.
+constexpr std::string_view deeper_entries = R"(
 .global __test_moddf3_deeper
 __test_moddf3_deeper:
     Clr.w [W15++]
@@ -52,6 +46,8 @@ __test_fmodl_deeper:
 )";
 
 Fp_routine_runner& remainders(const std::string& device = "24FJ64GA002") {
+    static const std::string test_entries =
+        std::string(truncating_remainder_entry) + std::string(deeper_entries);
     return Fp_routine_runner::for_labels({"___moddf3", "__moddf"}, device, test_entries);
 }
 
