@@ -5,6 +5,7 @@
 #include "compiler/library/Assembler_file_head.h"
 #include "compiler/library/Builtin_routines.h"
 #include "compiler/library/Delay_routines.h"
+#include "compiler/library/Double_routine_texts.h"
 #include "compiler/library/Float_compare_routines.h"
 #include "compiler/library/Float_routine_texts.h"
 #include "compiler/library/Integer_routines.h"
@@ -198,6 +199,11 @@ constexpr Block_text block_texts[] = {
     {"__funpack", emit_fplib_funpack},
     {"__fpack", emit_fplib_fpack},
     {"__fPropagateNaN", emit_fplib_fpropagate_nan},
+    // Double arithmetic
+    {"___divdf3", emit_fplib_divdf3},
+    {"___muldf3", emit_fplib_muldf3},
+    {"___subdf3", emit_fplib_subdf3},
+    {"___adddf3", emit_fplib_adddf3},
 };
 
 // A helper a group of blocks shares: written once, at the place after the group's last block,
@@ -338,6 +344,14 @@ constexpr Early_request early_requests[] = {
     {"__in__binary_32", "__receive__byte_"},
     {"__in__hex_32", "__receive__byte_"},
     {"__in__decimal_32", "__receive__byte_"},
+    // Double arithmetic
+    {"___divdf3", "__dunpack2"},
+    {"___divdf3", "__dpack"},
+    {"___muldf3", "__dunpack2"},
+    {"___muldf3", "__dpack"},
+    {"___subdf3", "___adddf3"},
+    {"___adddf3", "__dunpack2"},
+    {"___adddf3", "__dpack"},
 };
 
 void make_early_requests(std::size_t block) {

@@ -31,6 +31,7 @@ constexpr std::uint16_t fix_kept = regs({2, 3}) | operation_kept;
 constexpr std::uint16_t float_kept = regs({5}) | fix_kept;
 constexpr std::uint16_t maths_kept = fcompare_kept;            // W8 to W14
 constexpr std::uint16_t sqrt_kept = regs({6, 7}) | maths_kept; // W6 to W14
+constexpr std::uint16_t double_operation_kept = maths_kept;     // W8 to W14
 
 using F = Fp_flags_returned;
 const Fp_contract contracts[] = {
@@ -86,6 +87,11 @@ const Fp_contract contracts[] = {
     {"__ceilf", maths_kept, 24, F::none},
     {"_float__rounding_", maths_kept, 32, F::none},
     {"__nearestf", maths_kept, 16, F::none},
+    // The double operations: 66 bytes with the return address
+    {"___adddf3", double_operation_kept, 31, F::none},
+    {"___subdf3", double_operation_kept, 31, F::none},
+    {"___muldf3", double_operation_kept, 31, F::none},
+    {"___divdf3", double_operation_kept, 31, F::none},
 };
 
 std::string hex(std::uint32_t value) {
