@@ -96,7 +96,64 @@ const Fp_contract contracts[] = {
     {"__dchop", upper_helpers_kept, 19, F::z_for_w4_zero},
     {"__dunpack2_caller", upper_helpers_kept, 31, F::none},
     {"__dreturnnan_caller", upper_helpers_kept, 10, F::none},
+    {"__dunpack_caller", upper_helpers_kept, 13, F::none},
 };
+
+} // namespace
+
+const char* const double_frame_callers = R"(
+.global __dunpack2_caller
+__dunpack2_caller:
+    Lnk #20 * 2
+    Push.d W8
+    Push.d W10
+    Push.d W12
+    Rcall __dunpack2
+    Mov.w W0,W4
+    Mov.w W1,W5
+    Mov.w W2,W6
+    Sub.w W8,W14,W7
+    Sub.w W9,W14,W3
+    Mov.w [W15-8],W0
+    Xor.w W0,W10,W0
+    Mov.w [W15-6],W1
+    Xor.w W1,W11,W1
+    Ior.w W0,W1,W0
+    Mov.w [W15-4],W1
+    Xor.w W1,W12,W1
+    Ior.w W0,W1,W0
+    Mov.w [W15-2],W1
+    Xor.w W1,W13,W1
+    Ior.w W0,W1,W0
+    Clr.w W1
+    Mov.w W14,W2
+    Bra __dunpack2_RestoreExit
+.global __dreturnNaN_caller
+__dreturnNaN_caller:
+    Lnk #6
+    Push.d W8
+    Push.d W10
+    Push.d W12
+    Com.w W8,W8
+    Com.w W9,W9
+    Com.w W10,W10
+    Com.w W11,W11
+    Com.w W12,W12
+    Com.w W13,W13
+    Bra __dunpack2_dreturnNaN
+.global __dunpack_caller
+__dunpack_caller:
+    Lnk #20
+    Add.w W14,#4,W4
+    Mov.d W0,[W4++]
+    Mov.d W2,[W4]
+    Mov.w W14,W0
+    Rcall __dunpack
+    Ulnk
+    Return
+)";
+
+namespace {
 
 std::string hex(std::uint32_t value) {
     static const char digits[] = "0123456789ABCDEF";
