@@ -82,10 +82,10 @@ ___adddf3_return:
 ___adddf3_operands:
     Mov.w [W14+2],W10
     Mov.w [W14+22],W11
-    Add.w W14,#12,W8
+    Add.w W8,#12,W8
     Mov.d [W8++],W4
     Mov.d [W8],W6
-    Add.w W14,#32,W9
+    Add.w W9,#12,W9
     Mov.d [W9++],W0
     Mov.d [W9],W2
     Cp.w W10,W11
@@ -399,10 +399,10 @@ ___divdf3_a_not_infinite:
 ___divdf3_a_finite:
     Cp.w W1,#1
     Bra Z,___divdf3_infinity
-    Add.w W14,#12,W8
+    Add.w W8,#12,W8
     Mov.d [W8++],W0
     Mov.d [W8],W2
-    Add.w W14,#32,W8
+    Add.w W9,#12,W8
     Mov.d [W8++],W4
     Mov.d [W8],W6
     Mov.w #512,W8

@@ -204,6 +204,12 @@ constexpr Block_text block_texts[] = {
     {"___muldf3", emit_fplib_muldf3},
     {"___subdf3", emit_fplib_subdf3},
     {"___adddf3", emit_fplib_adddf3},
+    // Double helpers
+    {"__dchop", emit_fplib_dchop},
+    {"__dunpack2", emit_fplib_dunpack2},
+    {"__dunpack", emit_fplib_dunpack},
+    {"__dpack", emit_fplib_dpack},
+    {"__dPropagateNaN", emit_fplib_dpropagate_nan},
 };
 
 // A helper a group of blocks shares: written once, at the place after the group's last block,
