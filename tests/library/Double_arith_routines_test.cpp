@@ -8,6 +8,7 @@
 
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Library_routine_table.h"
+#include "support/Compile_and_run.h"
 #include "support/Fp_grid.h"
 #include "support/Soft_double_model.h"
 
@@ -264,6 +265,51 @@ TEST_F(Double_arith_blocks, the_operations_in_the_tables_order) {
                               "___muldf3_muladd8:"})
         EXPECT_TRUE(holds(lines, label)) << label;
     EXPECT_TRUE(messages().empty());
+}
+
+// The four operations through the whole tool chain: #ENABLE writes them without a double
+// statement, an ASM block calls them with 1.5 and 2.5, and they survive the optimiser.
+std::vector<std::string> enabled_program(int optimiser_level) {
+    std::vector<std::string> lines = {"    Declare Optimiser_Level = " + std::to_string(optimiser_level),
+                                      "    #ENABLE DOUBLE_ADD, DOUBLE_SUBTRACT, DOUBLE_MULTIPLY, "
+                                      "DOUBLE_DIVIDE",
+                                      "    Dim Kept As Word"};
+    const char* operations[][2] = {
+        {"___adddf3", "Sum"}, {"___subdf3", "Dif"}, {"___muldf3", "Prd"}, {"___divdf3", "Quo"}};
+    for (const auto& op : operations)
+        for (int word = 0; word < 4; ++word)
+            lines.push_back("    Dim " + std::string(op[1]) + std::to_string(word) + " As Word");
+    lines.push_back("    Asm");
+    for (const auto& op : operations) {
+        lines.insert(lines.end(), {"        mov #0x1234, w8", "        clr w0", "        clr w1",
+                                   "        clr w2", "        mov #0x3ff8, w3", "        clr w4",
+                                   "        clr w5", "        clr w6", "        mov #0x4004, w7"});
+        lines.push_back(std::string("        call ") + op[0]);
+        for (int word = 0; word < 4; ++word)
+            lines.push_back("        mov w" + std::to_string(word) + ", " + op[1] + std::to_string(word));
+    }
+    lines.insert(lines.end(), {"        mov w8, Kept", "    EndAsm", "    Stop"});
+    return lines;
+}
+
+TEST(Double_arith_program, enabled_operations_run_from_an_asm_block_at_both_optimiser_levels) {
+    for (int level : {0, 2}) {
+        const Compiled_run r = compile_and_run(enabled_program(level), "24FJ64GA002");
+        ASSERT_TRUE(r.built) << "level " << level << ::testing::PrintToString(r.errors);
+        ASSERT_EQ(r.stop.kind, sim::Stop_kind::self_loop) << "level " << level;
+        const sim::Machine& m = r.state();
+        auto value = [&](const std::string& name) {
+            std::uint64_t v = 0;
+            for (int word = 0; word < 4; ++word)
+                v |= static_cast<std::uint64_t>(m.ram_word(name + std::to_string(word))) << (16 * word);
+            return hex64(v);
+        };
+        EXPECT_EQ(value("Sum"), hex64(bits(4.0))) << "level " << level;
+        EXPECT_EQ(value("Dif"), hex64(bits(-1.0))) << "level " << level;
+        EXPECT_EQ(value("Prd"), hex64(bits(3.75))) << "level " << level;
+        EXPECT_EQ(value("Quo"), hex64(bits(1.5 / 2.5))) << "level " << level;
+        EXPECT_EQ(m.ram_word("Kept"), 0x1234) << "level " << level;
+    }
 }
 
 } // namespace
