@@ -33,8 +33,9 @@ ___subdf3:
 // W4 to W7, exponent W10) and the other (b, W0 to W3) carry three more bits below their
 // significands while they are aligned and added: guard, round, and a sticky bit into which
 // every bit shifted out further is ORed. For an effective subtraction b is negated first and
-// shifted with its sign. A negative sum is negated: it needs a zero a, against which b loses
-// only zero bits in the alignment.
+// shifted with its sign, a word at a time while 16 places or more remain, then a bit at a
+// time. A negative sum is negated: it needs a zero a, against which b loses only zero bits in
+// the alignment.
 constexpr L adddf3_defines[] = {"___adddf3"};
 constexpr std::string_view adddf3 = R"(
 .global ___adddf3
@@ -134,6 +135,19 @@ ___adddf3_extend:
     Subbr.w W2,#0,W2
     Subbr.w W3,#0,W3
 ___adddf3_align_test:
+    Cp.w W11,#16
+    Bra LT,___adddf3_align_bits
+    Cp0.w W0
+    Bra Z,___adddf3_word_exact
+    Bset.w W1,#0
+___adddf3_word_exact:
+    Mov.w W1,W0
+    Mov.w W2,W1
+    Mov.w W3,W2
+    Asr.w W3,#15,W3
+    Sub.w #16,W11
+    Bra ___adddf3_align_test
+___adddf3_align_bits:
     Cp0.w W11
     Bra Z,___adddf3_aligned
 ___adddf3_align:
