@@ -12,56 +12,9 @@
 
 namespace {
 
-// Two callers built as a two-operand routine builds its frame. The first reports what
-// __dunpack2 returned without a NaN (W4 A's class, W5 B's, W6 A's exponent, W7 and W3 the
-// records' offsets from the frame, W0 the bits of W10 to W13 that changed, W2 the frame) and
-// leaves through the restoring exit; with a NaN it never gets there. The second leaves a
-// smaller frame through the default-NaN exit with W8 to W13 scrambled.
-constexpr const char* frame_callers = R"(
-.global __dunpack2_caller
-__dunpack2_caller:
-    Lnk #20 * 2
-    Push.d W8
-    Push.d W10
-    Push.d W12
-    Rcall __dunpack2
-    Mov.w W0,W4
-    Mov.w W1,W5
-    Mov.w W2,W6
-    Sub.w W8,W14,W7
-    Sub.w W9,W14,W3
-    Mov.w [W15-8],W0
-    Xor.w W0,W10,W0
-    Mov.w [W15-6],W1
-    Xor.w W1,W11,W1
-    Ior.w W0,W1,W0
-    Mov.w [W15-4],W1
-    Xor.w W1,W12,W1
-    Ior.w W0,W1,W0
-    Mov.w [W15-2],W1
-    Xor.w W1,W13,W1
-    Ior.w W0,W1,W0
-    Clr.w W1
-    Mov.w W14,W2
-    Bra __dunpack2_RestoreExit
-.global __dreturnNaN_caller
-__dreturnNaN_caller:
-    Lnk #6
-    Push.d W8
-    Push.d W10
-    Push.d W12
-    Com.w W8,W8
-    Com.w W9,W9
-    Com.w W10,W10
-    Com.w W11,W11
-    Com.w W12,W12
-    Com.w W13,W13
-    Bra __dunpack2_dreturnNaN
-)";
-
 Fp_routine_runner& helpers() {
     return Fp_routine_runner::for_labels({"__dchop", "__dunpack2", "__dunpack", "__dpack"},
-                                         "24FJ64GA002", frame_callers);
+                                         "24FJ64GA002", double_frame_callers);
 }
 
 // A record outside the stack for the helpers that take its address.

@@ -32,6 +32,7 @@ constexpr std::uint16_t fix_kept = regs({2, 3}) | operation_kept;
 constexpr std::uint16_t float_kept = regs({5}) | fix_kept;
 constexpr std::uint16_t maths_kept = fcompare_kept;            // W8 to W14
 constexpr std::uint16_t sqrt_kept = regs({6, 7}) | maths_kept; // W6 to W14
+constexpr std::uint16_t double_operation_kept = maths_kept;     // W8 to W14
 constexpr std::uint16_t upper_helpers_kept = maths_kept;        // W8 to W14
 
 using F = Fp_flags_returned;
@@ -88,6 +89,11 @@ const Fp_contract contracts[] = {
     {"__ceilf", maths_kept, 24, F::none},
     {"_float__rounding_", maths_kept, 32, F::none},
     {"__nearestf", maths_kept, 16, F::none},
+    // The double operations: 66 bytes with the return address
+    {"___adddf3", double_operation_kept, 31, F::none},
+    {"___subdf3", double_operation_kept, 31, F::none},
+    {"___muldf3", double_operation_kept, 31, F::none},
+    {"___divdf3", double_operation_kept, 31, F::none},
     // Double helpers. __dunpack and __dPropagateNaN read records in RAM; __dunpack2 runs
     // from test callers that build the operation frame and leave through its exits.
     {"__dunpack", upper_helpers_kept, 0, F::none},
@@ -96,6 +102,7 @@ const Fp_contract contracts[] = {
     {"__dchop", upper_helpers_kept, 19, F::z_for_w4_zero},
     {"__dunpack2_caller", upper_helpers_kept, 31, F::none},
     {"__dreturnnan_caller", upper_helpers_kept, 10, F::none},
+    {"__dunpack_caller", upper_helpers_kept, 13, F::none},
     // The double remainders and the fraction split: W8 to W14 kept; 130 bytes for the nearest
     // remainder, 72 for the truncating one (the test's own entry with __fmodl's lines), 66 for
     // __moddf, return addresses included. The deeper test entries call them
@@ -106,6 +113,62 @@ const Fp_contract contracts[] = {
     {"__test_fmodl_deeper", maths_kept, 39, F::none, true},
     {"__moddf", maths_kept, 31, F::none},
 };
+
+} // namespace
+
+const char* const double_frame_callers = R"(
+.global __dunpack2_caller
+__dunpack2_caller:
+    Lnk #20 * 2
+    Push.d W8
+    Push.d W10
+    Push.d W12
+    Rcall __dunpack2
+    Mov.w W0,W4
+    Mov.w W1,W5
+    Mov.w W2,W6
+    Sub.w W8,W14,W7
+    Sub.w W9,W14,W3
+    Mov.w [W15-8],W0
+    Xor.w W0,W10,W0
+    Mov.w [W15-6],W1
+    Xor.w W1,W11,W1
+    Ior.w W0,W1,W0
+    Mov.w [W15-4],W1
+    Xor.w W1,W12,W1
+    Ior.w W0,W1,W0
+    Mov.w [W15-2],W1
+    Xor.w W1,W13,W1
+    Ior.w W0,W1,W0
+    Clr.w W1
+    Mov.w W14,W2
+    Bra __dunpack2_RestoreExit
+.global __dreturnNaN_caller
+__dreturnNaN_caller:
+    Lnk #6
+    Push.d W8
+    Push.d W10
+    Push.d W12
+    Com.w W8,W8
+    Com.w W9,W9
+    Com.w W10,W10
+    Com.w W11,W11
+    Com.w W12,W12
+    Com.w W13,W13
+    Bra __dunpack2_dreturnNaN
+.global __dunpack_caller
+__dunpack_caller:
+    Lnk #20
+    Add.w W14,#4,W4
+    Mov.d W0,[W4++]
+    Mov.d W2,[W4]
+    Mov.w W14,W0
+    Rcall __dunpack
+    Ulnk
+    Return
+)";
+
+namespace {
 
 std::string hex(std::uint32_t value) {
     static const char digits[] = "0123456789ABCDEF";
