@@ -115,6 +115,24 @@ std::vector<Fp_double_pair> gap_pairs() {
     return pairs;
 }
 
+// Dividends halfway between two multiples of the divisor, so the nearest quotient is a tie
+// (to the even one), and their neighbours one unit either side; divisors of 30 significant
+// bits, so that every odd multiple up to 2^20 of half of one is exact.
+std::vector<Fp_double_pair> tie_pairs() {
+    std::vector<Fp_double_pair> pairs;
+    std::mt19937_64 random(0x71E5);
+    for (int i = 0; i < 200; ++i) {
+        const std::uint64_t short_fraction = random() & 0x000FFFFFC0000000u;
+        const auto e = static_cast<std::uint64_t>(100 + random() % 1800);
+        const std::uint64_t y = short_fraction | e << 52 | (random() & sign_bit);
+        const auto odd = static_cast<double>(2 * (random() % (1u << 19)) + 1);
+        const double x = std::ldexp(odd * std::bit_cast<double>(y), -1);
+        const std::uint64_t tie = bits(random() % 2 == 0 ? x : -x);
+        pairs.insert(pairs.end(), {{tie, y}, {tie + 1, y}, {tie - 1, y}});
+    }
+    return pairs;
+}
+
 const std::vector<Fp_double_pair>& widest_pairs() {
     static const std::vector<Fp_double_pair> pairs = {
         {0x7FEFFFFFFFFFFFFF, 0x0000000000000001}, {0xFFEFFFFFFFFFFFFF, 0x0000000000000003},
@@ -125,16 +143,18 @@ const std::vector<Fp_double_pair>& widest_pairs() {
 
 TEST(Double_remainder_routines, edge_pairs_both_modes) { check_both_modes(short_edge_pairs()); }
 
-TEST(Double_remainder_routines, exponent_gaps_widest_gaps_and_seeded_pairs_both_modes) {
+TEST(Double_remainder_routines, exponent_gaps_ties_widest_gaps_and_seeded_pairs_both_modes) {
     std::vector<Fp_double_pair> pairs = gap_pairs();
     pairs.insert(pairs.end(), widest_pairs().begin(), widest_pairs().end());
+    const std::vector<Fp_double_pair> ties = tie_pairs();
+    pairs.insert(pairs.end(), ties.begin(), ties.end());
     for (const Fp_shape shape : {Fp_shape::close_exponents, Fp_shape::ties,
                                  Fp_shape::near_underflow, Fp_shape::neighbours}) {
         const std::vector<Fp_double_pair> seeded = seeded_double_pairs(0x4D0E, 400, shape);
         pairs.insert(pairs.end(), seeded.begin(), seeded.end());
     }
-    // A few patterns of any exponents: long divisions among them.
-    const std::vector<Fp_double_pair> uniform = seeded_double_pairs(0x4D0F, 40, Fp_shape::uniform);
+    // Patterns of any exponents: long divisions among them.
+    const std::vector<Fp_double_pair> uniform = seeded_double_pairs(0x4D0F, 200, Fp_shape::uniform);
     pairs.insert(pairs.end(), uniform.begin(), uniform.end());
     check_both_modes(pairs);
 }
