@@ -209,10 +209,16 @@ __modfl_notchopped:
 
 const Fp_routine_text moddf3_text{"___moddf3", moddf3_defines, moddf3_reaches, moddf3_reaches,
                                   moddf3};
-const Fp_routine_text dmodrem_text{"__dmodrem", dmodrem_defines, dmodrem_reaches,
-                                   dmodrem_requests, dmodrem};
+const Fp_routine_text dmodrem_text{"__dmodrem", dmodrem_defines, dmodrem_reaches, dmodrem_requests,
+                                   dmodrem};
 const Fp_routine_text moddf_text{"__moddf", moddf_defines, moddf_reaches, moddf_reaches, moddf};
 
-void write_moddf3_routine() { write_routine_text(moddf3_text); }
-void emit_fplib_dmodrem() { write_routine_text(dmodrem_text); }
-void emit_fplib_moddf() { write_routine_text(moddf_text); }
+void write_moddf3_routine() {
+    write_routine_text(moddf3_text);
+}
+void emit_fplib_dmodrem() {
+    write_routine_text(dmodrem_text);
+}
+void emit_fplib_moddf() {
+    write_routine_text(moddf_text);
+}

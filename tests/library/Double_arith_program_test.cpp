@@ -16,7 +16,9 @@
 
 namespace {
 
-std::uint64_t bits(double value) { return std::bit_cast<std::uint64_t>(value); }
+std::uint64_t bits(double value) {
+    return std::bit_cast<std::uint64_t>(value);
+}
 
 struct Call {
     const char* label;
@@ -29,7 +31,8 @@ const std::vector<Call>& calls() {
         {"___adddf3", bits(1.5), bits(-2.25), reference_dadd},
         {"___adddf3", bits(1.0), bits(std::ldexp(1.0, -53)), reference_dadd},
         {"___subdf3", bits(1.0), bits(1.0 - std::ldexp(1.0, -53)), reference_dsub},
-        {"___muldf3", bits(1.0 + std::ldexp(1.0, -52)), bits(1.0 + std::ldexp(1.0, -52)), reference_dmul},
+        {"___muldf3", bits(1.0 + std::ldexp(1.0, -52)), bits(1.0 + std::ldexp(1.0, -52)),
+         reference_dmul},
         {"___divdf3", bits(1.0), bits(3.0), reference_ddiv},
         {"___moddf3", bits(4.5), bits(3.0), reference_dremainder},
         {"___moddf3", bits(1.6), bits(3.0), reference_dremainder},
@@ -55,8 +58,10 @@ std::vector<std::string> program(int optimiser_level) {
     for (std::size_t i = 0; i < calls().size(); ++i) {
         const Call& call = calls()[i];
         for (int word = 0; word < 4; ++word) {
-            lines.push_back("        mov " + immediate(call.a, word) + ", w" + std::to_string(word));
-            lines.push_back("        mov " + immediate(call.b, word) + ", w" + std::to_string(word + 4));
+            lines.push_back("        mov " + immediate(call.a, word) + ", w" +
+                            std::to_string(word));
+            lines.push_back("        mov " + immediate(call.b, word) + ", w" +
+                            std::to_string(word + 4));
         }
         if (std::string(call.label) == "__dmodrem")
             lines.insert(lines.end(), {"        clr [w15++]", "        call __dmodrem",
@@ -68,17 +73,17 @@ std::vector<std::string> program(int optimiser_level) {
                             std::to_string(8 * i + 2 * word));
     }
     // The nearest remainder leaves _FP_FLAGS alone; the truncating one by zero stores 33.
-    lines.insert(lines.end(), {"        mov _FP_FLAGS, w0", "        mov w0, Untouched",
-                               "        mov #0x3FF0, w3", "        clr w2", "        clr w1",
-                               "        clr w0", "        mul.uu w4, #0, w4", "        mul.uu w6, #0, w6",
-                               "        clr [w15++]", "        call __dmodrem",
-                               "        dec2 w15, w15", "        mov _FP_FLAGS, w0",
-                               "        mov w0, Flags", "        mov w8, Kept", "    EndAsm",
-                               "    Stop"});
+    lines.insert(lines.end(),
+                 {"        mov _FP_FLAGS, w0", "        mov w0, Untouched",
+                  "        mov #0x3FF0, w3", "        clr w2", "        clr w1", "        clr w0",
+                  "        mul.uu w4, #0, w4", "        mul.uu w6, #0, w6", "        clr [w15++]",
+                  "        call __dmodrem", "        dec2 w15, w15", "        mov _FP_FLAGS, w0",
+                  "        mov w0, Flags", "        mov w8, Kept", "    EndAsm", "    Stop"});
     return lines;
 }
 
-TEST(Double_operations_program, every_enabled_entry_runs_from_an_asm_block_at_both_optimiser_levels) {
+TEST(Double_operations_program,
+     every_enabled_entry_runs_from_an_asm_block_at_both_optimiser_levels) {
     for (int level : {0, 2}) {
         const Compiled_run r = compile_and_run(program(level), "24FJ64GA002");
         ASSERT_TRUE(r.built) << "level " << level << ::testing::PrintToString(r.errors);
@@ -90,9 +95,11 @@ TEST(Double_operations_program, every_enabled_entry_runs_from_an_asm_block_at_bo
             const Call& call = calls()[i];
             std::uint64_t got = 0;
             for (int word = 3; word >= 0; --word)
-                got = got << 16 | m.peek_word(static_cast<std::uint16_t>(results + 8 * i + 2 * word));
+                got =
+                    got << 16 | m.peek_word(static_cast<std::uint16_t>(results + 8 * i + 2 * word));
             EXPECT_EQ(hex64(got), hex64(call.reference(call.a, call.b)))
-                << call.label << " " << hex64(call.a) << ", " << hex64(call.b) << " level " << level;
+                << call.label << " " << hex64(call.a) << ", " << hex64(call.b) << " level "
+                << level;
         }
         EXPECT_EQ(m.ram_word("Untouched"), 0x5A5A) << "level " << level;
         EXPECT_EQ(m.ram_word("Flags"), 33) << "level " << level;

@@ -53,8 +53,12 @@ Fp_routine_runner& remainders(const std::string& device = "24FJ64GA002") {
 
 constexpr std::uint64_t sign_bit = 0x8000000000000000u;
 
-std::uint64_t bits(double value) { return std::bit_cast<std::uint64_t>(value); }
-int exponent_field(std::uint64_t x) { return static_cast<int>(x >> 52 & 0x7FF); }
+std::uint64_t bits(double value) {
+    return std::bit_cast<std::uint64_t>(value);
+}
+int exponent_field(std::uint64_t x) {
+    return static_cast<int>(x >> 52 & 0x7FF);
+}
 
 // Checks the label over the pairs: the result, the contract, and _FP_FLAGS: 33 for the
 // truncating mode's domain errors, the runner's sentinel in every other case.
@@ -107,7 +111,8 @@ std::vector<Fp_double_pair> gap_pairs() {
             // Every eighth pair has a subnormal divisor and a dividend at the range's foot.
             if (i % 8 == 0) {
                 const std::uint64_t y = (random() & 0x000FFFFFFFFFFFFFu) >> (random() % 50) | 1;
-                pairs.emplace_back((random() & mask) | (random() % 3) << 52, y ^ (random() & sign_bit));
+                pairs.emplace_back((random() & mask) | (random() % 3) << 52,
+                                   y ^ (random() & sign_bit));
                 continue;
             }
             pairs.emplace_back((random() & mask) | ex << 52, (random() & mask) | ey << 52);
@@ -135,13 +140,17 @@ std::vector<Fp_double_pair> tie_pairs() {
 
 const std::vector<Fp_double_pair>& widest_pairs() {
     static const std::vector<Fp_double_pair> pairs = {
-        {0x7FEFFFFFFFFFFFFF, 0x0000000000000001}, {0xFFEFFFFFFFFFFFFF, 0x0000000000000003},
-        {0x7FEFFFFFFFFFFFFF, 0x800FFFFFFFFFFFFF}, {0x7FE0000000000001, 0x0000000000000007},
+        {0x7FEFFFFFFFFFFFFF, 0x0000000000000001},
+        {0xFFEFFFFFFFFFFFFF, 0x0000000000000003},
+        {0x7FEFFFFFFFFFFFFF, 0x800FFFFFFFFFFFFF},
+        {0x7FE0000000000001, 0x0000000000000007},
     };
     return pairs;
 }
 
-TEST(Double_remainder_routines, edge_pairs_both_modes) { check_both_modes(short_edge_pairs()); }
+TEST(Double_remainder_routines, edge_pairs_both_modes) {
+    check_both_modes(short_edge_pairs());
+}
 
 TEST(Double_remainder_routines, exponent_gaps_ties_widest_gaps_and_seeded_pairs_both_modes) {
     std::vector<Fp_double_pair> pairs = gap_pairs();
@@ -167,7 +176,8 @@ TEST(Double_remainder_routines, the_mode_word_is_found_from_deeper_calls) {
     int failures = 0;
     for (const auto& [x, y] : pairs) {
         const Fp_call_result nearest = remainders().call("__test_moddf3_deeper", double_args(x, y));
-        const Fp_call_result truncated = remainders().call("__test_fmodl_deeper", double_args(x, y));
+        const Fp_call_result truncated =
+            remainders().call("__test_fmodl_deeper", double_args(x, y));
         const bool right = nearest.result64() == reference_dremainder(x, y) &&
                            truncated.result64() == reference_dfmod(x, y) &&
                            nearest.contract_fault.empty() && truncated.contract_fault.empty();
@@ -209,11 +219,13 @@ TEST(Double_remainder_routines, the_listed_cases_on_three_devices) {
         for (const Row& row : rows) {
             const Fp_call_result r1 =
                 remainders(device).call("___moddf3", double_args(bits(row.x), bits(row.y)));
-            EXPECT_EQ(hex64(r1.result64()), hex64(row.nearest)) << device << " " << row.x << " by " << row.y;
+            EXPECT_EQ(hex64(r1.result64()), hex64(row.nearest))
+                << device << " " << row.x << " by " << row.y;
             EXPECT_TRUE(r1.fp_flags_untouched) << device << " " << row.x << " by " << row.y;
             const Fp_call_result r0 =
                 remainders(device).call("__test_fmodl", double_args(bits(row.x), bits(row.y)));
-            EXPECT_EQ(hex64(r0.result64()), hex64(row.truncated)) << device << " fmod " << row.x << " " << row.y;
+            EXPECT_EQ(hex64(r0.result64()), hex64(row.truncated))
+                << device << " fmod " << row.x << " " << row.y;
             if (row.flagged)
                 EXPECT_EQ(r0.fp_flags, 33) << device << " fmod " << row.x << " " << row.y;
             else
@@ -249,8 +261,10 @@ void check_split(const std::vector<std::uint64_t>& values, bool whole_ram) {
         const std::uint64_t x = values[i];
         const std::uint16_t address = addresses[i % 4];
         for (int k = 0; k < 4; ++k)
-            m.poke_word(static_cast<std::uint16_t>(address + 2 * k), static_cast<std::uint16_t>(0xA5A5 + k));
-        const std::vector<std::uint16_t> before = whole_ram ? ram_words(m) : std::vector<std::uint16_t>{};
+            m.poke_word(static_cast<std::uint16_t>(address + 2 * k),
+                        static_cast<std::uint16_t>(0xA5A5 + k));
+        const std::vector<std::uint16_t> before =
+            whole_ram ? ram_words(m) : std::vector<std::uint16_t>{};
         Fp_registers registers = double_args(x);
         registers.push_back({4, address});
         const Fp_call_result r = runner.call("__moddf", registers);
@@ -272,10 +286,10 @@ void check_split(const std::vector<std::uint64_t>& values, bool whole_ram) {
         if ((r.result64() != expected.fraction || stored != expected.integral ||
              !r.contract_fault.empty() || !stray.empty()) &&
             ++failures <= 20)
-            ADD_FAILURE() << "modd(" << hex64(x) << ") gave " << hex64(r.result64()) << " and stored "
-                          << hex64(stored) << ", expected " << hex64(expected.fraction) << " and "
-                          << hex64(expected.integral) << " " << r.contract_fault
-                          << (stray.empty() ? "" : "; wrote" + stray);
+            ADD_FAILURE() << "modd(" << hex64(x) << ") gave " << hex64(r.result64())
+                          << " and stored " << hex64(stored) << ", expected "
+                          << hex64(expected.fraction) << " and " << hex64(expected.integral) << " "
+                          << r.contract_fault << (stray.empty() ? "" : "; wrote" + stray);
     }
     EXPECT_EQ(failures, 0) << "failed calls of " << values.size();
 }
@@ -293,7 +307,8 @@ TEST(Double_remainder_routines, the_fraction_split_over_seeded_values) {
     for (int i = 0; i < 1500; ++i) {
         std::uint64_t x = random();
         // Most near the integers' range, where both parts are non-zero.
-        if (i % 4 != 0) x = (x & 0x800FFFFFFFFFFFFFu) | static_cast<std::uint64_t>(1000 + random() % 80) << 52;
+        if (i % 4 != 0)
+            x = (x & 0x800FFFFFFFFFFFFFu) | static_cast<std::uint64_t>(1000 + random() % 80) << 52;
         values.push_back(x);
     }
     check_split(values, false);
@@ -305,8 +320,10 @@ TEST(Double_remainder_routines, the_part_list_of_the_split) {
     };
     const double infinity = std::numeric_limits<double>::infinity();
     const Row rows[] = {
-        {bits(2.75), bits(0.75), bits(2.0)},   {bits(-2.75), bits(-0.75), bits(-2.0)},
-        {bits(3.0), bits(0.0), bits(3.0)},     {bits(-0.5), bits(-0.5), bits(-0.0)},
+        {bits(2.75), bits(0.75), bits(2.0)},
+        {bits(-2.75), bits(-0.75), bits(-2.0)},
+        {bits(3.0), bits(0.0), bits(3.0)},
+        {bits(-0.5), bits(-0.5), bits(-0.0)},
         {bits(infinity), bits(0.0), bits(infinity)},
         {0xFFF4000000000001, 0xFFF4000000000001, 0xFFF4000000000001},
     };
@@ -316,7 +333,8 @@ TEST(Double_remainder_routines, the_part_list_of_the_split) {
         registers.push_back({4, 0x0900});
         const Fp_call_result r = remainders().call("__moddf", registers);
         std::uint64_t stored = 0;
-        for (int k = 3; k >= 0; --k) stored = stored << 16 | m.peek_word(static_cast<std::uint16_t>(0x0900 + 2 * k));
+        for (int k = 3; k >= 0; --k)
+            stored = stored << 16 | m.peek_word(static_cast<std::uint16_t>(0x0900 + 2 * k));
         EXPECT_EQ(hex64(r.result64()), hex64(row.fraction)) << hex64(row.x);
         EXPECT_EQ(hex64(stored), hex64(row.integral)) << hex64(row.x);
         expect_contract_held(r, hex64(row.x));
@@ -344,9 +362,9 @@ class Double_remainder_blocks : public Library_fixture {
 TEST_F(Double_remainder_blocks, the_remainder_entry_runs_into_its_core_and_requests_the_addition) {
     const Lines lines = blocks_for({"___moddf3"});
     const Lines head(lines.begin(), lines.begin() + 8);
-    EXPECT_EQ(head, (Lines{".global ___moddf3", "___moddf3:", "    setm.w [w15++]",
-                           "    rcall __dmodrem", "    dec2.w w15,w15", "    return",
-                           ".global __dmodrem", "__dmodrem:"}));
+    EXPECT_EQ(head,
+              (Lines{".global ___moddf3", "___moddf3:", "    setm.w [w15++]", "    rcall __dmodrem",
+                     "    dec2.w w15,w15", "    return", ".global __dmodrem", "__dmodrem:"}));
     const Lines names = entries(lines);
     for (const char* label : {"___adddf3", "__dunpack2", "__dunpack", "__dpack", "__dpropagatenan"})
         EXPECT_NE(std::find(names.begin(), names.end(), label), names.end()) << label;

@@ -14,7 +14,8 @@ template <class Operation>
 std::uint64_t remainder_of(std::uint64_t x, std::uint64_t y, Operation operation) {
     if (is_double_nan(x) || is_double_nan(y)) return model_dnan_of_pair(x, y);
     if (dmodrem_domain_error(x, y)) return default_double_nan;
-    return std::bit_cast<std::uint64_t>(operation(std::bit_cast<double>(x), std::bit_cast<double>(y)));
+    return std::bit_cast<std::uint64_t>(
+        operation(std::bit_cast<double>(x), std::bit_cast<double>(y)));
 }
 
 } // namespace
