@@ -2,6 +2,8 @@
 // record, the rounding pack, the NaN choice, the two-operand unpack with its exits (through
 // callers that build the operation frame) and the chop.
 
+#include "Library_fixture.h"
+
 #include "support/Fp_grid.h"
 #include "support/Soft_double_helpers_model.h"
 #include "support/Soft_double_model.h"
@@ -345,6 +347,32 @@ TEST(Double_helper_routines, dchop_matches_its_model) {
         expect_chop(r, x, m, expected.result, expected.changed);
         if (testing::Test::HasFailure()) return;
     }
+}
+
+// The helpers' blocks bring what their texts call, after them in the table's order; the
+// exits carry no ".global" line.
+class Double_helper_blocks : public Library_fixture {};
+
+TEST_F(Double_helper_blocks, the_chop_brings_the_unpack_and_the_pack) {
+    const Lines lines = blocks_for({"__dchop"});
+    EXPECT_EQ(from(lines, ".global __dchop", 3),
+              (Lines{".global __dchop", "__dchop:", "    lnk #20"}));
+    EXPECT_LT(index_of(lines, "__dchop:"), index_of(lines, "__dunpack:"));
+    EXPECT_LT(index_of(lines, "__dunpack:"), index_of(lines, "__dpack:"));
+    EXPECT_EQ(index_of(lines, "__dunpack2:"), -1);
+    EXPECT_EQ(index_of(lines, "__dpropagatenan:"), -1);
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(Double_helper_blocks, the_two_operand_unpack_brings_the_unpack_and_the_nan_choice) {
+    const Lines lines = blocks_for({"__dunpack2"});
+    EXPECT_LT(index_of(lines, "__dunpack2:"), index_of(lines, "__dunpack2_restoreexit:"));
+    EXPECT_LT(index_of(lines, "__dunpack2_restoreexit:"), index_of(lines, "__dunpack:"));
+    EXPECT_LT(index_of(lines, "__dunpack:"), index_of(lines, "__dpropagatenan:"));
+    EXPECT_EQ(index_of(lines, "__dpack:"), -1);
+    EXPECT_EQ(count_starting(lines, ".global __dunpack2"), 1);
+    EXPECT_TRUE(holds(lines, "    mul.su w2,#1,w0"));
+    EXPECT_TRUE(messages().empty());
 }
 
 } // namespace
