@@ -54,6 +54,8 @@ std::span<const Fp_routine_text* const> fp_routine_texts() {
         &asinacosf_text, &atanf_text, &atan2f_text,
         // The rounding entries
         &floorf_text, &ceilf_text, &rounding_text, &nearestf_text,
+        // The double comparisons and the classifier
+        &nedf2_text, &gtdf2_text, &eqdf2_text, &dcompare_text, &dtype_text,
         // The double helpers
         &dunpack_text, &dunpack2_text, &dpack_text, &dpropagate_nan_text, &dchop_text,
     };

@@ -199,6 +199,13 @@ constexpr Block_text block_texts[] = {
     {"__funpack", emit_fplib_funpack},
     {"__fpack", emit_fplib_fpack},
     {"__fPropagateNaN", emit_fplib_fpropagate_nan},
+    // Double comparisons
+    {"___nedf2", emit_fplib_nedf2},
+    {"___gtdf2", emit_fplib_gtdf2},
+    {"___eqdf2", emit_fplib_eqdf2},
+    {"__dcompare", emit_fplib_dcompare},
+    // Double classifier
+    {"__dtype", emit_fplib_dtype},
     // Double helpers
     {"__dchop", emit_fplib_dchop},
     {"__dunpack2", emit_fplib_dunpack2},
@@ -345,6 +352,10 @@ constexpr Early_request early_requests[] = {
     {"__in__binary_32", "__receive__byte_"},
     {"__in__hex_32", "__receive__byte_"},
     {"__in__decimal_32", "__receive__byte_"},
+    // Double comparisons
+    {"___nedf2", "__dcompare"},
+    {"___gtdf2", "__dcompare"},
+    {"___eqdf2", "__dcompare"},
 };
 
 void make_early_requests(std::size_t block) {
