@@ -228,6 +228,27 @@ BENCHMARK_CAPTURE(rounding_cycles, ceilf, "__ceilf")->Unit(benchmark::kMilliseco
 BENCHMARK_CAPTURE(rounding_cycles, rounding, "_float__rounding_")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(rounding_cycles, nearestf, "__nearestf")->Unit(benchmark::kMillisecond);
 
+// The double comparisons over 1000 seeded pairs, 500 uniform patterns (NaNs and differing signs
+// among them) and 500 with b a few units from a or -a (equal signs and magnitudes), and the
+// classifier over the pairs' first operands.
+std::vector<Fp_registers> double_compare_calls() {
+    std::vector<Fp_double_pair> pairs = seeded_double_pairs(69, 500, Fp_shape::uniform);
+    const std::vector<Fp_double_pair> close = seeded_double_pairs(70, 500, Fp_shape::neighbours);
+    pairs.insert(pairs.end(), close.begin(), close.end());
+    std::vector<Fp_registers> calls;
+    for (const auto& [a, b] : pairs) calls.push_back(double_args(a, b));
+    return calls;
+}
+
+void double_compare_cycles(benchmark::State& state, const char* label) {
+    measure(state, Fp_routine_runner::for_labels({"___nedf2", "___gtdf2", "___ltdf2"}), label,
+            double_compare_calls());
+}
+BENCHMARK_CAPTURE(double_compare_cycles, nedf2, "___nedf2")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(double_compare_cycles, gtdf2, "___gtdf2")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(double_compare_cycles, ltdf2, "___ltdf2")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(double_compare_cycles, dtype, "__dtype")->Unit(benchmark::kMillisecond);
+
 // The double helpers over 1000 seeded patterns (500 uniform, 500 near underflow, so the
 // subnormal loops are among them): __dunpack through a caller that links its record and
 // stores the double, __dunpack2 through one that builds a two-operand frame (the pairs with a

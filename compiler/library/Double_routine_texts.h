@@ -24,6 +24,22 @@ void emit_fplib_dpropagate_nan();
 void emit_fplib_dchop();
 
 // The comparisons and the classifier (Double_compare_texts.cpp).
+extern const Fp_routine_text nedf2_text;
+extern const Fp_routine_text gtdf2_text;
+extern const Fp_routine_text eqdf2_text;
+extern const Fp_routine_text dcompare_text;
+extern const Fp_routine_text dtype_text;
+// The entries: A in W0 to W3, B in W4 to W7; W0 = -1, 0 or 1 as A is below, equal to or above
+// B (+0 equal to -0), the flags those of W0 compared with 0. With a NaN operand ___gtdf2 and
+// ___gedf2 give -1, ___nedf2, ___eqdf2, ___ltdf2 and ___ledf2 a positive value, so that every
+// ordered relation and equality are false and inequality true. W8 to W14 kept; W1 to W3 come
+// back as B's words 1 to 3 and W4 to W7 as A.
+void emit_fplib_nedf2();
+void emit_fplib_gtdf2();
+void emit_fplib_eqdf2();
+void emit_fplib_dcompare();
+// The class code of W0 to W3 into W4; W5 destroyed, W0 to W3 kept.
+void emit_fplib_dtype();
 
 // The conversions and the widening entries (Double_conversion_texts.cpp).
 

@@ -56,6 +56,8 @@ std::span<const Fp_routine_text* const> fp_routine_texts() {
         &floorf_text, &ceilf_text, &rounding_text, &nearestf_text,
         // The double operations
         &subdf3_text, &adddf3_text, &muldf3_text, &divdf3_text,
+        // The double comparisons and the classifier
+        &nedf2_text, &gtdf2_text, &eqdf2_text, &dcompare_text, &dtype_text,
         // The double helpers
         &dunpack_text, &dunpack2_text, &dpack_text, &dpropagate_nan_text, &dchop_text,
         // The double remainders and the fraction split

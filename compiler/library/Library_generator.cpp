@@ -208,6 +208,13 @@ constexpr Block_text block_texts[] = {
     {"___muldf3", emit_fplib_muldf3},
     {"___subdf3", emit_fplib_subdf3},
     {"___adddf3", emit_fplib_adddf3},
+    // Double comparisons
+    {"___nedf2", emit_fplib_nedf2},
+    {"___gtdf2", emit_fplib_gtdf2},
+    {"___eqdf2", emit_fplib_eqdf2},
+    {"__dcompare", emit_fplib_dcompare},
+    // Double classifier
+    {"__dtype", emit_fplib_dtype},
     // Double helpers
     {"__dchop", emit_fplib_dchop},
     {"__dunpack2", emit_fplib_dunpack2},
@@ -362,6 +369,10 @@ constexpr Early_request early_requests[] = {
     {"___subdf3", "___adddf3"},
     {"___adddf3", "__dunpack2"},
     {"___adddf3", "__dpack"},
+    // Double comparisons
+    {"___nedf2", "__dcompare"},
+    {"___gtdf2", "__dcompare"},
+    {"___eqdf2", "__dcompare"},
     // Double remainders and the fraction split
     {"__moddf", "___subdf3"},
     {"__moddf", "__dchop"},

@@ -33,7 +33,9 @@ const Operation all_operations[] = {{"___adddf3", reference_dadd},
 
 constexpr std::uint64_t sign = 0x8000000000000000u;
 
-std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
+std::uint64_t bits(double x) {
+    return std::bit_cast<std::uint64_t>(x);
+}
 
 // Each pair with either operand moved by one unit of the last place either way.
 std::vector<Fp_double_pair> with_neighbours(std::initializer_list<Fp_double_pair> pairs) {
@@ -41,7 +43,8 @@ std::vector<Fp_double_pair> with_neighbours(std::initializer_list<Fp_double_pair
     for (const auto& [a, b] : pairs)
         for (int da = -1; da <= 1; ++da)
             for (int db = -1; db <= 1; ++db)
-                out.emplace_back(a + static_cast<std::uint64_t>(da), b + static_cast<std::uint64_t>(db));
+                out.emplace_back(a + static_cast<std::uint64_t>(da),
+                                 b + static_cast<std::uint64_t>(db));
     return out;
 }
 
@@ -127,17 +130,26 @@ TEST(Double_arith_routines, the_parts_rows) {
 // subnormal unpacks below it, so the sum is negative with the exponents apart.
 TEST(Double_arith_routines, negative_sums) {
     const std::vector<Fp_double_pair> sums = {
-        {0, 0x8000000000000005},          {sign, 0x0008000000000001},
-        {0, 0x800FFFFFFFFFFFFF},          {sign, 0x0000000000000001},
-        {0x0000000000000003, 0x8008000000000000}, {0x8000000000000002, 0x000FFFFFFFFFFFFF},
-        {0x000FFFFFFFFFFFFF, 0x8010000000000000}, {0x8000000000000001, 0x0010000000000000},
-        {0, 0x8010000000000000},          {0x0000000000000001, 0xBFF0000000000000},
+        {0, 0x8000000000000005},
+        {sign, 0x0008000000000001},
+        {0, 0x800FFFFFFFFFFFFF},
+        {sign, 0x0000000000000001},
+        {0x0000000000000003, 0x8008000000000000},
+        {0x8000000000000002, 0x000FFFFFFFFFFFFF},
+        {0x000FFFFFFFFFFFFF, 0x8010000000000000},
+        {0x8000000000000001, 0x0010000000000000},
+        {0, 0x8010000000000000},
+        {0x0000000000000001, 0xBFF0000000000000},
     };
     const std::vector<Fp_double_pair> differences = {
-        {sign, 0x0000000000000007},       {0, 0x000FFFFFFFFFFFFF},
-        {0x0000000000000003, 0x0008000000000000}, {0x0008000000000000, 0x0000000000000003},
-        {0x000FFFFFFFFFFFFF, 0x0010000000000000}, {0x8000000000000004, 0x8000000000000009},
-        {0x0000000000000001, 0x0000000000000001}, {sign, 0x0010000000000001},
+        {sign, 0x0000000000000007},
+        {0, 0x000FFFFFFFFFFFFF},
+        {0x0000000000000003, 0x0008000000000000},
+        {0x0008000000000000, 0x0000000000000003},
+        {0x000FFFFFFFFFFFFF, 0x0010000000000000},
+        {0x8000000000000004, 0x8000000000000009},
+        {0x0000000000000001, 0x0000000000000001},
+        {sign, 0x0010000000000001},
     };
     check_double_grid(operations(), "___adddf3", sums, reference_dadd);
     check_double_grid(operations(), "___subdf3", differences, reference_dsub);
@@ -202,7 +214,8 @@ TEST(Double_arith_routines, seeded_shapes) {
 
 // The texts use no instruction that differs by family; one grid on each of the other cores.
 TEST(Double_arith_routines, the_other_families) {
-    const std::vector<Fp_double_pair> pairs = seeded_double_pairs(7090, 200, Fp_shape::close_exponents);
+    const std::vector<Fp_double_pair> pairs =
+        seeded_double_pairs(7090, 200, Fp_shape::close_exponents);
     for (const char* device : {"24HJ128GP502", "33FJ128GP802"})
         for (const Operation& op : all_operations)
             check_double_grid(operations(device), op.label, pairs, op.reference, 7090);
@@ -261,8 +274,8 @@ TEST_F(Double_arith_blocks, the_operations_in_the_tables_order) {
     EXPECT_EQ(entries_of(lines), (Lines{"___divdf3", "___muldf3", "___subdf3", "___adddf3",
                                         "__dunpack2", "__dunpack", "__dpack", "__dpropagatenan"}));
     // The multiply's four subroutines are its own.
-    for (const char* label : {"___muldf3_muladd5:", "___muldf3_muladd6:", "___muldf3_muladd7:",
-                              "___muldf3_muladd8:"})
+    for (const char* label :
+         {"___muldf3_muladd5:", "___muldf3_muladd6:", "___muldf3_muladd7:", "___muldf3_muladd8:"})
         EXPECT_TRUE(holds(lines, label)) << label;
     EXPECT_TRUE(messages().empty());
 }
@@ -270,7 +283,8 @@ TEST_F(Double_arith_blocks, the_operations_in_the_tables_order) {
 // The four operations through the whole tool chain: #ENABLE writes them without a double
 // statement, an ASM block calls them with 1.5 and 2.5, and they survive the optimiser.
 std::vector<std::string> enabled_program(int optimiser_level) {
-    std::vector<std::string> lines = {"    Declare Optimiser_Level = " + std::to_string(optimiser_level),
+    std::vector<std::string> lines = {"    Declare Optimiser_Level = " +
+                                          std::to_string(optimiser_level),
                                       "    #ENABLE DOUBLE_ADD, DOUBLE_SUBTRACT, DOUBLE_MULTIPLY, "
                                       "DOUBLE_DIVIDE",
                                       "    Dim Kept As Word"};
@@ -286,7 +300,8 @@ std::vector<std::string> enabled_program(int optimiser_level) {
                                    "        clr w5", "        clr w6", "        mov #0x4004, w7"});
         lines.push_back(std::string("        call ") + op[0]);
         for (int word = 0; word < 4; ++word)
-            lines.push_back("        mov w" + std::to_string(word) + ", " + op[1] + std::to_string(word));
+            lines.push_back("        mov w" + std::to_string(word) + ", " + op[1] +
+                            std::to_string(word));
     }
     lines.insert(lines.end(), {"        mov w8, Kept", "    EndAsm", "    Stop"});
     return lines;
@@ -301,7 +316,8 @@ TEST(Double_arith_program, enabled_operations_run_from_an_asm_block_at_both_opti
         auto value = [&](const std::string& name) {
             std::uint64_t v = 0;
             for (int word = 0; word < 4; ++word)
-                v |= static_cast<std::uint64_t>(m.ram_word(name + std::to_string(word))) << (16 * word);
+                v |= static_cast<std::uint64_t>(m.ram_word(name + std::to_string(word)))
+                     << (16 * word);
             return hex64(v);
         };
         EXPECT_EQ(value("Sum"), hex64(bits(4.0))) << "level " << level;

@@ -2,6 +2,8 @@
 // record, the rounding pack, the NaN choice, the two-operand unpack with its exits (through
 // callers that build the operation frame) and the chop.
 
+#include "Library_fixture.h"
+
 #include "support/Fp_grid.h"
 #include "support/Soft_double_helpers_model.h"
 #include "support/Soft_double_model.h"
@@ -345,6 +347,66 @@ TEST(Double_helper_routines, dchop_matches_its_model) {
         expect_chop(r, x, m, expected.result, expected.changed);
         if (testing::Test::HasFailure()) return;
     }
+}
+
+// The same texts on the other cores: the frame, the NaN exit, the pack's rounding and the chop.
+TEST(Double_helper_routines, the_helpers_run_alike_on_the_other_cores) {
+    const std::vector<Fp_double_pair> pairs = double_edge_pairs();
+    std::mt19937_64 random(73);
+    for (const char* device : {"24HJ128GP502", "33FJ128GP802"}) {
+        SCOPED_TRACE(device);
+        Fp_routine_runner& runner = Fp_routine_runner::for_labels(
+            {"__dchop", "__dunpack2", "__dunpack", "__dpack"}, device, double_frame_callers);
+        for (std::size_t i = 0; i < pairs.size(); i += 13) {
+            const auto [a, b] = pairs[i];
+            const Fp_call_result r = runner.call("__dunpack2_caller", double_args(a, b));
+            expect_contract_held(r, "__dunpack2_caller");
+            if (is_double_nan(a) || is_double_nan(b))
+                ASSERT_EQ(hex64(r.result64()), hex64(model_dnan_of_pair(a, b)));
+            else
+                ASSERT_TRUE(r.w[0] == 0 && r.w[4] == model_dunpack(a).class_code &&
+                            r.w[5] == model_dunpack(b).class_code)
+                    << hex64(a) << " " << hex64(b);
+            const std::uint64_t significand = (random() & 0x001FFFFFFFFFFFFFu) | 0x0010000000000000u;
+            const auto exponent = static_cast<std::int16_t>(static_cast<int>(random() % 200) - 60);
+            const Fp_call_result packed =
+                runner.call("__dpack", pack_args(significand, exponent, i & 1, (i >> 1) & 1));
+            ASSERT_EQ(hex64(packed.result64()),
+                      hex64(model_dpack(significand, exponent, i & 1, (i >> 1) & 1)));
+            const auto m = static_cast<std::int16_t>(static_cast<int>(random() % 64) - 2);
+            const Dchop_double_model chopped = model_dchop(a, m);
+            expect_chop(runner.call("__dchop", chop_args(a, m)), a, m, chopped.result, chopped.changed);
+        }
+        const Fp_call_result r = runner.call("__dreturnNaN_caller", double_args(1, 2));
+        EXPECT_EQ(hex64(r.result64()), hex64(default_double_nan));
+        expect_contract_held(r, "__dreturnNaN_caller");
+    }
+}
+
+// The helpers' blocks bring what their texts call, after them in the table's order; the
+// exits carry no ".global" line.
+class Double_helper_blocks : public Library_fixture {};
+
+TEST_F(Double_helper_blocks, the_chop_brings_the_unpack_and_the_pack) {
+    const Lines lines = blocks_for({"__dchop"});
+    EXPECT_EQ(from(lines, ".global __dchop", 3),
+              (Lines{".global __dchop", "__dchop:", "    lnk #20"}));
+    EXPECT_LT(index_of(lines, "__dchop:"), index_of(lines, "__dunpack:"));
+    EXPECT_LT(index_of(lines, "__dunpack:"), index_of(lines, "__dpack:"));
+    EXPECT_EQ(index_of(lines, "__dunpack2:"), -1);
+    EXPECT_EQ(index_of(lines, "__dpropagatenan:"), -1);
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(Double_helper_blocks, the_two_operand_unpack_brings_the_unpack_and_the_nan_choice) {
+    const Lines lines = blocks_for({"__dunpack2"});
+    EXPECT_LT(index_of(lines, "__dunpack2:"), index_of(lines, "__dunpack2_restoreexit:"));
+    EXPECT_LT(index_of(lines, "__dunpack2_restoreexit:"), index_of(lines, "__dunpack:"));
+    EXPECT_LT(index_of(lines, "__dunpack:"), index_of(lines, "__dpropagatenan:"));
+    EXPECT_EQ(index_of(lines, "__dpack:"), -1);
+    EXPECT_EQ(count_starting(lines, ".global __dunpack2"), 1);
+    EXPECT_TRUE(holds(lines, "    mul.su w2,#1,w0"));
+    EXPECT_TRUE(messages().empty());
 }
 
 } // namespace

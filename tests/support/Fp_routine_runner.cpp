@@ -33,6 +33,7 @@ constexpr std::uint16_t float_kept = regs({5}) | fix_kept;
 constexpr std::uint16_t maths_kept = fcompare_kept;            // W8 to W14
 constexpr std::uint16_t sqrt_kept = regs({6, 7}) | maths_kept; // W6 to W14
 constexpr std::uint16_t double_operation_kept = maths_kept;     // W8 to W14
+constexpr std::uint16_t dtype_kept = regs({0, 1, 2, 3, 6, 7}) | fcompare_kept;
 constexpr std::uint16_t upper_helpers_kept = maths_kept;        // W8 to W14
 
 using F = Fp_flags_returned;
@@ -94,6 +95,16 @@ const Fp_contract contracts[] = {
     {"___subdf3", double_operation_kept, 31, F::none},
     {"___muldf3", double_operation_kept, 31, F::none},
     {"___divdf3", double_operation_kept, 31, F::none},
+    // Double comparisons: 38 bytes with the pushed word and the entry's return address
+    {"___nedf2", fcompare_kept, 17, F::w0_compared},
+    {"___gtdf2", fcompare_kept, 17, F::w0_compared},
+    {"___gedf2", fcompare_kept, 17, F::w0_compared},
+    {"___eqdf2", fcompare_kept, 17, F::w0_compared},
+    {"___ltdf2", fcompare_kept, 17, F::w0_compared},
+    {"___ledf2", fcompare_kept, 17, F::w0_compared},
+    {"__dcompare", fcompare_kept, 14, F::none},
+    // Double classifier: 8 bytes with its return address
+    {"__dtype", dtype_kept, 2, F::none},
     // Double helpers. __dunpack and __dPropagateNaN read records in RAM; __dunpack2 runs
     // from test callers that build the operation frame and leave through its exits.
     {"__dunpack", upper_helpers_kept, 0, F::none},
