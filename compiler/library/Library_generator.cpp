@@ -164,10 +164,6 @@ constexpr Block_text block_texts[] = {
     {"__floorf", emit_fplib_floorf},
     {"__ceilf", emit_fplib_ceilf},
     {"__nearestf", emit_fplib_nearestf},
-    // Double remainders and the fraction split
-    {"__moddf", emit_fplib_moddf},
-    {"___moddf3", write_moddf3_routine},
-    {"__dmodrem", emit_fplib_dmodrem},
     // Float comparisons, the four basic operations and their helpers
     {"___bnesf2", write_bnesf2_routine},
     {"___beqsf2", write_beqsf2_routine},
@@ -203,6 +199,10 @@ constexpr Block_text block_texts[] = {
     {"__funpack", emit_fplib_funpack},
     {"__fpack", emit_fplib_fpack},
     {"__fPropagateNaN", emit_fplib_fpropagate_nan},
+    // Double remainders and the fraction split
+    {"__moddf", emit_fplib_moddf},
+    {"___moddf3", write_moddf3_routine},
+    {"__dmodrem", emit_fplib_dmodrem},
     // Double arithmetic
     {"___divdf3", emit_fplib_divdf3},
     {"___muldf3", emit_fplib_muldf3},
