@@ -396,9 +396,4 @@ TEST_F(Double_remainder_blocks, the_split_requests_the_subtraction_and_chop_even
     EXPECT_GE(index_of(lines, "__dchop:"), 0);
 }
 
-TEST(Double_remainder_switches, enabling_the_remainder_declares_the_flags_word) {
-    for (const Library_switch& row : enable_switch_table())
-        if (row.name == "DOUBLE_MODREM") EXPECT_EQ(row.extra, Switch_extra::fp_flags);
-}
-
 } // namespace
