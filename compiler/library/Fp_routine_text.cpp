@@ -1,6 +1,7 @@
 #include "compiler/library/Fp_routine_text.h"
 
 #include "compiler/core/Library_routine_table.h"
+#include "compiler/library/Double_routine_texts.h"
 #include "compiler/library/Float_routine_texts.h"
 #include "compiler/library/Library_line_emitters.h"
 
@@ -53,6 +54,9 @@ std::span<const Fp_routine_text* const> fp_routine_texts() {
         &asinacosf_text, &atanf_text, &atan2f_text,
         // The rounding entries
         &floorf_text, &ceilf_text, &rounding_text, &nearestf_text,
+        // The double conversions
+        &floatsidf_text, &floatdidf_text, &floatundidf_text, &fixdfsi_text, &fixunsdfsi_text,
+        &truncdfsf2_text, &extendsfdf2_text,
     };
     return all;
 }

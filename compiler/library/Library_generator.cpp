@@ -5,6 +5,7 @@
 #include "compiler/library/Assembler_file_head.h"
 #include "compiler/library/Builtin_routines.h"
 #include "compiler/library/Delay_routines.h"
+#include "compiler/library/Double_routine_texts.h"
 #include "compiler/library/Float_compare_routines.h"
 #include "compiler/library/Float_routine_texts.h"
 #include "compiler/library/Integer_routines.h"
@@ -191,6 +192,8 @@ constexpr Block_text block_texts[] = {
     {"__u08_Float32_", write_u08_float32_routine},
     {"__u16_Float32_", write_u16_float32_routine},
     {"___floatsisf", emit_fplib_floatsisf},
+    {"___truncdfsf2", emit_fplib_truncdfsf2},
+    {"___extendsfdf2", emit_fplib_extendsfdf2},
     {"__frexpf", emit_fplib_frexpf},
     {"__fchop", emit_fplib_fchop},
     {"__ldexpf", emit_fplib_ldexpf},
@@ -198,6 +201,17 @@ constexpr Block_text block_texts[] = {
     {"__funpack", emit_fplib_funpack},
     {"__fpack", emit_fplib_fpack},
     {"__fPropagateNaN", emit_fplib_fpropagate_nan},
+    // Double conversions and the widening entries
+    {"___fixdfsi", emit_fplib_fixdfsi},
+    {"___fixunsdfsi", emit_fplib_fixunsdfsi},
+    {"__s08_Double_", write_s08_double_routine},
+    {"__s16_Double_", write_s16_double_routine},
+    {"___floatsidf", emit_fplib_floatsidf},
+    {"___floatdidf", emit_fplib_floatdidf},
+    {"__u08_Double_", write_u08_double_routine},
+    {"__u16_Double_", write_u16_double_routine},
+    {"__u32_Double_", write_u32_double_routine},
+    {"___floatundidf", emit_fplib_floatundidf},
 };
 
 // A helper a group of blocks shares: written once, at the place after the group's last block,
@@ -338,6 +352,19 @@ constexpr Early_request early_requests[] = {
     {"__in__binary_32", "__receive__byte_"},
     {"__in__hex_32", "__receive__byte_"},
     {"__in__decimal_32", "__receive__byte_"},
+    // The double conversions and widening entries
+    {"___fixdfsi", "__dunpack"},
+    {"___fixunsdfsi", "__dunpack"},
+    {"__s08_Double_", "___floatsidf"},
+    {"__s08_Double_", "__s16_Double_"},
+    {"__s16_Double_", "___floatsidf"},
+    {"___floatsidf", "__dpack"},
+    {"___floatsidf", "___floatdidf"},
+    {"___floatdidf", "___floatundidf"},
+    {"__u08_Double_", "__u16_Double_"},
+    {"__u16_Double_", "__u32_Double_"},
+    {"__u32_Double_", "___floatundidf"},
+    {"___floatundidf", "__dpack"},
 };
 
 void make_early_requests(std::size_t block) {

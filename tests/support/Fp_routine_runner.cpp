@@ -31,6 +31,7 @@ constexpr std::uint16_t fix_kept = regs({2, 3}) | operation_kept;
 constexpr std::uint16_t float_kept = regs({5}) | fix_kept;
 constexpr std::uint16_t maths_kept = fcompare_kept;            // W8 to W14
 constexpr std::uint16_t sqrt_kept = regs({6, 7}) | maths_kept; // W6 to W14
+constexpr std::uint16_t dconversion_kept = regs({4, 5, 6, 7}) | operation_kept; // W4 to W14
 
 using F = Fp_flags_returned;
 const Fp_contract contracts[] = {
@@ -86,6 +87,20 @@ const Fp_contract contracts[] = {
     {"__ceilf", maths_kept, 24, F::none},
     {"_float__rounding_", maths_kept, 32, F::none},
     {"__nearestf", maths_kept, 16, F::none},
+    // The double conversions and widening entries: stack words from the bytes their
+    // callers allow (return address included).
+    {"___floatsidf", dconversion_kept, 15, F::none},
+    {"___floatdidf", dconversion_kept, 15, F::none},
+    {"___floatundidf", dconversion_kept, 8, F::none},
+    {"___fixdfsi", dconversion_kept, 23, F::none},
+    {"___fixunsdfsi", dconversion_kept, 23, F::none},
+    {"___truncdfsf2", dconversion_kept, 23, F::none},
+    {"___extendsfdf2", dconversion_kept, 6, F::none},
+    {"__s08_Double_", dconversion_kept, 15, F::none},
+    {"__s16_Double_", dconversion_kept, 15, F::none},
+    {"__u08_Double_", dconversion_kept, 8, F::none},
+    {"__u16_Double_", dconversion_kept, 8, F::none},
+    {"__u32_Double_", dconversion_kept, 8, F::none},
 };
 
 std::string hex(std::uint32_t value) {
