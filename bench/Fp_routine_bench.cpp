@@ -226,4 +226,50 @@ BENCHMARK_CAPTURE(rounding_cycles, ceilf, "__ceilf")->Unit(benchmark::kMilliseco
 BENCHMARK_CAPTURE(rounding_cycles, rounding, "_float__rounding_")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(rounding_cycles, nearestf, "__nearestf")->Unit(benchmark::kMillisecond);
 
+// The double helpers over 1000 seeded patterns (500 uniform, 500 near underflow, so the
+// subnormal loops are among them): __dunpack through a caller that links its record and
+// stores the double, __dunpack2 through one that builds a two-operand frame (the pairs with a
+// NaN leave through __dPropagateNaN and the restoring exit), __dpack over normal and
+// subnormal results with every guard and sticky, __dchop with m = 0.
+std::vector<Fp_registers> double_helper_calls(std::string_view label) {
+    std::vector<Fp_double_pair> pairs = seeded_double_pairs(69, 500, Fp_shape::uniform);
+    const std::vector<Fp_double_pair> low = seeded_double_pairs(70, 500, Fp_shape::near_underflow);
+    pairs.insert(pairs.end(), low.begin(), low.end());
+    std::mt19937 random(0xD8E1);
+    std::vector<Fp_registers> calls;
+    for (const auto& [a, b] : pairs) {
+        Fp_registers args = double_args(a, b);
+        if (label == "__dpack") {
+            // The significand with its leading one at bit 52; exponents 1 to 2046, or 0 down
+            // to -60 for every other call.
+            const std::uint64_t significand = (a & 0x000FFFFFFFFFFFFFu) | 0x0010000000000000u;
+            const int exponent = (calls.size() & 1) != 0 ? -static_cast<int>(random() % 61)
+                                                         : 1 + static_cast<int>(random() % 2046);
+            args = double_args(significand);
+            args.push_back({4, static_cast<std::uint16_t>(random() & 1)});
+            args.push_back({5, static_cast<std::uint16_t>(random() & 1)});
+            args.push_back({6, static_cast<std::uint16_t>(exponent)});
+        }
+        if (label == "__dchop") { // x = a, m = 0
+            args = double_args(a);
+            args.push_back({4, 0});
+        }
+        calls.push_back(args);
+    }
+    return calls;
+}
+
+void double_helper_cycles(benchmark::State& state, const char* label) {
+    measure(state,
+            Fp_routine_runner::for_labels({"__dchop", "__dunpack2", "__dunpack", "__dpack"},
+                                          "24FJ64GA002", double_frame_callers),
+            label, double_helper_calls(label));
+}
+BENCHMARK_CAPTURE(double_helper_cycles, dunpack_with_caller, "__dunpack_caller")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(double_helper_cycles, dunpack2_with_caller, "__dunpack2_caller")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(double_helper_cycles, dpack, "__dpack")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(double_helper_cycles, dchop, "__dchop")->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -6,6 +6,22 @@
 #include "compiler/library/Fp_routine_text.h"
 
 // The helpers: unpack, pack, NaN choice and chop (Double_helper_texts.cpp).
+// The records are 20 bytes: class code, exponent, the double as given, the significand with its
+// leading one at bit 52. A two-operand routine links 40 bytes (A's record at W14, B's at
+// W14 + 20), pushes W8:W9, W10:W11 and W12:W13 and calls __dunpack2, which on a NaN operand
+// returns the chosen NaN from that routine through __dunpack2_RestoreExit.
+extern const Fp_routine_text dunpack_text;
+extern const Fp_routine_text dunpack2_text;
+extern const Fp_routine_text dpack_text;
+extern const Fp_routine_text dpropagate_nan_text;
+extern const Fp_routine_text dchop_text;
+
+void emit_fplib_dunpack();
+void emit_fplib_dunpack2();
+void emit_fplib_dpack();
+void emit_fplib_dpropagate_nan();
+// x truncated toward zero to a multiple of 2^m; W4 = 0 and Z set when x came back as it was.
+void emit_fplib_dchop();
 
 // The comparisons and the classifier (Double_compare_texts.cpp).
 

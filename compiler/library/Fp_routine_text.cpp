@@ -57,6 +57,8 @@ std::span<const Fp_routine_text* const> fp_routine_texts() {
         // The double conversions
         &floatsidf_text, &floatdidf_text, &floatundidf_text, &fixdfsi_text, &fixunsdfsi_text,
         &truncdfsf2_text, &extendsfdf2_text,
+        // The double helpers
+        &dunpack_text, &dunpack2_text, &dpack_text, &dpropagate_nan_text, &dchop_text,
     };
     return all;
 }

@@ -212,6 +212,12 @@ constexpr Block_text block_texts[] = {
     {"__u16_Double_", write_u16_double_routine},
     {"__u32_Double_", write_u32_double_routine},
     {"___floatundidf", emit_fplib_floatundidf},
+    // Double helpers
+    {"__dchop", emit_fplib_dchop},
+    {"__dunpack2", emit_fplib_dunpack2},
+    {"__dunpack", emit_fplib_dunpack},
+    {"__dpack", emit_fplib_dpack},
+    {"__dPropagateNaN", emit_fplib_dpropagate_nan},
 };
 
 // A helper a group of blocks shares: written once, at the place after the group's last block,

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -32,6 +33,7 @@ constexpr std::uint16_t float_kept = regs({5}) | fix_kept;
 constexpr std::uint16_t maths_kept = fcompare_kept;            // W8 to W14
 constexpr std::uint16_t sqrt_kept = regs({6, 7}) | maths_kept; // W6 to W14
 constexpr std::uint16_t dconversion_kept = regs({4, 5, 6, 7}) | operation_kept; // W4 to W14
+constexpr std::uint16_t upper_helpers_kept = maths_kept;        // W8 to W14
 
 using F = Fp_flags_returned;
 const Fp_contract contracts[] = {
@@ -101,7 +103,72 @@ const Fp_contract contracts[] = {
     {"__u08_Double_", dconversion_kept, 8, F::none},
     {"__u16_Double_", dconversion_kept, 8, F::none},
     {"__u32_Double_", dconversion_kept, 8, F::none},
+    // Double helpers. __dunpack and __dPropagateNaN read records in RAM; __dunpack2 runs
+    // from test callers that build the operation frame and leave through its exits.
+    {"__dunpack", upper_helpers_kept, 0, F::none},
+    {"__dpack", static_cast<std::uint16_t>(regs({9, 10, 11}) | upper), 0, F::none},
+    {"__dPropagateNaN", static_cast<std::uint16_t>(regs({6, 7}) | upper_helpers_kept), 0, F::none},
+    {"__dchop", upper_helpers_kept, 19, F::z_for_w4_zero},
+    {"__dunpack2_caller", upper_helpers_kept, 31, F::none},
+    {"__dreturnnan_caller", upper_helpers_kept, 10, F::none},
+    {"__dunpack_caller", upper_helpers_kept, 13, F::none},
 };
+
+} // namespace
+
+const char* const double_frame_callers = R"(
+.global __dunpack2_caller
+__dunpack2_caller:
+    Lnk #20 * 2
+    Push.d W8
+    Push.d W10
+    Push.d W12
+    Rcall __dunpack2
+    Mov.w W0,W4
+    Mov.w W1,W5
+    Mov.w W2,W6
+    Sub.w W8,W14,W7
+    Sub.w W9,W14,W3
+    Mov.w [W15-8],W0
+    Xor.w W0,W10,W0
+    Mov.w [W15-6],W1
+    Xor.w W1,W11,W1
+    Ior.w W0,W1,W0
+    Mov.w [W15-4],W1
+    Xor.w W1,W12,W1
+    Ior.w W0,W1,W0
+    Mov.w [W15-2],W1
+    Xor.w W1,W13,W1
+    Ior.w W0,W1,W0
+    Clr.w W1
+    Mov.w W14,W2
+    Bra __dunpack2_RestoreExit
+.global __dreturnNaN_caller
+__dreturnNaN_caller:
+    Lnk #6
+    Push.d W8
+    Push.d W10
+    Push.d W12
+    Com.w W8,W8
+    Com.w W9,W9
+    Com.w W10,W10
+    Com.w W11,W11
+    Com.w W12,W12
+    Com.w W13,W13
+    Bra __dunpack2_dreturnNaN
+.global __dunpack_caller
+__dunpack_caller:
+    Lnk #20
+    Add.w W14,#4,W4
+    Mov.d W0,[W4++]
+    Mov.d W2,[W4]
+    Mov.w W14,W0
+    Rcall __dunpack
+    Ulnk
+    Return
+)";
+
+namespace {
 
 std::string hex(std::uint32_t value) {
     static const char digits[] = "0123456789ABCDEF";
@@ -167,20 +234,31 @@ const Fp_contract& contract_for(std::string_view label) {
 }
 
 Fp_routine_runner& Fp_routine_runner::for_labels(const std::vector<std::string>& labels,
-                                                 const std::string& device) {
-    static std::map<std::pair<std::vector<std::string>, std::string>,
+                                                 const std::string& device,
+                                                 const std::string& test_text) {
+    static std::map<std::tuple<std::vector<std::string>, std::string, std::string>,
                     std::unique_ptr<Fp_routine_runner>>
         runners;
-    auto& runner = runners[{labels, device}];
-    if (!runner) runner = std::make_unique<Fp_routine_runner>(labels, device);
+    auto& runner = runners[{labels, device, test_text}];
+    if (!runner) runner = std::make_unique<Fp_routine_runner>(labels, device, test_text);
     return *runner;
 }
 
 Fp_routine_runner::Fp_routine_runner(const std::vector<std::string>& labels,
-                                     const std::string& device)
+                                     const std::string& device, const std::string& test_text)
     : text_(written_blocks(labels, device)) {
+    std::vector<std::string> test_lines;
+    for (std::size_t start = 0; start < test_text.size();) {
+        const std::size_t end = std::min(test_text.find('\n', start), test_text.size());
+        std::string line = test_text.substr(start, end - start);
+        line.erase(0, line.find_first_not_of(" \t"));
+        if (!line.empty()) test_lines.push_back(to_lower_ascii(line));
+        start = end + 1;
+    }
     std::vector<std::string> entries;
     for (const std::string& line : text_)
+        if (const std::string name = entry_name(line); !name.empty()) entries.push_back(name);
+    for (const std::string& line : test_lines)
         if (const std::string name = entry_name(line); !name.empty()) entries.push_back(name);
     for (const std::string& label : labels) entries.push_back(to_lower_ascii(label));
     std::sort(entries.begin(), entries.end());
@@ -191,6 +269,8 @@ Fp_routine_runner::Fp_routine_runner(const std::vector<std::string>& labels,
     for (const std::string& entry : entries)
         source += "__fp_call_" + entry + ":\n rcall " + entry + "\n bra __fp_stop\n";
     for (const std::string& line : text_) source += line + "\n";
+    for (const std::string& line : test_lines)
+        source += (line.back() == ':' || line.front() == '.' ? "" : " ") + line + "\n";
 
     coff::Assembler_options options;
     options.family = isa::family_of_device(device).value_or(isa::Family::pic24f);
@@ -297,6 +377,9 @@ Fp_call_result Fp_routine_runner::call(std::string_view label, const Fp_register
     }
     case F::z_for_unchanged:
         if (z != (r.w[2] == 0)) fault += " Z does not follow W2;";
+        break;
+    case F::z_for_w4_zero:
+        if (z != (r.w[4] == 0)) fault += " Z does not follow W4;";
         break;
     case F::w0_compared:
         if (z != (r.w[0] == 0) || n != ((r.w[0] & 0x8000) != 0) || r.flag(sim::sr_bit::ov))

@@ -27,10 +27,22 @@ Fp_registers float_args(std::uint32_t a, std::uint32_t b = 0);
 // a in W0 (low word) to W3 (top word), b in W4 to W7.
 Fp_registers double_args(std::uint64_t a, std::uint64_t b = 0);
 
+// Test text (for_labels' third argument) with callers that build a double routine's frame
+// for the double helpers. __dunpack2_caller links 40 bytes, pushes W8:W9, W10:W11 and
+// W12:W13 and calls __dunpack2 as a two-operand routine does; without a NaN it reports what
+// came back (W4 A's class, W5 B's, W6 A's exponent, W7 and W3 the records' offsets from the
+// frame, W0 the bits of W10 to W13 that changed, W2 the frame) and leaves through the
+// restoring exit, with a NaN it never gets there. __dreturnNaN_caller leaves a smaller frame
+// through the default-NaN exit with W8 to W13 scrambled. __dunpack_caller links a record,
+// stores W0 to W3 in it and unpacks it (W0 class, W2 exponent, W4 to W7 as __dunpack leaves
+// them).
+extern const char* const double_frame_callers;
+
 enum class Fp_flags_returned {
     none,
     n_for_nan,       // N set exactly when an operand is a NaN
     z_for_unchanged, // Z set exactly when W2 is 0
+    z_for_w4_zero,   // Z set exactly when W4 is 0
     w0_compared,     // W0 compared with 0: Z, N, OV clear
     w0_boolean,      // W0 is 0 or 1
 };
@@ -67,16 +79,19 @@ struct Fp_call_result {
 
 class Fp_routine_runner {
   public:
-    // One runner per label set and device, kept for the process.
+    // One runner per label set, device and test text, kept for the process. The test text
+    // (assembler lines) goes behind the library's; its ".global" entries get call stubs too.
     static Fp_routine_runner& for_labels(const std::vector<std::string>& labels,
-                                         const std::string& device = "24FJ64GA002");
+                                         const std::string& device = "24FJ64GA002",
+                                         const std::string& test_text = {});
 
     Fp_call_result call(std::string_view label, const Fp_registers& registers);
     // The library text the block loop wrote, as assembled.
     const std::vector<std::string>& library_text() const { return text_; }
     sim::Machine& machine() { return *machine_; }
 
-    Fp_routine_runner(const std::vector<std::string>& labels, const std::string& device);
+    Fp_routine_runner(const std::vector<std::string>& labels, const std::string& device,
+                      const std::string& test_text = {});
 
   private:
     std::vector<std::string> text_;
