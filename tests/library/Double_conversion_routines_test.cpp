@@ -341,6 +341,7 @@ TEST_F(Double_conversion_blocks, each_integer_switch_suppresses_its_own_routine_
     suppress("___fixunsdfsi");
     Lines lines = blocks_for({"___fixdfsi", "___fixunsdfsi"});
     EXPECT_EQ(entries_of(lines), (Lines{"___fixdfsi", "__dunpack"}));
+    EXPECT_TRUE(messages().empty());
     TearDown();
     SetUp();
     suppress("___fixdfsi");
