@@ -35,7 +35,8 @@ std::vector<std::string> double_values() {
     std::vector<std::string> values;
     const auto add_around = [&](double d) {
         for (const double g : {d, std::nextafter(d, 0.0), std::nextafter(d, 2.0 * d + 1.0)})
-            for (const double s : {g, -g}) values.push_back(pattern(std::bit_cast<std::uint64_t>(s)));
+            for (const double s : {g, -g})
+                values.push_back(pattern(std::bit_cast<std::uint64_t>(s)));
     };
     for (const double d : {0.5, 1.0, 127.0, 255.5, 32768.0, 65535.0, 2147483648.0,
                            2147483649.0, 4294967296.0, 1e300})

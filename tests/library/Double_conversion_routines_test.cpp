@@ -163,7 +163,8 @@ TEST(Double_conversion_routines, integers_to_doubles_against_host_casts) {
     const std::vector<std::uint64_t> ints = integer_grid();
     Fp_routine_runner& runner = conversions();
     const Conversion rows[] = {
-        {"___floatsidf", 2, 4, [](std::uint64_t v) { return model_floatsidf(static_cast<std::uint32_t>(v)); }},
+        {"___floatsidf", 2, 4,
+         [](std::uint64_t v) { return model_floatsidf(static_cast<std::uint32_t>(v)); }},
         {"___floatdidf", 4, 4, model_floatdidf},
         {"___floatundidf", 4, 4, model_floatundidf},
         {"__u32_Double_", 2, 4, [](std::uint64_t v) { return bits(static_cast<double>(v)); }},
@@ -190,10 +191,10 @@ TEST(Double_conversion_routines, doubles_to_floats_round_once) {
 }
 
 TEST(Double_conversion_routines, floats_to_doubles_are_exact) {
-    check_conversion(conversions(),
-                     {"___extendsfdf2", 2, 4,
-                      [](std::uint64_t f) { return model_extendsfdf2(static_cast<std::uint32_t>(f)); }},
-                     float_grid());
+    const auto reference = [](std::uint64_t f) {
+        return model_extendsfdf2(static_cast<std::uint32_t>(f));
+    };
+    check_conversion(conversions(), {"___extendsfdf2", 2, 4, reference}, float_grid());
 }
 
 // The rows the library's documentation lists, with the -2^63 cases, on each family.
