@@ -345,4 +345,21 @@ BENCHMARK_CAPTURE(double_conversion_cycles, u16_double, "__u16_Double_")
 BENCHMARK_CAPTURE(double_conversion_cycles, u32_double, "__u32_Double_")
     ->Unit(benchmark::kMillisecond);
 
+// The double operations over 1000 seeded pairs: 500 uniform patterns and 500 with exponents
+// within 60 of each other, so the addition's alignment, its cancellations and the subnormal
+// sums are among them.
+void double_operation_cycles(benchmark::State& state, const char* label) {
+    std::vector<Fp_double_pair> pairs = seeded_double_pairs(75, 500, Fp_shape::uniform);
+    const std::vector<Fp_double_pair> close = seeded_double_pairs(76, 500, Fp_shape::close_exponents);
+    pairs.insert(pairs.end(), close.begin(), close.end());
+    std::vector<Fp_registers> calls;
+    for (const auto& [a, b] : pairs) calls.push_back(double_args(a, b));
+    measure(state, Fp_routine_runner::for_labels({"___subdf3", "___muldf3", "___divdf3"}), label,
+            calls);
+}
+BENCHMARK_CAPTURE(double_operation_cycles, adddf3, "___adddf3")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(double_operation_cycles, subdf3, "___subdf3")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(double_operation_cycles, muldf3, "___muldf3")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(double_operation_cycles, divdf3, "___divdf3")->Unit(benchmark::kMillisecond);
+
 } // namespace

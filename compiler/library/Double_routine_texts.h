@@ -71,5 +71,14 @@ void write_u16_double_routine();
 void write_u32_double_routine();
 
 // The four operations (Double_arith_texts.cpp).
+extern const Fp_routine_text subdf3_text;
+extern const Fp_routine_text adddf3_text;
+extern const Fp_routine_text muldf3_text;
+extern const Fp_routine_text divdf3_text;
+// Without ___adddf3's text right behind it (suppressed), it jumps there.
+void emit_fplib_subdf3();
+void emit_fplib_adddf3();
+void emit_fplib_muldf3();
+void emit_fplib_divdf3();
 
 // The remainders and the fraction split (Double_remainder_texts.cpp).

@@ -54,6 +54,8 @@ std::span<const Fp_routine_text* const> fp_routine_texts() {
         &asinacosf_text, &atanf_text, &atan2f_text,
         // The rounding entries
         &floorf_text, &ceilf_text, &rounding_text, &nearestf_text,
+        // The double operations
+        &subdf3_text, &adddf3_text, &muldf3_text, &divdf3_text,
         // The double conversions
         &floatsidf_text, &floatdidf_text, &floatundidf_text, &fixdfsi_text, &fixunsdfsi_text,
         &truncdfsf2_text, &extendsfdf2_text,

@@ -201,6 +201,11 @@ constexpr Block_text block_texts[] = {
     {"__funpack", emit_fplib_funpack},
     {"__fpack", emit_fplib_fpack},
     {"__fPropagateNaN", emit_fplib_fpropagate_nan},
+    // Double arithmetic
+    {"___divdf3", emit_fplib_divdf3},
+    {"___muldf3", emit_fplib_muldf3},
+    {"___subdf3", emit_fplib_subdf3},
+    {"___adddf3", emit_fplib_adddf3},
     // Double conversions and the widening entries
     {"___fixdfsi", emit_fplib_fixdfsi},
     {"___fixunsdfsi", emit_fplib_fixunsdfsi},
@@ -365,6 +370,14 @@ constexpr Early_request early_requests[] = {
     {"__in__binary_32", "__receive__byte_"},
     {"__in__hex_32", "__receive__byte_"},
     {"__in__decimal_32", "__receive__byte_"},
+    // Double arithmetic
+    {"___divdf3", "__dunpack2"},
+    {"___divdf3", "__dpack"},
+    {"___muldf3", "__dunpack2"},
+    {"___muldf3", "__dpack"},
+    {"___subdf3", "___adddf3"},
+    {"___adddf3", "__dunpack2"},
+    {"___adddf3", "__dpack"},
     // The double conversions and widening entries
     {"___fixdfsi", "__dunpack"},
     {"___fixunsdfsi", "__dunpack"},

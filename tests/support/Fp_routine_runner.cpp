@@ -32,6 +32,7 @@ constexpr std::uint16_t fix_kept = regs({2, 3}) | operation_kept;
 constexpr std::uint16_t float_kept = regs({5}) | fix_kept;
 constexpr std::uint16_t maths_kept = fcompare_kept;            // W8 to W14
 constexpr std::uint16_t sqrt_kept = regs({6, 7}) | maths_kept; // W6 to W14
+constexpr std::uint16_t double_operation_kept = maths_kept;     // W8 to W14
 constexpr std::uint16_t dtype_kept = regs({0, 1, 2, 3, 6, 7}) | fcompare_kept;
 constexpr std::uint16_t dconversion_kept = regs({4, 5, 6, 7}) | operation_kept; // W4 to W14
 constexpr std::uint16_t upper_helpers_kept = maths_kept;        // W8 to W14
@@ -90,6 +91,11 @@ const Fp_contract contracts[] = {
     {"__ceilf", maths_kept, 24, F::none},
     {"_float__rounding_", maths_kept, 32, F::none},
     {"__nearestf", maths_kept, 16, F::none},
+    // The double operations: 66 bytes with the return address
+    {"___adddf3", double_operation_kept, 31, F::none},
+    {"___subdf3", double_operation_kept, 31, F::none},
+    {"___muldf3", double_operation_kept, 31, F::none},
+    {"___divdf3", double_operation_kept, 31, F::none},
     // Double comparisons: 38 bytes with the pushed word and the entry's return address
     {"___nedf2", fcompare_kept, 17, F::w0_compared},
     {"___gtdf2", fcompare_kept, 17, F::w0_compared},
