@@ -295,6 +295,58 @@ BENCHMARK_CAPTURE(double_helper_cycles, dunpack2_with_caller, "__dunpack2_caller
 BENCHMARK_CAPTURE(double_helper_cycles, dpack, "__dpack")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(double_helper_cycles, dchop, "__dchop")->Unit(benchmark::kMillisecond);
 
+// The double conversions over 1000 seeded arguments each: integers of every length (a random
+// pattern shifted right 0 to 63 places, so the normalising shifts of every size are among
+// them) for the integer entries; for the conversions to integers, doubles of either sign with
+// exponents from 2^-4 to 2^36 (every shift, the saturation and the zero); for the narrowing,
+// doubles from 2^-160 to 2^160 (float subnormals and overflow among them); any float pattern
+// for the widening.
+std::vector<Fp_registers> double_conversion_calls(std::string_view label) {
+    std::mt19937_64 random(0xDC0B);
+    std::vector<Fp_registers> calls;
+    for (int i = 0; i < 1000; ++i) {
+        const std::uint64_t r = random();
+        std::uint64_t x = r >> (random() % 64);
+        if (label == "___fixdfsi" || label == "___fixunsdfsi")
+            x = (r & 0x800FFFFFFFFFFFFFu) | (1019 + random() % 41) << 52;
+        if (label == "___truncdfsf2")
+            x = (r & 0x800FFFFFFFFFFFFFu) | (1023 - 160 + random() % 321) << 52;
+        if (label == "___extendsfdf2") x = static_cast<std::uint32_t>(r);
+        calls.push_back(double_args(x));
+    }
+    return calls;
+}
+
+void double_conversion_cycles(benchmark::State& state, const char* label) {
+    measure(state,
+            Fp_routine_runner::for_labels({"___fixdfsi", "___fixunsdfsi", "__s08_Double_",
+                                           "__u08_Double_", "___truncdfsf2", "___extendsfdf2"}),
+            label, double_conversion_calls(label));
+}
+BENCHMARK_CAPTURE(double_conversion_cycles, floatsidf, "___floatsidf")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(double_conversion_cycles, floatdidf, "___floatdidf")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(double_conversion_cycles, floatundidf, "___floatundidf")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(double_conversion_cycles, fixdfsi, "___fixdfsi")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(double_conversion_cycles, fixunsdfsi, "___fixunsdfsi")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(double_conversion_cycles, truncdfsf2, "___truncdfsf2")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(double_conversion_cycles, extendsfdf2, "___extendsfdf2")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(double_conversion_cycles, s08_double, "__s08_Double_")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(double_conversion_cycles, s16_double, "__s16_Double_")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(double_conversion_cycles, u08_double, "__u08_Double_")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(double_conversion_cycles, u16_double, "__u16_Double_")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(double_conversion_cycles, u32_double, "__u32_Double_")
+    ->Unit(benchmark::kMillisecond);
+
 // The double operations over 1000 seeded pairs: 500 uniform patterns and 500 with exponents
 // within 60 of each other, so the addition's alignment, its cancellations and the subnormal
 // sums are among them.

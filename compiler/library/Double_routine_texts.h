@@ -42,6 +42,33 @@ void emit_fplib_dcompare();
 void emit_fplib_dtype();
 
 // The conversions and the widening entries (Double_conversion_texts.cpp).
+extern const Fp_routine_text floatsidf_text;
+extern const Fp_routine_text floatdidf_text;
+extern const Fp_routine_text floatundidf_text;
+extern const Fp_routine_text fixdfsi_text;
+extern const Fp_routine_text fixunsdfsi_text;
+extern const Fp_routine_text truncdfsf2_text;
+extern const Fp_routine_text extendsfdf2_text;
+// Integers to doubles, exact for 32 bits, rounded to nearest even for 64. Keep W4 to W13.
+// Without ___floatdidf's text right behind it (suppressed), ___floatsidf jumps there.
+void emit_fplib_floatsidf();
+void emit_fplib_floatdidf();
+void emit_fplib_floatundidf();
+// Doubles to 32-bit integers, truncated toward zero and saturated (a NaN of either sign as a
+// large positive value); W2 and W3 destroyed, W4 to W13 kept.
+void emit_fplib_fixdfsi();
+void emit_fplib_fixunsdfsi();
+// Between doubles and floats: rounded to nearest even one way, exact the other; a NaN gives
+// the float 0x7FFFFFFF or the default double NaN. Keep W4 to W13.
+void emit_fplib_truncdfsf2();
+void emit_fplib_extendsfdf2();
+// The byte, word and unsigned dword entries: each widens W0 (W1:W0) and runs into the next
+// wider conversion, or jumps to it when the program suppresses it.
+void write_s08_double_routine();
+void write_s16_double_routine();
+void write_u08_double_routine();
+void write_u16_double_routine();
+void write_u32_double_routine();
 
 // The four operations (Double_arith_texts.cpp).
 extern const Fp_routine_text subdf3_text;

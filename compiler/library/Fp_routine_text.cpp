@@ -56,6 +56,9 @@ std::span<const Fp_routine_text* const> fp_routine_texts() {
         &floorf_text, &ceilf_text, &rounding_text, &nearestf_text,
         // The double operations
         &subdf3_text, &adddf3_text, &muldf3_text, &divdf3_text,
+        // The double conversions
+        &floatsidf_text, &floatdidf_text, &floatundidf_text, &fixdfsi_text, &fixunsdfsi_text,
+        &truncdfsf2_text, &extendsfdf2_text,
         // The double comparisons and the classifier
         &nedf2_text, &gtdf2_text, &eqdf2_text, &dcompare_text, &dtype_text,
         // The double helpers

@@ -33,8 +33,9 @@ void poke64(sim::Machine& m, std::uint16_t address, std::uint64_t value) {
 std::uint64_t peek64(const sim::Machine& m, std::uint16_t address) {
     std::uint64_t value = 0;
     for (int n = 0; n < 4; ++n)
-        value |= static_cast<std::uint64_t>(m.peek_word(static_cast<std::uint16_t>(address + 2 * n)))
-                 << (16 * n);
+        value |=
+            static_cast<std::uint64_t>(m.peek_word(static_cast<std::uint16_t>(address + 2 * n)))
+            << (16 * n);
     return value;
 }
 
@@ -68,7 +69,7 @@ std::vector<std::uint64_t> unpack_inputs() {
     std::mt19937_64 random(69);
     for (int i = 0; i < 1000; ++i) inputs.push_back(random());
     for (int i = 0; i < 200; ++i) inputs.push_back(random() >> (12 + i % 52)); // subnormals
-    for (int bit = 0; bit < 52; ++bit) {                                        // every shift count
+    for (int bit = 0; bit < 52; ++bit) {                                       // every shift count
         inputs.push_back(1ull << bit);
         inputs.push_back(((2ull << bit) - 1) | 0x8000000000000000u);
     }
@@ -138,29 +139,29 @@ TEST(Double_helper_routines, dpack_edge_rows) {
     constexpr std::uint64_t all_ones = 0x001FFFFFFFFFFFFF;
     constexpr std::uint64_t hidden = 0x0010000000000000;
     const Row rows[] = {
-        {all_ones, 2046, 1, 0, 0x7FF0000000000000},   // rounds up to infinity
-        {hidden, 0, 0, 0, 0x0008000000000000},        // one place: a subnormal
-        {hidden, -52, 0, 0, 0},                       // half the smallest subnormal: even
-        {hidden, -52, 0, 1, 1},                       // a bit more: the smallest subnormal
+        {all_ones, 2046, 1, 0, 0x7FF0000000000000}, // rounds up to infinity
+        {hidden, 0, 0, 0, 0x0008000000000000},      // one place: a subnormal
+        {hidden, -52, 0, 0, 0},                     // half the smallest subnormal: even
+        {hidden, -52, 0, 1, 1},                     // a bit more: the smallest subnormal
         {hidden | 1, -52, 0, 0, 1},
-        {hidden, -53, 1, 1, 0},                       // a quarter
-        {all_ones, -54, 1, 1, 0},                     // no shifting at all
+        {hidden, -53, 1, 1, 0},   // a quarter
+        {all_ones, -54, 1, 1, 0}, // no shifting at all
         {all_ones, -32768, 1, 1, 0},
-        {all_ones, 0, 1, 0, 0x0010000000000000},      // a subnormal rounds up to the smallest normal
+        {all_ones, 0, 1, 0, 0x0010000000000000}, // a subnormal rounds up to the smallest normal
         {all_ones, 0, 0, 0, 0x0010000000000000},
         {all_ones - 1, 0, 0, 0, 0x000FFFFFFFFFFFFF},
-        {hidden, 1023, 1, 0, 0x3FF0000000000000},     // a tie to the even significand
+        {hidden, 1023, 1, 0, 0x3FF0000000000000}, // a tie to the even significand
         {hidden | 1, 1023, 1, 0, 0x3FF0000000000002},
         {hidden | 1, 1023, 0, 1, 0x3FF0000000000001},
         {hidden, 1023, 1, 1, 0x3FF0000000000001},
-        {all_ones, 1023, 1, 0, 0x4000000000000000},   // the carry shifts back
+        {all_ones, 1023, 1, 0, 0x4000000000000000}, // the carry shifts back
         {hidden, 2047, 0, 0, 0x7FF0000000000000},
         {hidden, 32767, 0, 0, 0x7FF0000000000000},
         {0, -10, 1, 1, 0},
     };
     for (const Row& row : rows) {
-        const Fp_call_result r =
-            helpers().call("__dpack", pack_args(row.significand, row.exponent, row.guard, row.sticky));
+        const Fp_call_result r = helpers().call(
+            "__dpack", pack_args(row.significand, row.exponent, row.guard, row.sticky));
         SCOPED_TRACE(hex64(row.significand) + " e" + std::to_string(row.exponent) + " g" +
                      std::to_string(row.guard) + " s" + std::to_string(row.sticky));
         EXPECT_EQ(hex64(r.result64()), hex64(row.packed));
@@ -179,11 +180,13 @@ TEST(Double_helper_routines, dpack_matches_its_model) {
         const bool subnormal = (i & 1) != 0;
         std::uint64_t significand = (random() & 0x000FFFFFFFFFFFFFu) | 0x0010000000000000u;
         if ((i & 6) == 6) significand |= 0x000FFFFFFFFFFFF0u | (random() & 0xF);
-        const auto exponent = static_cast<std::int16_t>(
-            subnormal ? -60 + static_cast<int>(random() % 61) : 1 + static_cast<int>(random() % 2100));
+        const auto exponent =
+            static_cast<std::int16_t>(subnormal ? -60 + static_cast<int>(random() % 61)
+                                                : 1 + static_cast<int>(random() % 2100));
         const auto guard = static_cast<std::uint16_t>(random() & 1);
         const auto sticky = static_cast<std::uint16_t>(random() & 1);
-        const Fp_call_result r = runner.call("__dpack", pack_args(significand, exponent, guard, sticky));
+        const Fp_call_result r =
+            runner.call("__dpack", pack_args(significand, exponent, guard, sticky));
         ASSERT_EQ(hex64(r.result64()), hex64(model_dpack(significand, exponent, guard, sticky)))
             << hex64(significand) << " e" << exponent << " g" << guard << " s" << sticky;
         expect_contract_held(r, "__dpack");
@@ -224,8 +227,9 @@ TEST(Double_helper_routines, dunpack2_fills_both_records_or_leaves_with_the_nan)
                 const auto record = static_cast<std::uint16_t>(frame + offset);
                 const Unpacked_double_model expected = model_dunpack(x);
                 EXPECT_EQ(m.peek_word(record), expected.class_code);
-                EXPECT_EQ(static_cast<std::int16_t>(m.peek_word(static_cast<std::uint16_t>(record + 2))),
-                          expected.exponent);
+                EXPECT_EQ(
+                    static_cast<std::int16_t>(m.peek_word(static_cast<std::uint16_t>(record + 2))),
+                    expected.exponent);
                 EXPECT_EQ(hex64(peek64(m, static_cast<std::uint16_t>(record + 4))), hex64(x));
                 if (expected.class_code <= 2)
                     EXPECT_EQ(hex64(peek64(m, static_cast<std::uint16_t>(record + 12))),
@@ -253,7 +257,8 @@ TEST(Double_helper_routines, dpropagate_nan_chooses_by_the_double_rule) {
         m.poke_word(record_b, model_dunpack(b).class_code);
         poke64(m, record_b + 4, b);
         const Fp_call_result r = runner.call("__dPropagateNaN", {{0, record_a}, {1, record_b}});
-        ASSERT_EQ(hex64(r.result64()), hex64(model_dnan_of_pair(a, b))) << hex64(a) << " " << hex64(b);
+        ASSERT_EQ(hex64(r.result64()), hex64(model_dnan_of_pair(a, b)))
+            << hex64(a) << " " << hex64(b);
         expect_contract_held(r, "__dPropagateNaN");
     }
     struct Row {
@@ -266,7 +271,8 @@ TEST(Double_helper_routines, dpropagate_nan_chooses_by_the_double_rule) {
         {0x3FF0000000000000, 0xFFF0000000000005, 0xFFF8000000000005}, // the one NaN quieted
         {0x7FF0000000000005, 0x7FF0000000000000, 0x7FF8000000000005},
     };
-    for (const Row& row : rows) EXPECT_EQ(hex64(model_dnan_of_pair(row.a, row.b)), hex64(row.chosen));
+    for (const Row& row : rows)
+        EXPECT_EQ(hex64(model_dnan_of_pair(row.a, row.b)), hex64(row.chosen));
 }
 
 Fp_registers chop_args(std::uint64_t x, std::int16_t m) {
@@ -293,10 +299,10 @@ TEST(Double_helper_routines, dchop_edge_rows) {
         bool changed;
     };
     const Row rows[] = {
-        {0x4004000000000000, 0, 0x4000000000000000, true},   // 2.5
-        {0xBFE0000000000000, 0, 0x8000000000000000, true},   // -0.5
-        {0x4008000000000000, 0, 0x4008000000000000, false},  // 3.0
-        {0x4340000000000000, 0, 0x4340000000000000, false},  // 2^53
+        {0x4004000000000000, 0, 0x4000000000000000, true},  // 2.5
+        {0xBFE0000000000000, 0, 0x8000000000000000, true},  // -0.5
+        {0x4008000000000000, 0, 0x4008000000000000, false}, // 3.0
+        {0x4340000000000000, 0, 0x4340000000000000, false}, // 2^53
         {0x7FF0000000000000, 0, 0x7FF0000000000000, false},
         {0xFFF4000000000001, 0, 0xFFF4000000000001, false},
         {0x8000000000000000, 0, 0x8000000000000000, false},
@@ -329,11 +335,14 @@ TEST(Double_helper_routines, dchop_matches_its_model) {
     std::mt19937_64 random(72);
     std::vector<std::pair<std::uint64_t, std::int16_t>> cases;
     for (int m = -2; m <= 60; ++m) {
-        for (std::uint64_t x : double_edge_values()) cases.push_back({x, static_cast<std::int16_t>(m)});
+        for (std::uint64_t x : double_edge_values())
+            cases.push_back({x, static_cast<std::int16_t>(m)});
         for (int i = 0; i < 12; ++i) {
             // Exponents from 2^(m - 3) to 2^(m + 55), random fraction and sign.
-            const std::uint64_t field = static_cast<std::uint64_t>(1023 + m - 3 + static_cast<int>(random() % 58));
-            cases.push_back({(random() & 0x800FFFFFFFFFFFFFu) | field << 52, static_cast<std::int16_t>(m)});
+            const std::uint64_t field =
+                static_cast<std::uint64_t>(1023 + m - 3 + static_cast<int>(random() % 58));
+            cases.push_back(
+                {(random() & 0x800FFFFFFFFFFFFFu) | field << 52, static_cast<std::int16_t>(m)});
         }
     }
     for (int i = 0; i < 600; ++i) {
@@ -367,7 +376,8 @@ TEST(Double_helper_routines, the_helpers_run_alike_on_the_other_cores) {
                 ASSERT_TRUE(r.w[0] == 0 && r.w[4] == model_dunpack(a).class_code &&
                             r.w[5] == model_dunpack(b).class_code)
                     << hex64(a) << " " << hex64(b);
-            const std::uint64_t significand = (random() & 0x001FFFFFFFFFFFFFu) | 0x0010000000000000u;
+            const std::uint64_t significand =
+                (random() & 0x001FFFFFFFFFFFFFu) | 0x0010000000000000u;
             const auto exponent = static_cast<std::int16_t>(static_cast<int>(random() % 200) - 60);
             const Fp_call_result packed =
                 runner.call("__dpack", pack_args(significand, exponent, i & 1, (i >> 1) & 1));
@@ -375,7 +385,8 @@ TEST(Double_helper_routines, the_helpers_run_alike_on_the_other_cores) {
                       hex64(model_dpack(significand, exponent, i & 1, (i >> 1) & 1)));
             const auto m = static_cast<std::int16_t>(static_cast<int>(random() % 64) - 2);
             const Dchop_double_model chopped = model_dchop(a, m);
-            expect_chop(runner.call("__dchop", chop_args(a, m)), a, m, chopped.result, chopped.changed);
+            expect_chop(runner.call("__dchop", chop_args(a, m)), a, m, chopped.result,
+                        chopped.changed);
         }
         const Fp_call_result r = runner.call("__dreturnNaN_caller", double_args(1, 2));
         EXPECT_EQ(hex64(r.result64()), hex64(default_double_nan));

@@ -34,6 +34,7 @@ constexpr std::uint16_t maths_kept = fcompare_kept;            // W8 to W14
 constexpr std::uint16_t sqrt_kept = regs({6, 7}) | maths_kept; // W6 to W14
 constexpr std::uint16_t double_operation_kept = maths_kept;     // W8 to W14
 constexpr std::uint16_t dtype_kept = regs({0, 1, 2, 3, 6, 7}) | fcompare_kept;
+constexpr std::uint16_t dconversion_kept = regs({4, 5, 6, 7}) | operation_kept; // W4 to W14
 constexpr std::uint16_t upper_helpers_kept = maths_kept;        // W8 to W14
 
 using F = Fp_flags_returned;
@@ -105,6 +106,20 @@ const Fp_contract contracts[] = {
     {"__dcompare", fcompare_kept, 14, F::none},
     // Double classifier: 8 bytes with its return address
     {"__dtype", dtype_kept, 2, F::none},
+    // The double conversions and widening entries: stack words from the bytes their
+    // callers allow (return address included).
+    {"___floatsidf", dconversion_kept, 15, F::none},
+    {"___floatdidf", dconversion_kept, 15, F::none},
+    {"___floatundidf", dconversion_kept, 8, F::none},
+    {"___fixdfsi", dconversion_kept, 23, F::none},
+    {"___fixunsdfsi", dconversion_kept, 23, F::none},
+    {"___truncdfsf2", dconversion_kept, 23, F::none},
+    {"___extendsfdf2", dconversion_kept, 6, F::none},
+    {"__s08_Double_", dconversion_kept, 15, F::none},
+    {"__s16_Double_", dconversion_kept, 15, F::none},
+    {"__u08_Double_", dconversion_kept, 8, F::none},
+    {"__u16_Double_", dconversion_kept, 8, F::none},
+    {"__u32_Double_", dconversion_kept, 8, F::none},
     // Double helpers. __dunpack and __dPropagateNaN read records in RAM; __dunpack2 runs
     // from test callers that build the operation frame and leave through its exits.
     {"__dunpack", upper_helpers_kept, 0, F::none},

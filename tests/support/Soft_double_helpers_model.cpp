@@ -7,7 +7,8 @@
 Unpacked_double_model model_dunpack(std::uint64_t x) {
     const auto field = static_cast<std::int16_t>((x >> 52) & 0x7FF);
     const std::uint64_t fraction = x & 0x000FFFFFFFFFFFFFu;
-    if (field == 0x7FF) return {static_cast<std::uint16_t>(fraction != 0 ? 0x80 : 4), 2047, fraction};
+    if (field == 0x7FF)
+        return {static_cast<std::uint16_t>(fraction != 0 ? 0x80 : 4), 2047, fraction};
     if (field != 0) return {2, field, fraction | 1ull << 52};
     if (fraction == 0) return {1, 0, 0};
     // The leading one of fraction at bit p moves to bit 52: the value is fraction × 2^-1074.
