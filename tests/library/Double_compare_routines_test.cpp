@@ -9,6 +9,7 @@
 #include "compiler/core/Library_routine_table.h"
 #include "support/Double_compare_model.h"
 #include "support/Fp_grid.h"
+#include "support/Fp_relations.h"
 #include "support/Soft_double_model.h"
 
 #include <gtest/gtest.h>
@@ -20,35 +21,8 @@ namespace {
 
 constexpr std::uint64_t sign_bit = 0x8000000000000000u;
 
-enum class Relation { ne, eq, ge, le, gt, lt };
-
 bool holds(Relation relation, std::uint64_t a, std::uint64_t b) {
-    const double x = std::bit_cast<double>(a);
-    const double y = std::bit_cast<double>(b);
-    switch (relation) {
-    case Relation::ne: return x != y;
-    case Relation::eq: return x == y;
-    case Relation::ge: return x >= y;
-    case Relation::le: return x <= y;
-    case Relation::gt: return x > y;
-    case Relation::lt: return x < y;
-    }
-    return false;
-}
-
-// The relation read from the flags, as the callers branch on them.
-bool from_flags(Relation relation, const Fp_call_result& r) {
-    const bool z = r.flag(sim::sr_bit::z);
-    const bool less = r.flag(sim::sr_bit::n) != r.flag(sim::sr_bit::ov);
-    switch (relation) {
-    case Relation::ne: return !z;
-    case Relation::eq: return z;
-    case Relation::ge: return !less;
-    case Relation::le: return less || z;
-    case Relation::gt: return !less && !z;
-    case Relation::lt: return less;
-    }
-    return false;
+    return relation_holds(relation, std::bit_cast<double>(a), std::bit_cast<double>(b));
 }
 
 struct Entry {
@@ -86,7 +60,7 @@ std::string fault_of(const Entry& e, std::uint64_t a, std::uint64_t b, const Fp_
         fault += " W0 " + std::to_string(w0) + ";";
     }
     for (Relation relation : e.relations)
-        if (from_flags(relation, r) != holds(relation, a, b))
+        if (relation_from_flags(relation, r) != holds(relation, a, b))
             fault += " relation " + std::to_string(static_cast<int>(relation)) + " from the flags;";
     for (int n = 1; n < 4; ++n)
         if (r.w[n] != word(b, n)) fault += " W" + std::to_string(n) + " not B's word;";

@@ -2,6 +2,7 @@
 // ordered relation and equality are false, inequality true.
 
 #include "support/Fp_grid.h"
+#include "support/Fp_relations.h"
 #include "support/Soft_float_model.h"
 
 #include <gtest/gtest.h>
@@ -21,35 +22,8 @@ std::vector<Fp_pair> compare_pairs() {
     return pairs;
 }
 
-enum class Relation { ne, eq, ge, le, gt, lt };
-
 bool holds(Relation relation, std::uint32_t a, std::uint32_t b) {
-    const float x = std::bit_cast<float>(a);
-    const float y = std::bit_cast<float>(b);
-    switch (relation) {
-    case Relation::ne: return x != y;
-    case Relation::eq: return x == y;
-    case Relation::ge: return x >= y;
-    case Relation::le: return x <= y;
-    case Relation::gt: return x > y;
-    case Relation::lt: return x < y;
-    }
-    return false;
-}
-
-// The relation read from the signed flags of a three-way result, as the callers branch.
-bool from_flags(Relation relation, const Fp_call_result& r) {
-    const bool z = r.flag(sim::sr_bit::z);
-    const bool less = r.flag(sim::sr_bit::n) != r.flag(sim::sr_bit::ov);
-    switch (relation) {
-    case Relation::ne: return !z;
-    case Relation::eq: return z;
-    case Relation::ge: return !less;
-    case Relation::le: return less || z;
-    case Relation::gt: return !less && !z;
-    case Relation::lt: return less;
-    }
-    return false;
+    return relation_holds(relation, std::bit_cast<float>(a), std::bit_cast<float>(b));
 }
 
 struct Entry {
@@ -93,7 +67,7 @@ TEST(Float_compare_routines, every_entry_agrees_with_the_relation) {
     for (const auto& [a, b] : compare_pairs()) {
         for (const Entry& e : chained) {
             const Fp_call_result r = runner.call(e.label, float_args(a, b));
-            if ((from_flags(e.relation, r) != holds(e.relation, a, b) || !r.contract_fault.empty()) &&
+            if ((relation_from_flags(e.relation, r) != holds(e.relation, a, b) || !r.contract_fault.empty()) &&
                 ++failures < 20)
                 ADD_FAILURE() << e.label << " " << hex32(a) << " " << hex32(b) << ": W0 "
                               << static_cast<std::int16_t>(r.w[0]) << r.contract_fault;
