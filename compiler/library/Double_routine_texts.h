@@ -93,3 +93,15 @@ void write_moddf3_routine();
 void emit_fplib_dmodrem();
 // x's integral part stored at W4's address, its fraction returned.
 void emit_fplib_moddf();
+
+// The maths routines: the square root, the scaling and splitting (Double_maths_texts.cpp).
+
+// The exponential and the logarithms (Double_explog_texts.cpp).
+
+// The power (Double_pow_text.cpp).
+
+// The sine, cosine and tangent with their entries (Double_circular_texts.cpp).
+
+// The arc sine, arc cosine and arc tangents with their entries (Double_arc_texts.cpp).
+
+// The rounding entries (Double_rounding_texts.cpp).

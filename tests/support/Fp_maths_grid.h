@@ -23,3 +23,14 @@ void check_maths_grid(Fp_routine_runner& runner, const std::string& label,
 void check_maths_grid(Fp_routine_runner& runner, const std::string& label,
                       std::span<const Fp_pair> arguments, const Fp_maths_model2& model,
                       std::uint32_t seed = 0);
+
+// The double forms: x in W0 to W3 (and y in W4 to W7), the result in W0 to W3.
+using Fp_double_maths_model = std::function<std::uint64_t(std::uint64_t, std::uint16_t&)>;
+using Fp_double_maths_model2 =
+    std::function<std::uint64_t(std::uint64_t, std::uint64_t, std::uint16_t&)>;
+void check_double_maths_grid(Fp_routine_runner& runner, const std::string& label,
+                             std::span<const std::uint64_t> arguments,
+                             const Fp_double_maths_model& model, std::uint32_t seed = 0);
+void check_double_maths_grid(Fp_routine_runner& runner, const std::string& label,
+                             std::span<const Fp_double_pair> arguments,
+                             const Fp_double_maths_model2& model, std::uint32_t seed = 0);

@@ -1,0 +1,29 @@
+#pragma once
+// C++ models of the double maths routines, one function per routine following its steps in
+// their order: the host's IEEE double arithmetic (no fused operations) through the references
+// of Soft_double_model where a routine calls an arithmetic routine, the helpers' models for the
+// rest. A routine run in the simulator must return exactly its model's bits. Each model leaves
+// fp_flags as the routine leaves _FP_FLAGS: as it was, or the code the routine stores (33 for a
+// domain error, 34 for a range error).
+//
+// Doubles are their 64-bit patterns.
+
+#include <cstdint>
+
+double double_of(std::uint64_t bits);
+std::uint64_t bits_of_double(double value);
+// How far a finite result lies from the exact value, in units of the last place of the exact
+// value's binade (2^-1074 below the normals).
+long double double_ulps_from(std::uint64_t result, long double exact);
+
+// The square root, the scaling and splitting (Double_maths_model.cpp).
+
+// The exponential and the logarithms (Double_explog_model.cpp).
+
+// The power (Double_pow_model.cpp).
+
+// The sine, cosine and tangent (Double_circular_model.cpp).
+
+// The arc sine, arc cosine and arc tangents (Double_arc_model.cpp).
+
+// The rounding entries (Double_rounding_model.cpp).
