@@ -26,4 +26,9 @@ long double double_ulps_from(std::uint64_t result, long double exact);
 
 // The arc sine, arc cosine and arc tangents (Double_arc_model.cpp).
 
-// The rounding entries (Double_rounding_model.cpp).
+// The rounding entries (Double_rounding_model.cpp): DFLOOR, DCEIL, DROUND (half away from
+// zero) and DNEAREST.
+std::uint64_t model_floorl(std::uint64_t x);
+std::uint64_t model_ceill(std::uint64_t x);
+std::uint64_t model_roundl(std::uint64_t x);
+std::uint64_t model_nearestl(std::uint64_t x);

@@ -138,6 +138,12 @@ const Fp_contract contracts[] = {
     {"__test_moddf3_deeper", maths_kept, 68, F::none},
     {"__test_fmodl_deeper", maths_kept, 39, F::none, true},
     {"__moddf", maths_kept, 31, F::none},
+    // Double rounding and the truncating remainder entry
+    {"__floorl", maths_kept, 40, F::none},
+    {"__ceill", maths_kept, 40, F::none},
+    {"_double__rounding_", maths_kept, 48, F::none},
+    {"__nearestl", maths_kept, 24, F::none},
+    {"__fmodl", maths_kept, 40, F::none, true},
 };
 
 } // namespace
