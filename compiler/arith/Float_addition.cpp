@@ -58,14 +58,14 @@ constexpr Float_row rows[] = {
     {"ADD__NM__BI__FL", Shape::call, Slot::left, Order::w2_first, Zero::pass_other},
     {"ADD__NM__WD__FL", Shape::call, Slot::left, Order::w2_first, Zero::pass_other},
     {"ADD__NM__DW__FL", Shape::call, Slot::left, Order::w2_first, Zero::pass_other},
-    // Integers into a float: 16-bit sums in W0, then converted; with a dword both operands
-    // converted and added as singles, so that no sum wraps.
+    // Integers into a float: sums that cannot wrap computed as integers in W0 (W0:W1), then
+    // converted; a bit plus a word, and every sum with a dword, converted and added as singles.
     {"ADD__BT__BT__FL", Shape::intermediate, Slot::right, Order::w2_first, Zero::none, "ADD__BT__BT__WD", 16},
     {"ADD__BT__BI__FL", Shape::intermediate, Slot::right, Order::w2_first, Zero::none, "ADD__BT__BI__WD", 16},
     {"ADD__BT__WD__FL", Shape::intermediate, Slot::right, Order::w2_first, Zero::none, "ADD__BT__WD__DW", 32},
     {"ADD__BI__BI__FL", Shape::intermediate, Slot::right, Order::w2_first, Zero::none, "ADD__BI__BI__WR", 8},
-    {"ADD__BI__WD__FL", Shape::intermediate, Slot::right, Order::w2_first, Zero::none, "ADD__BI__WD__WD", 16},
     {"ADD__WD__WD__FL", Shape::intermediate, Slot::right, Order::w2_first, Zero::none, "ADD__WD__WD__DW", 32},
+    {"ADD__BI__WD__FL", Shape::call, Slot::right, Order::w2_first, Zero::none},
     {"ADD__BT__DW__FL", Shape::call, Slot::right, Order::w2_first, Zero::none},
     {"ADD__BI__DW__FL", Shape::call, Slot::right, Order::w2_first, Zero::none},
     {"ADD__WD__DW__FL", Shape::call, Slot::right, Order::w2_first, Zero::none},

@@ -11,6 +11,7 @@
 #include "compiler/emit/Widenings.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
 #include "platform/Number_text.h"
 
@@ -278,9 +279,15 @@ void intermediate_shape(const Float_row& row, const Float_unit& unit, const Memb
     into_w0.dest = "WREG0";
     into_w0.dest_bit = 0;
     call_member(row.target, into_w0);
+    // The integer member widened a byte or word declared signed with its sign: its result is
+    // then a signed number too.
+    const auto declared_signed = [](Kind kind, const std::string& text) {
+        return kind != Kind::bi && is_symbol_signed(text);
+    };
+    const bool with_sign = unit.signed_unit || declared_signed(k.left, a.left) ||
+                           declared_signed(k.right, a.right);
     const Kind width = row.width == 8 ? Kind::bt : row.width == 16 ? Kind::wd : Kind::dw;
-    load_float_operand(width, "WREG0", 0, a.dest, unit.signed_unit);
-    (void)k;
+    load_float_operand(width, "WREG0", 0, a.dest, with_sign);
 }
 
 void fold_shape(const Float_row& row, const Float_unit& unit, const Member_arguments& a) {

@@ -57,13 +57,13 @@ constexpr Float_row rows[] = {
     {"SADD__NM__BI__FL", Shape::call, Slot::left, Order::w2_first, Zero::pass_other},
     {"SADD__NM__WD__FL", Shape::call, Slot::left, Order::w2_first, Zero::pass_other},
     {"SADD__NM__DW__FL", Shape::call, Slot::left, Order::w2_first, Zero::pass_other},
-    // Integers into a float: 16-bit sums in W0, then converted; with a dword both operands
-    // converted and added as singles, so that no sum wraps.
+    // Integers into a float: sums that cannot wrap computed as integers in W0 (W0:W1), then
+    // converted; a bit plus a word, and every sum with a dword, converted and added as singles.
     {"SADD__BT__BT__FL", Shape::intermediate, Slot::right, Order::w2_first, Zero::none, "SADD__BT__BT__WD", 16},
     {"SADD__BT__BI__FL", Shape::intermediate, Slot::right, Order::w2_first, Zero::none, "SADD__BT__BI__WD", 16},
     {"SADD__BT__WD__FL", Shape::intermediate, Slot::right, Order::w2_first, Zero::none, "SADD__BT__WD__DW", 32},
-    {"SADD__BI__WD__FL", Shape::intermediate, Slot::right, Order::w2_first, Zero::none, "SADD__BI__WD__WD", 16},
     {"SADD__WD__WD__FL", Shape::intermediate, Slot::right, Order::w2_first, Zero::none, "SADD__WD__WD__DW", 32},
+    {"SADD__BI__WD__FL", Shape::call, Slot::right, Order::w2_first, Zero::none},
     {"SADD__BT__DW__FL", Shape::call, Slot::right, Order::w2_first, Zero::none},
     {"SADD__BI__DW__FL", Shape::call, Slot::right, Order::w2_first, Zero::none},
     {"SADD__WD__DW__FL", Shape::call, Slot::right, Order::w2_first, Zero::none},

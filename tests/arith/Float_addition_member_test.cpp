@@ -37,7 +37,7 @@ Float_family addition(bool signed_unit) {
 }
 
 // The members with code of their own; the mirrors are held to their targets' text.
-[[maybe_unused]] std::vector<std::string_view> own_members(std::span<const Float_row> rows) {
+std::vector<std::string_view> own_members(std::span<const Float_row> rows) {
     std::vector<std::string_view> names;
     for (const Float_row& row : rows)
         if (row.shape != Shape::forward && row.shape != Shape::swapped) names.push_back(row.name);
@@ -50,8 +50,27 @@ class FloatAdditionMembers : public ::testing::Test {
     void TearDown() override { release_compile_state(); }
 };
 
-TEST_F(FloatAdditionMembers, FloatPlusFloatInEveryPlacement) {
-    run_float_member_grids({"ADD__FL__FL__FL"}, addition(false), all_member_placements());
+const std::vector<Member_setup> in_ram = {{"in RAM"}, {"declared signed", Where::ram, Where::ram,
+                                                         Where::ram, false, false, true}};
+
+// One member of each shape and operand kind, in every placement: operands in W0 to W3 and
+// through W3, far RAM, bits away from bit 0, the destination as an operand.
+const std::vector<std::string_view> hazard_members = {
+    "ADD__FL__FL__FL", "ADD__FL__FL__WR", "ADD__BT__FL__BT", "ADD__WD__FL__WD", "ADD__DW__FL__DW",
+    "ADD__BI__FL__BI", "ADD__NM__FL__FL", "ADD__NM__FL__WD", "ADD__BT__NM__FL", "ADD__NM__DW__FL",
+    "ADD__NM__BI__FL", "ADD__DW__DW__FL", "ADD__BI__WD__FL", "ADD__BT__BT__FL", "ADD__BI__BI__FL",
+    "ADD__FL__NM__FL", "ADD__FL__BT__FL"};
+
+TEST_F(FloatAdditionMembers, EveryMemberInRam) {
+    run_float_member_grids(own_members(float_addition_rows()), addition(false), in_ram);
+}
+
+TEST_F(FloatAdditionMembers, SignedEveryMemberInRam) {
+    run_float_member_grids(own_members(signed_float_addition_rows()), addition(true), in_ram);
+}
+
+TEST_F(FloatAdditionMembers, OneOfEachShapeInEveryPlacement) {
+    run_float_member_grids(hazard_members, addition(false), all_member_placements());
 }
 
 } // namespace

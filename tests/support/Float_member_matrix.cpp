@@ -63,7 +63,7 @@ const std::vector<std::string>& float_member_values() {
 }
 
 const std::vector<std::string>& float_member_constants() {
-    static const Texts constants = {"0", "1", "0.5", "2.5", "-2.9", "0.1", "0.0", "3E38",
+    static const Texts constants = {"0", "1", "0.5", "2.5", "-2.9", "0.1", "0.0", "1E18",
                                     "-1E-40", "16777217", "-32768"};
     return constants;
 }
@@ -99,7 +99,7 @@ bool float_member_grid(std::string_view name, const Member_setup& s, const Float
             if (where != Where::ram) return false;
             grid.operands.push_back(Kind::float_constant);
             grid.places.push_back("");
-            grid.values.push_back(two_constants ? Texts{"0", "0.1", "2.5", "-2.9", "3E38"}
+            grid.values.push_back(two_constants ? Texts{"0", "0.1", "2.5", "-2.9", "1E18"}
                                                 : float_member_constants());
             continue;
         }
@@ -163,6 +163,8 @@ bool float_member_grid(std::string_view name, const Member_setup& s, const Float
         grid.dest = Kind::dwreg;
         grid.dest_place = "W0";
     } else if (s.in_place) {
+        // The routines change W0 to W5 whole: a byte or bit of a register keeps no other bits.
+        if ((d == "BT" || d == "BI") && is_register_kind(grid.operands[0])) return false;
         grid.dest = grid.operands[0];
         grid.dest_place = grid.places[0];
         dest_declared = declared[0];
@@ -264,8 +266,18 @@ bool float_member_grid(std::string_view name, const Member_setup& s, const Float
             cut ? *cut : left_in_w2 ? operation(p.right, p.left) : operation(p.left, p.right);
         if (dest_kind == "FL") return result;
         if (dest_kind == "WR") return model_fixsfsi(result);
-        if (dest_kind == "BI") return fixunssfsi(result) & 1;
-        return signed_unit || dest_declared ? model_fixsfsi(result) : fixunssfsi(result);
+        const std::uint64_t part = dest_kind == "BT"   ? 0xFF
+                                   : dest_kind == "WD" ? 0xFFFF
+                                   : dest_kind == "DW" ? 0xFFFFFFFF
+                                                       : 1ull << dest_bit;
+        const std::uint64_t total = dest_kind == "BI"                ? fixunssfsi(result) & 1
+                                    : signed_unit || dest_declared ? model_fixsfsi(result)
+                                                                   : fixunssfsi(result);
+        if (dest_kind == "BI" && bit_in_register) return static_cast<std::int64_t>(total);
+        const std::uint64_t stored = dest_kind == "BI" ? total << dest_bit : total & part;
+        // The rest of an operand that is the destination keeps its value.
+        if (in_place) return static_cast<std::int64_t>((v[0].u & ~part) | stored);
+        return static_cast<std::int64_t>(stored);
     };
     return true;
 }
