@@ -45,15 +45,38 @@ constexpr Registers w0_w1 = 0x3;
 constexpr Registers w2_w3 = 0xC;
 constexpr Registers w4_w5 = 0x30;
 
-// The pointer register of an indirect operand ("[W3]", "[W3++]", "[--W3]"); -1 when none.
-int pointer_register(const std::string& text) {
-    const std::size_t at = text.find('W');
-    if (at == std::string::npos) return -1;
-    int n = 0;
-    std::size_t i = at + 1;
-    if (i >= text.size() || text[i] < '0' || text[i] > '9') return -1;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) n = n * 10 + (text[i] - '0');
-    return n <= 15 ? n : -1;
+// The registers an indirect operand names ("[W3]", "[W3++]", "[--W3]", "[W0 + W1]").
+Registers pointer_registers(const std::string& text) {
+    Registers r = 0;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != 'W' && text[i] != 'w') continue;
+        int n = 0;
+        std::size_t j = i + 1;
+        for (; j < text.size() && text[j] >= '0' && text[j] <= '9'; ++j) n = n * 10 + (text[j] - '0');
+        if (j > i + 1 && n <= 15) r |= 1u << n;
+        i = j - 1;
+    }
+    return r;
+}
+
+// The text with register n named W<m> instead, in every place.
+std::string renamed_register(const std::string& text, int n, int m) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == 'W' || text[i] == 'w') {
+            std::size_t j = i + 1;
+            int k = 0;
+            for (; j < text.size() && text[j] >= '0' && text[j] <= '9'; ++j)
+                k = k * 10 + (text[j] - '0');
+            if (j > i + 1 && k == n) {
+                out += "W" + std::to_string(m);
+                i = j - 1;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
 }
 
 struct Operand {
@@ -72,10 +95,7 @@ bool is_integer(Kind kind) {
 
 Registers read_by(const Operand& x) {
     if (x.kind == Kind::nm) return 0;
-    if (is_indirect(x.text)) {
-        const int p = pointer_register(x.text);
-        return p < 0 ? 0 : 1u << p;
-    }
+    if (is_indirect(x.text)) return pointer_registers(x.text);
     const int n = register_of(x.text);
     if (n < 0) return 0;
     Registers r = 1u << n;
@@ -105,24 +125,27 @@ void pop(int n) {
     emit_instruction("Pop.w " + w(n));
 }
 
-// The operand moved to the registers it was popped into: a value at W0 (W0:W1), a pointer or
-// a bit's register at W4.
-Operand relocated(const Operand& x) {
-    Operand moved = x;
-    if (is_indirect(x.text)) {
-        const int p = pointer_register(x.text);
-        const std::size_t at = x.text.find(w(p));
-        moved.text = x.text.substr(0, at) + "W4" + x.text.substr(at + w(p).size());
-    } else if (x.kind == Kind::bi) {
-        moved.text = "WREG4";
-    } else {
-        moved.text = "WREG0";
-    }
-    return moved;
-}
-
+// Where the registers of an operand that waited on the stack come back: a value at W0
+// (W0:W1), a pointer's registers or a bit's register from W4 up.
 int relocation_base(const Operand& x) {
     return is_indirect(x.text) || x.kind == Kind::bi ? 4 : 0;
+}
+
+// The operand as it reads from the registers it was popped into, saved[i] into base + i.
+Operand relocated(const Operand& x, const std::vector<int>& saved) {
+    Operand moved = x;
+    const int base = relocation_base(x);
+    if (is_indirect(x.text)) {
+        // Renamed through a placeholder beyond W15, so that no register is renamed twice.
+        for (std::size_t i = 0; i < saved.size(); ++i)
+            moved.text = renamed_register(moved.text, saved[i], 100 + static_cast<int>(i));
+        for (std::size_t i = 0; i < saved.size(); ++i)
+            moved.text = renamed_register(moved.text, 100 + static_cast<int>(i),
+                                          base + static_cast<int>(i));
+    } else {
+        moved.text = "WREG" + std::to_string(base);
+    }
+    return moved;
 }
 
 // Both operands into the routine's registers, the W2:W3 operand first where the order or the
@@ -160,7 +183,7 @@ void place_operands(const Operand& into_w0, const Operand& into_w2, Order order,
     load_w2();
     const int base = relocation_base(into_w0);
     for (std::size_t i = saved.size(); i-- > 0;) pop(base + static_cast<int>(i));
-    const Operand moved = relocated(into_w0);
+    const Operand moved = relocated(into_w0, saved);
     load_float_operand(moved.kind, moved.text, moved.bit, "WREG0", signed_unit);
 }
 
@@ -204,8 +227,10 @@ void store_zero(Kind dest, const std::string& dest_text, std::uint8_t dest_bit) 
 // on the stack during the loads and the call, and comes back in W4 for the store.
 bool pointer_in_scratch(Kind dest, const std::string& dest_text, int& reg) {
     if (dest == Kind::wr || !is_indirect(dest_text)) return false;
-    reg = pointer_register(dest_text);
-    return reg >= 0 && reg <= 5;
+    const Registers r = pointer_registers(dest_text);
+    if ((r & (w0_w1 | w2_w3 | w4_w5)) == 0 || std::popcount(r) != 1) return false;
+    reg = std::countr_zero(r);
+    return true;
 }
 
 void call_shape(const Float_row& row, const Float_unit& unit, const Member_kinds& k,
@@ -254,9 +279,7 @@ void call_shape(const Float_row& row, const Float_unit& unit, const Member_kinds
         return;
     }
     // The result is converted in W0:W1 first; the pointer comes back in W4 for the store.
-    std::string dest = a.dest;
-    const std::size_t at = dest.find(w(pointer));
-    dest = dest.substr(0, at) + "W4" + dest.substr(at + w(pointer).size());
+    const std::string dest = renamed_register(a.dest, pointer, 4);
     if (k.dest != Kind::fl) store_float_result(k.dest, "WREG0", "WREG0", 0, unit.signed_unit);
     pop(4);
     switch (k.dest) {
