@@ -52,7 +52,8 @@ Registers pointer_registers(const std::string& text) {
         if (text[i] != 'W' && text[i] != 'w') continue;
         int n = 0;
         std::size_t j = i + 1;
-        for (; j < text.size() && text[j] >= '0' && text[j] <= '9'; ++j) n = n * 10 + (text[j] - '0');
+        for (; j < text.size() && text[j] >= '0' && text[j] <= '9'; ++j)
+            n = n * 10 + (text[j] - '0');
         if (j > i + 1 && n <= 15) r |= 1u << n;
         i = j - 1;
     }
@@ -140,8 +141,8 @@ Operand relocated(const Operand& x, const std::vector<int>& saved) {
         for (std::size_t i = 0; i < saved.size(); ++i)
             moved.text = renamed_register(moved.text, saved[i], 100 + static_cast<int>(i));
         for (std::size_t i = 0; i < saved.size(); ++i)
-            moved.text = renamed_register(moved.text, 100 + static_cast<int>(i),
-                                          base + static_cast<int>(i));
+            moved.text =
+                renamed_register(moved.text, 100 + static_cast<int>(i), base + static_cast<int>(i));
     } else {
         moved.text = "WREG" + std::to_string(base);
     }
@@ -150,14 +151,12 @@ Operand relocated(const Operand& x, const std::vector<int>& saved) {
 
 // Both operands into the routine's registers, the W2:W3 operand first where the order or the
 // registers ask for it.
-void place_operands(const Operand& into_w0, const Operand& into_w2, Order order,
-                    bool signed_unit) {
+void place_operands(const Operand& into_w0, const Operand& into_w2, Order order, bool signed_unit) {
     const Registers w2_writes = written_by_load(into_w2, true);
     const bool w2_first_safe = (w2_writes & read_by(into_w0)) == 0;
-    const bool w0_first_safe = (written_by_load(into_w0, false) & read_by(into_w2)) == 0 &&
-                               (w2_writes & w0_w1) == 0;
-    bool w2_first = order == Order::w2_first ||
-                    (order == Order::far_test && is_far(into_w0.text));
+    const bool w0_first_safe =
+        (written_by_load(into_w0, false) & read_by(into_w2)) == 0 && (w2_writes & w0_w1) == 0;
+    bool w2_first = order == Order::w2_first || (order == Order::far_test && is_far(into_w0.text));
     if (w2_first && !w2_first_safe && w0_first_safe) w2_first = false;
     if (!w2_first && !w0_first_safe) w2_first = true;
 
@@ -246,13 +245,11 @@ void call_shape(const Float_row& row, const Float_unit& unit, const Member_kinds
             switch (row.zero) {
             case Zero::pass_other:
                 if (k.dest == Kind::fl && other.kind != Kind::fl)
-                    load_float_operand(other.kind, other.text, other.bit, a.dest,
-                                       unit.signed_unit);
+                    load_float_operand(other.kind, other.text, other.bit, a.dest, unit.signed_unit);
                 else if (other.kind == Kind::fl)
                     store_float_result(k.dest, other.text, a.dest, a.dest_bit, unit.signed_unit);
                 else
-                    throw std::logic_error("zero shortcut of no float: " +
-                                           std::string(row.name));
+                    throw std::logic_error("zero shortcut of no float: " + std::string(row.name));
                 return;
             case Zero::store_zero:
                 store_zero(k.dest, a.dest, a.dest_bit);
@@ -307,8 +304,8 @@ void intermediate_shape(const Float_row& row, const Float_unit& unit, const Memb
     const auto declared_signed = [](Kind kind, const std::string& text) {
         return kind != Kind::bi && is_symbol_signed(text);
     };
-    const bool with_sign = unit.signed_unit || declared_signed(k.left, a.left) ||
-                           declared_signed(k.right, a.right);
+    const bool with_sign =
+        unit.signed_unit || declared_signed(k.left, a.left) || declared_signed(k.right, a.right);
     const Kind width = row.width == 8 ? Kind::bt : row.width == 16 ? Kind::wd : Kind::dw;
     load_float_operand(width, "WREG0", 0, a.dest, with_sign);
 }

@@ -106,8 +106,10 @@ constexpr Float_row rows[] = {
     {"SSUB__DW__WD__FL", Shape::call, Slot::right, Order::w2_first, Zero::none},
     {"SSUB__DW__DW__FL", Shape::call, Slot::right, Order::w2_first, Zero::none},
     // Signed bytes and bits: the 16-bit difference cannot overflow.
-    {"SSUB__BT__BT__FL", Shape::intermediate, Slot::right, Order::w2_first, Zero::none, "SSUB__BT__BT__WD", 16},
-    {"SSUB__BT__BI__FL", Shape::intermediate, Slot::right, Order::w2_first, Zero::none, "SSUB__BT__BI__WD", 16},
+    {"SSUB__BT__BT__FL", Shape::intermediate, Slot::right, Order::w2_first, Zero::none,
+     "SSUB__BT__BT__WD", 16},
+    {"SSUB__BT__BI__FL", Shape::intermediate, Slot::right, Order::w2_first, Zero::none,
+     "SSUB__BT__BI__WD", 16},
 };
 
 } // namespace

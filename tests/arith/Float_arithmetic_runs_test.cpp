@@ -77,28 +77,40 @@ const std::vector<std::string> constants = {"0.0", "0.5", "2.5", "-2.9", "0.1", 
 
 std::vector<Grid> grids_of(const char* source, Combination operation) {
     std::vector<Grid> grids;
-    const auto add = [&](Kind dest, Kind left, Kind right, std::vector<std::vector<std::string>> values) {
-        grids.push_back({dest, source, {left, right}, reference(operation, left, right, dest), false,
-                         false, std::move(values)});
+    const auto add = [&](Kind dest, Kind left, Kind right,
+                         std::vector<std::vector<std::string>> values) {
+        grids.push_back({dest,
+                         source,
+                         {left, right},
+                         reference(operation, left, right, dest),
+                         false,
+                         false,
+                         std::move(values)});
     };
     // Floats and every other kind, both ways round, into a float.
     add(Kind::float32, Kind::float32, Kind::float32, {floats, floats});
     add(Kind::float32, Kind::float32, Kind::float_constant, {floats, constants});
     add(Kind::float32, Kind::float_constant, Kind::float32, {constants, floats});
-    for (const Kind integer : {Kind::byte, Kind::sbyte, Kind::word, Kind::sword, Kind::dword,
-                               Kind::sdword, Kind::bit}) {
+    for (const Kind integer :
+         {Kind::byte, Kind::sbyte, Kind::word, Kind::sword, Kind::dword, Kind::sdword, Kind::bit}) {
         add(Kind::float32, integer, Kind::float32, {{}, floats});
         add(Kind::float32, Kind::float32, integer, {floats, {}});
     }
     // Integers alone into a float: no sum or difference wraps, each keeps its sign.
-    for (const auto& [left, right] : std::vector<std::pair<Kind, Kind>>{
-             {Kind::byte, Kind::byte}, {Kind::word, Kind::bit}, {Kind::bit, Kind::word},
-             {Kind::word, Kind::word}, {Kind::sword, Kind::sword}, {Kind::dword, Kind::dword},
-             {Kind::bit, Kind::dword}, {Kind::byte, Kind::float_constant}})
+    for (const auto& [left, right] :
+         std::vector<std::pair<Kind, Kind>>{{Kind::byte, Kind::byte},
+                                            {Kind::word, Kind::bit},
+                                            {Kind::bit, Kind::word},
+                                            {Kind::word, Kind::word},
+                                            {Kind::sword, Kind::sword},
+                                            {Kind::dword, Kind::dword},
+                                            {Kind::bit, Kind::dword},
+                                            {Kind::byte, Kind::float_constant}})
         add(Kind::float32, left, right, {});
     // A float result into each integer kind.
     for (const Kind dest : {Kind::byte, Kind::sword, Kind::dword, Kind::sdword, Kind::bit})
-        add(dest, Kind::float32, Kind::float32, {floats, {"0x3F000000", "0xC0200000", "0x4F000000"}});
+        add(dest, Kind::float32, Kind::float32,
+            {floats, {"0x3F000000", "0xC0200000", "0x4F000000"}});
     return grids;
 }
 
@@ -200,9 +212,8 @@ TEST(FloatArithmeticRuns, IncAndDecStepAFloatByOne) {
         const char* statement;
         float expected;
     } cases[] = {
-        {"2.5", "Inc", 3.5f},          {"0.1", "Dec", 0.1f - 1.0f},
-        {"16777216", "Inc", 16777216.0f}, {"-0.5", "Inc", 0.5f},
-        {"1", "Dec", 0.0f},            {"-16777216", "Dec", -16777216.0f},
+        {"2.5", "Inc", 3.5f},  {"0.1", "Dec", 0.1f - 1.0f}, {"16777216", "Inc", 16777216.0f},
+        {"-0.5", "Inc", 0.5f}, {"1", "Dec", 0.0f},          {"-16777216", "Dec", -16777216.0f},
     };
     Lines program = {"    Dim AF[3] As Float", "    Dim I As Byte"};
     for (std::size_t i = 0; i < std::size(cases); ++i)
@@ -223,7 +234,8 @@ TEST(FloatArithmeticRuns, IncAndDecStepAFloatByOne) {
     const std::uint32_t at = run.address("AF");
     const auto element = [&](std::uint32_t k) {
         std::uint32_t bits = 0;
-        for (int b = 3; b >= 0; --b) bits = bits << 8 | run.ram(at + 4 * k + static_cast<std::uint32_t>(b));
+        for (int b = 3; b >= 0; --b)
+            bits = bits << 8 | run.ram(at + 4 * k + static_cast<std::uint32_t>(b));
         return bits;
     };
     EXPECT_EQ(element(1), bits_of(3.5f));

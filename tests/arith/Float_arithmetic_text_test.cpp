@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 class FloatArithmeticTexts : public ::testing::Test {
@@ -59,11 +58,9 @@ TEST_F(FloatArithmeticTexts, SubtractionLoadsTheRightFirstWhenTheLeftIsFar) {
          member("SUB__FL__FL__BT", "FFAR", "F2", "B1"),
          {"Mov.w F2,W2", "Mov.w F2HH,W3", "Mov.w FFAR,W0", "Mov.w FFARHH,W1", "Call ___subsf3",
           "Call ___fixunssfsi", "Mov.b WREG,B1"}},
-        {"SUB__FL__FL__WR: the right first, no far test",
-         member("SUB__FL__FL__WR", "F1", "F2"),
+        {"SUB__FL__FL__WR: the right first, no far test", member("SUB__FL__FL__WR", "F1", "F2"),
          with(right_first, {"Call ___subsf3", "Call ___fixsfsi"})},
-        {"SSUB__FL__FL__WR makes the far test",
-         member("SSUB__FL__FL__WR", "F1", "F2"),
+        {"SSUB__FL__FL__WR makes the far test", member("SSUB__FL__FL__WR", "F1", "F2"),
          with(near_left, {"Call ___subsf3", "Call ___fixsfsi"})},
         {"a far left minus a constant: the constant first",
          member("SUB__FL__NM__FL", "FFAR", "2.5", "F1"),
@@ -88,8 +85,8 @@ TEST_F(FloatArithmeticTexts, AdditionPutsTheFloatIntoW2W3) {
     check_emissions({
         {"a byte plus a float: the float first, the byte by its declared type",
          member("ADD__BT__FL__FL", "SB", "F2", "F1"),
-         {"Mov.w F2,W2", "Mov.w F2HH,W3", "Mov.b SB,WREG", "Call __s08_Float32_",
-          "Call ___addsf3", "Mov.w W0,F1", "Mov.w W1,F1HH"}},
+         {"Mov.w F2,W2", "Mov.w F2HH,W3", "Mov.b SB,WREG", "Call __s08_Float32_", "Call ___addsf3",
+          "Mov.w W0,F1", "Mov.w W1,F1HH"}},
         {"float plus float: the left into W2:W3",
          member("ADD__FL__FL__FL", "F1", "F2", "F1"),
          {"Mov.w F1,W2", "Mov.w F1HH,W3", "Mov.w F2,W0", "Mov.w F2HH,W1", "Call ___addsf3",
@@ -113,7 +110,8 @@ TEST_F(FloatArithmeticTexts, AZeroConstantPassesTheOtherOperand) {
         {"-0 is zero: the float converted as a sum would be",
          member("ADD__FL__NM__BT", "F1", "-0", "B1"),
          {"Mov.w F1,W0", "Mov.w F1HH,W1", "Call ___fixunssfsi", "Mov.b WREG,B1"}},
-        {"0.0 plus a float into WR", member("ADD__NM__FL__WR", "0.0", "F1"),
+        {"0.0 plus a float into WR",
+         member("ADD__NM__FL__WR", "0.0", "F1"),
          {"Mov.w F1,W0", "Mov.w F1HH,W1", "Call ___fixsfsi"}},
         {"0 plus a byte declared signed: converted straight into the float",
          member("ADD__NM__BT__FL", "0", "SB", "F1"),
@@ -131,18 +129,24 @@ TEST_F(FloatArithmeticTexts, AZeroConstantPassesTheOtherOperand) {
 
 TEST_F(FloatArithmeticTexts, TwoConstantsFoldHighWordFirst) {
     check_emissions({
-        {"0.1 + 0.2", member("ADD__NM__NM__FL", "0.1", "0.2", "WREG2"),
+        {"0.1 + 0.2",
+         member("ADD__NM__NM__FL", "0.1", "0.2", "WREG2"),
          {"Mov.w #16025,W3", "Mov.w #39322,W2"}},
-        {"1 - 0.1", member("SUB__NM__NM__FL", "1", "0.1", "WREG2"),
+        {"1 - 0.1",
+         member("SUB__NM__NM__FL", "1", "0.1", "WREG2"),
          {"Mov.w #16230,W3", "Mov.w #26214,W2"}},
-        {"the signed fold alike", member("SSUB__NM__NM__FL", "1", "0.1", "WREG2"),
+        {"the signed fold alike",
+         member("SSUB__NM__NM__FL", "1", "0.1", "WREG2"),
          {"Mov.w #16230,W3", "Mov.w #26214,W2"}},
         {"an overflow folds to the infinity, not to 0",
-         member("SADD__NM__NM__FL", "3E38", "3E38", "WREG2"), {"Mov.w #32640,W3", "Mov.w #0,W2"}},
-        {"minus the infinity", member("SUB__NM__NM__FL", "-3E38", "3E38", "WREG2"),
+         member("SADD__NM__NM__FL", "3E38", "3E38", "WREG2"),
+         {"Mov.w #32640,W3", "Mov.w #0,W2"}},
+        {"minus the infinity",
+         member("SUB__NM__NM__FL", "-3E38", "3E38", "WREG2"),
          {"Mov.w #65408,W3", "Mov.w #0,W2"}},
         {"texts read by their leading number, 0 for none",
-         member("ADD__NM__NM__FL", "2.5xyz", "abc", "WREG2"), {"Mov.w #16416,W3", "Mov.w #0,W2"}},
+         member("ADD__NM__NM__FL", "2.5xyz", "abc", "WREG2"),
+         {"Mov.w #16416,W3", "Mov.w #0,W2"}},
         {"through a pointer the low word first",
          member("ADD__NM__NM__FL", "0.1", "0.2", "[W5]"),
          {"Mov.w #39322,W0", "Mov.w W0,[W5]", "Mov.w #16025,W0", "Mov.w W0,[W5]"}},
@@ -153,16 +157,16 @@ TEST_F(FloatArithmeticTexts, OperandsInTheRoutineRegistersAreReadBeforeTheyAreOv
     check_emissions({
         {"a byte through W3 is converted before the float fills W2:W3",
          member("ADD__BT__FL__FL", "[W3]", "F2", "F1"),
-         {"Mov.b [W3],W0", "Call __u08_Float32_", "Mov.w F2,W2", "Mov.w F2HH,W3",
-          "Call ___addsf3", "Mov.w W0,F1", "Mov.w W1,F1HH"}},
+         {"Mov.b [W3],W0", "Call __u08_Float32_", "Mov.w F2,W2", "Mov.w F2HH,W3", "Call ___addsf3",
+          "Mov.w W0,F1", "Mov.w W1,F1HH"}},
         {"a float in W0:W1 waits on the stack while a byte is converted into W2:W3",
          member("SUB__FL__BT__FL", "WREG0", "B1", "F1"),
          {"Push.w W0", "Push.w W1", "Mov.b B1,WREG", "Call __u08_Float32_", "Mov.d W0,W2",
           "Pop.w W1", "Pop.w W0", "Call ___subsf3", "Mov.w W0,F1", "Mov.w W1,F1HH"}},
         {"a float in W2:W3 comes back in W0:W1",
          member("SUB__FL__WD__FL", "WREG2", "WV", "F1"),
-         {"Push.w W2", "Push.w W3", "Mov.w WV,W0", "Call __u16_Float32_", "Mov.d W0,W2",
-          "Pop.w W1", "Pop.w W0", "Call ___subsf3", "Mov.w W0,F1", "Mov.w W1,F1HH"}},
+         {"Push.w W2", "Push.w W3", "Mov.w WV,W0", "Call __u16_Float32_", "Mov.d W0,W2", "Pop.w W1",
+          "Pop.w W0", "Call ___subsf3", "Mov.w W0,F1", "Mov.w W1,F1HH"}},
         {"a destination through W2 keeps its pointer on the stack",
          member("ADD__FL__FL__WD", "F1", "F2", "[W2]"),
          {"Push.w W2", "Mov.w F1,W2", "Mov.w F1HH,W3", "Mov.w F2,W0", "Mov.w F2HH,W1",
@@ -205,12 +209,18 @@ TEST_F(FloatArithmeticTexts, EveryMirrorWritesItsTargetsText) {
     using namespace float_frame;
     const auto operand = [](Kind kind, bool left) -> std::pair<std::string, std::uint8_t> {
         switch (kind) {
-        case Kind::bt: return {left ? "B1" : "B2", 0};
-        case Kind::wd: return {"WV", 0};
-        case Kind::dw: return {"DV", 0};
-        case Kind::bi: return {left ? "B1" : "B2", left ? 3 : 5};
-        case Kind::fl: return {left ? "F1" : "F2", 0};
-        default: return {left ? "2.5" : "0.1", 0};
+        case Kind::bt:
+            return {left ? "B1" : "B2", 0};
+        case Kind::wd:
+            return {"WV", 0};
+        case Kind::dw:
+            return {"DV", 0};
+        case Kind::bi:
+            return {left ? "B1" : "B2", left ? 3 : 5};
+        case Kind::fl:
+            return {left ? "F1" : "F2", 0};
+        default:
+            return {left ? "2.5" : "0.1", 0};
         }
     };
     int mirrors = 0;
@@ -241,15 +251,15 @@ TEST_F(FloatArithmeticTexts, SignedTwinsWithoutIntegersWriteTheUnsignedText) {
         std::uint8_t right_bit;
         const char* dest;
     } cases[] = {
-        {"SUB__NM__FL__WR", "2.5", 0, "F1", 0, ""},    {"SUB__BI__FL__WR", "B1", 3, "FFAR", 0, ""},
-        {"SUB__FL__NM__WR", "FFAR", 0, "2.5", 0, ""},  {"SUB__FL__BI__WR", "F1", 0, "B1", 4, ""},
-        {"SUB__NM__NM__FL", "1", 0, "0.1", 0, "F1"},   {"SUB__NM__BI__FL", "2.5", 0, "B1", 2, "F1"},
-        {"SUB__NM__FL__BI", "2.5", 0, "F1", 0, "B2"},  {"SUB__FL__NM__BI", "F1", 0, "0", 0, "B2"},
-        {"SUB__FL__NM__FL", "FFAR", 0, "1", 0, "F1"},  {"SUB__FL__BI__FL", "F1", 0, "B1", 6, "F2"},
-        {"SUB__FL__BI__BI", "F1", 0, "B1", 6, "B2"},   {"SUB__FL__FL__BI", "FFAR", 0, "F2", 0, "B2"},
-        {"ADD__NM__FL__WR", "2.5", 0, "F1", 0, ""},    {"ADD__BI__FL__BI", "B1", 1, "F1", 0, "B2"},
-        {"ADD__FL__BI__FL", "F1", 0, "B1", 1, "F2"},   {"ADD__NM__NM__FL", "0.1", 0, "0.2", 0, "F1"},
-        {"ADD__FL__FL__BI", "F1", 0, "F2", 0, "B2"},   {"ADD__NM__BI__FL", "0", 0, "B1", 1, "F2"},
+        {"SUB__NM__FL__WR", "2.5", 0, "F1", 0, ""},   {"SUB__BI__FL__WR", "B1", 3, "FFAR", 0, ""},
+        {"SUB__FL__NM__WR", "FFAR", 0, "2.5", 0, ""}, {"SUB__FL__BI__WR", "F1", 0, "B1", 4, ""},
+        {"SUB__NM__NM__FL", "1", 0, "0.1", 0, "F1"},  {"SUB__NM__BI__FL", "2.5", 0, "B1", 2, "F1"},
+        {"SUB__NM__FL__BI", "2.5", 0, "F1", 0, "B2"}, {"SUB__FL__NM__BI", "F1", 0, "0", 0, "B2"},
+        {"SUB__FL__NM__FL", "FFAR", 0, "1", 0, "F1"}, {"SUB__FL__BI__FL", "F1", 0, "B1", 6, "F2"},
+        {"SUB__FL__BI__BI", "F1", 0, "B1", 6, "B2"},  {"SUB__FL__FL__BI", "FFAR", 0, "F2", 0, "B2"},
+        {"ADD__NM__FL__WR", "2.5", 0, "F1", 0, ""},   {"ADD__BI__FL__BI", "B1", 1, "F1", 0, "B2"},
+        {"ADD__FL__BI__FL", "F1", 0, "B1", 1, "F2"},  {"ADD__NM__NM__FL", "0.1", 0, "0.2", 0, "F1"},
+        {"ADD__FL__FL__BI", "F1", 0, "F2", 0, "B2"},  {"ADD__NM__BI__FL", "0", 0, "B1", 1, "F2"},
     };
     for (const auto& c : cases) {
         const auto call = [&](const std::string& name) {

@@ -96,8 +96,8 @@ TEST_F(FloatMemberWalk, SignedOperatorsOfTheUnsignedRowsUseTheUnsignedMembers) {
         int code;
         const char* member;
     } cases[] = {
-        {{K::F, K::F, K::F}, 21, "ADD__FL__FL__FL"}, {{K::T, K::C, K::F}, 21, "ADD__BI__NM__FL"},
-        {{K::C, K::F, K::F}, 22, "SUB__NM__FL__FL"}, {{K::T, K::F, K::T}, 22, "SUB__BI__FL__BI"},
+        {{K::F, K::F, K::F}, 21, "ADD__FL__FL__FL"},  {{K::T, K::C, K::F}, 21, "ADD__BI__NM__FL"},
+        {{K::C, K::F, K::F}, 22, "SUB__NM__FL__FL"},  {{K::T, K::F, K::T}, 22, "SUB__BI__FL__BI"},
         {{K::F, K::F, K::W}, 22, "SSUB__FL__FL__WD"}, {{K::B, K::F, K::F}, 21, "SADD__BT__FL__FL"},
     };
     for (const auto& c : cases)
@@ -146,8 +146,8 @@ TEST_F(FloatMemberWalk, TablesHoldTheirSizesAndRegisteredTargetsWithoutCycles) {
     }
     for (const auto& [name, first] : by_name) {
         const Float_row* row = first;
-        for (int step = 0; row != nullptr && (row->shape == Shape::forward ||
-                                              row->shape == Shape::swapped);
+        for (int step = 0;
+             row != nullptr && (row->shape == Shape::forward || row->shape == Shape::swapped);
              ++step) {
             ASSERT_LT(step, 4) << name << " forwards in a circle";
             const auto next = by_name.find(row->target);

@@ -71,8 +71,7 @@ TEST_F(FloatSubtractionMembers, OneOfEachShapeInEveryPlacement) {
 
 TEST_F(FloatSubtractionMembers, SignedShapesWithTheFarTestInEveryPlacement) {
     run_float_member_grids({"SSUB__FL__FL__WR", "SSUB__BT__NM__FL", "SSUB__BT__BT__FL"},
-                           subtraction(true), all_member_placements(),
-                           Float_values::few);
+                           subtraction(true), all_member_placements(), Float_values::few);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "support/Float_member_matrix.h"
 
+#include "compiler/emit/Moves.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Wide_moves.h"
-#include "compiler/emit/Moves.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/library/Library_generator.h"
 #include "compiler/symbols/Operand_resolution.h"
@@ -50,8 +50,8 @@ const Texts& paired_float_values() {
 }
 
 const Texts& few_float_values() {
-    static const Texts values = {"0x80000000", "0x3F800000", "0xC039999A", "0x4F800000",
-                                 "0x7F800000", "0x7F800001"};
+    static const Texts values = {"0x80000000", "0x3F800000", "0xC039999A",
+                                 "0x4F800000", "0x7F800000", "0x7F800001"};
     return values;
 }
 
@@ -86,7 +86,7 @@ const std::vector<std::string>& float_member_constants() {
 }
 
 const std::vector<std::string>& float_member_dwords() {
-    static const Texts dwords = {"0",          "1",          "65535",     "16777217",
+    static const Texts dwords = {"0",          "1",          "65535",      "16777217",
                                  "2147483647", "2147483648", "4294967295", "4294967169"};
     return dwords;
 }
@@ -204,9 +204,7 @@ bool float_member_grid(std::string_view name, const Member_setup& s, const Float
                         : d == "FL" ? Kind::float32
                                     : (s.declared_signed ? Kind::sdword : Kind::dword);
             dest_declared = s.declared_signed && s.dest != Where::pointer && d != "BI";
-            grid.dest_place = s.dest == Where::far       ? "far"
-                              : s.dest == Where::pointer ? "[W3]"
-                                                         : "";
+            grid.dest_place = s.dest == Where::far ? "far" : s.dest == Where::pointer ? "[W3]" : "";
             break;
         case Where::word_bit:
             if (d != "BI") return false;
@@ -285,15 +283,16 @@ bool float_member_grid(std::string_view name, const Member_setup& s, const Float
         p.left_zero_constant = slot_kinds[0] == "NM" && v[0].f == 0;
         p.right_zero_constant = slot_kinds[1] == "NM" && v[same ? 0 : 1].f == 0;
         const std::optional<std::uint32_t> cut = shortcut(member, p);
-        const std::uint32_t result =
-            cut ? *cut : left_in_w2 ? operation(p.right, p.left) : operation(p.left, p.right);
+        const std::uint32_t result = cut          ? *cut
+                                     : left_in_w2 ? operation(p.right, p.left)
+                                                  : operation(p.left, p.right);
         if (dest_kind == "FL") return result;
         if (dest_kind == "WR") return model_fixsfsi(result);
         const std::uint64_t part = dest_kind == "BT"   ? 0xFF
                                    : dest_kind == "WD" ? 0xFFFF
                                    : dest_kind == "DW" ? 0xFFFFFFFF
                                                        : 1ull << dest_bit;
-        const std::uint64_t total = dest_kind == "BI"                ? fixunssfsi(result) & 1
+        const std::uint64_t total = dest_kind == "BI"              ? fixunssfsi(result) & 1
                                     : signed_unit || dest_declared ? model_fixsfsi(result)
                                                                    : fixunssfsi(result);
         if (dest_kind == "BI" && bit_in_register) return static_cast<std::int64_t>(total);

@@ -34,8 +34,8 @@ struct Float_family {
     // True where the member puts the left operand into W2:W3 (only a pair of NaNs shows it).
     std::function<bool(std::string_view name)> left_in_w2 = [](std::string_view) { return false; };
     // The result where the member takes a shortcut for a zero constant, else nothing.
-    std::function<std::optional<std::uint32_t>(std::string_view name, const Float_pair&)>
-        shortcut = [](std::string_view, const Float_pair&) { return std::nullopt; };
+    std::function<std::optional<std::uint32_t>(std::string_view name, const Float_pair&)> shortcut =
+        [](std::string_view, const Float_pair&) { return std::nullopt; };
 };
 
 // The singles the float operands take: zeros, halves, 0.1, -2.9, one ulp apart, ties, extreme
@@ -51,9 +51,8 @@ const std::vector<std::string>& float_member_dwords();
 enum class Float_values { full, few };
 
 // The grid of one member in one setup; false when the setup does not apply to its kinds.
-bool float_member_grid(std::string_view name, const Member_setup& setup,
-                       const Float_family& family, Member_grid& grid,
-                       Float_values amount = Float_values::full);
+bool float_member_grid(std::string_view name, const Member_setup& setup, const Float_family& family,
+                       Member_grid& grid, Float_values amount = Float_values::full);
 
 // The library's texts for the routines a member's code asked for, behind the code.
 Host_routine library_routine_texts();

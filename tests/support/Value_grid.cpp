@@ -666,8 +666,8 @@ void run_member_grids(const std::vector<Member_grid>& grids) {
                     program.read(dest.preset, dest.bytes) & mask_of(row_of(grid.dest).bits);
                 if (got == expected) continue;
                 report += grid.title + " with " + operands_report(grid.operands, values) +
-                          ": expected " + number_report(expected) + ", got " +
-                          number_report(got) + "\n";
+                          ": expected " + number_report(expected) + ", got " + number_report(got) +
+                          "\n";
             }
         }
     }
