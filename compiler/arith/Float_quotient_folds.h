@@ -16,8 +16,7 @@ bool is_zero_divisor(const std::string& text);
 // in double, the product's 15-digit text rounded to single as it is loaded (0.1 * 0.2 gives
 // the single nearest 0.02, not the product of the two rounded singles); a product that is no
 // finite number loads its pattern (a NaN the default NaN).
-void fold_float_product(const std::string& left, const std::string& right,
-                        const std::string& dest);
+void fold_float_product(const std::string& left, const std::string& right, const std::string& dest);
 
 // The folds of two singles: the quotient, and the IEEE remainder (the quotient rounded to
 // the nearest integer, a tie to the even one: 7 // 2 is -1).

@@ -258,8 +258,8 @@ const Values& full_values() {
 const Values& few_values() {
     static const Values values = [] {
         Values v;
-        v.floats = {0x80000000, 0x40200000, 0xC039999A, 0x3DCCCCCD, 0x7F800000, 0x7FC00000,
-                    0x00000001, 0x4F000000};
+        v.floats = {0x80000000, 0x40200000, 0xC039999A, 0x3DCCCCCD,
+                    0x7F800000, 0x7FC00000, 0x00000001, 0x4F000000};
         v.bytes = {1, 200};
         v.words = {3, 65535};
         v.dwords = {7, 2147483648u, 4294967295u};
@@ -270,8 +270,8 @@ const Values& few_values() {
 }
 
 struct Operand_value {
-    std::uint64_t u = 0;  // the preset (a bit: 0 or 1)
-    std::string text;     // a constant's text
+    std::uint64_t u = 0; // the preset (a bit: 0 or 1)
+    std::string text;    // a constant's text
 };
 
 std::vector<Operand_value> values_of(Kind kind, const Values& v, bool divisor, Operation op) {
@@ -341,8 +341,7 @@ std::uint32_t operand_float(const Member& m, Kind kind, const Operand_value& x, 
 
 // An integer operand as the integer multiply members widen it: with its sign in the signed
 // unit, with zeros in the unsigned one, whatever its declaration.
-std::int64_t integer_operand(const Member& m, Kind kind, const Operand_value& x,
-                             std::uint8_t bit) {
+std::int64_t integer_operand(const Member& m, Kind kind, const Operand_value& x, std::uint8_t bit) {
     if (kind == Kind::bi) return static_cast<std::int64_t>(x.u >> bit & 1);
     const int w = width_of(kind);
     return m.signed_unit ? sign_extended(x.u, w) : static_cast<std::int64_t>(x.u & mask_of(w));
@@ -380,15 +379,15 @@ std::uint64_t expected_result(const Member& m, const Setup& s, const Operand_val
     const bool declared = s.declared_signed;
     std::uint32_t result = 0;
     // 0 times a float into a float is +0.0, whatever the float.
-    if (m.row->zero == float_frame::Zero::store_zero &&
-        std::strtod(l.text.c_str(), nullptr) == 0)
+    if (m.row->zero == float_frame::Zero::store_zero && std::strtod(l.text.c_str(), nullptr) == 0)
         return 0;
     if (m.row->shape == Shape::intermediate && !product_in_float(m, declared)) {
         const std::int64_t p = integer_operand(m, m.left, l, bit_of('L')) *
                                integer_operand(m, m.right, r, bit_of('R'));
         const int w = m.row->width;
-        const float f = m.signed_unit ? static_cast<float>(sign_extended(static_cast<std::uint64_t>(p), w))
-                                      : static_cast<float>(static_cast<std::uint64_t>(p) & mask_of(w));
+        const float f = m.signed_unit
+                            ? static_cast<float>(sign_extended(static_cast<std::uint64_t>(p), w))
+                            : static_cast<float>(static_cast<std::uint64_t>(p) & mask_of(w));
         result = bits_of(f);
     } else {
         result = reference_operation(m.op, operand_float(m, m.left, l, declared, bit_of('L')),
@@ -465,29 +464,29 @@ void run_jobs(const std::vector<Job>& jobs) {
         }
         first_piece.push_back(pieces.size());
         const auto label = [](std::size_t k) { return "GRIDPIECE" + std::to_string(k); };
-        Generated_program program(
-            variables,
-            [&] {
-                for (std::size_t k = 0; k < pieces.size(); ++k) {
-                    const Job& job = jobs[pieces[k].job];
-                    const Member& m = job.member;
-                    const Located d = locate('D', m.dest, job.setup.dest, job.setup.declared_signed);
-                    Member_arguments a;
-                    a.left = pieces[k].left_text;
-                    a.left_bit = m.left == Kind::bi ? bit_of('L') : 0;
-                    a.right = pieces[k].right_text;
-                    a.right_bit = m.right == Kind::bi ? bit_of('R') : 0;
-                    a.dest = d.text;
-                    a.dest_bit = m.dest == Kind::bi ? bit_of('D') : 0;
-                    emit_label(label(k));
-                    call_member(m.name, a);
-                    emit_instruction("Bra done");
-                }
-            },
-            {{"", {}, [] {
-                  device_name = "24FJ64GA002";
-                  write_required_routine_blocks();
-              }}});
+        Generated_program program(variables,
+                                  [&] {
+                                      for (std::size_t k = 0; k < pieces.size(); ++k) {
+                                          const Job& job = jobs[pieces[k].job];
+                                          const Member& m = job.member;
+                                          const Located d = locate('D', m.dest, job.setup.dest,
+                                                                   job.setup.declared_signed);
+                                          Member_arguments a;
+                                          a.left = pieces[k].left_text;
+                                          a.left_bit = m.left == Kind::bi ? bit_of('L') : 0;
+                                          a.right = pieces[k].right_text;
+                                          a.right_bit = m.right == Kind::bi ? bit_of('R') : 0;
+                                          a.dest = d.text;
+                                          a.dest_bit = m.dest == Kind::bi ? bit_of('D') : 0;
+                                          emit_label(label(k));
+                                          call_member(m.name, a);
+                                          emit_instruction("Bra done");
+                                      }
+                                  },
+                                  {{"", {}, [] {
+                                        device_name = "24FJ64GA002";
+                                        write_required_routine_blocks();
+                                    }}});
         for (std::size_t j = first_job; j < next; ++j) {
             const Job& job = jobs[j];
             const Member& m = job.member;
@@ -508,8 +507,8 @@ void run_jobs(const std::vector<Job>& jobs) {
                         if (kind == Kind::nm) return;
                         // A byte in a register has junk above it.
                         const bool byte_register = kind == Kind::bt && at.bytes == 2;
-                        presets.push_back({at.preset, byte_register ? (junk & 0xFF00) | u : u,
-                                           at.bytes});
+                        presets.push_back(
+                            {at.preset, byte_register ? (junk & 0xFF00) | u : u, at.bytes});
                         if (at.pointer)
                             presets.push_back({"W3", static_cast<std::uint64_t>(at.address), 2});
                     };
@@ -521,21 +520,24 @@ void run_jobs(const std::vector<Job>& jobs) {
                     lx.u = bit_value(m.left, lx.u, 'L');
                     rx.u = bit_value(m.right, rx.u, 'R');
                     if (m.left == Kind::bi) {
-                        presets.push_back({l.preset, (junk & 0xFFFF & ~(1ull << bit_of('L'))) | lx.u, 2});
-                        if (l.pointer) presets.push_back({"W3", static_cast<std::uint64_t>(l.address), 2});
+                        presets.push_back(
+                            {l.preset, (junk & 0xFFFF & ~(1ull << bit_of('L'))) | lx.u, 2});
+                        if (l.pointer)
+                            presets.push_back({"W3", static_cast<std::uint64_t>(l.address), 2});
                     } else {
                         preset(l, m.left, lx.u);
                     }
                     if (m.right == Kind::bi) {
-                        presets.push_back({r.preset, (junk & 0xFFFF & ~(1ull << bit_of('R'))) | rx.u, 2});
-                        if (r.pointer) presets.push_back({"W3", static_cast<std::uint64_t>(r.address), 2});
+                        presets.push_back(
+                            {r.preset, (junk & 0xFFFF & ~(1ull << bit_of('R'))) | rx.u, 2});
+                        if (r.pointer)
+                            presets.push_back({"W3", static_cast<std::uint64_t>(r.address), 2});
                     } else {
                         preset(r, m.right, rx.u);
                     }
                     // The destination starts as junk, unless it is an operand's register.
-                    const bool dest_is_operand =
-                        (s.dest == s.left && m.left != Kind::nm) ||
-                        (s.dest == s.right && m.right != Kind::nm);
+                    const bool dest_is_operand = (s.dest == s.left && m.left != Kind::nm) ||
+                                                 (s.dest == s.right && m.right != Kind::nm);
                     const bool dest_in_register = !d.text.empty() && d.text.rfind("WREG", 0) == 0;
                     if (m.dest != Kind::wr && !dest_is_operand) {
                         presets.push_back({d.preset, junk, d.bytes});
@@ -558,7 +560,8 @@ void run_jobs(const std::vector<Job>& jobs) {
                     const auto shown = [](Kind kind, const Operand_value& x) {
                         if (kind == Kind::nm) return x.text;
                         char text[24];
-                        std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(x.u));
+                        std::snprintf(text, sizeof text, "0x%llX",
+                                      static_cast<unsigned long long>(x.u));
                         return std::string(text);
                     };
                     char numbers[64];
@@ -579,8 +582,9 @@ void run_jobs(const std::vector<Job>& jobs) {
 
 Operation operation_of(const std::string& name) {
     const std::string op = name.substr(name[0] == 'S' ? 1 : 0, 3);
-    return op == "MUL" ? Operation::product : op == "DIV" ? Operation::quotient
-                                                          : Operation::remainder;
+    return op == "MUL"   ? Operation::product
+           : op == "DIV" ? Operation::quotient
+                         : Operation::remainder;
 }
 
 std::vector<Member> computing_members(std::initializer_list<Rows> units) {
@@ -591,8 +595,8 @@ std::vector<Member> computing_members(std::initializer_list<Rows> units) {
             if (row.shape == Shape::swapped || row.shape == Shape::fold) continue;
             const std::string name(row.name);
             const float_frame::Member_kinds k = float_frame::kinds_of_member(name);
-            members.push_back({name, &row, operation_of(name), name[0] == 'S', k.left, k.right,
-                               k.dest});
+            members.push_back(
+                {name, &row, operation_of(name), name[0] == 'S', k.left, k.right, k.dest});
         }
     return members;
 }
@@ -603,8 +607,10 @@ std::vector<Job> jobs_for(const std::vector<Member>& members, const std::vector<
     for (const Setup& s : setups)
         for (const Member& m : members) {
             Setup own = s;
-            if (m.dest == Kind::wr) own.dest = Place::none;
-            else if (own.dest == Place::none) own.dest = Place::ram;
+            if (m.dest == Kind::wr)
+                own.dest = Place::none;
+            else if (own.dest == Place::none)
+                own.dest = Place::ram;
             if (applies(m, own)) jobs.push_back({m, own, &values});
         }
     return jobs;
@@ -634,8 +640,8 @@ TEST(FloatQuotientGrids, MultiplyMembersInRam) {
 }
 
 TEST(FloatQuotientGrids, DivideMembersInRam) {
-    run_jobs(jobs_for(computing_members({float_divide_rows(), signed_float_divide_rows()}),
-                      in_ram, full_values()));
+    run_jobs(jobs_for(computing_members({float_divide_rows(), signed_float_divide_rows()}), in_ram,
+                      full_values()));
 }
 
 TEST(FloatQuotientGrids, RemainderMembersInRam) {

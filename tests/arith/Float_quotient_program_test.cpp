@@ -79,7 +79,9 @@ Reference reference(Operator op, Kind dest, Kind left, Kind right) {
             if (dest == Kind::float32 && ((is_constant(left) && v[0].f == 0 && v[0].v == 0) ||
                                           (is_constant(right) && v[1].f == 0 && v[1].v == 0)))
                 r = 0;
-            const auto dword = [](Kind kind) { return kind == Kind::dword || kind == Kind::sdword; };
+            const auto dword = [](Kind kind) {
+                return kind == Kind::dword || kind == Kind::sdword;
+            };
             if (is_integer(left) && is_integer(right) && !dword(left) && !dword(right))
                 r = bits_of(static_cast<float>(v[0].v * v[1].v));
         }
@@ -137,23 +139,26 @@ Grid grid(Operator op, Kind dest, Kind left, Kind right) {
 // destination kind; a float with an integer into integers; integers into a float.
 std::vector<Grid> grids_for(Operator op) {
     std::vector<Grid> grids;
-    const Kind with_float[] = {Kind::byte, Kind::sbyte,  Kind::word,           Kind::sword,
-                               Kind::dword, Kind::sdword, Kind::bit,           Kind::float32,
+    const Kind with_float[] = {Kind::byte,     Kind::sbyte,         Kind::word, Kind::sword,
+                               Kind::dword,    Kind::sdword,        Kind::bit,  Kind::float32,
                                Kind::constant, Kind::float_constant};
     for (const Kind k : with_float) {
         grids.push_back(grid(op, Kind::float32, Kind::float32, k));
         if (k != Kind::float32) grids.push_back(grid(op, Kind::float32, k, Kind::float32));
     }
-    for (const Kind d : {Kind::byte, Kind::sbyte, Kind::word, Kind::sword, Kind::dword,
-                         Kind::sdword, Kind::bit})
+    for (const Kind d :
+         {Kind::byte, Kind::sbyte, Kind::word, Kind::sword, Kind::dword, Kind::sdword, Kind::bit})
         grids.push_back(grid(op, d, Kind::float32, Kind::float32));
     grids.push_back(grid(op, Kind::word, Kind::float32, Kind::byte));
     grids.push_back(grid(op, Kind::sword, Kind::sword, Kind::float32));
     grids.push_back(grid(op, Kind::dword, Kind::dword, Kind::float32));
     grids.push_back(grid(op, Kind::bit, Kind::float32, Kind::float_constant));
-    for (const auto& [l, r] : {std::pair{Kind::word, Kind::word}, {Kind::byte, Kind::dword},
-                               {Kind::sword, Kind::sbyte}, {Kind::sdword, Kind::sdword},
-                               {Kind::bit, Kind::word}, {Kind::constant, Kind::word}})
+    for (const auto& [l, r] : {std::pair{Kind::word, Kind::word},
+                               {Kind::byte, Kind::dword},
+                               {Kind::sword, Kind::sbyte},
+                               {Kind::sdword, Kind::sdword},
+                               {Kind::bit, Kind::word},
+                               {Kind::constant, Kind::word}})
         grids.push_back(grid(op, Kind::float32, l, r));
     return grids;
 }

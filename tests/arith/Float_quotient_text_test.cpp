@@ -46,9 +46,9 @@ struct Unit_table {
 };
 
 std::vector<Unit_table> tables() {
-    return {{"MUL", float_multiply_rows(), 91},     {"SMUL", signed_float_multiply_rows(), 88},
-            {"DIV", float_divide_rows(), 91},       {"SDIV", signed_float_divide_rows(), 85},
-            {"MOD", float_modulus_rows(), 90},      {"SMOD", signed_float_modulus_rows(), 90}};
+    return {{"MUL", float_multiply_rows(), 91}, {"SMUL", signed_float_multiply_rows(), 88},
+            {"DIV", float_divide_rows(), 91},   {"SDIV", signed_float_divide_rows(), 85},
+            {"MOD", float_modulus_rows(), 90},  {"SMOD", signed_float_modulus_rows(), 90}};
 }
 
 const Float_row* row_named(const std::string& name) {
@@ -160,8 +160,8 @@ TEST(FloatQuotientTables, TheDispatcherReachesARegisteredMemberForEveryFloatComb
         int code;
         const char* prefix;
         const char* fallback;
-    } operators[] = {{4, "MUL__", "MUL__"}, {25, "SMUL__", "MUL__"}, {2, "DIV__", "DIV__"},
-                     {23, "SDIV__", "DIV__"}, {3, "MOD__", "MOD__"},  {24, "SMOD__", "SMOD__"}};
+    } operators[] = {{4, "MUL__", "MUL__"},   {25, "SMUL__", "MUL__"}, {2, "DIV__", "DIV__"},
+                     {23, "SDIV__", "DIV__"}, {3, "MOD__", "MOD__"},   {24, "SMOD__", "SMOD__"}};
     int reached = 0;
     for (const auto& op : operators)
         for (K l : operands)
@@ -241,7 +241,8 @@ void expect_texts(const std::vector<Text_case>& cases) {
         float_symbols();
         const std::vector<std::string> expected = steps(c.parts);
         float_symbols();
-        const std::vector<std::string> got = emitted(member_call(c.member, c.left, c.right, c.dest));
+        const std::vector<std::string> got =
+            emitted(member_call(c.member, c.left, c.right, c.dest));
         EXPECT_EQ(got, expected) << c.title << " (" << c.member << ")";
         expect_assembled(c.member, got);
     }
@@ -249,75 +250,183 @@ void expect_texts(const std::vector<Text_case>& cases) {
 
 TEST(FloatQuotientTexts, LoadOrdersFarTestAndTheirExceptions) {
     expect_texts({
-        {"the byte before the float, unsigned only", "MUL__BT__FL__WR", "B1", "FV", "",
+        {"the byte before the float, unsigned only",
+         "MUL__BT__FL__WR",
+         "B1",
+         "FV",
+         "",
          {[] { convert_byte_to_float("B1", "WREG0"); }, move("FV", "WREG2"), call("___mulsf3"),
           to_wreg()}},
-        {"the float first in the signed twin", "SMUL__BT__FL__WR", "B1", "FV", "",
+        {"the float first in the signed twin",
+         "SMUL__BT__FL__WR",
+         "B1",
+         "FV",
+         "",
          {move("FV", "WREG2"), [] { convert_byte_to_float_signed("B1", "WREG0"); },
           call("___mulsf3"), to_wreg()}},
-        {"the float first into a float", "MUL__BT__FL__FL", "B1", "FV", "FW",
+        {"the float first into a float",
+         "MUL__BT__FL__FL",
+         "B1",
+         "FV",
+         "FW",
          {move("FV", "WREG2"), [] { convert_byte_to_float("B1", "WREG0"); }, call("___mulsf3"),
           move("WREG0", "FW")}},
-        {"a near left float first", "MUL__FL__FL__FL", "FV", "FW", "FV",
+        {"into W0:W1, as the double product takes it: no store",
+         "SMUL__BT__FL__FL",
+         "SB",
+         "FV",
+         "WREG0",
+         {move("FV", "WREG2"), [] { convert_byte_to_float_signed("SB", "WREG0"); },
+          call("___mulsf3")}},
+        {"a near left float first",
+         "MUL__FL__FL__FL",
+         "FV",
+         "FW",
+         "FV",
          {move("FV", "WREG0"), move("FW", "WREG2"), call("___mulsf3"), move("WREG0", "FV")}},
-        {"a far left float after the right", "MUL__FL__FL__WD", "FFAR", "FV", "WV",
+        {"a far left float after the right",
+         "MUL__FL__FL__WD",
+         "FFAR",
+         "FV",
+         "WV",
          {move("FV", "WREG2"), move("FFAR", "WREG0"), call("___mulsf3"),
           [] { convert_float_to_word("WREG0", "WV"); }}},
-        {"a constant into W2:W3 first", "MUL__NM__WD__FL", "2.5", "SW", "FV",
-         {[] { load_float_constant("2.5", "WREG2"); },
-          [] { convert_word_to_float("SW", "WREG0"); }, call("___mulsf3"), move("WREG0", "FV")}},
-        {"a dword product converts both, the right first", "SMUL__DW__DW__FL", "DV", "FD", "FV",
+        {"a constant into W2:W3 first",
+         "MUL__NM__WD__FL",
+         "2.5",
+         "SW",
+         "FV",
+         {[] { load_float_constant("2.5", "WREG2"); }, [] { convert_word_to_float("SW", "WREG0"); },
+          call("___mulsf3"), move("WREG0", "FV")}},
+        {"a dword product converts both, the right first",
+         "SMUL__DW__DW__FL",
+         "DV",
+         "FD",
+         "FV",
          {[] { convert_dword_to_float_signed("FD", "WREG2"); },
           [] { convert_dword_to_float_signed("DV", "WREG0"); }, call("___mulsf3"),
           move("WREG0", "FV")}},
-        {"the divisor converted first", "DIV__FL__BT__FL", "FV", "B1", "FW",
+        {"the divisor converted first",
+         "DIV__FL__BT__FL",
+         "FV",
+         "B1",
+         "FW",
          {[] { convert_byte_to_float("B1", "WREG2"); }, move("FV", "WREG0"), call("___divsf3"),
           move("WREG0", "FW")}},
-        {"a dword dividend first into a dword", "DIV__DW__FL__DW", "DV", "FV", "FD",
+        {"a dword dividend first into a dword",
+         "DIV__DW__FL__DW",
+         "DV",
+         "FV",
+         "FD",
          {[] { convert_dword_to_float("DV", "WREG0"); }, move("FV", "WREG2"), call("___divsf3"),
           [] { convert_float_to_dword("WREG0", "FD"); }}},
-        {"the divisor first into a float", "DIV__DW__FL__FL", "DV", "FV", "FW",
+        {"the divisor first into a float",
+         "DIV__DW__FL__FL",
+         "DV",
+         "FV",
+         "FW",
          {move("FV", "WREG2"), [] { convert_dword_to_float("DV", "WREG0"); }, call("___divsf3"),
           move("WREG0", "FW")}},
-        {"a dword over a constant: the dword first", "DIV__DW__NM__FL", "DV", "3", "FV",
-         {[] { convert_dword_to_float("DV", "WREG0"); },
-          [] { load_float_constant("3", "WREG2"); }, call("___divsf3"), move("WREG0", "FV")}},
-        {"a dword over a constant, signed: the constant first", "SDIV__DW__NM__FL", "DV", "3",
+        {"a dword over a constant: the dword first",
+         "DIV__DW__NM__FL",
+         "DV",
+         "3",
+         "FV",
+         {[] { convert_dword_to_float("DV", "WREG0"); }, [] { load_float_constant("3", "WREG2"); },
+          call("___divsf3"), move("WREG0", "FV")}},
+        {"a dword over a constant, signed: the constant first",
+         "SDIV__DW__NM__FL",
+         "DV",
+         "3",
          "FV",
          {[] { load_float_constant("3", "WREG2"); },
           [] { convert_dword_to_float_signed("DV", "WREG0"); }, call("___divsf3"),
           move("WREG0", "FV")}},
-        {"a far float over a constant", "DIV__FL__NM__FL", "FFAR", "0.5", "FV",
+        {"a far float over a constant",
+         "DIV__FL__NM__FL",
+         "FFAR",
+         "0.5",
+         "FV",
          {[] { load_float_constant("0.5", "WREG2"); }, move("FFAR", "WREG0"), call("___divsf3"),
           move("WREG0", "FV")}},
-        {"words divide as floats", "DIV__WD__WD__FL", "WV", "SW", "FV",
-         {[] { convert_word_to_float("SW", "WREG2"); }, [] { convert_word_to_float("WV", "WREG0"); },
-          call("___divsf3"), move("WREG0", "FV")}},
-        {"a dword dividend first into a word", "MOD__DW__FL__WD", "DV", "FV", "SW",
+        {"words divide as floats",
+         "DIV__WD__WD__FL",
+         "WV",
+         "SW",
+         "FV",
+         {[] { convert_word_to_float("SW", "WREG2"); },
+          [] { convert_word_to_float("WV", "WREG0"); }, call("___divsf3"), move("WREG0", "FV")}},
+        {"a dword dividend first into a word",
+         "MOD__DW__FL__WD",
+         "DV",
+         "FV",
+         "SW",
          {[] { convert_dword_to_float("DV", "WREG0"); }, move("FV", "WREG2"), call("___modsf3"),
           [] { convert_float_to_word("WREG0", "SW"); }}},
-        {"the divisor first into the working registers", "SMOD__DW__FL__WR", "DV", "FV", "",
+        {"the divisor first into the working registers",
+         "SMOD__DW__FL__WR",
+         "DV",
+         "FV",
+         "",
          {move("FV", "WREG2"), [] { convert_dword_to_float_signed("DV", "WREG0"); },
           call("___modsf3"), to_wreg()}},
-        {"a near float modulo a constant: the float first", "MOD__FL__NM__BI", "FV", "2", "B1",
+        {"a near float modulo a constant: the float first",
+         "MOD__FL__NM__BI",
+         "FV",
+         "2",
+         "B1",
          {move("FV", "WREG0"), [] { load_float_constant("2", "WREG2"); }, call("___modsf3"),
           [] { convert_float_to_bit("WREG0", "B1", 0); }}},
-        {"words take the float remainder", "MOD__WD__WD__FL", "WV", "SW", "FV",
-         {[] { convert_word_to_float("SW", "WREG2"); }, [] { convert_word_to_float("WV", "WREG0"); },
-          call("___modsf3"), move("WREG0", "FV")}},
+        {"words take the float remainder",
+         "MOD__WD__WD__FL",
+         "WV",
+         "SW",
+         "FV",
+         {[] { convert_word_to_float("SW", "WREG2"); },
+          [] { convert_word_to_float("WV", "WREG0"); }, call("___modsf3"), move("WREG0", "FV")}},
     });
+}
+
+// A forwarder writes its mirror's code with the operands exchanged, each with its bit.
+TEST(FloatQuotientTexts, AForwarderWritesItsMirrorsCode) {
+    const auto operand = [](std::string_view kind) -> std::pair<std::string, std::uint8_t> {
+        if (kind == "FL") return {"FV", 0};
+        if (kind == "NM") return {"2.5", 0};
+        if (kind == "BI") return {"WV", 9};
+        if (kind == "BT") return {"SB", 0};
+        if (kind == "WD") return {"WV", 0};
+        return {"DV", 0};
+    };
+    for (const Unit_table& t : tables())
+        for (const Float_row& row : t.rows) {
+            if (row.shape != Shape::swapped) continue;
+            const std::string name(row.name);
+            const std::size_t at = name.find("__");
+            const auto [l, lb] = operand(std::string_view(name).substr(at + 2, 2));
+            const auto [r, rb] = operand(std::string_view(name).substr(at + 6, 2));
+            const std::string dest_kind = name.substr(at + 10, 2);
+            const std::string dest = dest_kind == "WR" ? "" : dest_kind == "FL" ? "FW" : "DV";
+            const std::uint8_t db = dest_kind == "BI" ? 3 : 0;
+            float_symbols();
+            const std::vector<std::string> mirror =
+                emitted(member_call(std::string(row.target), r, rb, l, lb, dest, db));
+            float_symbols();
+            EXPECT_EQ(emitted(member_call(name, l, lb, r, rb, dest, db)), mirror) << name;
+        }
 }
 
 TEST(FloatQuotientTexts, ASignedDeclarationChoosesTheSignedRoutinesInTheUnsignedUnits) {
     float_symbols();
-    const std::vector<std::string> lines = emitted(member_call("DIV__BT__FL__WD", "SB", "FV", "SW"));
+    const std::vector<std::string> lines =
+        emitted(member_call("DIV__BT__FL__WD", "SB", "FV", "SW"));
     const auto has = [&](const std::string& line) {
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     };
     EXPECT_TRUE(has("    call __s08_float32_"));
     EXPECT_TRUE(has("    call ___fixsfsi"));
     float_symbols();
-    const std::vector<std::string> plain = emitted(member_call("MOD__BT__FL__WD", "B1", "FV", "WV"));
+    const std::vector<std::string> plain =
+        emitted(member_call("MOD__BT__FL__WD", "B1", "FV", "WV"));
     EXPECT_NE(std::find(plain.begin(), plain.end(), "    call __u08_float32_"), plain.end());
     EXPECT_NE(std::find(plain.begin(), plain.end(), "    call ___fixunssfsi"), plain.end());
 }
@@ -420,7 +529,8 @@ TEST(FloatQuotientFolds, TwoConstantsLoadTheFoldHighWordFirst) {
         for (const char* dest : {"FV", "WREG2", "FFAR"}) {
             float_symbols();
             clear_routine_required_flags();
-            const std::vector<std::string> got = emitted(member_call(c.member, c.left, c.right, dest));
+            const std::vector<std::string> got =
+                emitted(member_call(c.member, c.left, c.right, dest));
             std::vector<std::string> expected;
             float_symbols();
             if (c.text != nullptr) {
@@ -430,8 +540,8 @@ TEST(FloatQuotientFolds, TwoConstantsLoadTheFoldHighWordFirst) {
                 expected = steps({[&] { load_word_constant(c.words[0], word_part(d, 1)); },
                                   [&] { load_word_constant(c.words[1], d); }});
             }
-            EXPECT_EQ(got, expected) << c.member << " " << c.left << ", " << c.right << " into "
-                                     << dest;
+            EXPECT_EQ(got, expected)
+                << c.member << " " << c.left << ", " << c.right << " into " << dest;
         }
     // Literally: 0.1 * 0.2 into FV.
     float_symbols();
@@ -449,14 +559,14 @@ TEST(FloatQuotientFolds, AConstantZeroDivisorIsReportedOnce) {
         const char* right;
         const char* dest;
     } cases[] = {
-        {"DIV__NM__NM__FL", "5", "0", "FV"},     {"SDIV__NM__NM__FL", "5", "-0", "FV"},
-        {"MOD__NM__NM__FL", "2.5", "0", "FV"},   {"SMOD__NM__NM__FL", "2.5", "0.0", "FV"},
-        {"DIV__FL__NM__FL", "FV", "0", "FW"},    {"SDIV__FL__NM__FL", "FV", "0.0", "FW"},
-        {"DIV__FL__NM__FL", "FV", "-0", "FW"},   {"DIV__FL__NM__WD", "FV", "0", "WV"},
-        {"SDIV__FL__NM__WR", "FV", "0", ""},     {"DIV__BT__NM__FL", "B1", "0", "FV"},
-        {"SDIV__DW__NM__FL", "DV", "0", "FV"},   {"DIV__BI__NM__FL", "B1", "0", "FV"},
-        {"MOD__FL__NM__FL", "FV", "0", "FW"},    {"MOD__FL__NM__WD", "FV", "0", "WV"},
-        {"SMOD__WD__NM__FL", "WV", "0", "FV"},   {"SMOD__BI__NM__FL", "B1", "0", "FV"},
+        {"DIV__NM__NM__FL", "5", "0", "FV"},      {"SDIV__NM__NM__FL", "5", "-0", "FV"},
+        {"MOD__NM__NM__FL", "2.5", "0", "FV"},    {"SMOD__NM__NM__FL", "2.5", "0.0", "FV"},
+        {"DIV__FL__NM__FL", "FV", "0", "FW"},     {"SDIV__FL__NM__FL", "FV", "0.0", "FW"},
+        {"DIV__FL__NM__FL", "FV", "-0", "FW"},    {"DIV__FL__NM__WD", "FV", "0", "WV"},
+        {"SDIV__FL__NM__WR", "FV", "0", ""},      {"DIV__BT__NM__FL", "B1", "0", "FV"},
+        {"SDIV__DW__NM__FL", "DV", "0", "FV"},    {"DIV__BI__NM__FL", "B1", "0", "FV"},
+        {"MOD__FL__NM__FL", "FV", "0", "FW"},     {"MOD__FL__NM__WD", "FV", "0", "WV"},
+        {"SMOD__WD__NM__FL", "WV", "0", "FV"},    {"SMOD__BI__NM__FL", "B1", "0", "FV"},
         {"DIV__FL__NM__BT", "FV", "1E-50", "B1"}, // zero once rounded to single
     };
     for (const auto& c : cases) {
@@ -482,7 +592,8 @@ TEST(FloatQuotientFolds, AConstantZeroDivisorIsReportedOnce) {
         const char* member;
         const char* left;
         const char* dest;
-    } dividing[] = {{"DIV__NM__FL__FL", "0", "FW"}, {"MOD__NM__FL__WD", "0", "WV"},
+    } dividing[] = {{"DIV__NM__FL__FL", "0", "FW"},
+                    {"MOD__NM__FL__WD", "0", "WV"},
                     {"DIV__FL__FL__FL", "FW", "FW"}};
     for (const auto& c : dividing) {
         float_symbols();
