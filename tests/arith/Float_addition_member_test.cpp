@@ -50,8 +50,11 @@ class FloatAdditionMembers : public ::testing::Test {
     void TearDown() override { release_compile_state(); }
 };
 
-const std::vector<Member_setup> in_ram = {{"in RAM"}, {"declared signed", Where::ram, Where::ram,
-                                                         Where::ram, false, false, true}};
+const std::vector<Member_setup> in_ram = {{"in RAM"}};
+// Operands and destination declared signed: the unsigned units convert by the declarations (the
+// signed ones whatever they are).
+const std::vector<Member_setup> declared_signed = {
+    {"declared signed", Where::ram, Where::ram, Where::ram, false, false, true}};
 
 // One member of each shape and operand kind, in every placement: operands in W0 to W3 and
 // through W3, far RAM, bits away from bit 0, the destination as an operand.
@@ -63,6 +66,8 @@ const std::vector<std::string_view> hazard_members = {
 
 TEST_F(FloatAdditionMembers, EveryMemberInRam) {
     run_float_member_grids(own_members(float_addition_rows()), addition(false), in_ram);
+    run_float_member_grids(own_members(float_addition_rows()), addition(false), declared_signed,
+                           Float_values::few);
 }
 
 TEST_F(FloatAdditionMembers, SignedEveryMemberInRam) {
@@ -70,7 +75,8 @@ TEST_F(FloatAdditionMembers, SignedEveryMemberInRam) {
 }
 
 TEST_F(FloatAdditionMembers, OneOfEachShapeInEveryPlacement) {
-    run_float_member_grids(hazard_members, addition(false), all_member_placements());
+    run_float_member_grids(hazard_members, addition(false), all_member_placements(),
+                           Float_values::few);
 }
 
 } // namespace

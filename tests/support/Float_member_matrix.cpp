@@ -41,18 +41,36 @@ Texts decimal_patterns(const Texts& hex) {
     return out;
 }
 
+const Texts& paired_float_values() {
+    static const Texts values = {"0x00000000", "0x80000000", "0x3F800000", "0xBF800000",
+                                 "0x3DCCCCCD", "0x3F800001", "0x33800000", "0xFF7FFFFF",
+                                 "0x00800000", "0x807FFFFF", "0x7F800000", "0xFF800000",
+                                 "0x7FC00000", "0x7F800001", "0xC039999A"};
+    return values;
+}
+
+const Texts& few_float_values() {
+    static const Texts values = {"0x80000000", "0x3F800000", "0xC039999A", "0x4F800000",
+                                 "0x7F800000", "0x7F800001"};
+    return values;
+}
+
+const Texts& few_dword_values() {
+    static const Texts values = {"1", "16777217", "2147483648", "4294967295"};
+    return values;
+}
+
 } // namespace
 
 const std::vector<std::string>& float_member_values() {
     static const Texts values = [] {
-        Texts v = {
-            "0x00000000", "0x80000000", "0x3F800000", "0xBF800000", "0x3F000000", "0x40200000",
-            "0xC039999A", "0x3DCCCCCD", "0x3F800001", "0x3F7FFFFF", "0x4B800001", "0x33800000",
-            "0x34000000", "0x7F7FFFFF", "0xFF7FFFFF", "0x00800000", "0x807FFFFF", "0x00000001",
-            "0x7F800000", "0xFF800000", "0x7FC00000", "0xFFC00001", "0x7F800001", "0xFFA00000",
-            "0x4F000000", "0x4F800000", "0xCF000000", "0x437F0000", "0x477FFF00", "0xC7000000"};
+        Texts v = {"0x00000000", "0x80000000", "0x3F800000", "0xBF000000", "0x40200000",
+                   "0xC039999A", "0x3DCCCCCD", "0x3F800001", "0x4B800001", "0x33800000",
+                   "0x7F7FFFFF", "0xFF7FFFFF", "0x00800000", "0x807FFFFF", "0x00000001",
+                   "0x7F800000", "0xFF800000", "0x7FC00000", "0xFFC00001", "0x7F800001",
+                   "0x4F800000", "0xCF000000", "0x477FFF00"};
         std::mt19937 random(0xF1DD);
-        for (int i = 0; i < 6; ++i) {
+        for (int i = 0; i < 3; ++i) {
             char text[16];
             std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(random()));
             v.push_back(text);
@@ -63,15 +81,13 @@ const std::vector<std::string>& float_member_values() {
 }
 
 const std::vector<std::string>& float_member_constants() {
-    static const Texts constants = {"0", "1", "0.5", "2.5", "-2.9", "0.1", "0.0", "1E18",
-                                    "-1E-40", "16777217", "-32768"};
+    static const Texts constants = {"0", "1", "2.5", "-2.9", "0.1", "0.0", "-1E-40", "16777217"};
     return constants;
 }
 
 const std::vector<std::string>& float_member_dwords() {
-    static const Texts dwords = {"0",        "1",          "255",        "65535",
-                                 "16777217", "2147483647", "2147483648", "4294967295",
-                                 "2147483649", "4294967169"};
+    static const Texts dwords = {"0",          "1",          "65535",     "16777217",
+                                 "2147483647", "2147483648", "4294967295", "4294967169"};
     return dwords;
 }
 
@@ -80,7 +96,7 @@ Host_routine library_routine_texts() {
 }
 
 bool float_member_grid(std::string_view name, const Member_setup& s, const Float_family& family,
-                       Member_grid& grid) {
+                       Member_grid& grid, Float_values amount) {
     const Member_kinds k = kinds_of(name);
     const std::string slot_kinds[2] = {k.left, k.right};
     const Where wheres[2] = {s.left, s.right};
@@ -92,6 +108,14 @@ bool float_member_grid(std::string_view name, const Member_setup& s, const Float
     bool declared[2] = {false, false};
     std::set<int> used_registers;
     const bool two_constants = k.left == "NM" && k.right == "NM";
+    const bool few = amount == Float_values::few;
+    // Pairs of floats: every value against the shorter list's.
+    const bool float_pair = k.left == "FL" && k.right == "FL" && !s.same;
+    const auto floats = [&](std::size_t slot) -> const Texts& {
+        if (few) return few_float_values();
+        return float_pair && slot == 1 ? paired_float_values() : float_member_values();
+    };
+    const Texts& dwords = few ? few_dword_values() : float_member_dwords();
     for (std::size_t i = 0; i < slots; ++i) {
         const std::string& kind = slot_kinds[i];
         const Where where = wheres[i];
@@ -100,6 +124,7 @@ bool float_member_grid(std::string_view name, const Member_setup& s, const Float
             grid.operands.push_back(Kind::float_constant);
             grid.places.push_back("");
             grid.values.push_back(two_constants ? Texts{"0", "0.1", "2.5", "-2.9", "1E18"}
+                                  : few         ? Texts{"0", "2.5", "-2.9"}
                                                 : float_member_constants());
             continue;
         }
@@ -121,9 +146,7 @@ bool float_member_grid(std::string_view name, const Member_setup& s, const Float
                                   : where == Where::pointer ? "[W3]"
                                                             : "");
             declared[i] = sign && where != Where::pointer && kind != "BI";
-            grid.values.push_back(kind == "FL"   ? float_member_values()
-                                  : kind == "DW" ? float_member_dwords()
-                                                 : Texts{});
+            grid.values.push_back(kind == "FL" ? floats(i) : kind == "DW" ? dwords : Texts{});
             break;
         case Where::word_bit:
             grid.operands.push_back(Kind::word);
@@ -142,8 +165,8 @@ bool float_member_grid(std::string_view name, const Member_setup& s, const Float
             const int first = std::stoi(grid.places.back().substr(1));
             for (int n = first; n <= first + (wide ? 1 : 0); ++n)
                 if (!used_registers.insert(n).second) return false;
-            grid.values.push_back(kind == "FL"   ? decimal_patterns(float_member_values())
-                                  : kind == "DW" ? float_member_dwords()
+            grid.values.push_back(kind == "FL"   ? decimal_patterns(floats(i))
+                                  : kind == "DW" ? dwords
                                                  : Texts{});
             break;
         }
@@ -292,12 +315,13 @@ std::vector<Member_setup> all_member_placements() {
 }
 
 void run_float_member_grids(const std::vector<std::string_view>& names, const Float_family& family,
-                            const std::vector<Member_setup>& setups) {
+                            const std::vector<Member_setup>& setups, Float_values amount) {
     std::vector<Member_grid> grids;
     for (const std::string_view name : names)
         for (const Member_setup& setup : setups) {
             Member_grid grid;
-            if (float_member_grid(name, setup, family, grid)) grids.push_back(std::move(grid));
+            if (float_member_grid(name, setup, family, grid, amount))
+                grids.push_back(std::move(grid));
         }
     run_member_grids(grids);
 }

@@ -46,16 +46,22 @@ const std::vector<std::string>& float_member_constants();
 // Integer values beyond the harness's edges: 2^24 + 1, 2^31, 2^32 - 1 ...
 const std::vector<std::string>& float_member_dwords();
 
+// How many values a grid takes: the full lists (a float against a float the pairs of a
+// shorter list), or a few of each, where the placement is what a grid tries.
+enum class Float_values { full, few };
+
 // The grid of one member in one setup; false when the setup does not apply to its kinds.
 bool float_member_grid(std::string_view name, const Member_setup& setup,
-                       const Float_family& family, Member_grid& grid);
+                       const Float_family& family, Member_grid& grid,
+                       Float_values amount = Float_values::full);
 
 // The library's texts for the routines a member's code asked for, behind the code.
 Host_routine library_routine_texts();
 
 // Every setup of member_placements() that applies, for each member, in one batch.
 void run_float_member_grids(const std::vector<std::string_view>& names, const Float_family& family,
-                            const std::vector<Member_setup>& setups);
+                            const std::vector<Member_setup>& setups,
+                            Float_values amount = Float_values::full);
 
 // All placements of member_placements(), every group.
 std::vector<Member_setup> all_member_placements();
