@@ -230,4 +230,34 @@ TEST_F(FloatArithmeticTexts, EveryMirrorWritesItsTargetsText) {
     EXPECT_EQ(mirrors, 37 + 36); // the signed unit has no bit plus constant into a float
 }
 
+// Where no operand and no destination is a byte, word or dword, a signed member writes what
+// its unsigned twin writes (SSUB__FL__FL__WR aside: it makes the far test).
+TEST_F(FloatArithmeticTexts, SignedTwinsWithoutIntegersWriteTheUnsignedText) {
+    const struct {
+        const char* member;
+        const char* left;
+        std::uint8_t left_bit;
+        const char* right;
+        std::uint8_t right_bit;
+        const char* dest;
+    } cases[] = {
+        {"SUB__NM__FL__WR", "2.5", 0, "F1", 0, ""},    {"SUB__BI__FL__WR", "B1", 3, "FFAR", 0, ""},
+        {"SUB__FL__NM__WR", "FFAR", 0, "2.5", 0, ""},  {"SUB__FL__BI__WR", "F1", 0, "B1", 4, ""},
+        {"SUB__NM__NM__FL", "1", 0, "0.1", 0, "F1"},   {"SUB__NM__BI__FL", "2.5", 0, "B1", 2, "F1"},
+        {"SUB__NM__FL__BI", "2.5", 0, "F1", 0, "B2"},  {"SUB__FL__NM__BI", "F1", 0, "0", 0, "B2"},
+        {"SUB__FL__NM__FL", "FFAR", 0, "1", 0, "F1"},  {"SUB__FL__BI__FL", "F1", 0, "B1", 6, "F2"},
+        {"SUB__FL__BI__BI", "F1", 0, "B1", 6, "B2"},   {"SUB__FL__FL__BI", "FFAR", 0, "F2", 0, "B2"},
+        {"ADD__NM__FL__WR", "2.5", 0, "F1", 0, ""},    {"ADD__BI__FL__BI", "B1", 1, "F1", 0, "B2"},
+        {"ADD__FL__BI__FL", "F1", 0, "B1", 1, "F2"},   {"ADD__NM__NM__FL", "0.1", 0, "0.2", 0, "F1"},
+        {"ADD__FL__FL__BI", "F1", 0, "F2", 0, "B2"},   {"ADD__NM__BI__FL", "0", 0, "B1", 1, "F2"},
+    };
+    for (const auto& c : cases) {
+        const auto call = [&](const std::string& name) {
+            return emitted(member_call(name, c.left, c.left_bit, c.right, c.right_bit, c.dest,
+                                       std::string(c.dest).starts_with("B") ? 5 : 0));
+        };
+        EXPECT_EQ(call("S" + std::string(c.member)), call(c.member)) << c.member;
+    }
+}
+
 } // namespace
