@@ -1,9 +1,9 @@
 // The unsigned float multiply members: a product with a float operand or destination through
 // ___mulsf3. Multiplication commutes, so a float left operand forwards to the mirror member;
 // the integer products that cannot overflow (no dword operand) are taken by the integer
-// members and converted, every product with a dword operand converts both operands and calls
-// the routine, so that it does not wrap at 32 bits. 0 times a float into a float is +0.0;
-// two constants fold in double.
+// members and converted (in float where an operand is declared signed), every product with a
+// dword operand converts both operands and calls the routine, so that it does not wrap at 32
+// bits. 0 times a float into a float is +0.0; two constants fold in double.
 
 #include "compiler/arith/Float_multiply.h"
 
