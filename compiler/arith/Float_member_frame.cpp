@@ -1,5 +1,9 @@
 #include "compiler/arith/Float_member_frame.h"
 
+#include "compiler/arith/Float_divide.h"
+#include "compiler/arith/Float_modulus.h"
+#include "compiler/arith/Float_multiply.h"
+
 #include "compiler/arith/Member_operands.h"
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Calls_and_gotos.h"
@@ -454,4 +458,10 @@ void register_float_arithmetic_members() {
     register_signed_float_addition_members();
     register_float_subtraction_members();
     register_signed_float_subtraction_members();
+    register_float_multiply_members();
+    register_signed_float_multiply_members();
+    register_float_divide_members();
+    register_signed_float_divide_members();
+    register_float_modulus_members();
+    register_signed_float_modulus_members();
 }
