@@ -1,17 +1,19 @@
 // The walk of the dispatcher over every combination with a float operand or destination (and
 // no double) under the arithmetic operators: each member it names is registered, and so is
 // every member that the NEXT steps, INC and DEC and the double members call by name. The
-// addition and subtraction tables hold their sizes, their targets are registered, and no
+// ten tables hold their sizes, their targets are registered, and no
 // chain of mirrors comes back to where it began.
 
+#include "compiler/arith/Float_divide.h"
 #include "compiler/arith/Float_member_frame.h"
+#include "compiler/arith/Float_modulus.h"
+#include "compiler/arith/Float_multiply.h"
 #include "compiler/expr/Binary_dispatch.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/shell/State_creation.h"
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <map>
 #include <set>
 
@@ -64,28 +66,11 @@ std::map<std::string, std::set<std::string>> float_members_named() {
 }
 
 TEST_F(FloatMemberWalk, EveryFloatMemberNamedIsRegistered) {
-    const std::set<std::string> built_here = {"ADD", "SADD", "SUB", "SSUB"};
     std::string missing;
-    std::vector<std::string> waiting;
-    for (const auto& [family, names] : float_members_named()) {
-        std::vector<std::string> absent;
+    for (const auto& [family, names] : float_members_named())
         for (const std::string& name : names)
-            if (!member_registered(name)) absent.push_back(name);
-        // The multiply, divide and remainder units come in on their own branch: a family
-        // of which no member is registered yet is waited for, one that is partly registered
-        // is a fault.
-        if (!built_here.contains(family) && absent.size() == names.size()) {
-            waiting.push_back(family);
-            continue;
-        }
-        for (const std::string& name : absent) missing += " " + name;
-    }
+            if (!member_registered(name)) missing += " " + name;
     EXPECT_EQ(missing, "");
-    if (!waiting.empty()) {
-        std::string list;
-        for (const std::string& family : waiting) list += " " + family;
-        std::cout << "[ NOTE     ] float families not registered yet:" << list << "\n";
-    }
 }
 
 TEST_F(FloatMemberWalk, SignedOperatorsOfTheUnsignedRowsUseTheUnsignedMembers) {
@@ -110,10 +95,11 @@ TEST_F(FloatMemberWalk, TablesHoldTheirSizesAndRegisteredTargetsWithoutCycles) {
     const struct {
         std::span<const Float_row> rows;
         std::size_t size;
-    } units[] = {{float_addition_rows(), 91},
-                 {signed_float_addition_rows(), 88},
-                 {float_subtraction_rows(), 91},
-                 {signed_float_subtraction_rows(), 85}};
+    } units[] = {{float_addition_rows(), 91},       {signed_float_addition_rows(), 88},
+                 {float_multiply_rows(), 91},       {signed_float_multiply_rows(), 88},
+                 {float_subtraction_rows(), 91},    {signed_float_subtraction_rows(), 85},
+                 {float_divide_rows(), 91},         {signed_float_divide_rows(), 85},
+                 {float_modulus_rows(), 90},        {signed_float_modulus_rows(), 90}};
     std::map<std::string_view, const Float_row*> by_name;
     for (const auto& unit : units) {
         EXPECT_EQ(unit.rows.size(), unit.size) << unit.rows.front().name;
