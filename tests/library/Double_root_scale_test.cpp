@@ -49,6 +49,12 @@ std::vector<std::uint64_t> double_arguments(std::uint32_t seed, int count) {
     return values;
 }
 
+struct Special {
+    std::uint64_t x;
+    std::uint64_t result;
+    std::uint16_t code; // 0: _FP_FLAGS untouched
+};
+
 // ---- __ldexpl ----
 
 // n travels in W4; W5 to W7 get noise the routine must ignore.
@@ -79,8 +85,7 @@ std::vector<Fp_double_pair> ldexp_cases(const std::vector<std::uint64_t>& xs, st
 
 TEST(Double_root_scale, ldexpl_against_its_model_at_every_bound) {
     std::vector<std::uint64_t> xs = double_arguments(0x1DE, 300);
-    for (const double v : {1.0, -1.0, 1.5, -1.5, 1.75, 3.0})
-        xs.push_back(bits_of_double(v));
+    for (const double v : {1.0, -1.0, 1.5, -1.5, 1.75, 3.0}) xs.push_back(bits_of_double(v));
     check_double_maths_grid(root_scale(), "__ldexpl", ldexp_cases(xs, 0x1DF), ldexp_model, 0x1DF);
     check_double_maths_grid(root_scale("33FJ128GP802"), "__ldexpl",
                             ldexp_cases(double_arguments(0x1E0, 40), 0x1E1), ldexp_model, 0x1E1);
@@ -123,8 +128,8 @@ TEST(Double_root_scale, ldexpl_edge_list) {
         Fp_registers registers = double_args(bits_of_double(row.x));
         registers.push_back({4, static_cast<std::uint16_t>(static_cast<std::int16_t>(row.n))});
         const Fp_call_result r = root_scale().call("__ldexpl", registers);
-        const std::string what = "ldexpl(" + hex64(bits_of_double(row.x)) + ", " +
-                                 std::to_string(row.n) + ")";
+        const std::string what =
+            "ldexpl(" + hex64(bits_of_double(row.x)) + ", " + std::to_string(row.n) + ")";
         EXPECT_EQ(hex64(r.result64()), hex64(row.result)) << what;
         if (row.code == 0)
             EXPECT_TRUE(r.fp_flags_untouched) << what;
@@ -240,6 +245,90 @@ TEST(Double_root_scale, frexpl_model_is_the_hosts_split) {
         if ((model.fraction != fraction || model.exponent != e) && failures++ < 10)
             ADD_FAILURE() << "frexpl(" << hex64(x) << ") gave " << hex64(model.fraction) << " e "
                           << model.exponent;
+    }
+    EXPECT_EQ(failures, 0);
+}
+
+// ---- __sqrtl ----
+
+const Fp_double_maths_model sqrt_model = [](std::uint64_t x, std::uint16_t& flags) {
+    return model_sqrtl(x, flags);
+};
+
+// Both exponent parities around 1, the binade ends, the subnormals' leading-bit positions, and
+// values whose roots lie close to halfway between two doubles (squares of doubles and of
+// midpoints, one unit either side).
+std::vector<std::uint64_t> sqrt_arguments(std::uint32_t seed, int count) {
+    std::vector<std::uint64_t> values = double_arguments(seed, count);
+    for (const std::uint64_t point : std::initializer_list<std::uint64_t>{
+             0x3FF0000000000000u, 0x4000000000000000u, 0x3FE0000000000000u, 0x0010000000000000u,
+             0x7FEFFFFFFFFFFFFFu, 0x000FFFFFFFFFFFFFu, 0x0000000000000001u, 0x4010000000000000u})
+        for (const std::uint64_t m : {point - 1, point, point + 1}) values.push_back(m & ~sign_bit);
+    for (int p = 0; p < 52; p += 3) values.push_back(1ull << p | (1ull << p) / 3);
+    std::mt19937_64 random(seed + 1);
+    for (int i = 0; i < count / 8; ++i) {
+        const double root = double_of((random() & 0x000FFFFFFFFFFFFFu) |
+                                      static_cast<std::uint64_t>(800 + random() % 400) << 52);
+        const double next = std::nextafter(root, 2 * root);
+        const long double middle = (static_cast<long double>(root) + next) / 2;
+        for (const long double r : {static_cast<long double>(root), middle}) {
+            const std::uint64_t square = bits_of_double(static_cast<double>(r * r));
+            for (const std::uint64_t m : {square - 1, square, square + 1}) values.push_back(m);
+        }
+    }
+    return values;
+}
+
+TEST(Double_root_scale, sqrtl_against_its_model) {
+    check_double_maths_grid(root_scale(), "__sqrtl", sqrt_arguments(0x5A70, 1600), sqrt_model,
+                            0x5A70);
+    for (const char* device : {"24HJ128GP502", "33FJ128GP802"})
+        check_double_maths_grid(root_scale(device), "__sqrtl", sqrt_arguments(0x5A71, 120),
+                                sqrt_model, 0x5A71);
+}
+
+TEST(Double_root_scale, sqrtl_edge_list) {
+    const double infinity = std::numeric_limits<double>::infinity();
+    const Special rows[] = {
+        {bits_of_double(0.0), bits_of_double(0.0), 0},
+        {bits_of_double(-0.0), bits_of_double(-0.0), 0},
+        {bits_of_double(infinity), bits_of_double(infinity), 0},
+        {bits_of_double(-infinity), default_double_nan, 33},
+        {bits_of_double(-1.0), default_double_nan, 33},
+        {0x8000000000000001, default_double_nan, 33}, // the smallest negative subnormal
+        {0x7FF0000000000001, 0x7FF8000000000001, 0},  // signalling, made quiet
+        {0xFFF4000000000000, 0xFFFC000000000000, 0},
+        {0x7FF8000000000000, 0x7FF8000000000000, 0}, // quiet, as it is
+        {0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFF, 0},
+        {bits_of_double(4.0), bits_of_double(2.0), 0},
+        {bits_of_double(2.0), 0x3FF6A09E667F3BCD, 0},
+        {bits_of_double(0.5), 0x3FE6A09E667F3BCD, 0},
+        {0x0000000000000001, 0x1E60000000000000, 0}, // 2^-1074 gives 2^-537
+        {0x7FEFFFFFFFFFFFFF, 0x5FEFFFFFFFFFFFFF, 0},
+    };
+    for (const Special& row : rows) {
+        const Fp_call_result r = root_scale().call("__sqrtl", double_args(row.x));
+        EXPECT_EQ(hex64(r.result64()), hex64(row.result)) << "sqrtl(" << hex64(row.x) << ")";
+        if (row.code == 0)
+            EXPECT_TRUE(r.fp_flags_untouched) << "sqrtl(" << hex64(row.x) << ")";
+        else
+            EXPECT_EQ(r.fp_flags, row.code) << "sqrtl(" << hex64(row.x) << ")";
+        expect_contract_held(r, "sqrtl(" + hex64(row.x) + ")");
+    }
+}
+
+// The model's root is the host's correctly rounded one, subnormals included.
+TEST(Double_root_scale, sqrtl_model_is_the_hosts_root) {
+    std::mt19937_64 random(0x5107);
+    int failures = 0;
+    for (int i = 0; i < 300000; ++i) {
+        std::uint64_t x = random() & ~sign_bit;
+        if (i % 4 == 0) x >>= 12 + random() % 52; // subnormals
+        if (std::isnan(double_of(x))) continue;
+        std::uint16_t flags = 0;
+        const std::uint64_t root = model_sqrtl(x, flags);
+        if ((root != bits_of_double(std::sqrt(double_of(x))) || flags != 0) && failures++ < 10)
+            ADD_FAILURE() << "sqrtl(" << hex64(x) << ") gave " << hex64(root);
     }
     EXPECT_EQ(failures, 0);
 }
