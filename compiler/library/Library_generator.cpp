@@ -201,6 +201,8 @@ constexpr Block_text block_texts[] = {
     {"__funpack", emit_fplib_funpack},
     {"__fpack", emit_fplib_fpack},
     {"__fPropagateNaN", emit_fplib_fpropagate_nan},
+    // Double maths functions
+    {"__sqrtl", emit_fplib_sqrtl},
     // Double rounding and the truncating remainder
     {"_double__rounding_", emit_fplib_double_rounding},
     {"__nearestl", emit_fplib_nearestl},
@@ -236,6 +238,8 @@ constexpr Block_text block_texts[] = {
     {"__dtype", emit_fplib_dtype},
     // Double helpers
     {"__dchop", emit_fplib_dchop},
+    {"__frexpl", emit_fplib_frexpl},
+    {"__ldexpl", emit_fplib_ldexpl},
     {"__dunpack2", emit_fplib_dunpack2},
     {"__dunpack", emit_fplib_dunpack},
     {"__dpack", emit_fplib_dpack},
@@ -423,6 +427,10 @@ constexpr Early_request early_requests[] = {
     {"___moddf3", "__dmodrem"},
     {"___moddf3", "___adddf3"},
     {"__dmodrem", "___adddf3"},
+    // The double square root
+    {"__sqrtl", "__dpack"},
+    {"__sqrtl", "__dunpack"},
+    {"__sqrtl", "__dunpack2"},
 };
 
 void make_early_requests(std::size_t block) {
