@@ -201,10 +201,11 @@ constexpr Block_text block_texts[] = {
     {"__funpack", emit_fplib_funpack},
     {"__fpack", emit_fplib_fpack},
     {"__fPropagateNaN", emit_fplib_fpropagate_nan},
-    // The double exponential and logarithms
+    // Double maths functions
     {"__expl", emit_fplib_expl},
     {"__log10l", write_log10l_routine},
     {"__logl", emit_fplib_logl},
+    {"__sqrtl", emit_fplib_sqrtl},
     // Double remainders and the fraction split
     {"__moddf", emit_fplib_moddf},
     {"___moddf3", write_moddf3_routine},
@@ -234,6 +235,8 @@ constexpr Block_text block_texts[] = {
     {"__dtype", emit_fplib_dtype},
     // Double helpers
     {"__dchop", emit_fplib_dchop},
+    {"__frexpl", emit_fplib_frexpl},
+    {"__ldexpl", emit_fplib_ldexpl},
     {"__dunpack2", emit_fplib_dunpack2},
     {"__dunpack", emit_fplib_dunpack},
     {"__dpack", emit_fplib_dpack},
@@ -432,6 +435,10 @@ constexpr Early_request early_requests[] = {
     {"___moddf3", "__dmodrem"},
     {"___moddf3", "___adddf3"},
     {"__dmodrem", "___adddf3"},
+    // The double square root
+    {"__sqrtl", "__dpack"},
+    {"__sqrtl", "__dunpack"},
+    {"__sqrtl", "__dunpack2"},
 };
 
 void make_early_requests(std::size_t block) {
