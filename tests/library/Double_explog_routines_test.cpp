@@ -255,11 +255,11 @@ long double exact_exp(long double x) {
 }
 
 const std::initializer_list<Region> log_regions = {
-    {"subnormals", 0x0000000000000001, 0x000FFFFFFFFFFFFF, 15000},
-    {"(0, 0.5)", 0x0010000000000000, 0x3FDFFFFFFFFFFFFF, 30000},
-    {"[0.5, 2)", 0x3FE0000000000000, 0x3FFFFFFFFFFFFFFF, 40000},
-    {"within 2^-10 of 1", 0x3FEFF00000000000, 0x3FF0040000000000, 40000},
-    {"[2, the largest]", 0x4000000000000000, 0x7FEFFFFFFFFFFFFF, 30000},
+    {"subnormals", 0x0000000000000001, 0x000FFFFFFFFFFFFF, 60000},
+    {"(0, 0.5)", 0x0010000000000000, 0x3FDFFFFFFFFFFFFF, 60000},
+    {"[0.5, 2)", 0x3FE0000000000000, 0x3FFFFFFFFFFFFFFF, 60000},
+    {"within 2^-10 of 1", 0x3FEFF00000000000, 0x3FF0040000000000, 60000},
+    {"[2, the largest]", 0x4000000000000000, 0x7FEFFFFFFFFFFFFF, 60000},
 };
 
 TEST(Double_explog_models, logl_within_3_ulps) {
@@ -274,11 +274,11 @@ TEST(Double_explog_models, expl_within_3_ulps) {
     expect_within(model_expl, exact_exp, "exp", 3,
                   {
                       {"[-744.44, -708.40]: subnormal results", 0xC086232BDD7ABCD2,
-                       0xC0874385446D71C3, 30000},
-                      {"[-708.40, -1]", 0xBFF0000000000000, 0xC086232BDD7ABCD2, 30000},
-                      {"[-1, -2^-54]", 0xBC90000000000000, 0xBFF0000000000000, 30000},
-                      {"[2^-54, 1]", 0x3C90000000000000, 0x3FF0000000000000, 30000},
-                      {"[1, 709.78]", 0x3FF0000000000000, 0x40862E42FEFA39EF, 30000},
+                       0xC0874385446D71C3, 60000},
+                      {"[-708.40, -1]", 0xBFF0000000000000, 0xC086232BDD7ABCD2, 60000},
+                      {"[-1, -2^-54]", 0xBC90000000000000, 0xBFF0000000000000, 60000},
+                      {"[2^-54, 1]", 0x3C90000000000000, 0x3FF0000000000000, 60000},
+                      {"[1, 709.78]", 0x3FF0000000000000, 0x40862E42FEFA39EF, 60000},
                   });
 }
 
