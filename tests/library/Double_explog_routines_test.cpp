@@ -6,8 +6,11 @@
 
 #include "Library_fixture.h"
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/core/Library_routine_table.h"
+#include "compiler/library/Double_routine_texts.h"
 #include "compiler/library/Library_generator.h"
+#include "platform/Letter_case.h"
 #include "support/Compile_and_run.h"
 #include "support/Double_maths_model.h"
 #include "support/Fp_grid.h"
@@ -16,8 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
+#include <set>
+#include <string_view>
 
 namespace {
 
@@ -332,6 +338,61 @@ TEST(Double_explog_models, constants_are_the_doubles_of_their_values) {
 }
 
 class Double_explog_blocks : public Library_fixture {};
+
+// The text as the emitters write it: the entry's directive and label, then every instruction
+// with four blanks in front and in lower case; written twice when called twice.
+TEST_F(Double_explog_blocks, each_writer_appends_its_whole_text_in_lower_case) {
+    const struct {
+        void (*write)();
+        const char* entry;
+    } writers[] = {{emit_fplib_expl, "__expl"},
+                   {emit_fplib_logl, "__logl"},
+                   {write_log10l_routine, "__log10l"}};
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.entry);
+        library_lines.clear();
+        writer.write();
+        const Lines once = library();
+        ASSERT_GE(once.size(), 3u);
+        EXPECT_EQ(once[0], std::string(".global ") + writer.entry);
+        EXPECT_EQ(once[1], std::string(writer.entry) + ":");
+        for (std::size_t i = 2; i < once.size(); ++i) {
+            const std::string& line = once[i];
+            const bool label =
+                line.back() == ':' && line.rfind(std::string(writer.entry) + "_", 0) == 0;
+            EXPECT_TRUE(label || line.rfind("    ", 0) == 0) << line;
+            EXPECT_EQ(line, to_lower_ascii(line));
+        }
+        writer.write();
+        const Lines twice = library();
+        ASSERT_EQ(twice.size(), 2 * once.size());
+        EXPECT_TRUE(std::equal(once.begin(), once.end(), twice.begin() + once.size()));
+    }
+}
+
+// What each text calls or jumps to outside itself, and what its block requests whenever it is
+// required (the generator's own rows for the common logarithm).
+TEST(Double_explog_texts, the_labels_reached_and_requested) {
+    using Set = std::set<std::string_view>;
+    auto set_of = [](std::span<const std::string_view> labels) {
+        return Set(labels.begin(), labels.end());
+    };
+    EXPECT_EQ(
+        set_of(expl_text.reaches),
+        (Set{"__dtype", "___gtdf2", "___ltdf2", "___muldf3", "___adddf3", "___fixdfsi",
+             "___floatsidf", "___subdf3", "___divdf3", "__ldexpl", "__dunpack2_RestoreExit"}));
+    EXPECT_EQ(set_of(logl_text.reaches), (Set{"__dtype", "__frexpl", "___subdf3", "___gtdf2",
+                                              "___muldf3", "___adddf3", "___divdf3", "___floatsidf",
+                                              "__dunpack2_RestoreExit", "__dunpack2_dreturnNaN"}));
+    EXPECT_EQ(set_of(log10l_text.reaches), (Set{"__logl", "___muldf3"}));
+    EXPECT_EQ(set_of(expl_text.requests),
+              (Set{"__dtype", "__dunpack2", "___muldf3", "___adddf3", "___subdf3", "___divdf3",
+                   "__ldexpl", "___eqdf2", "___gtdf2", "___fixdfsi", "___floatsidf"}));
+    EXPECT_EQ(set_of(logl_text.requests),
+              (Set{"__dtype", "__dunpack2", "___muldf3", "___adddf3", "___subdf3", "___divdf3",
+                   "__frexpl", "___gtdf2", "___floatsidf"}));
+    EXPECT_EQ(set_of(log10l_text.requests), (Set{"__logl", "___muldf3"}));
+}
 
 // Each block's text in full, so that what it reaches stands in the file.
 TEST_F(Double_explog_blocks, the_common_logarithm_writes_the_natural_one_and_the_product) {
