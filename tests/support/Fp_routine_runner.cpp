@@ -149,6 +149,12 @@ const Fp_contract contracts[] = {
     {"__sqrtl", maths_kept, 19, F::none, true},
     {"__ldexpl", maths_kept, 19, F::none, true},
     {"__frexpl", maths_kept, 19, F::none},
+    // The double exponential and logarithms: W8 to W14 kept; the frame link, an 8-byte frame
+    // and the three saved pairs (11 words), then a return address and the division's 31 words;
+    // the logarithm's pushed denominator adds 4, the common logarithm's own call 2.
+    {"__expl", maths_kept, 44, F::none, true},
+    {"__logl", maths_kept, 48, F::none, true},
+    {"__log10l", maths_kept, 50, F::none, true},
 };
 
 } // namespace
