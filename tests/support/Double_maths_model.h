@@ -25,5 +25,10 @@ long double double_ulps_from(std::uint64_t result, long double exact);
 // The sine, cosine and tangent (Double_circular_model.cpp).
 
 // The arc sine, arc cosine and arc tangents (Double_arc_model.cpp).
+// x with the selector of the wrappers: the arc sine or the arc cosine.
+std::uint64_t model_asinacosfl(std::uint64_t x, bool arccosine, std::uint16_t& fp_flags);
+std::uint64_t model_atanl(std::uint64_t x, std::uint16_t& fp_flags);
+// The angle of the point (x, y).
+std::uint64_t model_atan2l(std::uint64_t y, std::uint64_t x, std::uint16_t& fp_flags);
 
 // The rounding entries (Double_rounding_model.cpp).
