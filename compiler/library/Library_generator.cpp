@@ -207,6 +207,8 @@ constexpr Block_text block_texts[] = {
     {"__asinacosfl", emit_fplib_asinacosfl},
     {"__atan2l", emit_fplib_atan2l},
     {"__atanl", emit_fplib_atanl},
+    // Double maths functions
+    {"__sqrtl", emit_fplib_sqrtl},
     // Double remainders and the fraction split
     {"__moddf", emit_fplib_moddf},
     {"___moddf3", write_moddf3_routine},
@@ -236,6 +238,8 @@ constexpr Block_text block_texts[] = {
     {"__dtype", emit_fplib_dtype},
     // Double helpers
     {"__dchop", emit_fplib_dchop},
+    {"__frexpl", emit_fplib_frexpl},
+    {"__ldexpl", emit_fplib_ldexpl},
     {"__dunpack2", emit_fplib_dunpack2},
     {"__dunpack", emit_fplib_dunpack},
     {"__dpack", emit_fplib_dpack},
@@ -425,6 +429,10 @@ constexpr Early_request early_requests[] = {
     {"__atanl", "___divdf3"},
     {"__atanl", "___gtdf2"},
     {"__atanl", "___eqdf2"},
+    // The double square root
+    {"__sqrtl", "__dpack"},
+    {"__sqrtl", "__dunpack"},
+    {"__sqrtl", "__dunpack2"},
 };
 
 void make_early_requests(std::size_t block) {

@@ -143,6 +143,11 @@ const Fp_contract contracts[] = {
     // the angle of a point 114 (its empty frame and saved pairs over a call of the arc tangent).
     {"__atanl", maths_kept, 48, F::none, true},
     {"__atan2l", maths_kept, 57, F::none, true},
+    // The double square root, scaling and splitting: W8 to W14 kept, a 20-byte record,
+    // the three pairs and one call or pushed word beneath.
+    {"__sqrtl", maths_kept, 19, F::none, true},
+    {"__ldexpl", maths_kept, 19, F::none, true},
+    {"__frexpl", maths_kept, 19, F::none},
 };
 
 } // namespace
