@@ -78,7 +78,7 @@ bool is_infinite(std::uint64_t x) {
 }
 // The relations as the routines branch on them: ___gtdf2 and ___gedf2 give -1 for a NaN,
 // ___ltdf2 a positive value.
-[[maybe_unused]] bool greater(std::uint64_t a, std::uint64_t b) {
+bool greater(std::uint64_t a, std::uint64_t b) {
     return model_dcompare(a, b, -1) > 0;
 }
 bool greater_or_equal(std::uint64_t a, std::uint64_t b) {
@@ -152,4 +152,48 @@ std::uint64_t model_atan2l(std::uint64_t y, std::uint64_t x, std::uint16_t& fp_f
     std::uint64_t r = model_atanl(q & ~sign_bit, fp_flags);
     if ((x & sign_bit) != 0) r = reference_dadd(r ^ sign_bit, pi);
     return r ^ (y & sign_bit);
+}
+
+std::uint64_t model_asinacosfl(std::uint64_t x, bool arccosine, std::uint16_t& fp_flags) {
+    std::uint16_t selector = arccosine ? 3 : 0;
+    const bool negative = (x & sign_bit) != 0;
+    if (is_double_nan(x)) {
+        fp_flags = domain_error;
+        return x | quiet_bit;
+    }
+    const std::uint64_t y = x & ~sign_bit;
+    if (is_infinite(x) || greater(y, one)) {
+        fp_flags = domain_error;
+        return default_double_nan;
+    }
+    std::uint64_t r = y;
+    if (!less(y, tiny)) {
+        std::uint64_t g = 0;
+        std::uint64_t big_y = y;
+        if (greater(y, half)) {
+            selector ^= 2;
+            g = reference_dmul(reference_dsub(one, y), half);
+            big_y = reference_dmul(model_sqrtl(g, fp_flags), asin_root_factor);
+        } else {
+            g = reference_dmul(y, y);
+        }
+        std::uint64_t q = reference_dadd(g, asin_q4);
+        for (const std::uint64_t c : {asin_q3, asin_q2, asin_q1, asin_q0})
+            q = reference_dadd(reference_dmul(q, g), c);
+        std::uint64_t p = reference_dmul(g, asin_p5);
+        for (const std::uint64_t c : {asin_p4, asin_p3, asin_p2, asin_p1})
+            p = reference_dmul(reference_dadd(p, c), g);
+        r = reference_ddiv(p, q);
+        r = reference_dadd(reference_dmul(r, big_y), big_y);
+    }
+    const bool add_half_pi = (selector & 2) != 0;
+    if ((selector & 1) == 0) {
+        if (add_half_pi) r = reference_dadd(r, half_pi);
+        return negative ? r ^ sign_bit : r;
+    }
+    if (!negative) {
+        r ^= sign_bit;
+        return add_half_pi ? reference_dadd(r, half_pi) : r;
+    }
+    return reference_dadd(r, add_half_pi ? half_pi : pi);
 }
