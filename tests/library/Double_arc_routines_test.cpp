@@ -550,3 +550,158 @@ TEST(Double_arc_routines, the_listed_arc_tangents) {
 }
 
 } // namespace
+
+namespace {
+
+class Double_arc_blocks : public Library_fixture {
+  protected:
+    void reset_state() {
+        TearDown();
+        SetUp();
+    }
+};
+
+// The kernel's requests, written behind it.
+void expect_kernel_requests(const std::vector<std::string>& lines) {
+    for (const char* label : {"__sqrtl:", "__dtype:", "___gtdf2:", "___ltdf2:", "___adddf3:",
+                              "___subdf3:", "___muldf3:", "___divdf3:", "__dunpack2:"})
+        EXPECT_TRUE(std::find(lines.begin(), lines.end(), label) != lines.end()) << label;
+}
+
+TEST_F(Double_arc_blocks, asin_alone_jumps_into_the_kernel) {
+    const Lines lines = blocks_for({"__asinl"});
+    EXPECT_EQ(from(lines, ".global __asinl", 6),
+              (Lines{".global __asinl", "__asinl:", "    mov.w #0,w4", "    bra __asinacosfl",
+                     ".global __asinacosfl", "__asinacosfl:"}));
+    EXPECT_EQ(lines.front(), ".global __asinl");
+    EXPECT_EQ(index_of(lines, "__acosl:"), -1);
+    expect_kernel_requests(lines);
+    EXPECT_TRUE(messages().empty()) << ::testing::PrintToString(messages());
+}
+
+TEST_F(Double_arc_blocks, acos_alone_runs_into_the_kernel) {
+    const Lines lines = blocks_for({"__acosl"});
+    EXPECT_EQ(from(lines, ".global __acosl", 5),
+              (Lines{".global __acosl", "__acosl:", "    mov.w #3,w4", ".global __asinacosfl",
+                     "__asinacosfl:"}));
+    EXPECT_EQ(index_of(lines, "__asinl:"), -1);
+    expect_kernel_requests(lines);
+    EXPECT_TRUE(messages().empty()) << ::testing::PrintToString(messages());
+}
+
+TEST_F(Double_arc_blocks, acos_with_asin_jumps_over_it) {
+    const Lines lines = blocks_for({"__acosl", "__asinl"});
+    EXPECT_EQ(from(lines, ".global __acosl", 9),
+              (Lines{".global __acosl", "__acosl:", "    mov.w #3,w4", "    bra __asinacosfl",
+                     ".global __asinl", "__asinl:", "    mov.w #0,w4", "    bra __asinacosfl",
+                     ".global __asinacosfl"}));
+    EXPECT_EQ(count_starting(lines, "__asinacosfl:"), 1);
+}
+
+// The entries test their suppress flag first: a disabled arc sine makes no request, and the
+// arc cosine still jumps over the place it would take.
+TEST_F(Double_arc_blocks, a_disabled_entry_makes_no_request) {
+    suppress("__asinl");
+    Lines lines = blocks_for({"__asinl"});
+    EXPECT_TRUE(lines.empty()) << ::testing::PrintToString(lines);
+    reset_state();
+    suppress("__asinl");
+    lines = blocks_for({"__acosl", "__asinl"});
+    EXPECT_EQ(from(lines, ".global __acosl", 5),
+              (Lines{".global __acosl", "__acosl:", "    mov.w #3,w4", "    bra __asinacosfl",
+                     ".global __asinacosfl"}));
+    EXPECT_TRUE(messages().empty()) << ::testing::PrintToString(messages());
+}
+
+TEST_F(Double_arc_blocks, atan2_writes_the_arc_tangent_after_it_and_atan_alone_no_atan2) {
+    Lines lines = blocks_for({"__atan2l"});
+    EXPECT_LT(index_of(lines, "__atan2l:"), index_of(lines, "__atanl:"));
+    for (const char* label : {"__dunpack2:", "__dtype:", "___gtdf2:", "___eqdf2:", "___adddf3:",
+                              "___subdf3:", "___muldf3:", "___divdf3:"})
+        EXPECT_TRUE(holds(lines, label)) << label;
+    EXPECT_TRUE(messages().empty()) << ::testing::PrintToString(messages());
+    reset_state();
+    lines = blocks_for({"__atanl"});
+    EXPECT_EQ(index_of(lines, "__atan2l:"), -1);
+    EXPECT_EQ(lines.front(), ".global __atanl");
+    EXPECT_TRUE(holds(lines, "__dunpack2_restoreexit:"));
+}
+
+// The arc tangents make their requests even when #DISABLE keeps their texts out: the program's
+// own routines still reach them.
+TEST_F(Double_arc_blocks, disabled_arc_tangents_still_make_their_requests) {
+    suppress("__atan2l");
+    Lines lines = blocks_for({"__atan2l"});
+    EXPECT_EQ(index_of(lines, "__atan2l:"), -1);
+    for (const char* label : {"__atanl:", "__dunpack2:", "__dtype:", "___divdf3:", "___adddf3:",
+                              "___gtdf2:", "___eqdf2:"})
+        EXPECT_TRUE(holds(lines, label)) << label;
+    reset_state();
+    suppress("__atanl");
+    lines = blocks_for({"__atanl"});
+    EXPECT_EQ(index_of(lines, "__atanl:"), -1);
+    for (const char* label : {"__dunpack2:", "__dtype:", "___muldf3:", "___subdf3:", "___gtdf2:",
+                              "___eqdf2:"})
+        EXPECT_TRUE(holds(lines, label)) << label;
+    EXPECT_TRUE(messages().empty()) << ::testing::PrintToString(messages());
+}
+
+} // namespace
+
+namespace {
+
+// The four switches enabled, each entry called from an ASM block with x in W0 to W3 (y there
+// and x in W4 to W7 for the angle of a point), the results stored word by word; W8 is set
+// before the calls and must come back. The arc sine of 1.5 leaves 33 in _FP_FLAGS.
+TEST(Double_arc_program, enabled_entries_run_from_an_asm_block) {
+    struct Call {
+        const char* label;
+        std::uint64_t a, b;
+        std::uint64_t expected;
+    };
+    std::uint16_t code = 0;
+    const Call calls[] = {
+        {"__asinl", bits(0.5), 0, model_asinacosfl(bits(0.5), false, code)},
+        {"__asinl", bits(-0.875), 0, model_asinacosfl(bits(-0.875), false, code)},
+        {"__acosl", bits(-0.75), 0, model_asinacosfl(bits(-0.75), true, code)},
+        {"__acosl", bits(0.25), 0, model_asinacosfl(bits(0.25), true, code)},
+        {"__atanl", bits(2.0), 0, model_atanl(bits(2.0), code)},
+        {"__atan2l", bits(1.0), bits(-1.0), model_atan2l(bits(1.0), bits(-1.0), code)},
+        {"__asinl", bits(1.5), 0, default_nan},
+    };
+    std::vector<std::string> lines = {
+        "    #ENABLE DOUBLE_ASIN, DOUBLE_ACOS, DOUBLE_ATAN, DOUBLE_ATAN2",
+        "    Dim Results[" + std::to_string(4 * std::size(calls)) + "] As Word",
+        "    Dim Flags As Word", "    Dim Kept As Word", "    Asm", "        mov #0x1234, w8"};
+    for (std::size_t i = 0; i < std::size(calls); ++i) {
+        for (int word = 0; word < 4; ++word) {
+            lines.push_back("        mov #" + std::to_string(calls[i].a >> (16 * word) & 0xFFFF) +
+                            ", w" + std::to_string(word));
+            lines.push_back("        mov #" + std::to_string(calls[i].b >> (16 * word) & 0xFFFF) +
+                            ", w" + std::to_string(word + 4));
+        }
+        lines.push_back(std::string("        call ") + calls[i].label);
+        for (int word = 0; word < 4; ++word)
+            lines.push_back("        mov w" + std::to_string(word) + ", Results+" +
+                            std::to_string(8 * i + 2 * static_cast<std::size_t>(word)));
+    }
+    lines.insert(lines.end(), {"        mov w8, Kept", "        mov _FP_FLAGS, w0",
+                               "        mov w0, Flags", "    EndAsm", "    Stop"});
+    const Compiled_run r = compile_and_run(lines, "24FJ64GA002");
+    ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
+    ASSERT_EQ(r.stop.kind, sim::Stop_kind::self_loop)
+        << "trap " << sim::trap_name(r.stop.trap) << " at " << r.stop.pc;
+    const sim::Machine& m = r.state();
+    const std::uint32_t results = m.symbol("Results").value_or(0) & 0xFFFF;
+    for (std::size_t i = 0; i < std::size(calls); ++i) {
+        std::uint64_t got = 0;
+        for (int word = 3; word >= 0; --word)
+            got = got << 16 |
+                  m.peek_word(static_cast<std::uint16_t>(results + 8 * i + 2 * static_cast<std::size_t>(word)));
+        EXPECT_EQ(hex64(got), hex64(calls[i].expected)) << calls[i].label << " " << hex64(calls[i].a);
+    }
+    EXPECT_EQ(m.ram_word("Kept"), 0x1234);
+    EXPECT_EQ(m.ram_word("Flags"), 33);
+}
+
+} // namespace
