@@ -434,9 +434,12 @@ _atanl_quiet:
 // the quotient's magnitude goes to __atanl (which keeps W8 to W13), W8 keeping x's top word
 // for the half turn and W11 y's for the sign.
 constexpr L atan2l_defines[] = {"__atan2l"};
-constexpr L atan2l_reaches[] = {"__dtype",   "___divdf3",
-                                "__atanl",   "___adddf3",
-                                "__dunpack2_RestoreExit", "__dunpack2_dreturnNaN"};
+constexpr L atan2l_reaches[] = {"__dtype",
+                                "___divdf3",
+                                "__atanl",
+                                "___adddf3",
+                                "__dunpack2_RestoreExit",
+                                "__dunpack2_dreturnNaN"};
 constexpr L atan2l_requests[] = {"__dtype", "__dunpack2", "___divdf3", "___adddf3", "__atanl"};
 constexpr std::string_view atan2l = R"(
 .global __atan2l

@@ -50,7 +50,8 @@ std::uint64_t bits(double value) {
 // The pattern and its neighbours one unit either side, with both signs.
 void add_around(std::vector<std::uint64_t>& values, std::uint64_t pattern) {
     for (const std::uint64_t sign : {std::uint64_t{0}, sign_bit})
-        for (const std::uint64_t p : {pattern - 1, pattern, pattern + 1}) values.push_back(p | sign);
+        for (const std::uint64_t p : {pattern - 1, pattern, pattern + 1})
+            values.push_back(p | sign);
 }
 
 // A magnitude spread evenly over the exponents lo to hi (unbiased, -1023 the subnormals), a
@@ -76,9 +77,9 @@ std::vector<std::uint64_t> atan_arguments(int random_rows) {
     std::vector<std::uint64_t> values = double_edge_values();
     // The branch points: the tiny bound, 2 - sqrt 3, 1, 2 + sqrt 3 (inverted onto 2 - sqrt 3),
     // tan(pi/6) and sqrt 3 (rotated onto zero), 1/tiny (about 9.49e7).
-    for (const std::uint64_t point : {tiny, two_minus_root3, one, two_plus_root3,
-                                      bits(0.5773502691896257), bits(1.7320508075688772),
-                                      bits(1.0 / double_of(tiny)), bits(9.49e7)})
+    for (const std::uint64_t point :
+         {tiny, two_minus_root3, one, two_plus_root3, bits(0.5773502691896257),
+          bits(1.7320508075688772), bits(1.0 / double_of(tiny)), bits(9.49e7)})
         add_around(values, point);
     std::mt19937_64 random(0xA7A2);
     for (int i = 0; i < random_rows; ++i) values.push_back(random());
@@ -109,8 +110,8 @@ std::vector<Fp_double_pair> atan2_arguments(int random_rows) {
     // Quotients near the branch points of the arc tangent.
     for (int i = 0; i < random_rows; ++i) {
         const std::uint64_t x = spread(random, -10, 10);
-        const double ratio =
-            std::array<double, 4>{1.0, 0.2679491924311227, 3.7320508075688772, 0.5773502691896257}[i % 4];
+        const double ratio = std::array<double, 4>{1.0, 0.2679491924311227, 3.7320508075688772,
+                                                   0.5773502691896257}[i % 4];
         const std::uint64_t y = bits(double_of(x) * ratio) + (random() % 5) - 2;
         pairs.emplace_back(y ^ (random() & sign_bit), x);
     }
@@ -125,8 +126,8 @@ std::vector<std::uint64_t> asin_arguments(int random_rows) {
     std::vector<std::uint64_t> values = double_edge_values();
     // The tiny bound, 0.5 (the root's branch begins above it), 1 (the domain's end), values
     // just below 1 where g is tiny, 1/sqrt 2, a quarter, and the first doubles beyond 1.
-    for (const std::uint64_t point : {tiny, bits(0.5), one, bits(1.0 - 0x1p-30),
-                                      bits(0.7071067811865476), bits(0.25), one + 1})
+    for (const std::uint64_t point :
+         {tiny, bits(0.5), one, bits(1.0 - 0x1p-30), bits(0.7071067811865476), bits(0.25), one + 1})
         add_around(values, point);
     std::mt19937_64 random(0xA5A1);
     for (int i = 0; i < random_rows; ++i) values.push_back(random());
@@ -326,9 +327,10 @@ TEST(Double_arc_model, atan_within_four_ulps_by_region_and_odd) {
     struct Region {
         double lo, hi;
     };
-    const Region regions[] = {{0.0, 1.0536712127723509e-08}, {1.0536712127723509e-08, 0.2679491924311227},
-                              {0.2679491924311227, 1.0},      {1.0, 3.7320508075688772},
-                              {3.7320508075688772, 4096.0},   {4096.0, 1.0e300}};
+    const Region regions[] = {
+        {0.0, 1.0536712127723509e-08}, {1.0536712127723509e-08, 0.2679491924311227},
+        {0.2679491924311227, 1.0},     {1.0, 3.7320508075688772},
+        {3.7320508075688772, 4096.0},  {4096.0, 1.0e300}};
     for (const Region& region : regions) {
         std::vector<std::uint64_t> points = host_points(random, region.lo, region.hi, 15000);
         for (int i = 0; i < 5000; ++i)
@@ -336,14 +338,14 @@ TEST(Double_arc_model, atan_within_four_ulps_by_region_and_odd) {
                                     std::ilogb(region.hi)));
         const Worst worst = worst_ulps(
             points, model_atanl, [](long double x) { return std::atan(x); }, true);
-        EXPECT_LE(worst.ulps, 4.0L) << "region [" << region.lo << ", " << region.hi << ") at "
-                                    << hex64(worst.at);
+        EXPECT_LE(worst.ulps, 4.0L)
+            << "region [" << region.lo << ", " << region.hi << ") at " << hex64(worst.at);
         EXPECT_EQ(worst.not_odd, 0);
     }
     std::vector<std::uint64_t> bands;
-    for (const std::uint64_t point : {tiny, two_minus_root3, one, two_plus_root3,
-                                      bits(0.5773502691896257), bits(1.7320508075688772),
-                                      bits(1.0 / double_of(tiny))})
+    for (const std::uint64_t point :
+         {tiny, two_minus_root3, one, two_plus_root3, bits(0.5773502691896257),
+          bits(1.7320508075688772), bits(1.0 / double_of(tiny))})
         add_band(bands, point, 1500);
     const Worst worst = worst_ulps(
         bands, model_atanl, [](long double x) { return std::atan(x); }, true);
@@ -376,8 +378,8 @@ TEST(Double_arc_model, atan2_within_four_ulps_over_the_quadrants) {
     for (int i = 0; i < 20000; ++i) {
         const std::uint64_t x = spread(random, -8, 8);
         const double ratio = std::array<double, 3>{1.0, 0x1p-30, 0x1p30}[i % 3];
-        check(bits(double_of(x) * ratio * (0.99 + 0.02 * static_cast<double>(random() % 1000) /
-                                                      1000)) ^
+        check(bits(double_of(x) * ratio *
+                   (0.99 + 0.02 * static_cast<double>(random() % 1000) / 1000)) ^
                   (random() & sign_bit),
               x);
     }
@@ -429,8 +431,7 @@ TEST(Double_arc_routines, atanl_equals_its_model) {
 }
 
 TEST(Double_arc_routines, atan2l_equals_its_model_over_signs_and_classes) {
-    check_double_maths_grid(arc_tangents(), "__atan2l", atan2_arguments(250), model_atan2l,
-                            0xA7A3);
+    check_double_maths_grid(arc_tangents(), "__atan2l", atan2_arguments(250), model_atan2l, 0xA7A3);
 }
 
 // The edge and branch rows on a dsPIC33 too.
@@ -486,8 +487,7 @@ TEST(Double_arc_routines, the_listed_arc_sines) {
         {"__asinl", below_tiny, 0, below_tiny, 0},
         {"__asinl", 0x0000000000000001, 0, 0x0000000000000001, 0},
         {"__acosl", below_tiny, 0, bits(double_of(half_pi) - double_of(below_tiny)), 0},
-        {"__acosl", below_tiny | negative, 0, bits(double_of(half_pi) + double_of(below_tiny)),
-         0},
+        {"__acosl", below_tiny | negative, 0, bits(double_of(half_pi) + double_of(below_tiny)), 0},
     };
     check_listed(arc_sines(), rows);
     // 0.5 by the direct branch, its successor by the root's; both within the bound of the
@@ -497,9 +497,9 @@ TEST(Double_arc_routines, the_listed_arc_sines) {
             const long double exact = std::string(label) == "__asinl"
                                           ? std::asin(static_cast<long double>(x))
                                           : std::acos(static_cast<long double>(x));
-            EXPECT_LE(double_ulps_from(arc_sines().call(label, double_args(bits(x))).result64(),
-                                       exact),
-                      3.0L)
+            EXPECT_LE(
+                double_ulps_from(arc_sines().call(label, double_args(bits(x))).result64(), exact),
+                3.0L)
                 << label << " " << x;
         }
 }
@@ -537,7 +537,8 @@ TEST(Double_arc_routines, the_listed_arc_tangents) {
     // Beyond 1/tiny (about 9.49e7) the result is pi/2 - 1/|x| with the sign of x.
     for (const double x : {1e8, -3e9, 1e300}) {
         const std::uint64_t got = arc_tangents().call("__atanl", double_args(bits(x))).result64();
-        EXPECT_EQ(hex64(got), hex64(bits(std::copysign(double_of(half_pi) - 1.0 / std::fabs(x), x))))
+        EXPECT_EQ(hex64(got),
+                  hex64(bits(std::copysign(double_of(half_pi) - 1.0 / std::fabs(x), x))))
             << x;
     }
     // 1 is rotated once without the reciprocal (pi/4); 1 + ulp is inverted, then rotated; atan 2
@@ -640,8 +641,8 @@ TEST_F(Double_arc_blocks, disabled_arc_tangents_still_make_their_requests) {
     suppress("__atanl");
     lines = blocks_for({"__atanl"});
     EXPECT_EQ(index_of(lines, "__atanl:"), -1);
-    for (const char* label : {"__dunpack2:", "__dtype:", "___muldf3:", "___subdf3:", "___gtdf2:",
-                              "___eqdf2:"})
+    for (const char* label :
+         {"__dunpack2:", "__dtype:", "___muldf3:", "___subdf3:", "___gtdf2:", "___eqdf2:"})
         EXPECT_TRUE(holds(lines, label)) << label;
     EXPECT_TRUE(messages().empty()) << ::testing::PrintToString(messages());
 }
@@ -672,7 +673,10 @@ TEST(Double_arc_program, enabled_entries_run_from_an_asm_block) {
     std::vector<std::string> lines = {
         "    #ENABLE DOUBLE_ASIN, DOUBLE_ACOS, DOUBLE_ATAN, DOUBLE_ATAN2",
         "    Dim Results[" + std::to_string(4 * std::size(calls)) + "] As Word",
-        "    Dim Flags As Word", "    Dim Kept As Word", "    Asm", "        mov #0x1234, w8"};
+        "    Dim Flags As Word",
+        "    Dim Kept As Word",
+        "    Asm",
+        "        mov #0x1234, w8"};
     for (std::size_t i = 0; i < std::size(calls); ++i) {
         for (int word = 0; word < 4; ++word) {
             lines.push_back("        mov #" + std::to_string(calls[i].a >> (16 * word) & 0xFFFF) +
@@ -696,9 +700,10 @@ TEST(Double_arc_program, enabled_entries_run_from_an_asm_block) {
     for (std::size_t i = 0; i < std::size(calls); ++i) {
         std::uint64_t got = 0;
         for (int word = 3; word >= 0; --word)
-            got = got << 16 |
-                  m.peek_word(static_cast<std::uint16_t>(results + 8 * i + 2 * static_cast<std::size_t>(word)));
-        EXPECT_EQ(hex64(got), hex64(calls[i].expected)) << calls[i].label << " " << hex64(calls[i].a);
+            got = got << 16 | m.peek_word(static_cast<std::uint16_t>(
+                                  results + 8 * i + 2 * static_cast<std::size_t>(word)));
+        EXPECT_EQ(hex64(got), hex64(calls[i].expected))
+            << calls[i].label << " " << hex64(calls[i].a);
     }
     EXPECT_EQ(m.ram_word("Kept"), 0x1234);
     EXPECT_EQ(m.ram_word("Flags"), 33);
