@@ -7,6 +7,7 @@
 #include "Library_fixture.h"
 
 #include "compiler/core/Library_routine_table.h"
+#include "compiler/library/Double_routine_texts.h"
 #include "compiler/library/Fp_routine_text.h"
 #include "compiler/library/Library_generator.h"
 #include "support/Compile_and_run.h"
@@ -567,6 +568,34 @@ void expect_kernel_requests(const std::vector<std::string>& lines) {
     for (const char* label : {"__sqrtl:", "__dtype:", "___gtdf2:", "___ltdf2:", "___adddf3:",
                               "___subdf3:", "___muldf3:", "___divdf3:", "__dunpack2:"})
         EXPECT_TRUE(std::find(lines.begin(), lines.end(), label) != lines.end()) << label;
+}
+
+// Each emitter appends its whole text, the same each time, in lower case: the entry's
+// ".global" line and label, then instructions four blanks in.
+TEST_F(Double_arc_blocks, each_emitter_writes_its_whole_text_in_lower_case) {
+    const std::pair<std::string, void (*)()> emitters[] = {{"__asinacosfl", emit_fplib_asinacosfl},
+                                                           {"__atanl", emit_fplib_atanl},
+                                                           {"__atan2l", emit_fplib_atan2l}};
+    for (const auto& [label, emit] : emitters) {
+        reset_state();
+        emit();
+        const Lines once = library();
+        emit();
+        const Lines twice = library();
+        ASSERT_GE(once.size(), 3u) << label;
+        EXPECT_EQ(once[0], ".global " + label);
+        EXPECT_EQ(once[1], label + ":");
+        EXPECT_EQ(Lines(twice.begin() + static_cast<std::ptrdiff_t>(once.size()), twice.end()),
+                  once)
+            << label;
+        for (const std::string& line : once) {
+            EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) {
+                return c >= 'A' && c <= 'Z';
+            })) << line;
+            if (line.front() != '.' && line.back() != ':')
+                EXPECT_EQ(line.rfind("    ", 0), 0u) << line;
+        }
+    }
 }
 
 TEST_F(Double_arc_blocks, asin_alone_jumps_into_the_kernel) {
