@@ -414,6 +414,34 @@ void double_split_cycles(benchmark::State& state) {
 }
 BENCHMARK(double_split_cycles)->Name("routine_cycles/moddf")->Unit(benchmark::kMillisecond);
 
+// The double root, scaling and splitting over 1000 seeded values: for the root positive
+// values, three in four with exponents around 1 and the rest subnormals (whose unpacking
+// normalises); for the scaling and the splitting any sign, a quarter of them subnormal, the
+// scaling's count from -1100 to 1099 (overflows, underflows and subnormal results among them).
+void double_root_scale_cycles(benchmark::State& state, const char* label) {
+    const std::string_view name = label;
+    std::mt19937_64 random(73);
+    std::vector<Fp_registers> calls;
+    for (int i = 0; i < 1000; ++i) {
+        std::uint64_t x = random() & 0x800FFFFFFFFFFFFFu;
+        if (i % 4 != 0)
+            x |= static_cast<std::uint64_t>(900 + random() % 250) << 52;
+        else
+            x >>= random() % 52;
+        if (name == "__sqrtl") x &= ~0x8000000000000000u;
+        Fp_registers args = double_args(x);
+        const auto n = static_cast<std::uint16_t>(static_cast<int>(random() % 2200) - 1100);
+        if (name == "__ldexpl") args.push_back({4, n});
+        if (name == "__frexpl") args.push_back({4, 0x0C10}); // where the exponent goes
+        calls.push_back(args);
+    }
+    measure(state, Fp_routine_runner::for_labels({"__sqrtl", "__ldexpl", "__frexpl"}), label,
+            calls);
+}
+BENCHMARK_CAPTURE(double_root_scale_cycles, sqrtl, "__sqrtl")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(double_root_scale_cycles, ldexpl, "__ldexpl")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(double_root_scale_cycles, frexpl, "__frexpl")->Unit(benchmark::kMillisecond);
+
 // The double arc sine, arc cosine and arc tangents over arguments in their domains: 1000 values
 // uniform in (-1, 1) for the arc sines, 1000 of exponents from -12 to 12 and either sign for
 // the arc tangent, and those as pairs for the angle of a point.

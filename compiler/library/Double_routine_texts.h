@@ -127,4 +127,15 @@ void write_asinl_routine();
 void emit_fplib_atanl();
 void emit_fplib_atan2l();
 
-// The rounding entries (Double_rounding_texts.cpp).
+// The rounding entries (Double_rounding_texts.cpp): toward minus and plus infinity, half away
+// from zero, the odd-significand adjustment of DNEAREST, and the truncating remainder entry.
+extern const Fp_routine_text floorl_text;
+extern const Fp_routine_text ceill_text;
+extern const Fp_routine_text double_rounding_text;
+extern const Fp_routine_text nearestl_text;
+extern const Fp_routine_text fmodl_text;
+void emit_fplib_floorl();
+void emit_fplib_ceill();
+void emit_fplib_double_rounding();
+void emit_fplib_nearestl();
+void emit_fplib_fmodl();

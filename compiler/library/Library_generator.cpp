@@ -209,6 +209,12 @@ constexpr Block_text block_texts[] = {
     {"__atanl", emit_fplib_atanl},
     // Double maths functions
     {"__sqrtl", emit_fplib_sqrtl},
+    // Double rounding and the truncating remainder
+    {"_double__rounding_", emit_fplib_double_rounding},
+    {"__nearestl", emit_fplib_nearestl},
+    {"__ceill", emit_fplib_ceill},
+    {"__floorl", emit_fplib_floorl},
+    {"__fmodl", emit_fplib_fmodl},
     // Double remainders and the fraction split
     {"__moddf", emit_fplib_moddf},
     {"___moddf3", write_moddf3_routine},
@@ -409,6 +415,18 @@ constexpr Early_request early_requests[] = {
     {"___nedf2", "__dcompare"},
     {"___gtdf2", "__dcompare"},
     {"___eqdf2", "__dcompare"},
+    // Double rounding and the truncating remainder
+    {"_double__rounding_", "__dchop"},
+    {"_double__rounding_", "___adddf3"},
+    {"_double__rounding_", "___subdf3"},
+    {"__nearestl", "__dunpack"},
+    {"__nearestl", "__dpack"},
+    {"__ceill", "___adddf3"},
+    {"__ceill", "__dchop"},
+    {"__floorl", "___subdf3"},
+    {"__floorl", "__dchop"},
+    {"__fmodl", "___moddf3"},
+    {"__fmodl", "__dmodrem"},
     // Double remainders and the fraction split
     {"__moddf", "___subdf3"},
     {"__moddf", "__dchop"},

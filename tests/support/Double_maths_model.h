@@ -42,4 +42,9 @@ std::uint64_t model_atanl(std::uint64_t x, std::uint16_t& fp_flags);
 // The angle of the point (x, y).
 std::uint64_t model_atan2l(std::uint64_t y, std::uint64_t x, std::uint16_t& fp_flags);
 
-// The rounding entries (Double_rounding_model.cpp).
+// The rounding entries (Double_rounding_model.cpp): DFLOOR, DCEIL, DROUND (half away from
+// zero) and DNEAREST.
+std::uint64_t model_floorl(std::uint64_t x);
+std::uint64_t model_ceill(std::uint64_t x);
+std::uint64_t model_roundl(std::uint64_t x);
+std::uint64_t model_nearestl(std::uint64_t x);

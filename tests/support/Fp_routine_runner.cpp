@@ -147,6 +147,12 @@ const Fp_contract contracts[] = {
     {"__asinacosfl", maths_kept, 48, F::none, true},
     {"__asinl", maths_kept, 48, F::none, true},
     {"__acosl", maths_kept, 48, F::none, true},
+    // Double rounding and the truncating remainder entry
+    {"__floorl", maths_kept, 40, F::none},
+    {"__ceill", maths_kept, 40, F::none},
+    {"_double__rounding_", maths_kept, 48, F::none},
+    {"__nearestl", maths_kept, 24, F::none},
+    {"__fmodl", maths_kept, 40, F::none, true},
     // The double square root, scaling and splitting: W8 to W14 kept, a 20-byte record,
     // the three pairs and one call or pushed word beneath.
     {"__sqrtl", maths_kept, 19, F::none, true},
