@@ -453,6 +453,22 @@ std::vector<Fp_registers> double_explog_calls(std::string_view label) {
         std::uint64_t x = std::bit_cast<std::uint64_t>(exp_range(random));
         if (label != "__expl") x = random() % 0x7FF0000000000000u;
         calls.push_back(double_args(x));
+
+// The double arc sine, arc cosine and arc tangents over arguments in their domains: 1000 values
+// uniform in (-1, 1) for the arc sines, 1000 of exponents from -12 to 12 and either sign for
+// the arc tangent, and those as pairs for the angle of a point.
+std::vector<Fp_registers> double_arc_calls(std::string_view label) {
+    std::mt19937_64 random(0xA7C1);
+    const bool arc_sine = label == "__asinl" || label == "__acosl";
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    auto spread = [&] {
+        return (random() & 0x800FFFFFFFFFFFFFu) | static_cast<std::uint64_t>(1011 + random() % 25)
+                                                      << 52;
+    };
+    std::vector<Fp_registers> calls;
+    for (int i = 0; i < 1000; ++i) {
+        const std::uint64_t a = arc_sine ? std::bit_cast<std::uint64_t>(unit(random)) : spread();
+        calls.push_back(double_args(a, spread()));
     }
     return calls;
 }
@@ -464,5 +480,14 @@ void double_explog_cycles(benchmark::State& state, const char* label) {
 BENCHMARK_CAPTURE(double_explog_cycles, expl, "__expl")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(double_explog_cycles, logl, "__logl")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(double_explog_cycles, log10l, "__log10l")->Unit(benchmark::kMillisecond);
+
+void double_arc_cycles(benchmark::State& state, const char* label) {
+    measure(state, Fp_routine_runner::for_labels({"__acosl", "__asinl", "__atan2l"}), label,
+            double_arc_calls(label));
+}
+BENCHMARK_CAPTURE(double_arc_cycles, asinl, "__asinl")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(double_arc_cycles, acosl, "__acosl")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(double_arc_cycles, atanl, "__atanl")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(double_arc_cycles, atan2l, "__atan2l")->Unit(benchmark::kMillisecond);
 
 } // namespace

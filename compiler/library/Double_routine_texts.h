@@ -124,6 +124,17 @@ void emit_fplib_logl();
 // The sine, cosine and tangent with their entries (Double_circular_texts.cpp).
 
 // The arc sine, arc cosine and arc tangents with their entries (Double_arc_texts.cpp).
+extern const Fp_routine_text asinacosfl_text;
+extern const Fp_routine_text atanl_text;
+extern const Fp_routine_text atan2l_text;
+// x in W0 to W3 and the selector in W4 (0 the arc sine, 3 the arc cosine); the entries load it
+// and run or jump into the kernel.
+void emit_fplib_asinacosfl();
+void write_acosl_routine();
+void write_asinl_routine();
+// The arc tangent of x, and the angle of the point (x, y) with y in W0 to W3 and x in W4 to W7.
+void emit_fplib_atanl();
+void emit_fplib_atan2l();
 
 // The rounding entries (Double_rounding_texts.cpp): toward minus and plus infinity, half away
 // from zero, the odd-significand adjustment of DNEAREST, and the truncating remainder entry.

@@ -67,6 +67,8 @@ std::span<const Fp_routine_text* const> fp_routine_texts() {
         &dunpack_text, &dunpack2_text, &dpack_text, &dpropagate_nan_text, &dchop_text,
         // The double remainders and the fraction split
         &moddf3_text, &dmodrem_text, &moddf_text,
+        // The double arc sines and arc tangents
+        &asinacosfl_text, &atanl_text, &atan2l_text,
         // The double square root, scaling and splitting
         &sqrtl_text, &ldexpl_text, &frexpl_text,
         // The double exponential and logarithms

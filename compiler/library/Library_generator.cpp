@@ -201,6 +201,12 @@ constexpr Block_text block_texts[] = {
     {"__funpack", emit_fplib_funpack},
     {"__fpack", emit_fplib_fpack},
     {"__fPropagateNaN", emit_fplib_fpropagate_nan},
+    // Double arc sines and arc tangents
+    {"__acosl", write_acosl_routine},
+    {"__asinl", write_asinl_routine},
+    {"__asinacosfl", emit_fplib_asinacosfl},
+    {"__atan2l", emit_fplib_atan2l},
+    {"__atanl", emit_fplib_atanl},
     // Double maths functions
     {"__expl", emit_fplib_expl},
     {"__log10l", write_log10l_routine},
@@ -453,6 +459,20 @@ constexpr Early_request early_requests[] = {
     {"___moddf3", "__dmodrem"},
     {"___moddf3", "___adddf3"},
     {"__dmodrem", "___adddf3"},
+    // Double arc tangents
+    {"__atan2l", "__dtype"},
+    {"__atan2l", "__dunpack2"},
+    {"__atan2l", "___divdf3"},
+    {"__atan2l", "___adddf3"},
+    {"__atan2l", "__atanl"},
+    {"__atanl", "__dtype"},
+    {"__atanl", "__dunpack2"},
+    {"__atanl", "___muldf3"},
+    {"__atanl", "___adddf3"},
+    {"__atanl", "___subdf3"},
+    {"__atanl", "___divdf3"},
+    {"__atanl", "___gtdf2"},
+    {"__atanl", "___eqdf2"},
     // The double square root
     {"__sqrtl", "__dpack"},
     {"__sqrtl", "__dunpack"},

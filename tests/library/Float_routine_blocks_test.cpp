@@ -41,15 +41,27 @@ TEST(Float_routine_texts, what_a_text_reaches_is_defined_by_it_or_a_block_it_req
         for (const std::string& line : text_lines(routine->text))
             if (line.back() == ':' && line.front() != '.') locals.insert(line.substr(0, line.size() - 1));
         // A local label starts with an entry's name, or with the name less the final "f" of
-        // a single-precision entry (__atan2_ for __atan2f).
+        // a single-precision entry (__atan2_ for __atan2f) or the final "fl" of a double
+        // kernel (__asinacos_ for __asinacosfl), or less one of its leading underscores
+        // (_atanl_ for __atanl).
         auto stem = [](const std::string& e) {
             return e.size() > 1 && e.back() == 'f' ? e.substr(0, e.size() - 1) + "_" : e + "_";
+        };
+        auto double_stems = [](const std::string& e) {
+            std::vector<std::string> stems;
+            if (e.size() > 2 && e.ends_with("fl")) stems.push_back(e.substr(0, e.size() - 2) + "_");
+            if (e.starts_with("__")) stems.push_back(e.substr(1) + "_");
+            return stems;
         };
         for (const std::string& label : locals) {
             const bool named_after_an_entry =
                 own.count(label) != 0 ||
                 std::any_of(own.begin(), own.end(), [&](const std::string& e) {
-                    return label.rfind(e + "_", 0) == 0 || label.rfind(stem(e), 0) == 0;
+                    const std::vector<std::string> stems = double_stems(e);
+                    return label.rfind(e + "_", 0) == 0 || label.rfind(stem(e), 0) == 0 ||
+                           std::any_of(stems.begin(), stems.end(), [&](const std::string& s) {
+                               return label.rfind(s, 0) == 0;
+                           });
                 });
             EXPECT_TRUE(named_after_an_entry) << label;
         }

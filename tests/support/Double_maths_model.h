@@ -63,6 +63,11 @@ inline constexpr std::uint64_t log10_e = 0x3FDBCB7B1526E50Eu;
 // The sine, cosine and tangent (Double_circular_model.cpp).
 
 // The arc sine, arc cosine and arc tangents (Double_arc_model.cpp).
+// x with the selector of the wrappers: the arc sine or the arc cosine.
+std::uint64_t model_asinacosfl(std::uint64_t x, bool arccosine, std::uint16_t& fp_flags);
+std::uint64_t model_atanl(std::uint64_t x, std::uint16_t& fp_flags);
+// The angle of the point (x, y).
+std::uint64_t model_atan2l(std::uint64_t y, std::uint64_t x, std::uint16_t& fp_flags);
 
 // The rounding entries (Double_rounding_model.cpp): DFLOOR, DCEIL, DROUND (half away from
 // zero) and DNEAREST.

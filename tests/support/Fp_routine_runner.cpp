@@ -138,6 +138,15 @@ const Fp_contract contracts[] = {
     {"__test_moddf3_deeper", maths_kept, 68, F::none},
     {"__test_fmodl_deeper", maths_kept, 39, F::none, true},
     {"__moddf", maths_kept, 31, F::none},
+    // The double arc sines and arc tangents: W8 to W14 kept. The arc tangent and the arc sine
+    // need 96 bytes (the frame link and 8 bytes, the three saved pairs, Q pushed, a
+    // multiplication beneath), the angle of a point 114 (its empty frame and saved pairs over
+    // a call of the arc tangent).
+    {"__atanl", maths_kept, 48, F::none, true},
+    {"__atan2l", maths_kept, 57, F::none, true},
+    {"__asinacosfl", maths_kept, 48, F::none, true},
+    {"__asinl", maths_kept, 48, F::none, true},
+    {"__acosl", maths_kept, 48, F::none, true},
     // Double rounding and the truncating remainder entry
     {"__floorl", maths_kept, 40, F::none},
     {"__ceill", maths_kept, 40, F::none},
