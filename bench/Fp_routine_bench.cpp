@@ -453,6 +453,17 @@ std::vector<Fp_registers> double_explog_calls(std::string_view label) {
         std::uint64_t x = std::bit_cast<std::uint64_t>(exp_range(random));
         if (label != "__expl") x = random() % 0x7FF0000000000000u;
         calls.push_back(double_args(x));
+    }
+    return calls;
+}
+
+void double_explog_cycles(benchmark::State& state, const char* label) {
+    measure(state, Fp_routine_runner::for_labels({"__expl", "__log10l"}), label,
+            double_explog_calls(label));
+}
+BENCHMARK_CAPTURE(double_explog_cycles, expl, "__expl")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(double_explog_cycles, logl, "__logl")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(double_explog_cycles, log10l, "__log10l")->Unit(benchmark::kMillisecond);
 
 // The double arc sine, arc cosine and arc tangents over arguments in their domains: 1000 values
 // uniform in (-1, 1) for the arc sines, 1000 of exponents from -12 to 12 and either sign for
@@ -472,14 +483,6 @@ std::vector<Fp_registers> double_arc_calls(std::string_view label) {
     }
     return calls;
 }
-
-void double_explog_cycles(benchmark::State& state, const char* label) {
-    measure(state, Fp_routine_runner::for_labels({"__expl", "__log10l"}), label,
-            double_explog_calls(label));
-}
-BENCHMARK_CAPTURE(double_explog_cycles, expl, "__expl")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(double_explog_cycles, logl, "__logl")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(double_explog_cycles, log10l, "__log10l")->Unit(benchmark::kMillisecond);
 
 void double_arc_cycles(benchmark::State& state, const char* label) {
     measure(state, Fp_routine_runner::for_labels({"__acosl", "__asinl", "__atan2l"}), label,
