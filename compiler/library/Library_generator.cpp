@@ -201,6 +201,8 @@ constexpr Block_text block_texts[] = {
     {"__funpack", emit_fplib_funpack},
     {"__fpack", emit_fplib_fpack},
     {"__fPropagateNaN", emit_fplib_fpropagate_nan},
+    // The double power
+    {"__powl", emit_fplib_powl},
     // Double remainders and the fraction split
     {"__moddf", emit_fplib_moddf},
     {"___moddf3", write_moddf3_routine},
@@ -399,6 +401,21 @@ constexpr Early_request early_requests[] = {
     {"___nedf2", "__dcompare"},
     {"___gtdf2", "__dcompare"},
     {"___eqdf2", "__dcompare"},
+    // The double power
+    {"__powl", "__dchop"},
+    {"__powl", "__dtype"},
+    {"__powl", "__dunpack2"},
+    {"__powl", "___muldf3"},
+    {"__powl", "___adddf3"},
+    {"__powl", "___subdf3"},
+    {"__powl", "___divdf3"},
+    {"__powl", "__expl"},
+    {"__powl", "__logl"},
+    {"__powl", "__ldexpl"},
+    {"__powl", "__frexpl"},
+    {"__powl", "___eqdf2"},
+    {"__powl", "___fixdfsi"},
+    {"__powl", "___floatsidf"},
     // Double remainders and the fraction split
     {"__moddf", "___subdf3"},
     {"__moddf", "__dchop"},
