@@ -67,6 +67,8 @@ std::span<const Fp_routine_text* const> fp_routine_texts() {
         &moddf3_text, &dmodrem_text, &moddf_text,
         // The double power
         &powl_text,
+        // The double square root, scaling and splitting
+        &sqrtl_text, &ldexpl_text, &frexpl_text,
     };
     return all;
 }

@@ -203,6 +203,8 @@ constexpr Block_text block_texts[] = {
     {"__fPropagateNaN", emit_fplib_fpropagate_nan},
     // The double power
     {"__powl", emit_fplib_powl},
+    // Double maths functions
+    {"__sqrtl", emit_fplib_sqrtl},
     // Double remainders and the fraction split
     {"__moddf", emit_fplib_moddf},
     {"___moddf3", write_moddf3_routine},
@@ -232,6 +234,8 @@ constexpr Block_text block_texts[] = {
     {"__dtype", emit_fplib_dtype},
     // Double helpers
     {"__dchop", emit_fplib_dchop},
+    {"__frexpl", emit_fplib_frexpl},
+    {"__ldexpl", emit_fplib_ldexpl},
     {"__dunpack2", emit_fplib_dunpack2},
     {"__dunpack", emit_fplib_dunpack},
     {"__dpack", emit_fplib_dpack},
@@ -422,6 +426,10 @@ constexpr Early_request early_requests[] = {
     {"___moddf3", "__dmodrem"},
     {"___moddf3", "___adddf3"},
     {"__dmodrem", "___adddf3"},
+    // The double square root
+    {"__sqrtl", "__dpack"},
+    {"__sqrtl", "__dunpack"},
+    {"__sqrtl", "__dunpack2"},
 };
 
 void make_early_requests(std::size_t block) {

@@ -17,6 +17,17 @@ std::uint64_t bits_of_double(double value);
 long double double_ulps_from(std::uint64_t result, long double exact);
 
 // The square root, the scaling and splitting (Double_maths_model.cpp).
+// x × 2^n by the fields: the exponent + n in 32 bits, beyond 2046 an infinity and below -51 a
+// zero with x's sign and 34, from 0 down to -51 the significand shifted right, truncated.
+std::uint64_t model_ldexpl(std::uint64_t x, std::int16_t n, std::uint16_t& fp_flags);
+struct Frexpl_model {
+    std::uint64_t fraction; // 0.5 <= |fraction| < 1, or x itself for a zero, infinity or NaN
+    std::int16_t exponent;  // 0 for those
+};
+Frexpl_model model_frexpl(std::uint64_t x);
+// The root taken bit by bit on the unpacked significand and packed once: a NaN quieted, ±0 and
+// +inf as given, any other negative x the default NaN with 33.
+std::uint64_t model_sqrtl(std::uint64_t x, std::uint16_t& fp_flags);
 
 // The exponential and the logarithms (Double_explog_model.cpp).
 

@@ -138,6 +138,11 @@ const Fp_contract contracts[] = {
     {"__test_moddf3_deeper", maths_kept, 68, F::none},
     {"__test_fmodl_deeper", maths_kept, 39, F::none, true},
     {"__moddf", maths_kept, 31, F::none},
+    // The double square root, scaling and splitting: W8 to W14 kept, a 20-byte record,
+    // the three pairs and one call or pushed word beneath.
+    {"__sqrtl", maths_kept, 19, F::none, true},
+    {"__ldexpl", maths_kept, 19, F::none, true},
+    {"__frexpl", maths_kept, 19, F::none},
 };
 
 } // namespace
