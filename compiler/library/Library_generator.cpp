@@ -203,6 +203,10 @@ constexpr Block_text block_texts[] = {
     {"__fPropagateNaN", emit_fplib_fpropagate_nan},
     // The double power
     {"__powl", emit_fplib_powl},
+    // The double exponential and logarithms
+    {"__expl", emit_fplib_expl},
+    {"__log10l", write_log10l_routine},
+    {"__logl", emit_fplib_logl},
     // Double maths functions
     {"__sqrtl", emit_fplib_sqrtl},
     // Double remainders and the fraction split
@@ -420,6 +424,29 @@ constexpr Early_request early_requests[] = {
     {"__powl", "___eqdf2"},
     {"__powl", "___fixdfsi"},
     {"__powl", "___floatsidf"},
+    // The double exponential and logarithms
+    {"__expl", "__dtype"},
+    {"__expl", "__dunpack2"},
+    {"__expl", "___muldf3"},
+    {"__expl", "___adddf3"},
+    {"__expl", "___subdf3"},
+    {"__expl", "___divdf3"},
+    {"__expl", "__ldexpl"},
+    {"__expl", "___eqdf2"},
+    {"__expl", "___gtdf2"},
+    {"__expl", "___fixdfsi"},
+    {"__expl", "___floatsidf"},
+    {"__log10l", "__logl"},
+    {"__log10l", "___muldf3"},
+    {"__logl", "__dtype"},
+    {"__logl", "__dunpack2"},
+    {"__logl", "___muldf3"},
+    {"__logl", "___adddf3"},
+    {"__logl", "___subdf3"},
+    {"__logl", "___divdf3"},
+    {"__logl", "__frexpl"},
+    {"__logl", "___gtdf2"},
+    {"__logl", "___floatsidf"},
     // Double remainders and the fraction split
     {"__moddf", "___subdf3"},
     {"__moddf", "__dchop"},

@@ -143,6 +143,11 @@ const Fp_contract contracts[] = {
     {"__sqrtl", maths_kept, 19, F::none, true},
     {"__ldexpl", maths_kept, 19, F::none, true},
     {"__frexpl", maths_kept, 19, F::none},
+    // The double exponential and logarithms: W8 to W14 kept; an 8-byte frame and the three
+    // saved pairs beneath the deepest call.
+    {"__expl", maths_kept, 90, F::none, true},
+    {"__logl", maths_kept, 90, F::none, true},
+    {"__log10l", maths_kept, 90, F::none, true},
 };
 
 } // namespace
