@@ -201,13 +201,11 @@ constexpr Block_text block_texts[] = {
     {"__funpack", emit_fplib_funpack},
     {"__fpack", emit_fplib_fpack},
     {"__fPropagateNaN", emit_fplib_fpropagate_nan},
-    // The double power
+    // Double maths functions
     {"__powl", emit_fplib_powl},
-    // The double exponential and logarithms
     {"__expl", emit_fplib_expl},
     {"__log10l", write_log10l_routine},
     {"__logl", emit_fplib_logl},
-    // Double maths functions
     {"__sqrtl", emit_fplib_sqrtl},
     // Double remainders and the fraction split
     {"__moddf", emit_fplib_moddf},

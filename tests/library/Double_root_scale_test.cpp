@@ -5,6 +5,11 @@
 
 #include "Library_fixture.h"
 
+#include "compiler/core/Compile_state.h"
+#include "compiler/library/Double_routine_texts.h"
+#include "compiler/procedures/Library_routine_switches.h"
+#include "platform/Letter_case.h"
+#include "support/Compile_and_run.h"
 #include "support/Double_maths_model.h"
 #include "support/Fp_grid.h"
 #include "support/Fp_maths_grid.h"
@@ -16,6 +21,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <sstream>
 
 namespace {
 
@@ -331,6 +337,138 @@ TEST(Double_root_scale, sqrtl_model_is_the_hosts_root) {
             ADD_FAILURE() << "sqrtl(" << hex64(x) << ") gave " << hex64(root);
     }
     EXPECT_EQ(failures, 0);
+}
+
+// ---- The blocks ----
+
+class Double_root_scale_blocks : public Library_fixture {
+  protected:
+    // As #DISABLE does with the name: every routine of its row suppressed.
+    static void disable(std::string_view name) {
+        for (const Library_switch& row : disable_switch_table()) {
+            if (row.name != name) continue;
+            std::istringstream labels{std::string(row.routines)};
+            for (std::string label; labels >> label;) suppress(label.c_str());
+        }
+    }
+};
+
+// The text as the emitters write it: the entry's directive and label, then every instruction
+// with four blanks in front and in lower case; written twice when called twice.
+TEST_F(Double_root_scale_blocks, each_writer_appends_its_whole_text_in_lower_case) {
+    const struct {
+        void (*write)();
+        const char* entry;
+    } writers[] = {{emit_fplib_sqrtl, "__sqrtl"},
+                   {emit_fplib_ldexpl, "__ldexpl"},
+                   {emit_fplib_frexpl, "__frexpl"}};
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.entry);
+        library_lines.clear();
+        writer.write();
+        const Lines once = library();
+        ASSERT_GE(once.size(), 3u);
+        EXPECT_EQ(once[0], std::string(".global ") + writer.entry);
+        EXPECT_EQ(once[1], std::string(writer.entry) + ":");
+        for (std::size_t i = 2; i < once.size(); ++i) {
+            const std::string& line = once[i];
+            const bool label = line.back() == ':' && line.rfind(writer.entry, 0) == 0;
+            EXPECT_TRUE(label || line.rfind("    ", 0) == 0) << line;
+            EXPECT_EQ(line, to_lower_ascii(line));
+        }
+        writer.write();
+        const Lines twice = library();
+        ASSERT_EQ(twice.size(), 2 * once.size());
+        EXPECT_TRUE(std::equal(once.begin(), once.end(), twice.begin() + once.size()));
+    }
+}
+
+TEST_F(Double_root_scale_blocks, the_root_brings_the_helpers_it_leaves_through) {
+    const Lines lines = blocks_for({"__sqrtl"});
+    for (const char* label :
+         {"__sqrtl:", "__dunpack2:", "__dunpack2_restoreexit:", "__dunpack:", "__dpack:"})
+        EXPECT_GE(index_of(lines, label), 0) << label;
+    EXPECT_LT(index_of(lines, "__sqrtl:"), index_of(lines, "__dunpack2:"));
+    EXPECT_TRUE(messages().empty()) << ::testing::PrintToString(messages());
+}
+
+// The user supplies the root; what it calls is written all the same.
+TEST_F(Double_root_scale_blocks, a_disabled_root_still_makes_its_requests) {
+    disable("DOUBLE_SQR");
+    const Lines lines = blocks_for({"__sqrtl"});
+    EXPECT_EQ(index_of(lines, "__sqrtl:"), -1);
+    for (const char* label : {"__dunpack2:", "__dunpack:", "__dpack:"})
+        EXPECT_GE(index_of(lines, label), 0) << label;
+    EXPECT_TRUE(messages().empty()) << ::testing::PrintToString(messages());
+}
+
+// Each text ends in __dunpack2's exits, so either block brings that text along.
+TEST_F(Double_root_scale_blocks, scaling_and_splitting_bring_the_restoring_exit) {
+    for (const char* entry : {"__ldexpl", "__frexpl"}) {
+        SCOPED_TRACE(entry);
+        TearDown();
+        SetUp();
+        const Lines lines = blocks_for({entry});
+        EXPECT_GE(index_of(lines, std::string(entry) + ":"), 0);
+        EXPECT_GE(index_of(lines, "__dunpack2_restoreexit:"), 0);
+        EXPECT_GE(index_of(lines, "__dunpack:"), 0);
+        EXPECT_TRUE(messages().empty()) << ::testing::PrintToString(messages());
+    }
+}
+
+// ---- Through the tool chain ----
+
+// #ENABLE DOUBLE_SQR writes the root and declares _FP_FLAGS without a DSQR statement; an ASM
+// block calls it with a root to round and with -1, at both optimiser levels.
+TEST(Double_root_scale_program, the_root_runs_from_an_asm_block) {
+    const std::uint64_t xs[] = {bits_of_double(2.0), 0x0000000000000003u, 0x7FEFFFFFFFFFFFFEu};
+    auto load = [](std::uint64_t x) {
+        std::vector<std::string> lines;
+        for (int word = 0; word < 4; ++word)
+            lines.push_back("        mov #" + std::to_string(x >> (16 * word) & 0xFFFF) + ", w" +
+                            std::to_string(word));
+        return lines;
+    };
+    for (const int level : {0, 2}) {
+        std::vector<std::string> lines = {"    Declare Optimiser_Level = " + std::to_string(level),
+                                          "    #ENABLE DOUBLE_SQR",
+                                          "    Dim Results[12] As Word",
+                                          "    Dim Kept As Word",
+                                          "    Dim Flags As Word",
+                                          "    Asm",
+                                          "        mov #0x1234, w8",
+                                          "        mov #0x5678, w13"};
+        for (std::size_t i = 0; i < std::size(xs); ++i) {
+            const std::vector<std::string> loads = load(xs[i]);
+            lines.insert(lines.end(), loads.begin(), loads.end());
+            lines.push_back("        call __sqrtl");
+            for (int word = 0; word < 4; ++word)
+                lines.push_back("        mov w" + std::to_string(word) + ", Results+" +
+                                std::to_string(8 * i + 2 * word));
+        }
+        const std::vector<std::string> minus_one = load(bits_of_double(-1.0));
+        lines.insert(lines.end(), {"        clr _FP_FLAGS"});
+        lines.insert(lines.end(), minus_one.begin(), minus_one.end());
+        lines.insert(lines.end(),
+                     {"        call __sqrtl", "        mov _FP_FLAGS, w0", "        mov w0, Flags",
+                      "        add w8, w13, w0", "        mov w0, Kept", "    EndAsm", "    Stop"});
+        const Compiled_run r = compile_and_run(lines, "24FJ64GA002");
+        ASSERT_TRUE(r.built) << "level " << level << ::testing::PrintToString(r.errors);
+        ASSERT_EQ(r.stop.kind, sim::Stop_kind::self_loop) << "level " << level;
+        const sim::Machine& m = r.state();
+        const std::uint32_t results = m.symbol("Results").value_or(0) & 0xFFFF;
+        for (std::size_t i = 0; i < std::size(xs); ++i) {
+            std::uint64_t got = 0;
+            for (int word = 3; word >= 0; --word)
+                got =
+                    got << 16 | m.peek_word(static_cast<std::uint16_t>(results + 8 * i + 2 * word));
+            std::uint16_t flags = 0;
+            EXPECT_EQ(hex64(got), hex64(model_sqrtl(xs[i], flags)))
+                << hex64(xs[i]) << " level " << level;
+        }
+        EXPECT_EQ(m.ram_word("Flags"), 33) << "level " << level;
+        EXPECT_EQ(m.ram_word("Kept"), 0x1234 + 0x5678) << "level " << level;
+    }
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "support/Double_compare_model.h"
 #include "support/Double_conversion_model.h"
 #include "support/Double_maths_model.h"
-#include "support/Soft_double_helpers_model.h"
 #include "support/Soft_double_model.h"
 
 #include <cstdint>
@@ -27,36 +26,6 @@ std::uint64_t add(std::uint64_t a, std::uint64_t b) {
 }
 std::uint64_t mul(std::uint64_t a, std::uint64_t b) {
     return reference_dmul(a, b);
-}
-
-// x times 2^n by its fields: the exponent sum formed in 32 bits, subnormal results truncated,
-// 34 for a result beyond the range either way.
-std::uint64_t model_ldexpl(std::uint64_t x, std::int16_t n, std::uint16_t& fp_flags) {
-    const Unpacked_double_model u = model_dunpack(x);
-    if (u.class_code != 2) return x;
-    const std::int32_t e = static_cast<std::int32_t>(u.exponent) + n;
-    const std::uint64_t sign = x & sign_bit;
-    if (e > 2046) {
-        fp_flags = 34;
-        return sign | plus_infinity;
-    }
-    if (e < -51) {
-        fp_flags = 34;
-        return sign;
-    }
-    if (e >= 1)
-        return sign | static_cast<std::uint64_t>(e) << 52 | (u.significand & 0x000FFFFFFFFFFFFFu);
-    return sign | u.significand >> (1 - e);
-}
-
-// x = fraction x 2^exponent with 0.5 <= |fraction| < 1; zeros, infinities and NaNs come back
-// as they are, with the exponent 0.
-std::uint64_t model_frexpl(std::uint64_t x, std::int16_t& exponent) {
-    const Unpacked_double_model u = model_dunpack(x);
-    exponent = 0;
-    if (u.class_code != 2) return x;
-    exponent = static_cast<std::int16_t>(u.exponent - 1022);
-    return (x & sign_bit) | 0x3FE0000000000000u | (u.significand & 0x000FFFFFFFFFFFFFu);
 }
 
 } // namespace
@@ -97,8 +66,9 @@ std::uint64_t model_logl(std::uint64_t x, std::uint16_t& fp_flags) {
         return default_double_nan;
     }
     if (class_code == 4) return x;
-    std::int16_t e = 0;
-    const std::uint64_t f = model_frexpl(x, e);
+    const Frexpl_model split = model_frexpl(x);
+    std::int16_t e = split.exponent;
+    const std::uint64_t f = split.fraction;
     std::uint64_t znum = reference_dsub(f, half);
     std::uint64_t zden = 0;
     if (greater(f, root_half)) {
