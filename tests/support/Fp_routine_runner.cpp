@@ -148,6 +148,9 @@ const Fp_contract contracts[] = {
     {"__expl", maths_kept, 90, F::none, true},
     {"__logl", maths_kept, 90, F::none, true},
     {"__log10l", maths_kept, 90, F::none, true},
+    // The double power: W8 to W14 kept; a 30-byte frame, the three pairs, two doubles waiting
+    // on the stack and the exponential's deepest call beneath (measured: 152 bytes).
+    {"__powl", maths_kept, 76, F::none, true},
 };
 
 } // namespace
