@@ -25,24 +25,54 @@ using L = std::string_view;
 //
 // |k| and |iy| are tested as magnitudes of the 32-bit values: the conversions saturate to
 // 0x7FFFFFFF and 0x80000000, and the negation of 0x80000000 keeps its high word nonzero.
-constexpr L powl_defines[] = {
-    "__powl",           "__powl_intdone",    "__powl_ynotone",      "__powl_specials",
-    "__powl_xnonzero",  "__powl_xfinite",    "__powl_yfinite",      "__powl_negint",
-    "__powl_main",      "__powl_split",      "__powl_kmagnitude",   "__powl_iymagnitude",
-    "__powl_bigy",      "__powl_keept",      "__powl_powloop",      "__powl_square",
-    "__powl_powdone",   "__powl_scale",      "__powl_krange",       "__powl_overunder",
-    "__powl_oddsign",   "__powl_one",        "__powl_compareone",   "__powl_loadone",
-    "__powl_loadinfinity", "__powl_clearlow", "__powl_rangeerror",  "__powl_domainerror",
-    "__powl_storeerror"};
-constexpr L powl_reaches[] = {
-    "__dtype",    "__dchop",     "___eqdf2",    "__frexpl",    "___ltdf2",
-    "__ldexpl",   "___floatsidf", "___muldf3",  "___fixdfsi",  "___subdf3",
-    "___adddf3",  "__logl",      "__expl",      "___divdf3",   "__dunpack2_RestoreExit",
-    "__dunpack2_dreturnNaN"};
-constexpr L powl_requests[] = {"__dchop",   "__dtype",   "__dunpack2", "___muldf3",
-                               "___adddf3", "___subdf3", "___divdf3",  "__expl",
-                               "__logl",    "__ldexpl",  "__frexpl",   "___eqdf2",
-                               "___fixdfsi", "___floatsidf"};
+constexpr L powl_defines[] = {"__powl",
+                              "__powl_intdone",
+                              "__powl_ynotone",
+                              "__powl_specials",
+                              "__powl_xnonzero",
+                              "__powl_xfinite",
+                              "__powl_yfinite",
+                              "__powl_negint",
+                              "__powl_main",
+                              "__powl_split",
+                              "__powl_kmagnitude",
+                              "__powl_iymagnitude",
+                              "__powl_bigy",
+                              "__powl_keept",
+                              "__powl_powloop",
+                              "__powl_square",
+                              "__powl_powdone",
+                              "__powl_scale",
+                              "__powl_krange",
+                              "__powl_overunder",
+                              "__powl_oddsign",
+                              "__powl_one",
+                              "__powl_compareone",
+                              "__powl_loadone",
+                              "__powl_loadinfinity",
+                              "__powl_clearlow",
+                              "__powl_rangeerror",
+                              "__powl_domainerror",
+                              "__powl_storeerror"};
+constexpr L powl_reaches[] = {"__dtype",
+                              "__dchop",
+                              "___eqdf2",
+                              "__frexpl",
+                              "___ltdf2",
+                              "__ldexpl",
+                              "___floatsidf",
+                              "___muldf3",
+                              "___fixdfsi",
+                              "___subdf3",
+                              "___adddf3",
+                              "__logl",
+                              "__expl",
+                              "___divdf3",
+                              "__dunpack2_RestoreExit",
+                              "__dunpack2_dreturnNaN"};
+constexpr L powl_requests[] = {"__dchop",   "__dtype",   "__dunpack2", "___muldf3",   "___adddf3",
+                               "___subdf3", "___divdf3", "__expl",     "__logl",      "__ldexpl",
+                               "__frexpl",  "___eqdf2",  "___fixdfsi", "___floatsidf"};
 constexpr std::string_view powl = R"(
 .global __powl
 __powl:
@@ -400,4 +430,6 @@ __powl_storeerror:
 
 const Fp_routine_text powl_text{"__powl", powl_defines, powl_reaches, powl_requests, powl};
 
-void emit_fplib_powl() { write_routine_text(powl_text); }
+void emit_fplib_powl() {
+    write_routine_text(powl_text);
+}

@@ -31,10 +31,8 @@ std::uint64_t bits(double value) {
     return std::bit_cast<std::uint64_t>(value);
 }
 
-const Fp_double_maths_model2 powl_model = [](std::uint64_t x, std::uint64_t y,
-                                             std::uint16_t& flags) {
-    return model_powl(x, y, flags);
-};
+const Fp_double_maths_model2 powl_model =
+    [](std::uint64_t x, std::uint64_t y, std::uint16_t& flags) { return model_powl(x, y, flags); };
 
 constexpr std::uint64_t sign = 0x8000000000000000u;
 constexpr std::uint64_t infinity = 0x7FF0000000000000u;
@@ -152,7 +150,9 @@ TEST(Double_pow_routine, the_listed_powers) {
     // Near the quoted values; none sets a code.
     const struct {
         double x, y, value;
-    } near[] = {{1.5, 1100, 5.01632e193}, {2.0, 0.5, std::sqrt(2.0)}, {-1.5, 1101, -7.52448e193},
+    } near[] = {{1.5, 1100, 5.01632e193},
+                {2.0, 0.5, std::sqrt(2.0)},
+                {-1.5, 1101, -7.52448e193},
                 {1.0000001, 1e9, std::exp(1e9 * std::log1p(1e-7))}};
     for (const auto& row : near) {
         const Fp_call_result r = powers().call("__powl", double_args(bits(row.x), bits(row.y)));
@@ -164,12 +164,12 @@ TEST(Double_pow_routine, the_listed_powers) {
 // y values that settle a special rule or sit at a branch of the integer test.
 std::vector<std::uint64_t> special_exponents() {
     std::vector<std::uint64_t> ys;
-    for (const double f : {0.0, 1.0, 2.0, 3.0, 0.5, 1.0 / 3, 2.5, 9007199254740991.0,
-                           9007199254740992.0, 1e300})
+    for (const double f :
+         {0.0, 1.0, 2.0, 3.0, 0.5, 1.0 / 3, 2.5, 9007199254740991.0, 9007199254740992.0, 1e300})
         for (const std::uint64_t s : {std::uint64_t{0}, sign}) ys.push_back(bits(f) | s);
-    for (const std::uint64_t y : {tiny, tiny | sign, 0x7FEFFFFFFFFFFFFFu, infinity,
-                                  infinity | sign, 0x7FF8000000000000u, 0xFFF8000000000001u,
-                                  0x7FF0000000000001u, 0x3FF0000000000001u, 0x3FEFFFFFFFFFFFFFu})
+    for (const std::uint64_t y :
+         {tiny, tiny | sign, 0x7FEFFFFFFFFFFFFFu, infinity, infinity | sign, 0x7FF8000000000000u,
+          0xFFF8000000000001u, 0x7FF0000000000001u, 0x3FF0000000000001u, 0x3FEFFFFFFFFFFFFFu})
         ys.push_back(y);
     return ys;
 }
@@ -196,24 +196,24 @@ std::vector<Fp_double_pair> branch_points() {
     std::vector<Fp_double_pair> pairs;
     auto both_signs = [&](std::uint64_t x, std::uint64_t y) {
         for (const std::uint64_t sx : {std::uint64_t{0}, sign})
-            for (const std::uint64_t sy : {std::uint64_t{0}, sign}) pairs.emplace_back(x | sx, y | sy);
+            for (const std::uint64_t sy : {std::uint64_t{0}, sign})
+                pairs.emplace_back(x | sx, y | sy);
     };
     auto neighbours = [](std::uint64_t v) { return std::vector<std::uint64_t>{v - 1, v, v + 1}; };
     for (const double k : {1023.0, 1024.0})
         for (const std::uint64_t y : neighbours(bits(k)))
-            for (const double x : {1.0001, 0.9999, 1.3, 0.75, 2.0, 0.5})
-                both_signs(bits(x), y);
+            for (const double x : {1.0001, 0.9999, 1.3, 0.75, 2.0, 0.5}) both_signs(bits(x), y);
     // |n·y| at 32767 and 32768: n = 1 (x = 2), -1 (x = 0.5), 1024 (2^1023), -1074 (2^-1074).
-    for (const auto& [x, bound] : std::vector<std::pair<std::uint64_t, double>>{
-             {bits(2.0), 32767.0},
-             {bits(2.0), 32768.0},
-             {bits(0.5), 32767.0},
-             {bits(0.5), 32768.0},
-             {0x7FE0000000000000u, 32767.0 / 1023},
-             {0x7FE0000000000000u, 32.0},
-             {tiny, 32767.0 / 1074},
-             {tiny, 32768.0 / 1074},
-             {bits(1.5), 32768.0}})
+    for (const auto& [x, bound] :
+         std::vector<std::pair<std::uint64_t, double>>{{bits(2.0), 32767.0},
+                                                       {bits(2.0), 32768.0},
+                                                       {bits(0.5), 32767.0},
+                                                       {bits(0.5), 32768.0},
+                                                       {0x7FE0000000000000u, 32767.0 / 1023},
+                                                       {0x7FE0000000000000u, 32.0},
+                                                       {tiny, 32767.0 / 1074},
+                                                       {tiny, 32768.0 / 1074},
+                                                       {bits(1.5), 32768.0}})
         for (const std::uint64_t y : neighbours(bits(bound))) both_signs(x, y);
     // The split: f against sqrt(1/2), at several scales, and |x| at 1.
     for (const std::uint64_t f : neighbours(0x3FE6A09E667F3BCDu))
@@ -224,8 +224,7 @@ std::vector<Fp_double_pair> branch_points() {
             }
     for (const std::uint64_t x :
          {0x3FEFFFFFFFFFFFFFu, 0x3FF0000000000001u, 0x3FEFFFFFFFFFF000u, 0x3FF0000000001000u})
-        for (const double y : {0.5, 3.0, 2.0, 1e6, 3e15, 1e300, 1023.5})
-            both_signs(x, bits(y));
+        for (const double y : {0.5, 3.0, 2.0, 1e6, 3e15, 1e300, 1023.5}) both_signs(x, bits(y));
     // Subnormal bases and exponents.
     for (const std::uint64_t x : {tiny, 0x000FFFFFFFFFFFFFu, 0x0000000100000000u})
         for (const double y : {0.5, -0.5, 1e-3, -1e-3, 2.0, -2.0, 31.0, -30.0, 1.0 / 1024})
@@ -253,7 +252,8 @@ std::vector<Fp_double_pair> integer_exponents(std::uint32_t seed, int count) {
     for (const double y : {4503599627370495.0, 4503599627370496.0, 4503599627370497.0,
                            9007199254740991.0, 9007199254740992.0, 9007199254740994.0})
         for (const std::uint64_t x : {bits(-1.0), 0xBFEFFFFFFFFFFFFFu, 0xBFF0000000000001u})
-            for (const std::uint64_t s : {std::uint64_t{0}, sign}) pairs.emplace_back(x, bits(y) | s);
+            for (const std::uint64_t s : {std::uint64_t{0}, sign})
+                pairs.emplace_back(x, bits(y) | s);
     return pairs;
 }
 
@@ -277,8 +277,8 @@ std::vector<Fp_double_pair> seeded_pairs(std::uint32_t seed, int count) {
         case 1: {
             double l = log2x(random);
             if (std::fabs(l) < 0.05) l = 0.05;
-            const double target =
-                targets[random() % std::size(targets)] + static_cast<double>(random() % 1000) * 1e-4;
+            const double target = targets[random() % std::size(targets)] +
+                                  static_cast<double>(random() % 1000) * 1e-4;
             pairs.emplace_back(bits(std::exp2(l)), bits(target / l));
             break;
         }
@@ -296,9 +296,8 @@ TEST(Double_pow_routine, seeded_pairs_equal_the_model) {
 
 // _FP_FLAGS keeps an earlier code through a correct call: the sentinel stays.
 TEST(Double_pow_routine, a_correct_call_leaves_the_flags_word_alone) {
-    for (const auto& [x, y] : std::vector<Fp_double_pair>{{bits(3.0), bits(0.5)},
-                                                          {bits(0.3), bits(-7.25)},
-                                                          {bits(-1.5), bits(5.0)}}) {
+    for (const auto& [x, y] : std::vector<Fp_double_pair>{
+             {bits(3.0), bits(0.5)}, {bits(0.3), bits(-7.25)}, {bits(-1.5), bits(5.0)}}) {
         const Fp_call_result r = powers().call("__powl", double_args(x, y));
         EXPECT_TRUE(r.fp_flags_untouched) << hex64(x) << " " << hex64(y);
     }
@@ -328,8 +327,8 @@ void expect_model_near_powl(const std::vector<Fp_double_pair>& pairs, const char
         const long double bound = bound_for(lx, ly, exact);
         worst = std::max(worst, ulps / bound);
         if (ulps > bound && ++failures <= 10)
-            ADD_FAILURE() << region << ": pow(" << hex64(x) << ", " << hex64(y) << ") = "
-                          << hex64(got) << ", " << static_cast<double>(ulps) << " ulps";
+            ADD_FAILURE() << region << ": pow(" << hex64(x) << ", " << hex64(y)
+                          << ") = " << hex64(got) << ", " << static_cast<double>(ulps) << " ulps";
     }
     EXPECT_EQ(failures, 0) << region;
     EXPECT_LE(worst, 1.0L) << region;
@@ -345,47 +344,55 @@ TEST(Double_pow_model, stays_within_its_bounds_of_powl) {
         return pairs;
     };
     // Bases near 1 with small and large exponents.
-    expect_model_near_powl(fill(40000, [&] {
-                               return Fp_double_pair{bits(0.5 + 1.5 * unit(random)),
-                                                     bits(-60 + 120 * unit(random))};
-                           }),
+    expect_model_near_powl(fill(40000,
+                                [&] {
+                                    return Fp_double_pair{bits(0.5 + 1.5 * unit(random)),
+                                                          bits(-60 + 120 * unit(random))};
+                                }),
                            "bases near 1");
     // Any positive base, |y| below 1024, results within the range.
-    expect_model_near_powl(fill(40000, [&] {
-                               const double l = 2000 * unit(random) - 1000;
-                               const double x = std::exp2(l);
-                               const double y = (unit(random) - 0.5) * 2000 / std::max(1.0, std::fabs(l));
-                               return Fp_double_pair{bits(x), bits(y)};
-                           }),
+    expect_model_near_powl(fill(40000,
+                                [&] {
+                                    const double l = 2000 * unit(random) - 1000;
+                                    const double x = std::exp2(l);
+                                    const double y =
+                                        (unit(random) - 0.5) * 2000 / std::max(1.0, std::fabs(l));
+                                    return Fp_double_pair{bits(x), bits(y)};
+                                }),
                            "wide bases");
     // Negative bases with integer exponents.
-    expect_model_near_powl(fill(20000, [&] {
-                               const double x = -std::exp2(40 * unit(random) - 20);
-                               const double y = std::trunc(100 * unit(random) - 50);
-                               return Fp_double_pair{bits(x), bits(y)};
-                           }),
+    expect_model_near_powl(fill(20000,
+                                [&] {
+                                    const double x = -std::exp2(40 * unit(random) - 20);
+                                    const double y = std::trunc(100 * unit(random) - 50);
+                                    return Fp_double_pair{bits(x), bits(y)};
+                                }),
                            "negative bases");
     // |y| from 1024 on: the whole of y·ln|x| in the exponential.
-    expect_model_near_powl(fill(20000, [&] {
-                               const double y = (1024 + 1e6 * unit(random)) * (unit(random) < 0.5 ? -1 : 1);
-                               const double x = std::exp(700 * (2 * unit(random) - 1) / y);
-                               return Fp_double_pair{bits(x), bits(y)};
-                           }),
+    expect_model_near_powl(fill(20000,
+                                [&] {
+                                    const double y =
+                                        (1024 + 1e6 * unit(random)) * (unit(random) < 0.5 ? -1 : 1);
+                                    const double x = std::exp(700 * (2 * unit(random) - 1) / y);
+                                    return Fp_double_pair{bits(x), bits(y)};
+                                }),
                            "large exponents");
     // Fractional exponents: roots.
-    expect_model_near_powl(fill(20000, [&] {
-                               const double x = std::exp2(2000 * unit(random) - 1000);
-                               const double y = 1.0 / std::ceil(1 + 20 * unit(random));
-                               return Fp_double_pair{bits(x), bits(y)};
-                           }),
+    expect_model_near_powl(fill(20000,
+                                [&] {
+                                    const double x = std::exp2(2000 * unit(random) - 1000);
+                                    const double y = 1.0 / std::ceil(1 + 20 * unit(random));
+                                    return Fp_double_pair{bits(x), bits(y)};
+                                }),
                            "roots");
     // Results near the ends of the range, subnormals among them.
-    expect_model_near_powl(fill(20000, [&] {
-                               const double l = 1 + 30 * unit(random);
-                               const double target = (unit(random) < 0.5 ? 1023.9 : -1074.0) +
-                                                     unit(random) * 0.09;
-                               return Fp_double_pair{bits(std::exp2(l)), bits(target / l)};
-                           }),
+    expect_model_near_powl(fill(20000,
+                                [&] {
+                                    const double l = 1 + 30 * unit(random);
+                                    const double target = (unit(random) < 0.5 ? 1023.9 : -1074.0) +
+                                                          unit(random) * 0.09;
+                                    return Fp_double_pair{bits(std::exp2(l)), bits(target / l)};
+                                }),
                            "ends of the range");
 }
 
@@ -399,10 +406,10 @@ TEST_F(Double_pow_block, suppressed_it_writes_no_text_but_makes_its_requests) {
     suppress("__powl");
     const Lines lines = blocks_for({"__powl"});
     EXPECT_FALSE(holds(lines, "__powl:"));
-    for (const char* label : {"__expl:", "__logl:", "__ldexpl:", "__frexpl:", "__dchop:",
-                              "__dtype:", "__dunpack2:", "___muldf3:", "___adddf3:",
-                              "___subdf3:", "___divdf3:", "___eqdf2:", "___ltdf2:",
-                              "___fixdfsi:", "___floatsidf:"})
+    for (const char* label :
+         {"__expl:", "__logl:", "__ldexpl:", "__frexpl:", "__dchop:", "__dtype:", "__dunpack2:",
+          "___muldf3:", "___adddf3:", "___subdf3:", "___divdf3:", "___eqdf2:", "___ltdf2:",
+          "___fixdfsi:", "___floatsidf:"})
         EXPECT_TRUE(holds(lines, label)) << label;
     EXPECT_TRUE(messages().empty()) << ::testing::PrintToString(messages());
 }
