@@ -291,7 +291,7 @@ std::vector<Fp_double_pair> seeded_pairs(std::uint32_t seed, int count) {
 }
 
 TEST(Double_pow_routine, seeded_pairs_equal_the_model) {
-    check_double_maths_grid(powers(), "__powl", seeded_pairs(0x90E1, 150), powl_model, 0x90E1);
+    check_double_maths_grid(powers(), "__powl", seeded_pairs(0x90E1, 800), powl_model, 0x90E1);
 }
 
 // _FP_FLAGS keeps an earlier code through a correct call: the sentinel stays.
