@@ -414,6 +414,57 @@ void double_split_cycles(benchmark::State& state) {
 }
 BENCHMARK(double_split_cycles)->Name("routine_cycles/moddf")->Unit(benchmark::kMillisecond);
 
+// The double root, scaling and splitting over 1000 seeded values: for the root positive
+// values, three in four with exponents around 1 and the rest subnormals (whose unpacking
+// normalises); for the scaling and the splitting any sign, a quarter of them subnormal, the
+// scaling's count from -1100 to 1099 (overflows, underflows and subnormal results among them).
+void double_root_scale_cycles(benchmark::State& state, const char* label) {
+    const std::string_view name = label;
+    std::mt19937_64 random(73);
+    std::vector<Fp_registers> calls;
+    for (int i = 0; i < 1000; ++i) {
+        std::uint64_t x = random() & 0x800FFFFFFFFFFFFFu;
+        if (i % 4 != 0)
+            x |= static_cast<std::uint64_t>(900 + random() % 250) << 52;
+        else
+            x >>= random() % 52;
+        if (name == "__sqrtl") x &= ~0x8000000000000000u;
+        Fp_registers args = double_args(x);
+        const auto n = static_cast<std::uint16_t>(static_cast<int>(random() % 2200) - 1100);
+        if (name == "__ldexpl") args.push_back({4, n});
+        if (name == "__frexpl") args.push_back({4, 0x0C10}); // where the exponent goes
+        calls.push_back(args);
+    }
+    measure(state, Fp_routine_runner::for_labels({"__sqrtl", "__ldexpl", "__frexpl"}), label,
+            calls);
+}
+BENCHMARK_CAPTURE(double_root_scale_cycles, sqrtl, "__sqrtl")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(double_root_scale_cycles, ldexpl, "__ldexpl")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(double_root_scale_cycles, frexpl, "__frexpl")->Unit(benchmark::kMillisecond);
+
+// The double exponential and logarithms over 1000 seeded arguments in their domains: values
+// spread over (-744.4, 709.7) for the exponential, the subnormal results among them; positive
+// patterns of every exponent (subnormals among them) for the logarithms.
+std::vector<Fp_registers> double_explog_calls(std::string_view label) {
+    std::mt19937_64 random(0xE109);
+    std::uniform_real_distribution<double> exp_range(-744.4, 709.7);
+    std::vector<Fp_registers> calls;
+    for (int i = 0; i < 1000; ++i) {
+        std::uint64_t x = std::bit_cast<std::uint64_t>(exp_range(random));
+        if (label != "__expl") x = random() % 0x7FF0000000000000u;
+        calls.push_back(double_args(x));
+    }
+    return calls;
+}
+
+void double_explog_cycles(benchmark::State& state, const char* label) {
+    measure(state, Fp_routine_runner::for_labels({"__expl", "__log10l"}), label,
+            double_explog_calls(label));
+}
+BENCHMARK_CAPTURE(double_explog_cycles, expl, "__expl")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(double_explog_cycles, logl, "__logl")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(double_explog_cycles, log10l, "__log10l")->Unit(benchmark::kMillisecond);
+
 // The double power over a fixed seeded set: a quarter any two patterns (mostly the special
 // operands and the range errors), the rest bases from 2^-10 to 2^10 with exponents below 30 in
 // magnitude, which run the whole computation.

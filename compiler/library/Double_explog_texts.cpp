@@ -12,12 +12,20 @@ using L = std::string_view;
 // small C2: g = (-N C1 + x) - N C2 goes to W8 to W11, then gP. e^g / 2 is
 // R = gP / (Q - gP) + 1/2, and the result R x 2^(N+1), whose subnormals __ldexpl truncates.
 constexpr L expl_defines[] = {"__expl"};
-constexpr L expl_reaches[] = {"__dtype",    "___gtdf2",     "___ltdf2",  "___muldf3",
-                              "___adddf3",  "___fixdfsi",   "___floatsidf", "___subdf3",
-                              "___divdf3",  "__ldexpl",     "__dunpack2_RestoreExit"};
-constexpr L expl_requests[] = {"__dtype",  "__dunpack2", "___muldf3", "___adddf3",
-                               "___subdf3", "___divdf3", "__ldexpl",  "___eqdf2",
-                               "___gtdf2", "___fixdfsi", "___floatsidf"};
+constexpr L expl_reaches[] = {"__dtype",
+                              "___gtdf2",
+                              "___ltdf2",
+                              "___muldf3",
+                              "___adddf3",
+                              "___fixdfsi",
+                              "___floatsidf",
+                              "___subdf3",
+                              "___divdf3",
+                              "__ldexpl",
+                              "__dunpack2_RestoreExit"};
+constexpr L expl_requests[] = {"__dtype",   "__dunpack2", "___muldf3",   "___adddf3",
+                               "___subdf3", "___divdf3",  "__ldexpl",    "___eqdf2",
+                               "___gtdf2",  "___fixdfsi", "___floatsidf"};
 constexpr std::string_view expl = R"(
 .global __expl
 __expl:
@@ -201,12 +209,18 @@ __log10l:
 // f - 1/2 over (f - 1/2)/2 + 1/2 below it. B(w) waits on the stack while A is evaluated.
 // ln 2 is split as in the exponential, the small part added first.
 constexpr L logl_defines[] = {"__logl"};
-constexpr L logl_reaches[] = {"__dtype",   "__frexpl",  "___subdf3",    "___gtdf2",
-                              "___muldf3", "___adddf3", "___divdf3",    "___floatsidf",
-                              "__dunpack2_RestoreExit", "__dunpack2_dreturnNaN"};
-constexpr L logl_requests[] = {"__dtype",   "__dunpack2", "___muldf3",  "___adddf3",
-                               "___subdf3", "___divdf3",  "__frexpl",   "___gtdf2",
-                               "___floatsidf"};
+constexpr L logl_reaches[] = {"__dtype",
+                              "__frexpl",
+                              "___subdf3",
+                              "___gtdf2",
+                              "___muldf3",
+                              "___adddf3",
+                              "___divdf3",
+                              "___floatsidf",
+                              "__dunpack2_RestoreExit",
+                              "__dunpack2_dreturnNaN"};
+constexpr L logl_requests[] = {"__dtype",   "__dunpack2", "___muldf3", "___adddf3",   "___subdf3",
+                               "___divdf3", "__frexpl",   "___gtdf2",  "___floatsidf"};
 constexpr std::string_view logl = R"(
 .global __logl
 __logl:

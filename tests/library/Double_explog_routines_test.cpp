@@ -6,8 +6,11 @@
 
 #include "Library_fixture.h"
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/core/Library_routine_table.h"
+#include "compiler/library/Double_routine_texts.h"
 #include "compiler/library/Library_generator.h"
+#include "platform/Letter_case.h"
 #include "support/Compile_and_run.h"
 #include "support/Double_maths_model.h"
 #include "support/Fp_grid.h"
@@ -16,8 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
+#include <set>
+#include <string_view>
 
 namespace {
 
@@ -74,9 +80,9 @@ const Fp_double_maths_model log10_model = [](std::uint64_t x, std::uint16_t& fla
 std::vector<std::uint64_t> log_arguments(std::uint32_t seed, int count) {
     std::vector<std::uint64_t> values = arguments(
         seed, count,
-        {explog_constants::root_half, 0x3FF6A09E667F3BCDu, 0x0016A09E667F3BCDu,
-         0x7FE6A09E667F3BCDu, 0x3FE0000000000000u, 0x3FF0000000000000u, 0x4000000000000000u,
-         0x0010000000000000u, 0x7FEFFFFFFFFFFFFFu, 0x0000000000000002u});
+        {explog_constants::root_half, 0x3FF6A09E667F3BCDu, 0x0016A09E667F3BCDu, 0x7FE6A09E667F3BCDu,
+         0x3FE0000000000000u, 0x3FF0000000000000u, 0x4000000000000000u, 0x0010000000000000u,
+         0x7FEFFFFFFFFFFFFFu, 0x0000000000000002u});
     std::mt19937_64 random(seed + 1);
     for (int i = 0; i < count / 4; ++i)
         values.push_back(0x3FF0000000000000u + (random() % 0x20000000000u) - 0x10000000000u);
@@ -89,8 +95,8 @@ std::vector<std::uint64_t> exp_arguments(std::uint32_t seed, int count) {
     std::vector<std::uint64_t> values =
         arguments(seed, count / 2,
                   {explog_constants::exp_overflow_bound, 0x40874385446D71C3u,
-                   explog_constants::exp_smallness_bound, 0x3FE0000000000000u,
-                   0x3FF0000000000000u, 0x3FE62E42FEFA39EFu});
+                   explog_constants::exp_smallness_bound, 0x3FE0000000000000u, 0x3FF0000000000000u,
+                   0x3FE62E42FEFA39EFu});
     for (int k = -1075; k <= 1024; k += 37) {
         const double edge = (k + 0.5) * 0.6931471805599453;
         add_with_neighbours(values, bits_of_double(std::fabs(edge)));
@@ -195,7 +201,7 @@ TEST(Double_explog_routines, log10l_special_values) {
                                    {0x8000000000000000, 0xFFF0000000000000, 0},
                                    {0x7FF0000000000000, 0x7FF0000000000000, 0},
                                    {0xC000000000000000, 0x7FFFFFFFFFFFFFFF, 33}, // -2
-                                   {0x7FF0000000000001, 0x7FF8000000000001, 0}, // made quiet
+                                   {0x7FF0000000000001, 0x7FF8000000000001, 0},  // made quiet
                                    {0xFFF8000000000001, 0xFFF8000000000001, 0},
                                });
 }
@@ -255,11 +261,11 @@ long double exact_exp(long double x) {
 }
 
 const std::initializer_list<Region> log_regions = {
-    {"subnormals", 0x0000000000000001, 0x000FFFFFFFFFFFFF, 15000},
-    {"(0, 0.5)", 0x0010000000000000, 0x3FDFFFFFFFFFFFFF, 30000},
-    {"[0.5, 2)", 0x3FE0000000000000, 0x3FFFFFFFFFFFFFFF, 40000},
-    {"within 2^-10 of 1", 0x3FEFF00000000000, 0x3FF0040000000000, 40000},
-    {"[2, the largest]", 0x4000000000000000, 0x7FEFFFFFFFFFFFFF, 30000},
+    {"subnormals", 0x0000000000000001, 0x000FFFFFFFFFFFFF, 60000},
+    {"(0, 0.5)", 0x0010000000000000, 0x3FDFFFFFFFFFFFFF, 60000},
+    {"[0.5, 2)", 0x3FE0000000000000, 0x3FFFFFFFFFFFFFFF, 60000},
+    {"within 2^-10 of 1", 0x3FEFF00000000000, 0x3FF0040000000000, 60000},
+    {"[2, the largest]", 0x4000000000000000, 0x7FEFFFFFFFFFFFFF, 60000},
 };
 
 TEST(Double_explog_models, logl_within_3_ulps) {
@@ -274,11 +280,11 @@ TEST(Double_explog_models, expl_within_3_ulps) {
     expect_within(model_expl, exact_exp, "exp", 3,
                   {
                       {"[-744.44, -708.40]: subnormal results", 0xC086232BDD7ABCD2,
-                       0xC0874385446D71C3, 30000},
-                      {"[-708.40, -1]", 0xBFF0000000000000, 0xC086232BDD7ABCD2, 30000},
-                      {"[-1, -2^-54]", 0xBC90000000000000, 0xBFF0000000000000, 30000},
-                      {"[2^-54, 1]", 0x3C90000000000000, 0x3FF0000000000000, 30000},
-                      {"[1, 709.78]", 0x3FF0000000000000, 0x40862E42FEFA39EF, 30000},
+                       0xC0874385446D71C3, 60000},
+                      {"[-708.40, -1]", 0xBFF0000000000000, 0xC086232BDD7ABCD2, 60000},
+                      {"[-1, -2^-54]", 0xBC90000000000000, 0xBFF0000000000000, 60000},
+                      {"[2^-54, 1]", 0x3C90000000000000, 0x3FF0000000000000, 60000},
+                      {"[1, 709.78]", 0x3FF0000000000000, 0x40862E42FEFA39EF, 60000},
                   });
 }
 
@@ -314,10 +320,11 @@ TEST(Double_explog_models, constants_are_the_doubles_of_their_values) {
         {"a0", log_a0, -64.12494342374558},
         {"log10(e)", log10_e, 0.4342944819032518},
     };
-    for (const Constant& c : constants) EXPECT_EQ(hex64(bits_of_double(c.value)), hex64(c.pattern)) << c.role;
+    for (const Constant& c : constants)
+        EXPECT_EQ(hex64(bits_of_double(c.value)), hex64(c.pattern)) << c.role;
     const long double c1 = double_of(ln2_high), c2 = double_of(ln2_low);
     EXPECT_LT(std::fabs(c1 + c2 - std::log(2.0L)), 1e-19L); // C2 carries ln 2 on
-    EXPECT_EQ(ln2_high & 0x00007FFFFFFFFFFFu, 0u);           // C1: nine significant bits
+    EXPECT_EQ(ln2_high & 0x00000FFFFFFFFFFFu, 0u);          // C1: nine significant bits
     EXPECT_EQ(double_of(inverse_ln2), static_cast<double>(1 / std::log(2.0L)));
     EXPECT_EQ(double_of(log10_e), static_cast<double>(1 / std::log(10.0L)));
     EXPECT_EQ(double_of(root_half), static_cast<double>(std::sqrt(0.5L)));
@@ -332,6 +339,61 @@ TEST(Double_explog_models, constants_are_the_doubles_of_their_values) {
 
 class Double_explog_blocks : public Library_fixture {};
 
+// The text as the emitters write it: the entry's directive and label, then every instruction
+// with four blanks in front and in lower case; written twice when called twice.
+TEST_F(Double_explog_blocks, each_writer_appends_its_whole_text_in_lower_case) {
+    const struct {
+        void (*write)();
+        const char* entry;
+    } writers[] = {{emit_fplib_expl, "__expl"},
+                   {emit_fplib_logl, "__logl"},
+                   {write_log10l_routine, "__log10l"}};
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.entry);
+        library_lines.clear();
+        writer.write();
+        const Lines once = library();
+        ASSERT_GE(once.size(), 3u);
+        EXPECT_EQ(once[0], std::string(".global ") + writer.entry);
+        EXPECT_EQ(once[1], std::string(writer.entry) + ":");
+        for (std::size_t i = 2; i < once.size(); ++i) {
+            const std::string& line = once[i];
+            const bool label =
+                line.back() == ':' && line.rfind(std::string(writer.entry) + "_", 0) == 0;
+            EXPECT_TRUE(label || line.rfind("    ", 0) == 0) << line;
+            EXPECT_EQ(line, to_lower_ascii(line));
+        }
+        writer.write();
+        const Lines twice = library();
+        ASSERT_EQ(twice.size(), 2 * once.size());
+        EXPECT_TRUE(std::equal(once.begin(), once.end(), twice.begin() + once.size()));
+    }
+}
+
+// What each text calls or jumps to outside itself, and what its block requests whenever it is
+// required (the generator's own rows for the common logarithm).
+TEST(Double_explog_texts, the_labels_reached_and_requested) {
+    using Set = std::set<std::string_view>;
+    auto set_of = [](std::span<const std::string_view> labels) {
+        return Set(labels.begin(), labels.end());
+    };
+    EXPECT_EQ(
+        set_of(expl_text.reaches),
+        (Set{"__dtype", "___gtdf2", "___ltdf2", "___muldf3", "___adddf3", "___fixdfsi",
+             "___floatsidf", "___subdf3", "___divdf3", "__ldexpl", "__dunpack2_RestoreExit"}));
+    EXPECT_EQ(set_of(logl_text.reaches), (Set{"__dtype", "__frexpl", "___subdf3", "___gtdf2",
+                                              "___muldf3", "___adddf3", "___divdf3", "___floatsidf",
+                                              "__dunpack2_RestoreExit", "__dunpack2_dreturnNaN"}));
+    EXPECT_EQ(set_of(log10l_text.reaches), (Set{"__logl", "___muldf3"}));
+    EXPECT_EQ(set_of(expl_text.requests),
+              (Set{"__dtype", "__dunpack2", "___muldf3", "___adddf3", "___subdf3", "___divdf3",
+                   "__ldexpl", "___eqdf2", "___gtdf2", "___fixdfsi", "___floatsidf"}));
+    EXPECT_EQ(set_of(logl_text.requests),
+              (Set{"__dtype", "__dunpack2", "___muldf3", "___adddf3", "___subdf3", "___divdf3",
+                   "__frexpl", "___gtdf2", "___floatsidf"}));
+    EXPECT_EQ(set_of(log10l_text.requests), (Set{"__logl", "___muldf3"}));
+}
+
 // Each block's text in full, so that what it reaches stands in the file.
 TEST_F(Double_explog_blocks, the_common_logarithm_writes_the_natural_one_and_the_product) {
     const Lines lines = blocks_for({"__log10l"});
@@ -343,8 +405,8 @@ TEST_F(Double_explog_blocks, the_common_logarithm_writes_the_natural_one_and_the
               (Lines{"    rcall __logl", "    mov.w #0x3fdb,w7", "    mov.w #0xcb7b,w6",
                      "    mov.w #0x1526,w5", "    mov.w #0xe50e,w4", "    bra ___muldf3"}));
     for (const char* label : {"__logl:", "__frexpl:", "___gtdf2:", "__dcompare:", "___muldf3:",
-                              "___divdf3:", "___subdf3:", "___adddf3:", "___floatsidf:",
-                              "__dtype:", "__dunpack2:", "__dunpack:", "__dpack:"})
+                              "___divdf3:", "___subdf3:", "___adddf3:", "___floatsidf:", "__dtype:",
+                              "__dunpack2:", "__dunpack:", "__dpack:"})
         EXPECT_GT(index_of(lines, label), log10) << label;
     EXPECT_EQ(index_of(lines, "__expl:"), -1);
     EXPECT_EQ(index_of(lines, "__ldexpl:"), -1);
@@ -355,8 +417,8 @@ TEST_F(Double_explog_blocks, the_exponential_writes_the_scaling_and_the_conversi
     EXPECT_TRUE(messages().empty()) << ::testing::PrintToString(messages());
     const int exp = index_of(lines, "__expl:");
     ASSERT_GE(exp, 0);
-    for (const char* label : {"__ldexpl:", "___fixdfsi:", "___floatsidf:", "___ltdf2:",
-                              "___gtdf2:", "___divdf3:", "___subdf3:", "__dunpack2:"})
+    for (const char* label : {"__ldexpl:", "___fixdfsi:", "___floatsidf:", "___ltdf2:", "___gtdf2:",
+                              "___divdf3:", "___subdf3:", "__dunpack2:"})
         EXPECT_GT(index_of(lines, label), exp) << label;
     EXPECT_EQ(index_of(lines, "__logl:"), -1);
     EXPECT_EQ(index_of(lines, "__frexpl:"), -1);
@@ -389,23 +451,24 @@ TEST(Double_explog_program, enabled_entries_run_from_an_asm_block_at_both_optimi
         std::uint64_t x;
     };
     // The logarithm of -2 stores 33, which the later calls leave.
-    const Call calls[] = {{"__expl", 0x3FF0000000000000},    {"__logl", 0xC000000000000000},
-                          {"__expl", 0xC086232BDD7ABCD2},    {"__logl", 0x4024000000000000},
+    const Call calls[] = {{"__expl", 0x3FF0000000000000},   {"__logl", 0xC000000000000000},
+                          {"__expl", 0xC086232BDD7ABCD2},   {"__logl", 0x4024000000000000},
                           {"__log10l", 0x4059000000000000}, {"__log10l", 0x3FB999999999999A}};
     const std::size_t count = std::size(calls);
     for (const int level : {0, 2}) {
-        std::vector<std::string> lines = {
-            "    Declare Optimiser_Level = " + std::to_string(level),
-            "    #ENABLE DOUBLE_EXP, DOUBLE_LOG, DOUBLE_LOG10",
-            "    Dim Results[" + std::to_string(4 * count) + "] As Word",
-            "    Dim Flags As Word",
-            "    Dim Kept As Word",
-            "    Asm",
-            "        mov #0x1234, w8"};
+        std::vector<std::string> lines = {"    Declare Optimiser_Level = " + std::to_string(level),
+                                          "    #ENABLE DOUBLE_EXP, DOUBLE_LOG, DOUBLE_LOG10",
+                                          "    Dim Results[" + std::to_string(4 * count) +
+                                              "] As Word",
+                                          "    Dim Flags As Word",
+                                          "    Dim Kept As Word",
+                                          "    Asm",
+                                          "        mov #0x1234, w8"};
         for (std::size_t i = 0; i < count; ++i) {
             for (int word = 0; word < 4; ++word)
-                lines.push_back("        mov #" + std::to_string(calls[i].x >> (16 * word) & 0xFFFF) +
-                                ", w" + std::to_string(word));
+                lines.push_back("        mov #" +
+                                std::to_string(calls[i].x >> (16 * word) & 0xFFFF) + ", w" +
+                                std::to_string(word));
             lines.push_back(std::string("        call ") + calls[i].label);
             for (int word = 0; word < 4; ++word)
                 lines.push_back("        mov w" + std::to_string(word) + ", Results+" +
@@ -426,8 +489,8 @@ TEST(Double_explog_program, enabled_entries_run_from_an_asm_block_at_both_optimi
                                                                : model_log10l(calls[i].x, flags);
             std::uint64_t got = 0;
             for (int word = 3; word >= 0; --word)
-                got = got << 16 |
-                      m.peek_word(static_cast<std::uint16_t>(results + 8 * i + 2 * word));
+                got =
+                    got << 16 | m.peek_word(static_cast<std::uint16_t>(results + 8 * i + 2 * word));
             EXPECT_EQ(hex64(got), hex64(expected))
                 << label << "(" << hex64(calls[i].x) << ") level " << level;
         }

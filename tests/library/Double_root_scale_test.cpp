@@ -339,6 +339,47 @@ TEST(Double_root_scale, sqrtl_model_is_the_hosts_root) {
     EXPECT_EQ(failures, 0);
 }
 
+// Each routine writes no data memory but its stack, _FP_FLAGS and (the split) the exponent
+// word: the root sets its bits through the registers' addresses, so a pointer that strayed
+// would show here.
+TEST(Double_root_scale, the_routines_write_only_their_stack_and_words) {
+    constexpr std::uint16_t ram_first = 0x0800;
+    constexpr std::uint16_t ram_end = 0x2800;
+    constexpr std::uint16_t stack_first = 0x1000;
+    constexpr std::uint16_t stack_end = 0x1000 + 2 * 100;
+    constexpr std::uint16_t fp_flags_at = 0x0C00;
+    Fp_routine_runner& runner = root_scale();
+    sim::Machine& m = runner.machine();
+    auto ram = [&m] {
+        std::vector<std::uint16_t> words;
+        for (std::uint32_t at = ram_first; at < ram_end; at += 2)
+            words.push_back(m.peek_word(static_cast<std::uint16_t>(at)));
+        return words;
+    };
+    std::vector<std::uint64_t> xs = double_edge_values();
+    for (const double v : {2.0, 0.5, 3.0}) xs.push_back(bits_of_double(v));
+    // RAM is compared around each routine's calls: a stray word stays written.
+    for (const std::string label : {"__sqrtl", "__ldexpl", "__frexpl"}) {
+        const std::vector<int> counts =
+            label == "__ldexpl" ? std::vector<int>{5, -1074, 2000} : std::vector<int>{0};
+        const std::vector<std::uint16_t> before = ram();
+        for (const std::uint64_t x : xs)
+            for (const int n : counts) {
+                Fp_registers registers = double_args(x);
+                registers.push_back(
+                    {4, label == "__frexpl" ? exponent_address : static_cast<std::uint16_t>(n)});
+                expect_contract_held(runner.call(label, registers), label + "(" + hex64(x) + ")");
+            }
+        const std::vector<std::uint16_t> after = ram();
+        for (std::size_t w = 0; w < after.size(); ++w) {
+            const auto at = static_cast<std::uint16_t>(ram_first + 2 * w);
+            const bool own = (at >= stack_first && at < stack_end) || at == fp_flags_at ||
+                             at == exponent_address;
+            EXPECT_TRUE(own || after[w] == before[w]) << label << " wrote " << hex32(at);
+        }
+    }
+}
+
 // ---- The blocks ----
 
 class Double_root_scale_blocks : public Library_fixture {

@@ -83,7 +83,8 @@ std::uint64_t model_logl(std::uint64_t x, std::uint16_t& fp_flags) {
     const std::uint64_t b = add(mul(add(mul(add(w, log_b2), w), log_b1), w), log_b0);
     const std::uint64_t wa = mul(add(mul(add(mul(w, log_a2), log_a1), w), log_a0), w);
     const std::uint64_t big_r = add(mul(reference_ddiv(wa, b), z), z);
-    const std::uint64_t xn = model_floatsidf(static_cast<std::uint32_t>(static_cast<std::int32_t>(e)));
+    const std::uint64_t xn =
+        model_floatsidf(static_cast<std::uint32_t>(static_cast<std::int32_t>(e)));
     return add(mul(xn, ln2_high), add(mul(xn, ln2_low), big_r));
 }
 

@@ -6,12 +6,8 @@
 #include <bit>
 #include <cmath>
 
-double double_of(std::uint64_t bits) {
-    return std::bit_cast<double>(bits);
-}
-std::uint64_t bits_of_double(double value) {
-    return std::bit_cast<std::uint64_t>(value);
-}
+double double_of(std::uint64_t bits) { return std::bit_cast<double>(bits); }
+std::uint64_t bits_of_double(double value) { return std::bit_cast<std::uint64_t>(value); }
 
 long double double_ulps_from(std::uint64_t result, long double exact) {
     const long double magnitude = std::fabs(exact);

@@ -143,13 +143,14 @@ const Fp_contract contracts[] = {
     {"__sqrtl", maths_kept, 19, F::none, true},
     {"__ldexpl", maths_kept, 19, F::none, true},
     {"__frexpl", maths_kept, 19, F::none},
-    // The double exponential and logarithms: W8 to W14 kept; an 8-byte frame and the three
-    // saved pairs beneath the deepest call.
-    {"__expl", maths_kept, 90, F::none, true},
-    {"__logl", maths_kept, 90, F::none, true},
-    {"__log10l", maths_kept, 90, F::none, true},
-    // The double power: W8 to W14 kept; a 30-byte frame, the three pairs, two doubles waiting
-    // on the stack and the exponential's deepest call beneath (measured: 152 bytes).
+    // The double exponential and logarithms: W8 to W14 kept; the frame link, an 8-byte frame
+    // and the three saved pairs (11 words), then a return address and the division's 31 words;
+    // the logarithm's pushed denominator adds 4, the common logarithm's own call 2.
+    {"__expl", maths_kept, 44, F::none, true},
+    {"__logl", maths_kept, 48, F::none, true},
+    {"__log10l", maths_kept, 50, F::none, true},
+    // The double power: W8 to W14 kept; the frame link, a 30-byte frame, the three saved pairs
+    // and t waiting on the stack (26 words), then a return address and the logarithm's 48.
     {"__powl", maths_kept, 76, F::none, true},
 };
 
