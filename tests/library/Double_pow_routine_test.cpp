@@ -305,15 +305,15 @@ TEST(Double_pow_routine, a_correct_call_leaves_the_flags_word_alone) {
 
 // ---- The model against the host ----
 
-long double bound_for(long double x, long double y, long double exact) {
-    const long double ty = std::trunc(std::fabs(y));
-    if (std::fabs(y) < 1024) return 4 + ty;
-    (void)x;
+// In ulps of the exact value: repeated squaring doubles each rounding, so 4 + |trunc y| below
+// |y| = 1024; beyond, the exponential's argument y·ln|x| carries the logarithm's error, so
+// 4 + 6·|ln|x^y||.
+long double bound_for(long double y, long double exact) {
+    if (std::fabs(y) < 1024) return 4 + std::trunc(std::fabs(y));
     return 4 + 6 * std::fabs(std::log(std::fabs(exact)));
 }
 
 void expect_model_near_powl(const std::vector<Fp_double_pair>& pairs, const char* region) {
-    long double worst = 0;
     int failures = 0;
     for (const auto& [x, y] : pairs) {
         std::uint16_t flags = 0;
@@ -324,14 +324,12 @@ void expect_model_near_powl(const std::vector<Fp_double_pair>& pairs, const char
             double_of(got) == 0 || std::fabs(exact) > 0x1.fffffffffffffp1023L)
             continue;
         const long double ulps = double_ulps_from(got, exact);
-        const long double bound = bound_for(lx, ly, exact);
-        worst = std::max(worst, ulps / bound);
+        const long double bound = bound_for(ly, exact);
         if (ulps > bound && ++failures <= 10)
             ADD_FAILURE() << region << ": pow(" << hex64(x) << ", " << hex64(y)
                           << ") = " << hex64(got) << ", " << static_cast<double>(ulps) << " ulps";
     }
     EXPECT_EQ(failures, 0) << region;
-    EXPECT_LE(worst, 1.0L) << region;
 }
 
 TEST(Double_pow_model, stays_within_its_bounds_of_powl) {
