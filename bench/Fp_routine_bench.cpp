@@ -493,4 +493,20 @@ BENCHMARK_CAPTURE(double_arc_cycles, acosl, "__acosl")->Unit(benchmark::kMillise
 BENCHMARK_CAPTURE(double_arc_cycles, atanl, "__atanl")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(double_arc_cycles, atan2l, "__atan2l")->Unit(benchmark::kMillisecond);
 
+// The double power over a fixed seeded set: a quarter any two patterns (mostly the special
+// operands and the range errors), the rest bases from 2^-10 to 2^10 with exponents below 30 in
+// magnitude, which run the whole computation.
+void double_power_cycles(benchmark::State& state) {
+    std::vector<Fp_double_pair> pairs = seeded_double_pairs(108, 250, Fp_shape::uniform);
+    std::mt19937_64 random(109);
+    std::uniform_real_distribution<double> exponent(-30, 30);
+    while (pairs.size() < 1000) {
+        const std::uint64_t exponent_field = 1013 + random() % 21;
+        const std::uint64_t x = (random() & 0x800FFFFFFFFFFFFFu) | exponent_field << 52;
+        pairs.emplace_back(x, std::bit_cast<std::uint64_t>(exponent(random)));
+    }
+    measure(state, Fp_routine_runner::for_labels({"__powl"}), "__powl", double_pair_calls(pairs));
+}
+BENCHMARK(double_power_cycles)->Name("routine_cycles/powl")->Unit(benchmark::kMillisecond);
+
 } // namespace

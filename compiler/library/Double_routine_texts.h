@@ -120,6 +120,12 @@ void write_log10l_routine();
 void emit_fplib_logl();
 
 // The power (Double_pow_text.cpp).
+extern const Fp_routine_text powl_text;
+// x^y: x in W0 to W3, y in W4 to W7, the result in W0 to W3; W8 to W13 kept. A NaN gives the
+// default NaN without a code, unless y = 1 (x comes back) or y = +-0 or x = +1 (1.0). Stores 33
+// for a zero x with a negative y and for a negative x with a fractional y, 34 for a result
+// beyond the range.
+void emit_fplib_powl();
 
 // The sine, cosine and tangent with their entries (Double_circular_texts.cpp).
 

@@ -69,6 +69,8 @@ std::span<const Fp_routine_text* const> fp_routine_texts() {
         &moddf3_text, &dmodrem_text, &moddf_text,
         // The double arc sines and arc tangents
         &asinacosfl_text, &atanl_text, &atan2l_text,
+        // The double power
+        &powl_text,
         // The double square root, scaling and splitting
         &sqrtl_text, &ldexpl_text, &frexpl_text,
         // The double exponential and logarithms

@@ -59,6 +59,13 @@ inline constexpr std::uint64_t log10_e = 0x3FDBCB7B1526E50Eu;
 } // namespace explog_constants
 
 // The power (Double_pow_model.cpp).
+std::uint64_t model_powl(std::uint64_t x, std::uint64_t y, std::uint16_t& fp_flags);
+// Its constants, as the text loads them.
+namespace pow_constants {
+inline constexpr std::uint64_t pow_one = 0x3FF0000000000000u;
+inline constexpr std::uint64_t pow_root_half = 0x3FE6A09E667F3BCDu; // the split's bound
+inline constexpr std::uint64_t pow_ln2 = 0x3FE62E42FEFA39EFu;
+} // namespace pow_constants
 
 // The sine, cosine and tangent (Double_circular_model.cpp).
 

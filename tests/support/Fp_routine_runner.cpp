@@ -164,6 +164,9 @@ const Fp_contract contracts[] = {
     {"__expl", maths_kept, 44, F::none, true},
     {"__logl", maths_kept, 48, F::none, true},
     {"__log10l", maths_kept, 50, F::none, true},
+    // The double power: W8 to W14 kept; the frame link, a 30-byte frame, the three saved pairs
+    // and t waiting on the stack (26 words), then a return address and the logarithm's 48.
+    {"__powl", maths_kept, 76, F::none, true},
 };
 
 } // namespace
