@@ -65,6 +65,8 @@ std::span<const Fp_routine_text* const> fp_routine_texts() {
         &dunpack_text, &dunpack2_text, &dpack_text, &dpropagate_nan_text, &dchop_text,
         // The double remainders and the fraction split
         &moddf3_text, &dmodrem_text, &moddf_text,
+        // The double sine, cosine and tangent
+        &sincosfl_text, &tanl_text,
     };
     return all;
 }

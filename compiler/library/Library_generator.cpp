@@ -201,6 +201,11 @@ constexpr Block_text block_texts[] = {
     {"__funpack", emit_fplib_funpack},
     {"__fpack", emit_fplib_fpack},
     {"__fPropagateNaN", emit_fplib_fpropagate_nan},
+    // Double sine, cosine and tangent
+    {"__sinl", write_sinl_routine},
+    {"__cosl", write_cosl_routine},
+    {"__sincosfl", emit_fplib_sincosfl},
+    {"__tanl", emit_fplib_tanl},
     // Double remainders and the fraction split
     {"__moddf", emit_fplib_moddf},
     {"___moddf3", write_moddf3_routine},
@@ -399,6 +404,18 @@ constexpr Early_request early_requests[] = {
     {"___nedf2", "__dcompare"},
     {"___gtdf2", "__dcompare"},
     {"___eqdf2", "__dcompare"},
+    // The double tangent
+    {"__tanl", "__dtype"},
+    {"__tanl", "__dunpack2"},
+    {"__tanl", "___muldf3"},
+    {"__tanl", "___adddf3"},
+    {"__tanl", "___subdf3"},
+    {"__tanl", "___divdf3"},
+    {"__tanl", "__fmodl"},
+    {"__tanl", "___gtdf2"},
+    {"__tanl", "___eqdf2"},
+    {"__tanl", "___fixdfsi"},
+    {"__tanl", "___floatsidf"},
     // Double remainders and the fraction split
     {"__moddf", "___subdf3"},
     {"__moddf", "__dchop"},

@@ -41,8 +41,10 @@ TEST(Float_routine_texts, what_a_text_reaches_is_defined_by_it_or_a_block_it_req
         for (const std::string& line : text_lines(routine->text))
             if (line.back() == ':' && line.front() != '.') locals.insert(line.substr(0, line.size() - 1));
         // A local label starts with an entry's name, or with the name less the final "f" of
-        // a single-precision entry (__atan2_ for __atan2f).
+        // a single-precision entry (__atan2_ for __atan2f) or the final "fl" of a double one
+        // (__sincos_ for __sincosfl).
         auto stem = [](const std::string& e) {
+            if (e.size() > 2 && e.ends_with("fl")) return e.substr(0, e.size() - 2) + "_";
             return e.size() > 1 && e.back() == 'f' ? e.substr(0, e.size() - 1) + "_" : e + "_";
         };
         for (const std::string& label : locals) {

@@ -138,6 +138,13 @@ const Fp_contract contracts[] = {
     {"__test_moddf3_deeper", maths_kept, 68, F::none},
     {"__test_fmodl_deeper", maths_kept, 39, F::none, true},
     {"__moddf", maths_kept, 31, F::none},
+    // The double sine, cosine and tangent: the frame link and its 8 bytes, the three pairs and
+    // a pushed double (and the tangent's word of N) under an operation's 66 bytes; the
+    // truncating remainder, called with nothing pushed, reaches a word less.
+    {"__sincosfl", maths_kept, 48, F::none, true},
+    {"__sinl", maths_kept, 48, F::none, true},
+    {"__cosl", maths_kept, 48, F::none, true},
+    {"__tanl", maths_kept, 49, F::none, true},
 };
 
 } // namespace
@@ -207,14 +214,25 @@ bool nan_pattern(std::uint16_t low, std::uint16_t high) {
     return (high & 0x7F80) == 0x7F80 && ((high & 0x7F) != 0 || low != 0);
 }
 
-// The library part's blocks for the labels, in a compile state of their own.
+std::string entry_name(const std::string& line);
+
+// The library part's blocks for the labels, in a compile state of their own. A block whose
+// entry the test text defines is left to it, as #DISABLE leaves one to a program's own.
 std::vector<std::string> written_blocks(const std::vector<std::string>& labels,
-                                        const std::string& device) {
+                                        const std::string& device, const std::string& test_text) {
     create_compile_state();
     device_name = device;
     current_pass = 4;
     std::vector<std::string> lines;
     try {
+        for (std::size_t start = 0; start < test_text.size();) {
+            const std::size_t end = std::min(test_text.find('\n', start), test_text.size());
+            std::string line = test_text.substr(start, end - start);
+            line.erase(0, line.find_first_not_of(" \t"));
+            const int block = library_routine_index(entry_name(to_lower_ascii(line)));
+            if (block >= 0) routine_suppress_flag.at(static_cast<std::size_t>(block)) = 1;
+            start = end + 1;
+        }
         for (const std::string& label : labels) request_library_routine(label);
         write_required_routine_blocks();
         lines.assign(library_lines.begin(), library_lines.end());
@@ -272,7 +290,7 @@ Fp_routine_runner& Fp_routine_runner::for_labels(const std::vector<std::string>&
 
 Fp_routine_runner::Fp_routine_runner(const std::vector<std::string>& labels,
                                      const std::string& device, const std::string& test_text)
-    : text_(written_blocks(labels, device)) {
+    : text_(written_blocks(labels, device, test_text)) {
     std::vector<std::string> test_lines;
     for (std::size_t start = 0; start < test_text.size();) {
         const std::size_t end = std::min(test_text.find('\n', start), test_text.size());
