@@ -27,20 +27,9 @@ namespace {
 
 constexpr std::uint64_t sign_bit = 0x8000000000000000u;
 
-// The truncating remainder's entry with its four lines, standing in for the library's
-// __fmodl block.
-constexpr const char* fmodl_entry = R"(
-.global __fmodl
-__fmodl:
-    Clr.w [W15++]
-    Rcall __dmodrem
-    Dec2.w W15,W15
-    Return
-)";
-
 Fp_routine_runner& circular(const std::string& device = "24FJ64GA002") {
     return Fp_routine_runner::for_labels({"__sinl", "__cosl", "__tanl", "__dmodrem"}, device,
-                                         fmodl_entry);
+                                         std::string(fmodl_entry));
 }
 
 std::uint64_t bits(double value) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 double double_of(std::uint64_t bits);
 std::uint64_t bits_of_double(double value);
@@ -44,6 +45,16 @@ struct Circular_constant {
 };
 std::span<const Circular_constant> sincosfl_constants();
 std::span<const Circular_constant> tanl_constants();
+// The truncating remainder's entry with the library's four lines, for the runner's test text:
+// the kernels' runners take it in place of the __fmodl block.
+inline constexpr std::string_view fmodl_entry = R"(
+.global __fmodl
+__fmodl:
+    Clr.w [W15++]
+    Rcall __dmodrem
+    Dec2.w W15,W15
+    Return
+)";
 
 // The arc sine, arc cosine and arc tangents (Double_arc_model.cpp).
 
