@@ -439,8 +439,8 @@ std::vector<Fp_registers> circular_calls() {
 // W4 = 0 selects the cosine for __sincosfl.
 void double_circular_cycles(benchmark::State& state, const char* label) {
     measure(state,
-            Fp_routine_runner::for_labels({"__sinl", "__cosl", "__tanl", "__dmodrem"}, "24FJ64GA002",
-                                          std::string(fmodl_entry)),
+            Fp_routine_runner::for_labels({"__sinl", "__cosl", "__tanl", "__dmodrem"},
+                                          "24FJ64GA002", std::string(fmodl_entry)),
             label, circular_calls());
 }
 BENCHMARK_CAPTURE(double_circular_cycles, sinl, "__sinl")->Unit(benchmark::kMillisecond);

@@ -9,6 +9,7 @@
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/library/Double_routine_texts.h"
+#include "platform/Letter_case.h"
 #include "support/Compile_and_run.h"
 #include "support/Double_maths_model.h"
 #include "support/Fp_grid.h"
@@ -22,6 +23,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <set>
+#include <sstream>
 
 namespace {
 
@@ -246,8 +249,11 @@ TEST(Double_circular_routines, special_values) {
             EXPECT_EQ(r.fp_flags, row.code) << call;
         EXPECT_EQ(r.contract_fault, "") << call;
     }
+    // None of these stores a code, the tangent's near its poles included.
     const auto value = [](const char* label, std::uint64_t x) {
-        return std::bit_cast<double>(circular().call(label, double_args(x)).result64());
+        const Fp_call_result r = circular().call(label, double_args(x));
+        EXPECT_TRUE(r.fp_flags_untouched) << label << "(" << hex64(x) << ")";
+        return std::bit_cast<double>(r.result64());
     };
     // sin 3e8 goes through the remainder by the stored 2π first: the true sine is -0.43955205.
     EXPECT_NEAR(value("__sinl", bits(3.0e8)), -0.43955204, 5e-9);
@@ -357,8 +363,73 @@ TEST(Double_circular_routines, the_models_are_odd_and_even) {
     EXPECT_EQ(failures, 0);
 }
 
+// The labels outside each text that it calls or jumps to, as the texts' table lists them.
+TEST(Double_circular_routines, each_text_reaches_the_labels_of_its_row) {
+    const struct {
+        const Fp_routine_text& routine;
+        std::set<std::string> row;
+    } texts[] = {
+        {sincosfl_text,
+         {"__dtype", "___ltdf2", "__fmodl", "___muldf3", "___adddf3", "___fixdfsi", "___floatsidf",
+          "___subdf3"}},
+        {tanl_text,
+         {"__dtype", "___ltdf2", "__fmodl", "___muldf3", "___adddf3", "___fixdfsi", "___floatsidf",
+          "___gedf2", "___divdf3", "__dunpack2_RestoreExit"}},
+    };
+    for (const auto& [routine, row] : texts) {
+        std::set<std::string> locals, targets;
+        std::istringstream in{std::string(routine.text)};
+        for (std::string line; std::getline(in, line);) {
+            line.erase(0, line.find_first_not_of(' '));
+            if (line.empty()) continue;
+            if (line.back() == ':') locals.insert(line.substr(0, line.size() - 1));
+            if (line.rfind("Rcall ", 0) == 0 || line.rfind("Bra ", 0) == 0) {
+                const std::string operands = line.substr(line.find(' ') + 1);
+                targets.insert(operands.substr(operands.find(',') + 1));
+            }
+        }
+        std::set<std::string> outside;
+        for (const std::string& target : targets)
+            if (locals.count(target) == 0) outside.insert(target);
+        EXPECT_EQ(outside, row) << routine.entry;
+        EXPECT_EQ(std::set<std::string>(routine.reaches.begin(), routine.reaches.end()), row)
+            << routine.entry;
+    }
+}
+
 // The blocks the generator writes for the entries, with the flags set directly.
 class Double_circular_blocks : public Library_fixture {};
+
+// Each emitter appends its whole text, the same each time: the directive, the entry label, the
+// instructions behind four blanks, all in lower case; the 8-byte frame opens it.
+TEST_F(Double_circular_blocks, each_emitter_appends_its_text_in_lower_case) {
+    const struct {
+        void (*emit)();
+        const char* label;
+    } emitters[] = {{emit_fplib_sincosfl, "__sincosfl"}, {emit_fplib_tanl, "__tanl"}};
+    for (const auto& [emit, label] : emitters) {
+        TearDown();
+        SetUp();
+        emit();
+        const Lines once = library();
+        emit();
+        const Lines twice = library();
+        ASSERT_GE(once.size(), 3u) << label;
+        EXPECT_EQ(twice, [&] {
+            Lines both = once;
+            both.insert(both.end(), once.begin(), once.end());
+            return both;
+        }()) << label;
+        EXPECT_EQ(once[0], std::string(".global ") + label);
+        EXPECT_EQ(once[1], std::string(label) + ":");
+        EXPECT_EQ(once[2], "    lnk #8") << label;
+        for (const std::string& line : once) {
+            EXPECT_EQ(line, to_lower_ascii(line)) << label;
+            if (line.back() != ':' && line.front() != '.')
+                EXPECT_EQ(line.rfind("    ", 0), 0u) << line;
+        }
+    }
+}
 
 // The wrappers' lines stand in front of the kernel, the sine's first.
 TEST_F(Double_circular_blocks, the_sine_alone_runs_into_sincosfl) {
@@ -419,7 +490,7 @@ TEST_F(Double_circular_blocks, a_suppressed_tangent_still_makes_its_requests) {
 TEST_F(Double_circular_blocks, the_tangent_ends_at_the_shared_exit) {
     suppress("__fmodl");
     const Lines lines = blocks_for({"__tanl"});
-    EXPECT_EQ(from(lines, ".global __tanl", 3), (Lines{".global __tanl", "__tanl:", "    lnk #8"}));
+    EXPECT_GE(index_of(lines, "__tanl:"), 0);
     EXPECT_GE(index_of(lines, "__dunpack2_restoreexit:"), 0);
     EXPECT_TRUE(messages().empty());
 }
