@@ -4,7 +4,6 @@
 // and the subnormal paths are among them; for the maths functions, arguments in their domains).
 // The counters are the figures; the wall time measures the simulator.
 
-#include "support/Double_maths_model.h"
 #include "support/Double_remainder_model.h"
 #include "support/Fp_operands.h"
 #include "support/Fp_routine_runner.h"
@@ -415,6 +414,34 @@ void double_split_cycles(benchmark::State& state) {
 }
 BENCHMARK(double_split_cycles)->Name("routine_cycles/moddf")->Unit(benchmark::kMillisecond);
 
+// The double root, scaling and splitting over 1000 seeded values: for the root positive
+// values, three in four with exponents around 1 and the rest subnormals (whose unpacking
+// normalises); for the scaling and the splitting any sign, a quarter of them subnormal, the
+// scaling's count from -1100 to 1099 (overflows, underflows and subnormal results among them).
+void double_root_scale_cycles(benchmark::State& state, const char* label) {
+    const std::string_view name = label;
+    std::mt19937_64 random(73);
+    std::vector<Fp_registers> calls;
+    for (int i = 0; i < 1000; ++i) {
+        std::uint64_t x = random() & 0x800FFFFFFFFFFFFFu;
+        if (i % 4 != 0)
+            x |= static_cast<std::uint64_t>(900 + random() % 250) << 52;
+        else
+            x >>= random() % 52;
+        if (name == "__sqrtl") x &= ~0x8000000000000000u;
+        Fp_registers args = double_args(x);
+        const auto n = static_cast<std::uint16_t>(static_cast<int>(random() % 2200) - 1100);
+        if (name == "__ldexpl") args.push_back({4, n});
+        if (name == "__frexpl") args.push_back({4, 0x0C10}); // where the exponent goes
+        calls.push_back(args);
+    }
+    measure(state, Fp_routine_runner::for_labels({"__sqrtl", "__ldexpl", "__frexpl"}), label,
+            calls);
+}
+BENCHMARK_CAPTURE(double_root_scale_cycles, sqrtl, "__sqrtl")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(double_root_scale_cycles, ldexpl, "__ldexpl")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(double_root_scale_cycles, frexpl, "__frexpl")->Unit(benchmark::kMillisecond);
+
 // The double sine, cosine and tangent over 1000 seeded arguments of both signs: 400 within π,
 // 400 spread in the logarithm from π to the sine's remainder bound 298156826, 200 from there to
 // 1e300 (reduced by the truncating remainder first).
@@ -439,9 +466,8 @@ std::vector<Fp_registers> circular_calls() {
 // W4 = 0 selects the cosine for __sincosfl.
 void double_circular_cycles(benchmark::State& state, const char* label) {
     measure(state,
-            Fp_routine_runner::for_labels({"__sinl", "__cosl", "__tanl", "__dmodrem"},
-                                          "24FJ64GA002", std::string(fmodl_entry)),
-            label, circular_calls());
+            Fp_routine_runner::for_labels({"__sinl", "__cosl", "__tanl"}), label,
+            circular_calls());
 }
 BENCHMARK_CAPTURE(double_circular_cycles, sinl, "__sinl")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(double_circular_cycles, cosl, "__cosl")->Unit(benchmark::kMillisecond);

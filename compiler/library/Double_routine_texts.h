@@ -95,6 +95,18 @@ void emit_fplib_dmodrem();
 void emit_fplib_moddf();
 
 // The maths routines: the square root, the scaling and splitting (Double_maths_texts.cpp).
+// Each links a frame, keeps W8 to W14 and leaves through __dunpack2's restoring exits.
+extern const Fp_routine_text ldexpl_text;
+extern const Fp_routine_text frexpl_text;
+extern const Fp_routine_text sqrtl_text;
+// x times 2^n (n signed in W4); an infinity or a zero with 34 in _FP_FLAGS beyond the range,
+// a subnormal result truncated.
+void emit_fplib_ldexpl();
+// x's fraction in [0.5, 1) returned, its exponent stored at W4's address (0 for a zero, an
+// infinity or a NaN, which come back as given).
+void emit_fplib_frexpl();
+// The square root rounded to nearest; a negative x gives the default NaN and 33.
+void emit_fplib_sqrtl();
 
 // The exponential and the logarithms (Double_explog_texts.cpp).
 
@@ -114,4 +126,15 @@ void write_cosl_routine();
 
 // The arc sine, arc cosine and arc tangents with their entries (Double_arc_texts.cpp).
 
-// The rounding entries (Double_rounding_texts.cpp).
+// The rounding entries (Double_rounding_texts.cpp): toward minus and plus infinity, half away
+// from zero, the odd-significand adjustment of DNEAREST, and the truncating remainder entry.
+extern const Fp_routine_text floorl_text;
+extern const Fp_routine_text ceill_text;
+extern const Fp_routine_text double_rounding_text;
+extern const Fp_routine_text nearestl_text;
+extern const Fp_routine_text fmodl_text;
+void emit_fplib_floorl();
+void emit_fplib_ceill();
+void emit_fplib_double_rounding();
+void emit_fplib_nearestl();
+void emit_fplib_fmodl();

@@ -61,12 +61,16 @@ std::span<const Fp_routine_text* const> fp_routine_texts() {
         &truncdfsf2_text, &extendsfdf2_text,
         // The double comparisons and the classifier
         &nedf2_text, &gtdf2_text, &eqdf2_text, &dcompare_text, &dtype_text,
+        // The double rounding entries
+        &floorl_text, &ceill_text, &double_rounding_text, &nearestl_text, &fmodl_text,
         // The double helpers
         &dunpack_text, &dunpack2_text, &dpack_text, &dpropagate_nan_text, &dchop_text,
         // The double remainders and the fraction split
         &moddf3_text, &dmodrem_text, &moddf_text,
         // The double sine, cosine and tangent
         &sincosfl_text, &tanl_text,
+        // The double square root, scaling and splitting
+        &sqrtl_text, &ldexpl_text, &frexpl_text,
     };
     return all;
 }

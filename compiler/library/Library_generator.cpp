@@ -206,6 +206,14 @@ constexpr Block_text block_texts[] = {
     {"__cosl", write_cosl_routine},
     {"__sincosfl", emit_fplib_sincosfl},
     {"__tanl", emit_fplib_tanl},
+    // Double maths functions
+    {"__sqrtl", emit_fplib_sqrtl},
+    // Double rounding and the truncating remainder
+    {"_double__rounding_", emit_fplib_double_rounding},
+    {"__nearestl", emit_fplib_nearestl},
+    {"__ceill", emit_fplib_ceill},
+    {"__floorl", emit_fplib_floorl},
+    {"__fmodl", emit_fplib_fmodl},
     // Double remainders and the fraction split
     {"__moddf", emit_fplib_moddf},
     {"___moddf3", write_moddf3_routine},
@@ -235,6 +243,8 @@ constexpr Block_text block_texts[] = {
     {"__dtype", emit_fplib_dtype},
     // Double helpers
     {"__dchop", emit_fplib_dchop},
+    {"__frexpl", emit_fplib_frexpl},
+    {"__ldexpl", emit_fplib_ldexpl},
     {"__dunpack2", emit_fplib_dunpack2},
     {"__dunpack", emit_fplib_dunpack},
     {"__dpack", emit_fplib_dpack},
@@ -416,12 +426,28 @@ constexpr Early_request early_requests[] = {
     {"__tanl", "___eqdf2"},
     {"__tanl", "___fixdfsi"},
     {"__tanl", "___floatsidf"},
+    // Double rounding and the truncating remainder
+    {"_double__rounding_", "__dchop"},
+    {"_double__rounding_", "___adddf3"},
+    {"_double__rounding_", "___subdf3"},
+    {"__nearestl", "__dunpack"},
+    {"__nearestl", "__dpack"},
+    {"__ceill", "___adddf3"},
+    {"__ceill", "__dchop"},
+    {"__floorl", "___subdf3"},
+    {"__floorl", "__dchop"},
+    {"__fmodl", "___moddf3"},
+    {"__fmodl", "__dmodrem"},
     // Double remainders and the fraction split
     {"__moddf", "___subdf3"},
     {"__moddf", "__dchop"},
     {"___moddf3", "__dmodrem"},
     {"___moddf3", "___adddf3"},
     {"__dmodrem", "___adddf3"},
+    // The double square root
+    {"__sqrtl", "__dpack"},
+    {"__sqrtl", "__dunpack"},
+    {"__sqrtl", "__dunpack2"},
 };
 
 void make_early_requests(std::size_t block) {

@@ -264,11 +264,10 @@ TEST_F(ForLayout, SignedLoopFloatLoopAndElementStart) {
                      "_lbl__2:", "; scmpgt__wd__nm__ds _s,5,_lbl__3", "mov.w _s,w0",
                      "sub.w w0,#5,[w15]", "bra gt,_lbl__3", "_lbl__4:", "; next",
                      "; snext_word_num_ds _s,1,_lbl__2", "inc.w _s", "goto _lbl__2", "_lbl__3:"}));
-    // A float loop reaches the float members, not built yet, through the registry; an array
-    // element start value compiles.
+    // A float loop steps through the float members; an array element start value compiles.
     EXPECT_EQ(messages(with_declarations({"    For F = 0 To 2.5 Step 0.5", "    Next",
                                           "    For B = A[N] To 3", "    Next"})),
-              (Lines{error_line(10, "Not supported yet: ADD__FL__NM__FL")}));
+              Lines{});
 }
 
 } // namespace

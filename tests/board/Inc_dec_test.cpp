@@ -115,6 +115,17 @@ TEST_F(IncDecCode, AByteElementStepsAsAWord) {
     EXPECT_EQ(statement_code("    Dec B"), statement_code("    Decrement B"));
 }
 
+// A float steps by 1.0 through the float routines, in place: the sum or difference goes back
+// into the variable.
+TEST_F(IncDecCode, AFloatStepsThroughTheFloatRoutines) {
+    EXPECT_EQ(statement_code("    Inc F"),
+              (Lines{"mov.w _f,w2", "mov.w _fhh,w3", "mov.w #0,w0", "mov.w #16256,w1",
+                     "call ___addsf3", "mov.w w0,_f", "mov.w w1,_fhh"}));
+    EXPECT_EQ(statement_code("    Dec F"),
+              (Lines{"mov.w _f,w0", "mov.w _fhh,w1", "mov.w #0,w2", "mov.w #16256,w3",
+                     "call ___subsf3", "mov.w w0,_f", "mov.w w1,_fhh"}));
+}
+
 TEST_F(IncDecCode, Messages) {
     struct Case {
         const char* statement;
@@ -130,7 +141,6 @@ TEST_F(IncDecCode, Messages) {
         {"    Dec ~W", "~W is an unsupported variable type/value at this position"},
         {"    Dec GetB", "Cannot use macro call GETB at this position"},
         {"    Inc (W", "Closing parenthasis missing"},
-        {"    Inc F", "Not supported yet: ADD__FL__NM__FL"},
     };
     const int statement_line = static_cast<int>(declarations.size()) + 1;
     for (const Case& c : cases) {

@@ -31,8 +31,7 @@ namespace {
 constexpr std::uint64_t sign_bit = 0x8000000000000000u;
 
 Fp_routine_runner& circular(const std::string& device = "24FJ64GA002") {
-    return Fp_routine_runner::for_labels({"__sinl", "__cosl", "__tanl", "__dmodrem"}, device,
-                                         std::string(fmodl_entry));
+    return Fp_routine_runner::for_labels({"__sinl", "__cosl", "__tanl"}, device);
 }
 
 std::uint64_t bits(double value) {
@@ -433,21 +432,18 @@ TEST_F(Double_circular_blocks, each_emitter_appends_its_text_in_lower_case) {
 
 // The wrappers' lines stand in front of the kernel, the sine's first.
 TEST_F(Double_circular_blocks, the_sine_alone_runs_into_sincosfl) {
-    suppress("__fmodl");
     const Lines lines = blocks_for({"__sinl"});
     EXPECT_EQ(from(lines, ".global __sinl", 5),
               (Lines{".global __sinl", "__sinl:", "    mov.w #1,w4", ".global __sincosfl",
                      "__sincosfl:"}));
     EXPECT_EQ(index_of(lines, "__cosl:"), -1);
     for (const char* requested : {"__dtype:", "___muldf3:", "___adddf3:", "___subdf3:", "___eqdf2:",
-                                  "___ltdf2:", "___fixdfsi:", "___floatsidf:"})
+                                  "___ltdf2:", "___fixdfsi:", "___floatsidf:", "__fmodl:"})
         EXPECT_GE(index_of(lines, requested), 0) << requested;
-    EXPECT_TRUE(is_library_routine_required("__fmodl"));
     EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(Double_circular_blocks, the_sine_jumps_over_a_required_cosine) {
-    suppress("__fmodl");
     const Lines lines = blocks_for({"__sinl", "__cosl"});
     EXPECT_EQ(from(lines, ".global __sinl", 8),
               (Lines{".global __sinl", "__sinl:", "    mov.w #1,w4", "    bra __sincosfl",
@@ -456,7 +452,6 @@ TEST_F(Double_circular_blocks, the_sine_jumps_over_a_required_cosine) {
 }
 
 TEST_F(Double_circular_blocks, the_cosine_alone_runs_into_sincosfl) {
-    suppress("__fmodl");
     const Lines lines = blocks_for({"__cosl"});
     EXPECT_EQ(from(lines, ".global __cosl", 4),
               (Lines{".global __cosl", "__cosl:", "    clr.w w4", ".global __sincosfl"}));
@@ -476,28 +471,25 @@ TEST_F(Double_circular_blocks, a_suppressed_entry_writes_and_requests_nothing) {
 // written.
 TEST_F(Double_circular_blocks, a_suppressed_tangent_still_makes_its_requests) {
     suppress("__tanl");
-    suppress("__fmodl");
     const Lines lines = blocks_for({"__tanl"});
     EXPECT_EQ(index_of(lines, "__tanl:"), -1);
     for (const char* requested :
          {"__dtype:", "__dunpack2:", "___muldf3:", "___adddf3:", "___subdf3:", "___divdf3:",
-          "___gtdf2:", "___eqdf2:", "___fixdfsi:", "___floatsidf:"})
+          "___gtdf2:", "___eqdf2:", "___fixdfsi:", "___floatsidf:", "__fmodl:", "___moddf3:",
+          "__dmodrem:"})
         EXPECT_GE(index_of(lines, requested), 0) << requested;
-    EXPECT_TRUE(is_library_routine_required("__fmodl"));
     EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(Double_circular_blocks, the_tangent_ends_at_the_shared_exit) {
-    suppress("__fmodl");
     const Lines lines = blocks_for({"__tanl"});
     EXPECT_GE(index_of(lines, "__tanl:"), 0);
     EXPECT_GE(index_of(lines, "__dunpack2_restoreexit:"), 0);
     EXPECT_TRUE(messages().empty());
 }
 
-// Enabled, the entries build with _FP_FLAGS declared and run from an ASM block; the program
-// brings its own truncating remainder (#DISABLE DOUBLE_REMAINDER), and #DISABLE DOUBLE_COSIN
-// leaves the kernel in.
+// Enabled, the entries build with _FP_FLAGS declared and run from an ASM block within the
+// default stack; #DISABLE DOUBLE_COSIN leaves the kernel in.
 TEST(Double_circular_program, enabled_entries_run_from_an_asm_block) {
     struct Call {
         const char* label;
@@ -506,15 +498,13 @@ TEST(Double_circular_program, enabled_entries_run_from_an_asm_block) {
     const Call calls[] = {{"__sinl", 1.0},    {"__cosl", 1.0},   {"__tanl", 1.0}, {"__sinl", 3.0e8},
                           {"__cosl", -3.0e8}, {"__tanl", 2.0e8}, {"__sinl", -0.0}};
     const int count = static_cast<int>(std::size(calls));
-    std::vector<std::string> lines = {
-        "    Declare Stack_Size = 100",
-        "    #ENABLE DOUBLE_SIN, DOUBLE_COS, DOUBLE_TAN, DOUBLE_MODREM",
-        "    #DISABLE DOUBLE_REMAINDER, DOUBLE_COSIN",
-        "    Dim Results[" + std::to_string(4 * count) + "] As Word",
-        "    Dim Flags As Word",
-        "    Dim Kept As Word",
-        "    Asm",
-        "        mov #0x1234, w8"};
+    std::vector<std::string> lines = {"    #ENABLE DOUBLE_SIN, DOUBLE_COS, DOUBLE_TAN",
+                                      "    #DISABLE DOUBLE_COSIN",
+                                      "    Dim Results[" + std::to_string(4 * count) + "] As Word",
+                                      "    Dim Flags As Word",
+                                      "    Dim Kept As Word",
+                                      "    Asm",
+                                      "        mov #0x1234, w8"};
     for (int i = 0; i < count; ++i) {
         const std::uint64_t x = bits(calls[i].x);
         for (int word = 0; word < 4; ++word)
@@ -526,26 +516,11 @@ TEST(Double_circular_program, enabled_entries_run_from_an_asm_block) {
                             std::to_string(8 * i + 2 * word));
     }
     // cos(inf) stores 33, which a correct call after it leaves.
-    lines.insert(lines.end(), {"        mul.uu w0, #0, w0",
-                               "        clr w2",
-                               "        mov #0x7FF0, w3",
-                               "        call __cosl",
-                               "        mul.uu w0, #0, w0",
-                               "        clr w2",
-                               "        mov #0x3FF0, w3",
-                               "        call __sinl",
-                               "        mov _FP_FLAGS, w0",
-                               "        mov w0, Flags",
-                               "        mov w8, Kept",
-                               "    EndAsm",
-                               "    Stop",
-                               "    Asm",
-                               "__fmodl:",
-                               "        clr [w15++]",
-                               "        rcall __dmodrem",
-                               "        dec2 w15, w15",
-                               "        return",
-                               "    EndAsm"});
+    lines.insert(lines.end(),
+                 {"        mul.uu w0, #0, w0", "        clr w2", "        mov #0x7FF0, w3",
+                  "        call __cosl", "        mul.uu w0, #0, w0", "        clr w2",
+                  "        mov #0x3FF0, w3", "        call __sinl", "        mov _FP_FLAGS, w0",
+                  "        mov w0, Flags", "        mov w8, Kept", "    EndAsm", "    Stop"});
     const Compiled_run r = compile_and_run(lines, "24FJ64GA002");
     ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
     ASSERT_EQ(r.stop.kind, sim::Stop_kind::self_loop) << sim::trap_name(r.stop.trap);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -173,6 +174,33 @@ TEST(SimCompiled, TheStringsExampleJoinsTrimsAndCompares) {
     EXPECT_EQ(m.ram_byte("Size"), 6);
     EXPECT_EQ(m.ram_byte("Matches"), 3);
     EXPECT_EQ(m.w(15), 0x0800);
+}
+
+// The float example against the host's single arithmetic, step by step as the program goes.
+TEST(SimCompiled, TheFloatsExampleComputesInSinglePrecision) {
+    const Compiled_run r = run_example("floats.bas");
+    ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
+    EXPECT_EQ(r.stop.kind, sim::Stop_kind::self_loop) << where(r);
+    const sim::Machine& m = r.state();
+    const auto float_at = [&m](const char* name) {
+        const auto at = static_cast<std::uint16_t>(m.symbol(name).value_or(0));
+        return std::bit_cast<float>(m.peek_word(at) |
+                                    static_cast<std::uint32_t>(m.peek_word(at + 2)) << 16);
+    };
+    float sum = 0, fahrenheit = 0, celsius = -40;
+    int count = 0;
+    for (; celsius <= 100; celsius += 12.5f) {
+        fahrenheit = celsius * 1.8f + 32;
+        sum = sum + fahrenheit;
+        ++count;
+    }
+    const float mean = sum / static_cast<float>(count);
+    EXPECT_EQ(m.ram_byte("Readings"), count);
+    EXPECT_EQ(float_at("Fahrenheit"), fahrenheit);
+    EXPECT_EQ(float_at("Sum"), sum);
+    EXPECT_EQ(float_at("Mean"), mean);
+    EXPECT_EQ(m.ram_word("Whole"), static_cast<int>(mean));
+    EXPECT_EQ(float_at("Spare"), std::remainder(mean, 7.5f));
 }
 
 TEST(SimCompiled, TheArithmeticExampleRunsToItsStop) {

@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <span>
-#include <string_view>
 
 double double_of(std::uint64_t bits);
 std::uint64_t bits_of_double(double value);
@@ -19,6 +18,17 @@ std::uint64_t bits_of_double(double value);
 long double double_ulps_from(std::uint64_t result, long double exact);
 
 // The square root, the scaling and splitting (Double_maths_model.cpp).
+// x × 2^n by the fields: the exponent + n in 32 bits, beyond 2046 an infinity and below -51 a
+// zero with x's sign and 34, from 0 down to -51 the significand shifted right, truncated.
+std::uint64_t model_ldexpl(std::uint64_t x, std::int16_t n, std::uint16_t& fp_flags);
+struct Frexpl_model {
+    std::uint64_t fraction; // 0.5 <= |fraction| < 1, or x itself for a zero, infinity or NaN
+    std::int16_t exponent;  // 0 for those
+};
+Frexpl_model model_frexpl(std::uint64_t x);
+// The root taken bit by bit on the unpacked significand and packed once: a NaN quieted, ±0 and
+// +inf as given, any other negative x the default NaN with 33.
+std::uint64_t model_sqrtl(std::uint64_t x, std::uint16_t& fp_flags);
 
 // The exponential and the logarithms (Double_explog_model.cpp).
 
@@ -45,17 +55,12 @@ struct Circular_constant {
 };
 std::span<const Circular_constant> sincosfl_constants();
 std::span<const Circular_constant> tanl_constants();
-// The truncating remainder's entry with the library's four lines, for the runner's test text:
-// the kernels' runners take it in place of the __fmodl block.
-inline constexpr std::string_view fmodl_entry = R"(
-.global __fmodl
-__fmodl:
-    Clr.w [W15++]
-    Rcall __dmodrem
-    Dec2.w W15,W15
-    Return
-)";
 
 // The arc sine, arc cosine and arc tangents (Double_arc_model.cpp).
 
-// The rounding entries (Double_rounding_model.cpp).
+// The rounding entries (Double_rounding_model.cpp): DFLOOR, DCEIL, DROUND (half away from
+// zero) and DNEAREST.
+std::uint64_t model_floorl(std::uint64_t x);
+std::uint64_t model_ceill(std::uint64_t x);
+std::uint64_t model_roundl(std::uint64_t x);
+std::uint64_t model_nearestl(std::uint64_t x);

@@ -145,6 +145,23 @@ const Fp_contract contracts[] = {
     {"__sinl", maths_kept, 48, F::none, true},
     {"__cosl", maths_kept, 48, F::none, true},
     {"__tanl", maths_kept, 49, F::none, true},
+    // Double rounding and the truncating remainder entry
+    {"__floorl", maths_kept, 40, F::none},
+    {"__ceill", maths_kept, 40, F::none},
+    {"_double__rounding_", maths_kept, 48, F::none},
+    {"__nearestl", maths_kept, 24, F::none},
+    {"__fmodl", maths_kept, 40, F::none, true},
+    // The double square root, scaling and splitting: W8 to W14 kept, a 20-byte record,
+    // the three pairs and one call or pushed word beneath.
+    {"__sqrtl", maths_kept, 19, F::none, true},
+    {"__ldexpl", maths_kept, 19, F::none, true},
+    {"__frexpl", maths_kept, 19, F::none},
+    // The double exponential and logarithms: W8 to W14 kept; the frame link, an 8-byte frame
+    // and the three saved pairs (11 words), then a return address and the division's 31 words;
+    // the logarithm's pushed denominator adds 4, the common logarithm's own call 2.
+    {"__expl", maths_kept, 44, F::none, true},
+    {"__logl", maths_kept, 48, F::none, true},
+    {"__log10l", maths_kept, 50, F::none, true},
 };
 
 } // namespace
@@ -214,25 +231,14 @@ bool nan_pattern(std::uint16_t low, std::uint16_t high) {
     return (high & 0x7F80) == 0x7F80 && ((high & 0x7F) != 0 || low != 0);
 }
 
-std::string entry_name(const std::string& line);
-
-// The library part's blocks for the labels, in a compile state of their own. A block whose
-// entry the test text defines is left to it, as #DISABLE leaves one to a program's own.
+// The library part's blocks for the labels, in a compile state of their own.
 std::vector<std::string> written_blocks(const std::vector<std::string>& labels,
-                                        const std::string& device, const std::string& test_text) {
+                                        const std::string& device) {
     create_compile_state();
     device_name = device;
     current_pass = 4;
     std::vector<std::string> lines;
     try {
-        for (std::size_t start = 0; start < test_text.size();) {
-            const std::size_t end = std::min(test_text.find('\n', start), test_text.size());
-            std::string line = test_text.substr(start, end - start);
-            line.erase(0, line.find_first_not_of(" \t"));
-            const int block = library_routine_index(entry_name(to_lower_ascii(line)));
-            if (block >= 0) routine_suppress_flag.at(static_cast<std::size_t>(block)) = 1;
-            start = end + 1;
-        }
         for (const std::string& label : labels) request_library_routine(label);
         write_required_routine_blocks();
         lines.assign(library_lines.begin(), library_lines.end());
@@ -290,7 +296,7 @@ Fp_routine_runner& Fp_routine_runner::for_labels(const std::vector<std::string>&
 
 Fp_routine_runner::Fp_routine_runner(const std::vector<std::string>& labels,
                                      const std::string& device, const std::string& test_text)
-    : text_(written_blocks(labels, device, test_text)) {
+    : text_(written_blocks(labels, device)) {
     std::vector<std::string> test_lines;
     for (std::size_t start = 0; start < test_text.size();) {
         const std::size_t end = std::min(test_text.find('\n', start), test_text.size());

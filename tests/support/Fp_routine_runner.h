@@ -80,8 +80,7 @@ struct Fp_call_result {
 class Fp_routine_runner {
   public:
     // One runner per label set, device and test text, kept for the process. The test text
-    // (assembler lines) goes behind the library's; its ".global" entries get call stubs too,
-    // and a library block whose entry it defines is not written (as under #DISABLE).
+    // (assembler lines) goes behind the library's; its ".global" entries get call stubs too.
     static Fp_routine_runner& for_labels(const std::vector<std::string>& labels,
                                          const std::string& device = "24FJ64GA002",
                                          const std::string& test_text = {});

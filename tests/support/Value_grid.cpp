@@ -542,74 +542,133 @@ std::string place_of_slot(const Member_grid& grid, std::size_t slot) {
 
 } // namespace
 
+namespace {
+
+// What one member grid puts where: grids of one layout whose routines are all library texts
+// of the same names share one program.
+struct Member_layout {
+    std::vector<Member_place> places;
+    Member_place dest;
+    std::vector<Fixture_variable> variables;
+    std::string key; // empty: a program of its own
+};
+
+Member_layout layout_of(const Member_grid& grid) {
+    Member_layout l;
+    for (std::size_t i = 0; i < grid.operands.size(); ++i)
+        l.places.push_back(member_place(i, grid.operands[i], place_of_slot(grid, i), false));
+    l.dest = member_place(0, grid.dest, grid.dest_place, true);
+    for (std::size_t i = 0; i < grid.operands.size(); ++i)
+        if (!is_constant(grid.operands[i]) && !l.places[i].variable.empty())
+            l.variables.push_back({l.places[i].variable, type_of(grid.operands[i]),
+                                   l.places[i].address, row_of(grid.operands[i]).is_signed});
+    if (!l.dest.variable.empty())
+        l.variables.push_back(
+            {l.dest.variable, type_of(grid.dest), l.dest.address, row_of(grid.dest).is_signed});
+    if (grid.routines.empty()) return l;
+    for (const Host_routine& r : grid.routines)
+        if (!r.text) return l;
+    std::ostringstream key;
+    for (const Host_routine& r : grid.routines) key << r.name << ";";
+    for (const Fixture_variable& v : l.variables)
+        key << v.name << ":" << static_cast<int>(v.type) << ":" << v.address << ":" << v.is_signed
+            << ";";
+    for (const Member_place& place : l.places) key << place.text << "," << place.bytes << ";";
+    key << l.dest.text << "," << l.dest.bytes;
+    l.key = key.str();
+    return l;
+}
+
+} // namespace
+
 void run_member_grids(const std::vector<Member_grid>& grids) {
     std::string report;
     std::size_t count = 0;
-    for (const Member_grid& grid : grids) {
-        std::vector<Member_place> places;
-        for (std::size_t i = 0; i < grid.operands.size(); ++i)
-            places.push_back(member_place(i, grid.operands[i], place_of_slot(grid, i), false));
-        const Member_place dest = member_place(0, grid.dest, grid.dest_place, true);
-        std::vector<Fixture_variable> variables;
-        for (std::size_t i = 0; i < grid.operands.size(); ++i)
-            if (!is_constant(grid.operands[i]) && !places[i].variable.empty())
-                variables.push_back({places[i].variable, type_of(grid.operands[i]),
-                                     places[i].address, row_of(grid.operands[i]).is_signed});
-        if (!dest.variable.empty())
-            variables.push_back(
-                {dest.variable, type_of(grid.dest), dest.address, row_of(grid.dest).is_signed});
-        // The member's code once for every set of constant texts (the constants are in the
+    // The grids by layout, in their order.
+    std::vector<std::vector<std::size_t>> groups;
+    std::map<std::string, std::size_t> group_of_key;
+    std::vector<Member_layout> layouts;
+    for (std::size_t g = 0; g < grids.size(); ++g) {
+        layouts.push_back(layout_of(grids[g]));
+        const std::string& key = layouts.back().key;
+        if (!key.empty()) {
+            const auto [at, added] = group_of_key.try_emplace(key, groups.size());
+            if (added) groups.emplace_back();
+            groups[at->second].push_back(g);
+        } else {
+            groups.push_back({g});
+        }
+    }
+    for (const std::vector<std::size_t>& group : groups) {
+        const Member_layout& layout = layouts[group.front()];
+        const std::vector<Member_place>& places = layout.places;
+        const Member_place& dest = layout.dest;
+        // Each member's code once for every set of constant texts (the constants are in the
         // code), all in one program: each piece has its label and ends in a branch to the end,
-        // and a case runs from the label of its constants. One assembly and link serve them all.
-        const std::vector<std::vector<Operand_value>> cases = crossed(grid.operands, grid.values);
-        std::vector<std::vector<std::string>> texts_of_piece;
-        std::map<std::string, std::size_t> piece_of_key;
-        std::vector<std::size_t> piece_of_case;
-        for (const std::vector<Operand_value>& values : cases) {
+        // and a case runs from the label of its grid and constants. One assembly and link
+        // serve them all.
+        struct Piece {
+            std::size_t grid;
             std::vector<std::string> texts;
-            std::string key;
-            for (std::size_t i = 0; i < grid.operands.size(); ++i) {
-                const bool constant = is_constant(grid.operands[i]);
-                texts.push_back(constant ? values[i].text : places[i].text);
-                if (constant) key += values[i].text + " ";
+        };
+        std::vector<Piece> pieces;
+        std::vector<std::vector<std::vector<Operand_value>>> cases_of_grid;
+        std::vector<std::vector<std::size_t>> piece_of_case;
+        for (const std::size_t g : group) {
+            const Member_grid& grid = grids[g];
+            cases_of_grid.push_back(crossed(grid.operands, grid.values));
+            piece_of_case.emplace_back();
+            std::map<std::string, std::size_t> piece_of_key;
+            for (const std::vector<Operand_value>& values : cases_of_grid.back()) {
+                std::vector<std::string> texts;
+                std::string key;
+                for (std::size_t i = 0; i < grid.operands.size(); ++i) {
+                    const bool constant = is_constant(grid.operands[i]);
+                    texts.push_back(constant ? values[i].text : places[i].text);
+                    if (constant) key += values[i].text + " ";
+                }
+                const auto [at, added] = piece_of_key.try_emplace(key, pieces.size());
+                if (added) pieces.push_back({g, std::move(texts)});
+                piece_of_case.back().push_back(at->second);
             }
-            const auto [at, added] = piece_of_key.try_emplace(key, texts_of_piece.size());
-            if (added) texts_of_piece.push_back(std::move(texts));
-            piece_of_case.push_back(at->second);
         }
         const auto piece_label = [](std::size_t k) { return "GRIDPIECE" + std::to_string(k); };
         Generated_program program(
-            variables,
+            layout.variables,
             [&] {
-                for (std::size_t k = 0; k < texts_of_piece.size(); ++k) {
+                for (std::size_t k = 0; k < pieces.size(); ++k) {
                     emit_label(piece_label(k));
-                    grid.member(texts_of_piece[k], dest.text);
+                    grids[pieces[k].grid].member(pieces[k].texts, dest.text);
                     emit_instruction("Bra done");
                 }
             },
-            grid.routines);
-        for (std::size_t c = 0; c < cases.size(); ++c) {
-            const std::vector<Operand_value>& values = cases[c];
-            ++count;
-            std::vector<Preset> presets;
-            for (std::size_t i = 0; i < grid.operands.size(); ++i) {
-                if (is_constant(grid.operands[i])) continue;
-                presets.push_back({places[i].preset, values[i].value.u, places[i].bytes});
-                if (!places[i].pointer.empty())
-                    presets.push_back(
-                        {places[i].pointer, static_cast<std::uint64_t>(places[i].address), 2});
+            grids[group.front()].routines);
+        for (std::size_t n = 0; n < group.size(); ++n) {
+            const Member_grid& grid = grids[group[n]];
+            const std::vector<std::vector<Operand_value>>& cases = cases_of_grid[n];
+            for (std::size_t c = 0; c < cases.size(); ++c) {
+                const std::vector<Operand_value>& values = cases[c];
+                ++count;
+                std::vector<Preset> presets;
+                for (std::size_t i = 0; i < grid.operands.size(); ++i) {
+                    if (is_constant(grid.operands[i])) continue;
+                    presets.push_back({places[i].preset, values[i].value.u, places[i].bytes});
+                    if (!places[i].pointer.empty())
+                        presets.push_back(
+                            {places[i].pointer, static_cast<std::uint64_t>(places[i].address), 2});
+                }
+                if (!dest.pointer.empty())
+                    presets.push_back({dest.pointer, static_cast<std::uint64_t>(dest.address), 2});
+                program.run(presets, piece_label(piece_of_case[n][c]));
+                const std::uint64_t expected =
+                    stored(grid.reference(values_of(values)), grid.dest, "", grid.operands);
+                const std::uint64_t got =
+                    program.read(dest.preset, dest.bytes) & mask_of(row_of(grid.dest).bits);
+                if (got == expected) continue;
+                report += grid.title + " with " + operands_report(grid.operands, values) +
+                          ": expected " + number_report(expected) + ", got " + number_report(got) +
+                          "\n";
             }
-            if (!dest.pointer.empty())
-                presets.push_back({dest.pointer, static_cast<std::uint64_t>(dest.address), 2});
-            program.run(presets, piece_label(piece_of_case[c]));
-            const std::uint64_t expected =
-                stored(grid.reference(values_of(values)), grid.dest, "", grid.operands);
-            const std::uint64_t got =
-                program.read(dest.preset, dest.bytes) & mask_of(row_of(grid.dest).bits);
-            if (got == expected) continue;
-            report += grid.title + " with " + operands_report(grid.operands, values) +
-                      ": expected " + number_report(expected) + ", got " + number_report(got) +
-                      "\n";
         }
     }
     EXPECT_TRUE(report.empty()) << count << " cases:\n" << report;

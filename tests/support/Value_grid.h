@@ -98,8 +98,10 @@ void run_grids(const std::vector<Grid>& grids, const std::string& device = "24FJ
 // (from 0x2000 when placed "far"; placed "[W3]", the member gets "[W3]" and W3 the
 // variable's address); wreg operands are W2, W3 by slot and dwreg operands W0:W1, W2:W3 by
 // slot (placed "W0" to "W14": that register); the destination is a variable, W4 or W4:W5
-// (dest_place as the operands' places). Constants are written into the call (one program per
-// constant value). member gets the operands' texts and the destination's.
+// (dest_place as the operands' places). Constants are written into the call (one piece of
+// code per constant value). member gets the operands' texts and the destination's. Grids of
+// one layout (the same variables, places and destination) whose routines are all library
+// texts of the same names share one program.
 struct Member_grid {
     std::string title;
     Kind dest;

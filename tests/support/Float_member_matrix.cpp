@@ -1,0 +1,326 @@
+#include "support/Float_member_matrix.h"
+
+#include "compiler/emit/Moves.h"
+#include "compiler/emit/Output_primitives.h"
+#include "compiler/emit/Wide_moves.h"
+#include "compiler/expr/Member_registry.h"
+#include "compiler/library/Library_generator.h"
+#include "compiler/symbols/Operand_resolution.h"
+#include "support/Soft_float_model.h"
+
+#include <bit>
+#include <cmath>
+#include <random>
+#include <set>
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+std::uint32_t bits_of(float f) {
+    return std::bit_cast<std::uint32_t>(f);
+}
+
+std::uint32_t fixunssfsi(std::uint32_t bits) {
+    const float f = std::bit_cast<float>(bits);
+    if (std::isnan(f)) return 0x80000000u;
+    if (std::signbit(f)) return 0;
+    if (f >= 4294967296.0f) return 0x80000000u;
+    return static_cast<std::uint32_t>(f);
+}
+
+std::uint8_t bit_number(std::size_t slot, Where where) {
+    if (where == Where::word_bit) return slot == 0 ? 12 : 5;
+    if (where == Where::reg || where == Where::w0 || where == Where::w1) return slot == 0 ? 9 : 3;
+    return 0;
+}
+
+Texts decimal_patterns(const Texts& hex) {
+    Texts out;
+    for (const std::string& h : hex) out.push_back(std::to_string(std::stoull(h, nullptr, 0)));
+    return out;
+}
+
+const Texts& paired_float_values() {
+    static const Texts values = {"0x00000000", "0x80000000", "0x3F800000", "0xBF800000",
+                                 "0x3DCCCCCD", "0x3F800001", "0x33800000", "0xFF7FFFFF",
+                                 "0x00800000", "0x807FFFFF", "0x7F800000", "0xFF800000",
+                                 "0x7FC00000", "0x7F800001", "0xC039999A"};
+    return values;
+}
+
+const Texts& few_float_values() {
+    static const Texts values = {"0x80000000", "0x3F800000", "0xC039999A",
+                                 "0x4F800000", "0x7F800000", "0x7F800001"};
+    return values;
+}
+
+const Texts& few_dword_values() {
+    static const Texts values = {"1", "16777217", "2147483648", "4294967295"};
+    return values;
+}
+
+} // namespace
+
+const std::vector<std::string>& float_member_values() {
+    static const Texts values = [] {
+        Texts v = {"0x00000000", "0x80000000", "0x3F800000", "0xBF000000", "0x40200000",
+                   "0xC039999A", "0x3DCCCCCD", "0x3F800001", "0x4B800001", "0x33800000",
+                   "0x7F7FFFFF", "0xFF7FFFFF", "0x00800000", "0x807FFFFF", "0x00000001",
+                   "0x7F800000", "0xFF800000", "0x7FC00000", "0xFFC00001", "0x7F800001",
+                   "0x4F800000", "0xCF000000", "0x477FFF00"};
+        std::mt19937 random(0xF1DD);
+        for (int i = 0; i < 3; ++i) {
+            char text[16];
+            std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(random()));
+            v.push_back(text);
+        }
+        return v;
+    }();
+    return values;
+}
+
+const std::vector<std::string>& float_member_constants() {
+    static const Texts constants = {"0", "1", "2.5", "-2.9", "0.1", "0.0", "-1E-40", "16777217"};
+    return constants;
+}
+
+const std::vector<std::string>& float_member_dwords() {
+    static const Texts dwords = {"0",          "1",          "65535",      "16777217",
+                                 "2147483647", "2147483648", "4294967295", "4294967169"};
+    return dwords;
+}
+
+Host_routine library_routine_texts() {
+    return {"library", {}, [] { write_required_routine_blocks(); }};
+}
+
+bool float_member_grid(std::string_view name, const Member_setup& s, const Float_family& family,
+                       Member_grid& grid, Float_values amount) {
+    const Member_kinds k = kinds_of(name);
+    const std::string slot_kinds[2] = {k.left, k.right};
+    const Where wheres[2] = {s.left, s.right};
+    if (s.same && (k.left != k.right || k.left == "NM")) return false;
+    if (s.in_place && (k.left != k.dest || k.left == "NM")) return false;
+    grid.title = std::string(name) + " (" + s.title + ")";
+    const std::size_t slots = s.same ? 1 : 2;
+    std::uint8_t bits[2] = {0, 0};
+    bool declared[2] = {false, false};
+    std::set<int> used_registers;
+    const bool two_constants = k.left == "NM" && k.right == "NM";
+    const bool few = amount == Float_values::few;
+    // Pairs of floats: every value against the shorter list's.
+    const bool float_pair = k.left == "FL" && k.right == "FL" && !s.same;
+    const auto floats = [&](std::size_t slot) -> const Texts& {
+        if (few) return few_float_values();
+        return float_pair && slot == 1 ? paired_float_values() : float_member_values();
+    };
+    const Texts& dwords = few ? few_dword_values() : float_member_dwords();
+    for (std::size_t i = 0; i < slots; ++i) {
+        const std::string& kind = slot_kinds[i];
+        const Where where = wheres[i];
+        if (kind == "NM") {
+            if (where != Where::ram) return false;
+            grid.operands.push_back(Kind::float_constant);
+            grid.places.push_back("");
+            grid.values.push_back(two_constants ? Texts{"0", "0.1", "2.5", "-2.9", "1E18"}
+                                  : few         ? Texts{"0", "2.5", "-2.9"}
+                                                : float_member_constants());
+            continue;
+        }
+        const bool wide = kind == "DW" || kind == "FL";
+        if (kind == "BI" && where == Where::pointer) return false;
+        if (kind == "FL" && where == Where::pointer) return false;
+        if (where == Where::word_bit && kind != "BI") return false;
+        const bool sign = s.declared_signed;
+        switch (where) {
+        case Where::ram:
+        case Where::far:
+        case Where::pointer:
+            grid.operands.push_back(kind == "BT"   ? (sign ? Kind::sbyte : Kind::byte)
+                                    : kind == "WD" ? (sign ? Kind::sword : Kind::word)
+                                    : kind == "BI" ? Kind::bit
+                                    : kind == "FL" ? Kind::float32
+                                                   : (sign ? Kind::sdword : Kind::dword));
+            grid.places.push_back(where == Where::far       ? "far"
+                                  : where == Where::pointer ? "[W3]"
+                                                            : "");
+            declared[i] = sign && where != Where::pointer && kind != "BI";
+            grid.values.push_back(kind == "FL" ? floats(i) : kind == "DW" ? dwords : Texts{});
+            break;
+        case Where::word_bit:
+            grid.operands.push_back(Kind::word);
+            grid.places.push_back("");
+            grid.values.push_back({});
+            break;
+        case Where::reg:
+        case Where::w0:
+        case Where::w1: {
+            grid.operands.push_back(wide ? Kind::dwreg : Kind::wreg);
+            grid.places.push_back(where == Where::reg
+                                      ? (wide ? (i == 0 ? "W6" : "W8") : (i == 0 ? "W2" : "W3"))
+                                  : where == Where::w0 ? "W0"
+                                  : wide               ? "W2"
+                                                       : "W1");
+            const int first = std::stoi(grid.places.back().substr(1));
+            for (int n = first; n <= first + (wide ? 1 : 0); ++n)
+                if (!used_registers.insert(n).second) return false;
+            grid.values.push_back(kind == "FL"   ? decimal_patterns(floats(i))
+                                  : kind == "DW" ? dwords
+                                                 : Texts{});
+            break;
+        }
+        }
+        bits[i] = kind == "BI" ? bit_number(i, where) : 0;
+    }
+    // The destination.
+    std::uint8_t dest_bit = 0;
+    bool byte_in_register = false;
+    bool bit_in_register = false;
+    bool dest_declared = false;
+    const std::string& d = k.dest;
+    if (d == "BI" && ((s.in_place && s.left == Where::w0) || (!s.in_place && s.dest == Where::w0)))
+        return false;
+    if (d == "WR") {
+        if (s.dest != Where::ram || s.in_place) return false;
+        grid.dest = Kind::dwreg;
+        grid.dest_place = "W0";
+    } else if (s.in_place) {
+        // The routines change W0 to W5 whole: a byte or bit of a register keeps no other bits.
+        if ((d == "BT" || d == "BI") && is_register_kind(grid.operands[0])) return false;
+        grid.dest = grid.operands[0];
+        grid.dest_place = grid.places[0];
+        dest_declared = declared[0];
+        if (d == "BI") dest_bit = bits[0];
+    } else {
+        switch (s.dest) {
+        case Where::ram:
+        case Where::far:
+        case Where::pointer:
+            if (s.dest == Where::pointer && (d == "BI" || d == "DW" || d == "FL")) return false;
+            grid.dest = d == "BT"   ? (s.declared_signed ? Kind::sbyte : Kind::byte)
+                        : d == "WD" ? (s.declared_signed ? Kind::sword : Kind::word)
+                        : d == "BI" ? Kind::bit
+                        : d == "FL" ? Kind::float32
+                                    : (s.declared_signed ? Kind::sdword : Kind::dword);
+            dest_declared = s.declared_signed && s.dest != Where::pointer && d != "BI";
+            grid.dest_place = s.dest == Where::far ? "far" : s.dest == Where::pointer ? "[W3]" : "";
+            break;
+        case Where::word_bit:
+            if (d != "BI") return false;
+            grid.dest = Kind::word;
+            dest_bit = 11;
+            break;
+        case Where::reg:
+        case Where::w0:
+        case Where::w1:
+            if (s.dest == Where::w1) return false;
+            grid.dest = d == "DW" || d == "FL" ? Kind::dwreg : Kind::wreg;
+            grid.dest_place = s.dest == Where::w0 ? "W0" : "";
+            byte_in_register = d == "BT";
+            if (d == "BI") {
+                bit_in_register = true;
+                dest_bit = 6;
+            }
+            break;
+        }
+    }
+    const bool pointer = s.left == Where::pointer || s.right == Where::pointer ||
+                         (!s.in_place && s.dest == Where::pointer);
+    if (pointer)
+        for (std::size_t i = 0; i < slots; ++i)
+            if (grid.operands[i] == Kind::wreg || grid.operands[i] == Kind::dwreg) return false;
+    const std::string member(name);
+    const bool in_place = s.in_place;
+    const bool same = s.same;
+    const std::string dest_kind = d;
+    grid.member = [=](const Texts& t, const std::string& dest) {
+        Member_arguments a;
+        a.left = t[0];
+        a.left_bit = bits[0];
+        a.right = same ? t[0] : t[1];
+        a.right_bit = same ? bits[0] : bits[1];
+        if (dest_kind != "WR") a.dest = in_place ? t[0] : dest;
+        a.dest_bit = dest_bit;
+        call_member(member, a);
+        // What the harness reads: the byte or the bit of W4 alone, or the operand that was
+        // the destination.
+        const std::string reg = get_w_register_name(dest);
+        if (byte_in_register) emit_instruction("Ze " + reg + "," + reg);
+        if (bit_in_register) {
+            emit_instruction("Lsr.w " + reg + ",#6," + reg);
+            emit_instruction("And.w " + reg + ",#1," + reg);
+        }
+        if (in_place && dest != t[0]) {
+            if (dest_kind == "DW" || dest_kind == "FL")
+                move_dword_to_dword(t[0], dest);
+            else
+                move_word_to_word(t[0], dest);
+        }
+    };
+    grid.routines = {library_routine_texts()};
+    const bool signed_unit = family.signed_unit;
+    const auto single_of = [=](std::size_t i, const Value& x) -> std::uint32_t {
+        const std::string& kind = slot_kinds[i];
+        if (kind == "FL") return static_cast<std::uint32_t>(x.u);
+        if (kind == "NM") return bits_of(static_cast<float>(x.f));
+        if (kind == "BI") return bits_of(static_cast<float>((x.u >> bits[same ? 0 : i]) & 1));
+        const int width = kind == "BT" ? 8 : kind == "WD" ? 16 : 32;
+        const std::uint64_t u = x.u & ((1ull << width) - 1);
+        std::int64_t value = static_cast<std::int64_t>(u);
+        if (signed_unit || declared[same ? 0 : i])
+            value = (u >> (width - 1)) != 0 ? static_cast<std::int64_t>(u) - (1ll << width)
+                                            : static_cast<std::int64_t>(u);
+        return bits_of(static_cast<float>(value));
+    };
+    const auto operation = family.operation;
+    const auto left_in_w2 = family.left_in_w2(name);
+    const auto shortcut = family.shortcut;
+    grid.reference = [=](const Operands& v) -> std::int64_t {
+        Float_pair p;
+        p.left = single_of(0, v[0]);
+        p.right = single_of(1, v[same ? 0 : 1]);
+        p.left_zero_constant = slot_kinds[0] == "NM" && v[0].f == 0;
+        p.right_zero_constant = slot_kinds[1] == "NM" && v[same ? 0 : 1].f == 0;
+        const std::optional<std::uint32_t> cut = shortcut(member, p);
+        const std::uint32_t result = cut          ? *cut
+                                     : left_in_w2 ? operation(p.right, p.left)
+                                                  : operation(p.left, p.right);
+        if (dest_kind == "FL") return result;
+        if (dest_kind == "WR") return model_fixsfsi(result);
+        const std::uint64_t part = dest_kind == "BT"   ? 0xFF
+                                   : dest_kind == "WD" ? 0xFFFF
+                                   : dest_kind == "DW" ? 0xFFFFFFFF
+                                                       : 1ull << dest_bit;
+        const std::uint64_t total = dest_kind == "BI"              ? fixunssfsi(result) & 1
+                                    : signed_unit || dest_declared ? model_fixsfsi(result)
+                                                                   : fixunssfsi(result);
+        if (dest_kind == "BI" && bit_in_register) return static_cast<std::int64_t>(total);
+        const std::uint64_t stored = dest_kind == "BI" ? total << dest_bit : total & part;
+        // The rest of an operand that is the destination keeps its value.
+        if (in_place) return static_cast<std::int64_t>((v[0].u & ~part) | stored);
+        return static_cast<std::int64_t>(stored);
+    };
+    return true;
+}
+
+std::vector<Member_setup> all_member_placements() {
+    const Member_placements& p = member_placements();
+    std::vector<Member_setup> all;
+    for (const auto* group : {&p.registers, &p.w0_and_w1, &p.w0_destination, &p.far, &p.pointer,
+                              &p.bit_positions, &p.in_place, &p.with_itself})
+        all.insert(all.end(), group->begin(), group->end());
+    return all;
+}
+
+void run_float_member_grids(const std::vector<std::string_view>& names, const Float_family& family,
+                            const std::vector<Member_setup>& setups, Float_values amount) {
+    std::vector<Member_grid> grids;
+    for (const std::string_view name : names)
+        for (const Member_setup& setup : setups) {
+            Member_grid grid;
+            if (float_member_grid(name, setup, family, grid, amount))
+                grids.push_back(std::move(grid));
+        }
+    run_member_grids(grids);
+}
