@@ -465,8 +465,7 @@ std::vector<Fp_registers> circular_calls() {
 
 // W4 = 0 selects the cosine for __sincosfl.
 void double_circular_cycles(benchmark::State& state, const char* label) {
-    measure(state,
-            Fp_routine_runner::for_labels({"__sinl", "__cosl", "__tanl"}), label,
+    measure(state, Fp_routine_runner::for_labels({"__sinl", "__cosl", "__tanl"}), label,
             circular_calls());
 }
 BENCHMARK_CAPTURE(double_circular_cycles, sinl, "__sinl")->Unit(benchmark::kMillisecond);
@@ -474,5 +473,28 @@ BENCHMARK_CAPTURE(double_circular_cycles, cosl, "__cosl")->Unit(benchmark::kMill
 BENCHMARK_CAPTURE(double_circular_cycles, tanl, "__tanl")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(double_circular_cycles, sincosfl_cosine, "__sincosfl")
     ->Unit(benchmark::kMillisecond);
+
+// The double exponential and logarithms over 1000 seeded arguments in their domains: values
+// spread over (-744.4, 709.7) for the exponential, the subnormal results among them; positive
+// patterns of every exponent (subnormals among them) for the logarithms.
+std::vector<Fp_registers> double_explog_calls(std::string_view label) {
+    std::mt19937_64 random(0xE109);
+    std::uniform_real_distribution<double> exp_range(-744.4, 709.7);
+    std::vector<Fp_registers> calls;
+    for (int i = 0; i < 1000; ++i) {
+        std::uint64_t x = std::bit_cast<std::uint64_t>(exp_range(random));
+        if (label != "__expl") x = random() % 0x7FF0000000000000u;
+        calls.push_back(double_args(x));
+    }
+    return calls;
+}
+
+void double_explog_cycles(benchmark::State& state, const char* label) {
+    measure(state, Fp_routine_runner::for_labels({"__expl", "__log10l"}), label,
+            double_explog_calls(label));
+}
+BENCHMARK_CAPTURE(double_explog_cycles, expl, "__expl")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(double_explog_cycles, logl, "__logl")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(double_explog_cycles, log10l, "__log10l")->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -109,6 +109,15 @@ void emit_fplib_frexpl();
 void emit_fplib_sqrtl();
 
 // The exponential and the logarithms (Double_explog_texts.cpp).
+extern const Fp_routine_text expl_text;
+extern const Fp_routine_text log10l_text;
+extern const Fp_routine_text logl_text;
+// e^x, ln x and log10 x: x in W0 to W3, the result there; W8 to W13 kept. A NaN comes back
+// as it was (the common logarithm's product makes it quiet), without a code. __expl stores 34
+// beyond its bounds, __logl 33 for a negative x; ln(+-0) is -inf without a code.
+void emit_fplib_expl();
+void write_log10l_routine();
+void emit_fplib_logl();
 
 // The power (Double_pow_text.cpp).
 

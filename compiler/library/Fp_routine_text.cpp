@@ -71,6 +71,8 @@ std::span<const Fp_routine_text* const> fp_routine_texts() {
         &sincosfl_text, &tanl_text,
         // The double square root, scaling and splitting
         &sqrtl_text, &ldexpl_text, &frexpl_text,
+        // The double exponential and logarithms
+        &expl_text, &log10l_text, &logl_text,
     };
     return all;
 }

@@ -31,6 +31,33 @@ Frexpl_model model_frexpl(std::uint64_t x);
 std::uint64_t model_sqrtl(std::uint64_t x, std::uint16_t& fp_flags);
 
 // The exponential and the logarithms (Double_explog_model.cpp).
+std::uint64_t model_expl(std::uint64_t x, std::uint16_t& fp_flags);
+std::uint64_t model_logl(std::uint64_t x, std::uint16_t& fp_flags);
+std::uint64_t model_log10l(std::uint64_t x, std::uint16_t& fp_flags);
+// Their constants, as the texts load them.
+namespace explog_constants {
+inline constexpr std::uint64_t half = 0x3FE0000000000000u;
+inline constexpr std::uint64_t ln2_high = 0x3FE6300000000000u; // C1, nine significant bits
+inline constexpr std::uint64_t ln2_low = 0xBF2BD0105C610CA8u;  // C2
+inline constexpr std::uint64_t exp_overflow_bound = 0x40862E42FEFA39EFu;
+inline constexpr std::uint64_t exp_underflow_bound = 0xC0874385446D71C3u;
+inline constexpr std::uint64_t exp_smallness_bound = 0x3C90000000000000u;
+inline constexpr std::uint64_t inverse_ln2 = 0x3FF71547652B82FEu;
+inline constexpr std::uint64_t exp_p2 = 0x3EF152A46F58DC1Cu;
+inline constexpr std::uint64_t exp_p1 = 0x3F7C70E46FB3F6E0u;
+inline constexpr std::uint64_t exp_p0 = 0x3FD0000000000000u;
+inline constexpr std::uint64_t exp_q2 = 0x3F403F996FDE3809u;
+inline constexpr std::uint64_t exp_q1 = 0x3FAC718E714251B3u;
+inline constexpr std::uint64_t exp_q0 = 0x3FE0000000000000u;
+inline constexpr std::uint64_t root_half = 0x3FE6A09E667F3BCDu;
+inline constexpr std::uint64_t log_b2 = 0xC041D5804B67CE0Fu;
+inline constexpr std::uint64_t log_b1 = 0x40738083FA15267Eu;
+inline constexpr std::uint64_t log_b0 = 0xC0880BFE9C0D9077u;
+inline constexpr std::uint64_t log_a2 = 0xBFE94415B356BD29u;
+inline constexpr std::uint64_t log_a1 = 0x4030624A2016AFEDu;
+inline constexpr std::uint64_t log_a0 = 0xC05007FF12B3B59Au;
+inline constexpr std::uint64_t log10_e = 0x3FDBCB7B1526E50Eu;
+} // namespace explog_constants
 
 // The power (Double_pow_model.cpp).
 
