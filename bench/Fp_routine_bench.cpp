@@ -442,6 +442,38 @@ BENCHMARK_CAPTURE(double_root_scale_cycles, sqrtl, "__sqrtl")->Unit(benchmark::k
 BENCHMARK_CAPTURE(double_root_scale_cycles, ldexpl, "__ldexpl")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(double_root_scale_cycles, frexpl, "__frexpl")->Unit(benchmark::kMillisecond);
 
+// The double sine, cosine and tangent over 1000 seeded arguments of both signs: 400 within π,
+// 400 spread in the logarithm from π to the sine's remainder bound 298156826, 200 from there to
+// 1e300 (reduced by the truncating remainder first).
+std::vector<Fp_registers> circular_calls() {
+    std::mt19937_64 random(0xC1C);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<Fp_registers> calls;
+    const auto add = [&](int count, double low, double high, bool logarithmic) {
+        for (int i = 0; i < count; ++i) {
+            const double u = unit(random);
+            const double v = logarithmic ? low * std::pow(high / low, u) : low + (high - low) * u;
+            const std::uint64_t x = std::bit_cast<std::uint64_t>(v);
+            calls.push_back(double_args((random() & 1u) != 0 ? x | 0x8000000000000000u : x));
+        }
+    };
+    add(400, 0, M_PI, false);
+    add(400, M_PI, 298156826, true);
+    add(200, 298156826, 1e300, true);
+    return calls;
+}
+
+// W4 = 0 selects the cosine for __sincosfl.
+void double_circular_cycles(benchmark::State& state, const char* label) {
+    measure(state, Fp_routine_runner::for_labels({"__sinl", "__cosl", "__tanl"}), label,
+            circular_calls());
+}
+BENCHMARK_CAPTURE(double_circular_cycles, sinl, "__sinl")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(double_circular_cycles, cosl, "__cosl")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(double_circular_cycles, tanl, "__tanl")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(double_circular_cycles, sincosfl_cosine, "__sincosfl")
+    ->Unit(benchmark::kMillisecond);
+
 // The double exponential and logarithms over 1000 seeded arguments in their domains: values
 // spread over (-744.4, 709.7) for the exponential, the subnormal results among them; positive
 // patterns of every exponent (subnormals among them) for the logarithms.

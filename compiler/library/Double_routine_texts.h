@@ -128,6 +128,16 @@ extern const Fp_routine_text powl_text;
 void emit_fplib_powl();
 
 // The sine, cosine and tangent with their entries (Double_circular_texts.cpp).
+extern const Fp_routine_text sincosfl_text;
+extern const Fp_routine_text tanl_text;
+// The sine (W4 = 1) or the cosine (W4 = 0) of W0 to W3; ends at its own __sincos_return0.
+void emit_fplib_sincosfl();
+// The tangent of W0 to W3; ends at __dunpack2_RestoreExit.
+void emit_fplib_tanl();
+// The entries load the selector and run into __sincosfl behind them; the sine jumps over a
+// cosine entry required after it.
+void write_sinl_routine();
+void write_cosl_routine();
 
 // The arc sine, arc cosine and arc tangents with their entries (Double_arc_texts.cpp).
 extern const Fp_routine_text asinacosfl_text;

@@ -71,6 +71,8 @@ std::span<const Fp_routine_text* const> fp_routine_texts() {
         &asinacosfl_text, &atanl_text, &atan2l_text,
         // The double power
         &powl_text,
+        // The double sine, cosine and tangent
+        &sincosfl_text, &tanl_text,
         // The double square root, scaling and splitting
         &sqrtl_text, &ldexpl_text, &frexpl_text,
         // The double exponential and logarithms

@@ -201,6 +201,11 @@ constexpr Block_text block_texts[] = {
     {"__funpack", emit_fplib_funpack},
     {"__fpack", emit_fplib_fpack},
     {"__fPropagateNaN", emit_fplib_fpropagate_nan},
+    // Double sine, cosine and tangent
+    {"__sinl", write_sinl_routine},
+    {"__cosl", write_cosl_routine},
+    {"__sincosfl", emit_fplib_sincosfl},
+    {"__tanl", emit_fplib_tanl},
     // Double arc sines and arc tangents
     {"__acosl", write_acosl_routine},
     {"__asinl", write_asinl_routine},
@@ -419,6 +424,18 @@ constexpr Early_request early_requests[] = {
     {"___nedf2", "__dcompare"},
     {"___gtdf2", "__dcompare"},
     {"___eqdf2", "__dcompare"},
+    // The double tangent
+    {"__tanl", "__dtype"},
+    {"__tanl", "__dunpack2"},
+    {"__tanl", "___muldf3"},
+    {"__tanl", "___adddf3"},
+    {"__tanl", "___subdf3"},
+    {"__tanl", "___divdf3"},
+    {"__tanl", "__fmodl"},
+    {"__tanl", "___gtdf2"},
+    {"__tanl", "___eqdf2"},
+    {"__tanl", "___fixdfsi"},
+    {"__tanl", "___floatsidf"},
     // The double power
     {"__powl", "__dchop"},
     {"__powl", "__dtype"},

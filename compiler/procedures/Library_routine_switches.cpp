@@ -185,7 +185,8 @@ constexpr Library_switch disable_switches[] = {
     {"SWORD_TO_DOUBLE", "__s16_Double_"}, {"WORD_TO_DOUBLE", "__u16_Double_"},
     {"SBYTE_TO_DOUBLE", "__s08_Double_"}, {"BYTE_TO_DOUBLE", "__u08_Double_"},
     {"DOUBLE_SQR", "__sqrtl"}, {"DOUBLE_SIN", "__sinl"}, {"DOUBLE_COS", "__cosl"},
-    {"DOUBLE_COSIN", "__sincosfl"}, {"DOUBLE_TAN", "__tanl"},
+    // The sine and cosine entries run into __sincosfl, which is written whenever required.
+    {"DOUBLE_COSIN", ""}, {"DOUBLE_TAN", "__tanl"},
     {"DOUBLE_ATAN", "__atanl"}, {"DOUBLE_ATAN2", "__atan2l"}, {"DOUBLE_ASIN", "__asinl"},
     {"DOUBLE_ACOS", "__acosl"},
     {"DOUBLE_EXP", "__expl"}, {"DOUBLE_LOG", "__logl"}, {"DOUBLE_LOG10", "__log10l"},

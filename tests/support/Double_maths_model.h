@@ -9,6 +9,7 @@
 // Doubles are their 64-bit patterns.
 
 #include <cstdint>
+#include <span>
 
 double double_of(std::uint64_t bits);
 std::uint64_t bits_of_double(double value);
@@ -68,6 +69,26 @@ inline constexpr std::uint64_t pow_ln2 = 0x3FE62E42FEFA39EFu;
 } // namespace pow_constants
 
 // The sine, cosine and tangent (Double_circular_model.cpp).
+// __sincosfl with the sine's selector (cosine false) or the cosine's, and __tanl.
+std::uint64_t model_sincosfl(std::uint64_t x, bool cosine, std::uint16_t& fp_flags);
+std::uint64_t model_tanl(std::uint64_t x, std::uint16_t& fp_flags);
+// For a finite nonzero x: the argument the reduction starts from (x, or from the bound on its
+// remainder by the stored 2π or π) and the multiple N it takes off (of π for the sine and
+// cosine, before the cosine's half step; of π/2 for the tangent).
+struct Circular_reduction {
+    std::uint64_t argument;
+    std::int32_t multiple;
+};
+Circular_reduction model_sincosfl_reduction(std::uint64_t x, bool cosine);
+Circular_reduction model_tanl_reduction(std::uint64_t x);
+// The routines' constants with the decimal values their descriptions give.
+struct Circular_constant {
+    const char* role;
+    std::uint64_t bits;
+    const char* decimal;
+};
+std::span<const Circular_constant> sincosfl_constants();
+std::span<const Circular_constant> tanl_constants();
 
 // The arc sine, arc cosine and arc tangents (Double_arc_model.cpp).
 // x with the selector of the wrappers: the arc sine or the arc cosine.

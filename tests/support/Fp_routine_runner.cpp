@@ -147,6 +147,13 @@ const Fp_contract contracts[] = {
     {"__asinacosfl", maths_kept, 48, F::none, true},
     {"__asinl", maths_kept, 48, F::none, true},
     {"__acosl", maths_kept, 48, F::none, true},
+    // The double sine, cosine and tangent: the frame link and its 8 bytes, the three pairs and
+    // a pushed double (and the tangent's word of N) under an operation's 66 bytes; the
+    // truncating remainder, called with nothing pushed, reaches a word less.
+    {"__sincosfl", maths_kept, 48, F::none, true},
+    {"__sinl", maths_kept, 48, F::none, true},
+    {"__cosl", maths_kept, 48, F::none, true},
+    {"__tanl", maths_kept, 49, F::none, true},
     // Double rounding and the truncating remainder entry
     {"__floorl", maths_kept, 40, F::none},
     {"__ceill", maths_kept, 40, F::none},
