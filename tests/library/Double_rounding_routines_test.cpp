@@ -185,4 +185,20 @@ TEST_F(Double_rounding_blocks, suppressed_entries_still_request_their_callees) {
         EXPECT_TRUE(holds(lines, label)) << label;
 }
 
+// The whole double maths group: every block has its text.
+TEST_F(Double_rounding_blocks, every_block_of_the_double_maths_group_is_built) {
+    const Lines lines =
+        blocks_for({"__sinl", "__cosl", "__sincosfl", "__acosl", "__asinl", "__asinacosfl",
+                    "__tanl", "__atan2l", "__atanl", "__powl", "__expl", "__log10l", "__logl",
+                    "__sqrtl", "_double__rounding_", "__nearestl", "__ceill", "__floorl",
+                    "__fmodl", "__moddf"});
+    EXPECT_TRUE(messages().empty()) << ::testing::PrintToString(messages());
+    for (const char* label : {"__sinl:", "__cosl:", "__sincosfl:", "__acosl:", "__asinl:",
+                              "__asinacosfl:", "__tanl:", "__atan2l:", "__atanl:", "__powl:",
+                              "__expl:", "__log10l:", "__logl:", "__sqrtl:",
+                              "_double__rounding_:", "__nearestl:", "__ceill:", "__floorl:",
+                              "__fmodl:", "__moddf:", "__ldexpl:", "__frexpl:"})
+        EXPECT_TRUE(holds(lines, label)) << label;
+}
+
 } // namespace
