@@ -82,7 +82,9 @@ TEST(FloatQuotientTables, EveryRowRegisteredOnceAndEveryTargetAMemberThatDoesThe
                 ASSERT_NE(target, nullptr) << name;
                 EXPECT_NE(target->shape, Shape::swapped) << name;
             }
-            if (row.shape == Shape::intermediate) EXPECT_TRUE(member_registered(row.target));
+            if (row.shape == Shape::intermediate) {
+                EXPECT_TRUE(member_registered(row.target));
+            }
         }
     }
     // No remainder or quotient member forwards; the multiply units forward 37 and 36.

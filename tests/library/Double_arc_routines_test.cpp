@@ -592,8 +592,9 @@ TEST_F(Double_arc_blocks, each_emitter_writes_its_whole_text_in_lower_case) {
             EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) {
                 return c >= 'A' && c <= 'Z';
             })) << line;
-            if (line.front() != '.' && line.back() != ':')
+            if (line.front() != '.' && line.back() != ':') {
                 EXPECT_EQ(line.rfind("    ", 0), 0u) << line;
+            }
         }
     }
 }

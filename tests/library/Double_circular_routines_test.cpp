@@ -178,10 +178,11 @@ TEST(Double_circular_routines, the_texts_load_each_constant_as_its_pattern) {
             const bool top_in_w3 = text.find(immediate(constant.bits, 3, 3)) != std::string::npos;
             EXPECT_TRUE(top_in_w7 || top_in_w3) << constant.role;
             for (int word = 0; word < 3; ++word)
-                if ((constant.bits >> (16 * word) & 0xFFFF) != 0)
+                if ((constant.bits >> (16 * word) & 0xFFFF) != 0) {
                     EXPECT_NE(text.find(immediate(constant.bits, word, 4 + word)),
                               std::string::npos)
                         << constant.role << " word " << word;
+                }
         }
 }
 
@@ -424,8 +425,9 @@ TEST_F(Double_circular_blocks, each_emitter_appends_its_text_in_lower_case) {
         EXPECT_EQ(once[2], "    lnk #8") << label;
         for (const std::string& line : once) {
             EXPECT_EQ(line, to_lower_ascii(line)) << label;
-            if (line.back() != ':' && line.front() != '.')
+            if (line.back() != ':' && line.front() != '.') {
                 EXPECT_EQ(line.rfind("    ", 0), 0u) << line;
+            }
         }
     }
 }

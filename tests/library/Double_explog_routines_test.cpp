@@ -33,38 +33,6 @@ Fp_routine_runner& explog(const std::string& device = "24FJ64GA002") {
 
 constexpr std::uint64_t sign_bit = 0x8000000000000000u;
 
-// Each point with its neighbours one unit either side, both signs.
-void add_with_neighbours(std::vector<std::uint64_t>& values, std::uint64_t magnitude) {
-    for (const std::uint64_t sign : {std::uint64_t{0}, sign_bit})
-        for (const std::uint64_t m : {magnitude - 1, magnitude, magnitude + 1})
-            values.push_back(sign | m);
-}
-
-// The edge values, the points named with their neighbours, and seeded patterns: any bits,
-// exponents from 2^-60 to 2^60, subnormals.
-std::vector<std::uint64_t> arguments(std::uint32_t seed, int count,
-                                     std::initializer_list<std::uint64_t> points) {
-    std::vector<std::uint64_t> values = double_edge_values();
-    for (const std::uint64_t point : points) add_with_neighbours(values, point);
-    std::mt19937_64 random(seed);
-    for (int i = 0; i < count; ++i) {
-        const std::uint64_t bits = random();
-        switch (i % 4) {
-        case 0:
-            values.push_back(bits);
-            break;
-        case 1:
-        case 2:
-            values.push_back((bits & 0x800FFFFFFFFFFFFFu) | (963u + random() % 121) << 52);
-            break;
-        default:
-            values.push_back(bits & 0x800FFFFFFFFFFFFFu);
-            break;
-        }
-    }
-    return values;
-}
-
 const Fp_double_maths_model exp_model = [](std::uint64_t x, std::uint16_t& flags) {
     return model_expl(x, flags);
 };
@@ -78,7 +46,7 @@ const Fp_double_maths_model log10_model = [](std::uint64_t x, std::uint16_t& fla
 // The logarithm's branch point sqrt(1/2) in the lowest, middle and top binades, the binade
 // ends around 1, and arguments close to 1, where the result is small.
 std::vector<std::uint64_t> log_arguments(std::uint32_t seed, int count) {
-    std::vector<std::uint64_t> values = arguments(
+    std::vector<std::uint64_t> values = double_maths_arguments(
         seed, count,
         {explog_constants::root_half, 0x3FF6A09E667F3BCDu, 0x0016A09E667F3BCDu, 0x7FE6A09E667F3BCDu,
          0x3FE0000000000000u, 0x3FF0000000000000u, 0x4000000000000000u, 0x0010000000000000u,
@@ -93,7 +61,7 @@ std::vector<std::uint64_t> log_arguments(std::uint32_t seed, int count) {
 // and arguments spread over its range, the subnormal results among them.
 std::vector<std::uint64_t> exp_arguments(std::uint32_t seed, int count) {
     std::vector<std::uint64_t> values =
-        arguments(seed, count / 2,
+        double_maths_arguments(seed, count / 2,
                   {explog_constants::exp_overflow_bound, 0x40874385446D71C3u,
                    explog_constants::exp_smallness_bound, 0x3FE0000000000000u, 0x3FF0000000000000u,
                    0x3FE62E42FEFA39EFu});

@@ -191,7 +191,9 @@ TEST(Double_helper_routines, dpack_matches_its_model) {
             << hex64(significand) << " e" << exponent << " g" << guard << " s" << sticky;
         expect_contract_held(r, "__dpack");
         // Only the subnormal path may change the rounding inputs.
-        if (exponent > 0) ASSERT_TRUE(r.w[4] == guard && r.w[5] == sticky);
+        if (exponent > 0) {
+            ASSERT_TRUE(r.w[4] == guard && r.w[5] == sticky);
+        }
     }
 }
 
@@ -231,9 +233,10 @@ TEST(Double_helper_routines, dunpack2_fills_both_records_or_leaves_with_the_nan)
                     static_cast<std::int16_t>(m.peek_word(static_cast<std::uint16_t>(record + 2))),
                     expected.exponent);
                 EXPECT_EQ(hex64(peek64(m, static_cast<std::uint16_t>(record + 4))), hex64(x));
-                if (expected.class_code <= 2)
+                if (expected.class_code <= 2) {
                     EXPECT_EQ(hex64(peek64(m, static_cast<std::uint16_t>(record + 12))),
                               hex64(expected.significand));
+                }
             }
         }
         if (testing::Test::HasFailure()) return;

@@ -139,9 +139,10 @@ TEST(Double_maths_program, every_enabled_entry_runs_from_an_asm_block_at_both_op
             EXPECT_EQ(hex64(got), hex64(expected.result)) << what;
             EXPECT_EQ(m.peek_word(static_cast<std::uint16_t>(codes + 2 * i)), expected.flags)
                 << what;
-            if (call.second == Second::exponent_word)
+            if (call.second == Second::exponent_word) {
                 EXPECT_EQ(static_cast<std::int16_t>(m.ram_word("Exponent")), expected.exponent)
                     << what;
+            }
         }
         EXPECT_EQ(m.ram_word("Kept"), 0x1234) << "level " << level;
     }

@@ -24,38 +24,6 @@ Fp_routine_runner& explog(const std::string& device = "24FJ64GA002") {
     return Fp_routine_runner::for_labels({"__sqrtf", "__log10f", "__expf"}, device);
 }
 
-// Each point with its neighbours one unit either side, both signs.
-void add_with_neighbours(std::vector<std::uint32_t>& values, std::uint32_t magnitude) {
-    for (const std::uint32_t sign : {0u, 0x80000000u})
-        for (const std::uint32_t m : {magnitude - 1, magnitude, magnitude + 1})
-            values.push_back(sign | m);
-}
-
-// The edge values, the points named, and seeded patterns: any bits, exponents from 2^-40 to
-// 2^40, subnormals.
-std::vector<std::uint32_t> arguments(std::uint32_t seed, int count,
-                                     std::initializer_list<std::uint32_t> points) {
-    std::vector<std::uint32_t> values = float_edge_values();
-    for (const std::uint32_t point : points) add_with_neighbours(values, point);
-    std::mt19937 random(seed);
-    for (int i = 0; i < count; ++i) {
-        const std::uint32_t bits = random();
-        switch (i % 4) {
-        case 0:
-            values.push_back(bits);
-            break;
-        case 1:
-        case 2:
-            values.push_back((bits & 0x807FFFFFu) | (87u + random() % 81) << 23);
-            break;
-        default:
-            values.push_back(bits & 0x807FFFFFu);
-            break;
-        }
-    }
-    return values;
-}
-
 // What the grids compare: the bits and the code of a model taking fp_flags at 0.
 const Fp_maths_model sqrt_model = [](std::uint32_t x, std::uint16_t& flags) {
     return model_sqrtf(x, flags);
@@ -64,10 +32,10 @@ const Fp_maths_model sqrt_model = [](std::uint32_t x, std::uint16_t& flags) {
 TEST(Float_explog_routines, sqrtf_against_its_model) {
     check_maths_grid(
         explog(), "__sqrtf",
-        arguments(0x5A7, 2400, {0x3F800000, 0x40000000, 0x40800000, 0x00800000, 0x7F7FFFFF}),
+        float_maths_arguments(0x5A7, 2400, {0x3F800000, 0x40000000, 0x40800000, 0x00800000, 0x7F7FFFFF}),
         sqrt_model, 0x5A7);
     for (const char* device : {"24HJ128GP502", "33FJ128GP802"})
-        check_maths_grid(explog(device), "__sqrtf", arguments(0x5A8, 300, {0x3F800000}), sqrt_model,
+        check_maths_grid(explog(device), "__sqrtf", float_maths_arguments(0x5A8, 300, {0x3F800000}), sqrt_model,
                          0x5A8);
 }
 
@@ -85,7 +53,7 @@ const Fp_maths_model exp_model = [](std::uint32_t x, std::uint16_t& flags) {
 // ends around 1.
 std::vector<std::uint32_t> log_arguments(std::uint32_t seed, int count) {
     std::vector<std::uint32_t> values =
-        arguments(seed, count,
+        float_maths_arguments(seed, count,
                   {0x3F3504F3, 0x3FB504F3, 0x00B504F3, 0x7F3504F3, 0x3F000000, 0x3F800000,
                    0x40000000, 0x00800000, 0x7F7FFFFF, 0x00000002});
     std::mt19937 random(seed + 1);
@@ -98,7 +66,7 @@ std::vector<std::uint32_t> log_arguments(std::uint32_t seed, int count) {
 // over its range.
 std::vector<std::uint32_t> exp_arguments(std::uint32_t seed, int count) {
     std::vector<std::uint32_t> values =
-        arguments(seed, count / 2, {0x42B17217, 0xC2CE8ECC, 0x33800000, 0x33000000, 0x3F317218});
+        float_maths_arguments(seed, count / 2, {0x42B17217, 0xC2CE8ECC, 0x33800000, 0x33000000, 0x3F317218});
     for (int k = -150; k <= 128; k += 7) {
         const float edge = (static_cast<float>(k) + 0.5f) * 0.6931472f;
         add_with_neighbours(values, bits_of_float(std::fabs(edge)));

@@ -169,3 +169,58 @@ std::vector<Fp_double_pair> seeded_double_pairs(std::uint32_t seed, int count, F
     }
     return pairs;
 }
+
+namespace {
+
+template <class Bits, class Random>
+std::vector<Bits> maths_arguments(std::vector<Bits> values, Random random, int count,
+                                  std::initializer_list<Bits> points, Bits low, Bits span,
+                                  Bits fraction_and_sign, int exponent_shift) {
+    for (const Bits point : points) add_with_neighbours(values, point);
+    for (int i = 0; i < count; ++i) {
+        const Bits bits = static_cast<Bits>(random());
+        switch (i % 4) {
+        case 0:
+            values.push_back(bits);
+            break;
+        case 1:
+        case 2:
+            values.push_back((bits & fraction_and_sign) |
+                             static_cast<Bits>(low + static_cast<Bits>(random()) % span)
+                                 << exponent_shift);
+            break;
+        default:
+            values.push_back(bits & fraction_and_sign);
+            break;
+        }
+    }
+    return values;
+}
+
+} // namespace
+
+void add_with_neighbours(std::vector<std::uint32_t>& values, std::uint32_t magnitude) {
+    for (const std::uint32_t sign : {0u, 0x80000000u})
+        for (const std::uint32_t m : {magnitude - 1, magnitude, magnitude + 1})
+            values.push_back(sign | m);
+}
+
+void add_with_neighbours(std::vector<std::uint64_t>& values, std::uint64_t magnitude) {
+    for (const std::uint64_t sign : {std::uint64_t{0}, std::uint64_t{0x8000000000000000u}})
+        for (const std::uint64_t m : {magnitude - 1, magnitude, magnitude + 1})
+            values.push_back(sign | m);
+}
+
+std::vector<std::uint32_t> float_maths_arguments(std::uint32_t seed, int count,
+                                                 std::initializer_list<std::uint32_t> points,
+                                                 std::uint32_t low, std::uint32_t span) {
+    return maths_arguments<std::uint32_t>(float_edge_values(), std::mt19937(seed), count, points,
+                                          low, span, 0x807FFFFFu, 23);
+}
+
+std::vector<std::uint64_t> double_maths_arguments(std::uint32_t seed, int count,
+                                                  std::initializer_list<std::uint64_t> points,
+                                                  std::uint64_t low, std::uint64_t span) {
+    return maths_arguments<std::uint64_t>(double_edge_values(), std::mt19937_64(seed), count,
+                                          points, low, span, 0x800FFFFFFFFFFFFFu, 52);
+}

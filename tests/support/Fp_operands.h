@@ -2,6 +2,7 @@
 // Operands for the soft-float grids, as bit patterns.
 
 #include <cstdint>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -37,3 +38,16 @@ std::vector<Fp_double_pair> double_edge_pairs();
 // near overflow, near underflow (subnormals among them), short significands with half-unit
 // offsets (ties), and b a few units from a or -a.
 std::vector<Fp_double_pair> seeded_double_pairs(std::uint32_t seed, int count, Fp_shape shape);
+
+// Arguments for a maths routine's grid: the edge values, each point with its neighbours one
+// unit either side in both signs, and seeded patterns (a quarter any bits, half with exponent
+// fields from low to low + span - 1, a quarter subnormals).
+std::vector<std::uint32_t> float_maths_arguments(std::uint32_t seed, int count,
+                                                 std::initializer_list<std::uint32_t> points,
+                                                 std::uint32_t low = 87, std::uint32_t span = 81);
+std::vector<std::uint64_t> double_maths_arguments(std::uint32_t seed, int count,
+                                                  std::initializer_list<std::uint64_t> points,
+                                                  std::uint64_t low = 963, std::uint64_t span = 121);
+// A point with its neighbours one unit either side, both signs.
+void add_with_neighbours(std::vector<std::uint32_t>& values, std::uint32_t magnitude);
+void add_with_neighbours(std::vector<std::uint64_t>& values, std::uint64_t magnitude);
