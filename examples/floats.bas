@@ -1,5 +1,6 @@
 ' Floats: a table of temperatures from Celsius to Fahrenheit in a float FOR loop, their sum
-' and mean, the mean cut to a whole number, and the IEEE remainder of a float.
+' and mean, the mean cut to a whole number, and the IEEE remainder of a float; the whole number
+' in sixteenths, shifted as a word and kept as a float.
     Device = 24FJ64GA002
     Declare Xtal = 8
     Dim Celsius As Float
@@ -9,6 +10,7 @@
     Dim Spare As Float
     Dim Readings As Byte
     Dim Whole As Word
+    Dim Sixteenths As Float
 Main:
     Sum = 0
     Readings = 0
@@ -20,4 +22,5 @@ Main:
     Mean = Sum / Readings
     Whole = Mean
     Spare = Mean // 7.5
+    Sixteenths = Whole << 4
     Stop

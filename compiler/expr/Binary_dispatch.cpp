@@ -165,7 +165,10 @@ Binary_outcome arithmetic_cell(const Operand_combination& c, int code) {
 // Integer operands into a float: the float-destination bitwise and shift families.
 Binary_outcome float_destination_row(const Operand_combination& c, int code) {
     if (code == 5 || code == 6) return refuse_with_real_operand(code);
-    if (code == 7 && (c.left == K::B || c.left == K::C))
+    // AND has no member for a byte or constant with a byte or constant; with the other kinds
+    // it takes either order, as OR and XOR do.
+    const auto byte_or_constant = [](K kind) { return kind == K::B || kind == K::C; };
+    if (code == 7 && byte_or_constant(c.left) && byte_or_constant(c.right))
         return refuse(error_code::expression_unsupported_in, "Bitwise And");
     if ((code == 28 || code == 29) && listed(unsigned_float_shift_rows, c))
         return refuse_with_real_operand(code);

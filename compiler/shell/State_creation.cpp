@@ -1,5 +1,6 @@
 #include "compiler/shell/State_creation.h"
 
+#include "compiler/arith/Bitwise_into_float.h"
 #include "compiler/arith/Digit_and_reverse.h"
 #include "compiler/arith/Float_member_frame.h"
 #include "compiler/arith/Integer_addition.h"
@@ -109,6 +110,7 @@ void register_generator_members() {
     register_signed_integer_shift_right_members();
     register_bitwise_members();
     register_float_arithmetic_members();
+    register_float_destination_members();
     register_branch_compare_members();
     register_compare_value_members();
     register_signed_compare_members();

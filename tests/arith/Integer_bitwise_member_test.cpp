@@ -58,8 +58,9 @@ TEST(BitwiseTables, FollowTheMemberSetEachNameOnceEveryForwardEnding) {
         }
     }
     // The float-destination members are another family's.
-    EXPECT_FALSE(member_registered("AND__BT__BT__FL"));
-    EXPECT_FALSE(member_registered("XOR__DW__NM__FL"));
+    for (const Family& family : families)
+        for (const Bitwise_row& row : family.rows())
+            EXPECT_FALSE(row.name.ends_with("__FL")) << row.name;
 }
 
 // The signatures whose row in one table differs from the row in the table it is built on.

@@ -201,6 +201,7 @@ TEST(SimCompiled, TheFloatsExampleComputesInSinglePrecision) {
     EXPECT_EQ(float_at("Mean"), mean);
     EXPECT_EQ(m.ram_word("Whole"), static_cast<int>(mean));
     EXPECT_EQ(float_at("Spare"), std::remainder(mean, 7.5f));
+    EXPECT_EQ(float_at("Sixteenths"), static_cast<float>(static_cast<int>(mean) << 4));
 }
 
 TEST(SimCompiled, TheArithmeticExampleRunsToItsStop) {

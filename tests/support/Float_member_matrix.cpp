@@ -29,12 +29,6 @@ std::uint32_t fixunssfsi(std::uint32_t bits) {
     return static_cast<std::uint32_t>(f);
 }
 
-std::uint8_t bit_number(std::size_t slot, Where where) {
-    if (where == Where::word_bit) return slot == 0 ? 12 : 5;
-    if (where == Where::reg || where == Where::w0 || where == Where::w1) return slot == 0 ? 9 : 3;
-    return 0;
-}
-
 Texts decimal_patterns(const Texts& hex) {
     Texts out;
     for (const std::string& h : hex) out.push_back(std::to_string(std::stoull(h, nullptr, 0)));

@@ -54,14 +54,13 @@ bool is_routine_operation(Member_operation operation) {
     return operation == Member_operation::digit || operation == Member_operation::reversal;
 }
 
-// The bit a bit operand in a W register or a word takes, by slot.
+} // namespace
+
 std::uint8_t bit_number(std::size_t slot, Where where) {
     if (where == Where::word_bit) return slot == 0 ? 12 : 5;
     if (where == Where::reg || where == Where::w0 || where == Where::w1) return slot == 0 ? 9 : 3;
     return 0;
 }
-
-} // namespace
 
 const std::vector<std::string>& unsigned_member_constants() {
     static const std::vector<std::string> constants = {

@@ -32,6 +32,9 @@ struct Member_setup {
     bool declared_signed = false; // byte, word and dword operands in memory declared signed
 };
 
+// The bit a bit operand takes in a W register or a word, by slot (0 for the left operand).
+std::uint8_t bit_number(std::size_t slot, Where where);
+
 // The placements that the families' member grids try, one group per kind of hazard: the
 // scratch registers holding operands, far RAM, pointers, bits away from bit 0, the
 // destination as an operand.
