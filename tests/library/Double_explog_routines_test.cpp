@@ -31,8 +31,6 @@ Fp_routine_runner& explog(const std::string& device = "24FJ64GA002") {
     return Fp_routine_runner::for_labels({"__expl", "__log10l"}, device);
 }
 
-constexpr std::uint64_t sign_bit = 0x8000000000000000u;
-
 const Fp_double_maths_model exp_model = [](std::uint64_t x, std::uint16_t& flags) {
     return model_expl(x, flags);
 };
