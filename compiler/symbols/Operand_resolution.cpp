@@ -390,9 +390,22 @@ Split_operand split_operand(const std::string& text) {
     return split;
 }
 
+// Decimal digits with an exponent and no point ("1E30", "5E-3"): a float, which read as an
+// integer would lose its exponent.
+bool is_exponent_literal(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && is_digit(text[i])) ++i;
+    if (i == 0 || i >= text.size() || (text[i] != 'E' && text[i] != 'e')) return false;
+    if (++i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    const std::size_t digits = i;
+    while (i < text.size() && is_digit(text[i])) ++i;
+    return i > digits && i == text.size();
+}
+
 bool is_float_constant_text(const std::string& unsigned_text) {
     if (unsigned_text.empty()) return false;
     if (!is_number_start_char(unsigned_text[0]) && unsigned_text[0] != '.') return false;
+    if (is_exponent_literal(unsigned_text)) return true;
     const std::size_t dot = unsigned_text.find('.');
     if (dot == std::string::npos) return false;
     return dot + 1 >= unsigned_text.size() ||

@@ -38,8 +38,8 @@ std::vector<std::string> double_values() {
             for (const double s : {g, -g})
                 values.push_back(pattern(std::bit_cast<std::uint64_t>(s)));
     };
-    for (const double d : {0.5, 1.0, 127.0, 255.5, 32768.0, 65535.0, 2147483648.0,
-                           2147483649.0, 4294967296.0, 1e300})
+    for (const double d : {0.5, 1.0, 127.0, 255.5, 32768.0, 65535.0, 2147483648.0, 2147483649.0,
+                           4294967296.0, 1e300})
         add_around(d);
     for (const std::uint64_t bits :
          {0x0000000000000000ull, 0x8000000000000000ull, 0x0000000000000001ull,
@@ -72,47 +72,75 @@ TEST(DoubleConversionRuns, EveryIntegerKindAndAFloatIntoADouble) {
         if (kind == Kind::dword || kind == Kind::sdword) grid.values = {dword_values};
         grids.push_back(grid);
     }
-    grids.push_back({Kind::float64, "{L}", {Kind::float32},
+    grids.push_back({Kind::float64,
+                     "{L}",
+                     {Kind::float32},
                      [](const Operands& v) {
                          return static_cast<std::int64_t>(
                              model_extendsfdf2(static_cast<std::uint32_t>(v[0].u)));
                      },
-                     false, false, {float_values}});
+                     false,
+                     false,
+                     {float_values}});
     run_grids(grids);
 }
 
 TEST(DoubleConversionRuns, ADoubleIntoEveryIntegerKindAndAFloat) {
     std::vector<Grid> grids;
     for (const Kind kind : integer_kinds)
-        grids.push_back({kind, "{L}", {Kind::float64},
+        grids.push_back({kind,
+                         "{L}",
+                         {Kind::float64},
                          [kind](const Operands& v) {
                              return static_cast<std::int64_t>(is_signed_kind(kind)
                                                                   ? model_fixdfsi(v[0].u)
                                                                   : model_fixunsdfsi(v[0].u));
                          },
-                         false, false, {double_values()}});
-    grids.push_back({Kind::float32, "{L}", {Kind::float64},
-                     [](const Operands& v) {
-                         return static_cast<std::int64_t>(model_truncdfsf2(v[0].u));
-                     },
-                     false, false, {double_values()}});
+                         false,
+                         false,
+                         {double_values()}});
+    grids.push_back(
+        {Kind::float32,
+         "{L}",
+         {Kind::float64},
+         [](const Operands& v) { return static_cast<std::int64_t>(model_truncdfsf2(v[0].u)); },
+         false,
+         false,
+         {double_values()}});
     run_grids(grids);
 }
 
 // The conversions are library calls whatever the family; one batch on the other two devices.
 TEST(DoubleConversionRuns, BothWaysOnTheOtherFamilies) {
     for (const char* device : {"24HJ128GP502", "33FJ128GP802"})
-        run_grids({{Kind::float64, "{L}", {Kind::sword}, double_of_integer},
-                   {Kind::float64, "{L}", {Kind::dword}, double_of_integer, false, false,
-                    {dword_values}},
-                   {Kind::sdword, "{L}", {Kind::float64},
-                    [](const Operands& v) {
-                        return static_cast<std::int64_t>(model_fixdfsi(v[0].u));
-                    }},
-                   {Kind::float32, "{L}", {Kind::float64}, [](const Operands& v) {
-                        return static_cast<std::int64_t>(model_truncdfsf2(v[0].u));
-                    }}},
-                  device);
+        run_grids(
+            {{Kind::float64, "{L}", {Kind::sword}, double_of_integer},
+             {Kind::float64, "{L}", {Kind::dword}, double_of_integer, false, false, {dword_values}},
+             {Kind::sdword,
+              "{L}",
+              {Kind::float64},
+              [](const Operands& v) { return static_cast<std::int64_t>(model_fixdfsi(v[0].u)); }},
+             {Kind::float32,
+              "{L}",
+              {Kind::float64},
+              [](const Operands& v) {
+                  return static_cast<std::int64_t>(model_truncdfsf2(v[0].u));
+              }}},
+            device);
+}
+
+// A literal with an exponent and no point is a float: its exponent is kept.
+TEST(DoubleConversionRuns, ExponentLiteralsWithoutAPointKeepTheirExponent) {
+    const auto bits64 = [](double x) {
+        return static_cast<std::int64_t>(std::bit_cast<std::uint64_t>(x));
+    };
+    const auto bits32 = [](float x) {
+        return static_cast<std::int64_t>(std::bit_cast<std::uint32_t>(x));
+    };
+    run_grids({{Kind::float64, "1E300", {}, [=](const Operands&) { return bits64(1e300); }},
+               {Kind::float64, "-25E-3", {}, [=](const Operands&) { return bits64(-25e-3); }},
+               {Kind::float32, "1E30", {}, [=](const Operands&) { return bits32(1e30f); }},
+               {Kind::word, "7E2", {}, [](const Operands&) { return std::int64_t{700}; }}});
 }
 
 } // namespace

@@ -81,6 +81,12 @@ TEST(OperandResolution, LiteralsAndSimpleForms) {
         {"-1.5", type_float_constant, "-1.5", 0, nullptr},
         {"5.3", type_float_constant, "5.3", 0, nullptr},
         {"1.0.DWORD", type_float_constant, "1.0.DWORD", 0, nullptr},
+        // An exponent without a point is a float too, not the integer before the "E".
+        {"1E30", type_float_constant, "1E30", 0, nullptr},
+        {"-25E-3", type_float_constant, "-25E-3", 0, nullptr},
+        {"7E+2", type_float_constant, "7E+2", 0, nullptr},
+        {"1E", type_int_constant, "1", -1, nullptr},
+        {"$1E30", type_int_constant, "7728", -1, nullptr},
         {"[W3]", type_word, "[W3]", 0, nullptr},
         {"WV", type_word, "WV", 0, nullptr},
         {"START", type_label, "START", 0, nullptr},
