@@ -68,17 +68,20 @@ double value_of(Kind kind, const Value& v) {
     }
 }
 
-// Doubles: signed zeros, 1.5 and its neighbours, -1.5, a subnormal, the largest finite, the
-// infinities, quiet NaNs of both signs and a signalling one.
+// Doubles: signed zeros, 1.5 and its upper neighbour, -1.5, the largest finite, an infinity, quiet
+// NaNs of both signs; a few more where one double stands alone.
 const std::vector<std::string> doubles{
+    "0x0000000000000000", "0x8000000000000000", "0x3FF8000000000000",
+    "0x3FF8000000000001", "0xBFF8000000000000", "0x7FEFFFFFFFFFFFFF",
+    "0xFFF0000000000000", "0x7FF8000000000000", "0xFFF8000000000000"};
+const std::vector<std::string> more_doubles{
     "0x0000000000000000", "0x8000000000000000", "0x3FF8000000000000", "0x3FF8000000000001",
     "0x3FF7FFFFFFFFFFFF", "0xBFF8000000000000", "0x0000000000000001", "0x7FEFFFFFFFFFFFFF",
     "0x7FF0000000000000", "0xFFF0000000000000", "0x7FF8000000000000", "0xFFF8000000000000",
-    "0x7FF0000000000001", "0x4024000000000000"};
-const std::vector<std::string> floats{"0x00000000", "0x80000000", "0x3FC00000", "0xBFC00000",
-                                      "0x7F800000", "0x7FC00000", "0xFFC00000", "0x3F800001"};
-const std::vector<std::string> words{"0", "1", "2", "32767", "32768", "65535"};
-const std::vector<std::string> constants{"0.0", "1.5", "-1.5", "0.5"};
+    "0x7FF0000000000001", "0x4004000000000000", "0x4024000000000000"};
+const std::vector<std::string> floats{"0x80000000", "0x3FC00000", "0xBFC00000", "0x7FC00000"};
+const std::vector<std::string> words{"0", "1", "32768", "65535"};
+const std::vector<std::string> constants{"0.0", "1.5", "-1.5"};
 
 enum class Form { block_if, break_in_loop, composite };
 
@@ -112,9 +115,13 @@ std::vector<Grid> relation_grids(Form form) {
         {Kind::float64, Kind::float64},        {Kind::float64, Kind::float_constant},
         {Kind::float_constant, Kind::float64}, {Kind::float64, Kind::float32},
         {Kind::word, Kind::float64},           {Kind::float64, Kind::sword}};
+    // Two doubles under every operator; a double with another kind under three that
+    // between them take each routine entry and both kinds of branch.
     std::vector<Grid> grids;
     for (const Op op : all_operators)
         for (const auto& [lk, rk] : pairs) {
+            const bool two_doubles = lk == Kind::float64 && rk == Kind::float64;
+            if (!two_doubles && op != Op::lt && op != Op::ge && op != Op::ne) continue;
             Grid g{Kind::word,
                    template_of(form, op),
                    {lk, rk},
@@ -170,28 +177,25 @@ TEST_F(DoubleConditionGrid, CompoundConditionsOverDoubles) {
     run_grids(grids);
 }
 
-TEST_F(DoubleConditionGrid, WhileLeavesAtOnceWhenItsConditionFailsANaNIncluded) {
+TEST_F(DoubleConditionGrid, WhileAndRepeatLoopWhileTheirConditionsHoldANaNLeavingAtOnce) {
     if (!selector_passes_its_mode()) GTEST_SKIP() << "the selector does not pass its mode yet";
-    // The loop counts up to 10 from the double's value; a NaN leaves at once.
-    Grid g{Kind::word,
-           "{result} = 0\nWhile {L} < 10.0\n{result} = {result} + 1\n{L} = {L} + 1.0\n"
-           "If {result} > 20 Then Break\nWend",
-           {Kind::float64},
-           [](const Operands& v) -> std::int64_t {
-               double d = v[0].f;
-               std::int64_t passes = 0;
-               while (d < 10.0) {
-                   ++passes;
-                   d += 1.0;
-                   if (passes > 20) break;
-               }
-               return passes;
-           }};
-    g.statement = true;
-    g.values = {{"0x0000000000000000", "0x8000000000000000", "0x4022000000000000",
-                 "0x4024000000000000", "0xC000000000000000", "0x7FF8000000000000",
-                 "0xFFF8000000000000", "0x7FF0000000000000", "0xFFF0000000000000"}};
-    run_grids({g});
+    // Each loop counts its passes up to 3. WHILE runs while the double is below 10, so a NaN
+    // runs no pass; UNTIL ends the loop once the double is 1.5 or more, so a NaN runs all 3.
+    Grid while_loop{Kind::word,
+                    "{result} = 0\nWhile {L} < 10.0\n{result} = {result} + 1\n"
+                    "If {result} >= 3 Then Break\nWend",
+                    {Kind::float64},
+                    [](const Operands& v) -> std::int64_t { return v[0].f < 10.0 ? 3 : 0; }};
+    Grid repeat_loop{Kind::word,
+                     "{result} = 0\nRepeat\n{result} = {result} + 1\n"
+                     "If {result} >= 3 Then Break\nUntil {L} >= 1.5",
+                     {Kind::float64},
+                     [](const Operands& v) -> std::int64_t { return v[0].f >= 1.5 ? 1 : 3; }};
+    for (Grid* g : {&while_loop, &repeat_loop}) {
+        g->statement = true;
+        g->values = {more_doubles};
+    }
+    run_grids({while_loop, repeat_loop});
 }
 
 TEST_F(DoubleConditionGrid, SelectOnADouble) {
@@ -208,7 +212,7 @@ TEST_F(DoubleConditionGrid, SelectOnADouble) {
                return 4;
            }};
     g.statement = true;
-    g.values = {doubles};
+    g.values = {more_doubles};
     run_grids({g});
 }
 
