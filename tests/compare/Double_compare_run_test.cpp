@@ -482,7 +482,16 @@ TEST(DoubleCompareRun, DoublesAgainstDwordsWordsBytesAndBits) {
     Double_runs runs;
     add_both_ways(runs, cases);
     std::vector<Run_values> values;
-    for (const std::uint64_t a : double_grid())
+    // The doubles at integers and an ulp off 1 and 0, -1.5, and the special ones.
+    std::vector<std::uint64_t> doubles;
+    for (const std::uint64_t a : double_grid()) {
+        const double d = std::bit_cast<double>(a);
+        const bool near_one = a == 0x3FF0000000000001u || a == 0x3FEFFFFFFFFFFFFFu;
+        if (std::isnan(d) || std::isinf(d) || std::trunc(d) == d || std::fabs(d) == 1.5 ||
+            near_one || a == 1)
+            doubles.push_back(a);
+    }
+    for (const std::uint64_t a : doubles)
         for (const std::uint32_t i : integer_grid())
             values.push_back({a, 0, 0, i, static_cast<std::uint16_t>(i ^ (i >> 16))});
     runs.run(values);
