@@ -31,7 +31,9 @@
 #include "compiler/builtins/Lookup_tables.h"
 #include "compiler/compare/Branch_compare.h"
 #include "compiler/compare/Compares.h"
+#include "compiler/compare/Double_compares.h"
 #include "compiler/compare/Signed_compares.h"
+#include "compiler/compare/Signed_double_compares.h"
 #include "compiler/compare/String_compares.h"
 #include "compiler/core/Command_line.h"
 #include "compiler/core/Compile_state.h"
@@ -115,6 +117,8 @@ void register_generator_members() {
     register_compare_value_members();
     register_signed_compare_members();
     register_string_compare_members();
+    register_double_compare_members();
+    register_signed_double_compare_members();
     register_byte_array_members();
     register_word_array_members();
     register_dword_array_members();

@@ -16,23 +16,6 @@ namespace {
 
 using F = Comparison_family;
 
-enum class Form { branch, value };
-
-// The comparison families whose members are not registered yet, by form. An entry goes when
-// its family's members are registered.
-const std::vector<std::pair<F, Form>> unbuilt_families{
-    {F::unsigned_double, Form::branch},
-    {F::unsigned_double, Form::value},
-    {F::signed_double, Form::branch},
-    {F::signed_double, Form::value},
-};
-
-bool unbuilt(F family, Form form) {
-    for (const auto& [f, m] : unbuilt_families)
-        if (f == family && m == form) return true;
-    return false;
-}
-
 std::string name_in_mode(Compare_mode mode, const std::string& key) {
     const auto member = comparison_member(mode, key);
     return member ? member->name : "(no key)";
@@ -169,17 +152,15 @@ TEST(ComparisonKeys, OtherTextsAreNoKeys) {
     }
 }
 
-// Every member the selector can call is registered, or its family is not built yet.
-TEST(ComparisonKeys, EveryMemberIsRegisteredOrItsFamilyIsNotBuiltYet) {
+// Every member the selector can call, in every mode, is registered.
+TEST(ComparisonKeys, EveryMemberIsRegistered) {
     register_generator_members();
     for (const auto& row : comparison_key_rows())
         for (const Compare_mode mode :
              {compare_mode::value, compare_mode::jump_when_false, compare_mode::jump_when_true}) {
             const std::string name = name_in_mode(mode, row.key);
             ASSERT_FALSE(name.empty()) << row.key;
-            const Form form = mode == compare_mode::value ? Form::value : Form::branch;
-            EXPECT_TRUE(member_registered(name) || unbuilt(row.family, form))
-                << row.key << " mode " << mode << ": " << name;
+            EXPECT_TRUE(member_registered(name)) << row.key << " mode " << mode << ": " << name;
         }
 }
 

@@ -324,15 +324,19 @@ TEST_F(SelectErrors, EachMessageAtItsLine) {
             << ::testing::PrintToString(c.program);
 }
 
-TEST_F(SelectErrors, StringKeysReachTheirMembersDoubleKeysTheirPlaceholders) {
+TEST_F(SelectErrors, StringAndDoubleKeysReachTheirMembers) {
     const Lines string_select = with_declarations(
         {"    Dim S As String * 8", "    Select S", "    Case \"ab\"", "    EndSelect"});
     EXPECT_EQ(messages(string_select), Lines{});
     const Lines out = code(string_select);
     EXPECT_NE(std::find(out.begin(), out.end(), "call __code_string_comparison"), out.end());
-    EXPECT_EQ(messages(with_declarations(
-                  {"    Dim D As Double", "    Select D", "    Case 1", "    EndSelect"})),
-              (Lines{error_line(7, "Not supported yet: cmpne_double_num")}));
+    // A CASE skips its block when the value differs: the NE member, through ___nedf2.
+    const Lines double_select =
+        with_declarations({"    Dim D As Double", "    Select D", "    Case 1", "    EndSelect"});
+    EXPECT_EQ(messages(double_select), Lines{});
+    const Lines double_out = code(double_select);
+    EXPECT_NE(std::find(double_out.begin(), double_out.end(), "call ___nedf2"), double_out.end())
+        << ::testing::PrintToString(double_out);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -184,8 +186,18 @@ TEST_F(LoopLayout, FloatAndDoubleConditionsReachTheirMembers) {
               (Lines{"; while f < 1.5", "_lbl__2:", "mov.w _f,w0", "mov.w _fhh,w1", "mov.w #0,w2",
                      "mov.w #16320,w3", "call ___ltsf2", "bra ge,_lbl__3", "; wend", "goto _lbl__2",
                      "_lbl__3:"}));
-    EXPECT_EQ(messages(with_declarations({"    Dim D As Double", "    Repeat", "    Until D > 2"})),
-              (Lines{error_line(7, "Not supported yet: cmple_double_num")}));
+    // UNTIL jumps back while its condition is false: D > 2 through the LE member.
+    const Lines repeat =
+        with_declarations({"    Dim D As Double", "    Repeat", "    Until D > 2"});
+    EXPECT_EQ(messages(repeat), Lines{});
+    const Lines out = code(repeat);
+    EXPECT_NE(std::find(out.begin(), out.end(), "bra le,_lbl__2"), out.end())
+        << ::testing::PrintToString(out);
+    EXPECT_NE(std::find_if(out.begin(), out.end(),
+                           [](const std::string& line) {
+                               return line.rfind("call ___", 0) == 0 && line.ends_with("df2");
+                           }),
+              out.end());
 }
 
 } // namespace

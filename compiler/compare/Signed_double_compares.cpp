@@ -1,0 +1,193 @@
+#include "compiler/compare/Signed_double_compares.h"
+
+#include "compiler/compare/Double_compares.h"
+
+namespace {
+
+using O = Compare_operator;
+using K = Double_kind;
+using F = Double_form;
+
+// The signed members: the rows of the unsigned ones with every byte, word and dword read as a
+// two's complement number, and no zero test of their own.
+const Double_compare_row signed_rows[] = {
+    // double, double
+    {"scmpeq_double_double", true, O::eq, K::dbl, K::dbl, F::own},
+    {"scmpne_double_double", true, O::ne, K::dbl, K::dbl, F::own},
+    {"scmpge_double_double", true, O::ge, K::dbl, K::dbl, F::own},
+    {"scmple_double_double", true, O::le, K::dbl, K::dbl, F::own},
+    {"scmpgt_double_double", true, O::gt, K::dbl, K::dbl, F::own},
+    {"scmplt_double_double", true, O::lt, K::dbl, K::dbl, F::own},
+    {"bool_scmpeq_double_double", true, O::eq, K::dbl, K::dbl, F::value, "scmpeq_double_double"},
+    {"bool_scmpne_double_double", true, O::ne, K::dbl, K::dbl, F::value, "scmpne_double_double"},
+    {"bool_scmpge_double_double", true, O::ge, K::dbl, K::dbl, F::value, "scmpge_double_double"},
+    {"bool_scmple_double_double", true, O::le, K::dbl, K::dbl, F::value, "scmple_double_double"},
+    {"bool_scmpgt_double_double", true, O::gt, K::dbl, K::dbl, F::value, "scmpgt_double_double"},
+    {"bool_scmplt_double_double", true, O::lt, K::dbl, K::dbl, F::value, "scmplt_double_double"},
+    // double, float
+    {"scmpeq_double_float", true, O::eq, K::dbl, K::flt, F::own},
+    {"scmpne_double_float", true, O::ne, K::dbl, K::flt, F::own},
+    {"scmpge_double_float", true, O::ge, K::dbl, K::flt, F::own},
+    {"scmple_double_float", true, O::le, K::dbl, K::flt, F::own},
+    {"scmpgt_double_float", true, O::gt, K::dbl, K::flt, F::own},
+    {"scmplt_double_float", true, O::lt, K::dbl, K::flt, F::own},
+    {"bool_scmpeq_double_float", true, O::eq, K::dbl, K::flt, F::value, "scmpeq_double_float"},
+    {"bool_scmpne_double_float", true, O::ne, K::dbl, K::flt, F::value, "scmpne_double_float"},
+    {"bool_scmpge_double_float", true, O::ge, K::dbl, K::flt, F::value, "scmpge_double_float"},
+    {"bool_scmple_double_float", true, O::le, K::dbl, K::flt, F::value, "scmple_double_float"},
+    {"bool_scmpgt_double_float", true, O::gt, K::dbl, K::flt, F::value, "scmpgt_double_float"},
+    {"bool_scmplt_double_float", true, O::lt, K::dbl, K::flt, F::value, "scmplt_double_float"},
+    // double, dword
+    {"scmpeq_double_dword", true, O::eq, K::dbl, K::dword, F::own},
+    {"scmpne_double_dword", true, O::ne, K::dbl, K::dword, F::own},
+    {"scmpge_double_dword", true, O::ge, K::dbl, K::dword, F::own},
+    {"scmple_double_dword", true, O::le, K::dbl, K::dword, F::own},
+    {"scmpgt_double_dword", true, O::gt, K::dbl, K::dword, F::own},
+    {"scmplt_double_dword", true, O::lt, K::dbl, K::dword, F::own},
+    {"bool_scmpeq_double_dword", true, O::eq, K::dbl, K::dword, F::value, "scmpeq_double_dword"},
+    {"bool_scmpne_double_dword", true, O::ne, K::dbl, K::dword, F::value, "scmpne_double_dword"},
+    {"bool_scmpge_double_dword", true, O::ge, K::dbl, K::dword, F::value, "scmpge_double_dword"},
+    {"bool_scmple_double_dword", true, O::le, K::dbl, K::dword, F::value, "scmple_double_dword"},
+    {"bool_scmpgt_double_dword", true, O::gt, K::dbl, K::dword, F::value, "scmpgt_double_dword"},
+    {"bool_scmplt_double_dword", true, O::lt, K::dbl, K::dword, F::value, "scmplt_double_dword"},
+    // double, word
+    {"scmpeq_double_word", true, O::eq, K::dbl, K::word, F::own},
+    {"scmpne_double_word", true, O::ne, K::dbl, K::word, F::own},
+    {"scmpge_double_word", true, O::ge, K::dbl, K::word, F::own},
+    {"scmple_double_word", true, O::le, K::dbl, K::word, F::own},
+    {"scmpgt_double_word", true, O::gt, K::dbl, K::word, F::own},
+    {"scmplt_double_word", true, O::lt, K::dbl, K::word, F::own},
+    {"bool_scmpeq_double_word", true, O::eq, K::dbl, K::word, F::value, "scmpeq_double_word"},
+    {"bool_scmpne_double_word", true, O::ne, K::dbl, K::word, F::value, "scmpne_double_word"},
+    {"bool_scmpge_double_word", true, O::ge, K::dbl, K::word, F::value, "scmpge_double_word"},
+    {"bool_scmple_double_word", true, O::le, K::dbl, K::word, F::value, "scmple_double_word"},
+    {"bool_scmpgt_double_word", true, O::gt, K::dbl, K::word, F::value, "scmpgt_double_word"},
+    {"bool_scmplt_double_word", true, O::lt, K::dbl, K::word, F::value, "scmplt_double_word"},
+    // double, bit
+    {"scmpeq_double_bit", true, O::eq, K::dbl, K::bit, F::own},
+    {"scmpne_double_bit", true, O::ne, K::dbl, K::bit, F::own},
+    {"scmpge_double_bit", true, O::ge, K::dbl, K::bit, F::own},
+    {"scmple_double_bit", true, O::le, K::dbl, K::bit, F::own},
+    {"scmpgt_double_bit", true, O::gt, K::dbl, K::bit, F::own},
+    {"scmplt_double_bit", true, O::lt, K::dbl, K::bit, F::own},
+    {"bool_scmpeq_double_bit", true, O::eq, K::dbl, K::bit, F::value, "scmpeq_double_bit"},
+    {"bool_scmpne_double_bit", true, O::ne, K::dbl, K::bit, F::value, "scmpne_double_bit"},
+    {"bool_scmpge_double_bit", true, O::ge, K::dbl, K::bit, F::value, "scmpge_double_bit"},
+    {"bool_scmple_double_bit", true, O::le, K::dbl, K::bit, F::value, "scmple_double_bit"},
+    {"bool_scmpgt_double_bit", true, O::gt, K::dbl, K::bit, F::value, "scmpgt_double_bit"},
+    {"bool_scmplt_double_bit", true, O::lt, K::dbl, K::bit, F::value, "scmplt_double_bit"},
+    // double, num
+    {"scmpeq_double_num", true, O::eq, K::dbl, K::num, F::own},
+    {"scmpne_double_num", true, O::ne, K::dbl, K::num, F::own},
+    {"scmpge_double_num", true, O::ge, K::dbl, K::num, F::own},
+    {"scmple_double_num", true, O::le, K::dbl, K::num, F::own},
+    {"scmpgt_double_num", true, O::gt, K::dbl, K::num, F::own},
+    {"scmplt_double_num", true, O::lt, K::dbl, K::num, F::own},
+    {"bool_scmpeq_double_num", true, O::eq, K::dbl, K::num, F::value, "scmpeq_double_num"},
+    {"bool_scmpne_double_num", true, O::ne, K::dbl, K::num, F::value, "scmpne_double_num"},
+    {"bool_scmpge_double_num", true, O::ge, K::dbl, K::num, F::value, "scmpge_double_num"},
+    {"bool_scmple_double_num", true, O::le, K::dbl, K::num, F::value, "scmple_double_num"},
+    {"bool_scmpgt_double_num", true, O::gt, K::dbl, K::num, F::value, "scmpgt_double_num"},
+    {"bool_scmplt_double_num", true, O::lt, K::dbl, K::num, F::value, "scmplt_double_num"},
+    // double, byte
+    {"scmpeq_double_byte", true, O::eq, K::dbl, K::byte, F::own},
+    {"scmpne_double_byte", true, O::ne, K::dbl, K::byte, F::own},
+    {"scmpge_double_byte", true, O::ge, K::dbl, K::byte, F::own},
+    {"scmple_double_byte", true, O::le, K::dbl, K::byte, F::own},
+    {"scmpgt_double_byte", true, O::gt, K::dbl, K::byte, F::own},
+    {"scmplt_double_byte", true, O::lt, K::dbl, K::byte, F::own},
+    {"bool_scmpeq_double_byte", true, O::eq, K::dbl, K::byte, F::value, "scmpeq_double_byte"},
+    {"bool_scmpne_double_byte", true, O::ne, K::dbl, K::byte, F::value, "scmpne_double_byte"},
+    {"bool_scmpge_double_byte", true, O::ge, K::dbl, K::byte, F::value, "scmpge_double_byte"},
+    {"bool_scmple_double_byte", true, O::le, K::dbl, K::byte, F::value, "scmple_double_byte"},
+    {"bool_scmpgt_double_byte", true, O::gt, K::dbl, K::byte, F::value, "scmpgt_double_byte"},
+    {"bool_scmplt_double_byte", true, O::lt, K::dbl, K::byte, F::value, "scmplt_double_byte"},
+    // float, double
+    {"scmpeq_float_double", true, O::eq, K::flt, K::dbl, F::forward, "scmpeq_double_float"},
+    {"scmpne_float_double", true, O::ne, K::flt, K::dbl, F::forward, "scmpne_double_float"},
+    {"scmpge_float_double", true, O::ge, K::flt, K::dbl, F::own},
+    {"scmple_float_double", true, O::le, K::flt, K::dbl, F::own},
+    {"scmpgt_float_double", true, O::gt, K::flt, K::dbl, F::own},
+    {"scmplt_float_double", true, O::lt, K::flt, K::dbl, F::own},
+    {"bool_scmpeq_float_double", true, O::eq, K::flt, K::dbl, F::value, "scmpeq_float_double"},
+    {"bool_scmpne_float_double", true, O::ne, K::flt, K::dbl, F::value, "scmpne_float_double"},
+    {"bool_scmpge_float_double", true, O::ge, K::flt, K::dbl, F::value, "scmpge_float_double"},
+    {"bool_scmple_float_double", true, O::le, K::flt, K::dbl, F::value, "scmple_float_double"},
+    {"bool_scmpgt_float_double", true, O::gt, K::flt, K::dbl, F::value, "scmpgt_float_double"},
+    {"bool_scmplt_float_double", true, O::lt, K::flt, K::dbl, F::value, "scmplt_float_double"},
+    // dword, double
+    {"scmpeq_dword_double", true, O::eq, K::dword, K::dbl, F::forward, "scmpeq_double_dword"},
+    {"scmpne_dword_double", true, O::ne, K::dword, K::dbl, F::forward, "scmpne_double_dword"},
+    {"scmpge_dword_double", true, O::ge, K::dword, K::dbl, F::own},
+    {"scmple_dword_double", true, O::le, K::dword, K::dbl, F::own},
+    {"scmpgt_dword_double", true, O::gt, K::dword, K::dbl, F::own},
+    {"scmplt_dword_double", true, O::lt, K::dword, K::dbl, F::own},
+    {"bool_scmpeq_dword_double", true, O::eq, K::dword, K::dbl, F::value, "scmpeq_dword_double"},
+    {"bool_scmpne_dword_double", true, O::ne, K::dword, K::dbl, F::value, "scmpne_dword_double"},
+    {"bool_scmpge_dword_double", true, O::ge, K::dword, K::dbl, F::value, "scmpge_dword_double"},
+    {"bool_scmple_dword_double", true, O::le, K::dword, K::dbl, F::value, "scmple_dword_double"},
+    {"bool_scmpgt_dword_double", true, O::gt, K::dword, K::dbl, F::value, "scmpgt_dword_double"},
+    {"bool_scmplt_dword_double", true, O::lt, K::dword, K::dbl, F::value, "scmplt_dword_double"},
+    // word, double
+    {"scmpeq_word_double", true, O::eq, K::word, K::dbl, F::forward, "scmpeq_double_word"},
+    {"scmpne_word_double", true, O::ne, K::word, K::dbl, F::forward, "scmpne_double_word"},
+    {"scmpge_word_double", true, O::ge, K::word, K::dbl, F::own},
+    {"scmple_word_double", true, O::le, K::word, K::dbl, F::own},
+    {"scmpgt_word_double", true, O::gt, K::word, K::dbl, F::own},
+    {"scmplt_word_double", true, O::lt, K::word, K::dbl, F::own},
+    {"bool_scmpeq_word_double", true, O::eq, K::word, K::dbl, F::value, "scmpeq_word_double"},
+    {"bool_scmpne_word_double", true, O::ne, K::word, K::dbl, F::value, "scmpne_word_double"},
+    {"bool_scmpge_word_double", true, O::ge, K::word, K::dbl, F::value, "scmpge_word_double"},
+    {"bool_scmple_word_double", true, O::le, K::word, K::dbl, F::value, "scmple_word_double"},
+    {"bool_scmpgt_word_double", true, O::gt, K::word, K::dbl, F::value, "scmpgt_word_double"},
+    {"bool_scmplt_word_double", true, O::lt, K::word, K::dbl, F::value, "scmplt_word_double"},
+    // bit, double
+    {"scmpeq_bit_double", true, O::eq, K::bit, K::dbl, F::forward, "scmpeq_double_bit"},
+    {"scmpne_bit_double", true, O::ne, K::bit, K::dbl, F::forward, "scmpne_double_bit"},
+    {"scmpge_bit_double", true, O::ge, K::bit, K::dbl, F::own},
+    {"scmple_bit_double", true, O::le, K::bit, K::dbl, F::own},
+    {"scmpgt_bit_double", true, O::gt, K::bit, K::dbl, F::own},
+    {"scmplt_bit_double", true, O::lt, K::bit, K::dbl, F::own},
+    {"bool_scmpeq_bit_double", true, O::eq, K::bit, K::dbl, F::value, "scmpeq_bit_double"},
+    {"bool_scmpne_bit_double", true, O::ne, K::bit, K::dbl, F::value, "scmpne_bit_double"},
+    {"bool_scmpge_bit_double", true, O::ge, K::bit, K::dbl, F::value, "scmpge_bit_double"},
+    {"bool_scmple_bit_double", true, O::le, K::bit, K::dbl, F::value, "scmple_bit_double"},
+    {"bool_scmpgt_bit_double", true, O::gt, K::bit, K::dbl, F::value, "scmpgt_bit_double"},
+    {"bool_scmplt_bit_double", true, O::lt, K::bit, K::dbl, F::value, "scmplt_bit_double"},
+    // num, double
+    {"scmpeq_num_double", true, O::eq, K::num, K::dbl, F::forward, "scmpeq_double_num"},
+    {"scmpne_num_double", true, O::ne, K::num, K::dbl, F::forward, "scmpne_double_num"},
+    {"scmpge_num_double", true, O::ge, K::num, K::dbl, F::own},
+    {"scmple_num_double", true, O::le, K::num, K::dbl, F::own},
+    {"scmpgt_num_double", true, O::gt, K::num, K::dbl, F::own},
+    {"scmplt_num_double", true, O::lt, K::num, K::dbl, F::own},
+    {"bool_scmpeq_num_double", true, O::eq, K::num, K::dbl, F::value, "scmpeq_num_double"},
+    {"bool_scmpne_num_double", true, O::ne, K::num, K::dbl, F::value, "scmpne_num_double"},
+    {"bool_scmpge_num_double", true, O::ge, K::num, K::dbl, F::value, "scmpge_num_double"},
+    {"bool_scmple_num_double", true, O::le, K::num, K::dbl, F::value, "scmple_num_double"},
+    {"bool_scmpgt_num_double", true, O::gt, K::num, K::dbl, F::value, "scmpgt_num_double"},
+    {"bool_scmplt_num_double", true, O::lt, K::num, K::dbl, F::value, "scmplt_num_double"},
+    // byte, double
+    {"scmpeq_byte_double", true, O::eq, K::byte, K::dbl, F::forward, "scmpeq_double_byte"},
+    {"scmpne_byte_double", true, O::ne, K::byte, K::dbl, F::forward, "scmpne_double_byte"},
+    {"scmpge_byte_double", true, O::ge, K::byte, K::dbl, F::own},
+    {"scmple_byte_double", true, O::le, K::byte, K::dbl, F::own},
+    {"scmpgt_byte_double", true, O::gt, K::byte, K::dbl, F::own},
+    {"scmplt_byte_double", true, O::lt, K::byte, K::dbl, F::own},
+    {"bool_scmpeq_byte_double", true, O::eq, K::byte, K::dbl, F::value, "scmpeq_byte_double"},
+    {"bool_scmpne_byte_double", true, O::ne, K::byte, K::dbl, F::value, "scmpne_byte_double"},
+    {"bool_scmpge_byte_double", true, O::ge, K::byte, K::dbl, F::value, "scmpge_byte_double"},
+    {"bool_scmple_byte_double", true, O::le, K::byte, K::dbl, F::value, "scmple_byte_double"},
+    {"bool_scmpgt_byte_double", true, O::gt, K::byte, K::dbl, F::value, "scmpgt_byte_double"},
+    {"bool_scmplt_byte_double", true, O::lt, K::byte, K::dbl, F::value, "scmplt_byte_double"},
+};
+
+} // namespace
+
+std::span<const Double_compare_row> signed_double_compare_rows() {
+    return signed_rows;
+}
+
+void register_signed_double_compare_members() {
+    register_member_rows(signed_double_compare_rows(), run_double_compare_row);
+}
