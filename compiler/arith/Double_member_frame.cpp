@@ -454,9 +454,10 @@ void fold_double_into(const std::string& left, const std::string& right, Fold fo
         load_pattern_high_first(0x7FFFFFFFFFFFFFFFu, dest);
         return;
     }
-    if (std::isfinite(result)) {
+    if (std::isfinite(result) && !(result == 0 && std::signbit(result))) {
         // The 15-digit text, unless it reads back as no finite number (1.79769313486232E308
-        // rounds up past the largest double): then the value itself.
+        // rounds up past the largest double): then the value itself, as for -0, whose text
+        // "0" would lose the sign.
         const std::string text = format_general_15(static_cast<long double>(result));
         if (std::isfinite(read_double_prefix(text))) {
             load_double_constant_high_first(text, dest);
