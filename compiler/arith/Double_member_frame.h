@@ -59,6 +59,8 @@ enum class Order : std::uint8_t {
     left_first,  // the left operand into W0..W3, then the right into W4..W7
     left_in_w4,  // the groups exchanged: the left operand into W4..W7, then the right into W0..W3
     far_test,    // left into W0..W3 first, unless it is in far RAM: then right_first
+    // (A float right operand converts through W0..W3, so the far test's float-first pair takes
+    // right_first whatever the left operand's address.)
 };
 
 // What a constant operand of zero (+0 or -0, or a text that is no number) does; the test
@@ -75,7 +77,7 @@ enum class Mark : std::uint8_t {
     twin,          // a twin in the other unit with the signed loaders and stores
     same_code,     // a twin in the other unit that writes the same code
     shared,        // no signed twin: the signed operator calls this unsigned member
-    unsigned_only, // no signed twin: the signed unit has a member of another shape instead
+    unsigned_only, // no signed twin, and the signed operator does not reach this member
 };
 
 struct Double_row {

@@ -62,6 +62,10 @@ const std::vector<std::string> doubles = {
     "0x0000000000000000", "0x8000000000000000", "0x3FF0000000000000", "0x3FB999999999999A",
     "0xC007333333333333", "0x3FF0000000000001", "0x4340000000000001", "0x7FEFFFFFFFFFFFFF",
     "0x0000000000000001", "0x7FF0000000000000", "0xFFF8000000000000", "0x41F0000000000000"};
+// Beside an integer, whose edges the member grids cross with every double.
+const std::vector<std::string> few_doubles = {"0x8000000000000000", "0x3FB999999999999A",
+                                              "0xC007333333333333", "0x7FEFFFFFFFFFFFFF",
+                                              "0xFFF0000000000000", "0x41F0000000000000"};
 const std::vector<std::string> floats = {"0x00000000", "0x3DCCCCCD", "0xC039999A", "0x7F7FFFFF",
                                          "0x00000001", "0xFF800000", "0x7FC00000"};
 const std::vector<std::string> constants = {"0.0", "0.5", "2.5", "-2.9", "0.1", "4294967296.0"};
@@ -87,8 +91,8 @@ TEST(DoubleArithmeticRuns, SumsOverTheKinds) {
     // (The expressions have no bit plus a double, only a double plus a bit.)
     for (const Kind integer :
          {Kind::byte, Kind::sbyte, Kind::word, Kind::sword, Kind::dword, Kind::sdword, Kind::bit}) {
-        if (integer != Kind::bit) add(Kind::float64, integer, Kind::float64, {{}, doubles});
-        add(Kind::float64, Kind::float64, integer, {doubles, {}});
+        if (integer != Kind::bit) add(Kind::float64, integer, Kind::float64, {{}, few_doubles});
+        add(Kind::float64, Kind::float64, integer, {few_doubles, {}});
     }
     // Integers and floats alone into a double: no sum wraps (255 + 65535 is 65790.0, two
     // dwords add in double), each keeps its sign.

@@ -115,13 +115,13 @@ TEST_F(DoubleMemberWalk, TheMarksAgreeWithTheSignedOperator) {
         const Member_kinds k = kinds_of_member(row.name);
         const Operand_combination c{kind_of(k.left), kind_of(k.right), kind_of(k.dest)};
         const std::string twin = "S" + std::string(row.name);
-        if (row.mark == Mark::shared) {
-            EXPECT_FALSE(signed_rows.contains(twin)) << row.name;
-            if (has_binary_row(c)) {
-                EXPECT_EQ(resolve_binary_operation(c, 21).member, row.name);
-            }
-        } else {
-            EXPECT_TRUE(signed_rows.contains(twin)) << row.name;
+        EXPECT_EQ(signed_rows.contains(twin), row.mark == Mark::twin || row.mark == Mark::same_code)
+            << row.name;
+        if (row.mark == Mark::shared && has_binary_row(c)) {
+            EXPECT_EQ(resolve_binary_operation(c, 21).member, row.name);
+        }
+        if (row.mark == Mark::unsigned_only && has_binary_row(c)) {
+            EXPECT_NE(resolve_binary_operation(c, 21).member, row.name);
         }
     }
 }
