@@ -1,6 +1,6 @@
-// The shapes of the double frame that the addition units do not take, on rows of the other
-// operations: the folds of -, *, / and // through the 15-digit text, a constant zero divisor
-// refused, the product's zero shortcut, the far test, the float intermediate, and the
+// The shapes of the double frame that the addition and subtraction units do not take, on rows
+// of the other operations: the folds of *, / and // through the 15-digit text, a constant zero
+// divisor refused, the product's zero shortcut, the far test, the float intermediate, and the
 // remainder routine's _FP_FLAGS declared in every pass that calls it.
 
 #include "compiler/arith/Double_member_frame.h"
@@ -21,9 +21,6 @@ namespace {
 using namespace double_frame;
 using Lines = std::vector<std::string>;
 
-double difference(double l, double r) {
-    return l - r;
-}
 double product(double l, double r) {
     return l * r;
 }
@@ -34,7 +31,6 @@ double remainder_of(double l, double r) {
     return std::remainder(l, r);
 }
 
-constexpr Double_unit subtraction{"___subdf3", false, difference};
 constexpr Double_unit multiplication{"___muldf3", false, product};
 constexpr Double_unit division{"___divdf3", false, quotient};
 constexpr Double_unit modulus{"___moddf3", false, remainder_of, true};
@@ -83,8 +79,6 @@ TEST_F(DoubleMemberFrame, FoldsTakeTheResultsFifteenDigits) {
         const char* right;
         double expected;
     } cases[] = {
-        {subtraction, "0.1", "0.3", -0.2},
-        {subtraction, "1.5", "0.25", 1.25},
         {multiplication, "0.1", "3", 0.3},
         {division, "7", "2", 3.5},
         {division, "0", "5", 0.0},
