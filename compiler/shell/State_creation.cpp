@@ -2,6 +2,7 @@
 
 #include "compiler/arith/Bitwise_into_float.h"
 #include "compiler/arith/Digit_and_reverse.h"
+#include "compiler/arith/Double_member_frame.h"
 #include "compiler/arith/Float_member_frame.h"
 #include "compiler/arith/Integer_addition.h"
 #include "compiler/arith/Integer_bitwise.h"
@@ -113,6 +114,7 @@ void register_generator_members() {
     register_bitwise_members();
     register_float_arithmetic_members();
     register_float_destination_members();
+    register_double_arithmetic_members();
     register_branch_compare_members();
     register_compare_value_members();
     register_signed_compare_members();

@@ -29,28 +29,11 @@ std::uint32_t fixunssfsi(std::uint32_t bits) {
     return static_cast<std::uint32_t>(f);
 }
 
-Texts decimal_patterns(const Texts& hex) {
-    Texts out;
-    for (const std::string& h : hex) out.push_back(std::to_string(std::stoull(h, nullptr, 0)));
-    return out;
-}
-
 const Texts& paired_float_values() {
     static const Texts values = {"0x00000000", "0x80000000", "0x3F800000", "0xBF800000",
                                  "0x3DCCCCCD", "0x3F800001", "0x33800000", "0xFF7FFFFF",
                                  "0x00800000", "0x807FFFFF", "0x7F800000", "0xFF800000",
                                  "0x7FC00000", "0x7F800001", "0xC039999A"};
-    return values;
-}
-
-const Texts& few_float_values() {
-    static const Texts values = {"0x80000000", "0x3F800000", "0xC039999A",
-                                 "0x4F800000", "0x7F800000", "0x7F800001"};
-    return values;
-}
-
-const Texts& few_dword_values() {
-    static const Texts values = {"1", "16777217", "2147483648", "4294967295"};
     return values;
 }
 
@@ -85,31 +68,40 @@ const std::vector<std::string>& float_member_dwords() {
     return dwords;
 }
 
+const std::vector<std::string>& few_float_member_values() {
+    static const Texts values = {"0x80000000", "0x3F800000", "0xC039999A",
+                                 "0x4F800000", "0x7F800000", "0x7F800001"};
+    return values;
+}
+
+const std::vector<std::string>& few_float_member_dwords() {
+    static const Texts values = {"1", "16777217", "2147483648", "4294967295"};
+    return values;
+}
+
 Host_routine library_routine_texts() {
     return {"library", {}, [] { write_required_routine_blocks(); }};
 }
 
-bool float_member_grid(std::string_view name, const Member_setup& s, const Float_family& family,
-                       Member_grid& grid, Float_values amount) {
+std::vector<std::string> decimal_patterns(const std::vector<std::string>& hex) {
+    Texts out;
+    for (const std::string& h : hex) out.push_back(std::to_string(std::stoull(h, nullptr, 0)));
+    return out;
+}
+
+bool fp_member_layout(std::string_view name, const Member_setup& s, const Fp_slot_values& values,
+                      Member_grid& grid, Fp_member_layout& layout) {
     const Member_kinds k = kinds_of(name);
+    layout.kinds = k;
+    layout.same = s.same;
+    layout.in_place = s.in_place;
     const std::string slot_kinds[2] = {k.left, k.right};
     const Where wheres[2] = {s.left, s.right};
     if (s.same && (k.left != k.right || k.left == "NM")) return false;
     if (s.in_place && (k.left != k.dest || k.left == "NM")) return false;
     grid.title = std::string(name) + " (" + s.title + ")";
     const std::size_t slots = s.same ? 1 : 2;
-    std::uint8_t bits[2] = {0, 0};
-    bool declared[2] = {false, false};
     std::set<int> used_registers;
-    const bool two_constants = k.left == "NM" && k.right == "NM";
-    const bool few = amount == Float_values::few;
-    // Pairs of floats: every value against the shorter list's.
-    const bool float_pair = k.left == "FL" && k.right == "FL" && !s.same;
-    const auto floats = [&](std::size_t slot) -> const Texts& {
-        if (few) return few_float_values();
-        return float_pair && slot == 1 ? paired_float_values() : float_member_values();
-    };
-    const Texts& dwords = few ? few_dword_values() : float_member_dwords();
     for (std::size_t i = 0; i < slots; ++i) {
         const std::string& kind = slot_kinds[i];
         const Where where = wheres[i];
@@ -117,14 +109,12 @@ bool float_member_grid(std::string_view name, const Member_setup& s, const Float
             if (where != Where::ram) return false;
             grid.operands.push_back(Kind::float_constant);
             grid.places.push_back("");
-            grid.values.push_back(two_constants ? Texts{"0", "0.1", "2.5", "-2.9", "1E18"}
-                                  : few         ? Texts{"0", "2.5", "-2.9"}
-                                                : float_member_constants());
+            grid.values.push_back(values(k, i, false));
             continue;
         }
         const bool wide = kind == "DW" || kind == "FL";
-        if (kind == "BI" && where == Where::pointer) return false;
-        if (kind == "FL" && where == Where::pointer) return false;
+        const bool quad = kind == "DB";
+        if (where == Where::pointer && (kind == "BI" || kind == "FL" || quad)) return false;
         if (where == Where::word_bit && kind != "BI") return false;
         const bool sign = s.declared_signed;
         switch (where) {
@@ -135,12 +125,13 @@ bool float_member_grid(std::string_view name, const Member_setup& s, const Float
                                     : kind == "WD" ? (sign ? Kind::sword : Kind::word)
                                     : kind == "BI" ? Kind::bit
                                     : kind == "FL" ? Kind::float32
+                                    : quad         ? Kind::float64
                                                    : (sign ? Kind::sdword : Kind::dword));
             grid.places.push_back(where == Where::far       ? "far"
                                   : where == Where::pointer ? "[W3]"
                                                             : "");
-            declared[i] = sign && where != Where::pointer && kind != "BI";
-            grid.values.push_back(kind == "FL" ? floats(i) : kind == "DW" ? dwords : Texts{});
+            layout.declared[i] = sign && where != Where::pointer && kind != "BI";
+            grid.values.push_back(values(k, i, false));
             break;
         case Where::word_bit:
             grid.operands.push_back(Kind::word);
@@ -150,28 +141,26 @@ bool float_member_grid(std::string_view name, const Member_setup& s, const Float
         case Where::reg:
         case Where::w0:
         case Where::w1: {
-            grid.operands.push_back(wide ? Kind::dwreg : Kind::wreg);
-            grid.places.push_back(where == Where::reg
-                                      ? (wide ? (i == 0 ? "W6" : "W8") : (i == 0 ? "W2" : "W3"))
+            // A double takes W6..W9 or W10..W13 by slot, W0..W3, or W4..W7 for "W1".
+            grid.operands.push_back(quad ? Kind::qwreg : wide ? Kind::dwreg : Kind::wreg);
+            grid.places.push_back(where == Where::reg  ? (quad   ? (i == 0 ? "W6" : "W10")
+                                                          : wide ? (i == 0 ? "W6" : "W8")
+                                                                 : (i == 0 ? "W2" : "W3"))
                                   : where == Where::w0 ? "W0"
+                                  : quad               ? "W4"
                                   : wide               ? "W2"
                                                        : "W1");
             const int first = std::stoi(grid.places.back().substr(1));
-            for (int n = first; n <= first + (wide ? 1 : 0); ++n)
+            for (int n = first; n < first + (quad ? 4 : wide ? 2 : 1); ++n)
                 if (!used_registers.insert(n).second) return false;
-            grid.values.push_back(kind == "FL"   ? decimal_patterns(floats(i))
-                                  : kind == "DW" ? dwords
-                                                 : Texts{});
+            grid.values.push_back(values(k, i, true));
             break;
         }
         }
-        bits[i] = kind == "BI" ? bit_number(i, where) : 0;
+        layout.bits[i] = kind == "BI" ? bit_number(i, where) : 0;
     }
     // The destination.
-    std::uint8_t dest_bit = 0;
     bool byte_in_register = false;
-    bool bit_in_register = false;
-    bool dest_declared = false;
     const std::string& d = k.dest;
     if (d == "BI" && ((s.in_place && s.left == Where::w0) || (!s.in_place && s.dest == Where::w0)))
         return false;
@@ -180,41 +169,44 @@ bool float_member_grid(std::string_view name, const Member_setup& s, const Float
         grid.dest = Kind::dwreg;
         grid.dest_place = "W0";
     } else if (s.in_place) {
-        // The routines change W0 to W5 whole: a byte or bit of a register keeps no other bits.
+        // The routines change their registers whole: a byte or bit of a register keeps no
+        // other bits.
         if ((d == "BT" || d == "BI") && is_register_kind(grid.operands[0])) return false;
         grid.dest = grid.operands[0];
         grid.dest_place = grid.places[0];
-        dest_declared = declared[0];
-        if (d == "BI") dest_bit = bits[0];
+        layout.dest_declared = layout.declared[0];
+        if (d == "BI") layout.dest_bit = layout.bits[0];
     } else {
         switch (s.dest) {
         case Where::ram:
         case Where::far:
         case Where::pointer:
-            if (s.dest == Where::pointer && (d == "BI" || d == "DW" || d == "FL")) return false;
+            if (s.dest == Where::pointer && (d == "BI" || d == "DW" || d == "FL" || d == "DB"))
+                return false;
             grid.dest = d == "BT"   ? (s.declared_signed ? Kind::sbyte : Kind::byte)
                         : d == "WD" ? (s.declared_signed ? Kind::sword : Kind::word)
                         : d == "BI" ? Kind::bit
                         : d == "FL" ? Kind::float32
+                        : d == "DB" ? Kind::float64
                                     : (s.declared_signed ? Kind::sdword : Kind::dword);
-            dest_declared = s.declared_signed && s.dest != Where::pointer && d != "BI";
+            layout.dest_declared = s.declared_signed && s.dest != Where::pointer && d != "BI";
             grid.dest_place = s.dest == Where::far ? "far" : s.dest == Where::pointer ? "[W3]" : "";
             break;
         case Where::word_bit:
             if (d != "BI") return false;
             grid.dest = Kind::word;
-            dest_bit = 11;
+            layout.dest_bit = 11;
             break;
         case Where::reg:
         case Where::w0:
         case Where::w1:
             if (s.dest == Where::w1) return false;
-            grid.dest = d == "DW" || d == "FL" ? Kind::dwreg : Kind::wreg;
+            grid.dest = d == "DB" ? Kind::qwreg : d == "DW" || d == "FL" ? Kind::dwreg : Kind::wreg;
             grid.dest_place = s.dest == Where::w0 ? "W0" : "";
             byte_in_register = d == "BT";
             if (d == "BI") {
-                bit_in_register = true;
-                dest_bit = 6;
+                layout.bit_in_register = true;
+                layout.dest_bit = 6;
             }
             break;
         }
@@ -223,11 +215,14 @@ bool float_member_grid(std::string_view name, const Member_setup& s, const Float
                          (!s.in_place && s.dest == Where::pointer);
     if (pointer)
         for (std::size_t i = 0; i < slots; ++i)
-            if (grid.operands[i] == Kind::wreg || grid.operands[i] == Kind::dwreg) return false;
+            if (is_register_kind(grid.operands[i])) return false;
     const std::string member(name);
     const bool in_place = s.in_place;
     const bool same = s.same;
     const std::string dest_kind = d;
+    const std::uint8_t dest_bit = layout.dest_bit;
+    const bool bit_in_register = layout.bit_in_register;
+    const std::uint8_t bits[2] = {layout.bits[0], layout.bits[1]};
     grid.member = [=](const Texts& t, const std::string& dest) {
         Member_arguments a;
         a.left = t[0];
@@ -246,27 +241,71 @@ bool float_member_grid(std::string_view name, const Member_setup& s, const Float
             emit_instruction("And.w " + reg + ",#1," + reg);
         }
         if (in_place && dest != t[0]) {
-            if (dest_kind == "DW" || dest_kind == "FL")
+            if (dest_kind == "DB")
+                move_double_to_double(t[0], dest);
+            else if (dest_kind == "DW" || dest_kind == "FL")
                 move_dword_to_dword(t[0], dest);
             else
                 move_word_to_word(t[0], dest);
         }
     };
     grid.routines = {library_routine_texts()};
+    return true;
+}
+
+std::int64_t fp_stored_integer(const Fp_member_layout& layout, std::uint64_t integer,
+                               const Operands& v) {
+    const std::string& d = layout.kinds.dest;
+    const std::uint64_t part = d == "BT"   ? 0xFF
+                               : d == "WD" ? 0xFFFF
+                               : d == "DW" ? 0xFFFFFFFF
+                                           : 1ull << layout.dest_bit;
+    if (d == "BI" && layout.bit_in_register) return static_cast<std::int64_t>(integer & 1);
+    const std::uint64_t stored = d == "BI" ? (integer & 1) << layout.dest_bit : integer & part;
+    // The rest of an operand that is the destination keeps its value.
+    if (layout.in_place) return static_cast<std::int64_t>((v[0].u & ~part) | stored);
+    return static_cast<std::int64_t>(stored);
+}
+
+bool float_member_grid(std::string_view name, const Member_setup& s, const Float_family& family,
+                       Member_grid& grid, Float_values amount) {
+    const bool few = amount == Float_values::few;
+    const auto values = [few](const Member_kinds& k, std::size_t slot, bool in_register) -> Texts {
+        const std::string& kind = slot == 0 ? k.left : k.right;
+        if (kind == "NM")
+            return k.left == "NM" && k.right == "NM" ? Texts{"0", "0.1", "2.5", "-2.9", "1E18"}
+                   : few                             ? Texts{"0", "2.5", "-2.9"}
+                                                     : float_member_constants();
+        if (kind == "DW") return few ? few_float_member_dwords() : float_member_dwords();
+        if (kind != "FL") return {};
+        // Pairs of floats: every value against the shorter list's.
+        const bool float_pair = k.left == "FL" && k.right == "FL";
+        const Texts& floats = few                       ? few_float_member_values()
+                              : float_pair && slot == 1 ? paired_float_values()
+                                                        : float_member_values();
+        return in_register ? decimal_patterns(floats) : floats;
+    };
+    Fp_member_layout layout;
+    if (!fp_member_layout(name, s, values, grid, layout)) return false;
+    const std::string slot_kinds[2] = {layout.kinds.left, layout.kinds.right};
+    const bool same = layout.same;
     const bool signed_unit = family.signed_unit;
     const auto single_of = [=](std::size_t i, const Value& x) -> std::uint32_t {
         const std::string& kind = slot_kinds[i];
         if (kind == "FL") return static_cast<std::uint32_t>(x.u);
         if (kind == "NM") return bits_of(static_cast<float>(x.f));
-        if (kind == "BI") return bits_of(static_cast<float>((x.u >> bits[same ? 0 : i]) & 1));
+        if (kind == "BI")
+            return bits_of(static_cast<float>((x.u >> layout.bits[same ? 0 : i]) & 1));
         const int width = kind == "BT" ? 8 : kind == "WD" ? 16 : 32;
         const std::uint64_t u = x.u & ((1ull << width) - 1);
         std::int64_t value = static_cast<std::int64_t>(u);
-        if (signed_unit || declared[same ? 0 : i])
+        if (signed_unit || layout.declared[same ? 0 : i])
             value = (u >> (width - 1)) != 0 ? static_cast<std::int64_t>(u) - (1ll << width)
                                             : static_cast<std::int64_t>(u);
         return bits_of(static_cast<float>(value));
     };
+    const std::string member(name);
+    const std::string dest_kind = layout.kinds.dest;
     const auto operation = family.operation;
     const auto left_in_w2 = family.left_in_w2(name);
     const auto shortcut = family.shortcut;
@@ -282,18 +321,10 @@ bool float_member_grid(std::string_view name, const Member_setup& s, const Float
                                                   : operation(p.left, p.right);
         if (dest_kind == "FL") return result;
         if (dest_kind == "WR") return model_fixsfsi(result);
-        const std::uint64_t part = dest_kind == "BT"   ? 0xFF
-                                   : dest_kind == "WD" ? 0xFFFF
-                                   : dest_kind == "DW" ? 0xFFFFFFFF
-                                                       : 1ull << dest_bit;
-        const std::uint64_t total = dest_kind == "BI"              ? fixunssfsi(result) & 1
-                                    : signed_unit || dest_declared ? model_fixsfsi(result)
-                                                                   : fixunssfsi(result);
-        if (dest_kind == "BI" && bit_in_register) return static_cast<std::int64_t>(total);
-        const std::uint64_t stored = dest_kind == "BI" ? total << dest_bit : total & part;
-        // The rest of an operand that is the destination keeps its value.
-        if (in_place) return static_cast<std::int64_t>((v[0].u & ~part) | stored);
-        return static_cast<std::int64_t>(stored);
+        const std::uint64_t total = dest_kind == "BI"                     ? fixunssfsi(result)
+                                    : signed_unit || layout.dest_declared ? model_fixsfsi(result)
+                                                                          : fixunssfsi(result);
+        return fp_stored_integer(layout, total, v);
     };
     return true;
 }

@@ -45,6 +45,9 @@ const std::vector<std::string>& float_member_values();
 const std::vector<std::string>& float_member_constants();
 // Integer values beyond the harness's edges: 2^24 + 1, 2^31, 2^32 - 1 ...
 const std::vector<std::string>& float_member_dwords();
+// A few of each, where the placement is what a grid tries.
+const std::vector<std::string>& few_float_member_values();
+const std::vector<std::string>& few_float_member_dwords();
 
 // How many values a grid takes: the full lists (a float against a float the pairs of a
 // shorter list), or a few of each, where the placement is what a grid tries.
@@ -64,3 +67,36 @@ void run_float_member_grids(const std::vector<std::string_view>& names, const Fl
 
 // All placements of member_placements(), every group.
 std::vector<Member_setup> all_member_placements();
+
+// ---- What the float and the double grids share ----
+
+// Where a float or double member's grid puts its operands and destination by the setup, and
+// what its reference needs to know of them.
+struct Fp_member_layout {
+    Member_kinds kinds;
+    bool same = false;     // the right operand is the left one
+    bool in_place = false; // the destination is the left operand
+    std::uint8_t bits[2] = {0, 0};
+    bool declared[2] = {false, false}; // the operand declared signed
+    std::uint8_t dest_bit = 0;
+    bool bit_in_register = false; // the harness reads a bit destination's value alone
+    bool dest_declared = false;
+};
+
+// The values of an operand slot of a kind with a list of its own ("FL", "DB", "DW", "NM"; an
+// empty list gives the harness's edge values); in a register the values are decimal texts.
+using Fp_slot_values = std::function<std::vector<std::string>(const Member_kinds& kinds,
+                                                              std::size_t slot, bool in_register)>;
+
+// The grid's places, values, destination and member call for the setup; false when the setup
+// does not apply to the member's kinds. The reference is the caller's.
+bool fp_member_layout(std::string_view name, const Member_setup& setup,
+                      const Fp_slot_values& values, Member_grid& grid, Fp_member_layout& layout);
+
+// An integer result as the destination keeps it: a byte, word or dword cut to its width, a
+// bit (the integer's bit 0) at its place, the rest of an operand that is the destination kept.
+std::int64_t fp_stored_integer(const Fp_member_layout& layout, std::uint64_t integer,
+                               const Operands& values);
+
+// The decimal texts of bit patterns given as "0x..." texts.
+std::vector<std::string> decimal_patterns(const std::vector<std::string>& hex);

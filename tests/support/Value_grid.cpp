@@ -37,6 +37,7 @@ constexpr Kind_row kind_table[] = {
     {Kind::float64, "Double", 64, false, "Double"},
     {Kind::wreg, "WREG", 16, false, nullptr},
     {Kind::dwreg, "dWREG", 32, false, nullptr},
+    {Kind::qwreg, "dbWREG", 64, false, nullptr},
     {Kind::constant, "decimal constant", 32, false, nullptr},
     {Kind::negative, "negative constant", 32, false, nullptr},
     {Kind::complemented, "complemented constant", 32, false, nullptr},
@@ -56,7 +57,7 @@ bool is_constant(Kind kind) {
     return kind >= Kind::constant;
 }
 bool is_register(Kind kind) {
-    return kind == Kind::wreg || kind == Kind::dwreg;
+    return kind == Kind::wreg || kind == Kind::dwreg || kind == Kind::qwreg;
 }
 bool is_float_variable(Kind kind) {
     return kind == Kind::float32 || kind == Kind::float64;
@@ -136,7 +137,9 @@ Operand_value operand_value(Kind kind, const std::string& text) {
     }
     if (kind == Kind::float_constant) {
         o.value.f = std::stod(text);
-        o.value.v = static_cast<std::int64_t>(std::trunc(o.value.f));
+        // A constant beyond the 64-bit integers has no integer value.
+        o.value.v =
+            std::fabs(o.value.f) < 9.2e18 ? static_cast<std::int64_t>(std::trunc(o.value.f)) : 0;
         o.value.u = static_cast<std::uint64_t>(o.value.v) & mask_of(32);
         o.text = text;
         return o;
@@ -507,7 +510,7 @@ struct Member_place {
 };
 
 Member_place member_place(std::size_t slot, Kind kind, const std::string& where, bool dest) {
-    const int width = row_of(kind).bits > 16 ? 4 : 2;
+    const int width = std::max(2, row_of(kind).bits / 8);
     if (is_register(kind)) {
         std::string reg = where;
         if (reg.empty())
@@ -531,6 +534,8 @@ Type_code type_of(Kind kind) {
         return type_byte;
     case 16:
         return type_word;
+    case 64:
+        return type_double;
     default:
         return type_dword;
     }
@@ -699,5 +704,5 @@ std::vector<std::string> values_for(const Kind_values& values, Kind kind) {
 }
 
 bool is_register_kind(Kind kind) {
-    return kind == Kind::wreg || kind == Kind::dwreg;
+    return kind == Kind::wreg || kind == Kind::dwreg || kind == Kind::qwreg;
 }

@@ -22,7 +22,8 @@
 
 // The kinds of operand and destination. Constants are written into the statement in the
 // form named; the W registers are W4 (and W4:W5 for the pair) as destinations, W5 (W6:W7) as
-// sources, so that a case can take both.
+// sources, so that a case can take both. The four registers of a double take a member grid's
+// place alone.
 enum class Kind {
     byte,
     sbyte,
@@ -35,6 +36,7 @@ enum class Kind {
     float64, // a Double variable: its 64 bits
     wreg,
     dwreg,
+    qwreg,          // four W registers holding a double's 64 bits
     constant,       // 300
     negative,       // -300
     complemented,   // ~300
