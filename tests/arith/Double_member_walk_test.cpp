@@ -1,7 +1,7 @@
 // The walk of the dispatcher over every combination with a double operand or destination
-// under the addition operators: each member it names is registered, and so is every member
-// that the NEXT steps and INC call by name. The tables hold their sizes, their rows' marks
-// agree with the members the signed operator reaches, their targets are registered, and no
+// under the addition and multiplication operators: each member it names is registered, and so is
+// every member that the NEXT steps and INC call by name. The tables hold their sizes, their rows'
+// marks agree with the members the signed operator reaches, their targets are registered, and no
 // chain of mirrors comes back to where it began.
 
 #include "compiler/arith/Double_member_frame.h"
@@ -30,6 +30,7 @@ class DoubleMemberWalk : public ::testing::Test {
 
 // The units built so far, by the operator codes that reach them.
 const int addition_codes[] = {0, 21};
+const int multiplication_codes[] = {4, 25};
 
 struct Unit_table {
     std::span<const Double_row> rows;
@@ -37,8 +38,18 @@ struct Unit_table {
     bool signed_unit;
 };
 
-std::vector<Unit_table> unit_tables() {
+std::vector<Unit_table> addition_tables() {
     return {{double_addition_rows(), 121, false}, {signed_double_addition_rows(), 109, true}};
+}
+
+std::vector<Unit_table> multiplication_tables() {
+    return {{double_multiply_rows(), 121, false}, {signed_double_multiply_rows(), 109, true}};
+}
+
+std::vector<Unit_table> unit_tables() {
+    std::vector<Unit_table> all = addition_tables();
+    for (const Unit_table& table : multiplication_tables()) all.push_back(table);
+    return all;
 }
 
 // Every combination with a double that has a row, with the member each code names.
@@ -59,6 +70,26 @@ std::set<std::string> double_members_named(const int (&codes)[2]) {
     return named;
 }
 
+// Every member named is registered and is one of the tables' rows, and the walk reaches every
+// row but those that only their mirrors call.
+void expect_named_members_are_the_rows(const std::set<std::string>& named,
+                                       const std::vector<Unit_table>& tables) {
+    std::string missing;
+    for (const std::string& name : named)
+        if (!member_registered(name)) missing += " " + name;
+    EXPECT_EQ(missing, "");
+    std::set<std::string> rows;
+    for (const Unit_table& unit : tables)
+        for (const Double_row& row : unit.rows) rows.insert(std::string(row.name));
+    for (const std::string& name : named) EXPECT_TRUE(rows.contains(name)) << name;
+    std::set<std::string> mirrored;
+    for (const Unit_table& unit : tables)
+        for (const Double_row& row : unit.rows)
+            if (row.shape == Shape::swapped) mirrored.insert(std::string(row.target));
+    for (const std::string& name : rows)
+        EXPECT_TRUE(named.contains(name) || mirrored.contains(name)) << name << " unreached";
+}
+
 TEST_F(DoubleMemberWalk, EveryAdditionMemberNamedIsRegistered) {
     std::set<std::string> named = double_members_named(addition_codes);
     // The NEXT steps and INC.
@@ -67,27 +98,19 @@ TEST_F(DoubleMemberWalk, EveryAdditionMemberNamedIsRegistered) {
           "ADD__DB__WD__DB", "ADD__DB__DW__DB", "SADD__DB__BT__DB", "SADD__DB__WD__DB",
           "SADD__DB__DW__DB", "ADD__DB__FL__DB", "ADD__DB__DB__DB", "ADD__DB__NM__DB"})
         named.insert(name);
-    std::string missing;
-    for (const std::string& name : named)
-        if (!member_registered(name)) missing += " " + name;
-    EXPECT_EQ(missing, "");
-    // Every member the walk reaches is one of the tables' rows, and the walk reaches every
-    // row but those that only their mirrors call.
-    std::set<std::string> rows;
-    for (const Unit_table& unit : unit_tables())
-        for (const Double_row& row : unit.rows) rows.insert(std::string(row.name));
-    for (const std::string& name : named) EXPECT_TRUE(rows.contains(name)) << name;
-    std::set<std::string> mirrored;
-    for (const Unit_table& unit : unit_tables())
-        for (const Double_row& row : unit.rows)
-            if (row.shape == Shape::swapped) mirrored.insert(std::string(row.target));
-    for (const std::string& name : rows)
-        EXPECT_TRUE(named.contains(name) || mirrored.contains(name)) << name << " unreached";
+    expect_named_members_are_the_rows(named, addition_tables());
+}
+
+// No step generator or command calls a product by name.
+TEST_F(DoubleMemberWalk, EveryMultiplicationMemberNamedIsRegistered) {
+    expect_named_members_are_the_rows(double_members_named(multiplication_codes),
+                                      multiplication_tables());
 }
 
 // A twin row's combination reaches the signed member under the signed operator; a shared row's
 // reaches the unsigned member itself.
-TEST_F(DoubleMemberWalk, TheMarksAgreeWithTheSignedOperator) {
+void expect_marks_agree(std::span<const Double_row> unsigned_rows,
+                        std::span<const Double_row> signed_unit_rows, int signed_code) {
     const auto kind_of = [](Kind k) {
         switch (k) {
         case Kind::bt:
@@ -109,21 +132,25 @@ TEST_F(DoubleMemberWalk, TheMarksAgreeWithTheSignedOperator) {
         }
     };
     std::set<std::string> signed_rows;
-    for (const Double_row& row : signed_double_addition_rows())
-        signed_rows.insert(std::string(row.name));
-    for (const Double_row& row : double_addition_rows()) {
+    for (const Double_row& row : signed_unit_rows) signed_rows.insert(std::string(row.name));
+    for (const Double_row& row : unsigned_rows) {
         const Member_kinds k = kinds_of_member(row.name);
         const Operand_combination c{kind_of(k.left), kind_of(k.right), kind_of(k.dest)};
         const std::string twin = "S" + std::string(row.name);
         EXPECT_EQ(signed_rows.contains(twin), row.mark == Mark::twin || row.mark == Mark::same_code)
             << row.name;
         if (row.mark == Mark::shared && has_binary_row(c)) {
-            EXPECT_EQ(resolve_binary_operation(c, 21).member, row.name);
+            EXPECT_EQ(resolve_binary_operation(c, signed_code).member, row.name);
         }
         if (row.mark == Mark::unsigned_only && has_binary_row(c)) {
-            EXPECT_NE(resolve_binary_operation(c, 21).member, row.name);
+            EXPECT_NE(resolve_binary_operation(c, signed_code).member, row.name);
         }
     }
+}
+
+TEST_F(DoubleMemberWalk, TheMarksAgreeWithTheSignedOperator) {
+    expect_marks_agree(double_addition_rows(), signed_double_addition_rows(), 21);
+    expect_marks_agree(double_multiply_rows(), signed_double_multiply_rows(), 25);
 }
 
 TEST_F(DoubleMemberWalk, TablesHoldTheirSizesAndRegisteredTargetsWithoutCycles) {
