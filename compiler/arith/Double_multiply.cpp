@@ -3,6 +3,7 @@
 // fold or a mirror.
 
 #include "compiler/arith/Double_member_frame.h"
+#include "compiler/symbols/Symbol_table.h"
 
 namespace {
 
@@ -217,5 +218,19 @@ std::span<const double_frame::Double_row> double_multiply_rows() {
 }
 
 void register_double_multiply_members() {
-    register_double_rows(rows, unit);
+    // The unsigned integer products widen their operands with zeros: with a byte or word
+    // declared signed the product is taken in double instead, both operands converted by
+    // their declarations (-1 * -1 is 1.0, not 65025.0).
+    register_member_rows(rows, [](const Double_row& row, const Member_arguments& a) {
+        const Member_kinds k = kinds_of_member(row.name);
+        const auto declared = [](Kind kind, const std::string& text) {
+            return (kind == Kind::bt || kind == Kind::wd) && is_symbol_signed(text);
+        };
+        if (row.shape == Shape::intermediate &&
+            (declared(k.left, a.left) || declared(k.right, a.right))) {
+            run_double_row(Double_row{row.name}, unit, a);
+            return;
+        }
+        run_double_row(row, unit, a);
+    });
 }

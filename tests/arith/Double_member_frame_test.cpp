@@ -1,7 +1,8 @@
-// The shapes of the double frame that the addition units do not take, on rows of the other
-// operations: the folds of -, *, / and // through the 15-digit text, a constant zero divisor
-// refused, the product's zero shortcut, the far test, the float intermediate, and the
-// remainder routine's _FP_FLAGS declared in every pass that calls it.
+// The shapes of the double frame that the addition units do not take: the folds of the
+// difference, product, quotient and remainder through the 15-digit text, a constant zero
+// divisor refused and the remainder routine's _FP_FLAGS declared in every pass that calls it,
+// on rows of the other operations; the product's zero shortcut, the far test and the float
+// intermediate on the multiply rows.
 
 #include "compiler/arith/Double_member_frame.h"
 #include "compiler/core/Compile_state.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -39,6 +41,13 @@ constexpr Double_unit multiplication{"___muldf3", false, product};
 constexpr Double_unit division{"___divdf3", false, quotient};
 constexpr Double_unit modulus{"___moddf3", false, remainder_of, true};
 constexpr Double_unit signed_modulus{"___moddf3", true, remainder_of, true};
+
+// The registered multiply row of the name.
+const Double_row& double_multiply_row(std::string_view name) {
+    for (const Double_row& row : double_multiply_rows())
+        if (row.name == name) return row;
+    throw std::logic_error("no multiply row " + std::string(name));
+}
 
 // A row run under the member name, for the life of the object.
 class Row_member {
@@ -194,25 +203,18 @@ TEST_F(DoubleMemberFrame, TheRemainderDeclaresFpFlagsInEveryPassThatCalls) {
 }
 
 TEST_F(DoubleMemberFrame, AZeroFactorStoresPlusZero) {
-    const Double_row into_double{"XMUL__NM__DB__DB", Shape::call, Order::right_first,
-                                 Zero::store_zero};
-    const Double_row into_float{"XMUL__NM__DB__FL", Shape::call, Order::right_first,
-                                Zero::store_zero};
-    Row_member a(into_double, multiplication);
-    Row_member b(into_float, multiplication);
     check_emissions({
         {"into a double: four words cleared",
-         member_call(std::string(into_double.name), "-0", "D1", "QV"),
+         member_call("MUL__NM__DB__DB", "-0", "D1", "QV"),
          {"Clr.w QV", "Clr.w QVHH", "Clr.w QVHHHH", "Clr.w QVHHHHHH"}},
         {"into a float: two words cleared",
-         member_call(std::string(into_float.name), "0", "D1", "F1"),
+         member_call("MUL__NM__DB__FL", "0", "D1", "F1"),
          {"Clr.w F1", "Clr.w F1HH"}},
     });
 }
 
 TEST_F(DoubleMemberFrame, TheFarTestLoadsAFarLeftOperandLast) {
-    const Double_row row{"XMUL__DB__DB__DB", Shape::call, Order::far_test};
-    Row_member m(row, multiplication);
+    const Double_row& row = double_multiply_row("MUL__DB__DB__DB");
     const Lines qv_into_w4 = {"Mov.w QV,W4", "Mov.w QVHH,W5", "Mov.w QVHHHH,W6",
                               "Mov.w QVHHHHHH,W7"};
     const Lines tail = {"Call ___muldf3", "Mov.w W0,D1", "Mov.w W1,D1HH", "Mov.w W2,D1HHHH",
@@ -230,9 +232,7 @@ TEST_F(DoubleMemberFrame, TheFarTestLoadsAFarLeftOperandLast) {
 }
 
 TEST_F(DoubleMemberFrame, TheFloatIntermediateWidensTheSingleProduct) {
-    const Double_row row{"XMUL__BT__FL__DB", Shape::float_intermediate, {}, {},
-                         Mark::twin,         "MUL__BT__FL__FL"};
-    Row_member m(row, multiplication);
+    const Double_row& row = double_multiply_row("MUL__BT__FL__DB");
     Lines expected = emitted(member_call("MUL__BT__FL__FL", "B1", "F1", "WREG0"));
     for (const std::string& line : program({"Call ___extendsfdf2", "Mov.w W0,QV", "Mov.w W1,QVHH",
                                             "Mov.w W2,QVHHHH", "Mov.w W3,QVHHHHHH"}))
