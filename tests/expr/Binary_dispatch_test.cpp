@@ -473,12 +473,13 @@ TEST_F(Dispatch, MembersNotBuiltYetAreReportedAtTheLine) {
     operation_record.left_text = "WV";
     operation_record.right_text = "WV";
     operation_record.dest_text = "WV";
-    operation_record.left_kind = operation_record.right_kind = operation_record.dest_kind = K::X;
-    operation_record.combination = {K::X, K::X, K::X};
-    operation_record.operator_code = 4;
+    operation_record.left_kind = operation_record.right_kind = K::W;
+    operation_record.dest_kind = K::F;
+    operation_record.combination = {K::W, K::W, K::F};
+    operation_record.operator_code = 7;
     dispatch_binary_operation();
     ASSERT_EQ(message_list.size(), 1u);
     EXPECT_NE(message_list[0].find("Error at Line [1]"), std::string::npos) << message_list[0];
-    EXPECT_NE(message_list[0].find("Not supported yet: MUL__DB__DB__DB"), std::string::npos)
+    EXPECT_NE(message_list[0].find("Not supported yet: AND__WD__WD__FL"), std::string::npos)
         << message_list[0];
 }
