@@ -1,6 +1,6 @@
 // The walk of the dispatcher over every combination with a double operand or destination
-// under the addition operators: each member it names is registered, and so is every member
-// that the NEXT steps and INC call by name. The tables hold their sizes, their rows' marks
+// under the addition and division operators: each member it names is registered, and so is every
+// member that the NEXT steps and INC call by name. The tables hold their sizes, their rows' marks
 // agree with the members the signed operator reaches, their targets are registered, and no
 // chain of mirrors comes back to where it began.
 
@@ -29,7 +29,7 @@ class DoubleMemberWalk : public ::testing::Test {
 };
 
 // The units built so far, by the operator codes that reach them.
-const int addition_codes[] = {0, 21};
+const int built_codes[] = {0, 21, 2, 23};
 
 struct Unit_table {
     std::span<const Double_row> rows;
@@ -38,11 +38,28 @@ struct Unit_table {
 };
 
 std::vector<Unit_table> unit_tables() {
-    return {{double_addition_rows(), 121, false}, {signed_double_addition_rows(), 109, true}};
+    return {{double_addition_rows(), 121, false},
+            {signed_double_addition_rows(), 109, true},
+            {double_divide_rows(), 115, false},
+            {signed_double_divide_rows(), 100, true}};
+}
+
+// The unsigned and signed table of each operation, with the signed operator's code, and
+// whether the signed operator reaches every signed twin. (It sends a constant plus a float
+// or a double to the unsigned addition members, which their signed twins would write alike.)
+struct Operation_tables {
+    std::span<const Double_row> rows, signed_rows;
+    int signed_code;
+    bool twins_reached;
+};
+
+std::vector<Operation_tables> operation_tables() {
+    return {{double_addition_rows(), signed_double_addition_rows(), 21, false},
+            {double_divide_rows(), signed_double_divide_rows(), 23, true}};
 }
 
 // Every combination with a double that has a row, with the member each code names.
-std::set<std::string> double_members_named(const int (&codes)[2]) {
+std::set<std::string> double_members_named(std::span<const int> codes) {
     std::set<std::string> named;
     const K operands[] = {K::B, K::C, K::T, K::W, K::D, K::F, K::X};
     const K dests[] = {K::A, K::B, K::T, K::W, K::D, K::F, K::X};
@@ -59,8 +76,8 @@ std::set<std::string> double_members_named(const int (&codes)[2]) {
     return named;
 }
 
-TEST_F(DoubleMemberWalk, EveryAdditionMemberNamedIsRegistered) {
-    std::set<std::string> named = double_members_named(addition_codes);
+TEST_F(DoubleMemberWalk, EveryMemberNamedIsRegistered) {
+    std::set<std::string> named = double_members_named(built_codes);
     // The NEXT steps and INC.
     for (const char* name :
          {"ADD__DW__DB__DW", "SADD__DW__DB__DW", "ADD__FL__DB__FL", "ADD__DB__BT__DB",
@@ -108,20 +125,28 @@ TEST_F(DoubleMemberWalk, TheMarksAgreeWithTheSignedOperator) {
             return K::A;
         }
     };
-    std::set<std::string> signed_rows;
-    for (const Double_row& row : signed_double_addition_rows())
-        signed_rows.insert(std::string(row.name));
-    for (const Double_row& row : double_addition_rows()) {
-        const Member_kinds k = kinds_of_member(row.name);
-        const Operand_combination c{kind_of(k.left), kind_of(k.right), kind_of(k.dest)};
-        const std::string twin = "S" + std::string(row.name);
-        EXPECT_EQ(signed_rows.contains(twin), row.mark == Mark::twin || row.mark == Mark::same_code)
-            << row.name;
-        if (row.mark == Mark::shared && has_binary_row(c)) {
-            EXPECT_EQ(resolve_binary_operation(c, 21).member, row.name);
-        }
-        if (row.mark == Mark::unsigned_only && has_binary_row(c)) {
-            EXPECT_NE(resolve_binary_operation(c, 21).member, row.name);
+    for (const Operation_tables& op : operation_tables()) {
+        std::map<std::string, Mark> signed_rows;
+        for (const Double_row& row : op.signed_rows) signed_rows[std::string(row.name)] = row.mark;
+        for (const Double_row& row : op.rows) {
+            const Member_kinds k = kinds_of_member(row.name);
+            const Operand_combination c{kind_of(k.left), kind_of(k.right), kind_of(k.dest)};
+            const std::string twin = "S" + std::string(row.name);
+            EXPECT_EQ(signed_rows.contains(twin),
+                      row.mark == Mark::twin || row.mark == Mark::same_code)
+                << row.name;
+            if (signed_rows.contains(twin)) {
+                EXPECT_EQ(signed_rows[twin], row.mark) << row.name;
+            }
+            if (!has_binary_row(c)) continue;
+            const std::string reached = resolve_binary_operation(c, op.signed_code).member;
+            if (row.mark == Mark::shared) {
+                EXPECT_EQ(reached, row.name);
+            } else if (row.mark == Mark::unsigned_only) {
+                EXPECT_NE(reached, row.name);
+            } else if (op.twins_reached) {
+                EXPECT_EQ(reached, twin);
+            }
         }
     }
 }
