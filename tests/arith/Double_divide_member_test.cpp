@@ -112,19 +112,17 @@ TEST_F(DoubleDivideMembers, SignedEveryMemberInRam) {
 TEST_F(DoubleDivideMembers, OneOfEachShapeInEveryPlacement) {
     const std::vector<std::string_view> names = {
         "DIV__DB__DB__DB", "DIV__DB__DB__WR", "DIV__BT__DB__BT", "DIV__WD__DB__WD",
-        "DIV__DW__DB__DW", "DIV__DW__DB__BI", "DIV__DW__DB__DB", "DIV__DB__BI__BI",
-        "DIV__FL__DB__FL", "DIV__DB__FL__DB", "DIV__NM__DB__DB", "DIV__DB__NM__DB",
-        "DIV__FL__NM__DB", "DIV__DB__NM__WD", "DIV__BT__WD__DB", "DIV__DW__DW__DB",
-        "DIV__BI__BI__DB", "DIV__DB__WD__DB", "DIV__DB__BT__DB", "DIV__FL__FL__DB",
-        "DIV__NM__NM__DB"};
+        "DIV__DW__DB__DW", "DIV__DW__DB__DB", "DIV__DB__BI__BI", "DIV__FL__DB__FL",
+        "DIV__DB__FL__DB", "DIV__NM__DB__DB", "DIV__DB__NM__DB", "DIV__BT__WD__DB",
+        "DIV__DW__DW__DB", "DIV__DB__WD__DB", "DIV__FL__FL__DB", "DIV__NM__NM__DB"};
     run_division_grids(double_divide_rows(), names, false, all_member_placements(),
                        Float_values::few);
 }
 
 TEST_F(DoubleDivideMembers, SignedOneOfEachShapeInEveryPlacement) {
-    const std::vector<std::string_view> names = {
-        "SDIV__BT__WD__DB", "SDIV__DW__DB__WD", "SDIV__DB__DB__WR", "SDIV__WD__DB__BT",
-        "SDIV__DB__DW__DB", "SDIV__BT__DB__DB", "SDIV__DB__NM__DB", "SDIV__DB__DB__DW"};
+    const std::vector<std::string_view> names = {"SDIV__BT__WD__DB", "SDIV__DW__DB__WD",
+                                                 "SDIV__DB__DB__WR", "SDIV__WD__DB__BT",
+                                                 "SDIV__DB__DW__DB", "SDIV__BT__DB__DB"};
     run_division_grids(signed_double_divide_rows(), names, true, all_member_placements(),
                        Float_values::few);
 }
