@@ -8,6 +8,7 @@
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/shell/State_creation.h"
+#include "support/Compile_fixture.h"
 #include "support/Emission_fixture.h"
 #include "support/Symbol_fixture.h"
 
@@ -274,6 +275,47 @@ TEST_F(DoubleDivideTexts, SignedRowsOfTheSameCodeWriteTheUnsignedText) {
         }
     }
     EXPECT_EQ(same, 11);
+}
+
+} // namespace
+
+namespace {
+
+class DoubleDivideProgram : public Compile_fixture, public ::testing::Test {};
+
+int count_of(const std::vector<std::string>& lines, const std::string& text) {
+    int n = 0;
+    for (const std::string& line : lines)
+        if (line.find(text) != std::string::npos) ++n;
+    return n;
+}
+
+// A double or float by the constant 0 into a double is reported once, on its own line.
+TEST_F(DoubleDivideProgram, AConstantZeroDivisorIsReportedOnceOnItsLine) {
+    prepare("24FJ64GA002");
+    EXPECT_FALSE(compile({"    Dim Dq As Double", "    Dim Fq As Float", "    Dq = Dq / 2",
+                          "    Dq = Dq / 0", "    Dq = Fq / 0.0"}));
+    const std::vector<std::string> report = report_lines();
+    ASSERT_EQ(report.size(), 3u) << testing::PrintToString(report);
+    EXPECT_EQ(report[0], "ERROR");
+    for (const int line : {1, 2}) {
+        EXPECT_NE(report[line].find("Error at Line [" + std::to_string(line + 3) + "]"),
+                  std::string::npos)
+            << report[line];
+        EXPECT_NE(report[line].find("*** Divide by zero! ***"), std::string::npos) << report[line];
+    }
+}
+
+// A divisor that is zero only at run time, or a zero divisor beside an integer, divides: the
+// routine is written once behind its calls.
+TEST_F(DoubleDivideProgram, TheRoutineIsWrittenOnceBehindItsCalls) {
+    prepare_installed("24FJ64GA002");
+    ASSERT_TRUE(
+        compile({"    Dim Dq As Double", "    Dim Bq As Byte", "    Dim Wq As Word",
+                 "    Dq = Dq / Dq", "    Dq = Bq / 0", "    Wq = Dq / Wq", "    Dq = 7.0 / 2.0"}));
+    const std::vector<std::string> lines = asm_file_lines();
+    EXPECT_EQ(count_of(lines, "    Call ___divdf3"), 3);
+    EXPECT_EQ(count_of(lines, "___divdf3:"), 1);
 }
 
 } // namespace
