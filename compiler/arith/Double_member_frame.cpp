@@ -501,4 +501,6 @@ void register_double_arithmetic_members() {
     register_signed_double_subtraction_members();
     register_double_multiply_members();
     register_signed_double_multiply_members();
+    register_double_divide_members();
+    register_signed_double_divide_members();
 }

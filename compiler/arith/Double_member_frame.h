@@ -133,6 +133,8 @@ std::span<const double_frame::Double_row> double_subtraction_rows();
 std::span<const double_frame::Double_row> signed_double_subtraction_rows();
 std::span<const double_frame::Double_row> double_multiply_rows();
 std::span<const double_frame::Double_row> signed_double_multiply_rows();
+std::span<const double_frame::Double_row> double_divide_rows();
+std::span<const double_frame::Double_row> signed_double_divide_rows();
 
 // The double arithmetic units' registration, one call from register_generator_members().
 void register_double_arithmetic_members();
@@ -142,3 +144,5 @@ void register_double_subtraction_members();
 void register_signed_double_subtraction_members();
 void register_double_multiply_members();
 void register_signed_double_multiply_members();
+void register_double_divide_members();
+void register_signed_double_divide_members();

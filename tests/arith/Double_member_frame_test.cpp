@@ -129,8 +129,6 @@ TEST_F(DoubleMemberFrame, FoldsTakeTheResultsFifteenDigits) {
 
 TEST_F(DoubleMemberFrame, AConstantZeroDivisorIsRefusedOnce) {
     const Double_row fold{"XFOLD__NM__NM__DB", Shape::fold, {}, Zero::divide_by_zero};
-    const Double_row by_constant{"XDIV__DB__NM__DB", Shape::call, Order::right_first,
-                                 Zero::divide_by_zero};
     const Double_row float_by_constant{"XMOD__FL__NM__DB", Shape::call, Order::right_first,
                                        Zero::divide_by_zero};
     {
@@ -141,11 +139,7 @@ TEST_F(DoubleMemberFrame, AConstantZeroDivisorIsRefusedOnce) {
         Row_member m(fold, modulus);
         expect_refused_in_pass_3(std::string(fold.name), "7", 0, "-0", 0, "QV", "Divide by zero");
     }
-    {
-        Row_member m(by_constant, division);
-        expect_refused_in_pass_3(std::string(by_constant.name), "QV", 0, "0.0", 0, "QV",
-                                 "Divide by zero");
-    }
+    expect_refused_in_pass_3("DIV__DB__NM__DB", "QV", 0, "0.0", 0, "QV", "Divide by zero");
     {
         // Refused before _FP_FLAGS is declared or the routine requested.
         Row_member m(float_by_constant, signed_modulus);
@@ -157,9 +151,8 @@ TEST_F(DoubleMemberFrame, AConstantZeroDivisorIsRefusedOnce) {
     }
     {
         // Any other divisor is computed.
-        Row_member m(by_constant, division);
         EXPECT_EQ(
-            emitted(member_call(std::string(by_constant.name), "QV", "2", "QV")),
+            emitted(member_call("DIV__DB__NM__DB", "QV", "2", "QV")),
             program({"Mov.w #0,W4", "Mov.w #0,W5", "Mov.w #0,W6", "Mov.w #16384,W7", "Mov.w QV,W0",
                      "Mov.w QVHH,W1", "Mov.w QVHHHH,W2", "Mov.w QVHHHHHH,W3", "Call ___divdf3",
                      "Mov.w W0,QV", "Mov.w W1,QVHH", "Mov.w W2,QVHHHH", "Mov.w W3,QVHHHHHH"}));

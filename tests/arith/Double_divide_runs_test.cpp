@@ -1,0 +1,159 @@
+// Double / compiled and run: the operator over the operand kinds into a double and into the
+// other destinations, against the host's IEEE double division. A signed operand makes the
+// expression signed, and the signed members then convert every byte, word and dword with
+// its sign.
+
+#include "support/Double_conversion_model.h"
+#include "support/Soft_double_model.h"
+#include "support/Value_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+
+namespace {
+
+std::uint64_t bits_of(double d) {
+    return std::bit_cast<std::uint64_t>(d);
+}
+
+bool is_signed_kind(Kind kind) {
+    return kind == Kind::sbyte || kind == Kind::sword || kind == Kind::sdword;
+}
+
+int width_of(Kind kind) {
+    switch (kind) {
+    case Kind::byte:
+    case Kind::sbyte:
+        return 8;
+    case Kind::word:
+    case Kind::sword:
+        return 16;
+    default:
+        return 32;
+    }
+}
+
+// An operand as the member loads it: a double by its bits, a float widened, a constant the
+// nearest double, a bit 0 or 1, an integer by its declared type, or with its sign at its
+// width in a signed expression.
+std::uint64_t double_of(Kind kind, const Value& x, bool signed_expression) {
+    switch (kind) {
+    case Kind::float64:
+        return x.u;
+    case Kind::float32:
+        return model_extendsfdf2(static_cast<std::uint32_t>(x.u));
+    case Kind::float_constant:
+        return bits_of(x.f);
+    case Kind::byte:
+    case Kind::word:
+    case Kind::dword:
+        if (signed_expression) {
+            const int width = width_of(kind);
+            const std::uint64_t u = x.u & ((1ull << width) - 1);
+            const std::int64_t value = (u >> (width - 1)) != 0
+                                           ? static_cast<std::int64_t>(u) - (1ll << width)
+                                           : static_cast<std::int64_t>(u);
+            return bits_of(static_cast<double>(value));
+        }
+        return bits_of(static_cast<double>(x.v));
+    default:
+        return bits_of(static_cast<double>(x.v));
+    }
+}
+
+// The quotient into the destination: a double's bits, a float the nearest single, a bit bit 0
+// of the unsigned conversion, an integer by ___fixdfsi in a signed expression or into a
+// destination declared signed, else by ___fixunsdfsi.
+Reference reference(Kind dest, Kind left, Kind right) {
+    const bool signed_expression = is_signed_kind(left) || is_signed_kind(right);
+    return [=](const Operands& v) -> std::int64_t {
+        const std::uint64_t q = reference_ddiv(double_of(left, v[0], signed_expression),
+                                               double_of(right, v[1], signed_expression));
+        if (dest == Kind::float64) return static_cast<std::int64_t>(q);
+        if (dest == Kind::float32) return model_truncdfsf2(q);
+        if (dest == Kind::bit) return model_fixunsdfsi(q) & 1;
+        return signed_expression || is_signed_kind(dest) ? model_fixdfsi(q) : model_fixunsdfsi(q);
+    };
+}
+
+const std::vector<std::string> doubles = {
+    "0x0000000000000000", "0x8000000000000000", "0x3FF0000000000000", "0x3FB999999999999A",
+    "0xC007333333333333", "0x3FF0000000000001", "0x4340000000000001", "0x7FEFFFFFFFFFFFFF",
+    "0x0000000000000001", "0x7FF0000000000000", "0xFFF8000000000000", "0x41F0000000000000"};
+// Beside an integer, whose edges the member grids cross with every double.
+const std::vector<std::string> few_doubles = {"0x8000000000000000", "0x3FB999999999999A",
+                                              "0xC007333333333333", "0x7FEFFFFFFFFFFFFF",
+                                              "0x0010000000000000", "0x41F0000000000000"};
+const std::vector<std::string> floats = {"0x00000000", "0x3DCCCCCD", "0xC039999A", "0x7F7FFFFF",
+                                         "0x00000001", "0xFF800000", "0x7FC00000"};
+// A constant zero divisor of a double is refused at compile time; beside an integer it is
+// divided at run time.
+const std::vector<std::string> divisors = {"0.5", "-2.9", "0.1", "3", "4294967296.0"};
+const std::vector<std::string> integer_divisors = {"1", "3", "255", "65536", "2147483648"};
+const std::vector<std::string> dividends = {"0.0", "-2.9", "0.1", "7", "4294967296.0"};
+
+Grid quotient(Kind dest, Kind left, Kind right, std::vector<std::vector<std::string>> values) {
+    return {dest,  "{L} / {R}", {left, right},    reference(dest, left, right),
+            false, false,       std::move(values)};
+}
+
+TEST(DoubleDivideRuns, QuotientsOverTheKinds) {
+    std::vector<Grid> grids;
+    // Doubles and every other kind, both ways round, into a double.
+    grids.push_back(quotient(Kind::float64, Kind::float64, Kind::float64, {doubles, doubles}));
+    grids.push_back(
+        quotient(Kind::float64, Kind::float64, Kind::float_constant, {doubles, divisors}));
+    grids.push_back(
+        quotient(Kind::float64, Kind::float_constant, Kind::float64, {dividends, doubles}));
+    grids.push_back(quotient(Kind::float64, Kind::float64, Kind::float32, {doubles, floats}));
+    grids.push_back(quotient(Kind::float64, Kind::float32, Kind::float64, {floats, doubles}));
+    grids.push_back(
+        quotient(Kind::float64, Kind::float32, Kind::float_constant, {floats, divisors}));
+    // (The expressions have no bit divided by a double, only a double by a bit.)
+    for (const Kind integer : {Kind::byte, Kind::sbyte, Kind::word, Kind::sword, Kind::dword,
+                               Kind::sdword, Kind::bit, Kind::constant}) {
+        if (integer != Kind::bit)
+            grids.push_back(quotient(Kind::float64, integer, Kind::float64, {{}, few_doubles}));
+        grids.push_back(
+            quotient(Kind::float64, Kind::float64, integer,
+                     {few_doubles,
+                      integer == Kind::constant ? integer_divisors : std::vector<std::string>{}}));
+    }
+    // Integers alone into a double: the fractional quotient (7 / 2 is 3.5), a zero divisor
+    // the routine's infinity or NaN; a byte by a signed word converts the byte with its sign.
+    for (const auto& [left, right] :
+         std::vector<std::pair<Kind, Kind>>{{Kind::word, Kind::word},
+                                            {Kind::byte, Kind::word},
+                                            {Kind::byte, Kind::sword},
+                                            {Kind::sbyte, Kind::byte},
+                                            {Kind::dword, Kind::dword},
+                                            {Kind::sdword, Kind::dword},
+                                            {Kind::bit, Kind::word},
+                                            {Kind::dword, Kind::bit},
+                                            {Kind::bit, Kind::bit},
+                                            {Kind::constant, Kind::word},
+                                            {Kind::byte, Kind::constant},
+                                            {Kind::word, Kind::float32}})
+        grids.push_back(quotient(Kind::float64, left, right, {}));
+    grids.push_back(quotient(Kind::float64, Kind::byte, Kind::float_constant,
+                             {{}, {"0", "0.0", "0.5", "-2.9"}}));
+    grids.push_back(quotient(Kind::float64, Kind::float32, Kind::float32, {floats, floats}));
+    // A quotient into each other kind.
+    const std::vector<std::string> divisors_of_edges = {"0x3FE0000000000000", "0xC004000000000000",
+                                                        "0x3E10000000000000"};
+    for (const Kind dest : {Kind::float32, Kind::byte, Kind::sbyte, Kind::word, Kind::sword,
+                            Kind::dword, Kind::sdword, Kind::bit})
+        grids.push_back(quotient(dest, Kind::float64, Kind::float64, {doubles, divisors_of_edges}));
+    // The dword dividend converted first; a signed dividend truncates with its sign into an
+    // unsigned destination; a float divisor's member truncates by the declaration.
+    grids.push_back(quotient(Kind::word, Kind::dword, Kind::float64, {{}, few_doubles}));
+    grids.push_back(quotient(Kind::byte, Kind::sword, Kind::float64, {{}, few_doubles}));
+    grids.push_back(quotient(Kind::sword, Kind::float64, Kind::float32, {few_doubles, floats}));
+    grids.push_back(quotient(Kind::dword, Kind::float32, Kind::float64, {floats, few_doubles}));
+    grids.push_back(
+        quotient(Kind::float32, Kind::float64, Kind::float_constant, {few_doubles, divisors}));
+    run_grids(grids);
+}
+
+} // namespace
