@@ -135,8 +135,8 @@ Lines with_comments(const Lines& comments, const Lines& code) {
 
 const Lines call_ne = {"Call ___nesf2", "Bra NZ,_lbl__7"};
 const Lines call_eq = {"Call ___nesf2", "Bra Z,_lbl__7"};
-const Lines call_ge = {"Call ___ltsf2", "Bra GE,_lbl__7"};
-const Lines call_gt = {"Call ___lesf2", "Bra GT,_lbl__7"};
+const Lines call_ge = {"Call ___gesf2", "Bra GE,_lbl__7"};
+const Lines call_gt = {"Call ___gtsf2", "Bra GT,_lbl__7"};
 
 TEST(FloatCompareText, TheDirectFormOfEachKindOnEachSide) {
     symbols();
@@ -211,7 +211,7 @@ TEST(FloatCompareText, TextsOfAnyLength) {
             {"; cmple__fl__fl__ds f2," + std::string(240, 'f') + "," + std::string(label),
              "; cmpge__fl__fl__ds " + std::string(240, 'f') + ",f2," + label},
             concat(
-                {float_into(name, 0), float_into("F2", 2), {"Call ___ltsf2", "Bra GE," + label}})));
+                {float_into(name, 0), float_into("F2", 2), {"Call ___gesf2", "Bra GE," + label}})));
 }
 
 // ---- Placements around registers and pointers ----
@@ -389,23 +389,23 @@ TEST(FloatCompareFlags, EachPathThatCallsAnEntryRequestsItInEveryPassAndNoOtherP
         {"float <> dword, a mirror",
          branch("cmpne__FL__DW__DS", "F1", "DV"),
          {"___nesf2", "___floatuisf"}},
-        {"word >= float", branch("cmpge__WD__FL__DS", "WV", "F1"), {"___ltsf2", "__u16_Float32_"}},
+        {"word >= float", branch("cmpge__WD__FL__DS", "WV", "F1"), {"___gesf2", "__u16_Float32_"}},
         {"float > bit",
          branch("cmpgt__FL__BI__DS", "F1", 0, "B2", 5),
-         {"___lesf2", "__u08_Float32_"}},
-        {"float <= float", branch("cmple__FL__FL__DS", "F1", "F2"), {"___ltsf2"}},
-        {"0 < float", branch("cmplt__NM__FL__DS", "0", "F1"), {"___lesf2"}},
+         {"___gtsf2", "__u08_Float32_"}},
+        {"float <= float", branch("cmple__FL__FL__DS", "F1", "F2"), {"___gesf2"}},
+        {"0 < float", branch("cmplt__NM__FL__DS", "0", "F1"), {"___gtsf2"}},
         {"float = 0", branch("CMPEQ__FL__NM__DS", "F1", "0"), {"___nesf2"}},
-        {"float <= 0", branch("cmple__FL__NM__DS", "F1", "0"), {"___ltsf2"}},
+        {"float <= 0", branch("cmple__FL__NM__DS", "F1", "0"), {"___gesf2"}},
         {"f = f", branch("CMPEQ__FL__FL__DS", "F1", "F1"), {"___nesf2"}},
         {"f <> f", branch("cmpne__FL__FL__DS", "F1", "F1"), {"___nesf2"}},
         {"a float waiting on the stack",
          branch("cmpgt__FL__WD__DS", "WREG0", "WV"),
-         {"___lesf2", "__u16_Float32_"}},
+         {"___gtsf2", "__u16_Float32_"}},
         {"f >= f, settled", branch("cmpge__FL__FL__DS", "F1", "F1"), {}},
         {"f < f, settled", branch("cmplt__FL__FL__DS", "F1", "F1"), {}},
-        {"float >= 0", branch("cmpge__FL__NM__DS", "F1", "0"), {"___ltsf2"}},
-        {"0 <= far float", branch("cmple__NM__FL__DS", "0", "FF"), {"___ltsf2"}},
+        {"float >= 0", branch("cmpge__FL__NM__DS", "F1", "0"), {"___gesf2"}},
+        {"0 <= far float", branch("cmple__NM__FL__DS", "0", "FF"), {"___gesf2"}},
     };
     for (const Case& c : cases)
         for (int pass = 1; pass <= 4; ++pass) {
