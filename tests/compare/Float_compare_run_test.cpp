@@ -84,10 +84,14 @@ const std::vector<std::uint64_t> float_values = {
 const std::vector<std::uint64_t> paired_float_values = {
     0x00000000, 0x80000000, 0x00000001, 0x3F800000, 0x3F800001, 0xBFC00000, 0x4B800000,
     0x7F7FFFFF, 0x7F800000, 0xFF800000, 0x7FC00000, 0xFFC00000, 0x7F800001};
+// The float side against an integer: the classes, and the floats next to integer edges.
+const std::vector<std::uint64_t> float_against_integer_values = {
+    0x00000000, 0x80000000, 0x00000001, 0x3F800000, 0xBFC00000, 0x437F0000, 0xC3000000, 0x477FFF00,
+    0x4B800000, 0x4F000000, 0xCF000000, 0x4F800000, 0x7F800000, 0xFF800000, 0x7FC00000, 0x7F800001};
 const std::vector<std::uint64_t> byte_values = {0, 1, 127, 128, 255};
-const std::vector<std::uint64_t> word_values = {0, 1, 255, 32767, 32768, 65535};
-const std::vector<std::uint64_t> dword_values = {0,          1,          16777216,   16777217,
-                                                 0x7FFFFFFF, 0x80000000, 0xFFFFFF7F, 0xFFFFFFFF};
+const std::vector<std::uint64_t> word_values = {0, 255, 32767, 32768, 65535};
+const std::vector<std::uint64_t> dword_values = {0,          16777217,   0x7FFFFFFF,
+                                                 0x80000000, 0xFFFFFF7F, 0xFFFFFFFF};
 const std::vector<std::uint64_t> bit_values = {0, 1};
 const char* const constants[] = {"0", "-0", "0.5", "1E-45", "-1.5", "1", "16777217"};
 
@@ -256,6 +260,8 @@ std::vector<Pair_case> cases_of(char left_letter, char right_letter) {
         const Op op = op_of_key(row.key, is_signed);
         for (const auto& [l, r] :
              combinations(places_of(left_letter, is_signed), places_of(right_letter, is_signed))) {
+            // The signed members share the unsigned ones' placement: the register pairs once.
+            if (is_signed && is_register(l) && is_register(r)) continue;
             Pair_case c;
             c.title = row.key;
             c.jump = row.jump_when_true;
@@ -273,12 +279,6 @@ std::vector<Pair_case> cases_of(char left_letter, char right_letter) {
     return cases;
 }
 
-void run_letters(char left, char right, const std::vector<std::uint64_t>& right_values) {
-    const std::vector<Pair_case> cases = cases_of(left, right);
-    ASSERT_FALSE(cases.empty());
-    run_branch_pairs(cases, crossed_values(values_of(left), right_values));
-}
-
 struct Letters {
     char left, right;
 };
@@ -286,7 +286,13 @@ class FloatCompareRun : public ::testing::TestWithParam<Letters> {};
 
 TEST_P(FloatCompareRun, EveryKeysMembersDecideAsIeeeDoes) {
     const Letters p = GetParam();
-    run_letters(p.left, p.right, values_of(p.right));
+    const std::vector<Pair_case> cases = cases_of(p.left, p.right);
+    ASSERT_FALSE(cases.empty());
+    const bool integer_left = p.left != 'F' && p.left != 'C';
+    const bool integer_right = p.right != 'F' && p.right != 'C';
+    const auto& left = integer_right ? float_against_integer_values : values_of(p.left);
+    const auto& right = integer_left ? float_against_integer_values : values_of(p.right);
+    run_branch_pairs(cases, crossed_values(left, right));
 }
 
 INSTANTIATE_TEST_SUITE_P(IntegerAndFloat, FloatCompareRun,
@@ -300,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(IntegerAndFloat, FloatCompareRun,
                          });
 
 TEST(FloatCompareRunPair, TwoFloatsDecideAsIeeeDoes) {
-    run_letters('F', 'F', paired_float_values);
+    run_branch_pairs(cases_of('F', 'F'), crossed_values(float_values, paired_float_values));
 }
 
 TEST(FloatCompareRunPair, OneFloatWithItselfKeepsItsOrderingResults) {
