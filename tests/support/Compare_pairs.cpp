@@ -32,8 +32,8 @@ constexpr int near_right = 0x9A0;
 constexpr int far_left = 0x2000;
 constexpr int far_right = 0x2080;
 constexpr int results = 0xA10;
-// Pieces of code in one program, each with its result word.
-constexpr std::size_t pieces_per_program = 600;
+// Member calls in one program, each with its result word.
+constexpr std::size_t calls_per_program = 600;
 constexpr int w0_preset = 0xA5C3;
 
 struct Place_type {
@@ -60,7 +60,7 @@ std::string place_name(const Pair_side& s, char side) {
     return prefix + side + place_types[place_index(s)].suffix;
 }
 
-std::vector<Fixture_variable> fixture(std::size_t pieces) {
+std::vector<Fixture_variable> fixture(std::size_t calls) {
     std::vector<Fixture_variable> v = {{"ML", type_double, left_master},
                                        {"MR", type_double, right_master}};
     for (int n = 0; n < 8; ++n) {
@@ -75,7 +75,7 @@ std::vector<Fixture_variable> fixture(std::size_t pieces) {
         v.push_back({std::string("QL") + t.suffix, t.type, far_left + at, t.is_signed});
         v.push_back({std::string("QR") + t.suffix, t.type, far_right + at, t.is_signed});
     }
-    for (std::size_t k = 0; k < pieces; ++k)
+    for (std::size_t k = 0; k < calls; ++k)
         v.push_back({"R" + std::to_string(k), type_word, results + 2 * static_cast<int>(k)});
     return v;
 }
@@ -127,16 +127,16 @@ bool occupies_w0(const Pair_side& s) {
 }
 
 // One member call of a case.
-struct Piece {
+struct Call {
     const Pair_case* c;
     int mode; // 3: the jump member, 2: its partner, 1: the value member
 };
 
-const std::string& member_of(const Piece& p) {
+const std::string& member_of(const Call& p) {
     return p.mode == 3 ? p.c->jump : p.mode == 2 ? p.c->partner : p.c->value;
 }
 
-void write_piece(const Piece& p, std::size_t k) {
+void write_call(const Call& p, std::size_t k) {
     const Pair_case& c = *p.c;
     copy_into_ram(c.left, 'L');
     if (!c.same) copy_into_ram(c.right, 'R');
@@ -204,17 +204,17 @@ std::vector<Pair_values> crossed_values(const std::vector<std::uint64_t>& left,
 
 void run_branch_pairs(const std::vector<Pair_case>& cases, const std::vector<Pair_values>& values) {
     register_generator_members();
-    std::vector<Piece> pieces;
+    std::vector<Call> calls;
     for (const Pair_case& c : cases) {
-        if (!c.jump.empty()) pieces.push_back({&c, 3});
-        if (!c.partner.empty()) pieces.push_back({&c, 2});
-        if (!c.value.empty()) pieces.push_back({&c, 1});
+        if (!c.jump.empty()) calls.push_back({&c, 3});
+        if (!c.partner.empty()) calls.push_back({&c, 2});
+        if (!c.value.empty()) calls.push_back({&c, 1});
     }
     std::size_t mismatches = 0;
     std::set<std::size_t> failing;
     std::ostringstream report;
-    for (std::size_t first = 0; first < pieces.size(); first += pieces_per_program) {
-        const std::size_t count = std::min(pieces_per_program, pieces.size() - first);
+    for (std::size_t first = 0; first < calls.size(); first += calls_per_program) {
+        const std::size_t count = std::min(calls_per_program, calls.size() - first);
         const Host_routine library{"library", {}, [] { write_required_routine_blocks(); }};
         Generated_program program(fixture(count),
                                   [&] {
@@ -226,7 +226,7 @@ void run_branch_pairs(const std::vector<Pair_case>& cases, const std::vector<Pai
                                       optimiser_level = 0;
                                       show_expression_parts = 0;
                                       for (std::size_t k = 0; k < count; ++k)
-                                          write_piece(pieces[first + k], k);
+                                          write_call(calls[first + k], k);
                                   },
                                   {library});
         sim::Machine& m = Generated_program::machine();
@@ -236,7 +236,7 @@ void run_branch_pairs(const std::vector<Pair_case>& cases, const std::vector<Pai
             add_presets(presets, 'R', v.right);
             program.run(presets);
             for (std::size_t k = 0; k < count; ++k) {
-                const Piece& p = pieces[first + k];
+                const Call& p = calls[first + k];
                 const int at = results + 2 * static_cast<int>(k);
                 const unsigned got = m.peek_byte(static_cast<std::uint16_t>(at)) |
                                      (m.peek_byte(static_cast<std::uint16_t>(at + 1)) << 8);
@@ -244,7 +244,7 @@ void run_branch_pairs(const std::vector<Pair_case>& cases, const std::vector<Pai
                 const unsigned expected = p.mode == 2 ? !holds : holds;
                 if (got == expected) continue;
                 ++mismatches;
-                // One line for each piece that fails, with its first failing values.
+                // One line for each call that fails, with its first failing values.
                 if (!failing.insert(first + k).second || failing.size() > 40) continue;
                 report << member_of(p) << " (" << p.c->title << ", mode " << p.mode << ", "
                        << side_report(p.c->left) << ", "
@@ -254,5 +254,5 @@ void run_branch_pairs(const std::vector<Pair_case>& cases, const std::vector<Pai
             }
         }
     }
-    EXPECT_EQ(mismatches, 0u) << failing.size() << " pieces fail:\n" << report.str();
+    EXPECT_EQ(mismatches, 0u) << failing.size() << " calls fail:\n" << report.str();
 }

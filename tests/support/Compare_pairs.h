@@ -4,10 +4,10 @@
 // mode 3), the member its key takes in mode 2 (which jumps when it fails) and, when it has
 // one, its value member (mode 1), with the two operands in their places: a near or a far
 // variable, W registers, a pseudo-variable over W registers, or a constant. Each member call
-// is a piece of code of its own: it copies the run's operand values from their masters into
+// writes code of its own: it copies the run's operand values from their masters into
 // the places, calls the member (a jump member with the label "1f" and the value tail behind
 // it; a value member after W0 is preset to 0xA5C3) and keeps W0 in a result word. One program
-// holds hundreds of pieces and is assembled once; each run presets the masters with one pair
+// holds hundreds of calls and is assembled once; each run presets the masters with one pair
 // of values and checks every result: the mode-3 jump exactly when the relation holds, the
 // mode-2 one exactly when it does not, the value exactly 1 or 0 in the whole of W0.
 //
@@ -28,8 +28,8 @@ struct Pair_side {
     bool is_signed = false;      // and its declaration
     int bytes = 4;               // the operand's width: 1 (a byte or a bit), 2, 4 or 8
     int reg = 0;                 // the first W register of a wreg or pseudo place
-    std::string text;            // a pseudo-variable's name ("fWREG4"), a constant's text
-    int bit = -1;                // a bit operand's number in its byte
+    std::string text; // a pseudo-variable as the symbol table spells it ("FWREG4"), a constant
+    int bit = -1;     // a bit operand's number in its byte
 };
 
 struct Pair_case {
