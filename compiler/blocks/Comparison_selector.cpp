@@ -80,6 +80,7 @@ bool call_keyed_member(Compare_mode mode, const std::string& key, const std::str
     const Comparison_key_row* row = find_comparison_key(key);
 
     Member_arguments arguments;
+    arguments.mode = mode;
     if (member->operands_exchanged) {
         arguments.left = right_text;
         arguments.left_bit = bit_of(row->right_letter, right_bit);

@@ -3,6 +3,7 @@
 #include "compiler/arrays/Array_element_dispatch.h"
 #include "compiler/assign/Scalar_stores.h"
 #include "compiler/blocks/Block_statement_support.h"
+#include "compiler/blocks/Comparison_keys.h"
 #include "compiler/blocks/Next_steps.h"
 #include "compiler/builtins/Builtin_sources.h"
 #include "compiler/core/Compile_state.h"
@@ -537,7 +538,9 @@ void loop_test(const Loop& loop) {
             for (auto& c : relation) c = static_cast<char>(std::tolower(c));
         name = relation + "__" + v + "__" + e + "__DS";
     }
-    call_member(name, Member_arguments{loop.variable, 0, loop.end, 0, "", 0, loop.exit_label});
+    // The loop is left when its condition fails: with a NaN on either side too.
+    call_member(name, Member_arguments{loop.variable, 0, loop.end, 0, "", 0, loop.exit_label,
+                                       compare_mode::jump_when_false});
 }
 
 } // namespace

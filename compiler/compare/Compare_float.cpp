@@ -18,11 +18,16 @@
 
 namespace {
 
+// The mode of a branch member that jumps when its relation fails.
+constexpr int jump_when_false_mode = 2;
+
 // W registers as a set: bit n stands for Wn.
 using Register_set = std::uint32_t;
 
 constexpr int first_pair = 0;  // W0:W1, "WREG0"
 constexpr int second_pair = 2; // W2:W3, "WREG2"
+// W4 to W7, which the conversion routines change.
+constexpr Register_set conversion_scratch = 0xF0;
 
 Register_set pair_registers(int pair) {
     return Register_set{3} << pair;
@@ -90,11 +95,12 @@ Register_set registers_read(const Float_load& load) {
     return 0;
 }
 
-// A conversion works in W0:W1 (its routine keeps every other register) and is then moved to
-// its pair; the other forms write their pair only.
+// A conversion works in W0:W1 and is then moved to its pair; its routine keeps W2:W3 but not
+// W4 to W7 (the sign, the addition of the unsigned dword's halves). The other forms write their
+// pair only.
 Register_set registers_written(const Float_load& load) {
     if (load.form == Load_form::conversion)
-        return pair_registers(first_pair) | pair_registers(load.pair);
+        return pair_registers(first_pair) | conversion_scratch | pair_registers(load.pair);
     return pair_registers(load.pair);
 }
 
@@ -187,7 +193,7 @@ Float_load load_of(const Float_operand& o, Integer_conversion integers) {
 // The direct form: the entry's flag, the operands, the call and the branch.
 void compare_through_routine(const Branch_compare_row& row, const Member_arguments& a,
                              const Float_load& first, const Float_load& second) {
-    const std::string entry(float_compare_entry(row.op));
+    const std::string entry(float_compare_entry(row.op, a.mode));
     request_library_routine(entry);
     place_operands(first, second);
     emit_call(entry);
@@ -237,7 +243,12 @@ bool is_equality(Compare_operator op) {
 
 } // namespace
 
-std::string_view float_compare_entry(Compare_operator op) {
+std::string_view float_compare_entry(Compare_operator op, int mode) {
+    // A branch that jumps when its relation fails (mode 2) is the member of the complementary
+    // relation: it calls the entry of the relation it complements, whose unordered result
+    // (1) takes its own branch, so that a NaN jumps. Every other call takes the relation's own
+    // entry, whose unordered result (-1) falls through.
+    const bool complemented = mode == jump_when_false_mode;
     switch (op) {
     // "___nesf2" returns 0 for equal operands; its result for an unordered pair (a NaN on
     // either side) must be nonzero, so that EQ falls through and NE jumps on a NaN.
@@ -245,9 +256,9 @@ std::string_view float_compare_entry(Compare_operator op) {
     case Compare_operator::ne:
         return "___nesf2";
     case Compare_operator::ge:
-        return "___ltsf2";
+        return complemented ? "___ltsf2" : "___gesf2";
     case Compare_operator::gt:
-        return "___lesf2";
+        return complemented ? "___lesf2" : "___gtsf2";
     default:
         throw std::logic_error("LE and LT of floats are mirrors of GE and GT");
     }

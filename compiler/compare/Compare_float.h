@@ -2,7 +2,8 @@
 // The compare-and-branch shapes with a float side. A float relation is decided at run time by
 // one entry of the soft-float comparison routine: the first operand goes to W0:W1 and the
 // second to W2:W3 as single-precision values, the entry is called, and a branch on the status
-// flags it leaves follows. EQ and NE call "___nesf2", GE "___ltsf2" and GT "___lesf2"; the row's
+// flags it leaves follows. EQ and NE call "___nesf2"; GE calls "___gesf2" and GT "___gtsf2",
+// except in mode 2, where they call "___ltsf2" and "___lesf2" so that a NaN jumps; the row's
 // condition is the branch. Each shape sets the required flag of its entry in every pass on the
 // paths that call it, and no flag on a path settled while compiling.
 
@@ -16,8 +17,8 @@
 // a constant that reads as zero clears W2:W3 with one multiply and puts the float in W0:W1.
 void compare_value_with_float(const Branch_compare_row& row, const Member_arguments& a);
 
-// A float on the left of a byte, constant, bit, word or dword (GE, GT). GE with a constant
-// that reads as zero tests the float's sign bit and calls nothing.
+// A float on the left of a byte, constant, bit, word or dword (GE, GT). A constant that reads
+// as zero goes through the entry too: a test of the sign bit would find -0.0 below 0.
 void compare_float_with_value(const Branch_compare_row& row, const Member_arguments& a);
 
 // How a byte, word or dword side becomes a float: by its declaration (a variable declared
@@ -53,8 +54,10 @@ void compare_float_with_float(const Branch_compare_row& row, const Member_argume
 // row's forwarded call with the operands exchanged.
 void compare_float_pair_mirrored(const Branch_compare_row& row, const Member_arguments& a);
 
-// The entry of the float comparison routine that an operator with code of its own calls.
-std::string_view float_compare_entry(Compare_operator op);
+// The entry of the float comparison routine that an operator with code of its own calls in
+// that mode: in mode 2 (jump when the relation fails) GE and GT call the entries of LT and LE,
+// which report an unordered pair as 1, otherwise their own, which report it as -1.
+std::string_view float_compare_entry(Compare_operator op, int mode);
 
 // A float constant's value formatted again: general format, up to 15 significant digits, "."
 // as the decimal separator.

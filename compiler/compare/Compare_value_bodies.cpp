@@ -208,10 +208,11 @@ std::string pair_name(int pair) {
 }
 
 // A conversion loads its operand into W0:W1, calls its routine there and moves the float to
-// its pair; a float move and a constant load write their pair only.
+// its pair; its routine keeps W2:W3 but not W4 to W7 (the sign, the addition of the unsigned
+// dword's halves). A float move and a constant load write their pair only.
 Register_set registers_written(const Float_operand& o) {
     const bool conversion = o.kind != K::fl && o.kind != K::nm;
-    return pair_registers(o.pair) | (conversion ? pair_registers(0) : 0);
+    return pair_registers(o.pair) | (conversion ? pair_registers(0) | Register_set{0xF0} : 0);
 }
 
 Register_set registers_read(const Float_operand& o) {

@@ -9,8 +9,10 @@ using K = Compare_kind;
 // Only EQ, NE, GE and GT have code of their own; LE and LT, and EQ and NE with the float on
 // the left, call their mirror with the operands exchanged. Equality goes through "___nesf2",
 // whose result for an unordered pair (a NaN on either side) must be nonzero so that EQ falls
-// through and NE jumps; GE ("___ltsf2") and GT ("___lesf2") jump for an unordered pair. LE and
-// LT of two floats settle one variable with itself before they forward.
+// through and NE jumps. GE and GT call "___gesf2" and "___gtsf2", whose unordered result falls
+// through; in mode 2, as the members of the complementary relation, "___ltsf2" and "___lesf2",
+// whose unordered result jumps. A forwarder passes the mode on. LE and LT of two floats settle
+// one variable with itself before they forward.
 const Branch_compare_row rows[] = {
     // BT, FL
     {"CMPEQ__BT__FL__DS", O::eq, K::bt, K::fl, compare_value_with_float, cond_z},

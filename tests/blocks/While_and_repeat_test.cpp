@@ -181,7 +181,8 @@ TEST_F(LoopErrors, CommentsMayFollowTheClosingWords) {
 }
 
 TEST_F(LoopLayout, FloatAndDoubleConditionsReachTheirMembers) {
-    // The float member's text calls a library routine that has no text yet.
+    // The loop is left when F < 1.5 fails: the GE member in mode 2 calls the entry of LT,
+    // whose unordered result jumps, so that a NaN leaves it too.
     EXPECT_EQ(code(with_declarations({"    While F < 1.5", "    Wend"})),
               (Lines{"; while f < 1.5", "_lbl__2:", "mov.w _f,w0", "mov.w _fhh,w1", "mov.w #0,w2",
                      "mov.w #16320,w3", "call ___ltsf2", "bra ge,_lbl__3", "; wend", "goto _lbl__2",

@@ -1,8 +1,8 @@
-// The compare-and-branch members with a float side, by their texts (the soft-float comparison
-// routines have no texts yet, so nothing of this runs on the simulator): the table, the direct
-// form of each operand kind on each side, the placements where a register or a far address
-// changes the order, the zero forms, one variable on both sides, the mirrors' comment lines,
-// and the required flags of the entries.
+// The compare-and-branch members with a float side, by their texts (Float_compare_run_test
+// runs them): the table, the direct form of each operand kind on each side, the placements
+// where a register or a far address changes the order, the zero forms, one variable on both
+// sides, the mirrors' comment lines, the entry each mode calls, and the required flags of the
+// entries.
 
 #include "compiler/compare/Branch_compare.h"
 #include "compiler/compare/Branch_compare_sections.h"
@@ -135,8 +135,8 @@ Lines with_comments(const Lines& comments, const Lines& code) {
 
 const Lines call_ne = {"Call ___nesf2", "Bra NZ,_lbl__7"};
 const Lines call_eq = {"Call ___nesf2", "Bra Z,_lbl__7"};
-const Lines call_ge = {"Call ___ltsf2", "Bra GE,_lbl__7"};
-const Lines call_gt = {"Call ___lesf2", "Bra GT,_lbl__7"};
+const Lines call_ge = {"Call ___gesf2", "Bra GE,_lbl__7"};
+const Lines call_gt = {"Call ___gtsf2", "Bra GT,_lbl__7"};
 
 TEST(FloatCompareText, TheDirectFormOfEachKindOnEachSide) {
     symbols();
@@ -211,7 +211,7 @@ TEST(FloatCompareText, TextsOfAnyLength) {
             {"; cmple__fl__fl__ds f2," + std::string(240, 'f') + "," + std::string(label),
              "; cmpge__fl__fl__ds " + std::string(240, 'f') + ",f2," + label},
             concat(
-                {float_into(name, 0), float_into("F2", 2), {"Call ___ltsf2", "Bra GE," + label}})));
+                {float_into(name, 0), float_into("F2", 2), {"Call ___gesf2", "Bra GE," + label}})));
 }
 
 // ---- Placements around registers and pointers ----
@@ -236,6 +236,20 @@ TEST(FloatCompareText, NoLoadOverwritesAnOperandStillToBeRead) {
              {{"Mov.w W1,W0", "Mov.w W2,W1", "Call ___floatuisf"}, float_into("F1", 2), call_eq})},
         {"a dword in W4:W5: the usual order", branch("cmpge__DW__FL__DS", "WREG4", "F1"),
          concat({float_into("F1", 2), {"Mov.d W4,W0", "Call ___floatuisf"}, call_ge})},
+        {"a float in W4:W5 beside a near byte: moved to W2:W3 before the conversion",
+         branch("CMPEQ__BT__FL__DS", "B1", "WREG4"), concat({{"Mov.d W4,W2"}, byte_b1, call_eq})},
+        // The conversions change W4 to W7: a float there that cannot be moved first waits.
+        {"a float in W4:W5 beside a byte in W3: the float waits on the stack",
+         branch("CMPEQ__BT__FL__DS", "WREG3", "WREG4"),
+         concat(
+             {{"Mov.d W4,[W15++]", "Mov.b WREG3,WREG", "Call __u08_Float32_", "Mov.d [--W15],W2"},
+              call_eq})},
+        {"a left float in W4:W5 against a word in W2: the float waits on the stack",
+         branch("cmpge__FL__WD__DS", "WREG4", "W2"),
+         concat({{"Mov.d W4,[W15++]", "Mov.w W2,W0", "Call __u16_Float32_"},
+                 into_w2,
+                 {"Mov.d [--W15],W0"},
+                 call_ge})},
         {"a bit of W2: converted first", branch("CMPEQ__BI__FL__DS", "WREG2", 1, "F1", 0),
          concat({{"Clr.b WREG0", "Btsc.b WREG2,#1", "Mov.b #1,W0", "Call __u08_Float32_"},
                  float_into("F1", 2),
@@ -371,6 +385,65 @@ TEST(FloatCompareText, AMirrorShowsItsOwnCommentLineThenTheCalledOne) {
     }
 }
 
+// ---- The entry by mode ----
+
+// A GE or GT that jumps when its relation fails (mode 2, the member of the complementary
+// relation) calls the entry of the relation it complements, whose unordered result jumps; in
+// every other mode its own, whose unordered result falls through. A forwarder passes the mode
+// on; equality calls ___nesf2 in every mode. Each requests the entry it calls in every pass.
+TEST(FloatCompareText, GeAndGtCallTheComplementsEntryOnlyInModeTwo) {
+    symbols();
+    const auto in_mode = [](const std::string& member, const std::string& left,
+                            const std::string& right, int mode) {
+        return [=] {
+            call_member(member, Member_arguments{left, 0, right, 0, "", 0, "_lbl__7", mode});
+        };
+    };
+    struct Case {
+        const char* what;
+        std::string member, left, right;
+        int mode;
+        Lines code;
+        std::string entry;
+    };
+    const Lines floats = concat({float_into("F1", 0), float_into("F2", 2)});
+    const Case cases[] = {
+        {"f >= g, jumping when it holds", "cmpge__FL__FL__DS", "F1", "F2", 3,
+         concat({floats, {"Call ___gesf2", "Bra GE,_lbl__7"}}), "___gesf2"},
+        {"f >= g, jumping when f < g fails", "cmpge__FL__FL__DS", "F1", "F2", 2,
+         concat({floats, {"Call ___ltsf2", "Bra GE,_lbl__7"}}), "___ltsf2"},
+        {"f > g in mode 3", "cmpgt__FL__FL__DS", "F1", "F2", 3,
+         concat({floats, {"Call ___gtsf2", "Bra GT,_lbl__7"}}), "___gtsf2"},
+        {"f > g in mode 2", "cmpgt__FL__FL__DS", "F1", "F2", 2,
+         concat({floats, {"Call ___lesf2", "Bra GT,_lbl__7"}}), "___lesf2"},
+        {"g <= f forwards mode 2", "cmple__FL__FL__DS", "F2", "F1", 2,
+         concat({floats, {"Call ___ltsf2", "Bra GE,_lbl__7"}}), "___ltsf2"},
+        {"g < f forwards mode 3", "cmplt__FL__FL__DS", "F2", "F1", 3,
+         concat({floats, {"Call ___gtsf2", "Bra GT,_lbl__7"}}), "___gtsf2"},
+        {"signed byte >= float in mode 2", "scmpge__BT__FL__DS", "SB", "F1", 2,
+         concat({float_into("F1", 2),
+                 {"Mov.b SB,WREG", "Call __s08_Float32_", "Call ___ltsf2", "Bra GE,_lbl__7"}}),
+         "___ltsf2"},
+        {"f = g in mode 2", "CMPEQ__FL__FL__DS", "F1", "F2", 2,
+         concat({floats, {"Call ___nesf2", "Bra Z,_lbl__7"}}), "___nesf2"},
+    };
+    const char* const entries[] = {"___gesf2", "___gtsf2", "___ltsf2", "___lesf2", "___nesf2"};
+    for (const Case& c : cases) {
+        const auto call = in_mode(c.member, c.left, c.right, c.mode);
+        EXPECT_EQ(emitted(call), program(c.code)) << c.what;
+        for (int pass = 1; pass <= 4; ++pass) {
+            current_pass = pass;
+            clear_routine_required_flags();
+            asm_lines.clear();
+            call();
+            for (const char* entry : entries)
+                EXPECT_EQ(is_library_routine_required(entry), c.entry == entry)
+                    << c.what << ": " << entry << " in pass " << pass;
+        }
+        current_pass = 4;
+    }
+}
+
 // ---- Required flags ----
 
 TEST(FloatCompareFlags, EachPathThatCallsAnEntryRequestsItInEveryPassAndNoOtherPath) {
@@ -389,23 +462,23 @@ TEST(FloatCompareFlags, EachPathThatCallsAnEntryRequestsItInEveryPassAndNoOtherP
         {"float <> dword, a mirror",
          branch("cmpne__FL__DW__DS", "F1", "DV"),
          {"___nesf2", "___floatuisf"}},
-        {"word >= float", branch("cmpge__WD__FL__DS", "WV", "F1"), {"___ltsf2", "__u16_Float32_"}},
+        {"word >= float", branch("cmpge__WD__FL__DS", "WV", "F1"), {"___gesf2", "__u16_Float32_"}},
         {"float > bit",
          branch("cmpgt__FL__BI__DS", "F1", 0, "B2", 5),
-         {"___lesf2", "__u08_Float32_"}},
-        {"float <= float", branch("cmple__FL__FL__DS", "F1", "F2"), {"___ltsf2"}},
-        {"0 < float", branch("cmplt__NM__FL__DS", "0", "F1"), {"___lesf2"}},
+         {"___gtsf2", "__u08_Float32_"}},
+        {"float <= float", branch("cmple__FL__FL__DS", "F1", "F2"), {"___gesf2"}},
+        {"0 < float", branch("cmplt__NM__FL__DS", "0", "F1"), {"___gtsf2"}},
         {"float = 0", branch("CMPEQ__FL__NM__DS", "F1", "0"), {"___nesf2"}},
-        {"float <= 0", branch("cmple__FL__NM__DS", "F1", "0"), {"___ltsf2"}},
+        {"float <= 0", branch("cmple__FL__NM__DS", "F1", "0"), {"___gesf2"}},
         {"f = f", branch("CMPEQ__FL__FL__DS", "F1", "F1"), {"___nesf2"}},
         {"f <> f", branch("cmpne__FL__FL__DS", "F1", "F1"), {"___nesf2"}},
         {"a float waiting on the stack",
          branch("cmpgt__FL__WD__DS", "WREG0", "WV"),
-         {"___lesf2", "__u16_Float32_"}},
+         {"___gtsf2", "__u16_Float32_"}},
         {"f >= f, settled", branch("cmpge__FL__FL__DS", "F1", "F1"), {}},
         {"f < f, settled", branch("cmplt__FL__FL__DS", "F1", "F1"), {}},
-        {"float >= 0", branch("cmpge__FL__NM__DS", "F1", "0"), {"___ltsf2"}},
-        {"0 <= far float", branch("cmple__NM__FL__DS", "0", "FF"), {"___ltsf2"}},
+        {"float >= 0", branch("cmpge__FL__NM__DS", "F1", "0"), {"___gesf2"}},
+        {"0 <= far float", branch("cmple__NM__FL__DS", "0", "FF"), {"___gesf2"}},
     };
     for (const Case& c : cases)
         for (int pass = 1; pass <= 4; ++pass) {

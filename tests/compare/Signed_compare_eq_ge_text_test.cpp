@@ -597,38 +597,38 @@ TEST_F(SignedEqGeText, FloatsThroughTheSignedConverters) {
         {"float = byte, exchanged", branch("SCMPEQ__FL__BT__DS", "F1", "B1"),
          with(f1_in_w2, {"Mov.b B1,WREG", "Call __s08_Float32_", "Call ___nesf2", "Bra Z,L"})},
         {"byte >= float", branch("scmpge__BT__FL__DS", "B1", "F1"),
-         with(f1_in_w2, {"Mov.b B1,WREG", "Call __s08_Float32_", "Call ___ltsf2", "Bra GE,L"})},
+         with(f1_in_w2, {"Mov.b B1,WREG", "Call __s08_Float32_", "Call ___gesf2", "Bra GE,L"})},
         {"bit >= float", branch("scmpge__BI__FL__DS", "B2", 3, "F1", 0),
          with(f1_in_w2, {"Clr.b WREG0", "Btsc.b B2,#3", "Mov.b #1,W0", "Call __u08_Float32_",
-                         "Call ___ltsf2", "Bra GE,L"})},
+                         "Call ___gesf2", "Bra GE,L"})},
         {"2.5 >= float", branch("scmpge__NM__FL__DS", "2.5", "F1"),
-         with(f1_in_w2, {"Mov.w #0,W0", "Mov.w #16416,W1", "Call ___ltsf2", "Bra GE,L"})},
+         with(f1_in_w2, {"Mov.w #0,W0", "Mov.w #16416,W1", "Call ___gesf2", "Bra GE,L"})},
         {"float >= byte", branch("scmpge__FL__BT__DS", "F1", "B1"),
          with({"Mov.b B1,WREG", "Call __s08_Float32_", "Mov.d W0,W2"},
-              with(f1_in_w0, {"Call ___ltsf2", "Bra GE,L"}))},
+              with(f1_in_w0, {"Call ___gesf2", "Bra GE,L"}))},
         // A near float first, then the constant, as in the unsigned member.
         {"float >= -5", branch("scmpge__FL__NM__DS", "F1", "-5"),
-         with(f1_in_w0, {"Mov.w #0,W2", "Mov.w #49312,W3", "Call ___ltsf2", "Bra GE,L"})},
+         with(f1_in_w0, {"Mov.w #0,W2", "Mov.w #49312,W3", "Call ___gesf2", "Bra GE,L"})},
         {"float >= dword", branch("scmpge__FL__DW__DS", "F1", "DV"),
          with({"Mov.w DV,W0", "Mov.w DVHH,W1", "Call ___floatsisf", "Mov.d W0,W2"},
-              with(f1_in_w0, {"Call ___ltsf2", "Bra GE,L"}))},
+              with(f1_in_w0, {"Call ___gesf2", "Bra GE,L"}))},
         {"word <= float, as float >= word",
          branch("scmple__WD__FL__DS", "WV", "F1"),
          {"Mov.w WV,W0", "Call __s16_Float32_", "Mov.d W0,W2", "Mov.w F1,W0", "Mov.w F1HH,W1",
-          "Call ___ltsf2", "Bra GE,L"}},
+          "Call ___gesf2", "Bra GE,L"}},
         // A float in W2:W3 against a word in W0: the float waits on the stack.
         {"float in W2:W3 >= word in W0",
          branch("scmpge__FL__WD__DS", "WREG2", "WREG0"),
          {"Mov.d W2,[W15++]", "Call __s16_Float32_", "Mov.d W0,W2", "Mov.d [--W15],W0",
-          "Call ___ltsf2", "Bra GE,L"}},
+          "Call ___gesf2", "Bra GE,L"}},
         {"float <= itself", branch("scmple__FL__FL__DS", "F1", "F1"), {"Goto L"}},
     });
 }
 
 TEST_F(SignedEqGeText, FloatRoutinesAreRequiredInEveryPass) {
-    const char* const watched[] = {"___nesf2",       "___ltsf2",       "___lesf2",
-                                   "__s08_Float32_", "__s16_Float32_", "___floatsisf",
-                                   "__u08_Float32_", "__u16_Float32_", "___floatuisf"};
+    const char* const watched[] = {
+        "___nesf2",       "___ltsf2",     "___lesf2",       "___gesf2",       "__s08_Float32_",
+        "__s16_Float32_", "___floatsisf", "__u08_Float32_", "__u16_Float32_", "___floatuisf"};
     struct Case {
         const char* what;
         std::function<void()> call;
@@ -637,14 +637,14 @@ TEST_F(SignedEqGeText, FloatRoutinesAreRequiredInEveryPass) {
     const Case cases[] = {
         {"byte = float", branch("SCMPEQ__BT__FL__DS", "B1", "F1"), {"___nesf2", "__s08_Float32_"}},
         {"float <> word", branch("scmpne__FL__WD__DS", "F1", "WV"), {"___nesf2", "__s16_Float32_"}},
-        {"dword >= float", branch("scmpge__DW__FL__DS", "DV", "F1"), {"___ltsf2", "___floatsisf"}},
-        {"float <= dword", branch("scmple__FL__DW__DS", "F1", "DV"), {"___ltsf2", "___floatsisf"}},
+        {"dword >= float", branch("scmpge__DW__FL__DS", "DV", "F1"), {"___gesf2", "___floatsisf"}},
+        {"float <= dword", branch("scmple__FL__DW__DS", "F1", "DV"), {"___gesf2", "___floatsisf"}},
         {"float >= bit",
          branch("scmpge__FL__BI__DS", "F1", 0, "B2", 3),
-         {"___ltsf2", "__u08_Float32_"}},
-        {"constant >= float", branch("scmpge__NM__FL__DS", "7", "F1"), {"___ltsf2"}},
+         {"___gesf2", "__u08_Float32_"}},
+        {"constant >= float", branch("scmpge__NM__FL__DS", "7", "F1"), {"___gesf2"}},
         {"float = float", branch("SCMPEQ__FL__FL__DS", "F1", "F2"), {"___nesf2"}},
-        {"float >= float", branch("scmpge__FL__FL__DS", "F1", "F2"), {"___ltsf2"}},
+        {"float >= float", branch("scmpge__FL__FL__DS", "F1", "F2"), {"___gesf2"}},
         {"float <= itself, settled", branch("scmple__FL__FL__DS", "F1", "F1"), {}},
     };
     for (const Case& c : cases)

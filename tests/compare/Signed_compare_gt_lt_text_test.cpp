@@ -395,16 +395,16 @@ TEST_F(SignedGtLtText, FloatsThroughTheSignedConverters) {
     check_emissions({
         {"byte > float",
          branch("scmpgt__BT__FL__DS", "B1", "F1"),
-         {"Mov.w F1,W2", "Mov.w F1HH,W3", "Mov.b B1,WREG", "Call __s08_Float32_", "Call ___lesf2",
+         {"Mov.w F1,W2", "Mov.w F1HH,W3", "Mov.b B1,WREG", "Call __s08_Float32_", "Call ___gtsf2",
           "Bra GT,L"}},
         {"float > word",
          branch("scmpgt__FL__WD__DS", "F1", "WV"),
          {"Mov.w WV,W0", "Call __s16_Float32_", "Mov.d W0,W2", "Mov.w F1,W0", "Mov.w F1HH,W1",
-          "Call ___lesf2", "Bra GT,L"}},
+          "Call ___gtsf2", "Bra GT,L"}},
         {"dword > float",
          branch("scmpgt__DW__FL__DS", "DV", "F1"),
          {"Mov.w F1,W2", "Mov.w F1HH,W3", "Mov.w DV,W0", "Mov.w DVHH,W1", "Call ___floatsisf",
-          "Call ___lesf2", "Bra GT,L"}},
+          "Call ___gtsf2", "Bra GT,L"}},
     });
 }
 
@@ -420,25 +420,25 @@ TEST_F(SignedGtLtText, AFloatExchangeWritesWhatItsGreaterThanMemberWrites) {
 }
 
 TEST_F(SignedGtLtText, FloatMembersRequestTheirRoutinesInEveryPass) {
-    const char* const watched[] = {"___lesf2",       "___ltsf2",       "___nesf2",
-                                   "__s08_Float32_", "__s16_Float32_", "___floatsisf",
-                                   "__u08_Float32_", "__u16_Float32_", "___floatuisf"};
+    const char* const watched[] = {
+        "___lesf2",       "___ltsf2",     "___nesf2",       "___gtsf2",       "__s08_Float32_",
+        "__s16_Float32_", "___floatsisf", "__u08_Float32_", "__u16_Float32_", "___floatuisf"};
     struct Case {
         const char* what;
         std::function<void()> call;
         std::set<std::string> required;
     };
     const Case cases[] = {
-        {"byte > float", branch("scmpgt__BT__FL__DS", "B1", "F1"), {"___lesf2", "__s08_Float32_"}},
+        {"byte > float", branch("scmpgt__BT__FL__DS", "B1", "F1"), {"___gtsf2", "__s08_Float32_"}},
         {"float < signed word",
          branch("scmplt__FL__WD__DS", "F1", "SW"),
-         {"___lesf2", "__s16_Float32_"}},
-        {"float > dword", branch("scmpgt__FL__DW__DS", "F1", "DV"), {"___lesf2", "___floatsisf"}},
+         {"___gtsf2", "__s16_Float32_"}},
+        {"float > dword", branch("scmpgt__FL__DW__DS", "F1", "DV"), {"___gtsf2", "___floatsisf"}},
         {"bit < float, the twin's",
          branch("scmplt__BI__FL__DS", "B2", 3, "F1", 0),
-         {"___lesf2", "__u08_Float32_"}},
-        {"float > 2.5, the twin's", branch("scmpgt__FL__NM__DS", "F1", "2.5"), {"___lesf2"}},
-        {"float < float", branch("scmplt__FL__FL__DS", "F1", "F2"), {"___lesf2"}},
+         {"___gtsf2", "__u08_Float32_"}},
+        {"float > 2.5, the twin's", branch("scmpgt__FL__NM__DS", "F1", "2.5"), {"___gtsf2"}},
+        {"float < float", branch("scmplt__FL__FL__DS", "F1", "F2"), {"___gtsf2"}},
     };
     for (const Case& c : cases)
         for (int pass = 2; pass <= 4; ++pass) {
