@@ -497,4 +497,6 @@ void register_double_rows(std::span<const Double_row> rows, const Double_unit& u
 void register_double_arithmetic_members() {
     register_double_addition_members();
     register_signed_double_addition_members();
+    register_double_modulus_members();
+    register_signed_double_modulus_members();
 }

@@ -129,8 +129,12 @@ bool is_zero_constant(const std::string& text);
 // The units' tables, grouped by shape.
 std::span<const double_frame::Double_row> double_addition_rows();
 std::span<const double_frame::Double_row> signed_double_addition_rows();
+std::span<const double_frame::Double_row> double_modulus_rows();
+std::span<const double_frame::Double_row> signed_double_modulus_rows();
 
 // The double arithmetic units' registration, one call from register_generator_members().
 void register_double_arithmetic_members();
 void register_double_addition_members();
 void register_signed_double_addition_members();
+void register_double_modulus_members();
+void register_signed_double_modulus_members();

@@ -1,7 +1,7 @@
 // The walk of the dispatcher over every combination with a double operand or destination
-// under the addition operators: each member it names is registered, and so is every member
-// that the NEXT steps and INC call by name. The tables hold their sizes, their rows' marks
-// agree with the members the signed operator reaches, their targets are registered, and no
+// under the addition and remainder operators: each member it names is registered, and so is
+// every member that the NEXT steps and INC call by name. The tables hold their sizes, their rows'
+// marks agree with the members the signed operator reaches, their targets are registered, and no
 // chain of mirrors comes back to where it began.
 
 #include "compiler/arith/Double_member_frame.h"
@@ -30,6 +30,7 @@ class DoubleMemberWalk : public ::testing::Test {
 
 // The units built so far, by the operator codes that reach them.
 const int addition_codes[] = {0, 21};
+const int modulus_codes[] = {3, 24};
 
 struct Unit_table {
     std::span<const Double_row> rows;
@@ -38,7 +39,10 @@ struct Unit_table {
 };
 
 std::vector<Unit_table> unit_tables() {
-    return {{double_addition_rows(), 121, false}, {signed_double_addition_rows(), 109, true}};
+    return {{double_addition_rows(), 121, false},
+            {signed_double_addition_rows(), 109, true},
+            {double_modulus_rows(), 115, false},
+            {signed_double_modulus_rows(), 115, true}};
 }
 
 // Every combination with a double that has a row, with the member each code names.
@@ -73,16 +77,44 @@ TEST_F(DoubleMemberWalk, EveryAdditionMemberNamedIsRegistered) {
     EXPECT_EQ(missing, "");
     // Every member the walk reaches is one of the tables' rows, and the walk reaches every
     // row but those that only their mirrors call.
+    const std::span<const Double_row> addition_units[] = {double_addition_rows(),
+                                                          signed_double_addition_rows()};
     std::set<std::string> rows;
-    for (const Unit_table& unit : unit_tables())
-        for (const Double_row& row : unit.rows) rows.insert(std::string(row.name));
+    for (const auto unit : addition_units)
+        for (const Double_row& row : unit) rows.insert(std::string(row.name));
     for (const std::string& name : named) EXPECT_TRUE(rows.contains(name)) << name;
     std::set<std::string> mirrored;
-    for (const Unit_table& unit : unit_tables())
-        for (const Double_row& row : unit.rows)
+    for (const auto unit : addition_units)
+        for (const Double_row& row : unit)
             if (row.shape == Shape::swapped) mirrored.insert(std::string(row.target));
     for (const std::string& name : rows)
         EXPECT_TRUE(named.contains(name) || mirrored.contains(name)) << name << " unreached";
+}
+
+// The remainder has no mirrors: the walk names every row of its two units, the unsigned ones
+// under the remainder operator and the signed ones (a byte by a word into a double among them)
+// under the signed one, and nothing else.
+TEST_F(DoubleMemberWalk, EveryModulusMemberNamedIsRegistered) {
+    const std::set<std::string> named = double_members_named(modulus_codes);
+    std::string missing;
+    for (const std::string& name : named)
+        if (!member_registered(name)) missing += " " + name;
+    EXPECT_EQ(missing, "");
+    std::set<std::string> rows;
+    for (const Double_row& row : double_modulus_rows()) rows.insert(std::string(row.name));
+    for (const Double_row& row : signed_double_modulus_rows()) {
+        rows.insert(std::string(row.name));
+        // Every signed row is the unsigned row's twin, with the signed operator's name.
+        const Member_kinds k = kinds_of_member(row.name);
+        const Member_kinds u = kinds_of_member(row.name.substr(1));
+        EXPECT_TRUE(k.left == u.left && k.right == u.right && k.dest == u.dest) << row.name;
+    }
+    EXPECT_EQ(named, rows);
+    for (const Double_row& row : double_modulus_rows()) {
+        EXPECT_EQ(row.shape, row.name == "MOD__NM__NM__DB" ? Shape::fold : Shape::call) << row.name;
+        EXPECT_TRUE(row.mark == Mark::twin || row.mark == Mark::same_code) << row.name;
+        EXPECT_TRUE(rows.contains("S" + std::string(row.name))) << row.name;
+    }
 }
 
 // A twin row's combination reaches the signed member under the signed operator; a shared row's
