@@ -71,7 +71,7 @@ constexpr Double_row rows[] = {
     {"MOD__BT__DB__WR", Shape::call, Order::right_first, Zero::none, Mark::twin},
     {"MOD__NM__DB__WR", Shape::call, Order::right_first, Zero::none, Mark::twin},
     {"MOD__WD__DB__WR", Shape::call, Order::right_first, Zero::none, Mark::twin},
-    {"MOD__DW__DB__WR", Shape::call, Order::left_first, Zero::none, Mark::twin},
+    {"MOD__DW__DB__WR", Shape::call, Order::right_first, Zero::none, Mark::twin},
     {"MOD__FL__DB__WR", Shape::call, Order::right_first, Zero::none, Mark::twin},
     {"MOD__DB__BT__WR", Shape::call, Order::right_first, Zero::none, Mark::twin},
     {"MOD__DB__NM__WR", Shape::call, Order::right_first, Zero::none, Mark::twin},

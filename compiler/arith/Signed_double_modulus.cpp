@@ -71,7 +71,7 @@ constexpr Double_row rows[] = {
     {"SMOD__BT__DB__WR", Shape::call, Order::right_first, Zero::none, Mark::twin},
     {"SMOD__NM__DB__WR", Shape::call, Order::right_first, Zero::none, Mark::twin},
     {"SMOD__WD__DB__WR", Shape::call, Order::right_first, Zero::none, Mark::twin},
-    {"SMOD__DW__DB__WR", Shape::call, Order::left_first, Zero::none, Mark::twin},
+    {"SMOD__DW__DB__WR", Shape::call, Order::right_first, Zero::none, Mark::twin},
     {"SMOD__FL__DB__WR", Shape::call, Order::right_first, Zero::none, Mark::twin},
     {"SMOD__DB__BT__WR", Shape::call, Order::right_first, Zero::none, Mark::twin},
     {"SMOD__DB__NM__WR", Shape::call, Order::right_first, Zero::none, Mark::twin},
