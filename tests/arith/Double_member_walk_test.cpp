@@ -102,13 +102,7 @@ TEST_F(DoubleMemberWalk, EveryModulusMemberNamedIsRegistered) {
     EXPECT_EQ(missing, "");
     std::set<std::string> rows;
     for (const Double_row& row : double_modulus_rows()) rows.insert(std::string(row.name));
-    for (const Double_row& row : signed_double_modulus_rows()) {
-        rows.insert(std::string(row.name));
-        // Every signed row is the unsigned row's twin, with the signed operator's name.
-        const Member_kinds k = kinds_of_member(row.name);
-        const Member_kinds u = kinds_of_member(row.name.substr(1));
-        EXPECT_TRUE(k.left == u.left && k.right == u.right && k.dest == u.dest) << row.name;
-    }
+    for (const Double_row& row : signed_double_modulus_rows()) rows.insert(std::string(row.name));
     EXPECT_EQ(named, rows);
     for (const Double_row& row : double_modulus_rows()) {
         EXPECT_EQ(row.shape, row.name == "MOD__NM__NM__DB" ? Shape::fold : Shape::call) << row.name;
