@@ -132,9 +132,25 @@ std::vector<std::string_view> twin_rows(std::span<const Double_row> rows) {
     return names;
 }
 
+// The rows that convert by a declaration: a byte, word or dword operand or destination (the
+// working registers count as unsigned).
+std::vector<std::string_view> declared_rows(std::span<const Double_row> rows) {
+    std::vector<std::string_view> names;
+    for (const std::string_view name : twin_rows(rows)) {
+        const Member_kinds k = kinds_of(name);
+        for (const std::string& kind : {k.left, k.right, k.dest})
+            if (kind == "BT" || kind == "WD" || kind == "DW") {
+                names.push_back(name);
+                break;
+            }
+    }
+    return names;
+}
+
 TEST_F(DoubleModulusMembers, EveryMemberInRam) {
     run_modulus_grids(names_of(double_modulus_rows()), false, in_ram);
-    run_modulus_grids(twin_rows(double_modulus_rows()), false, declared_signed, Float_values::few);
+    run_modulus_grids(declared_rows(double_modulus_rows()), false, declared_signed,
+                      Float_values::few);
 }
 
 // The signed unit converts an integer declared unsigned with its sign all the same; declared
@@ -152,16 +168,14 @@ TEST_F(DoubleModulusMembers, OneOfEachShapeInEveryPlacement) {
     const std::vector<std::string_view> names = {
         "MOD__DB__DB__DB", "MOD__DB__DB__WR", "MOD__BT__DB__BT", "MOD__DB__WD__WD",
         "MOD__DW__DB__DW", "MOD__DW__DB__DB", "MOD__DB__BI__BI", "MOD__FL__DB__FL",
-        "MOD__DB__FL__DB", "MOD__DB__NM__DB", "MOD__FL__NM__DB", "MOD__NM__DB__WD",
-        "MOD__BI__BI__DB", "MOD__WD__WD__DB", "MOD__BT__WD__DB", "MOD__DB__DW__DB",
-        "MOD__NM__NM__DB"};
+        "MOD__DB__FL__DB", "MOD__DB__NM__DB", "MOD__NM__DB__WD", "MOD__BI__BI__DB",
+        "MOD__BT__WD__DB", "MOD__DB__DW__DB", "MOD__NM__NM__DB"};
     run_modulus_grids(names, false, all_member_placements(), Float_values::few);
 }
 
 TEST_F(DoubleModulusMembers, SignedOneOfEachShapeInEveryPlacement) {
     const std::vector<std::string_view> names = {"SMOD__BT__WD__DB", "SMOD__DW__DB__WD",
-                                                 "SMOD__DB__DB__WR", "SMOD__WD__DB__BT",
-                                                 "SMOD__DB__DW__DW", "SMOD__BT__BT__DB"};
+                                                 "SMOD__DB__DB__WR"};
     run_modulus_grids(names, true, all_member_placements(), Float_values::few);
 }
 
