@@ -60,6 +60,23 @@ const std::vector<std::string> floats = {"0x00000000", "0x3DCCCCCD", "0xC039999A
 const std::vector<std::string> divisors = {"0.5", "2.5", "-2.9", "0.1", "4294967296.0"};
 const std::vector<std::string> dividends = {"0.0", "7.0", "-7.0", "5.5", "0.1", "123456789012.75"};
 
+// A few values of an integer kind, as raw presets (255 of a signed byte is -1): the member
+// grids cross every edge with the doubles.
+std::vector<std::string> few_of(Kind kind) {
+    switch (kind) {
+    case Kind::bit:
+        return {"0", "1"};
+    case Kind::byte:
+    case Kind::sbyte:
+        return {"0", "7", "255"};
+    case Kind::word:
+    case Kind::sword:
+        return {"0", "3", "65535"};
+    default:
+        return {"0", "7", "2147483648", "4294967295"};
+    }
+}
+
 TEST(DoubleModulusRuns, RemaindersOverTheKinds) {
     std::vector<Grid> grids;
     const auto mod = [&](Kind dest, Kind left, Kind right,
@@ -82,8 +99,9 @@ TEST(DoubleModulusRuns, RemaindersOverTheKinds) {
     // (The expressions have no bit by a double, only a double by a bit.)
     for (const Kind integer :
          {Kind::byte, Kind::sbyte, Kind::word, Kind::sword, Kind::dword, Kind::sdword, Kind::bit}) {
-        if (integer != Kind::bit) mod(Kind::float64, integer, Kind::float64, {{}, few_doubles});
-        mod(Kind::float64, Kind::float64, integer, {few_doubles, {}});
+        if (integer != Kind::bit)
+            mod(Kind::float64, integer, Kind::float64, {few_of(integer), few_doubles});
+        mod(Kind::float64, Kind::float64, integer, {few_doubles, few_of(integer)});
     }
     // Integers and floats alone into a double: converted and divided in double, no integer
     // remainder (a divisor 0 gives the default NaN); a byte by a word in a signed expression
@@ -100,10 +118,10 @@ TEST(DoubleModulusRuns, RemaindersOverTheKinds) {
                                             {Kind::dword, Kind::dword},
                                             {Kind::sdword, Kind::sdword},
                                             {Kind::dword, Kind::byte}})
-        mod(Kind::float64, left, right, {});
-    mod(Kind::float64, Kind::byte, Kind::float_constant, {{}, divisors});
+        mod(Kind::float64, left, right, {few_of(left), few_of(right)});
+    mod(Kind::float64, Kind::byte, Kind::float_constant, {few_of(Kind::byte), divisors});
     mod(Kind::float64, Kind::float32, Kind::float32, {floats, floats});
-    mod(Kind::float64, Kind::word, Kind::float32, {{}, floats});
+    mod(Kind::float64, Kind::word, Kind::float32, {few_of(Kind::word), floats});
     // A double result into each other kind; a dword dividend into each.
     for (const Kind dest : {Kind::float32, Kind::byte, Kind::word, Kind::sword, Kind::dword,
                             Kind::sdword, Kind::bit}) {
