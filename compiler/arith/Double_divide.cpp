@@ -1,8 +1,8 @@
 // The unsigned double division members: 115 rows, each a call of ___divdf3 with the divisor in
 // W4..W7 and the dividend in W0..W3, or the fold of two constants. No member forwards, and no
-// quotient of integers is taken as an integer. A double or float divided by the constant zero
-// into a double, and the fold of a zero divisor, report "Divide by zero" and write nothing;
-// every other zero divisor reaches the routine, which gives an infinity or the default NaN.
+// quotient of integers is taken as an integer. A constant zero divisor, whatever the member,
+// reports "Divide by zero" and writes nothing; a divisor that is zero only at run time reaches
+// the routine, which gives an infinity or the default NaN.
 
 #include "compiler/arith/Double_member_frame.h"
 
@@ -14,11 +14,11 @@ double fold_quotient(double left, double right) {
     return left / right;
 }
 
-constexpr Double_unit unit{"___divdf3", false, fold_quotient};
+constexpr Double_unit unit{"___divdf3", false, fold_quotient, false, true};
 
 constexpr Double_row rows[] = {
     // Into a double: every quotient taken in double, integers too (7 / 2 is 3.5); the
-    // divisor into W4..W7 first. A constant zero divisor of a float or double is refused.
+    // divisor into W4..W7 first.
     {"DIV__BT__BT__DB"},
     {"DIV__BT__NM__DB"},
     {"DIV__BT__BI__DB"},

@@ -98,6 +98,9 @@ struct Double_unit {
     bool signed_unit = false; // signed loaders and stores whatever the declarations
     Fold fold = nullptr;
     bool declares_fp_flags = false; // the routine's text names _FP_FLAGS
+    // A constant divisor of zero has no quotient or remainder: "Divide by zero" in pass 3 and
+    // nothing written, whatever the member (a divisor zero only at run time is the routine's).
+    bool refuses_zero_divisor = false;
 };
 
 // Registers the rows as members of the unit. Rows and unit are of static storage.
@@ -135,6 +138,8 @@ std::span<const double_frame::Double_row> double_multiply_rows();
 std::span<const double_frame::Double_row> signed_double_multiply_rows();
 std::span<const double_frame::Double_row> double_divide_rows();
 std::span<const double_frame::Double_row> signed_double_divide_rows();
+std::span<const double_frame::Double_row> double_modulus_rows();
+std::span<const double_frame::Double_row> signed_double_modulus_rows();
 
 // The double arithmetic units' registration, one call from register_generator_members().
 void register_double_arithmetic_members();
@@ -146,3 +151,5 @@ void register_double_multiply_members();
 void register_signed_double_multiply_members();
 void register_double_divide_members();
 void register_signed_double_divide_members();
+void register_double_modulus_members();
+void register_signed_double_modulus_members();

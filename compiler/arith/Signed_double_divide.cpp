@@ -10,11 +10,11 @@ namespace {
 
 using namespace double_frame;
 
-constexpr Double_unit unit{"___divdf3", true};
+constexpr Double_unit unit{"___divdf3", true, nullptr, false, true};
 
 constexpr Double_row rows[] = {
     // Into a double: every quotient taken in double, integers too (7 / 2 is 3.5); the
-    // divisor into W4..W7 first. A constant zero divisor of a float or double is refused.
+    // divisor into W4..W7 first.
     {"SDIV__BT__BT__DB"},
     {"SDIV__BT__NM__DB"},
     {"SDIV__BT__BI__DB"},

@@ -1,7 +1,7 @@
 // The double division members run on the simulator with the library's ___divdf3 and
 // conversions behind their calls, over value grids in RAM and, one member of each shape and
 // kind, in every placement of the member matrix, against the host's IEEE double division.
-// A constant zero divisor where the member refuses it is no case of these grids: the texts
+// A constant zero divisor is refused by every member: it is no case of these grids, the texts
 // test holds the refusal.
 
 #include "compiler/arith/Double_member_frame.h"
@@ -35,21 +35,20 @@ Double_family division(bool signed_unit) {
     return f;
 }
 
-bool refuses_zero_divisor(Rows rows, std::string_view name) {
-    return std::ranges::any_of(rows, [name](const Double_row& row) {
-        return row.name == name && row.zero == Zero::divide_by_zero;
-    });
+// Every constant divisor of zero is refused at compile time.
+bool refuses_zero_divisor(std::string_view name) {
+    return double_frame::kinds_of_member(name).right == double_frame::Kind::nm;
 }
 
 // The named members' grids in each setup, the zero divisors left out where they are refused.
-void run_division_grids(Rows rows, const std::vector<std::string_view>& names, bool signed_unit,
+void run_division_grids(const std::vector<std::string_view>& names, bool signed_unit,
                         const std::vector<Member_setup>& setups, Float_values amount) {
     std::vector<Member_grid> grids;
     for (const std::string_view name : names)
         for (const Member_setup& setup : setups) {
             Member_grid grid;
             if (!double_member_grid(name, setup, division(signed_unit), grid, amount)) continue;
-            if (refuses_zero_divisor(rows, name)) {
+            if (refuses_zero_divisor(name)) {
                 std::erase_if(grid.values[1], [](const std::string& text) {
                     return std::strtod(text.c_str(), nullptr) == 0;
                 });
@@ -95,15 +94,15 @@ const std::vector<Member_setup> declared_signed = {
 
 TEST_F(DoubleDivideMembers, EveryMemberInRam) {
     const Rows rows = double_divide_rows();
-    run_division_grids(rows, computing_members(rows, false), false, in_ram, Float_values::full);
-    run_division_grids(rows, declaring_members(rows), false, declared_signed, Float_values::few);
+    run_division_grids(computing_members(rows, false), false, in_ram, Float_values::full);
+    run_division_grids(declaring_members(rows), false, declared_signed, Float_values::few);
 }
 
 // The signed unit converts its bytes, words and dwords with their sign whatever they are
 // declared (the texts test shows it for an unsigned byte).
 TEST_F(DoubleDivideMembers, SignedEveryMemberInRam) {
     const Rows rows = signed_double_divide_rows();
-    run_division_grids(rows, computing_members(rows, true), true, in_ram, Float_values::full);
+    run_division_grids(computing_members(rows, true), true, in_ram, Float_values::full);
 }
 
 // One member of each order, zero test and operand kind, in every placement: operands in W0 to
@@ -115,16 +114,14 @@ TEST_F(DoubleDivideMembers, OneOfEachShapeInEveryPlacement) {
         "DIV__DW__DB__DW", "DIV__DW__DB__DB", "DIV__DB__BI__BI", "DIV__FL__DB__FL",
         "DIV__DB__FL__DB", "DIV__NM__DB__DB", "DIV__DB__NM__DB", "DIV__BT__WD__DB",
         "DIV__DW__DW__DB", "DIV__DB__WD__DB", "DIV__FL__FL__DB", "DIV__NM__NM__DB"};
-    run_division_grids(double_divide_rows(), names, false, all_member_placements(),
-                       Float_values::few);
+    run_division_grids(names, false, all_member_placements(), Float_values::few);
 }
 
 TEST_F(DoubleDivideMembers, SignedOneOfEachShapeInEveryPlacement) {
     const std::vector<std::string_view> names = {"SDIV__BT__WD__DB", "SDIV__DW__DB__WD",
                                                  "SDIV__DB__DB__WR", "SDIV__WD__DB__BT",
                                                  "SDIV__DB__DW__DB", "SDIV__BT__DB__DB"};
-    run_division_grids(signed_double_divide_rows(), names, true, all_member_placements(),
-                       Float_values::few);
+    run_division_grids(names, true, all_member_placements(), Float_values::few);
 }
 
 } // namespace

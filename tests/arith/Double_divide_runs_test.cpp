@@ -87,8 +87,7 @@ const std::vector<std::string> few_doubles = {"0x8000000000000000", "0x3FB999999
                                               "0x0010000000000000", "0x41F0000000000000"};
 const std::vector<std::string> floats = {"0x00000000", "0x3DCCCCCD", "0xC039999A", "0x7F7FFFFF",
                                          "0x00000001", "0xFF800000", "0x7FC00000"};
-// A constant zero divisor of a double is refused at compile time; beside an integer it is
-// divided at run time.
+// A constant zero divisor is refused at compile time: none here.
 const std::vector<std::string> divisors = {"0.5", "-2.9", "0.1", "3", "4294967296.0"};
 const std::vector<std::string> integer_divisors = {"1", "3", "255", "65536", "2147483648"};
 const std::vector<std::string> dividends = {"0.0", "-2.9", "0.1", "7", "4294967296.0"};
@@ -120,8 +119,9 @@ TEST(DoubleDivideRuns, QuotientsOverTheKinds) {
                      {few_doubles,
                       integer == Kind::constant ? integer_divisors : std::vector<std::string>{}}));
     }
-    // Integers alone into a double: the fractional quotient (7 / 2 is 3.5), a zero divisor
-    // the routine's infinity or NaN; a byte by a signed word converts the byte with its sign.
+    // Integers alone into a double: the fractional quotient (7 / 2 is 3.5), a variable zero
+    // divisor the routine's infinity or NaN; a byte by a signed word converts the byte with its
+    // sign.
     for (const auto& [left, right] :
          std::vector<std::pair<Kind, Kind>>{{Kind::word, Kind::word},
                                             {Kind::byte, Kind::word},
@@ -133,11 +133,11 @@ TEST(DoubleDivideRuns, QuotientsOverTheKinds) {
                                             {Kind::dword, Kind::bit},
                                             {Kind::bit, Kind::bit},
                                             {Kind::constant, Kind::word},
-                                            {Kind::byte, Kind::constant},
                                             {Kind::word, Kind::float32}})
         grids.push_back(quotient(Kind::float64, left, right, {}));
-    grids.push_back(quotient(Kind::float64, Kind::byte, Kind::float_constant,
-                             {{}, {"0", "0.0", "0.5", "-2.9"}}));
+    grids.push_back(quotient(Kind::float64, Kind::byte, Kind::constant, {{}, integer_divisors}));
+    grids.push_back(
+        quotient(Kind::float64, Kind::byte, Kind::float_constant, {{}, {"0.5", "-2.9"}}));
     grids.push_back(quotient(Kind::float64, Kind::float32, Kind::float32, {floats, floats}));
     // A quotient into each other kind.
     const std::vector<std::string> divisors_of_edges = {"0x3FE0000000000000", "0xC004000000000000",

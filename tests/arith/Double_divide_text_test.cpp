@@ -135,9 +135,9 @@ TEST_F(DoubleDivideTexts, TheSignedLoaders) {
     });
 }
 
-// A double or float by the constant zero into a double, and the fold by zero, are refused
-// once, in pass 3, writing nothing in any pass.
-TEST_F(DoubleDivideTexts, AConstantZeroDivisorOfTheZeroTestsIsRefusedOnce) {
+// A constant zero divisor is refused once, in pass 3, writing nothing in any pass, whatever the
+// member: beside an integer, into an integer, the fold.
+TEST_F(DoubleDivideTexts, AConstantZeroDivisorIsRefusedOnce) {
     const struct {
         const char* member;
         const char* dividend;
@@ -146,7 +146,9 @@ TEST_F(DoubleDivideTexts, AConstantZeroDivisorOfTheZeroTestsIsRefusedOnce) {
         {"DIV__DB__NM__DB", "QV", "0"},   {"DIV__DB__NM__DB", "QV", "-0"},
         {"DIV__FL__NM__DB", "DV", "0.0"}, {"SDIV__DB__NM__DB", "QV", "0"},
         {"SDIV__FL__NM__DB", "DV", "-0"}, {"DIV__NM__NM__DB", "7", "0"},
-        {"DIV__NM__NM__DB", "0", "-0.0"},
+        {"DIV__NM__NM__DB", "0", "-0.0"}, {"DIV__BT__NM__DB", "B1", "0"},
+        {"DIV__DB__NM__WD", "QV", "0"},   {"SDIV__DB__NM__WR", "QV", "-0"},
+        {"SDIV__WD__NM__DB", "WV", "0"},
     };
     for (const auto& c : cases) {
         clear_routine_required_flags();
@@ -155,13 +157,9 @@ TEST_F(DoubleDivideTexts, AConstantZeroDivisorOfTheZeroTestsIsRefusedOnce) {
     }
 }
 
-// Every other constant zero divisor, and a zero dividend, reach ___divdf3 at run time.
-TEST_F(DoubleDivideTexts, OtherZerosAreDividedAtRunTime) {
+// A zero dividend reaches ___divdf3 at run time.
+TEST_F(DoubleDivideTexts, AZeroDividendIsDividedAtRunTime) {
     check_emissions({
-        {"a byte by the constant 0 into a double", member("DIV__BT__NM__DB", "B1", "0", "D1"),
-         joined({zero_into_w4, {"Mov.b B1,WREG", "Call __u08_Double_"}, div_call, w0_into_d1})},
-        {"a double by the constant 0 into a word", member("DIV__DB__NM__WD", "D1", "0", "WV"),
-         joined({zero_into_w4, d1_into_w0, div_call, {"Call ___fixunsdfsi", "Mov.w W0,WV"}})},
         {"the constant 0 by a double into a double", member("DIV__NM__DB__DB", "0", "D2", "D1"),
          joined({d2_into_w4,
                  {"Mov.w #0,W0", "Mov.w #0,W1", "Mov.w #0,W2", "Mov.w #0,W3"},
@@ -211,7 +209,7 @@ TEST_F(DoubleDivideTexts, CallingPathsRequestTheRoutineInEveryPass) {
         {"SDIV__BT__WD__DB", "B1", "WV", "D1", true},
         {"DIV__DB__NM__DB", "D1", "2", "D1", true},
         {"SDIV__FL__NM__DB", "F1", "0.5", "D1", true},
-        {"DIV__BT__NM__DB", "B1", "0", "D1", true},
+        {"DIV__BT__NM__DB", "B1", "0", "D1", false},
         {"DIV__DW__DB__WD", "DV", "D1", "WV", true},
         {"DIV__NM__NM__DB", "1", "3", "D1", false},
         {"DIV__DB__NM__DB", "D1", "0", "D1", false},
@@ -290,29 +288,29 @@ int count_of(const std::vector<std::string>& lines, const std::string& text) {
     return n;
 }
 
-// A double or float by the constant 0 into a double is reported once, on its own line.
+// A constant 0 divisor is reported once, on its own line: a double, a float or a byte by it.
 TEST_F(DoubleDivideProgram, AConstantZeroDivisorIsReportedOnceOnItsLine) {
     prepare("24FJ64GA002");
-    EXPECT_FALSE(compile({"    Dim Dq As Double", "    Dim Fq As Float", "    Dq = Dq / 2",
-                          "    Dq = Dq / 0", "    Dq = Fq / 0.0"}));
+    EXPECT_FALSE(
+        compile({"    Dim Dq As Double", "    Dim Fq As Float", "    Dim Bq As Byte",
+                 "    Dq = Dq / 2", "    Dq = Dq / 0", "    Dq = Fq / 0.0", "    Dq = Bq / 0"}));
     const std::vector<std::string> report = report_lines();
-    ASSERT_EQ(report.size(), 3u) << testing::PrintToString(report);
+    ASSERT_EQ(report.size(), 4u) << testing::PrintToString(report);
     EXPECT_EQ(report[0], "ERROR");
-    for (const int line : {1, 2}) {
-        EXPECT_NE(report[line].find("Error at Line [" + std::to_string(line + 3) + "]"),
+    for (const int line : {1, 2, 3}) {
+        EXPECT_NE(report[line].find("Error at Line [" + std::to_string(line + 4) + "]"),
                   std::string::npos)
             << report[line];
         EXPECT_NE(report[line].find("*** Divide by zero! ***"), std::string::npos) << report[line];
     }
 }
 
-// A divisor that is zero only at run time, or a zero divisor beside an integer, divides: the
-// routine is written once behind its calls.
+// A divisor that is zero only at run time divides: the routine is written once behind its calls.
 TEST_F(DoubleDivideProgram, TheRoutineIsWrittenOnceBehindItsCalls) {
     prepare_installed("24FJ64GA002");
     ASSERT_TRUE(
         compile({"    Dim Dq As Double", "    Dim Bq As Byte", "    Dim Wq As Word",
-                 "    Dq = Dq / Dq", "    Dq = Bq / 0", "    Wq = Dq / Wq", "    Dq = 7.0 / 2.0"}));
+                 "    Dq = Dq / Dq", "    Dq = Bq / 3", "    Wq = Dq / Wq", "    Dq = 7.0 / 2.0"}));
     const std::vector<std::string> lines = asm_file_lines();
     EXPECT_EQ(count_of(lines, "    Call ___divdf3"), 3);
     EXPECT_EQ(count_of(lines, "___divdf3:"), 1);

@@ -34,7 +34,6 @@ double remainder_of(double l, double r) {
 constexpr Double_unit multiplication{"___muldf3", false, product};
 constexpr Double_unit division{"___divdf3", false, quotient};
 constexpr Double_unit modulus{"___moddf3", false, remainder_of, true};
-constexpr Double_unit signed_modulus{"___moddf3", true, remainder_of, true};
 
 // A row run under the member name, for the life of the object.
 class Row_member {
@@ -129,23 +128,17 @@ TEST_F(DoubleMemberFrame, FoldsTakeTheResultsFifteenDigits) {
 
 TEST_F(DoubleMemberFrame, AConstantZeroDivisorIsRefusedOnce) {
     const Double_row fold{"XFOLD__NM__NM__DB", Shape::fold, {}, Zero::divide_by_zero};
-    const Double_row float_by_constant{"XMOD__FL__NM__DB", Shape::call, Order::right_first,
-                                       Zero::divide_by_zero};
     {
         Row_member m(fold, division);
         expect_refused_in_pass_3(std::string(fold.name), "7", 0, "0", 0, "QV", "Divide by zero");
     }
-    {
-        Row_member m(fold, modulus);
-        expect_refused_in_pass_3(std::string(fold.name), "7", 0, "-0", 0, "QV", "Divide by zero");
-    }
+    expect_refused_in_pass_3("MOD__NM__NM__DB", "7", 0, "-0", 0, "QV", "Divide by zero");
     expect_refused_in_pass_3("DIV__DB__NM__DB", "QV", 0, "0.0", 0, "QV", "Divide by zero");
+    expect_refused_in_pass_3("MOD__FL__NM__DB", "QV", 0, "0", 0, "QV", "Divide by zero");
     {
         // Refused before _FP_FLAGS is declared or the routine requested.
-        Row_member m(float_by_constant, signed_modulus);
         clear_routine_required_flags();
-        expect_refused_in_pass_3(std::string(float_by_constant.name), "QV", 0, "abc", 0, "QV",
-                                 "Divide by zero");
+        expect_refused_in_pass_3("SMOD__FL__NM__DB", "QV", 0, "abc", 0, "QV", "Divide by zero");
         EXPECT_FALSE(is_library_routine_required("___moddf3"));
         EXPECT_FALSE(symbol_exists("_FP_FLAGS"));
     }
@@ -160,8 +153,7 @@ TEST_F(DoubleMemberFrame, AConstantZeroDivisorIsRefusedOnce) {
 }
 
 TEST_F(DoubleMemberFrame, TheRemainderDeclaresFpFlagsInEveryPassThatCalls) {
-    const Double_row row{"XMOD__BT__WD__DB"};
-    Row_member m(row, modulus);
+    const Double_row row{"MOD__BT__WD__DB"};
     for (const int pass : {2, 3}) {
         emission_symbols();
         current_pass = pass;

@@ -1,8 +1,8 @@
 // The walk of the dispatcher over every combination with a double operand or destination
-// under the addition and subtraction operators: each member it names is registered, and so is
-// every member that the NEXT steps, INC and DEC call by name. The tables hold their sizes, their
-// rows' marks agree with the members the signed operator reaches, their targets are registered, and
-// no chain of mirrors comes back to where it began.
+// under the five operators and their signed forms: each member it names is registered, and so
+// is every member that the NEXT steps, INC and DEC call by name. The tables hold their sizes,
+// their rows' marks agree with the members the signed operator reaches, their targets are
+// registered, and no chain of mirrors comes back to where it began.
 
 #include "compiler/arith/Double_member_frame.h"
 #include "compiler/expr/Binary_dispatch.h"
@@ -33,21 +33,72 @@ bool is_signed_name(std::string_view name) {
     return name.starts_with("S") && !name.starts_with("SUB__");
 }
 
-// The units built so far, by the operator codes that reach them.
-const int addition_codes[] = {0, 21};
-const int subtraction_codes[] = {1, 22};
-
 struct Unit_table {
     std::span<const Double_row> rows;
     std::size_t size;
     bool signed_unit;
 };
 
+// One operation: its operator codes, its two tables, the members called by name, and whether
+// the signed operator reaches every signed twin itself (with mirrors, a twin may serve only the
+// signed mirror that forwards to it: the dispatcher sends a constant plus a float or a double
+// to the unsigned addition members, which their signed twins would write alike).
+struct Operation {
+    const char* prefix;
+    int codes[2];
+    Unit_table rows, signed_rows;
+    std::vector<std::string> callers;
+    bool twins_reached;
+};
+
+std::vector<Operation> operations() {
+    return {
+        {"ADD__",
+         {0, 21},
+         {double_addition_rows(), 121, false},
+         {signed_double_addition_rows(), 109, true},
+         // The NEXT steps and INC.
+         {"ADD__DW__DB__DW", "SADD__DW__DB__DW", "ADD__FL__DB__FL", "ADD__DB__BT__DB",
+          "ADD__DB__WD__DB", "ADD__DB__DW__DB", "SADD__DB__BT__DB", "SADD__DB__WD__DB",
+          "SADD__DB__DW__DB", "ADD__DB__FL__DB", "ADD__DB__DB__DB", "ADD__DB__NM__DB"},
+         false},
+        {"SUB__",
+         {1, 22},
+         {double_subtraction_rows(), 115, false},
+         {signed_double_subtraction_rows(), 100, true},
+         // The NEXT steps and DEC.
+         {"SUB__DW__DB__DW", "SSUB__DW__DB__DW", "SUB__FL__DB__FL", "SUB__DB__BT__DB",
+          "SUB__DB__WD__DB", "SUB__DB__DW__DB", "SSUB__DB__BT__DB", "SSUB__DB__WD__DB",
+          "SSUB__DB__DW__DB", "SUB__DB__FL__DB", "SUB__DB__DB__DB", "SUB__DB__NM__DB"},
+         true},
+        {"MUL__",
+         {4, 25},
+         {double_multiply_rows(), 121, false},
+         {signed_double_multiply_rows(), 109, true},
+         {},
+         false},
+        {"DIV__",
+         {2, 23},
+         {double_divide_rows(), 115, false},
+         {signed_double_divide_rows(), 100, true},
+         {},
+         true},
+        {"MOD__",
+         {3, 24},
+         {double_modulus_rows(), 115, false},
+         {signed_double_modulus_rows(), 115, true},
+         {},
+         true},
+    };
+}
+
 std::vector<Unit_table> unit_tables() {
-    return {{double_addition_rows(), 121, false},
-            {signed_double_addition_rows(), 109, true},
-            {double_subtraction_rows(), 115, false},
-            {signed_double_subtraction_rows(), 100, true}};
+    std::vector<Unit_table> tables;
+    for (const Operation& op : operations()) {
+        tables.push_back(op.rows);
+        tables.push_back(op.signed_rows);
+    }
+    return tables;
 }
 
 // Every combination with a double that has a row, with the member each code names.
@@ -68,52 +119,31 @@ std::set<std::string> double_members_named(const int (&codes)[2]) {
     return named;
 }
 
-// The NEXT steps and INC, and the NEXT steps and DEC.
-const std::vector<std::string> addition_callers = {
-    "ADD__DW__DB__DW",  "SADD__DW__DB__DW", "ADD__FL__DB__FL",  "ADD__DB__BT__DB",
-    "ADD__DB__WD__DB",  "ADD__DB__DW__DB",  "SADD__DB__BT__DB", "SADD__DB__WD__DB",
-    "SADD__DB__DW__DB", "ADD__DB__FL__DB",  "ADD__DB__DB__DB",  "ADD__DB__NM__DB"};
-const std::vector<std::string> subtraction_callers = {
-    "SUB__DW__DB__DW",  "SSUB__DW__DB__DW", "SUB__FL__DB__FL",  "SUB__DB__BT__DB",
-    "SUB__DB__WD__DB",  "SUB__DB__DW__DB",  "SSUB__DB__BT__DB", "SSUB__DB__WD__DB",
-    "SSUB__DB__DW__DB", "SUB__DB__FL__DB",  "SUB__DB__DB__DB",  "SUB__DB__NM__DB"};
-
-// Every member the walk names under the codes, with the callers', is registered and one of
-// the unit tables' rows; the walk reaches every row of the tables whose names begin with the
-// prefixes but those that only their mirrors call.
-void expect_named_registered_and_rows_reached(const int (&codes)[2],
-                                              const std::vector<std::string>& callers,
-                                              const std::string& prefix) {
-    std::set<std::string> named = double_members_named(codes);
-    for (const std::string& name : callers) named.insert(name);
-    std::string missing;
-    for (const std::string& name : named)
-        if (!member_registered(name)) missing += " " + name;
-    EXPECT_EQ(missing, "");
-    std::set<std::string> rows;
-    std::set<std::string> mirrored;
-    for (const Unit_table& unit : unit_tables())
-        for (const Double_row& row : unit.rows) {
-            const std::string name(row.name);
-            if (!name.starts_with(prefix) && !name.starts_with("S" + prefix)) continue;
-            rows.insert(name);
-            if (row.shape == Shape::swapped) mirrored.insert(std::string(row.target));
-        }
-    for (const std::string& name : named) EXPECT_TRUE(rows.contains(name)) << name;
-    for (const std::string& name : rows)
-        EXPECT_TRUE(named.contains(name) || mirrored.contains(name)) << name << " unreached";
-}
-
-TEST_F(DoubleMemberWalk, EveryAdditionMemberNamedIsRegistered) {
-    expect_named_registered_and_rows_reached(addition_codes, addition_callers, "ADD__");
-}
-
-TEST_F(DoubleMemberWalk, EverySubtractionMemberNamedIsRegistered) {
-    expect_named_registered_and_rows_reached(subtraction_codes, subtraction_callers, "SUB__");
+// Every member the walk names under an operation's codes, with its callers', is registered and
+// one of its tables' rows; the walk reaches every row but those that only their mirrors call.
+TEST_F(DoubleMemberWalk, EveryMemberNamedIsRegisteredAndEveryRowReached) {
+    for (const Operation& op : operations()) {
+        std::set<std::string> named = double_members_named(op.codes);
+        for (const std::string& name : op.callers) named.insert(name);
+        std::string missing;
+        for (const std::string& name : named)
+            if (!member_registered(name)) missing += " " + name;
+        EXPECT_EQ(missing, "") << op.prefix;
+        std::set<std::string> rows;
+        std::set<std::string> mirrored;
+        for (const Unit_table* unit : {&op.rows, &op.signed_rows})
+            for (const Double_row& row : unit->rows) {
+                rows.insert(std::string(row.name));
+                if (row.shape == Shape::swapped) mirrored.insert(std::string(row.target));
+            }
+        for (const std::string& name : named) EXPECT_TRUE(rows.contains(name)) << name;
+        for (const std::string& name : rows)
+            EXPECT_TRUE(named.contains(name) || mirrored.contains(name)) << name << " unreached";
+    }
 }
 
 // A twin row's combination reaches the signed member under the signed operator; a shared row's
-// reaches the unsigned member itself.
+// reaches the unsigned member itself; an unsigned-only row's is never reached by it.
 TEST_F(DoubleMemberWalk, TheMarksAgreeWithTheSignedOperator) {
     const auto kind_of = [](Kind k) {
         switch (k) {
@@ -135,33 +165,25 @@ TEST_F(DoubleMemberWalk, TheMarksAgreeWithTheSignedOperator) {
             return K::A;
         }
     };
-    const struct {
-        std::span<const Double_row> rows, signed_rows;
-        int signed_code;
-        // Without mirrors, the signed operator reaches each twin itself; with them, a twin
-        // may serve only the signed mirror that forwards to it.
-        bool twins_reached;
-    } pairs[] = {{double_addition_rows(), signed_double_addition_rows(), 21, false},
-                 {double_subtraction_rows(), signed_double_subtraction_rows(), 22, true}};
-    for (const auto& pair : pairs) {
-        std::set<std::string> signed_rows;
-        for (const Double_row& row : pair.signed_rows) signed_rows.insert(std::string(row.name));
-        for (const Double_row& row : pair.rows) {
+    for (const Operation& op : operations()) {
+        std::map<std::string, Mark> signed_rows;
+        for (const Double_row& row : op.signed_rows.rows)
+            signed_rows[std::string(row.name)] = row.mark;
+        for (const Double_row& row : op.rows.rows) {
             const Member_kinds k = kinds_of_member(row.name);
             const Operand_combination c{kind_of(k.left), kind_of(k.right), kind_of(k.dest)};
             const std::string twin = "S" + std::string(row.name);
             EXPECT_EQ(signed_rows.contains(twin),
                       row.mark == Mark::twin || row.mark == Mark::same_code)
                 << row.name;
-            if (pair.twins_reached && (row.mark == Mark::twin || row.mark == Mark::same_code) &&
-                has_binary_row(c)) {
-                EXPECT_EQ(resolve_binary_operation(c, pair.signed_code).member, twin);
-            }
-            if (row.mark == Mark::shared && has_binary_row(c)) {
-                EXPECT_EQ(resolve_binary_operation(c, pair.signed_code).member, row.name);
-            }
-            if (row.mark == Mark::unsigned_only && has_binary_row(c)) {
-                EXPECT_NE(resolve_binary_operation(c, pair.signed_code).member, row.name);
+            if (!has_binary_row(c)) continue;
+            const std::string reached = resolve_binary_operation(c, op.codes[1]).member;
+            if (row.mark == Mark::shared) {
+                EXPECT_EQ(reached, row.name);
+            } else if (row.mark == Mark::unsigned_only) {
+                EXPECT_NE(reached, row.name);
+            } else if (op.twins_reached) {
+                EXPECT_EQ(reached, twin);
             }
         }
     }
