@@ -380,8 +380,9 @@ std::string where(const Compiled_run& r) {
 // One program of cases: declared, compiled, run, read; the mismatches are added to report.
 void run_program(const std::vector<Case>& cases, std::size_t first, std::size_t count,
                  const std::map<std::string, Kind>& variables, const std::string& device,
-                 std::string& report) {
+                 const std::vector<std::string>& declarations, std::string& report) {
     std::vector<std::string> source;
+    for (const std::string& line : declarations) source.push_back("    " + line);
     for (const auto& [name, kind] : variables) {
         if (!is_float_variable(kind)) {
             source.push_back("    Dim " + name + " As " + row_of(kind).basic_type);
@@ -484,7 +485,8 @@ std::vector<std::string> edge_values(Kind kind) {
     }
 }
 
-void run_grids(const std::vector<Grid>& grids, const std::string& device) {
+void run_grids(const std::vector<Grid>& grids, const std::string& device,
+               const std::vector<std::string>& declarations) {
     std::vector<Case> cases;
     std::map<std::string, Kind> variables;
     for (const Grid& grid : grids) add_cases(grid, cases, variables);
@@ -492,7 +494,7 @@ void run_grids(const std::vector<Grid>& grids, const std::string& device) {
     constexpr std::size_t per_program = 256;
     for (std::size_t first = 0; first < cases.size(); first += per_program)
         run_program(cases, first, std::min(per_program, cases.size() - first), variables, device,
-                    report);
+                    declarations, report);
     EXPECT_TRUE(report.empty()) << cases.size() << " cases:\n" << report;
 }
 

@@ -93,8 +93,10 @@ template <typename Info> std::string kind_param_name(const Info& info) {
     return kind_test_name(info.param);
 }
 
-// The whole batch: fails the test with every mismatch, every build or run fault.
-void run_grids(const std::vector<Grid>& grids, const std::string& device = "24FJ64GA002");
+// The whole batch: fails the test with every mismatch, every build or run fault. Each
+// program starts with the declarations ("Declare Stack_Size = 400").
+void run_grids(const std::vector<Grid>& grids, const std::string& device = "24FJ64GA002",
+               const std::vector<std::string>& declarations = {});
 
 // A generator member run directly. Variable operands are fixture variables in RAM from 0x900
 // (from 0x2000 when placed "far"; placed "[W3]", the member gets "[W3]" and W3 the
