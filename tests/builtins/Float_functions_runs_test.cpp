@@ -110,6 +110,15 @@ const std::map<std::string, Double_model>& double_models() {
 }
 
 std::uint32_t fbits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+std::uint64_t model_sincosfl_value(std::uint64_t x) {
+    std::uint16_t flags = 0;
+    return model_sincosfl(x, false, flags);
+}
+std::uint64_t model_sqrtl_value(std::uint64_t x) {
+    std::uint16_t flags = 0;
+    return model_sqrtl(x, flags);
+}
 std::uint64_t dbits(double d) { return std::bit_cast<std::uint64_t>(d); }
 
 bool is_nan32(std::uint32_t x) {
@@ -299,6 +308,182 @@ TEST(Float_functions_runs, ArgumentAndDestinationKinds) {
                          false, false, with(Kind::float64)});
     }
     run_grids(grids, "24FJ64GA002", stack_declaration);
+}
+
+
+// Programs of many statements, each value copied into its own result variable and compared
+// with its reference: on the second road through a procedure's parameter of the kind, whose
+// signedness the store follows.
+const Lines batch_declarations = {
+    "    Declare Stack_Size = 400",
+    "    Dim F As Float At $1F00",   "    Dim FBits As Dword At $1F00",
+    "    Dim G As Float At $1F08",   "    Dim GBits As Dword At $1F08",
+    "    Dim X As Double At $1F10",  "    Dim XLo As Dword At $1F10", "    Dim XHi As Dword At $1F14",
+    "    Dim Y As Double At $1F18",  "    Dim YLo As Dword At $1F18", "    Dim YHi As Dword At $1F1C",
+    "    Dim B As Byte",   "    Dim W As Word",   "    Dim SW As SWord", "    Dim D As Dword",
+    "    Dim SD As SDword", "    Dim Bt As Bit",   "    Dim AB[4] As Byte", "    Dim AW[4] As Word",
+    "    Dim AD[4] As Dword", "    Dim AF[4] As Float",
+};
+
+// Each parameter kept in a variable of its kind, K<type>.
+const Lines batch_procedures = [] {
+    Lines lines;
+    for (const auto& [type, basic] : std::vector<std::pair<std::string, std::string>>{
+             {"F", "Float"}, {"X", "Double"}, {"W", "Word"}, {"SW", "SWord"}, {"D", "Dword"},
+             {"SD", "SDword"}, {"B", "Byte"}, {"Bt", "Bit"}}) {
+        lines.push_back("    Dim K" + type + " As " + basic);
+        lines.push_back("    Proc Take" + type + "(V As " + basic + ")");
+        lines.push_back("        K" + type + " = V");
+        lines.push_back("    EndProc");
+    }
+    lines.insert(lines.end(), {"    Proc Half(), Float", "        Result = 0.5", "    EndProc"});
+    return lines;
+}();
+
+struct Batch {
+    struct Result {
+        std::string name;
+        int bytes;
+        std::uint64_t expected;
+        std::string what;
+    };
+    Lines statements;
+    Lines result_declarations;
+    std::vector<Result> results;
+
+    static int bytes_of(const std::string& type) {
+        if (type == "F" || type == "D" || type == "SD") return 4;
+        if (type == "X") return 8;
+        if (type == "W" || type == "SW") return 2;
+        return 1;
+    }
+    static std::string basic_type(const std::string& type) {
+        static const std::map<std::string, std::string> names = {
+            {"F", "Float"}, {"X", "Double"}, {"W", "Word"},  {"SW", "SWord"},
+            {"D", "Dword"}, {"SD", "SDword"}, {"B", "Byte"}, {"Bt", "Byte"}};
+        return names.at(type);
+    }
+    // The setup lines, then the call as the argument of Take<type>, its parameter copied.
+    void second_road(const std::string& type, const Lines& setup, const std::string& call,
+                     std::uint64_t expected) {
+        for (const std::string& line : setup) statements.push_back("    " + line);
+        const std::string name = "R" + std::to_string(results.size());
+        statements.push_back("    Take" + type + "(" + call + ")");
+        statements.push_back("    " + name + " = K" + type);
+        add(name, type, expected, "Take" + type + "(" + call + ")");
+    }
+    // The setup lines, then an assignment of the expression to a result of the type.
+    void first_road(const std::string& type, const Lines& setup, const std::string& expression,
+                    std::uint64_t expected) {
+        for (const std::string& line : setup) statements.push_back("    " + line);
+        const std::string name = "R" + std::to_string(results.size());
+        statements.push_back("    " + name + " = " + expression);
+        add(name, type, expected, name + " = " + expression);
+    }
+    void add(const std::string& name, const std::string& type, std::uint64_t expected,
+             const std::string& what) {
+        const int bytes = bytes_of(type);
+        const std::uint64_t mask = bytes == 8 ? ~0ull : (1ull << (8 * bytes)) - 1;
+        result_declarations.push_back("    Dim " + name + " As " + basic_type(type));
+        results.push_back({name, bytes, expected & mask, what});
+    }
+    void check(const Lines& extra = {}) const {
+        Lines program = batch_declarations;
+        program.insert(program.end(), result_declarations.begin(), result_declarations.end());
+        program.insert(program.end(), batch_procedures.begin(), batch_procedures.end());
+        program.insert(program.end(), statements.begin(), statements.end());
+        program.insert(program.end(), extra.begin(), extra.end());
+        const Program_run run(program);
+        ASSERT_TRUE(run.ok());
+        for (const Result& r : results) {
+            const std::uint32_t at = run.address(r.name);
+            std::uint64_t got = 0;
+            for (int k = r.bytes - 1; k >= 0; --k) got = got << 8 | run.ram(at + k);
+            EXPECT_EQ(got, r.expected) << r.what << ": expected 0x" << std::hex << r.expected
+                                       << ", got 0x" << got;
+        }
+    }
+};
+
+Lines float_setup(const std::string& variable, float value) {
+    return {variable + "Bits = " + std::to_string(fbits(value))};
+}
+Lines double_setup(const std::string& variable, double value) {
+    const std::uint64_t b = dbits(value);
+    return {variable + "Lo = " + std::to_string(b & 0xFFFFFFFFu),
+            variable + "Hi = " + std::to_string(b >> 32)};
+}
+Lines joined_setup(const Lines& a, const Lines& b) {
+    Lines out = a;
+    out.insert(out.end(), b.begin(), b.end());
+    return out;
+}
+
+std::uint32_t fsin(std::uint32_t x) { return float_models().at("SIN")(x); }
+std::uint32_t fn(float v) { return fbits(v); }
+
+// A float result into a second-road destination of the type: the store rule with the
+// parameter's signedness.
+std::uint64_t float_into_type(const std::string& type, std::uint32_t r) {
+    if (type == "F") return r;
+    if (type == "X") return model_extendsfdf2(r);
+    if (type == "SW" || type == "SD") return model_fixsfsi(r);
+    if (type == "Bt") return fixunssfsi(r) & 1;
+    return fixunssfsi(r);
+}
+std::uint64_t double_into_type(const std::string& type, std::uint64_t r) {
+    if (type == "F") return model_truncdfsf2(r);
+    if (type == "X") return r;
+    if (type == "SW" || type == "SD") return model_fixdfsi(r);
+    if (type == "Bt") return model_fixunsdfsi(r) & 1;
+    return model_fixunsdfsi(r);
+}
+
+const char* const all_types[] = {"F", "X", "W", "SW", "D", "SD", "B", "Bt"};
+
+// The second road into every kind, its signed flag the parameter's; elements signed and
+// complemented; integer and mixed expressions; nested built-ins and procedure results.
+TEST(Float_functions_runs, SecondRoadElementsExpressionsAndNesting) {
+    Batch b;
+    for (const float v : {-2.75f, 1.5f, 40000.7f, -1e10f})
+        for (const char* type : all_types) {
+            b.second_road(type, float_setup("F", v), "FLOOR(F)",
+                          float_into_type(type, model_floorf(fn(v))));
+            b.second_road(type, double_setup("X", v), "DCEIL X",
+                          double_into_type(type, model_ceill(dbits(v))));
+        }
+    // Elements: negated after their conversion, complemented at their own width first.
+    const Lines elements = {"AB[1] = 5", "AW[1] = 5", "AD[1] = 5", "AF[1] = 2.5", "W = 5"};
+    b.second_road("F", elements, "SIN(-AB[1])", fsin(fn(-5.0f)));
+    b.second_road("F", {}, "SIN(~AB[1])", fsin(fn(250.0f)));
+    b.second_road("F", {}, "SIN(-AW[1])", fsin(fn(-5.0f)));
+    b.second_road("F", {}, "SIN(~AW[1])", fsin(fn(65530.0f)));
+    b.second_road("F", {}, "SIN(-AD[1])", fsin(fn(-5.0f)));
+    b.second_road("F", {}, "SIN(~AD[1])", fsin(fn(4294967290.0f)));
+    b.second_road("F", {}, "SIN(-AF[1])", fsin(fn(-2.5f)));
+    b.second_road("F", {}, "SIN(-W)", fsin(fn(-5.0f)));
+    b.second_road("F", {}, "SIN AW[1]", fsin(fn(5.0f)));
+    b.second_road("X", {}, "DSIN(-AW[1])", model_sincosfl_value(dbits(-5.0)));
+    b.second_road("X", {}, "DSIN(~AW[1])", model_sincosfl_value(dbits(65530.0)));
+    b.second_road("X", {}, "DSIN(-AF[1])", model_sincosfl_value(dbits(-2.5)));
+    // Expressions: the argument ends at its bracket; a float operand beside a dword keeps the
+    // float; a signed integer expression converts signed.
+    const Lines expression_setup = {"SW = 0", "D = 2", "W = 65535", "FBits = " +
+                                    std::to_string(fn(0.25f))};
+    b.first_road("F", expression_setup, "SIN(SW - 1)", fsin(fn(-1.0f)));
+    b.first_road("F", {}, "SIN(D + 0.5)", fsin(fn(2.5f)));
+    b.first_road("F", {}, "COS(W + 1)", float_models().at("COS")(fn(65536.0f)));
+    b.first_road("F", {}, "SIN(F + 1) * 2",
+                 reference_mul(fsin(reference_add(fn(0.25f), fn(1.0f))), fn(2.0f)));
+    b.first_road("F", {}, "FROUND(D + 0.5)", model_roundf(fn(2.5f)));
+    b.second_road("X", {}, "DSQR(D + 0.25)", model_sqrtl_value(dbits(2.25)));
+    b.second_road("X", {}, "DSIN(SW - 1)", model_sincosfl_value(dbits(-1.0)));
+    // Nested built-ins and procedure results on the second road.
+    b.second_road("F", {}, "SIN(COS(F))", fsin(float_models().at("COS")(fn(0.25f))));
+    b.second_road("F", {}, "SIN(-COS(F))", fsin(float_models().at("COS")(fn(0.25f)) ^ 0x80000000u));
+    b.second_road("F", {}, "SIN(Half())", fsin(fn(0.5f)));
+    b.second_road("X", {}, "DSQR(Half())", model_sqrtl_value(dbits(0.5)));
+    b.check();
 }
 
 } // namespace
