@@ -376,11 +376,12 @@ void load_folded(const Maths_row& row, double value, std::uint8_t destination_ty
         load_folded_float(result, dest);
         return;
     case type_double:
-        if (row.twin)
+        if (row.twin || !std::isfinite(result))
             load_folded_double(result, dest);
         else
             // The text of the single-precision value, read back as a double.
-            load_folded_double(read_double_prefix(format_general_15(result)), dest);
+            load_folded_double(
+                std::copysign(read_double_prefix(format_general_15(result)), result), dest);
         return;
     default:
         report_error_text_pass3(error_code::unsupported_type, dest);

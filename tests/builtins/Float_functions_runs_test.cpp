@@ -486,4 +486,166 @@ TEST(Float_functions_runs, SecondRoadElementsExpressionsAndNesting) {
     b.check();
 }
 
+std::uint32_t fpow(std::uint32_t x, std::uint32_t y) {
+    std::uint16_t flags = 0;
+    return model_powf(x, y, flags);
+}
+std::uint32_t fatan2(std::uint32_t y, std::uint32_t x) {
+    std::uint16_t flags = 0;
+    return model_atan2f(y, x, flags);
+}
+std::uint64_t dpow(std::uint64_t x, std::uint64_t y) {
+    std::uint16_t flags = 0;
+    return model_powl(x, y, flags);
+}
+std::uint64_t datan2(std::uint64_t y, std::uint64_t x) {
+    std::uint16_t flags = 0;
+    return model_atan2l(y, x, flags);
+}
+
+// POW, ATAN2 and their twins with second arguments whose loads need the first one saved
+// (conversions, negations, elements, expressions, nested built-ins, procedure results) and
+// ones that do not; MODF and MODD with the integer part read back.
+TEST(Float_functions_runs, TwoArgumentFunctions) {
+    Batch b;
+    const float f = 1.75f, g = -0.5f;
+    const double x = 2.5, y = -1.25;
+    const Lines setup = joined_setup(
+        joined_setup(joined_setup(float_setup("F", f), float_setup("G", g)),
+                     joined_setup(double_setup("X", x), double_setup("Y", y))),
+        {"B = 3", "W = 10", "AW[2] = 4", "AF[2] = 0.25", "SW = -2"});
+    b.second_road("F", setup, "POW(F, G)", fpow(fn(f), fn(g)));
+    b.second_road("F", {}, "POW(F, B)", fpow(fn(f), fn(3.0f)));
+    b.second_road("F", {}, "POW(F, -G)", fpow(fn(f), fn(-g)));
+    b.second_road("F", {}, "POW(F, G + 1)", fpow(fn(f), fn(g + 1.0f)));
+    b.second_road("F", {}, "POW(F, AW[2])", fpow(fn(f), fn(4.0f)));
+    b.second_road("F", {}, "POW(F, -AF[2])", fpow(fn(f), fn(-0.25f)));
+    b.second_road("F", {}, "POW(F, X)", fpow(fn(f), fn(2.5f)));
+    b.second_road("F", {}, "POW(F, SW)", fpow(fn(f), fn(-2.0f)));
+    b.second_road("F", {}, "POW(-2.5, 2)", fpow(fn(-2.5f), fn(2.0f)));
+    b.second_road("F", {}, "POW(~5, 1)", fpow(fn(4294967290.0f), fn(1.0f)));
+    b.second_road("F", {}, "POW(F, COS(G))", fpow(fn(f), float_models().at("COS")(fn(g))));
+    b.second_road("F", {}, "POW(F, Half())", fpow(fn(f), fn(0.5f)));
+    b.second_road("F", {}, "POW(F + 1, 2)", fpow(fn(f + 1.0f), fn(2.0f)));
+    b.second_road("SW", {}, "POW(G, 3)", model_fixsfsi(fpow(fn(g), fn(3.0f))));
+    b.second_road("F", {}, "ATAN2(F, G)", fatan2(fn(f), fn(g)));
+    b.second_road("F", {}, "ATAN2(-F, -AF[2])", fatan2(fn(-f), fn(-0.25f)));
+    b.second_road("F", {}, "ATAN2(G, W)", fatan2(fn(g), fn(10.0f)));
+    b.second_road("SW", {}, "ATAN2(G, -1)", model_fixsfsi(fatan2(fn(g), fn(-1.0f))));
+    b.second_road("X", {}, "DPOW(X, Y)", dpow(dbits(x), dbits(y)));
+    b.second_road("X", {}, "DPOW(X, W)", dpow(dbits(x), dbits(10.0)));
+    b.second_road("X", {}, "DPOW(X, F)", dpow(dbits(x), dbits(f)));
+    b.second_road("X", {}, "DPOW(X, -Y)", dpow(dbits(x), dbits(-y)));
+    b.second_road("X", {}, "DPOW(X, Y + 1.5)", dpow(dbits(x), dbits(y + 1.5)));
+    b.second_road("X", {}, "DPOW(X, AW[2])", dpow(dbits(x), dbits(4.0)));
+    b.second_road("X", {}, "DATAN2(X, 1.5)", datan2(dbits(x), dbits(1.5)));
+    b.second_road("X", {}, "DATAN2(Y, -X)", datan2(dbits(y), dbits(-x)));
+    b.second_road("X", {}, "DATAN2(X, SIN(G))",
+                  datan2(dbits(x), model_extendsfdf2(fsin(fn(g)))));
+    b.second_road("F", {}, "DPOW(X, 2)", model_truncdfsf2(dpow(dbits(x), dbits(2.0))));
+    // The fraction returned, the integer part stored into the named variable.
+    b.second_road("F", float_setup("F", -7.375f), "MODF(F, G)", fn(-0.375f));
+    b.add("G", "F", fn(-7.0f), "MODF's integer part");
+    b.result_declarations.pop_back();
+    b.statements.push_back("    XLo = 0");
+    b.second_road("X", double_setup("Y", 12.625), "MODD(Y, X)", dbits(0.625));
+    b.add("X", "X", dbits(12.0), "MODD's integer part");
+    b.result_declarations.pop_back();
+    b.check();
+}
+
+// A fold: the host's function of the constant (its signed 32-bit reading for an integer,
+// negated or complemented there), rounded to single for the float forms, written as the
+// 15-digit text and read back as the loader reads it; an infinity, a NaN or -0 as its
+// pattern; integers truncated, saturated beyond the range (a NaN to the largest).
+struct Fold_case {
+    const char* function;
+    bool twin;
+    std::string constant;
+    char sign;
+    const char* type;
+};
+
+std::uint64_t folded(const Fold_case& c) {
+    static const std::map<std::string, double (*)(double)> rules = {
+        {"SIN", [](double v) { return std::sin(v); }},   {"COS", [](double v) { return std::cos(v); }},
+        {"TAN", [](double v) { return std::tan(v); }},   {"LOG", [](double v) { return std::log(v); }},
+        {"SQR", [](double v) { return std::sqrt(v); }},  {"LOG10", [](double v) { return std::log10(v); }},
+        {"ATAN", [](double v) { return std::atan(v); }}, {"ASIN", [](double v) { return std::asin(v); }},
+        {"ACOS", [](double v) { return std::acos(v); }}, {"EXP", [](double v) { return std::exp(v); }},
+        {"FLOOR", [](double v) { return std::floor(v); }}, {"CEIL", [](double v) { return std::ceil(v); }}};
+    double v = 0;
+    if (c.constant.find('.') == std::string::npos) {
+        const auto u = static_cast<std::uint32_t>(std::stoull(c.constant));
+        v = c.sign == '-'   ? static_cast<std::int32_t>(0u - u)
+            : c.sign == '~' ? static_cast<std::int32_t>(~u)
+                            : static_cast<std::int32_t>(u);
+    } else {
+        v = std::stod(c.constant);
+        if (c.sign == '-') v = -v;
+    }
+    const double value = rules.at(c.function)(v);
+    const std::string type = c.type;
+    if (type == "F" || type == "X") {
+        const double result = c.twin ? value : static_cast<float>(value);
+        const double read = read_double_prefix(format_general_15(result));
+        if (type == "F") {
+            const auto single = static_cast<float>(result);
+            if (std::isnan(single)) return 0x7FFFFFFFu;
+            if (!std::isfinite(single) || single == 0) return fbits(single);
+            return fbits(static_cast<float>(read));
+        }
+        if (std::isnan(result)) return 0x7FFFFFFFFFFFFFFFu;
+        if (!std::isfinite(result) || result == 0) return dbits(result);
+        return dbits(read);
+    }
+    const int bits = c.twin ? 64 : 32;
+    const double limit = std::ldexp(1.0, bits - 1);
+    std::int64_t integer = 0;
+    if (std::isnan(value) || value >= limit)
+        integer = bits == 64 ? std::numeric_limits<std::int64_t>::max() : 0x7FFFFFFF;
+    else if (value < -limit)
+        integer = bits == 64 ? std::numeric_limits<std::int64_t>::min() : -0x80000000ll;
+    else
+        integer = static_cast<std::int64_t>(value);
+    if (type == "Bt") return static_cast<std::uint64_t>(integer) & 1;
+    return static_cast<std::uint64_t>(integer);
+}
+
+TEST(Float_functions_runs, FoldsMatchTheHost) {
+    const std::vector<Fold_case> cases = {
+        {"SIN", false, "0.5", ' ', "F"},       {"SIN", false, "5", '~', "F"},
+        {"SIN", false, "65", ' ', "X"},        {"SQR", false, "17", ' ', "W"},
+        {"SQR", false, "17", ' ', "F"},        {"SQR", false, "17", ' ', "X"},
+        {"SQR", false, "1", '-', "F"},         {"SQR", false, "4294967295", ' ', "F"},
+        {"SQR", false, "4294967295", ' ', "SD"}, {"SQR", false, "4", ' ', "Bt"},
+        {"SQR", false, "9", ' ', "Bt"},        {"LOG", false, "0", ' ', "F"},
+        {"LOG", false, "0", ' ', "SD"},        {"LOG", false, "0", ' ', "X"},
+        {"EXP", false, "100", ' ', "F"},       {"EXP", false, "100", ' ', "X"},
+        {"EXP", false, "100", ' ', "D"},       {"FLOOR", false, "2.5", '-', "W"},
+        {"FLOOR", false, "2.5", '-', "SW"},    {"FLOOR", false, "2.5", '-', "B"},
+        {"FLOOR", false, "3000000000.0", ' ', "D"}, {"CEIL", false, "0.5", '-', "F"},
+        {"TAN", false, "1.5", ' ', "F"},       {"ATAN", false, "1000", ' ', "F"},
+        {"ASIN", false, "0.5", '-', "F"},      {"ACOS", false, "1", '-', "X"},
+        {"LOG10", false, "1000", ' ', "SW"},   {"COS", false, "0", ' ', "Bt"},
+        {"SQR", true, "2", ' ', "X"},          {"SQR", true, "2", ' ', "F"},
+        {"FLOOR", true, "2.5", '-', "W"},      {"FLOOR", true, "2.5", '-', "F"},
+        {"FLOOR", true, "30000000000.0", ' ', "D"}, {"EXP", true, "1000", ' ', "X"},
+        {"LOG", true, "0", ' ', "X"},          {"LOG", true, "0", ' ', "SD"},
+        {"SQR", true, "1", '-', "X"},          {"SQR", true, "1", '-', "D"},
+        {"SIN", true, "5", '~', "X"},          {"EXP", true, "100", ' ', "F"},
+        {"CEIL", true, "0.5", '-', "X"},       {"ATAN", true, "1", ' ', "X"},
+    };
+    Batch b;
+    for (const Fold_case& c : cases) {
+        const std::string name = std::string(c.twin ? "D" : "") + c.function;
+        const std::string argument =
+            c.sign == ' ' ? c.constant : std::string(1, c.sign) + c.constant;
+        b.second_road(c.type, {}, name + "(" + argument + ")", folded(c));
+    }
+    // A quoted character is its code; the first road folds into the float temporary.
+    b.first_road("F", {}, "SIN(\"A\")", folded({"SIN", false, "65", ' ', "F"}));
+    b.check();
+}
+
 } // namespace
