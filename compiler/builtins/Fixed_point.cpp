@@ -246,23 +246,43 @@ void fix8_8_from_bit(const std::string& variable, std::uint8_t bit,
 
 void fix8_8_from_float(const std::string& source, const std::string& destination) {
     // The value times 256 (exact in single precision), rounded to the nearest with ties to
-    // even; from 2^31 in magnitude on, and for an infinity or a NaN, 0 is converted instead.
+    // even by adding and taking away 2^23 to its magnitude (from 2^23 on it is whole); from
+    // 2^31 in magnitude on, and for an infinity or a NaN, 0 is converted instead.
     declare_system_variable("_FP_FLAGS");
+    const auto two_to_the_23 = [] {
+        emit_instruction("Mov.w #0,W2");
+        emit_instruction("Mov.w #19200,W3"); // 2^23
+    };
     move_float_to_float(source, w0);
     emit_instruction("Mov.w #0,W2");
     emit_instruction("Mov.w #17280,W3"); // 256.0
     request_library_routine("___mulsf3");
     emit_call("___mulsf3");
-    request_library_routine("__nearestf");
-    emit_call("__nearestf");
+    emit_instruction("Mov.w W1,W3");
+    emit_instruction("Bclr.w W3,#15");
+    emit_instruction("Mov.w #19200,W2");
+    emit_instruction("Cp.w W3,W2");
+    emit_instruction("Bra GEU,1f");
+    emit_instruction("Push.w W1");
+    emit_instruction("Bclr.w W1,#15");
+    two_to_the_23();
+    request_library_routine("___addsf3");
+    emit_call("___addsf3");
+    two_to_the_23();
+    request_library_routine("___subsf3");
+    emit_call("___subsf3");
+    emit_instruction("Pop.w W2");
+    emit_instruction("Btsc.w W2,#15");
+    emit_instruction("Bset.w W1,#15");
+    emit_label("1");
     emit_instruction("Mov.w W1,W3");
     emit_instruction("Bclr.w W3,#15");
     emit_instruction("Mov.w #20224,W2"); // the high word of 2^31
     emit_instruction("Cp.w W3,W2");
-    emit_instruction("Bra LTU,1f");
+    emit_instruction("Bra LTU,2f");
     emit_instruction("Clr.w W0");
     emit_instruction("Clr.w W1");
-    emit_label("1");
+    emit_label("2");
     request_library_routine("___fixsfsi");
     emit_call("___fixsfsi");
     move_word_to_word(w0, destination);

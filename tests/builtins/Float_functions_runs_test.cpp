@@ -648,4 +648,115 @@ TEST(Float_functions_runs, FoldsMatchTheHost) {
     b.check();
 }
 
+// ABS, FABS and DABS of floats and doubles: the sign bit cleared, into a float or double
+// destination as such, into an integer one through the unsigned conversion, whatever the
+// destination's signedness.
+std::vector<std::string> magnitude_values(bool twin) {
+    std::vector<std::string> v;
+    for (const double d : {0.0, -0.0, 2.75, -2.75, -40000.5, 3e9, -1e-40})
+        v.push_back(twin ? hex64(dbits(d)) : hex32(fbits(static_cast<float>(d))));
+    for (const std::uint64_t special : std::vector<std::uint64_t>{0x7FF0000000000000u,
+                                                                   0xFFF8000000000001u})
+        v.push_back(twin ? hex64(special)
+                         : hex32(special == 0x7FF0000000000000u ? 0xFF800000u : 0xFFC00001u));
+    return v;
+}
+
+TEST(Float_functions_runs, AbsFabsAndDabsOfFloatsAndDoubles) {
+    std::vector<Grid> grids;
+    const std::vector<std::vector<std::string>> floats = {magnitude_values(false)};
+    const std::vector<std::vector<std::string>> doubles = {magnitude_values(true)};
+    for (const Kind dest : {Kind::float32, Kind::float64, Kind::word, Kind::sword, Kind::dword,
+                            Kind::byte, Kind::bit, Kind::wreg}) {
+        const Kind integer = dest == Kind::wreg ? Kind::word : dest;
+        const auto magnitude_into = [dest, integer](std::uint32_t m) -> std::int64_t {
+            if (dest == Kind::float32) return m;
+            if (dest == Kind::float64) return static_cast<std::int64_t>(model_extendsfdf2(m));
+            const std::uint32_t u = fixunssfsi(m);
+            return integer == Kind::bit ? (u & 1) : u;
+        };
+        grids.push_back({dest, "ABS({L})", {Kind::float32},
+                         [magnitude_into](const Operands& v) {
+                             return magnitude_into(static_cast<std::uint32_t>(v[0].u) & 0x7FFFFFFFu);
+                         },
+                         false, false, floats});
+        grids.push_back({dest, "FABS({L})", {Kind::float32},
+                         [magnitude_into](const Operands& v) {
+                             return magnitude_into(static_cast<std::uint32_t>(v[0].u) & 0x7FFFFFFFu);
+                         },
+                         false, false, floats});
+        grids.push_back({dest, "DABS({L})", {Kind::float64},
+                         [dest, integer](const Operands& v) -> std::int64_t {
+                             const std::uint64_t m = v[0].u & 0x7FFFFFFFFFFFFFFFu;
+                             if (dest == Kind::float32) return model_truncdfsf2(m);
+                             if (dest == Kind::float64) return static_cast<std::int64_t>(m);
+                             const std::uint32_t u = model_fixunsdfsi(m);
+                             return integer == Kind::bit ? (u & 1) : u;
+                         },
+                         false, false, doubles});
+        grids.push_back({dest, "FABS({L} + {R})", {Kind::float32, Kind::float32},
+                         [magnitude_into](const Operands& v) {
+                             return magnitude_into(
+                                 reference_add(static_cast<std::uint32_t>(v[0].u),
+                                               static_cast<std::uint32_t>(v[1].u)) &
+                                 0x7FFFFFFFu);
+                         },
+                         false, false,
+                         {{hex32(fbits(-2.5f)), hex32(fbits(1.0f))},
+                          {hex32(fbits(-0.75f)), hex32(0xFF800000u)}}});
+    }
+    run_grids(grids);
+}
+
+// Elements and the second road of the absolute value; a float element ignores its sign.
+TEST(Float_functions_runs, AbsOfElementsOnTheSecondRoad) {
+    Batch b;
+    const Lines setup = joined_setup({"AF[1] = -2.75"}, double_setup("X", -3e9));
+    for (const char* type : all_types) {
+        const std::string t = type;
+        const std::uint32_t m = fn(2.75f);
+        const std::uint64_t expected = t == "F"   ? m
+                                       : t == "X" ? model_extendsfdf2(m)
+                                       : t == "Bt" ? (fixunssfsi(m) & 1)
+                                                   : fixunssfsi(m);
+        b.second_road(type, t == "F" ? setup : Lines{}, "ABS AF[1]", expected);
+        b.second_road(type, {}, "ABS(-AF[1])", expected);
+        const std::uint64_t d = dbits(-3e9) & 0x7FFFFFFFFFFFFFFFu;
+        const std::uint64_t dexpected = t == "F"   ? model_truncdfsf2(d)
+                                        : t == "X" ? d
+                                        : t == "Bt" ? (model_fixunsdfsi(d) & 1)
+                                                    : model_fixunsdfsi(d);
+        b.second_road(type, {}, "DABS X", dexpected);
+    }
+    b.check();
+}
+
+// The 8.8 word of a float variable, as a constant gives it: the value times 256 rounded to
+// the nearest with ties to even, its low 16 bits; 0 from 2^31 on, for infinities and NaNs.
+std::uint32_t fix8_8_of_float(std::uint32_t bits) {
+    const float scaled = std::bit_cast<float>(bits) * 256.0f;
+    if (!(scaled >= -2147483648.0f && scaled < 2147483648.0f)) return 0;
+    return static_cast<std::uint32_t>(static_cast<std::int64_t>(std::nearbyint(scaled))) & 0xFFFF;
+}
+
+TEST(Float_functions_runs, FloatToFix8_8OfAFloatVariable) {
+    std::vector<std::string> values;
+    for (const float f : {0.0f, -0.0f, 1.5f, -1.5f, 0.5f / 256, 1.5f / 256, 2.5f / 256,
+                          -1.5f / 256, 200.0f, 127.99609375f, -128.0f, 1e7f, -8388608.0f,
+                          8388608.0f, 1e-40f, 3.14159f})
+        values.push_back(hex32(fbits(f)));
+    for (const std::uint32_t special : {0x7F800000u, 0xFF800000u, 0x7FC00000u, 0xFFFFFFFFu})
+        values.push_back(hex32(special));
+    run_grids({{Kind::word, "FLOATTOFIX8_8({L})", {Kind::float32},
+                [](const Operands& v) {
+                    return fix8_8_of_float(static_cast<std::uint32_t>(v[0].u));
+                },
+                false, false, {values}},
+               {Kind::word, "FLOATTOFIX8_8(-{L})", {Kind::float32},
+                [](const Operands& v) {
+                    return fix8_8_of_float(static_cast<std::uint32_t>(v[0].u) ^ 0x80000000u);
+                },
+                false, false, {values}}});
+}
+
 } // namespace
