@@ -7,6 +7,7 @@
 #include "support/Double_conversion_model.h"
 #include "support/Double_maths_model.h"
 #include "support/Float_maths_model.h"
+#include "support/Soft_double_model.h"
 #include "support/Soft_float_model.h"
 #include "support/Value_grid.h"
 
@@ -220,6 +221,12 @@ std::vector<std::string> double_grid_values() {
 
 const std::vector<std::string> stack_declaration = {"Declare Stack_Size = 400"};
 
+std::uint32_t fn(float v) { return fbits(v); }
+std::uint32_t fpow(std::uint32_t x, std::uint32_t y) {
+    std::uint16_t flags = 0;
+    return model_powf(x, y, flags);
+}
+
 // Road 1: each float function of a float variable over the grid, and of -F, into a float.
 TEST(Float_functions_runs, FloatFunctionsOverTheFloatGrid) {
     std::vector<Grid> grids;
@@ -247,6 +254,37 @@ TEST(Float_functions_runs, DoubleFunctionsOverTheDoubleGrid) {
                          [f](const Operands& v) { return static_cast<std::int64_t>(f(v[0].u)); },
                          false, false, {double_grid_values()}});
     }
+    run_grids(grids, "24FJ64GA002", stack_declaration);
+}
+
+// Inside an expression (the first road) a function leaves its value in a stack temporary of
+// its precision, which the enclosing operation takes.
+TEST(Float_functions_runs, InsideAnExpression) {
+    std::vector<Grid> grids;
+    for (const char* name : {"SIN", "SQR", "FROUND", "FNEAREST", "ATAN"}) {
+        const Float_model f = float_models().at(name);
+        grids.push_back({Kind::float32, std::string("1.5 * ") + name + "({L})", {Kind::float32},
+                         [f](const Operands& v) {
+                             return reference_mul(fn(1.5f), f(static_cast<std::uint32_t>(v[0].u)));
+                         },
+                         false, false, {float_grid_values()}});
+    }
+    for (const char* name : {"DSQR", "DNEAREST", "DLOG"}) {
+        const Double_model f = double_models().at(name);
+        grids.push_back({Kind::float64, std::string("0.5 + ") + name + "({L})", {Kind::float64},
+                         [f](const Operands& v) {
+                             return static_cast<std::int64_t>(reference_dadd(dbits(0.5), f(v[0].u)));
+                         },
+                         false, false, {double_grid_values()}});
+    }
+    grids.push_back({Kind::float32, "2 * POW({L}, {R})", {Kind::float32, Kind::word},
+                     [](const Operands& v) {
+                         return reference_mul(
+                             fn(2.0f), fpow(static_cast<std::uint32_t>(v[0].u),
+                                            fn(static_cast<float>(v[1].v))));
+                     },
+                     false, false,
+                     {{hex32(fn(1.5f)), hex32(fn(-2.0f)), hex32(0x7FC00000u)}, {"0", "3", "65535"}}});
     run_grids(grids, "24FJ64GA002", stack_declaration);
 }
 
@@ -420,8 +458,6 @@ Lines joined_setup(const Lines& a, const Lines& b) {
 }
 
 std::uint32_t fsin(std::uint32_t x) { return float_models().at("SIN")(x); }
-std::uint32_t fn(float v) { return fbits(v); }
-
 // A float result into a second-road destination of the type: the store rule with the
 // parameter's signedness.
 std::uint64_t float_into_type(const std::string& type, std::uint32_t r) {
@@ -486,10 +522,6 @@ TEST(Float_functions_runs, SecondRoadElementsExpressionsAndNesting) {
     b.check();
 }
 
-std::uint32_t fpow(std::uint32_t x, std::uint32_t y) {
-    std::uint16_t flags = 0;
-    return model_powf(x, y, flags);
-}
 std::uint32_t fatan2(std::uint32_t y, std::uint32_t x) {
     std::uint16_t flags = 0;
     return model_atan2f(y, x, flags);
