@@ -114,18 +114,42 @@ int sign_index(char sign) {
 // The compile-time rule of a folding function; none for the ones a constant is loaded for.
 using Fold = double (*)(double);
 
-double fold_sin(double x) { return std::sin(x); }
-double fold_cos(double x) { return std::cos(x); }
-double fold_tan(double x) { return std::tan(x); }
-double fold_log(double x) { return std::log(x); }
-double fold_sqrt(double x) { return std::sqrt(x); }
-double fold_log10(double x) { return std::log10(x); }
-double fold_atan(double x) { return std::atan(x); }
-double fold_asin(double x) { return std::asin(x); }
-double fold_acos(double x) { return std::acos(x); }
-double fold_exp(double x) { return std::exp(x); }
-double fold_floor(double x) { return std::floor(x); }
-double fold_ceil(double x) { return std::ceil(x); }
+double fold_sin(double x) {
+    return std::sin(x);
+}
+double fold_cos(double x) {
+    return std::cos(x);
+}
+double fold_tan(double x) {
+    return std::tan(x);
+}
+double fold_log(double x) {
+    return std::log(x);
+}
+double fold_sqrt(double x) {
+    return std::sqrt(x);
+}
+double fold_log10(double x) {
+    return std::log10(x);
+}
+double fold_atan(double x) {
+    return std::atan(x);
+}
+double fold_asin(double x) {
+    return std::asin(x);
+}
+double fold_acos(double x) {
+    return std::acos(x);
+}
+double fold_exp(double x) {
+    return std::exp(x);
+}
+double fold_floor(double x) {
+    return std::floor(x);
+}
+double fold_ceil(double x) {
+    return std::ceil(x);
+}
 
 // One single-argument maths function: its selector, precision, routine, request symbol and
 // fold rule. The rounding functions (FROUND, DROUND) write no source marker of their own
@@ -140,8 +164,10 @@ struct Maths_row {
     std::string_view domain_message = {};
 };
 
-constexpr std::string_view asin_domain = "Asin domain error. Values must be within -1.0 and 1.0 only";
-constexpr std::string_view acos_domain = "Acos domain error. Values must be within -1.0 and 1.0 only";
+constexpr std::string_view asin_domain =
+    "Asin domain error. Values must be within -1.0 and 1.0 only";
+constexpr std::string_view acos_domain =
+    "Acos domain error. Values must be within -1.0 and 1.0 only";
 
 constexpr Maths_row maths_rows[] = {
     {"SIN", 0, false, "__sinf", "__SYSCOM_FSIN_REQ_", fold_sin},
@@ -230,7 +256,7 @@ bool load_array_operand(const Working_type& t, char sign, const std::string& reg
         if (width == type_word) complement_word_to_word(reg, reg);
         if (width == type_dword) complement_dword_to_dword(reg, reg);
     }
-    const Move* convert = width == type_byte ? t.from_byte
+    const Move* convert = width == type_byte   ? t.from_byte
                           : width == type_word ? t.from_word
                                                : t.from_dword;
     convert[0](reg, reg);
@@ -328,7 +354,8 @@ void load_folded_float(double value, const std::string& dest) {
             return;
         }
     }
-    const std::uint32_t bits = std::isnan(single) ? 0x7FFFFFFFu : std::bit_cast<std::uint32_t>(single);
+    const std::uint32_t bits =
+        std::isnan(single) ? 0x7FFFFFFFu : std::bit_cast<std::uint32_t>(single);
     load_dword_constant(std::to_string(bits), dest);
 }
 
@@ -380,8 +407,8 @@ void load_folded(const Maths_row& row, double value, std::uint8_t destination_ty
             load_folded_double(result, dest);
         else
             // The text of the single-precision value, read back as a double.
-            load_folded_double(
-                std::copysign(read_double_prefix(format_general_15(result)), result), dest);
+            load_folded_double(std::copysign(read_double_prefix(format_general_15(result)), result),
+                               dest);
         return;
     default:
         report_error_text_pass3(error_code::unsupported_type, dest);
@@ -493,7 +520,8 @@ void compile_maths_function(const Maths_row& row, std::uint8_t in_expression,
         if (!load_nested_builtin(t, argument.sign, w0)) return;
         break;
     case Argument_form::operand:
-        if (current_symbol_type == type_int_constant || current_symbol_type == type_float_constant) {
+        if (current_symbol_type == type_int_constant ||
+            current_symbol_type == type_float_constant) {
             if (row.fold != nullptr) {
                 fold_constant(row, argument.sign, destination_type, dest, destination_bit);
                 close_builtin_bracket(argument);
@@ -775,8 +803,8 @@ void compile_pair_function(const Pair_row& row, std::uint8_t in_expression,
     void function(std::uint8_t in_expression, std::uint8_t signed_destination,                     \
                   std::uint8_t destination_type, const std::string& destination_name,              \
                   std::int32_t destination_bit) {                                                  \
-        compile_maths(name, in_expression, signed_destination, destination_type,                   \
-                      destination_name, destination_bit);                                          \
+        compile_maths(name, in_expression, signed_destination, destination_type, destination_name, \
+                      destination_bit);                                                            \
     }
 
 ZENT_MATHS_ENTRY(compile_sin, "SIN")

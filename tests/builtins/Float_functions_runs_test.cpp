@@ -110,7 +110,9 @@ const std::map<std::string, Double_model>& double_models() {
     return models;
 }
 
-std::uint32_t fbits(float f) { return std::bit_cast<std::uint32_t>(f); }
+std::uint32_t fbits(float f) {
+    return std::bit_cast<std::uint32_t>(f);
+}
 
 std::uint64_t model_sincosfl_value(std::uint64_t x) {
     std::uint16_t flags = 0;
@@ -120,7 +122,9 @@ std::uint64_t model_sqrtl_value(std::uint64_t x) {
     std::uint16_t flags = 0;
     return model_sqrtl(x, flags);
 }
-std::uint64_t dbits(double d) { return std::bit_cast<std::uint64_t>(d); }
+std::uint64_t dbits(double d) {
+    return std::bit_cast<std::uint64_t>(d);
+}
 
 bool is_nan32(std::uint32_t x) {
     return (x & 0x7F800000u) == 0x7F800000u && (x & 0x007FFFFFu) != 0;
@@ -210,18 +214,20 @@ std::vector<std::string> float_grid_values() {
 
 std::vector<std::string> double_grid_values() {
     std::vector<std::string> v;
-    for (const std::uint64_t x : std::vector<std::uint64_t>
-         {0x0000000000000000u, 0x8000000000000000u, 0x0000000000000001u, 0x7FF0000000000000u,
-          0xFFF0000000000000u, 0x7FF8000000000000u, 0x3FF0000000000000u, 0xBFF0000000000001u,
-          0x3FE0000000000000u, 0xC004000000000000u, 0x400921FB54442D18u, 0x4059000000000000u,
-          0x4330000000000001u, 0x3FB999999999999Au})
+    for (const std::uint64_t x : std::vector<std::uint64_t>{
+             0x0000000000000000u, 0x8000000000000000u, 0x0000000000000001u, 0x7FF0000000000000u,
+             0xFFF0000000000000u, 0x7FF8000000000000u, 0x3FF0000000000000u, 0xBFF0000000000001u,
+             0x3FE0000000000000u, 0xC004000000000000u, 0x400921FB54442D18u, 0x4059000000000000u,
+             0x4330000000000001u, 0x3FB999999999999Au})
         v.push_back(hex64(x));
     return v;
 }
 
 const std::vector<std::string> stack_declaration = {"Declare Stack_Size = 400"};
 
-std::uint32_t fn(float v) { return fbits(v); }
+std::uint32_t fn(float v) {
+    return fbits(v);
+}
 std::uint32_t fpow(std::uint32_t x, std::uint32_t y) {
     std::uint16_t flags = 0;
     return model_powf(x, y, flags);
@@ -232,17 +238,25 @@ TEST(Float_functions_runs, FloatFunctionsOverTheFloatGrid) {
     std::vector<Grid> grids;
     for (const auto& [name, model] : float_models()) {
         const Float_model f = model;
-        grids.push_back({Kind::float32, name + "({L})", {Kind::float32},
+        grids.push_back({Kind::float32,
+                         name + "({L})",
+                         {Kind::float32},
                          [f](const Operands& v) { return f(static_cast<std::uint32_t>(v[0].u)); },
-                         false, false, {float_grid_values()}});
+                         false,
+                         false,
+                         {float_grid_values()}});
     }
     // A negated argument: the sign flipped in W0:W1, a NaN's too.
-    grids.push_back({Kind::float32, "SQR(-{L})", {Kind::float32},
+    grids.push_back({Kind::float32,
+                     "SQR(-{L})",
+                     {Kind::float32},
                      [](const Operands& v) {
-                         return float_models().at("SQR")(
-                             static_cast<std::uint32_t>(v[0].u) ^ 0x80000000u);
+                         return float_models().at("SQR")(static_cast<std::uint32_t>(v[0].u) ^
+                                                         0x80000000u);
                      },
-                     false, false, {float_grid_values()}});
+                     false,
+                     false,
+                     {float_grid_values()}});
     run_grids(grids);
 }
 
@@ -250,9 +264,13 @@ TEST(Float_functions_runs, DoubleFunctionsOverTheDoubleGrid) {
     std::vector<Grid> grids;
     for (const auto& [name, model] : double_models()) {
         const Double_model f = model;
-        grids.push_back({Kind::float64, name + "({L})", {Kind::float64},
+        grids.push_back({Kind::float64,
+                         name + "({L})",
+                         {Kind::float64},
                          [f](const Operands& v) { return static_cast<std::int64_t>(f(v[0].u)); },
-                         false, false, {double_grid_values()}});
+                         false,
+                         false,
+                         {double_grid_values()}});
     }
     run_grids(grids, "24FJ64GA002", stack_declaration);
 }
@@ -263,28 +281,40 @@ TEST(Float_functions_runs, InsideAnExpression) {
     std::vector<Grid> grids;
     for (const char* name : {"SIN", "SQR", "FROUND", "FNEAREST", "ATAN"}) {
         const Float_model f = float_models().at(name);
-        grids.push_back({Kind::float32, std::string("1.5 * ") + name + "({L})", {Kind::float32},
+        grids.push_back({Kind::float32,
+                         std::string("1.5 * ") + name + "({L})",
+                         {Kind::float32},
                          [f](const Operands& v) {
                              return reference_mul(fn(1.5f), f(static_cast<std::uint32_t>(v[0].u)));
                          },
-                         false, false, {float_grid_values()}});
+                         false,
+                         false,
+                         {float_grid_values()}});
     }
     for (const char* name : {"DSQR", "DNEAREST", "DLOG"}) {
         const Double_model f = double_models().at(name);
-        grids.push_back({Kind::float64, std::string("0.5 + ") + name + "({L})", {Kind::float64},
+        grids.push_back({Kind::float64,
+                         std::string("0.5 + ") + name + "({L})",
+                         {Kind::float64},
                          [f](const Operands& v) {
-                             return static_cast<std::int64_t>(reference_dadd(dbits(0.5), f(v[0].u)));
+                             return static_cast<std::int64_t>(
+                                 reference_dadd(dbits(0.5), f(v[0].u)));
                          },
-                         false, false, {double_grid_values()}});
+                         false,
+                         false,
+                         {double_grid_values()}});
     }
-    grids.push_back({Kind::float32, "2 * POW({L}, {R})", {Kind::float32, Kind::word},
-                     [](const Operands& v) {
-                         return reference_mul(
-                             fn(2.0f), fpow(static_cast<std::uint32_t>(v[0].u),
-                                            fn(static_cast<float>(v[1].v))));
-                     },
-                     false, false,
-                     {{hex32(fn(1.5f)), hex32(fn(-2.0f)), hex32(0x7FC00000u)}, {"0", "3", "65535"}}});
+    grids.push_back(
+        {Kind::float32,
+         "2 * POW({L}, {R})",
+         {Kind::float32, Kind::word},
+         [](const Operands& v) {
+             return reference_mul(fn(2.0f), fpow(static_cast<std::uint32_t>(v[0].u),
+                                                 fn(static_cast<float>(v[1].v))));
+         },
+         false,
+         false,
+         {{hex32(fn(1.5f)), hex32(fn(-2.0f)), hex32(0x7FC00000u)}, {"0", "3", "65535"}}});
     run_grids(grids, "24FJ64GA002", stack_declaration);
 }
 
@@ -319,56 +349,89 @@ TEST(Float_functions_runs, ArgumentAndDestinationKinds) {
     };
     for (const Kind kind : {Kind::byte, Kind::sbyte, Kind::word, Kind::sword, Kind::dword,
                             Kind::sdword, Kind::bit, Kind::float64}) {
-        grids.push_back({Kind::float32, "SQR {L}", {kind},
+        grids.push_back({Kind::float32,
+                         "SQR {L}",
+                         {kind},
                          [kind](const Operands& v) {
                              return float_models().at("SQR")(float_argument(kind, v[0]));
                          },
-                         false, false, with(kind)});
-        grids.push_back({Kind::float64, "DFLOOR({L})", {kind},
+                         false,
+                         false,
+                         with(kind)});
+        grids.push_back({Kind::float64,
+                         "DFLOOR({L})",
+                         {kind},
                          [kind](const Operands& v) {
                              return static_cast<std::int64_t>(
                                  double_models().at("DFLOOR")(double_argument(kind, v[0])));
                          },
-                         false, false, with(kind)});
+                         false,
+                         false,
+                         with(kind)});
     }
     for (const Kind dest : {Kind::byte, Kind::sbyte, Kind::word, Kind::sword, Kind::dword,
                             Kind::sdword, Kind::bit, Kind::float64}) {
-        grids.push_back({dest, "FLOOR({L})", {Kind::float32},
+        grids.push_back({dest,
+                         "FLOOR({L})",
+                         {Kind::float32},
                          [dest](const Operands& v) {
-                             return float_into(
-                                 dest, model_floorf(static_cast<std::uint32_t>(v[0].u)));
+                             return float_into(dest,
+                                               model_floorf(static_cast<std::uint32_t>(v[0].u)));
                          },
-                         false, false, with(Kind::float32)});
-        grids.push_back({dest, "DCEIL({L})", {Kind::float64},
-                         [dest](const Operands& v) {
-                             return double_into(dest, model_ceill(v[0].u));
-                         },
-                         false, false, with(Kind::float64)});
+                         false,
+                         false,
+                         with(Kind::float32)});
+        grids.push_back(
+            {dest,
+             "DCEIL({L})",
+             {Kind::float64},
+             [dest](const Operands& v) { return double_into(dest, model_ceill(v[0].u)); },
+             false,
+             false,
+             with(Kind::float64)});
     }
     run_grids(grids, "24FJ64GA002", stack_declaration);
 }
-
 
 // Programs of many statements, each value copied into its own result variable and compared
 // with its reference: on the second road through a procedure's parameter of the kind, whose
 // signedness the store follows.
 const Lines batch_declarations = {
     "    Declare Stack_Size = 400",
-    "    Dim F As Float At $1F00",   "    Dim FBits As Dword At $1F00",
-    "    Dim G As Float At $1F08",   "    Dim GBits As Dword At $1F08",
-    "    Dim X As Double At $1F10",  "    Dim XLo As Dword At $1F10", "    Dim XHi As Dword At $1F14",
-    "    Dim Y As Double At $1F18",  "    Dim YLo As Dword At $1F18", "    Dim YHi As Dword At $1F1C",
-    "    Dim B As Byte",   "    Dim W As Word",   "    Dim SW As SWord", "    Dim D As Dword",
-    "    Dim SD As SDword", "    Dim Bt As Bit",   "    Dim AB[4] As Byte", "    Dim AW[4] As Word",
-    "    Dim AD[4] As Dword", "    Dim AF[4] As Float",
+    "    Dim F As Float At $1F00",
+    "    Dim FBits As Dword At $1F00",
+    "    Dim G As Float At $1F08",
+    "    Dim GBits As Dword At $1F08",
+    "    Dim X As Double At $1F10",
+    "    Dim XLo As Dword At $1F10",
+    "    Dim XHi As Dword At $1F14",
+    "    Dim Y As Double At $1F18",
+    "    Dim YLo As Dword At $1F18",
+    "    Dim YHi As Dword At $1F1C",
+    "    Dim B As Byte",
+    "    Dim W As Word",
+    "    Dim SW As SWord",
+    "    Dim D As Dword",
+    "    Dim SD As SDword",
+    "    Dim Bt As Bit",
+    "    Dim AB[4] As Byte",
+    "    Dim AW[4] As Word",
+    "    Dim AD[4] As Dword",
+    "    Dim AF[4] As Float",
 };
 
 // Each parameter kept in a variable of its kind, K<type>.
 const Lines batch_procedures = [] {
     Lines lines;
-    for (const auto& [type, basic] : std::vector<std::pair<std::string, std::string>>{
-             {"F", "Float"}, {"X", "Double"}, {"W", "Word"}, {"SW", "SWord"}, {"D", "Dword"},
-             {"SD", "SDword"}, {"B", "Byte"}, {"Bt", "Bit"}}) {
+    for (const auto& [type, basic] :
+         std::vector<std::pair<std::string, std::string>>{{"F", "Float"},
+                                                          {"X", "Double"},
+                                                          {"W", "Word"},
+                                                          {"SW", "SWord"},
+                                                          {"D", "Dword"},
+                                                          {"SD", "SDword"},
+                                                          {"B", "Byte"},
+                                                          {"Bt", "Bit"}}) {
         lines.push_back("    Dim K" + type + " As " + basic);
         lines.push_back("    Proc Take" + type + "(V As " + basic + ")");
         lines.push_back("        K" + type + " = V");
@@ -397,7 +460,7 @@ struct Batch {
     }
     static std::string basic_type(const std::string& type) {
         static const std::map<std::string, std::string> names = {
-            {"F", "Float"}, {"X", "Double"}, {"W", "Word"},  {"SW", "SWord"},
+            {"F", "Float"}, {"X", "Double"},  {"W", "Word"}, {"SW", "SWord"},
             {"D", "Dword"}, {"SD", "SDword"}, {"B", "Byte"}, {"Bt", "Byte"}};
         return names.at(type);
     }
@@ -437,8 +500,8 @@ struct Batch {
             const std::uint32_t at = run.address(r.name);
             std::uint64_t got = 0;
             for (int k = r.bytes - 1; k >= 0; --k) got = got << 8 | run.ram(at + k);
-            EXPECT_EQ(got, r.expected) << r.what << ": expected 0x" << std::hex << r.expected
-                                       << ", got 0x" << got;
+            EXPECT_EQ(got, r.expected)
+                << r.what << ": expected 0x" << std::hex << r.expected << ", got 0x" << got;
         }
     }
 };
@@ -457,7 +520,9 @@ Lines joined_setup(const Lines& a, const Lines& b) {
     return out;
 }
 
-std::uint32_t fsin(std::uint32_t x) { return float_models().at("SIN")(x); }
+std::uint32_t fsin(std::uint32_t x) {
+    return float_models().at("SIN")(x);
+}
 // A float result into a second-road destination of the type: the store rule with the
 // parameter's signedness.
 std::uint64_t float_into_type(const std::string& type, std::uint32_t r) {
@@ -504,8 +569,8 @@ TEST(Float_functions_runs, SecondRoadElementsExpressionsAndNesting) {
     b.second_road("X", {}, "DSIN(-AF[1])", model_sincosfl_value(dbits(-2.5)));
     // Expressions: the argument ends at its bracket; a float operand beside a dword keeps the
     // float; a signed integer expression converts signed.
-    const Lines expression_setup = {"SW = 0", "D = 2", "W = 65535", "FBits = " +
-                                    std::to_string(fn(0.25f))};
+    const Lines expression_setup = {"SW = 0", "D = 2", "W = 65535",
+                                    "FBits = " + std::to_string(fn(0.25f))};
     b.first_road("F", expression_setup, "SIN(SW - 1)", fsin(fn(-1.0f)));
     b.first_road("F", {}, "SIN(D + 0.5)", fsin(fn(2.5f)));
     b.first_road("F", {}, "COS(W + 1)", float_models().at("COS")(fn(65536.0f)));
@@ -542,10 +607,10 @@ TEST(Float_functions_runs, TwoArgumentFunctions) {
     Batch b;
     const float f = 1.75f, g = -0.5f;
     const double x = 2.5, y = -1.25;
-    const Lines setup = joined_setup(
-        joined_setup(joined_setup(float_setup("F", f), float_setup("G", g)),
-                     joined_setup(double_setup("X", x), double_setup("Y", y))),
-        {"B = 3", "W = 10", "AW[2] = 4", "AF[2] = 0.25", "SW = -2"});
+    const Lines setup =
+        joined_setup(joined_setup(joined_setup(float_setup("F", f), float_setup("G", g)),
+                                  joined_setup(double_setup("X", x), double_setup("Y", y))),
+                     {"B = 3", "W = 10", "AW[2] = 4", "AF[2] = 0.25", "SW = -2"});
     b.second_road("F", setup, "POW(F, G)", fpow(fn(f), fn(g)));
     b.second_road("F", {}, "POW(F, B)", fpow(fn(f), fn(3.0f)));
     b.second_road("F", {}, "POW(F, -G)", fpow(fn(f), fn(-g)));
@@ -572,8 +637,7 @@ TEST(Float_functions_runs, TwoArgumentFunctions) {
     b.second_road("X", {}, "DPOW(X, AW[2])", dpow(dbits(x), dbits(4.0)));
     b.second_road("X", {}, "DATAN2(X, 1.5)", datan2(dbits(x), dbits(1.5)));
     b.second_road("X", {}, "DATAN2(Y, -X)", datan2(dbits(y), dbits(-x)));
-    b.second_road("X", {}, "DATAN2(X, SIN(G))",
-                  datan2(dbits(x), model_extendsfdf2(fsin(fn(g)))));
+    b.second_road("X", {}, "DATAN2(X, SIN(G))", datan2(dbits(x), model_extendsfdf2(fsin(fn(g)))));
     b.second_road("F", {}, "DPOW(X, 2)", model_truncdfsf2(dpow(dbits(x), dbits(2.0))));
     // The fraction returned, the integer part stored into the named variable.
     b.second_road("F", float_setup("F", -7.375f), "MODF(F, G)", fn(-0.375f));
@@ -600,12 +664,18 @@ struct Fold_case {
 
 std::uint64_t folded(const Fold_case& c) {
     static const std::map<std::string, double (*)(double)> rules = {
-        {"SIN", [](double v) { return std::sin(v); }},   {"COS", [](double v) { return std::cos(v); }},
-        {"TAN", [](double v) { return std::tan(v); }},   {"LOG", [](double v) { return std::log(v); }},
-        {"SQR", [](double v) { return std::sqrt(v); }},  {"LOG10", [](double v) { return std::log10(v); }},
-        {"ATAN", [](double v) { return std::atan(v); }}, {"ASIN", [](double v) { return std::asin(v); }},
-        {"ACOS", [](double v) { return std::acos(v); }}, {"EXP", [](double v) { return std::exp(v); }},
-        {"FLOOR", [](double v) { return std::floor(v); }}, {"CEIL", [](double v) { return std::ceil(v); }}};
+        {"SIN", [](double v) { return std::sin(v); }},
+        {"COS", [](double v) { return std::cos(v); }},
+        {"TAN", [](double v) { return std::tan(v); }},
+        {"LOG", [](double v) { return std::log(v); }},
+        {"SQR", [](double v) { return std::sqrt(v); }},
+        {"LOG10", [](double v) { return std::log10(v); }},
+        {"ATAN", [](double v) { return std::atan(v); }},
+        {"ASIN", [](double v) { return std::asin(v); }},
+        {"ACOS", [](double v) { return std::acos(v); }},
+        {"EXP", [](double v) { return std::exp(v); }},
+        {"FLOOR", [](double v) { return std::floor(v); }},
+        {"CEIL", [](double v) { return std::ceil(v); }}};
     double v = 0;
     if (c.constant.find('.') == std::string::npos) {
         const auto u = static_cast<std::uint32_t>(std::stoull(c.constant));
@@ -646,27 +716,48 @@ std::uint64_t folded(const Fold_case& c) {
 
 TEST(Float_functions_runs, FoldsMatchTheHost) {
     const std::vector<Fold_case> cases = {
-        {"SIN", false, "0.5", ' ', "F"},       {"SIN", false, "5", '~', "F"},
-        {"SIN", false, "65", ' ', "X"},        {"SQR", false, "17", ' ', "W"},
-        {"SQR", false, "17", ' ', "F"},        {"SQR", false, "17", ' ', "X"},
-        {"SQR", false, "1", '-', "F"},         {"SQR", false, "4294967295", ' ', "F"},
-        {"SQR", false, "4294967295", ' ', "SD"}, {"SQR", false, "4", ' ', "Bt"},
-        {"SQR", false, "9", ' ', "Bt"},        {"LOG", false, "0", ' ', "F"},
-        {"LOG", false, "0", ' ', "SD"},        {"LOG", false, "0", ' ', "X"},
-        {"EXP", false, "100", ' ', "F"},       {"EXP", false, "100", ' ', "X"},
-        {"EXP", false, "100", ' ', "D"},       {"FLOOR", false, "2.5", '-', "W"},
-        {"FLOOR", false, "2.5", '-', "SW"},    {"FLOOR", false, "2.5", '-', "B"},
-        {"FLOOR", false, "3000000000.0", ' ', "D"}, {"CEIL", false, "0.5", '-', "F"},
-        {"TAN", false, "1.5", ' ', "F"},       {"ATAN", false, "1000", ' ', "F"},
-        {"ASIN", false, "0.5", '-', "F"},      {"ACOS", false, "1", '-', "X"},
-        {"LOG10", false, "1000", ' ', "SW"},   {"COS", false, "0", ' ', "Bt"},
-        {"SQR", true, "2", ' ', "X"},          {"SQR", true, "2", ' ', "F"},
-        {"FLOOR", true, "2.5", '-', "W"},      {"FLOOR", true, "2.5", '-', "F"},
-        {"FLOOR", true, "30000000000.0", ' ', "D"}, {"EXP", true, "1000", ' ', "X"},
-        {"LOG", true, "0", ' ', "X"},          {"LOG", true, "0", ' ', "SD"},
-        {"SQR", true, "1", '-', "X"},          {"SQR", true, "1", '-', "D"},
-        {"SIN", true, "5", '~', "X"},          {"EXP", true, "100", ' ', "F"},
-        {"CEIL", true, "0.5", '-', "X"},       {"ATAN", true, "1", ' ', "X"},
+        {"SIN", false, "0.5", ' ', "F"},
+        {"SIN", false, "5", '~', "F"},
+        {"SIN", false, "65", ' ', "X"},
+        {"SQR", false, "17", ' ', "W"},
+        {"SQR", false, "17", ' ', "F"},
+        {"SQR", false, "17", ' ', "X"},
+        {"SQR", false, "1", '-', "F"},
+        {"SQR", false, "4294967295", ' ', "F"},
+        {"SQR", false, "4294967295", ' ', "SD"},
+        {"SQR", false, "4", ' ', "Bt"},
+        {"SQR", false, "9", ' ', "Bt"},
+        {"LOG", false, "0", ' ', "F"},
+        {"LOG", false, "0", ' ', "SD"},
+        {"LOG", false, "0", ' ', "X"},
+        {"EXP", false, "100", ' ', "F"},
+        {"EXP", false, "100", ' ', "X"},
+        {"EXP", false, "100", ' ', "D"},
+        {"FLOOR", false, "2.5", '-', "W"},
+        {"FLOOR", false, "2.5", '-', "SW"},
+        {"FLOOR", false, "2.5", '-', "B"},
+        {"FLOOR", false, "3000000000.0", ' ', "D"},
+        {"CEIL", false, "0.5", '-', "F"},
+        {"TAN", false, "1.5", ' ', "F"},
+        {"ATAN", false, "1000", ' ', "F"},
+        {"ASIN", false, "0.5", '-', "F"},
+        {"ACOS", false, "1", '-', "X"},
+        {"LOG10", false, "1000", ' ', "SW"},
+        {"COS", false, "0", ' ', "Bt"},
+        {"SQR", true, "2", ' ', "X"},
+        {"SQR", true, "2", ' ', "F"},
+        {"FLOOR", true, "2.5", '-', "W"},
+        {"FLOOR", true, "2.5", '-', "F"},
+        {"FLOOR", true, "30000000000.0", ' ', "D"},
+        {"EXP", true, "1000", ' ', "X"},
+        {"LOG", true, "0", ' ', "X"},
+        {"LOG", true, "0", ' ', "SD"},
+        {"SQR", true, "1", '-', "X"},
+        {"SQR", true, "1", '-', "D"},
+        {"SIN", true, "5", '~', "X"},
+        {"EXP", true, "100", ' ', "F"},
+        {"CEIL", true, "0.5", '-', "X"},
+        {"ATAN", true, "1", ' ', "X"},
     };
     Batch b;
     for (const Fold_case& c : cases) {
@@ -687,8 +778,8 @@ std::vector<std::string> magnitude_values(bool twin) {
     std::vector<std::string> v;
     for (const double d : {0.0, -0.0, 2.75, -2.75, -40000.5, 3e9, -1e-40})
         v.push_back(twin ? hex64(dbits(d)) : hex32(fbits(static_cast<float>(d))));
-    for (const std::uint64_t special : std::vector<std::uint64_t>{0x7FF0000000000000u,
-                                                                   0xFFF8000000000001u})
+    for (const std::uint64_t special :
+         std::vector<std::uint64_t>{0x7FF0000000000000u, 0xFFF8000000000001u})
         v.push_back(twin ? hex64(special)
                          : hex32(special == 0x7FF0000000000000u ? 0xFF800000u : 0xFFC00001u));
     return v;
@@ -707,17 +798,29 @@ TEST(Float_functions_runs, AbsFabsAndDabsOfFloatsAndDoubles) {
             const std::uint32_t u = fixunssfsi(m);
             return integer == Kind::bit ? (u & 1) : u;
         };
-        grids.push_back({dest, "ABS({L})", {Kind::float32},
+        grids.push_back({dest,
+                         "ABS({L})",
+                         {Kind::float32},
                          [magnitude_into](const Operands& v) {
-                             return magnitude_into(static_cast<std::uint32_t>(v[0].u) & 0x7FFFFFFFu);
+                             return magnitude_into(static_cast<std::uint32_t>(v[0].u) &
+                                                   0x7FFFFFFFu);
                          },
-                         false, false, floats});
-        grids.push_back({dest, "FABS({L})", {Kind::float32},
+                         false,
+                         false,
+                         floats});
+        grids.push_back({dest,
+                         "FABS({L})",
+                         {Kind::float32},
                          [magnitude_into](const Operands& v) {
-                             return magnitude_into(static_cast<std::uint32_t>(v[0].u) & 0x7FFFFFFFu);
+                             return magnitude_into(static_cast<std::uint32_t>(v[0].u) &
+                                                   0x7FFFFFFFu);
                          },
-                         false, false, floats});
-        grids.push_back({dest, "DABS({L})", {Kind::float64},
+                         false,
+                         false,
+                         floats});
+        grids.push_back({dest,
+                         "DABS({L})",
+                         {Kind::float64},
                          [dest, integer](const Operands& v) -> std::int64_t {
                              const std::uint64_t m = v[0].u & 0x7FFFFFFFFFFFFFFFu;
                              if (dest == Kind::float32) return model_truncdfsf2(m);
@@ -725,15 +828,20 @@ TEST(Float_functions_runs, AbsFabsAndDabsOfFloatsAndDoubles) {
                              const std::uint32_t u = model_fixunsdfsi(m);
                              return integer == Kind::bit ? (u & 1) : u;
                          },
-                         false, false, doubles});
-        grids.push_back({dest, "FABS({L} + {R})", {Kind::float32, Kind::float32},
+                         false,
+                         false,
+                         doubles});
+        grids.push_back({dest,
+                         "FABS({L} + {R})",
+                         {Kind::float32, Kind::float32},
                          [magnitude_into](const Operands& v) {
                              return magnitude_into(
                                  reference_add(static_cast<std::uint32_t>(v[0].u),
                                                static_cast<std::uint32_t>(v[1].u)) &
                                  0x7FFFFFFFu);
                          },
-                         false, false,
+                         false,
+                         false,
                          {{hex32(fbits(-2.5f)), hex32(fbits(1.0f))},
                           {hex32(fbits(-0.75f)), hex32(0xFF800000u)}}});
     }
@@ -747,15 +855,15 @@ TEST(Float_functions_runs, AbsOfElementsOnTheSecondRoad) {
     for (const char* type : all_types) {
         const std::string t = type;
         const std::uint32_t m = fn(2.75f);
-        const std::uint64_t expected = t == "F"   ? m
-                                       : t == "X" ? model_extendsfdf2(m)
+        const std::uint64_t expected = t == "F"    ? m
+                                       : t == "X"  ? model_extendsfdf2(m)
                                        : t == "Bt" ? (fixunssfsi(m) & 1)
                                                    : fixunssfsi(m);
         b.second_road(type, t == "F" ? setup : Lines{}, "ABS AF[1]", expected);
         b.second_road(type, {}, "ABS(-AF[1])", expected);
         const std::uint64_t d = dbits(-3e9) & 0x7FFFFFFFFFFFFFFFu;
-        const std::uint64_t dexpected = t == "F"   ? model_truncdfsf2(d)
-                                        : t == "X" ? d
+        const std::uint64_t dexpected = t == "F"    ? model_truncdfsf2(d)
+                                        : t == "X"  ? d
                                         : t == "Bt" ? (model_fixunsdfsi(d) & 1)
                                                     : model_fixunsdfsi(d);
         b.second_road(type, {}, "DABS X", dexpected);
@@ -773,22 +881,29 @@ std::uint32_t fix8_8_of_float(std::uint32_t bits) {
 
 TEST(Float_functions_runs, FloatToFix8_8OfAFloatVariable) {
     std::vector<std::string> values;
-    for (const float f : {0.0f, -0.0f, 1.5f, -1.5f, 0.5f / 256, 1.5f / 256, 2.5f / 256,
-                          -1.5f / 256, 200.0f, 127.99609375f, -128.0f, 1e7f, -8388608.0f,
-                          8388608.0f, 1e-40f, 3.14159f})
+    for (const float f :
+         {0.0f, -0.0f, 1.5f, -1.5f, 0.5f / 256, 1.5f / 256, 2.5f / 256, -1.5f / 256, 200.0f,
+          127.99609375f, -128.0f, 1e7f, -8388608.0f, 8388608.0f, 1e-40f, 3.14159f})
         values.push_back(hex32(fbits(f)));
     for (const std::uint32_t special : {0x7F800000u, 0xFF800000u, 0x7FC00000u, 0xFFFFFFFFu})
         values.push_back(hex32(special));
-    run_grids({{Kind::word, "FLOATTOFIX8_8({L})", {Kind::float32},
-                [](const Operands& v) {
-                    return fix8_8_of_float(static_cast<std::uint32_t>(v[0].u));
-                },
-                false, false, {values}},
-               {Kind::word, "FLOATTOFIX8_8(-{L})", {Kind::float32},
-                [](const Operands& v) {
-                    return fix8_8_of_float(static_cast<std::uint32_t>(v[0].u) ^ 0x80000000u);
-                },
-                false, false, {values}}});
+    run_grids(
+        {{Kind::word,
+          "FLOATTOFIX8_8({L})",
+          {Kind::float32},
+          [](const Operands& v) { return fix8_8_of_float(static_cast<std::uint32_t>(v[0].u)); },
+          false,
+          false,
+          {values}},
+         {Kind::word,
+          "FLOATTOFIX8_8(-{L})",
+          {Kind::float32},
+          [](const Operands& v) {
+              return fix8_8_of_float(static_cast<std::uint32_t>(v[0].u) ^ 0x80000000u);
+          },
+          false,
+          false,
+          {values}}});
 }
 
 } // namespace

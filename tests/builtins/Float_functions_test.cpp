@@ -22,15 +22,22 @@ namespace {
 class Float_functions : public Block_program {};
 
 const Lines variables = {
-    "    Dim B As Byte",      "    Dim W As Word",   "    Dim D As Dword",   "    Dim F As Float",
-    "    Dim G As Float",     "    Dim X As Double", "    Dim Y As Double",  "    Dim Bt As Bit",
-    "    Dim S As String * 8", "    Dim FA[3] As Float", "    Dim AW[3] As Word",
+    "    Dim B As Byte",      "    Dim W As Word",     "    Dim D As Dword",
+    "    Dim F As Float",     "    Dim G As Float",    "    Dim X As Double",
+    "    Dim Y As Double",    "    Dim Bt As Bit",     "    Dim S As String * 8",
+    "    Dim FA[3] As Float", "    Dim AW[3] As Word",
 };
 
 const Lines procedures = {
-    "    Proc TakeW(V As Word)",   "    EndProc", "    Proc TakeF(V As Float)",
-    "    EndProc",                 "    Proc TakeX(V As Double)", "    EndProc",
-    "    Proc Twice(V As Word), Word", "        Result = V * 2", "    EndProc",
+    "    Proc TakeW(V As Word)",
+    "    EndProc",
+    "    Proc TakeF(V As Float)",
+    "    EndProc",
+    "    Proc TakeX(V As Double)",
+    "    EndProc",
+    "    Proc Twice(V As Word), Word",
+    "        Result = V * 2",
+    "    EndProc",
 };
 
 Lines program_of(const Lines& statements) {
@@ -64,8 +71,8 @@ TEST_F(Float_functions, TheEdgeCasesHoldAsText) {
           "call takef"}},
         {"; _cproc_ takex(sqr 17)",
          {"mov.w #1,w0", "mov.w w0,takex__v", "mov.w #24576,w0", "mov.w w0,takex__vhh",
-          "mov.w #32271,w0", "mov.w w0,takex__vhhhh", "mov.w #16400,w0",
-          "mov.w w0,takex__vhhhhhh", "call takex"}},
+          "mov.w #32271,w0", "mov.w w0,takex__vhhhh", "mov.w #16400,w0", "mov.w w0,takex__vhhhhhh",
+          "call takex"}},
         {"; f = fround(-2)",
          {"mov.w #0,w0", "mov.w #49152,w1", "call _float__rounding_", "mov.w w0,_f",
           "mov.w w1,_fhh"}},
@@ -78,8 +85,8 @@ TEST_F(Float_functions, TheEdgeCasesHoldAsText) {
         {"; x = dpow(x, w)",
          {"mov.w _x,w0", "mov.w _xhh,w1", "mov.w _xhhhh,w2", "mov.w _xhhhhhh,w3", "push.d w0",
           "push.d w2", "mov.w _w,w0", "call __u16_double_", "mov.d w0,w4", "mov.d w2,w6",
-          "pop.d w2", "pop.d w0", "call __powl", "mov.w w0,_x", "mov.w w1,_xhh",
-          "mov.w w2,_xhhhh", "mov.w w3,_xhhhhhh"}},
+          "pop.d w2", "pop.d w0", "call __powl", "mov.w w0,_x", "mov.w w1,_xhh", "mov.w w2,_xhhhh",
+          "mov.w w3,_xhhhhhh"}},
     };
     for (const auto& [marker, lines] : expected) EXPECT_EQ(code.at(marker), lines) << marker;
 
@@ -97,8 +104,8 @@ TEST_F(Float_functions, TheEdgeCasesHoldAsText) {
 TEST_F(Float_functions, AFoldRequestsNothingACallItsRoutine) {
     const auto folded = sections(this->code(program_of({"F = SIN 0", "X = DSQR(2)", "W = LOG 0"})));
     for (const auto& [marker, lines] : folded)
-        for (const std::string& line : lines) EXPECT_EQ(line.rfind("call", 0), std::string::npos)
-            << marker << ": " << line;
+        for (const std::string& line : lines)
+            EXPECT_EQ(line.rfind("call", 0), std::string::npos) << marker << ": " << line;
     EXPECT_FALSE(symbol_exists("_FP_FLAGS"));
     EXPECT_FALSE(is_library_routine_required("__sinf"));
     EXPECT_FALSE(is_library_routine_required("__sqrtl"));
