@@ -473,8 +473,9 @@ struct Batch {
         statements.push_back("    " + name + " = K" + type);
         add(name, type, expected, "Take" + type + "(" + call + ")");
     }
-    // The setup lines, then an assignment of the expression to a result of the type.
-    void first_road(const std::string& type, const Lines& setup, const std::string& expression,
+    // The setup lines, then an assignment of the expression to a result of the type (a call
+    // alone is the whole source; inside an operation it is an operand).
+    void assigned(const std::string& type, const Lines& setup, const std::string& expression,
                     std::uint64_t expected) {
         for (const std::string& line : setup) statements.push_back("    " + line);
         const std::string name = "R" + std::to_string(results.size());
@@ -571,12 +572,12 @@ TEST(Float_functions_runs, SecondRoadElementsExpressionsAndNesting) {
     // float; a signed integer expression converts signed.
     const Lines expression_setup = {"SW = 0", "D = 2", "W = 65535",
                                     "FBits = " + std::to_string(fn(0.25f))};
-    b.first_road("F", expression_setup, "SIN(SW - 1)", fsin(fn(-1.0f)));
-    b.first_road("F", {}, "SIN(D + 0.5)", fsin(fn(2.5f)));
-    b.first_road("F", {}, "COS(W + 1)", float_models().at("COS")(fn(65536.0f)));
-    b.first_road("F", {}, "SIN(F + 1) * 2",
+    b.assigned("F", expression_setup, "SIN(SW - 1)", fsin(fn(-1.0f)));
+    b.assigned("F", {}, "SIN(D + 0.5)", fsin(fn(2.5f)));
+    b.assigned("F", {}, "COS(W + 1)", float_models().at("COS")(fn(65536.0f)));
+    b.assigned("F", {}, "SIN(F + 1) * 2",
                  reference_mul(fsin(reference_add(fn(0.25f), fn(1.0f))), fn(2.0f)));
-    b.first_road("F", {}, "FROUND(D + 0.5)", model_roundf(fn(2.5f)));
+    b.assigned("F", {}, "FROUND(D + 0.5)", model_roundf(fn(2.5f)));
     b.second_road("X", {}, "DSQR(D + 0.25)", model_sqrtl_value(dbits(2.25)));
     b.second_road("X", {}, "DSIN(SW - 1)", model_sincosfl_value(dbits(-1.0)));
     // Nested built-ins and procedure results on the second road.
@@ -767,7 +768,7 @@ TEST(Float_functions_runs, FoldsMatchTheHost) {
         b.second_road(c.type, {}, name + "(" + argument + ")", folded(c));
     }
     // A quoted character is its code; the first road folds into the float temporary.
-    b.first_road("F", {}, "SIN(\"A\")", folded({"SIN", false, "65", ' ', "F"}));
+    b.assigned("F", {}, "SIN(\"A\")", folded({"SIN", false, "65", ' ', "F"}));
     b.check();
 }
 
