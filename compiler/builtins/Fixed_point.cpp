@@ -2,11 +2,15 @@
 
 #include "compiler/arrays/Array_element_dispatch.h"
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Library_routine_table.h"
+#include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
 #include "compiler/emit/Output_primitives.h"
+#include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Complement_generators.h"
+#include "compiler/expr/Negate_generators.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/expr/Variable_counter.h"
 #include "compiler/procedures/Macros.h"
@@ -123,7 +127,14 @@ void convert_operand(char sign, const std::string& item, const std::string& dest
         return;
     }
     case type_float:
-        fix8_8_from_float(text, dest);
+        if (sign == '~') {
+            report_error_pass3(error_code::float_complement);
+        } else if (sign == '-') {
+            negate_float_to_float(text, w0);
+            fix8_8_from_float(w0, dest);
+        } else {
+            fix8_8_from_float(text, dest);
+        }
         return;
     case type_quoted_string:
         report_error_pass3(error_code::quoted_string_misplaced);
@@ -233,6 +244,46 @@ void fix8_8_from_bit(const std::string& variable, std::uint8_t bit,
     move_bit_to_byte(variable, bit, high_byte(destination));
 }
 
-void fix8_8_from_float(const std::string&, const std::string&) {
-    not_built_yet("fix8_8_from_float");
+void fix8_8_from_float(const std::string& source, const std::string& destination) {
+    // The value times 256 (exact in single precision), rounded to the nearest with ties to
+    // even by adding and taking away 2^23 to its magnitude (from 2^23 on it is whole); from
+    // 2^31 in magnitude on, and for an infinity or a NaN, 0 is converted instead.
+    declare_system_variable("_FP_FLAGS");
+    const auto two_to_the_23 = [] {
+        emit_instruction("Mov.w #0,W2");
+        emit_instruction("Mov.w #19200,W3"); // 2^23
+    };
+    move_float_to_float(source, w0);
+    emit_instruction("Mov.w #0,W2");
+    emit_instruction("Mov.w #17280,W3"); // 256.0
+    request_library_routine("___mulsf3");
+    emit_call("___mulsf3");
+    emit_instruction("Mov.w W1,W3");
+    emit_instruction("Bclr.w W3,#15");
+    emit_instruction("Mov.w #19200,W2");
+    emit_instruction("Cp.w W3,W2");
+    emit_instruction("Bra GEU,1f");
+    emit_instruction("Push.w W1");
+    emit_instruction("Bclr.w W1,#15");
+    two_to_the_23();
+    request_library_routine("___addsf3");
+    emit_call("___addsf3");
+    two_to_the_23();
+    request_library_routine("___subsf3");
+    emit_call("___subsf3");
+    emit_instruction("Pop.w W2");
+    emit_instruction("Btsc.w W2,#15");
+    emit_instruction("Bset.w W1,#15");
+    emit_label("1");
+    emit_instruction("Mov.w W1,W3");
+    emit_instruction("Bclr.w W3,#15");
+    emit_instruction("Mov.w #20224,W2"); // the high word of 2^31
+    emit_instruction("Cp.w W3,W2");
+    emit_instruction("Bra LTU,2f");
+    emit_instruction("Clr.w W0");
+    emit_instruction("Clr.w W1");
+    emit_label("2");
+    request_library_routine("___fixsfsi");
+    emit_call("___fixsfsi");
+    move_word_to_word(w0, destination);
 }

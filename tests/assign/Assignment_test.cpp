@@ -135,8 +135,8 @@ TEST(Assignment, RoadsReachTheirCompilers) {
         // The listed built-ins whatever follows them; other keywords only when alone.
         {"WW1", " = LOOKUP WW2, [1, 2] + 1", {}},
         {"ST", " = LEFT$(ST, 2)", {}},
-        {"WW1", " = SIN(FF1)", {"compile_sin"}},
-        {"WW1", " = SIN(FF1) + 1", {"compile_sin"}},
+        {"WW1", " = SIN(FF1)", {}},
+        {"WW1", " = SIN(FF1) + 1", {}},
         {"ARW", "[1] = ISQR WW1", {}},
     };
     for (const Case& c : cases) {
@@ -265,7 +265,7 @@ TEST(Assignment, BuiltInIntoAnElementGoesThroughW0) {
          "put_array_Wordin_WordArray_NumIndex ARW.0,2.0,WREG0.0"},
         {"ARD", "[BT] = PTR32(WW1)", "",
          "put_array_Dwordin_DwordArray_BitIndex ARD.0,_B__VR1.0,WREG0.0"},
-        {"ARF", "[WW3] = SIN(FF1)", "compile_sin",
+        {"ARF", "[WW3] = SIN(FF1)", "",
          "put_array_Floatin_FloatArray_WordIndex ARF.0,WW3.0,WREG0.0"},
     };
     for (const Case& c : cases) {

@@ -355,8 +355,8 @@ TEST(Condition_operands, ComputedOperandsUseTheirCompilers) {
         {"INKEY = 5", "ZRV_VAR0", "B", 1, "    call __inkey__"},
         {"RANDOM = 5", "ZRV_VAR0", "W", 1, "    call __rand_16_"},
         {"VAL = 5", "ZRV_VAR0", "D", 1, "    push __ism"},
-        {"SIN = 5", "ZRV_VAR0", "F", 1, "compile_sin"},
-        {"DSIN = 5", "ZRV_VAR0", "X", 1, "compile_dsin"},
+        {"SIN(FF1) = 5", "ZRV_VAR0", "F", 1, "    call __sinf"},
+        {"DSIN(FF1) = 5", "ZRV_VAR0", "X", 1, "    call __sinl"},
         {"LREAD WW1 = 5", "ZRV_VAR0", "B", 1, "    tblrdl.w [w0],w0"},
         {"PSV_ADDRESSOF LBL = 5", "ZRV_VAR0", "W", 1, "    mov.w #psvoffset(lbl),w0"},
     };

@@ -81,7 +81,8 @@ TEST_F(Address_messages, RefusalsNameWhatIsRefused) {
         {"W = INTTOFIX8_8(B) + 1",
          "Unrecognised, Illegal or Unresolvable characters found ' + 1 '"},
         {"B = INTTOFIX8_8(B)", "Assignment variable must be a WORD sized variable"},
-        {"W = FLOATTOFIX8_8(F)", "Not supported yet: fix8_8_from_float"},
+        {"W = FLOATTOFIX8_8(F)", ""},
+        {"W = FLOATTOFIX8_8(~F)", "Cannot complement a Float type value or variable"},
     };
     for (const Case& c : cases) {
         Lines program = declarations;

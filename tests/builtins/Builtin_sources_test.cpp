@@ -133,8 +133,8 @@ TEST(BuiltinSources, EachSpellingReachesItsHandler) {
         {"HRSIN1", "compile_hrsin1_function"},
         {"HRSIN4", "compile_hrsin4_function"},
         {"INRESERVE3", "compile_inreserve3_function"},
-        {"DATAN2", "compile_datan2"},
-        {"MODD", "compile_modd"},
+        {"DATAN2", "compile_datan2", "(WW1, WW1)"},
+        {"MODD", "compile_modd", "(WW1, XX1)"},
         {"CREADF", "compile_cread_typed", " LBL[1]"},
         {"LREAD64", "compile_cread_typed", " LBL[1]"},
         {"LOOKDOWNL", "compile_lookdownl", " WW1, [1]"},
@@ -157,8 +157,8 @@ TEST(BuiltinSources, EachSpellingReachesItsHandler) {
         const Statement_outcome o = run_statement(word + argument, 0, [&] {
             answers.push_back(compile_function_assignment(word, 1, type_word, "WW1", 0));
         });
-        // The pointer reads, the table reads, LEN, ABS, LOOKDOWNL and the address and size
-        // functions are built: they read their argument too.
+        // The pointer reads, the table reads, LEN, ABS, LOOKDOWNL, the maths functions and the
+        // address and size functions are built: they read their argument too.
         // The other handlers are placeholders that leave the line after the name.
         const std::string handler = c.handler;
         const bool built = handler == "compile_pointer_read" ||
@@ -166,7 +166,8 @@ TEST(BuiltinSources, EachSpellingReachesItsHandler) {
                            handler == "compile_cread_typed" || handler == "compile_len_function" ||
                            handler == "compile_addressof" || handler == "compile_psv_addressof" ||
                            handler == "compile_sizeof" || handler == "compile_abs" ||
-                           handler == "compile_lookdownl";
+                           handler == "compile_lookdownl" || handler == "compile_datan2" ||
+                           handler == "compile_modd";
         EXPECT_EQ(answers, std::vector<bool>(4, true)) << word;
         EXPECT_EQ(o.unbuilt, built ? std::vector<std::string>{} : std::vector<std::string>{handler})
             << word;

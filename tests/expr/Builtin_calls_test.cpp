@@ -228,9 +228,9 @@ TEST(BuiltinCall, RowsGiveTheirTemporaryHandlerAndResultType) {
         const char* handler; // "" for a built one
     };
     const Case cases[] = {
-        {"SIN(FV) + 1", type_float, "PP7", "HH", type_float, "compile_sin"},
-        {"DNEAREST(QV)", type_double, "PP7", "HHHHHH", type_double, "compile_dnearest"},
-        {"POW(FV, 2)", type_word, "PP7", "HH", type_float, "compile_pow"},
+        {"SIN(FV)", type_float, "PP7", "HH", type_float, ""},
+        {"DNEAREST(QV)", type_double, "PP7", "HHHHHH", type_double, ""},
+        {"POW(FV, 2)", type_word, "PP7", "HH", type_float, ""},
         {"ISQR WV", type_dword, "PP7", "", type_word, ""},
         {"ABS(WV)", type_byte, "PP7", "", type_word, ""},
         {"ABS(QV)", type_double, "PP7", "HHHHHH", type_double, ""},
@@ -295,7 +295,8 @@ TEST(BuiltinCall, StackTemporaryIsNamedAfterTheStackTopWhichStays) {
     EXPECT_TRUE(symbol_exists("PP9HH"));
     // new_stack_temporary wrote the temporary into the left operand: it is put back.
     expect_outer_expression("SIN");
-    EXPECT_EQ(scan_char, '(');
+    // The argument ends at its bracket: the product is the enclosing expression's.
+    EXPECT_EQ(scan_char, '*');
 }
 
 TEST(BuiltinCall, EnclosingStateIsRestoredAroundEveryKindOfCall) {

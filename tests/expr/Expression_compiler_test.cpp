@@ -434,9 +434,12 @@ namespace {
 // A built-in inside an expression is compiled where the factor stands: its result is the
 // operand the next operation takes, and the enclosing expression goes on as before the call.
 TEST(ExpressionCompiler, BuiltinCallsStandAsOperands) {
-    // The handler of SIN is not built: the call reaches it (and, reading no argument list,
-    // leaves the rest of the line to the expression).
-    EXPECT_EQ(run_expression("SIN(FF1) + 1", type_float, "FF2").unbuilt, Lines{"compile_sin"});
+    // SIN reads its bracketed argument and calls its routine; the sum is the expression's.
+    const Statement_outcome sine = run_expression("SIN(FF1) + 1", type_float, "FF2");
+    EXPECT_EQ(sine.unbuilt, Lines{});
+    EXPECT_EQ(sine.messages, Lines{});
+    ASSERT_EQ(sine.comments().size(), 1u);
+    EXPECT_EQ(sine.comments().front(), "; a_fcf pp7,1,ff2");
 
     const Statement_outcome size = run_expression("SIZEOF(DD1) + WW1", type_word, "WW4");
     EXPECT_EQ(size.unbuilt, Lines{});
