@@ -47,10 +47,6 @@ Lines program_of(const Lines& statements) {
     return program;
 }
 
-bool contains(const Lines& lines, const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
 TEST_F(Float_functions, TheEdgeCasesHoldAsText) {
     const auto code = sections(this->code(program_of({
         "TakeW(SQR 17)",

@@ -468,7 +468,9 @@ TEST_F(Dispatch, ReportsUnsupportedOperationsInPass3Only) {
     }
 }
 
-TEST_F(Dispatch, MembersNotBuiltYetAreReportedAtTheLine) {
+// Every cell the dispatcher names has its member now: a word AND a word into a float, the last
+// family to come, reports nothing and writes its code.
+TEST_F(Dispatch, EveryNamedMemberIsBuilt) {
     current_pass = 3;
     operation_record.left_text = "WV";
     operation_record.right_text = "WV";
@@ -478,8 +480,6 @@ TEST_F(Dispatch, MembersNotBuiltYetAreReportedAtTheLine) {
     operation_record.combination = {K::W, K::W, K::F};
     operation_record.operator_code = 7;
     dispatch_binary_operation();
-    ASSERT_EQ(message_list.size(), 1u);
-    EXPECT_NE(message_list[0].find("Error at Line [1]"), std::string::npos) << message_list[0];
-    EXPECT_NE(message_list[0].find("Not supported yet: AND__WD__WD__FL"), std::string::npos)
-        << message_list[0];
+    EXPECT_TRUE(message_list.empty()) << ::testing::PrintToString(message_list);
+    EXPECT_TRUE(member_registered("AND__WD__WD__FL"));
 }
