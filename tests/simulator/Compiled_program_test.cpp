@@ -202,6 +202,12 @@ TEST(SimCompiled, TheFloatsExampleComputesInSinglePrecision) {
     EXPECT_EQ(m.ram_word("Whole"), static_cast<int>(mean));
     EXPECT_EQ(float_at("Spare"), std::remainder(mean, 7.5f));
     EXPECT_EQ(float_at("Sixteenths"), static_cast<float>(static_cast<int>(mean) << 4));
+    EXPECT_EQ(float_at("Root"), std::sqrt(sum));
+    const auto at = static_cast<std::uint16_t>(m.symbol("Third").value_or(0));
+    std::uint64_t third = 0;
+    for (int k = 3; k >= 0; --k)
+        third = third << 16 | m.peek_word(static_cast<std::uint16_t>(at + 2 * k));
+    EXPECT_EQ(std::bit_cast<double>(third), static_cast<double>(sum) / 3);
 }
 
 TEST(SimCompiled, TheArithmeticExampleRunsToItsStop) {
