@@ -275,8 +275,8 @@ const std::vector<std::uint64_t>& double_grid() {
     return grid;
 }
 
-const std::vector<std::uint32_t>& float_grid() {
-    static const std::vector<std::uint32_t> grid{
+const std::vector<std::uint64_t>& float_grid() {
+    static const std::vector<std::uint64_t> grid{
         0,          0x80000000, 1,          0x007FFFFF, 0x00800000, 0x3F800000,
         0x3F800001, 0x3F7FFFFF, 0xBFC00000, 0x7F7FFFFF, 0x7F800000, 0xFF800000,
         0x7FC00000, 0xFFC00000, 0x7F800001, 0x4B800001, 0x3F000000};
@@ -284,8 +284,8 @@ const std::vector<std::uint32_t>& float_grid() {
 }
 
 // 32-bit patterns: the dwords take them whole; the words, bytes and bits their low bits.
-const std::vector<std::uint32_t>& integer_grid() {
-    static const std::vector<std::uint32_t> grid{
+const std::vector<std::uint64_t>& integer_grid() {
+    static const std::vector<std::uint64_t> grid{
         0,          1,          0x7F,       0x80FF,     0x7FFF,     0xFFFF8000,
         0xFFFFFFFF, 0x8001,     0x01000001, 0x7FFFFFFF, 0x80000000, 0x0001FFFE,
         0x00FF0080, 0xFEFF7F80, 0xFF,       0x100,      0xFEFF};
@@ -336,9 +336,8 @@ TEST(DoubleCompareRun, DoublesAgainstFloatsOnEitherSide) {
     }
     add_all_forms(double_left, true, ram_double(), fa);
     add_all_forms(float_left, true, fa, ram_double());
-    std::vector<std::uint64_t> floats(float_grid().begin(), float_grid().end());
-    run_branch_pairs(double_left, crossed_values(double_grid(), floats));
-    run_branch_pairs(float_left, crossed_values(floats, double_grid()));
+    run_branch_pairs(double_left, crossed_values(double_grid(), float_grid()));
+    run_branch_pairs(float_left, crossed_values(float_grid(), double_grid()));
 }
 
 TEST(DoubleCompareRun, DoublesAgainstDwordsWordsBytesAndBits) {
@@ -374,9 +373,8 @@ TEST(DoubleCompareRun, DoublesAgainstDwordsWordsBytesAndBits) {
             near_one || a == 1)
             doubles.push_back(a);
     }
-    const std::vector<std::uint64_t> integers(integer_grid().begin(), integer_grid().end());
-    run_branch_pairs(double_left, crossed_values(doubles, integers));
-    run_branch_pairs(double_right, crossed_values(integers, doubles));
+    run_branch_pairs(double_left, crossed_values(doubles, integer_grid()));
+    run_branch_pairs(double_right, crossed_values(integer_grid(), doubles));
 }
 
 TEST(DoubleCompareRun, DoublesAgainstConstantsTheZeroTestIncluded) {
