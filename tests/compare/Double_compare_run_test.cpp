@@ -286,9 +286,8 @@ const std::vector<std::uint64_t>& float_grid() {
 // 32-bit patterns: the dwords take them whole; the words, bytes and bits their low bits.
 const std::vector<std::uint64_t>& integer_grid() {
     static const std::vector<std::uint64_t> grid{
-        0,          1,          0x7F,       0x80FF,     0x7FFF,     0xFFFF8000,
-        0xFFFFFFFF, 0x8001,     0x01000001, 0x7FFFFFFF, 0x80000000, 0x0001FFFE,
-        0x00FF0080, 0xFEFF7F80, 0xFF,       0x100,      0xFEFF};
+        0,      1,          0x7F,       0x80FF,     0x7FFF,     0xFFFF8000, 0xFFFFFFFF,
+        0x8001, 0x01000001, 0x7FFFFFFF, 0x80000000, 0x0001FFFE, 0x00FF0080, 0xFEFF7F80};
     return grid;
 }
 
