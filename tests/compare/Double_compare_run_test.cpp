@@ -29,6 +29,7 @@ struct Operand {
     Pair_side side;
 };
 
+// A side in a place, of a declared type and width.
 Pair_side side_of(Pair_place place, Type_code type, int bytes, bool is_signed = false) {
     Pair_side s;
     s.place = place;
