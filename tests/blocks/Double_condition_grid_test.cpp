@@ -6,6 +6,7 @@
 
 #include "compiler/expr/Member_registry.h"
 #include "support/Block_statement_fixture.h"
+#include "support/Condition_templates.h"
 #include "support/Value_grid.h"
 
 #include <gtest/gtest.h>
@@ -16,44 +17,6 @@
 #include <vector>
 
 namespace {
-
-enum class Op { eq, ne, lt, gt, le, ge };
-
-const Op all_operators[] = {Op::eq, Op::ne, Op::lt, Op::gt, Op::le, Op::ge};
-
-const char* op_text(Op op) {
-    switch (op) {
-    case Op::eq:
-        return "=";
-    case Op::ne:
-        return "<>";
-    case Op::lt:
-        return "<";
-    case Op::gt:
-        return ">";
-    case Op::le:
-        return "<=";
-    default:
-        return ">=";
-    }
-}
-
-bool ieee(Op op, double l, double r) {
-    switch (op) {
-    case Op::eq:
-        return l == r;
-    case Op::ne:
-        return l != r;
-    case Op::lt:
-        return l < r;
-    case Op::gt:
-        return l > r;
-    case Op::le:
-        return l <= r;
-    default:
-        return l >= r;
-    }
-}
 
 // An operand's value as the members convert it: a double or float by its bits, a constant from
 // its text, an integer by its declared kind.
@@ -85,15 +48,15 @@ const std::vector<std::string> constants{"0.0", "1.5", "-1.5"};
 
 enum class Form { block_if, break_in_loop, composite };
 
-std::string template_of(Form form, Op op) {
-    const std::string relation = std::string("{L} ") + op_text(op) + " {R}";
+std::string template_of(Form form, Relation op) {
+    const std::string relation = relation_between_operands(op);
     switch (form) {
     case Form::block_if:
-        return "If " + relation + " Then\n{result} = 1\nEndIf";
+        return block_if_template(relation);
     case Form::break_in_loop:
-        return "{result} = 1\nWhile\nIf " + relation + " Then Break\n{result} = 0\nBreak\nWend";
+        return break_in_loop_template(relation);
     default:
-        return "If " + relation + " Or " + relation + " Then {result} = 1";
+        return or_composite_template(relation);
     }
 }
 
@@ -118,15 +81,16 @@ std::vector<Grid> relation_grids(Form form) {
     // Two doubles under every operator; a double with another kind under three that
     // between them take each routine entry and both kinds of branch.
     std::vector<Grid> grids;
-    for (const Op op : all_operators)
+    for (const Relation op : condition_relations)
         for (const auto& [lk, rk] : pairs) {
             const bool two_doubles = lk == Kind::float64 && rk == Kind::float64;
-            if (!two_doubles && op != Op::lt && op != Op::ge && op != Op::ne) continue;
+            if (!two_doubles && op != Relation::lt && op != Relation::ge && op != Relation::ne)
+                continue;
             Grid g{Kind::word,
                    template_of(form, op),
                    {lk, rk},
                    [op, lk = lk, rk = rk](const Operands& v) -> std::int64_t {
-                       return ieee(op, value_of(lk, v[0]), value_of(rk, v[1])) ? 1 : 0;
+                       return relation_holds(op, value_of(lk, v[0]), value_of(rk, v[1])) ? 1 : 0;
                    }};
             g.statement = true;
             g.values = {values_of(lk), values_of(rk)};

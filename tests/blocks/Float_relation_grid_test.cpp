@@ -5,6 +5,7 @@
 // a subnormal, 1 and its neighbour, -1.5, the largest finite, infinities and NaNs: a NaN takes
 // the false path of every ordered relation and of =, the true one of <>.
 
+#include "support/Condition_templates.h"
 #include "support/Value_grid.h"
 
 #include <gtest/gtest.h>
@@ -15,44 +16,6 @@
 #include <vector>
 
 namespace {
-
-enum class Op { eq, ne, lt, gt, le, ge };
-
-const Op all_operators[] = {Op::eq, Op::ne, Op::lt, Op::gt, Op::le, Op::ge};
-
-const char* op_text(Op op) {
-    switch (op) {
-    case Op::eq:
-        return "=";
-    case Op::ne:
-        return "<>";
-    case Op::lt:
-        return "<";
-    case Op::gt:
-        return ">";
-    case Op::le:
-        return "<=";
-    default:
-        return ">=";
-    }
-}
-
-bool ieee(Op op, float x, float y) {
-    switch (op) {
-    case Op::eq:
-        return x == y;
-    case Op::ne:
-        return x != y;
-    case Op::lt:
-        return x < y;
-    case Op::gt:
-        return x > y;
-    case Op::le:
-        return x <= y;
-    default:
-        return x >= y;
-    }
-}
 
 // An operand as its loader converts it to a float: a float variable by its bits, a constant
 // rounded to single, an integer by its declaration, a bit 0 or 1.
@@ -96,13 +59,13 @@ std::vector<std::string> values_of(Kind k) {
 
 enum class Form { block_if, break_in_loop, composite, while_loop, repeat_loop };
 
-std::string template_of(Form form, Op op) {
-    const std::string relation = std::string("{L} ") + op_text(op) + " {R}";
+std::string template_of(Form form, Relation op) {
+    const std::string relation = relation_between_operands(op);
     switch (form) {
     case Form::block_if:
-        return "If " + relation + " Then\n{result} = 1\nEndIf";
+        return block_if_template(relation);
     case Form::break_in_loop:
-        return "{result} = 1\nWhile\nIf " + relation + " Then Break\n{result} = 0\nBreak\nWend";
+        return break_in_loop_template(relation);
     case Form::composite:
         return "If " + relation + " And {result} = 0 Then {result} = 1";
     case Form::while_loop:
@@ -115,13 +78,14 @@ std::string template_of(Form form, Op op) {
 
 std::vector<Grid> relation_grids(Form form, const std::vector<std::pair<Kind, Kind>>& pairs) {
     std::vector<Grid> grids;
-    for (Op op : all_operators)
+    for (Relation op : condition_relations)
         for (const auto& [lk, rk] : pairs) {
             Grid g{Kind::word,
                    template_of(form, op),
                    {lk, rk},
                    [op, form, lk = lk, rk = rk](const Operands& v) -> std::int64_t {
-                       const bool holds = ieee(op, as_float(lk, v[0]), as_float(rk, v[1]));
+                       const bool holds =
+                           relation_holds(op, as_float(lk, v[0]), as_float(rk, v[1]));
                        if (form == Form::repeat_loop) return holds ? 1 : 2;
                        return holds ? 1 : 0;
                    }};

@@ -6,6 +6,7 @@
 // tables of truth values.
 
 #include "support/Block_statement_fixture.h"
+#include "support/Condition_templates.h"
 #include "support/Value_grid.h"
 
 #include <gtest/gtest.h>
@@ -15,27 +16,6 @@
 #include <vector>
 
 namespace {
-
-enum class Op { eq, ne, lt, gt, le, ge };
-
-const Op all_operators[] = {Op::eq, Op::ne, Op::lt, Op::gt, Op::le, Op::ge};
-
-const char* op_text(Op op) {
-    switch (op) {
-    case Op::eq:
-        return "=";
-    case Op::ne:
-        return "<>";
-    case Op::lt:
-        return "<";
-    case Op::gt:
-        return ">";
-    case Op::le:
-        return "<=";
-    default:
-        return ">=";
-    }
-}
 
 bool is_constant_kind(Kind k) {
     return k == Kind::constant || k == Kind::negative;
@@ -72,17 +52,17 @@ bool equals_constant(Kind variable, std::uint64_t u, std::int64_t constant) {
 }
 
 // The signed relation: signed variables by their values, constants exact.
-bool signed_relation(Op op, const Value& l, const Value& r) {
+bool signed_relation(Relation op, const Value& l, const Value& r) {
     switch (op) {
-    case Op::eq:
+    case Relation::eq:
         return l.v == r.v;
-    case Op::ne:
+    case Relation::ne:
         return l.v != r.v;
-    case Op::lt:
+    case Relation::lt:
         return l.v < r.v;
-    case Op::gt:
+    case Relation::gt:
         return l.v > r.v;
-    case Op::le:
+    case Relation::le:
         return l.v <= r.v;
     default:
         return l.v >= r.v;
@@ -91,11 +71,11 @@ bool signed_relation(Op op, const Value& l, const Value& r) {
 
 // The unsigned relation: variables at their widths, a constant by its 32-bit value; two
 // constants compared as the numbers written (a literal is unsigned, 4294967295 is itself).
-bool unsigned_relation(Op op, Kind lk, const Value& l, Kind rk, const Value& r) {
+bool unsigned_relation(Relation op, Kind lk, const Value& l, Kind rk, const Value& r) {
     const bool lc = is_constant_kind(lk);
     const bool rc = is_constant_kind(rk);
     if (lc && rc) return signed_relation(op, l, r);
-    if (op == Op::eq || op == Op::ne) {
+    if (op == Relation::eq || op == Relation::ne) {
         bool equal;
         if (rc)
             equal = equals_constant(lk, l.u, r.v);
@@ -103,16 +83,16 @@ bool unsigned_relation(Op op, Kind lk, const Value& l, Kind rk, const Value& r) 
             equal = equals_constant(rk, r.u, l.v);
         else
             equal = l.u == r.u;
-        return (op == Op::eq) == equal;
+        return (op == Relation::eq) == equal;
     }
     const std::uint64_t a = lc ? static_cast<std::uint64_t>(l.v) & 0xFFFFFFFFu : l.u;
     const std::uint64_t b = rc ? static_cast<std::uint64_t>(r.v) & 0xFFFFFFFFu : r.u;
     switch (op) {
-    case Op::lt:
+    case Relation::lt:
         return a < b;
-    case Op::gt:
+    case Relation::gt:
         return a > b;
-    case Op::le:
+    case Relation::le:
         return a <= b;
     default:
         return a >= b;
@@ -148,26 +128,26 @@ std::vector<std::string> values_of(Kind k) {
 // How a relation is written into a statement.
 enum class Form { block_if, break_in_loop, composite };
 
-std::string template_of(Form form, Op op) {
-    const std::string relation = std::string("{L} ") + op_text(op) + " {R}";
+std::string template_of(Form form, Relation op) {
+    const std::string relation = relation_between_operands(op);
     switch (form) {
     case Form::block_if:
-        return "If " + relation + " Then\n{result} = 1\nEndIf";
+        return block_if_template(relation);
     case Form::break_in_loop:
-        return "{result} = 1\nWhile\nIf " + relation + " Then Break\n{result} = 0\nBreak\nWend";
+        return break_in_loop_template(relation);
     default:
-        return "If " + relation + " Or " + relation + " Then {result} = 1";
+        return or_composite_template(relation);
     }
 }
 
 // The grids of a relation form: one for each operator and pair of kinds, over the values each
 // kind takes, against a reference (op, left kind, right kind, operands) -> holds.
-using Relation_reference = bool (*)(Op, Kind, Kind, const Operands&);
+using Relation_reference = bool (*)(Relation, Kind, Kind, const Operands&);
 std::vector<Grid> relation_grids(Form form, const std::vector<std::pair<Kind, Kind>>& pairs,
                                  std::vector<std::string> (*values)(Kind),
                                  Relation_reference reference) {
     std::vector<Grid> grids;
-    for (Op op : all_operators)
+    for (Relation op : condition_relations)
         for (const auto& [lk, rk] : pairs) {
             Grid g{Kind::word,
                    template_of(form, op),
@@ -192,9 +172,10 @@ std::vector<Grid> unsigned_grids(Form form) {
         pairs.push_back({Kind::constant, l});
     }
     pairs.push_back({Kind::constant, Kind::constant});
-    return relation_grids(form, pairs, values_of, [](Op op, Kind lk, Kind rk, const Operands& v) {
-        return unsigned_relation(op, lk, v[0], rk, v[1]);
-    });
+    return relation_grids(form, pairs, values_of,
+                          [](Relation op, Kind lk, Kind rk, const Operands& v) {
+                              return unsigned_relation(op, lk, v[0], rk, v[1]);
+                          });
 }
 
 TEST(RelationGrid, UnsignedRelationsInABlockIf) {
@@ -241,9 +222,10 @@ std::vector<Grid> signed_grids(Form form) {
         {Kind::sword, Kind::sdword},   {Kind::sbyte, Kind::negative},
         {Kind::sword, Kind::negative}, {Kind::sdword, Kind::negative},
         {Kind::sword, Kind::constant}};
-    return relation_grids(form, pairs, values_of, [](Op op, Kind lk, Kind rk, const Operands& v) {
-        return signed_relation(op, as_signed(lk, v[0]), as_signed(rk, v[1]));
-    });
+    return relation_grids(form, pairs, values_of,
+                          [](Relation op, Kind lk, Kind rk, const Operands& v) {
+                              return signed_relation(op, as_signed(lk, v[0]), as_signed(rk, v[1]));
+                          });
 }
 
 TEST(RelationGrid, SignedRelationsInABlockIf) {
@@ -297,14 +279,14 @@ std::vector<Grid> mixed_sign_grids(Form form) {
             pairs.push_back({u, s});
         }
     return relation_grids(
-        form, pairs, mixed_values_of, [](Op op, Kind lk, Kind rk, const Operands& v) {
-            const bool equality = op == Op::eq || op == Op::ne;
+        form, pairs, mixed_values_of, [](Relation op, Kind lk, Kind rk, const Operands& v) {
+            const bool equality = op == Relation::eq || op == Relation::ne;
             if (equality && (lk == Kind::constant || rk == Kind::constant)) {
                 const bool left_constant = lk == Kind::constant;
                 const Value& var = left_constant ? v[1] : v[0];
                 const Value& c = left_constant ? v[0] : v[1];
                 const bool equal = equals_constant(left_constant ? rk : lk, var.u, c.v);
-                return (op == Op::eq) == equal;
+                return (op == Relation::eq) == equal;
             }
             return signed_relation(op, v[0], v[1]);
         });

@@ -29,84 +29,61 @@ namespace {
 using Float_model = std::function<std::uint32_t(std::uint32_t)>;
 using Double_model = std::function<std::uint64_t(std::uint64_t)>;
 
+// A model that reports flags too, its flags dropped.
+template <class Bits> std::function<Bits(Bits)> flagged(Bits (*f)(Bits, std::uint16_t&)) {
+    return [f](Bits x) {
+        std::uint16_t flags = 0;
+        return f(x, flags);
+    };
+}
+
+// One of a pair of functions that share a model (sine and cosine, arcsine and arccosine).
+template <class Bits>
+std::function<Bits(Bits)> one_of_pair(Bits (*f)(Bits, bool, std::uint16_t&), bool second) {
+    return [f, second](Bits x) {
+        std::uint16_t flags = 0;
+        return f(x, second, flags);
+    };
+}
+
 // The routine of each float function as its model computes it.
 const std::map<std::string, Float_model>& float_models() {
-    static const std::map<std::string, Float_model> models = [] {
-        std::map<std::string, Float_model> m;
-        const auto flagged = [](std::uint32_t (*f)(std::uint32_t, std::uint16_t&)) {
-            return [f](std::uint32_t x) {
-                std::uint16_t flags = 0;
-                return f(x, flags);
-            };
-        };
-        m["SIN"] = [](std::uint32_t x) {
-            std::uint16_t flags = 0;
-            return model_sincosf(x, false, flags);
-        };
-        m["COS"] = [](std::uint32_t x) {
-            std::uint16_t flags = 0;
-            return model_sincosf(x, true, flags);
-        };
-        m["ASIN"] = [](std::uint32_t x) {
-            std::uint16_t flags = 0;
-            return model_asinacosf(x, false, flags);
-        };
-        m["ACOS"] = [](std::uint32_t x) {
-            std::uint16_t flags = 0;
-            return model_asinacosf(x, true, flags);
-        };
-        m["TAN"] = flagged(model_tanf);
-        m["ATAN"] = flagged(model_atanf);
-        m["LOG"] = flagged(model_logf);
-        m["LOG10"] = flagged(model_log10f);
-        m["EXP"] = flagged(model_expf);
-        m["SQR"] = flagged(model_sqrtf);
-        m["FLOOR"] = model_floorf;
-        m["CEIL"] = model_ceilf;
-        m["FNEAREST"] = model_nearestf;
-        m["FROUND"] = model_roundf;
-        return m;
-    }();
+    static const std::map<std::string, Float_model> models = {
+        {"SIN", one_of_pair(model_sincosf, false)},
+        {"COS", one_of_pair(model_sincosf, true)},
+        {"ASIN", one_of_pair(model_asinacosf, false)},
+        {"ACOS", one_of_pair(model_asinacosf, true)},
+        {"TAN", flagged(model_tanf)},
+        {"ATAN", flagged(model_atanf)},
+        {"LOG", flagged(model_logf)},
+        {"LOG10", flagged(model_log10f)},
+        {"EXP", flagged(model_expf)},
+        {"SQR", flagged(model_sqrtf)},
+        {"FLOOR", model_floorf},
+        {"CEIL", model_ceilf},
+        {"FNEAREST", model_nearestf},
+        {"FROUND", model_roundf},
+    };
     return models;
 }
 
 const std::map<std::string, Double_model>& double_models() {
-    static const std::map<std::string, Double_model> models = [] {
-        std::map<std::string, Double_model> m;
-        const auto flagged = [](std::uint64_t (*f)(std::uint64_t, std::uint16_t&)) {
-            return [f](std::uint64_t x) {
-                std::uint16_t flags = 0;
-                return f(x, flags);
-            };
-        };
-        m["DSIN"] = [](std::uint64_t x) {
-            std::uint16_t flags = 0;
-            return model_sincosfl(x, false, flags);
-        };
-        m["DCOS"] = [](std::uint64_t x) {
-            std::uint16_t flags = 0;
-            return model_sincosfl(x, true, flags);
-        };
-        m["DASIN"] = [](std::uint64_t x) {
-            std::uint16_t flags = 0;
-            return model_asinacosfl(x, false, flags);
-        };
-        m["DACOS"] = [](std::uint64_t x) {
-            std::uint16_t flags = 0;
-            return model_asinacosfl(x, true, flags);
-        };
-        m["DTAN"] = flagged(model_tanl);
-        m["DATAN"] = flagged(model_atanl);
-        m["DLOG"] = flagged(model_logl);
-        m["DLOG10"] = flagged(model_log10l);
-        m["DEXP"] = flagged(model_expl);
-        m["DSQR"] = flagged(model_sqrtl);
-        m["DFLOOR"] = model_floorl;
-        m["DCEIL"] = model_ceill;
-        m["DNEAREST"] = model_nearestl;
-        m["DROUND"] = model_roundl;
-        return m;
-    }();
+    static const std::map<std::string, Double_model> models = {
+        {"DSIN", one_of_pair(model_sincosfl, false)},
+        {"DCOS", one_of_pair(model_sincosfl, true)},
+        {"DASIN", one_of_pair(model_asinacosfl, false)},
+        {"DACOS", one_of_pair(model_asinacosfl, true)},
+        {"DTAN", flagged(model_tanl)},
+        {"DATAN", flagged(model_atanl)},
+        {"DLOG", flagged(model_logl)},
+        {"DLOG10", flagged(model_log10l)},
+        {"DEXP", flagged(model_expl)},
+        {"DSQR", flagged(model_sqrtl)},
+        {"DFLOOR", model_floorl},
+        {"DCEIL", model_ceill},
+        {"DNEAREST", model_nearestl},
+        {"DROUND", model_roundl},
+    };
     return models;
 }
 
@@ -476,7 +453,7 @@ struct Batch {
     // The setup lines, then an assignment of the expression to a result of the type (a call
     // alone is the whole source; inside an operation it is an operand).
     void assigned(const std::string& type, const Lines& setup, const std::string& expression,
-                    std::uint64_t expected) {
+                  std::uint64_t expected) {
         for (const std::string& line : setup) statements.push_back("    " + line);
         const std::string name = "R" + std::to_string(results.size());
         statements.push_back("    " + name + " = " + expression);
@@ -576,7 +553,7 @@ TEST(Float_functions_runs, SecondRoadElementsExpressionsAndNesting) {
     b.assigned("F", {}, "SIN(D + 0.5)", fsin(fn(2.5f)));
     b.assigned("F", {}, "COS(W + 1)", float_models().at("COS")(fn(65536.0f)));
     b.assigned("F", {}, "SIN(F + 1) * 2",
-                 reference_mul(fsin(reference_add(fn(0.25f), fn(1.0f))), fn(2.0f)));
+               reference_mul(fsin(reference_add(fn(0.25f), fn(1.0f))), fn(2.0f)));
     b.assigned("F", {}, "FROUND(D + 0.5)", model_roundf(fn(2.5f)));
     b.second_road("X", {}, "DSQR(D + 0.25)", model_sqrtl_value(dbits(2.25)));
     b.second_road("X", {}, "DSIN(SW - 1)", model_sincosfl_value(dbits(-1.0)));

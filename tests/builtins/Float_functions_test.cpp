@@ -131,10 +131,7 @@ TEST_F(Float_functions, AFoldRequestsNothingACallItsRoutine) {
 
 TEST_F(Float_functions, RefusedFormsReportTheirMessages) {
     const auto e = [](int code, const std::string& text = "") { return error_message(code, text); };
-    const struct {
-        const char* statement;
-        std::string message;
-    } cases[] = {
+    const std::vector<Refused_statement> cases = {
         {"F = 1 + SIN(W + W + W)",
          "A maximum of 2 operands supported within a function when inside an expression"},
         {"F = 1 + POW(F, W + W + W)",
@@ -165,21 +162,9 @@ TEST_F(Float_functions, RefusedFormsReportTheirMessages) {
         {"TakeF(MODF(F, Twice(2)))", "Cannot use a procedure at this position"},
         {"TakeF(MODF(F, SIN(G)))", e(error_code::inline_command_misplaced)},
     };
-    // A program lists at most 21 errors: the cases go in two programs.
-    const std::size_t half = std::size(cases) / 2;
-    for (const auto& [begin, end] :
-         {std::pair{std::size_t{0}, half}, std::pair{half, std::size(cases)}}) {
-        Lines program = program_of({});
-        program.insert(program.end(), {"GetB Macro \\ Byte", "    Endm"});
-        const int first_line = static_cast<int>(program.size()) + 1;
-        Lines expected;
-        for (std::size_t k = begin; k < end; ++k) {
-            program.push_back(std::string("    ") + cases[k].statement);
-            expected.push_back(
-                error_line(first_line + static_cast<int>(k - begin), cases[k].message));
-        }
-        EXPECT_EQ(messages(program), expected);
-    }
+    Lines head = program_of({});
+    head.insert(head.end(), {"GetB Macro \\ Byte", "    Endm"});
+    expect_refused_in_two_programs(head, cases);
 }
 
 } // namespace

@@ -121,11 +121,7 @@ TEST_F(Integer_functions, FloatArgumentsLoseTheirSignAndConvert) {
 namespace {
 
 TEST_F(Integer_functions, RefusedArgumentsReportTheirMessage) {
-    struct Case {
-        const char* statement;
-        std::string message;
-    };
-    const Case cases[] = {
+    const std::vector<Refused_statement> cases = {
         {"W = ISQR(W", "Closing parenthasis missing"},
         {"W = ISQR 1.5", error_message(error_code::float_unsupported, "ISqr")},
         {"W = ISQR S", error_message(error_code::unsupported_type, "S")},
@@ -151,21 +147,9 @@ TEST_F(Integer_functions, RefusedArgumentsReportTheirMessage) {
         {"TakeW(ISQR TOUPPER(S))", "Incorrect use of command TOUPPER"},
         {"TakeW(DCD _CPROC_ Nowhere)", "Unrecognised Procedure name"},
     };
-    // A program lists at most 21 errors: the cases go in two programs.
-    const std::size_t half = std::size(cases) / 2;
-    for (const auto& [begin, end] :
-         {std::pair{std::size_t{0}, half}, std::pair{half, std::size(cases)}}) {
-        Lines program = program_of({});
-        program.insert(program.end(), {"GetB Macro \\ Byte", "    Endm"});
-        const int first_line = static_cast<int>(program.size()) + 1;
-        Lines expected;
-        for (std::size_t k = begin; k < end; ++k) {
-            program.push_back(std::string("    ") + cases[k].statement);
-            expected.push_back(
-                error_line(first_line + static_cast<int>(k - begin), cases[k].message));
-        }
-        EXPECT_EQ(messages(program), expected);
-    }
+    Lines head = program_of({});
+    head.insert(head.end(), {"GetB Macro \\ Byte", "    Endm"});
+    expect_refused_in_two_programs(head, cases);
 }
 
 } // namespace

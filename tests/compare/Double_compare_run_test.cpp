@@ -1,25 +1,12 @@
 // The comparisons with a double side run on the simulator with the library's own routine texts
-// behind their calls, against IEEE comparison on the host. Each case calls one member in
-// pass 4: a jump member in mode 3 with the label "1f" and the value tail behind it (W0 = 1
-// when it jumped), the member its key calls in mode 2 (the complement's, which must jump
-// exactly when the relation fails), or a value member after a 0xA5C3 preset of W0, which must
-// leave exactly 0 or 1. Operands stand near, far, in W registers and in the pseudo-variables;
-// each case copies its register operands from their RAM images first and stores W0 into a
-// result word of its own. One program holds a few hundred cases, each run presets the
-// operands' values and checks every case.
+// behind their calls, against IEEE comparison on the host, through the branch-pair harness:
+// each relation's jump member in mode 3, the member its key calls in mode 2 (the complement's,
+// which must jump exactly when the relation fails) and its value member, which must leave
+// exactly 0 or 1. Operands stand near, far, in W registers and in the pseudo-variables.
 
-#include "compiler/compare/Compare_conventions.h"
+#include "compiler/compare/Branch_compare.h"
 #include "compiler/compare/Double_compares.h"
-#include "compiler/core/Compile_state.h"
-#include "compiler/core/Library_routine_table.h"
-#include "compiler/emit/Output_primitives.h"
-#include "compiler/expr/Member_registry.h"
-#include "compiler/procedures/Declare_settings.h"
-#include "compiler/shell/State_creation.h"
-#include "compiler/symbols/Builtin_symbols.h"
-#include "support/Float_member_matrix.h"
-#include "support/Run_generated.h"
-#include "tools/sim/Machine.h"
+#include "support/Compare_pairs.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,94 +23,43 @@ namespace {
 using K = Double_kind;
 using O = Compare_operator;
 
-// RAM images of the operands.
-constexpr int da_address = 0x900;   // DA, the double on the left (or alone)
-constexpr int db_address = 0x908;   // DB, a second double
-constexpr int far_address = 0x2000; // DFAR, far, DA's value
-constexpr int fa_address = 0x910;   // FA, float
-constexpr int dwu_address = 0x914;  // DWU, dword; DWS at 0x918 declared signed
-constexpr int dws_address = 0x918;
-constexpr int wdu_address = 0x91C; // WDU, word; WDS at 0x91E declared signed
-constexpr int wds_address = 0x91E;
-constexpr int btu_address = 0x920; // BTU, byte; BTS at 0x921 declared signed
-constexpr int bts_address = 0x921;
-constexpr int bit_address = 0x922; // BITS, a word of bits
-constexpr int result_address = 0xA00;
-constexpr std::size_t cases_per_program = 220;
-
-const std::vector<Fixture_variable>& variables() {
-    static const std::vector<Fixture_variable> v{
-        {"DA", type_double, da_address},    {"DB", type_double, db_address},
-        {"DFAR", type_double, far_address}, {"FA", type_float, fa_address},
-        {"DWU", type_dword, dwu_address},   {"DWS", type_dword, dws_address, true},
-        {"WDU", type_word, wdu_address},    {"WDS", type_word, wds_address, true},
-        {"BTU", type_byte, btu_address},    {"BTS", type_byte, bts_address, true},
-        {"BITS", type_word, bit_address},
-    };
-    return v;
-}
-
-// The values of one run.
-struct Run_values {
-    std::uint64_t da = 0, db = 0;
-    std::uint32_t fa = 0;
-    std::uint32_t integer = 0; // the dwords; the words and bytes take its low bits
-    std::uint16_t bits = 0;
-};
-
-// One operand of a case: the text the member gets, where its value comes from, and the
-// registers it is copied into first (none for a RAM operand or a constant).
+// One operand of a case: the kind its member names and its place in the harness.
 struct Operand {
     K kind;
-    std::string text;
-    std::uint8_t bit = 0;
-    int source = 0; // the RAM image's address (0: a constant)
-    int reg = -1;   // the first register a register operand is copied into
-    int words = 0;  // how many
-    bool declared_signed = false;
+    Pair_side side;
 };
 
-struct Case {
-    std::string name;
-    int mode;
-    bool is_signed;
-    O op;         // the relation whose truth the case records
-    bool negated; // the mode-2 member: jumps when the relation fails
-    bool value;   // a value member
-    Operand left, right;
-};
-
-double double_of(std::uint64_t bits) {
-    return std::bit_cast<double>(bits);
+// A side in a place, of a declared type and width.
+Pair_side side_of(Pair_place place, Type_code type, int bytes, bool is_signed = false) {
+    Pair_side s;
+    s.place = place;
+    s.type = type;
+    s.bytes = bytes;
+    s.is_signed = is_signed;
+    return s;
 }
 
-double operand_value(const Operand& o, bool signed_member, const Run_values& v) {
+// The operand's value as the member converts it, from the run's raw value of its side.
+double operand_value(const Operand& o, bool signed_member, std::uint64_t raw) {
+    const bool is_signed = signed_member || o.side.is_signed;
     switch (o.kind) {
     case K::dbl:
-        return double_of(o.source == db_address ? v.db : v.da);
+        return std::bit_cast<double>(raw);
     case K::flt:
-        return static_cast<double>(std::bit_cast<float>(v.fa));
+        return static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(raw)));
     case K::num:
-        return std::strtod(o.text.c_str(), nullptr);
+        return std::strtod(o.side.text.c_str(), nullptr);
     case K::bit:
-        return (v.bits >> o.bit) & 1;
+        return static_cast<double>(raw & 1);
     case K::dword:
-        return signed_member || o.declared_signed
-                   ? static_cast<double>(static_cast<std::int32_t>(v.integer))
-                   : static_cast<double>(v.integer);
-    case K::word: {
-        const std::uint16_t w =
-            static_cast<std::uint16_t>(o.source == wds_address ? v.integer >> 16 : v.integer);
-        return signed_member || o.declared_signed
-                   ? static_cast<double>(static_cast<std::int16_t>(w))
-                   : static_cast<double>(w);
-    }
-    case K::byte: {
-        const std::uint8_t b =
-            static_cast<std::uint8_t>(o.source == bts_address ? v.integer >> 8 : v.integer);
-        return signed_member || o.declared_signed ? static_cast<double>(static_cast<std::int8_t>(b))
-                                                  : static_cast<double>(b);
-    }
+        return is_signed ? static_cast<double>(static_cast<std::int32_t>(raw))
+                         : static_cast<double>(static_cast<std::uint32_t>(raw));
+    case K::word:
+        return is_signed ? static_cast<double>(static_cast<std::int16_t>(raw))
+                         : static_cast<double>(static_cast<std::uint16_t>(raw));
+    case K::byte:
+        return is_signed ? static_cast<double>(static_cast<std::int8_t>(raw))
+                         : static_cast<double>(static_cast<std::uint8_t>(raw));
     }
     return 0;
 }
@@ -178,29 +115,42 @@ std::string member_name(bool is_signed, O op, K left, K right) {
            "_" + kind_word(right);
 }
 
-// The RAM operands of a kind, and its register forms.
-Operand ram_double(bool second) {
-    return {K::dbl, second ? "DB" : "DA", 0, second ? db_address : da_address};
+// The double operands: near, far, and in the pseudo-variables over four W registers.
+Operand ram_double() {
+    return {K::dbl, side_of(Pair_place::near, type_double, 8)};
 }
 Operand far_double() {
-    return {K::dbl, "DFAR", 0, da_address};
+    return {K::dbl, side_of(Pair_place::far, type_double, 8)};
 }
-Operand register_double(int n, bool second = false) {
-    return {K::dbl, "DBWREG" + std::to_string(n), 0, second ? db_address : da_address, n, 4};
+Operand register_double(int n) {
+    Pair_side s = side_of(Pair_place::pseudo, type_double, 8);
+    s.reg = n;
+    s.text = "DBWREG" + std::to_string(n);
+    return {K::dbl, s};
 }
 
+// The RAM operands of a kind: unsigned and declared signed, a bit in the high and the low byte
+// of a word.
 std::vector<Operand> ram_operands(K kind) {
     switch (kind) {
     case K::flt:
-        return {{K::flt, "FA", 0, fa_address}};
+        return {{K::flt, side_of(Pair_place::near, type_float, 4)}};
     case K::dword:
-        return {{K::dword, "DWU", 0, dwu_address}, {K::dword, "DWS", 0, dws_address, -1, 0, true}};
+        return {{K::dword, side_of(Pair_place::near, type_dword, 4)},
+                {K::dword, side_of(Pair_place::near, type_dword, 4, true)}};
     case K::word:
-        return {{K::word, "WDU", 0, wdu_address}, {K::word, "WDS", 0, wds_address, -1, 0, true}};
+        return {{K::word, side_of(Pair_place::near, type_word, 2)},
+                {K::word, side_of(Pair_place::near, type_word, 2, true)}};
     case K::byte:
-        return {{K::byte, "BTU", 0, btu_address}, {K::byte, "BTS", 0, bts_address, -1, 0, true}};
-    case K::bit:
-        return {{K::bit, "BITS", 12, bit_address}, {K::bit, "BITS", 0, bit_address}};
+        return {{K::byte, side_of(Pair_place::near, type_byte, 1)},
+                {K::byte, side_of(Pair_place::near, type_byte, 1, true)}};
+    case K::bit: {
+        Operand high{K::bit, side_of(Pair_place::near, type_word, 2)};
+        high.side.bit = 12;
+        Operand low = high;
+        low.side.bit = 0;
+        return {high, low};
+    }
     default:
         return {};
     }
@@ -210,64 +160,75 @@ std::vector<Operand> ram_operands(K kind) {
 // pseudo-variables step by one), a word, the low byte of a word (its high byte holds other
 // bits), a bit of a word.
 Operand register_operand(K kind, int n) {
+    Operand o{kind, side_of(Pair_place::wreg, type_word, 2)};
+    o.side.reg = n;
     switch (kind) {
     case K::flt:
-        return {K::flt, "FWREG" + std::to_string(n), 0, fa_address, n, 2};
+        o.side = side_of(Pair_place::pseudo, type_float, 4);
+        o.side.reg = n;
+        o.side.text = "FWREG" + std::to_string(n);
+        break;
     case K::dword:
-        return {K::dword, "DWREG" + std::to_string(n), 0, dwu_address, n, 2};
-    case K::word:
-        return {K::word, "WREG" + std::to_string(n), 0, wdu_address, n, 1};
+        o.side = side_of(Pair_place::pseudo, type_dword, 4);
+        o.side.reg = n;
+        o.side.text = "DWREG" + std::to_string(n);
+        break;
     case K::byte:
-        return {K::byte, "WREG" + std::to_string(n), 0, btu_address, n, 1};
+        o.side.type = type_byte;
+        break;
     case K::bit:
-        return {K::bit, "WREG" + std::to_string(n), 5, bit_address, n, 1};
+        o.side.bit = 5;
+        break;
     default:
-        return {};
+        break;
     }
+    return o;
+}
+
+Operand constant(const char* text) {
+    Operand o{K::num, side_of(Pair_place::constant, type_dword, 4)};
+    o.side.text = text;
+    return o;
+}
+
+int words_of(const Operand& o) {
+    return o.side.bytes <= 2 ? 1 : o.side.bytes / 2;
 }
 
 bool overlap(const Operand& a, const Operand& b) {
-    if (a.reg < 0 || b.reg < 0) return false;
-    return a.reg < b.reg + b.words && b.reg < a.reg + a.words;
+    const auto in_registers = [](const Operand& o) {
+        return o.side.place == Pair_place::wreg || o.side.place == Pair_place::pseudo;
+    };
+    if (!in_registers(a) || !in_registers(b)) return false;
+    return a.side.reg < b.side.reg + words_of(b) && b.side.reg < a.side.reg + words_of(a);
 }
 
-void copy_into_registers(const Operand& o) {
-    for (int k = 0; k < o.words; ++k)
-        emit_instruction("Mov.w " + std::to_string(o.source + 2 * k) + ",W" +
-                         std::to_string(o.reg + k));
-}
-
-bool uses_w0(const Operand& o) {
-    return o.reg == 0;
-}
-
-void write_case(const Case& c, std::size_t index) {
-    copy_into_registers(c.left);
-    copy_into_registers(c.right);
-    if (c.value && !uses_w0(c.left) && !uses_w0(c.right)) emit_instruction("Mov.w #0xA5C3,W0");
-    Member_arguments a;
-    a.left = c.left.text;
-    a.left_bit = c.left.bit;
-    a.right = c.right.text;
-    a.right_bit = c.right.bit;
-    a.mode = c.mode;
-    if (!c.value) a.label = "1f";
-    call_member(c.name, a);
-    if (!c.value) emit_compare_value_tail();
-    emit_instruction("Mov.w W0," + std::to_string(result_address + 2 * index));
-}
-
-// The three cases of one relation on one placement: the jump member in mode 3, the mode-2
-// member of its key, the value member.
-void add_relation(std::vector<Case>& cases, bool is_signed, O op, K lk, K rk, const Operand& l,
+// The jump member of one relation on one placement in mode 3, the mode-2 member of its key
+// and, unless left out, the value member.
+void add_relation(std::vector<Pair_case>& cases, bool is_signed, O op, const Operand& l,
                   const Operand& r, bool with_value = true) {
-    EXPECT_FALSE(overlap(l, r)) << l.text << " and " << r.text << " share a register";
-    cases.push_back({member_name(is_signed, op, lk, rk), 3, is_signed, op, false, false, l, r});
-    cases.push_back(
-        {member_name(is_signed, complement(op), lk, rk), 2, is_signed, op, true, false, l, r});
-    if (with_value)
-        cases.push_back(
-            {"bool_" + member_name(is_signed, op, lk, rk), 1, is_signed, op, false, true, l, r});
+    EXPECT_FALSE(overlap(l, r)) << "the operands share a register";
+    Pair_case c;
+    c.title = member_name(is_signed, op, l.kind, r.kind);
+    c.jump = c.title;
+    c.partner = member_name(is_signed, complement(op), l.kind, r.kind);
+    if (with_value) c.value = "bool_" + c.title;
+    c.left = l.side;
+    c.right = r.side;
+    c.holds = [=](std::uint64_t left, std::uint64_t right) {
+        return ieee(op, operand_value(l, is_signed, left), operand_value(r, is_signed, right));
+    };
+    cases.push_back(c);
+}
+
+// The same, the right operand the left one's text.
+void add_with_itself(std::vector<Pair_case>& cases, O op, const Operand& o) {
+    add_relation(cases, false, op, o, o);
+    Pair_case& c = cases.back();
+    c.same = true;
+    c.holds = [op, o](std::uint64_t left, std::uint64_t) {
+        return ieee(op, operand_value(o, false, left), operand_value(o, false, left));
+    };
 }
 
 constexpr O all_operators[] = {O::eq, O::ne, O::ge, O::le, O::gt, O::lt};
@@ -315,156 +276,80 @@ const std::vector<std::uint64_t>& double_grid() {
     return grid;
 }
 
-const std::vector<std::uint32_t>& float_grid() {
-    static const std::vector<std::uint32_t> grid{
+const std::vector<std::uint64_t>& float_grid() {
+    static const std::vector<std::uint64_t> grid{
         0,          0x80000000, 1,          0x007FFFFF, 0x00800000, 0x3F800000,
         0x3F800001, 0x3F7FFFFF, 0xBFC00000, 0x7F7FFFFF, 0x7F800000, 0xFF800000,
         0x7FC00000, 0xFFC00000, 0x7F800001, 0x4B800001, 0x3F000000};
     return grid;
 }
 
-// 32-bit patterns: the dwords take them whole; the words, bytes and bits their low bits (the
-// signed word and byte images the next ones up).
-const std::vector<std::uint32_t>& integer_grid() {
-    static const std::vector<std::uint32_t> grid{
+// 32-bit patterns: the dwords take them whole; the words, bytes and bits their low bits.
+const std::vector<std::uint64_t>& integer_grid() {
+    static const std::vector<std::uint64_t> grid{
         0,      1,          0x7F,       0x80FF,     0x7FFF,     0xFFFF8000, 0xFFFFFFFF,
         0x8001, 0x01000001, 0x7FFFFFFF, 0x80000000, 0x0001FFFE, 0x00FF0080, 0xFEFF7F80};
     return grid;
 }
 
-class Double_runs {
-  public:
-    void add(const Case& c) { cases_.push_back(c); }
-    // Every run of values through every program of cases_per_program cases.
-    void run(const std::vector<Run_values>& runs) {
-        register_generator_members();
-        for (std::size_t first = 0; first < cases_.size(); first += cases_per_program) {
-            const std::size_t end = std::min(cases_.size(), first + cases_per_program);
-            Generated_program program(variables(),
-                                      [&] {
-                                          optimiser_level = 0;
-                                          show_expression_parts = 0;
-                                          clear_routine_required_flags();
-                                          current_pass = 1;
-                                          add_wreg_pseudo_variables();
-                                          current_pass = 4;
-                                          for (std::size_t i = first; i < end; ++i)
-                                              write_case(cases_[i], i - first);
-                                      },
-                                      {library_routine_texts()});
-            for (const Run_values& v : runs) {
-                program.run({{"DA", v.da},
-                             {"DB", v.db},
-                             {"DFAR", v.da},
-                             {"FA", v.fa},
-                             {"DWU", v.integer},
-                             {"DWS", v.integer},
-                             {"WDU", v.integer & 0xFFFF},
-                             {"WDS", v.integer >> 16},
-                             {"BTU", v.integer & 0xFF},
-                             {"BTS", (v.integer >> 8) & 0xFF},
-                             {"BITS", v.bits}});
-                for (std::size_t i = first; i < end; ++i) check(cases_[i], i - first, v);
-                if (failures_ > 40) return;
-            }
-        }
-    }
-
-  private:
-    void check(const Case& c, std::size_t index, const Run_values& v) {
-        sim::Machine& m = Generated_program::machine();
-        const std::uint16_t address = static_cast<std::uint16_t>(result_address + 2 * index);
-        const std::uint16_t w0 =
-            static_cast<std::uint16_t>(m.peek_byte(address) | m.peek_byte(address + 1) << 8);
-        const double l = operand_value(c.left, c.is_signed, v);
-        const double r = operand_value(c.right, c.is_signed, v);
-        const bool holds = ieee(c.op, l, r);
-        const std::uint16_t expected = c.negated ? !holds : holds;
-        if (w0 == expected) return;
-        ++failures_;
-        ADD_FAILURE() << c.name << " mode " << c.mode << " (" << c.left.text << "."
-                      << int(c.left.bit) << ", " << c.right.text << "." << int(c.right.bit)
-                      << ") on " << l << ", " << r << std::hex << " [0x" << v.da << " 0x" << v.db
-                      << " 0x" << v.fa << " 0x" << v.integer << "]: W0 0x" << w0 << ", expected "
-                      << expected;
-    }
-
-    std::vector<Case> cases_;
-    int failures_ = 0;
-};
-
-// Every operator, unsigned and signed, in each of the three forms.
-void add_all_forms(std::vector<Case>& cases, bool is_signed, K lk, K rk, const Operand& l,
+// Every operator, unsigned or signed.
+void add_all_forms(std::vector<Pair_case>& cases, bool is_signed, const Operand& l,
                    const Operand& r) {
-    for (const O op : all_operators) add_relation(cases, is_signed, op, lk, rk, l, r);
-}
-
-void add_both_ways(Double_runs& runs, std::vector<Case>& cases) {
-    for (const Case& c : cases) runs.add(c);
-    cases.clear();
+    for (const O op : all_operators) add_relation(cases, is_signed, op, l, r);
 }
 
 TEST(DoubleCompareRun, DoublesAgainstDoublesNearFarInRegistersAndWithThemselves) {
-    std::vector<Case> cases;
+    std::vector<Pair_case> cases;
     const std::vector<std::pair<Operand, Operand>> placements{
-        {ram_double(false), ram_double(true)},
-        {ram_double(false), ram_double(false)},
-        {far_double(), ram_double(true)},
-        {register_double(0), register_double(4, true)},
-        {register_double(4), register_double(0, true)},
-        {register_double(8), ram_double(true)},
-        {ram_double(false), register_double(6, true)},
+        {ram_double(), ram_double()},
+        {far_double(), ram_double()},
+        {register_double(0), register_double(4)},
+        {register_double(4), register_double(0)},
+        {register_double(8), ram_double()},
+        {ram_double(), register_double(6)},
     };
-    for (const auto& [l, r] : placements) add_all_forms(cases, false, K::dbl, K::dbl, l, r);
-    add_all_forms(cases, true, K::dbl, K::dbl, ram_double(false), ram_double(true));
-    add_all_forms(cases, true, K::dbl, K::dbl, register_double(4), register_double(0, true));
-    Double_runs runs;
-    add_both_ways(runs, cases);
-    std::vector<Run_values> values;
-    for (const std::uint64_t a : double_grid())
-        for (const std::uint64_t b : double_grid()) values.push_back({a, b});
-    runs.run(values);
+    for (const auto& [l, r] : placements) add_all_forms(cases, false, l, r);
+    for (const O op : all_operators) add_with_itself(cases, op, ram_double());
+    add_all_forms(cases, true, ram_double(), ram_double());
+    add_all_forms(cases, true, register_double(4), register_double(0));
+    run_branch_pairs(cases, crossed_values(double_grid(), double_grid()));
 }
 
 TEST(DoubleCompareRun, DoublesAgainstFloatsOnEitherSide) {
-    std::vector<Case> cases;
+    std::vector<Pair_case> double_left, float_left;
     const Operand fa = ram_operands(K::flt)[0];
     const std::vector<std::pair<Operand, Operand>> placements{
-        {ram_double(false), fa},
+        {ram_double(), fa},
         {far_double(), fa},
         {register_double(0), fa},
         {register_double(4), fa},
-        {ram_double(false), register_operand(K::flt, 0)},
-        {ram_double(false), register_operand(K::flt, 2)},
-        {ram_double(false), register_operand(K::flt, 5)},
+        {ram_double(), register_operand(K::flt, 0)},
+        {ram_double(), register_operand(K::flt, 2)},
+        {ram_double(), register_operand(K::flt, 5)},
         {register_double(4), register_operand(K::flt, 1)},
         {register_double(0), register_operand(K::flt, 6)},
         {register_double(8), register_operand(K::flt, 4)},
     };
     for (const auto& [d, f] : placements) {
-        add_all_forms(cases, false, K::dbl, K::flt, d, f);
-        add_all_forms(cases, false, K::flt, K::dbl, f, d);
+        add_all_forms(double_left, false, d, f);
+        add_all_forms(float_left, false, f, d);
     }
-    add_all_forms(cases, true, K::dbl, K::flt, ram_double(false), fa);
-    add_all_forms(cases, true, K::flt, K::dbl, fa, ram_double(false));
-    Double_runs runs;
-    add_both_ways(runs, cases);
-    std::vector<Run_values> values;
-    for (const std::uint64_t a : double_grid())
-        for (const std::uint32_t f : float_grid()) values.push_back({a, 0, f});
-    runs.run(values);
+    add_all_forms(double_left, true, ram_double(), fa);
+    add_all_forms(float_left, true, fa, ram_double());
+    run_branch_pairs(double_left, crossed_values(double_grid(), float_grid()));
+    run_branch_pairs(float_left, crossed_values(float_grid(), double_grid()));
 }
 
 TEST(DoubleCompareRun, DoublesAgainstDwordsWordsBytesAndBits) {
-    std::vector<Case> cases;
+    std::vector<Pair_case> double_left, double_right;
     for (const K kind : {K::dword, K::word, K::byte, K::bit}) {
         for (const Operand& o : ram_operands(kind)) {
-            add_all_forms(cases, false, K::dbl, kind, ram_double(false), o);
-            add_all_forms(cases, false, kind, K::dbl, o, ram_double(false));
+            add_all_forms(double_left, false, ram_double(), o);
+            add_all_forms(double_right, false, o, ram_double());
         }
         const Operand o = ram_operands(kind)[0];
-        add_all_forms(cases, true, K::dbl, kind, ram_double(false), o);
-        add_all_forms(cases, true, kind, K::dbl, o, ram_double(false));
+        add_all_forms(double_left, true, ram_double(), o);
+        add_all_forms(double_right, true, o, ram_double());
         // Registers the loads clash over: the other operand in W0..W3 or W4..W7.
         const std::vector<std::pair<Operand, Operand>> placements{
             {register_double(0), register_operand(kind, 5)},
@@ -475,13 +360,10 @@ TEST(DoubleCompareRun, DoublesAgainstDwordsWordsBytesAndBits) {
         for (const auto& [d, o2] : placements)
             for (const bool is_signed : {false, true})
                 for (const O op : {O::eq, O::ge, O::lt}) {
-                    add_relation(cases, is_signed, op, K::dbl, kind, d, o2, false);
-                    add_relation(cases, is_signed, op, kind, K::dbl, o2, d, false);
+                    add_relation(double_left, is_signed, op, d, o2, false);
+                    add_relation(double_right, is_signed, op, o2, d, false);
                 }
     }
-    Double_runs runs;
-    add_both_ways(runs, cases);
-    std::vector<Run_values> values;
     // The doubles at integers and an ulp off 1 and 0, -1.5, and the special ones.
     std::vector<std::uint64_t> doubles;
     for (const std::uint64_t a : double_grid()) {
@@ -491,29 +373,24 @@ TEST(DoubleCompareRun, DoublesAgainstDwordsWordsBytesAndBits) {
             near_one || a == 1)
             doubles.push_back(a);
     }
-    for (const std::uint64_t a : doubles)
-        for (const std::uint32_t i : integer_grid())
-            values.push_back({a, 0, 0, i, static_cast<std::uint16_t>(i ^ (i >> 16))});
-    runs.run(values);
+    run_branch_pairs(double_left, crossed_values(doubles, integer_grid()));
+    run_branch_pairs(double_right, crossed_values(integer_grid(), doubles));
 }
 
 TEST(DoubleCompareRun, DoublesAgainstConstantsTheZeroTestIncluded) {
-    std::vector<Case> cases;
+    std::vector<Pair_case> double_left, constant_left;
     for (const char* text :
          {"0", "-0", "0.0", "0.5", "1E-45", "-1.5", "1", "-2147483648", "4294967295", "16777217"}) {
-        const Operand c{K::num, text};
-        for (const Operand& d : {ram_double(false), far_double(), register_double(0)}) {
-            add_all_forms(cases, false, K::dbl, K::num, d, c);
-            add_all_forms(cases, false, K::num, K::dbl, c, d);
+        const Operand c = constant(text);
+        for (const Operand& d : {ram_double(), far_double(), register_double(0)}) {
+            add_all_forms(double_left, false, d, c);
+            add_all_forms(constant_left, false, c, d);
         }
-        add_all_forms(cases, true, K::dbl, K::num, ram_double(false), c);
-        add_all_forms(cases, true, K::num, K::dbl, c, register_double(4));
+        add_all_forms(double_left, true, ram_double(), c);
+        add_all_forms(constant_left, true, c, register_double(4));
     }
-    Double_runs runs;
-    add_both_ways(runs, cases);
-    std::vector<Run_values> values;
-    for (const std::uint64_t a : double_grid()) values.push_back({a});
-    runs.run(values);
+    run_branch_pairs(double_left, crossed_values(double_grid(), {0}));
+    run_branch_pairs(constant_left, crossed_values({0}, double_grid()));
 }
 
 } // namespace

@@ -95,6 +95,23 @@ std::string Block_program::condition_error_line(int line, const std::string& mes
            message + " ! ***";
 }
 
+void Block_program::expect_refused_in_two_programs(const Lines& head,
+                                                   const std::vector<Refused_statement>& cases) {
+    const std::size_t half = cases.size() / 2;
+    for (const auto& [begin, end] :
+         {std::pair{std::size_t{0}, half}, std::pair{half, cases.size()}}) {
+        Lines program = head;
+        const int first_line = static_cast<int>(program.size()) + 1;
+        Lines expected;
+        for (std::size_t k = begin; k < end; ++k) {
+            program.push_back(std::string("    ") + cases[k].statement);
+            expected.push_back(
+                error_line(first_line + static_cast<int>(k - begin), cases[k].message));
+        }
+        EXPECT_EQ(messages(program), expected);
+    }
+}
+
 Program_run::Program_run(const Lines& program, const std::string& device,
                          std::function<void(sim::Machine&)> before_run) {
     Lines with_stop = program;

@@ -19,6 +19,12 @@ using Lines = std::vector<std::string>;
 // The lines of first, then those of then: declarations before the statements of a program.
 Lines joined(const Lines& first, const Lines& then);
 
+// A statement and the message its refusal reports.
+struct Refused_statement {
+    std::string statement;
+    std::string message;
+};
+
 class Block_program : public Compile_fixture, public ::testing::Test {
   public:
     // The program's code from its first statement's marker up to the final STOP's marker, in
@@ -35,6 +41,10 @@ class Block_program : public Compile_fixture, public ::testing::Test {
     // unit's form with a blank before the "!".
     std::string error_line(int line, const std::string& message) const;
     std::string condition_error_line(int line, const std::string& message) const;
+    // The statements, each on a line of its own after the head's lines, report exactly their
+    // messages; they go in two programs, as a report lists at most 21 errors.
+    void expect_refused_in_two_programs(const Lines& head,
+                                        const std::vector<Refused_statement>& cases);
 };
 
 // The lines of code() by statement: each marker line ("; w = random") with the code after it.

@@ -19,15 +19,16 @@
 namespace {
 
 // The masters of the run's values: eight bytes a side, and for a bit side one word for each
-// bit number, the bit among other bits set and cleared.
+// bit number of a word, the bit among other bits set and cleared.
 constexpr int left_master = 0x900;
 constexpr int right_master = 0x908;
+constexpr int bit_numbers = 16;
 constexpr int left_bit_masters = 0x910;
-constexpr int right_bit_masters = 0x920;
-constexpr std::uint8_t left_other_bits = 0xB6;
-constexpr std::uint8_t right_other_bits = 0x49;
+constexpr int right_bit_masters = 0x930;
+constexpr std::uint16_t left_other_bits = 0xA5B6;
+constexpr std::uint16_t right_other_bits = 0xA549;
 // A near and a far place of each declared type on each side, eight bytes apart.
-constexpr int near_left = 0x930;
+constexpr int near_left = 0x950;
 constexpr int near_right = 0x9A0;
 constexpr int far_left = 0x2000;
 constexpr int far_right = 0x2080;
@@ -63,7 +64,7 @@ std::string place_name(const Pair_side& s, char side) {
 std::vector<Fixture_variable> fixture(std::size_t calls) {
     std::vector<Fixture_variable> v = {{"ML", type_double, left_master},
                                        {"MR", type_double, right_master}};
-    for (int n = 0; n < 8; ++n) {
+    for (int n = 0; n < bit_numbers; ++n) {
         v.push_back({"MLB" + std::to_string(n), type_word, left_bit_masters + 2 * n});
         v.push_back({"MRB" + std::to_string(n), type_word, right_bit_masters + 2 * n});
     }
@@ -184,11 +185,11 @@ std::string side_report(const Pair_side& s) {
 
 void add_presets(std::vector<Preset>& presets, char side, std::uint64_t value) {
     presets.push_back({std::string("M") + side, value, 8});
-    const std::uint8_t others = side == 'L' ? left_other_bits : right_other_bits;
-    for (int n = 0; n < 8; ++n) {
+    const unsigned others = side == 'L' ? left_other_bits : right_other_bits;
+    for (int n = 0; n < bit_numbers; ++n) {
         const unsigned mask = 1u << n;
-        const unsigned byte = (others & ~mask) | ((value & 1) != 0 ? mask : 0u);
-        presets.push_back({std::string("M") + side + "B" + std::to_string(n), 0xA500u | byte, 2});
+        const unsigned word = (others & ~mask) | ((value & 1) != 0 ? mask : 0u);
+        presets.push_back({std::string("M") + side + "B" + std::to_string(n), word, 2});
     }
 }
 

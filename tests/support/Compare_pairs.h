@@ -29,7 +29,7 @@ struct Pair_side {
     int bytes = 4;               // the operand's width: 1 (a byte or a bit), 2, 4 or 8
     int reg = 0;                 // the first W register of a wreg or pseudo place
     std::string text; // a pseudo-variable as the symbol table spells it ("FWREG4"), a constant
-    int bit = -1;     // a bit operand's number in its byte
+    int bit = -1;     // a bit operand's number in its byte (or word, up to 15)
 };
 
 struct Pair_case {

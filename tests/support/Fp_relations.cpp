@@ -12,6 +12,18 @@ bool relation_holds(Relation relation, double x, double y) {
     return false;
 }
 
+const char* relation_text(Relation relation) {
+    switch (relation) {
+    case Relation::ne: return "<>";
+    case Relation::eq: return "=";
+    case Relation::ge: return ">=";
+    case Relation::le: return "<=";
+    case Relation::gt: return ">";
+    case Relation::lt: return "<";
+    }
+    return "";
+}
+
 bool relation_from_flags(Relation relation, const Fp_call_result& r) {
     const bool z = r.flag(sim::sr_bit::z);
     const bool less = r.flag(sim::sr_bit::n) != r.flag(sim::sr_bit::ov);
