@@ -9,6 +9,7 @@
 #include "compiler/shell/State_creation.h"
 #include "support/Double_member_texts.h"
 #include "support/Emission_fixture.h"
+#include "support/Signed_twin_calls.h"
 #include "support/Symbol_fixture.h"
 
 #include <gtest/gtest.h>
@@ -209,25 +210,15 @@ TEST_F(DoubleArithmeticTexts, EveryMirrorWritesItsTargetsText) {
 // Where no operand and no destination is a byte, word, dword or the working registers, a
 // signed member writes what its unsigned twin writes.
 TEST_F(DoubleArithmeticTexts, SignedTwinsWithoutIntegersWriteTheUnsignedText) {
-    const struct {
-        const char* member;
-        const char* left;
-        std::uint8_t left_bit;
-        const char* right;
-        std::uint8_t right_bit;
-        const char* dest;
-    } cases[] = {
+    const Twin_call cases[] = {
         {"ADD__BI__DB__DB", "B1", 3, "D1", 0, "D2"},  {"ADD__BI__DB__BI", "B1", 3, "D1", 0, "B2"},
         {"ADD__NM__DB__BI", "2.5", 0, "D1", 0, "B2"}, {"ADD__NM__DB__DB", "2.5", 0, "D1", 0, "D2"},
         {"ADD__NM__DB__FL", "0", 0, "D1", 0, "F1"},   {"ADD__DB__DB__FL", "D1", 0, "D2", 0, "F1"},
         {"ADD__FL__DB__BI", "F1", 0, "D1", 0, "B2"},  {"ADD__NM__FL__DB", "2.5", 0, "F1", 0, "D1"},
         {"ADD__BT__FL__DB", "B1", 0, "F1", 0, "D1"},
     };
-    for (const auto& c : cases) {
-        const auto call = [&](const std::string& name) {
-            return emitted(member_call(name, c.left, c.left_bit, c.right, c.right_bit, c.dest,
-                                       std::string(c.dest).starts_with("B") ? 5 : 0));
-        };
+    for (const Twin_call& c : cases) {
+        const auto call = [&](const std::string& name) { return twin_call_text(name, c); };
         // A byte declared unsigned is what the two units convert apart.
         if (std::string(c.member) == "ADD__BT__FL__DB") {
             EXPECT_NE(call("S" + std::string(c.member)), call(c.member)) << c.member;

@@ -190,24 +190,16 @@ TEST_F(DoubleDivideTexts, CallingPathsRequestTheRoutineInEveryPass) {
 // writes code of its own for some declaration of its integers.
 TEST_F(DoubleDivideTexts, SignedRowsOfTheSameCodeWriteTheUnsignedText) {
     using namespace double_frame;
-    const auto operand = [](Kind kind, bool left) {
-        return double_operand(kind, left, {.right_constant = "0.5"});
-    };
     int same = 0;
     for (const Double_row& row : signed_double_divide_rows()) {
         const Member_kinds k = kinds_of_member(row.name);
-        const auto [l, lb] = operand(k.left, true);
-        const auto [r, rb] = operand(k.right, false);
         const std::string dest = k.dest == Kind::db   ? "D1"
                                  : k.dest == Kind::fl ? "F1"
                                  : k.dest == Kind::wr ? ""
                                  : k.dest == Kind::bi ? "B2"
                                  : k.dest == Kind::bt ? "B2"
                                                       : "WV";
-        const std::uint8_t db = k.dest == Kind::bi ? 7 : 0;
-        const std::string twin(row.name.substr(1));
-        const Lines mine = emitted(member_call(std::string(row.name), l, lb, r, rb, dest, db));
-        const Lines theirs = emitted(member_call(twin, l, lb, r, rb, dest, db));
+        const auto [mine, theirs] = signed_and_twin_texts(row, {.right_constant = "0.5"}, dest);
         if (row.mark == Mark::same_code) {
             ++same;
             EXPECT_EQ(mine, theirs) << row.name;

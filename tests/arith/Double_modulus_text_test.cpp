@@ -200,14 +200,9 @@ TEST_F(DoubleModulusTexts, CallingPathsRequestTheRoutineAndDeclareFpFlagsInEvery
 // signed member writes what its unsigned twin writes; with one, the two units part.
 TEST_F(DoubleModulusTexts, SignedTwinsWithoutIntegersWriteTheUnsignedText) {
     using namespace double_frame;
-    const auto operand = [](Kind kind, bool left) {
-        return double_operand(kind, left, {.right_constant = "3"});
-    };
     int same = 0;
     for (const Double_row& row : signed_double_modulus_rows()) {
         const Member_kinds k = kinds_of_member(row.name);
-        const auto [l, lb] = operand(k.left, true);
-        const auto [r, rb] = operand(k.right, false);
         const std::string dest = k.dest == Kind::db   ? "D1"
                                  : k.dest == Kind::fl ? "F1"
                                  : k.dest == Kind::wr ? ""
@@ -215,11 +210,8 @@ TEST_F(DoubleModulusTexts, SignedTwinsWithoutIntegersWriteTheUnsignedText) {
                                  : k.dest == Kind::dw ? "DV"
                                  : k.dest == Kind::bi ? "B2"
                                                       : "WV";
-        const std::uint8_t db = k.dest == Kind::bi ? 7 : 0;
-        const std::string twin(row.name.substr(1));
-        const Lines signed_text =
-            emitted(member_call(std::string(row.name), l, lb, r, rb, dest, db));
-        const Lines unsigned_text = emitted(member_call(twin, l, lb, r, rb, dest, db));
+        const auto [signed_text, unsigned_text] =
+            signed_and_twin_texts(row, {.right_constant = "3"}, dest);
         if (row.mark == Mark::same_code) {
             ++same;
             EXPECT_EQ(signed_text, unsigned_text) << row.name;

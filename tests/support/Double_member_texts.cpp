@@ -73,6 +73,19 @@ int expect_mirrors_write_their_targets(
     return mirrors;
 }
 
+Signed_and_twin_texts signed_and_twin_texts(const double_frame::Double_row& row,
+                                            const Double_operand_names& names,
+                                            const std::string& dest) {
+    using namespace double_frame;
+    const Member_kinds k = kinds_of_member(row.name);
+    const auto [l, lb] = double_operand(k.left, true, names);
+    const auto [r, rb] = double_operand(k.right, false, names);
+    const std::uint8_t db = k.dest == Kind::bi ? 7 : 0;
+    const std::string twin(row.name.substr(1));
+    return {emitted(member_call(std::string(row.name), l, lb, r, rb, dest, db)),
+            emitted(member_call(twin, l, lb, r, rb, dest, db))};
+}
+
 void expect_routine_requested_in_every_pass(const std::vector<Routine_request_case>& cases,
                                             const std::string& routine) {
     for (const int pass : {2, 3}) {

@@ -72,6 +72,16 @@ int expect_mirrors_write_their_targets(
     std::initializer_list<std::span<const double_frame::Double_row>> row_sets,
     const Double_operand_names& names);
 
+struct Signed_and_twin_texts {
+    Lines signed_text, unsigned_text;
+};
+
+// The texts a signed row and its unsigned twin (its name without the S) write for operands of
+// the row's kinds, into the destination (bit 7 of a bit).
+Signed_and_twin_texts signed_and_twin_texts(const double_frame::Double_row& row,
+                                            const Double_operand_names& names,
+                                            const std::string& dest);
+
 struct Routine_request_case {
     const char* member;
     std::string left, right, dest;
