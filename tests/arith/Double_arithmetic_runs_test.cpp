@@ -11,9 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <cmath>
-
 namespace {
 
 // A constant zero is skipped: x + 0 and 0 + x are x unchanged (-0 + 0 stays -0).

@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
-
 namespace {
 
 // The quotient into the destination: a double's bits, a float the nearest single, a bit bit 0

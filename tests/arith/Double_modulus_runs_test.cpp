@@ -9,9 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <cmath>
-
 namespace {
 
 // The remainder into the destination kind: a double's bits, a float the nearest single, an

@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
-
 namespace {
 
 bool is_byte_kind(Kind kind) {

@@ -11,9 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <cmath>
-
 namespace {
 
 // The difference into the destination kind: a double's bits, a float the nearest single, an
