@@ -4,6 +4,7 @@
 
 #include "compiler/arith/Double_member_frame.h"
 #include "compiler/shell/State_creation.h"
+#include "support/Compile_state_test.h"
 #include "support/Double_member_matrix.h"
 #include "support/Soft_double_model.h"
 
@@ -45,25 +46,7 @@ Double_family addition(bool signed_unit) {
     return f;
 }
 
-// The members with code of their own; the mirrors are held to their targets' text.
-std::vector<std::string_view> own_members(std::span<const Double_row> rows) {
-    std::vector<std::string_view> names;
-    for (const Double_row& row : rows)
-        if (row.shape != Shape::swapped) names.push_back(row.name);
-    return names;
-}
-
-class DoubleAdditionMembers : public ::testing::Test {
-  protected:
-    void SetUp() override { create_compile_state(); }
-    void TearDown() override { release_compile_state(); }
-};
-
-const std::vector<Member_setup> in_ram = {{"in RAM"}};
-// Operands and destination declared signed: the unsigned unit converts by the declarations
-// (the signed one whatever they are).
-const std::vector<Member_setup> declared_signed = {
-    {"declared signed", Where::ram, Where::ram, Where::ram, false, false, true}};
+class DoubleAdditionMembers : public Compile_state_test {};
 
 // One member of each shape and operand kind, in every placement: operands in W0 to W13 and
 // through W3, far RAM, bits away from bit 0, the destination as the left operand (as NEXT
@@ -77,15 +60,17 @@ const std::vector<std::string_view> hazard_members = {
     "ADD__DB__NM__DB"};
 
 TEST_F(DoubleAdditionMembers, EveryMemberInRam) {
-    run_double_member_grids(own_members(double_addition_rows()), addition(false), in_ram);
-    run_double_member_grids(own_members(double_addition_rows()), addition(false), declared_signed,
-                            Float_values::few);
+    run_double_member_grids(unmirrored_double_rows(double_addition_rows()), addition(false),
+                            in_ram_setup());
+    run_double_member_grids(unmirrored_double_rows(double_addition_rows()), addition(false),
+                            declared_signed_setup(), Float_values::few);
 }
 
 TEST_F(DoubleAdditionMembers, SignedEveryMemberInRam) {
-    run_double_member_grids(own_members(signed_double_addition_rows()), addition(true), in_ram);
-    run_double_member_grids(own_members(signed_double_addition_rows()), addition(true),
-                            declared_signed, Float_values::few);
+    run_double_member_grids(unmirrored_double_rows(signed_double_addition_rows()), addition(true),
+                            in_ram_setup());
+    run_double_member_grids(unmirrored_double_rows(signed_double_addition_rows()), addition(true),
+                            declared_signed_setup(), Float_values::few);
 }
 
 TEST_F(DoubleAdditionMembers, OneOfEachShapeInEveryPlacement) {

@@ -4,37 +4,19 @@
 
 #include "support/Block_statement_fixture.h"
 #include "support/Double_conversion_model.h"
+#include "support/Double_runs_reference.h"
+#include "support/Double_step_runs.h"
 #include "support/Soft_double_model.h"
 #include "support/Value_grid.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <cmath>
-
 namespace {
-
-std::uint64_t bits_of(double d) {
-    return std::bit_cast<std::uint64_t>(d);
-}
-
-bool is_signed_kind(Kind kind) {
-    return kind == Kind::sbyte || kind == Kind::sword || kind == Kind::sdword;
-}
-
-// An operand as the member loads it: a double by its bits, a float widened, a constant the
-// nearest double, an integer by its declared type, a bit 0 or 1.
-std::uint64_t double_of(Kind kind, const Value& x) {
-    if (kind == Kind::float64) return x.u;
-    if (kind == Kind::float32) return model_extendsfdf2(static_cast<std::uint32_t>(x.u));
-    if (kind == Kind::float_constant) return bits_of(x.f);
-    return bits_of(static_cast<double>(x.v));
-}
 
 // A constant zero is skipped: x + 0 and 0 + x are x unchanged (-0 + 0 stays -0).
 std::uint64_t sum(Kind left, Kind right, const Operands& v) {
-    const std::uint64_t l = double_of(left, v[0]);
-    const std::uint64_t r = double_of(right, v[1]);
+    const std::uint64_t l = loaded_double(left, v[0]);
+    const std::uint64_t r = loaded_double(right, v[1]);
     if (left == Kind::float_constant && v[0].f == 0) return r;
     if (right == Kind::float_constant && v[1].f == 0) return l;
     // Two floats or doubles put the left one into W4..W7 (a double plus a float the float),
@@ -51,10 +33,7 @@ std::uint64_t sum(Kind left, Kind right, const Operands& v) {
 Reference reference(Kind left, Kind right, Kind dest) {
     return [=](const Operands& v) -> std::int64_t {
         const std::uint64_t result = sum(left, right, v);
-        if (dest == Kind::float64) return static_cast<std::int64_t>(result);
-        if (dest == Kind::float32) return model_truncdfsf2(result);
-        if (dest == Kind::bit) return model_fixunsdfsi(result) & 1;
-        return is_signed_kind(dest) ? model_fixdfsi(result) : model_fixunsdfsi(result);
+        return stored_double(dest, result);
     };
 }
 
@@ -74,13 +53,8 @@ TEST(DoubleArithmeticRuns, SumsOverTheKinds) {
     std::vector<Grid> grids;
     const auto add = [&](Kind dest, Kind left, Kind right,
                          std::vector<std::vector<std::string>> values) {
-        grids.push_back({dest,
-                         "{L} + {R}",
-                         {left, right},
-                         reference(left, right, dest),
-                         false,
-                         false,
-                         std::move(values)});
+        grids.push_back(operator_grid(dest, "{L} + {R}", left, right, reference(left, right, dest),
+                                      std::move(values)));
     };
     // Doubles and every other kind, both ways round, into a double.
     add(Kind::float64, Kind::float64, Kind::float64, {doubles, doubles});
@@ -122,89 +96,23 @@ TEST(DoubleArithmeticRuns, SumsOverTheKinds) {
 
 // ---- INC and loop steps ----
 
-std::uint64_t double_at(const Program_run& run, const std::string& name) {
-    const std::uint32_t at = run.address(name);
-    std::uint64_t bits = 0;
-    for (int b = 7; b >= 0; --b) bits = bits << 8 | run.ram(at + static_cast<std::uint32_t>(b));
-    return bits;
-}
-
 TEST(DoubleArithmeticRuns, IncStepsADoubleByOne) {
-    const struct {
-        const char* value;
-        double expected;
-    } cases[] = {
+    const Double_step_case cases[] = {
         {"2.5", 3.5},  {"0.1", 0.1 + 1.0}, {"1048575.75", 1048576.75},
         {"-0.5", 0.5}, {"-1", 0.0},        {"-2.9", -2.9 + 1.0},
     };
-    Lines program;
-    for (std::size_t i = 0; i < std::size(cases); ++i)
-        program.push_back("    Dim D" + std::to_string(i) + " As Double");
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        const std::string d = "D" + std::to_string(i);
-        program.push_back("    " + d + " = " + cases[i].value);
-        program.push_back("    Inc " + d);
-    }
-    const Program_run run(program);
-    ASSERT_TRUE(run.ok());
-    for (std::size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(double_at(run, "D" + std::to_string(i)), bits_of(cases[i].expected))
-            << "Inc " << cases[i].value;
+    expect_doubles_stepped_by_one("Inc", cases);
 }
 
 // A loop over a dword or a float whose step is a double: the variable converted to double,
 // the step added in double, the sum stored back (a dword truncated, a float rounded).
 TEST(DoubleArithmeticRuns, LoopsWithADoubleStepStepLikeTheModel) {
-    const struct {
-        const char* variable_type;
-        const char* start;
-        const char* end;
-        const char* step;
-    } cases[] = {
+    const Double_step_loop cases[] = {
         {"Dword", "0", "10", "2.5"}, {"Dword", "4294967290", "4294967295", "1.75"},
         {"Float", "0", "1", "0.1"},  {"Float", "16777216", "16777220", "1"},
         {"Float", "-3", "5", "0.3"},
     };
-    Lines program;
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        const std::string n = std::to_string(i);
-        program.push_back("    Dim V" + n + " As " + cases[i].variable_type);
-        program.push_back("    Dim C" + n + " As Word");
-        program.push_back("    Dim T" + n + " As Double");
-    }
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        const std::string n = std::to_string(i);
-        program.push_back("    T" + n + " = " + cases[i].step);
-        program.push_back("    For V" + n + " = " + cases[i].start + " To " + cases[i].end +
-                          " Step T" + n);
-        program.push_back("        C" + n + " = C" + n + " + 1");
-        program.push_back("        If C" + n + " = 1000 Then Break");
-        program.push_back("    Next");
-    }
-    const Program_run run(program);
-    ASSERT_TRUE(run.ok());
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        const std::string n = std::to_string(i);
-        const double step = std::stod(cases[i].step);
-        std::uint32_t count = 0;
-        std::uint32_t last = 0;
-        if (std::string(cases[i].variable_type) == "Dword") {
-            auto v = static_cast<std::uint32_t>(std::stoul(cases[i].start));
-            const auto end = static_cast<std::uint32_t>(std::stoul(cases[i].end));
-            // The body breaks out at its thousandth round, before the step.
-            while (v <= end && ++count < 1000)
-                v = model_fixunsdfsi(bits_of(static_cast<double>(v) + step));
-            last = v;
-        } else {
-            float v = std::stof(cases[i].start);
-            const float end = std::stof(cases[i].end);
-            while (v <= end && ++count < 1000)
-                v = static_cast<float>(static_cast<double>(v) + step);
-            last = std::bit_cast<std::uint32_t>(v);
-        }
-        EXPECT_EQ(run.word("C" + n), count) << "loop " << i;
-        EXPECT_EQ(run.dword("V" + n), last) << "loop " << i;
-    }
+    expect_double_step_loops_like_the_model(cases, false);
 }
 
 } // namespace

@@ -7,43 +7,17 @@
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/shell/State_creation.h"
+#include "support/Double_member_texts.h"
 #include "support/Emission_fixture.h"
+#include "support/Signed_twin_calls.h"
 #include "support/Symbol_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class DoubleArithmeticTexts : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        register_generator_members();
-        emission_symbols();
-        current_pass = 1;
-        add_test_variable("D1", type_double, 0x880);
-        add_test_variable("D2", type_double, 0x888);
-        add_test_variable("F1", type_float, 0x890);
-        add_test_variable("SB", type_byte, 0x898, true);
-        add_test_variable("SW", type_word, 0x89A, true);
-        current_pass = 4;
-    }
-};
+class DoubleArithmeticTexts : public Double_member_texts {};
 
-const auto member = [](const auto&... arguments) { return member_call(arguments...); };
-
-using Lines = std::vector<std::string>;
-
-Lines joined(std::initializer_list<Lines> parts) {
-    Lines all;
-    for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
-const Lines d1_into_w4 = {"Mov.w D1,W4", "Mov.w D1HH,W5", "Mov.w D1HHHH,W6", "Mov.w D1HHHHHH,W7"};
-const Lines d2_into_w4 = {"Mov.w D2,W4", "Mov.w D2HH,W5", "Mov.w D2HHHH,W6", "Mov.w D2HHHHHH,W7"};
-const Lines d1_into_w0 = {"Mov.w D1,W0", "Mov.w D1HH,W1", "Mov.w D1HHHH,W2", "Mov.w D1HHHHHH,W3"};
-const Lines d2_into_w0 = {"Mov.w D2,W0", "Mov.w D2HH,W1", "Mov.w D2HHHH,W2", "Mov.w D2HHHHHH,W3"};
-const Lines w0_into_d1 = {"Mov.w W0,D1", "Mov.w W1,D1HH", "Mov.w W2,D1HHHH", "Mov.w W3,D1HHHHHH"};
 const Lines add_call = {"Call ___adddf3"};
 
 TEST_F(DoubleArithmeticTexts, IncrementOfADouble) {
@@ -210,71 +184,25 @@ TEST_F(DoubleArithmeticTexts, OperandsInTheRoutineRegistersAreReadBeforeTheyAreO
 }
 
 TEST_F(DoubleArithmeticTexts, CallingPathsRequestTheirRoutineInEveryPass) {
-    struct Request_case {
-        const char* member;
-        std::string left, right, dest;
-        bool calls;
-    };
-    const Request_case cases[] = {
-        {"ADD__DB__DB__DB", "D1", "D2", "D1", true},
-        {"SADD__WD__DB__WD", "WV", "D1", "WV", true},
-        {"ADD__DB__NM__DB", "D1", "1", "D1", true},
-        {"ADD__DW__DW__DB", "DV", "DV", "D1", true},
-        {"ADD__NM__DB__DB", "0", "D1", "D2", false},
-        {"SADD__NM__DB__BT", "-0", "D1", "B1", false},
-        {"ADD__NM__NM__DB", "1", "2", "D1", false},
-        {"ADD__BT__BT__DB", "B1", "B2", "D1", false},
-        {"SADD__WD__WD__DB", "WV", "WV", "D1", false},
-    };
-    for (const int pass : {2, 3}) {
-        for (const Request_case& c : cases) {
-            clear_routine_required_flags();
-            current_pass = pass;
-            call_operator_member(c.member, c.left, c.right, c.dest);
-            EXPECT_EQ(is_library_routine_required("___adddf3"), c.calls)
-                << c.member << " in pass " << pass;
-        }
-    }
+    expect_routine_requested_in_every_pass(
+        {
+            {"ADD__DB__DB__DB", "D1", "D2", "D1", true},
+            {"SADD__WD__DB__WD", "WV", "D1", "WV", true},
+            {"ADD__DB__NM__DB", "D1", "1", "D1", true},
+            {"ADD__DW__DW__DB", "DV", "DV", "D1", true},
+            {"ADD__NM__DB__DB", "0", "D1", "D2", false},
+            {"SADD__NM__DB__BT", "-0", "D1", "B1", false},
+            {"ADD__NM__NM__DB", "1", "2", "D1", false},
+            {"ADD__BT__BT__DB", "B1", "B2", "D1", false},
+            {"SADD__WD__WD__DB", "WV", "WV", "D1", false},
+        },
+        "___adddf3");
 }
 
 // A mirror writes what its target writes with the operands exchanged.
 TEST_F(DoubleArithmeticTexts, EveryMirrorWritesItsTargetsText) {
-    using namespace double_frame;
-    const auto operand = [](Kind kind, bool left) -> std::pair<std::string, std::uint8_t> {
-        switch (kind) {
-        case Kind::bt:
-            return {left ? "B1" : "SB", 0};
-        case Kind::wd:
-            return {"WV", 0};
-        case Kind::dw:
-            return {"DV", 0};
-        case Kind::bi:
-            return {left ? "B1" : "B2", left ? 3 : 5};
-        case Kind::fl:
-            return {"F1", 0};
-        case Kind::db:
-            return {left ? "D1" : "D2", 0};
-        default:
-            return {left ? "2.5" : "0", 0};
-        }
-    };
-    int mirrors = 0;
-    for (const auto rows : {double_addition_rows(), signed_double_addition_rows()})
-        for (const Double_row& row : rows) {
-            if (row.shape != Shape::swapped) continue;
-            ++mirrors;
-            const Member_kinds k = kinds_of_member(row.name);
-            const auto [l, lb] = operand(k.left, true);
-            const auto [r, rb] = operand(k.right, false);
-            const std::string dest = k.dest == Kind::db   ? "D1"
-                                     : k.dest == Kind::fl ? "F1"
-                                     : k.dest == Kind::wr ? ""
-                                                          : "WV";
-            const std::uint8_t db = k.dest == Kind::bi ? 7 : 0;
-            EXPECT_EQ(emitted(member_call(std::string(row.name), l, lb, r, rb, dest, db)),
-                      emitted(member_call(std::string(row.target), r, rb, l, lb, dest, db)))
-                << row.name;
-        }
+    const int mirrors = expect_mirrors_write_their_targets(
+        {double_addition_rows(), signed_double_addition_rows()}, {.right_byte = "SB"});
     // The signed unit has no bit plus a constant, nor a double plus a float, into a double.
     EXPECT_EQ(mirrors, 46 + 44);
 }
@@ -282,25 +210,15 @@ TEST_F(DoubleArithmeticTexts, EveryMirrorWritesItsTargetsText) {
 // Where no operand and no destination is a byte, word, dword or the working registers, a
 // signed member writes what its unsigned twin writes.
 TEST_F(DoubleArithmeticTexts, SignedTwinsWithoutIntegersWriteTheUnsignedText) {
-    const struct {
-        const char* member;
-        const char* left;
-        std::uint8_t left_bit;
-        const char* right;
-        std::uint8_t right_bit;
-        const char* dest;
-    } cases[] = {
+    const Twin_call cases[] = {
         {"ADD__BI__DB__DB", "B1", 3, "D1", 0, "D2"},  {"ADD__BI__DB__BI", "B1", 3, "D1", 0, "B2"},
         {"ADD__NM__DB__BI", "2.5", 0, "D1", 0, "B2"}, {"ADD__NM__DB__DB", "2.5", 0, "D1", 0, "D2"},
         {"ADD__NM__DB__FL", "0", 0, "D1", 0, "F1"},   {"ADD__DB__DB__FL", "D1", 0, "D2", 0, "F1"},
         {"ADD__FL__DB__BI", "F1", 0, "D1", 0, "B2"},  {"ADD__NM__FL__DB", "2.5", 0, "F1", 0, "D1"},
         {"ADD__BT__FL__DB", "B1", 0, "F1", 0, "D1"},
     };
-    for (const auto& c : cases) {
-        const auto call = [&](const std::string& name) {
-            return emitted(member_call(name, c.left, c.left_bit, c.right, c.right_bit, c.dest,
-                                       std::string(c.dest).starts_with("B") ? 5 : 0));
-        };
+    for (const Twin_call& c : cases) {
+        const auto call = [&](const std::string& name) { return twin_call_text(name, c); };
         // A byte declared unsigned is what the two units convert apart.
         if (std::string(c.member) == "ADD__BT__FL__DB") {
             EXPECT_NE(call("S" + std::string(c.member)), call(c.member)) << c.member;

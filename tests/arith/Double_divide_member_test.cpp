@@ -6,6 +6,7 @@
 
 #include "compiler/arith/Double_member_frame.h"
 #include "compiler/shell/State_creation.h"
+#include "support/Compile_state_test.h"
 #include "support/Double_member_matrix.h"
 #include "support/Soft_double_model.h"
 
@@ -43,19 +44,13 @@ bool refuses_zero_divisor(std::string_view name) {
 // The named members' grids in each setup, the zero divisors left out where they are refused.
 void run_division_grids(const std::vector<std::string_view>& names, bool signed_unit,
                         const std::vector<Member_setup>& setups, Float_values amount) {
-    std::vector<Member_grid> grids;
-    for (const std::string_view name : names)
-        for (const Member_setup& setup : setups) {
-            Member_grid grid;
-            if (!double_member_grid(name, setup, division(signed_unit), grid, amount)) continue;
-            if (refuses_zero_divisor(name)) {
-                std::erase_if(grid.values[1], [](const std::string& text) {
-                    return std::strtod(text.c_str(), nullptr) == 0;
-                });
-            }
-            grids.push_back(std::move(grid));
-        }
-    run_member_grids(grids);
+    run_double_member_grids(names, division(signed_unit), setups, amount,
+                            [](std::string_view name, Member_grid& grid) {
+                                if (!refuses_zero_divisor(name)) return;
+                                std::erase_if(grid.values[1], [](const std::string& text) {
+                                    return std::strtod(text.c_str(), nullptr) == 0;
+                                });
+                            });
 }
 
 // Every row but the signed rows that write their unsigned twin's text (the texts test holds
@@ -82,27 +77,19 @@ std::vector<std::string_view> declaring_members(Rows rows) {
     return names;
 }
 
-class DoubleDivideMembers : public ::testing::Test {
-  protected:
-    void SetUp() override { create_compile_state(); }
-    void TearDown() override { release_compile_state(); }
-};
-
-const std::vector<Member_setup> in_ram = {{"in RAM"}};
-const std::vector<Member_setup> declared_signed = {
-    {"declared signed", Where::ram, Where::ram, Where::ram, false, false, true}};
+class DoubleDivideMembers : public Compile_state_test {};
 
 TEST_F(DoubleDivideMembers, EveryMemberInRam) {
     const Rows rows = double_divide_rows();
-    run_division_grids(computing_members(rows, false), false, in_ram, Float_values::full);
-    run_division_grids(declaring_members(rows), false, declared_signed, Float_values::few);
+    run_division_grids(computing_members(rows, false), false, in_ram_setup(), Float_values::full);
+    run_division_grids(declaring_members(rows), false, declared_signed_setup(), Float_values::few);
 }
 
 // The signed unit converts its bytes, words and dwords with their sign whatever they are
 // declared (the texts test shows it for an unsigned byte).
 TEST_F(DoubleDivideMembers, SignedEveryMemberInRam) {
     const Rows rows = signed_double_divide_rows();
-    run_division_grids(computing_members(rows, true), true, in_ram, Float_values::full);
+    run_division_grids(computing_members(rows, true), true, in_ram_setup(), Float_values::full);
 }
 
 // One member of each order, zero test and operand kind, in every placement: operands in W0 to

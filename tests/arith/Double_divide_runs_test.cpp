@@ -4,63 +4,13 @@
 // its sign.
 
 #include "support/Double_conversion_model.h"
+#include "support/Double_runs_reference.h"
 #include "support/Soft_double_model.h"
 #include "support/Value_grid.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
-
 namespace {
-
-std::uint64_t bits_of(double d) {
-    return std::bit_cast<std::uint64_t>(d);
-}
-
-bool is_signed_kind(Kind kind) {
-    return kind == Kind::sbyte || kind == Kind::sword || kind == Kind::sdword;
-}
-
-int width_of(Kind kind) {
-    switch (kind) {
-    case Kind::byte:
-    case Kind::sbyte:
-        return 8;
-    case Kind::word:
-    case Kind::sword:
-        return 16;
-    default:
-        return 32;
-    }
-}
-
-// An operand as the member loads it: a double by its bits, a float widened, a constant the
-// nearest double, a bit 0 or 1, an integer by its declared type, or with its sign at its
-// width in a signed expression.
-std::uint64_t double_of(Kind kind, const Value& x, bool signed_expression) {
-    switch (kind) {
-    case Kind::float64:
-        return x.u;
-    case Kind::float32:
-        return model_extendsfdf2(static_cast<std::uint32_t>(x.u));
-    case Kind::float_constant:
-        return bits_of(x.f);
-    case Kind::byte:
-    case Kind::word:
-    case Kind::dword:
-        if (signed_expression) {
-            const int width = width_of(kind);
-            const std::uint64_t u = x.u & ((1ull << width) - 1);
-            const std::int64_t value = (u >> (width - 1)) != 0
-                                           ? static_cast<std::int64_t>(u) - (1ll << width)
-                                           : static_cast<std::int64_t>(u);
-            return bits_of(static_cast<double>(value));
-        }
-        return bits_of(static_cast<double>(x.v));
-    default:
-        return bits_of(static_cast<double>(x.v));
-    }
-}
 
 // The quotient into the destination: a double's bits, a float the nearest single, a bit bit 0
 // of the unsigned conversion, an integer by ___fixdfsi in a signed expression or into a
@@ -68,12 +18,9 @@ std::uint64_t double_of(Kind kind, const Value& x, bool signed_expression) {
 Reference reference(Kind dest, Kind left, Kind right) {
     const bool signed_expression = is_signed_kind(left) || is_signed_kind(right);
     return [=](const Operands& v) -> std::int64_t {
-        const std::uint64_t q = reference_ddiv(double_of(left, v[0], signed_expression),
-                                               double_of(right, v[1], signed_expression));
-        if (dest == Kind::float64) return static_cast<std::int64_t>(q);
-        if (dest == Kind::float32) return model_truncdfsf2(q);
-        if (dest == Kind::bit) return model_fixunsdfsi(q) & 1;
-        return signed_expression || is_signed_kind(dest) ? model_fixdfsi(q) : model_fixunsdfsi(q);
+        const std::uint64_t q = reference_ddiv(loaded_double(left, v[0], signed_expression),
+                                               loaded_double(right, v[1], signed_expression));
+        return stored_double(dest, q, signed_expression);
     };
 }
 
@@ -93,8 +40,8 @@ const std::vector<std::string> integer_divisors = {"1", "3", "255", "65536", "21
 const std::vector<std::string> dividends = {"0.0", "-2.9", "0.1", "7", "4294967296.0"};
 
 Grid quotient(Kind dest, Kind left, Kind right, std::vector<std::vector<std::string>> values) {
-    return {dest,  "{L} / {R}", {left, right},    reference(dest, left, right),
-            false, false,       std::move(values)};
+    return operator_grid(dest, "{L} / {R}", left, right, reference(dest, left, right),
+                         std::move(values));
 }
 
 TEST(DoubleDivideRuns, QuotientsOverTheKinds) {

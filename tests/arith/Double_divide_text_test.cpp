@@ -9,6 +9,7 @@
 #include "compiler/expr/Member_registry.h"
 #include "compiler/shell/State_creation.h"
 #include "support/Compile_fixture.h"
+#include "support/Double_member_texts.h"
 #include "support/Emission_fixture.h"
 #include "support/Symbol_fixture.h"
 
@@ -16,37 +17,9 @@
 
 namespace {
 
-class DoubleDivideTexts : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        register_generator_members();
-        emission_symbols();
-        current_pass = 1;
-        add_test_variable("D1", type_double, 0x880);
-        add_test_variable("D2", type_double, 0x888);
-        add_test_variable("F1", type_float, 0x890);
-        add_test_variable("SB", type_byte, 0x898, true);
-        add_test_variable("SW", type_word, 0x89A, true);
-        current_pass = 4;
-    }
-};
+class DoubleDivideTexts : public Double_member_texts {};
 
-const auto member = [](const auto&... arguments) { return member_call(arguments...); };
-
-using Lines = std::vector<std::string>;
-
-Lines joined(std::initializer_list<Lines> parts) {
-    Lines all;
-    for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
-const Lines d1_into_w0 = {"Mov.w D1,W0", "Mov.w D1HH,W1", "Mov.w D1HHHH,W2", "Mov.w D1HHHHHH,W3"};
-const Lines d2_into_w4 = {"Mov.w D2,W4", "Mov.w D2HH,W5", "Mov.w D2HHHH,W6", "Mov.w D2HHHHHH,W7"};
-const Lines w0_into_d1 = {"Mov.w W0,D1", "Mov.w W1,D1HH", "Mov.w W2,D1HHHH", "Mov.w W3,D1HHHHHH"};
-const Lines into_w4 = {"Mov.d W0,W4", "Mov.d W2,W6"};
 const Lines two_into_w4 = {"Mov.w #0,W4", "Mov.w #0,W5", "Mov.w #0,W6", "Mov.w #16384,W7"};
-const Lines zero_into_w4 = {"Mov.w #0,W4", "Mov.w #0,W5", "Mov.w #0,W6", "Mov.w #0,W7"};
 const Lines div_call = {"Call ___divdf3"};
 
 TEST_F(DoubleDivideTexts, TheDivisorGoesIntoW4First) {
@@ -198,73 +171,35 @@ TEST_F(DoubleDivideTexts, TwoConstantsFoldHighestWordFirst) {
 }
 
 TEST_F(DoubleDivideTexts, CallingPathsRequestTheRoutineInEveryPass) {
-    const struct {
-        const char* member;
-        const char* left;
-        const char* right;
-        const char* dest;
-        bool calls;
-    } cases[] = {
-        {"DIV__DB__DB__DB", "D1", "D2", "D1", true},
-        {"SDIV__BT__WD__DB", "B1", "WV", "D1", true},
-        {"DIV__DB__NM__DB", "D1", "2", "D1", true},
-        {"SDIV__FL__NM__DB", "F1", "0.5", "D1", true},
-        {"DIV__BT__NM__DB", "B1", "0", "D1", false},
-        {"DIV__DW__DB__WD", "DV", "D1", "WV", true},
-        {"DIV__NM__NM__DB", "1", "3", "D1", false},
-        {"DIV__DB__NM__DB", "D1", "0", "D1", false},
-        {"SDIV__DB__NM__DB", "D1", "-0", "D1", false},
-    };
-    for (const int pass : {2, 3}) {
-        for (const auto& c : cases) {
-            clear_routine_required_flags();
-            current_pass = pass;
-            asm_lines.clear();
-            call_operator_member(c.member, c.left, c.right, c.dest);
-            EXPECT_TRUE(asm_lines.empty()) << c.member << " in pass " << pass;
-            EXPECT_EQ(is_library_routine_required("___divdf3"), c.calls)
-                << c.member << " in pass " << pass;
-        }
-    }
+    expect_routine_requested_in_every_pass(
+        {
+            {"DIV__DB__DB__DB", "D1", "D2", "D1", true},
+            {"SDIV__BT__WD__DB", "B1", "WV", "D1", true},
+            {"DIV__DB__NM__DB", "D1", "2", "D1", true},
+            {"SDIV__FL__NM__DB", "F1", "0.5", "D1", true},
+            {"DIV__BT__NM__DB", "B1", "0", "D1", false},
+            {"DIV__DW__DB__WD", "DV", "D1", "WV", true},
+            {"DIV__NM__NM__DB", "1", "3", "D1", false},
+            {"DIV__DB__NM__DB", "D1", "0", "D1", false},
+            {"SDIV__DB__NM__DB", "D1", "-0", "D1", false},
+        },
+        "___divdf3");
 }
 
 // The rows marked as writing their twin's code do, byte for byte; every other signed row
 // writes code of its own for some declaration of its integers.
 TEST_F(DoubleDivideTexts, SignedRowsOfTheSameCodeWriteTheUnsignedText) {
     using namespace double_frame;
-    const auto operand = [](Kind kind, bool left) -> std::pair<std::string, std::uint8_t> {
-        switch (kind) {
-        case Kind::bt:
-            return {"B1", 0};
-        case Kind::wd:
-            return {"WV", 0};
-        case Kind::dw:
-            return {"DV", 0};
-        case Kind::bi:
-            return {left ? "B1" : "B2", left ? 3 : 5};
-        case Kind::fl:
-            return {"F1", 0};
-        case Kind::db:
-            return {left ? "D1" : "D2", 0};
-        default:
-            return {left ? "2.5" : "0.5", 0};
-        }
-    };
     int same = 0;
     for (const Double_row& row : signed_double_divide_rows()) {
         const Member_kinds k = kinds_of_member(row.name);
-        const auto [l, lb] = operand(k.left, true);
-        const auto [r, rb] = operand(k.right, false);
         const std::string dest = k.dest == Kind::db   ? "D1"
                                  : k.dest == Kind::fl ? "F1"
                                  : k.dest == Kind::wr ? ""
                                  : k.dest == Kind::bi ? "B2"
                                  : k.dest == Kind::bt ? "B2"
                                                       : "WV";
-        const std::uint8_t db = k.dest == Kind::bi ? 7 : 0;
-        const std::string twin(row.name.substr(1));
-        const Lines mine = emitted(member_call(std::string(row.name), l, lb, r, rb, dest, db));
-        const Lines theirs = emitted(member_call(twin, l, lb, r, rb, dest, db));
+        const auto [mine, theirs] = signed_and_twin_texts(row, {.right_constant = "0.5"}, dest);
         if (row.mark == Mark::same_code) {
             ++same;
             EXPECT_EQ(mine, theirs) << row.name;

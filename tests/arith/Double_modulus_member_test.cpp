@@ -8,6 +8,7 @@
 #include "compiler/core/Compile_state.h"
 #include "compiler/shell/State_creation.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "support/Compile_state_test.h"
 #include "support/Double_member_matrix.h"
 #include "support/Double_remainder_model.h"
 #include "support/Symbol_fixture.h"
@@ -76,48 +77,27 @@ void take_store_values(std::string_view name, Member_grid& grid) {
 void run_modulus_grids(const std::vector<std::string_view>& names, bool signed_unit,
                        const std::vector<Member_setup>& setups,
                        Float_values amount = Float_values::full) {
-    std::vector<Member_grid> grids;
-    for (const std::string_view name : names)
-        for (const Member_setup& setup : setups) {
-            Member_grid grid;
-            if (!double_member_grid(name, setup, modulus(signed_unit), grid, amount)) continue;
-            if (refuses_zero_divisor(name) && grid.values.size() > 1)
-                std::erase_if(grid.values[1], is_zero_text);
-            if (amount == Float_values::full) take_store_values(name, grid);
-            // The routine's text names _FP_FLAGS, which the compile places in RAM after the
-            // pass that declares it; the member programs run pass 4 alone, so it stands at
-            // 0xA00, clear of the operands.
-            grid.member = [member = std::move(grid.member)](const std::vector<std::string>& ops,
-                                                            const std::string& dest) {
-                if (!symbol_exists("_FP_FLAGS")) {
-                    current_pass = 1;
-                    add_test_variable("_FP_FLAGS", type_word, 0xA00);
-                    current_pass = 4;
-                }
-                member(ops, dest);
-            };
-            grids.push_back(std::move(grid));
-        }
-    run_member_grids(grids);
+    const auto adjust = [amount](std::string_view name, Member_grid& grid) {
+        if (refuses_zero_divisor(name) && grid.values.size() > 1)
+            std::erase_if(grid.values[1], is_zero_text);
+        if (amount == Float_values::full) take_store_values(name, grid);
+        // The routine's text names _FP_FLAGS, which the compile places in RAM after the
+        // pass that declares it; the member programs run pass 4 alone, so it stands at
+        // 0xA00, clear of the operands.
+        grid.member = [member = std::move(grid.member)](const std::vector<std::string>& ops,
+                                                        const std::string& dest) {
+            if (!symbol_exists("_FP_FLAGS")) {
+                current_pass = 1;
+                add_test_variable("_FP_FLAGS", type_word, 0xA00);
+                current_pass = 4;
+            }
+            member(ops, dest);
+        };
+    };
+    run_double_member_grids(names, modulus(signed_unit), setups, amount, adjust);
 }
 
-std::vector<std::string_view> names_of(std::span<const Double_row> rows) {
-    std::vector<std::string_view> names;
-    for (const Double_row& row : rows) names.push_back(row.name);
-    return names;
-}
-
-class DoubleModulusMembers : public ::testing::Test {
-  protected:
-    void SetUp() override { create_compile_state(); }
-    void TearDown() override { release_compile_state(); }
-};
-
-const std::vector<Member_setup> in_ram = {{"in RAM"}};
-// Operands and destination declared signed: the unsigned unit converts by the declarations
-// (the signed one whatever they are).
-const std::vector<Member_setup> declared_signed = {
-    {"declared signed", Where::ram, Where::ram, Where::ram, false, false, true}};
+class DoubleModulusMembers : public Compile_state_test {};
 
 // The rows of an integer operand or destination; the others write the same code in both
 // units (the texts' tests hold the signed rows to their twins' text), and no declaration
@@ -145,17 +125,17 @@ std::vector<std::string_view> declared_rows(std::span<const Double_row> rows) {
 }
 
 TEST_F(DoubleModulusMembers, EveryMemberInRam) {
-    run_modulus_grids(names_of(double_modulus_rows()), false, in_ram);
-    run_modulus_grids(declared_rows(double_modulus_rows()), false, declared_signed,
+    run_modulus_grids(double_row_names(double_modulus_rows()), false, in_ram_setup());
+    run_modulus_grids(declared_rows(double_modulus_rows()), false, declared_signed_setup(),
                       Float_values::few);
 }
 
 // The signed unit converts an integer declared unsigned with its sign all the same; declared
 // signed, a few members show it the same.
 TEST_F(DoubleModulusMembers, SignedEveryMemberInRam) {
-    run_modulus_grids(twin_rows(signed_double_modulus_rows()), true, in_ram);
+    run_modulus_grids(twin_rows(signed_double_modulus_rows()), true, in_ram_setup());
     run_modulus_grids({"SMOD__BT__WD__DB", "SMOD__DW__DB__WD", "SMOD__DB__BT__WR"}, true,
-                      declared_signed, Float_values::few);
+                      declared_signed_setup(), Float_values::few);
 }
 
 // One member of each order and operand kind in every placement: operands in W0 to W13 and

@@ -4,31 +4,12 @@
 
 #include "support/Double_conversion_model.h"
 #include "support/Double_remainder_model.h"
+#include "support/Double_runs_reference.h"
 #include "support/Value_grid.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <cmath>
-
 namespace {
-
-std::uint64_t bits_of(double d) {
-    return std::bit_cast<std::uint64_t>(d);
-}
-
-bool is_signed_kind(Kind kind) {
-    return kind == Kind::sbyte || kind == Kind::sword || kind == Kind::sdword;
-}
-
-// An operand as the member loads it: a double by its bits, a float widened, a constant the
-// nearest double, an integer by its declared type, a bit 0 or 1.
-std::uint64_t double_of(Kind kind, const Value& x) {
-    if (kind == Kind::float64) return x.u;
-    if (kind == Kind::float32) return model_extendsfdf2(static_cast<std::uint32_t>(x.u));
-    if (kind == Kind::float_constant) return bits_of(x.f);
-    return bits_of(static_cast<double>(x.v));
-}
 
 // The remainder into the destination kind: a double's bits, a float the nearest single, an
 // integer by the saturating conversion of the destination's signedness, a bit by bit 0 of the
@@ -36,11 +17,8 @@ std::uint64_t double_of(Kind kind, const Value& x) {
 Reference reference(Kind left, Kind right, Kind dest) {
     return [=](const Operands& v) -> std::int64_t {
         const std::uint64_t result =
-            reference_dremainder(double_of(left, v[0]), double_of(right, v[1]));
-        if (dest == Kind::float64) return static_cast<std::int64_t>(result);
-        if (dest == Kind::float32) return model_truncdfsf2(result);
-        if (dest == Kind::bit) return model_fixunsdfsi(result) & 1;
-        return is_signed_kind(dest) ? model_fixdfsi(result) : model_fixunsdfsi(result);
+            reference_dremainder(loaded_double(left, v[0]), loaded_double(right, v[1]));
+        return stored_double(dest, result);
     };
 }
 
@@ -81,13 +59,8 @@ TEST(DoubleModulusRuns, RemaindersOverTheKinds) {
     std::vector<Grid> grids;
     const auto mod = [&](Kind dest, Kind left, Kind right,
                          std::vector<std::vector<std::string>> values) {
-        grids.push_back({dest,
-                         "{L} // {R}",
-                         {left, right},
-                         reference(left, right, dest),
-                         false,
-                         false,
-                         std::move(values)});
+        grids.push_back(operator_grid(dest, "{L} // {R}", left, right, reference(left, right, dest),
+                                      std::move(values)));
     };
     // Doubles with doubles, constants and floats, both ways round, into a double.
     mod(Kind::float64, Kind::float64, Kind::float64, {doubles, doubles});

@@ -9,6 +9,7 @@
 #include "compiler/expr/Member_registry.h"
 #include "compiler/shell/State_creation.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "support/Double_member_texts.h"
 #include "support/Emission_fixture.h"
 #include "support/Symbol_fixture.h"
 
@@ -21,33 +22,8 @@
 
 namespace {
 
-class DoubleModulusTexts : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        register_generator_members();
-        emission_symbols();
-        current_pass = 1;
-        add_test_variable("D1", type_double, 0x880);
-        add_test_variable("D2", type_double, 0x888);
-        add_test_variable("F1", type_float, 0x890);
-        current_pass = 4;
-    }
-};
+class DoubleModulusTexts : public Double_member_texts {};
 
-const auto member = [](const auto&... arguments) { return member_call(arguments...); };
-
-using Lines = std::vector<std::string>;
-
-Lines joined(std::initializer_list<Lines> parts) {
-    Lines all;
-    for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
-const Lines d2_into_w4 = {"Mov.w D2,W4", "Mov.w D2HH,W5", "Mov.w D2HHHH,W6", "Mov.w D2HHHHHH,W7"};
-const Lines d1_into_w0 = {"Mov.w D1,W0", "Mov.w D1HH,W1", "Mov.w D1HHHH,W2", "Mov.w D1HHHHHH,W3"};
-const Lines w0_into_d1 = {"Mov.w W0,D1", "Mov.w W1,D1HH", "Mov.w W2,D1HHHH", "Mov.w W3,D1HHHHHH"};
-const Lines into_w4 = {"Mov.d W0,W4", "Mov.d W2,W6"};
 const Lines mod_call = {"Call ___moddf3"};
 
 TEST_F(DoubleModulusTexts, TheDivisorGoesFirstButADwordDividendBesideADouble) {
@@ -224,29 +200,9 @@ TEST_F(DoubleModulusTexts, CallingPathsRequestTheRoutineAndDeclareFpFlagsInEvery
 // signed member writes what its unsigned twin writes; with one, the two units part.
 TEST_F(DoubleModulusTexts, SignedTwinsWithoutIntegersWriteTheUnsignedText) {
     using namespace double_frame;
-    const auto operand = [](Kind kind, bool left) -> std::pair<std::string, std::uint8_t> {
-        switch (kind) {
-        case Kind::bt:
-            return {"B1", 0};
-        case Kind::wd:
-            return {"WV", 0};
-        case Kind::dw:
-            return {"DV", 0};
-        case Kind::bi:
-            return {left ? "B1" : "B2", left ? 3 : 5};
-        case Kind::fl:
-            return {"F1", 0};
-        case Kind::db:
-            return {left ? "D1" : "D2", 0};
-        default:
-            return {left ? "2.5" : "3", 0};
-        }
-    };
     int same = 0;
     for (const Double_row& row : signed_double_modulus_rows()) {
         const Member_kinds k = kinds_of_member(row.name);
-        const auto [l, lb] = operand(k.left, true);
-        const auto [r, rb] = operand(k.right, false);
         const std::string dest = k.dest == Kind::db   ? "D1"
                                  : k.dest == Kind::fl ? "F1"
                                  : k.dest == Kind::wr ? ""
@@ -254,11 +210,8 @@ TEST_F(DoubleModulusTexts, SignedTwinsWithoutIntegersWriteTheUnsignedText) {
                                  : k.dest == Kind::dw ? "DV"
                                  : k.dest == Kind::bi ? "B2"
                                                       : "WV";
-        const std::uint8_t db = k.dest == Kind::bi ? 7 : 0;
-        const std::string twin(row.name.substr(1));
-        const Lines signed_text =
-            emitted(member_call(std::string(row.name), l, lb, r, rb, dest, db));
-        const Lines unsigned_text = emitted(member_call(twin, l, lb, r, rb, dest, db));
+        const auto [signed_text, unsigned_text] =
+            signed_and_twin_texts(row, {.right_constant = "3"}, dest);
         if (row.mark == Mark::same_code) {
             ++same;
             EXPECT_EQ(signed_text, unsigned_text) << row.name;

@@ -10,6 +10,7 @@
 
 #include "compiler/arith/Double_member_frame.h"
 #include "compiler/shell/State_creation.h"
+#include "support/Compile_state_test.h"
 #include "support/Double_conversion_model.h"
 #include "support/Double_member_matrix.h"
 #include "support/Soft_double_model.h"
@@ -81,39 +82,29 @@ constexpr std::string_view by_declaration = "SMUL__DW__FL__DB";
 
 // The members with code of their own; the mirrors are held to their targets' text.
 std::vector<std::string_view> own_members(std::span<const Double_row> rows) {
-    std::vector<std::string_view> names;
-    for (const Double_row& row : rows)
-        if (row.shape != Shape::swapped && row.name != by_declaration) names.push_back(row.name);
+    std::vector<std::string_view> names = unmirrored_double_rows(rows);
+    std::erase(names, by_declaration);
     return names;
 }
 
-class DoubleMultiplyMembers : public ::testing::Test {
-  protected:
-    void SetUp() override { create_compile_state(); }
-    void TearDown() override { release_compile_state(); }
-};
-
-const std::vector<Member_setup> in_ram = {{"in RAM"}};
-// Operands and destination declared signed: the unsigned unit converts by the declarations
-// (the signed one whatever they are).
-const std::vector<Member_setup> declared_signed = {
-    {"declared signed", Where::ram, Where::ram, Where::ram, false, false, true}};
+class DoubleMultiplyMembers : public Compile_state_test {};
 
 TEST_F(DoubleMultiplyMembers, EveryMemberInRam) {
-    run_double_member_grids(own_members(double_multiply_rows()), multiplication(false), in_ram);
     run_double_member_grids(own_members(double_multiply_rows()), multiplication(false),
-                            declared_signed, Float_values::few);
+                            in_ram_setup());
+    run_double_member_grids(own_members(double_multiply_rows()), multiplication(false),
+                            declared_signed_setup(), Float_values::few);
 }
 
 TEST_F(DoubleMultiplyMembers, SignedEveryMemberInRam) {
     run_double_member_grids(own_members(signed_double_multiply_rows()), multiplication(true),
-                            in_ram);
+                            in_ram_setup());
     run_double_member_grids(own_members(signed_double_multiply_rows()), multiplication(true),
-                            declared_signed, Float_values::few);
+                            declared_signed_setup(), Float_values::few);
     // A dword times a float converts the dword as declared: an unsigned dword's top bit is
     // no sign.
-    run_double_member_grids({by_declaration}, multiplication(false), in_ram);
-    run_double_member_grids({by_declaration}, multiplication(false), declared_signed,
+    run_double_member_grids({by_declaration}, multiplication(false), in_ram_setup());
+    run_double_member_grids({by_declaration}, multiplication(false), declared_signed_setup(),
                             Float_values::few);
 }
 

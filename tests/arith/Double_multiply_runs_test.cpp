@@ -2,36 +2,19 @@
 // other destinations, against the host's IEEE double multiplication.
 
 #include "support/Double_conversion_model.h"
+#include "support/Double_maths_model.h"
 #include "support/Double_member_matrix.h"
+#include "support/Double_runs_reference.h"
 #include "support/Soft_double_model.h"
 #include "support/Soft_float_model.h"
 #include "support/Value_grid.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
-
 namespace {
-
-std::uint64_t bits_of(double d) {
-    return std::bit_cast<std::uint64_t>(d);
-}
-
-bool is_signed_kind(Kind kind) {
-    return kind == Kind::sbyte || kind == Kind::sword || kind == Kind::sdword;
-}
 
 bool is_byte_kind(Kind kind) {
     return kind == Kind::byte || kind == Kind::sbyte;
-}
-
-// An operand as the member loads it: a double by its bits, a float widened, a constant the
-// nearest double, an integer by its declared type, a bit 0 or 1.
-std::uint64_t double_of(Kind kind, const Value& x) {
-    if (kind == Kind::float64) return x.u;
-    if (kind == Kind::float32) return model_extendsfdf2(static_cast<std::uint32_t>(x.u));
-    if (kind == Kind::float_constant) return bits_of(x.f);
-    return bits_of(static_cast<double>(x.v));
 }
 
 // The product as the members form it: a constant zero beside a double into a double or a
@@ -47,9 +30,9 @@ std::uint64_t product(Kind left, Kind right, Kind dest, const Operands& v) {
                k == Kind::bit;
     };
     if (dest == Kind::float64 && small_integer(left) && small_integer(right))
-        return bits_of(static_cast<double>(v[0].v * v[1].v));
-    const std::uint64_t l = double_of(left, v[0]);
-    const std::uint64_t r = double_of(right, v[1]);
+        return bits_of_double(static_cast<double>(v[0].v * v[1].v));
+    const std::uint64_t l = loaded_double(left, v[0]);
+    const std::uint64_t r = loaded_double(right, v[1]);
     const bool fp_dest = dest == Kind::float64 || dest == Kind::float32;
     if (fp_dest && ((left == Kind::float_constant && v[0].f == 0 && right == Kind::float64) ||
                     (right == Kind::float_constant && v[1].f == 0 && left == Kind::float64)))
@@ -70,10 +53,7 @@ std::uint64_t product(Kind left, Kind right, Kind dest, const Operands& v) {
 Reference reference(Kind left, Kind right, Kind dest) {
     return [=](const Operands& v) -> std::int64_t {
         const std::uint64_t result = product(left, right, dest, v);
-        if (dest == Kind::float64) return static_cast<std::int64_t>(result);
-        if (dest == Kind::float32) return model_truncdfsf2(result);
-        if (dest == Kind::bit) return model_fixunsdfsi(result) & 1;
-        return is_signed_kind(dest) ? model_fixdfsi(result) : model_fixunsdfsi(result);
+        return stored_double(dest, result);
     };
 }
 
@@ -93,13 +73,8 @@ TEST(DoubleMultiplyRuns, ProductsOverTheKinds) {
     std::vector<Grid> grids;
     const auto mul = [&](Kind dest, Kind left, Kind right,
                          std::vector<std::vector<std::string>> values) {
-        grids.push_back({dest,
-                         "{L} * {R}",
-                         {left, right},
-                         reference(left, right, dest),
-                         false,
-                         false,
-                         std::move(values)});
+        grids.push_back(operator_grid(dest, "{L} * {R}", left, right, reference(left, right, dest),
+                                      std::move(values)));
     };
     // Doubles and every other kind, both ways round, into a double.
     mul(Kind::float64, Kind::float64, Kind::float64, {doubles, doubles});

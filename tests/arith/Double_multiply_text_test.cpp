@@ -9,23 +9,20 @@
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/shell/State_creation.h"
+#include "support/Double_member_texts.h"
 #include "support/Emission_fixture.h"
+#include "support/Signed_twin_calls.h"
 #include "support/Symbol_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class DoubleMultiplyTexts : public ::testing::Test {
+class DoubleMultiplyTexts : public Double_member_texts {
   protected:
     void SetUp() override {
-        register_generator_members();
-        emission_symbols();
+        Double_member_texts::SetUp();
         current_pass = 1;
-        add_test_variable("D1", type_double, 0x880);
-        add_test_variable("D2", type_double, 0x888);
-        add_test_variable("F1", type_float, 0x890);
-        add_test_variable("SB", type_byte, 0x898, true);
         add_test_variable("SD", type_dword, 0x89C, true);
         add_test_variable("DFAR", type_double, 0x2010);
         add_test_variable("FFAR", type_float, 0x2020);
@@ -33,24 +30,8 @@ class DoubleMultiplyTexts : public ::testing::Test {
     }
 };
 
-const auto member = [](const auto&... arguments) { return member_call(arguments...); };
-
-using Lines = std::vector<std::string>;
-
-Lines joined(std::initializer_list<Lines> parts) {
-    Lines all;
-    for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
-const Lines d1_into_w4 = {"Mov.w D1,W4", "Mov.w D1HH,W5", "Mov.w D1HHHH,W6", "Mov.w D1HHHHHH,W7"};
-const Lines d2_into_w4 = {"Mov.w D2,W4", "Mov.w D2HH,W5", "Mov.w D2HHHH,W6", "Mov.w D2HHHHHH,W7"};
-const Lines d1_into_w0 = {"Mov.w D1,W0", "Mov.w D1HH,W1", "Mov.w D1HHHH,W2", "Mov.w D1HHHHHH,W3"};
-const Lines d2_into_w0 = {"Mov.w D2,W0", "Mov.w D2HH,W1", "Mov.w D2HHHH,W2", "Mov.w D2HHHHHH,W3"};
 const Lines far_into_w0 = {"Mov.w DFAR,W0", "Mov.w DFARHH,W1", "Mov.w DFARHHHH,W2",
                            "Mov.w DFARHHHHHH,W3"};
-const Lines w0_into_d1 = {"Mov.w W0,D1", "Mov.w W1,D1HH", "Mov.w W2,D1HHHH", "Mov.w W3,D1HHHHHH"};
-const Lines into_w4 = {"Mov.d W0,W4", "Mov.d W2,W6"};
 const Lines f1_widened = {"Mov.w F1,W0", "Mov.w F1HH,W1", "Call ___extendsfdf2"};
 const Lines ffar_widened = {"Mov.w FFAR,W0", "Mov.w FFARHH,W1", "Call ___extendsfdf2"};
 const Lines two_and_a_half_into_w4 = {"Mov.w #0,W4", "Mov.w #0,W5", "Mov.w #0,W6",
@@ -266,73 +247,28 @@ TEST_F(DoubleMultiplyTexts, AByteTimesAFloatIsTheSingleProductWidened) {
 }
 
 TEST_F(DoubleMultiplyTexts, CallingPathsRequestTheirRoutineInEveryPass) {
-    struct Request_case {
-        const char* member;
-        std::string left, right, dest;
-        bool calls;
-    };
-    const Request_case cases[] = {
-        {"MUL__DB__DB__DB", "DFAR", "D2", "D1", true},
-        {"SMUL__WD__DB__WD", "WV", "D1", "WV", true},
-        {"MUL__DB__NM__DB", "D1", "2", "D1", true},
-        {"MUL__NM__DB__BT", "0", "D1", "B1", true},
-        {"MUL__DW__DW__DB", "DV", "DV", "D1", true},
-        {"SMUL__DW__FL__DB", "DV", "F1", "D1", true},
-        {"MUL__NM__DB__DB", "0", "D1", "D2", false},
-        {"SMUL__NM__DB__FL", "-0", "D1", "F1", false},
-        {"MUL__NM__NM__DB", "1", "2", "D1", false},
-        {"MUL__BT__BT__DB", "B1", "B2", "D1", false},
-        {"SMUL__WD__WD__DB", "WV", "WV", "D1", false},
-    };
-    for (const int pass : {2, 3}) {
-        for (const Request_case& c : cases) {
-            clear_routine_required_flags();
-            current_pass = pass;
-            call_operator_member(c.member, c.left, c.right, c.dest);
-            EXPECT_EQ(is_library_routine_required("___muldf3"), c.calls)
-                << c.member << " in pass " << pass;
-        }
-    }
+    expect_routine_requested_in_every_pass(
+        {
+            {"MUL__DB__DB__DB", "DFAR", "D2", "D1", true},
+            {"SMUL__WD__DB__WD", "WV", "D1", "WV", true},
+            {"MUL__DB__NM__DB", "D1", "2", "D1", true},
+            {"MUL__NM__DB__BT", "0", "D1", "B1", true},
+            {"MUL__DW__DW__DB", "DV", "DV", "D1", true},
+            {"SMUL__DW__FL__DB", "DV", "F1", "D1", true},
+            {"MUL__NM__DB__DB", "0", "D1", "D2", false},
+            {"SMUL__NM__DB__FL", "-0", "D1", "F1", false},
+            {"MUL__NM__NM__DB", "1", "2", "D1", false},
+            {"MUL__BT__BT__DB", "B1", "B2", "D1", false},
+            {"SMUL__WD__WD__DB", "WV", "WV", "D1", false},
+        },
+        "___muldf3");
 }
 
 // A mirror writes what its target writes with the operands exchanged.
 TEST_F(DoubleMultiplyTexts, EveryMirrorWritesItsTargetsText) {
-    using namespace double_frame;
-    const auto operand = [](Kind kind, bool left) -> std::pair<std::string, std::uint8_t> {
-        switch (kind) {
-        case Kind::bt:
-            return {left ? "B1" : "SB", 0};
-        case Kind::wd:
-            return {"WV", 0};
-        case Kind::dw:
-            return {"DV", 0};
-        case Kind::bi:
-            return {left ? "B1" : "B2", left ? 3 : 5};
-        case Kind::fl:
-            return {left ? "F1" : "FFAR", 0};
-        case Kind::db:
-            return {left ? "D1" : "DFAR", 0};
-        default:
-            return {left ? "2.5" : "0", 0};
-        }
-    };
-    int mirrors = 0;
-    for (const auto rows : {double_multiply_rows(), signed_double_multiply_rows()})
-        for (const Double_row& row : rows) {
-            if (row.shape != Shape::swapped) continue;
-            ++mirrors;
-            const Member_kinds k = kinds_of_member(row.name);
-            const auto [l, lb] = operand(k.left, true);
-            const auto [r, rb] = operand(k.right, false);
-            const std::string dest = k.dest == Kind::db   ? "D1"
-                                     : k.dest == Kind::fl ? "F1"
-                                     : k.dest == Kind::wr ? ""
-                                                          : "WV";
-            const std::uint8_t db = k.dest == Kind::bi ? 7 : 0;
-            EXPECT_EQ(emitted(member_call(std::string(row.name), l, lb, r, rb, dest, db)),
-                      emitted(member_call(std::string(row.target), r, rb, l, lb, dest, db)))
-                << row.name;
-        }
+    const int mirrors = expect_mirrors_write_their_targets(
+        {double_multiply_rows(), signed_double_multiply_rows()},
+        {.right_byte = "SB", .right_float = "FFAR", .right_double = "DFAR"});
     // The signed unit has no bit times a constant into a double.
     EXPECT_EQ(mirrors, 45 + 44);
 }
@@ -340,27 +276,14 @@ TEST_F(DoubleMultiplyTexts, EveryMirrorWritesItsTargetsText) {
 // Where no operand and no destination is a byte, word, dword or the working registers, a
 // signed member writes what its unsigned twin writes.
 TEST_F(DoubleMultiplyTexts, SignedTwinsWithoutIntegersWriteTheUnsignedText) {
-    const struct {
-        const char* member;
-        const char* left;
-        std::uint8_t left_bit;
-        const char* right;
-        std::uint8_t right_bit;
-        const char* dest;
-    } cases[] = {
+    const Twin_call cases[] = {
         {"MUL__BI__DB__DB", "B1", 3, "D1", 0, "D2"},  {"MUL__BI__DB__BI", "B1", 3, "D1", 0, "B2"},
         {"MUL__NM__DB__BI", "2.5", 0, "D1", 0, "B2"}, {"MUL__NM__DB__DB", "2.5", 0, "D1", 0, "D2"},
         {"MUL__NM__DB__FL", "0", 0, "D1", 0, "F1"},   {"MUL__DB__DB__FL", "DFAR", 0, "D2", 0, "F1"},
         {"MUL__FL__DB__BI", "F1", 0, "D1", 0, "B2"},  {"MUL__NM__FL__DB", "2.5", 0, "F1", 0, "D1"},
         {"MUL__NM__BI__DB", "2.5", 0, "B1", 4, "D1"},
     };
-    for (const auto& c : cases) {
-        const auto call = [&](const std::string& name) {
-            return emitted(member_call(name, c.left, c.left_bit, c.right, c.right_bit, c.dest,
-                                       std::string(c.dest).starts_with("B") ? 5 : 0));
-        };
-        EXPECT_EQ(call("S" + std::string(c.member)), call(c.member)) << c.member;
-    }
+    expect_signed_twins_write_the_unsigned_text(cases);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "compiler/arith/Double_member_frame.h"
 #include "compiler/shell/State_creation.h"
+#include "support/Compile_state_test.h"
 #include "support/Double_member_matrix.h"
 #include "support/Soft_double_model.h"
 
@@ -35,39 +36,25 @@ Double_family subtraction(bool signed_unit) {
     return f;
 }
 
-std::vector<std::string_view> names_of(std::span<const Double_row> rows) {
-    std::vector<std::string_view> names;
-    for (const Double_row& row : rows) names.push_back(row.name);
-    return names;
-}
-
-class DoubleSubtractionMembers : public ::testing::Test {
-  protected:
-    void SetUp() override { create_compile_state(); }
-    void TearDown() override { release_compile_state(); }
-};
-
-const std::vector<Member_setup> in_ram = {{"in RAM"}};
-// Operands and destination declared signed: the unsigned unit converts by the declarations
-// (the signed one whatever they are).
-const std::vector<Member_setup> declared_signed = {
-    {"declared signed", Where::ram, Where::ram, Where::ram, false, false, true}};
+class DoubleSubtractionMembers : public Compile_state_test {};
 
 TEST_F(DoubleSubtractionMembers, EveryMemberInRam) {
-    run_double_member_grids(names_of(double_subtraction_rows()), subtraction(false), in_ram);
+    run_double_member_grids(double_row_names(double_subtraction_rows()), subtraction(false),
+                            in_ram_setup());
     // A byte, word or dword on each side and as the destination, the dword first or second.
     run_double_member_grids({"SUB__BT__DB__DB", "SUB__WD__DB__DB", "SUB__DW__DB__DB",
                              "SUB__DB__BT__DB", "SUB__DB__WD__DB", "SUB__DB__DW__DB",
                              "SUB__DB__DB__BT", "SUB__DB__DB__WD", "SUB__DB__DB__DW",
                              "SUB__BT__WD__DB", "SUB__DW__DB__WD", "SUB__NM__DW__DB"},
-                            subtraction(false), declared_signed, Float_values::few);
+                            subtraction(false), declared_signed_setup(), Float_values::few);
 }
 
 TEST_F(DoubleSubtractionMembers, SignedEveryMemberInRam) {
-    run_double_member_grids(names_of(signed_double_subtraction_rows()), subtraction(true), in_ram);
+    run_double_member_grids(double_row_names(signed_double_subtraction_rows()), subtraction(true),
+                            in_ram_setup());
     // The declarations change nothing in the signed unit.
     run_double_member_grids({"SSUB__BT__WD__DB", "SSUB__DW__DB__WD", "SSUB__WD__DB__BT"},
-                            subtraction(true), declared_signed, Float_values::few);
+                            subtraction(true), declared_signed_setup(), Float_values::few);
 }
 
 // One member of each shape, operand kind and load order, in every placement: operands in W0

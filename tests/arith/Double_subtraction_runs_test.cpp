@@ -4,46 +4,14 @@
 
 #include "support/Block_statement_fixture.h"
 #include "support/Double_conversion_model.h"
+#include "support/Double_runs_reference.h"
+#include "support/Double_step_runs.h"
 #include "support/Soft_double_model.h"
 #include "support/Value_grid.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <cmath>
-
 namespace {
-
-std::uint64_t bits_of(double d) {
-    return std::bit_cast<std::uint64_t>(d);
-}
-
-bool is_signed_kind(Kind kind) {
-    return kind == Kind::sbyte || kind == Kind::sword || kind == Kind::sdword;
-}
-
-bool is_integer_kind(Kind kind) {
-    return kind == Kind::byte || kind == Kind::word || kind == Kind::dword || is_signed_kind(kind);
-}
-
-// An operand as the member loads it: a double by its bits, a float widened, a constant the
-// nearest double, a bit 0 or 1, an integer by its declared type; in a signed expression every
-// byte, word and dword with its sign.
-std::uint64_t double_of(Kind kind, const Value& x, bool signed_expression) {
-    if (kind == Kind::float64) return x.u;
-    if (kind == Kind::float32) return model_extendsfdf2(static_cast<std::uint32_t>(x.u));
-    if (kind == Kind::float_constant) return bits_of(x.f);
-    if (signed_expression && is_integer_kind(kind)) {
-        const int width = kind == Kind::byte || kind == Kind::sbyte   ? 8
-                          : kind == Kind::word || kind == Kind::sword ? 16
-                                                                      : 32;
-        const std::uint64_t u = x.u & ((1ull << width) - 1);
-        std::int64_t value = static_cast<std::int64_t>(u);
-        if ((u >> (width - 1)) != 0) value -= 1ll << width;
-        return bits_of(static_cast<double>(value));
-    }
-    return bits_of(static_cast<double>(x.v));
-}
 
 // The difference into the destination kind: a double's bits, a float the nearest single, an
 // integer by the saturating conversion of the destination's signedness (of the signed unit in
@@ -53,17 +21,13 @@ std::uint64_t double_of(Kind kind, const Value& x, bool signed_expression) {
 Reference reference(Kind left, Kind right, Kind dest) {
     const bool signed_expression = is_signed_kind(left) || is_signed_kind(right);
     return [=](const Operands& v) -> std::int64_t {
-        const std::uint64_t l = double_of(left, v[0], signed_expression);
-        const std::uint64_t r = double_of(right, v[1], signed_expression);
+        const std::uint64_t l = loaded_double(left, v[0], signed_expression);
+        const std::uint64_t r = loaded_double(right, v[1], signed_expression);
         const bool passes = dest == Kind::float64 &&
                             (left == Kind::float64 || left == Kind::float32) &&
                             right == Kind::float_constant && v[1].f == 0;
         const std::uint64_t result = passes ? l : reference_dsub(l, r);
-        if (dest == Kind::float64) return static_cast<std::int64_t>(result);
-        if (dest == Kind::float32) return model_truncdfsf2(result);
-        if (dest == Kind::bit) return model_fixunsdfsi(result) & 1;
-        return signed_expression || is_signed_kind(dest) ? model_fixdfsi(result)
-                                                         : model_fixunsdfsi(result);
+        return stored_double(dest, result, signed_expression);
     };
 }
 
@@ -100,13 +64,8 @@ TEST(DoubleSubtractionRuns, DifferencesOverTheKinds) {
     std::vector<Grid> grids;
     const auto sub = [&](Kind dest, Kind left, Kind right,
                          std::vector<std::vector<std::string>> values) {
-        grids.push_back({dest,
-                         "{L} - {R}",
-                         {left, right},
-                         reference(left, right, dest),
-                         false,
-                         false,
-                         std::move(values)});
+        grids.push_back(operator_grid(dest, "{L} - {R}", left, right, reference(left, right, dest),
+                                      std::move(values)));
     };
     // Doubles and every other kind, both ways round, into a double; x - 0 is x itself, 0 - x
     // the call.
@@ -163,46 +122,19 @@ TEST(DoubleSubtractionRuns, DifferencesOverTheKinds) {
 
 // ---- DEC and loop steps ----
 
-std::uint64_t double_at(const Program_run& run, const std::string& name) {
-    const std::uint32_t at = run.address(name);
-    std::uint64_t bits = 0;
-    for (int b = 7; b >= 0; --b) bits = bits << 8 | run.ram(at + static_cast<std::uint32_t>(b));
-    return bits;
-}
-
 TEST(DoubleSubtractionRuns, DecStepsADoubleDownByOne) {
-    const struct {
-        const char* value;
-        double expected;
-    } cases[] = {
+    const Double_step_case cases[] = {
         {"2.5", 1.5},   {"0.1", 0.1 - 1.0},   {"1048576.75", 1048575.75},       {"1", 0.0},
         {"-0.5", -1.5}, {"-2.9", -2.9 - 1.0}, {"123456789.125", 123456788.125},
     };
-    Lines program;
-    for (std::size_t i = 0; i < std::size(cases); ++i)
-        program.push_back("    Dim D" + std::to_string(i) + " As Double");
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        const std::string d = "D" + std::to_string(i);
-        program.push_back("    " + d + " = " + cases[i].value);
-        program.push_back("    Dec " + d);
-    }
-    const Program_run run(program);
-    ASSERT_TRUE(run.ok());
-    for (std::size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(double_at(run, "D" + std::to_string(i)), bits_of(cases[i].expected))
-            << "Dec " << cases[i].value;
+    expect_doubles_stepped_by_one("Dec", cases);
 }
 
 // A loop over a dword or a float that steps down by a double: the variable converted to
 // double, the step subtracted in double, the difference stored back (a dword truncated, and
 // held at 0 below it, a float rounded).
 TEST(DoubleSubtractionRuns, LoopsSteppingDownByADoubleStepLikeTheModel) {
-    const struct {
-        const char* variable_type;
-        const char* start;
-        const char* end;
-        const char* step;
-    } cases[] = {
+    const Double_step_loop cases[] = {
         {"Dword", "10", "1", "2.5"},
         {"Dword", "4294967295", "4294967290", "1.75"},
         {"Dword", "3", "0", "1.5"},
@@ -210,46 +142,7 @@ TEST(DoubleSubtractionRuns, LoopsSteppingDownByADoubleStepLikeTheModel) {
         {"Float", "16777220", "16777216", "1"},
         {"Float", "5", "-3", "0.3"},
     };
-    Lines program;
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        const std::string n = std::to_string(i);
-        program.push_back("    Dim V" + n + " As " + cases[i].variable_type);
-        program.push_back("    Dim C" + n + " As Word");
-        program.push_back("    Dim T" + n + " As Double");
-    }
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        const std::string n = std::to_string(i);
-        program.push_back("    T" + n + " = " + cases[i].step);
-        program.push_back("    For V" + n + " = " + cases[i].start + " To " + cases[i].end +
-                          " Step -T" + n);
-        program.push_back("        C" + n + " = C" + n + " + 1");
-        program.push_back("        If C" + n + " = 1000 Then Break");
-        program.push_back("    Next");
-    }
-    const Program_run run(program);
-    ASSERT_TRUE(run.ok());
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        const std::string n = std::to_string(i);
-        const double step = std::stod(cases[i].step);
-        std::uint32_t count = 0;
-        std::uint32_t last = 0;
-        if (std::string(cases[i].variable_type) == "Dword") {
-            auto v = static_cast<std::uint32_t>(std::stoul(cases[i].start));
-            const auto end = static_cast<std::uint32_t>(std::stoul(cases[i].end));
-            // The body breaks out at its thousandth round, before the step.
-            while (v >= end && ++count < 1000)
-                v = model_fixunsdfsi(bits_of(static_cast<double>(v) - step));
-            last = v;
-        } else {
-            float v = std::stof(cases[i].start);
-            const float end = std::stof(cases[i].end);
-            while (v >= end && ++count < 1000)
-                v = static_cast<float>(static_cast<double>(v) - step);
-            last = std::bit_cast<std::uint32_t>(v);
-        }
-        EXPECT_EQ(run.word("C" + n), count) << "loop " << i;
-        EXPECT_EQ(run.dword("V" + n), last) << "loop " << i;
-    }
+    expect_double_step_loops_like_the_model(cases, true);
 }
 
 } // namespace

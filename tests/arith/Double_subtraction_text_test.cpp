@@ -9,6 +9,7 @@
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/shell/State_creation.h"
+#include "support/Double_member_texts.h"
 #include "support/Emission_fixture.h"
 #include "support/Symbol_fixture.h"
 
@@ -16,37 +17,8 @@
 
 namespace {
 
-class DoubleSubtractionTexts : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        register_generator_members();
-        emission_symbols();
-        current_pass = 1;
-        add_test_variable("D1", type_double, 0x880);
-        add_test_variable("D2", type_double, 0x888);
-        add_test_variable("F1", type_float, 0x890);
-        add_test_variable("SB", type_byte, 0x898, true);
-        add_test_variable("SW", type_word, 0x89A, true);
-        current_pass = 4;
-    }
-};
+class DoubleSubtractionTexts : public Double_member_texts {};
 
-const auto member = [](const auto&... arguments) { return member_call(arguments...); };
-
-using Lines = std::vector<std::string>;
-
-Lines joined(std::initializer_list<Lines> parts) {
-    Lines all;
-    for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
-const Lines d1_into_w4 = {"Mov.w D1,W4", "Mov.w D1HH,W5", "Mov.w D1HHHH,W6", "Mov.w D1HHHHHH,W7"};
-const Lines d2_into_w4 = {"Mov.w D2,W4", "Mov.w D2HH,W5", "Mov.w D2HHHH,W6", "Mov.w D2HHHHHH,W7"};
-const Lines d1_into_w0 = {"Mov.w D1,W0", "Mov.w D1HH,W1", "Mov.w D1HHHH,W2", "Mov.w D1HHHHHH,W3"};
-const Lines w0_into_d1 = {"Mov.w W0,D1", "Mov.w W1,D1HH", "Mov.w W2,D1HHHH", "Mov.w W3,D1HHHHHH"};
-const Lines w0_into_d2 = {"Mov.w W0,D2", "Mov.w W1,D2HH", "Mov.w W2,D2HHHH", "Mov.w W3,D2HHHHHH"};
-const Lines zero_into_w4 = {"Mov.w #0,W4", "Mov.w #0,W5", "Mov.w #0,W6", "Mov.w #0,W7"};
 const Lines dv_into_w0 = {"Mov.w DV,W0", "Mov.w DVHH,W1", "Call __u32_Double_"};
 const Lines sub_call = {"Call ___subdf3"};
 
@@ -173,30 +145,21 @@ TEST_F(DoubleSubtractionTexts, TwoConstantsFoldHighestWordFirst) {
 }
 
 TEST_F(DoubleSubtractionTexts, CallingPathsRequestTheirRoutineInEveryPass) {
-    struct Request_case {
-        const char* member;
-        std::string left, right, dest;
-        bool calls;
-    };
-    const Request_case cases[] = {
-        {"SUB__DB__DB__DB", "D1", "D2", "D1", true},  {"SSUB__WD__DB__WD", "WV", "D1", "WV", true},
-        {"SUB__DB__NM__DB", "D1", "1", "D1", true},   {"SUB__NM__DB__DB", "0", "D1", "D2", true},
-        {"SUB__DB__NM__WD", "D1", "0", "WV", true},   {"SUB__BT__BT__DB", "B1", "B2", "D1", true},
-        {"SSUB__BT__WD__DB", "B1", "WV", "D1", true}, {"SUB__DW__DB__BT", "DV", "D1", "B1", true},
-        {"SUB__DB__NM__DB", "D1", "0", "D2", false},  {"SSUB__FL__NM__DB", "F1", "-0", "D1", false},
-        {"SUB__NM__NM__DB", "1", "2", "D1", false},
-    };
-    for (const int pass : {2, 3}) {
-        for (const Request_case& c : cases) {
-            clear_routine_required_flags();
-            current_pass = pass;
-            const std::size_t lines = asm_lines.size();
-            call_operator_member(c.member, c.left, c.right, c.dest);
-            EXPECT_EQ(is_library_routine_required("___subdf3"), c.calls)
-                << c.member << " in pass " << pass;
-            EXPECT_EQ(asm_lines.size(), lines) << c.member << " wrote in pass " << pass;
-        }
-    }
+    expect_routine_requested_in_every_pass(
+        {
+            {"SUB__DB__DB__DB", "D1", "D2", "D1", true},
+            {"SSUB__WD__DB__WD", "WV", "D1", "WV", true},
+            {"SUB__DB__NM__DB", "D1", "1", "D1", true},
+            {"SUB__NM__DB__DB", "0", "D1", "D2", true},
+            {"SUB__DB__NM__WD", "D1", "0", "WV", true},
+            {"SUB__BT__BT__DB", "B1", "B2", "D1", true},
+            {"SSUB__BT__WD__DB", "B1", "WV", "D1", true},
+            {"SUB__DW__DB__BT", "DV", "D1", "B1", true},
+            {"SUB__DB__NM__DB", "D1", "0", "D2", false},
+            {"SSUB__FL__NM__DB", "F1", "-0", "D1", false},
+            {"SUB__NM__NM__DB", "1", "2", "D1", false},
+        },
+        "___subdf3");
 }
 
 // Where no loader or store has a signed form, the signed member writes its unsigned twin's

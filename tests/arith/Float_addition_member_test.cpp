@@ -4,6 +4,7 @@
 
 #include "compiler/arith/Float_member_frame.h"
 #include "compiler/shell/State_creation.h"
+#include "support/Compile_state_test.h"
 #include "support/Float_member_matrix.h"
 #include "support/Soft_float_model.h"
 
@@ -44,17 +45,7 @@ std::vector<std::string_view> own_members(std::span<const Float_row> rows) {
     return names;
 }
 
-class FloatAdditionMembers : public ::testing::Test {
-  protected:
-    void SetUp() override { create_compile_state(); }
-    void TearDown() override { release_compile_state(); }
-};
-
-const std::vector<Member_setup> in_ram = {{"in RAM"}};
-// Operands and destination declared signed: the unsigned units convert by the declarations (the
-// signed ones whatever they are).
-const std::vector<Member_setup> declared_signed = {
-    {"declared signed", Where::ram, Where::ram, Where::ram, false, false, true}};
+class FloatAdditionMembers : public Compile_state_test {};
 
 // One member of each shape and operand kind, in every placement: operands in W0 to W3 and
 // through W3, far RAM, bits away from bit 0, the destination as an operand.
@@ -65,13 +56,14 @@ const std::vector<std::string_view> hazard_members = {
     "ADD__FL__NM__FL", "ADD__FL__BT__FL"};
 
 TEST_F(FloatAdditionMembers, EveryMemberInRam) {
-    run_float_member_grids(own_members(float_addition_rows()), addition(false), in_ram);
-    run_float_member_grids(own_members(float_addition_rows()), addition(false), declared_signed,
-                           Float_values::few);
+    run_float_member_grids(own_members(float_addition_rows()), addition(false), in_ram_setup());
+    run_float_member_grids(own_members(float_addition_rows()), addition(false),
+                           declared_signed_setup(), Float_values::few);
 }
 
 TEST_F(FloatAdditionMembers, SignedEveryMemberInRam) {
-    run_float_member_grids(own_members(signed_float_addition_rows()), addition(true), in_ram);
+    run_float_member_grids(own_members(signed_float_addition_rows()), addition(true),
+                           in_ram_setup());
 }
 
 TEST_F(FloatAdditionMembers, OneOfEachShapeInEveryPlacement) {

@@ -8,6 +8,7 @@
 #include "compiler/expr/Member_registry.h"
 #include "compiler/shell/State_creation.h"
 #include "support/Emission_fixture.h"
+#include "support/Signed_twin_calls.h"
 #include "support/Symbol_fixture.h"
 
 #include <gtest/gtest.h>
@@ -243,14 +244,7 @@ TEST_F(FloatArithmeticTexts, EveryMirrorWritesItsTargetsText) {
 // Where no operand and no destination is a byte, word or dword, a signed member writes what
 // its unsigned twin writes (SSUB__FL__FL__WR aside: it makes the far test).
 TEST_F(FloatArithmeticTexts, SignedTwinsWithoutIntegersWriteTheUnsignedText) {
-    const struct {
-        const char* member;
-        const char* left;
-        std::uint8_t left_bit;
-        const char* right;
-        std::uint8_t right_bit;
-        const char* dest;
-    } cases[] = {
+    const Twin_call cases[] = {
         {"SUB__NM__FL__WR", "2.5", 0, "F1", 0, ""},   {"SUB__BI__FL__WR", "B1", 3, "FFAR", 0, ""},
         {"SUB__FL__NM__WR", "FFAR", 0, "2.5", 0, ""}, {"SUB__FL__BI__WR", "F1", 0, "B1", 4, ""},
         {"SUB__NM__NM__FL", "1", 0, "0.1", 0, "F1"},  {"SUB__NM__BI__FL", "2.5", 0, "B1", 2, "F1"},
@@ -261,13 +255,7 @@ TEST_F(FloatArithmeticTexts, SignedTwinsWithoutIntegersWriteTheUnsignedText) {
         {"ADD__FL__BI__FL", "F1", 0, "B1", 1, "F2"},  {"ADD__NM__NM__FL", "0.1", 0, "0.2", 0, "F1"},
         {"ADD__FL__FL__BI", "F1", 0, "F2", 0, "B2"},  {"ADD__NM__BI__FL", "0", 0, "B1", 1, "F2"},
     };
-    for (const auto& c : cases) {
-        const auto call = [&](const std::string& name) {
-            return emitted(member_call(name, c.left, c.left_bit, c.right, c.right_bit, c.dest,
-                                       std::string(c.dest).starts_with("B") ? 5 : 0));
-        };
-        EXPECT_EQ(call("S" + std::string(c.member)), call(c.member)) << c.member;
-    }
+    expect_signed_twins_write_the_unsigned_text(cases);
 }
 
 } // namespace

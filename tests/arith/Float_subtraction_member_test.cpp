@@ -4,6 +4,7 @@
 
 #include "compiler/arith/Float_member_frame.h"
 #include "compiler/shell/State_creation.h"
+#include "support/Compile_state_test.h"
 #include "support/Float_member_matrix.h"
 #include "support/Soft_float_model.h"
 
@@ -35,12 +36,6 @@ std::vector<std::string_view> names_of(std::span<const Float_row> rows) {
     return names;
 }
 
-const std::vector<Member_setup> in_ram = {{"in RAM"}};
-// Operands and destination declared signed: the unsigned units convert by the declarations (the
-// signed ones whatever they are).
-const std::vector<Member_setup> declared_signed = {
-    {"declared signed", Where::ram, Where::ram, Where::ram, false, false, true}};
-
 // One member of each shape and operand kind, in every placement.
 const std::vector<std::string_view> hazard_members = {
     "SUB__FL__FL__FL", "SUB__FL__FL__WR", "SUB__FL__FL__BT", "SUB__BT__FL__WD", "SUB__DW__FL__DW",
@@ -48,20 +43,17 @@ const std::vector<std::string_view> hazard_members = {
     "SUB__FL__BT__FL", "SUB__FL__DW__WD", "SUB__FL__BI__BI", "SUB__BT__NM__FL", "SUB__WD__NM__FL",
     "SUB__BI__NM__FL", "SUB__DW__NM__FL", "SUB__BT__BT__FL", "SUB__WD__DW__FL", "SUB__BI__BI__FL"};
 
-class FloatSubtractionMembers : public ::testing::Test {
-  protected:
-    void SetUp() override { create_compile_state(); }
-    void TearDown() override { release_compile_state(); }
-};
+class FloatSubtractionMembers : public Compile_state_test {};
 
 TEST_F(FloatSubtractionMembers, EveryMemberInRam) {
-    run_float_member_grids(names_of(float_subtraction_rows()), subtraction(false), in_ram);
-    run_float_member_grids(names_of(float_subtraction_rows()), subtraction(false), declared_signed,
-                           Float_values::few);
+    run_float_member_grids(names_of(float_subtraction_rows()), subtraction(false), in_ram_setup());
+    run_float_member_grids(names_of(float_subtraction_rows()), subtraction(false),
+                           declared_signed_setup(), Float_values::few);
 }
 
 TEST_F(FloatSubtractionMembers, SignedEveryMemberInRam) {
-    run_float_member_grids(names_of(signed_float_subtraction_rows()), subtraction(true), in_ram);
+    run_float_member_grids(names_of(signed_float_subtraction_rows()), subtraction(true),
+                           in_ram_setup());
 }
 
 TEST_F(FloatSubtractionMembers, OneOfEachShapeInEveryPlacement) {

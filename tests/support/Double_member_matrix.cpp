@@ -174,12 +174,34 @@ bool double_member_grid(std::string_view name, const Member_setup& s, const Doub
 void run_double_member_grids(const std::vector<std::string_view>& names,
                              const Double_family& family, const std::vector<Member_setup>& setups,
                              Float_values amount) {
+    run_double_member_grids(names, family, setups, amount, {});
+}
+
+void run_double_member_grids(
+    const std::vector<std::string_view>& names, const Double_family& family,
+    const std::vector<Member_setup>& setups, Float_values amount,
+    const std::function<void(std::string_view name, Member_grid& grid)>& adjust) {
     std::vector<Member_grid> grids;
     for (const std::string_view name : names)
         for (const Member_setup& setup : setups) {
             Member_grid grid;
-            if (double_member_grid(name, setup, family, grid, amount))
-                grids.push_back(std::move(grid));
+            if (!double_member_grid(name, setup, family, grid, amount)) continue;
+            if (adjust) adjust(name, grid);
+            grids.push_back(std::move(grid));
         }
     run_member_grids(grids);
+}
+
+std::vector<std::string_view> double_row_names(std::span<const double_frame::Double_row> rows) {
+    std::vector<std::string_view> names;
+    for (const double_frame::Double_row& row : rows) names.push_back(row.name);
+    return names;
+}
+
+std::vector<std::string_view>
+unmirrored_double_rows(std::span<const double_frame::Double_row> rows) {
+    std::vector<std::string_view> names;
+    for (const double_frame::Double_row& row : rows)
+        if (row.shape != double_frame::Shape::swapped) names.push_back(row.name);
+    return names;
 }

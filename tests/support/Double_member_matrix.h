@@ -13,11 +13,13 @@
 // conversion; WR the 32-bit ___fixunsdfsi, or ___fixdfsi in a signed unit. Two constants fold
 // to their result's 15 significant digits.
 
+#include "compiler/arith/Double_member_frame.h"
 #include "support/Float_member_matrix.h"
 
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +59,18 @@ bool double_member_grid(std::string_view name, const Member_setup& setup,
 void run_double_member_grids(const std::vector<std::string_view>& names,
                              const Double_family& family, const std::vector<Member_setup>& setups,
                              Float_values amount = Float_values::full);
+// The same, each grid adjusted (its values, its member call) before it joins the batch.
+void run_double_member_grids(
+    const std::vector<std::string_view>& names, const Double_family& family,
+    const std::vector<Member_setup>& setups, Float_values amount,
+    const std::function<void(std::string_view name, Member_grid& grid)>& adjust);
+
+// The names of the rows.
+std::vector<std::string_view> double_row_names(std::span<const double_frame::Double_row> rows);
+// The names of the rows with code of their own: all but the mirrors, which the texts' tests
+// hold to their targets' text.
+std::vector<std::string_view>
+unmirrored_double_rows(std::span<const double_frame::Double_row> rows);
 
 // The fold's result as it is loaded: the double nearest its 15-digit text; a NaN the default
 // NaN, an infinity itself, a value whose text would overflow the value itself.

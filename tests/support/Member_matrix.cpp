@@ -56,6 +56,17 @@ bool is_routine_operation(Member_operation operation) {
 
 } // namespace
 
+const std::vector<Member_setup>& in_ram_setup() {
+    static const std::vector<Member_setup> setups = {{"in RAM"}};
+    return setups;
+}
+
+const std::vector<Member_setup>& declared_signed_setup() {
+    static const std::vector<Member_setup> setups = {
+        {"declared signed", Where::ram, Where::ram, Where::ram, false, false, true}};
+    return setups;
+}
+
 std::uint8_t bit_number(std::size_t slot, Where where) {
     if (where == Where::word_bit) return slot == 0 ? 12 : 5;
     if (where == Where::reg || where == Where::w0 || where == Where::w1) return slot == 0 ? 9 : 3;

@@ -32,6 +32,12 @@ struct Member_setup {
     bool declared_signed = false; // byte, word and dword operands in memory declared signed
 };
 
+// The one setup with the operands and the destination in RAM.
+const std::vector<Member_setup>& in_ram_setup();
+// The one setup in RAM with the byte, word and dword operands and destination declared signed
+// (the unsigned units convert by the declarations, the signed ones whatever they are).
+const std::vector<Member_setup>& declared_signed_setup();
+
 // The bit a bit operand takes in a W register or a word, by slot (0 for the left operand).
 std::uint8_t bit_number(std::size_t slot, Where where);
 

@@ -1,0 +1,54 @@
+#include "support/Double_runs_reference.h"
+
+#include "support/Double_conversion_model.h"
+#include "support/Double_maths_model.h"
+
+#include <utility>
+
+bool is_signed_kind(Kind kind) {
+    return kind == Kind::sbyte || kind == Kind::sword || kind == Kind::sdword;
+}
+
+namespace {
+
+bool is_integer_kind(Kind kind) {
+    return kind == Kind::byte || kind == Kind::word || kind == Kind::dword || is_signed_kind(kind);
+}
+
+} // namespace
+
+std::uint64_t loaded_double(Kind kind, const Value& x, bool signed_expression) {
+    if (kind == Kind::float64) return x.u;
+    if (kind == Kind::float32) return model_extendsfdf2(static_cast<std::uint32_t>(x.u));
+    if (kind == Kind::float_constant) return bits_of_double(x.f);
+    if (signed_expression && is_integer_kind(kind)) {
+        const int width = kind == Kind::byte || kind == Kind::sbyte   ? 8
+                          : kind == Kind::word || kind == Kind::sword ? 16
+                                                                      : 32;
+        const std::uint64_t u = x.u & ((1ull << width) - 1);
+        std::int64_t value = static_cast<std::int64_t>(u);
+        if ((u >> (width - 1)) != 0) value -= 1ll << width;
+        return bits_of_double(static_cast<double>(value));
+    }
+    return bits_of_double(static_cast<double>(x.v));
+}
+
+std::int64_t stored_double(Kind dest, std::uint64_t result, bool signed_expression) {
+    if (dest == Kind::float64) return static_cast<std::int64_t>(result);
+    if (dest == Kind::float32) return model_truncdfsf2(result);
+    if (dest == Kind::bit) return model_fixunsdfsi(result) & 1;
+    return signed_expression || is_signed_kind(dest) ? model_fixdfsi(result)
+                                                     : model_fixunsdfsi(result);
+}
+
+Grid operator_grid(Kind dest, const std::string& source, Kind left, Kind right, Reference reference,
+                   std::vector<std::vector<std::string>> values) {
+    return {dest, source, {left, right}, std::move(reference), false, false, std::move(values)};
+}
+
+std::uint64_t double_at(const Program_run& run, const std::string& name) {
+    const std::uint32_t at = run.address(name);
+    std::uint64_t bits = 0;
+    for (int b = 7; b >= 0; --b) bits = bits << 8 | run.ram(at + static_cast<std::uint32_t>(b));
+    return bits;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Shared pieces of the double operator runs: an operand as a double member loads it, a double
+// result as the destination stores it, the grid of an operator and a double read from RAM.
+
+#include "support/Block_statement_fixture.h"
+#include "support/Value_grid.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// True for a byte, word or dword declared signed.
+bool is_signed_kind(Kind kind);
+
+// An operand as the member loads it: a double by its bits, a float widened, a constant the
+// nearest double, a bit 0 or 1, an integer by its declared type; in a signed expression every
+// byte, word and dword with its sign at its width.
+std::uint64_t loaded_double(Kind kind, const Value& x, bool signed_expression = false);
+
+// A double result into the destination kind: a double's bits, a float the nearest single, a bit
+// bit 0 of the unsigned conversion, an integer by ___fixdfsi in a signed expression or into a
+// destination declared signed, else by ___fixunsdfsi.
+std::int64_t stored_double(Kind dest, std::uint64_t result, bool signed_expression = false);
+
+// The grid of "{L} op {R}" into the destination, over the values (empty: the kinds' edges).
+Grid operator_grid(Kind dest, const std::string& source, Kind left, Kind right, Reference reference,
+                   std::vector<std::vector<std::string>> values);
+
+// The bits of the double variable after the run.
+std::uint64_t double_at(const Program_run& run, const std::string& name);
