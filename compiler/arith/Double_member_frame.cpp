@@ -1,6 +1,9 @@
 #include "compiler/arith/Double_member_frame.h"
 
 #include "compiler/arith/Member_operands.h"
+#include "compiler/arith/Operand_registers.h"
+#include "compiler/arith/Real_member_kinds.h"
+#include "compiler/arith/Real_operand_placement.h"
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Code_memory_reads.h"
@@ -26,86 +29,20 @@ namespace {
 
 using member_operands::is_far;
 using member_operands::is_indirect;
-using member_operands::register_of;
-
-Kind kind_of_code(std::string_view code, std::string_view name) {
-    static constexpr std::pair<std::string_view, Kind> codes[] = {
-        {"BT", Kind::bt}, {"WD", Kind::wd}, {"DW", Kind::dw}, {"BI", Kind::bi},
-        {"FL", Kind::fl}, {"DB", Kind::db}, {"NM", Kind::nm}, {"WR", Kind::wr}};
-    for (const auto& [text, kind] : codes)
-        if (text == code) return kind;
-    throw std::logic_error("double member of an unknown kind: " + std::string(name));
-}
 
 // ---- Which W registers a load reads and writes (bit n for Wn) ----
 
-using Registers = unsigned;
+using real_operand::left_of;
+using real_operand::Operand;
+using real_operand::push;
+using real_operand::read_by;
+using real_operand::Registers;
+using real_operand::report_divide_by_zero;
+using real_operand::right_of;
+using real_operand::store_zero;
 
 constexpr Registers w0_w3 = 0x0F;
 constexpr Registers w4_w7 = 0xF0;
-
-// The registers an indirect operand names ("[W3]", "[W3++]", "[--W3]", "[W0 + W1]").
-Registers pointer_registers(const std::string& text) {
-    Registers r = 0;
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != 'W' && text[i] != 'w') continue;
-        int n = 0;
-        std::size_t j = i + 1;
-        for (; j < text.size() && text[j] >= '0' && text[j] <= '9'; ++j)
-            n = n * 10 + (text[j] - '0');
-        if (j > i + 1 && n <= 15) r |= 1u << n;
-        i = j - 1;
-    }
-    return r;
-}
-
-// The text with register n named W<m> instead, in every place.
-std::string renamed_register(const std::string& text, int n, int m) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == 'W' || text[i] == 'w') {
-            std::size_t j = i + 1;
-            int k = 0;
-            for (; j < text.size() && text[j] >= '0' && text[j] <= '9'; ++j)
-                k = k * 10 + (text[j] - '0');
-            if (j > i + 1 && k == n) {
-                out += "W" + std::to_string(m);
-                i = j - 1;
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    return out;
-}
-
-struct Operand {
-    Kind kind;
-    std::string text;
-    std::uint8_t bit = 0;
-};
-
-int words_of(Kind kind) {
-    switch (kind) {
-    case Kind::db:
-        return 4;
-    case Kind::fl:
-    case Kind::dw:
-        return 2;
-    default:
-        return 1;
-    }
-}
-
-Registers read_by(const Operand& x) {
-    if (x.kind == Kind::nm) return 0;
-    if (is_indirect(x.text)) return pointer_registers(x.text);
-    const int n = register_of(x.text);
-    if (n < 0) return 0;
-    Registers r = 0;
-    for (int k = 0; k < words_of(x.kind) && n + k < 16; ++k) r |= 1u << (n + k);
-    return r;
-}
 
 // A double or a constant goes straight into its group; every other kind converts through a
 // routine that takes its input in W0 (W0:W1) and leaves the double in W0..W3, keeping W4..W7.
@@ -115,41 +52,15 @@ Registers written_by_load(const Operand& x, bool into_w4) {
     return group | w0_w3;
 }
 
-// ---- Pieces of code ----
-
-std::string w(int n) {
-    return "W" + std::to_string(n);
-}
-
-void push(int n) {
-    emit_instruction("Push.w " + w(n));
-}
-
-void pop(int n) {
-    emit_instruction("Pop.w " + w(n));
-}
-
 // Where the registers of an operand that waited on the stack come back: a value at W0
 // (W0..W3), a pointer's registers from W8 up, clear of the groups.
 int relocation_base(const Operand& x) {
     return is_indirect(x.text) ? 8 : 0;
 }
 
-// The operand as it reads from the registers it was popped into, saved[i] into base + i.
-Operand relocated(const Operand& x, const std::vector<int>& saved) {
-    Operand moved = x;
-    const int base = relocation_base(x);
-    if (is_indirect(x.text)) {
-        // Renamed through a placeholder beyond W15, so that no register is renamed twice.
-        for (std::size_t i = 0; i < saved.size(); ++i)
-            moved.text = renamed_register(moved.text, saved[i], 100 + static_cast<int>(i));
-        for (std::size_t i = 0; i < saved.size(); ++i)
-            moved.text =
-                renamed_register(moved.text, 100 + static_cast<int>(i), base + static_cast<int>(i));
-    } else {
-        moved.text = "WREG" + std::to_string(base);
-    }
-    return moved;
+// The operand as the placement sees it, going into W4..W7 or W0..W3.
+real_operand::Placed placed(const Operand& x, bool into_w4) {
+    return {x.text, read_by(x), written_by_load(x, into_w4), relocation_base(x)};
 }
 
 void load(const Operand& x, const std::string& group, bool signed_unit) {
@@ -160,83 +71,21 @@ void load(const Operand& x, const std::string& group, bool signed_unit) {
 // registers ask for it.
 void place_operands(const Operand& into_w0, const Operand& into_w4, bool w4_first,
                     bool signed_unit) {
-    const Registers w4_writes = written_by_load(into_w4, true);
-    const bool w4_first_safe = (w4_writes & read_by(into_w0)) == 0;
-    const bool w0_first_safe =
-        (written_by_load(into_w0, false) & read_by(into_w4)) == 0 && (w4_writes & w0_w3) == 0;
-    if (w4_first && !w4_first_safe && w0_first_safe) w4_first = false;
-    if (!w4_first && !w0_first_safe) w4_first = true;
-
-    if (!w4_first) {
-        load(into_w0, "WREG0", signed_unit);
-        load(into_w4, "WREG4", signed_unit);
-        return;
-    }
-    if (w4_first_safe) {
-        load(into_w4, "WREG4", signed_unit);
-        load(into_w0, "WREG0", signed_unit);
-        return;
-    }
-    // Neither order keeps both: the registers of the W0..W3 operand wait on the stack while
-    // W4..W7 is loaded, and come back where the load into W0..W3 can read them.
-    std::vector<int> saved;
-    for (int n = 0; n < 16; ++n)
-        if ((read_by(into_w0) >> n & 1u) != 0) saved.push_back(n);
-    for (const int n : saved) push(n);
-    load(into_w4, "WREG4", signed_unit);
-    const int base = relocation_base(into_w0);
-    for (std::size_t i = saved.size(); i-- > 0;) pop(base + static_cast<int>(i));
-    load(relocated(into_w0, saved), "WREG0", signed_unit);
-}
-
-Operand left_of(const Member_kinds& k, const Member_arguments& a) {
-    return {k.left, a.left, a.left_bit};
-}
-
-Operand right_of(const Member_kinds& k, const Member_arguments& a) {
-    return {k.right, a.right, a.right_bit};
-}
-
-void report_divide_by_zero() {
-    report_error_text_pass3(error_code::text, "Divide by zero");
-}
-
-// +0.0 into the destination.
-void store_zero(Kind dest, const std::string& dest_text, std::uint8_t dest_bit) {
-    switch (dest) {
-    case Kind::db:
-        load_double_constant("0", dest_text);
-        return;
-    case Kind::fl:
-        load_float_constant("0", dest_text);
-        return;
-    case Kind::wr:
-        load_dword_constant("0", "WREG0");
-        return;
-    case Kind::bt:
-        member_operands::load_constant_into("BT", dest_text, dest_bit, "0");
-        return;
-    case Kind::bi:
-        member_operands::load_constant_into("BI", dest_text, dest_bit, "0");
-        return;
-    case Kind::wd:
-        member_operands::load_constant_into("WD", dest_text, dest_bit, "0");
-        return;
-    default:
-        member_operands::load_constant_into("DW", dest_text, dest_bit, "0");
-        return;
-    }
+    real_operand::place_pair(
+        placed(into_w0, false), placed(into_w4, true), w0_w3, w4_first,
+        [&](const std::string& text) {
+            load_double_operand(into_w0.kind, text, into_w0.bit, "WREG0", signed_unit);
+        },
+        [&] { load(into_w4, "WREG4", signed_unit); });
 }
 
 // A destination through a pointer register that the routines change (W0 to W7): the
 // pointer waits on the stack during the loads and the call, and comes back in W4 for the
 // store.
 bool pointer_in_scratch(Kind dest, const std::string& dest_text, int& reg) {
-    if (dest == Kind::wr || !is_indirect(dest_text)) return false;
-    const Registers r = pointer_registers(dest_text);
-    if ((r & (w0_w3 | w4_w7)) == 0 || std::popcount(r) != 1) return false;
-    reg = std::countr_zero(r);
-    return true;
+    if (dest == Kind::wr) return false;
+    reg = real_operand::scratch_pointer(dest_text, w0_w3 | w4_w7);
+    return reg >= 0;
 }
 
 // The double in W0..W3 into the destination; with the pointer kept, the result is
@@ -247,26 +96,12 @@ void store_from_w0(Kind dest, const Member_arguments& a, bool signed_unit, bool 
         store_double_result(dest, "WREG0", a.dest, a.dest_bit, signed_unit);
         return;
     }
-    const std::string through = renamed_register(a.dest, pointer, 4);
-    if (dest == Kind::db) {
-        pop(4);
-        move_double_to_double("WREG0", through);
-        return;
-    }
-    store_double_result(dest, "WREG0", "WREG0", 0, signed_unit);
-    pop(4);
-    switch (dest) {
-    case Kind::fl:
-    case Kind::dw:
-        move_dword_to_dword("WREG0", through);
-        break;
-    case Kind::wd:
-        move_word_to_word("WREG0", through);
-        break;
-    default:
-        move_byte_to_byte("WREG0", through);
-        break;
-    }
+    if (dest != Kind::db) store_double_result(dest, "WREG0", "WREG0", 0, signed_unit);
+    const int bytes = dest == Kind::db                       ? 8
+                      : dest == Kind::fl || dest == Kind::dw ? 4
+                      : dest == Kind::wd                     ? 2
+                                                             : 1;
+    real_operand::store_through_kept_pointer(bytes, a.dest, pointer);
 }
 
 // A zero constant's result: the other operand alone, +0.0, or the error.
@@ -336,15 +171,8 @@ void intermediate_shape(const Double_row& row, const Double_unit& unit, const Me
         convert_float_to_double("WREG0", a.dest);
         return;
     }
-    // The integer member widened a byte or word declared signed with its sign: its result is
-    // then a signed number too.
-    const auto declared_signed = [](Kind kind, const std::string& text) {
-        return kind != Kind::bi && is_symbol_signed(text);
-    };
-    const bool with_sign =
-        unit.signed_unit || declared_signed(k.left, a.left) || declared_signed(k.right, a.right);
-    const Kind width = row.width == 8 ? Kind::bt : row.width == 16 ? Kind::wd : Kind::dw;
-    load_double_operand(width, "WREG0", 0, a.dest, with_sign);
+    load_double_operand(real_operand::integer_kind_of_width(row.width), "WREG0", 0, a.dest,
+                        real_operand::integer_result_signed(k, a, unit.signed_unit));
 }
 
 void fold_shape(const Double_row& row, const Double_unit& unit, const Member_arguments& a) {
@@ -369,18 +197,7 @@ void load_pattern_high_first(std::uint64_t bits, const std::string& dest) {
 } // namespace
 
 Member_kinds kinds_of_member(std::string_view name) {
-    std::vector<std::string_view> parts;
-    std::size_t from = 0;
-    while (true) {
-        const std::size_t at = name.find("__", from);
-        parts.push_back(name.substr(from, at == std::string_view::npos ? at : at - from));
-        if (at == std::string_view::npos) break;
-        from = at + 2;
-    }
-    if (parts.size() != 4)
-        throw std::logic_error("double member name of no three kinds: " + std::string(name));
-    return {kind_of_code(parts[1], name), kind_of_code(parts[2], name),
-            kind_of_code(parts[3], name)};
+    return real_operand::kinds_of_member(name, "double", true);
 }
 
 void load_double_operand(Kind kind, const std::string& text, std::uint8_t bit,

@@ -22,6 +22,7 @@
 //   {"ADD__BT__BT__DB", Shape::intermediate, {}, {}, Mark::twin, "ADD__BT__BT__WD", 16}
 //   {"MUL__BT__FL__DB", Shape::float_intermediate, {}, {}, Mark::twin, "MUL__BT__FL__FL"}
 
+#include "compiler/arith/Real_member_kinds.h"
 #include "compiler/expr/Member_registry.h"
 
 #include <cstdint>
@@ -31,14 +32,9 @@
 
 namespace double_frame {
 
-// The kind codes of the names: BT byte, WD word, DW dword, BI bit, FL float, DB double, NM
-// constant, WR the working registers (destination only: the result truncated to a 32-bit
-// integer in W0:W1, nothing stored).
-enum class Kind : std::uint8_t { bt, wd, dw, bi, fl, db, nm, wr };
+using real_operand::Kind;
+using real_operand::Member_kinds;
 
-struct Member_kinds {
-    Kind left, right, dest;
-};
 // The kinds of a member's name ("SADD__BT__DB__WR"); a name of another form throws.
 Member_kinds kinds_of_member(std::string_view name);
 

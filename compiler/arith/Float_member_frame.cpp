@@ -5,6 +5,9 @@
 #include "compiler/arith/Float_multiply.h"
 
 #include "compiler/arith/Member_operands.h"
+#include "compiler/arith/Operand_registers.h"
+#include "compiler/arith/Real_member_kinds.h"
+#include "compiler/arith/Real_operand_placement.h"
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Code_memory_reads.h"
@@ -30,82 +33,24 @@ namespace {
 
 using member_operands::is_far;
 using member_operands::is_indirect;
-using member_operands::register_of;
-
-Kind kind_of_code(std::string_view code, std::string_view name) {
-    static constexpr std::pair<std::string_view, Kind> codes[] = {
-        {"BT", Kind::bt}, {"WD", Kind::wd}, {"DW", Kind::dw}, {"BI", Kind::bi},
-        {"FL", Kind::fl}, {"NM", Kind::nm}, {"WR", Kind::wr}};
-    for (const auto& [text, kind] : codes)
-        if (text == code) return kind;
-    throw std::logic_error("float member of an unknown kind: " + std::string(name));
-}
 
 // ---- Which W registers a load reads and writes (bit n for Wn) ----
 
-using Registers = unsigned;
+using real_operand::left_of;
+using real_operand::Operand;
+using real_operand::push;
+using real_operand::read_by;
+using real_operand::Registers;
+using real_operand::report_divide_by_zero;
+using real_operand::right_of;
+using real_operand::store_zero;
 
 constexpr Registers w0_w1 = 0x3;
 constexpr Registers w2_w3 = 0xC;
 constexpr Registers w4_w5 = 0x30;
 
-// The registers an indirect operand names ("[W3]", "[W3++]", "[--W3]", "[W0 + W1]").
-Registers pointer_registers(const std::string& text) {
-    Registers r = 0;
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != 'W' && text[i] != 'w') continue;
-        int n = 0;
-        std::size_t j = i + 1;
-        for (; j < text.size() && text[j] >= '0' && text[j] <= '9'; ++j)
-            n = n * 10 + (text[j] - '0');
-        if (j > i + 1 && n <= 15) r |= 1u << n;
-        i = j - 1;
-    }
-    return r;
-}
-
-// The text with register n named W<m> instead, in every place.
-std::string renamed_register(const std::string& text, int n, int m) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == 'W' || text[i] == 'w') {
-            std::size_t j = i + 1;
-            int k = 0;
-            for (; j < text.size() && text[j] >= '0' && text[j] <= '9'; ++j)
-                k = k * 10 + (text[j] - '0');
-            if (j > i + 1 && k == n) {
-                out += "W" + std::to_string(m);
-                i = j - 1;
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    return out;
-}
-
-struct Operand {
-    Kind kind;
-    std::string text;
-    std::uint8_t bit = 0;
-};
-
-bool is_wide(Kind kind) {
-    return kind == Kind::fl || kind == Kind::dw;
-}
-
 bool is_integer(Kind kind) {
     return kind == Kind::bt || kind == Kind::wd || kind == Kind::dw || kind == Kind::bi;
-}
-
-Registers read_by(const Operand& x) {
-    if (x.kind == Kind::nm) return 0;
-    if (is_indirect(x.text)) return pointer_registers(x.text);
-    const int n = register_of(x.text);
-    if (n < 0) return 0;
-    Registers r = 1u << n;
-    if (is_wide(x.kind) && n < 15) r |= 1u << (n + 1);
-    return r;
 }
 
 // A conversion calls a routine: into W0:W1 it changes W0, W1, W4 and W5 and keeps W2:W3; into
@@ -116,124 +61,36 @@ Registers written_by_load(const Operand& x, bool into_w2) {
     return pair | w0_w1 | w4_w5;
 }
 
-// ---- Pieces of code ----
-
-std::string w(int n) {
-    return "W" + std::to_string(n);
-}
-
-void push(int n) {
-    emit_instruction("Push.w " + w(n));
-}
-
-void pop(int n) {
-    emit_instruction("Pop.w " + w(n));
-}
-
 // Where the registers of an operand that waited on the stack come back: a value at W0
 // (W0:W1), a pointer's registers or a bit's register from W4 up.
 int relocation_base(const Operand& x) {
     return is_indirect(x.text) || x.kind == Kind::bi ? 4 : 0;
 }
 
-// The operand as it reads from the registers it was popped into, saved[i] into base + i.
-Operand relocated(const Operand& x, const std::vector<int>& saved) {
-    Operand moved = x;
-    const int base = relocation_base(x);
-    if (is_indirect(x.text)) {
-        // Renamed through a placeholder beyond W15, so that no register is renamed twice.
-        for (std::size_t i = 0; i < saved.size(); ++i)
-            moved.text = renamed_register(moved.text, saved[i], 100 + static_cast<int>(i));
-        for (std::size_t i = 0; i < saved.size(); ++i)
-            moved.text =
-                renamed_register(moved.text, 100 + static_cast<int>(i), base + static_cast<int>(i));
-    } else {
-        moved.text = "WREG" + std::to_string(base);
-    }
-    return moved;
+// The operand as the placement sees it, going into W2:W3 or W0:W1.
+real_operand::Placed placed(const Operand& x, bool into_w2) {
+    return {x.text, read_by(x), written_by_load(x, into_w2), relocation_base(x)};
 }
 
 // Both operands into the routine's registers, the W2:W3 operand first where the order or the
 // registers ask for it.
 void place_operands(const Operand& into_w0, const Operand& into_w2, Order order, bool signed_unit) {
-    const Registers w2_writes = written_by_load(into_w2, true);
-    const bool w2_first_safe = (w2_writes & read_by(into_w0)) == 0;
-    const bool w0_first_safe =
-        (written_by_load(into_w0, false) & read_by(into_w2)) == 0 && (w2_writes & w0_w1) == 0;
-    bool w2_first = order == Order::w2_first || (order == Order::far_test && is_far(into_w0.text));
-    if (w2_first && !w2_first_safe && w0_first_safe) w2_first = false;
-    if (!w2_first && !w0_first_safe) w2_first = true;
-
-    const auto load_w2 = [&] {
-        load_float_operand(into_w2.kind, into_w2.text, into_w2.bit, "WREG2", signed_unit);
-    };
-    if (!w2_first) {
-        load_float_operand(into_w0.kind, into_w0.text, into_w0.bit, "WREG0", signed_unit);
-        load_w2();
-        return;
-    }
-    if (w2_first_safe) {
-        load_w2();
-        load_float_operand(into_w0.kind, into_w0.text, into_w0.bit, "WREG0", signed_unit);
-        return;
-    }
-    // Neither order keeps both: the registers of the W0:W1 operand wait on the stack while
-    // W2:W3 is loaded, and come back where the load into W0:W1 can read them.
-    std::vector<int> saved;
-    for (int n = 0; n < 16; ++n)
-        if ((read_by(into_w0) >> n & 1u) != 0) saved.push_back(n);
-    for (const int n : saved) push(n);
-    load_w2();
-    const int base = relocation_base(into_w0);
-    for (std::size_t i = saved.size(); i-- > 0;) pop(base + static_cast<int>(i));
-    const Operand moved = relocated(into_w0, saved);
-    load_float_operand(moved.kind, moved.text, moved.bit, "WREG0", signed_unit);
-}
-
-Operand left_of(const Member_kinds& k, const Member_arguments& a) {
-    return {k.left, a.left, a.left_bit};
-}
-
-Operand right_of(const Member_kinds& k, const Member_arguments& a) {
-    return {k.right, a.right, a.right_bit};
-}
-
-void report_divide_by_zero() {
-    report_error_text_pass3(error_code::text, "Divide by zero");
-}
-
-// +0.0 into the destination.
-void store_zero(Kind dest, const std::string& dest_text, std::uint8_t dest_bit) {
-    switch (dest) {
-    case Kind::fl:
-        load_float_constant("0", dest_text);
-        return;
-    case Kind::wr:
-        load_dword_constant("0", "WREG0");
-        return;
-    case Kind::bt:
-        member_operands::load_constant_into("BT", dest_text, dest_bit, "0");
-        return;
-    case Kind::bi:
-        member_operands::load_constant_into("BI", dest_text, dest_bit, "0");
-        return;
-    case Kind::wd:
-        member_operands::load_constant_into("WD", dest_text, dest_bit, "0");
-        return;
-    default:
-        member_operands::load_constant_into("DW", dest_text, dest_bit, "0");
-        return;
-    }
+    const bool w2_first =
+        order == Order::w2_first || (order == Order::far_test && is_far(into_w0.text));
+    real_operand::place_pair(
+        placed(into_w0, false), placed(into_w2, true), w0_w1, w2_first,
+        [&](const std::string& text) {
+            load_float_operand(into_w0.kind, text, into_w0.bit, "WREG0", signed_unit);
+        },
+        [&] { load_float_operand(into_w2.kind, into_w2.text, into_w2.bit, "WREG2", signed_unit); });
 }
 
 // A destination through a pointer register the call changes (W0 to W5): the pointer waits
 // on the stack during the loads and the call, and comes back in W4 for the store.
 bool pointer_in_scratch(Kind dest, const std::string& dest_text, int& reg) {
-    if (dest == Kind::wr || !is_indirect(dest_text)) return false;
-    const Registers r = pointer_registers(dest_text);
-    if ((r & (w0_w1 | w2_w3 | w4_w5)) == 0 || std::popcount(r) != 1) return false;
-    reg = std::countr_zero(r);
-    return true;
+    if (dest == Kind::wr) return false;
+    reg = real_operand::scratch_pointer(dest_text, w0_w1 | w2_w3 | w4_w5);
+    return reg >= 0;
 }
 
 void call_shape(const Float_row& row, const Float_unit& unit, const Member_kinds& k,
@@ -280,21 +137,9 @@ void call_shape(const Float_row& row, const Float_unit& unit, const Member_kinds
         return;
     }
     // The result is converted in W0:W1 first; the pointer comes back in W4 for the store.
-    const std::string dest = renamed_register(a.dest, pointer, 4);
     if (k.dest != Kind::fl) store_float_result(k.dest, "WREG0", "WREG0", 0, unit.signed_unit);
-    pop(4);
-    switch (k.dest) {
-    case Kind::fl:
-    case Kind::dw:
-        move_dword_to_dword("WREG0", dest);
-        break;
-    case Kind::wd:
-        move_word_to_word("WREG0", dest);
-        break;
-    default:
-        move_byte_to_byte("WREG0", dest);
-        break;
-    }
+    const int bytes = k.dest == Kind::fl || k.dest == Kind::dw ? 4 : k.dest == Kind::wd ? 2 : 1;
+    real_operand::store_through_kept_pointer(bytes, a.dest, pointer);
 }
 
 void intermediate_shape(const Float_row& row, const Float_unit& unit, const Member_kinds& k,
@@ -303,15 +148,8 @@ void intermediate_shape(const Float_row& row, const Float_unit& unit, const Memb
     into_w0.dest = "WREG0";
     into_w0.dest_bit = 0;
     call_member(row.target, into_w0);
-    // The integer member widened a byte or word declared signed with its sign: its result is
-    // then a signed number too.
-    const auto declared_signed = [](Kind kind, const std::string& text) {
-        return kind != Kind::bi && is_symbol_signed(text);
-    };
-    const bool with_sign =
-        unit.signed_unit || declared_signed(k.left, a.left) || declared_signed(k.right, a.right);
-    const Kind width = row.width == 8 ? Kind::bt : row.width == 16 ? Kind::wd : Kind::dw;
-    load_float_operand(width, "WREG0", 0, a.dest, with_sign);
+    load_float_operand(real_operand::integer_kind_of_width(row.width), "WREG0", 0, a.dest,
+                       real_operand::integer_result_signed(k, a, unit.signed_unit));
 }
 
 void fold_shape(const Float_row& row, const Float_unit& unit, const Member_arguments& a) {
@@ -325,18 +163,7 @@ void fold_shape(const Float_row& row, const Float_unit& unit, const Member_argum
 } // namespace
 
 Member_kinds kinds_of_member(std::string_view name) {
-    std::vector<std::string_view> parts;
-    std::size_t from = 0;
-    while (true) {
-        const std::size_t at = name.find("__", from);
-        parts.push_back(name.substr(from, at == std::string_view::npos ? at : at - from));
-        if (at == std::string_view::npos) break;
-        from = at + 2;
-    }
-    if (parts.size() != 4)
-        throw std::logic_error("float member name of no three kinds: " + std::string(name));
-    return {kind_of_code(parts[1], name), kind_of_code(parts[2], name),
-            kind_of_code(parts[3], name)};
+    return real_operand::kinds_of_member(name, "float", false);
 }
 
 void load_float_operand(Kind kind, const std::string& text, std::uint8_t bit,
@@ -360,6 +187,7 @@ void load_float_operand(Kind kind, const std::string& text, std::uint8_t bit,
     case Kind::bi:
         convert_bit_to_float(text, bit, into);
         return;
+    case Kind::db:
     case Kind::wr:
         break;
     }
@@ -387,6 +215,7 @@ void store_float_result(Kind dest, const std::string& source, const std::string&
     case Kind::wr:
         convert_float_to_wreg_signed(source);
         return;
+    case Kind::db:
     case Kind::nm:
         break;
     }

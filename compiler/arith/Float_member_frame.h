@@ -11,6 +11,7 @@
 // registered through register_float_rows with the unit's routine and signedness. The kinds
 // of a row come from its name.
 
+#include "compiler/arith/Real_member_kinds.h"
 #include "compiler/expr/Member_registry.h"
 
 #include <cstdint>
@@ -20,14 +21,9 @@
 
 namespace float_frame {
 
-// The kind codes of the names: BT byte, WD word, DW dword, BI bit, FL float, NM constant, WR
-// the working registers (destination only: the result left in W0:W1 as a signed 32-bit
-// integer, nothing stored).
-enum class Kind : std::uint8_t { bt, wd, dw, bi, fl, nm, wr };
+using real_operand::Kind;
+using real_operand::Member_kinds;
 
-struct Member_kinds {
-    Kind left, right, dest;
-};
 // The kinds of a member's name ("SADD__BT__FL__WR"); a name of another form throws.
 Member_kinds kinds_of_member(std::string_view name);
 

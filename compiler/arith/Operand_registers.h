@@ -9,3 +9,7 @@
 // registers of an indirect operand ("[W3]", "[W3++]", "[W2+W4]"); 0 for a variable in RAM.
 // Not for constants: their texts name no register.
 unsigned operand_registers(const std::string& text, bool pair = false);
+
+// The registers an indirect operand's text names, bit n for Wn ("[W3]", "[W3++]", "[--W3]",
+// "[W0 + W1]").
+unsigned pointer_registers(const std::string& text);

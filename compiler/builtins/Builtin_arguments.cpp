@@ -131,15 +131,18 @@ bool refuse_signed_operand() {
     return true;
 }
 
+bool refuse_procedure_in_expression(std::uint8_t in_expression) {
+    if (in_expression == 0) return false;
+    report_error_text_pass3(
+        error_code::text,
+        "Procedures not supported within an inline command when inside an expression");
+    return true;
+}
+
 bool read_single_builtin_operand(std::uint8_t in_expression, bool dotted) {
     peek_dotted_item();
     if (item_is_quoted == 0 && item_text == "_CPROC_") {
-        if (in_expression != 0) {
-            report_error_text_pass3(
-                error_code::text,
-                "Procedures not supported within an inline command when inside an expression");
-            return false;
-        }
+        if (refuse_procedure_in_expression(in_expression)) return false;
         return compile_procedure_operand(in_expression);
     }
     if (dotted)

@@ -47,6 +47,10 @@ struct Builtin_argument {
 // dword) of the width, in place.
 void apply_sign_in_place(char sign, Type_code width);
 
+// A procedure result refused inside an expression (in_expression non-zero), reported in
+// pass 3; true when refused.
+bool refuse_procedure_in_expression(std::uint8_t in_expression);
+
 // A single operand at the scan position into the current symbol: a procedure result at its
 // "_CPROC_" marker (refused inside an expression), else the item read (dotted or not) and
 // resolved; an empty item is reported missing. False after a refusal.

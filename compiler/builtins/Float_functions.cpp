@@ -643,12 +643,7 @@ bool read_second_value(const Pair_row& row, std::uint8_t in_expression) {
     }
     peek_dotted_item();
     if (item_is_quoted == 0 && item_text == "_CPROC_") {
-        if (in_expression != 0) {
-            report_error_text_pass3(
-                error_code::text,
-                "Procedures not supported within an inline command when inside an expression");
-            return false;
-        }
+        if (refuse_procedure_in_expression(in_expression)) return false;
         save_first(row.twin);
         const bool called = compile_procedure_operand(in_expression);
         const bool loaded = called && load_variable_operand(t, sign, reg) != Load::refused_stop;

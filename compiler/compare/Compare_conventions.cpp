@@ -1,5 +1,6 @@
 #include "compiler/compare/Compare_conventions.h"
 
+#include "compiler/arith/Operand_registers.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/procedures/Declare_settings.h"
@@ -50,6 +51,15 @@ Operand_class classify_compare_operand(const std::string& text) {
     if (static_cast<std::uint32_t>(address) <= 30u)
         return {Operand_place::wreg, static_cast<int>(address / 2), address};
     return {Operand_place::ram, -1, address};
+}
+
+std::uint32_t compare_operand_registers(const std::string& text, int words) {
+    const Operand_class c = classify_compare_operand(text);
+    if (c.place == Operand_place::indirect) return pointer_registers(text);
+    if (c.place != Operand_place::wreg) return 0;
+    std::uint32_t set = 0;
+    for (int k = 0; k < words && c.wreg + k < 16; ++k) set |= std::uint32_t{1} << (c.wreg + k);
+    return set;
 }
 
 std::string wreg_text(int n) {

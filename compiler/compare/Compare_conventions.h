@@ -30,6 +30,9 @@ struct Operand_class {
     std::int32_t address = -1; // the address as get_operand_address gave it
 };
 Operand_class classify_compare_operand(const std::string& text);
+// The W registers, bit n for Wn, that an operand of that many words occupies, or points
+// through; none for a variable in RAM.
+std::uint32_t compare_operand_registers(const std::string& text, int words);
 // "W<n>".
 std::string wreg_text(int n);
 

@@ -11,7 +11,6 @@
 #include "compiler/emit/Widenings.h"
 #include "compiler/symbols/Operand_resolution.h"
 
-#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <stdexcept>
@@ -54,40 +53,12 @@ struct Float_load {
     Integer_conversion integers = Integer_conversion::by_declaration;
 };
 
-// The registers named inside an indirect operand's brackets: "[W3]", "[W2++]", "[--W1]",
-// "[W2+W4]".
-Register_set pointer_registers(const std::string& text) {
-    Register_set set = 0;
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(text[i])) != 'W' ||
-            !std::isdigit(static_cast<unsigned char>(text[i + 1])))
-            continue;
-        int n = 0;
-        std::size_t j = i + 1;
-        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j])) && n < 16)
-            n = n * 10 + (text[j++] - '0');
-        if (n < 16) set |= Register_set{1} << n;
-        i = j - 1;
-    }
-    return set;
-}
-
-// The registers that an operand of that many words occupies, or points through.
-Register_set operand_registers(const std::string& text, int words) {
-    const Operand_class c = classify_compare_operand(text);
-    if (c.place == Operand_place::indirect) return pointer_registers(text);
-    if (c.place != Operand_place::wreg) return 0;
-    Register_set set = 0;
-    for (int k = 0; k < words && c.wreg + k < 16; ++k) set |= Register_set{1} << (c.wreg + k);
-    return set;
-}
-
 Register_set registers_read(const Float_load& load) {
     switch (load.form) {
     case Load_form::float_move:
-        return operand_registers(load.text, 2);
+        return compare_operand_registers(load.text, 2);
     case Load_form::conversion:
-        return operand_registers(load.text, load.kind == Compare_kind::dw ? 2 : 1);
+        return compare_operand_registers(load.text, load.kind == Compare_kind::dw ? 2 : 1);
     case Load_form::constant:
     case Load_form::zero:
         return 0;

@@ -11,7 +11,6 @@
 #include "compiler/emit/Widenings.h"
 #include "compiler/procedures/Declare_settings.h"
 
-#include <cctype>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -219,23 +218,6 @@ int kind_words(Double_kind kind) {
     return 0;
 }
 
-// The registers named inside an indirect operand's brackets: "[W3]", "[W2++]".
-Register_set pointer_registers(const std::string& text) {
-    Register_set set = 0;
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(text[i])) != 'W' ||
-            !std::isdigit(static_cast<unsigned char>(text[i + 1])))
-            continue;
-        int n = 0;
-        std::size_t j = i + 1;
-        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j])) && n < 16)
-            n = n * 10 + (text[j++] - '0');
-        if (n < 16) set |= Register_set{1} << n;
-        i = j - 1;
-    }
-    return set;
-}
-
 // One operand on its way into W0..W3 or W4..W7 as a double.
 struct Double_load {
     Double_kind kind;
@@ -248,13 +230,7 @@ struct Double_load {
 // The registers the operand occupies, or points through.
 Register_set registers_read(const Double_load& load) {
     if (load.kind == K::num) return 0;
-    const Operand_class c = classify_compare_operand(load.text);
-    if (c.place == Operand_place::indirect) return pointer_registers(load.text);
-    if (c.place != Operand_place::wreg) return 0;
-    Register_set set = 0;
-    for (int k = 0; k < kind_words(load.kind) && c.wreg + k < 16; ++k)
-        set |= Register_set{1} << (c.wreg + k);
-    return set;
+    return compare_operand_registers(load.text, kind_words(load.kind));
 }
 
 // A conversion works in W0..W3 (its routine keeps every other register) and is then moved to

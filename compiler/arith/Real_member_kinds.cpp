@@ -1,0 +1,101 @@
+#include "compiler/arith/Real_member_kinds.h"
+
+#include "compiler/arith/Member_operands.h"
+#include "compiler/arith/Real_operand_placement.h"
+#include "compiler/emit/Constant_loads.h"
+#include "compiler/scan/Diagnostics.h"
+#include "compiler/symbols/Symbol_table.h"
+
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace real_operand {
+
+namespace {
+
+Kind kind_of_code(std::string_view code, std::string_view name, std::string_view family,
+                  bool doubles) {
+    static constexpr std::pair<std::string_view, Kind> codes[] = {
+        {"BT", Kind::bt}, {"WD", Kind::wd}, {"DW", Kind::dw}, {"BI", Kind::bi},
+        {"FL", Kind::fl}, {"DB", Kind::db}, {"NM", Kind::nm}, {"WR", Kind::wr}};
+    for (const auto& [text, kind] : codes)
+        if (text == code && (doubles || kind != Kind::db)) return kind;
+    throw std::logic_error(std::string(family) +
+                           " member of an unknown kind: " + std::string(name));
+}
+
+} // namespace
+
+Member_kinds kinds_of_member(std::string_view name, std::string_view family, bool doubles) {
+    const std::vector<std::string_view> parts = member_name_parts(name);
+    if (parts.size() != 4)
+        throw std::logic_error(std::string(family) +
+                               " member name of no three kinds: " + std::string(name));
+    return {kind_of_code(parts[1], name, family, doubles),
+            kind_of_code(parts[2], name, family, doubles),
+            kind_of_code(parts[3], name, family, doubles)};
+}
+
+Operand left_of(const Member_kinds& k, const Member_arguments& a) {
+    return {k.left, a.left, a.left_bit};
+}
+
+Operand right_of(const Member_kinds& k, const Member_arguments& a) {
+    return {k.right, a.right, a.right_bit};
+}
+
+int words_of(Kind kind) {
+    switch (kind) {
+    case Kind::db:
+        return 4;
+    case Kind::fl:
+    case Kind::dw:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
+void report_divide_by_zero() {
+    report_error_text_pass3(error_code::text, "Divide by zero");
+}
+
+void store_zero(Kind dest, const std::string& dest_text, std::uint8_t dest_bit) {
+    switch (dest) {
+    case Kind::db:
+        load_double_constant("0", dest_text);
+        return;
+    case Kind::fl:
+        load_float_constant("0", dest_text);
+        return;
+    case Kind::wr:
+        load_dword_constant("0", "WREG0");
+        return;
+    case Kind::bt:
+        member_operands::load_constant_into("BT", dest_text, dest_bit, "0");
+        return;
+    case Kind::bi:
+        member_operands::load_constant_into("BI", dest_text, dest_bit, "0");
+        return;
+    case Kind::wd:
+        member_operands::load_constant_into("WD", dest_text, dest_bit, "0");
+        return;
+    default:
+        member_operands::load_constant_into("DW", dest_text, dest_bit, "0");
+        return;
+    }
+}
+
+bool integer_result_signed(const Member_kinds& k, const Member_arguments& a, bool signed_unit) {
+    const auto declared_signed = [](Kind kind, const std::string& text) {
+        return kind != Kind::bi && is_symbol_signed(text);
+    };
+    return signed_unit || declared_signed(k.left, a.left) || declared_signed(k.right, a.right);
+}
+
+Kind integer_kind_of_width(std::uint8_t width) {
+    return width == 8 ? Kind::bt : width == 16 ? Kind::wd : Kind::dw;
+}
+
+} // namespace real_operand
