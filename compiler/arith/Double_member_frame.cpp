@@ -286,11 +286,6 @@ void fold_double_into(const std::string& left, const std::string& right, Fold fo
 }
 
 void run_double_row(const Double_row& row, const Double_unit& unit, const Member_arguments& args) {
-    if (unit.refuses_zero_divisor && row.shape != Shape::swapped &&
-        kinds_of_member(row.name).right == Kind::nm && is_zero_constant(args.right)) {
-        report_divide_by_zero();
-        return;
-    }
     switch (row.shape) {
     case Shape::swapped:
         member_operands::forward_member(row.target, true, args);

@@ -94,9 +94,6 @@ struct Double_unit {
     bool signed_unit = false; // signed loaders and stores whatever the declarations
     Fold fold = nullptr;
     bool declares_fp_flags = false; // the routine's text names _FP_FLAGS
-    // A constant divisor of zero has no quotient or remainder: "Divide by zero" in pass 3 and
-    // nothing written, whatever the member (a divisor zero only at run time is the routine's).
-    bool refuses_zero_divisor = false;
 };
 
 // Registers the rows as members of the unit. Rows and unit are of static storage.

@@ -10,13 +10,13 @@ namespace {
 
 using namespace double_frame;
 
-constexpr Double_unit unit{"___divdf3", true, nullptr, false, true};
+constexpr Double_unit unit{"___divdf3", true};
 
 constexpr Double_row rows[] = {
     // Into a double: every quotient taken in double, integers too (7 / 2 is 3.5); the
     // divisor into W4..W7 first.
     {"SDIV__BT__BT__DB"},
-    {"SDIV__BT__NM__DB"},
+    {"SDIV__BT__NM__DB", Shape::call, Order::right_first, Zero::divide_by_zero},
     {"SDIV__BT__BI__DB"},
     {"SDIV__BT__WD__DB"},
     {"SDIV__BT__DW__DB"},
@@ -30,14 +30,14 @@ constexpr Double_row rows[] = {
     {"SDIV__BI__WD__DB"},
     {"SDIV__BI__DW__DB"},
     {"SDIV__WD__BT__DB"},
-    {"SDIV__WD__NM__DB"},
+    {"SDIV__WD__NM__DB", Shape::call, Order::right_first, Zero::divide_by_zero},
     {"SDIV__WD__BI__DB"},
     {"SDIV__WD__WD__DB"},
     {"SDIV__WD__DW__DB"},
     {"SDIV__WD__FL__DB"},
     {"SDIV__WD__DB__DB"},
     {"SDIV__DW__BT__DB"},
-    {"SDIV__DW__NM__DB"},
+    {"SDIV__DW__NM__DB", Shape::call, Order::right_first, Zero::divide_by_zero},
     {"SDIV__DW__BI__DB"},
     {"SDIV__DW__WD__DB"},
     {"SDIV__DW__DW__DB"},
@@ -59,7 +59,7 @@ constexpr Double_row rows[] = {
     {"SDIV__DW__DB__WR"},
     {"SDIV__FL__DB__WR"},
     {"SDIV__DB__BT__WR"},
-    {"SDIV__DB__NM__WR"},
+    {"SDIV__DB__NM__WR", Shape::call, Order::right_first, Zero::divide_by_zero},
     {"SDIV__DB__BI__WR"},
     {"SDIV__DB__WD__WR"},
     {"SDIV__DB__DW__WR"},
@@ -71,7 +71,7 @@ constexpr Double_row rows[] = {
     {"SDIV__DW__DB__BT", Shape::call, Order::left_first},
     {"SDIV__FL__DB__BT"},
     {"SDIV__DB__BT__BT"},
-    {"SDIV__DB__NM__BT"},
+    {"SDIV__DB__NM__BT", Shape::call, Order::right_first, Zero::divide_by_zero},
     {"SDIV__DB__BI__BT"},
     {"SDIV__DB__WD__BT"},
     {"SDIV__DB__DW__BT"},
@@ -83,7 +83,7 @@ constexpr Double_row rows[] = {
     {"SDIV__DW__DB__BI", Shape::call, Order::left_first},
     {"SDIV__FL__DB__BI", Shape::call, Order::right_first, Zero::none, Mark::same_code},
     {"SDIV__DB__BT__BI"},
-    {"SDIV__DB__NM__BI", Shape::call, Order::right_first, Zero::none, Mark::same_code},
+    {"SDIV__DB__NM__BI", Shape::call, Order::right_first, Zero::divide_by_zero, Mark::same_code},
     {"SDIV__DB__BI__BI", Shape::call, Order::right_first, Zero::none, Mark::same_code},
     {"SDIV__DB__WD__BI"},
     {"SDIV__DB__DW__BI"},
@@ -95,7 +95,7 @@ constexpr Double_row rows[] = {
     {"SDIV__DW__DB__WD", Shape::call, Order::left_first},
     {"SDIV__FL__DB__WD"},
     {"SDIV__DB__BT__WD"},
-    {"SDIV__DB__NM__WD"},
+    {"SDIV__DB__NM__WD", Shape::call, Order::right_first, Zero::divide_by_zero},
     {"SDIV__DB__BI__WD"},
     {"SDIV__DB__WD__WD"},
     {"SDIV__DB__DW__WD"},
@@ -107,7 +107,7 @@ constexpr Double_row rows[] = {
     {"SDIV__DW__DB__DW", Shape::call, Order::left_first},
     {"SDIV__FL__DB__DW"},
     {"SDIV__DB__BT__DW"},
-    {"SDIV__DB__NM__DW"},
+    {"SDIV__DB__NM__DW", Shape::call, Order::right_first, Zero::divide_by_zero},
     {"SDIV__DB__BI__DW"},
     {"SDIV__DB__WD__DW"},
     {"SDIV__DB__DW__DW"},
@@ -117,7 +117,7 @@ constexpr Double_row rows[] = {
     {"SDIV__WD__DB__FL"},
     {"SDIV__DW__DB__FL", Shape::call, Order::left_first},
     {"SDIV__DB__BT__FL"},
-    {"SDIV__DB__NM__FL", Shape::call, Order::right_first, Zero::none, Mark::same_code},
+    {"SDIV__DB__NM__FL", Shape::call, Order::right_first, Zero::divide_by_zero, Mark::same_code},
     {"SDIV__DB__WD__FL"},
     {"SDIV__DB__DW__FL"},
     {"SDIV__DB__DB__FL", Shape::call, Order::right_first, Zero::none, Mark::same_code},
