@@ -5,6 +5,7 @@
 
 #include "compiler/arith/Bitwise_into_float.h"
 #include "compiler/arith/Member_operands.h"
+#include "compiler/arith/Real_operand_placement.h"
 
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Wide_moves.h"
@@ -16,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace bitwise_into_float {
 
@@ -284,16 +286,6 @@ constexpr std::array<Unit, 9> all_units{{
     {"Signed_float_shiftright", true, signed_float_shiftright_rows},
 }};
 
-// The operator word ("OR", "SSHL") and the kinds of a member's name.
-struct Name_parts {
-    std::string_view op, left, right;
-};
-
-Name_parts parts_of(std::string_view name) {
-    const std::size_t first = name.find("__");
-    return {name.substr(0, first), name.substr(first + 2, 2), name.substr(first + 6, 2)};
-}
-
 // A constant beyond the integer member's word: 0 to 65535 in the unsigned units, -32768 to
 // 32767 in the signed ones. Constants arrive as signed decimal text, so "-1" stands for
 // 4294967295 too and lies outside the unsigned word.
@@ -351,10 +343,11 @@ Integer_step integer_step(const Row& row, bool signed_unit, std::string_view lef
                           std::string_view right) {
     bool dword = row.width == Width::dword;
     if (row.width == Width::word_unless_large_constant) {
-        const Name_parts p = parts_of(row.name);
+        // The operator word and the kinds: {"OR", "BT", "NM", "FL"}.
+        const std::vector<std::string_view> p = real_operand::member_name_parts(row.name);
         // A shift's count is read as it is; only the value it shifts widens the template.
-        dword = (p.left == "NM" && beyond_word(left, signed_unit)) ||
-                (!is_shift(p.op) && p.right == "NM" && beyond_word(right, signed_unit));
+        dword = (p[1] == "NM" && beyond_word(left, signed_unit)) ||
+                (!is_shift(p[0]) && p[2] == "NM" && beyond_word(right, signed_unit));
     }
     std::string member(row.name.substr(0, row.name.size() - 2));
     member += dword ? "DW" : "WD";
