@@ -1,6 +1,7 @@
 #include "tools/sim/Machine.h"
 
 #include "platform/Letter_case.h"
+#include "tools/sim/Uart.h"
 
 #include <unordered_map>
 
@@ -25,11 +26,6 @@ constexpr Trap_vector trap_vectors[] = {
     {0x00000C, 1 << 4, 11}, // math error: MATHERR
 };
 
-constexpr std::uint16_t uart_txbf = 1 << 9;
-constexpr std::uint16_t uart_trmt = 1 << 8;
-constexpr std::uint16_t uart_oerr = 1 << 1;
-constexpr std::uint16_t uart_urxda = 1 << 0;
-
 } // namespace
 
 std::string_view trap_name(Trap trap) {
@@ -52,7 +48,48 @@ Machine::Machine(const Device& device)
     : device_(&device), ram_end_(device.data_ram_end), decoder_(device.family),
       program_((device.flash_end + 1) / 2, erased), cache_(program_.size()),
       breakpoints_(program_.size(), 0) {
+    install_modules();
     reset();
+}
+
+Machine::~Machine() = default;
+
+void Machine::map_sfr(std::uint16_t address, Peripheral& module) {
+    for (std::size_t i = 0; i < modules_.size(); ++i)
+        if (modules_[i].get() == &module)
+            sfr_owner_[(address & 0x07FE) >> 1] = static_cast<std::uint8_t>(i + 1);
+}
+
+// The device's modules. Each maps its own registers; a module the device lacks is not made,
+// and its addresses stay plain memory.
+void Machine::install_modules() {
+    for (int n = 1; n <= 2; ++n) {
+        modules_.push_back(std::make_unique<Uart>(*this, n));
+        modules_.back()->reset();
+        static_cast<Uart&>(*modules_.back()).map_registers();
+    }
+}
+
+const std::string& Machine::uart_output(int uart) const {
+    for (const auto& m : modules_)
+        if (auto* u = dynamic_cast<const Uart*>(m.get()); u != nullptr && u->number() == uart)
+            return u->output();
+    static const std::string none;
+    return none;
+}
+
+void Machine::set_uart_input(std::string_view bytes, int uart) {
+    for (const auto& m : modules_)
+        if (auto* u = dynamic_cast<Uart*>(m.get()); u != nullptr && u->number() == uart)
+            u->set_input(bytes);
+}
+
+void Machine::settle(std::uint64_t cycles) {
+    const std::uint64_t end = cycles_ + cycles;
+    while (board_.next_event() <= end) {
+        cycles_ = std::max(cycles_, board_.next_event());
+        board_.run_due_events();
+    }
 }
 
 void Machine::reset() {
@@ -69,41 +106,27 @@ void Machine::reset() {
     pending_traps_ = 0;
     shadow_w_ = {};
     shadow_sr_ = 0;
-    for (Uart& u : uart_) {
-        u.output.clear();
-        u.input.clear();
-    }
     poke_word(reg::trisa, 0xFFFF);
     poke_word(reg::trisb, 0xFFFF);
-    refresh_port(0);
-    refresh_port(1);
     port_events_.clear();
-}
-
-void Machine::set_pin_inputs(char port, std::uint16_t levels) {
-    const int p = port_index(port);
-    pin_inputs_[p] = levels;
-    refresh_port(p);
+    board_.reset();
+    for (const auto& m : modules_) m->reset();
 }
 
 void Machine::refresh_port(int port) {
     const auto base = static_cast<std::uint16_t>(reg::trisa + 8 * port);
-    const std::uint16_t tris = peek_word(base);
-    const std::uint16_t lat = peek_word(static_cast<std::uint16_t>(base + 4));
-    poke_word(static_cast<std::uint16_t>(base + 2),
-              static_cast<std::uint16_t>((lat & ~tris) | (pin_inputs_[port] & tris)));
+    board_.part_changed(port, raw_word(base), raw_word(static_cast<std::uint16_t>(base + 4)),
+                        raw_word(static_cast<std::uint16_t>(base + 6)));
 }
 
 void Machine::port_write(std::uint16_t address, std::uint16_t value) {
     const int port = address >= reg::trisb ? 1 : 0;
     const auto offset = static_cast<std::uint16_t>(address - reg::trisa - 8 * port);
     if (offset == 2) address = static_cast<std::uint16_t>(address + 2); // PORTx: its latch
-    if (offset == 6 || peek_word(address) == value) {
-        poke_word(address, value);
-        return;
-    }
+    if (raw_word(address) == value) return;
     poke_word(address, value);
-    port_events_.push_back({cycles_, address, value});
+    // Open-drain settings are no port event, but they change what the part drives.
+    if (offset != 6) port_events_.push_back({cycles_, address, value});
     refresh_port(port);
 }
 
@@ -221,10 +244,6 @@ std::uint8_t Machine::ram_byte(std::string_view name) const {
     return address ? peek_byte(static_cast<std::uint16_t>(*address)) : 0;
 }
 
-void Machine::set_uart_input(std::string_view bytes, int uart) {
-    uart_[uart - 1].input.assign(bytes.begin(), bytes.end());
-}
-
 void Machine::add_breakpoint(std::uint32_t address) {
     if (address / 2 < breakpoints_.size()) {
         breakpoints_[address / 2] = 1;
@@ -261,29 +280,10 @@ void Machine::write_flash(std::uint32_t index, std::uint32_t word) {
 // ---- data memory
 
 std::uint16_t Machine::psv_read(std::uint16_t address) {
-    if ((peek_word(reg::corcon) & corcon_psv) == 0) return 0;
+    if ((raw_word(reg::corcon) & corcon_psv) == 0) return 0;
     const std::uint32_t program_address =
-        static_cast<std::uint32_t>(peek_word(reg::psvpag) & 0xFF) << 15 | (address & 0x7FFE);
+        static_cast<std::uint32_t>(raw_word(reg::psvpag) & 0xFF) << 15 | (address & 0x7FFE);
     return static_cast<std::uint16_t>(table_word(program_address));
-}
-
-std::uint16_t Machine::peripheral_read(std::uint16_t address) {
-    const int uart = address >= reg::u2sta ? 1 : 0;
-    const std::uint16_t base = uart == 0 ? reg::u1sta : reg::u2sta;
-    Uart& u = uart_[uart];
-    if (address == base) {
-        std::uint16_t v = peek_word(address);
-        v = static_cast<std::uint16_t>((v & ~(uart_txbf | uart_oerr | uart_urxda)) | uart_trmt);
-        if (!u.input.empty()) v |= uart_urxda;
-        return v;
-    }
-    if (address == base + 4) {
-        if (u.input.empty()) return 0;
-        const std::uint8_t b = u.input.front();
-        u.input.pop_front();
-        return b;
-    }
-    return peek_word(address);
 }
 
 std::uint16_t Machine::read16_special(std::uint16_t address) {
@@ -291,27 +291,29 @@ std::uint16_t Machine::read16_special(std::uint16_t address) {
         raise(Trap::address_error);
         return 0;
     }
-    if (address < reg::u1sta) return peek_word(address);
+    if (address < 0x0800) {
+        if (const std::uint8_t owner = sfr_owner_[address >> 1]; owner != 0)
+            return modules_[owner - 1u]->read(address);
+        return raw_word(address);
+    }
     if (address >= 0x8000) return psv_read(address);
     if (address > device_->data_ram_end) return 0;
-    if ((address == reg::u1sta || address == reg::u1rxreg || address == reg::u2sta ||
-         address == reg::u2rxreg))
-        return peripheral_read(address);
-    return peek_word(address);
+    return raw_word(address);
 }
 
 std::uint8_t Machine::read8_special(std::uint16_t address) {
-    if (address < reg::u1sta) return data_[address];
+    if (address < 0x0800) {
+        if (const std::uint8_t owner = sfr_owner_[address >> 1]; owner != 0) {
+            const std::uint16_t word = modules_[owner - 1u]->read(address & 0xFFFE);
+            return static_cast<std::uint8_t>((address & 1) != 0 ? word >> 8 : word);
+        }
+        return data_[address];
+    }
     if (address >= 0x8000) {
         const std::uint16_t word = psv_read(address & 0xFFFE);
         return static_cast<std::uint8_t>((address & 1) != 0 ? word >> 8 : word);
     }
     if (address > device_->data_ram_end) return 0;
-    const std::uint16_t even = address & 0xFFFE;
-    if (even == reg::u1sta || even == reg::u1rxreg || even == reg::u2sta || even == reg::u2rxreg) {
-        const std::uint16_t word = peripheral_read(even);
-        return static_cast<std::uint8_t>((address & 1) != 0 ? word >> 8 : word);
-    }
     return data_[address];
 }
 
@@ -335,8 +337,12 @@ void Machine::write16_special(std::uint16_t address, std::uint16_t value) {
     if (address == reg::splim) splim_armed_ = true;
     if (address == reg::sr)
         value = static_cast<std::uint16_t>((value & ~sr_bit::ra) | (sr() & sr_bit::ra));
-    if (address == reg::u1txreg || address == reg::u2txreg)
-        uart_[address == reg::u1txreg ? 0 : 1].output.push_back(static_cast<char>(value & 0xFF));
+    if (address < 0x0800) {
+        if (const std::uint8_t owner = sfr_owner_[address >> 1]; owner != 0) {
+            modules_[owner - 1u]->write(address, value);
+            return;
+        }
+    }
     if (is_port(address)) {
         port_write(address, value);
         return;
@@ -352,15 +358,24 @@ void Machine::write8_special(std::uint16_t address, std::uint8_t value) {
         return;
     }
     if (address > device_->data_ram_end) return;
-    if (address == reg::u1txreg || address == reg::u2txreg)
-        uart_[address == reg::u1txreg ? 0 : 1].output.push_back(static_cast<char>(value));
+    if (address < 0x0800) {
+        if (const std::uint8_t owner = sfr_owner_[address >> 1]; owner != 0) {
+            Peripheral& module = *modules_[owner - 1u];
+            const std::uint16_t even = address & 0xFFFE;
+            const std::uint16_t word = module.peek(even);
+            module.write(even, (address & 1) != 0
+                                   ? static_cast<std::uint16_t>((word & 0x00FF) | value << 8)
+                                   : static_cast<std::uint16_t>((word & 0xFF00) | value));
+            return;
+        }
+    }
     if (address == reg::sr)
         value = static_cast<std::uint8_t>((value & ~sr_bit::ra) | (sr() & sr_bit::ra));
     if (is_port(address)) {
         // The byte goes into its word: a PORTx byte into the latch's, the rest as they are.
         const std::uint16_t even = address & 0xFFFE;
         std::uint16_t word =
-            peek_word((even - reg::trisa) % 8 == 2 ? static_cast<std::uint16_t>(even + 2) : even);
+            raw_word((even - reg::trisa) % 8 == 2 ? static_cast<std::uint16_t>(even + 2) : even);
         word = (address & 1) != 0 ? static_cast<std::uint16_t>((word & 0x00FF) | value << 8)
                                   : static_cast<std::uint16_t>((word & 0xFF00) | value);
         port_write(even, word);
@@ -371,7 +386,7 @@ void Machine::write8_special(std::uint16_t address, std::uint8_t value) {
 
 void Machine::push16(std::uint16_t value) {
     const std::uint16_t sp = w(15);
-    if (splim_armed_ && sp > peek_word(reg::splim)) raise(Trap::stack_error);
+    if (splim_armed_ && sp > raw_word(reg::splim)) raise(Trap::stack_error);
     write16(sp, value);
     set_w(15, static_cast<std::uint16_t>(sp + 2));
 }
@@ -408,10 +423,9 @@ std::optional<Stop> Machine::take_trap(std::uint32_t fault_pc) {
         if ((pending & 1u << t) == 0) continue;
         const Trap trap = static_cast<Trap>(t);
         const Trap_vector& v = trap_vectors[t];
-        poke_word(reg::intcon1,
-                  static_cast<std::uint16_t>(peek_word(reg::intcon1) | v.intcon1_bit));
+        poke_word(reg::intcon1, static_cast<std::uint16_t>(raw_word(reg::intcon1) | v.intcon1_bit));
         // INTCON2.ALTIVT selects the alternate table, 0x100 above the first.
-        const bool alternate = (peek_word(reg::intcon2) & 0x8000) != 0;
+        const bool alternate = (raw_word(reg::intcon2) & 0x8000) != 0;
         const std::uint32_t handler =
             program_word(v.ivt_address + (alternate ? 0x100 : 0)) & 0x7FFFFE;
         if (stop_on_trap_ || handler > device_->flash_end ||
@@ -419,7 +433,7 @@ std::optional<Stop> Machine::take_trap(std::uint32_t fault_pc) {
             program_word(handler) == reset_word)
             return Stop{Stop_kind::trap, trap, fault_pc, {}};
         const std::uint16_t status = sr();
-        const std::uint16_t corcon = peek_word(reg::corcon);
+        const std::uint16_t corcon = raw_word(reg::corcon);
         const std::uint16_t high = static_cast<std::uint16_t>(
             (status & 0xFF) << 8 | ((corcon & corcon_ipl3) != 0 ? 0x80 : 0));
         push_return(pc_, high);
@@ -454,7 +468,7 @@ void Machine::decode_at(std::uint32_t pc, Exec& e) {
 
 void Machine::execute_repeated(const Exec& e) {
     repeat_armed_ = false;
-    repeat_left_ = peek_word(reg::rcount);
+    repeat_left_ = raw_word(reg::rcount);
     if (e.division) {
         // The whole division at once; each iteration is a cycle.
         execute(e);
@@ -498,7 +512,7 @@ std::optional<Stop> Machine::step_at(std::uint32_t pc, const Exec& e) {
 }
 
 std::optional<Stop> Machine::end_step(std::uint32_t pc, const Exec& e, std::uint64_t before) {
-    const std::uint16_t disi = peek_word(reg::disicnt);
+    const std::uint16_t disi = raw_word(reg::disicnt);
     if (disi != 0 && e.op != Op::disi) {
         const std::uint64_t spent = cycles_ - before;
         poke_word(reg::disicnt, static_cast<std::uint16_t>(disi > spent ? disi - spent : 0));
@@ -508,6 +522,7 @@ std::optional<Stop> Machine::end_step(std::uint32_t pc, const Exec& e, std::uint
 }
 
 std::optional<Stop> Machine::step() {
+    if (board_.next_event() <= cycles_) board_.run_due_events();
     const std::uint32_t pc = pc_;
     if ((pc & 1) != 0 || pc > device_->flash_end) {
         raise(Trap::address_error);
@@ -526,9 +541,11 @@ std::optional<Stop> Machine::run_plain(std::uint64_t cycle_limit, std::uint32_t 
     // Only REPEAT arms a repetition, and it is not run here.
     if (repeat_armed_) return std::nullopt;
     const std::uint32_t flash_end = device_->flash_end;
+    // The board lowers the limit when an instruction schedules an earlier event.
+    plain_limit_ = std::min(cycle_limit, board_.next_event());
     for (;;) {
         const std::uint32_t pc = pc_;
-        if (cycles_ >= cycle_limit || pc == until_pc || (pc & 1) != 0 || pc > flash_end)
+        if (cycles_ >= plain_limit_ || pc == until_pc || (pc & 1) != 0 || pc > flash_end)
             return std::nullopt;
         const Exec& e = cache_[pc / 2];
         if (e.general) return std::nullopt;
@@ -538,7 +555,7 @@ std::optional<Stop> Machine::run_plain(std::uint64_t cycle_limit, std::uint32_t 
         execute(e);
         ++instructions_;
         pc_ = next_pc_;
-        if (peek_word(reg::disicnt) != 0 || pending_traps_ != 0)
+        if (raw_word(reg::disicnt) != 0 || pending_traps_ != 0)
             if (auto stop = end_step(pc, e, before)) return stop;
     }
 }
@@ -553,6 +570,10 @@ Stop Machine::run(const Run_limits& limits) {
         const std::uint64_t cycle_limit =
             limits.max_cycles > cycles_before_reset_ ? limits.max_cycles - cycles_before_reset_ : 0;
         if (auto stop = run_plain(cycle_limit, plain_until)) return *stop;
+        if (board_.next_event() <= cycles_) {
+            board_.run_due_events();
+            continue;
+        }
         // One instruction by the general course.
         const std::uint32_t pc = pc_;
         if (cycles_before_reset_ + cycles_ >= limits.max_cycles)

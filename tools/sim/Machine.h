@@ -12,6 +12,8 @@
 #include "tools/common/Hex_file.h"
 #include "tools/common/Instruction_decoder.h"
 #include "tools/common/Object_file.h"
+#include "tools/sim/Board.h"
+#include "tools/sim/Peripheral.h"
 #include "tools/sim/Sim_device.h"
 
 #include <array>
@@ -20,6 +22,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,6 +82,9 @@ constexpr std::uint16_t corcon_ipl3 = 1 << 3;
 class Machine {
   public:
     explicit Machine(const Device& device = largest_device());
+    ~Machine();
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
 
     const Device& device() const { return *device_; }
 
@@ -100,10 +106,19 @@ class Machine {
     std::optional<Stop> step();
     void add_breakpoint(std::uint32_t address);
 
-    // Ports A and B. The levels driven onto a port's pins from outside ('A' or 'B'), which a
-    // PORTx read gives where the pin is an input; they stay across reset() and are 0 at first.
-    void set_pin_inputs(char port, std::uint16_t levels);
-    std::uint16_t pin_inputs(char port) const { return pin_inputs_[port_index(port)]; }
+    // The board: the pin lines, the devices on them, their events.
+    Board& board() { return board_; }
+    const Board& board() const { return board_; }
+    // After a stop, lets the board's events run on for up to cycles more, with the program
+    // standing where it stopped (the cycle count goes on): a waveform a peripheral or a device
+    // still has to give ends so. Returns at the last event run, or after cycles.
+    void settle(std::uint64_t cycles);
+
+    // Ports A and B. The test's own driver of a port's pins ('A' or 'B'): 1 bits drive their
+    // lines high, 0 bits leave them to the other drivers (Board::set_test_drive). Kept across
+    // reset(), 0 at first.
+    void set_pin_inputs(char port, std::uint16_t levels) { board_.set_test_drive(port, levels); }
+    std::uint16_t pin_inputs(char port) const { return board_.test_drive(port); }
     // Every change of a TRISx or LATx value, in order; a write that leaves the value as it was
     // is none. reset() clears them.
     const std::vector<Port_event>& port_events() const { return port_events_; }
@@ -112,19 +127,25 @@ class Machine {
     // peek_word(PORTx) gives what a program's read of PORTx gives. The pokes store without
     // behaviour: a poke of TRISx or LATx is no port event and leaves peek(PORTx) as it was
     // until the next write by the program or set_pin_inputs.
-    std::uint16_t w(int n) const { return peek_word(static_cast<std::uint16_t>(2 * n)); }
+    std::uint16_t w(int n) const { return raw_word(static_cast<std::uint16_t>(2 * n)); }
     void set_w(int n, std::uint16_t value) { poke_word(static_cast<std::uint16_t>(2 * n), value); }
-    std::uint16_t sr() const { return peek_word(reg::sr); }
+    std::uint16_t sr() const { return raw_word(reg::sr); }
     void set_sr(std::uint16_t value) { poke_word(reg::sr, value); }
     bool flag(std::uint16_t bit) const { return (sr() & bit) != 0; }
     std::uint32_t pc() const { return pc_; }
     void set_pc(std::uint32_t pc) { pc_ = pc; }
     std::uint64_t cycles() const { return cycles_; }
     std::uint64_t instructions() const { return instructions_; }
-    std::uint8_t peek_byte(std::uint16_t address) const { return data_[address]; }
+    // A module's register reads as the program would read it, without the read's effects.
+    std::uint8_t peek_byte(std::uint16_t address) const {
+        if (address < 0x0800 && sfr_owner_[address >> 1] != 0)
+            return static_cast<std::uint8_t>(peek_word(address & 0xFFFE) >> 8 * (address & 1));
+        return data_[address];
+    }
     std::uint16_t peek_word(std::uint16_t address) const {
-        if (address == 0xFFFF) return static_cast<std::uint16_t>(data_[0xFFFF] | data_[0] << 8);
-        return load16(address);
+        if (address < 0x0800 && (address & 1) == 0 && sfr_owner_[address >> 1] != 0)
+            return modules_[sfr_owner_[address >> 1] - 1]->peek(address);
+        return raw_word(address);
     }
     void poke_byte(std::uint16_t address, std::uint8_t value) { data_[address] = value; }
     void poke_word(std::uint16_t address, std::uint16_t value) {
@@ -144,10 +165,36 @@ class Machine {
     std::uint8_t ram_byte(std::string_view name) const;
 
     // UART 1 and 2: what the program sent, and bytes for it to receive.
-    const std::string& uart_output(int uart = 1) const { return uart_[uart - 1].output; }
+    const std::string& uart_output(int uart = 1) const;
     void set_uart_input(std::string_view bytes, int uart = 1);
 
+    // For the modules: the program's accesses of the word at an even SFR address go to the
+    // module from now on.
+    void map_sfr(std::uint16_t address, Peripheral& module);
+    // The module of a kind, nullptr when the device has none (tests reach a model's own
+    // functions so).
+    template <class T> T* module() const {
+        for (const auto& m : modules_)
+            if (auto* t = dynamic_cast<T*>(m.get())) return t;
+        return nullptr;
+    }
+
   private:
+    friend class Board;
+    // The word at an address as data memory holds it, whoever owns the address.
+    std::uint16_t raw_word(std::uint16_t address) const {
+        if (address == 0xFFFF) return static_cast<std::uint16_t>(data_[0xFFFF] | data_[0] << 8);
+        return load16(address);
+    }
+    // The board's view of PORTx (a read gives it, and peek_word).
+    void store_port_read(int port, std::uint16_t value) {
+        store16(static_cast<std::uint16_t>(reg::porta + 8 * port), value);
+    }
+    // The board has an event at cycle: run_plain() stops there.
+    void limit_plain_run(std::uint64_t cycle) {
+        if (cycle < plain_limit_) plain_limit_ = cycle;
+    }
+    void install_modules();
     // The word at address and address + 1 (below 0xFFFF), as one access of the host: a word
     // written so and read back so is forwarded, not put together from two bytes.
     std::uint16_t load16(std::uint16_t address) const {
@@ -193,10 +240,6 @@ class Machine {
         std::uint8_t cycles_taken = 0;
         const isa::Instruction_form* form = nullptr;
         std::array<Decoded_operand, 4> ops{};
-    };
-    struct Uart {
-        std::string output;
-        std::deque<std::uint8_t> input;
     };
 
     static bool is_division(Op op) {
@@ -262,14 +305,13 @@ class Machine {
     }
     bool writes_inhibited() const;
     static bool is_port(std::uint16_t address) {
-        return address >= reg::trisa && address < reg::latb + 2;
+        return address >= reg::trisa && address < reg::odcb + 2;
     }
     static int port_index(char port) { return port == 'B' || port == 'b' ? 1 : 0; }
     // A program's write of the word at an even port address (PORTx goes to LATx).
     void port_write(std::uint16_t address, std::uint16_t value);
-    // PORTx's bits as a read gives them: the latch where TRISx is 0, the pin's level else.
+    // Tells the board of the port's registers as they now are.
     void refresh_port(int port);
-    std::uint16_t peripheral_read(std::uint16_t address);
     std::uint16_t psv_read(std::uint16_t address);
     // The data address of a register or memory operand, with its pre/post modification;
     // step is 1, 2 or 4 (MOV.D). store says whether it is written (the stack limit check).
@@ -356,9 +398,13 @@ class Machine {
     std::uint8_t pending_traps_ = 0;
     std::array<std::uint16_t, 4> shadow_w_{};
     std::uint16_t shadow_sr_ = 0;
-    std::array<Uart, 2> uart_;
-    std::array<std::uint16_t, 2> pin_inputs_{};
     std::vector<Port_event> port_events_;
+    // run_plain()'s end: the cycle limit or the board's next event, whichever comes first.
+    std::uint64_t plain_limit_ = 0;
+    Board board_{*this};
+    // The modules, and for each SFR word (address / 2) the module that owns it (index + 1).
+    std::vector<std::unique_ptr<Peripheral>> modules_;
+    std::array<std::uint8_t, 0x400> sfr_owner_{};
     std::unordered_map<std::string, std::uint32_t> symbols_; // lower-case name -> value
     std::optional<std::uint32_t> default_handler_;
 };

@@ -46,7 +46,7 @@ void Machine::decode_into(std::uint32_t pc, Exec& e) {
 std::uint16_t Machine::locate_memory(const Decoded_operand& op, int step, bool store) {
     if (op.wreg) return 0;
     const std::uint16_t reg_address = static_cast<std::uint16_t>(2 * op.reg);
-    const std::uint16_t w = peek_word(reg_address);
+    const std::uint16_t w = raw_word(reg_address);
     std::uint16_t address = w;
     switch (op.kind) {
     case K::reg:
@@ -71,7 +71,7 @@ std::uint16_t Machine::locate_memory(const Decoded_operand& op, int step, bool s
         break;
     case K::register_offset:
         address =
-            static_cast<std::uint16_t>(w + peek_word(static_cast<std::uint16_t>(2 * op.index)));
+            static_cast<std::uint16_t>(w + raw_word(static_cast<std::uint16_t>(2 * op.index)));
         break;
     case K::displacement:
         address = static_cast<std::uint16_t>(w + op.value);
@@ -80,7 +80,7 @@ std::uint16_t Machine::locate_memory(const Decoded_operand& op, int step, bool s
         return 0;
     }
     if (op.reg == 15) {
-        if (store && splim_armed_ && address > peek_word(reg::splim)) raise(Trap::stack_error);
+        if (store && splim_armed_ && address > raw_word(reg::splim)) raise(Trap::stack_error);
         if (op.kind == K::pre_decrement && address < 0x0800) raise(Trap::stack_error);
     }
     return address;
@@ -446,7 +446,7 @@ template <isa::Operation op> void Machine::execute_move(const Exec& e) {
             return;
         }
         const std::uint32_t address =
-            static_cast<std::uint32_t>(peek_word(reg::tblpag) & 0xFF) << 16 | offset;
+            static_cast<std::uint32_t>(raw_word(reg::tblpag) & 0xFF) << 16 | offset;
         const std::uint32_t word = table_word(address);
         std::uint16_t v = 0;
         if (op == Op::tblrdl)
@@ -713,7 +713,7 @@ template <isa::Operation op> void Machine::execute_flow(const Exec& e) {
         std::uint16_t high = 0;
         next_pc_ = pop_return(&high);
         poke_word(reg::sr, static_cast<std::uint16_t>((sr() & 0xFF00) | high >> 8));
-        const std::uint16_t corcon = peek_word(reg::corcon);
+        const std::uint16_t corcon = raw_word(reg::corcon);
         poke_word(reg::corcon,
                   static_cast<std::uint16_t>((high & 0x80) != 0 ? corcon | corcon_ipl3
                                                                 : corcon & ~corcon_ipl3));

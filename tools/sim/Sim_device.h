@@ -17,7 +17,21 @@ struct Device {
     std::uint32_t flash_end;     // last PC address of program memory, inclusive
     std::uint32_t config_start;  // the configuration words: in flash (F) or their own space
     std::uint32_t config_length; // PC units
+    // The modules the simulator gives behaviour to, as the device's register set has them.
+    int i2c_modules;     // I2C1 (and I2C2)
+    int output_compares; // OC1..OCn
+    // The ADC: 10-bit with ADC1BUF0..F and AD1CHS (false), or the 10/12-bit one with AD12B,
+    // ADC1BUF0 and AD1CHS0/AD1CHS123 (true).
+    bool adc_12bit;
 };
+
+// A pin with an analog input: its port bit and its ANx channel (the same on the three devices).
+struct Analog_pin {
+    char port;
+    std::uint8_t bit;
+    std::uint8_t channel;
+};
+std::span<const Analog_pin> analog_pins();
 
 // Register addresses, the same on the three devices.
 namespace reg {
@@ -43,6 +57,10 @@ constexpr std::uint16_t lata = 0x02C4;
 constexpr std::uint16_t trisb = 0x02C8;
 constexpr std::uint16_t portb = 0x02CA;
 constexpr std::uint16_t latb = 0x02CC;
+constexpr std::uint16_t odca = 0x02C6;
+constexpr std::uint16_t odcb = 0x02CE;
+// AD1PCFG (AD1PCFGL on the 24H and 33F parts): a 1 bit makes its ANx pin digital.
+constexpr std::uint16_t ad1pcfg = 0x032C;
 } // namespace reg
 
 std::span<const Device> devices();
