@@ -84,6 +84,21 @@ void Machine::set_uart_input(std::string_view bytes, int uart) {
             u->set_input(bytes);
 }
 
+const std::vector<Uart_frame>& Machine::uart_frames(int uart) const {
+    for (const auto& m : modules_)
+        if (auto* u = dynamic_cast<const Uart*>(m.get()); u != nullptr && u->number() == uart)
+            return u->frames();
+    static const std::vector<Uart_frame> none;
+    return none;
+}
+
+void Machine::queue_uart_receive(int uart, std::string_view bytes, double baud,
+                                 std::optional<std::uint64_t> start, double gap_bits) {
+    for (const auto& m : modules_)
+        if (auto* u = dynamic_cast<Uart*>(m.get()); u != nullptr && u->number() == uart)
+            u->queue_receive(bytes, baud, start, gap_bits);
+}
+
 void Machine::settle(std::uint64_t cycles) {
     const std::uint64_t end = cycles_ + cycles;
     while (board_.next_event() <= end) {

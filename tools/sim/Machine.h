@@ -15,6 +15,7 @@
 #include "tools/sim/Board.h"
 #include "tools/sim/Peripheral.h"
 #include "tools/sim/Sim_device.h"
+#include "tools/sim/Uart.h"
 
 #include <array>
 #include <bit>
@@ -167,6 +168,13 @@ class Machine {
     // UART 1 and 2: what the program sent, and bytes for it to receive.
     const std::string& uart_output(int uart = 1) const;
     void set_uart_input(std::string_view bytes, int uart = 1);
+
+    // UART model (tools/sim/Uart.h): the frames a UART sent, and bytes a sender puts on its
+    // receive line at a baud (0: the UART's own), from a cycle (else now), with a gap between
+    // bytes in bit times.
+    const std::vector<Uart_frame>& uart_frames(int uart) const;
+    void queue_uart_receive(int uart, std::string_view bytes, double baud = 0,
+                            std::optional<std::uint64_t> start = std::nullopt, double gap_bits = 0);
 
     // For the modules: the program's accesses of the word at an even SFR address go to the
     // module from now on.
