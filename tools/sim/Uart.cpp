@@ -86,6 +86,14 @@ void Uart::reset() {
     received_until_ = 0;
 }
 
+bool Uart::enabled() const {
+    return (mode_ & uarten) != 0;
+}
+
+bool Uart::transmitting() const {
+    return enabled() && (sta_ & utxen) != 0;
+}
+
 std::uint32_t Uart::cycles_per_bit() const {
     return ((mode_ & brgh) != 0 ? 4u : 16u) * (brg_ + 1u);
 }

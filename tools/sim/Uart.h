@@ -95,8 +95,9 @@ class Uart : public Peripheral {
     };
 
     std::uint16_t base() const { return static_cast<std::uint16_t>(0x0220 + 0x10 * (number_ - 1)); }
-    bool enabled() const { return (mode_ & 0x8000) != 0; }
-    bool transmitting() const { return enabled() && (sta_ & 0x0400) != 0; }
+    // UARTEN; and UTXEN with it.
+    bool enabled() const;
+    bool transmitting() const;
     std::uint32_t cycles_per_bit() const;
     Uart_frame frame_of(std::uint16_t data, std::uint64_t start) const;
     std::uint16_t status(std::uint64_t now);
