@@ -1,6 +1,7 @@
 #include "tools/sim/Machine.h"
 
 #include "platform/Letter_case.h"
+#include "tools/sim/Adc.h"
 #include "tools/sim/Uart.h"
 
 #include <unordered_map>
@@ -68,6 +69,9 @@ void Machine::install_modules() {
         modules_.back()->reset();
         static_cast<Uart&>(*modules_.back()).map_registers();
     }
+    modules_.push_back(std::make_unique<Adc>(*this, device_->adc_12bit));
+    modules_.back()->reset();
+    static_cast<Adc&>(*modules_.back()).map_registers();
 }
 
 const std::string& Machine::uart_output(int uart) const {
@@ -82,6 +86,14 @@ void Machine::set_uart_input(std::string_view bytes, int uart) {
     for (const auto& m : modules_)
         if (auto* u = dynamic_cast<Uart*>(m.get()); u != nullptr && u->number() == uart)
             u->set_input(bytes);
+}
+
+void Machine::set_adc_input(int channel, double millivolts) {
+    if (auto* adc = module<Adc>()) adc->set_input(channel, millivolts);
+}
+
+void Machine::set_adc_reference(double millivolts) {
+    if (auto* adc = module<Adc>()) adc->set_reference(millivolts);
 }
 
 void Machine::settle(std::uint64_t cycles) {

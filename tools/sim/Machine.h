@@ -168,6 +168,11 @@ class Machine {
     const std::string& uart_output(int uart = 1) const;
     void set_uart_input(std::string_view bytes, int uart = 1);
 
+    // The ADC: the voltage on an analog input (channel: the ANx number) and the reference, in
+    // millivolts (3300 unless set). Both stay across reset().
+    void set_adc_input(int channel, double millivolts);
+    void set_adc_reference(double millivolts);
+
     // For the modules: the program's accesses of the word at an even SFR address go to the
     // module from now on.
     void map_sfr(std::uint16_t address, Peripheral& module);
