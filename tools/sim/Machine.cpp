@@ -1,6 +1,7 @@
 #include "tools/sim/Machine.h"
 
 #include "platform/Letter_case.h"
+#include "tools/sim/I2c_module.h"
 #include "tools/sim/Uart.h"
 
 #include <unordered_map>
@@ -67,6 +68,11 @@ void Machine::install_modules() {
         modules_.push_back(std::make_unique<Uart>(*this, n));
         modules_.back()->reset();
         static_cast<Uart&>(*modules_.back()).map_registers();
+    }
+    for (int n = 1; n <= device_->i2c_modules; ++n) {
+        modules_.push_back(std::make_unique<I2c_module>(*this, n));
+        modules_.back()->reset();
+        static_cast<I2c_module&>(*modules_.back()).map_registers();
     }
 }
 
