@@ -2,6 +2,7 @@
 
 #include "platform/Letter_case.h"
 #include "tools/sim/Adc.h"
+#include "tools/sim/I2c_module.h"
 #include "tools/sim/Uart.h"
 
 #include <unordered_map>
@@ -72,6 +73,11 @@ void Machine::install_modules() {
     modules_.push_back(std::make_unique<Adc>(*this, device_->adc_12bit));
     modules_.back()->reset();
     static_cast<Adc&>(*modules_.back()).map_registers();
+    for (int n = 1; n <= device_->i2c_modules; ++n) {
+        modules_.push_back(std::make_unique<I2c_module>(*this, n));
+        modules_.back()->reset();
+        static_cast<I2c_module&>(*modules_.back()).map_registers();
+    }
 }
 
 const std::string& Machine::uart_output(int uart) const {
