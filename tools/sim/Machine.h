@@ -13,6 +13,7 @@
 #include "tools/common/Instruction_decoder.h"
 #include "tools/common/Object_file.h"
 #include "tools/sim/Board.h"
+#include "tools/sim/Output_compare.h"
 #include "tools/sim/Peripheral.h"
 #include "tools/sim/Sim_device.h"
 
@@ -167,6 +168,10 @@ class Machine {
     // UART 1 and 2: what the program sent, and bytes for it to receive.
     const std::string& uart_output(int uart = 1) const;
     void set_uart_input(std::string_view bytes, int uart = 1);
+
+    // Output compare in PWM mode: each change of a channel's period and high time, with the
+    // period start where it takes effect (Output_compare.h).
+    const std::vector<Pwm_event>& pwm_events() const;
 
     // For the modules: the program's accesses of the word at an even SFR address go to the
     // module from now on.
