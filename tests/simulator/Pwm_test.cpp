@@ -212,9 +212,7 @@ TEST(SimPwm, OcxrWrittenBeforePwmModeGivesTheFirstPeriodsDuty) {
     sim::Machine& m = program.machine();
     Listener listener;
     m.board().attach(listener, {sim::Pin{'B', 5}});
-    ASSERT_EQ(program.run().kind, sim::Stop_kind::self_loop);
-    for (std::size_t i = 0; i < steps.size(); ++i)
-        if (p.w[i] != 0) EXPECT_EQ(m.w(p.w[i]), steps[i].expected) << steps[i].what;
+    check_steps(program, steps, p);
     const std::uint64_t enabled = p.write_end[0], on = p.write_end[1];
     const std::vector<std::pair<std::uint64_t, bool>> expected = {
         {enabled, true},   {on + 40, false}, {on + 100, true},
