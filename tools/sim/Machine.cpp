@@ -3,6 +3,9 @@
 #include "platform/Letter_case.h"
 #include "tools/sim/Adc.h"
 #include "tools/sim/I2c_module.h"
+#include "tools/sim/Interrupt_flags.h"
+#include "tools/sim/Output_compare.h"
+#include "tools/sim/Timers.h"
 #include "tools/sim/Uart.h"
 
 #include <unordered_map>
@@ -78,6 +81,19 @@ void Machine::install_modules() {
         modules_.back()->reset();
         static_cast<I2c_module&>(*modules_.back()).map_registers();
     }
+    modules_.push_back(std::make_unique<Interrupt_flags>(*this));
+    auto& flags = static_cast<Interrupt_flags&>(*modules_.back());
+    flags.map_registers();
+    modules_.push_back(std::make_unique<Timers>(*this, flags));
+    auto& timers = static_cast<Timers&>(*modules_.back());
+    timers.map_registers();
+    if (device_->output_compares > 0) {
+        modules_.push_back(
+            std::make_unique<Output_compare>(*this, timers, device_->output_compares));
+        auto& output_compare = static_cast<Output_compare&>(*modules_.back());
+        output_compare.map_registers();
+        timers.set_output_compare(&output_compare);
+    }
 }
 
 const std::string& Machine::uart_output(int uart) const {
@@ -100,6 +116,10 @@ void Machine::set_adc_input(int channel, double millivolts) {
 
 void Machine::set_adc_reference(double millivolts) {
     if (auto* adc = module<Adc>()) adc->set_reference(millivolts);
+const std::vector<Pwm_event>& Machine::pwm_events() const {
+    if (const auto* output_compare = module<Output_compare>()) return output_compare->events();
+    static const std::vector<Pwm_event> none;
+    return none;
 }
 
 void Machine::settle(std::uint64_t cycles) {

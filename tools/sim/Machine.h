@@ -13,6 +13,7 @@
 #include "tools/common/Instruction_decoder.h"
 #include "tools/common/Object_file.h"
 #include "tools/sim/Board.h"
+#include "tools/sim/Output_compare.h"
 #include "tools/sim/Peripheral.h"
 #include "tools/sim/Sim_device.h"
 
@@ -172,6 +173,9 @@ class Machine {
     // millivolts (3300 unless set). Both stay across reset().
     void set_adc_input(int channel, double millivolts);
     void set_adc_reference(double millivolts);
+    // Output compare in PWM mode: each change of a channel's period and high time, with the
+    // period start where it takes effect (Output_compare.h).
+    const std::vector<Pwm_event>& pwm_events() const;
 
     // For the modules: the program's accesses of the word at an even SFR address go to the
     // module from now on.
