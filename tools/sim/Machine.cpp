@@ -116,6 +116,8 @@ void Machine::set_adc_input(int channel, double millivolts) {
 
 void Machine::set_adc_reference(double millivolts) {
     if (auto* adc = module<Adc>()) adc->set_reference(millivolts);
+}
+
 const std::vector<Pwm_event>& Machine::pwm_events() const {
     if (const auto* output_compare = module<Output_compare>()) return output_compare->events();
     static const std::vector<Pwm_event> none;
