@@ -223,6 +223,7 @@ struct Async_send {
 std::vector<sim::Level_event> encode_async(sim::Pin line, const Async_format& format,
                                            std::uint64_t first, std::span<const Async_send> frames);
 
+// The defaults are the 24LC256's limits at 100 kHz on a 4 MHz instruction clock (250 ns a cycle).
 struct I2c_timing {
     std::uint64_t low = 19, high = 16; // SCL, each pulse
     std::uint64_t data_hold = 2;       // SCL falling to SDA's next level (set-up: low - hold)
@@ -245,7 +246,7 @@ std::vector<sim::Level_event> encode_i2c(sim::Pin scl, sim::Pin sda, const I2c_t
 struct Shift_timing {
     std::uint64_t setup = 4;  // data change to the sampling edge
     std::uint64_t hold = 4;   // the sampling edge to the next bit's data change
-    std::uint64_t active = 4; // the sampling edge to the clock's other edge
+    std::uint64_t active = 4; // the sampling edge to the clock's other edge, below setup + hold
 };
 // The words back to back from `first` (the first bit's data change), the clock starting and
 // ending at its idle level; bits: each word's (format.bits).
