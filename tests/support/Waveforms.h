@@ -90,7 +90,7 @@ Async_stream decode_async(std::span<const sim::Level_event> events, sim::Pin lin
 
 // ---- I2C ----
 
-// A span of cycles of each kind the bus specifications limit: the minimum seen, none when no
+// A span of cycles of each kind bus devices' data sheets limit: the minimum seen, none when no
 // such span was seen. As limits (i2c_limits): the least each may be.
 struct I2c_times {
     std::optional<std::uint64_t> high{};        // SCL high
