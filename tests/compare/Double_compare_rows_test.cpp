@@ -87,7 +87,9 @@ TEST(DoubleCompareTable, HoldsEveryOperatorAndPairOnceInEachFormAndSignedness) {
         const std::string jump = value ? name.substr(5) : name;
         EXPECT_EQ(row.is_signed, jump[0] == 's') << name;
         EXPECT_EQ(row.form == Double_form::value, value) << name;
-        if (row.form == Double_form::value) EXPECT_EQ(row.callee, jump) << name;
+        if (row.form == Double_form::value) {
+            EXPECT_EQ(row.callee, jump) << name;
+        }
         const bool equality = row.op == Compare_operator::eq || row.op == Compare_operator::ne;
         const bool forwards_here = !value && equality && row.left != Double_kind::dbl;
         EXPECT_EQ(row.form == Double_form::forward, forwards_here) << name;
@@ -100,7 +102,9 @@ TEST(DoubleCompareTable, HoldsEveryOperatorAndPairOnceInEachFormAndSignedness) {
                                           "_" + jump.substr(first + 1, second - first - 1);
             EXPECT_EQ(row.callee, exchanged) << name;
         }
-        if (!row.callee.empty()) EXPECT_TRUE(member_registered(row.callee)) << name;
+        if (!row.callee.empty()) {
+            EXPECT_TRUE(member_registered(row.callee)) << name;
+        }
         EXPECT_EQ(row.left == Double_kind::dbl || row.right == Double_kind::dbl, true) << name;
     }
     EXPECT_EQ(names, expected);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -99,7 +100,8 @@ TEST(SimCompiled, StopWithTheWatchdogOnEndsTheRun) {
 namespace {
 
 // An example program of examples/, compiled and run from reset to its STOP.
-Compiled_run run_example(const std::string& name, const sim::Run_limits& limits = {}) {
+Compiled_run run_example(const std::string& name, const sim::Run_limits& limits = {},
+                         const std::function<void(sim::Machine&)>& before_run = {}) {
     std::ifstream file(std::string(ZENT_SOURCE_ROOT) + "/examples/" + name);
     EXPECT_TRUE(file) << "examples/" << name;
     Lines source;
@@ -112,7 +114,7 @@ Compiled_run run_example(const std::string& name, const sim::Run_limits& limits 
             source.push_back(line);
     }
     EXPECT_EQ(device, "24FJ64GA002") << name;
-    return compile_and_run(source, device, limits);
+    return compile_and_run(source, device, limits, before_run);
 }
 
 // The example programs compile and leave what their statements say.
@@ -324,10 +326,20 @@ TEST(SimCompiled, TheBlinkExampleTogglesItsPinWithTheDelaysPeriod) {
     constexpr std::uint64_t half_period = 500 * 4000; // 500 ms of 4000 cycles at 8 MHz
     sim::Run_limits limits;
     limits.max_cycles = 5 * half_period - 100'000; // three highs, two lows
-    const Compiled_run r = run_example("blink.bas", limits);
+    // An LED model on the pin: it hears the line, in time through the program's clock.
+    struct Led : sim::Pin_device {
+        std::vector<double> changes_us;
+        void on_change(sim::Board& board, const sim::Pin_change& c) override {
+            changes_us.push_back(board.us_of(c.cycle));
+        }
+    } led_model;
+    const Compiled_run r = run_example("blink.bas", limits, [&](sim::Machine& m) {
+        m.board().attach(led_model, {{'B', 5}});
+    });
     ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
     EXPECT_EQ(r.stop.kind, sim::Stop_kind::cycle_limit) << where(r);
     const sim::Machine& m = r.state();
+    EXPECT_EQ(m.board().clock_hz(), 4e6) << "Declare Xtal = 8";
     constexpr std::uint16_t trisb = 0x02C8, latb = 0x02CC, led = 1 << 5;
     EXPECT_EQ(m.peek_word(trisb), 0xFFFF & ~led) << "RB5 alone is an output";
     std::vector<std::uint64_t> rises, falls;
@@ -347,6 +359,12 @@ TEST(SimCompiled, TheBlinkExampleTogglesItsPinWithTheDelaysPeriod) {
     EXPECT_EQ(falls[1] - rises[1], high);
     EXPECT_EQ(rises[2] - falls[1], low);
     EXPECT_EQ(m.ram_word("Blinks"), 2) << "one count a period";
+    // The LED saw the direction change and then each edge, 500 ms apart (5 us of slack).
+    ASSERT_EQ(led_model.changes_us.size(), 6u);
+    for (std::size_t i = 2; i < led_model.changes_us.size(); ++i) {
+        EXPECT_GE(led_model.changes_us[i] - led_model.changes_us[i - 1], 500'000.0);
+        EXPECT_LE(led_model.changes_us[i] - led_model.changes_us[i - 1], 500'005.0);
+    }
 }
 
 } // namespace

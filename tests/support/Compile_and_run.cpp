@@ -6,11 +6,25 @@
 #include "support/Temp_folder.h"
 #include "tools/common/Object_file.h"
 
+#include <cstdlib>
+#include <regex>
+
 namespace {
 
 // The front end of the built installation beside the test binary's build tree.
 std::string installed_lodrel() {
     return executable_folder() + "../dist/lodrel";
+}
+
+// The instruction clock of the program: its "Declare Xtal" in MHz (4 when not declared) over 2.
+double instruction_clock_hz(const std::vector<std::string>& source) {
+    static const std::regex xtal(R"(^\s*declare\s+xtal\s*=?\s*([0-9]+(\.[0-9]*)?))",
+                                 std::regex::icase);
+    double mhz = 4.0;
+    std::smatch m;
+    for (const std::string& line : source)
+        if (std::regex_search(line, m, xtal)) mhz = std::strtod(m[1].str().c_str(), nullptr);
+    return mhz * 1e6 / 2;
 }
 
 } // namespace
@@ -54,6 +68,7 @@ Compiled_run compile_and_run(const std::vector<std::string>& source, const std::
         return run;
     }
     run.built = true;
+    run.machine->board().set_clock(instruction_clock_hz(source));
     if (before_run) before_run(*run.machine);
     run.stop = run.machine->run(limits);
     return run;

@@ -22,8 +22,9 @@ struct Compiled_run {
 
 // source: the program's lines; a "Device = <device>" line is put in front of them, so the
 // program's own lines are numbered from 2 in messages. device as the Device line names it
-// ("24FJ64GA002"). before_run, when given, is called with the machine once the image is
-// loaded, before it runs (to drive pins, say).
+// ("24FJ64GA002"). The board's clock is the program's instruction clock (its Declare Xtal over
+// 2). before_run, when given, is called with the machine once the image is loaded, before it
+// runs (to attach pin devices, drive pins, queue UART input).
 Compiled_run compile_and_run(const std::vector<std::string>& source, const std::string& device,
                              const sim::Run_limits& limits = {},
                              const std::function<void(sim::Machine&)>& before_run = {});

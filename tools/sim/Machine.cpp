@@ -1,6 +1,11 @@
 #include "tools/sim/Machine.h"
 
 #include "platform/Letter_case.h"
+#include "tools/sim/Adc.h"
+#include "tools/sim/I2c_module.h"
+#include "tools/sim/Interrupt_flags.h"
+#include "tools/sim/Output_compare.h"
+#include "tools/sim/Timers.h"
 #include "tools/sim/Uart.h"
 
 #include <unordered_map>
@@ -68,6 +73,27 @@ void Machine::install_modules() {
         modules_.back()->reset();
         static_cast<Uart&>(*modules_.back()).map_registers();
     }
+    modules_.push_back(std::make_unique<Adc>(*this, device_->adc_12bit));
+    modules_.back()->reset();
+    static_cast<Adc&>(*modules_.back()).map_registers();
+    for (int n = 1; n <= device_->i2c_modules; ++n) {
+        modules_.push_back(std::make_unique<I2c_module>(*this, n));
+        modules_.back()->reset();
+        static_cast<I2c_module&>(*modules_.back()).map_registers();
+    }
+    modules_.push_back(std::make_unique<Interrupt_flags>(*this));
+    auto& flags = static_cast<Interrupt_flags&>(*modules_.back());
+    flags.map_registers();
+    modules_.push_back(std::make_unique<Timers>(*this, flags));
+    auto& timers = static_cast<Timers&>(*modules_.back());
+    timers.map_registers();
+    if (device_->output_compares > 0) {
+        modules_.push_back(
+            std::make_unique<Output_compare>(*this, timers, device_->output_compares));
+        auto& output_compare = static_cast<Output_compare&>(*modules_.back());
+        output_compare.map_registers();
+        timers.set_output_compare(&output_compare);
+    }
 }
 
 const std::string& Machine::uart_output(int uart) const {
@@ -97,6 +123,20 @@ void Machine::queue_uart_receive(int uart, std::string_view bytes, double baud,
     for (const auto& m : modules_)
         if (auto* u = dynamic_cast<Uart*>(m.get()); u != nullptr && u->number() == uart)
             u->queue_receive(bytes, baud, start, gap_bits);
+}
+
+void Machine::set_adc_input(int channel, double millivolts) {
+    if (auto* adc = module<Adc>()) adc->set_input(channel, millivolts);
+}
+
+void Machine::set_adc_reference(double millivolts) {
+    if (auto* adc = module<Adc>()) adc->set_reference(millivolts);
+}
+
+const std::vector<Pwm_event>& Machine::pwm_events() const {
+    if (const auto* output_compare = module<Output_compare>()) return output_compare->events();
+    static const std::vector<Pwm_event> none;
+    return none;
 }
 
 void Machine::settle(std::uint64_t cycles) {

@@ -13,6 +13,7 @@
 #include "tools/common/Instruction_decoder.h"
 #include "tools/common/Object_file.h"
 #include "tools/sim/Board.h"
+#include "tools/sim/Output_compare.h"
 #include "tools/sim/Peripheral.h"
 #include "tools/sim/Sim_device.h"
 #include "tools/sim/Uart.h"
@@ -175,6 +176,14 @@ class Machine {
     const std::vector<Uart_frame>& uart_frames(int uart) const;
     void queue_uart_receive(int uart, std::string_view bytes, double baud = 0,
                             std::optional<std::uint64_t> start = std::nullopt, double gap_bits = 0);
+
+    // The ADC: the voltage on an analog input (channel: the ANx number) and the reference, in
+    // millivolts (3300 unless set). Both stay across reset().
+    void set_adc_input(int channel, double millivolts);
+    void set_adc_reference(double millivolts);
+    // Output compare in PWM mode: each change of a channel's period and high time, with the
+    // period start where it takes effect (Output_compare.h).
+    const std::vector<Pwm_event>& pwm_events() const;
 
     // For the modules: the program's accesses of the word at an even SFR address go to the
     // module from now on.
