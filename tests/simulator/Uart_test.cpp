@@ -5,7 +5,9 @@
 //
 // The programs are tables of rows: register writes, then a read of a register at a cycle.
 
+#include "Register_steps.h"
 #include "support/Asm_program.h"
+#include "support/Waveforms.h"
 
 #include <gtest/gtest.h>
 
@@ -49,8 +51,10 @@ struct Row {
 };
 
 // The rows as one program. A write is MOV #value, W0 and MOV W0, register, a wait NOPs under
-// REPEAT, a read MOV [W9], [W10++] with the register's address put into W9 before the row's writes:
-// each instruction one cycle, after the two of the GOTO at the reset address.
+// REPEAT, a read MOV [W9], [W10++] with the register's address put into W9 before the row's
+// writes: each instruction one cycle, after the two of the GOTO at the reset address. Unlike
+// the steps of Register_steps.h, a read takes one cycle and no W register of its own, a row
+// reads under a mask, and a test queues receive bytes between the reset and the run.
 class Uart_rows {
   public:
     explicit Uart_rows(const std::vector<Row>& rows, const std::string& device = devices[0])
@@ -59,7 +63,6 @@ class Uart_rows {
     sim::Machine& machine() { return program_.machine(); }
     // The cycle of a row's last write (the count after its instruction).
     std::uint64_t write_cycle(std::size_t row) const { return write_cycles_[row]; }
-    std::uint64_t read_cycle(std::size_t row) const { return read_cycles_[row]; }
 
     // From reset, with before_run called after it (to queue bytes for the receiver), to the
     // end; then each row's read is checked.
@@ -86,13 +89,13 @@ class Uart_rows {
         for (std::size_t i = 0; i < rows_.size(); ++i) {
             const Row& row = rows_[i];
             if (row.read != w9) {
-                lines.push_back(" mov #" + std::to_string(row.read) + ", w9");
+                lines.push_back(" mov #" + sfr(row.read) + ", w9");
                 ++count;
                 w9 = row.read;
             }
             for (const Write& w : row.writes) {
                 lines.push_back(" mov #" + std::to_string(w.value) + ", w0");
-                lines.push_back(" mov w0, " + std::to_string(w.address));
+                lines.push_back(" mov w0, " + sfr(w.address));
                 count += 2;
             }
             write_cycles_.push_back(count);
@@ -103,7 +106,8 @@ class Uart_rows {
                               << count + 1;
                 read_cycles_.push_back(count + 1);
             } else {
-                wait(lines, read - 1 - count);
+                const Lines wait = wait_lines(read - 1 - count);
+                lines.insert(lines.end(), wait.begin(), wait.end());
                 count = read - 1;
                 read_cycles_.push_back(read);
             }
@@ -112,18 +116,6 @@ class Uart_rows {
         }
         end_cycle_ = count;
         return lines;
-    }
-
-    static void wait(Lines& lines, std::uint64_t cycles) {
-        while (cycles >= 2) {
-            // REPEAT #n and its NOP take n + 2 cycles; n is at most 16383.
-            std::uint64_t chunk = std::min<std::uint64_t>(cycles, 16385);
-            if (cycles - chunk == 1) --chunk;
-            lines.push_back(" repeat #" + std::to_string(chunk - 2));
-            lines.push_back(" nop");
-            cycles -= chunk;
-        }
-        if (cycles == 1) lines.push_back(" nop");
     }
 
     std::vector<Row> rows_;
@@ -421,6 +413,24 @@ TEST(SimUart, FramesDriveThePinRporMapsUxtxTo) {
             EXPECT_TRUE(m.board().claimed({'B', 7}));
             EXPECT_EQ(m.board().level({'B', 7}), idle);
             EXPECT_EQ(m.uart_frames(c.uart).size(), 2u);
+
+            // The tests' decoder reads the same bytes at the same bit time.
+            const auto rx = waves::decode_async(m.board().level_events(), {'B', 7},
+                                                {.cycles_per_bit = bit,
+                                                 .inverted = c.inverted,
+                                                 .data_bits = c.data_bits,
+                                                 .parity = c.parity == 'E'   ? waves::Parity::even
+                                                           : c.parity == 'O' ? waves::Parity::odd
+                                                                             : waves::Parity::none,
+                                                 .stop_bits = c.stop_bits});
+            EXPECT_EQ(rx.data(),
+                      (std::vector<unsigned>{bytes[0] & (c.data_bits == 9 ? 0x1FFu : 0xFFu),
+                                             static_cast<unsigned>(bytes[1])}))
+                << rx.faults;
+            EXPECT_TRUE(rx.faults.empty()) << rx.faults;
+            ASSERT_EQ(rx.bytes.size(), 2u);
+            EXPECT_EQ(rx.bytes[1].start, start + frame_length * bit);
+            EXPECT_DOUBLE_EQ(rx.bytes[0].measured_cycles_per_bit(), static_cast<double>(bit));
         }
     }
 }
