@@ -91,8 +91,10 @@ inline Step_program step_program(const std::vector<Step>& steps) {
 inline void check_steps(Asm_program& program, const std::vector<Step>& steps,
                         const Step_program& p) {
     ASSERT_EQ(program.run().kind, sim::Stop_kind::self_loop);
-    for (std::size_t i = 0; i < steps.size(); ++i)
-        if (p.w[i] != 0)
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (p.w[i] != 0) {
             EXPECT_EQ(program.machine().w(p.w[i]), steps[i].expected)
                 << "step " << i << ": " << steps[i].what;
+        }
+    }
 }
