@@ -271,9 +271,13 @@ TEST(SimI2c, EachStepRunsItsCourseAndItsBitClearsAtItsEnd) {
         EXPECT_EQ(m.peek_word(c.address) & c.bit, 0) << "cleared by the step's end";
         m.settle(1000);
         EXPECT_EQ(m.board().next_event(), ~std::uint64_t{0}) << "nothing scheduled after it";
-        if (*c.bus != 0) EXPECT_EQ(bus_text(m, scl1, sda1, at), c.bus);
+        if (*c.bus != 0) {
+            EXPECT_EQ(bus_text(m, scl1, sda1, at), c.bus);
+        }
         EXPECT_EQ(m.peek_word(i2c1stat), c.stat);
-        if (c.address == i2c1con && c.bit == 1 << 3) EXPECT_EQ(m.peek_word(i2c1rcv), 0xFF);
+        if (c.address == i2c1con && c.bit == 1 << 3) {
+            EXPECT_EQ(m.peek_word(i2c1rcv), 0xFF);
+        }
     }
 }
 
@@ -309,7 +313,9 @@ TEST(SimI2c, TheClockPeriodFollowsI2cxBrgAndTheFamilysDelay) {
         for (std::size_t k = 1; k < scl.size(); k += 2) {
             SCOPED_TRACE(k);
             ASSERT_TRUE(scl[k].level);
-            if (k > 1) EXPECT_EQ(scl[k].cycle - scl[k - 1].cycle, c.low) << "low";
+            if (k > 1) {
+                EXPECT_EQ(scl[k].cycle - scl[k - 1].cycle, c.low) << "low";
+            }
             EXPECT_EQ(scl[k + 1].cycle - scl[k].cycle, c.high) << "high";
         }
     }

@@ -6,8 +6,9 @@
 #include "support/Temp_folder.h"
 #include "tools/common/Object_file.h"
 
+#include "platform/Letter_case.h"
+
 #include <cstdlib>
-#include <regex>
 
 namespace {
 
@@ -18,12 +19,16 @@ std::string installed_lodrel() {
 
 // The instruction clock of the program: its "Declare Xtal" in MHz (4 when not declared) over 2.
 double instruction_clock_hz(const std::vector<std::string>& source) {
-    static const std::regex xtal(R"(^\s*declare\s+xtal\s*=?\s*([0-9]+(\.[0-9]*)?))",
-                                 std::regex::icase);
     double mhz = 4.0;
-    std::smatch m;
-    for (const std::string& line : source)
-        if (std::regex_search(line, m, xtal)) mhz = std::strtod(m[1].str().c_str(), nullptr);
+    for (const std::string& line : source) {
+        const std::string lower = to_lower_ascii(line);
+        const std::size_t declare = lower.find_first_not_of(" \t");
+        if (declare == std::string::npos || lower.compare(declare, 7, "declare") != 0) continue;
+        std::size_t at = lower.find_first_not_of(" \t", declare + 7);
+        if (at == std::string::npos || lower.compare(at, 4, "xtal") != 0) continue;
+        at = lower.find_first_not_of(" \t=", at + 4);
+        if (at != std::string::npos) mhz = std::strtod(lower.c_str() + at, nullptr);
+    }
     return mhz * 1e6 / 2;
 }
 
