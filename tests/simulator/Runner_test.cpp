@@ -116,6 +116,54 @@ TEST_F(SimRunner, TrapsCycleLimitsAndLabelsGiveTheirStopLines) {
     EXPECT_NE(r.out.find("\nuart1: hi\n"), std::string::npos) << r.out;
 }
 
+TEST_F(SimRunner, ShowsTheUartsFramesAndThePinsTraffic) {
+    // UART 1 at 16 cycles a bit (BRGH, BRG 3) on RB7: it sends 'A', then echoes the byte it
+    // receives and waits until the echo has left.
+    const std::string cof =
+        write_image({" mov #0x8008, w0", " mov w0, 0x0220", " mov #3, w0", " mov w0, 0x0228",
+                     " mov #0x0300, w0", " mov w0, 0x06C6", " bset 0x0222, #10", " mov #'A', w0",
+                     " mov w0, 0x0224", "rx: btss 0x0222, #0", " bra rx", " mov 0x0226, w0",
+                     " mov w0, 0x0224", "tx: btss 0x0222, #8", " bra tx", "done: bra done"},
+                    "echo");
+    // At 8 MHz (4 MHz instruction clock) 250000 baud is the UART's own 16 cycles a bit; the
+    // byte starts at cycle 400, after 'A' has gone.
+    const Program_output r = run_runner("--xtal 8 --pins --uart-rx 1:250000@400:Z " + cof);
+    EXPECT_EQ(r.status, 0) << r.out;
+    // Cycles: the GOTO at reset 2, then one an instruction: UTXEN at 9 gives the UART the pin
+    // (idle high), 'A' is written at 11 and starts at once; 'Z' ends at 560 and the polling
+    // loop echoes it at 564.
+    const std::string frames = "uart1: AZ\n"
+                               "uart1 frame 0x41 start 11 bit 16\n"
+                               "uart1 frame 0x5A start 564 bit 16\n";
+    EXPECT_NE(r.out.find(frames), std::string::npos) << r.out;
+    // RB7: 'A' is 0x41 and 'Z' 0x5A, least significant bit first after the start bit, each
+    // change at its bit's edge; the line stays high after the last stop bit.
+    const std::string pins = "pin 9 RB7 1\n"
+                             "pin 11 RB7 0\n"
+                             "pin 27 RB7 1\n"
+                             "pin 43 RB7 0\n"
+                             "pin 123 RB7 1\n"
+                             "pin 139 RB7 0\n"
+                             "pin 155 RB7 1\n"
+                             "pin 564 RB7 0\n"
+                             "pin 596 RB7 1\n"
+                             "pin 612 RB7 0\n"
+                             "pin 628 RB7 1\n"
+                             "pin 660 RB7 0\n"
+                             "pin 676 RB7 1\n"
+                             "pin 692 RB7 0\n"
+                             "pin 708 RB7 1\n";
+    EXPECT_NE(r.out.find(pins), std::string::npos) << r.out;
+    // Bad values of the new options.
+    for (const char* bad :
+         {"--uart-rx 3:9600:x", "--uart-rx 1:fast:x", "--uart-rx 1:9600", "--uart-rx '1:9600:\\q'",
+          "--uart-rx '1:9600:\\x4'", "--uart-rx 1:9600@soon:x", "--xtal 0", "--xtal many"})
+        EXPECT_EQ(run_runner(std::string(bad) + " " + cof).status, 2) << bad;
+    // Escapes give the bytes they name.
+    const Program_output escaped = run_runner("--uart-rx '1:250000@400:\\x0D' " + cof);
+    EXPECT_NE(escaped.out.find("uart1: A\\x0D\n"), std::string::npos) << escaped.out;
+}
+
 TEST_F(SimRunner, BadArgumentsAndUnreadableFilesExitWithTwo) {
     const std::string cof = write_image({"done: bra done"});
     const std::vector<std::vector<std::string>> bad = {

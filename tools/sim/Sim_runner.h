@@ -2,13 +2,15 @@
 // The command-line runner pic24sim as a library function, so that tests run it in-process.
 //
 //   pic24sim [--device <NAME>] [--max-cycles <N>] [--until <label>] [--uart-in <text>]
-//            [--stop-on-trap] [--dump <addr>:<len>]... [--sym <name>[:<len>]]...
-//            <image.cof or .hex>
+//            [--uart-rx <uart>:<baud>[@<cycle>]:<text>]... [--xtal <MHz>] [--pins] [--stop-on-trap]
+//            [--dump <addr>:<len>]... [--sym <name>[:<len>]]... <image.cof or .hex>
 //
 // It runs from reset and prints the final state: the stop, the cycles, the W registers, SR
-// with its flags, what UART 1 sent, then one "mem" line per --dump or --sym in the order
-// given. Exit status 0 at a self-loop or the --until label, 1 at a trap or the cycle limit,
-// 2 for bad arguments or a file it cannot read.
+// with its flags, what UART 1 sent, one "uartN frame" line per frame either UART sent (byte,
+// start cycle, cycles per bit), with --pins one "pin" line per change of a pin's level (cycle,
+// pin, level), then one "mem" line per --dump or --sym in the order given. Exit status 0 at a
+// self-loop or the --until label, 1 at a trap or the cycle limit, 2 for bad arguments or a file it
+// cannot read.
 
 #include "tools/sim/Machine.h"
 
@@ -18,8 +20,10 @@
 
 namespace sim {
 
-// The lines of the final state, as pic24sim prints them (without the mem lines).
+// The lines of the final state, as pic24sim prints them (without the pin and mem lines).
 std::vector<std::string> state_lines(const Machine& machine, const Stop& stop);
+// "pin 1234 RB7 0", one a level change ("... 0 floating" when nothing holds the line).
+std::vector<std::string> pin_lines(const Machine& machine);
 // "mem 0x0800: 01 02"
 std::string memory_line(const Machine& machine, std::uint16_t address, std::uint32_t length);
 
