@@ -82,7 +82,12 @@ measure() { # measure <dist> <prefix>: writes "<name> <value>" lines
     require "$work/asm/big.o"
     echo "coff_as_300k_s $t" >> "$out"
     echo "coff_as_lines_per_s $(awk -v t="$t" 'BEGIN { printf "%.0f", 300000 / t }')" >> "$out"
-    # The simulator on a loop of compiled code, 100M cycles.
+    # The simulator on a loop of compiled code, 100M cycles. The plain build leaves the
+    # runner out: its figure needs the dist folder of the benchmarks' build.
+    [ -x "$d/bin/bin/bin/pic24sim" ] || {
+        echo "chain.sh: $d has no bin/bin/bin/pic24sim (the plain build leaves it out); measure build/bench/dist after make bench" >&2
+        exit 1
+    }
     mkdir -p "$work/sim" && cp "$here/compiled_loop.bas" "$work/sim/loop.bas"
     (cd "$work/sim" && "$d/lodrel" loop.bas > /dev/null)
     require "$work/sim/loop.cof"
