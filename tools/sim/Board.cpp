@@ -178,6 +178,19 @@ void Board::claim(Pin pin, Drive drive) {
     recompute(index(pin.port), now());
 }
 
+std::uint16_t Board::pins_mapped_to(int output_function) const {
+    // RPOR0..RPOR7: the 5-bit field of RPn at bit 0 for an even n, at bit 8 for an odd one.
+    constexpr std::uint16_t rpor0 = 0x06C0;
+    std::uint16_t pins = 0;
+    for (int n = 0; n < 16; ++n) {
+        const std::uint16_t word =
+            machine_.peek_word(static_cast<std::uint16_t>(rpor0 + n / 2 * 2));
+        if (((n % 2 != 0 ? word >> 8 : word) & 0x1F) == output_function)
+            pins = static_cast<std::uint16_t>(pins | 1u << n);
+    }
+    return pins;
+}
+
 void Board::unclaim(Pin pin) {
     Port& port = ports_[index(pin.port)];
     const std::uint16_t bit = bit_of(pin);

@@ -125,6 +125,9 @@ class Board {
     void claim(Pin pin, Drive drive);
     void unclaim(Pin pin);
     bool claimed(Pin pin) const { return (ports_[index(pin.port)].owned >> pin.bit & 1) != 0; }
+    // The pins the peripheral pin select puts an output function on (an RPORx field holding
+    // its number), as port B bits: RPn is RBn on the three devices.
+    std::uint16_t pins_mapped_to(int output_function) const;
     // A callback of the peripheral at a cycle (tag tells it which); schedule() of the same
     // peripheral and tag replaces the earlier one.
     void schedule(Peripheral& peripheral, int tag, std::uint64_t cycle);

@@ -10,7 +10,6 @@ namespace {
 constexpr std::uint16_t rs_offset = 0, r_offset = 2, con_offset = 4;
 // OCSIDL, OCTSEL and OCM; OCFLT (the fault status, bit 4) stays 0, as no fault is simulated.
 constexpr std::uint16_t con_bits = 0x200F;
-constexpr std::uint16_t rpor0 = 0x06C0;
 // RPnR's value for OC1; OC2.. follow it.
 constexpr std::uint16_t oc1_output_function = 18;
 
@@ -88,15 +87,7 @@ std::uint64_t Output_compare::high_cycles(std::uint16_t duty, std::uint16_t peri
 }
 
 std::uint16_t Output_compare::mapped_pins(std::size_t channel) const {
-    const auto function = static_cast<std::uint16_t>(oc1_output_function + channel);
-    std::uint16_t pins = 0;
-    for (int n = 0; n < 16; ++n) {
-        const std::uint16_t rpor =
-            machine_.peek_word(static_cast<std::uint16_t>(rpor0 + n / 2 * 2));
-        if (((n % 2 != 0 ? rpor >> 8 : rpor) & 0x1F) == function)
-            pins = static_cast<std::uint16_t>(pins | 1u << n);
-    }
-    return pins;
+    return machine_.board().pins_mapped_to(static_cast<int>(oc1_output_function + channel));
 }
 
 void Output_compare::update_pins(std::size_t channel, bool level) {

@@ -38,8 +38,7 @@ constexpr std::uint16_t sta_writable = 0xECE0;
 constexpr std::size_t buffer_depth = 4;
 constexpr std::size_t fifo_depth = 4;
 
-// RPOR0..RPOR7: the output function of RP0..RP15 (RBn), five bits at bit 0 (even n) or 8.
-constexpr std::uint16_t rpor0 = 0x06C0;
+// The peripheral pin select output functions of U1TX and U2TX.
 constexpr std::uint16_t u1tx_function = 3, u2tx_function = 5;
 
 constexpr int edge_tag = 0;
@@ -261,15 +260,7 @@ bool Uart::line_at(std::uint64_t cycle) const {
 }
 
 std::uint16_t Uart::mapped_pins() const {
-    const std::uint16_t function = number_ == 1 ? u1tx_function : u2tx_function;
-    std::uint16_t pins = 0;
-    for (int n = 0; n < 16; ++n) {
-        const std::uint16_t word =
-            machine_.peek_word(static_cast<std::uint16_t>(rpor0 + 2 * (n / 2)));
-        if (((n & 1) != 0 ? word >> 8 : word & 0xFF) % 32 == function)
-            pins = static_cast<std::uint16_t>(pins | 1u << n);
-    }
-    return pins;
+    return machine_.board().pins_mapped_to(number_ == 1 ? u1tx_function : u2tx_function);
 }
 
 void Uart::drive_pins(std::uint64_t cycle) {
