@@ -256,6 +256,7 @@ TEST_F(StringAssignmentText, Refusals) {
         {"S5 = STR BA \\", "Item is Missing"},
         {"S5 = STR BA \\ WV", "Must be a constant value for Str length"},
         {"S5 = GOSUB", "Inline Commands not supported at this position"},
+        {"S5 = ESTR TBL", "The Estr modifier is not supported with Korvex24 yet"},
     };
     for (const auto& c : cases) {
         const Lines m = statement_messages(c.statement);
@@ -281,6 +282,7 @@ TEST_F(StringAssignmentText, FunctionsAndOutputItemsAreReached) {
         {"S5 = TRIMLEFT(T5)", "call __lefttrim__ram"},
         {"S5 = TRIMRIGHT(T5)", "call __righttrim__ram"},
         {"S5 = TRIM(T5)", "call __trim__ram"},
+        {"S5 = CSTR TBL", "call __code_string__to_ram_string"},
     };
     for (const auto& c : calls) {
         const Lines code = statement_code(c.statement);
@@ -298,8 +300,6 @@ TEST_F(StringAssignmentText, FunctionsAndOutputItemsAreReached) {
         const char* unbuilt;
     } placeholders[] = {
         {"S5 = STR$(DEC WV)", "compile_dec_modifier"},
-        {"S5 = CSTR TBL", "compile_cstr_output_item"},
-        {"S5 = ESTR TBL", "compile_estr_output_item"},
     };
     for (const auto& c : placeholders) {
         const Lines m = statement_messages(c.statement);
