@@ -12,6 +12,7 @@
 #include "compiler/scan/Macro_names.h"
 #include "support/Expression_fixture.h"
 #include "support/Marked_program.h"
+#include "support/Procedure_records.h"
 #include "support/Run_generated.h"
 
 #include <gtest/gtest.h>
@@ -323,15 +324,20 @@ Item_run run_item(const std::string& statement, const std::function<bool()>& ite
                   std::uint8_t flash = 1, std::uint8_t upper = 0) {
     Item_run r;
     std::size_t start = 0;
-    r.outcome = run_statement(statement, 0,
-                              [&] {
-                                  if (current_pass == 1) register_macro_name("MYMAC");
-                                  flash_capable = flash;
-                                  access_upper_64k = upper;
-                                  start = asm_lines.size();
-                                  r.answer = item();
-                              },
-                              {"DIM WP AS WORD", "MACRO MYMAC", "ENDM"});
+    r.outcome =
+        run_statement(statement, 0,
+                      [&] {
+                          if (current_pass == 1) {
+                              register_macro_name("MYMAC");
+                              new_procedure_record(record_of({"GETW", {}, type_word, true}));
+                              new_procedure_record(record_of({"NORES", {}, type_word, false}));
+                          }
+                          flash_capable = flash;
+                          access_upper_64k = upper;
+                          start = asm_lines.size();
+                          r.answer = item();
+                      },
+                      {"DIM WP AS WORD", "DIM GETW_RESULT AS WORD", "GETW:", "NORES:"});
     for (std::size_t i = start; i < r.outcome.lines.size(); ++i) {
         const std::string& line = r.outcome.lines[i];
         if (line.rfind(";", 0) == 0) continue;
@@ -402,7 +408,9 @@ TEST(TextItemsText, RefusalsReportTheirMessagesInPass3) {
         {"REP \"A\"\\ARW", rep(), "Array or String variables not supported by Rep"},
         {"REP \"A\"\\", rep(), "Item is Missing"},
         {"REP \"A\"\\MYMAC", rep(), "Cannot use macro call MYMAC at this position"},
+        {"REP \"A\"\\_CPROC_ NOPE()", rep(), "Unrecognised Procedure name"},
         {"STR MYMAC", str(), "Cannot use macro call MYMAC at this position"},
+        {"STR _CPROC_ NORES()", str(), "Procedure NORES has no return value"},
         {"STR ARB\\", str(), "Item is Missing"},
         {"STR ARB\\BB1", str(), "Must be a constant value for Str length"},
         {"STR ARB\\9", str(), "Str length is larger than the Array or String"},
@@ -414,6 +422,8 @@ TEST(TextItemsText, RefusalsReportTheirMessagesInPass3) {
         {"CSTR ST", cstr(), "ST is an unsupported variable type/value at this position"},
         {"CSTR \"AB\"", cstr(), "A Quoted character string is not supported at this position"},
         {"CSTR MYMAC", cstr(), "MYMAC Macro must be wrapped in curly braces at this Position"},
+        {"CSTR {MYMAC", cstr(), "Curly end brace missing from macro call"},
+        {"CSTR GOSUB", cstr(), "'GOSUB' is a Protected Keyword"},
         {"ESTR 0", [] { return compile_estr_output_item(0, "", 0); },
          "The Estr modifier is not supported with Korvex24 yet"},
     };
@@ -426,11 +436,47 @@ TEST(TextItemsText, RefusalsReportTheirMessagesInPass3) {
             << c.statement << ": " << r.outcome.messages[0];
         EXPECT_TRUE(r.outcome.unbuilt.empty()) << c.statement;
     }
+    // A count of a type REP cannot take is reported, and the item's code is still completed.
+    const Item_run quoted_count = run_item("REP \"A\"\\\"BC\"", rep());
+    EXPECT_TRUE(quoted_count.answer);
+    ASSERT_EQ(quoted_count.outcome.messages.size(), 1u);
+    EXPECT_NE(quoted_count.outcome.messages[0].find("is an unsupported variable type/value"),
+              std::string::npos)
+        << quoted_count.outcome.messages[0];
+    EXPECT_EQ(quoted_count.code.back(), "call __rep");
     // The limits themselves are allowed: an array's bytes, a String's declared length.
     for (const char* statement : {"STR ARB\\8", "STR ARW\\16", "STR ARD\\32", "STR ST\\10"}) {
         const Item_run r = run_item(statement, str());
         EXPECT_TRUE(r.answer) << statement << ::testing::PrintToString(r.outcome.messages);
         EXPECT_TRUE(r.outcome.messages.empty()) << statement;
+    }
+}
+
+// The operand forms that reach the routine's call without a message.
+TEST(TextItemsText, OperandFormsReachTheCall) {
+    const struct {
+        const char* statement;
+        std::function<bool()> item;
+        const char* call;
+        std::uint8_t upper = 0;
+    } cases[] = {
+        {"STR _CPROC_ GETW()\\2", str(), "call __print"},
+        {"REP \"A\"\\_CPROC_ GETW()", rep(), "call __rep"},
+        {"REP BB1 + 1\\BB2 * 2", rep(), "call __rep"},
+        {"CSTR WP + 2", cstr(), "call __code_string__out"},
+        {"CSTR ARW[1]", cstr(), "call __code_string__out"},
+        {"CSTR ARW[1]", cstr(), "call __code_string__out", 1},
+        {"CSTR LBL", cstr(), "call __code_string__out", 1},
+        {"CSTR 1.5", cstr(), "call __code_string__out", 1},
+    };
+    for (const auto& c : cases) {
+        const Item_run r = run_item(c.statement, c.item, 1, c.upper);
+        EXPECT_TRUE(r.answer) << c.statement;
+        EXPECT_TRUE(r.outcome.messages.empty())
+            << c.statement << ": " << ::testing::PrintToString(r.outcome.messages);
+        EXPECT_TRUE(r.outcome.unbuilt.empty()) << c.statement;
+        EXPECT_NE(std::find(r.code.begin(), r.code.end(), c.call), r.code.end())
+            << c.statement << ": " << ::testing::PrintToString(r.code);
     }
 }
 
