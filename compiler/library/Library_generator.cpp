@@ -4,6 +4,8 @@
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/library/Assembler_file_head.h"
 #include "compiler/library/Builtin_routines.h"
+#include "compiler/library/Byte_dispatch_routines.h"
+#include "compiler/library/Code_string_routines.h"
 #include "compiler/library/Delay_routines.h"
 #include "compiler/library/Double_routine_texts.h"
 #include "compiler/library/Float_compare_routines.h"
@@ -94,6 +96,10 @@ constexpr Block_text block_texts[] = {
     {"__tolower__self_RAM", write_tolower_self_ram_routine},
     {"__tolower__RAM", write_tolower_ram_routine},
     {"__code_string__to_RAM_string", write_code_string_to_ram_string_routine},
+    // Code-memory strings sent, and the flash stubs
+    {"__code_string__out", write_code_string_out_routine},
+    {"__cwrite_", write_cwrite_routine},
+    {"__cerase_", write_cerase_routine},
     {"__load_SBlock_to_SBlock", write_load_sblock_to_sblock_routine},
     {"__load_String_to_String", write_load_string_to_string_routine},
     {"__load_String_from_code_memory", write_load_string_from_code_memory_routine},
@@ -130,6 +136,7 @@ constexpr Block_text block_texts[] = {
     {"__in__hex_32", write_in_hex32_routine},
     {"__in__decimal_32", write_in_decimal32_routine},
     {"__receive__byte_", write_receive_byte_routine},
+    {"__send__byte_", write_send_byte_routine},
     // The variable entries of LOOKUPL and LOOKDOWNL tables
     {"__read_RAM__by_address__", write_read_ram_by_address_routine},
     // Pin numbers into port addresses and masks, and the pins from values

@@ -192,10 +192,10 @@ TEST_F(LibraryGenerator, BackwardDependenciesAreSettledBeforeTheRoutines) {
     EXPECT_TRUE(is_library_routine_required("__send__byte_"));
     EXPECT_TRUE(is_library_routine_required("_Glcd__WriteByte_"));
     EXPECT_TRUE(is_library_routine_required("__convert__pin_to_mask"));
-    // The dispatcher stands before the code-string output and is met first.
-    const Lines list = messages();
-    EXPECT_LT(index_of(list, not_supported("__send__byte_")),
-              index_of(list, not_supported("__code_string__out")));
+    // The dispatcher stands before the code-string output, which calls it.
+    const Lines text = library();
+    EXPECT_GE(index_of(text, "__send__byte_:"), 0);
+    EXPECT_LT(index_of(text, "__send__byte_:"), index_of(text, "__code_string__out:"));
 }
 
 TEST_F(LibraryGenerator, NoDependencyWithoutItsCaller) {
