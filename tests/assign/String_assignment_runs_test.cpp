@@ -79,6 +79,11 @@ const std::vector<Destination> destinations = {
      31,
      {"S31C = STR BL + STR BL + STR BL + STR BL + BV"},
      repeated("abcdefgh", 3) + "abcdefg"},
+    // Code-memory strings (CDATA after the program's end), cut at the declared length.
+    {"S5N", 5, {"S5N = CSTR Greet"}, "Hello"},
+    {"S31D", 31, {"S31D = CSTR Greet"}, "Hello, world"},
+    {"S5O", 5, {"S5O = CSTR Blank"}, ""},
+    {"S5P", 5, {"S5P = \"ab\"", "S5P = S5P + CSTR Greet"}, "abHel"},
     {"S255", 255, {"S255 = \"" + long_text + "\""}, long_text},
     {"S255B",
      255,
@@ -120,6 +125,8 @@ Lines program() {
     for (const Destination& d : destinations)
         for (const std::string& s : d.statements) p.push_back("    " + s);
     p.push_back("    Stop");
+    p.push_back("Greet: CData \"Hello, world\", 0");
+    p.push_back("Blank: CData 0");
     return p;
 }
 
