@@ -4,7 +4,8 @@
 #include "compiler/library/Library_generator.h"
 #include "compiler/library/Library_line_emitters.h"
 
-#include <array>
+#include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 

@@ -4,7 +4,6 @@
 // on by clearing the carry, as the flow-controlled serial output does when it gives up.
 
 #include "compiler/library/Library_generator.h"
-#include "compiler/library/Library_line_emitters.h"
 #include "support/Run_generated.h"
 
 #include "compiler/core/Compile_state.h"
