@@ -13,6 +13,7 @@
 #include "compiler/library/Integer_routines.h"
 #include "compiler/library/Library_line_emitters.h"
 #include "compiler/library/Number_input_routines.h"
+#include "compiler/library/Number_output_routines.h"
 #include "compiler/library/Pin_routines.h"
 #include "compiler/library/Ram_address_routines.h"
 #include "compiler/library/Startup_code.h"
@@ -137,6 +138,29 @@ constexpr Block_text block_texts[] = {
     {"__in__decimal_32", write_in_decimal32_routine},
     {"__receive__byte_", write_receive_byte_routine},
     {"__send__byte_", write_send_byte_routine},
+    // Number output: binary, hexadecimal and decimal, the digit and sign senders, REP
+    {"__out__sbin32", write_sbin32_routine},
+    {"__out__bin32", write_bin32_routine},
+    {"__out__sbin8", write_sbin8_routine},
+    {"__out__sbin16", write_sbin16_routine},
+    {"__out__bin8", write_bin8_routine},
+    {"__out__bin16", write_bin16_routine},
+    {"__out__shex32", write_shex32_routine},
+    {"__out__hex32", write_hex32_routine},
+    {"__out__shex8", write_shex8_routine},
+    {"__out__shex16", write_shex16_routine},
+    {"__out__hex8", write_hex8_routine},
+    {"__out__hex16", write_hex16_routine},
+    {"__out__sdec8", write_sdec8_routine},
+    {"__out__sdec16", write_sdec16_routine},
+    {"__out__dec8", write_dec8_routine},
+    {"__out__dec16", write_dec16_routine},
+    {"_send__it", write_send_digit_routine},
+    {"__out__sign16", write_sign16_routine},
+    {"__out__sdec32", write_sdec32_routine},
+    {"__out__dec32", write_dec32_routine},
+    {"__out__sign32", write_sign32_routine},
+    {"__rep", write_rep_routine},
     // The variable entries of LOOKUPL and LOOKDOWNL tables
     {"__read_RAM__by_address__", write_read_ram_by_address_routine},
     // Pin numbers into port addresses and masks, and the pins from values
@@ -277,6 +301,7 @@ struct Group_helper {
 };
 constexpr Group_helper group_helpers[] = {
     {"__in__decimal_32", helper_input32, write_in32_tail},
+    {"__out__hex16", helper_hex_output, write_hex_digit_helper},
 };
 
 void write_group_helper_after(std::size_t block) {
@@ -406,6 +431,31 @@ constexpr Early_request early_requests[] = {
     {"__in__binary_32", "__receive__byte_"},
     {"__in__hex_32", "__receive__byte_"},
     {"__in__decimal_32", "__receive__byte_"},
+    // The number output entries and the routines they fall into or call
+    {"__out__sbin32", "__out__bin32"},
+    {"__out__sbin32", "__out__sign32"},
+    {"__out__bin32", "_send__it"},
+    {"__out__sbin8", "__out__sbin16"},
+    {"__out__sbin16", "__out__bin16"},
+    {"__out__sbin16", "__out__sign16"},
+    {"__out__bin8", "__out__bin16"},
+    {"__out__bin16", "_send__it"},
+    {"__out__shex32", "__out__hex32"},
+    {"__out__shex32", "__out__sign32"},
+    {"__out__hex32", "_send__it"},
+    {"__out__shex8", "__out__shex16"},
+    {"__out__shex16", "__out__hex16"},
+    {"__out__shex16", "__out__sign16"},
+    {"__out__hex8", "__out__hex16"},
+    {"__out__hex16", "_send__it"},
+    {"__out__sdec8", "__out__sdec16"},
+    {"__out__sdec16", "__out__dec16"},
+    {"__out__sdec16", "__out__sign16"},
+    {"__out__dec8", "__out__dec16"},
+    {"__out__dec16", "_send__it"},
+    {"__out__sdec32", "__out__dec32"},
+    {"__out__dec32", "__unsigned__divide32_"},
+    {"__out__dec32", "__send__byte_"},
     // Double arithmetic
     {"___divdf3", "__dunpack2"},
     {"___divdf3", "__dpack"},
