@@ -281,6 +281,7 @@ TEST_F(StringAssignmentText, FunctionsAndOutputItemsAreReached) {
         {"S5 = TRIMLEFT(T5)", "call __lefttrim__ram"},
         {"S5 = TRIMRIGHT(T5)", "call __righttrim__ram"},
         {"S5 = TRIM(T5)", "call __trim__ram"},
+        {"S5 = STR$(DEC WV)", "call __out__dec16"},
     };
     for (const auto& c : calls) {
         const Lines code = statement_code(c.statement);
@@ -297,7 +298,6 @@ TEST_F(StringAssignmentText, FunctionsAndOutputItemsAreReached) {
         const char* statement;
         const char* unbuilt;
     } placeholders[] = {
-        {"S5 = STR$(DEC WV)", "compile_dec_modifier"},
         {"S5 = CSTR TBL", "compile_cstr_output_item"},
         {"S5 = ESTR TBL", "compile_estr_output_item"},
     };
