@@ -200,39 +200,28 @@ bool send_macro_result(const Item& item, char sign) {
                                                       "this Position");
         return false;
     }
+    if (type != type_byte && type != type_word && type != type_dword && type != type_float &&
+        type != type_double) {
+        report_error_text_pass3(error_code::unsupported_type, name);
+        return false;
+    }
     compile_macro_call(1, name, type, type == type_byte ? "WREG0" : "WREG2", 0);
     if (skip_blanks() != '}') {
         report_error_pass3(error_code::macro_brace_missing);
         return false;
     }
     ++scan_pos;
-    Width width = Width::w8;
-    switch (type) {
-    case type_byte:
-    case type_word:
-    case type_dword:
-        width = width_of_type(static_cast<Type_code>(type));
-        break;
-    case type_float:
-        width = float_width(item);
-        break;
-    case type_double:
-        if (!item.format.decimal) {
-            if (item.format.is_signed)
-                report_error_text_pass3(error_code::unsupported_type, "Double");
-            else
-                refuse_double(item);
-            return true;
-        }
-        width = Width::dreal;
-        break;
-    default:
-        report_error_text_pass3(error_code::unsupported_type, name);
-        return false;
+    if (type == type_double && !item.format.decimal) {
+        if (item.format.is_signed)
+            report_error_text_pass3(error_code::unsupported_type, "Double");
+        else
+            refuse_double(item);
+        return true;
     }
-    if (!apply_sign_in_registers(sign,
-                                 width == Width::w32 && type == type_float ? Width::real : width))
-        return false;
+    const Width width =
+        type == type_float ? float_width(item) : width_of_type(static_cast<Type_code>(type));
+    // A float result under HEX and BIN is negated by its sign bit all the same.
+    if (!apply_sign_in_registers(sign, type == type_float ? Width::real : width)) return false;
     load_count(item, width);
     call_routine(item, width);
     return true;

@@ -211,6 +211,10 @@ class NumberItemText : public Block_program {
                 "GetF Macro \\ Float",
                 "    Return_Float FV",
                 "Endm",
+                "GetX Macro \\ Double",
+                "Endm",
+                "GetL Macro \\ Label",
+                "Endm",
                 "Proc Twice(A As Word), Word",
                 "    Result = A + A",
                 "EndProc",
@@ -292,6 +296,11 @@ TEST_F(NumberItemText, RefusedItems) {
             {"S = STR$(DEC ~1.5)", "Cannot complement a Float type value or variable"},
             {"S = STR$(HEX XV)", "Cannot output a Double variable as Hex"},
             {"S = STR$(BIN XV)", "Cannot output a Double variable as Bin"},
+            {"S = STR$(HEX {GetX})", "Cannot output a Double variable as Hex"},
+            // A macro whose result no routine takes.
+            {"S = STR$(DEC {GetL})", "GETL is an unsupported variable type/value at this position"},
+            {"S = STR$(SBIN {GetX})",
+             "Double is an unsupported variable type/value at this position"},
             {"S = STR$(DEC Goto)",
              "'GOTO' is a Protected Keyword used by the compiler or assembler, and cannot be used "
              "at this position"},
