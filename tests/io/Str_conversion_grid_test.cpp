@@ -100,6 +100,9 @@ TEST(StrConversionGrid, DISABLED_EveryModifierCountAndOperandOnEveryDevice) {
         "    Dim ARW[3] As Word", "Proc Twice(A As Word), Word",
         "    Result = A + A",     "EndProc",
     };
+    // Declared first and written last: a conversion that ran past its end would show in the
+    // strings behind it.
+    program.push_back("    Dim TINY As String * 3");
     std::vector<Line> lines;
     std::vector<std::string> statements = {"    BV = 200", "    WV = $ABCD", "    DV = $89ABCDEF",
                                            "    BT = 1", "    ARW[1] = 1234"};
@@ -129,6 +132,9 @@ TEST(StrConversionGrid, DISABLED_EveryModifierCountAndOperandOnEveryDevice) {
     program.push_back("    Dim EDGE_B As String * 34");
     statements.push_back("    EDGE_B = STR$(SBIN $80)");
     lines.push_back({"EDGE_B", "-10000000"});
+
+    statements.push_back("    TINY = STR$(DEC 65535)");
+    lines.push_back({"TINY", "655"});
 
     program.insert(program.end(), statements.begin(), statements.end());
     program.push_back("    Stop");
