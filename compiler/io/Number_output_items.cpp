@@ -36,8 +36,13 @@ namespace {
 
 // One number format: the modifier word, its name in the count's message, the routine family,
 // the largest count, how many characters after the word the count is read from, whether the
-// family is signed, and the largest counts an integer built-in's result is sent in 8 and in 16
-// bits (larger counts take 32).
+// family is signed, whether it prints decimal (floating-point values then go to the float and
+// double routines, else their bit pattern to the 32-bit one), and the largest counts an integer
+// built-in's result is sent in 8 and in 16 bits (larger counts take 32).
+//
+// The signed families differ in three places only: a double macro result is an unsupported
+// type rather than refused as hexadecimal or binary, a word variable with a sign is negated
+// straight from the variable, and the count of a 32-bit expression is loaded after it.
 struct Number_format {
     std::string_view word;
     std::string_view message_name;
