@@ -190,7 +190,7 @@ TEST_F(StrText, FittingListsHaveNoMessages) {
         EXPECT_TRUE(statement_messages(statement).empty()) << statement;
 }
 
-// STR$ as a statement compiler meets it, the number output of the modifiers standing in.
+// STR$ as a statement compiler meets it, the number item's lines inside.
 class StrConversionText : public ::testing::Test {
   protected:
     const std::vector<std::string> extra = {"DIM S5 AS STRING * 4", "DIM S31 AS STRING * 30",
@@ -221,25 +221,26 @@ TEST_F(StrConversionText, StrnReloadsThePointerAndEndsWithAZero) {
     const Statement_outcome o = command("STRN S31 = STR$(IHEX WW1)", compile_strn);
     EXPECT_EQ(code(o), (Lines{"mov.w #s31,w12", "push __osm", "mov.w #1024,w0", "mov.w w0,__osm",
                               "mov.w #s31,w12", "mov.w #s31+30,w11", "mov.b #36,w0",
-                              "call __send__byte_", "clr.b [w12]", "pop __osm"}));
-    EXPECT_EQ(o.unbuilt, (std::vector<std::string>{"compile_hex_modifier"}));
+                              "call __send__byte_", "clr.b wreg8", "mov.w ww1,w2",
+                              "call __out__hex16", "clr.b [w12]", "pop __osm"}));
+    EXPECT_TRUE(o.unbuilt.empty()) << ::testing::PrintToString(o.unbuilt);
 }
 
 TEST_F(StrConversionText, ThePrefixesOfTheIForms) {
     const struct {
         const char* word;
         const char* load;
-        const char* modifier;
+        const char* routine;
     } cases[] = {
-        {"IDEC", "mov.b #35,w0", "compile_dec_modifier"},
-        {"ISDEC", "mov.b #35,w0", "compile_sdec_modifier"},
-        {"IHEX", "mov.b #36,w0", "compile_hex_modifier"},
-        {"ISHEX", "mov.b #36,w0", "compile_shex_modifier"},
-        {"IBIN", "mov.b #37,w0", "compile_bin_modifier"},
-        {"ISBIN", "mov.b #37,w0", "compile_sbin_modifier"},
-        {"DEC", nullptr, "compile_dec_modifier"},
-        {"SHEX", nullptr, "compile_shex_modifier"},
-        {"SBIN", nullptr, "compile_sbin_modifier"},
+        {"IDEC", "mov.b #35,w0", "call __out__dec16"},
+        {"ISDEC", "mov.b #35,w0", "call __out__sdec16"},
+        {"IHEX", "mov.b #36,w0", "call __out__hex16"},
+        {"ISHEX", "mov.b #36,w0", "call __out__shex16"},
+        {"IBIN", "mov.b #37,w0", "call __out__bin16"},
+        {"ISBIN", "mov.b #37,w0", "call __out__sbin16"},
+        {"DEC", nullptr, "call __out__dec16"},
+        {"SHEX", nullptr, "call __out__shex16"},
+        {"SBIN", nullptr, "call __out__sbin16"},
     };
     for (const auto& c : cases) {
         const Statement_outcome o =
@@ -248,23 +249,26 @@ TEST_F(StrConversionText, ThePrefixesOfTheIForms) {
         Lines want = {"mov.w #s40,w12", "push __osm",     "mov.w #1024,w0",
                       "mov.w w0,__osm", "mov.w #s40,w12", "mov.w #s40+39,w11"};
         if (c.load != nullptr) want.insert(want.end(), {c.load, "call __send__byte_"});
-        want.insert(want.end(), {"clr.b [w12]", "pop __osm"});
+        want.insert(want.end(),
+                    {"mov.b #4,w8", "mov.w ww1,w2", c.routine, "clr.b [w12]", "pop __osm"});
         EXPECT_EQ(got, want) << c.word;
-        EXPECT_EQ(o.unbuilt, std::vector<std::string>{c.modifier}) << c.word;
+        EXPECT_TRUE(o.unbuilt.empty()) << c.word;
     }
 }
 
 TEST_F(StrConversionText, InAStrListAfterItemsOfUnknownLength) {
     // Counted items first: the zero lands unguarded; after a copy up to a zero it is guarded.
     const Statement_outcome counted = command("STR S31 = 1, STR$(DEC WW1)", compile_str);
-    EXPECT_EQ(code(counted), (Lines{"mov.w #s31,w12", "mov.b #1,w0", "mov.b w0,[w12++]",
-                                    "push __osm", "mov.w #1024,w0", "mov.w w0,__osm",
-                                    "mov.w #s31+30,w11", "clr.b [w12]", "pop __osm"}));
+    EXPECT_EQ(code(counted),
+              (Lines{"mov.w #s31,w12", "mov.b #1,w0", "mov.b w0,[w12++]", "push __osm",
+                     "mov.w #1024,w0", "mov.w w0,__osm", "mov.w #s31+30,w11", "clr.b wreg8",
+                     "mov.w ww1,w2", "call __out__dec16", "clr.b [w12]", "pop __osm"}));
     const Statement_outcome after_copy = command("STR S31 = STRN ST, STR$ BIN WW1", compile_str);
     const Lines got = code(after_copy);
-    const Lines tail = {"push __osm",   "mov.w #1024,w0", "mov.w w0,__osm", "mov.w #s31+30,w11",
-                        "cp.w w12,w11", "bra gtu,1f",     "clr.b [w12]",    "1:",
-                        "pop __osm"};
+    const Lines tail = {
+        "push __osm",   "mov.w #1024,w0",    "mov.w w0,__osm", "mov.w #s31+30,w11", "clr.b wreg8",
+        "mov.w ww1,w2", "call __out__bin16", "cp.w w12,w11",   "bra gtu,1f",        "clr.b [w12]",
+        "1:",           "pop __osm"};
     ASSERT_GE(got.size(), tail.size());
     EXPECT_EQ(Lines(got.end() - static_cast<std::ptrdiff_t>(tail.size()), got.end()), tail);
 }
@@ -272,7 +276,8 @@ TEST_F(StrConversionText, InAStrListAfterItemsOfUnknownLength) {
 TEST_F(StrConversionText, TheStringAssignmentsFormAddsNothingOfItsOwn) {
     const Statement_outcome o = run_statement(
         "S5 = STR$(DEC WW1)", 9, [] { compile_str_conversion("S5", 0, 0, 0); }, extra);
-    EXPECT_EQ(code(o), (Lines{"push __osm", "mov.w #1024,w0", "mov.w w0,__osm", "pop __osm"}));
+    EXPECT_EQ(code(o), (Lines{"push __osm", "mov.w #1024,w0", "mov.w w0,__osm", "clr.b wreg8",
+                              "mov.w ww1,w2", "call __out__dec16", "pop __osm"}));
     for (const std::string& m : o.messages) EXPECT_EQ(m.find("Make sure"), std::string::npos) << m;
 }
 

@@ -283,6 +283,7 @@ TEST_F(StringAssignmentText, FunctionsAndOutputItemsAreReached) {
         {"S5 = TRIMRIGHT(T5)", "call __righttrim__ram"},
         {"S5 = TRIM(T5)", "call __trim__ram"},
         {"S5 = CSTR TBL", "call __code_string__to_ram_string"},
+        {"S5 = STR$(DEC WV)", "call __out__dec16"},
     };
     for (const auto& c : calls) {
         const Lines code = statement_code(c.statement);
@@ -294,20 +295,6 @@ TEST_F(StringAssignmentText, FunctionsAndOutputItemsAreReached) {
             return l.find(",w11") != std::string::npos;
         });
         EXPECT_NE(limit, call) << c.statement << ": " << ::testing::PrintToString(code);
-    }
-    const struct {
-        const char* statement;
-        const char* unbuilt;
-    } placeholders[] = {
-        {"S5 = STR$(DEC WV)", "compile_dec_modifier"},
-    };
-    for (const auto& c : placeholders) {
-        const Lines m = statement_messages(c.statement);
-        const std::string wanted = std::string("Not supported yet: ") + c.unbuilt;
-        EXPECT_TRUE(std::any_of(
-            m.begin(), m.end(),
-            [&wanted](const std::string& l) { return l.find(wanted) != std::string::npos; }))
-            << c.statement << ": " << ::testing::PrintToString(m);
     }
 }
 
