@@ -2,9 +2,6 @@
 // the simulator on every device: each string must equal a C++ model of the number routines'
 // rules (no count: the significant digits; a count n: the last n positions with leading
 // zeros; signed forms a "-" and the magnitude).
-//
-// It needs the number routines and the byte dispatcher's string sink in the library; until
-// both are written the test is disabled.
 
 #include "support/Compile_and_run.h"
 

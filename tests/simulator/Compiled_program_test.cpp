@@ -175,6 +175,7 @@ TEST(SimCompiled, TheStringsExampleJoinsTrimsAndCompares) {
     EXPECT_EQ(text("Part"), "engine");
     EXPECT_EQ(m.ram_byte("Size"), 6);
     EXPECT_EQ(m.ram_byte("Matches"), 3);
+    EXPECT_EQ(text("Clock"), "09:05");
     EXPECT_EQ(m.w(15), 0x0800);
 }
 
