@@ -251,8 +251,15 @@ Piece str_copy(Build& b) {
             report_error_pass3(error_code::str_length_not_constant);
             return Piece::stop;
         }
-        // Exactly that many bytes, whatever they hold, cut to the room.
+        // Exactly that many bytes, whatever they hold, cut to the room; never more than the
+        // source holds (a String's length value counts its terminator).
         const std::uint32_t count = parse_integer_literal(current_symbol_text);
+        const std::int32_t held = type == type_string ? aux - 1 : aux;
+        if (count > static_cast<std::uint32_t>(std::max<std::int32_t>(held, 0))) {
+            report_error_text_pass3(error_code::text,
+                                    "Str length is larger than the Array or String");
+            return Piece::stop;
+        }
         const std::int32_t wanted =
             static_cast<std::int32_t>(std::min<std::uint32_t>(count, 65535));
         b.certain += wanted;

@@ -255,6 +255,9 @@ TEST_F(StringAssignmentText, Refusals) {
         {"S5 = STR WV", "Must be a Byte Array or a String variable for Str"},
         {"S5 = STR BA \\", "Item is Missing"},
         {"S5 = STR BA \\ WV", "Must be a constant value for Str length"},
+        // The count may not reach past the source: BA holds 4 bytes, T5 five characters.
+        {"S5 = STR BA \\ 5", "Str length is larger than the Array or String"},
+        {"S5 = STR T5 \\ 6", "Str length is larger than the Array or String"},
         {"S5 = GOSUB", "Inline Commands not supported at this position"},
         {"S5 = ESTR TBL", "The Estr modifier is not supported with Korvex24 yet"},
     };
