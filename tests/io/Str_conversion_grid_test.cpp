@@ -122,7 +122,7 @@ TEST(StrConversionGrid, EveryModifierCountAndOperandOnEveryDevice) {
         statements.push_back("    " + name + " = STR$(I" + f.word + "2 WV)");
         lines.push_back({name, f.prefix + model(f, 16, 0xABCD, 2)});
     }
-    // The case of the Part: 1234 with DEC2 is "34"; SBIN of the byte 0x80 is "-10000000".
+    // The edge cases: 1234 with DEC2 is "34"; SBIN of the byte 0x80 is "-10000000".
     program.push_back("    Dim EDGE_A As String * 34");
     statements.push_back("    EDGE_A = STR$(DEC2 1234)");
     lines.push_back({"EDGE_A", "34"});

@@ -1,6 +1,6 @@
 // The byte sender run on the simulator: the string target storing at W12 only below the
 // limit in W11, with guard bytes around the destination, and the reserved outputs chosen by
-// the selector's value. Then its text where the text is what the Part fixes: the order of the
+// the selector's value. Then its text where the text is the contract: the order of the
 // tests and the dispatcher of no device.
 
 #include "Library_fixture.h"
