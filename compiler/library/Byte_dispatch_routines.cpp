@@ -17,24 +17,25 @@ constexpr std::array<int, 4> reserved_output_values = {15, 17, 18, 19};
 struct Send_row {
     std::string_view routine; // the routine whose required flag brings the test
     int bit;                  // of __OSM
+    std::string_view target;  // the jump's label; empty while the row is not built
 };
 
 // The devices' tests come with their output routines.
 constexpr Send_row device_rows[] = {
-    {"__print", 0},
-    {"__rsout", 1},
-    {"__hrsout1", 2},
-    {"__hrsout2", 3},
-    {"__hrsout3", 4},
-    {"__hrsout4", 5},
-    {"hbusout__with_start_or_stop", 6},
-    {"busout__with_start_and_stop", 7},
-    {"__serout_", 8},
-    {"__shiftout__8", 9},
-    {"__owrite_", 11},
-    {"i2cout__no_stop", 12},
-    {"__serout_flow_", 13},
-    {"__serout_flow_timeout_", 14},
+    {"__print", 0, {}},
+    {"__rsout", 1, "__rsout"},
+    {"__hrsout1", 2, "__hrsout1"},
+    {"__hrsout2", 3, "__hrsout2"},
+    {"__hrsout3", 4, "__hrsout3"},
+    {"__hrsout4", 5, "__hrsout4"},
+    {"hbusout__with_start_or_stop", 6, {}},
+    {"busout__with_start_and_stop", 7, {}},
+    {"__serout_", 8, {}},
+    {"__shiftout__8", 9, {}},
+    {"__owrite_", 11, {}},
+    {"i2cout__no_stop", 12, {}},
+    {"__serout_flow_", 13, {}},
+    {"__serout_flow_timeout_", 14, {}},
 };
 
 constexpr int string_bit = 10;
@@ -76,7 +77,12 @@ void write_send_byte_routine() {
             sink_written = true;
             if (string_output_in_use == 1) emit_string_sink();
         }
-        if (is_library_routine_required(row.routine))
+        if (!is_library_routine_required(row.routine)) continue;
+        if (row.target.empty()) {
             not_built_yet("__send__byte_ " + std::string(row.routine));
+            continue;
+        }
+        lib_emit_instruction("Btsc.w __OSM,#" + std::to_string(row.bit));
+        lib_emit_goto(std::string(row.target));
     }
 }

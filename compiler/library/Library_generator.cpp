@@ -16,6 +16,7 @@
 #include "compiler/library/Number_output_routines.h"
 #include "compiler/library/Pin_routines.h"
 #include "compiler/library/Ram_address_routines.h"
+#include "compiler/library/Serial_routines.h"
 #include "compiler/library/Startup_code.h"
 #include "compiler/library/String_copy_routines.h"
 #include "compiler/library/String_function_routines.h"
@@ -136,6 +137,18 @@ constexpr Block_text block_texts[] = {
     {"__in__binary_32", write_in_binary32_routine},
     {"__in__hex_32", write_in_hex32_routine},
     {"__in__decimal_32", write_in_decimal32_routine},
+    // RSOUT with its bit delays, and the UARTs' transmits and parity counters
+    {"__rsout", write_rsout_routine},
+    {"rsout_sr__dly", write_rsout_delay_routine},
+    {"__sr__dly_", write_serial_bit_delay_routine},
+    {"__hrsout1", write_hrsout1_routine},
+    {"__hserial1_calc_parity", write_hserial1_calc_parity_routine},
+    {"__hrsout2", write_hrsout2_routine},
+    {"__hserial2_calc_parity", write_hserial2_calc_parity_routine},
+    {"__hrsout3", write_hrsout3_routine},
+    {"__hserial3_calc_parity", write_hserial3_calc_parity_routine},
+    {"__hrsout4", write_hrsout4_routine},
+    {"__hserial4_calc_parity", write_hserial4_calc_parity_routine},
     {"__receive__byte_", write_receive_byte_routine},
     {"__send__byte_", write_send_byte_routine},
     // Number output: binary, hexadecimal and decimal, the digit and sign senders, REP
@@ -402,6 +415,8 @@ void settle_backward_dependencies() {
         request_library_routine("__convert__pin_to_mask");
     // Maximum and minimum call the comparison test's entries.
     if (is_library_routine_required("ma__x")) request_library_routine("t__lt");
+    // The UARTs whose routines are required, for the start-up code.
+    mark_uarts_in_use();
     if (is_library_routine_required("mi__n")) request_library_routine("t__gt");
 }
 

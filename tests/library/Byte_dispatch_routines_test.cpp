@@ -153,9 +153,17 @@ TEST_F(ByteDispatchText, NoDeviceGivesTheLabelAloneAndAnUnbuiltDeviceIsReported)
               (Lines{".global __send__byte_", "__send__byte_:", ".global __receive__byte_"}))
         << "followed by the next routine only";
     EXPECT_TRUE(messages().empty());
-    blocks_for({"__send__byte_", "__hrsout1"});
-    EXPECT_GE(index_of(messages(), "    *** Not supported yet: __send__byte_ __hrsout1 ***"), 0)
+    blocks_for({"__send__byte_", "__serout_"});
+    EXPECT_GE(index_of(messages(), "    *** Not supported yet: __send__byte_ __serout_ ***"), 0)
         << testing::PrintToString(messages());
+}
+
+// A program that prints through one UART only gets a dispatcher of one test.
+TEST_F(ByteDispatchText, OneSerialOutputGivesOneTest) {
+    const Lines lines = blocks_for({"__send__byte_", "__hrsout1"});
+    EXPECT_EQ(from(lines, ".global __send__byte_", 4),
+              (Lines{".global __send__byte_", "__send__byte_:", "    btsc.w __osm,#2",
+                     "    goto __hrsout1"}));
 }
 
 } // namespace
