@@ -57,7 +57,7 @@ Uart_baud_setting uart_baud_setting_for(std::uint32_t baud) {
 std::string two_decimal_text(double value) {
     const auto hundredths = static_cast<std::uint64_t>(std::llround(std::fabs(value) * 100.0));
     const std::uint64_t whole = hundredths / 100;
-    std::uint64_t fraction = hundredths % 100;
+    const std::uint64_t fraction = hundredths % 100;
     std::string text = whole == 0 ? "" : std::to_string(whole);
     if (fraction != 0) {
         std::string digits = {static_cast<char>('0' + fraction / 10),
