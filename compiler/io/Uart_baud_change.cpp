@@ -1,24 +1,186 @@
 #include "compiler/io/Uart_baud_change.h"
 
+#include "compiler/emit/Bit_emitters.h"
+#include "compiler/emit/Constant_loads.h"
+#include "compiler/expr/Variable_counter.h"
+#include "compiler/procedures/Declare_settings.h"
+#include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/scan/Integer_literals.h"
+#include "compiler/scan/Macro_names.h"
+#include "compiler/scan/Scanner.h"
+#include "compiler/scan/Source_markers.h"
+#include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Symbol_table.h"
+#include "compiler/symbols/System_variables.h"
+
+#include <algorithm>
+#include <cmath>
 
 std::array<std::uint8_t, 4> uart_in_use{};
 std::array<Uart_baud_setting, 4> uart_baud_settings{};
 
+Baud_calc_result baud_calc_result;
+
+double compute_baud_divisor(std::uint32_t baud, std::uint32_t divisor) {
+    const double fcy = xtal_mhz * 1000000.0 * 0.5;
+    const double nearest = fcy / baud / divisor - 1.0 + 0.5;
+    if (!std::isfinite(nearest)) {
+        baud_calc_result = {34, 0.0};
+        return 0.0;
+    }
+    // A baud too low for the clock gets the largest divisor the register holds, so that the
+    // error figure is the one the register really gives.
+    const double limited = std::clamp(std::trunc(nearest), 0.0, 65535.0);
+    const auto brg = static_cast<std::int32_t>(limited);
+    const double actual = fcy / static_cast<double>((brg + 1) * static_cast<std::int32_t>(divisor));
+    if (!std::isfinite(actual)) {
+        baud_calc_result = {34, 0.0};
+        return 0.0;
+    }
+    const double error = std::fabs(std::trunc(actual) - baud) / baud * 100.0;
+    baud_calc_result = {brg, error};
+    return actual;
+}
+
+Uart_baud_setting uart_baud_setting_for(std::uint32_t baud) {
+    if (baud == 0) baud = 1;
+    const double actual16 = compute_baud_divisor(baud, 16);
+    const Baud_calc_result by16 = baud_calc_result;
+    const double actual4 = compute_baud_divisor(baud, 4);
+    const Baud_calc_result by4 = baud_calc_result;
+    if (by16.error_percent > by4.error_percent)
+        return {by4.brg, 0x8808, actual4, by4.error_percent};
+    return {by16.brg, 0x8800, actual16, by16.error_percent};
+}
+
+std::string two_decimal_text(double value) {
+    const auto hundredths = static_cast<std::uint64_t>(std::llround(std::fabs(value) * 100.0));
+    const std::uint64_t whole = hundredths / 100;
+    const std::uint64_t fraction = hundredths % 100;
+    std::string text = whole == 0 ? "" : std::to_string(whole);
+    if (fraction != 0) {
+        std::string digits = {static_cast<char>('0' + fraction / 10),
+                              static_cast<char>('0' + fraction % 10)};
+        if (digits[1] == '0') digits.pop_back();
+        text += "." + digits;
+    }
+    return text.empty() ? "0" : text;
+}
+
+namespace {
+
+struct Changebaud_member {
+    int uart; // 1 to 4
+    const char* ordinal;
+    const char* baud_register;
+    const char* mode_register;
+    const char* request_symbol;
+    double error_limit;
+    const char* not_constant_message;
+};
+
+constexpr std::array<Changebaud_member, 4> changebaud_members = {{
+    {1, "1st", "U1BRG", "U1MODE", "__SYSCOM_CHANGEBAUD1_REQ_", 8.0,
+     "The Baud value must be a constant"},
+    {2, "2nd", "U2BRG", "U2MODE", "__SYSCOM_CHANGEBAUD2_REQ_", 6.0,
+     "The Baud rate value must be a constant"},
+    {3, "3rd", "U3BRG", "U3MODE", "__SYSCOM_CHANGEBAUD3_REQ_", 6.0,
+     "The Baud rate value must be a constant"},
+    {4, "4th", "U4BRG", "U4MODE", "__SYSCOM_CHANGEBAUD4_REQ_", 6.0,
+     "The Baud rate value must be a constant"},
+}};
+
+// One integer constant operand into value; false after a message (not_constant is the
+// member's own).
+bool read_constant_operand(const std::string& not_constant, std::uint32_t& value) {
+    skip_blanks();
+    peek_dotted_item();
+    if (refuse_macro_name()) return false;
+    if (item_text.empty() && item_is_quoted == 0) {
+        report_error_pass3(error_code::item_missing);
+        return false;
+    }
+    if (prescan_expression() > 1) {
+        report_error_pass3(error_code::expression_misplaced);
+        return false;
+    }
+    read_dotted_item();
+    resolve_operand(1, item_text);
+    if (current_symbol_type != type_int_constant) {
+        report_error_text_pass3(error_code::text, not_constant);
+        return false;
+    }
+    value = parse_integer_literal(current_symbol_text);
+    return true;
+}
+
+// Writes the divisor and its BRGH bit, so a rate needing the other divisor than the start-up
+// code chose still comes out right.
+void compile_changebaud(const Changebaud_member& member) {
+    if (uart_count == 0) {
+        report_error_pass3(error_code::no_usart);
+        return;
+    }
+    if (uart_count < member.uart) {
+        report_error(3, error_code::no_peripheral, std::string(member.ordinal) + " USART");
+        return;
+    }
+    define_request_symbol(member.request_symbol);
+    Uart_baud_setting& setting = uart_baud_settings[static_cast<std::size_t>(member.uart - 1)];
+    const Uart_baud_setting declared = setting;
+    emit_source_marker();
+    if (skip_blanks() == '(') ++scan_pos;
+    std::uint32_t baud = 0;
+    std::uint32_t hint = 0;
+    if (!read_constant_operand(member.not_constant_message, baud)) return;
+    if (skip_blanks() == ',') {
+        ++scan_pos;
+        if (!read_constant_operand("The Hint display parameter must be a constant of 1 or 0", hint))
+            return;
+    }
+    setting = uart_baud_setting_for(baud);
+    const Uart_baud_setting changed = setting;
+    setting = declared;
+    const std::string name = "Hserial" + std::to_string(member.uart);
+    if (changed.error_percent > member.error_limit) {
+        report_error_text_pass3(error_code::text,
+                                "Baud rate for " + name +
+                                    " is not achievable with the oscillator used. The error "
+                                    "rate is " +
+                                    two_decimal_text(changed.error_percent) + "%");
+        return;
+    }
+    if (hint != 0)
+        report_reminder(reminder_code::text, name + " Actual Baud is " +
+                                                 two_decimal_text(changed.actual_baud) +
+                                                 ", Baud Error Ratio is " +
+                                                 two_decimal_text(changed.error_percent) + "%");
+    load_word_constant(std::to_string(changed.brg), member.baud_register);
+    if (changed.mode_word & 0x0008)
+        emit_bset_bit(member.mode_register, 3);
+    else
+        emit_bclr_bit(member.mode_register, 3);
+    if (skip_blanks() == ')') ++scan_pos;
+    check_statement_end();
+}
+
+} // namespace
+
 void compile_hserial1_changebaud() {
-    not_built_yet("compile_hserial1_changebaud");
+    compile_changebaud(changebaud_members[0]);
 }
 
 void compile_hserial2_changebaud() {
-    not_built_yet("compile_hserial2_changebaud");
+    compile_changebaud(changebaud_members[1]);
 }
 
 void compile_hserial3_changebaud() {
-    not_built_yet("compile_hserial3_changebaud");
+    compile_changebaud(changebaud_members[2]);
 }
 
 void compile_hserial4_changebaud() {
-    not_built_yet("compile_hserial4_changebaud");
+    compile_changebaud(changebaud_members[3]);
 }
 
 void reset_uart_baud_pass_state() {

@@ -3,6 +3,7 @@
 #include "compiler/core/Command_line.h"
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/io/Uart_baud_change.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Glcd_layout.h"
 #include "compiler/scan/Current_line.h"
@@ -290,15 +291,15 @@ void reject_define_directive() {
     report_error_text_pass3(error_code::text, "#define is not supported by the 24-bit assembler");
 }
 
-void set_uart1_baud(std::uint32_t) {
-    not_built_yet("set_uart1_baud");
+void set_uart1_baud(std::uint32_t baud) {
+    uart_baud_settings[0] = uart_baud_setting_for(baud);
 }
-void set_uart2_baud(std::uint32_t) {
-    not_built_yet("set_uart2_baud");
+void set_uart2_baud(std::uint32_t baud) {
+    uart_baud_settings[1] = uart_baud_setting_for(baud);
 }
-void set_uart3_baud(std::uint32_t) {
-    not_built_yet("set_uart3_baud");
+void set_uart3_baud(std::uint32_t baud) {
+    uart_baud_settings[2] = uart_baud_setting_for(baud);
 }
-void set_uart4_baud(std::uint32_t) {
-    not_built_yet("set_uart4_baud");
+void set_uart4_baud(std::uint32_t baud) {
+    uart_baud_settings[3] = uart_baud_setting_for(baud);
 }

@@ -7,6 +7,7 @@
 #include "compiler/io/Uart_baud_change.h"
 #include "compiler/library/Device_equates_writer.h"
 #include "compiler/procedures/Declare_settings.h"
+#include "compiler/procedures/Declare_statement.h"
 #include "compiler/procedures/Interrupt_routines.h"
 #include "compiler/shell/State_creation.h"
 #include "support/Symbol_fixture.h"
@@ -157,6 +158,19 @@ TEST_F(StartupCode, SetsUpEachUsedUartTheDeviceHas) {
                 "    mov.w #0,w0", "    mov.w w0,u3brg", "; uart3: actual baud = 0",
                 "; uart3: baud error = 0%", ".def .bf"}));
     EXPECT_FALSE(any_line_contains(lines, "u2"));
+}
+
+// A declared rate as the start-up code loads it: 9600 at 8 MHz takes the divisor 16.
+TEST_F(StartupCode, LoadsTheDeclaredBaudsDivisorAndMode) {
+    add_test_register("U1MODE", 0x220);
+    uart_in_use = {1, 0, 0, 0};
+    xtal_mhz = 8;
+    set_uart1_baud(9600);
+    xtal_mhz = 4;
+    EXPECT_TRUE(holds_block(written(), {"    mov.w #0x8800,w0", "    mov.w w0,u1mode",
+                                        "    bset.w u1sta, #pp_utxen", "    mov.w #25,w0",
+                                        "    mov.w w0,u1brg", "; uart1: actual baud = 9615.385",
+                                        "; uart1: baud error = 0.156%"}));
 }
 
 TEST_F(StartupCode, UartNotInUseGetsNoLines) {

@@ -1,5 +1,6 @@
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Device_file.h"
+#include "compiler/io/Uart_baud_change.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Declare_statement.h"
 #include "compiler/procedures/Glcd_layout.h"
@@ -393,11 +394,9 @@ TEST(DeclareStatement, IntegerValues) {
          "Declare Hserial_RCSTA is not supported with Korvex24",
          4,
          'R'},
-        // The baud is stored before the divisor computation, which is not there yet.
-        {{"DECLARE HSERIAL2_BAUD 19200"},
-         [] { return num(hserial2_baud); },
-         "19200",
-         "Not supported yet: set_uart2_baud"},
+        // The baud, and UART 2's divisor for it at the default 4 MHz.
+        {{"DECLARE HSERIAL2_BAUD 19200"}, [] { return num(hserial2_baud); }, "19200"},
+        {{"DECLARE HSERIAL2_BAUD 19200"}, [] { return num(uart_baud_settings[1].brg); }, "25"},
         {{"DECLARE AVAILABLE_RAM 4096"}, [] { return num(available_ram); }, "4096"},
     });
 }

@@ -178,17 +178,12 @@ std::string valid_value(const Declare_entry& e, std::string_view key) {
 } // namespace
 
 TEST(DeclareTable, EveryKeyTakesAValidValueOfItsKind) {
-    // The refusals by design, and the baud computations still to come.
+    // The refusals by design.
     const std::map<std::string, std::string> expected_error = {
         {"ALL_DIGITAL", "All_Digital is not supported with Korvex24"},
         {"RESERVE_RAM", "RAM can only be reserved on 18F devices"},
         {"PLL_REQ", "PLL_Req declare is not supported in Korvex24"},
         {"GLCD_EXTERNAL_PRINT", "Incompatible LCD type for Extenal Print subroutine"},
-        {"HSERIAL_BAUD", "Not supported yet: set_uart1_baud"},
-        {"HSERIAL1_BAUD", "Not supported yet: set_uart1_baud"},
-        {"HSERIAL2_BAUD", "Not supported yet: set_uart2_baud"},
-        {"HSERIAL3_BAUD", "Not supported yet: set_uart3_baud"},
-        {"HSERIAL4_BAUD", "Not supported yet: set_uart4_baud"},
     };
     for (const std::string& key : key_words) {
         const int entry = find_declare_entry(key);
