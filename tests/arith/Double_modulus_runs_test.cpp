@@ -28,12 +28,8 @@ const std::vector<std::string> doubles = {
     "0x0000000000000000", "0x8000000000000000", "0x3FF0000000000000", "0x3FB999999999999A",
     "0xC007333333333333", "0x4004000000000000", "0x4340000000000001", "0x7FEFFFFFFFFFFFFF",
     "0x0000000000000001", "0x7FF0000000000000", "0xFFF8000000000000", "0x41F0000000000000"};
-// Beside an integer, whose edges the member grids cross with every double.
-const std::vector<std::string> few_doubles = {"0x8000000000000000", "0x3FB999999999999A",
-                                              "0xC007333333333333", "0x7FEFFFFFFFFFFFFF",
-                                              "0xFFF0000000000000", "0x41F0000000000000"};
-const std::vector<std::string> floats = {"0x00000000", "0x3DCCCCCD", "0xC039999A", "0x7F7FFFFF",
-                                         "0x00000001", "0xFF800000", "0x7FC00000"};
+const std::vector<std::string>& few_doubles = few_edge_doubles;
+const std::vector<std::string>& floats = edge_floats;
 // No constant zero divisor: that one is refused at compile time.
 const std::vector<std::string> divisors = {"0.5", "2.5", "-2.9", "0.1", "4294967296.0"};
 const std::vector<std::string> dividends = {"0.0", "7.0", "-7.0", "5.5", "0.1", "123456789012.75"};

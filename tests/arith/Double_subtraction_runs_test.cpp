@@ -35,13 +35,10 @@ const std::vector<std::string> doubles = {
     "0x0000000000000000", "0x8000000000000000", "0x3FF0000000000000", "0x3FB999999999999A",
     "0xC007333333333333", "0x3FF0000000000001", "0x4340000000000001", "0xFFEFFFFFFFFFFFFF",
     "0x0000000000000001", "0x7FF0000000000000", "0xFFF8000000000000", "0x41F0000000000000"};
-// Beside an integer, whose edges the member grids cross with every double.
-const std::vector<std::string> few_doubles = {"0x8000000000000000", "0x3FB999999999999A",
-                                              "0xC007333333333333", "0x7FEFFFFFFFFFFFFF",
-                                              "0xFFF0000000000000", "0x41F0000000000000"};
+const std::vector<std::string>& few_doubles = few_edge_doubles;
 const std::vector<std::string> floats = {"0x00000000", "0x80000000", "0x3DCCCCCD", "0xC039999A",
                                          "0x7F7FFFFF", "0x00000001", "0xFF800000", "0x7FC00000"};
-const std::vector<std::string> constants = {"0.0", "0.5", "2.5", "-2.9", "0.1", "4294967296.0"};
+const std::vector<std::string>& constants = double_constants;
 
 // A few values of an integer or constant kind at its edges, where the member grids cross the
 // full lists; empty (the kind's edge list) for a byte or a bit.

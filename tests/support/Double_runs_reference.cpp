@@ -52,3 +52,16 @@ std::uint64_t double_at(const Program_run& run, const std::string& name) {
     for (int b = 7; b >= 0; --b) bits = bits << 8 | run.ram(at + static_cast<std::uint32_t>(b));
     return bits;
 }
+
+const std::vector<std::string> edge_doubles = {
+    "0x0000000000000000", "0x8000000000000000", "0x3FF0000000000000", "0x3FB999999999999A",
+    "0xC007333333333333", "0x3FF0000000000001", "0x4340000000000001", "0x7FEFFFFFFFFFFFFF",
+    "0x0000000000000001", "0x7FF0000000000000", "0xFFF8000000000000", "0x41F0000000000000"};
+const std::vector<std::string> few_edge_doubles = {"0x8000000000000000", "0x3FB999999999999A",
+                                                   "0xC007333333333333", "0x7FEFFFFFFFFFFFFF",
+                                                   "0xFFF0000000000000", "0x41F0000000000000"};
+const std::vector<std::string> edge_floats = {"0x00000000", "0x3DCCCCCD", "0xC039999A",
+                                              "0x7F7FFFFF", "0x00000001", "0xFF800000",
+                                              "0x7FC00000"};
+const std::vector<std::string> double_constants = {"0.0",  "0.5", "2.5",
+                                                   "-2.9", "0.1", "4294967296.0"};

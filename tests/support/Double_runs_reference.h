@@ -26,5 +26,13 @@ std::int64_t stored_double(Kind dest, std::uint64_t result, bool signed_expressi
 Grid operator_grid(Kind dest, const std::string& source, Kind left, Kind right, Reference reference,
                    std::vector<std::vector<std::string>> values);
 
+// Operand values most double operator grids share: doubles across zero, one, tenths, the
+// largest finite, the smallest subnormal, infinity and NaN; a few of them beside an integer
+// (whose edges the member grids cross with every double); floats; double constants.
+extern const std::vector<std::string> edge_doubles;
+extern const std::vector<std::string> few_edge_doubles;
+extern const std::vector<std::string> edge_floats;
+extern const std::vector<std::string> double_constants;
+
 // The bits of the double variable after the run.
 std::uint64_t double_at(const Program_run& run, const std::string& name);
