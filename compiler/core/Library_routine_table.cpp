@@ -47,7 +47,7 @@ constexpr Library_routine_block routine_blocks[] = {
     {"__leftstring__RAM_out"}, {"__leftstring__code_out"}, {"__midstring__RAM_out"},
     {"__midstring__code_out"}, {"__rightstring__RAM_out"}, {"__rightstring__code_out"},
     // Alphanumeric LCD clear and cursor
-    {"_alcd__cls_"}, {"__gen__cls"}, {"__cursor"}, {"__lcd__const_cursor"}, {"__const_cursor"},
+    {"_alcd__cls_", "__gen__cls"}, {"__cursor"}, {"__lcd__const_cursor", "__const_cursor"},
     // Numeric input conversion
     {"__in__binary_"}, {"__in__hex_"}, {"__in__decimal_"}, {"valdec__32"}, {"valhex__32"},
     {"valbin__32"}, {"__in__binary_32"}, {"__in__hex_32"}, {"__in__decimal_32"},

@@ -16,6 +16,7 @@
 #include "compiler/library/Number_output_routines.h"
 #include "compiler/library/Pin_routines.h"
 #include "compiler/library/Ram_address_routines.h"
+#include "compiler/library/Lcd_routines.h"
 #include "compiler/library/Serial_routines.h"
 #include "compiler/library/Startup_code.h"
 #include "compiler/library/String_copy_routines.h"
@@ -130,6 +131,10 @@ constexpr Block_text block_texts[] = {
     // The random generator and the keypad scan
     {"__rand_16_", write_rand16_routine},
     {"__inkey__", write_inkey_routine},
+    // The character LCD's clear and cursor
+    {"_alcd__cls_", write_alcd_cls_routine},
+    {"__cursor", write_cursor_routine},
+    {"__lcd__const_cursor", write_const_cursor_routine},
     // Number input and VAL
     {"valdec__32", write_valdec32_routine},
     {"valhex__32", write_valhex32_routine},
@@ -443,6 +448,8 @@ struct Early_request {
 };
 constexpr Early_request early_requests[] = {
     {"__delay__us_", "__delay__cycles_"},
+    {"_alcd__cls_", "__send__byte_"},
+    {"__cursor", "__send__byte_"},
     {"__in__binary_32", "__receive__byte_"},
     {"__in__hex_32", "__receive__byte_"},
     {"__in__decimal_32", "__receive__byte_"},

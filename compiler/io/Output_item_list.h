@@ -1,0 +1,20 @@
+#pragma once
+// One item of the list of a serial output command (RSOUT, HRSOUT, HSEROUT, OUTRESERVE).
+//
+// Raw values (constants, variables, elements, expressions, short quoted texts, string
+// variables, procedure results) go byte by byte, least significant first, through the
+// command's own routine: the byte in W0, then "Call <routine>". Formatted numbers, REP, STR,
+// CSTR, CLS, AT, the I prefixes, longer quoted texts and labels go through the library's
+// senders, which pick the device from the output selector __OSM; the first of them in a
+// command loads it.
+//
+// Every byte routine takes the byte in W0 and keeps W1 and W4 to W7: the string loop holds
+// its pointer in W1 and the wide values are sent from W4 to W7 across the calls.
+
+#include <cstdint>
+#include <string>
+
+// The scan position is before the item (blanks allowed); it is left on the separator after
+// it. target is the command's output target, routine the label of its byte routine. False
+// after an error that ends the list.
+bool compile_output_item_list(std::uint8_t target, const std::string& routine);
