@@ -543,6 +543,9 @@ bool send_builtin(const Item& item, const std::string& name) {
 
 bool compile_output_item_list(std::uint8_t target, const std::string& routine) {
     Item item{target, routine};
+    const char first = skip_blanks();
+    if (first == 0 || is_statement_end_char(first) || first == ',' || first == ']')
+        return true; // an empty item sends nothing
     bool handled = false;
     const bool fixed = compile_fixed_item(item, handled);
     if (handled) return fixed;
