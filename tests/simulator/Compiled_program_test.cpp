@@ -1,6 +1,7 @@
 // Programs compiled by this project, run from reset through the start-up code.
 
 #include "support/Compile_and_run.h"
+#include "support/Terminal.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,19 @@ TEST(SimCompiled, TheStringsExampleJoinsTrimsAndCompares) {
     EXPECT_EQ(m.ram_byte("Matches"), 3);
     EXPECT_EQ(text("Clock"), "09:05");
     EXPECT_EQ(m.w(15), 0x0800);
+}
+
+// The serial example's lines as a terminal on RB7 reads them, every frame at 9600 baud.
+TEST(SimCompiled, TheSerialExampleSendsItsCountLinesOutOfRb7) {
+    const Compiled_run r = run_example("hello_serial.bas", {.max_cycles = 5'000'000});
+    ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
+    EXPECT_EQ(r.stop.kind, sim::Stop_kind::self_loop) << where(r);
+    const terminal::Terminal t = terminal::on_pin(r.state(), {'B', 7}, 9600);
+    EXPECT_TRUE(t.faults.empty()) << t.faults;
+    Lines expected = {"Hello"};
+    for (int n = 1; n <= 12; ++n) expected.push_back("Count: " + std::to_string(n));
+    EXPECT_EQ(t.lines(), expected);
+    EXPECT_LT(t.worst_error_percent(), 1.0);
 }
 
 // The float example against the host's single arithmetic, step by step as the program goes.
