@@ -373,9 +373,48 @@ void dword_sign(char sign, const std::string& source, const std::string& dest) {
     if (sign == '~') complement_dword_to_dword(source, dest);
 }
 
+// The variables of more than one byte: without a sign their byte parts are sent as they lie,
+// with one the negated or complemented value from W4 upward. A float or double has no
+// complement.
+using Sign_generator = void (*)(const std::string&, const std::string&);
+
+struct Wide_variable {
+    Type_code type;
+    int bytes;
+    Sign_generator negate;
+    Sign_generator complement;
+};
+
+constexpr Wide_variable wide_variables[] = {
+    {type_word, 2, negate_word_to_word, complement_word_to_word},
+    {type_dword, 4, negate_dword_to_dword, complement_dword_to_dword},
+    {type_float, 4, negate_float_to_float, nullptr},
+    {type_double, 8, negate_double_to_double, nullptr},
+    {type_qword, 8, negate_quad_to_quad, complement_quad_to_quad},
+};
+
+void send_wide_variable(const Item& item, const Wide_variable& v, const std::string& text) {
+    if (item.sign == '\0') {
+        send_parts(item, text, v.bytes);
+        return;
+    }
+    const Sign_generator generate = item.sign == '-' ? v.negate : v.complement;
+    if (generate == nullptr) {
+        refuse_float_complement();
+        return;
+    }
+    generate(text, w4);
+    send_registers(item, v.bytes);
+}
+
 bool send_operand(const Item& item) {
     const std::string text = current_symbol_text;
     const char sign = item.sign;
+    for (const Wide_variable& v : wide_variables)
+        if (v.type == current_symbol_type) {
+            send_wide_variable(item, v, text);
+            return true;
+        }
     switch (current_symbol_type) {
     case type_quoted_string:
         return send_quoted(item);
@@ -417,57 +456,6 @@ bool send_operand(const Item& item) {
         else
             move_byte_to_byte(text, w0);
         send_w0(item);
-        return true;
-    case type_word:
-        if (sign == '\0') {
-            send_parts(item, text, 2);
-            return true;
-        }
-        word_sign(sign, text, w4);
-        send_registers(item, 2);
-        return true;
-    case type_dword:
-        if (sign == '\0') {
-            send_parts(item, text, 4);
-            return true;
-        }
-        dword_sign(sign, text, w4);
-        send_registers(item, 4);
-        return true;
-    case type_float:
-        if (sign == '~') {
-            refuse_float_complement();
-            return true;
-        }
-        if (sign == '\0') {
-            send_parts(item, text, 4);
-            return true;
-        }
-        negate_float_to_float(text, w4);
-        send_registers(item, 4);
-        return true;
-    case type_double:
-        if (sign == '~') {
-            refuse_float_complement();
-            return true;
-        }
-        if (sign == '\0') {
-            send_parts(item, text, 8);
-            return true;
-        }
-        negate_double_to_double(text, w4);
-        send_registers(item, 8);
-        return true;
-    case type_qword:
-        if (sign == '\0') {
-            send_parts(item, text, 8);
-            return true;
-        }
-        if (sign == '-')
-            negate_quad_to_quad(text, w4);
-        else
-            complement_quad_to_quad(text, w4);
-        send_registers(item, 8);
         return true;
     case type_bit:
         move_bit_to_byte(text, static_cast<std::uint8_t>(current_symbol_aux), w0);
