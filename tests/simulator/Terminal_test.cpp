@@ -1,6 +1,7 @@
 // The terminal model: bytes, lines and bit times from synthetic line events and from the
 // frames a UART sent, and a baud change a running program makes, as the terminal sees it.
 
+#include "support/Asm_program.h"
 #include "support/Compile_and_run.h"
 #include "support/Terminal.h"
 #include "support/Waveforms.h"
@@ -110,4 +111,49 @@ TEST(Terminal, ReadsTheUartsFramesAcrossABaudChange) {
     EXPECT_EQ(t.frames[1].cycles_per_bit, 68);
     EXPECT_NEAR(terminal::error_percent(68, t.fcy_hz, 57600), 2.12, 0.01);
     EXPECT_EQ(t.frames[2].cycles_per_bit, 416);
+}
+
+// The terminal types on a pin: the frames land at their cycles, decoded back at the sender's
+// own rate, a second text following the first, in either polarity; a rate 2% off shows as
+// its error against the baud.
+TEST(Terminal, TypesFramesOntoAPinAtItsRate) {
+    const sim::Pin line{'B', 6};
+    // Twenty-two thousand cycles and more of a countdown loop, the line free to change.
+    Asm_program program({" mov #8000, w0", "1: dec w0, w0", " bra nz, 1b"});
+    sim::Machine& m = program.machine();
+    m.board().set_clock(4e6);
+    for (const bool inverted : {false, true}) {
+        for (const double off : {0.0, 2.0}) {
+            terminal::Pin_typist typist(m, line, inverted);
+            const terminal::Typing typing{.baud = 19200, .off_percent = off, .start = 100,
+                                          .gap_bits = 1.5};
+            typist.type("OK", typing);
+            typist.type("\r", typing);
+            // The run starts from reset, which types it all again from cycle 100.
+            ASSERT_EQ(program.run().kind, sim::Stop_kind::self_loop);
+            EXPECT_LT(typist.end(), m.cycles());
+            const terminal::Terminal t = terminal::on_pin(m, line, 19200, inverted);
+            EXPECT_TRUE(t.faults.empty()) << t.faults;
+            EXPECT_EQ(t.text(), "OK\r");
+            ASSERT_EQ(t.frames.size(), 3u);
+            EXPECT_NEAR(t.frames[0].start, 100 + 1.5 * 4e6 / 19200 / (1 + off / 100), 1.0);
+            EXPECT_NEAR(t.worst_error_percent(), off / (1 + off / 100), 0.3);
+            m.board().detach(typist);
+        }
+    }
+}
+
+// Bytes onto a UART's receive line at the terminal's rate.
+TEST(Terminal, TypesOntoAUartsReceiveLine) {
+    Asm_program program({" mov #0x8000, w0", " mov w0, 0x0220", " mov #25, w0", " mov w0, 0x0228",
+                         " mov #3000, w0", "1: dec w0, w0", " bra nz, 1b", " mov 0x0226, w1",
+                         " mov 0x0226, w2"});
+    sim::Machine& m = program.machine();
+    m.board().set_clock(4e6);
+    ASSERT_EQ(program.run().kind, sim::Stop_kind::self_loop);
+    m.reset();
+    terminal::type_on_uart(m, 1, "AB", {.baud = 9600, .start = 10});
+    ASSERT_EQ(m.run().kind, sim::Stop_kind::self_loop);
+    EXPECT_EQ(m.w(1) & 0xFF, 'A');
+    EXPECT_EQ(m.w(2) & 0xFF, 'B');
 }

@@ -102,4 +102,63 @@ Terminal on_pin(const sim::Machine& machine, sim::Pin line, double baud, bool in
                   machine.cycles());
 }
 
+double typing_cycles_per_bit(const Typing& typing, double fcy_hz) {
+    return fcy_hz / (typing.baud * (1 + typing.off_percent / 100));
+}
+
+void type_on_uart(sim::Machine& machine, int uart, std::string_view bytes, const Typing& typing) {
+    machine.queue_uart_receive(uart, bytes, typing.baud * (1 + typing.off_percent / 100),
+                               typing.start, typing.gap_bits);
+}
+
+Pin_typist::Pin_typist(sim::Machine& machine, sim::Pin line, bool inverted)
+    : machine_(machine), line_(line), inverted_(inverted) {
+    machine_.board().attach(*this, {line_});
+    machine_.board().drive(*this, line_, inverted_ ? sim::Drive::low : sim::Drive::high);
+}
+
+void Pin_typist::type(std::string_view bytes, const Typing& typing) {
+    waves::Async_format format;
+    format.cycles_per_bit = typing_cycles_per_bit(typing, machine_.board().clock_hz());
+    format.inverted = inverted_;
+    std::vector<waves::Async_send> sends;
+    const auto gap = static_cast<std::uint64_t>(std::llround(typing.gap_bits * format.cycles_per_bit));
+    for (const char c : bytes) sends.push_back({static_cast<unsigned char>(c), gap, 0, false, false});
+    const std::uint64_t first = std::max(typing.start ? *typing.start : machine_.board().now(), end_);
+    const std::vector<sim::Level_event> frames = waves::encode_async(line_, format, first, sends);
+    const bool idle = next_ >= events_.size();
+    events_.insert(events_.end(), frames.begin(), frames.end());
+    // The stop bit of the last frame ends a bit after its last edge at the latest.
+    end_ = first + static_cast<std::uint64_t>(std::llround(
+                       format.cycles_per_bit * 10.0 * static_cast<double>(bytes.size()))) +
+           gap * bytes.size();
+    if (idle) schedule_next();
+}
+
+std::uint64_t Pin_typist::end() const {
+    return end_;
+}
+
+void Pin_typist::schedule_next() {
+    if (next_ >= events_.size()) return;
+    const sim::Level_event& e = events_[next_];
+    machine_.board().drive_at(*this, line_, e.level ? sim::Drive::high : sim::Drive::low, e.cycle);
+}
+
+void Pin_typist::on_reset(sim::Board& board) {
+    board.drive(*this, line_, inverted_ ? sim::Drive::low : sim::Drive::high);
+    next_ = 0;
+    schedule_next();
+}
+
+// Each edge, once it has landed, schedules the next: the board keeps one pending drive a pin.
+void Pin_typist::on_change(sim::Board&, const sim::Pin_change& change) {
+    if (next_ >= events_.size() || change.pin.port != line_.port || change.pin.bit != line_.bit)
+        return;
+    const sim::Level_event& e = events_[next_];
+    if (change.level != e.level || change.cycle < e.cycle) return;
+    ++next_;
+    schedule_next();
+}
+
 } // namespace terminal

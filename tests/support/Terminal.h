@@ -4,6 +4,9 @@
 // It listens either to a simulated UART's frames or to a pin's level changes (software serial,
 // or a UART routed to a pin), decoded at the terminal's baud.
 //
+// It also types, for the input commands: bytes put on a UART's receive line, or frames driven
+// onto a pin, at the terminal's baud or one off by a given percent, from a cycle, with gaps.
+//
 //   const auto term = terminal::on_uart(m, 1, 9600);
 //   EXPECT_EQ(term.lines(), (std::vector<std::string>{"Count: 1", "Count: 2"}));
 //   EXPECT_LT(term.worst_error_percent(), 2.0);
@@ -13,6 +16,7 @@
 #include "tools/sim/Machine.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -55,5 +59,43 @@ Terminal on_pin(std::span<const sim::Level_event> events, sim::Pin line, double 
                 bool inverted = false, std::uint64_t end = ~std::uint64_t{0});
 // The same from a run's level events and the board's clock.
 Terminal on_pin(const sim::Machine& machine, sim::Pin line, double baud, bool inverted = false);
+
+// How the terminal types.
+struct Typing {
+    double baud = 9600;
+    double off_percent = 0;             // the sender's rate this much above (+) or below (-) it
+    std::optional<std::uint64_t> start; // the first start bit's cycle; now when not given
+    double gap_bits = 0;                // idle time between frames, in bit times
+    bool inverted = false;              // a pin line idling low (RSIN_MODE inverted)
+};
+
+// The sender's bit in cycles on the clock.
+double typing_cycles_per_bit(const Typing& typing, double fcy_hz);
+
+// Bytes onto the UART's (1 to 4) receive line.
+void type_on_uart(sim::Machine& machine, int uart, std::string_view bytes, const Typing& typing);
+
+// A sender wired to a pin: it drives the line to its idle level when made, and each frame
+// typed after the one before (or from the typing's start). It must outlive the run.
+class Pin_typist : public sim::Pin_device {
+  public:
+    Pin_typist(sim::Machine& machine, sim::Pin line, bool inverted = false);
+    // Frames of 8 data bits and one stop bit, no parity.
+    void type(std::string_view bytes, const Typing& typing);
+    // The cycle the last frame typed so far ends.
+    std::uint64_t end() const;
+    void on_change(sim::Board& board, const sim::Pin_change& change) override;
+    // A reset (a run from reset) types everything again from its cycles.
+    void on_reset(sim::Board& board) override;
+
+  private:
+    void schedule_next();
+    sim::Machine& machine_;
+    sim::Pin line_;
+    bool inverted_;
+    std::vector<sim::Level_event> events_;
+    std::size_t next_ = 0;
+    std::uint64_t end_ = 0;
+};
 
 } // namespace terminal
