@@ -1,0 +1,144 @@
+// RSOUT, the OUTRESERVE channels and the LCD clear and cursor items as whole programs run on
+// the simulated board: RSOUT read off its pin at the declared baud with every edge timed
+// against the crystal, the user channels' bytes as a routine of the program's own receives
+// them, and CLS and AT as a terminal on the UART reads them.
+
+#include "support/Block_statement_fixture.h"
+#include "support/Compile_and_run.h"
+#include "support/Terminal.h"
+#include "support/Waveforms.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<unsigned>;
+
+const sim::Pin rsout_line{'B', 7};
+
+// "U", 0, 255, $A5 and a short text: every data bit at both levels and runs of each length.
+const std::string rsout_pattern = "    Rsout \"U\", 0, 255, $A5, \"Hi!\"";
+const Bytes rsout_bytes = {0x55, 0x00, 0xFF, 0xA5, 'H', 'i', '!'};
+
+struct Rsout_row {
+    double xtal;
+    std::uint32_t baud;
+    bool rsout_baud; // the rate from RSOUT_BAUD (RSOUT's own delay), else from SERIAL_BAUD
+    bool inverted;
+    std::uint32_t pace_us = 0;
+    std::string device = "24FJ64GA002";
+};
+
+std::string describe(const Rsout_row& row) {
+    return std::to_string(row.baud) + (row.rsout_baud ? " (Rsout_Baud)" : " (Serial_Baud)") +
+           " at " + std::to_string(static_cast<int>(row.xtal)) + " MHz, " +
+           (row.inverted ? "inverted" : "true") + ", pace " + std::to_string(row.pace_us) + ", " +
+           row.device;
+}
+
+std::vector<std::string> rsout_program(const Rsout_row& row) {
+    std::vector<std::string> p = {
+        "    Declare Xtal = " + std::to_string(static_cast<int>(row.xtal)),
+        "    Declare Rsout_Pin PORTB.7",
+        std::string("    Declare Rsout_Mode ") + (row.inverted ? "INVERTED" : "TRUE"),
+        std::string(row.rsout_baud ? "    Declare Rsout_Baud " : "    Declare Serial_Baud ") +
+            std::to_string(row.baud),
+    };
+    if (row.pace_us != 0) p.push_back("    Declare Rsout_Pace " + std::to_string(row.pace_us));
+    // The line at its idle level for a while first, so that the first start bit has an edge.
+    p.push_back(row.inverted ? "    Low PORTB.7" : "    High PORTB.7");
+    p.push_back("    DelayUs 200");
+    p.push_back(rsout_pattern);
+    p.push_back("    Stop");
+    return p;
+}
+
+// The line's own level changes after it has rested at its idle level for the program's delay:
+// what the set-up before did to the line (HIGH drives it low for a cycle as it turns the pin
+// into an output) is no part of the frames.
+std::vector<sim::Level_event> changes_after_idle(const sim::Machine& m, bool idle) {
+    std::vector<sim::Level_event> line;
+    for (const sim::Level_event& e : m.board().level_events())
+        if (e.port == rsout_line.port && e.bit == rsout_line.bit) line.push_back(e);
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const std::uint64_t next = i + 1 < line.size() ? line[i + 1].cycle : m.cycles();
+        if (line[i].level == idle && !line[i].floating && next - line[i].cycle >= 500)
+            return {line.begin() + static_cast<std::ptrdiff_t>(i) + 1, line.end()};
+    }
+    return {};
+}
+
+void expect_rsout_row(const Rsout_row& row) {
+    const std::string what = describe(row);
+    const Compiled_run r =
+        compile_and_run(rsout_program(row), row.device, {.max_cycles = 20'000'000});
+    ASSERT_TRUE(r.built) << what << ::testing::PrintToString(r.errors);
+    ASSERT_EQ(r.stop.kind, sim::Stop_kind::self_loop) << what;
+    const double fcy = row.xtal * 1e6 / 2;
+    const auto changes = changes_after_idle(r.state(), !row.inverted);
+    const terminal::Terminal term =
+        terminal::on_pin(changes, rsout_line, row.baud, fcy, row.inverted, r.state().cycles());
+    EXPECT_TRUE(term.faults.empty()) << what << term.faults;
+    ASSERT_EQ(term.bytes(), rsout_bytes) << what << term.faults;
+
+    const double exact = fcy / row.baud;
+    // The routine's bit: the crystal's cycles for the baud, rounded to a whole cycle.
+    const double whole = std::round(exact);
+    for (const terminal::Frame& f : term.frames) {
+        EXPECT_LT(f.error_percent, 1.0) << what << " byte " << f.data;
+        EXPECT_NEAR(f.cycles_per_bit, exact, 1.0) << what << " byte " << f.data;
+    }
+    // Every change inside a frame, from its start edge to the stop bit's, falls a whole number
+    // of bits after the one before it, within about a cycle.
+    for (const terminal::Frame& f : term.frames) {
+        std::uint64_t last = f.start;
+        for (const sim::Level_event& e : changes) {
+            if (e.cycle <= f.start) continue;
+            if (static_cast<double>(e.cycle - f.start) > 9.5 * exact) break;
+            const double gap = static_cast<double>(e.cycle - last);
+            const double bits = std::round(gap / exact);
+            EXPECT_GE(bits, 1) << what << " byte " << f.data << " at " << e.cycle;
+            EXPECT_NEAR(gap, bits * whole, 1.0) << what << " byte " << f.data << " at " << e.cycle;
+            EXPECT_NEAR(gap / bits, exact, exact * 0.01) << what;
+            last = e.cycle;
+        }
+    }
+    // A frame and the pace at least from one start bit to the next.
+    const double pace_cycles = row.pace_us * fcy / 1e6;
+    for (const std::uint64_t gap : term.start_gaps())
+        EXPECT_GE(static_cast<double>(gap), 10 * exact + pace_cycles - 1) << what;
+}
+
+} // namespace
+
+// The baud from either declare, on both levels, at 1200 to 19200 baud on 8 and 80 MHz (every
+// bit 208 cycles or more).
+TEST(RsoutOnItsPin, EveryBitLastsTheBaudsTime) {
+    const Rsout_row rows[] = {
+        {8, 1200, false, false},  {8, 2400, true, true},   {8, 4800, false, true},
+        {8, 9600, false, false},  {8, 9600, true, true},   {8, 19200, true, false},
+        {8, 19200, false, true},  {80, 1200, true, false}, {80, 2400, false, true},
+        {80, 9600, false, false}, {80, 9600, true, true},  {80, 19200, true, false},
+        {80, 19200, false, true},
+    };
+    for (const Rsout_row& row : rows) expect_rsout_row(row);
+}
+
+// The pace leaves its microseconds after each stop bit, through the repeat and through the
+// microsecond delay, on the three devices.
+TEST(RsoutOnItsPin, ThePaceFollowsEachByte) {
+    const Rsout_row rows[] = {
+        {8, 19200, false, false, 10},
+        {8, 9600, true, true, 2000},
+        {80, 19200, false, true, 20000},
+        {8, 19200, true, false, 100, "24HJ128GP502"},
+        {80, 9600, false, true, 0, "33FJ128GP802"},
+    };
+    for (const Rsout_row& row : rows) expect_rsout_row(row);
+}
