@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -141,4 +142,83 @@ TEST(RsoutOnItsPin, ThePaceFollowsEachByte) {
         {80, 9600, false, true, 0, "33FJ128GP802"},
     };
     for (const Rsout_row& row : rows) expect_rsout_row(row);
+}
+
+namespace {
+
+// A routine of the program's own for each user channel: the byte goes into the buffer as a
+// word tagged with the channel (channel x 256 + byte). It changes W0, W2 and W3, which a byte
+// output routine may, and keeps the rest.
+std::vector<std::string> reserved_routines() {
+    std::vector<std::string> p = {"    Asm"};
+    for (int n = 1; n <= 4; ++n)
+        p.insert(p.end(), {"__reserved__out" + std::to_string(n) + ":", "        mov Ptr, w2",
+                           "        ze w0, w0", "        mov #" + std::to_string(n * 256) + ", w3",
+                           "        ior w0, w3, w0", "        mov w0, [w2++]",
+                           "        mov w2, Ptr", "        mov #0xDEAD, w3", "        return"});
+    p.push_back("    EndAsm");
+    return p;
+}
+
+// The parts one after the other, each byte tagged with the channel.
+Bytes tagged(int channel, std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& part : parts)
+        for (const unsigned b : part) out.push_back(static_cast<unsigned>(channel) * 256 + b);
+    return out;
+}
+
+Bytes text_bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+Bytes joined(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+} // namespace
+
+// Raw bytes reach the channel's routine straight, texts, numbers and the LCD items through the
+// byte sender's channel selector; each channel gets only its own command's bytes, in order.
+TEST(Outreserve, TheProgramsRoutineReceivesEveryByteOfItsChannel) {
+    std::vector<std::string> program = {
+        "    Declare Xtal = 8",
+        "    Dim Buf[64] As Word",
+        "    Dim Ptr As Word",
+        "    Dim Wv As Word",
+        "    Dim Dv As Dword",
+        "    Dim Bv As Byte",
+        "    Ptr = AddressOf Buf",
+        "    Wv = 300",
+        "    Dv = 70000",
+        "    Bv = 7",
+        "    Outreserve1 65, \"AB\", Wv, \"Hello\"",
+        "    Outreserve2 Dec 1234, Hex2 $A5, Bv, Dec Dv, Hex8 Dv, Rep \"x\"\\3",
+        "    Outreserve3 65, \"AB\", \"Hello\", Dec 1234, Wv",
+        "    Outreserve4 Dv, Sdec -5, Cls, At 2, 5, Bin4 Bv",
+        "    Stop",
+    };
+    const auto routines = reserved_routines();
+    program.insert(program.end(), routines.begin(), routines.end());
+    const Bytes expected = joined({
+        tagged(1, {{65, 'A', 'B', 44, 1}, text_bytes("Hello")}),
+        tagged(2, {text_bytes("1234A5"), {7}, text_bytes("7000000011170xxx")}),
+        tagged(3, {{65, 'A', 'B'}, text_bytes("Hello1234"), {44, 1}}),
+        tagged(4, {{112, 17, 1, 0}, text_bytes("-5"), {254, 1, 254, 196}, text_bytes("0111")}),
+    });
+    for (const char* device : {"24FJ64GA002", "24HJ128GP502", "33FJ128GP802"}) {
+        const Compiled_run r = compile_and_run(program, device);
+        ASSERT_TRUE(r.built) << device << ::testing::PrintToString(r.errors);
+        ASSERT_EQ(r.stop.kind, sim::Stop_kind::self_loop) << device;
+        const sim::Machine& m = r.state();
+        const std::uint32_t buf = m.symbol("Buf").value_or(0);
+        ASSERT_NE(buf, 0u) << device;
+        const std::uint32_t end = m.ram_word("Ptr");
+        Bytes received;
+        for (std::uint32_t at = buf; at < end && at < buf + 128; at += 2)
+            received.push_back(m.peek_word(static_cast<std::uint16_t>(at)));
+        EXPECT_EQ(received, expected) << device;
+    }
 }
