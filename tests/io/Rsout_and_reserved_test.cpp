@@ -222,3 +222,98 @@ TEST(Outreserve, TheProgramsRoutineReceivesEveryByteOfItsChannel) {
         EXPECT_EQ(received, expected) << device;
     }
 }
+
+namespace {
+
+// The cursor address a variable AT sends after its 254, as the LCD takes it: on one or two
+// lines 64 x (line + 1) + column - 1 cut to a byte; on four lines each line's start, line 0 as
+// line 1, a line above 4 as the line itself; a column of 0 as 1.
+unsigned cursor_address(int lcd_lines, unsigned line, unsigned column) {
+    const unsigned offset = column == 0 ? 0 : column - 1;
+    if (lcd_lines <= 2) return (64 * (line + 1) + offset) & 0xFF;
+    static constexpr unsigned starts[] = {0x80, 0x80, 0xC0, 0x94, 0xD4};
+    return ((line <= 4 ? starts[line] : line) + offset) & 0xFF;
+}
+
+const unsigned cursor_lines[] = {0, 1, 2, 3, 4, 7, 255};
+const unsigned cursor_columns[] = {0, 1, 20, 255};
+
+// "A", a pause that empties the UART's buffer, CLS and "B" in one list, the constant AT 2, 5,
+// then AT with variables over the lines and columns; the head's lines before them.
+std::vector<std::string> lcd_program(const std::vector<std::string>& head) {
+    std::vector<std::string> p = {"    Declare Xtal = 8", "    Declare Hserial_Baud 9600"};
+    p.insert(p.end(), head.begin(), head.end());
+    p.insert(p.end(), {"    Dim Ln As Byte", "    Dim Col As Byte", "    Hrsout \"A\"",
+                       "    DelayMs 10", "    Hrsout Cls, \"B\"", "    Hrsout At 2, 5"});
+    for (const unsigned line : cursor_lines)
+        for (const unsigned column : cursor_columns)
+            p.push_back("    Ln = " + std::to_string(line) + " : Col = " + std::to_string(column) +
+                        " : Hrsout At Ln, Col");
+    p.push_back("    Hrsout At 1, 1");
+    p.push_back("    Stop");
+    return p;
+}
+
+Bytes lcd_expected(int lcd_lines) {
+    Bytes out = {'A', 254, 1, 'B', 254, 196};
+    for (const unsigned line : cursor_lines)
+        for (const unsigned column : cursor_columns)
+            out.insert(out.end(), {254, cursor_address(lcd_lines, line, column)});
+    out.insert(out.end(), {254, 128});
+    return out;
+}
+
+} // namespace
+
+// CLS sends 254, 1 and leaves the LCD its 5 ms before the next byte; AT sends 254 and the
+// address, a constant one from the compiler and a variable one from the cursor routine of the
+// LCD's line count; with the constant routine disabled the cursor routine takes them all.
+TEST(LcdItems, ClsAndAtSendTheLcdsCommands) {
+    struct Form {
+        int lcd_lines;
+        std::vector<std::string> head;
+        bool constant_routine;
+    };
+    const Form forms[] = {
+        {2, {}, true},
+        {4, {"    Declare LCD_Lines 4"}, true},
+        {4, {"    Declare LCD_Lines 4", "    #Disable Cursor"}, false},
+    };
+    for (const Form& form : forms) {
+        const std::string what = std::to_string(form.lcd_lines) + " lines" +
+                                 (form.constant_routine ? "" : ", #Disable Cursor");
+        const Compiled_run r = compile_and_run(lcd_program(form.head), "24FJ64GA002");
+        ASSERT_TRUE(r.built) << what << ::testing::PrintToString(r.errors);
+        ASSERT_EQ(r.stop.kind, sim::Stop_kind::self_loop) << what;
+        const sim::Machine& m = r.state();
+        const terminal::Terminal term = terminal::on_uart(m, 1, 9600);
+        EXPECT_TRUE(term.faults.empty()) << what << term.faults;
+        EXPECT_EQ(term.bytes(), lcd_expected(form.lcd_lines)) << what;
+        EXPECT_EQ(m.symbol("__const_cursor").has_value(), form.constant_routine) << what;
+        EXPECT_TRUE(m.symbol("__cursor").has_value()) << what;
+        ASSERT_GE(term.frames.size(), 4u) << what;
+        // From the 254's start to the "B"'s: the 5 ms, and little more.
+        const double gap = static_cast<double>(term.frames[3].start - term.frames[1].start);
+        EXPECT_GE(gap, 5e-3 * term.fcy_hz) << what;
+        EXPECT_LT(gap, 5e-3 * term.fcy_hz * 1.01) << what;
+    }
+}
+
+namespace {
+
+class LcdItemErrors : public Block_program {};
+
+} // namespace
+
+// A constant AT's line must be 1 to 4 and its column 1 or more, in every output command.
+TEST_F(LcdItemErrors, AConstantAtOffTheLcdIsRefused) {
+    expect_refused_in_two_programs({"    Declare Xtal = 8"},
+                                   {
+                                       {"Hrsout At 5, 1", "No such line on LCD"},
+                                       {"Hrsout At 1, 0", "No such line on LCD"},
+                                       {"Hserout [At 0, 1]", "No such line on LCD"},
+                                       {"Rsout \"A\", At 5, 1", "No such line on LCD"},
+                                       {"Hrsout2 At 2, 0, \"B\"", "No such line on LCD"},
+                                       {"Outreserve1 At 5, 20", "No such line on LCD"},
+                                   });
+}
