@@ -112,6 +112,18 @@ void write_uart_setup() {
     }
 }
 
+// RSOUT's pin rests at its idle level from the start, so that the first start bit has an edge
+// (the pin would otherwise float, or sit at the start bit's level, until the first byte).
+void write_rsout_idle_level() {
+    if (!is_library_routine_required("__rsout")) return;
+    const int block = library_routine_index("__rsout");
+    if (routine_suppress_flag.at(static_cast<std::size_t>(block)) != 0) return;
+    const std::string bit = ",#" + std::to_string(rsout_pin.pin);
+    lib_emit_instruction((rsout_mode == 1 ? "Bclr.b " : "Bset.b ") +
+                         lib_to_latch_register_name(rsout_pin.port) + bit);
+    lib_emit_instruction("Bclr.b " + lib_to_tris_register_name(rsout_pin.port) + bit);
+}
+
 void write_i2c_setup() {
     if (hbus_in_use != 1 || !symbol_exists("I2C1BRG")) return;
     lib_emit_instruction("Mov.w #" + std::to_string(hbus_bitrate) + ",W0");
@@ -136,6 +148,7 @@ void write_library_end() {
     write_stack_setup();
     write_register_clearing();
     write_uart_setup();
+    write_rsout_idle_level();
     write_i2c_setup();
     write_psv_setup();
     for (const char* line : {".def .bf", ".val .", ".scl 101", ".line 1", ".endef"})

@@ -52,17 +52,14 @@ std::vector<std::string> rsout_program(const Rsout_row& row) {
             std::to_string(row.baud),
     };
     if (row.pace_us != 0) p.push_back("    Declare Rsout_Pace " + std::to_string(row.pace_us));
-    // The line at its idle level for a while first, so that the first start bit has an edge.
-    p.push_back(row.inverted ? "    Low PORTB.7" : "    High PORTB.7");
+    // The start-up code leaves the line at its idle level: a while of it before the first byte.
     p.push_back("    DelayUs 200");
     p.push_back(rsout_pattern);
     p.push_back("    Stop");
     return p;
 }
 
-// The line's own level changes after it has rested at its idle level for the program's delay:
-// what the set-up before did to the line (HIGH drives it low for a cycle as it turns the pin
-// into an output) is no part of the frames.
+// The line's own level changes after it has rested at its idle level for the program's delay.
 std::vector<sim::Level_event> changes_after_idle(const sim::Machine& m, bool idle) {
     std::vector<sim::Level_event> line;
     for (const sim::Level_event& e : m.board().level_events())
@@ -82,6 +79,14 @@ void expect_rsout_row(const Rsout_row& row) {
     ASSERT_TRUE(r.built) << what << ::testing::PrintToString(r.errors);
     ASSERT_EQ(r.stop.kind, sim::Stop_kind::self_loop) << what;
     const double fcy = row.xtal * 1e6 / 2;
+    // Driven to its idle level by the start-up code before anything else reaches it.
+    for (const sim::Level_event& e : r.state().board().level_events())
+        if (e.port == rsout_line.port && e.bit == rsout_line.bit) {
+            EXPECT_EQ(e.level, !row.inverted) << what;
+            EXPECT_FALSE(e.floating) << what;
+            EXPECT_LT(e.cycle, 100u) << what;
+            break;
+        }
     const auto changes = changes_after_idle(r.state(), !row.inverted);
     const terminal::Terminal term =
         terminal::on_pin(changes, rsout_line, row.baud, fcy, row.inverted, r.state().cycles());
