@@ -5,6 +5,7 @@
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/io/Input_items.h"
 #include "support/Block_statement_fixture.h"
+#include "support/Expression_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -196,4 +197,34 @@ TEST_F(Serial_input_code, ValueFormsFillTheirDestination) {
     ASSERT_GE(element.size(), 2u);
     EXPECT_EQ(Lines(element.begin(), element.begin() + 2),
               (Lines{"call __hrsin2", "nop;__use__tgoto 1,wreg4,0,bad"}));
+}
+
+// The loop forms the other input commands reach through compile_str_input_item: the indexed
+// loop counts at word width (300 bytes are 300), the bus forms end on their stop routine.
+TEST(Str_input_loops, EachRoutineGetsItsForm) {
+    const Statement_outcome indexed = run_statement(
+        "X", 0, [] { compile_str_input_item("ARB", "__oread_", "WREG0", 0, "", 0, "", 300); });
+    EXPECT_TRUE(indexed.messages.empty()) << ::testing::PrintToString(indexed.messages);
+    EXPECT_TRUE(indexed.has_line("    call __oread_"));
+    EXPECT_TRUE(indexed.has_line("    mov.w #300,w0")) << ::testing::PrintToString(indexed.lines);
+    bool word_compare = false;
+    for (const std::string& line : indexed.lines)
+        word_compare = word_compare || line.rfind("    cp.w ", 0) == 0;
+    EXPECT_TRUE(word_compare) << ::testing::PrintToString(indexed.lines);
+    EXPECT_EQ(indexed.members,
+              (std::vector<std::string>{
+                  "put_array_Bytein_ByteArray_WordIndex ARB.0,ZRV_VAR0.0,WREG0.0"}));
+
+    const Statement_outcome bus = run_statement(
+        "X", 0, [] { compile_str_input_item("ARB", "businl", "WREG0", 0, "", 0, "", 4); });
+    Lines tail(bus.lines.end() - 8, bus.lines.end());
+    EXPECT_EQ(tail, (Lines{"    mov.w #4,w5", "1:", "    call busin__no_stop",
+                           "    mov.b w0,[w4++]", "    dec.w w5,w5", "    bra nz,1b",
+                           "    call busin__with_stop", "    mov.b w0,[w4++]"}));
+
+    const Statement_outcome too_short = run_statement(
+        "X", 0, [] { compile_str_input_item("ARB", "__rsin", "WREG0", 0, "", 0, "", 1); });
+    ASSERT_EQ(too_short.messages.size(), 1u);
+    EXPECT_NE(too_short.messages[0].find("Cannot have an Str parameter of 1 or less"),
+              std::string::npos);
 }
