@@ -11,7 +11,6 @@
 #include "compiler/expr/Variable_counter.h"
 #include "compiler/io/Input_items.h"
 #include "compiler/procedures/Declare_settings.h"
-#include "compiler/procedures/Library_routine_switches.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Keyword_table.h"
@@ -138,14 +137,11 @@ void require_routine(const Input_port& p, std::string_view routine) {
         request_library_routine(routine);
 }
 
-// The UART's receive register, or W0 where #DISABLE says the program reads it itself.
-std::string byte_register(const Input_port& p) {
-    if (p.uart == 0) return w0;
-    const std::string n = std::to_string(p.uart);
-    if (is_switch_disabled("HRSIN" + n + "_RCREG_READ") ||
-        (p.uart == 1 && is_switch_disabled("HRSIN_RCREG_READ")))
-        return w0;
-    return "U" + n + "RXREG";
+// Where an element item stores its byte from: the byte the routine returned in W0. The
+// routines read UxRXREG themselves, and a second read would take the next byte of the FIFO
+// (or nothing), so the receive register is never read again here.
+std::string byte_register(const Input_port&) {
+    return w0;
 }
 
 // What the arguments of one command gave.

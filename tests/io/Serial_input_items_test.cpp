@@ -86,16 +86,16 @@ TEST_F(Serial_input_code, ACommandReceivesItsItemsInOrder) {
 
 // Each destination takes its bytes least significant first; a bit takes bit 0.
 TEST_F(Serial_input_code, PlainDestinationsTakeTheirBytesLowFirst) {
-    const Lines code = this->code(
-        joined(head, {"    RSIN Dv", "    HRSIN Flag, A[2]", "    #Disable HRSIN1_RCREG_READ",
-                      "    HRSIN A[3]", "    RSIN Qd"}));
+    const Lines code =
+        this->code(joined(head, {"    RSIN Dv", "    HRSIN Flag, A[2]", "    RSIN Qd"}));
     EXPECT_EQ(section_of(code, "; rsin dv"),
               (Lines{"call __rsin", "mov.b wreg,dv", "call __rsin", "mov.b wreg,dvh", "call __rsin",
                      "mov.b wreg,dvhh", "call __rsin", "mov.b wreg,dvhhh"}));
+    // An element takes the byte the routine returned: its read of the receive register
+    // already took the byte off the FIFO.
     EXPECT_EQ(section_of(code, "; hrsin flag, a[2]"),
               (Lines{"call __hrsin1", "bset.b tb,#1", "btss.w w0,#0", "bclr.b tb,#1",
-                     "call __hrsin1", "mov.b u1rxreg,wreg", "mov.b wreg,_a_2"}));
-    EXPECT_EQ(section_of(code, "; hrsin a[3]"), (Lines{"call __hrsin1", "mov.b wreg,_a_3"}));
+                     "call __hrsin1", "mov.b wreg,_a_2"}));
     const Lines eight = section_of(code, "; rsin qd");
     ASSERT_EQ(eight.size(), 16u);
     EXPECT_EQ(eight[15], "mov.b wreg,qdhhhhhhh");

@@ -10,7 +10,7 @@
 
 TEST(Serial_input_run, ItemsStoreTheBytesTheTerminalTyped) {
     const std::vector<std::string> program = {
-        "    #Disable Hrsin, HRSIN1_RCREG_READ",
+        "    #Disable Hrsin",
         "    Dim Bv As Byte",
         "    Dim Wv As Word",
         "    Dim Dv As Dword",
@@ -80,7 +80,7 @@ TEST(Serial_input_run, ItemsStoreTheBytesTheTerminalTyped) {
 // through every call, and the jump to the parity label leaves the stack as it was.
 TEST(Serial_input_run, AParityErrorJumpsWithTheStackEven) {
     const std::vector<std::string> program = {
-        "    #Disable Hrsin, HRSIN1_RCREG_READ",
+        "    #Disable Hrsin",
         "    Dim A[4] As Byte",
         "    Dim Got As Byte",
         "    Dim Where As Byte",
