@@ -127,12 +127,6 @@ TEST(BuiltinSources, EachSpellingReachesItsHandler) {
         {"ABS", "compile_abs"},
         {"FABS", "compile_abs"},
         {"DABS", "compile_abs"},
-        {"RSIN", "compile_rsin_function"},
-        {"DEBUGIN", "compile_rsin_function"},
-        {"HRSIN", "compile_hrsin1_function"},
-        {"HRSIN1", "compile_hrsin1_function"},
-        {"HRSIN4", "compile_hrsin4_function"},
-        {"INRESERVE3", "compile_inreserve3_function"},
         {"DATAN2", "compile_datan2", "(WW1, WW1)"},
         {"MODD", "compile_modd", "(WW1, XX1)"},
         {"CREADF", "compile_cread_typed", " LBL[1]"},
@@ -174,6 +168,40 @@ TEST(BuiltinSources, EachSpellingReachesItsHandler) {
         EXPECT_EQ(o.messages, std::vector<std::string>{}) << word;
         const int end = static_cast<int>(word.size() + (built ? argument.size() : 0));
         EXPECT_EQ(o.end_columns, std::vector<int>(4, end)) << word;
+    }
+}
+
+// The serial input value forms take no argument: they stop after the name (or its brace
+// group), and a UART form on a device without that UART says so.
+TEST(BuiltinSources, SerialInputFormsStopAfterTheirName) {
+    struct Case {
+        const char* word;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"RSIN", ""},
+        {"DEBUGIN", ""},
+        {"INRESERVE3", ""},
+        {"HRSIN", "Microcontroller does not contain a USART"},
+        {"HRSIN1", "Microcontroller does not contain a USART"},
+        {"HRSIN4", "No 4th USART on this microcontroller"},
+    };
+    for (const Case& c : cases) {
+        const std::string word = c.word;
+        std::vector<bool> answers;
+        const Statement_outcome o = run_statement(word, 0, [&] {
+            answers.push_back(compile_function_assignment(word, 1, type_word, "WW1", 0));
+        });
+        EXPECT_EQ(answers, std::vector<bool>(4, true)) << word;
+        EXPECT_EQ(o.unbuilt, std::vector<std::string>{}) << word;
+        const std::string message = c.message;
+        if (message.empty()) {
+            EXPECT_EQ(o.messages, std::vector<std::string>{}) << word;
+            EXPECT_EQ(o.end_columns, std::vector<int>(4, static_cast<int>(word.size()))) << word;
+        } else {
+            ASSERT_EQ(o.messages.size(), 1u) << word;
+            EXPECT_NE(o.messages[0].find(message), std::string::npos) << o.messages[0];
+        }
     }
 }
 

@@ -251,7 +251,7 @@ TEST(BuiltinCall, RowsGiveTheirTemporaryHandlerAndResultType) {
         {"DIG WV, 2", type_word, "ZRV_VAR", "", type_byte, ""},
 
         {"SONYIN", type_word, "ZRV_VAR", "", type_word, "compile_sonyin"},
-        {"HRSIN", type_word, "ZRV_VAR", "", type_byte, "compile_hrsin1_function"},
+        {"RSIN", type_word, "ZRV_VAR", "", type_byte, ""},
         {"INKEY", type_word, "ZRV_VAR", "", type_byte, ""},
         {"LREAD16 TABLE[2]", type_byte, "ZRV_VAR", "", type_word, ""},
         {"CREAD WV", type_byte, "ZRV_VAR", "", type_word, ""},
