@@ -141,6 +141,7 @@ struct Uart_settings {
     double xtal = 8;
     int parity = -1; // -1 none, 1 even, 0 odd
     bool clear = true;
+    int watchdog = 0;
 };
 
 // The UART on at 9600 baud (16 x (BRG + 1) cycles a bit), receiving only.
@@ -163,6 +164,7 @@ std::uint64_t uart_bit_cycles(double xtal) {
 Host_routine uart_receive_text(const Uart_settings& s) {
     return {"__hrsin" + std::to_string(s.uart), {}, [s] {
                 xtal_mhz = s.xtal;
+                watchdog = s.watchdog;
                 ms_loop_count = static_cast<std::int32_t>(std::trunc(125.0 * s.xtal * 0.5 - 1.0));
                 hserial_clear = s.clear ? 1 : 0;
                 hserial2_clear = s.clear ? 1 : 0;
@@ -326,8 +328,11 @@ TEST_F(SerialReceiveRoutines, TheUartTimeOutLastsItsMilliseconds) {
             const std::string what = std::to_string(ms) + " ms at " + std::to_string(xtal);
             Receive_run run;
             run.arm = [](sim::Machine&) {};
-            Generated_program program(prta, receives("__hrsin1__to", 1, ms, 0, uart_on(1, xtal)),
-                                      run.hosts(uart_receive_text({1, xtal})));
+            // With the watchdog on its clear takes the pad's cycle.
+            const int watchdog_on = ms == 7 ? 1 : 0;
+            Generated_program program(
+                prta, receives("__hrsin1__to", 1, ms, 0, uart_on(1, xtal)),
+                run.hosts(uart_receive_text({1, xtal, -1, true, watchdog_on})));
             program.run(kept_registers);
             ASSERT_EQ(run.got.size(), 1u) << what;
             EXPECT_FALSE(run.got[0].carry) << what;
