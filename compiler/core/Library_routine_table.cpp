@@ -13,6 +13,7 @@ std::uint8_t hbus_in_use = 0;
 std::uint8_t string_output_in_use = 0;
 std::array<std::uint8_t, 4> reserved_output_branch{};
 std::array<std::uint8_t, 4> reserved_input_branch{};
+std::array<std::uint8_t, 4> reserved_input_timeout_branch{};
 
 namespace {
 
@@ -228,6 +229,7 @@ void clear_pass_routine_flags() {
     string_output_in_use = 0;
     reserved_output_branch.fill(0);
     reserved_input_branch.fill(0);
+    reserved_input_timeout_branch.fill(0);
 }
 
 void clear_support_routine_flags() {
@@ -249,4 +251,5 @@ void reset_library_routine_state() {
     string_output_in_use = 0;
     reserved_output_branch.fill(0);
     reserved_input_branch.fill(0);
+    reserved_input_timeout_branch.fill(0);
 }

@@ -37,6 +37,9 @@ extern std::uint8_t string_output_in_use;
 // routines, so they have no block of their own.
 extern std::array<std::uint8_t, 4> reserved_output_branch;
 extern std::array<std::uint8_t, 4> reserved_input_branch;
+// 1 once INRESERVE<n> with a time-out label asked for the branch that hands input selector 655,
+// 1679, 3727 or 7823 to the program's own __reserved__in<n>__to; 0 at every pass start.
+extern std::array<std::uint8_t, 4> reserved_input_timeout_branch;
 
 // The index of the block holding the label (letter case ignored), or -1 for an unknown label.
 int library_routine_index(std::string_view label);

@@ -11,12 +11,13 @@
 #include "compiler/library/Float_compare_routines.h"
 #include "compiler/library/Float_routine_texts.h"
 #include "compiler/library/Integer_routines.h"
+#include "compiler/library/Lcd_routines.h"
 #include "compiler/library/Library_line_emitters.h"
 #include "compiler/library/Number_input_routines.h"
 #include "compiler/library/Number_output_routines.h"
 #include "compiler/library/Pin_routines.h"
 #include "compiler/library/Ram_address_routines.h"
-#include "compiler/library/Lcd_routines.h"
+#include "compiler/library/Serial_receive_routines.h"
 #include "compiler/library/Serial_routines.h"
 #include "compiler/library/Startup_code.h"
 #include "compiler/library/String_copy_routines.h"
@@ -136,6 +137,9 @@ constexpr Block_text block_texts[] = {
     {"__cursor", write_cursor_routine},
     {"__lcd__const_cursor", write_const_cursor_routine},
     // Number input and VAL
+    {"__in__binary_", write_in_binary_routine},
+    {"__in__hex_", write_in_hex_routine},
+    {"__in__decimal_", write_in_decimal_routine},
     {"valdec__32", write_valdec32_routine},
     {"valhex__32", write_valhex32_routine},
     {"valbin__32", write_valbin32_routine},
@@ -146,6 +150,22 @@ constexpr Block_text block_texts[] = {
     {"__rsout", write_rsout_routine},
     {"rsout_sr__dly", write_rsout_delay_routine},
     {"__sr__dly_", write_serial_bit_delay_routine},
+    // RSIN and the UARTs' receives with their tails
+    {"__rsin__to", write_rsin_timeout_routine},
+    {"__rsin", write_rsin_routine},
+    {"__rsin__getbyte", write_rsin_getbyte_routine},
+    {"__hrsin1__to", write_hrsin1_timeout_routine},
+    {"__hrsin1", write_hrsin1_routine},
+    {"__hrsin1__getbyte", write_hrsin1_getbyte_routine},
+    {"__hrsin2__to", write_hrsin2_timeout_routine},
+    {"__hrsin2", write_hrsin2_routine},
+    {"__hrsin2__getbyte", write_hrsin2_getbyte_routine},
+    {"__hrsin3__to", write_hrsin3_timeout_routine},
+    {"__hrsin3", write_hrsin3_routine},
+    {"__hrsin3__getbyte", write_hrsin3_getbyte_routine},
+    {"__hrsin4__to", write_hrsin4_timeout_routine},
+    {"__hrsin4", write_hrsin4_routine},
+    {"__hrsin4__getbyte", write_hrsin4_getbyte_routine},
     {"__hrsout1", write_hrsout1_routine},
     {"__hserial1_calc_parity", write_hserial1_calc_parity_routine},
     {"__hrsout2", write_hrsout2_routine},
@@ -318,6 +338,7 @@ struct Group_helper {
     Block_text_writer write;
 };
 constexpr Group_helper group_helpers[] = {
+    {"__in__decimal_", helper_input16, write_in16_tail},
     {"__in__decimal_32", helper_input32, write_in32_tail},
     {"__out__hex16", helper_hex_output, write_hex_digit_helper},
 };
@@ -450,6 +471,9 @@ constexpr Early_request early_requests[] = {
     {"__delay__us_", "__delay__cycles_"},
     {"_alcd__cls_", "__send__byte_"},
     {"__cursor", "__send__byte_"},
+    {"__in__binary_", "__receive__byte_"},
+    {"__in__hex_", "__receive__byte_"},
+    {"__in__decimal_", "__receive__byte_"},
     {"__in__binary_32", "__receive__byte_"},
     {"__in__hex_32", "__receive__byte_"},
     {"__in__decimal_32", "__receive__byte_"},
