@@ -131,10 +131,15 @@ std::string request(const Input_port& p, std::string_view suffix = "") {
 // The routine a command calls is marked for the library; the user channels' routines are the
 // program's own, reached by the number routines through the dispatcher's branch.
 void require_routine(const Input_port& p, std::string_view routine) {
-    if (p.reserved_channel != 0)
-        reserved_input_branch.at(static_cast<std::size_t>(p.reserved_channel - 1)) = 1;
-    else
+    if (p.reserved_channel == 0) {
         request_library_routine(routine);
+        return;
+    }
+    const auto channel = static_cast<std::size_t>(p.reserved_channel - 1);
+    if (routine == p.timeout_routine)
+        reserved_input_timeout_branch.at(channel) = 1;
+    else
+        reserved_input_branch.at(channel) = 1;
 }
 
 // Where an element item stores its byte from: the byte the routine returned in W0. The

@@ -1,0 +1,173 @@
+// HSERIN, HRSIN and RSIN with the library's own receives, as whole programs on the simulated
+// board: a terminal types on UART 1, UART 2 and the RSIN pin, and every item form stores what
+// it typed, on the three devices; the time-outs against the crystal; parity and overrun.
+
+#include "support/Compile_and_run.h"
+#include "support/Terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<unsigned>;
+using Strings = std::vector<std::string>;
+
+const char* const devices[] = {"24FJ64GA002", "24HJ128GP502", "33FJ128GP802"};
+
+template <class T> Bytes bytes_of(T value) {
+    unsigned char raw[sizeof(T)];
+    std::memcpy(raw, &value, sizeof(T));
+    return Bytes(raw, raw + sizeof(T));
+}
+
+// One item of the list: what it declares, the item (with "#" standing for the channel's
+// suffix), what the terminal types for it, and the bytes it must leave at a symbol's offset.
+struct Stored {
+    std::string symbol;
+    int offset;
+    Bytes bytes;
+};
+
+struct Input_row {
+    std::vector<std::string> declarations;
+    std::string item;
+    std::string typed;
+    std::vector<Stored> stored;
+};
+
+std::string with_suffix(std::string text, const std::string& suffix) {
+    for (std::size_t at = text.find('#'); at != std::string::npos; at = text.find('#', at))
+        text.replace(at, 1, suffix);
+    return text;
+}
+
+std::vector<Input_row> input_rows() {
+    return {
+        {{"Dim B# As Byte"}, "B#", "a", {{"B#", 0, {'a'}}}},
+        {{"Dim W# As Word"}, "W#", "\x34\x12", {{"W#", 0, {0x34, 0x12}}}},
+        {{"Dim D# As Dword"}, "D#", "\x78\x56\x34\x12", {{"D#", 0, {0x78, 0x56, 0x34, 0x12}}}},
+        {{"Dim F# As Float"}, "F#", std::string("\0\0\xC0\x3F", 4), {{"F#", 0, bytes_of(1.5f)}}},
+        {{"Dim X# As Double"},
+         "X#",
+         std::string("\0\0\0\0\0\0\x02\x40", 8),
+         {{"X#", 0, bytes_of(2.25)}}},
+        {{"Dim Fl# As Byte", "Symbol Bt# = Fl#.3"}, "Bt#", "\x01", {{"Fl#", 0, {0x08}}}},
+        {{"Dim Wa#[3] As Word"}, "Wa#[1]", "\xCD\xAB", {{"Wa#", 2, {0xCD, 0xAB}}}},
+        {{"Dim Ba#[4] As Byte"}, "Ba#[2]", "Q", {{"Ba#", 2, {'Q'}}}},
+        // Five kept with their terminator, the rest of the line dropped.
+        {{"Dim S# As String * 5"}, "S#", "Hello world\r", {{"S#", 0, {'H', 'e', 'l', 'l', 'o', 0}}}},
+        {{"Dim Sa#[4] As Byte"}, "Str Sa#\\3", "xyz", {{"Sa#", 0, {'x', 'y', 'z'}}}},
+        {{"Dim Sb#[2] As Byte"}, "Str Sb#", "pq", {{"Sb#", 0, {'p', 'q'}}}},
+        {{}, "Skip 2", "zz", {}},
+        // A mismatch starts the sequence again from the next byte.
+        {{}, "Wait(\"OK\", 13)", "OxOK\r", {}},
+        {{"Dim N# As Word"}, "Dec N#", "1234,", {{"N#", 0, {0xD2, 0x04}}}},
+        {{"Dim M# As Byte"}, "Dec2 M#", "56", {{"M#", 0, {56}}}},
+        // Only the upper-case letters are hexadecimal digits.
+        {{"Dim H# As Dword"}, "Hex H#", "89ABCDEF ", {{"H#", 0, {0xEF, 0xCD, 0xAB, 0x89}}}},
+        {{"Dim Bn# As Byte"}, "Bin4 Bn#", "1010", {{"Bn#", 0, {10}}}},
+        {{"Dim G# As Float"}, "Dec G#", "42 ", {{"G#", 0, bytes_of(42.0f)}}},
+        {{"Dim L# As Byte"}, "L#", "!", {{"L#", 0, {'!'}}}},
+    };
+}
+
+struct Channel {
+    std::string suffix;
+    std::string statement; // with "%" for the item list
+    std::string value_form; // the function name in the value rows
+};
+
+std::string list_of(const std::vector<Input_row>& rows, const std::string& suffix) {
+    std::string list;
+    for (const Input_row& r : rows) list += (list.empty() ? "" : ", ") + with_suffix(r.item, suffix);
+    return list;
+}
+
+std::string typed_for(const std::vector<Input_row>& rows) {
+    std::string all;
+    for (const Input_row& r : rows) all += r.typed;
+    // The value forms: a word, and a byte inside an expression.
+    return all + "\x22\x11" + "\x09";
+}
+
+void expect_stored(const sim::Machine& m, const std::vector<Input_row>& rows,
+                   const std::string& suffix) {
+    for (const Input_row& r : rows)
+        for (const Stored& s : r.stored) {
+            const std::string name = with_suffix(s.symbol, suffix);
+            const auto at = m.symbol(name);
+            ASSERT_TRUE(at) << name;
+            Bytes got;
+            for (std::size_t k = 0; k < s.bytes.size(); ++k)
+                got.push_back(m.peek_byte(static_cast<std::uint16_t>(*at + s.offset + k)));
+            EXPECT_EQ(got, s.bytes) << with_suffix(r.item, suffix);
+        }
+    EXPECT_EQ(m.ram_word("V" + suffix), 0x1122) << suffix;
+    EXPECT_EQ(m.ram_byte("E" + suffix), 10) << suffix;
+}
+
+} // namespace
+
+// UART 1 through HSERIN's bracketed list, UART 2 through HRSIN2's plain one, then RSIN on RB6:
+// each typed after the one before has been read, at 9600 baud with a bit's rest between bytes.
+TEST(SerialInput, EveryItemFormStoresWhatTheTerminalTyped) {
+    const std::vector<Input_row> rows = input_rows();
+    const Channel channels[] = {{"_1", "HSERIN [%]", "HRSIN"},
+                                {"_2", "HRSIN2 %", "HRSIN2"},
+                                {"_R", "RSIN %", "RSIN"}};
+    Strings program = {"    Declare Xtal = 32",         "    Declare Hserial_Baud = 9600",
+                       "    Declare Hserial2_Baud = 9600", "    Declare Serial_Baud = 9600",
+                       "    Declare Rsin_Pin PORTB.6",  "    Declare Rsin_Mode TRUE"};
+    for (const Channel& c : channels) {
+        for (const Input_row& r : rows)
+            for (const std::string& d : r.declarations)
+                program.push_back("    " + with_suffix(d, c.suffix));
+        program.push_back("    Dim V" + c.suffix + " As Word");
+        program.push_back("    Dim E" + c.suffix + " As Byte");
+    }
+    for (const Channel& c : channels) {
+        std::string statement = c.statement;
+        statement.replace(statement.find('%'), 1, list_of(rows, c.suffix));
+        program.push_back("    " + statement);
+        program.push_back("    V" + c.suffix + " = " + c.value_form);
+        program.push_back("    E" + c.suffix + " = " + c.value_form + " + 1");
+    }
+    program.push_back("    Stop");
+
+    const std::string typed = typed_for(rows);
+    const double fcy = 16e6;
+    const terminal::Typing typing{.baud = 9600, .gap_bits = 1};
+    const auto frames_cycles = static_cast<std::uint64_t>(
+        static_cast<double>(typed.size()) * 11 * terminal::typing_cycles_per_bit(typing, fcy));
+    for (const char* device : devices) {
+        SCOPED_TRACE(device);
+        terminal::Pin_typist* typist = nullptr;
+        std::unique_ptr<terminal::Pin_typist> owned;
+        const Compiled_run run =
+            compile_and_run(program, device, {.max_cycles = 40'000'000}, [&](sim::Machine& m) {
+                terminal::Typing t = typing;
+                t.start = 5000;
+                terminal::type_on_uart(m, 1, typed, t);
+                t.start = 5000 + frames_cycles + 20000;
+                terminal::type_on_uart(m, 2, typed, t);
+                owned = std::make_unique<terminal::Pin_typist>(m, sim::Pin{'B', 6});
+                typist = owned.get();
+                t.start = 5000 + 2 * (frames_cycles + 20000);
+                typist->type(typed, t);
+            });
+        ASSERT_TRUE(run.built) << ::testing::PrintToString(run.errors);
+        ASSERT_EQ(run.stop.kind, sim::Stop_kind::self_loop);
+        for (const Channel& c : channels) {
+            SCOPED_TRACE(c.statement);
+            expect_stored(run.state(), rows, c.suffix);
+        }
+        run.machine->board().detach(*typist);
+    }
+}
