@@ -498,12 +498,12 @@ void emit_receive_step(const std::string& routine, const Input_exits& exits, boo
         emit_call(routine);
         emit_instruction("Mov.w W4,W3");
         emit_instruction("Pop.w W4");
-        if (has_timeout(exits)) emit_goto_on_bit(0, "STATUS", 0, exits.timeout_label);
+        if (has_timeout(exits)) emit_goto_on_bit(0, "SR", 0, exits.timeout_label);
         emit_goto_on_bit(1, "WREG3", 0, exits.parity_label);
         return;
     }
     emit_call(routine);
-    if (has_timeout(exits)) emit_goto_on_bit(0, "STATUS", 0, exits.timeout_label);
+    if (has_timeout(exits)) emit_goto_on_bit(0, "SR", 0, exits.timeout_label);
     if (parity) emit_goto_on_bit(1, w4, 0, exits.parity_label);
 }
 
@@ -597,7 +597,7 @@ void compile_str_input_item(const std::string& array, const std::string& routine
             emit_instruction("Push.d W4");
             emit_call(routine);
             emit_instruction("Pop.d W4");
-            if (has_timeout(e)) emit_goto_on_bit(0, "STATUS", 0, e.timeout_label);
+            if (has_timeout(e)) emit_goto_on_bit(0, "SR", 0, e.timeout_label);
         } else {
             emit_receive_step(routine, e, true);
         }
@@ -715,7 +715,7 @@ bool compile_number_input_item(const std::string& routine_base, std::uint8_t tim
     const std::string routine = std::string(b.routine) + (wide ? "32" : "");
     request_library_routine(routine);
     emit_call(routine);
-    if (has_timeout(e)) emit_goto_on_bit(0, "STATUS", 0, e.timeout_label);
+    if (has_timeout(e)) emit_goto_on_bit(0, "SR", 0, e.timeout_label);
     // The number routines gather their bytes' parity into bit 0 of W4.
     if (has_parity(e)) emit_goto_on_bit(1, w4, 0, e.parity_label);
     const Type_code result_type = wide ? type_dword : type_word;

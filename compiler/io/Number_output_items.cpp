@@ -126,7 +126,7 @@ void call_routine(const Item& item, Width width) {
     define_request_symbol(request_symbol_name(request_text(label)));
     request_library_routine(label);
     emit_call(label);
-    if (item.timeout_jump != 0) emit_goto_on_bit(0, "STATUS", 0, item.timeout_label);
+    if (item.timeout_jump != 0) emit_goto_on_bit(0, "SR", 0, item.timeout_label);
 }
 
 // A float value under a decimal modifier goes to the float routine; under HEX and BIN its

@@ -37,7 +37,7 @@ const std::string w3 = "WREG3";
 
 // The jump after a routine's call that a refusing device takes: the routine clears the carry.
 void emit_timeout_jump(std::uint8_t timeout_jump, const std::string& timeout_label) {
-    if (timeout_jump == 1) emit_goto_on_bit(0, "STATUS", 0, timeout_label);
+    if (timeout_jump == 1) emit_goto_on_bit(0, "SR", 0, timeout_label);
 }
 
 // The bytes one element of the array type takes.

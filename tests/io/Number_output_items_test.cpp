@@ -362,9 +362,9 @@ TEST(NumberOutputItems, SelectorOnceAndTheTimeOutJump) {
     });
     const Lines wanted = {"mov.w #16384,w0",   "mov.w w0,__osm",
                           "clr.b wreg8",       "mov.b bb1,wreg",
-                          "call __out__dec8",  "nop;__use__tgoto 0,status,0,timed_out",
+                          "call __out__dec8",  "nop;__use__tgoto 0,sr,0,timed_out",
                           "mov.b #1,w8",       "mov.w ww1,w2",
-                          "call __out__hex16", "nop;__use__tgoto 0,status,0,timed_out"};
+                          "call __out__hex16", "nop;__use__tgoto 0,sr,0,timed_out"};
     Lines got;
     for (const std::string& line : o.lines)
         if (line.starts_with("    ")) got.push_back(line.substr(4));

@@ -43,7 +43,7 @@ Lines section_of(const Lines& code, const std::string& marker) {
     return found == all.end() ? Lines{} : found->second;
 }
 
-const std::string timeout_jump = "nop;__use__tgoto 0,status,0,gone";
+const std::string timeout_jump = "nop;__use__tgoto 0,sr,0,gone";
 const std::string parity_jump = "nop;__use__tgoto 1,wreg4,0,bad";
 
 } // namespace

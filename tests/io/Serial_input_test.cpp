@@ -171,3 +171,91 @@ TEST(SerialInput, EveryItemFormStoresWhatTheTerminalTyped) {
         run.machine->board().detach(*typist);
     }
 }
+
+namespace {
+
+// The cycles one run from reset reaches each of the labels at, in their order.
+std::vector<std::uint64_t> cycles_at(sim::Machine& m, const Strings& labels) {
+    m.reset();
+    std::vector<std::uint64_t> out;
+    for (const std::string& label : labels) {
+        const sim::Stop stop = m.run({.max_cycles = 100'000'000, .until = label});
+        EXPECT_EQ(stop.kind, sim::Stop_kind::label) << label;
+        out.push_back(m.cycles());
+    }
+    return out;
+}
+
+} // namespace
+
+// With nothing typed each time-out jumps after its milliseconds, within 1% (RSIN's within 2%:
+// its loop's unit is a little long); a byte typed in time is taken; a number cut off after its
+// second digit jumps when the time runs out after it.
+TEST(SerialInput, TimeOutsJumpAfterTheirMillisecondsOnTheCrystal) {
+    const struct {
+        const char* xtal;
+        double fcy;
+        const char* device;
+    } crystals[] = {{"8", 4e6, "24FJ64GA002"}, {"80", 40e6, "24HJ128GP502"}};
+    for (const auto& c : crystals) {
+        SCOPED_TRACE(c.xtal);
+        const Strings program = {
+            std::string("    Declare Xtal = ") + c.xtal,
+            "    Declare Hserial_Baud = 9600",
+            "    Declare Rsin_Pin PORTB.6",
+            "    Declare Rsin_Mode TRUE",
+            "    Declare Rsin_Timeout 20",
+            "    Dim B As Byte",
+            "    Dim W As Word",
+            "    Dim Got As Byte",
+            "T0:",
+            "    HSERIN 1, G1, [B]",
+            "G1:",
+            "    HRSIN {25, G2}, B",
+            "G2:",
+            "    HSERIN 100, G3, [B]",
+            "G3:",
+            "    RSIN {G4}, B",
+            "G4:",
+            "    HRSIN {10, Late}, B",
+            "    Got = 1",
+            "Late:",
+            "    HSERIN 20, G6, [Dec W]",
+            "G6:",
+            "    Stop",
+        };
+        Compiled_run run = compile_and_run(program, c.device, {.max_cycles = 100'000'000});
+        ASSERT_TRUE(run.built) << ::testing::PrintToString(run.errors);
+        sim::Machine& m = *run.machine;
+        // The RSIN line idles high, as a terminal's line at rest holds it.
+        m.board().set_pull_up({'B', 6}, true);
+        const double ms = c.fcy / 1000;
+        const struct {
+            const char* to;
+            double wait_ms;
+            double within;
+        } waits[] = {{"g1", 1, 0.01}, {"g2", 25, 0.01}, {"g3", 100, 0.01}, {"g4", 20, 0.02}};
+        const std::vector<std::uint64_t> at = cycles_at(m, {"t0", "g1", "g2", "g3", "g4"});
+        for (std::size_t i = 0; i < std::size(waits); ++i) {
+            const double took = static_cast<double>(at[i + 1] - at[i]) / ms;
+            EXPECT_GE(took, waits[i].wait_ms) << waits[i].to;
+            EXPECT_LE(took, waits[i].wait_ms * (1 + waits[i].within)) << waits[i].to;
+        }
+        // 'x' 5 ms into the 10 ms wait, then "12" and silence.
+        const std::uint64_t g4 = at.back();
+        m.reset();
+        const terminal::Typing typing{.baud = 9600, .start = g4 + static_cast<std::uint64_t>(5 * ms)};
+        terminal::type_on_uart(m, 1, "x", typing);
+        terminal::Typing digits = typing;
+        digits.start = g4 + static_cast<std::uint64_t>(8 * ms);
+        terminal::type_on_uart(m, 1, "12", digits);
+        ASSERT_EQ(m.run({.max_cycles = 100'000'000, .until = "g6"}).kind, sim::Stop_kind::label);
+        EXPECT_EQ(m.ram_byte("B"), 'x');
+        EXPECT_EQ(m.ram_byte("Got"), 1);
+        const double bit = c.fcy / 9600;
+        const double after_digits =
+            (static_cast<double>(m.cycles()) - static_cast<double>(*digits.start) - 20 * bit) / ms;
+        EXPECT_GE(after_digits, 20 - bit / ms);
+        EXPECT_LE(after_digits, 20 * 1.01);
+    }
+}

@@ -246,7 +246,7 @@ TEST(RepItem, SendsTheCharacterCountTimes) {
 // after the item runs only when it accepted.
 TEST(RepItem, TheTimeOutFormJumpsWhenTheDeviceRefuses) {
     const std::vector<Fixture_variable> variables = {
-        {"CH", type_byte, 0x900}, {"OK", type_word, 0x902}, {"STATUS", type_word, 0x42}};
+        {"CH", type_byte, 0x900}, {"OK", type_word, 0x902}, {"SR", type_word, 0x42}};
     Generated_program p(variables,
                         [] {
                             // The bit branch written as it stands, not as the optimiser's marker.
