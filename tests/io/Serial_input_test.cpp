@@ -259,3 +259,56 @@ TEST(SerialInput, TimeOutsJumpAfterTheirMillisecondsOnTheCrystal) {
         EXPECT_LE(after_digits, 20 * 1.01);
     }
 }
+
+namespace {
+
+// Seven data bits and the even parity bit as bit 7, or the wrong one.
+std::string with_parity(const std::string& text, bool wrong_at_every_odd = false) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned c = static_cast<unsigned char>(text[i]) & 0x7F;
+        unsigned bit = static_cast<unsigned>(__builtin_popcount(c)) % 2;
+        if (wrong_at_every_odd && i % 2 == 1) bit ^= 1;
+        out.push_back(static_cast<char>(c | bit << 7));
+    }
+    return out;
+}
+
+} // namespace
+
+// A wrong parity bit jumps to the parity label from a byte item and from a number item; right
+// parity never does, and the bytes arrive without their parity bit.
+TEST(SerialInput, AWrongParityBitJumpsToTheParityLabel) {
+    const Strings program = {
+        "    Declare Xtal = 32",     "    Declare Hserial_Baud = 9600",
+        "    Declare Hserial_Parity EVEN",
+        "    Dim B As Byte",         "    Dim Num As Word",
+        "    Dim Path As Byte",      "    HRSIN {Bad1}, B",
+        "    Path = 1",              "    GoTo Two",
+        "Bad1:",                     "    Path = 10",
+        "Two:",                      "    HSERIN Bad2, [Dec Num]",
+        "    Path = Path + 2",       "    GoTo Done",
+        "Bad2:",                     "    Path = Path + 20",
+        "Done:",                     "    Stop",
+    };
+    const struct {
+        std::string typed;
+        int path;
+        unsigned b;
+        unsigned n;
+    } cases[] = {
+        {with_parity("A") + with_parity("12 "), 3, 'A', 12},
+        // 'A' with the wrong bit (the jump leaves B as it was), then the '2' of the number.
+        {std::string(1, static_cast<char>(0xC1)) + with_parity("12 ", true), 30, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const Compiled_run run = compile_and_run(program, "24FJ64GA002", {}, [&](sim::Machine& m) {
+            terminal::type_on_uart(m, 1, c.typed, {.baud = 9600, .start = 2000, .gap_bits = 1});
+        });
+        ASSERT_TRUE(run.built) << ::testing::PrintToString(run.errors);
+        ASSERT_EQ(run.stop.kind, sim::Stop_kind::self_loop);
+        EXPECT_EQ(run.state().ram_byte("Path"), c.path);
+        EXPECT_EQ(run.state().ram_byte("B"), c.b);
+        EXPECT_EQ(run.state().ram_word("Num"), c.n);
+    }
+}
