@@ -193,6 +193,25 @@ TEST(SimCompiled, TheSerialExampleSendsItsCountLinesOutOfRb7) {
     EXPECT_LT(t.worst_error_percent(), 1.0);
 }
 
+// The calculator example answers two typed numbers and, with nothing typed, says so after its
+// half second.
+TEST(SimCompiled, TheSerialCalculatorAnswersWhatIsTyped) {
+    const Compiled_run r =
+        run_example("serial_calc.bas", {.max_cycles = 10'000'000}, [](sim::Machine& m) {
+            terminal::type_on_uart(m, 1, "21\r", {.baud = 9600, .start = 40'000});
+            terminal::type_on_uart(m, 1, "300\r", {.baud = 9600, .start = 200'000});
+        });
+    ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
+    EXPECT_EQ(r.stop.kind, sim::Stop_kind::self_loop) << where(r);
+    // The UART sends what its buffer still holds while the program rests at its STOP; the line
+    // then idles on.
+    r.machine->settle(60'000);
+    const terminal::Terminal t = terminal::on_pin(r.state().board().level_events(), {'B', 7}, 9600,
+                                                  4e6, false, r.state().cycles() + 5'000);
+    EXPECT_TRUE(t.faults.empty()) << t.faults;
+    EXPECT_EQ(t.lines(), (Lines{"N? 42", "N? 600", "N? idle"}));
+}
+
 // The float example against the host's single arithmetic, step by step as the program goes.
 TEST(SimCompiled, TheFloatsExampleComputesInSinglePrecision) {
     const Compiled_run r = run_example("floats.bas");
