@@ -213,6 +213,10 @@ bool is_library_routine_required(std::string_view label) {
     return routine_required_flag.at(known_routine_index(label)) == 1;
 }
 
+bool is_library_routine_suppressed(std::string_view label) {
+    return routine_suppress_flag.at(known_routine_index(label)) != 0;
+}
+
 void clear_routine_required_flags() {
     std::fill(routine_required_flag.begin(), routine_required_flag.end(), 0);
 }

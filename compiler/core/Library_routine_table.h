@@ -47,6 +47,9 @@ int library_routine_index(std::string_view label);
 void request_library_routine(std::string_view label);
 // Whether the label's block is required; an unknown label throws std::logic_error.
 bool is_library_routine_required(std::string_view label);
+// Whether #DISABLE keeps the label's block out (the program then supplies it); an unknown
+// label throws std::logic_error.
+bool is_library_routine_suppressed(std::string_view label);
 // Clears every required flag.
 void clear_routine_required_flags();
 // The pass start: every required flag but those of the float support routines, every suppress

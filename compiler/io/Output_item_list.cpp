@@ -213,8 +213,7 @@ bool compile_cls_item(const Item& item) {
 bool compile_at_item(const Item& item) {
     scan_pos += 2;
     load_selector(item);
-    const int block = library_routine_index("__const_cursor");
-    if (routine_suppress_flag.at(static_cast<std::size_t>(block)) == 0 &&
+    if (!is_library_routine_suppressed("__const_cursor") &&
         emit_constant_lcd_cursor("__const_cursor"))
         return true;
     if (!load_operand(type_byte, "WREG6", 0)) return false;

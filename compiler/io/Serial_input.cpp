@@ -10,6 +10,7 @@
 #include "compiler/expr/Parser.h"
 #include "compiler/expr/Variable_counter.h"
 #include "compiler/io/Input_items.h"
+#include "compiler/io/Uart_baud_change.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
@@ -103,25 +104,9 @@ const std::array<Input_port, command_count>& input_ports() {
 const std::string w0 = "WREG0";
 const std::string prta1 = "PRTA1";
 
-bool routine_suppressed(std::string_view label) {
-    const int block = library_routine_index(label);
-    return block >= 0 && routine_suppress_flag.at(static_cast<std::size_t>(block)) != 0;
-}
-
 // The device must have the port's UART, unless #DISABLE leaves its routine to the program.
 bool device_has_port(const Input_port& p) {
-    if (p.uart == 0 || routine_suppressed(p.routine)) return true;
-    if (p.uart == 1 && uart_count == 0) {
-        report_error_pass3(error_code::no_usart);
-        return false;
-    }
-    static constexpr std::array<std::string_view, 4> ordinals = {"", "2nd", "3rd", "4th"};
-    if (uart_count < p.uart) {
-        report_error(3, error_code::no_peripheral,
-                     std::string(ordinals.at(static_cast<std::size_t>(p.uart - 1))) + " USART");
-        return false;
-    }
-    return true;
+    return p.uart == 0 || is_library_routine_suppressed(p.routine) || device_has_uart(p.uart);
 }
 
 std::string request(const Input_port& p, std::string_view suffix = "") {

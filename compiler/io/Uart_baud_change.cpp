@@ -15,7 +15,10 @@
 #include "compiler/symbols/System_variables.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 std::array<std::uint8_t, 4> uart_in_use{};
 std::array<Uart_baud_setting, 4> uart_baud_settings{};
@@ -166,6 +169,20 @@ void compile_changebaud(const Changebaud_member& member) {
 }
 
 } // namespace
+
+bool device_has_uart(int uart) {
+    if (uart == 1 && uart_count == 0) {
+        report_error_pass3(error_code::no_usart);
+        return false;
+    }
+    static constexpr std::array<std::string_view, 4> ordinals = {"", "2nd", "3rd", "4th"};
+    if (uart_count < uart) {
+        report_error(3, error_code::no_peripheral,
+                     std::string(ordinals.at(static_cast<std::size_t>(uart - 1))) + " USART");
+        return false;
+    }
+    return true;
+}
 
 void compile_hserial1_changebaud() {
     compile_changebaud(changebaud_members[0]);

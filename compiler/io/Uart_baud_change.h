@@ -7,6 +7,10 @@
 #include <string>
 
 // HSERIALn_CHANGEBAUD baud[, hint] for UART 1 to 4.
+// Whether the device has UART n (1 to 4); reports "Microcontroller does not contain a USART"
+// for UART 1, "No <n>th USART on this microcontroller" for the others, when it has not.
+bool device_has_uart(int uart);
+
 void compile_hserial1_changebaud();
 void compile_hserial2_changebaud();
 void compile_hserial3_changebaud();

@@ -115,9 +115,8 @@ void write_uart_setup() {
 // RSOUT's pin rests at its idle level from the start, so that the first start bit has an edge
 // (the pin would otherwise float, or sit at the start bit's level, until the first byte).
 void write_rsout_idle_level() {
-    if (!is_library_routine_required("__rsout")) return;
-    const int block = library_routine_index("__rsout");
-    if (routine_suppress_flag.at(static_cast<std::size_t>(block)) != 0) return;
+    if (!is_library_routine_required("__rsout") || is_library_routine_suppressed("__rsout"))
+        return;
     const std::string bit = ",#" + std::to_string(rsout_pin.pin);
     lib_emit_instruction((rsout_mode == 1 ? "Bclr.b " : "Bset.b ") +
                          lib_to_latch_register_name(rsout_pin.port) + bit);
