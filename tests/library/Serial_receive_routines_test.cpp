@@ -17,6 +17,7 @@
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/shell/State_creation.h"
 #include "support/Run_generated.h"
+#include "support/Serial_test_registers.h"
 #include "support/Symbol_fixture.h"
 #include "support/Waveforms.h"
 #include "tools/sim/Board.h"
@@ -45,34 +46,6 @@ class SerialReceiveRoutines : public ::testing::Test {
 // Values the caller leaves in the registers every receive keeps.
 const std::vector<Preset> kept_registers = {{"W1", 0x1111}, {"W2", 0x2222}, {"W3", 0x3333},
                                             {"W5", 0x5555}, {"W6", 0x6666}, {"W7", 0x7777}};
-
-void expect_registers_kept(Generated_program& program, const std::string& what) {
-    for (const Preset& p : kept_registers)
-        EXPECT_EQ(program.read(p.name), p.value) << what << ": " << p.name << " kept";
-}
-
-// The registers the routines' text names, at the three devices' addresses.
-void declare_registers() {
-    const int pass = current_pass;
-    current_pass = 1;
-    for (int uart = 1; uart <= 2; ++uart) {
-        const int base = 0x220 + 0x10 * (uart - 1);
-        const std::string u = "U" + std::to_string(uart);
-        add_test_register(u + "MODE", base);
-        add_test_register(u + "STA", base + 2);
-        add_test_register(u + "RXREG", base + 6);
-        add_test_register(u + "BRG", base + 8);
-    }
-    add_test_register("PP_URXDA", 0);
-    add_test_register("PP_OERR", 1);
-    add_test_register("WREG", 0);
-    add_test_register("WREG2H", 5);
-    add_test_register("WREG3H", 7);
-    add_test_register("TRISB", 0x2C8);
-    add_test_register("PORTB", 0x2CA);
-    add_test_register("LATB", 0x2CC);
-    current_pass = pass;
-}
 
 // What each receive returned, and the cycles from the call to the return.
 struct Received {
@@ -109,7 +82,7 @@ struct Receive_run {
 std::function<void()> receives(const std::string& routine, int count, int timeout = -1,
                                int busy = 0, const std::function<void()>& setup = {}) {
     return [=] {
-        declare_registers();
+        declare_serial_test_registers();
         if (setup) setup();
         emit_instruction("Call __arm");
         emit_instruction("Mov.w #" + std::to_string(count) + ",W11");
@@ -217,7 +190,7 @@ TEST_F(SerialReceiveRoutines, TheUartReceivesReturnEveryByteInOrder) {
                 EXPECT_TRUE(run.got[i].carry) << what << " byte " << i;
                 EXPECT_EQ(run.got[i].w4, 0) << what << ": W4 without parity";
             }
-            expect_registers_kept(program, what);
+            expect_registers_kept(program, kept_registers, what);
         }
 }
 
@@ -257,7 +230,7 @@ TEST_F(SerialReceiveRoutines, TheParityCheckSetsBitZeroOfW4ForAWrongParityBit) {
             EXPECT_EQ((run.got[i].w4 & 1) != 0, wrong[i]) << what << " byte " << i;
             EXPECT_TRUE(run.got[i].carry) << what;
         }
-        expect_registers_kept(program, what);
+        expect_registers_kept(program, kept_registers, what);
     }
 }
 
@@ -280,7 +253,7 @@ TEST_F(SerialReceiveRoutines, TheClearOfAnOverrunLetsReceptionGoOn) {
         };
         // The first receive waits until all six have arrived; the first three after it come.
         const std::function<void()> program_text = [] {
-            declare_registers();
+            declare_serial_test_registers();
             uart_on(1, 8)();
             emit_instruction("Call __arm");
             // Three cycles a pass.
@@ -343,7 +316,7 @@ TEST_F(SerialReceiveRoutines, TheUartTimeOutLastsItsMilliseconds) {
                 EXPECT_LT(taken, 40) << what;
             else
                 EXPECT_NEAR(taken, expected, expected * 0.01) << what;
-            expect_registers_kept(program, what);
+            expect_registers_kept(program, kept_registers, what);
         }
 }
 
@@ -469,7 +442,7 @@ TEST_F(SerialReceiveRoutines, RsinReadsFramesAtTheBaudFromASenderOffTheRate) {
                     EXPECT_EQ(r.w0 >> 8, 0x77) << what;
                     EXPECT_TRUE(r.carry) << what;
                 }
-                expect_registers_kept(program, what);
+                expect_registers_kept(program, kept_registers, what);
             }
 }
 
@@ -500,7 +473,7 @@ TEST_F(SerialReceiveRoutines, TheRsinTimeOutLastsItsMilliseconds) {
                 EXPECT_GE(taken, expected) << what;
                 EXPECT_NEAR(taken, expected, expected * 0.02) << what;
             }
-            expect_registers_kept(program, what);
+            expect_registers_kept(program, kept_registers, what);
         }
     // 'Q' starting 3 ms in, with 5 ms allowed.
     reset_library_routine_state();
@@ -621,7 +594,7 @@ TEST_F(SerialReceiveRoutines, TheNumberRoutinesReportATimeOutAndAParityError) {
             Generated_program program(
                 {{"PRTA1", type_word, 0x900}, {"__ISM", type_word, 0x902}},
                 [&] {
-                    declare_registers();
+                    declare_serial_test_registers();
                     uart_on(1, 8)();
                     emit_instruction("Call __arm");
                     emit_instruction("Mov.w #8,W0");

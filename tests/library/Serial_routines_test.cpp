@@ -13,6 +13,7 @@
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/shell/State_creation.h"
 #include "support/Run_generated.h"
+#include "support/Serial_test_registers.h"
 #include "support/Symbol_fixture.h"
 #include "support/Waveforms.h"
 
@@ -40,32 +41,10 @@ class SerialRoutines : public ::testing::Test {
 const std::vector<Preset> kept_registers = {
     {"W1", 0x1111}, {"W4", 0x4444}, {"W5", 0x5555}, {"W6", 0x6666}, {"W7", 0x7777}};
 
-void expect_registers_kept(Generated_program& program, const std::string& what) {
-    for (const Preset& p : kept_registers)
-        EXPECT_EQ(program.read(p.name), p.value) << what << ": " << p.name << " kept";
-}
-
-// The equates the UART routines' text names, at the three devices' addresses.
-void declare_uart_registers() {
-    const int pass = current_pass;
-    current_pass = 1;
-    for (int uart = 1; uart <= 2; ++uart) {
-        const int base = 0x220 + 0x10 * (uart - 1);
-        const std::string u = "U" + std::to_string(uart);
-        add_test_register(u + "MODE", base);
-        add_test_register(u + "STA", base + 2);
-        add_test_register(u + "TXREG", base + 4);
-        add_test_register(u + "BRG", base + 8);
-    }
-    add_test_register("PP_UTXBF", 9);
-    add_test_register("PP_UTXEN", 10);
-    current_pass = pass;
-}
-
 // The UART on at 16 x (BRG + 1) cycles a bit, then each byte sent through its transmit.
 std::function<void()> uart_sends(int uart, int brg, const std::vector<unsigned>& bytes) {
     return [uart, brg, bytes] {
-        declare_uart_registers();
+        declare_serial_test_registers();
         const std::string u = "U" + std::to_string(uart);
         // The caller's registers go through the fixture code untouched: W0 and W2 carry it.
         emit_instruction("Mov.w #" + std::to_string(brg) + ",W0");
@@ -121,7 +100,7 @@ TEST_F(SerialRoutines, TheTransmitsWaitForRoomAndSendEveryByteInOrder) {
         }
         // Past the four the buffer holds the routine waited, so the frames follow without gaps.
         EXPECT_EQ(frames[6].start_cycle, frames[5].end_cycle()) << what;
-        expect_registers_kept(program, what);
+        expect_registers_kept(program, kept_registers, what);
     }
 }
 
@@ -141,7 +120,7 @@ TEST_F(SerialRoutines, ParityPutsTheRightBitSevenOnSevenDataBits) {
             const unsigned bit7 = sense == 1 ? ones % 2 : 1 - ones % 2;
             EXPECT_EQ(frames[v].data, v | bit7 << 7) << what << " " << v;
         }
-        expect_registers_kept(program, what);
+        expect_registers_kept(program, kept_registers, what);
     }
 }
 
@@ -168,22 +147,13 @@ TEST_F(SerialRoutines, TheTransmitPaceParts) {
                       pace_cycles)
                 << what;
         }
-        expect_registers_kept(program, what);
+        expect_registers_kept(program, kept_registers, what);
     }
 }
 
 // ---- RSOUT ----
 
 constexpr int rsout_bit = 7;
-
-void declare_port_b() {
-    const int pass = current_pass;
-    current_pass = 1;
-    add_test_register("TRISB", 0x2C8);
-    add_test_register("PORTB", 0x2CA);
-    add_test_register("LATB", 0x2CC);
-    current_pass = pass;
-}
 
 struct Rsout_settings {
     int mode = 1;
@@ -213,7 +183,7 @@ Host_routine rsout_text(const Rsout_settings& settings) {
 // The pin idling at the mode's level, as a program's start-up leaves it, then each byte.
 std::function<void()> rsout_sends(const std::vector<unsigned>& bytes, int mode) {
     return [bytes, mode] {
-        declare_port_b();
+        declare_serial_test_registers();
         emit_instruction(std::string(mode == 1 ? "Bclr.b" : "Bset.b") + " LATB,#" +
                          std::to_string(rsout_bit));
         emit_instruction("Bclr.b TRISB,#" + std::to_string(rsout_bit));
@@ -264,7 +234,7 @@ TEST_F(SerialRoutines, EveryRsoutBitLastsTheBaudsTime) {
                         last_cell = cell;
                     }
                 }
-                expect_registers_kept(program, what);
+                expect_registers_kept(program, kept_registers, what);
             }
 }
 
@@ -285,7 +255,7 @@ TEST_F(SerialRoutines, TheRsoutPaceFollowsEachByte) {
             EXPECT_GE(static_cast<double>(rx.bytes[i].start - rx.bytes[i - 1].start),
                       10 * bit + pace * 4.0 - 1)
                 << what;
-        expect_registers_kept(program, what);
+        expect_registers_kept(program, kept_registers, what);
     }
 }
 
