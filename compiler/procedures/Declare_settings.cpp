@@ -317,6 +317,15 @@ Outcome check_adin_res(std::string_view, Declare_value& v) {
     return Outcome::store_and_end;
 }
 
+// RSIN's time-out is loaded as a word: a larger one would not assemble.
+Outcome check_rsin_timeout(std::string_view, Declare_value& v) {
+    if (v.number > 65535) {
+        error_pass3("Rsin timeout cannot be over 65535");
+        return Outcome::store_and_end;
+    }
+    return Outcome::store;
+}
+
 Outcome check_pulsin_maximum(std::string_view, Declare_value& v) {
     const auto value = static_cast<std::int32_t>(v.number);
     if (value <= 0) {
@@ -698,7 +707,8 @@ constexpr Declare_entry declare_entries[] = {
     Row("RSIN_MODE", WORD).writes(&rsin_mode, S, 1).flag(F1).words(mode_words)
         .missing_is_error().publishes("__RSIN_MODE"),
     Row("RSOUT_PACE", INT).writes(&rsout_pace, S, 0).flag(F1).publishes("__RSOUT_PACE"),
-    Row("RSIN_TIMEOUT", INT).writes(&rsin_timeout, S, 10000).flag(F1).publishes("__RSIN_TIMEOUT"),
+    Row("RSIN_TIMEOUT", INT).writes(&rsin_timeout, S, 10000).flag(F1)
+        .checked(check_rsin_timeout).publishes("__RSIN_TIMEOUT"),
     Row("SERIAL_DATA", INT).writes(&serial_data, S, 0).flag(F1).checked(check_serial_data)
         .publishes("__SERIAL_DATA"),
     Row("SERIAL_PARITY", WORD).writes(&serial_parity, S, 0).flag(F1).words(serial_parity_words)

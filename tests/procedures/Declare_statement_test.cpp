@@ -323,6 +323,11 @@ TEST(DeclareStatement, IntegerValues) {
          "65536",
          "Pulsin maximum count cannot be over 65535"},
         {{"DECLARE PULSIN_MAXIMUM 65535"}, [] { return num(pulsin_maximum); }, "65535"},
+        {{"DECLARE RSIN_TIMEOUT 70000"},
+         [] { return num(rsin_timeout); },
+         "70000",
+         "Rsin timeout cannot be over 65535"},
+        {{"DECLARE RSIN_TIMEOUT 65535"}, [] { return num(rsin_timeout); }, "65535"},
         // These two refuse without storing.
         {{"DECLARE LCD_LINES 3"},
          [] { return num(lcd_lines); },
