@@ -56,9 +56,14 @@ bool is_reserved_routine(std::string_view routine) {
     return routine.starts_with("__reserved__in");
 }
 
+// SERIN's receives leave their parity result in bit 0 of PP4H and keep W2, W4 and W5.
+bool is_serin_routine(std::string_view routine) {
+    return routine.starts_with("__serin_");
+}
+
 bool is_serial_routine(std::string_view routine) {
     return routine == "__rsin" || routine == "__rsin__to" || routine.starts_with("__hrsin") ||
-           is_reserved_routine(routine);
+           is_reserved_routine(routine) || is_serin_routine(routine);
 }
 
 std::string part_name(const std::string& name, int k) {
@@ -355,7 +360,10 @@ bool compile_plain_destination(const Input_exits& e, const std::string& routine,
     }
     const bool string_element = type == type_string && skip_blanks() == '[';
     if (type == type_string && !string_element) {
-        emit_string_input_loop(text, current_symbol_aux - 1, routine, w1, w2, e);
+        if (is_serin_routine(routine))
+            emit_string_input_loop(text, current_symbol_aux - 1, routine, w2, w4, e);
+        else
+            emit_string_input_loop(text, current_symbol_aux - 1, routine, w1, w2, e);
         return true;
     }
     emit_receive_step(routine, e);
@@ -491,6 +499,12 @@ void emit_input_mode_load(Input_source_code code, std::uint8_t flow, std::uint8_
 
 void emit_receive_step(const std::string& routine, const Input_exits& exits, bool keep_w4) {
     const bool parity = has_parity(exits);
+    if (is_serin_routine(routine)) {
+        emit_call(routine);
+        if (has_timeout(exits)) emit_goto_on_bit(0, "SR", 0, exits.timeout_label);
+        if (parity) emit_goto_on_bit(1, "PP4H", 0, exits.parity_label);
+        return;
+    }
     if (keep_w4 && parity) {
         // W4 holds the caller's count, pointer or bytes: the routine's parity result goes
         // to W3 and W4 comes back before either exit is tested.
@@ -632,7 +646,9 @@ bool compile_serial_input_item(std::uint8_t timeout, const std::string& timeout_
                                Input_source_code code, const std::string& routine,
                                const std::string& byte_register) {
     declare_system_variable("__ISM");
-    mode_variable_loaded = 0;
+    // SERIN loads the selector once for its whole list; the others once per item.
+    const bool serin = is_serin_routine(routine);
+    if (!serin) mode_variable_loaded = 0;
     const Input_exits e = exits_of(timeout, timeout_label, parity, parity_label);
     const char first = skip_blanks();
     if (first == 'S') {
@@ -653,8 +669,17 @@ bool compile_serial_input_item(std::uint8_t timeout, const std::string& timeout_
                                                      is_number_start_char(line_upper[after]));
         for (const Number_base& b : number_bases)
             if (head == b.word && word_alone) {
-                emit_input_mode_load(code, 0, timeout, parity);
-                return compile_input_modifier(b, e);
+                if (!serin) {
+                    emit_input_mode_load(code, 0, timeout, parity);
+                    return compile_input_modifier(b, e);
+                }
+                // The number routine reaches SERIN's receive through the selector; the parity
+                // result the last receive left is tested once the number is stored.
+                const std::uint8_t flow = code == 7 || code == 15 ? 1 : 0;
+                emit_input_mode_load(code, flow, timeout, parity);
+                if (!compile_input_modifier(b, exits_of(timeout, timeout_label, 0, ""))) return false;
+                if (has_parity(e)) emit_goto_on_bit(1, "PP4H", 0, e.parity_label);
+                return true;
             }
         if (is_refused_modifier(word)) {
             report_error_text_pass3(error_code::modifier_unsupported, word);

@@ -11,8 +11,8 @@
 using Input_source_code = std::uint16_t;
 
 // How an item's receive steps leave the program early: the time-out label (taken when the
-// routine clears the carry) and the parity label (taken when it sets bit 0 of W4). An empty
-// label or a 0 flag asks for no jump.
+// routine clears the carry) and the parity label (taken when it sets bit 0 of W4; for
+// SERIN's __serin_ routines bit 0 of PP4H). An empty label or a 0 flag asks for no jump.
 struct Input_exits {
     std::uint8_t timeout = 0;
     std::string timeout_label;

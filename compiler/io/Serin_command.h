@@ -1,5 +1,5 @@
 #pragma once
 // Software serial input on any pin: SERIN and SERIN2.
 
-// SERIN pin, mode [\ flow pin], [timeout, label,] [items].
+// SERIN pin [\ flow pin], mode, [parity label,] [timeout, label,] [items].
 void compile_serin();
