@@ -1,5 +1,5 @@
 #pragma once
 // Software serial output on any pin: SEROUT and SEROUT2.
 
-// SEROUT pin, mode [\ flow pin], [timeout, label,] [items].
+// SEROUT pin [\ flow pin], mode, [pace,] [timeout, label,] [items].
 void compile_serout();
