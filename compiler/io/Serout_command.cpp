@@ -558,6 +558,10 @@ bool compile_item(const Command& c) {
         resolve_operand(1, item_text);
         return send_operand(c, start);
     }
+    if (first == 0 || first == ',' || first == ']' || is_statement_end_char(first)) {
+        report_error_pass3(error_code::item_missing);
+        return false;
+    }
     const std::int32_t operands = prescan_expression();
     scan_pos = start;
     if (operands > 1) return send_expression(c);
