@@ -677,7 +677,8 @@ bool compile_serial_input_item(std::uint8_t timeout, const std::string& timeout_
                 // result the last receive left is tested once the number is stored.
                 const std::uint8_t flow = code == 7 || code == 15 ? 1 : 0;
                 emit_input_mode_load(code, flow, timeout, parity);
-                if (!compile_input_modifier(b, exits_of(timeout, timeout_label, 0, ""))) return false;
+                if (!compile_input_modifier(b, exits_of(timeout, timeout_label, 0, "")))
+                    return false;
                 if (has_parity(e)) emit_goto_on_bit(1, "PP4H", 0, e.parity_label);
                 return true;
             }

@@ -15,8 +15,8 @@
 namespace {
 
 const std::vector<std::string> request_names = {
-    "SERIN",          "SERIN_T", "SERIN_F", "SERIN_FT", "SERIN_HELPERS", "SERIAL_HELPERS",
-    "SEROUT",         "SEROUT_F", "SEROUT_FT", "SEROUT_HELPERS", "GEN_CLS"};
+    "SERIN",  "SERIN_T",  "SERIN_F",   "SERIN_FT",       "SERIN_HELPERS", "SERIAL_HELPERS",
+    "SEROUT", "SEROUT_F", "SEROUT_FT", "SEROUT_HELPERS", "GEN_CLS"};
 
 class Serin_serout_code : public Block_program {
   public:
@@ -79,7 +79,7 @@ TEST_F(Serin_serout_code, SeroutOfRawItemsThroughAPortPinWritesNoSelector) {
 }
 
 TEST_F(Serin_serout_code, SerinOfOneByteThroughAPortPin) {
-    const Lines expected = {"mov.w #714,w0", "mov.w w0,prta1", "mov.w #8,w0", "mov.w w0,pinm1",
+    const Lines expected = {"mov.w #714,w0", "mov.w w0,prta1", "mov.w #8,w0",   "mov.w w0,pinm1",
                             "mov.w #84,w0",  "mov.w w0,pp0",   "call __serin_", "mov.b wreg,bv"};
     EXPECT_EQ(statement("Serin PORTB.3, 84, [BV]"), expected);
     EXPECT_EQ(requests(), (std::vector<std::string>{"SERIN", "SERIN_HELPERS", "SERIAL_HELPERS"}));
@@ -93,20 +93,34 @@ TEST_F(Serin_serout_code, FlowPinAndTimeOutChooseTheRoutine) {
         std::string selector_load;
     };
     const std::vector<Row> rows = {
-        {"Serout PORTB.1, 84, [Dec WV]", "__serout_",
-         {"SERIAL_HELPERS", "SEROUT", "SEROUT_HELPERS"}, "mov.w #256,w0"},
-        {"Serout PORTB.1\\PORTB.2, 84, [Dec WV]", "__serout_flow_",
-         {"SERIAL_HELPERS", "SEROUT", "SEROUT_F", "SEROUT_HELPERS"}, "mov.w #8192,w0"},
-        {"Serout PORTB.1\\PORTB.2, 84, 500, Nope, [Dec WV]", "__serout_flow_timeout_",
-         {"SERIAL_HELPERS", "SEROUT", "SEROUT_FT", "SEROUT_HELPERS"}, "mov.w #16384,w0"},
-        {"Serin PORTB.3, 84, [Dec WV]", "__serin_",
-         {"SERIN", "SERIN_HELPERS", "SERIAL_HELPERS"}, "mov.w #1024,w0"},
-        {"Serin PORTB.3, 84, 500, Nope, [Dec WV]", "__serin_timeout_",
-         {"SERIN_T", "SERIN_HELPERS", "SERIAL_HELPERS"}, "mov.w #2048,w0"},
-        {"Serin PORTB.3\\PORTB.4, 84, [Dec WV]", "__serin_flow_",
-         {"SERIN", "SERIN_F", "SERIN_HELPERS", "SERIAL_HELPERS"}, "mov.w #15,w0"},
-        {"Serin PORTB.3\\PORTB.4, 84, 500, Nope, [Dec WV]", "__serin_flow_timeout_",
-         {"SERIN_T", "SERIN_FT", "SERIN_HELPERS", "SERIAL_HELPERS"}, "mov.w #7,w0"},
+        {"Serout PORTB.1, 84, [Dec WV]",
+         "__serout_",
+         {"SERIAL_HELPERS", "SEROUT", "SEROUT_HELPERS"},
+         "mov.w #256,w0"},
+        {"Serout PORTB.1\\PORTB.2, 84, [Dec WV]",
+         "__serout_flow_",
+         {"SERIAL_HELPERS", "SEROUT", "SEROUT_F", "SEROUT_HELPERS"},
+         "mov.w #8192,w0"},
+        {"Serout PORTB.1\\PORTB.2, 84, 500, Nope, [Dec WV]",
+         "__serout_flow_timeout_",
+         {"SERIAL_HELPERS", "SEROUT", "SEROUT_FT", "SEROUT_HELPERS"},
+         "mov.w #16384,w0"},
+        {"Serin PORTB.3, 84, [Dec WV]",
+         "__serin_",
+         {"SERIN", "SERIN_HELPERS", "SERIAL_HELPERS"},
+         "mov.w #1024,w0"},
+        {"Serin PORTB.3, 84, 500, Nope, [Dec WV]",
+         "__serin_timeout_",
+         {"SERIN_T", "SERIN_HELPERS", "SERIAL_HELPERS"},
+         "mov.w #2048,w0"},
+        {"Serin PORTB.3\\PORTB.4, 84, [Dec WV]",
+         "__serin_flow_",
+         {"SERIN", "SERIN_F", "SERIN_HELPERS", "SERIAL_HELPERS"},
+         "mov.w #15,w0"},
+        {"Serin PORTB.3\\PORTB.4, 84, 500, Nope, [Dec WV]",
+         "__serin_flow_timeout_",
+         {"SERIN_T", "SERIN_FT", "SERIN_HELPERS", "SERIAL_HELPERS"},
+         "mov.w #7,w0"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.statement);
@@ -137,8 +151,9 @@ TEST_F(Serin_serout_code, PinsPaceAndTimeOutLoads) {
         {"Serin 300\\WV, 84, [BV]",
          {"mov.b #44,w0", "call __port_pin__mask_creator1", "mov.b wv,wreg",
           "call __port_pin__mask_creator2"}},
-        {"Serout PORTB.1, WV, 7, [1]", {"mov.w wv,w0", "mov.w w0,pp0", "mov.w #7,w0",
-                                        "mov.w w0,pp1", "mov.b #1,w0", "call __serout_"}},
+        {"Serout PORTB.1, WV, 7, [1]",
+         {"mov.w wv,w0", "mov.w w0,pp0", "mov.w #7,w0", "mov.w w0,pp1", "mov.b #1,w0",
+          "call __serout_"}},
         {"Serout PORTB.1\\PORTB.2, 84, 300, Nope, [1]",
          {"mov.w #714,w0", "mov.w w0,prta2", "mov.w #4,w0", "mov.w w0,pinm2", "clr.w pp1",
           "mov.w #300,w0", "mov.w w0,pp2", "call __serout_flow_timeout_",
@@ -147,8 +162,8 @@ TEST_F(Serin_serout_code, PinsPaceAndTimeOutLoads) {
          {"mov.w w0,pp0", "mov.w w0,pp1", "mov.w wv,w0", "mov.w w0,pp2",
           "call __serout_flow_timeout_"}},
         {"Serin PORTB.3, 84, 1000, Nope, [BV]",
-         {"mov.w #1000,w0", "mov.w w0,pp1", "call __serin_timeout_",
-          "nop;__use__tgoto 0,sr,0,nope", "mov.b wreg,bv"}},
+         {"mov.w #1000,w0", "mov.w w0,pp1", "call __serin_timeout_", "nop;__use__tgoto 0,sr,0,nope",
+          "mov.b wreg,bv"}},
         // An existing label after the mode is the parity label, with or without a time-out.
         {"Serin PORTB.3, 84, Bad, [BV]", {"call __serin_", "nop;__use__tgoto 1,pp4h,0,bad"}},
         {"Serin PORTB.3, 84, Bad, 1000, Nope, [BV]",
@@ -206,18 +221,22 @@ TEST_F(Serin_serout_code, SeroutSendsRawValuesAsTheirBytes) {
         {"\"Hello\"", sends({72, 101, 108, 108, 111})},
         {"WV", part_sends("wv", 2)},
         {"XV", part_sends("xv", 8)},
-        {"WA[1]", {"mov.w wa_1,w4", "mov.b wreg4,wreg", "call __serout_", "mov.b wreg4h,wreg",
-                   "call __serout_"}},
-        {"S", {"mov.w #_s,w2", "1:", "mov.b [w2++],w0", "cp0.b w0", "bra z 2f",
-               "call __serout_", "bra\t1b", "2:"}},
+        {"WA[1]",
+         {"mov.w wa_1,w4", "mov.b wreg4,wreg", "call __serout_", "mov.b wreg4h,wreg",
+          "call __serout_"}},
+        {"S",
+         {"mov.w #_s,w2", "1:", "mov.b [w2++],w0", "cp0.b w0", "bra z 2f", "call __serout_",
+          "bra\t1b", "2:"}},
         // A built-in's result is a word.
-        {"Random", {"call __rand_16_", "mov.w w0,pp7", "mov.b pp7,wreg", "call __serout_",
-                    "mov.b pp7h,wreg", "call __serout_"}},
+        {"Random",
+         {"call __rand_16_", "mov.w w0,pp7", "mov.b pp7,wreg", "call __serout_", "mov.b pp7h,wreg",
+          "call __serout_"}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.item);
         const Lines lines = statement("Serout PORTB.1, 84, [" + r.item + "]");
-        const Lines tail(lines.end() - static_cast<std::ptrdiff_t>(std::min(lines.size(), r.sent.size())),
+        const Lines tail(lines.end() -
+                             static_cast<std::ptrdiff_t>(std::min(lines.size(), r.sent.size())),
                          lines.end());
         EXPECT_EQ(tail, r.sent);
         EXPECT_EQ(count_of(lines, "mov.w w0,__osm"), 0);
@@ -231,13 +250,16 @@ TEST_F(Serin_serout_code, SeroutFormattedItemsGoThroughTheSelector) {
         Lines wanted;
     };
     const std::vector<Row> rows = {
-        {"\"Hello!\"", {"mov.w #256,w0", "mov.w w0,__osm", "mov.w #tbloffset(str__lb1),w0",
-                        "call __code_string__out"}},
-        {"IHex WV, Dec BV", {"mov.w w0,__osm", "mov.b #36,w0", "call __send__byte_",
-                             "call __out__hex16", "call __out__dec8"}},
+        {"\"Hello!\"",
+         {"mov.w #256,w0", "mov.w w0,__osm", "mov.w #tbloffset(str__lb1),w0",
+          "call __code_string__out"}},
+        {"IHex WV, Dec BV",
+         {"mov.w w0,__osm", "mov.b #36,w0", "call __send__byte_", "call __out__hex16",
+          "call __out__dec8"}},
         {"# WV", {"mov.w w0,__osm", "mov.w wv,w2", "call __out__dec16"}},
-        {"At 1, 2, At BV, 2, Cls", {"mov.w w0,__osm", "call __const_cursor", "mov.b w0,w6",
-                                    "mov.b #2,w0", "call __cursor", "call __gen__cls"}},
+        {"At 1, 2, At BV, 2, Cls",
+         {"mov.w w0,__osm", "call __const_cursor", "mov.b w0,w6", "mov.b #2,w0", "call __cursor",
+          "call __gen__cls"}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.items);
@@ -246,15 +268,14 @@ TEST_F(Serin_serout_code, SeroutFormattedItemsGoThroughTheSelector) {
         EXPECT_EQ(count_of(lines, "mov.w w0,__osm"), 1);
     }
     // The last row's CLS asks for the clear routine's requests too.
-    EXPECT_EQ(requests(), (std::vector<std::string>{"SERIAL_HELPERS", "SEROUT", "SEROUT_HELPERS",
-                                                    "GEN_CLS"}));
+    EXPECT_EQ(requests(),
+              (std::vector<std::string>{"SERIAL_HELPERS", "SEROUT", "SEROUT_HELPERS", "GEN_CLS"}));
 }
 
 // STR sends through the command's routine in a counted loop, the time-out exit after each
 // byte, and a count of 0 sends nothing.
 TEST_F(Serin_serout_code, SeroutStrIsACountedLoopWithTheTimeOutExit) {
-    const Lines lines =
-        statement("Serout PORTB.1\\PORTB.2, 84, 300, Nope, [Str A\\4, WV, Dec BV]");
+    const Lines lines = statement("Serout PORTB.1\\PORTB.2, 84, 300, Nope, [Str A\\4, WV, Dec BV]");
     EXPECT_TRUE(in_order(lines, {"mov.w #300,w0", "mov.w w0,pp2", "mov.w #_a,w1", "mov.w #0,w3",
                                  "1:", "push w3", "push w1", "mov.b [w1 + w3],w0",
                                  "call __serout_flow_timeout_", "pop w1", "pop w3",
@@ -267,8 +288,8 @@ TEST_F(Serin_serout_code, SeroutStrIsACountedLoopWithTheTimeOutExit) {
     EXPECT_EQ(count_of(none, "call __serout_"), 0);
     EXPECT_EQ(count_of(none, "push w3"), 0);
     const Lines text = statement("Serout PORTB.1, 84, [Str S]");
-    EXPECT_TRUE(in_order(text, {"mov.w #_s,w1", "1:", "mov.b [w1 + w3],w0", "cp0.b w0",
-                                "bra z,2f", "call __serout_", "mov.w #8,w0", "bra leu,1b", "2:"}));
+    EXPECT_TRUE(in_order(text, {"mov.w #_s,w1", "1:", "mov.b [w1 + w3],w0", "cp0.b w0", "bra z,2f",
+                                "call __serout_", "mov.w #8,w0", "bra leu,1b", "2:"}));
 }
 
 // SERIN's items: every receive step followed by the time-out and parity exits, the parity
@@ -283,10 +304,10 @@ TEST_F(Serin_serout_code, SerinItemsTestTheirExitsAfterEveryReceive) {
     EXPECT_EQ(count_of(wait, "1:"), 1);
 
     const Lines text = statement("Serin PORTB.3, 84, Bad, [S]");
-    EXPECT_TRUE(in_order(text, {"mov.w #_s,w2", "mov.w #8,w4", "1:", "call __serin_", parity,
-                                "cp0.b w0", "bra z,3f", "cp.b w0,#13", "bra z,3f", "cp0.w w4",
-                                "bra z,1b", "mov.b w0,[w2++]", "dec.w w4,w4", "bra 1b", "3:",
-                                "clr.b [w2]"}));
+    EXPECT_TRUE(
+        in_order(text, {"mov.w #_s,w2", "mov.w #8,w4", "1:", "call __serin_", parity, "cp0.b w0",
+                        "bra z,3f", "cp.b w0,#13", "bra z,3f", "cp0.w w4", "bra z,1b",
+                        "mov.b w0,[w2++]", "dec.w w4,w4", "bra 1b", "3:", "clr.b [w2]"}));
 
     const Lines wide = statement("Serin PORTB.3, 84, Bad, 20, Nope, [WV, WA[1], Str A\\3, Skip 2]");
     // Two bytes of the word, two of the element, the STR loop's and the SKIP loop's.

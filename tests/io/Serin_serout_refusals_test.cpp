@@ -92,7 +92,8 @@ TEST_F(Serin_serout_refusals, ItemsReportTheirTexts) {
         {"SERIN PORTB.3, 84, [Left$ S]", "LEFT$ modifier is not supported with this command"},
         {"SERIN PORTB.3, 84, [Mid$ S]", "MID$ modifier is not supported with this command"},
         {"SERIN PORTB.3, 84, [Wait \"x\"]", "Leading parenthasis '(' missing"},
-        {"SERIN PORTB.3, 84, [Wait(A)]", "Arrays or Strings are not supported with the Wait modifier"},
+        {"SERIN PORTB.3, 84, [Wait(A)]",
+         "Arrays or Strings are not supported with the Wait modifier"},
         {"SERIN PORTB.3, 84, [5]", "General Syntax Error"},
         {"SERIN PORTB.3, 84, [Gone]", "General Syntax Error"},
         {"SERIN PORTB.3, 84, [Bv + 1]", "Expressions not supported at this position"},
@@ -103,9 +104,10 @@ TEST_F(Serin_serout_refusals, ItemsReportTheirTexts) {
 
 // The forms both commands take report nothing.
 TEST_F(Serin_serout_refusals, AcceptedFormsReportNothing) {
-    EXPECT_TRUE(messages(joined(head, {"    SEROUT PORTB.1\\PORTB.2, Wv, 5, 100, Gone, [1, Str A\\0]",
-                                       "    SEROUT Bv, 84, 10, [Str S, Dec Wv, \"abcdefg\"]",
-                                       "    SERIN PORTB.3\\Bv, 84, Bad, 100, Gone, [Str A\\4, S]",
-                                       "    SERIN 300, Wv, Bad, [Wait(\"$\"), Hex Bv]", "    Stop"}))
-                    .empty());
+    EXPECT_TRUE(
+        messages(joined(head, {"    SEROUT PORTB.1\\PORTB.2, Wv, 5, 100, Gone, [1, Str A\\0]",
+                               "    SEROUT Bv, 84, 10, [Str S, Dec Wv, \"abcdefg\"]",
+                               "    SERIN PORTB.3\\Bv, 84, Bad, 100, Gone, [Str A\\4, S]",
+                               "    SERIN 300, Wv, Bad, [Wait(\"$\"), Hex Bv]", "    Stop"}))
+            .empty());
 }
