@@ -237,10 +237,10 @@ TEST(Statement_dispatch, EveryRowReachesItsCompiler) {
         {"REPEAT",
          3,
          {"Error at Line [1]\tIn file [main.bas]\t*** Repeat without corresponding Until ! ***"}},
-        {"SERIN PORTB.0, 84, [A]", 3, {unbuilt("compile_serin")}},
-        {"SERIN2 PORTB.0, 84, [A]", 3, {unbuilt("compile_serin")}},
-        {"SEROUT PORTB.0, 84, [A]", 3, {unbuilt("compile_serout")}},
-        {"SEROUT2 PORTB.0, 84, [A]", 3, {unbuilt("compile_serout")}},
+        {"SERIN PORTB.0, 84, [A]", 3, {error_line("Item ' PORTB ' not found")}},
+        {"SERIN2 PORTB.0, 84, [A]", 3, {error_line("Item ' PORTB ' not found")}},
+        {"SEROUT PORTB.0, 84, [A]", 3, {error_line("Item ' PORTB ' not found")}},
+        {"SEROUT2 PORTB.0, 84, [A]", 3, {error_line("Item ' PORTB ' not found")}},
 
         // Serial and device input and output
         {"RSOUT 65", 3, {}},
