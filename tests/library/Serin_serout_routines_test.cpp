@@ -18,6 +18,7 @@
 #include "support/Run_generated.h"
 #include "support/Serial_test_registers.h"
 #include "support/Symbol_fixture.h"
+#include "support/Terminal.h"
 #include "support/Waveforms.h"
 #include "tools/sim/Board.h"
 
@@ -162,69 +163,261 @@ struct Recorder {
 
 // ---- SEROUT ----
 
-// Every bit, start and stop bits among them, within 2% of the baud's time, at 1200 to 19200
-// baud on 8 and 80 MHz, with the level senses, open and driven, 7 and 8 bits, no parity and
-// even and odd parity taking turns; the frames read as sent, the carry set after each, the
-// other pins' latches kept.
+struct Serout_case {
+    double xtal;
+    unsigned baud;
+    bool inverted, open;
+    int data;        // SERIAL_DATA
+    int parity_form; // 0 none, 1 even, 2 odd
+};
+
+// Every bit of every frame, start and stop bits among them, within 2% of the baud's time; the
+// frames read as sent, the carry set after each, the other pins' latches kept.
+void expect_serout_frames(const Serout_case& c) {
+    const std::vector<unsigned> bytes = {0x55, 0x00, 0x7F, 0x23, 0x41, 0x6A, 0xFF};
+    const bool parity = c.parity_form != 0;
+    const std::string what = std::to_string(c.baud) + " baud at " + std::to_string(c.xtal) +
+                             " MHz" + (c.inverted ? ", inverted" : "") + (c.open ? ", open" : "") +
+                             ", " + std::to_string(c.data) + " bits, parity " +
+                             std::to_string(c.parity_form);
+    reset_library_routine_state();
+    const Settings s{c.xtal, c.data, c.parity_form == 2 ? 1 : 0};
+    Recorder rec;
+    rec.arm = [&](sim::Machine& m) {
+        m.board().set_pull_up({'B', data_bit}, c.open && !c.inverted);
+        m.set_pin_inputs('B', 1u << 4);
+    };
+    Generated_program program(system_words, sends("__serout_", bytes, c.inverted, c.open),
+                              rec.hosts(library_text(s, {"__serout_"})));
+    program.run(pins(mode_word(c.baud, parity, c.inverted, c.open)));
+    auto& m = Generated_program::machine();
+    const std::vector<sim::Level_event> events = m.board().level_events();
+    m.board().set_pull_up({'B', data_bit}, false);
+    m.set_pin_inputs('B', 0);
+    const double exact = c.xtal * 5e5 / c.baud;
+    const int data_bits = parity ? c.data - 1 : c.data;
+    const auto rx = waves::decode_async(
+        events, {'B', data_bit},
+        {.cycles_per_bit = exact,
+         .inverted = c.inverted,
+         .data_bits = data_bits,
+         .parity = !parity ? waves::Parity::none
+                           : (s.parity == 1 ? waves::Parity::odd : waves::Parity::even)});
+    std::vector<unsigned> expected;
+    for (const unsigned b : bytes) expected.push_back(b & ((1u << data_bits) - 1));
+    // A ninth bit has no level of the character's: only the eight are compared.
+    std::vector<unsigned> got = rx.data();
+    if (data_bits == 9)
+        for (unsigned& g : got) g &= 0xFF;
+    ASSERT_EQ(got, expected) << what << rx.faults;
+    EXPECT_TRUE(rx.faults.empty()) << what << rx.faults;
+    for (const waves::Async_byte& b : rx.bytes) {
+        std::optional<std::uint64_t> last;
+        int last_cell = 0;
+        for (int cell = 0; cell < static_cast<int>(b.cell_starts.size()); ++cell) {
+            const auto& start = b.cell_starts[static_cast<std::size_t>(cell)];
+            if (!start) continue;
+            if (last)
+                EXPECT_NEAR(static_cast<double>(*start - *last) / (cell - last_cell), exact,
+                            exact * 0.02)
+                    << what << " cell " << cell;
+            last = start;
+            last_cell = cell;
+        }
+    }
+    EXPECT_EQ(rec.carries, std::vector<bool>(bytes.size(), true)) << what;
+    EXPECT_EQ(m.peek_word(latb) & 0x7F, other_latches) << what;
+}
+
+// At 1200 to 19200 baud on 8 and 80 MHz, with the level senses, open and driven, 7 and 8 bits,
+// no parity and even and odd parity taking turns.
 TEST_F(SerinSeroutRoutines, SeroutBitsLastTheModesBitTime) {
-    const std::vector<unsigned> bytes = {0x55, 0x00, 0x7F, 0x23, 0x41, 0x6A};
     int turn = 0;
     for (const double xtal : {8.0, 80.0})
         for (const unsigned baud : {1200u, 2400u, 4800u, 9600u, 19200u})
             for (int form = 0; form < 4; ++form) {
-                const bool inverted = form % 2 == 1;
-                const bool open = form / 2 == 1;
-                const int data = turn % 2 == 0 ? 8 : 7;
-                const int parity_form = turn % 3; // none, even, odd
+                expect_serout_frames(
+                    {xtal, baud, form % 2 == 1, form / 2 == 1, turn % 2 == 0 ? 8 : 7, turn % 3});
                 ++turn;
-                const bool parity = parity_form != 0;
+            }
+}
+
+// Below about 4.7 MHz the correction is negative and subtracted: the bits still last their
+// time. Nine bits outside parity mode send the character's eight first.
+TEST_F(SerinSeroutRoutines, SlowOscillatorsSubtractTheCorrection) {
+    for (const unsigned baud : {1200u, 4800u, 9600u})
+        for (const int parity_form : {0, 1})
+            expect_serout_frames({4, baud, false, false, 8, parity_form});
+    expect_serout_frames({8, 2400, true, false, 9, 0});
+}
+
+// PP1 milliseconds after each stop bit: the start-to-start time of back-to-back characters is a
+// frame and the pace, within 2%.
+TEST_F(SerinSeroutRoutines, ThePaceFollowsEachCharacter) {
+    for (const double xtal : {8.0, 80.0})
+        for (const unsigned pace : {0u, 3u}) {
+            const std::string what = std::to_string(pace) + " ms at " + std::to_string(xtal);
+            reset_library_routine_state();
+            Recorder rec;
+            Generated_program program(system_words, sends("__serout_", {0x31, 0x32, 0x33}, false),
+                                      rec.hosts(library_text({xtal}, {"__serout_"})));
+            program.run(pins(mode_word(9600, false, false, false), pace));
+            const double bit = xtal * 5e5 / 9600;
+            const auto rx = waves::decode_async(Generated_program::machine().board().level_events(),
+                                                {'B', data_bit}, {.cycles_per_bit = bit});
+            ASSERT_EQ(rx.data(), (std::vector<unsigned>{0x31, 0x32, 0x33})) << what << rx.faults;
+            const double expected = 10 * bit + pace * xtal * 500.0;
+            for (std::size_t i = 1; i < rx.bytes.size(); ++i)
+                EXPECT_NEAR(static_cast<double>(rx.bytes[i].start - rx.bytes[i - 1].start),
+                            expected, expected * 0.02)
+                    << what;
+        }
+}
+
+// A partner holding the flow pin high, releasing it (low) at a cycle, or never.
+class Flow_partner : public sim::Pin_device {
+  public:
+    explicit Flow_partner(std::uint64_t release) : release_(release) {}
+    void start(sim::Board& board) {
+        board.attach(*this, {pin});
+        board.drive(*this, pin, sim::Drive::high);
+        if (release_ != 0) board.drive_at(*this, pin, sim::Drive::low, release_);
+    }
+    static constexpr sim::Pin pin{'B', flow_bit};
+
+  private:
+    std::uint64_t release_;
+};
+
+// The flow forms send only once the pin is low; the time-out form gives up after PP2
+// milliseconds with the carry clear and nothing sent, and sends when the pin comes in time.
+TEST_F(SerinSeroutRoutines, SeroutWaitsForTheFlowPin) {
+    const struct {
+        const char* entry;
+        std::uint64_t release; // 0: never
+        unsigned timeout_ms;
+        bool sent;
+    } cases[] = {{"__serout_flow_", 30000, 0, true},
+                 {"__serout_flow_timeout_", 30000, 20, true},
+                 {"__serout_flow_timeout_", 0, 5, false},
+                 {"__serout_flow_timeout_", 0, 0, false}};
+    for (const double xtal : {8.0, 80.0})
+        for (const auto& c : cases) {
+            const std::string what = std::string(c.entry) + " release " +
+                                     std::to_string(c.release) + " at " + std::to_string(xtal);
+            reset_library_routine_state();
+            const std::uint64_t release = c.release * static_cast<std::uint64_t>(xtal / 8);
+            Flow_partner partner(release);
+            Recorder rec;
+            rec.arm = [&](sim::Machine& m) { partner.start(m.board()); };
+            Generated_program program(system_words, sends(c.entry, {0x4B}, false),
+                                      rec.hosts(library_text({xtal}, {c.entry})));
+            program.run(pins(mode_word(9600, false, false, false), 0, c.timeout_ms));
+            auto& m = Generated_program::machine();
+            const std::vector<sim::Level_event> events = m.board().level_events();
+            m.board().detach(partner);
+            const auto rx =
+                waves::decode_async(events, {'B', data_bit}, {.cycles_per_bit = xtal * 5e5 / 9600});
+            ASSERT_EQ(rec.carries.size(), 1u) << what;
+            EXPECT_EQ(rec.carries[0], c.sent) << what;
+            if (c.sent) {
+                ASSERT_EQ(rx.data(), std::vector<unsigned>{0x4B}) << what << rx.faults;
+                EXPECT_GE(rx.bytes[0].start, release) << what;
+                EXPECT_LT(rx.bytes[0].start, release + 100) << what;
+            } else {
+                EXPECT_TRUE(rx.bytes.empty()) << what;
+                const double expected = c.timeout_ms * xtal * 500.0;
+                EXPECT_NEAR(static_cast<double>(rec.at[0]), expected, expected * 0.02 + 100)
+                    << what;
+            }
+        }
+}
+
+// ---- SERIN ----
+
+// count receives through the entry, PP1 the time-out; __mark before each and __got after.
+std::function<void()> receives(const std::string& entry, int count) {
+    return [=] {
+        declare_registers();
+        emit_instruction("Call __arm");
+        emit_other_pins();
+        for (int i = 0; i < count; ++i) {
+            emit_instruction("Call __mark");
+            emit_instruction("Call " + entry);
+            emit_instruction("Call __got");
+        }
+    };
+}
+
+struct Receiver {
+    std::function<void(sim::Machine&)> arm = [](sim::Machine&) {};
+    struct Got {
+        std::uint16_t w0;
+        bool carry;
+        std::uint8_t pp4h;
+        std::uint64_t cycles;
+        bool flow_low; // the flow pin's level when the receive returned
+    };
+    std::vector<Got> got;
+    std::uint64_t marked = 0;
+    std::vector<bool> flow_low_at_mark;
+    std::vector<Host_routine> hosts(Host_routine text) {
+        return {std::move(text),
+                {"__arm", [this](sim::Machine& m) { arm(m); }},
+                {"__mark", [this](sim::Machine& m) { marked = m.cycles(); }},
+                {"__got", [this](sim::Machine& m) {
+                     got.push_back({m.w(0), (m.sr() & 1) != 0, m.peek_byte(0x90F),
+                                    m.cycles() - marked,
+                                    (m.peek_word(portb) & (1u << flow_bit)) == 0});
+                 }}};
+    }
+    std::vector<unsigned> bytes() const {
+        std::vector<unsigned> out;
+        for (const Got& g : got) out.push_back(g.w0);
+        return out;
+    }
+};
+
+// Frames from a sender 2% slow or fast or on the rate, at 1200 to 19200 baud on 8 and 80 MHz,
+// true and inverted, the entries with and without a time-out taking turns: each byte as sent,
+// zero-extended, the carry set, PP4H 0, the other pins' latches kept.
+TEST_F(SerinSeroutRoutines, SerinReadsFramesFromASenderOffTheRate) {
+    const std::string bytes = "U\x01\xFE\x80\x3C";
+    int turn = 0;
+    for (const double xtal : {8.0, 80.0})
+        for (const unsigned baud : {1200u, 2400u, 9600u, 19200u})
+            for (const double off : {-2.0, 0.0, 2.0}) {
+                const bool inverted = turn % 2 == 1;
+                const bool timeout = turn / 2 % 2 == 1;
+                ++turn;
+                const std::string entry = timeout ? "__serin_timeout_" : "__serin_";
                 const std::string what = std::to_string(baud) + " baud at " + std::to_string(xtal) +
-                                         " MHz, form " + std::to_string(form) + ", " +
-                                         std::to_string(data) + " bits, parity " +
-                                         std::to_string(parity_form);
+                                         " MHz, off " + std::to_string(off) +
+                                         (inverted ? ", inverted " : " ") + entry;
                 reset_library_routine_state();
-                const Settings s{xtal, data, parity_form == 2 ? 1 : 0};
-                Recorder rec;
-                rec.arm = [&](sim::Machine& m) {
-                    m.board().set_pull_up({'B', data_bit}, open && !inverted);
-                    m.set_pin_inputs('B', 1u << 4);
-                };
-                Generated_program program(system_words, sends("__serout_", bytes, inverted, open),
-                                          rec.hosts(library_text(s, {"__serout_"})));
-                program.run(pins(mode_word(baud, parity, inverted, open)));
                 auto& m = Generated_program::machine();
-                const std::vector<sim::Level_event> events = m.board().level_events();
-                m.board().set_pull_up({'B', data_bit}, false);
+                m.board().set_clock(xtal * 5e5);
+                terminal::Pin_typist typist(m, {'B', data_bit}, inverted);
+                typist.type(bytes, {.baud = static_cast<double>(baud),
+                                    .off_percent = off,
+                                    .start = 3000,
+                                    .gap_bits = 1.5,
+                                    .inverted = inverted});
+                Receiver rec;
+                rec.arm = [&](sim::Machine& mm) { mm.set_pin_inputs('B', 1u << 4); };
+                Generated_program program(system_words,
+                                          receives(entry, static_cast<int>(bytes.size())),
+                                          rec.hosts(library_text({xtal}, {entry})));
+                program.run(pins(mode_word(baud, false, inverted, false), 2000));
                 m.set_pin_inputs('B', 0);
-                const double exact = xtal * 5e5 / baud;
-                const int data_bits = parity ? data - 1 : data;
-                const auto rx = waves::decode_async(
-                    events, {'B', data_bit},
-                    {.cycles_per_bit = exact,
-                     .inverted = inverted,
-                     .data_bits = data_bits,
-                     .parity = !parity
-                                   ? waves::Parity::none
-                                   : (s.parity == 1 ? waves::Parity::odd : waves::Parity::even)});
+                m.board().detach(typist);
                 std::vector<unsigned> expected;
-                for (const unsigned b : bytes) expected.push_back(b & ((1u << data_bits) - 1));
-                ASSERT_EQ(rx.data(), expected) << what << rx.faults;
-                EXPECT_TRUE(rx.faults.empty()) << what << rx.faults;
-                for (const waves::Async_byte& b : rx.bytes) {
-                    std::optional<std::uint64_t> last;
-                    int last_cell = 0;
-                    for (int cell = 0; cell < static_cast<int>(b.cell_starts.size()); ++cell) {
-                        const auto& start = b.cell_starts[static_cast<std::size_t>(cell)];
-                        if (!start) continue;
-                        if (last)
-                            EXPECT_NEAR(static_cast<double>(*start - *last) / (cell - last_cell),
-                                        exact, exact * 0.02)
-                                << what << " cell " << cell;
-                        last = start;
-                        last_cell = cell;
-                    }
+                for (const char ch : bytes) expected.push_back(static_cast<unsigned char>(ch));
+                EXPECT_EQ(rec.bytes(), expected) << what;
+                for (const auto& g : rec.got) {
+                    EXPECT_TRUE(g.carry) << what;
+                    EXPECT_EQ(g.pp4h, 0) << what;
                 }
-                for (const bool c : rec.carries) EXPECT_TRUE(c) << what;
                 EXPECT_EQ(m.peek_word(latb) & 0x7F, other_latches) << what;
             }
 }
