@@ -94,6 +94,8 @@ void write_serin_flow_routine() {
     emit_flow_pin_low();
     lib_emit_rcall("__serin_");
     emit_flow_pin_high();
+    // The address step cleared the carry the receive set.
+    lib_emit_instruction("Bset.b SR,#0");
     lib_emit_instructions({"Pop.d W4", "Pop.w W2"});
     lib_emit_return();
 }

@@ -161,6 +161,10 @@ struct Recorder {
     }
 };
 
+unsigned ones(unsigned v) {
+    return static_cast<unsigned>(__builtin_popcount(v));
+}
+
 // ---- SEROUT ----
 
 struct Serout_case {
@@ -420,6 +424,196 @@ TEST_F(SerinSeroutRoutines, SerinReadsFramesFromASenderOffTheRate) {
                 }
                 EXPECT_EQ(m.peek_word(latb) & 0x7F, other_latches) << what;
             }
+}
+
+// One receive run: the typist's bytes from a cycle (none: the line held idle), the entry called
+// count times with PP1 the time-out.
+struct Serin_run {
+    Settings settings;
+    std::string entry = "__serin_";
+    std::string typed;
+    int count = 1;
+    std::uint16_t mode = 0;
+    unsigned timeout_ms = 0;
+    std::uint64_t start = 3000;
+};
+
+Receiver run_serin(const Serin_run& r, std::vector<sim::Level_event>* events = nullptr) {
+    reset_library_routine_state();
+    auto& m = Generated_program::machine();
+    m.board().set_clock(r.settings.xtal * 5e5);
+    const bool inverted = (r.mode & 0x4000) != 0;
+    terminal::Pin_typist typist(m, {'B', data_bit}, inverted);
+    if (!r.typed.empty())
+        typist.type(r.typed, {.baud = 1e6 / ((r.mode & 0x1FFF) + 20),
+                              .start = r.start,
+                              .gap_bits = 1.5,
+                              .inverted = inverted});
+    Receiver rec;
+    Generated_program program(system_words, receives(r.entry, r.count),
+                              rec.hosts(library_text(r.settings, {r.entry})));
+    program.run(pins(r.mode, r.timeout_ms));
+    if (events) *events = m.board().level_events();
+    m.board().detach(typist);
+    return rec;
+}
+
+// In parity mode the last of the bits is the parity bit: seven data bits come back, and bit 0
+// of PP4H is 1 exactly on a wrong parity bit, even and odd; outside it PP4H is 0 under either
+// sense and all eight bits come back. Seven bits without parity come right-aligned.
+TEST_F(SerinSeroutRoutines, SerinParityResultMarksOnlyAWrongParityBit) {
+    const std::vector<unsigned> data = {0x00, 0x01, 0x03, 0x55, 0x7F, 0x40};
+    for (const int sense : {0, 1})
+        for (const bool wrong : {false, true}) {
+            std::string typed;
+            for (const unsigned d : data) {
+                const unsigned right = (ones(d) + static_cast<unsigned>(sense)) % 2;
+                typed.push_back(static_cast<char>(d | (wrong ? 1 - right : right) << 7));
+            }
+            const std::string what =
+                std::string(sense == 1 ? "odd" : "even") + (wrong ? ", wrong" : ", right");
+            const Receiver rec = run_serin({.settings = {8, 8, sense},
+                                            .typed = typed,
+                                            .count = static_cast<int>(data.size()),
+                                            .mode = mode_word(9600, true, false, false)});
+            EXPECT_EQ(rec.bytes(), data) << what;
+            for (const auto& g : rec.got) EXPECT_EQ(g.pp4h & 1, wrong ? 1 : 0) << what;
+        }
+    const std::string eight = "\x81\x03\xFF";
+    const Receiver plain = run_serin({.settings = {8, 0, 1},
+                                      .typed = eight,
+                                      .count = 3,
+                                      .mode = mode_word(9600, false, false, false)});
+    EXPECT_EQ(plain.bytes(), (std::vector<unsigned>{0x81, 0x03, 0xFF}));
+    for (const auto& g : plain.got) EXPECT_EQ(g.pp4h, 0) << "odd outside parity mode";
+    const Receiver seven = run_serin({.settings = {8, 7, 0},
+                                      .typed = "\xC1\xFF\x80",
+                                      .count = 3,
+                                      .mode = mode_word(4800, false, true, false)});
+    EXPECT_EQ(seven.bytes(), (std::vector<unsigned>{0x41, 0x7F, 0x00}));
+}
+
+// With the line idle the time-out entries return after PP1 milliseconds, within 2%, the carry
+// clear; 0 returns at once; the flow form leaves its flow pin low then.
+TEST_F(SerinSeroutRoutines, SerinTimesOutAfterItsMilliseconds) {
+    for (const double xtal : {8.0, 80.0})
+        for (const char* entry : {"__serin_timeout_", "__serin_flow_timeout_"}) {
+            double one_ms = 0;
+            for (const unsigned ms : {0u, 1u, 12u}) {
+                const std::string what = std::string(entry) + " " + std::to_string(ms) + " ms at " +
+                                         std::to_string(xtal);
+                const Receiver rec = run_serin({.settings = {xtal},
+                                                .entry = entry,
+                                                .mode = mode_word(9600, false, false, false),
+                                                .timeout_ms = ms});
+                ASSERT_EQ(rec.got.size(), 1u) << what;
+                EXPECT_FALSE(rec.got[0].carry) << what;
+                const double expected = ms * xtal * 500.0;
+                const auto taken = static_cast<double>(rec.got[0].cycles);
+                if (ms == 0)
+                    EXPECT_LT(taken, 120) << what;
+                else
+                    // The entry's own few instructions besides the counts.
+                    EXPECT_NEAR(taken, expected, expected * 0.02 + 100) << what;
+                if (ms == 1) one_ms = taken;
+                if (ms == 12)
+                    EXPECT_NEAR(taken - one_ms, 11 * xtal * 500.0, 11 * xtal * 500.0 * 0.02)
+                        << what << ": each count a millisecond";
+                if (std::string(entry) == "__serin_flow_timeout_")
+                    EXPECT_TRUE(rec.got[0].flow_low) << what;
+            }
+        }
+    // A byte in time is taken.
+    const Receiver in_time = run_serin({.settings = {8},
+                                        .entry = "__serin_timeout_",
+                                        .typed = "Q",
+                                        .count = 2,
+                                        .mode = mode_word(9600, false, false, false),
+                                        .timeout_ms = 5,
+                                        .start = 12000});
+    ASSERT_EQ(in_time.got.size(), 2u);
+    EXPECT_TRUE(in_time.got[0].carry);
+    EXPECT_EQ(in_time.got[0].w0, 'Q');
+    EXPECT_FALSE(in_time.got[1].carry);
+}
+
+// The flow forms drive the flow pin low while they wait for the character and high once it
+// came, the byte as sent.
+TEST_F(SerinSeroutRoutines, SerinDrivesItsFlowPinLowWhileWaiting) {
+    for (const char* entry : {"__serin_flow_", "__serin_flow_timeout_"}) {
+        std::vector<sim::Level_event> events;
+        const Receiver rec = run_serin({.settings = {8},
+                                        .entry = entry,
+                                        .typed = "Z",
+                                        .mode = mode_word(9600, false, false, false),
+                                        .timeout_ms = 50,
+                                        .start = 20000},
+                                       &events);
+        ASSERT_EQ(rec.got.size(), 1u) << entry;
+        EXPECT_EQ(rec.got[0].w0, 'Z') << entry;
+        EXPECT_TRUE(rec.got[0].carry) << entry;
+        EXPECT_FALSE(rec.got[0].flow_low) << entry << ": high after";
+        EXPECT_TRUE(waves::level_at(events, {'B', flow_bit}, 20000, true) == false)
+            << entry << ": low before the start bit";
+    }
+}
+
+// ---- The dispatchers ----
+
+// __OSM bits 8, 13 and 14 reach the three send entries, the byte in W0; __ISM 7 and 15 and bits
+// 10 and 11 the four receives.
+TEST_F(SerinSeroutRoutines, TheDispatchersReachEachEntry) {
+    const std::vector<std::pair<const char*, unsigned>> sends_to = {
+        {"__serout_", 1u << 8}, {"__serout_flow_", 1u << 13}, {"__serout_flow_timeout_", 1u << 14}};
+    const std::vector<std::pair<const char*, unsigned>> receives_from = {
+        {"__serin_flow_timeout_", 7},
+        {"__serin_flow_", 15},
+        {"__serin_", 1u << 10},
+        {"__serin_timeout_", 1u << 11}};
+    std::vector<std::string> reached;
+    std::vector<unsigned> sent;
+    std::vector<Host_routine> routines;
+    for (const auto& row : sends_to)
+        routines.push_back({row.first, [&reached, &sent, label = row.first](sim::Machine& m) {
+                                reached.push_back(label);
+                                sent.push_back(m.w(0) & 0xFF);
+                            }});
+    for (const auto& row : receives_from)
+        routines.push_back({row.first, [&reached, label = row.first](sim::Machine&) {
+                                reached.push_back(label);
+                            }});
+    routines.push_back({"__send__byte_", {}, [&] {
+                            for (const auto& [label, v] : sends_to) request_library_routine(label);
+                            for (const auto& [label, v] : receives_from)
+                                request_library_routine(label);
+                            write_send_byte_routine();
+                            write_receive_byte_routine();
+                        }});
+    Generated_program program(
+        system_words,
+        [] {
+            emit_instruction("Mov.w #0x5A,W0");
+            emit_instruction("Cp0.w __ISM");
+            emit_instruction("Bra NZ,1f");
+            emit_instruction("Call __send__byte_");
+            emit_instruction("Bra 2f");
+            emit_label("1");
+            emit_instruction("Call __receive__byte_");
+            emit_label("2");
+        },
+        routines);
+    for (const auto& [label, v] : sends_to) {
+        reached.clear();
+        sent.clear();
+        program.run({{"__OSM", v}});
+        EXPECT_EQ(reached, std::vector<std::string>{label});
+        EXPECT_EQ(sent, std::vector<unsigned>{0x5A}) << label;
+    }
+    for (const auto& [label, v] : receives_from) {
+        reached.clear();
+        program.run({{"__ISM", v}});
+        EXPECT_EQ(reached, std::vector<std::string>{label});
+    }
 }
 
 } // namespace
