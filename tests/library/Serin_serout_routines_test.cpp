@@ -7,6 +7,8 @@
 
 #include "compiler/library/Serin_serout_routines.h"
 
+#include "Library_fixture.h"
+
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Output_primitives.h"
@@ -14,6 +16,7 @@
 #include "compiler/library/Delay_routines.h"
 #include "compiler/library/Number_input_routines.h"
 #include "compiler/procedures/Declare_settings.h"
+#include "compiler/procedures/Library_routine_switches.h"
 #include "compiler/shell/State_creation.h"
 #include "support/Run_generated.h"
 #include "support/Serial_test_registers.h"
@@ -24,10 +27,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -614,6 +619,54 @@ TEST_F(SerinSeroutRoutines, TheDispatchersReachEachEntry) {
         program.run({{"__ISM", v}});
         EXPECT_EQ(reached, std::vector<std::string>{label});
     }
+}
+
+// ---- The blocks in the library part ----
+
+class SerinSeroutBlocks : public Library_fixture {
+  protected:
+    // What #DISABLE <name> suppresses.
+    static void disable(std::string_view name) {
+        for (const Library_switch& sw : disable_switch_table()) {
+            if (sw.name != name) continue;
+            std::string_view rest = sw.routines;
+            while (!rest.empty()) {
+                const std::size_t end = std::min(rest.find(' '), rest.size());
+                if (end > 0) suppress(std::string(rest.substr(0, end)).c_str());
+                rest.remove_prefix(std::min(end + 1, rest.size()));
+            }
+        }
+    }
+};
+
+// The shared delay is written whenever a tail that calls it is: with SEROUT alone without the
+// quarter bit, with SERIN also under #DISABLE SEROUT, and not once both are disabled.
+TEST_F(SerinSeroutBlocks, TheSharedDelayComesWithTheTailsWritten) {
+    const Lines send_only = blocks_for({"__serout_"});
+    EXPECT_TRUE(holds(send_only, "__serout_putbyte_:"));
+    EXPECT_TRUE(holds(send_only, "__serinout_bitdelay_:"));
+    EXPECT_FALSE(holds(send_only, "__serinout_shortdelay_:"));
+    EXPECT_FALSE(holds(send_only, "    btsc.w wreg9,#14"));
+    EXPECT_TRUE(holds(send_only, "__delay__us_:"));
+    EXPECT_TRUE(holds(send_only, "__delay__ms_:"));
+
+    reset_library_routine_state();
+    library_lines.clear();
+    disable("SEROUT");
+    const Lines receive = blocks_for({"__serin_", "__serout_"});
+    EXPECT_FALSE(holds(receive, "__serout_putbyte_:"));
+    EXPECT_TRUE(holds(receive, "__serin_getbyte_:"));
+    EXPECT_TRUE(holds(receive, "__serinout_shortdelay_:"));
+    EXPECT_TRUE(holds(receive, "__serinout_bitdelay_:"));
+    EXPECT_TRUE(messages().empty()) << testing::PrintToString(messages());
+
+    reset_library_routine_state();
+    library_lines.clear();
+    disable("SEROUT");
+    disable("SERIN");
+    const Lines neither = blocks_for({"__serin_", "__serout_"});
+    EXPECT_FALSE(holds(neither, "__serinout_bitdelay_:"));
+    EXPECT_FALSE(holds(neither, "__serin_getbyte_:"));
 }
 
 } // namespace
