@@ -76,6 +76,7 @@ struct Settings {
     int data = 0;   // SERIAL_DATA
     int parity = 0; // SERIAL_PARITY: 0 even, 1 odd
     bool receive = false;
+    int watchdog = 0;
 };
 
 // The blocks the requests reach, in the library's order, and the delays they call.
@@ -83,6 +84,7 @@ void write_blocks(const Settings& s, const std::vector<std::string>& entries) {
     xtal_mhz = s.xtal;
     serial_data = s.data;
     serial_parity = s.parity;
+    watchdog = static_cast<std::uint8_t>(s.watchdog);
     for (const std::string& e : entries) request_library_routine(e);
     if (s.receive) request_library_routine("__serin_");
     const std::pair<const char*, void (*)()> blocks[] = {
@@ -306,9 +308,11 @@ TEST_F(SerinSeroutRoutines, SeroutWaitsForTheFlowPin) {
         std::uint64_t release; // 0: never
         unsigned timeout_ms;
         bool sent;
+        int watchdog = 0;
     } cases[] = {{"__serout_flow_", 30000, 0, true},
                  {"__serout_flow_timeout_", 30000, 20, true},
                  {"__serout_flow_timeout_", 0, 5, false},
+                 {"__serout_flow_timeout_", 0, 5, false, 1},
                  {"__serout_flow_timeout_", 0, 0, false}};
     for (const double xtal : {8.0, 80.0})
         for (const auto& c : cases) {
@@ -319,12 +323,14 @@ TEST_F(SerinSeroutRoutines, SeroutWaitsForTheFlowPin) {
             Flow_partner partner(release);
             Recorder rec;
             rec.arm = [&](sim::Machine& m) { partner.start(m.board()); };
-            Generated_program program(system_words, sends(c.entry, {0x4B}, false),
-                                      rec.hosts(library_text({xtal}, {c.entry})));
+            Generated_program program(
+                system_words, sends(c.entry, {0x4B}, false),
+                rec.hosts(library_text({.xtal = xtal, .watchdog = c.watchdog}, {c.entry})));
             program.run(pins(mode_word(9600, false, false, false), 0, c.timeout_ms));
             auto& m = Generated_program::machine();
             const std::vector<sim::Level_event> events = m.board().level_events();
             m.board().detach(partner);
+            EXPECT_EQ(m.peek_word(latb) & 0x7F, other_latches) << what;
             const auto rx =
                 waves::decode_async(events, {'B', data_bit}, {.cycles_per_bit = xtal * 5e5 / 9600});
             ASSERT_EQ(rec.carries.size(), 1u) << what;
@@ -365,7 +371,8 @@ struct Receiver {
         bool carry;
         std::uint8_t pp4h;
         std::uint64_t cycles;
-        bool flow_low; // the flow pin's level when the receive returned
+        bool flow_low;    // the flow pin's level when the receive returned
+        unsigned latches; // LATB's bits 0 to 4
     };
     std::vector<Got> got;
     std::uint64_t marked = 0;
@@ -375,9 +382,9 @@ struct Receiver {
                 {"__arm", [this](sim::Machine& m) { arm(m); }},
                 {"__mark", [this](sim::Machine& m) { marked = m.cycles(); }},
                 {"__got", [this](sim::Machine& m) {
-                     got.push_back({m.w(0), (m.sr() & 1) != 0, m.peek_byte(0x90F),
-                                    m.cycles() - marked,
-                                    (m.peek_word(portb) & (1u << flow_bit)) == 0});
+                     got.push_back(
+                         {m.w(0), (m.sr() & 1) != 0, m.peek_byte(0x90F), m.cycles() - marked,
+                          (m.peek_word(portb) & (1u << flow_bit)) == 0, m.peek_word(latb) & 0x1Fu});
                  }}};
     }
     std::vector<unsigned> bytes() const {
@@ -455,10 +462,12 @@ Receiver run_serin(const Serin_run& r, std::vector<sim::Level_event>* events = n
                               .gap_bits = 1.5,
                               .inverted = inverted});
     Receiver rec;
+    rec.arm = [](sim::Machine& mm) { mm.set_pin_inputs('B', 1u << 4); };
     Generated_program program(system_words, receives(r.entry, r.count),
                               rec.hosts(library_text(r.settings, {r.entry})));
     program.run(pins(r.mode, r.timeout_ms));
     if (events) *events = m.board().level_events();
+    m.set_pin_inputs('B', 0);
     m.board().detach(typist);
     return rec;
 }
@@ -558,6 +567,7 @@ TEST_F(SerinSeroutRoutines, SerinDrivesItsFlowPinLowWhileWaiting) {
         EXPECT_EQ(rec.got[0].w0, 'Z') << entry;
         EXPECT_TRUE(rec.got[0].carry) << entry;
         EXPECT_FALSE(rec.got[0].flow_low) << entry << ": high after";
+        EXPECT_EQ(rec.got[0].latches, other_latches) << entry << ": other latches kept";
         EXPECT_TRUE(waves::level_at(events, {'B', flow_bit}, 20000, true) == false)
             << entry << ": low before the start bit";
     }
