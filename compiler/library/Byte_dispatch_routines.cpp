@@ -18,6 +18,7 @@ struct Send_row {
     std::string_view routine; // the routine whose required flag brings the test
     int bit;                  // of __OSM
     std::string_view target;  // the jump's label; empty while the row is not built
+    bool carry_first = false; // the carry set before the test, for this row and every later one
 };
 
 // The devices' tests come with their output routines.
@@ -30,12 +31,12 @@ constexpr Send_row device_rows[] = {
     {"__hrsout4", 5, "__hrsout4"},
     {"hbusout__with_start_or_stop", 6, {}},
     {"busout__with_start_and_stop", 7, {}},
-    {"__serout_", 8, {}},
+    {"__serout_", 8, "__serout_"},
     {"__shiftout__8", 9, {}},
     {"__owrite_", 11, {}},
     {"i2cout__no_stop", 12, {}},
-    {"__serout_flow_", 13, {}},
-    {"__serout_flow_timeout_", 14, {}},
+    {"__serout_flow_", 13, "__serout_flow_", true},
+    {"__serout_flow_timeout_", 14, "__serout_flow_timeout_"},
 };
 
 constexpr int string_bit = 10;
@@ -82,6 +83,7 @@ void write_send_byte_routine() {
             not_built_yet("__send__byte_ " + std::string(row.routine));
             continue;
         }
+        if (row.carry_first) lib_emit_set_carry();
         lib_emit_instruction("Btsc.w __OSM,#" + std::to_string(row.bit));
         lib_emit_goto(std::string(row.target));
     }

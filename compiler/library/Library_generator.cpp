@@ -19,6 +19,7 @@
 #include "compiler/library/Ram_address_routines.h"
 #include "compiler/library/Serial_receive_routines.h"
 #include "compiler/library/Serial_routines.h"
+#include "compiler/library/Serin_serout_routines.h"
 #include "compiler/library/Startup_code.h"
 #include "compiler/library/String_copy_routines.h"
 #include "compiler/library/String_function_routines.h"
@@ -146,6 +147,19 @@ constexpr Block_text block_texts[] = {
     {"__in__binary_32", write_in_binary32_routine},
     {"__in__hex_32", write_in_hex32_routine},
     {"__in__decimal_32", write_in_decimal32_routine},
+    // SERIN and SEROUT with their tails and the bit delay they share
+    {"__serin_flow_", write_serin_flow_routine},
+    {"__serin_flow_timeout_", write_serin_flow_timeout_routine},
+    {"__serin_timeout_", write_serin_timeout_routine},
+    {"__serin_", write_serin_routine},
+    {"__serin_getbyte_", write_serin_getbyte_routine},
+    {"__serout_flow_timeout_", write_serout_flow_timeout_routine},
+    {"__serout_flow_", write_serout_flow_routine},
+    {"__serout_", write_serout_routine},
+    {"__serout_putbyte_", write_serout_putbyte_routine},
+    {"__serout_getflow_", write_serout_getflow_routine},
+    {"__serinout_shortdelay_", write_serinout_shortdelay_routine},
+    {"__serinout_bitdelay_", write_serinout_bitdelay_routine},
     // RSOUT with its bit delays, and the UARTs' transmits and parity counters
     {"__rsout", write_rsout_routine},
     {"rsout_sr__dly", write_rsout_delay_routine},

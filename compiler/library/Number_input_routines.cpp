@@ -3,7 +3,6 @@
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/library/Library_generator.h"
 #include "compiler/library/Library_line_emitters.h"
-#include "compiler/scan/Diagnostics.h"
 
 #include <array>
 #include <cstddef>
@@ -284,21 +283,15 @@ struct Receive_row {
     int selector; // the equality value, or the bit of __ISM
 };
 
-// SERIN's sources are not built yet.
 constexpr Receive_row equality_rows[] = {
     {"__serin_flow_timeout_", 7},
     {"__serin_flow_", 15},
 };
 
 constexpr Receive_row bit_rows[] = {
-    {"__rsin", 0},   {"__rsin__to", 1},   {"__hrsin1", 2}, {"__hrsin1__to", 3},
-    {"__hrsin2", 4}, {"__hrsin2__to", 5}, {"__hrsin3", 6}, {"__hrsin3__to", 7},
-    {"__hrsin4", 8}, {"__hrsin4__to", 9},
-};
-
-constexpr Receive_row serin_bit_rows[] = {
-    {"__serin_", 10},
-    {"__serin_timeout_", 11},
+    {"__rsin", 0},   {"__rsin__to", 1},   {"__hrsin1", 2},  {"__hrsin1__to", 3},
+    {"__hrsin2", 4}, {"__hrsin2__to", 5}, {"__hrsin3", 6},  {"__hrsin3__to", 7},
+    {"__hrsin4", 8}, {"__hrsin4__to", 9}, {"__serin_", 10}, {"__serin_timeout_", 11},
 };
 
 // The input selector values of INRESERVE1 to INRESERVE4, without and with a time-out.
@@ -350,14 +343,11 @@ void write_receive_byte_routine() {
                                  "__reserved__in" + std::to_string(n + 1) + "__to");
     for (const Receive_row& row : equality_rows)
         if (is_library_routine_required(row.routine))
-            not_built_yet("__receive__byte_ " + std::string(row.routine));
+            emit_equality_branch(row.selector, std::string(row.routine));
     for (const Receive_row& row : bit_rows)
         if (is_library_routine_required(row.routine)) {
             lib_emit_instruction("Btsc.w __ISM,#" + std::to_string(row.selector));
             lib_emit_instruction("Goto " + std::string(row.routine));
         }
-    for (const Receive_row& row : serin_bit_rows)
-        if (is_library_routine_required(row.routine))
-            not_built_yet("__receive__byte_ " + std::string(row.routine));
     if (any_val_conversion()) emit_string_source();
 }

@@ -240,12 +240,10 @@ constexpr Library_switch disable_switches[] = {
     {"HRSIN_RCREG_READ", "", "HRSIN_RCREG_READ"}, {"HRSIN1_RCREG_READ", "", "HRSIN1_RCREG_READ"},
     {"HRSIN2_RCREG_READ", "", "HRSIN2_RCREG_READ"}, {"HRSIN3_RCREG_READ", "", "HRSIN3_RCREG_READ"},
     {"HRSIN4_RCREG_READ", "", "HRSIN4_RCREG_READ"},
-    {"SERIN",
-     "__serin_ __serin_timeout_ __serin_flow_ __serin_flow_timeout_ __serin_getbyte_ "
-     "__serinout_shortdelay_ __serinout_bitdelay_"},
+    // The bit delay both share is written whenever a tail that calls it is written.
+    {"SERIN", "__serin_ __serin_timeout_ __serin_flow_ __serin_flow_timeout_ __serin_getbyte_"},
     {"SEROUT",
-     "__serout_ __serout_flow_ __serout_flow_timeout_ __serout_putbyte_ __serout_getflow_ "
-     "__serinout_shortdelay_ __serinout_bitdelay_"},
+     "__serout_ __serout_flow_ __serout_flow_timeout_ __serout_putbyte_ __serout_getflow_"},
     // Pin commands, delays and memories
     {"ADIN", "__read_adc_"}, {"SHIN", "__shiftin__8"}, {"SHOUT", "__shiftout__8"},
     {"SLEEP", "__sleep__"}, {"SNOOZE", "__snooze__"}, {"DELAYMS", "__delay__ms_"},

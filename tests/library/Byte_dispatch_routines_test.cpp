@@ -65,12 +65,16 @@ std::vector<Preset> guarded_buffer(std::uint16_t limit) {
 TEST_F(ByteDispatch, TheStringTargetStoresOnlyBelowTheLimit) {
     for (const bool timeout : {false, true}) {
         Generated_program program(fixture, send_eight_bytes,
-                                  {{"__send__byte_", {}, [timeout] {
+                                  {{"__send__byte_",
+                                    {},
+                                    [timeout] {
                                         string_output_in_use = 1;
                                         if (timeout)
                                             request_library_routine("__serout_flow_timeout_");
                                         write_send_byte_routine();
-                                    }}});
+                                    }},
+                                   // Its row follows the string target's; no byte reaches it.
+                                   {"__serout_flow_timeout_", [](sim::Machine&) {}}});
         for (const int room : {-3, 0, 1, 5, 7, 8, 9, 20}) {
             const std::string what =
                 "room " + std::to_string(room) + " timeout " + std::to_string(timeout);
@@ -153,8 +157,8 @@ TEST_F(ByteDispatchText, NoDeviceGivesTheLabelAloneAndAnUnbuiltDeviceIsReported)
               (Lines{".global __send__byte_", "__send__byte_:", ".global __receive__byte_"}))
         << "followed by the next routine only";
     EXPECT_TRUE(messages().empty());
-    blocks_for({"__send__byte_", "__serout_"});
-    EXPECT_GE(index_of(messages(), "    *** Not supported yet: __send__byte_ __serout_ ***"), 0)
+    blocks_for({"__send__byte_", "__shiftout__8"});
+    EXPECT_GE(index_of(messages(), "    *** Not supported yet: __send__byte_ __shiftout__8 ***"), 0)
         << testing::PrintToString(messages());
 }
 

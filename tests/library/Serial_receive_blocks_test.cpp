@@ -182,18 +182,17 @@ TEST_F(SerialReceiveBlocks, ParityMakesTheNumberRoutinesGatherTheFlag) {
     EXPECT_FALSE(holds(plain, "    clr.w w4"));
 }
 
-// SERIN's sources are still to come: their rows are reported, the others written.
-TEST_F(SerialReceiveBlocks, SerinRowsOfTheDispatcherAreReported) {
+// SERIN's sources: the flow forms by their values, first, then the bits beside RSIN's.
+TEST_F(SerialReceiveBlocks, SerinRowsOfTheDispatcherFollowTheEqualityTests) {
+    for (const char* serin : {"__serin_flow_", "__serin_flow_timeout_", "__serin_timeout_"})
+        request_library_routine(serin);
     const Lines lines = generated({"__in__decimal_", "__rsin"});
-    expect_all_built();
-    request_library_routine("__serin_");
-    generated({"__in__decimal_"});
-    const Lines reported = messages();
-    EXPECT_TRUE(std::any_of(reported.begin(), reported.end(), [](const std::string& m) {
-        return m.find("Not supported yet: __receive__byte_ __serin_") != std::string::npos;
-    })) << ::testing::PrintToString(reported);
-    EXPECT_EQ(from(lines, "__receive__byte_:", 3),
-              (Lines{"__receive__byte_:", "    btsc.w __ism,#0", "    goto __rsin"}));
+    EXPECT_EQ(from(lines, "__receive__byte_:", 17),
+              (Lines{"__receive__byte_:", "    mov.w __ism,w1", "    sub.w w1,#7,[w15]",
+                     "    bra nz,1f", "    goto __serin_flow_timeout_", "1:", "    mov.w __ism,w1",
+                     "    sub.w w1,#15,[w15]", "    bra nz,1f", "    goto __serin_flow_",
+                     "1:", "    btsc.w __ism,#0", "    goto __rsin", "    btsc.w __ism,#10",
+                     "    goto __serin_", "    btsc.w __ism,#11", "    goto __serin_timeout_"}));
 }
 
 } // namespace
