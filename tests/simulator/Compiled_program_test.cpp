@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,37 @@ TEST(SimCompiled, TheSerialCalculatorAnswersWhatIsTyped) {
                                                   4e6, false, r.state().cycles() + 5'000);
     EXPECT_TRUE(t.faults.empty()) << t.faults;
     EXPECT_EQ(t.lines(), (Lines{"N? 42", "N? 600", "N? idle"}));
+}
+
+// The GPS example echoes the sentence typed on RB6 from its "$" on, and says "no fix" when
+// nothing comes within its second.
+TEST(SimCompiled, TheGpsExampleEchoesASentence) {
+    const sim::Pin rx{'B', 6}, tx{'B', 7};
+    const std::string sentence = "$GPGGA,123519,4807.038,N,01131.000,E\r";
+    std::unique_ptr<terminal::Pin_typist> gps;
+    const Compiled_run r =
+        run_example("gps_line.bas", {.max_cycles = 10'000'000}, [&](sim::Machine& m) {
+            gps = std::make_unique<terminal::Pin_typist>(m, rx);
+            gps->type("GPRMC,junk\r" + sentence, {.baud = 4800, .start = 2'000, .gap_bits = 1});
+        });
+    ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
+    EXPECT_EQ(r.stop.kind, sim::Stop_kind::self_loop) << where(r);
+    // The line rests at the stop level after the program's STOP.
+    const auto read_tx = [&](const Compiled_run& run) {
+        return terminal::on_pin(run.state().board().level_events(), tx, 4800, 4e6, false,
+                                run.state().cycles() + 1'000);
+    };
+    const terminal::Terminal echo = read_tx(r);
+    EXPECT_TRUE(echo.faults.empty()) << echo.faults;
+    EXPECT_EQ(echo.text(), sentence + "\n");
+    EXPECT_LT(echo.worst_error_percent(), 2.0);
+    r.machine->board().detach(*gps);
+
+    const Compiled_run quiet = run_example("gps_line.bas", {.max_cycles = 10'000'000},
+                                           [&](sim::Machine& m) { m.board().set_pull_up(rx, true); });
+    ASSERT_TRUE(quiet.built);
+    EXPECT_EQ(quiet.stop.kind, sim::Stop_kind::self_loop) << where(quiet);
+    EXPECT_EQ(read_tx(quiet).text(), "no fix\r\n");
 }
 
 // The float example against the host's single arithmetic, step by step as the program goes.
