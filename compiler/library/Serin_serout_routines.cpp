@@ -252,14 +252,16 @@ void write_serout_routine() {
 }
 
 // A start bit, the character's bits (the last one the parity bit in parity mode), a stop bit,
-// then PP1 milliseconds. Each path from one edge to the next takes the same cycles.
+// then PP1 milliseconds. Each path from one edge to the next takes the same cycles. W0 comes
+// back as it went: the number and repeat routines send the same W0 again.
 void write_serout_putbyte_routine() {
     request_library_routine("__serinout_bitdelay_");
     request_library_routine("__delay__ms_");
     const int n = character_bits();
     lib_emit_label("__serout_putbyte_");
-    lib_emit_instructions({"Push.w W1", "Push.w W2", "Push.d W6", "Push.w W9", "Mov.w PRTA1,W6",
-                           "Inc2.w W6,W6", "Mov.w PINM1,W7", "Mov.b #128,W0", "And.b WREG9H"});
+    lib_emit_instructions({"Push.w W0", "Push.w W1", "Push.w W2", "Push.d W6", "Push.w W9",
+                           "Mov.w PRTA1,W6", "Inc2.w W6,W6", "Mov.w PINM1,W7", "Mov.b #128,W0",
+                           "And.b WREG9H"});
     lib_emit_instruction("Mov.b #" + std::to_string(n) + ",W0");
     lib_emit_instructions({"Mov.b WREG,WREG3H", "Bclr.b WREG9,#0"});
     lib_emit_label("1");
@@ -280,7 +282,8 @@ void write_serout_putbyte_routine() {
     lib_emit_instructions({"Cp0.w PP1", "Bra Z,3f", "Mov.w PP1,W1"});
     lib_emit_rcall("__delay__ms_");
     lib_emit_label("3");
-    lib_emit_instructions({"Bset.w SR,#0", "Pop.w W9", "Pop.d W6", "Pop.w W2", "Pop.w W1"});
+    lib_emit_instructions(
+        {"Bset.w SR,#0", "Pop.w W9", "Pop.d W6", "Pop.w W2", "Pop.w W1", "Pop.w W0"});
     lib_emit_return();
     // The bit driver: W6 at the pin's latch, W9 bit 0 the bit. The latch is read and written,
     // never the port, so that the other pins' latches keep their values.
