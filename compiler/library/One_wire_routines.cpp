@@ -12,8 +12,8 @@
 
 namespace {
 
-// The cycle count of the inline wait of us microseconds: its cycles less the repeat's own two,
-// made positive, and the repeat's two again; nothing for none.
+// The repeat count of the inline wait of us microseconds: its cycles less the repeat's own two,
+// made positive; 0 writes nothing.
 std::int64_t repeat_count(std::uint32_t us) {
     const double cycles = std::trunc(static_cast<double>(us) * xtal_mhz * 0.5);
     return std::llabs(static_cast<std::int64_t>(cycles) - 2);
