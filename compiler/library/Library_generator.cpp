@@ -15,6 +15,7 @@
 #include "compiler/library/Library_line_emitters.h"
 #include "compiler/library/Number_input_routines.h"
 #include "compiler/library/Number_output_routines.h"
+#include "compiler/library/One_wire_routines.h"
 #include "compiler/library/Pin_routines.h"
 #include "compiler/library/Ram_address_routines.h"
 #include "compiler/library/Serial_receive_routines.h"
@@ -190,6 +191,12 @@ constexpr Block_text block_texts[] = {
     {"__hserial4_calc_parity", write_hserial4_calc_parity_routine},
     {"__receive__byte_", write_receive_byte_routine},
     {"__send__byte_", write_send_byte_routine},
+    // 1-wire: the read, the write, the reset's two entries and the reset
+    {"__oread_", write_oread_routine},
+    {"__owrite_", write_owrite_routine},
+    {"__owreset1_", write_owreset1_routine},
+    {"__owreset2_", write_owreset2_routine},
+    {"__owreset_", write_owreset_routine},
     // Number output: binary, hexadecimal and decimal, the digit and sign senders, REP
     {"__out__sbin32", write_sbin32_routine},
     {"__out__bin32", write_bin32_routine},
