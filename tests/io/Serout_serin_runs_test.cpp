@@ -115,3 +115,73 @@ TEST(SeroutRuns, EveryItemOnEveryModeReachesTheLine) {
         }
     }
 }
+
+// SERIN on RB6 from a terminal at the mode's baud and 2% off it, true and inverted: every item
+// form stores what was typed; with nothing typed the time-out label is taken; a wrong parity
+// bit takes the parity label, and only it.
+TEST(SerinRuns, ItemsTimeOutsAndParityFromATerminalOnThePin) {
+    const sim::Pin rx{'B', 6};
+    const Strings program = {
+        "    Declare Xtal = 32",
+        "    Declare Serial_Parity EVEN",
+        "    Dim Bv As Byte",
+        "    Dim Wv As Word",
+        "    Dim Num As Word",
+        "    Dim Hx As Byte",
+        "    Dim Ar[3] As Byte",
+        "    Dim S As String * 4",
+        "    Dim Path As Byte",
+        "    Dim Mode As Word",
+        "    Mode = 84",
+        "    If PORTB.5 = 1 Then Mode = 84 + $4000",
+        "    SERIN PORTB.6, Mode, [Bv, Wv, Dec Num, Wait(\"OK\"), S, Str Ar\\3, Skip 1, Hex2 Hx]",
+        "    SERIN PORTB.6, Mode, 20, Quiet, [Bv]",
+        "    Path = 1",
+        "Quiet:",
+        "    Path = Path + 2",
+        "    SERIN PORTB.6, Mode + $2000, Odd, [Bv]",
+        "    Path = Path + 4",
+        "    GoTo Done",
+        "Odd:",
+        "    Path = Path + 8",
+        "Done:",
+        "    Stop",
+    };
+    const std::string typed = std::string("a\x34\x12") + "567 xOK" + "Hello world\r" + "xyz" + "-" +
+                              "C3";
+    // One build; each case runs it again from reset with its own terminal.
+    Compiled_run run = compile_and_run(program, "24FJ64GA002", {.max_cycles = 1});
+    ASSERT_TRUE(run.built) << ::testing::PrintToString(run.errors);
+    sim::Machine& m = *run.machine;
+    for (const bool inverted : {false, true})
+        for (const double off : {0.0, -2.0, 2.0})
+            for (const bool wrong_parity : {false, true}) {
+                SCOPED_TRACE(std::string(inverted ? "inverted" : "true") + " off " +
+                             std::to_string(off) + (wrong_parity ? " wrong parity" : ""));
+                m.board().set_test_drive('B', inverted ? 1 << 5 : 0);
+                m.reset();
+                terminal::Pin_typist terminal(m, rx, inverted);
+                terminal::Typing t{.baud = 1e6 / 104, .off_percent = off, .start = 20'000,
+                                   .gap_bits = 1};
+                terminal.type(typed, t);
+                // After the 20 ms of silence: 'A' with even parity or with it wrong.
+                t.start = terminal.end() + 30 * 16'000;
+                terminal.type(wrong_parity ? "\xC1" : "\x41", t);
+                ASSERT_EQ(m.run({.max_cycles = 20'000'000}).kind, sim::Stop_kind::self_loop);
+                EXPECT_EQ(m.ram_word("Wv"), 0x1234);
+                EXPECT_EQ(m.ram_word("Num"), 567);
+                const auto s = static_cast<std::uint16_t>(*m.symbol("S"));
+                std::string stored;
+                for (int k = 0; k < 5; ++k)
+                    stored += static_cast<char>(m.peek_byte(static_cast<std::uint16_t>(s + k)));
+                EXPECT_EQ(stored, std::string("Hell\0", 5));
+                const auto ar = static_cast<std::uint16_t>(*m.symbol("Ar"));
+                EXPECT_EQ(m.peek_byte(ar), 'x');
+                EXPECT_EQ(m.peek_byte(ar + 2), 'z');
+                EXPECT_EQ(m.ram_byte("Hx"), 0xC3);
+                // The time-out taken (2), then parity: right adds 4 and stores 'A', wrong adds 8.
+                EXPECT_EQ(m.ram_byte("Path"), wrong_parity ? 10 : 6);
+                if (!wrong_parity) EXPECT_EQ(m.ram_byte("Bv"), 'A');
+                m.board().detach(terminal);
+            }
+}
