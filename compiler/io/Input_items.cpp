@@ -13,6 +13,7 @@
 #include "compiler/emit/Shorthands.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
+#include "compiler/expr/Array_index.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/expr/Variable_counter.h"
 #include "compiler/io/Output_selector.h"
@@ -297,6 +298,19 @@ std::string name_at_scan() {
 
 // ---- Plain destinations ----
 
+// The received byte into the byte element named by the current operand. An index other than a
+// constant may be worked out through W0, so the byte waits in a temporary meanwhile.
+void store_byte_element(const std::string& byte_register) {
+    if (scan_array_index(0, "WREG13").kind == index_constant) {
+        store_byte_array_element(type_byte, byte_register, 0);
+        return;
+    }
+    const std::string temp = next_expression_temp(type_word);
+    move_byte_to_word(byte_register, temp);
+    store_byte_array_element(type_word, temp, 0);
+    release_expression_temp();
+}
+
 void store_word_element_from_w4(const Input_exits& e, const std::string& routine) {
     move_byte_to_byte(w0, w4);
     emit_receive_step(routine, e, true);
@@ -370,7 +384,7 @@ bool compile_plain_destination(const Input_exits& e, const std::string& routine,
     switch (type) {
     case type_byte_array:
     case type_string:
-        store_byte_array_element(type_byte, byte_register, 0);
+        store_byte_element(byte_register);
         break;
     case type_word_array:
         store_word_element_from_w4(e, routine);

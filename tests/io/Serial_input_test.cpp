@@ -312,3 +312,20 @@ TEST(SerialInput, AWrongParityBitJumpsToTheParityLabel) {
         EXPECT_EQ(run.state().ram_word("Num"), c.n);
     }
 }
+
+// An element whose index is worked out at run time gets the byte received, not the index.
+TEST(SerialInput, AnElementWithAComputedIndexStoresTheByte) {
+    const Strings program = {"    Declare Xtal = 32", "    Declare Hserial_Baud = 9600",
+                             "    Dim Ar[4] As Byte", "    Dim I As Byte",
+                             "    I = 1",            "    HRSIN Ar[I + 1], Ar[I], Ar[I * 3]",
+                             "    Stop"};
+    const Compiled_run run = compile_and_run(program, "24FJ64GA002", {}, [](sim::Machine& m) {
+        terminal::type_on_uart(m, 1, "pqr", {.baud = 9600, .start = 2000});
+    });
+    ASSERT_TRUE(run.built) << ::testing::PrintToString(run.errors);
+    ASSERT_EQ(run.stop.kind, sim::Stop_kind::self_loop);
+    const auto ar = static_cast<std::uint16_t>(*run.state().symbol("Ar"));
+    EXPECT_EQ(run.state().peek_byte(ar + 2), 'p');
+    EXPECT_EQ(run.state().peek_byte(ar + 1), 'q');
+    EXPECT_EQ(run.state().peek_byte(ar + 3), 'r');
+}
