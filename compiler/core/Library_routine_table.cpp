@@ -10,6 +10,7 @@
 std::vector<std::uint8_t> routine_required_flag;
 std::vector<std::uint8_t> routine_suppress_flag;
 std::uint8_t hbus_in_use = 0;
+std::uint8_t onewire_presence_check = 0;
 std::uint8_t string_output_in_use = 0;
 std::array<std::uint8_t, 4> reserved_output_branch{};
 std::array<std::uint8_t, 4> reserved_input_branch{};
@@ -231,6 +232,7 @@ void clear_pass_routine_flags() {
     std::fill(routine_suppress_flag.begin(), routine_suppress_flag.end(), 0);
     hbus_in_use = 0;
     string_output_in_use = 0;
+    onewire_presence_check = 0;
     reserved_output_branch.fill(0);
     reserved_input_branch.fill(0);
     reserved_input_timeout_branch.fill(0);
@@ -253,6 +255,7 @@ void reset_library_routine_state() {
     routine_suppress_flag.assign(Library_routine_table.size(), 0);
     hbus_in_use = 0;
     string_output_in_use = 0;
+    onewire_presence_check = 0;
     reserved_output_branch.fill(0);
     reserved_input_branch.fill(0);
     reserved_input_timeout_branch.fill(0);

@@ -30,6 +30,9 @@ extern std::uint8_t hbus_in_use;
 // 1 once an STR$ conversion sent characters into a string at W12, so that __send__byte_ gets
 // its string sink; 0 at every pass start, like the required flags.
 extern std::uint8_t string_output_in_use;
+// 1 once a 1-wire command gave a presence label, so that __owreset_ gets its presence test;
+// 0 at every pass start, like the required flags.
+extern std::uint8_t onewire_presence_check;
 
 // 1 once #ENABLE RESERVEDOUT<n> or RESERVEDIN<n> asked for the dispatcher branch that hands
 // output selector 15, 17, 18 or 19, or input selector 31, 47, 79 or 143, to the program's own
