@@ -77,6 +77,17 @@ void call_routine(Transfer& t, const std::string& routine) {
     emit_call(routine);
 }
 
+// Nothing where an operand belongs (the expression pre-scan would report a value expected):
+// error 15. True when reported.
+bool reports_missing_operand() {
+    const int start = scan_pos;
+    const char next = skip_blanks_on_line();
+    scan_pos = start;
+    if (next != 0 && next != ',' && next != ']' && !is_statement_end_char(next)) return false;
+    report_error_pass3(error_code::item_missing);
+    return true;
+}
+
 bool reports_macro() {
     return item_is_quoted == 0 && !item_text.empty() && find_macro(0, item_text) &&
            refuse_macro_name();
@@ -85,7 +96,7 @@ bool reports_macro() {
 // The mode: an integer constant read at compile time. False after an error.
 bool read_mode(Transfer& t) {
     peek_dotted_item();
-    if (reports_macro()) return false;
+    if (reports_macro() || reports_missing_operand()) return false;
     const int start = scan_pos;
     const std::int32_t operands = prescan_expression();
     scan_pos = start;
@@ -264,6 +275,7 @@ bool item_missing() {
 // SKIP n: the count into W4 as a word, then that many reads dropped.
 bool compile_skip_item(Transfer& t) {
     read_item(); // SKIP
+    if (reports_missing_operand()) return false;
     const int start = scan_pos;
     const std::int32_t operands = prescan_expression();
     scan_pos = start;
@@ -513,6 +525,7 @@ bool compile_write_item(Transfer& t) {
         report_error_text_pass3(error_code::modifier_unsupported, modifier);
         return false;
     }
+    if (reports_missing_operand()) return false;
     const int start = scan_pos;
     const std::int32_t operands = prescan_expression();
     scan_pos = start;
