@@ -10,8 +10,8 @@
 std::vector<std::uint8_t> routine_required_flag;
 std::vector<std::uint8_t> routine_suppress_flag;
 std::uint8_t hbus_in_use = 0;
-std::uint8_t onewire_presence_check = 0;
 std::uint8_t string_output_in_use = 0;
+std::uint8_t onewire_presence_check = 0;
 std::array<std::uint8_t, 4> reserved_output_branch{};
 std::array<std::uint8_t, 4> reserved_input_branch{};
 std::array<std::uint8_t, 4> reserved_input_timeout_branch{};

@@ -30,8 +30,8 @@ extern std::uint8_t hbus_in_use;
 // 1 once an STR$ conversion sent characters into a string at W12, so that __send__byte_ gets
 // its string sink; 0 at every pass start, like the required flags.
 extern std::uint8_t string_output_in_use;
-// 1 once a 1-wire command gave a presence label, so that __owreset_ gets its presence test;
-// 0 at every pass start, like the required flags.
+// 1 once a 1-wire command gave a presence label, so that __owreset_ tests for the presence
+// pulse; 0 at every pass start, like the required flags.
 extern std::uint8_t onewire_presence_check;
 
 // 1 once #ENABLE RESERVEDOUT<n> or RESERVEDIN<n> asked for the dispatcher branch that hands
@@ -56,7 +56,8 @@ bool is_library_routine_suppressed(std::string_view label);
 // Clears every required flag.
 void clear_routine_required_flags();
 // The pass start: every required flag but those of the float support routines, every suppress
-// flag, hbus_in_use, string_output_in_use and the reserved dispatcher branches.
+// flag, hbus_in_use, string_output_in_use, onewire_presence_check and the reserved dispatcher
+// branches.
 void clear_pass_routine_flags();
 // The required flags of the float support routines (__fPropagateNaN, __funpack, __funpack2,
 // __fpack, __fchop, __ldexpf, __fcompare and __frexpf), cleared once per compile instead.
@@ -64,6 +65,6 @@ void clear_support_routine_flags();
 // The number of blocks.
 std::size_t library_routine_count();
 
-// Sizes both flag vectors to the table, every byte 0; hbus_in_use, string_output_in_use and the
-// reserved dispatcher branches 0.
+// Sizes both flag vectors to the table, every byte 0; hbus_in_use, string_output_in_use,
+// onewire_presence_check and the reserved dispatcher branches 0.
 void reset_library_routine_state();
