@@ -1,15 +1,701 @@
 #include "compiler/io/One_wire.h"
 
+#include "compiler/arrays/Array_element_dispatch.h"
+#include "compiler/board/Pin_operands.h"
+#include "compiler/core/Library_routine_table.h"
+#include "compiler/emit/Branches.h"
+#include "compiler/emit/Calls_and_gotos.h"
+#include "compiler/emit/Constant_loads.h"
+#include "compiler/emit/Moves.h"
+#include "compiler/emit/Output_primitives.h"
+#include "compiler/emit/Wide_moves.h"
+#include "compiler/emit/Widenings.h"
+#include "compiler/expr/Array_index.h"
+#include "compiler/expr/Parser.h"
+#include "compiler/expr/Variable_counter.h"
+#include "compiler/io/Input_items.h"
+#include "compiler/io/Output_selector.h"
+#include "compiler/io/Text_output_items.h"
+#include "compiler/procedures/Procedure_management.h"
+#include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/scan/Integer_literals.h"
+#include "compiler/scan/Macro_names.h"
+#include "compiler/scan/Scanner.h"
+#include "compiler/scan/Source_markers.h"
+#include "compiler/symbols/Label_management.h"
+#include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Symbol_table.h"
+#include "compiler/symbols/System_variables.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace {
+
+const std::string w0 = "WREG0";
+const std::string w1 = "WREG1";
+const std::string w2 = "WREG2";
+const std::string w3 = "WREG3";
+const std::string w4 = "WREG4";
+
+const std::string read_routine = "__oread_";
+const std::string write_routine = "__owrite_";
+const std::string reset_before = "__owreset2_";
+const std::string reset_after = "__owreset1_";
+
+enum class Direction : std::uint8_t { read, write };
+
+// What one command has read of its arguments. The routines take the mode from W3 at every
+// call; code between the calls that may use W3 (an expression, a conversion routine, an
+// element's index, a procedure) clears mode_in_w3, and the next call loads the mode again.
+struct Transfer {
+    Direction direction = Direction::read;
+    std::uint32_t mode = 0;
+    std::string presence_label; // the label's stored name; empty without one
+    bool mode_in_w3 = false;
+};
+
+void define_request(std::string_view x) {
+    define_request_symbol(request_symbol_name(std::string(x)));
+}
+
+void load_mode(Transfer& t) {
+    load_word_constant(std::to_string(t.mode & 0xFFu), w3);
+    t.mode_in_w3 = true;
+}
+
+// The mode again where item code may have changed W3 since it was loaded.
+void ensure_mode(Transfer& t) {
+    if (!t.mode_in_w3) load_mode(t);
+}
+
+void call_routine(Transfer& t, const std::string& routine) {
+    ensure_mode(t);
+    emit_call(routine);
+}
+
+// Nothing where an operand belongs (the expression pre-scan would report a value expected):
+// error 15. True when reported.
+bool reports_missing_operand() {
+    const int start = scan_pos;
+    const char next = skip_blanks_on_line();
+    scan_pos = start;
+    if (next != 0 && next != ',' && next != ']' && !is_statement_end_char(next)) return false;
+    report_error_pass3(error_code::item_missing);
+    return true;
+}
+
+bool reports_macro() {
+    return item_is_quoted == 0 && !item_text.empty() && find_macro(0, item_text) &&
+           refuse_macro_name();
+}
+
+// The mode: an integer constant read at compile time. False after an error.
+bool read_mode(Transfer& t) {
+    peek_dotted_item();
+    if (reports_macro() || reports_missing_operand()) return false;
+    const int start = scan_pos;
+    const std::int32_t operands = prescan_expression();
+    scan_pos = start;
+    if (operands > 1) {
+        report_error_pass3(error_code::expression_misplaced);
+        return false;
+    }
+    read_dotted_item();
+    if (item_text.empty() && item_is_quoted == 0) {
+        report_error_pass3(error_code::item_missing);
+        return false;
+    }
+    resolve_operand(1, item_text);
+    if (current_symbol_type != type_int_constant) {
+        report_error_text_pass3(error_code::text,
+                                t.direction == Direction::read
+                                    ? "Must be a constant declaration for Oread mode"
+                                    : "Must be a constant declaration for Owrite mode");
+        return false;
+    }
+    t.mode = static_cast<std::uint32_t>(parse_integer_literal(current_symbol_text));
+    return true;
+}
+
+// The pin and the mode, which go into PRTA1/PINM1 and W3. False after an error.
+bool read_pin_and_mode(Transfer& t) {
+    if (!compile_port_bit_operand()) return false;
+    if (!expect_comma()) return false;
+    if (!read_mode(t)) return false;
+    load_mode(t);
+    return true;
+}
+
+// The presence label at the scan position, checked and kept. False after an error.
+bool read_presence_label(Transfer& t, const char* unknown_message) {
+    read_item();
+    const std::string label = item_text;
+    if (!check_label(0, label)) {
+        report_error_text_pass3(error_code::text, unknown_message);
+        return false;
+    }
+    t.presence_label = get_label_name(label);
+    return true;
+}
+
+// A reset with the presence test: the jump to the label when no device answered.
+void emit_presence_reset(Transfer& t, const std::string& routine) {
+    onewire_presence_check = 1;
+    request_library_routine(routine);
+    call_routine(t, routine);
+    emit_goto_on_bit(0, "SR", 0, t.presence_label);
+}
+
+void emit_plain_reset(Transfer& t, const std::string& routine) {
+    define_request(routine == reset_before ? "OWRESET2" : "OWRESET1");
+    define_request("OWRESET");
+    request_library_routine(routine);
+    call_routine(t, routine);
+}
+
+// Bit 0 and bit 1 of the mode: reset before and after. The statements look at the low three
+// bits of the mode, the value form at the whole constant.
+bool resets_before(std::uint32_t mode) {
+    return (mode & 1u) != 0;
+}
+bool resets_after(std::uint32_t mode) {
+    return (mode & 2u) != 0;
+}
+
+// The presence label of a statement, or the reset its mode asks for, then the '['. False
+// after an error.
+bool compile_statement_head(Transfer& t) {
+    if (!expect_comma()) return false;
+    peek_dotted_item();
+    if (reports_macro()) return false;
+    if (skip_blanks() != '[' && !item_text.empty()) {
+        define_request("OWPRESENT");
+        define_request("OWRESET2");
+        define_request("OWRESET");
+        if (!read_presence_label(t, t.direction == Direction::read ? "Invalid label name"
+                                                                   : "Presence label not found"))
+            return false;
+        emit_presence_reset(t, reset_before);
+        if (!expect_comma()) return false;
+    } else if (resets_before(t.mode & 0xFFu)) {
+        emit_plain_reset(t, reset_before);
+    }
+    return expect_open_bracket();
+}
+
+void compile_statement_tail(Transfer& t) {
+    if (!t.presence_label.empty()) {
+        define_request("OWPRESENT");
+        define_request("OWRESET1");
+        define_request("OWRESET");
+        emit_presence_reset(t, reset_after);
+    } else if (resets_after(t.mode & 0xFFu)) {
+        emit_plain_reset(t, reset_after);
+    }
+}
+
+// The items up to ']' and the statement's end; each item through compile_item, which returns
+// false after an error. False when the list did not close.
+template <class Item> bool compile_item_list(Item compile_item) {
+    item_count = 0;
+    char c = 0;
+    for (;;) {
+        if (!compile_item()) return false;
+        c = skip_blanks();
+        if (!expect_comma_or_close_bracket()) return false;
+        if (c == ']' || scan_pos >= line_length) break;
+    }
+    if (!check_close_bracket(c)) return false;
+    ++scan_pos;
+    return !check_statement_end();
+}
+
+bool next_word_is(std::string_view word) {
+    if (skip_blanks() != word.front()) return false;
+    peek_dotted_item();
+    return item_is_quoted == 0 && item_text == word;
+}
+
+// ---- STR ----
+
+// STR v[\n] of a byte array or a string: its name and the count of bytes. False after an
+// error.
+bool read_str_operand(std::string& array, std::uint32_t& count) {
+    read_item(); // STR
+    read_dotted_item();
+    if (item_text.empty()) {
+        report_error_pass3(error_code::array_name_missing);
+        return false;
+    }
+    resolve_operand(1, item_text);
+    const Type_code type = current_symbol_type;
+    if (type != type_byte_array && type != type_string) {
+        report_error_pass3(error_code::str_needs_byte_array);
+        return false;
+    }
+    array = current_symbol_text;
+    const std::int32_t length = current_symbol_aux;
+    count = static_cast<std::uint32_t>(length > 0 ? length : 0);
+    if (skip_blanks() != '\\') return true;
+    ++scan_pos;
+    read_item();
+    if (item_text.empty() && item_is_quoted == 0) {
+        report_error_pass3(error_code::item_missing);
+        return false;
+    }
+    resolve_operand(1, item_text);
+    if (current_symbol_type != type_int_constant) {
+        report_error_pass3(error_code::str_length_not_constant);
+        return false;
+    }
+    // A count past the end would read or write the variables behind it.
+    const std::uint64_t value = parse_integer_literal(current_symbol_text);
+    const std::uint64_t limit =
+        type == type_string ? static_cast<std::uint64_t>(length > 0 ? length - 1 : 0) : count;
+    if (value > limit) {
+        report_error_text_pass3(error_code::text, "Str length is larger than the Array or String");
+        return false;
+    }
+    count = static_cast<std::uint32_t>(value);
+    return true;
+}
+
+// ---- OREAD items ----
+
+bool item_missing() {
+    if (!item_text.empty() || item_is_quoted != 0) return false;
+    report_error_pass3(error_code::item_missing);
+    return true;
+}
+
+// SKIP n: the count into W4 as a word, then that many reads dropped.
+bool compile_skip_item(Transfer& t) {
+    read_item(); // SKIP
+    if (reports_missing_operand()) return false;
+    const int start = scan_pos;
+    const std::int32_t operands = prescan_expression();
+    scan_pos = start;
+    if (operands > 1) {
+        compile_expression(type_word, w4, 0);
+        t.mode_in_w3 = false;
+    } else {
+        read_dotted_item();
+        if (item_missing()) return false;
+        const std::string item = item_text;
+        resolve_operand(1, item);
+        const std::string text = current_symbol_text;
+        switch (current_symbol_type) {
+        case type_int_constant:
+            load_word_constant(std::to_string(parse_integer_literal(text) & 0xFFFFu), w4);
+            break;
+        case type_float_constant:
+            load_real_constant_to_word(text, w4);
+            break;
+        case type_byte_array:
+            load_byte_array_element(type_word, w4, 0);
+            t.mode_in_w3 = false;
+            break;
+        case type_word_array:
+            load_word_array_element(type_word, w4, 0);
+            t.mode_in_w3 = false;
+            break;
+        case type_dword_array:
+            load_dword_array_element(type_word, w4, 0);
+            t.mode_in_w3 = false;
+            break;
+        case type_float_array:
+            load_float_array_element(0, type_word, w4, 0);
+            t.mode_in_w3 = false;
+            break;
+        case type_byte:
+            move_byte_to_word(text, w4);
+            break;
+        case type_word:
+        case type_dword:
+            move_word_to_word(text, w4);
+            break;
+        case type_float:
+            convert_float_to_word(text, w4);
+            t.mode_in_w3 = false;
+            break;
+        case type_double:
+            convert_double_to_word(text, w4);
+            t.mode_in_w3 = false;
+            break;
+        case type_bit:
+            move_bit_to_word(text, static_cast<std::uint8_t>(current_symbol_aux & 0xFF), w4);
+            break;
+        default:
+            report_error_text_pass3(error_code::unsupported_type, item);
+            return false;
+        }
+    }
+    ensure_mode(t);
+    emit_counted_input_loop(read_routine, 0, "", 0, "");
+    return true;
+}
+
+// W0 from the read into the element named by the current operand. An index other than a
+// constant is worked out through W0, so the byte waits in a temporary meanwhile.
+void store_element_from_w0(Type_code array_type) {
+    const bool constant_index = scan_array_index(0, "WREG13").kind == index_constant;
+    const std::string source = constant_index ? w0 : next_expression_temp(type_word);
+    if (!constant_index) move_word_to_word(w0, source);
+    switch (array_type) {
+    case type_byte_array:
+    case type_string:
+        store_byte_array_element(type_word, source, 0);
+        break;
+    case type_word_array:
+        store_word_array_element(type_word, source, 0);
+        break;
+    case type_dword_array:
+        store_dword_array_element(type_word, source, 0);
+        break;
+    default:
+        store_float_array_element(0, type_word, source, 0);
+        break;
+    }
+    if (!constant_index) release_expression_temp();
+}
+
+// W0 from the read into a destination of the type; false after an error.
+bool store_read_byte(Transfer& t, const std::string& item) {
+    const std::string text = current_symbol_text;
+    const auto bit = static_cast<std::uint8_t>(current_symbol_aux & 0xFF);
+    switch (current_symbol_type) {
+    case type_byte:
+        move_word_to_byte(w0, text);
+        return true;
+    case type_word:
+        move_word_to_word(w0, text);
+        return true;
+    case type_dword:
+        move_word_to_dword(w0, text);
+        return true;
+    case type_bit:
+        move_word_to_bit(w0, text, bit);
+        return true;
+    case type_byte_array:
+    case type_word_array:
+    case type_dword_array:
+    case type_float_array:
+        store_element_from_w0(current_symbol_type);
+        break;
+    case type_float:
+        convert_word_to_float(w0, text);
+        break;
+    case type_double:
+        convert_word_to_double(w0, text);
+        break;
+    default:
+        report_error_text_pass3(error_code::unsupported_type, item);
+        return false;
+    }
+    t.mode_in_w3 = false;
+    return true;
+}
+
+bool compile_read_item(Transfer& t) {
+    if (next_word_is("STR")) {
+        std::string array;
+        std::uint32_t count = 0;
+        if (!read_str_operand(array, count)) return false;
+        ensure_mode(t);
+        compile_str_input_item(array, read_routine, w0, 0, "", 0, "", count);
+        t.mode_in_w3 = false;
+        return true;
+    }
+    if (next_word_is("SKIP")) return compile_skip_item(t);
+    peek_dotted_item();
+    if (reports_macro()) return false;
+    if (item_is_quoted == 0 && !item_text.empty()) {
+        resolve_operand(0, item_text);
+        if (current_symbol_type == type_string) {
+            read_dotted_item();
+            const std::string text = current_symbol_text;
+            const std::int32_t length = current_symbol_aux;
+            if (skip_blanks() == '[') {
+                call_routine(t, read_routine);
+                store_element_from_w0(type_string);
+                t.mode_in_w3 = false;
+                return true;
+            }
+            // Characters up to a carriage return or a zero, as many as the string holds.
+            ensure_mode(t);
+            emit_string_input_loop(text, length - 1, read_routine, w1, w2, Input_exits{});
+            return true;
+        }
+    }
+    read_dotted_item();
+    if (item_missing()) return false;
+    const std::string item = item_text;
+    resolve_operand(1, item);
+    switch (current_symbol_type) {
+    // A constant names no place to store the byte at.
+    case type_int_constant:
+        report_error_pass3(error_code::syntax);
+        return false;
+    case type_float_constant:
+    case type_quoted_string:
+    case type_label:
+        report_error_text_pass3(error_code::unsupported_type, item);
+        return false;
+    default:
+        break;
+    }
+    call_routine(t, read_routine);
+    return store_read_byte(t, item);
+}
+
+// ---- OWRITE items ----
+
+// The output modifiers OWRITE refuses: the word at the scan position (letters, '_' and '$',
+// a digit count after it not taken) when it is one of them.
+std::string refused_modifier() {
+    const char first = skip_blanks();
+    if (first == '@' || first == '#') return "ASCII";
+    std::string word;
+    for (int at = scan_pos; at < line_length; ++at) {
+        const char c = line_upper[static_cast<std::size_t>(at)];
+        if (!((c >= 'A' && c <= 'Z') || c == '_' || c == '$')) break;
+        word += c;
+    }
+    static constexpr std::array<std::string_view, 19> refused = {
+        "SDEC", "SBIN", "SHEX", "IBIN",  "ISBIN",  "IHEX", "ISHEX", "IDEC",     "ISDEC",    "HEX",
+        "BIN",  "DEC",  "REP",  "LEFT$", "RIGHT$", "MID$", "TRIM",  "TRIMLEFT", "TRIMRIGHT"};
+    for (std::string_view r : refused)
+        if (r == word) return word;
+    return "";
+}
+
+// The low byte of the resolved operand into W0; false (reported) for a type with no byte
+// to send.
+bool load_byte_to_send(Transfer& t, const std::string& item) {
+    const std::string text = current_symbol_text;
+    const auto bit = static_cast<std::uint8_t>(current_symbol_aux & 0xFF);
+    switch (current_symbol_type) {
+    case type_byte:
+        move_byte_to_byte(text, w0);
+        return true;
+    case type_word:
+        move_word_to_byte(text, w0);
+        return true;
+    case type_dword:
+        move_dword_to_byte(text, w0);
+        return true;
+    case type_bit:
+        move_bit_to_byte(text, bit, w0);
+        return true;
+    case type_int_constant:
+        load_byte_constant(std::to_string(parse_integer_literal(text) & 0xFFu), w0);
+        return true;
+    case type_float_constant:
+        load_real_constant_to_byte(text, w0);
+        return true;
+    case type_byte_array:
+        load_byte_array_element(type_byte, w0, 0);
+        break;
+    case type_word_array:
+        load_word_array_element(type_byte, w0, 0);
+        break;
+    case type_dword_array:
+        load_dword_array_element(type_byte, w0, 0);
+        break;
+    case type_float_array:
+        load_float_array_element(0, type_byte, w0, 0);
+        break;
+    case type_float:
+        convert_float_to_byte(text, w0);
+        break;
+    case type_double:
+        convert_double_to_byte(text, w0);
+        break;
+    default:
+        // A quoted string, a label or a 64-bit value would send whatever W0 held.
+        report_error_text_pass3(error_code::unsupported_type, item);
+        return false;
+    }
+    t.mode_in_w3 = false;
+    return true;
+}
+
+bool compile_write_item(Transfer& t) {
+    peek_dotted_item();
+    if (reports_macro()) return false;
+    if (next_word_is("STR")) {
+        std::string array;
+        std::uint32_t count = 0;
+        if (!read_str_operand(array, count)) return false;
+        request_library_routine(write_routine);
+        ensure_mode(t);
+        // The element index lives in W4, which __owrite_ keeps: W3 holds the mode throughout.
+        emit_string_output_loop(0, array, write_routine, w0, type_byte,
+                                static_cast<std::int32_t>(count), w4);
+        return true;
+    }
+    const std::string modifier = refused_modifier();
+    if (!modifier.empty()) {
+        report_error_text_pass3(error_code::modifier_unsupported, modifier);
+        return false;
+    }
+    if (reports_missing_operand()) return false;
+    const int start = scan_pos;
+    const std::int32_t operands = prescan_expression();
+    scan_pos = start;
+    if (operands > 1) {
+        compile_expression(type_byte, w0, 0);
+        t.mode_in_w3 = false;
+    } else {
+        std::string item;
+        peek_dotted_item();
+        if (item_is_quoted == 0 && item_text == "_CPROC_") {
+            if (!compile_procedure_operand(0)) return false;
+            item = current_symbol_text;
+            t.mode_in_w3 = false;
+        } else {
+            read_dotted_item();
+            if (item_missing()) return false;
+            item = item_text;
+            resolve_operand(1, item);
+        }
+        if (current_symbol_type == type_string) {
+            // The characters up to the terminating zero.
+            request_library_routine(write_routine);
+            load_immediate_to_word(current_symbol_text, w1);
+            ensure_mode(t);
+            emit_label("1");
+            emit_instruction("Mov.b [W1++],W0");
+            emit_instruction("Cp0.b W0");
+            emit_bra_z("2f");
+            emit_call(write_routine);
+            emit_bra("1b");
+            emit_label("2");
+            return true;
+        }
+        if (!load_byte_to_send(t, item)) return false;
+    }
+    request_library_routine(write_routine);
+    call_routine(t, write_routine);
+    return true;
+}
+
+} // namespace
 
 void compile_oread() {
-    not_built_yet("compile_oread");
+    declare_system_variable("PRTA1");
+    declare_system_variable("PINM1");
+    declare_system_variable("__ISM");
+    mode_variable_loaded = 0;
+    emit_source_marker();
+    Transfer t;
+    t.direction = Direction::read;
+    if (!read_pin_and_mode(t) || !compile_statement_head(t)) return;
+    request_library_routine(read_routine);
+    if (!compile_item_list([&t] { return compile_read_item(t); })) return;
+    define_request("OREAD");
+    compile_statement_tail(t);
 }
 
 void compile_owrite() {
-    not_built_yet("compile_owrite");
+    declare_system_variable("PRTA1");
+    declare_system_variable("PINM1");
+    declare_system_variable("__OSM");
+    mode_variable_loaded = 0;
+    define_request("OWRITE");
+    emit_source_marker();
+    Transfer t;
+    t.direction = Direction::write;
+    if (!read_pin_and_mode(t) || !compile_statement_head(t)) return;
+    if (!compile_item_list([&t] { return compile_write_item(t); })) return;
+    compile_statement_tail(t);
 }
 
-void compile_oread_function(std::uint8_t, const std::string&, std::int32_t) {
-    not_built_yet("compile_oread_function");
+void compile_oread_function(std::uint8_t destination_type, const std::string& destination_name,
+                            std::int32_t destination_bit) {
+    const Type_code kept_type = current_symbol_type;
+    declare_system_variable("PRTA1");
+    declare_system_variable("PINM1");
+    emit_source_marker();
+    Transfer t;
+    t.direction = Direction::read;
+    if (!read_pin_and_mode(t)) return;
+    bool comma = false;
+    if (skip_blanks() == ',') {
+        comma = true;
+        ++scan_pos;
+        peek_dotted_item();
+        if (!item_text.empty()) {
+            define_request("OWPRESENT");
+            define_request("OWRESET2");
+            if (!read_presence_label(t, "Presence label not found")) return;
+            emit_presence_reset(t, reset_before);
+            skip_blanks();
+        }
+    }
+    // The value form decides on the whole constant: 257 resets neither before nor after.
+    const bool before = t.mode == 1 || t.mode == 3 || t.mode == 5 || t.mode == 7;
+    const bool after = t.mode == 2 || t.mode == 3 || t.mode == 6 || t.mode == 7;
+    if (!comma && before) emit_plain_reset(t, reset_before);
+    request_library_routine(read_routine);
+    define_request("OREAD");
+    call_routine(t, read_routine);
+    const auto bit = static_cast<std::uint8_t>(destination_bit & 0xFF);
+    switch (destination_type) {
+    case type_byte:
+        move_word_to_byte(w0, destination_name);
+        break;
+    case type_word:
+        move_word_to_word(w0, destination_name);
+        break;
+    case type_dword:
+        move_word_to_dword(w0, destination_name);
+        break;
+    case type_bit:
+        move_word_to_bit(w0, destination_name, bit);
+        break;
+    case type_float:
+        convert_word_to_float(w0, destination_name);
+        t.mode_in_w3 = false;
+        break;
+    case type_double:
+        convert_word_to_double(w0, destination_name);
+        t.mode_in_w3 = false;
+        break;
+    default:
+        break;
+    }
+    // A destination in W registers (an element's value on its way to the store) is kept
+    // across the reset, which changes W0, W4 and W5.
+    const std::string first_register = get_w_register_name(destination_name);
+    const int kept =
+        first_register.size() > 1 && first_register[0] == 'W'
+            ? std::max(1,
+                       static_cast<int>(type_byte_count(static_cast<Type_code>(destination_type))) /
+                           2)
+            : 0;
+    const int base = kept > 0 ? std::stoi(first_register.substr(1)) : 0;
+    const bool reset = !t.presence_label.empty() || after;
+    if (reset)
+        for (int k = 0; k < kept; ++k) emit_instruction("Push.w W" + std::to_string(base + k));
+    if (!t.presence_label.empty()) {
+        define_request("OWPRESENT");
+        define_request("OWRESET1");
+        define_request("OWRESET");
+        onewire_presence_check = 1;
+        request_library_routine(reset_after);
+        call_routine(t, reset_after);
+    } else if (after) {
+        emit_plain_reset(t, reset_after);
+    }
+    // Pop leaves the carry as the reset left it.
+    if (reset)
+        for (int k = kept - 1; k >= 0; --k) emit_instruction("Pop.w W" + std::to_string(base + k));
+    if (!t.presence_label.empty()) emit_goto_on_bit(0, "SR", 0, t.presence_label);
+    current_symbol_type = kept_type;
 }

@@ -442,14 +442,17 @@ bool compile_estr_output_item(std::uint8_t, const std::string&, int) {
 
 void emit_string_output_loop(std::uint8_t, const std::string& source, const std::string& routine,
                              const std::string& element_destination, Type_code destination_type,
-                             std::int32_t count) {
+                             std::int32_t count, const std::string& index_register) {
     // The loop sends its first element before its test.
     if (count <= 0) return;
-    load_word_constant("0", w3);
+    const std::string& index = index_register;
+    const std::string index_name = get_w_register_name(index);
+    load_word_constant("0", index);
     emit_label("1");
-    emit_instruction("Push W3");
+    emit_instruction("Push " + index_name);
     array_dispatch::call_load_member(array_steps::Array_kind::byte, array_dispatch::Load_kind::byte,
-                                     source, {array_dispatch::Index_form::word, w3, 0}, w0, 0, 0);
+                                     source, {array_dispatch::Index_form::word, index, 0}, w0, 0,
+                                     0);
     switch (destination_type) {
     case type_byte:
         move_byte_to_byte(w0, element_destination);
@@ -470,9 +473,9 @@ void emit_string_output_loop(std::uint8_t, const std::string& source, const std:
         break;
     }
     emit_call(routine);
-    emit_instruction("Pop W3");
-    emit_instruction("Inc.w W3,W3");
+    emit_instruction("Pop " + index_name);
+    emit_instruction("Inc.w " + index_name + "," + index_name);
     load_word_constant(std::to_string(count - 1), w1);
-    emit_instruction("Sub.w W3,W1,[W15]");
+    emit_instruction("Sub.w " + index_name + ",W1,[W15]");
     emit_instruction("Bra LEU,1b");
 }

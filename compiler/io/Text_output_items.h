@@ -29,7 +29,9 @@ bool compile_estr_output_item(std::uint8_t timeout_jump, const std::string& time
 // Sends count elements of the byte array or string source, element 0 first: each is loaded
 // into W0, moved to element_destination as destination_type takes it (byte, word, dword,
 // float, double; any other type leaves it in W0), and routine is called. A count of 0 sends
-// nothing. zero_terminated is 0 for every caller.
+// nothing. zero_terminated is 0 for every caller. The element index lives in index_register
+// (W2 to W11), which the routine must keep; W1 holds the loop's bound.
 void emit_string_output_loop(std::uint8_t zero_terminated, const std::string& source,
                              const std::string& routine, const std::string& element_destination,
-                             Type_code destination_type, std::int32_t count);
+                             Type_code destination_type, std::int32_t count,
+                             const std::string& index_register = "WREG3");

@@ -122,8 +122,6 @@ TEST(BuiltinSources, EachSpellingReachesItsHandler) {
         {"DIV32", "compile_div32"},
         {"SHIN", "compile_shiftin_function"},
         {"SHIFTIN", "compile_shiftin_function"},
-        {"OREAD", "compile_oread_function"},
-        {"OWIN", "compile_oread_function"},
         {"ABS", "compile_abs"},
         {"FABS", "compile_abs"},
         {"DABS", "compile_abs"},
@@ -168,6 +166,22 @@ TEST(BuiltinSources, EachSpellingReachesItsHandler) {
         EXPECT_EQ(o.messages, std::vector<std::string>{}) << word;
         const int end = static_cast<int>(word.size() + (built ? argument.size() : 0));
         EXPECT_EQ(o.end_columns, std::vector<int>(4, end)) << word;
+    }
+}
+
+// Both spellings of the 1-wire value form reach its compiler, which reads the pin and refuses
+// a word variable as one.
+TEST(BuiltinSources, OneWireValueFormsReadTheirPin) {
+    for (const std::string word : {"OREAD", "OWIN"}) {
+        std::vector<bool> answers;
+        const Statement_outcome o = run_statement(word + " WW1, 0", 0, [&] {
+            answers.push_back(compile_function_assignment(word, 1, type_word, "WW1", 0));
+        });
+        EXPECT_EQ(answers, std::vector<bool>(4, true)) << word;
+        EXPECT_EQ(o.unbuilt, std::vector<std::string>{}) << word;
+        ASSERT_EQ(o.messages.size(), 1u) << word;
+        EXPECT_NE(o.messages[0].find("Must be a port.bit combination"), std::string::npos)
+            << o.messages[0];
     }
 }
 
