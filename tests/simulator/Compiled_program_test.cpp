@@ -1,6 +1,7 @@
 // Programs compiled by this project, run from reset through the start-up code.
 
 #include "support/Compile_and_run.h"
+#include "support/One_wire_slave.h"
 #include "support/Terminal.h"
 
 #include <gtest/gtest.h>
@@ -242,6 +243,35 @@ TEST(SimCompiled, TheGpsExampleEchoesASentence) {
     ASSERT_TRUE(quiet.built);
     EXPECT_EQ(quiet.stop.kind, sim::Stop_kind::self_loop) << where(quiet);
     EXPECT_EQ(read_tx(quiet).text(), "no fix\r\n");
+}
+
+// The thermometer example reads a DS18B20 on RB4 at 23.5 degrees, within the bus's timing, and
+// says so on RB7; with no sensor on the line it says that.
+TEST(SimCompiled, TheThermometerExampleReadsItsSensor) {
+    const sim::Pin dq{'B', 4}, tx{'B', 7};
+    one_wire::Ds18b20 sensor(dq);
+    sensor.set_temperature(376);
+    const auto read_tx = [&](const Compiled_run& run) {
+        return terminal::on_pin(run.state().board().level_events(), tx, 9600, 4e6, false,
+                                run.state().cycles() + 5'000);
+    };
+    const Compiled_run r =
+        run_example("thermometer.bas", {.max_cycles = 10'000'000}, [&](sim::Machine& m) {
+            m.board().set_pull_up(dq, true);
+            sensor.attach(m.board());
+        });
+    ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
+    EXPECT_EQ(r.stop.kind, sim::Stop_kind::self_loop) << where(r);
+    EXPECT_TRUE(sensor.breaches().empty()) << sensor.breach_report();
+    EXPECT_EQ(sensor.conversions(), 1);
+    EXPECT_EQ(read_tx(r).lines(), (Lines{"T=23.5"}));
+    sensor.detach();
+
+    const Compiled_run none = run_example("thermometer.bas", {.max_cycles = 10'000'000},
+                                          [&](sim::Machine& m) { m.board().set_pull_up(dq, true); });
+    ASSERT_TRUE(none.built);
+    EXPECT_EQ(none.stop.kind, sim::Stop_kind::self_loop) << where(none);
+    EXPECT_EQ(read_tx(none).lines(), (Lines{"No sensor"}));
 }
 
 // The float example against the host's single arithmetic, step by step as the program goes.
