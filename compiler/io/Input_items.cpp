@@ -91,40 +91,10 @@ std::uint32_t str_input_limit(Type_code type, std::int32_t length) {
 
 bool compile_str_item(const Input_exits& e, const std::string& routine,
                       const std::string& byte_register) {
-    read_item(); // STR
-    read_dotted_item();
-    if (item_text.empty()) {
-        report_error_pass3(error_code::array_name_missing);
-        return false;
-    }
-    resolve_operand(1, item_text);
-    const Type_code type = current_symbol_type;
-    if (type != type_byte_array && type != type_string) {
-        report_error_pass3(error_code::str_needs_byte_array);
-        return false;
-    }
-    const std::string array = current_symbol_text;
-    const std::int32_t length = current_symbol_aux;
-    std::uint32_t count = static_cast<std::uint32_t>(length);
-    if (skip_blanks() == '\\') {
-        ++scan_pos;
-        read_item();
-        if (item_missing()) return false;
-        resolve_operand(1, item_text);
-        if (current_symbol_type != type_int_constant) {
-            report_error_pass3(error_code::str_length_not_constant);
-            return false;
-        }
-        const std::uint64_t value = parse_integer_literal(current_symbol_text);
-        if (value > str_input_limit(type, length)) {
-            report_error_text_pass3(error_code::text,
-                                    "Str length is larger than the Array or String");
-            return false;
-        }
-        count = static_cast<std::uint32_t>(value);
-    }
-    compile_str_input_item(array, routine, byte_register, e.timeout, e.timeout_label, e.parity,
-                           e.parity_label, count);
+    Str_operand str;
+    if (!read_str_operand(str)) return false;
+    compile_str_input_item(str.array, routine, byte_register, e.timeout, e.timeout_label, e.parity,
+                           e.parity_label, str.count);
     return true;
 }
 
@@ -473,6 +443,44 @@ void warn_rounded(bool wide, bool decimal, const std::string& item) {
 }
 
 } // namespace
+
+bool read_str_operand(Str_operand& operand) {
+    read_item(); // STR
+    read_dotted_item();
+    if (item_text.empty()) {
+        report_error_pass3(error_code::array_name_missing);
+        return false;
+    }
+    resolve_operand(1, item_text);
+    operand.type = current_symbol_type;
+    if (operand.type != type_byte_array && operand.type != type_string) {
+        report_error_pass3(error_code::str_needs_byte_array);
+        return false;
+    }
+    operand.array = current_symbol_text;
+    const std::int32_t length = current_symbol_aux;
+    operand.count = static_cast<std::uint32_t>(length > 0 ? length : 0);
+    if (skip_blanks() != '\\') return true;
+    ++scan_pos;
+    read_item();
+    if (item_text.empty() && item_is_quoted == 0) {
+        report_error_pass3(error_code::item_missing);
+        return false;
+    }
+    resolve_operand(1, item_text);
+    if (current_symbol_type != type_int_constant) {
+        report_error_pass3(error_code::str_length_not_constant);
+        return false;
+    }
+    // A count past the end would read or write the variables behind it.
+    const std::uint64_t value = parse_integer_literal(current_symbol_text);
+    if (value > str_input_limit(operand.type, length)) {
+        report_error_text_pass3(error_code::text, "Str length is larger than the Array or String");
+        return false;
+    }
+    operand.count = static_cast<std::uint32_t>(value);
+    return true;
+}
 
 int input_mode_value(Input_source_code code, std::uint8_t flow, std::uint8_t timeout) {
     struct Group {

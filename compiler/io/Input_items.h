@@ -3,6 +3,8 @@
 // the numeric HEX, DEC and BIN items. The serial input commands use them all; SERIN, OREAD
 // and the bus commands use the STR item, the counted loop and the numeric items.
 
+#include "compiler/symbols/Symbol_table.h"
+
 #include <cstdint>
 #include <string>
 
@@ -43,6 +45,17 @@ void emit_counted_input_loop(const std::string& routine, std::uint8_t timeout,
 void emit_string_input_loop(const std::string& string_text, std::int32_t capacity,
                             const std::string& routine, const std::string& pointer_register,
                             const std::string& room_register, const Input_exits& exits);
+
+// STR array[\count] at the scan position (on the word STR): the byte array's or String's
+// operand text and type, and the count of bytes (its elements, or its declared length, without
+// a count). A count is a constant no larger than the array's elements or the String's
+// characters. False after an error.
+struct Str_operand {
+    std::string array;
+    Type_code type = type_byte_array;
+    std::uint32_t count = 0;
+};
+bool read_str_operand(Str_operand& operand);
 
 // One item of an input list at the scan position; false after an error.
 bool compile_serial_input_item(std::uint8_t timeout, const std::string& timeout_label,

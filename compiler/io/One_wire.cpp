@@ -223,48 +223,6 @@ bool next_word_is(std::string_view word) {
 
 // ---- STR ----
 
-// STR v[\n] of a byte array or a string: its name and the count of bytes. False after an
-// error.
-bool read_str_operand(std::string& array, std::uint32_t& count) {
-    read_item(); // STR
-    read_dotted_item();
-    if (item_text.empty()) {
-        report_error_pass3(error_code::array_name_missing);
-        return false;
-    }
-    resolve_operand(1, item_text);
-    const Type_code type = current_symbol_type;
-    if (type != type_byte_array && type != type_string) {
-        report_error_pass3(error_code::str_needs_byte_array);
-        return false;
-    }
-    array = current_symbol_text;
-    const std::int32_t length = current_symbol_aux;
-    count = static_cast<std::uint32_t>(length > 0 ? length : 0);
-    if (skip_blanks() != '\\') return true;
-    ++scan_pos;
-    read_item();
-    if (item_text.empty() && item_is_quoted == 0) {
-        report_error_pass3(error_code::item_missing);
-        return false;
-    }
-    resolve_operand(1, item_text);
-    if (current_symbol_type != type_int_constant) {
-        report_error_pass3(error_code::str_length_not_constant);
-        return false;
-    }
-    // A count past the end would read or write the variables behind it.
-    const std::uint64_t value = parse_integer_literal(current_symbol_text);
-    const std::uint64_t limit =
-        type == type_string ? static_cast<std::uint64_t>(length > 0 ? length - 1 : 0) : count;
-    if (value > limit) {
-        report_error_text_pass3(error_code::text, "Str length is larger than the Array or String");
-        return false;
-    }
-    count = static_cast<std::uint32_t>(value);
-    return true;
-}
-
 // ---- OREAD items ----
 
 bool item_missing() {
@@ -403,11 +361,10 @@ bool store_read_byte(Transfer& t, const std::string& item) {
 
 bool compile_read_item(Transfer& t) {
     if (next_word_is("STR")) {
-        std::string array;
-        std::uint32_t count = 0;
-        if (!read_str_operand(array, count)) return false;
+        Str_operand str;
+        if (!read_str_operand(str)) return false;
         ensure_mode(t);
-        compile_str_input_item(array, read_routine, w0, 0, "", 0, "", count);
+        compile_str_input_item(str.array, read_routine, w0, 0, "", 0, "", str.count);
         t.mode_in_w3 = false;
         return true;
     }
@@ -529,14 +486,13 @@ bool compile_write_item(Transfer& t) {
     peek_dotted_item();
     if (reports_macro()) return false;
     if (next_word_is("STR")) {
-        std::string array;
-        std::uint32_t count = 0;
-        if (!read_str_operand(array, count)) return false;
+        Str_operand str;
+        if (!read_str_operand(str)) return false;
         request_library_routine(write_routine);
         ensure_mode(t);
         // The element index lives in W4, which __owrite_ keeps: W3 holds the mode throughout.
-        emit_string_output_loop(0, array, write_routine, w0, type_byte,
-                                static_cast<std::int32_t>(count), w4);
+        emit_string_output_loop(0, str.array, write_routine, w0, type_byte,
+                                static_cast<std::int32_t>(str.count), w4);
         return true;
     }
     const std::string modifier = refused_modifier();

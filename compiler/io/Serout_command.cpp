@@ -16,6 +16,7 @@
 #include "compiler/expr/Operand_loader.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/expr/Variable_counter.h"
+#include "compiler/io/Input_items.h"
 #include "compiler/io/Number_output_items.h"
 #include "compiler/io/Output_selector.h"
 #include "compiler/io/Software_serial_pins.h"
@@ -279,43 +280,11 @@ bool compile_at_item(const Command& c) {
 // the command's routine, each followed by the time-out exit. A count of 0 sends nothing.
 bool compile_str_item(const Command& c) {
     load_selector(c);
-    read_item(); // STR
-    read_dotted_item();
-    if (item_text.empty()) {
-        report_error_pass3(error_code::array_name_missing);
-        return false;
-    }
-    resolve_operand(1, item_text);
-    const Type_code type = current_symbol_type;
-    if (type != type_byte_array && type != type_string) {
-        report_error_pass3(error_code::str_needs_byte_array);
-        return false;
-    }
-    const std::string array = current_symbol_text;
-    // A string's length counts its terminator.
-    const std::int32_t length = current_symbol_aux;
-    const std::int32_t limit = type == type_string ? length - 1 : length;
-    std::int32_t count = length;
-    if (skip_blanks() == '\\') {
-        ++scan_pos;
-        read_dotted_item();
-        if (item_text.empty() && item_is_quoted == 0) {
-            report_error_pass3(error_code::item_missing);
-            return false;
-        }
-        resolve_operand(1, item_text);
-        if (current_symbol_type != type_int_constant) {
-            report_error_pass3(error_code::str_length_not_constant);
-            return false;
-        }
-        const std::uint64_t value = parse_integer_literal(current_symbol_text);
-        if (value > static_cast<std::uint64_t>(limit > 0 ? limit : 0)) {
-            report_error_text_pass3(error_code::text,
-                                    "Str length is larger than the Array or String");
-            return false;
-        }
-        count = static_cast<std::int32_t>(value);
-    }
+    Str_operand str;
+    if (!read_str_operand(str)) return false;
+    const std::string& array = str.array;
+    const Type_code type = str.type;
+    const auto count = static_cast<std::int32_t>(str.count);
     // The loop sends its first byte before its test.
     if (count <= 0) return true;
     load_immediate_to_word(array, w1);
