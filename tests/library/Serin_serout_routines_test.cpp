@@ -5,6 +5,7 @@
 // sender off the rate, its parity result, its time-out and its flow pin; the other pins'
 // latches kept; and the dispatchers reaching each entry.
 
+#include "compiler/library/Library_generator.h"
 #include "compiler/library/Serin_serout_routines.h"
 
 #include "Library_fixture.h"
@@ -13,7 +14,6 @@
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/library/Byte_dispatch_routines.h"
-#include "compiler/library/Delay_routines.h"
 #include "compiler/library/Number_input_routines.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Library_routine_switches.h"
@@ -87,24 +87,7 @@ void write_blocks(const Settings& s, const std::vector<std::string>& entries) {
     watchdog = static_cast<std::uint8_t>(s.watchdog);
     for (const std::string& e : entries) request_library_routine(e);
     if (s.receive) request_library_routine("__serin_");
-    const std::pair<const char*, void (*)()> blocks[] = {
-        {"__serin_flow_", write_serin_flow_routine},
-        {"__serin_flow_timeout_", write_serin_flow_timeout_routine},
-        {"__serin_timeout_", write_serin_timeout_routine},
-        {"__serin_", write_serin_routine},
-        {"__serin_getbyte_", write_serin_getbyte_routine},
-        {"__serout_flow_timeout_", write_serout_flow_timeout_routine},
-        {"__serout_flow_", write_serout_flow_routine},
-        {"__serout_", write_serout_routine},
-        {"__serout_putbyte_", write_serout_putbyte_routine},
-        {"__serout_getflow_", write_serout_getflow_routine},
-        {"__serinout_shortdelay_", write_serinout_shortdelay_routine},
-        {"__serinout_bitdelay_", write_serinout_bitdelay_routine},
-        {"__delay__ms_", write_delay_ms_routine},
-        {"__delay__us_", write_delay_us_routine},
-        {"__delay__cycles_", write_delay_cycles_routine}};
-    for (const auto& [label, write] : blocks)
-        if (is_library_routine_required(label)) write();
+    write_required_routine_blocks();
 }
 
 Host_routine library_text(const Settings& s, const std::vector<std::string>& entries) {
