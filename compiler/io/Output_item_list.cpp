@@ -479,10 +479,7 @@ bool send_operand(const Item& item) {
 // kind it holds.
 bool send_expression(const Item& item) {
     if (constant_float_expression != 0) {
-        eval_float_constant_expression();
-        --scan_pos;
-        split_float_constant(current_symbol_text);
-        send_constant_bytes(item, float_constant_parts.bits, 4);
+        send_constant_bytes(item, eval_float_constant_pattern(), 4);
         return true;
     }
     if (constant_int_expression != 0) {
@@ -492,18 +489,7 @@ bool send_expression(const Item& item) {
         send_constant_bytes(item, v, bytes_for(negative ? 0u - v : v));
         return true;
     }
-    if (has_double != 0) {
-        compile_expression(type_double, w4, 0);
-        send_registers(item, 8);
-        return true;
-    }
-    if (has_float != 0 || has_dword != 0) {
-        compile_expression(has_float != 0 ? type_float : type_dword, w4, 0);
-        send_registers(item, 4);
-        return true;
-    }
-    compile_expression(type_word, w4, 0);
-    send_registers(item, 2);
+    send_registers(item, compile_widest_expression_to_w4());
     return true;
 }
 
@@ -527,6 +513,26 @@ bool send_builtin(const Item& item, const std::string& name) {
 }
 
 } // namespace
+
+std::uint32_t eval_float_constant_pattern() {
+    eval_float_constant_expression();
+    --scan_pos; // the evaluator stops one character past the expression
+    split_float_constant(current_symbol_text);
+    return float_constant_parts.bits;
+}
+
+int compile_widest_expression_to_w4() {
+    if (has_double != 0) {
+        compile_expression(type_double, w4, 0);
+        return 8;
+    }
+    if (has_float != 0 || has_dword != 0) {
+        compile_expression(has_float != 0 ? type_float : type_dword, w4, 0);
+        return 4;
+    }
+    compile_expression(type_word, w4, 0);
+    return 2;
+}
 
 bool compile_output_item_list(std::uint8_t target, const std::string& routine) {
     Item item{target, routine};

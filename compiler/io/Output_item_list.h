@@ -18,3 +18,10 @@
 // it. target is the command's output target, routine the label of its byte routine. False
 // after an error that ends the list.
 bool compile_output_item_list(std::uint8_t target, const std::string& routine);
+
+// Leaf pieces the SEROUT list shares. The constant float expression at the scan position as
+// its single pattern (the scan position left after it).
+std::uint32_t eval_float_constant_pattern();
+// An expression of more than one operand that is no constant, at the widest kind it holds,
+// into W4 upward: the bytes it takes there (8 a double, 4 a float or dword, 2 a word).
+int compile_widest_expression_to_w4();

@@ -18,6 +18,7 @@
 #include "compiler/expr/Variable_counter.h"
 #include "compiler/io/Input_items.h"
 #include "compiler/io/Number_output_items.h"
+#include "compiler/io/Output_item_list.h"
 #include "compiler/io/Output_selector.h"
 #include "compiler/io/Software_serial_pins.h"
 #include "compiler/io/Text_output_items.h"
@@ -415,10 +416,7 @@ bool send_operand(const Command& c, int item_start) {
 // at the widest kind it holds.
 bool send_expression(const Command& c) {
     if (constant_float_expression != 0) {
-        eval_float_constant_expression();
-        --scan_pos;
-        split_float_constant(current_symbol_text);
-        send_constant_bytes(c, float_constant_parts.bits, 4);
+        send_constant_bytes(c, eval_float_constant_pattern(), 4);
         return true;
     }
     if (constant_int_expression != 0) {
@@ -427,18 +425,7 @@ bool send_expression(const Command& c) {
         send_integer(c, v);
         return true;
     }
-    if (has_double != 0) {
-        compile_expression(type_double, w4, 0);
-        send_registers(c, 8);
-        return true;
-    }
-    if (has_float != 0 || has_dword != 0) {
-        compile_expression(has_float != 0 ? type_float : type_dword, w4, 0);
-        send_registers(c, 4);
-        return true;
-    }
-    compile_expression(type_word, w4, 0);
-    send_registers(c, 2);
+    send_registers(c, compile_widest_expression_to_w4());
     return true;
 }
 
