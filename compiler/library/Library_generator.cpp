@@ -7,6 +7,7 @@
 #include "compiler/library/Byte_dispatch_routines.h"
 #include "compiler/library/Code_string_routines.h"
 #include "compiler/library/Delay_routines.h"
+#include "compiler/library/Device_io_routines.h"
 #include "compiler/library/Double_routine_texts.h"
 #include "compiler/library/Float_compare_routines.h"
 #include "compiler/library/Float_routine_texts.h"
@@ -138,6 +139,12 @@ constexpr Block_text block_texts[] = {
     {"_alcd__cls_", write_alcd_cls_routine},
     {"__cursor", write_cursor_routine},
     {"__lcd__const_cursor", write_const_cursor_routine},
+    // The button, the data EEPROM and the converter
+    {"__button_", write_button_routine},
+    {"__eread16_", write_eread16_routine},
+    {"__ewrite16_", write_ewrite16_routine},
+    {"__eeprom_string__to_RAM_string", write_eeprom_string_to_ram_string_routine},
+    {"__read_adc_", write_read_adc_routine},
     // Number input and VAL
     {"__in__binary_", write_in_binary_routine},
     {"__in__hex_", write_in_hex_routine},
