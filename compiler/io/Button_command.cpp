@@ -42,7 +42,8 @@ std::string read_workspace() {
         refuse_macro_name())
         return {};
     if (multi_operand_expression()) {
-        report_error_text_pass3(error_code::text, "User variable in Button cannot be an expression");
+        report_error_text_pass3(error_code::text,
+                                "User variable in Button cannot be an expression");
         return {};
     }
     read_dotted_item();
@@ -65,6 +66,14 @@ std::string read_workspace() {
 
 // The label's stored name, or "" after an error.
 std::string read_target_label() {
+    const int start = scan_pos;
+    const char next = skip_blanks_on_line();
+    scan_pos = start;
+    // Nothing there: the expression pre-scan would report a value expected.
+    if (next == 0 || is_statement_end_char(next)) {
+        report_error_text_pass3(error_code::missing, "Label");
+        return {};
+    }
     if (multi_operand_expression()) {
         report_error_text_pass3(error_code::text, "User label for Button cannot be an expression");
         return {};
