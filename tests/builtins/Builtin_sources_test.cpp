@@ -174,7 +174,9 @@ TEST(BuiltinSources, DeviceValueFormsReachTheirCompilers) {
         {"ADCIN", "No ADC on this microcontroller"},
         {"DIV32", "Div32 not supported, and not required, with Korvex24"},
     };
-    for (const auto& [word, message] : cases) {
+    for (const auto& c : cases) {
+        const std::string& word = c.first;
+        const std::string& message = c.second;
         std::vector<bool> answers;
         const Statement_outcome o = run_statement(word + " 1", 0, [&] {
             answers.push_back(compile_function_assignment(word, 1, type_word, "WW1", 0));
