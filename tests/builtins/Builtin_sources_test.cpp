@@ -119,7 +119,6 @@ TEST(BuiltinSources, EachSpellingReachesItsHandler) {
         {"VARPTR", "compile_addressof"},
         {"PSV_ADDRESSOF", "compile_psv_addressof", "(LBL)"},
         {"SIZEOF", "compile_sizeof"},
-        {"DIV32", "compile_div32"},
         {"SHIN", "compile_shiftin_function"},
         {"SHIFTIN", "compile_shiftin_function"},
         {"ABS", "compile_abs"},
@@ -132,8 +131,6 @@ TEST(BuiltinSources, EachSpellingReachesItsHandler) {
         {"LOOKDOWNL", "compile_lookdownl", " WW1, [1]"},
         {"PIXEL", "compile_pixel"},
         {"HBUSIN", "compile_hbusin_function"},
-        {"ADIN", "compile_adin"},
-        {"ADCIN", "compile_adin"},
         {"PULSIN", "compile_pulsin"},
         {"PULSEIN", "compile_pulsin"},
         {"COUNTER", "compile_counter"},
@@ -166,6 +163,28 @@ TEST(BuiltinSources, EachSpellingReachesItsHandler) {
         EXPECT_EQ(o.messages, std::vector<std::string>{}) << word;
         const int end = static_cast<int>(word.size() + (built ? argument.size() : 0));
         EXPECT_EQ(o.end_columns, std::vector<int>(4, end)) << word;
+    }
+}
+
+// The converter's two spellings and DIV32 reach their compilers, which refuse them on a device
+// without a converter and always.
+TEST(BuiltinSources, DeviceValueFormsReachTheirCompilers) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"ADIN", "No ADC on this microcontroller"},
+        {"ADCIN", "No ADC on this microcontroller"},
+        {"DIV32", "Div32 not supported, and not required, with Korvex24"},
+    };
+    for (const auto& c : cases) {
+        const std::string& word = c.first;
+        const std::string& message = c.second;
+        std::vector<bool> answers;
+        const Statement_outcome o = run_statement(word + " 1", 0, [&] {
+            answers.push_back(compile_function_assignment(word, 1, type_word, "WW1", 0));
+        });
+        EXPECT_EQ(answers, std::vector<bool>(4, true)) << word;
+        EXPECT_EQ(o.unbuilt, std::vector<std::string>{}) << word;
+        ASSERT_EQ(o.messages.size(), 1u) << word;
+        EXPECT_NE(o.messages[0].find(message), std::string::npos) << o.messages[0];
     }
 }
 
