@@ -21,16 +21,18 @@ std::string offset_literal() {
     return "#" + std::to_string(static_cast<std::uint32_t>(eeprom_start) & 0xFFFF);
 }
 
-// The converter's start word and the line that follows it on the dsPIC33F.
+// The converter's start word for AD1CON1: the module on, the sample ended and converted by
+// its own counter, 12-bit mode where the family has it. Sampling is not automatic, so the module
+// rests between calls and no conversion of the channel selected before can still be running
+// when a read starts; the word also clears DONE. The E family clears AD1CSSH too.
 struct Adc_variant {
     const char* start_word;
-    bool clears_samp;
-    bool high_scan_select; // AD1CSSH cleared where it exists
+    bool high_scan_select;
 };
 
-constexpr Adc_variant variant_a = {"#0x84E5", false, false};
-constexpr Adc_variant variant_b = {"#0x80E5", false, true};
-constexpr Adc_variant variant_c = {"#0x84E4", true, false};
+constexpr Adc_variant variant_a = {"#0x84E0", false};
+constexpr Adc_variant variant_b = {"#0x80E0", true};
+constexpr Adc_variant variant_c = {"#0x84E0", false};
 
 const Adc_variant& adc_variant() {
     if (device_core == 24 && (device_type == 70 || device_type == 72)) return variant_a;
@@ -167,9 +169,6 @@ void write_read_adc_routine() {
     const Adc_variant& variant = adc_variant();
     lib_emit_global_label("__read_adc_");
     lib_emit_instructions({"Ze W0,W0", "And.w W0,#0x1F,W0"});
-    // The module turned off first: a sample or conversion of the channel selected before is
-    // dropped, so that the result waited for is of a sample begun after the selection.
-    lib_emit_instruction("Bclr.w AD1CON1,#15");
     if (symbol_exists("AD1CHS"))
         emit_channel_select("AD1CHS");
     else if (symbol_exists("AD1CHS0"))
@@ -182,11 +181,10 @@ void write_read_adc_routine() {
                            "Mov.w #" + std::to_string(adin_tad | 0x1F00u) + ",W1", "Ior.w W0,W1,W0",
                            "Mov.w W0,AD1CON3"});
     lib_emit_instructions({"Bclr.w AD1CON2,#0", "Bclr.w AD1CON2,#1"});
-    emit_acquisition_delay();
     lib_emit_instructions({std::string("Mov.w ") + variant.start_word + ",W0", "Mov.w W0,AD1CON1"});
-    if (variant.clears_samp) lib_emit_instruction("Bclr.w AD1CON1,#1");
-    // DONE may still stand from an earlier conversion: the start word cannot clear it.
+    emit_acquisition_delay();
+    // The sample of the channel selected above, converted when its time is up.
     lib_emit_instructions(
-        {"Bclr.w AD1CON1,#0", "Btss.w AD1CON1,#0", "Bra $ - 2", "Mov.w ADC1BUF0,W0"});
+        {"Bset.w AD1CON1,#1", "Btss.w AD1CON1,#0", "Bra $ - 2", "Mov.w ADC1BUF0,W0"});
     lib_emit_return();
 }

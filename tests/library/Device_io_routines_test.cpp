@@ -158,7 +158,7 @@ TEST_F(DeviceIoRoutines, TheAcquisitionWaitIsWrittenAsItsCycles) {
     struct Case {
         double xtal;
         std::uint32_t us;
-        std::vector<std::string> lines; // between the AD1CON2 clears and the start word
+        std::vector<std::string> lines; // between the start word and the start of the sample
     };
     const Case cases[] = {
         {2, 1, {"    nop"}},
@@ -174,8 +174,8 @@ TEST_F(DeviceIoRoutines, TheAcquisitionWaitIsWrittenAsItsCycles) {
         const Lines text = adc_text(devices[0], {c.xtal, 0x8000, c.us});
         std::size_t from = 0, to = 0;
         for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == "    bclr.w ad1con2,#1") from = i + 1;
-            if (text[i] == "    mov.w #0x84e5,w0") to = i;
+            if (text[i] == "    mov.w w0,ad1con1") from = i + 1;
+            if (text[i] == "    bset.w ad1con1,#1") to = i;
         }
         ASSERT_LT(from, to + 1);
         EXPECT_EQ(
