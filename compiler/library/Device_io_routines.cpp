@@ -127,7 +127,9 @@ void write_eread16_routine() {
     lib_emit_global_label("__eread16_");
     lib_emit_instructions({"Push TBLPAG", "Sl.w WREG6", "Mov.w " + page_literal() + ",W0",
                            "Mov.w W0,TBLPAG", "Mov.w " + offset_literal() + ",W0", "Add.w W6,W0,W0",
-                           "Tblrdl.w [W0],W0", "Add.w W6,#1,W6", "Pop TBLPAG"});
+                           "Tblrdl.w [W0],W0"});
+    // W6 left at the following word, so that the words of a wide destination are read in turn.
+    lib_emit_instructions({"Lsr.w W6,W6", "Add.w W6,#1,W6", "Pop TBLPAG"});
     lib_emit_return();
 }
 

@@ -1,6 +1,7 @@
 // The converter read routine run alone on the simulated board of each device: the channel's
 // own code comes back, also when consecutive calls alternate channels, at the resolution the
-// start word gives, in the time the sample, the acquisition wait and the conversion take.
+// start word gives, in the time the sample, the acquisition wait and the conversion take. The
+// data EEPROM's read routines on words placed in program memory.
 
 #include "compiler/library/Device_io_routines.h"
 
@@ -194,3 +195,58 @@ TEST_F(DeviceIoRoutines, AnUnknownFamilyIsAnInternalFault) {
 }
 
 } // namespace
+
+namespace {
+
+// The data EEPROM's words in program memory from its start, one word each two address units.
+constexpr std::uint32_t eeprom_at = 0x8000;
+
+Lines eeprom_text() {
+    declare_fixture({});
+    eeprom_start = eeprom_at;
+    library_lines.clear();
+    write_eread16_routine();
+    write_eeprom_string_to_ram_string_routine();
+    Lines text = {" .equ tblpag, 0x32"};
+    for (int w = 0; w < 16; ++w)
+        text.push_back(" .equ wreg" + std::to_string(w) + ", " + std::to_string(2 * w));
+    text.insert(text.end(), library_lines.begin(), library_lines.end());
+    return text;
+}
+
+} // namespace
+
+// Consecutive reads give consecutive words, whatever the index; TBLPAG is kept. A string stored
+// a character a word is copied up to its word of 0, and an empty one copies nothing.
+TEST_F(DeviceIoRoutines, EepromReadsGiveConsecutiveWordsAndStringsCopyToTheirEnd) {
+    const Lines body = {
+        " mov.w #0x12,w0", " mov.w w0,tblpag",
+        // Four words from index 5, then the index left after them.
+        " mov.w #5,w6", " call __eread16_", " mov.w w0,0xA00", " call __eread16_",
+        " mov.w w0,0xA02", " call __eread16_", " mov.w w0,0xA04", " call __eread16_",
+        " mov.w w0,0xA06", " mov.w w6,0xA08", " mov.w tblpag,w0", " mov.w w0,0xA0A",
+        // The string at index 20 into 0xB00, the empty one at 23 into 0xB10.
+        " mov.w #0xB00,w12", " mov.w #20,w0", " call __eeprom_string__to_RAM_string",
+        " mov.w w12,0xA0C", " mov.w #0xB10,w12", " mov.w #23,w0",
+        " call __eeprom_string__to_RAM_string", " mov.w w12,0xA0E", " mov.w tblpag,w0",
+        " mov.w w0,0xA10"};
+    Asm_program program(body, eeprom_text());
+    sim::Machine& m = program.machine();
+    const std::uint16_t words[] = {0x1111, 0xBEEF, 0x0102, 0xFFFF, 0x8000, 0x7F7F};
+    for (int i = 0; i < 6; ++i) m.set_program_word(eeprom_at + 2 * (5 + i), words[i]);
+    // "Hi" with a high byte that is not part of the character, then its end.
+    m.set_program_word(eeprom_at + 40, 0x0148);
+    m.set_program_word(eeprom_at + 42, 0x0069);
+    m.set_program_word(eeprom_at + 44, 0);
+    m.set_program_word(eeprom_at + 46, 0);
+    ASSERT_EQ(program.run().kind, sim::Stop_kind::self_loop);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(m.peek_word(static_cast<std::uint16_t>(0xA00 + 2 * i)), words[i]) << "word " << i;
+    EXPECT_EQ(m.peek_word(0xA08), 9) << "the index after four reads from 5";
+    EXPECT_EQ(m.peek_word(0xA0A), 0x12) << "TBLPAG kept by the reads";
+    EXPECT_EQ(m.peek_byte(0xB00), 'H');
+    EXPECT_EQ(m.peek_byte(0xB01), 'i');
+    EXPECT_EQ(m.peek_word(0xA0C), 0xB02) << "W12 just past the characters, no terminator";
+    EXPECT_EQ(m.peek_word(0xA0E), 0xB10) << "an empty string copies nothing";
+    EXPECT_EQ(m.peek_word(0xA10), 0x12) << "TBLPAG kept by the copy";
+}
