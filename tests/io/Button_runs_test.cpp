@@ -1,8 +1,8 @@
 // BUTTON as whole programs against bouncing buttons on the simulated board, one program a
 // device: six buttons polled every few milliseconds, with delays 0 and 255 and auto-repeat
-// counts, down 0 and 1, action 0 and 1, a pin given as PORTB.10, as PORTA.1 and as a
-// variable, byte, word and dword workspaces. Each call's new workspace and jump, as the
-// program records them, are what the state machine gives for the pin level the routine read;
+// counts, down 0 and 1, action 0 and 1, a pin given as PORTB.10, as PORTA.1, as a
+// variable and as a number, byte, word and dword workspaces. Each call's new workspace and jump, as
+// the program records them, are what the state machine gives for the pin level the routine read;
 // the bounces at a press fall inside the debounce wait, which lasts BUTTON_DELAY ms.
 
 #include "support/Button.h"
@@ -34,6 +34,7 @@ const Key keys[] = {
     {"PORTB.13", {'B', 13}, "Keyd", button::Wiring::to_vdd, 1, 5, 2, 0, {{70, 200}}},
     {"P", {'B', 14}, "Keye", button::Wiring::to_ground, 0, 3, 1, 1, {{100, 180}}},
     {"PORTA.1", {'A', 1}, "Keyf", button::Wiring::to_ground, 0, 2, 0, 0, {{130, 230}}},
+    {"31", {'B', 15}, "Keyg", button::Wiring::to_ground, 0, 1, 1, 1, {{160, 240}}},
 };
 constexpr int key_count = static_cast<int>(std::size(keys));
 constexpr int rounds = 50;
@@ -52,6 +53,7 @@ Strings button_program() {
         "    Dim Keyd As Byte",
         "    Dim Keye As Word",
         "    Dim Keyf As Dword",
+        "    Dim Keyg As Byte",
         "    Dim Ws[" + std::to_string(rounds * key_count) + "] As Byte",
         "    Dim Hs[" + std::to_string(rounds * key_count) + "] As Byte",
         "    P = 30",
