@@ -1,8 +1,8 @@
 // BUTTON as whole programs against bouncing buttons on the simulated board, one program a
-// device: six buttons polled every few milliseconds, with delays 0 and 255 and auto-repeat
-// counts, down 0 and 1, action 0 and 1, a pin given as PORTB.10, as PORTA.1, as a
-// variable and as a number, byte, word and dword workspaces. Each call's new workspace and jump, as
-// the program records them, are what the state machine gives for the pin level the routine read;
+// device: seven buttons polled every few milliseconds, with delays 0 and 255 and auto-repeat
+// counts, down 0 and 1, action 0 and 1, a pin given as PORTB.10, as PORTA.1, as a variable
+// and as a number, byte, word and dword workspaces. Each call's new workspace and jump, as the
+// program records them, are what the state machine gives for the pin level the routine read;
 // the bounces at a press fall inside the debounce wait, which lasts BUTTON_DELAY ms.
 
 #include "support/Button.h"
