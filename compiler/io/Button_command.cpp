@@ -107,6 +107,6 @@ void compile_button() {
     move_byte_to_byte(workspace, "WREG0");
     emit_call(routine);
     move_byte_to_byte("WREG0", workspace);
-    emit_goto_on_bit(1, "STATUS", 0, label);
+    emit_goto_on_bit(1, "SR", 0, label); // the carry: bit 0 of the status register
     check_statement_end();
 }
