@@ -1,5 +1,6 @@
 // Programs compiled by this project, run from reset through the start-up code.
 
+#include "support/Button.h"
 #include "support/Compile_and_run.h"
 #include "support/One_wire_slave.h"
 #include "support/Terminal.h"
@@ -238,8 +239,9 @@ TEST(SimCompiled, TheGpsExampleEchoesASentence) {
     EXPECT_LT(echo.worst_error_percent(), 2.0);
     r.machine->board().detach(*gps);
 
-    const Compiled_run quiet = run_example("gps_line.bas", {.max_cycles = 10'000'000},
-                                           [&](sim::Machine& m) { m.board().set_pull_up(rx, true); });
+    const Compiled_run quiet =
+        run_example("gps_line.bas", {.max_cycles = 10'000'000},
+                    [&](sim::Machine& m) { m.board().set_pull_up(rx, true); });
     ASSERT_TRUE(quiet.built);
     EXPECT_EQ(quiet.stop.kind, sim::Stop_kind::self_loop) << where(quiet);
     EXPECT_EQ(read_tx(quiet).text(), "no fix\r\n");
@@ -267,8 +269,9 @@ TEST(SimCompiled, TheThermometerExampleReadsItsSensor) {
     EXPECT_EQ(read_tx(r).lines(), (Lines{"T=23.5"}));
     sensor.detach();
 
-    const Compiled_run none = run_example("thermometer.bas", {.max_cycles = 10'000'000},
-                                          [&](sim::Machine& m) { m.board().set_pull_up(dq, true); });
+    const Compiled_run none =
+        run_example("thermometer.bas", {.max_cycles = 10'000'000},
+                    [&](sim::Machine& m) { m.board().set_pull_up(dq, true); });
     ASSERT_TRUE(none.built);
     EXPECT_EQ(none.stop.kind, sim::Stop_kind::self_loop) << where(none);
     EXPECT_EQ(read_tx(none).lines(), (Lines{"No sensor"}));
@@ -464,3 +467,43 @@ TEST(SimCompiled, TheBlinkExampleTogglesItsPinWithTheDelaysPeriod) {
 }
 
 } // namespace
+
+namespace {
+
+// The percentage the dimmer example shows for a 10-bit code of the input.
+int dimmer_percent(double mv) {
+    const int code = std::min(1023, static_cast<int>(std::floor(mv * 1024 / 3300.0)));
+    return (code * 25) >> 8;
+}
+
+} // namespace
+
+// The dimmer example: the pot's level shown as it is turned, each press of the bouncing button
+// toggling the lamp on RB5 once, and each change said on RB7.
+TEST(SimCompiled, TheDimmerExampleShowsTheLevelAndTogglesTheLamp) {
+    const sim::Pin key_pin{'B', 10}, lamp{'B', 5}, tx{'B', 7};
+    button::Button key(key_pin, button::Wiring::to_ground, {.us = 3000, .step_us = 200});
+    // Pressed for 150 ms from 100 ms, and for 60 ms from 500 ms; the pot turned at 300 ms.
+    key.press_at(100'000);
+    key.release_at(250'000);
+    key.press_at(500'000);
+    key.release_at(560'000);
+    const double first_mv = 1650.0, second_mv = 700.0;
+    constexpr std::uint64_t cycles_per_ms = 4000; // Xtal 8
+    Compiled_run r =
+        run_example("dimmer.bas", {.max_cycles = 300 * cycles_per_ms}, [&](sim::Machine& m) {
+            m.set_adc_input(0, first_mv);
+            key.attach(m.board());
+        });
+    ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
+    sim::Machine& m = *r.machine;
+    ASSERT_EQ(r.stop.kind, sim::Stop_kind::cycle_limit) << where(r);
+    EXPECT_TRUE(m.board().level(lamp)) << "on after the first press";
+    m.set_adc_input(0, second_mv);
+    ASSERT_EQ(m.run({.max_cycles = 700 * cycles_per_ms}).kind, sim::Stop_kind::cycle_limit);
+    EXPECT_FALSE(m.board().level(lamp)) << "off after the second";
+    const std::string p1 = std::to_string(dimmer_percent(first_mv)),
+                      p2 = std::to_string(dimmer_percent(second_mv));
+    EXPECT_EQ(terminal::on_pin(m.board().level_events(), tx, 9600, 4e6, false, m.cycles()).lines(),
+              (Lines{"OFF " + p1 + "%", "ON " + p1 + "%", "ON " + p2 + "%", "OFF " + p2 + "%"}));
+}
