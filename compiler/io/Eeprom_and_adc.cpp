@@ -16,6 +16,7 @@
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Array_index.h"
+#include "compiler/expr/Conversion_move.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/expr/Part_names.h"
 #include "compiler/expr/Variable_counter.h"
@@ -33,6 +34,7 @@
 #include "compiler/symbols/System_variables.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace {
@@ -84,6 +86,40 @@ bool read_operand(std::string& item) {
     return true;
 }
 
+// The resolved operand (an array element, a constant or a variable) into the register as a
+// byte or a word; false, with nothing written, for a kind that has no such load.
+bool load_resolved_operand(Type_code dest_type, const std::string& reg) {
+    const std::string text = current_symbol_text;
+    const bool into_byte = dest_type == type_byte;
+    switch (current_symbol_type) {
+    case type_byte_array:
+    case type_word_array:
+    case type_dword_array:
+    case type_float_array:
+        load_array_element(current_symbol_type, dest_type, reg, 0);
+        return true;
+    case type_int_constant:
+        if (into_byte)
+            load_byte_constant(text, reg);
+        else
+            load_word_constant(std::to_string(parse_integer_literal(text) & 0xFFFF), reg);
+        return true;
+    case type_float_constant:
+        if (into_byte)
+            load_real_constant_to_byte(text, reg);
+        else
+            load_word_constant(std::to_string(split_float_constant(text) & 0xFFFF), reg);
+        return true;
+    default:
+        break;
+    }
+    const std::optional<Prefix_kind> kind = value_kind(current_symbol_type);
+    if (!kind) return false;
+    move_value(*kind, into_byte ? Prefix_kind::byte : Prefix_kind::word,
+               {text, bit_of(current_symbol_aux), reg, 0});
+    return true;
+}
+
 // The EEPROM word address into W6. False after an error.
 bool load_eeprom_address(bool functions_too) {
     peek_dotted_item();
@@ -99,44 +135,8 @@ bool load_eeprom_address(bool functions_too) {
     }
     std::string item;
     if (!read_operand(item)) return false;
-    const std::string text = current_symbol_text;
+    if (load_resolved_operand(type_word, w6)) return true;
     switch (current_symbol_type) {
-    case type_int_constant:
-        load_word_constant(std::to_string(parse_integer_literal(text) & 0xFFFF), w6);
-        return true;
-    case type_float_constant:
-        load_word_constant(std::to_string(split_float_constant(text) & 0xFFFF), w6);
-        return true;
-    case type_byte_array:
-        load_byte_array_element(type_word, w6, 0);
-        return true;
-    case type_word_array:
-        load_word_array_element(type_word, w6, 0);
-        return true;
-    case type_dword_array:
-        load_dword_array_element(type_word, w6, 0);
-        return true;
-    case type_float_array:
-        load_float_array_element(0, type_word, w6, 0);
-        return true;
-    case type_byte:
-        move_byte_to_word(text, w6);
-        return true;
-    case type_word:
-        move_word_to_word(text, w6);
-        return true;
-    case type_dword:
-        move_dword_to_word(text, w6);
-        return true;
-    case type_float:
-        convert_float_to_word(text, w6);
-        return true;
-    case type_double:
-        convert_double_to_word(text, w6);
-        return true;
-    case type_bit:
-        move_bit_to_word(text, bit_of(current_symbol_aux), w6);
-        return true;
     case type_quoted_string:
         report_error_pass3(error_code::quoted_string_misplaced);
         return false;
@@ -333,44 +333,8 @@ bool load_adc_channel() {
     }
     std::string item;
     if (!read_operand(item)) return false;
-    const std::string text = current_symbol_text;
+    if (load_resolved_operand(type_byte, w0)) return true;
     switch (current_symbol_type) {
-    case type_byte_array:
-        load_byte_array_element(type_byte, w0, 0);
-        return true;
-    case type_word_array:
-        load_word_array_element(type_byte, w0, 0);
-        return true;
-    case type_dword_array:
-        load_dword_array_element(type_byte, w0, 0);
-        return true;
-    case type_float_array:
-        load_float_array_element(0, type_byte, w0, 0);
-        return true;
-    case type_float_constant:
-        load_real_constant_to_byte(text, w0);
-        return true;
-    case type_int_constant:
-        load_byte_constant(text, w0);
-        return true;
-    case type_byte:
-        move_byte_to_byte(text, w0);
-        return true;
-    case type_word:
-        move_word_to_byte(text, w0);
-        return true;
-    case type_dword:
-        move_dword_to_byte(text, w0);
-        return true;
-    case type_float:
-        convert_float_to_byte(text, w0);
-        return true;
-    case type_double:
-        convert_double_to_byte(text, w0);
-        return true;
-    case type_bit:
-        move_bit_to_byte(text, bit_of(current_symbol_aux), w0);
-        return true;
     case type_quoted_string:
         report_error_pass3(error_code::quoted_string_misplaced);
         return false;
