@@ -14,10 +14,6 @@ void compile_loadbit() {
     not_built_yet("compile_loadbit");
 }
 
-void compile_rotate(std::uint8_t) {
-    not_built_yet("compile_rotate");
-}
-
 void compile_getbit(std::uint8_t, std::uint8_t, const std::string&, std::int32_t) {
     not_built_yet("compile_getbit");
 }
