@@ -91,6 +91,17 @@ bool reports_macro() {
            refuse_macro_name();
 }
 
+// Nothing where an operand belongs (the expression pre-scan would report a value expected):
+// error 15. True when reported.
+bool reports_missing_operand() {
+    const int start = scan_pos;
+    const char next = skip_blanks_on_line();
+    scan_pos = start;
+    if (next != 0 && next != ',' && !is_statement_end_char(next)) return false;
+    report_error_pass3(error_code::item_missing);
+    return true;
+}
+
 bool multi_operand_expression() {
     const int start = scan_pos;
     const std::int32_t operands = prescan_expression();
@@ -132,7 +143,7 @@ bool is_refused_variable_kind(Type_code type) {
 // The variable to rotate, resolved, its name as written into item; false after an error.
 bool read_rotated_variable(const char* command, std::string& item) {
     peek_dotted_item();
-    if (reports_macro()) return false;
+    if (reports_macro() || reports_missing_operand()) return false;
     if (multi_operand_expression()) {
         report_error_pass3(error_code::expression_misplaced);
         return false;
@@ -149,7 +160,7 @@ bool read_rotated_variable(const char* command, std::string& item) {
 // the rotation takes, or none after an error.
 std::optional<Carry_mode> read_carry_operand(const char* command) {
     peek_dotted_item();
-    if (reports_macro()) return std::nullopt;
+    if (reports_macro() || reports_missing_operand()) return std::nullopt;
     if (item_is_quoted == 0 && (item_text == "SET" || item_text == "CLEAR")) {
         read_dotted_item();
         if (item_text[0] != 'S') return Carry_mode::cleared;
@@ -161,23 +172,18 @@ std::optional<Carry_mode> read_carry_operand(const char* command) {
         move_word_to_bit("WREG0", status_register, carry_bit);
         return Carry_mode::as_is;
     }
-    {
-        const int start = scan_pos;
-        prescan_expression();
-        scan_pos = start;
-        const Type_code kind = prescan_item_kinds.empty()
-                                   ? type_unresolved
-                                   : static_cast<Type_code>(prescan_item_kinds.front());
-        if (kind == type_float || kind == type_double || is_array_type(kind)) {
-            peek_dotted_item();
-            report_unsupported(item_text, command);
-            return std::nullopt;
-        }
-    }
     std::string item;
     if (!read_operand(item)) return std::nullopt;
     const std::string text = current_symbol_text;
     switch (current_symbol_type) {
+    case type_float:
+    case type_double:
+    case type_byte_array:
+    case type_word_array:
+    case type_dword_array:
+    case type_float_array:
+        report_unsupported(item, command);
+        return std::nullopt;
     case type_quoted_string:
         report_error_pass3(error_code::quoted_string_misplaced);
         return std::nullopt;
