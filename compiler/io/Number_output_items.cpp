@@ -79,6 +79,7 @@ struct Item {
     std::uint8_t count; // 255: not written
     std::uint8_t timeout_jump;
     std::string timeout_label;
+    std::uint8_t target; // the command's output target
 };
 
 std::string upper(std::string_view text) {
@@ -119,10 +120,20 @@ void load_count(const Item& item, Width width) {
     load_byte_constant(std::to_string(item.count == 255 ? 0 : item.count), "WREG8");
 }
 
+// The targets of SEROUT: plain, with a flow pin, and with a flow pin and a time-out.
+bool is_serout_target(std::uint8_t target) {
+    return target == 8 || target == 13 || target == 14;
+}
+
 // The request, the required flag and the call, and the time-out jump when one is asked for.
+// The float and double routines keep W12 in PP0, where SEROUT holds its mode word, which its
+// routines read for every character: under SEROUT the mode word goes in as W12 and so stays.
 void call_routine(const Item& item, Width width) {
     const std::string label = routine_label(item, width);
-    if (width == Width::real || width == Width::dreal) declare_system_variable("PP0");
+    if (width == Width::real || width == Width::dreal) {
+        declare_system_variable("PP0");
+        if (is_serout_target(item.target)) emit_instruction("Mov.w PP0,W12");
+    }
     define_request_symbol(request_symbol_name(request_text(label)));
     request_library_routine(label);
     emit_call(label);
@@ -617,13 +628,15 @@ bool compile_plain_number_output(std::uint8_t timeout_jump, const std::string& t
 }
 
 bool compile_unsigned_number_output(const std::string& routine_base, std::uint8_t timeout_jump,
-                                    const std::string& timeout_label, std::uint8_t,
+                                    const std::string& timeout_label, std::uint8_t target,
                                     std::uint8_t digit_count) {
-    return compile_number_item({format_of(routine_base), digit_count, timeout_jump, timeout_label});
+    return compile_number_item(
+        {format_of(routine_base), digit_count, timeout_jump, timeout_label, target});
 }
 
 bool compile_signed_number_output(const std::string& routine_base, std::uint8_t timeout_jump,
-                                  const std::string& timeout_label, std::uint8_t,
+                                  const std::string& timeout_label, std::uint8_t target,
                                   std::uint8_t digit_count) {
-    return compile_number_item({format_of(routine_base), digit_count, timeout_jump, timeout_label});
+    return compile_number_item(
+        {format_of(routine_base), digit_count, timeout_jump, timeout_label, target});
 }

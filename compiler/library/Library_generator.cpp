@@ -10,6 +10,7 @@
 #include "compiler/library/Device_io_routines.h"
 #include "compiler/library/Double_routine_texts.h"
 #include "compiler/library/Float_compare_routines.h"
+#include "compiler/library/Float_output_routines.h"
 #include "compiler/library/Float_routine_texts.h"
 #include "compiler/library/Integer_routines.h"
 #include "compiler/library/Lcd_routines.h"
@@ -204,7 +205,10 @@ constexpr Block_text block_texts[] = {
     {"__owreset1_", write_owreset1_routine},
     {"__owreset2_", write_owreset2_routine},
     {"__owreset_", write_owreset_routine},
-    // Number output: binary, hexadecimal and decimal, the digit and sign senders, REP
+    // Number output: floats and doubles, binary, hexadecimal and decimal, the digit and sign
+    // senders, REP
+    {"__out__float", write_out_float_routine},
+    {"__out__double", write_out_double_routine},
     {"__out__sbin32", write_sbin32_routine},
     {"__out__bin32", write_bin32_routine},
     {"__out__sbin8", write_sbin8_routine},
@@ -506,6 +510,18 @@ constexpr Early_request early_requests[] = {
     {"__in__hex_32", "__receive__byte_"},
     {"__in__decimal_32", "__receive__byte_"},
     // The number output entries and the routines they fall into or call
+    {"__out__float", "__send__byte_"},
+    {"__out__float", "___modff"},
+    {"__out__float", "__nearestf"},
+    {"__out__float", "___fixunssfsi"},
+    {"__out__float", "___mulsf3"},
+    {"__out__float", "__out__dec32"},
+    {"__out__double", "__send__byte_"},
+    {"__out__double", "__moddf"},
+    {"__out__double", "__nearestl"},
+    {"__out__double", "___fixunsdfsi"},
+    {"__out__double", "___muldf3"},
+    {"__out__double", "__out__dec32"},
     {"__out__sbin32", "__out__bin32"},
     {"__out__sbin32", "__out__sign32"},
     {"__out__bin32", "_send__it"},

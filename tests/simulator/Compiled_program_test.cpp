@@ -247,12 +247,13 @@ TEST(SimCompiled, TheGpsExampleEchoesASentence) {
     EXPECT_EQ(read_tx(quiet).text(), "no fix\r\n");
 }
 
-// The thermometer example reads a DS18B20 on RB4 at 23.5 degrees, within the bus's timing, and
-// says so on RB7; with no sensor on the line it says that.
+// The thermometer example reads a DS18B20 on RB4 at 23.5625 degrees, within the bus's timing,
+// and says so on RB7 in tenths and as a float with two places; with no sensor on the line it
+// says that.
 TEST(SimCompiled, TheThermometerExampleReadsItsSensor) {
     const sim::Pin dq{'B', 4}, tx{'B', 7};
     one_wire::Ds18b20 sensor(dq);
-    sensor.set_temperature(376);
+    sensor.set_temperature(377);
     const auto read_tx = [&](const Compiled_run& run) {
         return terminal::on_pin(run.state().board().level_events(), tx, 9600, 4e6, false,
                                 run.state().cycles() + 5'000);
@@ -266,7 +267,7 @@ TEST(SimCompiled, TheThermometerExampleReadsItsSensor) {
     EXPECT_EQ(r.stop.kind, sim::Stop_kind::self_loop) << where(r);
     EXPECT_TRUE(sensor.breaches().empty()) << sensor.breach_report();
     EXPECT_EQ(sensor.conversions(), 1);
-    EXPECT_EQ(read_tx(r).lines(), (Lines{"T=23.5"}));
+    EXPECT_EQ(read_tx(r).lines(), (Lines{"T=23.5", "T=23.56"}));
     sensor.detach();
 
     const Compiled_run none =
