@@ -124,7 +124,10 @@ class Bit_program {
     void statement(const std::string& line) { body_.push_back("    " + line); }
 
     void run_and_check(const std::string& device) {
-        Lines program = declarations_;
+        // Where RAM reaches past 8K, a large array first puts the others' elements beyond it.
+        Lines program;
+        if (device == "33FJ128GP802") program.push_back("    Dim PAD[8192] As Byte");
+        program.insert(program.end(), declarations_.begin(), declarations_.end());
         for (const Result& r : results_)
             if (r.type == "Bit") program.push_back("    Dim C" + r.name + " As Byte");
         program.insert(program.end(), sets_.begin(), sets_.end());
@@ -133,14 +136,17 @@ class Bit_program {
             if (r.type == "Bit") program.push_back("    C" + r.name + " = " + r.name);
         const Program_run run(program, device);
         ASSERT_TRUE(run.ok());
+        std::uint32_t highest = 0;
         for (const Variable& v : vars_) {
             const std::uint32_t at = run.address(v.name);
+            highest = std::max(highest, at);
             for (std::size_t k = 0; k < v.expected.size(); ++k)
                 EXPECT_EQ(unsigned{run.ram(at + static_cast<std::uint32_t>(k))},
                           unsigned{v.expected[k]})
                     << v.name << " byte " << k << " on " << device << "\n"
                     << statement_of(v.name);
         }
+        if (device == "33FJ128GP802") EXPECT_GE(highest, 0x2000u) << "no target past 8K";
         for (const Result& r : results_) {
             std::uint64_t got = 0;
             if (r.type == "Bit") {
