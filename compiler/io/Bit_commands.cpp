@@ -63,10 +63,13 @@ bool is_function_name() {
     return item_is_quoted == 0 && !item_text.empty() && is_function_keyword(item_text);
 }
 
+// Whether the operand at the scan position is an expression of more than one operand; the
+// item is peeked again afterwards, as the count reads over it.
 bool multi_operand_expression() {
     const int start = scan_pos;
     const std::int32_t operands = prescan_expression();
     scan_pos = start;
+    peek_dotted_item();
     return operands > 1;
 }
 
@@ -112,7 +115,10 @@ std::optional<Loaded_operand> load_resolved(const std::string& item, const Opera
     const std::string text = current_symbol_text;
     switch (current_symbol_type) {
     case type_quoted_string:
-        report_error_pass3(rules.quoted_error);
+        if (rules.quoted_error == error_code::unsupported_type)
+            report_error_text_pass3(rules.quoted_error, item);
+        else
+            report_error_pass3(rules.quoted_error);
         return std::nullopt;
     case type_float_constant:
         if (!rules.float_constant) break;
@@ -157,6 +163,12 @@ std::optional<Loaded_operand> load_bit_operand(const Operand_rules& rules,
                                                const Kept_registers& kept) {
     peek_dotted_item();
     if (refuse_macro_name()) return std::nullopt;
+    if (multi_operand_expression()) {
+        kept.push();
+        compile_expression(type_word, w0, 0);
+        kept.pop();
+        return Loaded_operand{};
+    }
     if (is_procedure_marker()) {
         if (refuse_procedure_in_expression(rules.in_expression)) return std::nullopt;
         read_word(); // the marker
@@ -184,12 +196,6 @@ std::optional<Loaded_operand> load_bit_operand(const Operand_rules& rules,
             report_error_text_pass3(error_code::text, "Incorrect use of command " + name);
             return std::nullopt;
         }
-        kept.pop();
-        return Loaded_operand{};
-    }
-    if (multi_operand_expression()) {
-        kept.push();
-        compile_expression(type_word, w0, 0);
         kept.pop();
         return Loaded_operand{};
     }

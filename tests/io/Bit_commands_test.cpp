@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -448,3 +449,154 @@ INSTANTIATE_TEST_SUITE_P(Devices, Bit_write_grid, ::testing::ValuesIn(devices),
                          [](const auto& info) { return std::string(info.param); });
 
 } // namespace
+
+// ---- procedure results and functions as operands ----
+
+const Lines procedure_head = {"Proc Twice(X As Word), Word", "    Result = X + X", "EndProc"};
+
+TEST(Bit_operands, ProcedureResultsAndFunctionsGiveTheNumberTheValueAndTheVariable) {
+    const Lines program = joined(
+        {"    Dim Wv As Word", "    Dim D As Dword", "    Dim Wb As Word", "    Dim B3 As Byte",
+         "    Dim R1 As Byte", "    Dim R2 As Byte", "    Dim R3 As Word", "    Dim R4 As Bit",
+         "    Dim C4 As Byte", "    Dim A[3] As Word = 1, 0, 65535"},
+        joined(procedure_head,
+               {"    Wv = 8", "    D = 0", "    Wb = 65535", "    B3 = 0",
+                "    SETBIT D, Twice(10)", "    CLEARBIT A[1 + 0], Twice(0)",
+                "    SETBIT A[1], Twice(4)", "    LOADBIT Wb, Twice(2), Twice(1)",
+                "    LOADBIT B3, NCD Wv, Twice(0) + 1", "    R1 = GETBIT Twice(4), 3",
+                "    R2 = GETBIT(NCD Wv, 2)", "    R3 = GETBIT Wv, Twice(1) + 1",
+                "    R4 = GETBIT A[1], NCD Wv", "    C4 = R4"}));
+    const Program_run run(program);
+    ASSERT_TRUE(run.ok());
+    EXPECT_EQ(run.dword("D"), 1u << 20);
+    EXPECT_EQ(run.word("Wb"), 0xFFEFu); // bit 4 takes bit 0 of 2
+    EXPECT_EQ(run.byte("B3"), 1u << 4); // NCD 8 is 4
+    EXPECT_EQ(run.byte("R1"), 1u);      // 8 has bit 3
+    EXPECT_EQ(run.byte("R2"), 1u);      // 4 has bit 2
+    EXPECT_EQ(run.word("R3"), 1u);      // bit 3 of 8
+    EXPECT_EQ(run.byte("C4"), 0u);      // bit 4 of 256: clear
+    const std::uint32_t a = run.address("A");
+    EXPECT_EQ(run.ram(a) | run.ram(a + 1) << 8, 1u);
+    EXPECT_EQ(run.ram(a + 2) | run.ram(a + 3) << 8, 1u << 8);
+    EXPECT_EQ(run.ram(a + 4) | run.ram(a + 5) << 8, 0xFFFFu);
+}
+
+// ---- refusals ----
+
+class Bit_refusals : public Block_program {};
+
+const Lines refusal_head =
+    joined({"    Dim B As Byte", "    Dim Wv As Word", "    Dim T As Bit", "    Dim D As Dword",
+            "    Dim S As String * 8", "    Dim A[4] As Byte", "    Dim I[4] As Word",
+            "    Dim Q As D.Qword", "    Dim F As Double"},
+           joined(procedure_head,
+                  {"Proc Nothing()", "EndProc", "GetB Macro \\ Byte", "    Endm", "Here:"}));
+
+TEST_F(Bit_refusals, SetbitClearbitAndLoadbitReportTheirTexts) {
+    expect_refused_in_two_programs(
+        refusal_head,
+        {
+            {"SETBIT GetB, 1", "Cannot use macro call GETB at this position"},
+            {"SETBIT B + 1, 1", "Expressions not supported at this position"},
+            {"SETBIT Twice(2), 1", "A Procedure is not supported at this position"},
+            {"CLEARBIT NCD B, 1", "Inline Commands not supported at this position"},
+            {"SETBIT \"ab\", 1", "A Quoted character string is not supported at this position"},
+            {"SETBIT T, 1", "T is an unsupported variable type/value at this position"},
+            {"CLEARBIT Q, 1", "Q is an unsupported variable type/value at this position"},
+            {"SETBIT F, 1", "F is an unsupported variable type/value at this position"},
+            {"LOADBIT F, 1, 1", "F is an unsupported variable type/value at this position"},
+            {"SETBIT S, 1", "S is an unsupported variable type/value at this position"},
+            {"SETBIT Here, 1", "HERE is an unsupported variable type/value at this position"},
+            {"SETBIT B, GetB", "Cannot use macro call GETB at this position"},
+            {"SETBIT B, _CPROC_ NOPROC()", "Unrecognised Procedure name"},
+            {"CLEARBIT B, Nothing()", "Procedure NOTHING has no return value"},
+            {"SETBIT B, \"ab\"", "A Quoted character string is not supported at this position"},
+            {"SETBIT B, 1.5", "1.5 is an unsupported variable type/value at this position"},
+            {"SETBIT B, S", "S is an unsupported variable type/value at this position"},
+            {"SETBIT B, LOW", "Incorrect use of command LOW"},
+            {"SETBIT B, TOUPPER S", "Incorrect use of command TOUPPER"},
+            {"SETBIT B", "Comma missing, or command terminated incorrectly"},
+            {"LOADBIT A[2], I[1], 1", "Variable and Index cannot both be arrays"},
+            {"LOADBIT B, 1", "Comma missing, or command terminated incorrectly"},
+            {"LOADBIT B, 1, GetB", "Cannot use macro call GETB at this position"},
+            {"LOADBIT B, GetB, 1", "Cannot use macro call GETB at this position"},
+            {"LOADBIT B, 1, \"ab\"", "A Quoted character string is not supported at this position"},
+            {"LOADBIT B, \"ab\", 1", "A Quoted character string is not supported at this position"},
+            {"LOADBIT B, 1, S", "S is an unsupported variable type/value at this position"},
+            {"LOADBIT B, 1, Nothing()", "Procedure NOTHING has no return value"},
+            {"LOADBIT B, _CPROC_ NOPROC(), 1", "Unrecognised Procedure name"},
+            {"LOADBIT B, 1, LOW", "Incorrect use of command LOW"},
+            {"LOADBIT B, LOW, 1", "Incorrect use of command LOW"},
+        });
+}
+
+TEST_F(Bit_refusals, GetbitReportsItsTexts) {
+    const std::string in_procedure =
+        "Procedures not supported within an inline command when inside an expression";
+    const std::string in_inline =
+        "Inline commands not supported within an inline command when inside an expression";
+    expect_refused_in_two_programs(
+        refusal_head,
+        {
+            {"B = GETBIT GetB, 1", "Cannot use macro call GETB at this position"},
+            {"B = GETBIT B + 1, 1", "Expressions not supported at this position"},
+            {"B = 1 + GETBIT(Twice(2), 1)", in_procedure},
+            {"B = 1 + GETBIT(B, Twice(2))", in_procedure},
+            {"B = 1 + GETBIT(NCD Wv, 1)", in_inline},
+            {"B = 1 + GETBIT(B, NCD Wv)", in_inline},
+            {"B = GETBIT \"ab\", 1", "ab is an unsupported variable type/value at this position"},
+            {"B = GETBIT B, \"ab\"", "ab is an unsupported variable type/value at this position"},
+            {"B = GETBIT Q, 1", "Q is an unsupported variable type/value at this position"},
+            {"B = GETBIT F, 1", "F is an unsupported variable type/value at this position"},
+            {"B = GETBIT S, 1", "S is an unsupported variable type/value at this position"},
+            {"B = GETBIT B, S", "S is an unsupported variable type/value at this position"},
+            {"B = GETBIT B, GetB", "Cannot use macro call GETB at this position"},
+            {"B = GETBIT B, Nothing()", "Procedure NOTHING has no return value"},
+            {"B = GETBIT B, _CPROC_ NOPROC()", "Unrecognised Procedure name"},
+            {"B = GETBIT LOW, 1", "Incorrect use of command LOW"},
+            {"B = GETBIT B, LOW", "Incorrect use of command LOW"},
+        });
+}
+
+// The write lines of a dword element keep their spellings ("$ + 8" and "$+8", "Bsw.c" and
+// "Bsw.C", "Sub.w W3, #15,[W15]"), which the grids above assemble and run.
+TEST_F(Bit_refusals, DwordElementWritesKeepTheirSpellings) {
+    const std::map<std::string, Lines> by_statement =
+        sections(code({"    Dim E[3] As Dword", "    Dim N As Word", "    SETBIT E[1], N",
+                       "    CLEARBIT E[1], N", "    LOADBIT E[1], N, 1"}));
+    const Lines address = {"mov.w #_e,w1", "mov.w #4,w0", "add.w w0,w1,w12"};
+    EXPECT_EQ(by_statement.at("; setbit e[1], n"),
+              joined(address, {"mov.w _n,w0", "mov.w [w12++],w10", "mov.w [w12],w11", "cp.w w0,#31",
+                               "bra gtu,3f", "sub.w w0,#15,[w15]", "bra gtu,$ + 8", "bset.w sr,#0",
+                               "bsw.c w10,w0", "bra $ + 6", "bset.w sr,#0", "bsw.c w11,w0",
+                               "mov.w w10,[--w12]", "mov.w w11,[++w12]", "3:"}));
+    EXPECT_EQ(by_statement.at("; clearbit e[1], n"),
+              joined(address, {"mov.w _n,w0", "mov.w [w12++],w10", "mov.w [w12],w11", "cp.w w0,#31",
+                               "bra gtu,3f", "sub.w w0,#15,[w15]", "bra gtu,$+8", "bclr.w sr,#0",
+                               "bsw.c w10,w0", "bra $+6", "bclr.w sr,#0", "bsw.c w11,w0",
+                               "mov.w w10,[--w12]", "mov.w w11,[++w12]", "3:"}));
+    EXPECT_EQ(by_statement.at("; loadbit e[1], n, 1"), joined(address, {"mov.w _n,w0",
+                                                                        "mov.w w0,[w15++]",
+                                                                        "mov.w #1,w0",
+                                                                        "mov.w [w12++],w10",
+                                                                        "mov.w [w12],w11",
+                                                                        "mov.w [--w15],w3",
+                                                                        "cp.w w3,#31",
+                                                                        "bra gtu,3f",
+                                                                        "sub.w w3, #15,[w15]",
+                                                                        "bra gtu,1f",
+                                                                        "bclr.w sr,#0",
+                                                                        "btsc.w w0,#0",
+                                                                        "bset.w sr,#0",
+                                                                        "bsw.c w10,w3",
+                                                                        "bra 2f",
+                                                                        "1:",
+                                                                        "bclr.w sr,#0",
+                                                                        "btsc.w w0,#0",
+                                                                        "bset.w sr,#0",
+                                                                        "bsw.c w11,w3",
+                                                                        "2:",
+                                                                        "mov.w w10,[--w12]",
+                                                                        "mov.w w11,[++w12]",
+                                                                        "3:"}));
+}
