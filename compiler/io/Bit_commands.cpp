@@ -100,6 +100,7 @@ struct Operand_rules {
     bool constant_kept = false;     // GETBIT: a constant bit number is used as it stands
     bool float_constant = false;    // a float constant is taken (as its whole part)
     bool element = true;            // an array element is taken
+    bool number = true;             // a bit number, not LOADBIT's value
     int quoted_error = error_code::quoted_string_misplaced;
 };
 
@@ -108,6 +109,14 @@ struct Loaded_operand {
     bool constant = false;
     std::uint64_t value = 0;
 };
+
+// A dword bit number in W0:W1 held to a word: one of 65536 or more names a bit beyond every
+// variable, as 65535 does.
+void limit_to_word() {
+    emit_instruction("Cp0.w W1");
+    emit_instruction("Btss.w SR,#1");
+    emit_instruction("Setm.w W0");
+}
 
 // The current operand, resolved, into W0 as a word by its kind.
 std::optional<Loaded_operand> load_resolved(const std::string& item, const Operand_rules& rules,
@@ -139,8 +148,18 @@ std::optional<Loaded_operand> load_resolved(const std::string& item, const Opera
             return std::nullopt;
         }
         kept.push();
-        load_array_element(current_symbol_type, type_word, w0, current_symbol_signed);
+        if (rules.number && current_symbol_type == type_dword_array) {
+            load_array_element(current_symbol_type, type_dword, w0, current_symbol_signed);
+            limit_to_word();
+        } else {
+            load_array_element(current_symbol_type, type_word, w0, current_symbol_signed);
+        }
         kept.pop();
+        return Loaded_operand{};
+    case type_dword:
+        if (!rules.number) break;
+        move_dword_to_dword(text, w0);
+        limit_to_word();
         return Loaded_operand{};
     default:
         break;
@@ -462,6 +481,7 @@ void compile_loadbit() {
     if (!expect_comma()) return;
     Operand_rules value_rules;
     value_rules.float_constant = true;
+    value_rules.number = false;
     if (!load_bit_operand(value_rules, kept)) return;
     write_bit(Bit_command::loadbit, *target);
     check_statement_end();

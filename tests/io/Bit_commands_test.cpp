@@ -283,6 +283,9 @@ bool holds(Operand o, std::uint64_t n) {
         return n <= 0xFF;
     case Operand::float_var:
         return n <= 1000;
+    case Operand::dword_var:
+    case Operand::dword_element:
+        return true;
     default:
         return n <= 0xFFF0;
     }
@@ -350,7 +353,8 @@ void add_write_cases(Bit_program& p, Command c) {
         for (const std::uint64_t n : {16, 31, 32, 40, 300, 65535, 65536, 65539})
             one_case({k, 0}, Operand::constant, n);
     }
-    const std::vector<std::uint64_t> numbers = {0, 3, 7, 8, 12, 15, 16, 20, 31, 32, 40, 255, 4100};
+    const std::vector<std::uint64_t> numbers = {0,  3,  7,  8,   12,   15,    16,      20,
+                                                31, 32, 40, 255, 4100, 65539, 0x100004};
     std::size_t turn = 0;
     for (const Target_form& t : target_forms()) {
         for (const Operand o : all_operands) {
@@ -390,7 +394,8 @@ TEST_P(Bit_write_grid, LoadbitOnEveryKindBitNumberAndValue) {
 void add_getbit_cases(Bit_program& p) {
     int seed = 0;
     const char* const destinations[] = {"Byte", "Word", "Dword", "Float", "Double", "Bit"};
-    const std::vector<std::uint64_t> numbers = {0, 1, 5, 7, 8, 11, 15, 16, 17, 20, 31, 32, 40, 300};
+    const std::vector<std::uint64_t> numbers = {0,  1,  5,  7,  8,  11,  15,    16,
+                                                17, 20, 31, 32, 40, 300, 65541, 0x100001};
     std::size_t turn = 0;
     const auto one_case = [&](const Target_form& t, Operand o, std::uint64_t n, int use) {
         // Ones around a byte, so that its bits 8 to 15 read 0 only when the high byte is clear.
