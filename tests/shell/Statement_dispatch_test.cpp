@@ -309,8 +309,8 @@ TEST(Statement_dispatch, EveryRowReachesItsCompiler) {
         {"SETBIT A, 1", 3, {error_line("Item ' A ' not found")}},
         {"CLEARBIT A, 1", 3, {error_line("Item ' A ' not found")}},
         {"LOADBIT A, 1, 0", 3, {error_line("Item ' A ' not found")}},
-        {"ROL A", 3, {unbuilt("compile_rotate")}},
-        {"ROR A", 3, {unbuilt("compile_rotate")}},
+        {"ROL A", 3, {error_line("Item ' A ' not found")}},
+        {"ROR A", 3, {error_line("Item ' A ' not found")}},
         // Timing, pins, tones and pulses
         {"DELAYMS 100", 3, {}},
         {"PAUSE 100", 3, {}},

@@ -507,3 +507,34 @@ TEST(SimCompiled, TheDimmerExampleShowsTheLevelAndTogglesTheLamp) {
     EXPECT_EQ(terminal::on_pin(m.board().level_events(), tx, 9600, 4e6, false, m.cycles()).lines(),
               (Lines{"OFF " + p1 + "%", "ON " + p1 + "%", "ON " + p2 + "%", "OFF " + p2 + "%"}));
 }
+
+namespace {
+
+// The Dallas/Maxim CRC-8, low bit first.
+std::uint8_t crc8(const std::vector<std::uint8_t>& bytes) {
+    std::uint8_t crc = 0;
+    for (std::uint8_t data : bytes)
+        for (int bit = 0; bit < 8; ++bit) {
+            const bool mix = ((crc ^ data) & 1) != 0;
+            crc = static_cast<std::uint8_t>(crc >> 1);
+            if (mix) crc ^= 0x8C;
+            data = static_cast<std::uint8_t>(data >> 1);
+        }
+    return crc;
+}
+
+TEST(SimCompiled, TheBitsExampleComputesItsCrcsWithRotations) {
+    const Compiled_run r = run_example("bits.bas");
+    ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
+    EXPECT_EQ(r.stop.kind, sim::Stop_kind::self_loop) << where(r);
+    const sim::Machine& m = r.state();
+    const std::vector<std::uint8_t> check = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
+    EXPECT_EQ(crc8(check), 0xA1); // the check value of this CRC
+    EXPECT_EQ(m.ram_byte("CheckCrc"), 0xA1);
+    EXPECT_EQ(m.ram_byte("RomCrc"), 0xA2); // the ROM code's own eighth byte
+    EXPECT_EQ(m.ram_byte("RomCrc"), crc8({0x02, 0x1C, 0xB8, 0x01, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(m.ram_byte("Reversed"), 0x85); // 1010 0001 read backwards
+    EXPECT_EQ(m.w(15), 0x0800);
+}
+
+} // namespace
