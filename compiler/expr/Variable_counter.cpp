@@ -52,6 +52,7 @@ enum class Argument_form {
     p2,    // ( two arguments )
     b1,    // one argument right after the name
     b2,    // two arguments
+    b2p,   // two arguments, parenthesised or not
     b4,    // four arguments
     b0,    // the argument is left for the compiler: the expression ends there
     table, // a table label and its bracketed index
@@ -102,7 +103,8 @@ const std::unordered_map<std::string_view, Builtin_row>& builtin_rows() {
         add({"DCD", "NCD", "ADIN", "DIV32"}, F::b1, type_word, nullptr);
         add({"EREAD", "LREAD", "CREAD", "GETPIN"}, F::b1, type_byte, nullptr);
         add({"SHIN", "SHIFTIN"}, F::b4, type_byte, nullptr);
-        add({"OREAD", "DIG", "GETBIT", "POT", "PIXEL", "LCDREAD"}, F::b2, type_byte, nullptr);
+        add({"OREAD", "DIG", "POT", "PIXEL", "LCDREAD"}, F::b2, type_byte, nullptr);
+        add({"GETBIT"}, F::b2p, type_byte, nullptr);
         add({"RCIN", "COUNTER", "PULSIN"}, F::b2, type_word, nullptr);
         add({"BUSIN", "HBUSIN"}, F::b0, type_byte, nullptr);
         add({"LREAD8", "CREAD8"}, F::table, type_byte, nullptr);
@@ -167,6 +169,12 @@ void pass_over_builtin_arguments(Argument_form form) {
         // The argument starts at the character after the name (and its blanks).
         count_subexpression_operands();
         return;
+    case F::b2p:
+        if (scan_char == '(') {
+            pass_over_builtin_arguments(F::p2);
+            return;
+        }
+        [[fallthrough]];
     case F::b2:
     case F::b4: {
         count_subexpression_operands();

@@ -306,9 +306,9 @@ TEST(Statement_dispatch, EveryRowReachesItsCompiler) {
         {"EWRITE 0, [A]", 3, {error_line("No Eeprom memory on this microcontroller")}},
         {"CWRITE 0, [A]", 3, {error_line("CWrite not implemented with Korvex24")}},
         {"CERASE 0", 3, {error_line("CErase not implemented with Korvex24")}},
-        {"SETBIT A, 1", 3, {unbuilt("compile_setbit")}},
-        {"CLEARBIT A, 1", 3, {unbuilt("compile_clearbit")}},
-        {"LOADBIT A, 1, 0", 3, {unbuilt("compile_loadbit")}},
+        {"SETBIT A, 1", 3, {error_line("Item ' A ' not found")}},
+        {"CLEARBIT A, 1", 3, {error_line("Item ' A ' not found")}},
+        {"LOADBIT A, 1, 0", 3, {error_line("Item ' A ' not found")}},
         {"ROL A", 3, {error_line("Item ' A ' not found")}},
         {"ROR A", 3, {error_line("Item ' A ' not found")}},
         // Timing, pins, tones and pulses

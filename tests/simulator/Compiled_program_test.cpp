@@ -535,6 +535,8 @@ TEST(SimCompiled, TheBitsExampleComputesItsCrcsWithRotations) {
     EXPECT_EQ(m.ram_byte("RomCrc"), 0xA2); // the ROM code's own eighth byte
     EXPECT_EQ(m.ram_byte("RomCrc"), crc8({0x02, 0x1C, 0xB8, 0x01, 0x00, 0x00, 0x00}));
     EXPECT_EQ(m.ram_byte("Reversed"), 0x85); // 1010 0001 read backwards
+    EXPECT_EQ(m.ram_byte("Flags"), 0xC5);    // flags 0, 2 and 6, and 7 from the CRC's bit 0
+    EXPECT_EQ(m.ram_byte("Raised"), 4);
     EXPECT_EQ(m.w(15), 0x0800);
 }
 
