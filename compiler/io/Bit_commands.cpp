@@ -12,6 +12,7 @@
 #include "compiler/expr/Conversion_move.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/expr/Variable_counter.h"
+#include "compiler/io/Command_operands.h"
 #include "compiler/procedures/Procedure_calls.h"
 #include "compiler/procedures/Procedure_management.h"
 #include "compiler/scan/Current_line.h"
@@ -61,28 +62,6 @@ bool is_procedure_marker() {
 
 bool is_function_name() {
     return item_is_quoted == 0 && !item_text.empty() && is_function_keyword(item_text);
-}
-
-// Whether the operand at the scan position is an expression of more than one operand; the
-// item is peeked again afterwards, as the count reads over it.
-bool multi_operand_expression() {
-    const int start = scan_pos;
-    const std::int32_t operands = prescan_expression();
-    scan_pos = start;
-    peek_dotted_item();
-    return operands > 1;
-}
-
-// The item at the scan position read and resolved; false (error 15) when there is none.
-bool read_operand(std::string& item) {
-    read_dotted_item();
-    if (item_text.empty() && item_is_quoted == 0) {
-        report_error_pass3(error_code::item_missing);
-        return false;
-    }
-    item = item_text;
-    resolve_operand(1, item);
-    return true;
 }
 
 // What holds the variable while an operand after it is worked out: its copy in W10:W11, or
@@ -182,7 +161,7 @@ std::optional<Loaded_operand> load_bit_operand(const Operand_rules& rules,
                                                const Kept_registers& kept) {
     peek_dotted_item();
     if (refuse_macro_name()) return std::nullopt;
-    if (multi_operand_expression()) {
+    if (operand_is_expression()) {
         kept.push();
         compile_expression(type_word, w0, 0);
         kept.pop();
@@ -219,7 +198,7 @@ std::optional<Loaded_operand> load_bit_operand(const Operand_rules& rules,
         return Loaded_operand{};
     }
     std::string item;
-    if (!read_operand(item)) return std::nullopt;
+    if (!read_resolved_operand(item)) return std::nullopt;
     return load_resolved(item, rules, kept);
 }
 
@@ -231,7 +210,7 @@ std::optional<Bit_target> read_written_variable() {
     emit_source_marker();
     peek_dotted_item();
     if (refuse_macro_name()) return std::nullopt;
-    if (multi_operand_expression()) {
+    if (operand_is_expression()) {
         report_error_pass3(error_code::expression_misplaced);
         return std::nullopt;
     }
@@ -244,7 +223,7 @@ std::optional<Bit_target> read_written_variable() {
         return std::nullopt;
     }
     Bit_target target;
-    if (!read_operand(target.item)) return std::nullopt;
+    if (!read_resolved_operand(target.item)) return std::nullopt;
     target.type = current_symbol_type;
     target.text = current_symbol_text;
     switch (target.type) {
@@ -495,7 +474,7 @@ namespace {
 std::optional<Bit_target> read_tested_variable(std::uint8_t in_expression) {
     peek_dotted_item();
     if (refuse_macro_name()) return std::nullopt;
-    if (multi_operand_expression()) {
+    if (operand_is_expression()) {
         report_error_pass3(error_code::expression_misplaced);
         return std::nullopt;
     }
@@ -520,7 +499,7 @@ std::optional<Bit_target> read_tested_variable(std::uint8_t in_expression) {
         target.text = w10;
         target.item = name;
         return target;
-    } else if (!read_operand(target.item)) {
+    } else if (!read_resolved_operand(target.item)) {
         return std::nullopt;
     }
     target.type = current_symbol_type;

@@ -5,6 +5,7 @@
 #include "compiler/emit/Moves.h"
 #include "compiler/expr/Operand_loader.h"
 #include "compiler/expr/Variable_counter.h"
+#include "compiler/io/Command_operands.h"
 #include "compiler/io/Software_serial_pins.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
@@ -22,13 +23,6 @@ namespace {
 
 const std::string routine = "__button_";
 
-bool multi_operand_expression() {
-    const int start = scan_pos;
-    const std::int32_t operands = prescan_expression();
-    scan_pos = start;
-    return operands > 1;
-}
-
 // A byte parameter into its system variable, then the comma after it; false after an error.
 bool load_parameter(const std::string& variable) {
     return load_operand(type_byte, variable, 0) && expect_comma();
@@ -38,10 +32,8 @@ bool load_parameter(const std::string& variable) {
 // calls. Its operand text, or "" after an error.
 std::string read_workspace() {
     peek_dotted_item();
-    if (item_is_quoted == 0 && !item_text.empty() && find_macro(0, item_text) &&
-        refuse_macro_name())
-        return {};
-    if (multi_operand_expression()) {
+    if (refuses_macro_operand()) return {};
+    if (operand_is_expression()) {
         report_error_text_pass3(error_code::text,
                                 "User variable in Button cannot be an expression");
         return {};
@@ -74,7 +66,7 @@ std::string read_target_label() {
         report_error_text_pass3(error_code::missing, "Label");
         return {};
     }
-    if (multi_operand_expression()) {
+    if (operand_is_expression()) {
         report_error_text_pass3(error_code::text, "User label for Button cannot be an expression");
         return {};
     }

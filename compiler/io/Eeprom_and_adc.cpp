@@ -20,6 +20,7 @@
 #include "compiler/expr/Parser.h"
 #include "compiler/expr/Part_names.h"
 #include "compiler/expr/Variable_counter.h"
+#include "compiler/io/Command_operands.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
@@ -62,30 +63,6 @@ bool refuses_without_eeprom() {
     return true;
 }
 
-bool reports_macro() {
-    return item_is_quoted == 0 && !item_text.empty() && find_macro(0, item_text) &&
-           refuse_macro_name();
-}
-
-bool multi_operand_expression() {
-    const int start = scan_pos;
-    const std::int32_t operands = prescan_expression();
-    scan_pos = start;
-    return operands > 1;
-}
-
-// The item at the scan position read and resolved; false (error 15) when there is none.
-bool read_operand(std::string& item) {
-    read_dotted_item();
-    if (item_text.empty() && item_is_quoted == 0) {
-        report_error_pass3(error_code::item_missing);
-        return false;
-    }
-    item = item_text;
-    resolve_operand(1, item);
-    return true;
-}
-
 // The resolved operand (an array element, a constant or a variable) into the register as a
 // byte or a word; false, with nothing written, for a kind that has no such load.
 bool load_resolved_operand(Type_code dest_type, const std::string& reg) {
@@ -123,18 +100,18 @@ bool load_resolved_operand(Type_code dest_type, const std::string& reg) {
 // The EEPROM word address into W6. False after an error.
 bool load_eeprom_address(bool functions_too) {
     peek_dotted_item();
-    if (reports_macro()) return false;
+    if (refuses_macro_operand()) return false;
     if (functions_too && item_is_quoted == 0 && !item_text.empty() &&
         lookup_keyword(item_text) >= 0) {
         const std::string name = item_text;
         if (compile_function_source(name, type_word, w6, 0)) return true;
     }
-    if (multi_operand_expression()) {
+    if (operand_is_expression()) {
         compile_expression(type_word, w6, 0);
         return true;
     }
     std::string item;
-    if (!read_operand(item)) return false;
+    if (!read_resolved_operand(item)) return false;
     if (load_resolved_operand(type_word, w6)) return true;
     switch (current_symbol_type) {
     case type_quoted_string:
@@ -213,8 +190,8 @@ void write_code_string(const std::string& label) {
 // One item of the list; false after an error.
 bool compile_ewrite_item() {
     peek_dotted_item();
-    if (reports_macro()) return false;
-    if (multi_operand_expression()) {
+    if (refuses_macro_operand()) return false;
+    if (operand_is_expression()) {
         // The widest kind decides, as in every other item list.
         if (has_double != 0) {
             compile_expression(type_double, w2, 0);
@@ -234,7 +211,7 @@ bool compile_ewrite_item() {
         return true;
     }
     std::string item;
-    if (!read_operand(item)) return false;
+    if (!read_resolved_operand(item)) return false;
     const std::string text = current_symbol_text;
     switch (current_symbol_type) {
     case type_quoted_string:
@@ -319,20 +296,13 @@ bool compile_ewrite_item() {
 // The channel into W0's low byte; false after an error.
 bool load_adc_channel() {
     peek_dotted_item();
-    if (reports_macro()) return false;
-    const int start = scan_pos;
-    const char next = skip_blanks_on_line();
-    scan_pos = start;
-    if (next == 0 || next == ',' || is_statement_end_char(next)) {
-        report_error_pass3(error_code::item_missing);
-        return false;
-    }
-    if (multi_operand_expression()) {
+    if (refuses_macro_operand() || reports_missing_operand()) return false;
+    if (operand_is_expression()) {
         compile_expression(type_byte, w0, 0);
         return true;
     }
     std::string item;
-    if (!read_operand(item)) return false;
+    if (!read_resolved_operand(item)) return false;
     if (load_resolved_operand(type_byte, w0)) return true;
     switch (current_symbol_type) {
     case type_quoted_string:

@@ -13,6 +13,7 @@
 #include "compiler/expr/Array_index.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/expr/Variable_counter.h"
+#include "compiler/io/Command_operands.h"
 #include "compiler/io/Input_items.h"
 #include "compiler/io/Output_selector.h"
 #include "compiler/io/Text_output_items.h"
@@ -78,26 +79,10 @@ void call_routine(Transfer& t, const std::string& routine) {
     emit_call(routine);
 }
 
-// Nothing where an operand belongs (the expression pre-scan would report a value expected):
-// error 15. True when reported.
-bool reports_missing_operand() {
-    const int start = scan_pos;
-    const char next = skip_blanks_on_line();
-    scan_pos = start;
-    if (next != 0 && next != ',' && next != ']' && !is_statement_end_char(next)) return false;
-    report_error_pass3(error_code::item_missing);
-    return true;
-}
-
-bool reports_macro() {
-    return item_is_quoted == 0 && !item_text.empty() && find_macro(0, item_text) &&
-           refuse_macro_name();
-}
-
 // The mode: an integer constant read at compile time. False after an error.
 bool read_mode(Transfer& t) {
     peek_dotted_item();
-    if (reports_macro() || reports_missing_operand()) return false;
+    if (refuses_macro_operand() || reports_missing_operand()) return false;
     const int start = scan_pos;
     const std::int32_t operands = prescan_expression();
     scan_pos = start;
@@ -172,7 +157,7 @@ bool resets_after(std::uint32_t mode) {
 bool compile_statement_head(Transfer& t) {
     if (!expect_comma()) return false;
     peek_dotted_item();
-    if (reports_macro()) return false;
+    if (refuses_macro_operand()) return false;
     if (skip_blanks() != '[' && !item_text.empty()) {
         define_request("OWPRESENT");
         define_request("OWRESET2");
@@ -370,7 +355,7 @@ bool compile_read_item(Transfer& t) {
     }
     if (next_word_is("SKIP")) return compile_skip_item(t);
     peek_dotted_item();
-    if (reports_macro()) return false;
+    if (refuses_macro_operand()) return false;
     if (item_is_quoted == 0 && !item_text.empty()) {
         resolve_operand(0, item_text);
         if (current_symbol_type == type_string) {
@@ -484,7 +469,7 @@ bool load_byte_to_send(Transfer& t, const std::string& item) {
 
 bool compile_write_item(Transfer& t) {
     peek_dotted_item();
-    if (reports_macro()) return false;
+    if (refuses_macro_operand()) return false;
     if (next_word_is("STR")) {
         Str_operand str;
         if (!read_str_operand(str)) return false;

@@ -6,6 +6,7 @@
 #include "compiler/expr/Conversion_move.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/expr/Variable_counter.h"
+#include "compiler/io/Command_operands.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
@@ -86,41 +87,6 @@ const Rotate_steps& rotate_steps(const Rotate_row& row, std::uint8_t direction, 
     return row.columns[2 * (direction != 0 ? 1 : 0) + (mode == Carry_mode::cleared ? 0 : 1)];
 }
 
-bool reports_macro() {
-    return item_is_quoted == 0 && !item_text.empty() && find_macro(0, item_text) &&
-           refuse_macro_name();
-}
-
-// Nothing where an operand belongs (the expression pre-scan would report a value expected):
-// error 15. True when reported.
-bool reports_missing_operand() {
-    const int start = scan_pos;
-    const char next = skip_blanks_on_line();
-    scan_pos = start;
-    if (next != 0 && next != ',' && !is_statement_end_char(next)) return false;
-    report_error_pass3(error_code::item_missing);
-    return true;
-}
-
-bool multi_operand_expression() {
-    const int start = scan_pos;
-    const std::int32_t operands = prescan_expression();
-    scan_pos = start;
-    return operands > 1;
-}
-
-// The item at the scan position read and resolved; false (error 15) when there is none.
-bool read_operand(std::string& item) {
-    read_dotted_item();
-    if (item_text.empty() && item_is_quoted == 0) {
-        report_error_pass3(error_code::item_missing);
-        return false;
-    }
-    item = item_text;
-    resolve_operand(1, item);
-    return true;
-}
-
 void report_unsupported(const std::string& item, const char* command) {
     report_error_text_pass3(error_code::text,
                             "'" + item + "' is an unsupported variable type for " + command);
@@ -143,12 +109,12 @@ bool is_refused_variable_kind(Type_code type) {
 // The variable to rotate, resolved, its name as written into item; false after an error.
 bool read_rotated_variable(const char* command, std::string& item) {
     peek_dotted_item();
-    if (reports_macro() || reports_missing_operand()) return false;
-    if (multi_operand_expression()) {
+    if (refuses_macro_operand() || reports_missing_operand()) return false;
+    if (operand_is_expression()) {
         report_error_pass3(error_code::expression_misplaced);
         return false;
     }
-    if (!read_operand(item)) return false;
+    if (!read_resolved_operand(item)) return false;
     if (is_refused_variable_kind(current_symbol_type)) {
         report_unsupported(item, command);
         return false;
@@ -160,20 +126,20 @@ bool read_rotated_variable(const char* command, std::string& item) {
 // the rotation takes, or none after an error.
 std::optional<Carry_mode> read_carry_operand(const char* command) {
     peek_dotted_item();
-    if (reports_macro() || reports_missing_operand()) return std::nullopt;
+    if (refuses_macro_operand() || reports_missing_operand()) return std::nullopt;
     if (item_is_quoted == 0 && (item_text == "SET" || item_text == "CLEAR")) {
         read_dotted_item();
         if (item_text[0] != 'S') return Carry_mode::cleared;
         emit_set_carry();
         return Carry_mode::set;
     }
-    if (multi_operand_expression()) {
+    if (operand_is_expression()) {
         compile_expression(type_word, "WREG0", 0);
         move_word_to_bit("WREG0", status_register, carry_bit);
         return Carry_mode::as_is;
     }
     std::string item;
-    if (!read_operand(item)) return std::nullopt;
+    if (!read_resolved_operand(item)) return std::nullopt;
     const std::string text = current_symbol_text;
     switch (current_symbol_type) {
     case type_float:

@@ -1,0 +1,21 @@
+#pragma once
+// Reading one operand of a device command: the checks every command makes before it loads an
+// operand (a macro name in its place, an expression of several operands, nothing at all) and
+// the read itself.
+
+#include <string>
+
+// The item just peeked is a user macro's name: error 34 reported. True when reported.
+bool refuses_macro_operand();
+
+// Whether the operand at the scan position is an expression of more than one operand. The
+// scan position stays, and the item is peeked again, as the count reads over it.
+bool operand_is_expression();
+
+// Nothing where an operand belongs (the line or statement ends, or a comma or ']' follows): error
+// 15 reported. True when reported; the scan position stays.
+bool reports_missing_operand();
+
+// The item at the scan position read and resolved, its text into item; false (error 15) when
+// there is none.
+bool read_resolved_operand(std::string& item);
