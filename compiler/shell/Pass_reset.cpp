@@ -2,6 +2,7 @@
 
 #include "compiler/assign/String_function_calls.h"
 #include "compiler/assign/String_functions.h"
+#include "compiler/board/Lcd_state.h"
 #include "compiler/builtins/Lookup_tables.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Library_routine_table.h"
@@ -44,6 +45,7 @@ void reset_pass_state() {
     // support routines, which any pass of the compile keeps.
     clear_pass_routine_flags();
     reset_library_switches_pass_state();
+    reset_lcd_pass_state();
     expression_stack_top = 7;
 
     quoted_length = 0;
