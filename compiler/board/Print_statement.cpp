@@ -93,8 +93,7 @@ using Number_modifier = bool (*)(std::uint8_t, const std::string&, std::uint8_t)
 
 // A number modifier; an indicator form sends its character through the byte sender first and
 // leaves the modifier its word without the leading I.
-template <Number_modifier compile_modifier, char indicator>
-bool number_item(Print_item&) {
+template <Number_modifier compile_modifier, char indicator> bool number_item(Print_item&) {
     select_lcd();
     if (indicator != '\0') {
         request_library_routine("__send__byte_");
@@ -130,8 +129,7 @@ bool rep_item(Print_item&) {
     return compile_rep_modifier(0, "", lcd_output);
 }
 
-template <bool (*compile_substring)(bool)>
-bool substring_item(Print_item&) {
+template <bool (*compile_substring)(bool)> bool substring_item(Print_item&) {
     read_item_word();
     select_lcd();
     return compile_substring(true);
@@ -198,19 +196,29 @@ bool drawing_mode_item(const Print_item& item, const Drawing_mode& mode) {
 }
 
 bool inverse_item(Print_item& item) {
-    return drawing_mode_item(item, {"Inverse", "Inverse modifier not supported with Toshiba Graphic LCD.",
-                                    false, {"GLCD_INV", nullptr}, glcd_print_mode::inverse, 0});
+    return drawing_mode_item(item, {"Inverse",
+                                    "Inverse modifier not supported with Toshiba Graphic LCD.",
+                                    false,
+                                    {"GLCD_INV", nullptr},
+                                    glcd_print_mode::inverse,
+                                    0});
 }
 
 bool xor_item(Print_item& item) {
-    return drawing_mode_item(item, {"Xor", "Xor modifier not supported with Toshiba Graphic LCD.",
-                                    true, {"GLCD_READBYTE", "GLCD_XOR"},
-                                    glcd_print_mode::exclusive_or, 1});
+    return drawing_mode_item(item, {"Xor",
+                                    "Xor modifier not supported with Toshiba Graphic LCD.",
+                                    true,
+                                    {"GLCD_READBYTE", "GLCD_XOR"},
+                                    glcd_print_mode::exclusive_or,
+                                    1});
 }
 
 bool or_item(Print_item& item) {
-    return drawing_mode_item(item, {"Or", "Or is the default of the Toshiba Graphic LCD.", true,
-                                    {"GLCD_READBYTE", "GLCD_OR"}, glcd_print_mode::inclusive_or,
+    return drawing_mode_item(item, {"Or",
+                                    "Or is the default of the Toshiba Graphic LCD.",
+                                    true,
+                                    {"GLCD_READBYTE", "GLCD_OR"},
+                                    glcd_print_mode::inclusive_or,
                                     2});
 }
 
@@ -438,7 +446,8 @@ bool print_operand(const Print_item& item, const std::string& written) {
 bool print_builtin(const Print_item& item, const std::string& name) {
     const std::uint8_t had_error = line_has_error;
     if (!compile_function_source(name, type_byte, w0, 0)) {
-        if (line_has_error == had_error) report_error_text_pass3(error_code::unsupported_type, name);
+        if (line_has_error == had_error)
+            report_error_text_pass3(error_code::unsupported_type, name);
         return false;
     }
     apply_sign(item.sign);
