@@ -441,14 +441,20 @@ bool print_operand(const Print_item& item, const std::string& written) {
     return false;
 }
 
-// A keyword: the built-in's result as a byte in W0. A keyword that names no function is
-// refused with its text.
+// A keyword: the built-in's result as a byte in W0. One the source switch does not serve is
+// compiled as the one-operand expression it is; a keyword that names no function is refused
+// with its text.
 bool print_builtin(const Print_item& item, const std::string& name) {
+    const int start = scan_pos;
     const std::uint8_t had_error = line_has_error;
     if (!compile_function_source(name, type_byte, w0, 0)) {
-        if (line_has_error == had_error)
+        if (line_has_error != had_error) return false;
+        if (!is_builtin_function_name(name)) {
             report_error_text_pass3(error_code::unsupported_type, name);
-        return false;
+            return false;
+        }
+        scan_pos = start;
+        compile_expression(type_byte, w0, 0);
     }
     apply_sign(item.sign);
     print_w0();

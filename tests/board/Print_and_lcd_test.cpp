@@ -129,10 +129,14 @@ TEST_F(Print_code, ValueItemsPrintTheirLowByte) {
     expect_goldens(*this, head, cases, {"    Stop", "Here:"});
 }
 
-// The procedure marker and the macro call each end with the result printed.
+// A macro call, a procedure and a built-in function each print their result as a byte.
 TEST_F(Print_code, MacroResultsAndFunctionsPrintTheirByte) {
     const auto all = sections(
-        code(joined(head, {"    PRINT {GetB}", "    PRINT -Abs B", "    PRINT Twice(3)"})));
+        code(joined(head, {"    PRINT {GetB}", "    PRINT -Abs B", "    PRINT Twice(3)",
+                           "    PRINT Sqr W, Len(S)"})));
+    EXPECT_EQ(calls_and_selector_loads(all.at("; print sqr w, len(s)")),
+              (Lines{"call __u16_float32_", "call __sqrtf", "call ___fixunssfsi", "call __print",
+                     "call __length_ram_string_", "call __print"}));
     EXPECT_EQ(all.at("; print _cproc_ twice(3)"),
               (Lines{"mov.b #3,w0", "mov.b wreg,twice__p", "call twice", "mov.b twice_result,wreg",
                      "call __print"}));
