@@ -131,9 +131,9 @@ TEST_F(Print_code, ValueItemsPrintTheirLowByte) {
 
 // A macro call, a procedure and a built-in function each print their result as a byte.
 TEST_F(Print_code, MacroResultsAndFunctionsPrintTheirByte) {
-    const auto all = sections(
-        code(joined(head, {"    PRINT {GetB}", "    PRINT -Abs B", "    PRINT Twice(3)",
-                           "    PRINT Sqr W, Len(S)"})));
+    const auto all =
+        sections(code(joined(head, {"    PRINT {GetB}", "    PRINT -Abs B", "    PRINT Twice(3)",
+                                    "    PRINT Sqr W, Len(S)"})));
     EXPECT_EQ(calls_and_selector_loads(all.at("; print sqr w, len(s)")),
               (Lines{"call __u16_float32_", "call __sqrtf", "call ___fixunssfsi", "call __print",
                      "call __length_ram_string_", "call __print"}));
@@ -218,8 +218,8 @@ TEST_F(Print_code, CursorPositionsOnACharacterDisplay) {
 }
 
 // CLS, CURSOR and the CLS and AT items by LCD type: the graphic forms pass words and call the
-// graphic routines; an SED display clears as a KS0108 does; a Toshiba display's CLS clears
-// both areas and its CLS item the text area only.
+// graphic routines, the drawing modes set their bits of _GLCD_FLAG; an SED display clears as a
+// KS0108 does; a Toshiba display's CLS clears both areas and its CLS item the text area only.
 TEST_F(Print_code, ClearAndCursorByLcdType) {
     const Lines graphic_cursor = {"mov.w #2,w6", "mov.b _b,wreg", "ze w0,w0",
                                   "call _glcd__cursor_"};
@@ -235,7 +235,11 @@ TEST_F(Print_code, ClearAndCursorByLcdType) {
         {"KS0108",
          {{"CLS", {"call _glcd__cls_"}},
           {"CURSOR 2, B", graphic_cursor},
-          {"PRINT At 1, 2, Cls", joined(at_item, {"call _glcd__cls_"})}}},
+          {"PRINT At 1, 2, Cls", joined(at_item, {"call _glcd__cls_"})},
+          {"PRINT Inverse 1, Xor T, Or 0, Font B",
+           {"bset.b _glcd_flag,#0", "bset.b _glcd_flag,#1", "btss.b _b__vr1,#0",
+            "bclr.b _glcd_flag,#1", "bclr.b _glcd_flag,#2", "mov.b _b,wreg", "ze w0,w0",
+            "mov.w w0,_glcd_font"}}}},
         {"SED",
          {{"CLS", {"call _glcd__cls_"}},
           {"CURSOR 2, B", graphic_cursor},
