@@ -35,9 +35,9 @@ struct Master {
     Lines body;
     std::uint64_t at = 0; // the body's cycles so far
     std::array<std::uint16_t, 2> lat{};
-    std::uint64_t last_fall = 0;
-    double byte_wait_us = 40;    // after each byte but clear and home
-    double clear_wait_us = 1600; // after those
+    std::uint64_t last_fall = 0, first_fall = 0; // of the last transfer, of the last byte
+    double byte_wait_us = 40;                    // after each byte but clear and home
+    double clear_wait_us = 1600;                 // after those
 
     int width() const { return wiring.bus == Bus::four_bit ? 4 : 8; }
     std::uint64_t cycles(double us) const {
@@ -108,9 +108,11 @@ struct Master {
     void byte(bool rs, unsigned b, double wait_after_us) {
         if (wiring.bus == Bus::four_bit) {
             transfer(rs, b >> 4);
+            first_fall = last_fall;
             transfer(rs, b & 0x0F);
         } else {
             transfer(rs, b);
+            first_fall = last_fall;
         }
         wait_us(wait_after_us);
     }
@@ -333,7 +335,7 @@ TEST(Hd44780, ClearAndHomeKeepTheControllerBusy) {
         m.text("xy");
         m.byte(false, c.command, c.wait_us);
         m.text("A");
-        const std::uint64_t a_fall = m.last_fall;
+        const std::uint64_t a_first = m.first_fall, a_fall = m.last_fall;
         hd44780::Hd44780 lcd(w, c.oscillator_hz);
         EXPECT_NEAR(lcd.execution_us(false, static_cast<std::uint8_t>(c.command)),
                     1520 * 270e3 / c.oscillator_hz, 1e-6);
@@ -342,6 +344,8 @@ TEST(Hd44780, ClearAndHomeKeepTheControllerBusy) {
         const std::string line1 =
             c.command == 0x01 ? (c.refused ? "" : "A") : (c.refused ? "xy" : "Ay");
         EXPECT_EQ(lcd.screen(hd44780::two_by_16)[0], line1 + std::string(16 - line1.size(), ' '));
+        EXPECT_EQ(lcd.writes().back().first_cycle, a_first);
+        EXPECT_EQ(lcd.writes().back().cycle, a_fall);
         if (!c.refused) {
             EXPECT_EQ(lcd.violation_report(), "");
             continue;

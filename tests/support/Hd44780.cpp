@@ -218,7 +218,7 @@ void Hd44780::e_fell(std::uint64_t cycle) {
     if (eight_bit_) {
         // DB0-DB3 of a 4-bit bus are not wired: the pull-ups hold them at 1.
         const auto byte = static_cast<std::uint8_t>(width() == 8 ? value : (value << 4 | 0x0F));
-        take(cycle, t, rs_.level, byte, !refused);
+        take(cycle, cycle, t, rs_.level, byte, !refused);
         return;
     }
     // 4-bit mode takes DB4-DB7, the high nibble first.
@@ -227,15 +227,17 @@ void Hd44780::e_fell(std::uint64_t cycle) {
         have_high_ = true;
         high_nibble_ = nibble;
         high_refused_ = refused;
+        high_cycle_ = cycle;
         return;
     }
     have_high_ = false;
-    take(cycle, t, rs_.level, static_cast<std::uint8_t>(high_nibble_ << 4 | nibble),
+    take(cycle, high_cycle_, t, rs_.level, static_cast<std::uint8_t>(high_nibble_ << 4 | nibble),
          !refused && !high_refused_);
 }
 
-void Hd44780::take(std::uint64_t cycle, double t, bool rs, std::uint8_t byte, bool accepted) {
-    writes_.push_back({cycle, t, rs, byte, accepted});
+void Hd44780::take(std::uint64_t cycle, std::uint64_t first_cycle, double t, bool rs,
+                   std::uint8_t byte, bool accepted) {
+    writes_.push_back({cycle, first_cycle, t, rs, byte, accepted});
     if (accepted) execute(t, rs, byte);
 }
 

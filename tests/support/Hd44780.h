@@ -5,7 +5,7 @@
 // CGRAM (64 bytes), the address counter, the entry mode, display control, the display shift
 // and the function set, and in 4-bit mode the nibble phase (high nibble first).
 //
-//   hd44780::Hd44780 lcd({hd44780::Bus::four_bit, {'B', 4}, {'B', 2}, {'B', 3}});
+//   hd44780::Hd44780 lcd({hd44780::Bus::four_bit, {'B', 4}, {'B', 3}, {'B', 2}});
 //   lcd.attach(machine.board());       // Vcc comes on now
 //   ... run ...
 //   lcd.screen(hd44780::two_by_16);    // {"Temp 21C        ", "                "}
@@ -49,9 +49,10 @@ struct Wiring {
     Bus bus = Bus::four_bit;
     // The lowest wired data line: DB4 of a 4-bit bus, DB0 of an 8-bit one. The others are the
     // next bits of the same port (RB4-7, RB8-11, RB0-7 ...).
+    // The compiler's default pins: data from RB4, RS on RB3, E on RB2.
     sim::Pin data{'B', 4};
-    sim::Pin rs{'B', 2};
-    sim::Pin en{'B', 3};
+    sim::Pin rs{'B', 3};
+    sim::Pin en{'B', 2};
 };
 
 // The glass: lines of columns. Line 1 shows DDRAM from 0x00, line 2 from 0x40, line 3 from
@@ -89,11 +90,12 @@ struct Violation {
 // "cycle 1234: E high 0.150 us, under 0.230 us".
 std::string describe(const Violation& violation);
 
-// A byte the controller took (its last E fall) and whether it ran it.
+// A byte the controller took and whether it ran it.
 struct Write {
-    std::uint64_t cycle;
-    double time_us; // from Vcc
-    bool rs;        // data (1) or instruction (0)
+    std::uint64_t cycle;       // its last E fall
+    std::uint64_t first_cycle; // its first (the high nibble's on a 4-bit interface)
+    double time_us;            // from Vcc
+    bool rs;                   // data (1) or instruction (0)
     std::uint8_t byte;
     bool accepted;
 };
@@ -161,7 +163,8 @@ class Hd44780 : public sim::Pin_device {
     void refresh_lines(std::uint64_t cycle);
     void e_rose(std::uint64_t cycle);
     void e_fell(std::uint64_t cycle);
-    void take(std::uint64_t cycle, double t, bool rs, std::uint8_t byte, bool accepted);
+    void take(std::uint64_t cycle, std::uint64_t first_cycle, double t, bool rs, std::uint8_t byte,
+              bool accepted);
     void execute(double t, bool rs, std::uint8_t byte);
     void violation(Violation_kind kind, std::uint64_t cycle, double us, std::string what);
     int width() const { return wiring_.bus == Bus::four_bit ? 4 : 8; }
@@ -194,6 +197,7 @@ class Hd44780 : public sim::Pin_device {
     int shift_ = 0;
     bool have_high_ = false;
     std::uint8_t high_nibble_ = 0;
+    std::uint64_t high_cycle_ = 0;
     bool high_refused_ = false; // the high nibble came inside a wait
     double busy_until_us_ = 0;
     Violation_kind busy_kind_ = Violation_kind::power_on_wait;
