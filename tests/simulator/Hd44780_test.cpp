@@ -43,8 +43,9 @@ struct Master {
     std::uint64_t cycles(double us) const {
         return static_cast<std::uint64_t>(std::llround(us * fcy / 1e6));
     }
-    void wait(std::uint64_t n) {
-        while (n > 0) {
+    void wait_cycles(std::uint64_t count) {
+        at += count;
+        for (std::uint64_t n = count; n > 0;) {
             if (n == 1) {
                 body.push_back(" nop");
                 break;
@@ -55,11 +56,7 @@ struct Master {
             n -= k + 2;
         }
     }
-    void wait_us(double us) {
-        const std::uint64_t n = cycles(us);
-        wait(n);
-        at += n;
-    }
+    void wait_us(double us) { wait_cycles(cycles(us)); }
     static const char* lat_register(char port) { return port == 'A' ? "0x02C4" : "0x02CC"; }
     // The port's latch written; the cycle the change lands at (after the GOTO at reset).
     std::uint64_t put(char port) {
@@ -414,16 +411,13 @@ TEST(Hd44780, EachTimingFaultIsRecordedOnce) {
             m.data_bits(0x4);
             m.put('B');
             en(true);
-            m.wait(8);
-            m.at += 8;
+            m.wait_cycles(8);
             en(false);
             edge = en(true); // 300 ns after the first rise: two writes and the wait
-            m.wait(8);
-            m.at += 8;
+            m.wait_cycles(8);
             m.data_bits(0x1);
             m.put('B');
-            m.wait(4);
-            m.at += 4;
+            m.wait_cycles(4);
             en(false);
             break;
         case Violation_kind::rs_setup:
