@@ -31,7 +31,8 @@ constexpr const char* devices[] = {"24FJ64GA002", "24HJ128GP502", "33FJ128GP802"
 const Lines equates = {
     " .equ wreg, 0",     " .equ wreg0, 0",     " .equ wreg2, 4",     " .equ wreg4, 8",
     " .equ wreg4h, 9",   " .equ tblpag, 0x32", " .equ trisb, 0x2c8", " .equ trisbh, 0x2c9",
-    " .equ latb, 0x2cc", " .equ latbh, 0x2cd", " .equ bpf, 0x900",   " .equ __osm, 0x902",
+    " .equ latb, 0x2cc", " .equ latbh, 0x2cd", " .equ portb, 0x2ca", " .equ portbh, 0x2cb",
+    " .equ bpf, 0x900",  " .equ __osm, 0x902",
 };
 constexpr int results = 0xA00; // W0 after each call, a word each
 
