@@ -406,7 +406,22 @@ TEST_F(LcdRoutineBlocks, ThePrintBlockRequestsItsRoutinesAndTheDispatcherReaches
     const Lines graphic = blocks_for({"__print"});
     EXPECT_FALSE(holds(graphic, "__print:"));
     EXPECT_FALSE(is_library_routine_required("__delay__us_"));
+    EXPECT_TRUE(holds(messages(), "    *** Not supported yet: __print ***"));
     lcd_type = 0;
+}
+
+// Where sends can time out, __print returns with the carry set, as a send that got through.
+TEST_F(LcdRoutineBlocks, WhereSendsCanTimeOutPrintReturnsWithTheCarrySet) {
+    for (const bool timeout : {false, true}) {
+        library_lines.clear();
+        clear_routine_required_flags();
+        if (timeout) request_library_routine("__serout_flow_timeout_");
+        request_library_routine("__print");
+        write_print_routine();
+        const Lines exit = timeout ? Lines{"__print__exit:", "    bset.w sr,#0"}
+                                   : Lines{"__print__exit:", "    mov.b wreg4h,wreg"};
+        EXPECT_EQ(from(library(), "__print__exit:", 2), exit);
+    }
 }
 
 } // namespace
