@@ -23,7 +23,7 @@ struct Send_row {
 
 // The devices' tests come with their output routines.
 constexpr Send_row device_rows[] = {
-    {"__print", 0, {}},
+    {"__print", 0, "__print"},
     {"__rsout", 1, "__rsout"},
     {"__hrsout1", 2, "__hrsout1"},
     {"__hrsout2", 3, "__hrsout2"},

@@ -42,33 +42,6 @@ const Adc_variant& adc_variant() {
                            " type " + std::to_string(device_type));
 }
 
-// Exactly cycles instruction cycles in line, as the inline delays write them: Nop and
-// "Bra $ + 2" below 5, a repeated Nop from 5 on (Clrwdt for the watchdog).
-void emit_cycle_delay(std::uint64_t cycles) {
-    switch (cycles) {
-    case 0:
-        return;
-    case 1:
-        lib_emit_clrwdt_or_nop();
-        return;
-    case 2:
-        lib_emit_bra("$ + 2");
-        return;
-    case 3:
-        lib_emit_bra("$ + 2");
-        lib_emit_clrwdt_or_nop();
-        return;
-    case 4:
-        lib_emit_bra("$ + 2");
-        lib_emit_bra("$ + 2");
-        return;
-    default:
-        lib_emit_instruction("Repeat #" + std::to_string(cycles - 2));
-        lib_emit_clrwdt_or_nop();
-        return;
-    }
-}
-
 // The acquisition wait of adin_stime microseconds: its cycles in line while a repeat holds
 // them, else a call of the microsecond delay.
 void emit_acquisition_delay() {
@@ -79,7 +52,7 @@ void emit_acquisition_delay() {
     const double product = static_cast<double>(adin_stime) * xtal_mhz * 0.5;
     const auto cycles = product > 0 ? static_cast<std::uint64_t>(std::trunc(product)) : 0;
     if (cycles < 2 || cycles - 2 <= max_repeat_count) {
-        emit_cycle_delay(cycles);
+        lib_emit_cycle_delay(cycles);
         return;
     }
     request_library_routine("__delay__us_");

@@ -2,9 +2,12 @@
 
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/library/Library_line_emitters.h"
+#include "compiler/library/String_copy_routines.h"
 #include "compiler/procedures/Declare_settings.h"
+#include "compiler/scan/Diagnostics.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 void write_alcd_cls_routine() {
@@ -86,4 +89,210 @@ void write_const_cursor_routine() {
     lib_emit_label("__const_cursor");
     lib_emit_instructions(
         {"Push.w W0", "Mov.w #254,W0", "Call __send__byte_", "Pop.w W0", "Goto __send__byte_"});
+}
+
+namespace {
+
+// A pin's byte register and its bit there: a pin from 8 up is in the port's high byte.
+struct Byte_pin {
+    std::string reg;
+    int bit;
+};
+Byte_pin in_byte(const std::string& reg, int pin) {
+    if (pin < 8 || reg.empty() || reg.back() == 'H') return {reg, pin & 7};
+    return {reg + "H", pin - 8};
+}
+
+Byte_pin en_latch() {
+    return in_byte(lib_to_latch_register_name(lcd_enpin.port), lcd_enpin.pin);
+}
+Byte_pin rs_latch() {
+    return in_byte(lib_to_latch_register_name(lcd_rspin.port), lcd_rspin.pin);
+}
+
+void emit_bit(const char* op, const Byte_pin& pin) {
+    lib_emit_instruction(std::string(op) + " " + pin.reg + ",#" + std::to_string(pin.bit));
+}
+
+// The data lines' byte register: the data pin's port, its high byte from pin 8 up.
+std::string data_register(const std::string& reg) {
+    return in_byte(reg, lcd_dtpin.pin).reg;
+}
+// In 4-bit mode the nibble of the byte that carries the data: the low one for pin 0 and 8.
+bool low_nibble() {
+    return lcd_dtpin.pin % 8 == 0;
+}
+
+// A wait of us microseconds, exactly its cycles in line while a repeat holds them, else the
+// microsecond delay (W0 and W2 change).
+void emit_wait_us(std::uint32_t us) {
+    if (us == 0) return;
+    const long double product = static_cast<long double>(us) * (xtal_mhz * 0.5);
+    const std::uint64_t cycles = product > 0 ? static_cast<std::uint64_t>(product) : 0;
+    if (cycles < 2 || cycles - 2 <= max_repeat_count) {
+        lib_emit_cycle_delay(cycles);
+        return;
+    }
+    request_library_routine("__delay__us_");
+    lib_emit_instruction("Mov.w #" + std::to_string(us) + ",W0");
+    lib_emit_call("__delay__us_");
+}
+
+// About a microsecond: the enable pulse, and the pause between two nibbles from 20 MHz up.
+void emit_one_us() {
+    lib_emit_instruction("Repeat #" +
+                         std::to_string(static_cast<std::int64_t>(xtal_mhz * 0.5 * 1.0) - 2));
+    lib_emit_clrwdt_or_nop();
+}
+void emit_enable_pulse() {
+    if (static_cast<std::int64_t>(xtal_mhz) <= 8)
+        lib_emit_bra("$ + 2");
+    else
+        emit_one_us();
+}
+
+// The pins to outputs, EN and RS low first; W0 is the character again after.
+void emit_bus_setup() {
+    emit_bit("Bclr.b", en_latch());
+    emit_bit("Bclr.b", rs_latch());
+    emit_bit("Bclr.b", in_byte(lib_to_tris_register_name(lcd_enpin.port), lcd_enpin.pin));
+    emit_bit("Bclr.b", in_byte(lib_to_tris_register_name(lcd_rspin.port), lcd_rspin.pin));
+    const std::string tris = data_register(lib_to_tris_register_name(lcd_dtpin.port));
+    if (lcd_interface == 8) {
+        lib_emit_clr_b(tris);
+        return;
+    }
+    lib_emit_mov_b_literal(low_nibble() ? "240" : "15");
+    lib_emit_and_b(tris, 1);
+    lib_emit_instruction("Mov.b WREG4H,WREG");
+}
+
+// The controller into its interface from any state: the function set 3 three times (the
+// first after the power-on wait), then in 4-bit mode the nibble 2, which a controller left
+// between two nibbles by a reset of the part alone also comes back from. Then the function
+// set, the display on with the cursor off, and the entry mode.
+void emit_initialisation() {
+    lib_emit_label("1");
+    lib_emit_instructions({"Mov.w #15000,W0", "Call __delay__us_", "Mov.b #51,W0",
+                           "Mov.b WREG,WREG4", "Rcall __print__lp", "Mov.w #5000,W0",
+                           "Call __delay__us_", "Rcall __print__lp"});
+    emit_wait_us(100);
+    lib_emit_rcall("__print__lp");
+    const bool one_line = lcd_lines == 1;
+    if (lcd_interface == 8) {
+        lib_emit_mov_b_literal(one_line ? "48" : "56");
+    } else {
+        lib_emit_instructions({"Mov.b #34,W0", "Mov.b WREG,WREG4", "Rcall __print__lp"});
+        lib_emit_mov_b_literal(one_line ? "32" : "40");
+    }
+    lib_emit_rcall("__print__send_command");
+    lib_emit_mov_b_literal("12");
+    lib_emit_rcall("__print__send_command");
+    lib_emit_mov_b_literal("6");
+    lib_emit_rcall("__print__send_command");
+    lib_emit_bset("BPF", 1);
+    lib_emit_instructions({"Mov.b WREG4H,WREG", "Rcall __print__skip1", "Bra __print__exit"});
+}
+
+// A pending command goes with RS low and waits the command delay, clear and home included;
+// a byte with bit 7 set and none pending is the prefix of a command; any other is data.
+void emit_byte_kinds() {
+    lib_emit_label("__print__send_command");
+    lib_emit_bset("BPF", 0);
+    lib_emit_label("__print__skip1");
+    lib_emit_instruction("Mov.b WREG,WREG4");
+    lib_emit_btss("BPF", 0);
+    lib_emit_bra("__print__set_com_mode");
+    emit_bit("Bclr.b", rs_latch());
+    lib_emit_rcall("__print__send_data");
+    emit_wait_us(lcd_commandus);
+    lib_emit_return();
+    lib_emit_label("__print__set_com_mode");
+    lib_emit_bset("BPF", 0);
+    lib_emit_btsc("WREG0", 7);
+    lib_emit_return();
+    emit_bit("Bset.b", rs_latch());
+}
+
+// The byte in W4 on the bus: whole, or as two nibbles, the high one first (BPF bit 0 set on
+// entry; __print__lp alone sends one nibble). The data pins are written through their latch,
+// so that the port's other pins keep theirs.
+void emit_send_data() {
+    lib_emit_label("__print__send_data");
+    const std::string latch = data_register(lib_to_latch_register_name(lcd_dtpin.port));
+    if (lcd_interface == 8) {
+        lib_emit_label("__print__lp");
+        emit_bit("Bset.b", en_latch());
+        lib_emit_instruction("Mov.b WREG4,WREG");
+        lib_emit_mov_b_wreg_to(latch);
+        emit_enable_pulse();
+        lib_emit_bclr("BPF", 0);
+        emit_bit("Bclr.b", en_latch());
+    } else {
+        const bool low = low_nibble();
+        if (low) lib_emit_instruction("Swap.b W4");
+        lib_emit_btss("BPF", 0);
+        lib_emit_label("__print__lp");
+        lib_emit_bclr("BPF", 0);
+        emit_bit("Bset.b", en_latch());
+        lib_emit_mov_b_literal(low ? "240" : "15");
+        lib_emit_and_b(latch, 1);
+        lib_emit_instruction("Mov.b WREG4,WREG");
+        lib_emit_and_b_literal(low ? "15" : "240");
+        lib_emit_ior_b(latch, 1);
+        emit_enable_pulse();
+        emit_bit("Bclr.b", en_latch());
+        lib_emit_instruction("Swap.b W4");
+        if (static_cast<std::int64_t>(xtal_mhz) >= 20) emit_one_us();
+        lib_emit_btsc("BPF", 0);
+        lib_emit_bra("__print__lp");
+    }
+    emit_wait_us(lcd_dataus);
+    lib_emit_return();
+}
+
+void write_character_lcd_print() {
+    lib_emit_global_label("__print");
+    lib_emit_instructions({"Push.w W4", "Push.d W2", "Mov.b WREG,WREG4H"});
+    emit_bus_setup();
+    lib_emit_btss("BPF", 1);
+    lib_emit_bra("1f");
+    lib_emit_instructions({"Rcall __print__skip1", "Bra __print__exit"});
+    emit_initialisation();
+    emit_byte_kinds();
+    emit_send_data();
+    lib_emit_label("__print__exit");
+    if (is_library_routine_required("__serout_flow_timeout_")) lib_emit_set_carry();
+    lib_emit_instructions({"Mov.b WREG4H,WREG", "Pop.d W2", "Pop.w W4", "Return"});
+}
+
+} // namespace
+
+bool character_lcd_selected() {
+    return lcd_type == 0;
+}
+
+void write_print_routine() {
+    if (lcd_type == 0)
+        write_character_lcd_print();
+    else
+        not_built_yet("__print");
+}
+
+void write_print_code_string_routine() {
+    request_library_routine("__print");
+    lib_emit_global_label("__print__code_string");
+    const bool pages = access_upper_64k != 0;
+    if (pages) lib_emit_instruction("Mov.w #0,W2");
+    lib_emit_label("__print__mstrlp1");
+    read_code_byte("W0", "W1", "W3");
+    lib_emit_instructions({"Cp0.b W3", "Bra Z,__print__mstr__ret", "Push.d W0", "Push.w W2",
+                           "Mov.w W3,W0", "Call __print", "Pop.w W2", "Pop.d W0"});
+    if (pages)
+        lib_emit_instructions({"Inc.w W2,W2", "Bra NZ,__print__mstrlp1"});
+    else
+        lib_emit_bra("__print__mstrlp1");
+    lib_emit_label("__print__mstr__ret");
+    restore_table_page();
+    lib_emit_return();
 }

@@ -231,6 +231,9 @@ constexpr Block_text block_texts[] = {
     {"__out__dec32", write_dec32_routine},
     {"__out__sign32", write_sign32_routine},
     {"__rep", write_rep_routine},
+    // Code-memory texts and the character LCD's driver
+    {"__print__code_string", write_print_code_string_routine},
+    {"__print", write_print_routine},
     // The variable entries of LOOKUPL and LOOKDOWNL tables
     {"__read_RAM__by_address__", write_read_ram_by_address_routine},
     // Pin numbers into port addresses and masks, and the pins from values
@@ -498,11 +501,14 @@ void warn_of_unreachable_i2c_rate() {
 struct Early_request {
     std::string_view label;
     std::string_view requested;
+    bool (*when)() = nullptr; // the request's condition, when it has one
 };
 constexpr Early_request early_requests[] = {
     {"__delay__us_", "__delay__cycles_"},
     {"_alcd__cls_", "__send__byte_"},
     {"__cursor", "__send__byte_"},
+    {"__print", "__delay__us_", character_lcd_selected},
+    {"__print", "__send__byte_", character_lcd_selected},
     {"__in__binary_", "__receive__byte_"},
     {"__in__hex_", "__receive__byte_"},
     {"__in__decimal_", "__receive__byte_"},
@@ -661,7 +667,8 @@ constexpr Early_request early_requests[] = {
 
 void make_early_requests(std::size_t block) {
     for (const Early_request& request : early_requests)
-        if (Library_routine_table[block].labels[0] == request.label)
+        if (Library_routine_table[block].labels[0] == request.label &&
+            (request.when == nullptr || request.when()))
             request_library_routine(request.requested);
 }
 

@@ -110,6 +110,31 @@ void lib_emit_clrwdt_or_nop() {
     lib_emit_instruction(watchdog == 1 ? "Clrwdt" : "Nop");
 }
 
+void lib_emit_cycle_delay(std::uint64_t cycles) {
+    switch (cycles) {
+    case 0:
+        return;
+    case 1:
+        lib_emit_clrwdt_or_nop();
+        return;
+    case 2:
+        lib_emit_bra("$ + 2");
+        return;
+    case 3:
+        lib_emit_bra("$ + 2");
+        lib_emit_clrwdt_or_nop();
+        return;
+    case 4:
+        lib_emit_bra("$ + 2");
+        lib_emit_bra("$ + 2");
+        return;
+    default:
+        lib_emit_instruction("Repeat #" + std::to_string(cycles - 2));
+        lib_emit_clrwdt_or_nop();
+        return;
+    }
+}
+
 void lib_emit_rcall(const std::string& label) {
     lib_emit_instruction("Rcall " + label);
 }

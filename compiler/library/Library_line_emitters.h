@@ -29,6 +29,9 @@ void lib_emit_and_b(const std::string& reg, std::uint8_t to_file);
 void lib_emit_and_b_literal(const std::string& value);
 // "Clrwdt" with the watchdog on, else "Nop": always one word and one cycle.
 void lib_emit_clrwdt_or_nop();
+// Exactly cycles instruction cycles in line, as the inline delays write them: Nop and
+// "Bra $ + 2" below 5, a repeated Nop from 5 on (Clrwdt for the watchdog).
+void lib_emit_cycle_delay(std::uint64_t cycles);
 void lib_emit_rcall(const std::string& label);
 // "Clrwdt" with the watchdog on, else nothing.
 void lib_emit_clrwdt();

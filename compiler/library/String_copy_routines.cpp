@@ -44,11 +44,6 @@ void write_load_ram_from_code_memory_routine() {
     lib_emit_return();
 }
 
-namespace {
-
-// A code-memory byte at the offset register into the target, the offset moved on; with
-// 24-bit code addresses the page register goes into TBLPAG first and the step carries into
-// it.
 void read_code_byte(const std::string& offset, const std::string& page, const std::string& target) {
     if (access_upper_64k != 0) {
         lib_emit_instruction("Mov.w " + page + ",TBLPAG");
@@ -63,8 +58,6 @@ void read_code_byte(const std::string& offset, const std::string& page, const st
 void restore_table_page() {
     if (access_upper_64k != 0) lib_emit_instruction("Clr.w TBLPAG");
 }
-
-} // namespace
 
 void write_load_sblock_to_sblock_routine() {
     lib_emit_global_label("__load_SBlock_to_SBlock");

@@ -7,6 +7,14 @@
 // The string copies into W12 store characters only while W12 is below the limit address in
 // W11 (the destination's last byte, where the terminator goes).
 
+#include <string>
+
+// A code-memory byte at the offset register into the target, the offset moved on; with
+// ACCESS_UPPER_64K the page register goes into TBLPAG first and the offset's carry steps it.
+void read_code_byte(const std::string& offset, const std::string& page, const std::string& target);
+// With ACCESS_UPPER_64K, TBLPAG back to 0 (a routine's return).
+void restore_table_page();
+
 // The block copies copy exactly W2 bytes to the address in W12 and return at once for W2 = 0.
 // W2 bytes from the RAM address in W0 to the address in W12; W0 and W12 advanced.
 void write_load_ram_to_ram_routine();
