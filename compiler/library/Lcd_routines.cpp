@@ -212,6 +212,9 @@ void emit_byte_kinds() {
     lib_emit_btsc("WREG0", 7);
     lib_emit_return();
     emit_bit("Bset.b", rs_latch());
+    // On the 8-bit bus EN rises in the next cycle: above 25 MHz of instruction clock that is
+    // under the controller's 40 ns of RS setup, so one more cycle goes between them.
+    if (lcd_interface == 8 && xtal_mhz * 0.5 > 25) lib_emit_clrwdt_or_nop();
 }
 
 // The byte in W4 on the bus: whole, or as two nibbles, the high one first (BPF bit 0 set on

@@ -175,7 +175,7 @@ class Hd44780 : public sim::Pin_device {
     Wiring wiring_;
     double oscillator_hz_;
     sim::Board* board_ = nullptr;
-    bool power_up_on_reset_ = true;
+    bool power_up_on_reset_ = false;
     double epoch_us_ = 0;    // the time from Vcc at the board's cycle 0
     double last_us_ = 0;     // the latest change seen
     double power_on_us_ = 0; // Vcc
