@@ -2,6 +2,7 @@
 
 #include "support/Button.h"
 #include "support/Compile_and_run.h"
+#include "support/Hd44780.h"
 #include "support/One_wire_slave.h"
 #include "support/Terminal.h"
 
@@ -541,3 +542,23 @@ TEST(SimCompiled, TheBitsExampleComputesItsCrcsWithRotations) {
 }
 
 } // namespace
+
+// The LCD clock example on a 16x2 display on the default pins: the title, and the time counted
+// on a second at a time across midnight, within the controller's timing.
+TEST(SimCompiled, TheLcdClockExampleCountsTheSecondsOnTheDisplay) {
+    hd44780::Hd44780 lcd;
+    constexpr std::uint64_t cycles_per_second = 4'000'000; // Xtal 8
+    Compiled_run r = run_example("lcd_clock.bas", {.max_cycles = cycles_per_second / 2},
+                                 [&](sim::Machine& m) { lcd.attach(m.board()); });
+    ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
+    const std::vector<std::string> times = {"23:59:57", "23:59:58", "23:59:59", "00:00:00"};
+    for (std::size_t s = 0; s < times.size(); ++s) {
+        ASSERT_EQ(r.machine->run({.max_cycles = (2 * s + 1) * cycles_per_second / 2}).kind,
+                  sim::Stop_kind::cycle_limit);
+        EXPECT_EQ(lcd.screen(hd44780::two_by_16),
+                  (Lines{"Zent24 clock    ", "    " + times[s] + "    "}))
+            << "after " << s << ".5 s";
+    }
+    EXPECT_EQ(lcd.violation_report(), "");
+    lcd.detach();
+}
