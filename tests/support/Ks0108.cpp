@@ -117,8 +117,9 @@ void Ks0108::on_change(sim::Board& board, const sim::Pin_change& change) {
         if (!(change.pin == wiring_.data(i))) continue;
         const auto bit = static_cast<std::uint8_t>(1u << i);
         check_contention(change.cycle);
-        part_drives_ = static_cast<std::uint8_t>(change.part_output ? part_drives_ | bit
-                                                                    : part_drives_ & ~bit);
+        const bool part_drives = change.part_drive != sim::Drive::released;
+        part_drives_ =
+            static_cast<std::uint8_t>(part_drives ? part_drives_ | bit : part_drives_ & ~bit);
         check_contention(change.cycle);
         const bool level = board.level(change.pin);
         if (level != ((data_levels_ & bit) != 0)) {

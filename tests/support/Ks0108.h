@@ -21,8 +21,11 @@
 //
 // RS, RW and the chip selects are taken as E rises. A write takes the bus as E falls. On a read
 // the selected controllers drive the bus from the data delay (320 ns after E rose) until E
-// falls; a PORTx read from then on sees the byte. After each write and each data read the
-// controller is busy for the busy time; a write or a data read while busy is refused.
+// falls: the byte lands at the cycle of E's rise plus 320 ns in cycles, rounded up, and a PORTx
+// read in an instruction that starts there or later sees it (at 4 MHz the third instruction
+// after the one that raised E; the one before it reads 250 ns after the edge, too early).
+// After each write and each data read the controller is busy for the busy time; a write or a
+// data read while busy is refused.
 //
 // Violations, with the board's cycle of the edge at fault: a write or a data read while busy;
 // E high under 450 ns; E rising under 1 us after its last rise; a data line changed under
