@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -451,6 +452,42 @@ TEST(Ks0108, StartLineScrollsEachHalf) {
     glass[1][64] = '#'; // row 0 with start line 63
     glass[0][64] = '#'; // row 63
     EXPECT_EQ(lcd.screen(), glass);
+}
+
+} // namespace
+
+namespace {
+
+// A machine reset in the middle of a read releases the bus; the controllers keep their RAM and
+// registers, and the program run again from reset drives them without a fault.
+TEST(Ks0108, MachineResetReleasesTheBusAndKeepsTheRam) {
+    Master m(4e6);
+    m.init();
+    m.command(left, 0x40 | 9);
+    m.data(left, 0x77);
+    m.command(right, 0x3E);
+    m.read(right, false);
+    // Stop while E is high, the status (0x20) on the bus.
+    const auto sample = std::find(m.body.rbegin(), m.body.rend(), " mov 0x02CA, w1");
+    m.body.insert(sample.base() - 1, "held:");
+    ks0108::Ks0108 lcd(bench_wiring());
+    Bench bench(m, lcd);
+    sim::Run_limits limits;
+    limits.until = "held";
+    ASSERT_EQ(bench.program.run({}, 0, limits).kind, sim::Stop_kind::label);
+    sim::Board& board = bench.program.machine().board();
+    const sim::Pin bit5 = bench_wiring().data(5);
+    EXPECT_TRUE(board.level(bit5));
+    EXPECT_FALSE(board.floating(bit5));
+    bench.program.machine().reset();
+    EXPECT_TRUE(board.floating(bit5));
+    EXPECT_EQ(lcd.ram(0, 0, 9), 0x77);
+    EXPECT_EQ(lcd.column(0), 10);
+    EXPECT_FALSE(lcd.display_on(1));
+    bench.run();
+    EXPECT_EQ(lcd.violation_report(), "");
+    EXPECT_EQ(lcd.ram(0, 0, 9), 0x77);
+    EXPECT_EQ(bench.sample(0), 0x20);
 }
 
 } // namespace
