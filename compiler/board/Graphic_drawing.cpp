@@ -22,10 +22,10 @@ struct Destination {
     Type_code type;
 };
 
-// One drawing command: the texts it asks the include files for besides the helpers, which
-// every graphic command asks for, the routine whose block it asks the library for, whether it takes
-// the set operand first and keeps a line's end points, where its further operands go, and the
-// routine it calls, by set for PLOT (1) and UNPLOT (0), the same for both otherwise.
+// One drawing command: the texts it asks the include files for besides the helpers (which
+// every graphic command asks for), the routine whose block it asks the library for, whether it
+// takes the set operand first and keeps a line's end points, where its further operands go, and
+// the routine it calls, by set for PLOT (1) and UNPLOT (0), the same for both otherwise.
 struct Drawing_command {
     std::vector<const char*> requests;
     const char* required_routine;
