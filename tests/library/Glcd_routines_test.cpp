@@ -330,7 +330,10 @@ Lines font_table() {
     return t;
 }
 
-Lines library_text(const Wiring& w, double xtal) {
+Lines library_text(const Wiring& w, double xtal,
+                   std::initializer_list<const char*> labels = {
+                       "__print", "_glcd__cursor_", "_glcd__unplot_", "_glcd__readpixel_",
+                       "_Glcd__WriteByte_", "_Glcd__ReadByte_"}) {
     reset_library_routine_state();
     library_lines.clear();
     lcd_type = 1;
@@ -341,9 +344,7 @@ Lines library_text(const Wiring& w, double xtal) {
     lcd_rwpin = w.rw;
     lcd_cs1pin = w.cs1;
     lcd_cs2pin = w.cs2;
-    for (const char* label : {"__print", "_glcd__cursor_", "_glcd__unplot_", "_glcd__readpixel_",
-                              "_Glcd__WriteByte_", "_Glcd__ReadByte_"})
-        request_library_routine(label);
+    for (const char* label : labels) request_library_routine(label);
     write_required_routine_blocks();
     Lines text(library_lines.begin(), library_lines.end());
     const Lines font = font_table();
@@ -510,6 +511,191 @@ TEST_F(GlcdRoutines, TheRoutinesDrawAndReadBackThroughThePins) {
             // Data goes to one controller, the column's.
             if (c.rs) EXPECT_NE(c.cs1, c.cs2) << what << ", strobe " << i;
         }
+        board.detach(lcd);
+    }
+}
+
+// ---- The drawings against the same algorithms in C++ ----
+
+// The line, its signs from bit 15 of the 16-bit deltas and error, as the routine runs it.
+struct Drawing {
+    Expected e;
+    std::uint16_t xs = 0, ys = 0, xe = 0, ye = 0; // the line variables
+    bool on = true;
+
+    void pixel(std::uint16_t x, std::uint16_t y) { e.set(x, y, on); }
+    void line(std::uint16_t x2, std::uint16_t y2) {
+        xe = x2;
+        ye = y2;
+        std::uint16_t dy = static_cast<std::uint16_t>(ye - ys),
+                      dx = static_cast<std::uint16_t>(xe - xs);
+        std::uint16_t sy = 1, sx = 1;
+        if ((dy & 0x8000) != 0) dy = static_cast<std::uint16_t>(-dy), sy = 0xFFFF;
+        if ((dx & 0x8000) != 0) dx = static_cast<std::uint16_t>(-dx), sx = 0xFFFF;
+        pixel(xs, ys);
+        if (dx > dy) {
+            auto err = static_cast<std::uint16_t>(dy - dx);
+            while (xs != xe) {
+                if ((err & 0x8000) == 0) {
+                    ys = static_cast<std::uint16_t>(ys + sy);
+                    err = static_cast<std::uint16_t>(err - dx);
+                }
+                xs = static_cast<std::uint16_t>(xs + sx);
+                err = static_cast<std::uint16_t>(err + dy);
+                pixel(xs, ys);
+            }
+        } else {
+            auto err = static_cast<std::uint16_t>(dx - dy);
+            while (ys != ye) {
+                if ((err & 0x8000) == 0) {
+                    xs = static_cast<std::uint16_t>(xs + sx);
+                    err = static_cast<std::uint16_t>(err - dy);
+                }
+                ys = static_cast<std::uint16_t>(ys + sy);
+                err = static_cast<std::uint16_t>(err + dx);
+                pixel(xs, ys);
+            }
+        }
+    }
+    void line_from(std::uint16_t x1, std::uint16_t y1, std::uint16_t x2, std::uint16_t y2) {
+        xs = x1;
+        ys = y1;
+        line(x2, y2);
+    }
+    void line_to(std::uint16_t x, std::uint16_t y) {
+        xs = xe;
+        line(x, y);
+    }
+    void box(std::uint16_t x, std::uint16_t y, std::uint16_t side) {
+        line_from(x, y, static_cast<std::uint16_t>(x + side), y);
+        line_from(xe, ye, xe, static_cast<std::uint16_t>(ye + side));
+        line_from(xe, ye, static_cast<std::uint16_t>(xe - side), ye);
+        line_from(xe, ye, xe, static_cast<std::uint16_t>(ye - side));
+    }
+    void circle(std::uint16_t xc, std::uint16_t yc, std::uint16_t r) {
+        if (r == 0) return;
+        std::uint16_t x = 0, y = r;
+        auto d = static_cast<std::uint16_t>(3 - 2 * r);
+        const auto four = [&](std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t dd) {
+            pixel(a, b);
+            pixel(c, b);
+            pixel(a, dd);
+            pixel(c, dd);
+        };
+        const auto add = [](std::uint16_t a, std::uint16_t b) {
+            return static_cast<std::uint16_t>(a + b);
+        };
+        const auto sub = [](std::uint16_t a, std::uint16_t b) {
+            return static_cast<std::uint16_t>(a - b);
+        };
+        while (x <= y) {
+            four(add(xc, x), add(yc, y), sub(xc, x), sub(yc, y));
+            four(add(xc, y), add(yc, x), sub(xc, y), sub(yc, x));
+            if ((d & 0x8000) != 0) {
+                d = static_cast<std::uint16_t>(d + 6 + 4 * x);
+            } else {
+                d = static_cast<std::uint16_t>(d + 10 + 4 * (x - y));
+                --y;
+            }
+            ++x;
+        }
+    }
+};
+
+std::string imm(int v) {
+    return " mov #" + std::to_string(v & 0xFFFF) + ",";
+}
+
+// Lines in the eight octants, flat, upright, single points, ends off the display (one far off
+// in each direction), a chain of LINETO, boxes inside and clipped, circles of radius 0 to 50
+// (clipped), and an erasing line and circle; the registers the routines keep.
+TEST_F(GlcdRoutines, LinesBoxesAndCirclesDrawTheReferencesPixels) {
+    Drawing d;
+    Lines body = equates;
+    body.insert(body.end(), {" clr.w bpf", " clr.w _glcd_xpos", " clr.w _glcd_ypos",
+                             " clr.w _glcd_xpos_end_", " clr.w _glcd_ypos_end_"});
+    const std::array<int, 10> kept = {2, 3, 4, 5, 8, 9, 10, 11, 12, 13};
+    for (const int n : kept) body.push_back(imm(0x1100 * n + n) + "w" + std::to_string(n));
+    const auto set_mode = [&](bool on) {
+        body.push_back(on ? " bset.b bpf,#2" : " bclr.b bpf,#2");
+        d.on = on;
+    };
+    const auto line = [&](int x1, int y1, int x2, int y2) {
+        body.insert(body.end(), {imm(x1) + "w0", " mov w0,_glcd_xpos_start_", imm(y1) + "w0",
+                                 " mov w0,_glcd_ypos_start_", imm(x2) + "w6", imm(y2) + "w0",
+                                 " call _glcd__line_"});
+        d.line_from(static_cast<std::uint16_t>(x1), static_cast<std::uint16_t>(y1),
+                    static_cast<std::uint16_t>(x2), static_cast<std::uint16_t>(y2));
+    };
+    set_mode(true);
+    const int cx = 40, cy = 30;
+    const std::array<std::array<int, 2>, 8> octants = {
+        {{30, 8}, {8, 25}, {-8, 25}, {-30, 8}, {-30, -8}, {-8, -25}, {8, -25}, {30, -8}}};
+    for (const auto& [dx, dy] : octants) line(cx, cy, cx + dx, cy + dy);
+    line(0, 63, 127, 63);
+    line(100, 0, 100, 40);
+    line(5, 5, 5, 5);
+    line(70, 50, 71, 50);
+    line(90, 10, 300, 30);
+    line(90, 20, 60, 200);
+    line(10, 40, -20, 45);
+    line(120, 5, 130, -3);
+    // The chain.
+    line(2, 2, 20, 10);
+    for (const auto& [x, y] : std::array<std::array<int, 2>, 3>{{{20, 30}, {2, 18}, {2, 2}}}) {
+        body.insert(body.end(), {imm(x) + "w6", imm(y) + "w0", " call _glcd__lineto_"});
+        d.line_to(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y));
+    }
+    const auto box = [&](int x, int y, int side) {
+        body.insert(body.end(),
+                    {imm(x) + "w6", imm(y) + "w7", imm(side) + "w0", " call _glcd__square_"});
+        d.box(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y),
+              static_cast<std::uint16_t>(side));
+    };
+    box(50, 40, 12);
+    box(120, 60, 10);
+    const auto circle = [&](int x, int y, int r) {
+        body.insert(body.end(),
+                    {imm(x) + "w6", imm(y) + "w7", imm(r) + "w0", " call _glcd__circle_"});
+        d.circle(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y),
+                 static_cast<std::uint16_t>(r));
+    };
+    for (const int r : {0, 1, 20, 31, 50}) circle(64, 32, r);
+    body.insert(body.end(), {" mov _glcd_xpos,w0"});
+    store_result(body, d.e, 64);
+    body.insert(body.end(), {" mov _glcd_ypos,w0"});
+    store_result(body, d.e, 32);
+    set_mode(false);
+    line(0, 63, 127, 63);
+    circle(64, 32, 20);
+    for (const int n : kept)
+        store_result(body, d.e, static_cast<std::uint16_t>(0x1100 * n + n),
+                     ("w" + std::to_string(n)).c_str());
+
+    const Lines library =
+        library_text(wirings[0], 8, {"_glcd__square_", "_Glcd__Circle_", "_Glcd__LineTo_"});
+    // One part of each core family.
+    for (const char* device : {devices[0], devices[2]}) {
+        Asm_program program(body, library, device);
+        sim::Machine& m = program.machine();
+        sim::Board& board = m.board();
+        board.set_clock(4e6);
+        Controllers lcd(wirings[0], 0);
+        lcd.attach(board);
+        const sim::Stop stop = program.run({}, 0, {200'000'000, {}, false});
+        ASSERT_EQ(stop.kind, sim::Stop_kind::self_loop) << device << " at " << std::hex << stop.pc;
+        for (std::size_t i = 0; i < d.e.results.size(); ++i)
+            EXPECT_EQ(m.peek_word(static_cast<std::uint16_t>(results + 2 * i)), d.e.results[i])
+                << device << ", result " << i;
+        int wrong = 0;
+        for (int chip = 0; chip < 2; ++chip)
+            for (int page = 0; page < 8; ++page)
+                for (int col = 0; col < 64; ++col)
+                    if (lcd.memory[chip][page][col] != d.e.memory[chip][page][col] && ++wrong < 10)
+                        ADD_FAILURE() << device << ": column " << chip * 64 + col << " page "
+                                      << page << " holds " << int(lcd.memory[chip][page][col])
+                                      << ", the reference " << int(d.e.memory[chip][page][col]);
+        EXPECT_EQ(wrong, 0) << device;
         board.detach(lcd);
     }
 }
