@@ -700,4 +700,30 @@ TEST_F(GlcdRoutines, LinesBoxesAndCirclesDrawTheReferencesPixels) {
     }
 }
 
+// The clear after drawing on both controllers: every byte 0, the position home, W2 and W3 kept.
+TEST_F(GlcdRoutines, ClearEmptiesBothControllers) {
+    Lines body = equates;
+    body.insert(body.end(),
+                {" clr.w bpf", " mov #5,w0", " mov #7,w6", " call _glcd__plot_", " mov #100,w0",
+                 " mov #60,w6", " call _glcd__plot_", " mov #9,w0", " mov w0,_glcd_xpos",
+                 " mov w0,_glcd_ypos", " mov #0x2222,w2", " mov #0x3333,w3", " call _glcd__cls_"});
+    Asm_program program(body, library_text(wirings[1], 8, {"_glcd__cls_", "_glcd__plot_"}));
+    sim::Machine& m = program.machine();
+    m.board().set_clock(4e6);
+    Controllers lcd(wirings[1], 0);
+    lcd.attach(m.board());
+    ASSERT_EQ(program.run({}, 0, {50'000'000, {}, false}).kind, sim::Stop_kind::self_loop);
+    int set = 0;
+    for (const auto& chip : lcd.memory)
+        for (const auto& page : chip)
+            for (const std::uint8_t b : page) set += b != 0;
+    EXPECT_EQ(set, 0);
+    EXPECT_EQ(m.peek_word(0x902), 0);
+    EXPECT_EQ(m.peek_word(0x904), 0);
+    EXPECT_EQ(m.w(2), 0x2222);
+    EXPECT_EQ(m.w(3), 0x3333);
+    EXPECT_EQ(lcd.writes_while_busy, 0);
+    m.board().detach(lcd);
+}
+
 } // namespace
