@@ -1,6 +1,7 @@
 #include "compiler/library/Lcd_routines.h"
 
 #include "compiler/core/Library_routine_table.h"
+#include "compiler/library/Glcd_routines.h"
 #include "compiler/library/Library_line_emitters.h"
 #include "compiler/library/String_copy_routines.h"
 #include "compiler/procedures/Declare_settings.h"
@@ -278,6 +279,8 @@ bool character_lcd_selected() {
 void write_print_routine() {
     if (lcd_type == 0)
         write_character_lcd_print();
+    else if (lcd_type == 1)
+        write_glcd_print_routine();
     else
         not_built_yet("__print");
 }

@@ -12,6 +12,7 @@
 #include "compiler/library/Float_compare_routines.h"
 #include "compiler/library/Float_output_routines.h"
 #include "compiler/library/Float_routine_texts.h"
+#include "compiler/library/Glcd_routines.h"
 #include "compiler/library/Integer_routines.h"
 #include "compiler/library/Lcd_routines.h"
 #include "compiler/library/Library_line_emitters.h"
@@ -234,6 +235,29 @@ constexpr Block_text block_texts[] = {
     // Code-memory texts and the character LCD's driver
     {"__print__code_string", write_print_code_string_routine},
     {"__print", write_print_routine},
+    // The KS0108 graphic display: text, clear and cursor, drawing, and its driver
+    {"_glcd__cls_", write_glcd_cls_routine},
+    {"_glcd__cursor_", write_glcd_cursor_routine},
+    {"_glcd__square_", write_glcd_square_routine},
+    {"_Glcd__Circle_", write_glcd_circle_routine},
+    {"_Glcd__LineTo_", write_glcd_lineto_routine},
+    {"_Glcd__Line_", write_glcd_line_routine},
+    {"_glcd__plot_", [] { write_glcd_pixel_routines("_glcd__plot_"); }},
+    {"_glcd__unplot_", [] { write_glcd_pixel_routines("_glcd__unplot_"); }},
+    {"__KS0108_hSetPixel", [] { write_glcd_pixel_routines("__KS0108_hSetPixel"); }},
+    {"_glcd__readpixel_", write_glcd_readpixel_routine},
+    {"_Glcd__WriteByte_", write_glcd_write_byte_routine},
+    {"_Glcd__ReadByte_", write_glcd_read_byte_routine},
+    {"_Glcd__ReadByte_Direct", write_glcd_read_byte_direct_routine},
+    {"__KS0108_hCheckPage_", [] { write_ks0108_driver_routines("__KS0108_hCheckPage_"); }},
+    {"__KS0108_hStrobeEN_", [] { write_ks0108_driver_routines("__KS0108_hStrobeEN_"); }},
+    {"__KS0108_hWaitForIdle_", [] { write_ks0108_driver_routines("__KS0108_hWaitForIdle_"); }},
+    {"__KS0108_hSendLCD_", [] { write_ks0108_driver_routines("__KS0108_hSendLCD_"); }},
+    {"__KS0108_hSendCommand_", [] { write_ks0108_driver_routines("__KS0108_hSendCommand_"); }},
+    {"__KS0108_hSendData_", [] { write_ks0108_driver_routines("__KS0108_hSendData_"); }},
+    {"__KS0108_hGetData_", [] { write_ks0108_driver_routines("__KS0108_hGetData_"); }},
+    {"__KS0108_hSetPosition_", [] { write_ks0108_driver_routines("__KS0108_hSetPosition_"); }},
+    {"__KS0108_hInitialise_", [] { write_ks0108_driver_routines("__KS0108_hInitialise_"); }},
     // The variable entries of LOOKUPL and LOOKDOWNL tables
     {"__read_RAM__by_address__", write_read_ram_by_address_routine},
     // Pin numbers into port addresses and masks, and the pins from values

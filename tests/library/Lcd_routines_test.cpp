@@ -403,10 +403,11 @@ TEST_F(LcdRoutineBlocks, ThePrintBlockRequestsItsRoutinesAndTheDispatcherReaches
     clear_routine_required_flags();
     std::fill(routine_suppress_flag.begin(), routine_suppress_flag.end(), 0);
     lcd_type = 1;
+    // The graphic display's form takes the label and none of the character display's routines.
     const Lines graphic = blocks_for({"__print"});
-    EXPECT_FALSE(holds(graphic, "__print:"));
+    EXPECT_EQ(from(graphic, "__print:", 2), (Lines{"__print:", "    push.d w0"}));
     EXPECT_FALSE(is_library_routine_required("__delay__us_"));
-    EXPECT_TRUE(holds(messages(), "    *** Not supported yet: __print ***"));
+    EXPECT_TRUE(messages().empty());
     lcd_type = 0;
 }
 

@@ -1,0 +1,45 @@
+#pragma once
+// The KS0108 graphic display's routines: a 128 x 64 display of two controllers of 64 columns
+// each (CS1 the left, CS2 the right, both active low), on an 8-bit bus with RS, RW and EN. The
+// text position is _Glcd_Xpos (the column, 0 to 127) and _Glcd_Ypos (the page, 0 to 7); BPF
+// bit 1 marks the display as initialised, bit 2 chooses between setting and clearing a pixel.
+//
+// Each writer emits one routine block; a block that holds several labels is written by the
+// first of its labels that is required, the others then write nothing.
+
+#include <string_view>
+
+// __print for the KS0108 display: the character in W0's low byte drawn in a 6 x 8 cell from
+// Font_Table at the text position, which steps on; a cell that no longer fits the line starts
+// the next one, the last line runs on into the first. W0, W1 and W4 to W6 are kept.
+void write_glcd_print_routine();
+// _glcd__cls_: both controllers cleared, start line 0, display on, the position 0, 0.
+void write_glcd_cls_routine();
+// _glcd__cursor_: the line in W6, the column in characters in W0; clamped to 7 and 127.
+void write_glcd_cursor_routine();
+
+// _glcd__square_: the outline of a square of side W0 from (W6, W7).
+void write_glcd_square_routine();
+// _Glcd__Circle_ and _glcd_plotit_: a circle of radius W0 round (W6, W7).
+void write_glcd_circle_routine();
+// _Glcd__LineTo_: a line from the last line's end to (W6, W0); it runs into _Glcd__Line_.
+void write_glcd_lineto_routine();
+// _Glcd__Line_: a line from (_glcd_xpos_start_, _glcd_ypos_start_) to (W6, W0).
+void write_glcd_line_routine();
+// _glcd__plot_, _glcd__unplot_ and __KS0108_hSetPixel: the pixel (W0, W6) set or cleared;
+// pixels off the display are left alone.
+// Written by whichever of the three labels is required first.
+void write_glcd_pixel_routines(std::string_view label);
+// _glcd__readpixel_: W0 := the pixel (W0, W6), 0 off the display.
+void write_glcd_readpixel_routine();
+// _Glcd__WriteByte_: the byte in W0 at the position, which steps one column on; a position off
+// the display writes nothing but steps all the same. Every register is kept.
+void write_glcd_write_byte_routine();
+// _Glcd__ReadByte_ (column W0, page W6) and _Glcd__ReadByte_Direct (the position): W0 := the
+// display byte, 0 off the display.
+void write_glcd_read_byte_routine();
+void write_glcd_read_byte_direct_routine();
+
+// The nine __KS0108_h* driver routines, one block, written by whichever of their labels is
+// required first.
+void write_ks0108_driver_routines(std::string_view label);
