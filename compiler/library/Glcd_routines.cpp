@@ -14,38 +14,28 @@
 
 namespace {
 
-// A pin's byte register and its bit there: a pin from 8 up is in the port's high byte.
-struct Byte_pin {
-    std::string reg;
-    int bit;
-};
-Byte_pin in_byte(const std::string& reg, int pin) {
-    if (pin < 8 || reg.empty() || reg.back() == 'H') return {reg, pin & 7};
-    return {reg + "H", pin - 8};
-}
-
 void set_pin(const Pin_setting& pin) {
-    const Byte_pin at = in_byte(lib_to_latch_register_name(pin.port), pin.pin);
+    const Lib_byte_pin at = lib_byte_pin(lib_to_latch_register_name(pin.port), pin.pin);
     lib_emit_instruction("bset.b " + at.reg + ",#" + std::to_string(at.bit));
 }
 void clear_pin(const Pin_setting& pin) {
-    const Byte_pin at = in_byte(lib_to_latch_register_name(pin.port), pin.pin);
+    const Lib_byte_pin at = lib_byte_pin(lib_to_latch_register_name(pin.port), pin.pin);
     lib_emit_instruction("bclr.b " + at.reg + ",#" + std::to_string(at.bit));
 }
 void output_pin(const Pin_setting& pin) {
-    const Byte_pin at = in_byte(lib_to_tris_register_name(pin.port), pin.pin);
+    const Lib_byte_pin at = lib_byte_pin(lib_to_tris_register_name(pin.port), pin.pin);
     lib_emit_instruction("bclr.b " + at.reg + ",#" + std::to_string(at.bit));
 }
 
 // The data bus: one byte of the data port, its high byte from pin 8 up or as PORTxH.
 std::string bus_port() {
-    return in_byte(lcd_dtpin.port, lcd_dtpin.pin).reg;
+    return lib_byte_pin(lcd_dtpin.port, lcd_dtpin.pin).reg;
 }
 std::string bus_latch() {
-    return in_byte(lib_to_latch_register_name(lcd_dtpin.port), lcd_dtpin.pin).reg;
+    return lib_byte_pin(lib_to_latch_register_name(lcd_dtpin.port), lcd_dtpin.pin).reg;
 }
 std::string bus_tris() {
-    return in_byte(lib_to_tris_register_name(lcd_dtpin.port), lcd_dtpin.pin).reg;
+    return lib_byte_pin(lib_to_tris_register_name(lcd_dtpin.port), lcd_dtpin.pin).reg;
 }
 void bus_input() {
     lib_emit_instruction("setm.b " + bus_tris());

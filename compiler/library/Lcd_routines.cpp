@@ -94,30 +94,20 @@ void write_const_cursor_routine() {
 
 namespace {
 
-// A pin's byte register and its bit there: a pin from 8 up is in the port's high byte.
-struct Byte_pin {
-    std::string reg;
-    int bit;
-};
-Byte_pin in_byte(const std::string& reg, int pin) {
-    if (pin < 8 || reg.empty() || reg.back() == 'H') return {reg, pin & 7};
-    return {reg + "H", pin - 8};
+Lib_byte_pin en_latch() {
+    return lib_byte_pin(lib_to_latch_register_name(lcd_enpin.port), lcd_enpin.pin);
+}
+Lib_byte_pin rs_latch() {
+    return lib_byte_pin(lib_to_latch_register_name(lcd_rspin.port), lcd_rspin.pin);
 }
 
-Byte_pin en_latch() {
-    return in_byte(lib_to_latch_register_name(lcd_enpin.port), lcd_enpin.pin);
-}
-Byte_pin rs_latch() {
-    return in_byte(lib_to_latch_register_name(lcd_rspin.port), lcd_rspin.pin);
-}
-
-void emit_bit(const char* op, const Byte_pin& pin) {
+void emit_bit(const char* op, const Lib_byte_pin& pin) {
     lib_emit_instruction(std::string(op) + " " + pin.reg + ",#" + std::to_string(pin.bit));
 }
 
 // The data lines' byte register: the data pin's port, its high byte from pin 8 up.
 std::string data_register(const std::string& reg) {
-    return in_byte(reg, lcd_dtpin.pin).reg;
+    return lib_byte_pin(reg, lcd_dtpin.pin).reg;
 }
 // In 4-bit mode the nibble of the byte that carries the data: the low one for pin 0 and 8.
 bool low_nibble() {
@@ -156,8 +146,8 @@ void emit_enable_pulse() {
 void emit_bus_setup() {
     emit_bit("Bclr.b", en_latch());
     emit_bit("Bclr.b", rs_latch());
-    emit_bit("Bclr.b", in_byte(lib_to_tris_register_name(lcd_enpin.port), lcd_enpin.pin));
-    emit_bit("Bclr.b", in_byte(lib_to_tris_register_name(lcd_rspin.port), lcd_rspin.pin));
+    emit_bit("Bclr.b", lib_byte_pin(lib_to_tris_register_name(lcd_enpin.port), lcd_enpin.pin));
+    emit_bit("Bclr.b", lib_byte_pin(lib_to_tris_register_name(lcd_rspin.port), lcd_rspin.pin));
     const std::string tris = data_register(lib_to_tris_register_name(lcd_dtpin.port));
     if (lcd_interface == 8) {
         lib_emit_clr_b(tris);

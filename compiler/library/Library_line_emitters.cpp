@@ -257,3 +257,8 @@ std::string lib_to_tris_register_name(const std::string& name) {
 std::string lib_to_port_register_name(const std::string& name) {
     return map_register(name, "PORT", true);
 }
+
+Lib_byte_pin lib_byte_pin(const std::string& reg, int pin) {
+    if (pin < 8 || reg.empty() || reg.back() == 'H') return {reg, pin & 7};
+    return {reg + "H", pin - 8};
+}

@@ -69,5 +69,13 @@ void lib_emit_goto(const std::string& label);
 // A to J without I, the "H" high-byte forms included); "" for any other name. The latch and
 // direction maps do not take a direction register.
 std::string lib_to_latch_register_name(const std::string& name);
+
+// A pin's byte register and its bit there, for the byte forms of the bit instructions: a pin
+// from 8 up is in the port's high byte ("LATB" bit 10 is "LATBH" bit 2).
+struct Lib_byte_pin {
+    std::string reg;
+    int bit;
+};
+Lib_byte_pin lib_byte_pin(const std::string& reg, int pin);
 std::string lib_to_tris_register_name(const std::string& name);
 std::string lib_to_port_register_name(const std::string& name);
