@@ -6,9 +6,10 @@
 #include "compiler/procedures/Declare_settings.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -65,7 +66,7 @@ void request_driver() {
 
 // Whether a label of a block that holds several comes after one already required: the block
 // was written (or kept out) there.
-bool earlier_one_required(std::initializer_list<std::string_view> labels, std::string_view label) {
+bool earlier_one_required(std::span<const std::string_view> labels, std::string_view label) {
     for (std::string_view earlier : labels) {
         if (earlier == label) return false;
         if (is_library_routine_required(earlier)) return true;
@@ -208,7 +209,7 @@ void write_initialise() {
                            "Rcall __KS0108_hSendCommand_", "bset.b BPF,#1", "pop.w W0", "Return"});
 }
 
-constexpr std::initializer_list<std::string_view> driver_labels = {
+constexpr std::array<std::string_view, 9> driver_labels = {
     "__KS0108_hCheckPage_", "__KS0108_hStrobeEN_",    "__KS0108_hWaitForIdle_",
     "__KS0108_hSendLCD_",   "__KS0108_hSendCommand_", "__KS0108_hSendData_",
     "__KS0108_hGetData_",   "__KS0108_hSetPosition_", "__KS0108_hInitialise_"};
@@ -293,8 +294,8 @@ void write_pixel_run() {
     lib_emit_instructions({"pop.w W9", "pop.d W4", "Return"});
 }
 
-constexpr std::initializer_list<std::string_view> pixel_labels = {"_glcd__plot_", "_glcd__unplot_",
-                                                                  "__KS0108_hSetPixel"};
+constexpr std::array<std::string_view, 3> pixel_labels = {"_glcd__plot_", "_glcd__unplot_",
+                                                          "__KS0108_hSetPixel"};
 
 void write_pixel_run_for(std::string_view label) {
     if (!ks0108_selected() || earlier_one_required(pixel_labels, label)) return;
