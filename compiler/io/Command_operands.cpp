@@ -1,13 +1,19 @@
 #include "compiler/io/Command_operands.h"
 
+#include "compiler/arrays/Array_element_dispatch.h"
+#include "compiler/emit/Constant_loads.h"
+#include "compiler/expr/Conversion_move.h"
 #include "compiler/expr/Variable_counter.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/scan/Float_constants.h"
+#include "compiler/scan/Integer_literals.h"
 #include "compiler/scan/Macro_names.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/symbols/Operand_resolution.h"
 
 #include <cstdint>
+#include <optional>
 
 bool refuses_macro_operand() {
     return item_is_quoted == 0 && !item_text.empty() && find_macro(0, item_text) &&
@@ -39,5 +45,39 @@ bool read_resolved_operand(std::string& item) {
     }
     item = item_text;
     resolve_operand(1, item);
+    return true;
+}
+
+// The resolved operand (an array element, a constant or a variable) into the register as a
+// byte or a word; false, with nothing written, for a kind that has no such load.
+bool load_resolved_operand(Type_code dest_type, const std::string& reg) {
+    const std::string text = current_symbol_text;
+    const bool into_byte = dest_type == type_byte;
+    switch (current_symbol_type) {
+    case type_byte_array:
+    case type_word_array:
+    case type_dword_array:
+    case type_float_array:
+        load_array_element(current_symbol_type, dest_type, reg, 0);
+        return true;
+    case type_int_constant:
+        if (into_byte)
+            load_byte_constant(text, reg);
+        else
+            load_word_constant(std::to_string(parse_integer_literal(text) & 0xFFFF), reg);
+        return true;
+    case type_float_constant:
+        if (into_byte)
+            load_real_constant_to_byte(text, reg);
+        else
+            load_word_constant(std::to_string(split_float_constant(text) & 0xFFFF), reg);
+        return true;
+    default:
+        break;
+    }
+    const std::optional<Prefix_kind> kind = value_kind(current_symbol_type);
+    if (!kind) return false;
+    move_value(*kind, into_byte ? Prefix_kind::byte : Prefix_kind::word,
+               {text, static_cast<std::uint8_t>(current_symbol_aux & 0xFF), reg, 0});
     return true;
 }

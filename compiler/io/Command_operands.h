@@ -3,6 +3,8 @@
 // operand (a macro name in its place, an expression of several operands, nothing at all) and
 // the read itself.
 
+#include "compiler/symbols/Symbol_table.h"
+
 #include <string>
 
 // The item just peeked is a user macro's name: error 34 reported. True when reported.
@@ -19,3 +21,7 @@ bool reports_missing_operand();
 // The item at the scan position read and resolved, its text into item; false (error 15) when
 // there is none.
 bool read_resolved_operand(std::string& item);
+
+// The resolved operand (an array element, a constant or a variable) into the register as a
+// byte or a word; false, with nothing written, for a kind that has no such load.
+bool load_resolved_operand(Type_code dest_type, const std::string& reg);

@@ -63,40 +63,6 @@ bool refuses_without_eeprom() {
     return true;
 }
 
-// The resolved operand (an array element, a constant or a variable) into the register as a
-// byte or a word; false, with nothing written, for a kind that has no such load.
-bool load_resolved_operand(Type_code dest_type, const std::string& reg) {
-    const std::string text = current_symbol_text;
-    const bool into_byte = dest_type == type_byte;
-    switch (current_symbol_type) {
-    case type_byte_array:
-    case type_word_array:
-    case type_dword_array:
-    case type_float_array:
-        load_array_element(current_symbol_type, dest_type, reg, 0);
-        return true;
-    case type_int_constant:
-        if (into_byte)
-            load_byte_constant(text, reg);
-        else
-            load_word_constant(std::to_string(parse_integer_literal(text) & 0xFFFF), reg);
-        return true;
-    case type_float_constant:
-        if (into_byte)
-            load_real_constant_to_byte(text, reg);
-        else
-            load_word_constant(std::to_string(split_float_constant(text) & 0xFFFF), reg);
-        return true;
-    default:
-        break;
-    }
-    const std::optional<Prefix_kind> kind = value_kind(current_symbol_type);
-    if (!kind) return false;
-    move_value(*kind, into_byte ? Prefix_kind::byte : Prefix_kind::word,
-               {text, bit_of(current_symbol_aux), reg, 0});
-    return true;
-}
-
 // The EEPROM word address into W6. False after an error.
 bool load_eeprom_address(bool functions_too) {
     peek_dotted_item();

@@ -83,10 +83,7 @@ void call_routine(Transfer& t, const std::string& routine) {
 bool read_mode(Transfer& t) {
     peek_dotted_item();
     if (refuses_macro_operand() || reports_missing_operand()) return false;
-    const int start = scan_pos;
-    const std::int32_t operands = prescan_expression();
-    scan_pos = start;
-    if (operands > 1) {
+    if (operand_is_expression()) {
         report_error_pass3(error_code::expression_misplaced);
         return false;
     }
@@ -419,51 +416,18 @@ std::string refused_modifier() {
 // The low byte of the resolved operand into W0; false (reported) for a type with no byte
 // to send.
 bool load_byte_to_send(Transfer& t, const std::string& item) {
-    const std::string text = current_symbol_text;
-    const auto bit = static_cast<std::uint8_t>(current_symbol_aux & 0xFF);
-    switch (current_symbol_type) {
-    case type_byte:
-        move_byte_to_byte(text, w0);
+    const Type_code type = current_symbol_type;
+    if (type == type_int_constant) {
+        load_byte_constant(std::to_string(parse_integer_literal(current_symbol_text) & 0xFFu), w0);
         return true;
-    case type_word:
-        move_word_to_byte(text, w0);
-        return true;
-    case type_dword:
-        move_dword_to_byte(text, w0);
-        return true;
-    case type_bit:
-        move_bit_to_byte(text, bit, w0);
-        return true;
-    case type_int_constant:
-        load_byte_constant(std::to_string(parse_integer_literal(text) & 0xFFu), w0);
-        return true;
-    case type_float_constant:
-        load_real_constant_to_byte(text, w0);
-        return true;
-    case type_byte_array:
-        load_byte_array_element(type_byte, w0, 0);
-        break;
-    case type_word_array:
-        load_word_array_element(type_byte, w0, 0);
-        break;
-    case type_dword_array:
-        load_dword_array_element(type_byte, w0, 0);
-        break;
-    case type_float_array:
-        load_float_array_element(0, type_byte, w0, 0);
-        break;
-    case type_float:
-        convert_float_to_byte(text, w0);
-        break;
-    case type_double:
-        convert_double_to_byte(text, w0);
-        break;
-    default:
-        // A quoted string, a label or a 64-bit value would send whatever W0 held.
+    }
+    // A quoted string, a label or a 64-bit value would send whatever W0 held.
+    if (!load_resolved_operand(type_byte, w0)) {
         report_error_text_pass3(error_code::unsupported_type, item);
         return false;
     }
-    t.mode_in_w3 = false;
+    // An element load or a conversion works through W3, where the mode waits.
+    if (is_array_type(type) || type == type_float || type == type_double) t.mode_in_w3 = false;
     return true;
 }
 
