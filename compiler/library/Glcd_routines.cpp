@@ -87,27 +87,40 @@ std::uint64_t cycles_in(double ns) {
     return static_cast<std::uint64_t>(std::ceil(ns * xtal_mhz * 0.5 / 1000.0 - 1e-9));
 }
 
-void strobe_pad() {
+// The pad that holds EN high, and its length in cycles.
+std::uint64_t strobe_pad() {
+    std::uint64_t repeats = 0;
     if (glcd_strobe_delay != 0) {
-        lib_emit_instruction("Repeat #" + std::to_string(glcd_strobe_delay));
+        repeats = glcd_strobe_delay;
     } else {
         const auto n = static_cast<long>(std::trunc(xtal_mhz));
         if (n > 40)
-            lib_emit_instruction("Repeat #19");
+            repeats = 19;
         else if (n > 16)
-            lib_emit_instruction("Repeat #9");
+            repeats = 9;
         else if (n > 8)
-            lib_emit_instruction("Repeat #4");
+            repeats = 4;
     }
+    if (repeats != 0) lib_emit_instruction("Repeat #" + std::to_string(repeats));
     lib_emit_clrwdt_or_nop();
+    return repeats == 0 ? 1 : repeats + 2;
 }
 
+// Every access starts with the busy test, whose strobe rises 9 cycles into
+// __KS0108_hWaitForIdle_ at the soonest; with the return and the cycle after the fall, EN
+// rises again no sooner than this many cycles after the write strobe's fall.
+constexpr std::uint64_t cycles_from_fall_to_next_rise = 1 + 3 + 9;
+
+// The write strobe; after it, what the E cycle of 1 us still asks for.
 void write_strobe() {
     lib_emit_global_label("__KS0108_hStrobeEN_");
     set_pin(lcd_enpin);
-    strobe_pad();
+    const std::uint64_t high = strobe_pad() + 1;
     clear_pin(lcd_enpin);
     lib_emit_clrwdt_or_nop();
+    const std::uint64_t cycle = cycles_in(1000);
+    if (cycle > high + cycles_from_fall_to_next_rise)
+        lib_emit_cycle_delay(cycle - high - cycles_from_fall_to_next_rise);
     lib_emit_return();
 }
 
@@ -117,7 +130,9 @@ void write_strobe() {
 // this one rose.
 void write_read_strobe() {
     lib_emit_label("__KS0108_hReadEN_");
-    std::uint64_t before_read = std::max<std::uint64_t>({cycles_in(320), 1, cycles_in(450) - 2});
+    const std::uint64_t high = cycles_in(450);
+    std::uint64_t before_read =
+        std::max<std::uint64_t>({cycles_in(320), 1, high > 2 ? high - 2 : 0});
     if (glcd_strobe_delay != 0)
         before_read = std::max<std::uint64_t>(before_read, std::uint64_t{glcd_strobe_delay} + 2);
     const std::uint64_t cycle = cycles_in(1000);
@@ -321,7 +336,7 @@ void write_read_byte_block() {
 void write_glcd_print_routine() {
     request_driver();
     lib_emit_global_label("__print");
-    lib_emit_instructions({"push.d W0", "push.d W4", "push.w W6", "Ze W0,W4"});
+    lib_emit_instructions({"push.d W0", "push.d W4", "push.d W6", "Ze W0,W4"});
     init_test();
     lib_emit_instructions({"Mov.w _Glcd_Xpos,W1", "Mov.w #122,W0", "Sub.w W1,W0,[W15]",
                            "Bra LEU,1f", "Inc.w _Glcd_Ypos", "Clr.w _Glcd_Xpos",
@@ -335,7 +350,7 @@ void write_glcd_print_routine() {
     emit_attribute_tests();
     lib_emit_instructions({"Rcall __KS0108_hSetPosition_", "Rcall __KS0108_hSendData_",
                            "Inc.w _Glcd_Xpos", "Inc.w W5,W5", "Sub.w W5,#5,[W15]", "Bra LEU,2b",
-                           "pop.w W6", "pop.d W4", "pop.d W0", "Return"});
+                           "pop.d W6", "pop.d W4", "pop.d W0", "Return"});
 }
 
 void write_glcd_cls_routine() {
@@ -364,8 +379,11 @@ void write_glcd_cursor_routine() {
     request_driver();
     lib_emit_global_label("_glcd__cursor_");
     init_test("Btss.w");
-    lib_emit_instructions(
-        {"mul.uu W0,#6,W0", "Mov.w #127,W1", "Sub.w W0,W1,[W15]", "Bra LEU,1f", "Mov.w #127,W0"});
+    // The column in pixels, 127 at most: a product above 65535 (W1 not 0) too.
+    lib_emit_instructions({"mul.uu W0,#6,W0", "Cp0.w W1", "Bra NZ,3f", "Mov.w #127,W1",
+                           "Sub.w W0,W1,[W15]", "Bra LEU,1f"});
+    lib_emit_label("3");
+    lib_emit_instruction("Mov.w #127,W0");
     lib_emit_label("1");
     lib_emit_instructions(
         {"Mov.w W0,_Glcd_Xpos", "Sub.w W6,#7,[W15]", "Bra LEU,2f", "Mov.w #7,W6"});
@@ -526,6 +544,11 @@ void write_glcd_read_byte_direct_routine() {
 
 void write_ks0108_driver_routines(std::string_view label) {
     if (earlier_one_required(driver_labels, label)) return;
+    lib_report_lcd_bus_clashes(0xFF, {{"LCD_RSPIN", lcd_rspin.port, lcd_rspin.pin},
+                                      {"LCD_ENPIN", lcd_enpin.port, lcd_enpin.pin},
+                                      {"LCD_RWPIN", lcd_rwpin.port, lcd_rwpin.pin},
+                                      {"LCD_CS1PIN", lcd_cs1pin.port, lcd_cs1pin.pin},
+                                      {"LCD_CS2PIN", lcd_cs2pin.port, lcd_cs2pin.pin}});
     write_check_page();
     write_strobe();
     write_read_strobe();

@@ -246,6 +246,11 @@ void emit_send_data() {
 }
 
 void write_character_lcd_print() {
+    lib_report_lcd_bus_clashes(lcd_interface == 8 ? 0xFF
+                               : low_nibble()     ? 0x0F
+                                                  : 0xF0,
+                               {{"LCD_RSPIN", lcd_rspin.port, lcd_rspin.pin},
+                                {"LCD_ENPIN", lcd_enpin.port, lcd_enpin.pin}});
     lib_emit_global_label("__print");
     lib_emit_instructions({"Push.w W4", "Push.d W2", "Mov.b WREG,WREG4H"});
     emit_bus_setup();

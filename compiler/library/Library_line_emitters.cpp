@@ -3,6 +3,7 @@
 #include "compiler/core/Compile_state.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/procedures/Declare_settings.h"
+#include "compiler/scan/Diagnostics.h"
 #include "compiler/symbols/Operand_resolution.h"
 
 #include <array>
@@ -261,4 +262,21 @@ std::string lib_to_port_register_name(const std::string& name) {
 Lib_byte_pin lib_byte_pin(const std::string& reg, int pin) {
     if (pin < 8 || reg.empty() || reg.back() == 'H') return {reg, pin & 7};
     return {reg + "H", pin - 8};
+}
+
+void lib_report_lcd_bus_clashes(unsigned bus_bits, std::initializer_list<Lib_lcd_line> lines) {
+    const std::string bus =
+        lib_byte_pin(lib_to_latch_register_name(lcd_dtpin.port), lcd_dtpin.pin).reg;
+    for (const Lib_lcd_line& line : lines) {
+        const Lib_byte_pin at = lib_byte_pin(lib_to_latch_register_name(line.port), line.pin);
+        if (at.reg != bus || (bus_bits >> at.bit & 1) == 0) continue;
+        const std::string port = lib_to_port_register_name(line.port);
+        const std::string name =
+            port.empty() || port.back() != 'H' ? port : port.substr(0, port.size() - 1);
+        const int pin = port.empty() || port.back() != 'H' ? line.pin : line.pin + 8;
+        message_list.push_back("*** " + std::string(line.declare) + " " + name + "." +
+                               std::to_string(pin) + " is a line of the LCD data bus on " +
+                               lib_to_port_register_name(lcd_dtpin.port) + " ***");
+        ++error_count;
+    }
 }

@@ -79,3 +79,14 @@ struct Lib_byte_pin {
 Lib_byte_pin lib_byte_pin(const std::string& reg, int pin);
 std::string lib_to_tris_register_name(const std::string& name);
 std::string lib_to_port_register_name(const std::string& name);
+
+// An LCD's control line, by the DECLARE that places it.
+struct Lib_lcd_line {
+    const char* declare; // "LCD_RSPIN"
+    std::string port;    // as the setting holds it
+    int pin;
+};
+// Lists an error, without a position, for each control line that is one of the data bus's
+// lines (bus_bits of the byte register holding the bus from lcd_dtpin): the bus writes would
+// drive it, and the display could never be driven.
+void lib_report_lcd_bus_clashes(unsigned bus_bits, std::initializer_list<Lib_lcd_line> lines);

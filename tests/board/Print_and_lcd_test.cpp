@@ -529,3 +529,49 @@ TEST(Graphic_lcd_start, RefusedOnACharacterDisplayBeforeItsMarker) {
     }
     lcd_type = 0;
 }
+
+// A control line among the data bus's lines could never be driven: the bus writes would set
+// it. Each such line is named once, and nothing is built; a bus apart from them builds.
+TEST_F(Print_code, AControlLineOnTheDataBusIsRefused) {
+    struct Case {
+        Lines declares;
+        const char* statement;
+        Lines errors;
+    };
+    const auto on_bus = [](const char* line, const char* pin, const char* bus) {
+        return "*** " + std::string(line) + " " + pin + " is a line of the LCD data bus on " + bus +
+               " ***";
+    };
+    const Case cases[] = {
+        {{"    Declare LCD_Type KS0108"},
+         "    Plot 1, 2",
+         {on_bus("LCD_RSPIN", "PORTB.3", "PORTB"), on_bus("LCD_ENPIN", "PORTB.2", "PORTB")}},
+        {{"    Declare LCD_Type KS0108", "    Declare LCD_DTPort PORTBH",
+          "    Declare LCD_CS2Pin PORTB.9"},
+         "    Plot 1, 2",
+         {on_bus("LCD_CS2PIN", "PORTB.9", "PORTBH")}},
+        {{"    Declare LCD_Type KS0108", "    Declare LCD_DTPort PORTBH"}, "    Plot 1, 2", {}},
+        {{"    Declare LCD_Interface 8"},
+         "    Print \"A\"",
+         {on_bus("LCD_RSPIN", "PORTB.3", "PORTB"), on_bus("LCD_ENPIN", "PORTB.2", "PORTB")}},
+        {{"    Declare LCD_Interface 4", "    Declare LCD_DTPin PORTB.0"},
+         "    Print \"A\"",
+         {on_bus("LCD_RSPIN", "PORTB.3", "PORTB"), on_bus("LCD_ENPIN", "PORTB.2", "PORTB")}},
+        {{}, "    Print \"A\"", {}},
+    };
+    for (const Case& c : cases) {
+        prepare_installed("24FJ64GA002");
+        Lines program = c.declares;
+        program.insert(program.end(), {c.statement, "    Stop"});
+        const bool built = compile(program);
+        const Lines report = report_lines();
+        EXPECT_EQ(built, c.errors.empty()) << ::testing::PrintToString(report);
+        for (const std::string& error : c.errors)
+            EXPECT_EQ(std::count(report.begin(), report.end(), error), 1)
+                << error << "\n"
+                << ::testing::PrintToString(report);
+        if (c.errors.empty())
+            for (const std::string& line : report)
+                EXPECT_EQ(line.find("is a line of the LCD data bus"), std::string::npos) << line;
+    }
+}

@@ -50,12 +50,15 @@ Lines routine(const Lines& text, const std::string& label) {
     return out;
 }
 
+// Past the fall, a fast oscillator waits out what the 1 us E cycle still asks for: the next
+// access's busy test raises EN 13 cycles after the fall at the soonest.
 TEST_F(GlcdRoutines, TheStrobeWidthFollowsTheOscillatorOrTheDeclaredDelay) {
     struct Case {
         double xtal;
         std::uint32_t delay;
         std::uint8_t dog;
         Lines pad;
+        Lines after = {};
     };
     const Case cases[] = {
         {8, 0, 0, {"    nop"}},
@@ -65,7 +68,10 @@ TEST_F(GlcdRoutines, TheStrobeWidthFollowsTheOscillatorOrTheDeclaredDelay) {
         {17, 0, 0, {"    repeat #9", "    nop"}},
         {40, 0, 0, {"    repeat #9", "    nop"}},
         {41, 0, 0, {"    repeat #19", "    nop"}},
-        {80, 3, 0, {"    repeat #3", "    nop"}},
+        {64, 0, 0, {"    repeat #19", "    nop"}},
+        {72, 0, 0, {"    repeat #19", "    nop"}, {"    nop"}},
+        {80, 0, 0, {"    repeat #19", "    nop"}, {"    repeat #3", "    nop"}},
+        {80, 3, 0, {"    repeat #3", "    nop"}, {"    repeat #19", "    nop"}},
         {9, 0, 1, {"    repeat #4", "    clrwdt"}},
     };
     for (const Case& c : cases) {
@@ -76,8 +82,9 @@ TEST_F(GlcdRoutines, TheStrobeWidthFollowsTheOscillatorOrTheDeclaredDelay) {
         watchdog = c.dog;
         Lines expected = {"__ks0108_hstrobeen_:", "    bset.b latb,#2"};
         expected.insert(expected.end(), c.pad.begin(), c.pad.end());
-        expected.insert(expected.end(),
-                        {"    bclr.b latb,#2", c.dog ? "    clrwdt" : "    nop", "    return"});
+        expected.insert(expected.end(), {"    bclr.b latb,#2", c.dog ? "    clrwdt" : "    nop"});
+        expected.insert(expected.end(), c.after.begin(), c.after.end());
+        expected.push_back("    return");
         EXPECT_EQ(routine(blocks_for({"__KS0108_hCheckPage_"}), "__ks0108_hstrobeen_"), expected)
             << "Xtal " << c.xtal << ", delay " << c.delay << ", watchdog " << int(c.dog);
     }

@@ -403,12 +403,14 @@ TEST_F(LcdRoutineBlocks, ThePrintBlockRequestsItsRoutinesAndTheDispatcherReaches
     clear_routine_required_flags();
     std::fill(routine_suppress_flag.begin(), routine_suppress_flag.end(), 0);
     lcd_type = 1;
+    lcd_dtpin = {"PORTB", 8};
     // The graphic display's form takes the label and none of the character display's routines.
     const Lines graphic = blocks_for({"__print"});
     EXPECT_EQ(from(graphic, "__print:", 2), (Lines{"__print:", "    push.d w0"}));
     EXPECT_FALSE(is_library_routine_required("__delay__us_"));
     EXPECT_TRUE(messages().empty());
     lcd_type = 0;
+    lcd_dtpin = {"PORTB", 4};
 }
 
 // Where sends can time out, __print returns with the carry set, as a send that got through.
