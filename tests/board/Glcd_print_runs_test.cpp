@@ -215,59 +215,59 @@ Script attribute_script() {
     const auto set = [](glcd_text::Attribute a, bool on) {
         return [=](Text_screen& t) { t.set_attribute(a, on); };
     };
-    // The text underneath, one line a case.
+    // The text underneath, one line a case, across the controllers' border (column 64).
     for (int line = 0; line < 8; ++line) {
         const std::string l = std::to_string(line);
-        s.line("PRINT AT " + l + ", 0, \"Under\"", at(line, 0, "Under"));
+        s.line("PRINT AT " + l + ", 9, \"Under\"", at(line, 9, "Under"));
     }
     s.label("Underneath");
-    s.line("PRINT AT 0, 0, INVERSE 1, \"Inv\", INVERSE 0, \"ok\"", [=](Text_screen& t) {
-        at(0, 0, "")(t);
+    s.line("PRINT AT 0, 9, INVERSE 1, \"Inv\", INVERSE 0, \"ok\"", [=](Text_screen& t) {
+        at(0, 9, "")(t);
         set(inverse, true)(t);
         t.print("Inv");
         set(inverse, false)(t);
         t.print("ok");
     });
-    s.line("PRINT AT 1, 0, XOR 1, \"Under\"", [=](Text_screen& t) {
+    s.line("PRINT AT 1, 9, XOR 1, \"Under\"", [=](Text_screen& t) {
         set(exclusive_or, true)(t);
-        at(1, 0, "Under")(t);
+        at(1, 9, "Under")(t);
     });
-    s.line("PRINT AT 2, 0, \"Xo\", XOR 0, \"r\"", [=](Text_screen& t) {
-        at(2, 0, "Xo")(t);
+    s.line("PRINT AT 2, 9, \"Xo\", XOR 0, \"r\"", [=](Text_screen& t) {
+        at(2, 9, "Xo")(t);
         set(exclusive_or, false)(t);
         t.print("r");
     });
-    s.line("PRINT AT 3, 1, OR BT, \"|||\", OR 0", [=](Text_screen& t) {
+    s.line("PRINT AT 3, 10, OR BT, \"|||\", OR 0", [=](Text_screen& t) {
         set(inclusive_or, true)(t);
-        at(3, 1, "|||")(t);
+        at(3, 10, "|||")(t);
         set(inclusive_or, false)(t);
     });
     s.label("Alone");
     // Inverse over XOR: the cell's complement against the display; inverse and OR; all three;
     // and a blank cell inverted.
-    s.line("PRINT AT 4, 0, INVERSE 1, XOR 1, \"Und\", XOR 0, OR 1, \"er\"", [=](Text_screen& t) {
+    s.line("PRINT AT 4, 9, INVERSE 1, XOR 1, \"Und\", XOR 0, OR 1, \"er\"", [=](Text_screen& t) {
         set(inverse, true)(t);
         set(exclusive_or, true)(t);
-        at(4, 0, "Und")(t);
+        at(4, 9, "Und")(t);
         set(exclusive_or, false)(t);
         set(inclusive_or, true)(t);
         t.print("er");
     });
-    s.line("PRINT AT 5, 2, XOR 1, \"-_-\"", [=](Text_screen& t) {
+    s.line("PRINT AT 5, 11, XOR 1, \"-_-\"", [=](Text_screen& t) {
         set(exclusive_or, true)(t);
-        at(5, 2, "-_-")(t);
+        at(5, 11, "-_-")(t);
     });
-    s.line("PRINT AT 6, 0, XOR 0, OR 0, BV, \" \"", [=](Text_screen& t) {
+    s.line("PRINT AT 6, 9, XOR 0, OR 0, BV, \" \"", [=](Text_screen& t) {
         set(exclusive_or, false)(t);
         set(inclusive_or, false)(t);
-        t.cursor(6, 0);
+        t.cursor(6, 9);
         t.print(static_cast<std::uint8_t>(200));
         t.print(' ');
     });
     s.label("Mixed");
-    s.line("PRINT AT 7, 2, INVERSE 0, \"plain\"", [=](Text_screen& t) {
+    s.line("PRINT AT 7, 11, INVERSE 0, \"plain\"", [=](Text_screen& t) {
         set(inverse, false)(t);
-        at(7, 2, "plain")(t);
+        at(7, 11, "plain")(t);
     });
     s.label("Plain");
     return s;
