@@ -476,15 +476,7 @@ void resolve_operand_in_pass(std::uint8_t report_missing, int report_pass,
         current_symbol_type = type_none;
         return;
     }
-    if (text[0] == '[') {
-        current_symbol_type = type_word;
-        current_symbol_aux = 0;
-        current_symbol_ram_kind = ram_normal;
-        current_symbol_text = text;
-        current_symbol_category = category_variable;
-        current_symbol_signed = 0;
-        return;
-    }
+    // A quoted text first: one that starts with '[' is text, not an indirect operand.
     const std::string saved_item = item_text;
     if (item_is_quoted == 1) {
         item_is_quoted = 0;
@@ -495,6 +487,15 @@ void resolve_operand_in_pass(std::uint8_t report_missing, int report_pass,
             item_text = saved_item;
             return;
         }
+    }
+    if (text[0] == '[') {
+        current_symbol_type = type_word;
+        current_symbol_aux = 0;
+        current_symbol_ram_kind = ram_normal;
+        current_symbol_text = text;
+        current_symbol_category = category_variable;
+        current_symbol_signed = 0;
+        return;
     }
     resolve_unquoted(report_missing, report_pass, text);
     item_text = saved_item;

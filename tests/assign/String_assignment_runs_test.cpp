@@ -67,6 +67,9 @@ const std::vector<Destination> destinations = {
     {"S5K", 5, {"S5K = BV + STR BL"}, "xabcd"},
     {"S5L", 5, {"S5L = STR BA \\ 0 + 65"}, "A"},
     {"S5M", 5, {"S5M = \"\" + 66"}, std::string("\0B", 2)},
+    // Quoted texts that start with '[' are texts, not indirect operands.
+    {"S2F", 2, {"S2F = \"[a\""}, "[a"},
+    {"S5Q", 5, {"S5Q = \"[x]\" + \"[]\""}, "[x][]"},
     {"S31A",
      31,
      {"S31A = \"" + alphabet.substr(0, 31 - 26) + alphabet + "\""},

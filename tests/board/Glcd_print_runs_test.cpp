@@ -161,10 +161,9 @@ Script text_script() {
         t.cursor(3, 19);
         t.print("wrapped");
     });
-    // The last cell of the last line, then the top line. (A quoted text that starts with a
-    // bracket, "[]", prints no character yet: the compiler takes it for something else.)
+    // The last cell of the last line, then the top line; a text that starts with a bracket.
     s.line("CURSOR 7, 20", [](Text_screen& t) { t.cursor(7, 20); });
-    s.line("PRINT \"<>\"", [](Text_screen& t) { t.print("<>"); });
+    s.line("PRINT \"[]\"", [](Text_screen& t) { t.print("[]"); });
     s.label("Wrapped");
     // CURSOR in range, and clamped: the column to 127 (the next character starts the next
     // line), the line to 7.
