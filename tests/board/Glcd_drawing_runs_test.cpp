@@ -273,3 +273,50 @@ TEST(GlcdDrawingRuns, BoxesAndCirclesClippedAndErased) {
 TEST(GlcdDrawingRuns, TheDriverWaitsOutASlowController) {
     EXPECT_GT(expect_phases(boards[3], pixels_and_operands), 0u);
 }
+
+namespace {
+
+// The report's lines with the source's folder left out of "In file [...]".
+Strings without_folder(Strings lines) {
+    for (std::string& line : lines) {
+        const std::size_t open = line.find("In file [");
+        const std::size_t name = line.find("prog.bas]");
+        if (open != std::string::npos && name != std::string::npos)
+            line.erase(open + 9, name - (open + 9));
+    }
+    return lines;
+}
+
+} // namespace
+
+// A drawing command without a graphic display is refused, each on its own line and nothing else
+// reported; on the KS0108 a missing comma and a missing operand are reported where they are.
+TEST(GlcdDrawingRuns, TheCommandsErrorsAsTheProgramReportsThem) {
+    struct Case {
+        Strings program;
+        Strings report;
+    };
+    const std::string at = "Error at Line [";
+    const std::string in = "]\tIn file [prog.bas]\t*** ";
+    const std::string not_declared = "Graphic LCD not Declared! ***";
+    const std::string comma = "Comma missing, or command terminated incorrectly! ***";
+    const std::string missing = "Item is Missing! ***";
+    const Case cases[] = {
+        {{"    Dim W As Word", "    PLOT 1, 1", "    W = 2", "    LINE 1, 0, 0, W, 63",
+          "    LINETO 1, 5, 5", "    BOX 0, 1, 2, 3", "    CIRCLE 1, 64, 32, W", "    UNPLOT W, 1",
+          "    Stop"},
+         {"ERROR", at + "3" + in + not_declared, at + "5" + in + not_declared,
+          at + "6" + in + not_declared, at + "7" + in + not_declared, at + "8" + in + not_declared,
+          at + "9" + in + not_declared}},
+        {{"    Declare Lcd_Type = KS0108", "    Declare Lcd_Dtport = PORTBH", "    Dim W As Word",
+          "    CIRCLE 1, 64, 32", "    PLOT 3", "    LINE 1 0, 0, 5, 5", "    LINETO 1, W",
+          "    BOX 1, 2, 3,", "    UNPLOT , 4", "    Stop"},
+         {"ERROR", at + "5" + in + comma, at + "6" + in + comma, at + "7" + in + comma,
+          at + "8" + in + comma, at + "9" + in + missing, at + "10" + in + missing}},
+    };
+    for (const Case& c : cases) {
+        const Compiled_run run = compile_and_run(c.program, "24FJ64GA002");
+        EXPECT_FALSE(run.built);
+        EXPECT_EQ(without_folder(run.errors), c.report) << ::testing::PrintToString(c.program);
+    }
+}
