@@ -1,9 +1,8 @@
 // The KS0108 routines: the texts where they are the contract (the strobe by oscillator, the
 // pads, a high-byte bus, the block conditions and the #DISABLE forms), and runs of the routines
-// alone on the simulator against a pair of controllers wired to the pins. The controllers here
-// keep their memory, column and page, the read's output latch and a busy time; they answer a
-// read 320 ns after EN rose, as the data sheet's data delay allows, so that a read taken
-// earlier or after EN fell gets the wrong byte.
+// alone on the simulator against the model of the two controllers on the pins (a read taken
+// before the data delay or after EN fell gets the wrong byte), the display compared with the
+// drawings of the same algorithms in C++.
 
 #include "compiler/library/Glcd_routines.h"
 
@@ -14,11 +13,12 @@
 #include "compiler/library/Library_generator.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "support/Asm_program.h"
+#include "support/Glcd_reference.h"
+#include "support/Ks0108.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -160,126 +160,18 @@ TEST_F(GlcdRoutines, PrintTestsOnlyTheAttributesTheProgramUses) {
     EXPECT_TRUE(holds(xored, "__ks0108_hinitialise_:"));
 }
 
-// ---- Runs against a pair of controllers ----
+// ---- Runs against the model of the two controllers ----
 
+// The pins as the compiler's settings name them and as the model wires them.
 struct Wiring {
     const char* name;
-    sim::Pin data; // the lowest of the eight data lines
+    ks0108::Wiring model;
     Pin_setting dt, rs, en, rw, cs1, cs2;
-};
-sim::Pin pin_of(const Pin_setting& p) {
-    return {p.port.back(), static_cast<std::uint8_t>(p.pin)};
-}
-
-// Two KS0108 controllers on the wiring, enough of them to hold the display and to see the
-// bus cycles. Each keeps 8 pages of 64 columns, its column and page, the output latch of the
-// reads, and after every instruction or data write is busy for the set number of status reads.
-class Controllers : public sim::Pin_device {
-  public:
-    struct Cycle {
-        std::uint64_t rise, fall;
-        bool rs, rw, cs1, cs2;
-        unsigned data; // what the part put on the bus, or what the controllers answered
-    };
-    Controllers(const Wiring& w, int busy_reads) : w_(w), busy_reads_(busy_reads) {}
-
-    void attach(sim::Board& board) {
-        std::vector<sim::Pin> pins;
-        for (int b = 0; b < 8; ++b)
-            pins.push_back({w_.data.port, static_cast<std::uint8_t>(w_.data.bit + b)});
-        for (const Pin_setting* p : {&w_.rs, &w_.en, &w_.rw, &w_.cs1, &w_.cs2})
-            pins.push_back(pin_of(*p));
-        board.attach(*this, pins);
-    }
-    void on_change(sim::Board& board, const sim::Pin_change& change) override {
-        const bool e = board.level(pin_of(w_.en));
-        if (e == e_) return;
-        e_ = e;
-        if (e)
-            rose(board, change.cycle);
-        else
-            fell(board, change.cycle);
-    }
-
-    std::array<std::array<std::array<std::uint8_t, 64>, 8>, 2> memory{};
-    std::vector<Cycle> cycles;
-    int writes_while_busy = 0;
-
-  private:
-    struct Chip {
-        int column = 0, page = 0;
-        std::uint8_t latch = 0;
-        int busy = 0;
-    };
-    bool selected(sim::Board& b, int chip) const {
-        return !b.level(pin_of(chip == 0 ? w_.cs1 : w_.cs2));
-    }
-    unsigned bus(sim::Board& b) const {
-        unsigned v = 0;
-        for (int i = 0; i < 8; ++i)
-            if (b.level({w_.data.port, static_cast<std::uint8_t>(w_.data.bit + i)})) v |= 1u << i;
-        return v;
-    }
-    void rose(sim::Board& b, std::uint64_t cycle) {
-        rise_ = cycle;
-        if (!b.level(pin_of(w_.rw))) return;
-        const bool rs = b.level(pin_of(w_.rs));
-        unsigned answer = 0;
-        for (int chip = 0; chip < 2; ++chip) {
-            if (!selected(b, chip)) continue;
-            Chip& c = chips_[static_cast<std::size_t>(chip)];
-            if (!rs) {
-                answer = c.busy > 0 ? 0x80 : 0;
-                if (c.busy > 0) --c.busy;
-            } else {
-                answer = c.latch;
-                c.latch = memory[chip][c.page][c.column];
-                c.column = (c.column + 1) & 63;
-            }
-        }
-        answer_ = answer;
-        const std::uint64_t at = cycle + b.cycles_in_us(0.32);
-        for (int i = 0; i < 8; ++i)
-            b.drive_at(*this, {w_.data.port, static_cast<std::uint8_t>(w_.data.bit + i)},
-                       (answer >> i & 1) ? sim::Drive::high : sim::Drive::low, at);
-    }
-    void fell(sim::Board& b, std::uint64_t cycle) {
-        const bool rs = b.level(pin_of(w_.rs)), rw = b.level(pin_of(w_.rw));
-        Cycle seen{rise_, cycle, rs, rw, !selected(b, 0), !selected(b, 1), rw ? answer_ : bus(b)};
-        cycles.push_back(seen);
-        if (rw) {
-            for (int i = 0; i < 8; ++i)
-                b.drive(*this, {w_.data.port, static_cast<std::uint8_t>(w_.data.bit + i)},
-                        sim::Drive::released);
-            return;
-        }
-        for (int chip = 0; chip < 2; ++chip) {
-            if (!selected(b, chip)) continue;
-            Chip& c = chips_[static_cast<std::size_t>(chip)];
-            if (c.busy > 0) ++writes_while_busy;
-            c.busy = busy_reads_;
-            if (rs) {
-                memory[chip][c.page][c.column] = static_cast<std::uint8_t>(seen.data);
-                c.column = (c.column + 1) & 63;
-            } else if ((seen.data & 0xC0) == 0x40) {
-                c.column = static_cast<int>(seen.data & 63);
-            } else if ((seen.data & 0xF8) == 0xB8) {
-                c.page = static_cast<int>(seen.data & 7);
-            }
-        }
-    }
-
-    Wiring w_;
-    int busy_reads_;
-    std::array<Chip, 2> chips_{};
-    bool e_ = false;
-    std::uint64_t rise_ = 0;
-    unsigned answer_ = 0;
 };
 
 const Wiring wirings[] = {
     {"bus on RB8-RB15, RS RB3, EN RB2, RW RA0, CS1 RA1, CS2 RA2",
-     {'B', 8},
+     {'B', true, {'B', 3}, {'B', 2}, {'A', 0}, {'A', 1}, {'A', 2}},
      {"PORTB", 8},
      {"PORTB", 3},
      {"PORTB", 2},
@@ -287,7 +179,7 @@ const Wiring wirings[] = {
      {"PORTA", 1},
      {"PORTA", 2}},
     {"bus on RB0-RB7, RS RA3, EN RA4, RW RA0, CS1 RB9, CS2 RB10",
-     {'B', 0},
+     {'B', false, {'A', 3}, {'A', 4}, {'A', 0}, {'B', 9}, {'B', 10}},
      {"PORTB", 0},
      {"PORTA", 3},
      {"PORTA", 4},
@@ -361,17 +253,8 @@ Lines library_text(const Wiring& w, double xtal,
 
 // The calls, and what the display and the results must hold after them.
 struct Expected {
-    std::array<std::array<std::array<std::uint8_t, 64>, 8>, 2> memory{};
+    glcd_draw::Drawing display;
     std::vector<std::uint16_t> results;
-    void set(unsigned x, unsigned y, bool on) {
-        if (x > 127 || y > 63) return;
-        std::uint8_t& b = memory[x >> 6][y >> 3][x & 63];
-        b = static_cast<std::uint8_t>(on ? b | 1u << (y & 7) : b & ~(1u << (y & 7)));
-    }
-    bool get(unsigned x, unsigned y) const {
-        if (x > 127 || y > 63) return false;
-        return (memory[x >> 6][y >> 3][x & 63] >> (y & 7) & 1) != 0;
-    }
 };
 
 void store_result(Lines& body, Expected& e, std::uint16_t value, const char* reg = "w0") {
@@ -405,7 +288,10 @@ Lines calls_body(Expected& e) {
         body.insert(body.end(),
                     {" mov #" + std::to_string(p.x) + ",w0", " mov #" + std::to_string(p.y) + ",w6",
                      p.on ? " call _glcd__plot_" : " call _glcd__unplot_"});
-        e.set(p.x, p.y, p.on);
+        if (p.on)
+            e.display.plot(static_cast<std::uint16_t>(p.x), static_cast<std::uint16_t>(p.y));
+        else
+            e.display.unplot(static_cast<std::uint16_t>(p.x), static_cast<std::uint16_t>(p.y));
     }
     // Initialised, and the last was a plot.
     body.insert(body.end(), {" mov bpf,w0", " and #0xff,w0"});
@@ -416,15 +302,15 @@ Lines calls_body(Expected& e) {
         body.insert(body.end(),
                     {" mov #" + std::to_string(p.x) + ",w0", " mov #" + std::to_string(p.y) + ",w6",
                      " call _glcd__readpixel_"});
-        store_result(body, e, e.get(p.x, p.y) ? 1 : 0);
+        store_result(body, e, e.display.get(static_cast<int>(p.x), static_cast<int>(p.y)) ? 1 : 0);
     }
     // Byte writes in and off the display: W0 and W1 kept, the column stepped.
     body.insert(body.end(),
                 {" mov #70,w0", " mov w0,_glcd_xpos", " mov #2,w0", " mov w0,_glcd_ypos",
                  " mov #0xa5,w0", " mov #0x1234,w1", " call _glcd__writebyte_", " mov #0x5a,w0",
                  " call _glcd__writebyte_"});
-    e.memory[1][2][6] = 0xA5;
-    e.memory[1][2][7] = 0x5A;
+    e.display.set_byte(70, 2, 0xA5);
+    e.display.set_byte(71, 2, 0x5A);
     store_result(body, e, 0x5A);
     store_result(body, e, 0x1234, "w1");
     body.insert(body.end(),
@@ -453,7 +339,8 @@ Lines calls_body(Expected& e) {
             }
             body.insert(body.end(),
                         {" mov #" + std::to_string(0x3300 | c) + ",w0", " call __print"});
-            for (int k = 0; k < 6; ++k, ++x) e.memory[x >> 6][line][x & 63] = font_byte(c, k);
+            for (int k = 0; k < 6; ++k, ++x)
+                e.display.set_byte(static_cast<int>(x), static_cast<int>(line), font_byte(c, k));
         }
         body.push_back(" mov _glcd_xpos,w0");
         store_result(body, e, static_cast<std::uint16_t>(x));
@@ -470,154 +357,94 @@ struct Glcd_run {
     const Wiring& wiring;
     double xtal;
     const char* device;
-    int busy_reads;
+    double busy_us;
 };
 
-// Each run on a fresh pair: the display's bytes and the results; every strobe 450 ns or more
-// with a read answered inside it; every data write or read to one controller, the one of the
-// column; no write while a controller was busy.
+// The display's bytes as the reference's: both controllers show their RAM from row 0, so the
+// glass is the RAM.
+void expect_display(const ks0108::Ks0108& lcd, const glcd_draw::Drawing& reference,
+                    const std::string& what) {
+    EXPECT_EQ(lcd.start_line(0), 0) << what;
+    EXPECT_EQ(lcd.start_line(1), 0) << what;
+    const std::string difference = glcd_draw::difference(lcd.bitmap(), reference.bitmap());
+    EXPECT_TRUE(difference.empty()) << what << ": " << difference;
+}
+
+// The driver's bus traffic: every access taken (none refused while busy), every write and data
+// read after a status read that found the controllers idle, every data access to one
+// controller; and the times of the data sheet kept (no violation: strobe widths and cycles,
+// data setup, the bus driven by one side at a time). Gives the status reads that found a
+// controller busy.
+std::size_t expect_polled_traffic(const ks0108::Ks0108& lcd, const std::string& what) {
+    EXPECT_EQ(lcd.violation_report(), "") << what;
+    const std::vector<ks0108::Access>& accesses = lcd.accesses();
+    std::size_t busy_answers = 0;
+    for (std::size_t i = 0; i < accesses.size(); ++i) {
+        const ks0108::Access& a = accesses[i];
+        EXPECT_TRUE(a.accepted) << what << ", access " << i;
+        const bool status = a.read && !a.rs;
+        if (status) {
+            if ((a.byte & 0x80) != 0) ++busy_answers;
+            continue;
+        }
+        if (a.rs) EXPECT_TRUE(a.chips == 1 || a.chips == 2) << what << ", access " << i;
+        const bool idle_before = i > 0 && accesses[i - 1].read && !accesses[i - 1].rs &&
+                                 (accesses[i - 1].byte & 0x80) == 0;
+        EXPECT_TRUE(idle_before) << what << ", access " << i;
+    }
+    return busy_answers;
+}
+
+// Each run on a fresh pair of controllers: the display's bytes and the results, and the bus
+// traffic polled and within the data sheet's times; with the slow controller, the status reads
+// found it busy and waited.
 TEST_F(GlcdRoutines, TheRoutinesDrawAndReadBackThroughThePins) {
     const Glcd_run runs[] = {
-        {wirings[0], 8, devices[0], 0},  {wirings[1], 9, devices[1], 0},
-        {wirings[0], 41, devices[2], 0}, {wirings[1], 80, devices[0], 0},
-        {wirings[0], 8, devices[1], 3},
+        {wirings[0], 8, devices[0], ks0108::default_busy_us},
+        {wirings[1], 9, devices[1], ks0108::default_busy_us},
+        {wirings[0], 41, devices[2], ks0108::default_busy_us},
+        {wirings[1], 80, devices[0], ks0108::default_busy_us},
+        {wirings[0], 8, devices[1], ks0108::slow_busy_us},
     };
     for (const Glcd_run& r : runs) {
         const std::string what = std::string(r.wiring.name) + " at Xtal " + std::to_string(r.xtal) +
-                                 " on " + r.device + ", busy " + std::to_string(r.busy_reads);
+                                 " on " + r.device + ", busy " + std::to_string(r.busy_us) + " us";
         Expected e;
         const Lines body = calls_body(e);
         Asm_program program(body, library_text(r.wiring, r.xtal), r.device);
         sim::Machine& m = program.machine();
         sim::Board& board = m.board();
         board.set_clock(r.xtal * 1e6 * 0.5);
-        Controllers lcd(r.wiring, r.busy_reads);
+        ks0108::Ks0108 lcd(r.wiring.model, r.busy_us);
         lcd.attach(board);
         const sim::Stop stop = program.run({}, 0, {50'000'000, {}, false});
         ASSERT_EQ(stop.kind, sim::Stop_kind::self_loop) << what << " at " << std::hex << stop.pc;
         for (std::size_t i = 0; i < e.results.size(); ++i)
             EXPECT_EQ(m.peek_word(static_cast<std::uint16_t>(results + 2 * i)), e.results[i])
                 << what << ", result " << i;
-        for (int chip = 0; chip < 2; ++chip)
-            for (int page = 0; page < 8; ++page)
-                for (int col = 0; col < 64; ++col)
-                    EXPECT_EQ(lcd.memory[chip][page][col], e.memory[chip][page][col])
-                        << what << ": chip " << chip << " page " << page << " column " << col;
-        EXPECT_EQ(lcd.writes_while_busy, 0) << what;
-        // Every write makes the next access wait out the busy time; the last access is a write.
-        std::size_t writes = 0, busy_answers = 0;
-        for (const Controllers::Cycle& c : lcd.cycles) {
-            if (!c.rw) ++writes;
-            if (c.rw && !c.rs && c.data == 0x80) ++busy_answers;
-        }
-        EXPECT_EQ(busy_answers, static_cast<std::size_t>(r.busy_reads) * (writes - 1)) << what;
-        const std::uint64_t e_min = board.cycles_in_us(0.45);
-        for (std::size_t i = 0; i < lcd.cycles.size(); ++i) {
-            const Controllers::Cycle& c = lcd.cycles[i];
-            EXPECT_GE(c.fall - c.rise, e_min) << what << ", strobe " << i;
-            // Data goes to one controller, the column's.
-            if (c.rs) EXPECT_NE(c.cs1, c.cs2) << what << ", strobe " << i;
-        }
-        board.detach(lcd);
+        expect_display(lcd, e.display, what);
+        const std::size_t busy_answers = expect_polled_traffic(lcd, what);
+        if (r.busy_us == ks0108::slow_busy_us) EXPECT_GT(busy_answers, 0u) << what;
+        lcd.detach();
     }
 }
 
 // ---- The drawings against the same algorithms in C++ ----
 
-// The line, its signs from bit 15 of the 16-bit deltas and error, as the routine runs it.
-struct Drawing {
-    Expected e;
-    std::uint16_t xs = 0, ys = 0, xe = 0, ye = 0; // the line variables
-    bool on = true;
-
-    void pixel(std::uint16_t x, std::uint16_t y) { e.set(x, y, on); }
-    void line(std::uint16_t x2, std::uint16_t y2) {
-        xe = x2;
-        ye = y2;
-        std::uint16_t dy = static_cast<std::uint16_t>(ye - ys),
-                      dx = static_cast<std::uint16_t>(xe - xs);
-        std::uint16_t sy = 1, sx = 1;
-        if ((dy & 0x8000) != 0) dy = static_cast<std::uint16_t>(-dy), sy = 0xFFFF;
-        if ((dx & 0x8000) != 0) dx = static_cast<std::uint16_t>(-dx), sx = 0xFFFF;
-        pixel(xs, ys);
-        if (dx > dy) {
-            auto err = static_cast<std::uint16_t>(dy - dx);
-            while (xs != xe) {
-                if ((err & 0x8000) == 0) {
-                    ys = static_cast<std::uint16_t>(ys + sy);
-                    err = static_cast<std::uint16_t>(err - dx);
-                }
-                xs = static_cast<std::uint16_t>(xs + sx);
-                err = static_cast<std::uint16_t>(err + dy);
-                pixel(xs, ys);
-            }
-        } else {
-            auto err = static_cast<std::uint16_t>(dx - dy);
-            while (ys != ye) {
-                if ((err & 0x8000) == 0) {
-                    xs = static_cast<std::uint16_t>(xs + sx);
-                    err = static_cast<std::uint16_t>(err - dy);
-                }
-                ys = static_cast<std::uint16_t>(ys + sy);
-                err = static_cast<std::uint16_t>(err + dx);
-                pixel(xs, ys);
-            }
-        }
-    }
-    void line_from(std::uint16_t x1, std::uint16_t y1, std::uint16_t x2, std::uint16_t y2) {
-        xs = x1;
-        ys = y1;
-        line(x2, y2);
-    }
-    void line_to(std::uint16_t x, std::uint16_t y) {
-        xs = xe;
-        line(x, y);
-    }
-    void box(std::uint16_t x, std::uint16_t y, std::uint16_t side) {
-        line_from(x, y, static_cast<std::uint16_t>(x + side), y);
-        line_from(xe, ye, xe, static_cast<std::uint16_t>(ye + side));
-        line_from(xe, ye, static_cast<std::uint16_t>(xe - side), ye);
-        line_from(xe, ye, xe, static_cast<std::uint16_t>(ye - side));
-    }
-    void circle(std::uint16_t xc, std::uint16_t yc, std::uint16_t r) {
-        if (r == 0) return;
-        std::uint16_t x = 0, y = r;
-        auto d = static_cast<std::uint16_t>(3 - 2 * r);
-        const auto four = [&](std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t dd) {
-            pixel(a, b);
-            pixel(c, b);
-            pixel(a, dd);
-            pixel(c, dd);
-        };
-        const auto add = [](std::uint16_t a, std::uint16_t b) {
-            return static_cast<std::uint16_t>(a + b);
-        };
-        const auto sub = [](std::uint16_t a, std::uint16_t b) {
-            return static_cast<std::uint16_t>(a - b);
-        };
-        while (x <= y) {
-            four(add(xc, x), add(yc, y), sub(xc, x), sub(yc, y));
-            four(add(xc, y), add(yc, x), sub(xc, y), sub(yc, x));
-            if ((d & 0x8000) != 0) {
-                d = static_cast<std::uint16_t>(d + 6 + 4 * x);
-            } else {
-                d = static_cast<std::uint16_t>(d + 10 + 4 * (x - y));
-                --y;
-            }
-            ++x;
-        }
-    }
-};
-
 std::string imm(int v) {
     return " mov #" + std::to_string(v & 0xFFFF) + ",";
+}
+
+std::uint16_t word(int v) {
+    return static_cast<std::uint16_t>(v);
 }
 
 // Lines in the eight octants, flat, upright, single points, ends off the display (one far off
 // in each direction), a chain of LINETO, boxes inside and clipped, circles of radius 0 to 50
 // (clipped), and an erasing line and circle; the registers the routines keep.
 TEST_F(GlcdRoutines, LinesBoxesAndCirclesDrawTheReferencesPixels) {
-    Drawing d;
+    Expected e;
+    glcd_draw::Drawing& d = e.display;
     Lines body = equates;
     body.insert(body.end(), {" clr.w bpf", " clr.w _glcd_xpos", " clr.w _glcd_ypos",
                              " clr.w _glcd_xpos_end_", " clr.w _glcd_ypos_end_"});
@@ -625,14 +452,13 @@ TEST_F(GlcdRoutines, LinesBoxesAndCirclesDrawTheReferencesPixels) {
     for (const int n : kept) body.push_back(imm(0x1100 * n + n) + "w" + std::to_string(n));
     const auto set_mode = [&](bool on) {
         body.push_back(on ? " bset.b bpf,#2" : " bclr.b bpf,#2");
-        d.on = on;
+        d.set_drawing(on);
     };
     const auto line = [&](int x1, int y1, int x2, int y2) {
         body.insert(body.end(), {imm(x1) + "w0", " mov w0,_glcd_xpos_start_", imm(y1) + "w0",
                                  " mov w0,_glcd_ypos_start_", imm(x2) + "w6", imm(y2) + "w0",
                                  " call _glcd__line_"});
-        d.line_from(static_cast<std::uint16_t>(x1), static_cast<std::uint16_t>(y1),
-                    static_cast<std::uint16_t>(x2), static_cast<std::uint16_t>(y2));
+        d.line(word(x1), word(y1), word(x2), word(y2));
     };
     set_mode(true);
     const int cx = 40, cy = 30;
@@ -651,34 +477,35 @@ TEST_F(GlcdRoutines, LinesBoxesAndCirclesDrawTheReferencesPixels) {
     line(2, 2, 20, 10);
     for (const auto& [x, y] : std::array<std::array<int, 2>, 3>{{{20, 30}, {2, 18}, {2, 2}}}) {
         body.insert(body.end(), {imm(x) + "w6", imm(y) + "w0", " call _glcd__lineto_"});
-        d.line_to(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y));
+        d.line_to(word(x), word(y));
     }
     const auto box = [&](int x, int y, int side) {
         body.insert(body.end(),
                     {imm(x) + "w6", imm(y) + "w7", imm(side) + "w0", " call _glcd__square_"});
-        d.box(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y),
-              static_cast<std::uint16_t>(side));
+        d.box(word(x), word(y), word(side));
     };
     box(50, 40, 12);
     box(120, 60, 10);
     const auto circle = [&](int x, int y, int r) {
         body.insert(body.end(),
                     {imm(x) + "w6", imm(y) + "w7", imm(r) + "w0", " call _glcd__circle_"});
-        d.circle(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y),
-                 static_cast<std::uint16_t>(r));
+        d.circle(word(x), word(y), word(r));
     };
     for (const int r : {0, 1, 20, 31, 50}) circle(64, 32, r);
     body.insert(body.end(), {" mov _glcd_xpos,w0"});
-    store_result(body, d.e, 64);
+    store_result(body, e, d.x_position());
     body.insert(body.end(), {" mov _glcd_ypos,w0"});
-    store_result(body, d.e, 32);
+    store_result(body, e, d.y_position());
     set_mode(false);
     line(0, 63, 127, 63);
     circle(64, 32, 20);
     for (const int n : kept)
-        store_result(body, d.e, static_cast<std::uint16_t>(0x1100 * n + n),
+        store_result(body, e, static_cast<std::uint16_t>(0x1100 * n + n),
                      ("w" + std::to_string(n)).c_str());
 
+    // The circles leave the position at their centre.
+    EXPECT_EQ(e.results.at(0), 64);
+    EXPECT_EQ(e.results.at(1), 32);
     const Lines library =
         library_text(wirings[0], 8, {"_glcd__square_", "_Glcd__Circle_", "_Glcd__LineTo_"});
     // One part of each core family.
@@ -687,27 +514,21 @@ TEST_F(GlcdRoutines, LinesBoxesAndCirclesDrawTheReferencesPixels) {
         sim::Machine& m = program.machine();
         sim::Board& board = m.board();
         board.set_clock(4e6);
-        Controllers lcd(wirings[0], 0);
+        ks0108::Ks0108 lcd(wirings[0].model);
         lcd.attach(board);
         const sim::Stop stop = program.run({}, 0, {200'000'000, {}, false});
         ASSERT_EQ(stop.kind, sim::Stop_kind::self_loop) << device << " at " << std::hex << stop.pc;
-        for (std::size_t i = 0; i < d.e.results.size(); ++i)
-            EXPECT_EQ(m.peek_word(static_cast<std::uint16_t>(results + 2 * i)), d.e.results[i])
+        for (std::size_t i = 0; i < e.results.size(); ++i)
+            EXPECT_EQ(m.peek_word(static_cast<std::uint16_t>(results + 2 * i)), e.results[i])
                 << device << ", result " << i;
-        int wrong = 0;
-        for (int chip = 0; chip < 2; ++chip)
-            for (int page = 0; page < 8; ++page)
-                for (int col = 0; col < 64; ++col)
-                    if (lcd.memory[chip][page][col] != d.e.memory[chip][page][col] && ++wrong < 10)
-                        ADD_FAILURE() << device << ": column " << chip * 64 + col << " page "
-                                      << page << " holds " << int(lcd.memory[chip][page][col])
-                                      << ", the reference " << int(d.e.memory[chip][page][col]);
-        EXPECT_EQ(wrong, 0) << device;
-        board.detach(lcd);
+        expect_display(lcd, d, device);
+        EXPECT_EQ(lcd.violation_report(), "") << device;
+        lcd.detach();
     }
 }
 
-// The clear after drawing on both controllers: every byte 0, the position home, W2 and W3 kept.
+// The clear after drawing on both controllers, their RAM full before: every byte 0, both
+// displays on from row 0, the position home, W2 and W3 kept.
 TEST_F(GlcdRoutines, ClearEmptiesBothControllers) {
     Lines body = equates;
     body.insert(body.end(),
@@ -717,20 +538,25 @@ TEST_F(GlcdRoutines, ClearEmptiesBothControllers) {
     Asm_program program(body, library_text(wirings[1], 8, {"_glcd__cls_", "_glcd__plot_"}));
     sim::Machine& m = program.machine();
     m.board().set_clock(4e6);
-    Controllers lcd(wirings[1], 0);
+    ks0108::Ks0108 lcd(wirings[1].model);
+    lcd.fill_ram(0xA5);
     lcd.attach(m.board());
     ASSERT_EQ(program.run({}, 0, {50'000'000, {}, false}).kind, sim::Stop_kind::self_loop);
     int set = 0;
-    for (const auto& chip : lcd.memory)
-        for (const auto& page : chip)
-            for (const std::uint8_t b : page) set += b != 0;
+    for (int chip = 0; chip < 2; ++chip)
+        for (int page = 0; page < 8; ++page)
+            for (int col = 0; col < 64; ++col) set += lcd.ram(chip, page, col) != 0;
     EXPECT_EQ(set, 0);
+    for (int chip = 0; chip < 2; ++chip) {
+        EXPECT_TRUE(lcd.display_on(chip)) << chip;
+        EXPECT_EQ(lcd.start_line(chip), 0) << chip;
+    }
     EXPECT_EQ(m.peek_word(0x902), 0);
     EXPECT_EQ(m.peek_word(0x904), 0);
     EXPECT_EQ(m.w(2), 0x2222);
     EXPECT_EQ(m.w(3), 0x3333);
-    EXPECT_EQ(lcd.writes_while_busy, 0);
-    m.board().detach(lcd);
+    EXPECT_EQ(lcd.violation_report(), "");
+    lcd.detach();
 }
 
 } // namespace
