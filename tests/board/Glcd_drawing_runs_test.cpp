@@ -246,9 +246,7 @@ const std::vector<Phase> shapes = {
 };
 
 const Board_case boards[] = {
-    // At Xtal 4 the library's read strobe does not assemble ("Repeat #18446744073709551613":
-    // its pad before the read goes below zero), so the slowest run is at Xtal 8.
-    {"24FJ64GA002", 8, high_byte_bus(), high_byte_declares},
+    {"24FJ64GA002", 4, high_byte_bus(), high_byte_declares},
     {"24HJ128GP502", 40, high_byte_bus(), high_byte_declares},
     {"33FJ128GP802", 80, moved_controls(), moved_control_declares},
     {"24FJ64GA002", 8, moved_controls(), moved_control_declares, ks0108::slow_busy_us},

@@ -42,10 +42,8 @@ const Board_case boards[] = {
     {"24FJ64GA002", 8, {'B', true}, {"    Declare Lcd_Dtport = PORTBH"}},
     {"24HJ128GP502", 40, {'B', true}, {"    Declare Lcd_Dtport = PORTBH"}},
     {"33FJ128GP802", 80, {'B', true}, {"    Declare Lcd_Dtport = PORTBH"}},
-    // (Not yet at Xtal 4: the read strobe's pad comes out as a negative repeat count there, which
-    // the assembler refuses.)
     {"24FJ64GA002",
-     16,
+     4,
      control_lines_moved(),
      {"    Declare Lcd_Rspin = PORTB.8", "    Declare Lcd_Enpin = PORTB.9"}},
 };

@@ -276,6 +276,12 @@ Lines calls_body(Expected& e) {
     body.insert(body.end(),
                 {" mov #2,w0", " mov #3,w6", " call _glcd__cursor_", " mov _glcd_xpos,w0"});
     store_result(body, e, 12);
+    // Columns whose pixel is past 65535 are clamped too.
+    for (const unsigned column : {10923u, 65535u}) {
+        body.insert(body.end(), {" mov #" + std::to_string(column) + ",w0", " mov #1,w6",
+                                 " call _glcd__cursor_", " mov _glcd_xpos,w0"});
+        store_result(body, e, 127);
+    }
     // Pixels each side of the controllers' border, at the corners and off the display.
     struct Point {
         unsigned x, y;
@@ -345,11 +351,16 @@ Lines calls_body(Expected& e) {
         body.push_back(" mov _glcd_xpos,w0");
         store_result(body, e, static_cast<std::uint16_t>(x));
     };
+    // The registers the print keeps, W7 among them (its multiply writes W6 and W7).
+    body.insert(body.end(), {" mov #0x5555,w5", " mov #0x6666,w6", " mov #0x7777,w7"});
     print_at(0, 4, "AB");
     print_at(60, 5, "x");
     print_at(123, 7, "q");
     body.push_back(" mov _glcd_ypos,w0");
     store_result(body, e, 0);
+    store_result(body, e, 0x5555, "w5");
+    store_result(body, e, 0x6666, "w6");
+    store_result(body, e, 0x7777, "w7");
     return body;
 }
 
@@ -400,6 +411,7 @@ std::size_t expect_polled_traffic(const ks0108::Ks0108& lcd, const std::string& 
 // found it busy and waited.
 TEST_F(GlcdRoutines, TheRoutinesDrawAndReadBackThroughThePins) {
     const Glcd_run runs[] = {
+        {wirings[0], 4, devices[0], ks0108::default_busy_us},
         {wirings[0], 8, devices[0], ks0108::default_busy_us},
         {wirings[1], 9, devices[1], ks0108::default_busy_us},
         {wirings[0], 41, devices[2], ks0108::default_busy_us},
