@@ -2,7 +2,10 @@
 
 #include "support/Button.h"
 #include "support/Compile_and_run.h"
+#include "support/Glcd_reference.h"
+#include "support/Glcd_text_reference.h"
 #include "support/Hd44780.h"
+#include "support/Ks0108.h"
 #include "support/One_wire_slave.h"
 #include "support/Terminal.h"
 
@@ -559,6 +562,44 @@ TEST(SimCompiled, TheLcdClockExampleCountsTheSecondsOnTheDisplay) {
                   (Lines{"Zent24 clock    ", "    " + times[s] + "    "}))
             << "after " << s << ".5 s";
     }
+    EXPECT_EQ(lcd.violation_report(), "");
+    lcd.detach();
+}
+
+// The gauge on a pair of KS0108 controllers, their RAM full of noise at power-up: the title,
+// the frame and its bars, the dial, its tick and its needle, and the last sample's value, as the
+// text and drawing references draw them from the program's own samples and needle tip.
+TEST(Examples, GlcdGaugeDrawsItsFrameBarsAndDial) {
+    ks0108::Ks0108 lcd({'B', true});
+    lcd.fill_ram(0x5A);
+    const Compiled_run r = run_example("glcd_gauge.bas", {.max_cycles = 20'000'000},
+                                       [&](sim::Machine& m) { lcd.attach(m.board()); });
+    ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
+    ASSERT_EQ(r.stop.kind, sim::Stop_kind::self_loop) << where(r);
+    const sim::Machine& m = r.state();
+    const auto heights = static_cast<std::uint16_t>(*m.symbol("Heights"));
+    const auto height = [&](int i) { return m.peek_byte(static_cast<std::uint16_t>(heights + i)); };
+    // The samples are a whole turn of the sine, 0 to 28 pixels: highest a quarter turn in.
+    EXPECT_EQ(height(0), 14);
+    EXPECT_EQ(height(4), 28);
+    EXPECT_EQ(height(12), 0);
+
+    glcd_text::Text_screen title;
+    title.print("Level");
+    glcd_draw::Drawing d(title.bitmap());
+    d.box(0, 16, 40);
+    for (int i = 0; i < 16; ++i) {
+        const auto x = static_cast<std::uint16_t>(4 + 2 * i);
+        d.line(x, 54, x, static_cast<std::uint16_t>(54 - height(i)));
+    }
+    d.circle(90, 38, 24);
+    d.plot(90, 12);
+    d.line(90, 38, m.ram_word("TipX"), m.ram_word("TipY"));
+    glcd_text::Text_screen value;
+    value.load(d.bitmap());
+    value.cursor(0, 16);
+    value.print(std::to_string(height(15)));
+    EXPECT_EQ(glcd_draw::difference(lcd.screen(), value.bitmap()), "");
     EXPECT_EQ(lcd.violation_report(), "");
     lcd.detach();
 }
