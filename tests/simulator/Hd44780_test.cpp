@@ -3,6 +3,7 @@
 // REPEAT, and so drives RS, E and the data lines at cycles planned from the board's clock. The
 // screens, cursors and violations must be what the controller's data sheet gives for them.
 
+#include "Register_steps.h"
 #include "support/Asm_program.h"
 #include "support/Hd44780.h"
 
@@ -45,16 +46,8 @@ struct Master {
     }
     void wait_cycles(std::uint64_t count) {
         at += count;
-        for (std::uint64_t n = count; n > 0;) {
-            if (n == 1) {
-                body.push_back(" nop");
-                break;
-            }
-            const std::uint64_t k = std::min<std::uint64_t>(n - 2, 16383);
-            body.push_back(" repeat #" + std::to_string(k));
-            body.push_back(" nop");
-            n -= k + 2;
-        }
+        const Lines wait = wait_lines(count);
+        body.insert(body.end(), wait.begin(), wait.end());
     }
     void wait_us(double us) { wait_cycles(cycles(us)); }
     static const char* lat_register(char port) { return port == 'A' ? "0x02C4" : "0x02CC"; }

@@ -4,6 +4,7 @@
 // board's clock. A read stores PORTB in RAM from 0x0900 on. The RAM, counters, screens, bytes
 // read and violations must be what the controllers' data sheet gives for them.
 
+#include "Register_steps.h"
 #include "support/Asm_program.h"
 #include "support/Ks0108.h"
 
@@ -70,16 +71,8 @@ struct Master {
     }
     void wait_cycles(std::uint64_t count) {
         at += count;
-        for (std::uint64_t n = count; n > 0;) {
-            if (n == 1) {
-                body.push_back(" nop");
-                break;
-            }
-            const std::uint64_t k = std::min<std::uint64_t>(n - 2, 16383);
-            body.push_back(" repeat #" + std::to_string(k));
-            body.push_back(" nop");
-            n -= k + 2;
-        }
+        const Lines wait = wait_lines(count);
+        body.insert(body.end(), wait.begin(), wait.end());
     }
     void wait_us(double us) { wait_cycles(cycles(us)); }
     // The port's latch written; the cycle the change lands at (after the GOTO at reset).

@@ -3,6 +3,7 @@
 // cycles planned from the board's clock, and stores PORTB at each sample. The slave's records
 // (slots, resets, breaches) must match what the master did, cycle for cycle.
 
+#include "Register_steps.h"
 #include "support/Asm_program.h"
 #include "support/One_wire_slave.h"
 
@@ -37,17 +38,8 @@ struct Master {
         return static_cast<std::uint64_t>(std::llround(us * fcy / 1e6));
     }
     void wait(std::uint64_t n) {
-        while (n > 0) {
-            if (n == 1) {
-                body.push_back(" nop");
-                n = 0;
-                break;
-            }
-            const std::uint64_t k = std::min<std::uint64_t>(n - 2, 16383);
-            body.push_back(" repeat #" + std::to_string(k));
-            body.push_back(" nop");
-            n -= k + 2;
-        }
+        const Lines lines = wait_lines(n);
+        body.insert(body.end(), lines.begin(), lines.end());
     }
     void pad_to(std::uint64_t cycle) {
         ASSERT_GE(cycle, at);
