@@ -3,6 +3,7 @@
 #include "compiler/board/Lcd_state.h"
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/library/Library_line_emitters.h"
+#include "compiler/library/String_copy_routines.h"
 #include "compiler/procedures/Declare_settings.h"
 
 #include <algorithm>
@@ -331,6 +332,30 @@ void write_read_byte_block() {
     lib_emit_instructions({"Clr.w W0", "Return"});
 }
 
+// A counted block of code-memory bytes, W0 of them from W2 (W3:W2), each passed in W0 to the
+// routine; a count of 0 sends nothing.
+void write_counted_code_writer(const std::string& label, const std::string& send) {
+    lib_emit_global_label(label);
+    lib_emit_instructions({"Cp0.w W0", "Bra Z,2f"});
+    const std::string call = "Call " + send;
+    if (access_upper_64k != 0) {
+        lib_emit_instructions({"Push.d W4", "Mov.w W0,W5", "Mov.w #0,W4"});
+        lib_emit_label("1");
+        read_code_byte("W2", "W3", "W0");
+        lib_emit_instructions({"Push.d W2", "Push.d W4", call, "Pop.d W4", "Pop.d W2",
+                               "Inc.w WREG4", "Sub.w W4,W5,[W15]", "Bra NZ,1b", "Pop.d W4"});
+    } else {
+        lib_emit_instructions({"Push.w W4", "Mov.w W0,W4"});
+        lib_emit_label("1");
+        read_code_byte("W2", "W3", "W0");
+        lib_emit_instructions({"Push.d W2", "Push.w W4", call, "Pop.w W4", "Pop.d W2",
+                               "Dec.w WREG4", "Bra NZ,1b", "Pop.w W4"});
+    }
+    lib_emit_label("2");
+    restore_table_page();
+    lib_emit_return();
+}
+
 } // namespace
 
 void write_glcd_print_routine() {
@@ -557,4 +582,29 @@ void write_ks0108_driver_routines(std::string_view label) {
     write_get_data();
     write_set_position();
     write_initialise();
+}
+
+void write_glcd_code_string_routine() {
+    lib_emit_global_label("__glcd__code_string");
+    const bool pages = access_upper_64k != 0;
+    if (pages) lib_emit_instruction("Mov.w #0,W2");
+    lib_emit_label("1");
+    read_code_byte("W0", "W1", "W3");
+    lib_emit_instructions({"Cp0.b W3", "Bra Z,2f", "Push.d W0", "Push.w W2", "Mov.w W3,W0",
+                           "Call _glcd__writebyte_", "Pop.w W2", "Pop.d W0"});
+    if (pages)
+        lib_emit_instructions({"Inc.w W2,W2", "Bra NZ,1b"});
+    else
+        lib_emit_instruction("Bra 1b");
+    lib_emit_label("2");
+    restore_table_page();
+    lib_emit_return();
+}
+
+void write_glcd_code_write_routine() {
+    write_counted_code_writer("__glcd__code_write", "_glcd__writebyte_");
+}
+
+void write_glcd_code_udg_write_routine() {
+    write_counted_code_writer("__glcd__code_udg_write", "__T6963C_hWriteDisplayData");
 }

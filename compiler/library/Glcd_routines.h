@@ -43,3 +43,14 @@ void write_glcd_read_byte_direct_routine();
 // The nine __KS0108_h* driver routines, one block, written by whichever of their labels is
 // required first.
 void write_ks0108_driver_routines(std::string_view label);
+
+// The code-memory writers, for any graphic display: bytes read from code memory one at a time
+// and passed in W0 to _glcd__writebyte_ (the KS0108's _Glcd__WriteByte_, else the program's)
+// or to the program's __T6963C_hWriteDisplayData. With ACCESS_UPPER_64K the page is in the
+// register after the offset, the offset's carry steps it and TBLPAG is 0 at the return; without
+// it the bytes are read in the page TBLPAG holds. W0 and the address registers are not kept.
+// __glcd__code_string: the bytes before the zero of the string at W0 (W1:W0); W2 and W3 changed.
+void write_glcd_code_string_routine();
+// __glcd__code_write and __glcd__code_udg_write: W0 bytes from W2 (W3:W2); none for W0 = 0.
+void write_glcd_code_write_routine();
+void write_glcd_code_udg_write_routine();

@@ -258,6 +258,10 @@ constexpr Block_text block_texts[] = {
     {"__KS0108_hGetData_", [] { write_ks0108_driver_routines("__KS0108_hGetData_"); }},
     {"__KS0108_hSetPosition_", [] { write_ks0108_driver_routines("__KS0108_hSetPosition_"); }},
     {"__KS0108_hInitialise_", [] { write_ks0108_driver_routines("__KS0108_hInitialise_"); }},
+    // Code-memory bytes to a graphic display
+    {"__glcd__code_string", write_glcd_code_string_routine},
+    {"__glcd__code_write", write_glcd_code_write_routine},
+    {"__glcd__code_udg_write", write_glcd_code_udg_write_routine},
     // The variable entries of LOOKUPL and LOOKDOWNL tables
     {"__read_RAM__by_address__", write_read_ram_by_address_routine},
     // Pin numbers into port addresses and masks, and the pins from values

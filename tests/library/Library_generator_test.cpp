@@ -146,13 +146,13 @@ TEST_F(LibraryGenerator, NoI2cWarningForAReachableRateOrASuppressedRoutine) {
 
 TEST_F(LibraryGenerator, RequiredBlockWithoutTextIsReportedNotBuilt) {
     request_library_routine("__freqout_");
-    request_library_routine("__glcd__code_udg_write");
+    request_library_routine("__sonyin_");
     EXPECT_TRUE(generate_library_code());
     const Lines list = messages();
     const int freqout = index_of(list, not_supported("__freqout_"));
-    const int glcd = index_of(list, not_supported("__glcd__code_udg_write"));
+    const int later = index_of(list, not_supported("__sonyin_"));
     ASSERT_GE(freqout, 0) << testing::PrintToString(list);
-    EXPECT_GT(glcd, freqout) << "blocks are met in the routine order";
+    EXPECT_GT(later, freqout) << "blocks are met in the routine order";
     EXPECT_GE(error_count, 2);
     EXPECT_EQ(index_of(list, not_supported("__dtmfout_")), -1) << "not required";
 }

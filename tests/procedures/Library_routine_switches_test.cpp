@@ -212,11 +212,11 @@ TEST(Library_switch_runs, Enabled_routines_are_callable) {
 
 // A routine that has no text yet is required and reported, not left out unseen.
 TEST(Library_switch_runs, Enabled_routine_without_text_is_reported) {
-    const Compiled_run run = compile_and_run({"#ENABLE CSTR_UDG", "Stop"}, "24FJ64GA002");
+    const Compiled_run run = compile_and_run({"#ENABLE SONYIN", "Stop"}, "24FJ64GA002");
     EXPECT_FALSE(run.built);
-    EXPECT_NE(std::find(run.errors.begin(), run.errors.end(),
-                        "    *** Not supported yet: __glcd__code_udg_write ***"),
-              run.errors.end())
+    EXPECT_NE(
+        std::find(run.errors.begin(), run.errors.end(), "    *** Not supported yet: __sonyin_ ***"),
+        run.errors.end())
         << ::testing::PrintToString(run.errors);
 }
 
