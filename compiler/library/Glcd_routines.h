@@ -49,7 +49,8 @@ void write_ks0108_driver_routines(std::string_view label);
 // or to the program's __T6963C_hWriteDisplayData. With ACCESS_UPPER_64K the page is in the
 // register after the offset, the offset's carry steps it and TBLPAG is 0 at the return; without
 // it the bytes are read in the page TBLPAG holds. W0 and the address registers are not kept.
-// __glcd__code_string: the bytes before the zero of the string at W0 (W1:W0); W2 and W3 changed.
+// __glcd__code_string: the bytes before the zero of the string at W0 (W1:W0); W3 changed, and
+// W2 with ACCESS_UPPER_64K (the count that ends the string at 65536 bytes).
 void write_glcd_code_string_routine();
 // __glcd__code_write and __glcd__code_udg_write: W0 bytes from W2 (W3:W2); none for W0 = 0.
 void write_glcd_code_write_routine();
