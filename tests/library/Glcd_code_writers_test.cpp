@@ -127,7 +127,7 @@ TEST_F(GlcdCodeWriters, TheCountedTextsTestTheCountAndStepThePageWithTheOffsetsC
 }
 
 // No display type keeps the writers out; only the KS0108 brings its byte write, which a
-// request of either string writer asks for before the routines are written.
+// request of either writer that calls it asks for before the routines are written.
 TEST_F(GlcdCodeWriters, TheWritersAreWrittenForEveryDisplayType) {
     for (const std::int32_t type : {0, 2, 3, 5}) {
         const Lines text = writers_text(type, 0,
