@@ -237,7 +237,9 @@ void expect_kept(const sim::Machine& m, const Call& c, std::size_t index, std::u
     };
     const std::string call = what + ", call " + std::to_string(index);
     // The string writer's page register is its W1; the counted ones leave W1 alone.
-    if (c.writer != Writer::string) EXPECT_EQ(word(0), 0x1111) << call;
+    if (c.writer != Writer::string) {
+        EXPECT_EQ(word(0), 0x1111) << call;
+    }
     for (int n = kept_from; n <= 14; ++n)
         EXPECT_EQ(word(n - kept_from + 1), 0x1100 * n + n) << call << ", W" << n;
     EXPECT_EQ(word(12), stack) << call << ", W15";
