@@ -193,6 +193,29 @@ void write_quoted_text(const std::string& text, std::int32_t length) {
     emit_call("__glcd__code_string");
 }
 
+// A single operand with a sign before it: a constant is negated or complemented and written as
+// the bytes it then needs; anything else is worked out as a one-byte expression, as every
+// expression item is. False, with the scan position kept, when there is no sign.
+bool write_signed_operand() {
+    const int start = scan_pos;
+    const char sign = skip_sign_char();
+    if (sign != '-' && sign != '~') {
+        scan_pos = start;
+        return false;
+    }
+    std::string item;
+    if (!read_resolved_operand(item)) return true;
+    if (current_symbol_type == type_int_constant || current_symbol_type == type_float_constant) {
+        send_byte_values(
+            signed_constant_item_bytes(parse_integer_literal(current_symbol_text), sign), write_w0);
+        return true;
+    }
+    scan_pos = start;
+    compile_expression(type_byte, w0, 0);
+    write_w0();
+    return true;
+}
+
 // One item of the list; false after an error, which ends the list.
 bool write_item() {
     peek_dotted_item();
@@ -209,6 +232,7 @@ bool write_item() {
         write_w0();
         return true;
     }
+    if (write_signed_operand()) return line_has_error == 0;
     std::string item;
     if (!read_resolved_operand(item)) return false;
     switch (current_symbol_type) {

@@ -65,6 +65,18 @@ std::vector<std::uint8_t> constant_item_bytes(std::uint32_t value) {
     return bytes;
 }
 
+std::vector<std::uint8_t> signed_constant_item_bytes(std::uint32_t value, char sign) {
+    std::int64_t v = value;
+    if (sign == '-') v = -v;
+    if (sign == '~') v = ~v;
+    if (v >= 0) return constant_item_bytes(static_cast<std::uint32_t>(v));
+    const int count = v >= -128 ? 1 : v >= -32768 ? 2 : 4;
+    std::vector<std::uint8_t> bytes;
+    for (int k = 0; k < count; ++k)
+        bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(v) >> (8 * k)));
+    return bytes;
+}
+
 void send_byte_values(const std::vector<std::uint8_t>& bytes, const std::function<void()>& send) {
     for (std::size_t k = 0; k < bytes.size(); ++k) {
         if (k == 0 || bytes[k] != bytes[k - 1]) load_byte_constant(std::to_string(bytes[k]), w0);

@@ -10,6 +10,10 @@
 
 // The bytes an integer constant is written as: one up to 255, two up to 65535, else four.
 std::vector<std::uint8_t> constant_item_bytes(std::uint32_t value);
+// The bytes of a constant written with a sign before it ('-' negates, '~' complements; any
+// other sign char leaves the value): a result from -128 up is one byte ("-1" is $FF), from
+// -32768 up two, else four; a value that stays positive as constant_item_bytes.
+std::vector<std::uint8_t> signed_constant_item_bytes(std::uint32_t value, char sign);
 
 // Each byte loaded into W0 and sent; a byte equal to the one before it is sent without a
 // second load.

@@ -53,7 +53,8 @@ const Lines values = {
 
 // The items of the long write, and the bytes they stand for.
 const std::string items = "300, 257, 65536, 7, B, W, D, F, Q, T, BA[I], WA[I], DL[I], FA[0], S, "
-                          "\"A\", \"AB\", \"MM\", STR BA, STR BA\\2, STR S, STR S\\2, B + 1, W / 2";
+                          "\"A\", \"AB\", \"MM\", STR BA, STR BA\\2, STR S, STR S\\2, B + 1, W / 2, "
+                          "-1, ~1, -300, -B";
 
 Bytes item_bytes() {
     Bytes b = {44, 1, 1, 1, 0, 0, 1, 0, 7, 171};
@@ -78,6 +79,8 @@ Bytes item_bytes() {
     b.push_back('i');
     b.push_back(172);
     b.push_back(0x1A); // $1234 / 2, its low byte
+    // Signed constants take the bytes of their value; a signed variable is a byte expression.
+    for (const std::uint8_t v : {0xFF, 0xFE, 0xD4, 0xFE, 0x55}) b.push_back(v);
     return b;
 }
 
