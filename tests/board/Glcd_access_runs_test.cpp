@@ -37,7 +37,8 @@ const Lines declarations = {
     "    Dim PF As Float",     "    Dim OFB As Byte",    "    Dim OW As Word",
     "    Dim OP As Byte",      "    Dim E1 As Byte",     "    Dim E2 As Word",
     "    Dim E3 As Byte",      "    Dim AB[3] As Byte",  "    Dim AW[3] As Word",
-    "    Dim AD[2] As Dword",  "    Dim AF[2] As Float",
+    "    Dim AD[2] As Dword",  "    Dim AF[2] As Float", "    Dim LenB As Byte",
+    "    Dim LenW As Word",    "    Dim LenD As Dword",
 };
 
 const float f_value = 1.5f;
@@ -52,9 +53,10 @@ const Lines values = {
 };
 
 // The items of the long write, and the bytes they stand for.
-const std::string items = "300, 257, 65536, 7, B, W, D, F, Q, T, BA[I], WA[I], DL[I], FA[0], S, "
-                          "\"A\", \"AB\", \"MM\", STR BA, STR BA\\2, STR S, STR S\\2, B + 1, W / 2, "
-                          "-1, ~1, -300, -B";
+const std::string items =
+    "300, 257, 65536, 7, B, W, D, F, Q, T, BA[I], WA[I], DL[I], FA[0], S, "
+    "\"A\", \"AB\", \"MM\", STR BA, STR BA\\2, STR S, STR S\\2, B + 1, W / 2, "
+    "-1, ~1, -300, -B";
 
 Bytes item_bytes() {
     Bytes b = {44, 1, 1, 1, 0, 0, 1, 0, 7, 171};
@@ -99,6 +101,15 @@ Lines program_for(const std::string& xtal, const Lines& board) {
                       "    LCDWRITE 0, 125, [$11, $22, $33, $44, $55]",
                       "    LCDWRITE 8, 0, [$66]",
                       "    LCDWRITE 0, 65535, [$77]",
+                      // A long text and a code-memory table with counts of every kind.
+                      "    GoTo Past_Table",
+                      "Table: CData 1, 2, 3, 4, 5, 6, 7",
+                      "Past_Table:",
+                      "    LenB = 2",
+                      "    LenW = 3",
+                      "    LenD = 4",
+                      "    LCDWRITE 6, 100, [\"Hello\", Table\\LenB, Table\\LenW, Table\\LenD, "
+                      "Table\\5]",
                       "    LCDWRITE 5, 63, [W]",
                       "    RSB = 99",
                       "    RSW = 999",
@@ -172,6 +183,10 @@ Memory expected_memory() {
     m[0][125] = 0x11;
     m[0][126] = 0x22;
     m[0][127] = 0x33;
+    Bytes table_items = {'H', 'e', 'l', 'l', 'o'};
+    for (const int count : {2, 3, 4, 5})
+        for (int k = 1; k <= count; ++k) table_items.push_back(static_cast<std::uint8_t>(k));
+    for (std::size_t k = 0; k < table_items.size(); ++k) m[6][100 + k] = table_items[k];
     m[5][63] = 0x34;
     m[5][64] = 0x12;
     return m;
