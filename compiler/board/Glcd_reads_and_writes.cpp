@@ -260,17 +260,7 @@ void compile_lcdwrite() {
     if (!load_operand(type_word, "_GLCD_YPOS", 0) || !expect_comma() ||
         !load_operand(type_word, "_GLCD_XPOS", 0) || !expect_comma() || !expect_open_bracket())
         return;
-    item_count = 0;
-    char c = 0;
-    for (;;) {
-        if (!write_item()) return;
-        c = skip_blanks();
-        if (!expect_comma_or_close_bracket()) return;
-        if (c == ']' || scan_pos >= line_length) break;
-    }
-    if (!check_close_bracket(c)) return;
-    ++scan_pos;
-    check_statement_end();
+    compile_bracketed_items(write_item);
 }
 
 void compile_pixel(std::uint8_t destination_type, const std::string& destination_name,

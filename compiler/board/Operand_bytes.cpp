@@ -39,23 +39,6 @@ void send_element_registers(const std::string& reg, int bytes, const std::functi
     }
 }
 
-int parts_of(Type_code type) {
-    switch (type) {
-    case type_byte:
-        return 1;
-    case type_word:
-        return 2;
-    case type_dword:
-    case type_float:
-        return 4;
-    case type_qword:
-    case type_double:
-        return 8;
-    default:
-        return 0;
-    }
-}
-
 } // namespace
 
 std::vector<std::uint8_t> constant_item_bytes(std::uint32_t value) {
@@ -116,7 +99,7 @@ bool send_operand_bytes(const std::function<void()>& send, const std::string& el
     default:
         break;
     }
-    const int parts = parts_of(type);
+    const int parts = type_byte_count(type);
     if (parts == 0) return false;
     send_parts(text, parts, send);
     return true;

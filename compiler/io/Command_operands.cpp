@@ -81,3 +81,17 @@ bool load_resolved_operand(Type_code dest_type, const std::string& reg) {
                {text, static_cast<std::uint8_t>(current_symbol_aux & 0xFF), reg, 0});
     return true;
 }
+
+bool compile_bracketed_items(const std::function<bool()>& item) {
+    item_count = 0;
+    char c = 0;
+    for (;;) {
+        if (!item()) return false;
+        c = skip_blanks();
+        if (!expect_comma_or_close_bracket()) return false;
+        if (c == ']' || scan_pos >= line_length) break;
+    }
+    if (!check_close_bracket(c)) return false;
+    ++scan_pos;
+    return !check_statement_end();
+}

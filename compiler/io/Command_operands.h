@@ -5,6 +5,7 @@
 
 #include "compiler/symbols/Symbol_table.h"
 
+#include <functional>
 #include <string>
 
 // The item just peeked is a user macro's name: error 34 reported. True when reported.
@@ -25,3 +26,8 @@ bool read_resolved_operand(std::string& item);
 // The resolved operand (an array element, a constant or a variable) into the register as a
 // byte or a word; false, with nothing written, for a kind that has no such load.
 bool load_resolved_operand(Type_code dest_type, const std::string& reg);
+
+// The items of a bracketed list, its '[' already taken, up to ']', each through item, which
+// returns false after an error; then the statement's end. False when an item failed, the list
+// did not close, or something stands after it.
+bool compile_bracketed_items(const std::function<bool()>& item);

@@ -402,17 +402,7 @@ void compile_ewrite() {
     request_library_routine(write_routine);
     if (!load_eeprom_address(false)) return;
     if (!expect_comma() || !expect_open_bracket()) return;
-    item_count = 0;
-    char c = 0;
-    for (;;) {
-        if (!compile_ewrite_item()) return;
-        c = skip_blanks();
-        if (!expect_comma_or_close_bracket()) return;
-        if (c == ']' || scan_pos >= line_length) break;
-    }
-    if (!check_close_bracket(c)) return;
-    ++scan_pos;
-    check_statement_end();
+    compile_bracketed_items(compile_ewrite_item);
 }
 
 void compile_cwrite() {

@@ -181,22 +181,6 @@ void compile_statement_tail(Transfer& t) {
     }
 }
 
-// The items up to ']' and the statement's end; each item through compile_item, which returns
-// false after an error. False when the list did not close.
-template <class Item> bool compile_item_list(Item compile_item) {
-    item_count = 0;
-    char c = 0;
-    for (;;) {
-        if (!compile_item()) return false;
-        c = skip_blanks();
-        if (!expect_comma_or_close_bracket()) return false;
-        if (c == ']' || scan_pos >= line_length) break;
-    }
-    if (!check_close_bracket(c)) return false;
-    ++scan_pos;
-    return !check_statement_end();
-}
-
 bool next_word_is(std::string_view word) {
     if (skip_blanks() != word.front()) return false;
     peek_dotted_item();
@@ -502,7 +486,7 @@ void compile_oread() {
     t.direction = Direction::read;
     if (!read_pin_and_mode(t) || !compile_statement_head(t)) return;
     request_library_routine(read_routine);
-    if (!compile_item_list([&t] { return compile_read_item(t); })) return;
+    if (!compile_bracketed_items([&t] { return compile_read_item(t); })) return;
     define_request("OREAD");
     compile_statement_tail(t);
 }
@@ -517,7 +501,7 @@ void compile_owrite() {
     Transfer t;
     t.direction = Direction::write;
     if (!read_pin_and_mode(t) || !compile_statement_head(t)) return;
-    if (!compile_item_list([&t] { return compile_write_item(t); })) return;
+    if (!compile_bracketed_items([&t] { return compile_write_item(t); })) return;
     compile_statement_tail(t);
 }
 

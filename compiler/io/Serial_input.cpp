@@ -9,6 +9,7 @@
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/expr/Variable_counter.h"
+#include "compiler/io/Command_operands.h"
 #include "compiler/io/Input_items.h"
 #include "compiler/io/Uart_baud_change.h"
 #include "compiler/procedures/Declare_settings.h"
@@ -376,20 +377,11 @@ void compile_hserin_statement(const Input_port& p) {
         a.code = p.timeout_code;
     }
     if (!bracket_read && !expect_open_bracket()) return;
-    item_count = 0;
     const std::string reg = byte_register(p);
-    char c = 0;
-    for (;;) {
-        if (!compile_serial_input_item(a.exits.timeout, a.exits.timeout_label, a.exits.parity,
-                                       a.exits.parity_label, a.code, a.routine, reg))
-            return;
-        c = skip_blanks();
-        if (!expect_comma_or_close_bracket()) return;
-        if (c == ']' || scan_pos >= line_length) break;
-    }
-    if (!check_close_bracket(c)) return;
-    ++scan_pos;
-    check_statement_end();
+    compile_bracketed_items([&] {
+        return compile_serial_input_item(a.exits.timeout, a.exits.timeout_label, a.exits.parity,
+                                         a.exits.parity_label, a.code, a.routine, reg);
+    });
 }
 
 void compile_command(Command command) {

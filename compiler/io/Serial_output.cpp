@@ -3,6 +3,7 @@
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Constant_loads.h"
+#include "compiler/io/Command_operands.h"
 #include "compiler/io/Output_item_list.h"
 #include "compiler/io/Output_selector.h"
 #include "compiler/io/Uart_baud_change.h"
@@ -96,7 +97,7 @@ bool start_command(const Output_port& p) {
 void send_terminator(const Output_port& p) {
     define_request_symbol(request_symbol_name(std::string(p.ln_request)));
     const std::string& t = *p.terminator;
-    const std::array<int, 2> bytes = t == "CRLF" ? std::array<int, 2>{13, 10}
+    const std::array<int, 2> bytes = t == "CRLF"   ? std::array<int, 2>{13, 10}
                                      : t == "LFCR" ? std::array<int, 2>{10, 13}
                                                    : std::array<int, 2>{13, -1};
     for (int b : bytes) {
@@ -124,18 +125,9 @@ void compile_plain_list(const Output_port& p, std::uint8_t ln_flag) {
 void compile_bracketed_list(const Output_port& p, std::uint8_t ln_flag) {
     if (!start_command(p)) return;
     if (!expect_open_bracket()) return;
-    item_count = 0;
     const std::string routine(p.routine);
-    char c = 0;
-    for (;;) {
-        if (!compile_output_item_list(p.target, routine)) return;
-        c = skip_blanks();
-        if (!expect_comma_or_close_bracket()) return;
-        if (c == ']' || scan_pos >= line_length) break;
-    }
-    if (!check_close_bracket(c)) return;
-    ++scan_pos;
-    if (check_statement_end()) return;
+    if (!compile_bracketed_items([&] { return compile_output_item_list(p.target, routine); }))
+        return;
     if (ln_flag == 1) send_terminator(p);
 }
 

@@ -2,6 +2,7 @@
 
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/expr/Operand_loader.h"
+#include "compiler/io/Command_operands.h"
 #include "compiler/io/Input_items.h"
 #include "compiler/io/Output_selector.h"
 #include "compiler/io/Software_serial_pins.h"
@@ -101,17 +102,8 @@ void compile_serin() {
 
     const Receive_routine& r = choose_routine(flow, exits.timeout == 1);
     const std::string routine(r.label);
-    item_count = 0;
-    char c = 0;
-    for (;;) {
-        if (!compile_serial_input_item(exits.timeout, exits.timeout_label, exits.parity,
-                                       exits.parity_label, r.code, routine, "WREG0"))
-            return;
-        c = skip_blanks();
-        if (!expect_comma_or_close_bracket()) return;
-        if (c == ']' || scan_pos >= line_length) break;
-    }
-    if (!check_close_bracket(c)) return;
-    ++scan_pos;
-    check_statement_end();
+    compile_bracketed_items([&] {
+        return compile_serial_input_item(exits.timeout, exits.timeout_label, exits.parity,
+                                         exits.parity_label, r.code, routine, "WREG0");
+    });
 }

@@ -16,6 +16,7 @@
 #include "compiler/expr/Operand_loader.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/expr/Variable_counter.h"
+#include "compiler/io/Command_operands.h"
 #include "compiler/io/Input_items.h"
 #include "compiler/io/Number_output_items.h"
 #include "compiler/io/Output_item_list.h"
@@ -561,15 +562,5 @@ void compile_serout() {
     c.routine = std::string(r.label);
     c.target = r.target;
 
-    item_count = 0;
-    char ch = 0;
-    for (;;) {
-        if (!compile_item(c)) return;
-        ch = skip_blanks();
-        if (!expect_comma_or_close_bracket()) return;
-        if (ch == ']' || scan_pos >= line_length) break;
-    }
-    if (!check_close_bracket(ch)) return;
-    ++scan_pos;
-    check_statement_end();
+    compile_bracketed_items([&c] { return compile_item(c); });
 }
