@@ -1,15 +1,308 @@
 #include "compiler/board/Glcd_reads_and_writes.h"
 
+#include "compiler/assign/String_functions.h"
+#include "compiler/board/Lcd_state.h"
+#include "compiler/board/Operand_bytes.h"
+#include "compiler/core/Library_routine_table.h"
+#include "compiler/emit/Branches.h"
+#include "compiler/emit/Calls_and_gotos.h"
+#include "compiler/emit/Code_memory_reads.h"
+#include "compiler/emit/Constant_loads.h"
+#include "compiler/emit/Moves.h"
+#include "compiler/emit/Output_primitives.h"
+#include "compiler/emit/Wide_moves.h"
+#include "compiler/emit/Widenings.h"
+#include "compiler/expr/Operand_loader.h"
+#include "compiler/expr/Parser.h"
+#include "compiler/io/Command_operands.h"
+#include "compiler/io/Input_items.h"
+#include "compiler/io/Text_output_items.h"
+#include "compiler/procedures/Declare_settings.h"
+#include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/scan/Float_constants.h"
+#include "compiler/scan/Integer_literals.h"
+#include "compiler/scan/Scanner.h"
+#include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Symbol_table.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace {
+
+const std::string w0 = "WREG0";
+const std::string w1 = "WREG1";
+const std::string w2 = "WREG2";
+const std::string w6 = "WREG6";
+
+const std::string write_routine = "_glcd__writebyte_";
+
+// ---- The result of PIXEL and LCDREAD ----
+
+// The value the routine left in W0 (a word) into the destination, by its type.
+struct Result_store {
+    Type_code type;
+    void (*store)(const std::string& name, std::uint8_t bit);
+};
+
+constexpr std::array<Result_store, 10> result_stores = {{
+    {type_byte, [](const std::string& name, std::uint8_t) { move_word_to_byte(w0, name); }},
+    {type_word, [](const std::string& name, std::uint8_t) { move_word_to_word(w0, name); }},
+    {type_word_array, [](const std::string& name, std::uint8_t) { move_word_to_word(w0, name); }},
+    {type_dword, [](const std::string& name, std::uint8_t) { move_word_to_dword(w0, name); }},
+    {type_dword_array, [](const std::string& name, std::uint8_t) { move_word_to_dword(w0, name); }},
+    {type_bit, [](const std::string& name, std::uint8_t bit) { move_word_to_bit(w0, name, bit); }},
+    {type_float, [](const std::string& name, std::uint8_t) { convert_word_to_float(w0, name); }},
+    {type_float_array,
+     [](const std::string& name, std::uint8_t) { convert_word_to_float(w0, name); }},
+    {type_double, [](const std::string& name, std::uint8_t) { convert_word_to_double(w0, name); }},
+    // The caller stores the element from W0.
+    {type_byte_array, [](const std::string&, std::uint8_t) {}},
+}};
+
+void store_result(std::uint8_t type, const std::string& name, std::int32_t bit) {
+    for (const Result_store& row : result_stores) {
+        if (row.type != type) continue;
+        row.store(name, static_cast<std::uint8_t>(bit & 0xFF));
+        return;
+    }
+    report_error_text_pass3(error_code::unsupported_type, name);
+}
+
+// y into W6 and x into W0, both words; false when either fails.
+bool load_position_into_registers() {
+    return load_operand(type_word, w6, 0) && expect_comma() && load_operand(type_word, w0, 0);
+}
+
+// ---- The items of LCDWRITE ----
+
+void write_w0() {
+    emit_call(write_routine);
+}
+
+// The word at the scan position: letters, digits, '_' and '$'.
+std::string word_at_scan() {
+    std::string word;
+    for (int at = scan_pos; at < line_length; ++at) {
+        const char c = line_upper[static_cast<std::size_t>(at)];
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$')) break;
+        word += c;
+    }
+    return word;
+}
+
+bool is_refused_modifier(std::string_view word) {
+    static constexpr std::array<std::string_view, 20> refused = {
+        "SDEC",   "SBIN",  "SHEX", "IBIN",     "ISBIN",     "IHEX", "ISHEX",
+        "IDEC",   "ISDEC", "HEX",  "BIN",      "DEC",       "REP",  "LEFT$",
+        "RIGHT$", "MID$",  "TRIM", "TRIMLEFT", "TRIMRIGHT", "ESTR"};
+    for (std::string_view r : refused)
+        if (r == word) return true;
+    return false;
+}
+
+// STR name[\count]: the first count elements of a byte array or the characters of a String,
+// sent by count.
+bool write_str_item() {
+    const int start = scan_pos;
+    Str_operand str;
+    if (!read_str_operand(str)) return false;
+    std::uint32_t count = str.count;
+    // Without a count a String sends its declared characters, not the terminator's place.
+    const std::string_view read =
+        std::string_view(line_upper)
+            .substr(static_cast<std::size_t>(start), static_cast<std::size_t>(scan_pos - start));
+    if (str.type == type_string && read.find('\\') == std::string_view::npos && count > 0) --count;
+    emit_string_output_loop(0, str.array, write_routine, w0, type_wreg,
+                            static_cast<std::int32_t>(count));
+    return true;
+}
+
+// A String variable: its characters up to the terminator, through W1.
+void write_string_variable(const std::string& text) {
+    load_immediate_to_word(text, w1);
+    emit_label("1");
+    emit_instruction("Mov.b [W1++],W0");
+    emit_instruction("Cp0.b W0");
+    emit_bra_z("2f");
+    write_w0();
+    emit_bra("1b");
+    emit_label("2");
+}
+
+// A code-memory table: label\count, the address in W2 (W2:W3) and the count in W0.
+bool write_code_table(const std::string& label) {
+    define_lcd_requests({"GLCD_WRITEBYTECOD"});
+    if (skip_blanks() != '\\') {
+        report_error_text_pass3(error_code::text, "Missing length parameter");
+        return false;
+    }
+    ++scan_pos;
+    if (access_upper_64k == 1)
+        move_label_to_dword(label, w2);
+    else
+        move_label_to_word(label, w2);
+    std::string count;
+    if (!read_resolved_operand(count)) return false;
+    const std::string& text = current_symbol_text;
+    switch (current_symbol_type) {
+    case type_byte:
+        move_byte_to_word(text, w0);
+        break;
+    case type_word:
+        move_word_to_word(text, w0);
+        break;
+    case type_dword:
+        move_dword_to_word(text, w0);
+        break;
+    case type_int_constant:
+        load_word_constant(std::to_string(parse_integer_literal(text) & 0xFFFF), w0);
+        break;
+    case type_float_constant:
+        load_word_constant(std::to_string(split_float_constant(text) & 0xFFFF), w0);
+        break;
+    default:
+        report_error_text_pass3(error_code::text, "Incorrect variable type for length parameter");
+        return false;
+    }
+    request_library_routine("__glcd__code_write");
+    emit_call("__glcd__code_write");
+    return true;
+}
+
+// A quoted text: up to two characters loaded one by one, a longer one from code memory.
+void write_quoted_text(const std::string& text, std::int32_t length) {
+    if (length < 3) {
+        std::vector<std::uint8_t> bytes;
+        for (std::int32_t k = 0; k < length && k < static_cast<std::int32_t>(text.size()); ++k)
+            bytes.push_back(static_cast<std::uint8_t>(text[static_cast<std::size_t>(k)]));
+        send_byte_values(bytes, write_w0);
+        return;
+    }
+    define_lcd_requests({"GLCD_WRITEBYTESTR"});
+    const std::string label = "str__lb" + std::to_string(string_constant_counter);
+    new_string_constant(text, length);
+    request_library_routine("__glcd__code_string");
+    if (access_upper_64k == 1)
+        move_label_to_dword(label, w0);
+    else
+        move_label_to_word(label, w0);
+    emit_call("__glcd__code_string");
+}
+
+// A single operand with a sign before it: a constant is negated or complemented and written as
+// the bytes it then needs; anything else is worked out as a one-byte expression, as every
+// expression item is. False, with the scan position kept, when there is no sign.
+bool write_signed_operand() {
+    const int start = scan_pos;
+    const char sign = skip_sign_char();
+    if (sign != '-' && sign != '~') {
+        scan_pos = start;
+        return false;
+    }
+    std::string item;
+    if (!read_resolved_operand(item)) return true;
+    if (current_symbol_type == type_int_constant || current_symbol_type == type_float_constant) {
+        send_byte_values(
+            signed_constant_item_bytes(parse_integer_literal(current_symbol_text), sign), write_w0);
+        return true;
+    }
+    scan_pos = start;
+    compile_expression(type_byte, w0, 0);
+    write_w0();
+    return true;
+}
+
+// One item of the list; false after an error, which ends the list.
+bool write_item() {
+    peek_dotted_item();
+    if (refuses_macro_operand()) return false;
+    if (skip_blanks() == 'S' && item_is_quoted == 0 && item_text == "STR") return write_str_item();
+    const std::string modifier = word_at_scan();
+    if (item_is_quoted == 0 && is_refused_modifier(modifier)) {
+        report_error_text_pass3(error_code::modifier_unsupported, modifier);
+        return false;
+    }
+    if (reports_missing_operand()) return false;
+    if (operand_is_expression()) {
+        compile_expression(type_byte, w0, 0);
+        write_w0();
+        return true;
+    }
+    if (write_signed_operand()) return line_has_error == 0;
+    std::string item;
+    if (!read_resolved_operand(item)) return false;
+    switch (current_symbol_type) {
+    case type_string:
+        write_string_variable(current_symbol_text);
+        return true;
+    case type_label:
+        return write_code_table(current_symbol_text);
+    case type_quoted_string:
+        write_quoted_text(current_symbol_text, current_symbol_aux);
+        return true;
+    default:
+        break;
+    }
+    if (send_operand_bytes(write_w0)) return true;
+    report_error_text_pass3(error_code::unsupported_type, item);
+    return false;
+}
+
+} // namespace
 
 void compile_lcdwrite() {
-    not_built_yet("compile_lcdwrite");
+    if (!begin_graphic_lcd_command({"GLCD_WRITEBYTE"})) return;
+    request_library_routine(write_routine);
+    if (!load_operand(type_word, "_GLCD_YPOS", 0) || !expect_comma() ||
+        !load_operand(type_word, "_GLCD_XPOS", 0) || !expect_comma() || !expect_open_bracket())
+        return;
+    item_count = 0;
+    char c = 0;
+    for (;;) {
+        if (!write_item()) return;
+        c = skip_blanks();
+        if (!expect_comma_or_close_bracket()) return;
+        if (c == ']' || scan_pos >= line_length) break;
+    }
+    if (!check_close_bracket(c)) return;
+    ++scan_pos;
+    check_statement_end();
 }
 
-void compile_pixel(std::uint8_t, const std::string&, std::int32_t) {
-    not_built_yet("compile_pixel");
+void compile_pixel(std::uint8_t destination_type, const std::string& destination_name,
+                   std::int32_t destination_bit) {
+    if (!begin_graphic_lcd_command({"GLCD_READPIXEL", "GLCD_READBYTE"})) return;
+    request_library_routine("_glcd__readpixel_");
+    if (!load_position_into_registers()) return;
+    emit_call("_glcd__readpixel_");
+    skip_blanks();
+    store_result(destination_type, destination_name, destination_bit);
 }
 
-void compile_lcdread(std::uint8_t, const std::string&, std::int32_t) {
-    not_built_yet("compile_lcdread");
+void compile_lcdread(std::uint8_t destination_type, const std::string& destination_name,
+                     std::int32_t destination_bit) {
+    if (!begin_graphic_lcd_command({})) return;
+    peek_dotted_item();
+    const bool text = item_is_quoted == 0 && item_text == "TEXT";
+    if (text) {
+        read_dotted_item();
+        if (lcd_type != lcd_kind::toshiba) {
+            report_error_text_pass3(error_code::text,
+                                    "Text can only be read from a Toshiba T6963 graphic LCD");
+            return;
+        }
+        // The text routine comes from the display's include files.
+        define_lcd_requests({"GLCD_READTEXT"});
+    } else {
+        define_lcd_requests({"GLCD_READBYTE"});
+        request_library_routine("_glcd__readbyte_");
+    }
+    if (!load_position_into_registers()) return;
+    emit_call(text ? "_glcd__readtext_" : "_glcd__readbyte_");
+    skip_blanks();
+    store_result(destination_type, destination_name, destination_bit);
 }

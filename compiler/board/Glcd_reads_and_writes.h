@@ -4,12 +4,13 @@
 #include <cstdint>
 #include <string>
 
-// LCDWRITE x, y, [item, ...].
+// LCDWRITE y, x, [item, ...]: bytes written into the display from the position on.
 void compile_lcdwrite();
 
-// PIXEL x, y as a value: the state of one dot of the graphic LCD.
+// PIXEL y, x as a value: the state of one dot of the graphic LCD.
 void compile_pixel(std::uint8_t destination_type, const std::string& destination_name,
                    std::int32_t destination_bit);
-// LCDREAD x, y as a value: one byte of the graphic LCD.
+// LCDREAD [TEXT] y, x as a value: one byte of the graphic LCD (a character of a Toshiba's text
+// area with TEXT).
 void compile_lcdread(std::uint8_t destination_type, const std::string& destination_name,
                      std::int32_t destination_bit);

@@ -129,7 +129,6 @@ TEST(BuiltinSources, EachSpellingReachesItsHandler) {
         {"CREADF", "compile_cread_typed", " LBL[1]"},
         {"LREAD64", "compile_cread_typed", " LBL[1]"},
         {"LOOKDOWNL", "compile_lookdownl", " WW1, [1]"},
-        {"PIXEL", "compile_pixel"},
         {"HBUSIN", "compile_hbusin_function"},
         {"PULSIN", "compile_pulsin"},
         {"PULSEIN", "compile_pulsin"},
@@ -166,13 +165,15 @@ TEST(BuiltinSources, EachSpellingReachesItsHandler) {
     }
 }
 
-// The converter's two spellings and DIV32 reach their compilers, which refuse them on a device
-// without a converter and always.
+// The converter's two spellings, DIV32 and the graphic LCD reads reach their compilers, which
+// refuse them on a device without a converter, always, and without a graphic LCD.
 TEST(BuiltinSources, DeviceValueFormsReachTheirCompilers) {
     const std::pair<std::string, std::string> cases[] = {
         {"ADIN", "No ADC on this microcontroller"},
         {"ADCIN", "No ADC on this microcontroller"},
         {"DIV32", "Div32 not supported, and not required, with Korvex24"},
+        {"PIXEL", "Graphic LCD not Declared"},
+        {"LCDREAD", "Graphic LCD not Declared"},
     };
     for (const auto& c : cases) {
         const std::string& word = c.first;

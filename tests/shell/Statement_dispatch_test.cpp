@@ -353,7 +353,7 @@ TEST(Statement_dispatch, EveryRowReachesItsCompiler) {
         {"LCDOUT \"Hi\"", 4, {recognised("LCDout", "Print")}},
         {"CLS", 3, {}},
         {"CURSOR 1, 1", 3, {}},
-        {"LCDWRITE 0, 0, [1]", 3, {unbuilt("compile_lcdwrite")}},
+        {"LCDWRITE 0, 0, [1]", 3, {error_line("Graphic LCD not Declared")}},
         {"PLOT 1, 1", 3, {error_line("Graphic LCD not Declared")}},
         {"UNPLOT 1, 1", 3, {error_line("Graphic LCD not Declared")}},
         {"CIRCLE 1, 10, 10, 5", 3, {error_line("Graphic LCD not Declared")}},

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -600,6 +601,33 @@ TEST(Examples, GlcdGaugeDrawsItsFrameBarsAndDial) {
     value.cursor(0, 16);
     value.print(std::to_string(height(15)));
     EXPECT_EQ(glcd_draw::difference(lcd.screen(), value.bitmap()), "");
+    EXPECT_EQ(lcd.violation_report(), "");
+    lcd.detach();
+}
+
+// The icons from code memory on a pair of KS0108 controllers, noise in their RAM at power-up:
+// the three written where the program puts them, the bell inverted through LCDREAD, and the
+// heart's lit dots counted with PIXEL.
+TEST(Examples, GlcdIconsWritesInvertsAndCountsTheIcons) {
+    ks0108::Ks0108 lcd({'B', true});
+    lcd.fill_ram(0xA5);
+    const Compiled_run r = run_example("glcd_icons.bas", {.max_cycles = 20'000'000},
+                                       [&](sim::Machine& m) { lcd.attach(m.board()); });
+    ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
+    ASSERT_EQ(r.stop.kind, sim::Stop_kind::self_loop) << where(r);
+    const std::array<std::uint8_t, 8> heart = {0x0C, 0x1E, 0x3E, 0x7C, 0x3E, 0x1E, 0x0C, 0x00};
+    const std::array<std::uint8_t, 8> bell = {0x40, 0x7C, 0x7E, 0x7F, 0x7E, 0x7C, 0x40, 0x00};
+    const std::array<std::uint8_t, 8> smile = {0x3C, 0x42, 0x95, 0xA1, 0xA1, 0x95, 0x42, 0x3C};
+    glcd_draw::Drawing d;
+    int dots = 0;
+    for (int k = 0; k < 8; ++k) {
+        d.set_byte(8 + k, 1, heart[k]);
+        d.set_byte(24 + k, 1, static_cast<std::uint8_t>(~bell[k]));
+        d.set_byte(60 + k, 1, smile[k]);
+        dots += std::popcount(heart[k]);
+    }
+    EXPECT_EQ(glcd_draw::difference(lcd.screen(), d.bitmap()), "");
+    EXPECT_EQ(r.state().ram_word("Dots"), dots);
     EXPECT_EQ(lcd.violation_report(), "");
     lcd.detach();
 }
