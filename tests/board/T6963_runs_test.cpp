@@ -244,7 +244,8 @@ void run_display_program(const Board_case& b, const Geometry& g,
     check("AllCleared");
     EXPECT_EQ(run.machine->ram_word("_glcd_xpos"), 0);
     EXPECT_EQ(run.machine->ram_word("_glcd_ypos"), 0);
-    EXPECT_EQ(run.machine->run({.max_cycles = 10'000'000}).kind, sim::Stop_kind::self_loop);
+    EXPECT_EQ(run.machine->run({.max_cycles = 10'000'000, .until = {}}).kind,
+              sim::Stop_kind::self_loop);
     EXPECT_EQ(lcd.violation_report(), "");
     lcd.detach();
 }
@@ -326,7 +327,7 @@ TEST(T6963_runs, TheRoutinesKeepTheirRegistersAndSendTheRawCommands) {
              {"    Asm", ".set __SYSCOM_GLCD_COMMAND_REQ_, 1", ".set __SYSCOM_GLCD_PARAM_REQ_, 1",
               ".set __SYSCOM_GLCD_PARAMS_REQ_, 1", ".set __SYSCOM_GLCD_UDG_REQ_, 1", "    EndAsm"});
     t6963::T6963 lcd(slow_crystal().wiring);
-    Compiled_run run = compile_and_run(p, "24FJ64GA002", {.max_cycles = 50'000'000},
+    Compiled_run run = compile_and_run(p, "24FJ64GA002", {.max_cycles = 50'000'000, .until = {}},
                                        [&](sim::Machine& m) { lcd.attach(m.board()); });
     ASSERT_TRUE(run.built) << ::testing::PrintToString(run.errors);
     EXPECT_EQ(run.stop.kind, sim::Stop_kind::self_loop);
@@ -335,8 +336,11 @@ TEST(T6963_runs, TheRoutinesKeepTheirRegistersAndSendTheRawCommands) {
     auto result = [&](std::size_t k) {
         return run.machine->peek_word(static_cast<std::uint16_t>(results + 2 * k));
     };
-    for (std::size_t k = 0; k < calls.size(); ++k)
-        if (!calls[k].result) EXPECT_EQ(result(k), calls[k].w0) << calls[k].routine << " #" << k;
+    for (std::size_t k = 0; k < calls.size(); ++k) {
+        if (!calls[k].result) {
+            EXPECT_EQ(result(k), calls[k].w0) << calls[k].routine << " #" << k;
+        }
+    }
     EXPECT_EQ(result(7), 129);   // the CG RAM code read back as it is
     EXPECT_EQ(result(9), 1);     // the pixel plotted
     EXPECT_EQ(result(10), 0x10); // pixel 7 is the second from the left of byte column 1
