@@ -271,13 +271,12 @@ bool character_lcd_selected() {
     return lcd_type == 0;
 }
 
+// The other graphic displays print through the __print of the program's include files.
 void write_print_routine() {
     if (lcd_type == 0)
         write_character_lcd_print();
     else if (lcd_type == 1)
         write_glcd_print_routine();
-    else
-        not_built_yet("__print");
 }
 
 void write_print_code_string_routine() {
