@@ -1,7 +1,7 @@
 #pragma once
 // The bytes of an item as the display commands write them, lowest first: each byte in W0 for a
-// routine that sends it and keeps W0 and W1 (an element of four bytes waits in its register
-// pair while its bytes go).
+// routine that sends it and keeps W1 and the element register pair (an element of two or four
+// bytes waits there while its bytes go), and W0 too unless every constant byte is loaded.
 
 #include "compiler/symbols/Symbol_table.h"
 
