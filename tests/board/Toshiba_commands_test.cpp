@@ -107,6 +107,8 @@ TEST_F(Toshiba_code, TheParametersWidthChoosesTheRoutine) {
             {"TOSHIBA_COMMAND $24, 16", joined(cmd_24, {"mov.w #16,w0", param})},
             {"TOSHIBA_COMMAND $24, WORD 16", joined(cmd_24, {"mov.w #16,w0", params})},
             {"TOSHIBA_COMMAND $24, BYTE $1000", joined(cmd_24, {"mov.w #4096,w0", param})},
+            // Of BYTE and WORD together the last counts.
+            {"TOSHIBA_COMMAND $24, BYTE WORD 16", joined(cmd_24, {"mov.w #16,w0", params})},
             {"TOSHIBA_COMMAND $24, 300.5", joined(cmd_24, {"mov.w #300,w0", params})},
             {"TOSHIBA_COMMAND $24, -1", joined(cmd_24, {"mov.w #65535,w0", param})},
             {"TOSHIBA_COMMAND $24, -300", joined(cmd_24, {"mov.w #65236,w0", params})},
