@@ -15,13 +15,9 @@
 #include "compiler/expr/Operand_loader.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/io/Command_operands.h"
-#include "compiler/io/Input_items.h"
-#include "compiler/io/Text_output_items.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/scan/Float_constants.h"
-#include "compiler/scan/Integer_literals.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
@@ -29,7 +25,6 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 namespace {
 
@@ -94,33 +89,6 @@ std::string word_at_scan() {
     return word;
 }
 
-bool is_refused_modifier(std::string_view word) {
-    static constexpr std::array<std::string_view, 20> refused = {
-        "SDEC",   "SBIN",  "SHEX", "IBIN",     "ISBIN",     "IHEX", "ISHEX",
-        "IDEC",   "ISDEC", "HEX",  "BIN",      "DEC",       "REP",  "LEFT$",
-        "RIGHT$", "MID$",  "TRIM", "TRIMLEFT", "TRIMRIGHT", "ESTR"};
-    for (std::string_view r : refused)
-        if (r == word) return true;
-    return false;
-}
-
-// STR name[\count]: the first count elements of a byte array or the characters of a String,
-// sent by count.
-bool write_str_item() {
-    const int start = scan_pos;
-    Str_operand str;
-    if (!read_str_operand(str)) return false;
-    std::uint32_t count = str.count;
-    // Without a count a String sends its declared characters, not the terminator's place.
-    const std::string_view read =
-        std::string_view(line_upper)
-            .substr(static_cast<std::size_t>(start), static_cast<std::size_t>(scan_pos - start));
-    if (str.type == type_string && read.find('\\') == std::string_view::npos && count > 0) --count;
-    emit_string_output_loop(0, str.array, write_routine, w0, type_wreg,
-                            static_cast<std::int32_t>(count));
-    return true;
-}
-
 // A String variable: its characters up to the terminator, through W1.
 void write_string_variable(const std::string& text) {
     load_immediate_to_word(text, w1);
@@ -131,46 +99,6 @@ void write_string_variable(const std::string& text) {
     write_w0();
     emit_bra("1b");
     emit_label("2");
-}
-
-// A code-memory table: label\count, the address in W2 (W2:W3) and the count in W0.
-bool write_code_table(const std::string& label) {
-    define_lcd_requests({"GLCD_WRITEBYTECOD"});
-    if (skip_blanks() != '\\') {
-        report_error_text_pass3(error_code::text, "Missing length parameter");
-        return false;
-    }
-    ++scan_pos;
-    if (access_upper_64k == 1)
-        move_label_to_dword(label, w2);
-    else
-        move_label_to_word(label, w2);
-    std::string count;
-    if (!read_resolved_operand(count)) return false;
-    const std::string& text = current_symbol_text;
-    switch (current_symbol_type) {
-    case type_byte:
-        move_byte_to_word(text, w0);
-        break;
-    case type_word:
-        move_word_to_word(text, w0);
-        break;
-    case type_dword:
-        move_dword_to_word(text, w0);
-        break;
-    case type_int_constant:
-        load_word_constant(std::to_string(parse_integer_literal(text) & 0xFFFF), w0);
-        break;
-    case type_float_constant:
-        load_word_constant(std::to_string(split_float_constant(text) & 0xFFFF), w0);
-        break;
-    default:
-        report_error_text_pass3(error_code::text, "Incorrect variable type for length parameter");
-        return false;
-    }
-    request_library_routine("__glcd__code_write");
-    emit_call("__glcd__code_write");
-    return true;
 }
 
 // A quoted text: up to two characters loaded one by one, a longer one from code memory.
@@ -193,36 +121,14 @@ void write_quoted_text(const std::string& text, std::int32_t length) {
     emit_call("__glcd__code_string");
 }
 
-// A single operand with a sign before it: a constant is negated or complemented and written as
-// the bytes it then needs; anything else is worked out as a one-byte expression, as every
-// expression item is. False, with the scan position kept, when there is no sign.
-bool write_signed_operand() {
-    const int start = scan_pos;
-    const char sign = skip_sign_char();
-    if (sign != '-' && sign != '~') {
-        scan_pos = start;
-        return false;
-    }
-    std::string item;
-    if (!read_resolved_operand(item)) return true;
-    if (current_symbol_type == type_int_constant || current_symbol_type == type_float_constant) {
-        send_byte_values(
-            signed_constant_item_bytes(parse_integer_literal(current_symbol_text), sign), write_w0);
-        return true;
-    }
-    scan_pos = start;
-    compile_expression(type_byte, w0, 0);
-    write_w0();
-    return true;
-}
-
 // One item of the list; false after an error, which ends the list.
 bool write_item() {
     peek_dotted_item();
     if (refuses_macro_operand()) return false;
-    if (skip_blanks() == 'S' && item_is_quoted == 0 && item_text == "STR") return write_str_item();
+    if (skip_blanks() == 'S' && item_is_quoted == 0 && item_text == "STR")
+        return send_str_item(write_routine);
     const std::string modifier = word_at_scan();
-    if (item_is_quoted == 0 && is_refused_modifier(modifier)) {
+    if (item_is_quoted == 0 && is_refused_list_modifier(modifier)) {
         report_error_text_pass3(error_code::modifier_unsupported, modifier);
         return false;
     }
@@ -232,7 +138,7 @@ bool write_item() {
         write_w0();
         return true;
     }
-    if (write_signed_operand()) return line_has_error == 0;
+    if (send_signed_operand(write_w0, type_byte)) return line_has_error == 0;
     std::string item;
     if (!read_resolved_operand(item)) return false;
     switch (current_symbol_type) {
@@ -240,7 +146,8 @@ bool write_item() {
         write_string_variable(current_symbol_text);
         return true;
     case type_label:
-        return write_code_table(current_symbol_text);
+        define_lcd_requests({"GLCD_WRITEBYTECOD"});
+        return send_code_table(current_symbol_text, "__glcd__code_write");
     case type_quoted_string:
         write_quoted_text(current_symbol_text, current_symbol_aux);
         return true;

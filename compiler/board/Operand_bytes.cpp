@@ -1,17 +1,33 @@
 #include "compiler/board/Operand_bytes.h"
 
 #include "compiler/arrays/Array_element_dispatch.h"
+#include "compiler/core/Library_routine_table.h"
+#include "compiler/emit/Calls_and_gotos.h"
+#include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
 #include "compiler/emit/Output_primitives.h"
+#include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
+#include "compiler/expr/Parser.h"
+#include "compiler/io/Command_operands.h"
+#include "compiler/io/Input_items.h"
+#include "compiler/io/Text_output_items.h"
+#include "compiler/procedures/Declare_settings.h"
+#include "compiler/scan/Current_line.h"
+#include "compiler/scan/Diagnostics.h"
+#include "compiler/scan/Float_constants.h"
 #include "compiler/scan/Integer_literals.h"
 #include "compiler/scan/Scanner.h"
+#include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
+
+#include <array>
 
 namespace {
 
 const std::string w0 = "WREG0";
+const std::string w2 = "WREG2";
 
 // The named byte parts of a value: the name, then each with one more "H".
 void send_parts(const std::string& name, int bytes, const std::function<void()>& send) {
@@ -60,21 +76,26 @@ std::vector<std::uint8_t> signed_constant_item_bytes(std::uint32_t value, char s
     return bytes;
 }
 
-void send_byte_values(const std::vector<std::uint8_t>& bytes, const std::function<void()>& send) {
+void send_byte_values(const std::vector<std::uint8_t>& bytes, const std::function<void()>& send,
+                      Constant_loads loads) {
     for (std::size_t k = 0; k < bytes.size(); ++k) {
-        if (k == 0 || bytes[k] != bytes[k - 1]) load_byte_constant(std::to_string(bytes[k]), w0);
+        if (loads == Constant_loads::each_byte)
+            load_byte_constant_to_w0(std::to_string(bytes[k]));
+        else if (k == 0 || bytes[k] != bytes[k - 1])
+            load_byte_constant(std::to_string(bytes[k]), w0);
         send();
     }
 }
 
-bool send_operand_bytes(const std::function<void()>& send, const std::string& element_register) {
+bool send_operand_bytes(const std::function<void()>& send, const std::string& element_register,
+                        Constant_loads loads) {
     const Type_code type = current_symbol_type;
     const std::string text = current_symbol_text;
     if (is_array_type(type) && skip_blanks_on_line() != '[') return false;
     switch (type) {
     case type_int_constant:
     case type_float_constant:
-        send_byte_values(constant_item_bytes(parse_integer_literal(text)), send);
+        send_byte_values(constant_item_bytes(parse_integer_literal(text)), send, loads);
         return true;
     case type_bit:
         move_bit_to_byte(text, static_cast<std::uint8_t>(current_symbol_aux & 0xFF), w0);
@@ -103,4 +124,88 @@ bool send_operand_bytes(const std::function<void()>& send, const std::string& el
     if (parts == 0) return false;
     send_parts(text, parts, send);
     return true;
+}
+
+bool send_signed_operand(const std::function<void()>& send, Type_code expression_type,
+                         Constant_loads loads) {
+    const int start = scan_pos;
+    const char sign = skip_sign_char();
+    if (sign != '-' && sign != '~') {
+        scan_pos = start;
+        return false;
+    }
+    std::string item;
+    if (!read_resolved_operand(item)) return true;
+    if (current_symbol_type == type_int_constant || current_symbol_type == type_float_constant) {
+        send_byte_values(
+            signed_constant_item_bytes(parse_integer_literal(current_symbol_text), sign), send,
+            loads);
+        return true;
+    }
+    scan_pos = start;
+    compile_expression(expression_type, w0, 0);
+    send();
+    return true;
+}
+
+bool send_str_item(const std::string& routine) {
+    const int start = scan_pos;
+    Str_operand str;
+    if (!read_str_operand(str)) return false;
+    std::uint32_t count = str.count;
+    // Without a count a String sends its declared characters, not the terminator's place.
+    const std::string_view read =
+        std::string_view(line_upper)
+            .substr(static_cast<std::size_t>(start), static_cast<std::size_t>(scan_pos - start));
+    if (str.type == type_string && read.find('\\') == std::string_view::npos && count > 0) --count;
+    emit_string_output_loop(0, str.array, routine, w0, type_wreg, static_cast<std::int32_t>(count));
+    return true;
+}
+
+bool send_code_table(const std::string& label, const std::string& writer) {
+    if (skip_blanks() != '\\') {
+        report_error_text_pass3(error_code::text, "Missing length parameter");
+        return false;
+    }
+    ++scan_pos;
+    if (access_upper_64k == 1)
+        move_label_to_dword(label, w2);
+    else
+        move_label_to_word(label, w2);
+    std::string count;
+    if (!read_resolved_operand(count)) return false;
+    const std::string& text = current_symbol_text;
+    switch (current_symbol_type) {
+    case type_byte:
+        move_byte_to_word(text, w0);
+        break;
+    case type_word:
+        move_word_to_word(text, w0);
+        break;
+    case type_dword:
+        move_dword_to_word(text, w0);
+        break;
+    case type_int_constant:
+        load_word_constant(std::to_string(parse_integer_literal(text) & 0xFFFF), w0);
+        break;
+    case type_float_constant:
+        load_word_constant(std::to_string(split_float_constant(text) & 0xFFFF), w0);
+        break;
+    default:
+        report_error_text_pass3(error_code::text, "Incorrect variable type for length parameter");
+        return false;
+    }
+    request_library_routine(writer);
+    emit_call(writer);
+    return true;
+}
+
+bool is_refused_list_modifier(std::string_view word) {
+    static constexpr std::array<std::string_view, 20> refused = {
+        "SDEC",   "SBIN",  "SHEX", "IBIN",     "ISBIN",     "IHEX", "ISHEX",
+        "IDEC",   "ISDEC", "HEX",  "BIN",      "DEC",       "REP",  "LEFT$",
+        "RIGHT$", "MID$",  "TRIM", "TRIMLEFT", "TRIMRIGHT", "ESTR"};
+    for (std::string_view r : refused)
+        if (r == word) return true;
+    return false;
 }
