@@ -359,6 +359,53 @@ TEST(T6963_runs, TheRoutinesKeepTheirRegistersAndSendTheRawCommands) {
     lcd.detach();
 }
 
+// TOSHIBA_COMMAND and TOSHIBA_UDG as statements on the controller: a command alone, with a
+// byte and with a word parameter from constants, variables and elements (a variable or an
+// element is a byte unless cast to WORD, an expression a word unless cast); a pattern from items
+// of several kinds (a negative constant among them) and a code-memory table, then the
+// character printed.
+TEST(T6963_runs, TheCommandsDriveTheController) {
+    const Strings body = {
+        "    Dim B As Byte",
+        "    Dim W As Word",
+        "    Dim BA[3] As Byte",
+        "    Dim WA[2] As Word",
+        "    GoTo Over_Table",
+        "Tail: CData $66, $77, $88",
+        "Over_Table:",
+        "    B = $11",
+        "    W = $3322",
+        "    BA[1] = $44",
+        "    WA[1] = $0200",
+        "    Cls",
+        "    Toshiba_Command $24, $0102",
+        "    Toshiba_Command $C4, $41",
+        "    Toshiba_Command $24, Word WA[1]",
+        "    Toshiba_Command $C0, B",
+        "    Toshiba_Command $C0, BA[1]",
+        "    Toshiba_Command $C0, Byte W + 1",
+        "    Toshiba_UDG 130, [B, W, BA[1], -1, Tail\\3]",
+        "    Print At 1, 0, 130",
+        "    Toshiba_Command $94",
+    };
+    t6963::T6963 lcd(slow_crystal().wiring);
+    Compiled_run run = compile_and_run(program(slow_crystal(), small, body), "24FJ64GA002",
+                                       {.max_cycles = 50'000'000, .until = {}},
+                                       [&](sim::Machine& m) { lcd.attach(m.board()); });
+    ASSERT_TRUE(run.built) << ::testing::PrintToString(run.errors);
+    EXPECT_EQ(run.stop.kind, sim::Stop_kind::self_loop);
+    EXPECT_EQ(lcd.ram(0x0102), 0x41);
+    EXPECT_EQ(lcd.ram(0x0200), 0x11);
+    EXPECT_EQ(lcd.ram(0x0201), 0x44);
+    EXPECT_EQ(lcd.ram(0x0202), 0x23); // the low byte of the word expression
+    EXPECT_EQ(lcd.cg_pattern(130),
+              (std::array<std::uint8_t, 8>{0x11, 0x22, 0x33, 0x44, 0xFF, 0x66, 0x77, 0x88}));
+    EXPECT_EQ(lcd.text_code(0, 1), 130);
+    EXPECT_EQ(lcd.display_mode(), 0x04); // the text on, the graphics off
+    EXPECT_EQ(lcd.violation_report(), "");
+    lcd.detach();
+}
+
 class T6963_include_rules : public Compile_fixture, public ::testing::Test {};
 
 // The request and DECLARE symbols the include text tests are set above the code, so its

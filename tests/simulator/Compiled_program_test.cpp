@@ -7,6 +7,7 @@
 #include "support/Hd44780.h"
 #include "support/Ks0108.h"
 #include "support/One_wire_slave.h"
+#include "support/T6963.h"
 #include "support/Terminal.h"
 
 #include <gtest/gtest.h>
@@ -628,6 +629,40 @@ TEST(Examples, GlcdIconsWritesInvertsAndCountsTheIcons) {
     }
     EXPECT_EQ(glcd_draw::difference(lcd.screen(), d.bitmap()), "");
     EXPECT_EQ(r.state().ram_word("Dots"), dots);
+    EXPECT_EQ(lcd.violation_report(), "");
+    lcd.detach();
+}
+
+// The menu on a T6963: the title and entries in the text area with the arrow before the chosen
+// one, the arrow's pattern in the character generator RAM, and the frame in the graphic area.
+TEST(Examples, T6963MenuShowsItsEntriesArrowAndFrame) {
+    t6963::Wiring wiring;
+    wiring.cd = {'A', 0};
+    wiring.ce = {'A', 1};
+    wiring.wr = {'A', 2};
+    wiring.rd = {'A', 3};
+    wiring.rst = {'A', 4};
+    t6963::T6963 lcd(wiring, 8192, 8);
+    lcd.fill_ram(0x5A);
+    const Compiled_run r = run_example("t6963_menu.bas", {.max_cycles = 20'000'000},
+                                       [&](sim::Machine& m) { lcd.attach(m.board()); });
+    ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
+    ASSERT_EQ(r.stop.kind, sim::Stop_kind::self_loop) << where(r);
+    std::vector<std::string> text;
+    for (const std::string& row : lcd.text_lines(8)) text.push_back(row.substr(0, 16));
+    const std::string arrow(1, '\x80');
+    EXPECT_EQ(text, (std::vector<std::string>{"      Menu      ", std::string(16, ' '),
+                                              "   Start        ", " " + arrow + " Setup        ",
+                                              "   About        ", std::string(16, ' '),
+                                              std::string(16, ' '), std::string(16, ' ')}));
+    EXPECT_EQ(lcd.cg_pattern(0x80),
+              (std::array<std::uint8_t, 8>{0x00, 0x10, 0x18, 0x1C, 0x1E, 0x1C, 0x18, 0x10}));
+    std::vector<std::string> frame(64, std::string(128, '.'));
+    for (int x = 4; x <= 123; ++x) frame[12][x] = frame[43][x] = '#';
+    for (int y = 12; y <= 43; ++y) frame[y][4] = frame[y][123] = '#';
+    std::vector<std::string> glass;
+    for (const std::string& row : lcd.graphic_bitmap(64)) glass.push_back(row.substr(0, 128));
+    EXPECT_EQ(glass, frame);
     EXPECT_EQ(lcd.violation_report(), "");
     lcd.detach();
 }
