@@ -78,17 +78,6 @@ void write_w0() {
     emit_call(write_routine);
 }
 
-// The word at the scan position: letters, digits, '_' and '$'.
-std::string word_at_scan() {
-    std::string word;
-    for (int at = scan_pos; at < line_length; ++at) {
-        const char c = line_upper[static_cast<std::size_t>(at)];
-        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$')) break;
-        word += c;
-    }
-    return word;
-}
-
 // A String variable: its characters up to the terminator, through W1.
 void write_string_variable(const std::string& text) {
     load_immediate_to_word(text, w1);

@@ -129,17 +129,6 @@ void send_data_byte() {
     emit_call(data_routine);
 }
 
-// The item's leading word: letters, '_' and '$'.
-std::string leading_word() {
-    std::string word;
-    for (int at = scan_pos; at < line_length; ++at) {
-        const char c = line_upper[static_cast<std::size_t>(at)];
-        if (!((c >= 'A' && c <= 'Z') || c == '_' || c == '$')) break;
-        word += c;
-    }
-    return word;
-}
-
 // A String variable: its characters up to the terminator, the pointer in W1 saved around each.
 void send_string_variable(const std::string& text) {
     load_immediate_to_word(text, w1);
@@ -187,7 +176,7 @@ bool send_pattern_item() {
     if (refuses_macro_operand()) return false;
     const char first = skip_blanks();
     if (first == 'S' && peeked_word_is("STR")) return send_str_item(data_routine);
-    const std::string word = leading_word();
+    const std::string word = letters_at_scan();
     if (item_is_quoted == 0 && is_refused_list_modifier(word)) {
         report_error_text_pass3(error_code::modifier_unsupported, word);
         return false;

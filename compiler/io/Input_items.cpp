@@ -255,17 +255,6 @@ bool is_refused_modifier(std::string_view word) {
     return false;
 }
 
-// The letters, underscores and dollar signs at the scan position.
-std::string name_at_scan() {
-    std::string word;
-    for (int at = scan_pos; at < line_length; ++at) {
-        const char c = line_upper[static_cast<std::size_t>(at)];
-        if (!((c >= 'A' && c <= 'Z') || c == '_' || c == '$')) break;
-        word += c;
-    }
-    return word;
-}
-
 // ---- Plain destinations ----
 
 // The received byte into the byte element named by the current operand. An index other than a
@@ -684,7 +673,7 @@ bool compile_serial_input_item(std::uint8_t timeout, const std::string& timeout_
     }
     if (first == 'H' || first == 'D' || first == 'B' || first == 'L' || first == 'R' ||
         first == 'M' || first == 'T') {
-        const std::string word = name_at_scan();
+        const std::string word = letters_at_scan();
         const std::string_view head = std::string_view(word).substr(0, 3);
         const auto after = static_cast<std::size_t>(scan_pos) + 3;
         const bool word_alone = word.size() == 3 || (after < line_upper.size() &&

@@ -383,12 +383,7 @@ bool compile_read_item(Transfer& t) {
 std::string refused_modifier() {
     const char first = skip_blanks();
     if (first == '@' || first == '#') return "ASCII";
-    std::string word;
-    for (int at = scan_pos; at < line_length; ++at) {
-        const char c = line_upper[static_cast<std::size_t>(at)];
-        if (!((c >= 'A' && c <= 'Z') || c == '_' || c == '$')) break;
-        word += c;
-    }
+    const std::string word = letters_at_scan();
     static constexpr std::array<std::string_view, 19> refused = {
         "SDEC", "SBIN", "SHEX", "IBIN",  "ISBIN",  "IHEX", "ISHEX", "IDEC",     "ISDEC",    "HEX",
         "BIN",  "DEC",  "REP",  "LEFT$", "RIGHT$", "MID$", "TRIM",  "TRIMLEFT", "TRIMRIGHT"};

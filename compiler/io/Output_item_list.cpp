@@ -146,17 +146,6 @@ constexpr std::array<Modifier_word, 6> modifier_words = {{
     {"SHEX", 8, compile_shex_modifier, '$'},
 }};
 
-// The word at the scan position: letters, digits, underscores and dollar signs.
-std::string word_at_scan() {
-    std::string word;
-    for (int at = scan_pos; at < line_length; ++at) {
-        const char c = line_upper[static_cast<std::size_t>(at)];
-        if (!is_identifier_start_char(c) && !(c >= '0' && c <= '9') && c != '$') break;
-        word += c;
-    }
-    return word;
-}
-
 bool is_macro_name(const std::string& word) {
     return !word.empty() && word[0] != '$' && find_macro(0, word);
 }
@@ -181,7 +170,7 @@ const Modifier_word* find_modifier(std::string_view word) {
 }
 
 bool is_refused_word(std::string_view word) {
-    static constexpr std::array<std::string_view, 7> refused = {"INVERSE", "XOR",  "OR",  "FONT",
+    static constexpr std::array<std::string_view, 7> refused = {"INVERSE", "XOR",   "OR",  "FONT",
                                                                 "INK",     "PAPER", "STR$"};
     for (std::string_view r : refused)
         if (r == word) return true;

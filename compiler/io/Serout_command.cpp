@@ -129,17 +129,6 @@ void load_code_address(const std::string& label) {
         move_label_to_word(label, w0);
 }
 
-// The letters, underscores and dollar signs at the scan position.
-std::string name_at_scan() {
-    std::string word;
-    for (int at = scan_pos; at < line_length; ++at) {
-        const char ch = line_upper[static_cast<std::size_t>(at)];
-        if (!((ch >= 'A' && ch <= 'Z') || ch == '_' || ch == '$')) break;
-        word += ch;
-    }
-    return word;
-}
-
 // ---- Head ----
 
 // Counts the items before the bracket that are each followed by a comma (at most three); -1
@@ -454,7 +443,7 @@ bool compile_item(const Command& c) {
     peek_dotted_item();
     scan_pos = start;
     const std::string dotted = item_is_quoted == 0 ? item_text : "";
-    const std::string name = name_at_scan();
+    const std::string name = letters_at_scan();
 
     if (first == 'C' && dotted == "CSTR") {
         load_selector(c);

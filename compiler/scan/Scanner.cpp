@@ -265,6 +265,29 @@ char skip_blanks_on_line() {
     return skip_blanks_impl(false);
 }
 
+namespace {
+
+std::string text_at_scan(bool digits) {
+    std::string word;
+    for (int at = scan_pos; at < line_length; ++at) {
+        const char c = line_upper[static_cast<std::size_t>(at)];
+        const bool letter = (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
+        if (!letter && !(digits && c >= '0' && c <= '9')) break;
+        word += c;
+    }
+    return word;
+}
+
+} // namespace
+
+std::string letters_at_scan() {
+    return text_at_scan(false);
+}
+
+std::string word_at_scan() {
+    return text_at_scan(true);
+}
+
 char skip_sign_char() {
     const char c = skip_blanks();
     if (c == '-' || c == '~') ++scan_pos;

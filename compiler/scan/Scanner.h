@@ -41,6 +41,10 @@ char skip_blanks();
 char skip_blanks_on_line();
 // skip_blanks, then consumes a '-' or '~'; returns the character found.
 char skip_sign_char();
+// The upper-case text at the scan position, which stays: letters, '_' and '$' (an item word
+// as the lists match it), or with digits too.
+std::string letters_at_scan();
+std::string word_at_scan();
 
 // Quoted strings, with escapes; the count of characters, 0 when there is none.
 int read_quoted_string();

@@ -41,28 +41,6 @@ Lines head_for(const std::string& type_word, const Lines& more = {}) {
     return joined(joined({"    Declare LCD_Type " + type_word}, more), head);
 }
 
-std::string lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-struct Golden {
-    std::string statement;
-    Lines lines;
-};
-
-void expect_goldens(Glcd_access_code& fixture, const Lines& program_head,
-                    const std::vector<Golden>& cases, const std::string& device = "24FJ64GA002") {
-    Lines program = program_head;
-    for (const Golden& c : cases) program.push_back("    " + c.statement);
-    const auto all = sections(fixture.code(program, device));
-    for (const Golden& c : cases) {
-        const auto found = all.find("; " + lower(c.statement));
-        ASSERT_NE(found, all.end()) << c.statement;
-        EXPECT_EQ(found->second, c.lines) << c.statement;
-    }
-}
-
 const Lines at_origin = {"clr.w _glcd_ypos", "clr.w _glcd_xpos"};
 const std::string wb = "call _glcd__writebyte_"; // one byte written
 
@@ -175,7 +153,7 @@ TEST_F(Glcd_access_code, CodeTablesGoToTheTableWriter) {
              joined(at_origin, {"mov.w #tbloffset(str__lb1),w0", "mov.w #tblpage(str__lb1),w1",
                                 "call __glcd__code_string"})},
         },
-        "24HJ128GP502");
+        {}, "24HJ128GP502");
 }
 
 // The reads take y into W6 and x into W0; the result in W0 goes into the destination by its

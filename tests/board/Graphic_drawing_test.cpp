@@ -31,28 +31,6 @@ Lines head_for(const std::string& type_word) {
     return joined({"    Declare LCD_Type " + type_word}, head);
 }
 
-std::string lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-struct Golden {
-    std::string statement;
-    Lines lines;
-};
-
-void expect_goldens(Drawing_code& fixture, const Lines& program_head,
-                    const std::vector<Golden>& cases) {
-    Lines program = program_head;
-    for (const Golden& c : cases) program.push_back("    " + c.statement);
-    const auto all = sections(fixture.code(program));
-    for (const Golden& c : cases) {
-        const auto found = all.find("; " + lower(c.statement));
-        ASSERT_NE(found, all.end()) << c.statement;
-        EXPECT_EQ(found->second, c.lines) << c.statement;
-    }
-}
-
 const Lines origin_to_corner = {"clr.w _glcd_xpos_start_", "clr.w _glcd_ypos_start_",
                                 "mov.w #127,w6", "mov.w #63,w0", "call _glcd__line_"};
 

@@ -63,25 +63,6 @@ Lines indented(const Lines& statements) {
     return out;
 }
 
-struct Golden {
-    std::string statement;
-    Lines lines;
-};
-
-// All statements in one program after the head; each statement's code.
-void expect_goldens(Print_code& fixture, const Lines& program_head,
-                    const std::vector<Golden>& cases, const Lines& tail = {}) {
-    Lines statements;
-    for (const Golden& c : cases) statements.push_back(c.statement);
-    const auto all =
-        sections(fixture.code(joined(joined(program_head, indented(statements)), tail)));
-    for (const Golden& c : cases) {
-        const auto found = all.find("; " + lower(c.statement));
-        ASSERT_NE(found, all.end()) << c.statement;
-        EXPECT_EQ(found->second, c.lines) << c.statement;
-    }
-}
-
 Lines calls_and_selector_loads(const Lines& lines) {
     Lines out;
     for (const std::string& line : lines)

@@ -45,28 +45,6 @@ Lines head_for(const std::string& type_word, const Lines& more = {}) {
     return joined(joined({"    Declare LCD_Type " + type_word}, more), head);
 }
 
-std::string lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-struct Golden {
-    std::string statement;
-    Lines lines;
-};
-
-void expect_goldens(Toshiba_code& fixture, const Lines& program_head,
-                    const std::vector<Golden>& cases, const std::string& device = "24FJ64GA002") {
-    Lines program = program_head;
-    for (const Golden& c : cases) program.push_back("    " + c.statement);
-    const auto all = sections(fixture.code(program, device));
-    for (const Golden& c : cases) {
-        const auto found = all.find("; " + lower(c.statement));
-        ASSERT_NE(found, all.end()) << c.statement;
-        EXPECT_EQ(found->second, c.lines) << c.statement;
-    }
-}
-
 const std::string command = "call send_toshiba__command_";
 const std::string param = "call send_toshiba__param_";
 const std::string params = "call send_toshiba__params_";
@@ -224,7 +202,7 @@ TEST_F(Toshiba_code, StrItemsAndCodeTablesSendByCount) {
     expect_goldens(*this, head_for("TOSHIBA", {"    Declare Access_Upper_64K = On"}),
                    {{"TOSHIBA_UDG 1, [Pattern\\8]",
                      udg_1({table, "mov.w #tblpage(pattern),w3", "mov.w #8,w0", table_write})}},
-                   "24HJ128GP502");
+                   {}, "24HJ128GP502");
 }
 
 // The request symbols the include text's routines stand under, by the command's form and its

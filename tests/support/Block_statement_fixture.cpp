@@ -168,3 +168,19 @@ std::map<std::string, Lines> sections(const Lines& code) {
     }
     return out;
 }
+
+void expect_goldens(Block_program& fixture, const Lines& head, const std::vector<Golden>& cases,
+                    const Lines& tail, const std::string& device) {
+    Lines program = head;
+    for (const Golden& c : cases) program.push_back("    " + c.statement);
+    program.insert(program.end(), tail.begin(), tail.end());
+    const auto all = sections(fixture.code(program, device));
+    for (const Golden& c : cases) {
+        std::string marker = "; " + c.statement;
+        for (char& ch : marker)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        const auto found = all.find(marker);
+        ASSERT_NE(found, all.end()) << c.statement;
+        EXPECT_EQ(found->second, c.lines) << c.statement;
+    }
+}

@@ -47,6 +47,16 @@ class Block_program : public Compile_fixture, public ::testing::Test {
                                         const std::vector<Refused_statement>& cases);
 };
 
+// A statement and the code it must compile to, its marker line aside.
+struct Golden {
+    std::string statement;
+    Lines lines;
+};
+// The statements compiled in one program after the head (and before the tail), each on a line
+// of its own; each one's code, found by its marker, is its golden's.
+void expect_goldens(Block_program& fixture, const Lines& head, const std::vector<Golden>& cases,
+                    const Lines& tail = {}, const std::string& device = "24FJ64GA002");
+
 // The lines of code() by statement: each marker line ("; w = random") with the code after it.
 std::map<std::string, Lines> sections(const Lines& code);
 
