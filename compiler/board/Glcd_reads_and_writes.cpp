@@ -3,6 +3,7 @@
 #include "compiler/assign/String_functions.h"
 #include "compiler/board/Lcd_state.h"
 #include "compiler/board/Operand_bytes.h"
+#include "compiler/board/Word_result_stores.h"
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Branches.h"
 #include "compiler/emit/Calls_and_gotos.h"
@@ -22,7 +23,6 @@
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
 
@@ -34,38 +34,6 @@ const std::string w2 = "WREG2";
 const std::string w6 = "WREG6";
 
 const std::string write_routine = "_glcd__writebyte_";
-
-// ---- The result of PIXEL and LCDREAD ----
-
-// The value the routine left in W0 (a word) into the destination, by its type.
-struct Result_store {
-    Type_code type;
-    void (*store)(const std::string& name, std::uint8_t bit);
-};
-
-constexpr std::array<Result_store, 10> result_stores = {{
-    {type_byte, [](const std::string& name, std::uint8_t) { move_word_to_byte(w0, name); }},
-    {type_word, [](const std::string& name, std::uint8_t) { move_word_to_word(w0, name); }},
-    {type_word_array, [](const std::string& name, std::uint8_t) { move_word_to_word(w0, name); }},
-    {type_dword, [](const std::string& name, std::uint8_t) { move_word_to_dword(w0, name); }},
-    {type_dword_array, [](const std::string& name, std::uint8_t) { move_word_to_dword(w0, name); }},
-    {type_bit, [](const std::string& name, std::uint8_t bit) { move_word_to_bit(w0, name, bit); }},
-    {type_float, [](const std::string& name, std::uint8_t) { convert_word_to_float(w0, name); }},
-    {type_float_array,
-     [](const std::string& name, std::uint8_t) { convert_word_to_float(w0, name); }},
-    {type_double, [](const std::string& name, std::uint8_t) { convert_word_to_double(w0, name); }},
-    // The caller stores the element from W0.
-    {type_byte_array, [](const std::string&, std::uint8_t) {}},
-}};
-
-void store_result(std::uint8_t type, const std::string& name, std::int32_t bit) {
-    for (const Result_store& row : result_stores) {
-        if (row.type != type) continue;
-        row.store(name, static_cast<std::uint8_t>(bit & 0xFF));
-        return;
-    }
-    report_error_text_pass3(error_code::unsupported_type, name);
-}
 
 // y into W6 and x into W0, both words; false when either fails.
 bool load_position_into_registers() {
@@ -166,7 +134,7 @@ void compile_pixel(std::uint8_t destination_type, const std::string& destination
     if (!load_position_into_registers()) return;
     emit_call("_glcd__readpixel_");
     skip_blanks();
-    store_result(destination_type, destination_name, destination_bit);
+    store_word_result(destination_type, 0, destination_name, destination_bit);
 }
 
 void compile_lcdread(std::uint8_t destination_type, const std::string& destination_name,
@@ -190,5 +158,5 @@ void compile_lcdread(std::uint8_t destination_type, const std::string& destinati
     if (!load_position_into_registers()) return;
     emit_call(text ? "_glcd__readtext_" : "_glcd__readbyte_");
     skip_blanks();
-    store_result(destination_type, destination_name, destination_bit);
+    store_word_result(destination_type, 0, destination_name, destination_bit);
 }

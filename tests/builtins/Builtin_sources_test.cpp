@@ -110,7 +110,7 @@ TEST(BuiltinSources, EachSpellingReachesItsHandler) {
         const char* argument = "(WW1)";
     };
     const Case cases[] = {
-        {"TOUCH_HOTSPOT", "compile_touch_hotspot"},
+        {"TOUCH_HOTSPOT", "compile_touch_hotspot", "(WW1, 1, 2, 3)"},
         {"TOUCH_HOTSPOTTABLE", "compile_touch_hotspottable"},
         {"PTR8", "compile_pointer_read"},
         {"CPTR32", "compile_code_pointer_read"},
@@ -145,17 +145,18 @@ TEST(BuiltinSources, EachSpellingReachesItsHandler) {
         const Statement_outcome o = run_statement(word + argument, 0, [&] {
             answers.push_back(compile_function_assignment(word, 1, type_word, "WW1", 0));
         });
-        // The pointer reads, the table reads, LEN, ABS, LOOKDOWNL, the maths functions and the
-        // address and size functions are built: they read their argument too.
+        // The touch functions, the pointer reads, the table reads, LEN, ABS, LOOKDOWNL, the maths
+        // functions and the address and size functions are built: they read their argument too.
         // The other handlers are placeholders that leave the line after the name.
         const std::string handler = c.handler;
-        const bool built = handler == "compile_pointer_read" ||
-                           handler == "compile_code_pointer_read" ||
-                           handler == "compile_cread_typed" || handler == "compile_len_function" ||
-                           handler == "compile_addressof" || handler == "compile_psv_addressof" ||
-                           handler == "compile_sizeof" || handler == "compile_abs" ||
-                           handler == "compile_lookdownl" || handler == "compile_datan2" ||
-                           handler == "compile_modd";
+        const bool built =
+            handler == "compile_touch_hotspot" || handler == "compile_touch_hotspottable" ||
+            handler == "compile_pointer_read" || handler == "compile_code_pointer_read" ||
+            handler == "compile_cread_typed" || handler == "compile_len_function" ||
+            handler == "compile_addressof" || handler == "compile_psv_addressof" ||
+            handler == "compile_sizeof" || handler == "compile_abs" ||
+            handler == "compile_lookdownl" || handler == "compile_datan2" ||
+            handler == "compile_modd";
         EXPECT_EQ(answers, std::vector<bool>(4, true)) << word;
         EXPECT_EQ(o.unbuilt, built ? std::vector<std::string>{} : std::vector<std::string>{handler})
             << word;
