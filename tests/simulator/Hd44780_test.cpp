@@ -3,7 +3,7 @@
 // REPEAT, and so drives RS, E and the data lines at cycles planned from the board's clock. The
 // screens, cursors and violations must be what the controller's data sheet gives for them.
 
-#include "Register_steps.h"
+#include "Pin_bench.h"
 #include "support/Asm_program.h"
 #include "support/Hd44780.h"
 
@@ -29,27 +29,15 @@ std::string hex4(unsigned value) {
 }
 
 // A master on the bus: the lines it emits and the cycle each of its writes lands at.
-struct Master {
-    Master(Wiring w, double fcy_hz) : wiring(w), fcy(fcy_hz) {}
+struct Master : Timed_body {
+    Master(Wiring w, double fcy_hz) : Timed_body(fcy_hz), wiring(w) {}
     Wiring wiring;
-    double fcy;
-    Lines body;
-    std::uint64_t at = 0; // the body's cycles so far
     std::array<std::uint16_t, 2> lat{};
     std::uint64_t last_fall = 0, first_fall = 0; // of the last transfer, of the last byte
     double byte_wait_us = 40;                    // after each byte but clear and home
     double clear_wait_us = 1600;                 // after those
 
     int width() const { return wiring.bus == Bus::four_bit ? 4 : 8; }
-    std::uint64_t cycles(double us) const {
-        return static_cast<std::uint64_t>(std::llround(us * fcy / 1e6));
-    }
-    void wait_cycles(std::uint64_t count) {
-        at += count;
-        const Lines wait = wait_lines(count);
-        body.insert(body.end(), wait.begin(), wait.end());
-    }
-    void wait_us(double us) { wait_cycles(cycles(us)); }
     static const char* lat_register(char port) { return port == 'A' ? "0x02C4" : "0x02CC"; }
     // The port's latch written; the cycle the change lands at (after the GOTO at reset).
     std::uint64_t put(char port) {
@@ -137,18 +125,11 @@ struct Master {
     }
 };
 
-struct Bench {
-    Bench(const Master& master, hd44780::Hd44780& lcd) : program(master.body) {
-        sim::Board& board = program.machine().board();
-        board.set_clock(master.fcy);
-        lcd.attach(board);
-    }
+struct Bench : Pin_bench {
+    Bench(const Master& master, hd44780::Hd44780& lcd) : Pin_bench(master.body, master.fcy, lcd) {}
     void run(std::initializer_list<std::pair<int, std::uint16_t>> w = {}) {
-        sim::Run_limits limits;
-        limits.max_cycles = 50'000'000;
-        ASSERT_EQ(program.run(w, 0, limits).kind, sim::Stop_kind::self_loop);
+        Pin_bench::run(50'000'000, w);
     }
-    Asm_program program;
 };
 
 // The glass as the reference writes it: blank lines, texts put at (line, column) from 1.

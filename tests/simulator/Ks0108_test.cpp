@@ -4,7 +4,7 @@
 // board's clock. A read stores PORTB in RAM from 0x0900 on. The RAM, counters, screens, bytes
 // read and violations must be what the controllers' data sheet gives for them.
 
-#include "Register_steps.h"
+#include "Pin_bench.h"
 #include "support/Asm_program.h"
 #include "support/Ks0108.h"
 
@@ -39,8 +39,8 @@ Wiring bench_wiring() {
     return w;
 }
 
-struct Master {
-    explicit Master(double fcy_hz, Wiring w = bench_wiring()) : wiring(w), fcy(fcy_hz) {
+struct Master : Timed_body {
+    explicit Master(double fcy_hz, Wiring w = bench_wiring()) : Timed_body(fcy_hz), wiring(w) {
         body.push_back(" mov #" + hex4(samples_at) + ", w2");
         at += 1;
         // The chip selects high (nothing addressed), then every line an output.
@@ -57,24 +57,12 @@ struct Master {
         put_tris('B');
     }
     Wiring wiring;
-    double fcy;
-    Lines body;
-    std::uint64_t at = 0; // the body's cycles so far
     std::array<std::uint16_t, 2> lat{}, tris{};
     double gap_us = 2;      // after each access
     double setup_us = 0.25; // data and control lines before E rises
     double pulse_us = 0.5;  // E high, padding only (the E writes add their own cycles)
     std::uint64_t last_fall = 0;
 
-    std::uint64_t cycles(double us) const {
-        return static_cast<std::uint64_t>(std::llround(us * fcy / 1e6));
-    }
-    void wait_cycles(std::uint64_t count) {
-        at += count;
-        const Lines wait = wait_lines(count);
-        body.insert(body.end(), wait.begin(), wait.end());
-    }
-    void wait_us(double us) { wait_cycles(cycles(us)); }
     // The port's latch written; the cycle the change lands at (after the GOTO at reset).
     std::uint64_t put(char port) {
         body.push_back(" mov #" + hex4(lat[sim::Board::index(port)]) + ", w0");
@@ -153,24 +141,13 @@ struct Master {
     }
 };
 
-struct Bench {
-    Bench(const Master& master, ks0108::Ks0108& lcd) : program(master.body) {
-        sim::Board& board = program.machine().board();
-        board.set_clock(master.fcy);
-        lcd.attach(board);
-    }
-    void run() {
-        sim::Run_limits limits;
-        limits.max_cycles = 10'000'000;
-        ASSERT_EQ(program.run({}, 0, limits).kind, sim::Stop_kind::self_loop);
-    }
+struct Bench : Pin_bench {
+    Bench(const Master& master, ks0108::Ks0108& lcd) : Pin_bench(master.body, master.fcy, lcd) {}
     // The byte the n-th read put on the bus.
     std::uint8_t sample(int n, const Wiring& w = bench_wiring()) {
-        const std::uint16_t port =
-            program.machine().peek_word(static_cast<std::uint16_t>(samples_at + 2 * n));
+        const std::uint16_t port = sample_word(samples_at, n);
         return static_cast<std::uint8_t>(w.data_high ? port >> 8 : port);
     }
-    Asm_program program;
 };
 
 TEST(Ks0108, RefusesControlLinesOnTheBus) {

@@ -4,7 +4,7 @@
 // board's clock. A read stores PORTB in RAM from 0x0900 on. The RAM, registers, readouts, bytes
 // read and violations must be what the controller's data sheet gives for them.
 
-#include "Register_steps.h"
+#include "Pin_bench.h"
 #include "support/Asm_program.h"
 #include "support/T6963.h"
 
@@ -54,8 +54,8 @@ const char* port_of(char port) {
     return port == 'A' ? "0x02C2" : "0x02CA";
 }
 
-struct Master {
-    explicit Master(double fcy_hz, Wiring w = bench_wiring()) : wiring(w), fcy(fcy_hz) {
+struct Master : Timed_body {
+    explicit Master(double fcy_hz, Wiring w = bench_wiring()) : Timed_body(fcy_hz), wiring(w) {
         body.push_back(" mov #" + hex4(samples_at) + ", w2");
         at += 1;
         // CE, WR, RD and RST high (idle, out of reset), then every line an output.
@@ -74,23 +74,11 @@ struct Master {
         wait_us(2);
     }
     Wiring wiring;
-    double fcy;
-    Lines body;
-    std::uint64_t at = 0; // the body's cycles so far
     std::array<std::uint16_t, 2> lat{}, tris{};
     double gap_us = 2;      // after each access
     double setup_us = 0.25; // C/D and data before the access begins
     double pulse_us = 0.5;  // the access, padding only (its writes add their own cycles)
 
-    std::uint64_t cycles(double us) const {
-        return static_cast<std::uint64_t>(std::llround(us * fcy / 1e6));
-    }
-    void wait_cycles(std::uint64_t count) {
-        at += count;
-        const Lines wait = wait_lines(count);
-        body.insert(body.end(), wait.begin(), wait.end());
-    }
-    void wait_us(double us) { wait_cycles(cycles(us)); }
     void put(char port) {
         body.push_back(" mov #" + hex4(lat[sim::Board::index(port)]) + ", w0");
         body.push_back(std::string(" mov w0, ") + lat_of(port));
@@ -165,24 +153,13 @@ struct Master {
     void data_read() { read(data_byte); }
 };
 
-struct Bench {
-    Bench(const Master& master, t6963::T6963& lcd) : program(master.body) {
-        sim::Board& board = program.machine().board();
-        board.set_clock(master.fcy);
-        lcd.attach(board);
-    }
-    void run() {
-        sim::Run_limits limits;
-        limits.max_cycles = 10'000'000;
-        ASSERT_EQ(program.run({}, 0, limits).kind, sim::Stop_kind::self_loop);
-    }
+struct Bench : Pin_bench {
+    Bench(const Master& master, t6963::T6963& lcd) : Pin_bench(master.body, master.fcy, lcd) {}
     // The byte the n-th read put on the bus.
     std::uint8_t sample(int n, const Wiring& w = bench_wiring()) {
-        const std::uint16_t port =
-            program.machine().peek_word(static_cast<std::uint16_t>(samples_at + 2 * n));
+        const std::uint16_t port = sample_word(samples_at, n);
         return static_cast<std::uint8_t>(w.data_high ? port >> 8 : port);
     }
-    Asm_program program;
 };
 
 TEST(T6963, RefusesSharedPinsAndBadSettings) {

@@ -4,7 +4,7 @@
 // PORTB in RAM from 0x0900 on. The results read, the conversions logged and the violations must
 // be what the converter's data sheet gives.
 
-#include "Register_steps.h"
+#include "Pin_bench.h"
 #include "support/Asm_program.h"
 #include "support/Touch_adc.h"
 
@@ -29,8 +29,8 @@ std::string hex4(unsigned value) {
     return text;
 }
 
-struct Master {
-    explicit Master(double fcy_hz, double half_us = 0.5) : fcy(fcy_hz), half(half_us) {
+struct Master : Timed_body {
+    explicit Master(double fcy_hz, double half_us = 0.5) : Timed_body(fcy_hz), half(half_us) {
         body.push_back(" mov #" + hex4(samples_at) + ", w2");
         lat = cs_bit;
         put();
@@ -38,16 +38,10 @@ struct Master {
         body.push_back(" mov w0, 0x02C8");
         wait_us(2);
     }
-    double fcy;
     double half; // each clock phase
-    Lines body;
     unsigned lat = 0;
     int reads = 0;
 
-    void wait_us(double us) {
-        const Lines wait = wait_lines(static_cast<std::uint64_t>(std::llround(us * fcy / 1e6)));
-        body.insert(body.end(), wait.begin(), wait.end());
-    }
     void put() {
         body.push_back(" mov #" + hex4(lat) + ", w0");
         body.push_back(" mov w0, 0x02CC");
@@ -96,28 +90,16 @@ struct Master {
     }
 };
 
-struct Bench {
-    Bench(const Master& master, touch_adc::Touch_adc& adc) : program(master.body) {
-        sim::Board& board = program.machine().board();
-        board.set_clock(master.fcy);
-        adc.attach(board);
-    }
-    void run() {
-        sim::Run_limits limits;
-        limits.max_cycles = 10'000'000;
-        ASSERT_EQ(program.run({}, 0, limits).kind, sim::Stop_kind::self_loop);
-    }
+struct Bench : Pin_bench {
+    Bench(const Master& master, touch_adc::Touch_adc& adc)
+        : Pin_bench(master.body, master.fcy, adc) {}
     // The bits of count reads from the first-th on, MSB first.
     unsigned value(int first, int count) {
         unsigned v = 0;
-        for (int i = 0; i < count; ++i) {
-            const std::uint16_t port = program.machine().peek_word(
-                static_cast<std::uint16_t>(samples_at + 2 * (first + i)));
-            v = v << 1 | ((port & dout_bit) != 0 ? 1 : 0);
-        }
+        for (int i = 0; i < count; ++i)
+            v = v << 1 | ((sample_word(samples_at, first + i) & dout_bit) != 0 ? 1 : 0);
         return v;
     }
-    Asm_program program;
 };
 
 TEST(TouchAdc, RefusesSharedPins) {
