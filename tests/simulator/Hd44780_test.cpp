@@ -22,12 +22,6 @@ using hd44780::Geometry;
 using hd44780::Violation_kind;
 using hd44780::Wiring;
 
-std::string hex4(unsigned value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%04X", value & 0xFFFF);
-    return text;
-}
-
 // A master on the bus: the lines it emits and the cycle each of its writes lands at.
 struct Master : Timed_body {
     Master(Wiring w, double fcy_hz) : Timed_body(fcy_hz), wiring(w) {}

@@ -26,12 +26,6 @@ using ks0108::Wiring;
 constexpr std::uint16_t samples_at = 0x0900;
 constexpr int left = 1, right = 2, both = 3;
 
-std::string hex4(unsigned value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%04X", value & 0xFFFF);
-    return text;
-}
-
 // The default control pins, the bus on PORTB's high byte.
 Wiring bench_wiring() {
     Wiring w;
@@ -39,8 +33,9 @@ Wiring bench_wiring() {
     return w;
 }
 
-struct Master : Timed_body {
-    explicit Master(double fcy_hz, Wiring w = bench_wiring()) : Timed_body(fcy_hz), wiring(w) {
+struct Master : Port_master {
+    explicit Master(double fcy_hz, Wiring w = bench_wiring())
+        : Port_master(fcy_hz, w.data_port, w.data_high), wiring(w) {
         body.push_back(" mov #" + hex4(samples_at) + ", w2");
         at += 1;
         // The chip selects high (nothing addressed), then every line an output.
@@ -57,40 +52,11 @@ struct Master : Timed_body {
         put_tris('B');
     }
     Wiring wiring;
-    std::array<std::uint16_t, 2> lat{}, tris{};
     double gap_us = 2;      // after each access
     double setup_us = 0.25; // data and control lines before E rises
     double pulse_us = 0.5;  // E high, padding only (the E writes add their own cycles)
     std::uint64_t last_fall = 0;
 
-    // The port's latch written; the cycle the change lands at (after the GOTO at reset).
-    std::uint64_t put(char port) {
-        body.push_back(" mov #" + hex4(lat[sim::Board::index(port)]) + ", w0");
-        body.push_back(std::string(" mov w0, ") + (port == 'A' ? "0x02C4" : "0x02CC"));
-        at += 2;
-        return 2 + at;
-    }
-    std::uint64_t put_tris(char port) {
-        body.push_back(" mov #" + hex4(tris[sim::Board::index(port)]) + ", w0");
-        body.push_back(std::string(" mov w0, ") + (port == 'A' ? "0x02C0" : "0x02C8"));
-        at += 2;
-        return 2 + at;
-    }
-    void bit(sim::Pin pin, bool level) {
-        std::uint16_t& l = lat[sim::Board::index(pin.port)];
-        l = static_cast<std::uint16_t>(level ? l | 1u << pin.bit : l & ~(1u << pin.bit));
-    }
-    void data_bits(unsigned value) {
-        for (int i = 0; i < 8; ++i) bit(wiring.data(i), (value >> i & 1) != 0);
-    }
-    void bus_input(bool in) {
-        std::uint16_t& t = tris[sim::Board::index(wiring.data_port)];
-        const std::uint16_t bits = wiring.data_high ? 0xFF00 : 0x00FF;
-        const std::uint16_t want = in ? t | bits : t & ~bits;
-        if (want == t) return;
-        t = want;
-        put_tris(wiring.data_port);
-    }
     // RS, RW and the chip selects set, on every port they use.
     void address(int chips, bool rs, bool read) {
         bit(wiring.cs1, (chips & left) == 0);

@@ -27,12 +27,6 @@ using t6963::Wiring;
 constexpr std::uint16_t samples_at = 0x0900;
 constexpr bool command_byte = true, data_byte = false;
 
-std::string hex4(unsigned value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%04X", value & 0xFFFF);
-    return text;
-}
-
 // The bus on PORTB's low byte as the compiler's default, the control lines on RA0-RA4.
 Wiring bench_wiring() {
     Wiring w;
@@ -44,18 +38,13 @@ Wiring bench_wiring() {
     return w;
 }
 
-const char* lat_of(char port) {
-    return port == 'A' ? "0x02C4" : "0x02CC";
-}
-const char* tris_of(char port) {
-    return port == 'A' ? "0x02C0" : "0x02C8";
-}
 const char* port_of(char port) {
     return port == 'A' ? "0x02C2" : "0x02CA";
 }
 
-struct Master : Timed_body {
-    explicit Master(double fcy_hz, Wiring w = bench_wiring()) : Timed_body(fcy_hz), wiring(w) {
+struct Master : Port_master {
+    explicit Master(double fcy_hz, Wiring w = bench_wiring())
+        : Port_master(fcy_hz, w.data_port, w.data_high), wiring(w) {
         body.push_back(" mov #" + hex4(samples_at) + ", w2");
         at += 1;
         // CE, WR, RD and RST high (idle, out of reset), then every line an output.
@@ -74,36 +63,10 @@ struct Master : Timed_body {
         wait_us(2);
     }
     Wiring wiring;
-    std::array<std::uint16_t, 2> lat{}, tris{};
     double gap_us = 2;      // after each access
     double setup_us = 0.25; // C/D and data before the access begins
     double pulse_us = 0.5;  // the access, padding only (its writes add their own cycles)
 
-    void put(char port) {
-        body.push_back(" mov #" + hex4(lat[sim::Board::index(port)]) + ", w0");
-        body.push_back(std::string(" mov w0, ") + lat_of(port));
-        at += 2;
-    }
-    void put_tris(char port) {
-        body.push_back(" mov #" + hex4(tris[sim::Board::index(port)]) + ", w0");
-        body.push_back(std::string(" mov w0, ") + tris_of(port));
-        at += 2;
-    }
-    void bit(sim::Pin pin, bool level) {
-        std::uint16_t& l = lat[sim::Board::index(pin.port)];
-        l = static_cast<std::uint16_t>(level ? l | 1u << pin.bit : l & ~(1u << pin.bit));
-    }
-    void data_bits(unsigned value) {
-        for (int i = 0; i < 8; ++i) bit(wiring.data(i), (value >> i & 1) != 0);
-    }
-    void bus_input(bool in) {
-        std::uint16_t& t = tris[sim::Board::index(wiring.data_port)];
-        const std::uint16_t bits = wiring.data_high ? 0xFF00 : 0x00FF;
-        const std::uint16_t want = in ? t | bits : t & ~bits;
-        if (want == t) return;
-        t = want;
-        put_tris(wiring.data_port);
-    }
     // CE and the strobe together, on their port(s).
     void strobe(sim::Pin line, bool low) {
         bit(wiring.ce, !low);

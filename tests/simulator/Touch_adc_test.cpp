@@ -23,12 +23,6 @@ using touch_adc::Violation_kind;
 constexpr std::uint16_t samples_at = 0x0900;
 constexpr unsigned din_bit = 1u << 13, dout_bit = 1u << 12, clk_bit = 1u << 11, cs_bit = 1u << 9;
 
-std::string hex4(unsigned value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%04X", value & 0xFFFF);
-    return text;
-}
-
 struct Master : Timed_body {
     explicit Master(double fcy_hz, double half_us = 0.5) : Timed_body(fcy_hz), half(half_us) {
         body.push_back(" mov #" + hex4(samples_at) + ", w2");
