@@ -1,5 +1,7 @@
 #include "support/Hd44780.h"
 
+#include "support/Model_timing.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
@@ -18,15 +20,9 @@ constexpr double e_pulse_min_us = 0.230;
 constexpr double e_cycle_min_us = 0.500;
 constexpr double rs_setup_min_us = 0.040;
 constexpr double data_setup_min_us = 0.080;
-// Times are compared in microseconds with room for the rounding of a cycle's length.
-constexpr double slack = 1e-9;
-constexpr double long_ago = -1e12;
-
-std::string format(const char* pattern, double value) {
-    char text[160];
-    std::snprintf(text, sizeof text, pattern, value);
-    return text;
-}
+using model_timing::format;
+using model_timing::long_ago;
+using model_timing::slack;
 
 std::string pin_name(sim::Pin pin) {
     return std::string("R") + pin.port + std::to_string(pin.bit);

@@ -1,5 +1,7 @@
 #include "support/Ks0108.h"
 
+#include "support/Model_timing.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,15 +15,9 @@ constexpr double e_pulse_min_us = 0.450;
 constexpr double e_cycle_min_us = 1.000;
 constexpr double data_setup_min_us = 0.200;
 constexpr double data_delay_us = 0.320;
-// Times are compared in microseconds with room for the rounding of a cycle's length.
-constexpr double slack = 1e-9;
-constexpr double long_ago = -1e12;
-
-std::string format(const char* pattern, double value) {
-    char text[160];
-    std::snprintf(text, sizeof text, pattern, value);
-    return text;
-}
+using model_timing::format;
+using model_timing::long_ago;
+using model_timing::slack;
 
 std::string hex2(unsigned value) {
     char text[8];

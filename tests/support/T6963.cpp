@@ -1,5 +1,7 @@
 #include "support/T6963.h"
 
+#include "support/Model_timing.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -16,15 +18,9 @@ constexpr double cd_hold_min_us = 0.010;  // C/D after it ends
 constexpr double data_setup_min_us = 0.080;
 constexpr double data_hold_min_us = 0.040;
 constexpr double access_time_us = 0.150; // a read's data on the bus after the access began
-// Times are compared in microseconds with room for the rounding of a cycle's length.
-constexpr double slack = 1e-9;
-constexpr double long_ago = -1e12;
-
-std::string format(const char* pattern, double value) {
-    char text[160];
-    std::snprintf(text, sizeof text, pattern, value);
-    return text;
-}
+using model_timing::format;
+using model_timing::long_ago;
+using model_timing::slack;
 
 std::string hex2(unsigned value) {
     char text[8];

@@ -1,5 +1,7 @@
 #include "support/Touch_adc.h"
 
+#include "support/Model_timing.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,15 +15,9 @@ namespace {
 constexpr double clock_phase_min_us = 0.200; // DCLK high and low
 constexpr double din_setup_min_us = 0.100;   // DIN before the rising edge
 constexpr double dout_delay_us = 0.200;      // DOUT valid after the falling edge
-// Times are compared in microseconds with room for the rounding of a cycle's length.
-constexpr double slack = 1e-9;
-constexpr double long_ago = -1e12;
-
-std::string format(const char* pattern, double value) {
-    char text[160];
-    std::snprintf(text, sizeof text, pattern, value);
-    return text;
-}
+using model_timing::format;
+using model_timing::long_ago;
+using model_timing::slack;
 
 } // namespace
 
