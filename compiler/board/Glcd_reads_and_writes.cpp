@@ -15,6 +15,7 @@
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Operand_loader.h"
 #include "compiler/expr/Parser.h"
+#include "compiler/expr/Register_arguments.h"
 #include "compiler/io/Command_operands.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/scan/Current_line.h"
@@ -23,8 +24,10 @@
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -37,7 +40,8 @@ const std::string write_routine = "_glcd__writebyte_";
 
 // y into W6 and x into W0, both words; false when either fails.
 bool load_position_into_registers() {
-    return load_operand(type_word, w6, 0) && expect_comma() && load_operand(type_word, w0, 0);
+    static constexpr std::array<std::string_view, 2> position = {"WREG6", "WREG0"};
+    return load_register_arguments(position);
 }
 
 // ---- The items of LCDWRITE ----

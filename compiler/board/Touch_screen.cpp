@@ -2,13 +2,14 @@
 
 #include "compiler/board/Word_result_stores.h"
 #include "compiler/emit/Calls_and_gotos.h"
-#include "compiler/expr/Operand_loader.h"
+#include "compiler/expr/Register_arguments.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
 #include "compiler/symbols/System_variables.h"
 
 #include <array>
+#include <span>
 #include <string_view>
 
 namespace {
@@ -38,10 +39,7 @@ void compile_touch_function(const Touch_function& f, std::uint8_t destination_ty
     define_request_symbol("__SYSCOM_TOUCH_HELPERS_REQ_");
     define_request_symbol("__SYSCOM_" + std::string(f.request) + "_REQ_");
     const bool bracketed = accept_open_paren();
-    for (std::size_t k = 0; k < f.argument_count; ++k) {
-        if (k > 0 && !expect_comma()) return;
-        if (!load_operand(type_word, std::string(f.registers[k]), 0)) return;
-    }
+    if (!load_register_arguments(std::span(f.registers).first(f.argument_count))) return;
     if (bracketed && !accept_close_paren())
         report_error_text_pass3(error_code::text, "Closing parenthasis missing");
     emit_call(std::string(f.routine));

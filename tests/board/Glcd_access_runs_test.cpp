@@ -36,9 +36,10 @@ const Lines declarations = {
     "    Dim PT As Bit",       "    Dim RTB As Byte",    "    Dim PTB As Byte",
     "    Dim PF As Float",     "    Dim OFB As Byte",    "    Dim OW As Word",
     "    Dim OP As Byte",      "    Dim E1 As Byte",     "    Dim E2 As Word",
-    "    Dim E3 As Byte",      "    Dim AB[3] As Byte",  "    Dim AW[3] As Word",
-    "    Dim AD[2] As Dword",  "    Dim AF[2] As Float", "    Dim LenB As Byte",
-    "    Dim LenW As Word",    "    Dim LenD As Dword",
+    "    Dim E3 As Byte",      "    Dim E4 As Byte",     "    Dim G As Double",
+    "    Dim AB[3] As Byte",   "    Dim AW[3] As Word",  "    Dim AD[2] As Dword",
+    "    Dim AF[2] As Float",  "    Dim LenB As Byte",   "    Dim LenW As Word",
+    "    Dim LenD As Dword",
 };
 
 const float f_value = 1.5f;
@@ -142,6 +143,9 @@ Lines program_for(const std::string& xtal, const Lines& board) {
                       "    If PIXEL 24, 30 = 1 Then E1 = 6",
                       "    E2 = LCDREAD 3, 15 * 2",
                       "    E3 = PIXEL I + 25, 15 * 2",
+                      // x through double routines, which work in W6 too.
+                      "    G = 2.01",
+                      "    E4 = PIXEL I + 25, G * 15",
                   });
     return p;
 }
@@ -254,6 +258,7 @@ TEST(GlcdAccessRuns, EveryItemKindWritesItsBytesAndTheReadsStoreThem) {
         EXPECT_EQ(run.byte("E1"), dot(24, 30) == 1 ? 6u : dot(26, 30) == 1 ? 5u : 0u);
         EXPECT_EQ(run.word("E2"), first);
         EXPECT_EQ(run.byte("E3"), static_cast<std::uint32_t>(dot(26, 30)));
+        EXPECT_EQ(run.byte("E4"), 1u) << "the dot at row 26, column 30, which is lit";
         lcd.detach();
     }
 }

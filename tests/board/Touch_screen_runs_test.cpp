@@ -65,7 +65,7 @@ TEST(Touch_runs, TheRoutinesGetTheArgumentsAndTheDestinationsTheirResult) {
         "    Dim STW As Word", "    Dim B As Byte", "    Dim W As Word", "    Dim SW As SWord",
         "    Dim D As Dword", "    Dim SD As SDword", "    Dim F As Float", "    Dim SFH As Dword",
         "    Dim X As Double", "    Dim SXH As Double", "    Dim T As Bit", "    Dim WA[4] As Word",
-        "    Dim I As Byte",
+        "    Dim I As Byte", "    Dim G As Float",
         // Signed float and double views; after the other variables, whose placement a
         // double's alias otherwise disturbs.
         "    Dim SF As SFH.Float", "    Dim SX As SXH.Double", "    Asm", "        mov #TRAIL, w0",
@@ -75,6 +75,8 @@ TEST(Touch_runs, TheRoutinesGetTheArgumentsAndTheDestinationsTheirResult) {
         "    W = TOUCH_HOTSPOT(10, 20, 30, 40)", "    W = 1000",
         "    B = TOUCH_HOTSPOT B, W, WA[I], D",
         "    SD = TOUCH_HOTSPOT (B * 3, W - 1, WA[I + 1] + 2, D - 7)",
+        // Arguments whose loading calls routines: the registers loaded before them are kept.
+        "    G = 2.5", "    SW = TOUCH_HOTSPOT D / 3, G * 4, D / 7, D / 9",
         "    D = TOUCH_HOTSPOTTABLE Keys", "    T = TOUCH_HOTSPOTTABLE(W + 5)",
         "    F = TOUCH_READ", "    SF = TOUCH_READ()", "    X = TOUCH_ACTIVE",
         "    SX = TOUCH_ACTIVE()", "    SW = TOUCH_READ", "    WA[I] = TOUCH_ACTIVE", "    Stop",
@@ -115,6 +117,11 @@ TEST(Touch_runs, TheRoutinesGetTheArgumentsAndTheDestinationsTheirResult) {
                                            999,
                                            33 + 2,
                                            (70000 - 7) & 0xFFFF,
+                                           hotspot_call,
+                                           70000 / 3,
+                                           10,
+                                           70000 / 7,
+                                           70000 / 9,
                                            table_call,
                                            keys,
                                            table_call,
@@ -129,8 +136,8 @@ TEST(Touch_runs, TheRoutinesGetTheArgumentsAndTheDestinationsTheirResult) {
     for (std::uint32_t at = *m.symbol("TRAIL"); at < m.ram_word("TRAILP"); at += 2)
         logged.push_back(word_at(m, at));
     ASSERT_EQ(logged.size(), expected.size()) << ::testing::PrintToString(logged);
-    expected[18] = logged[18];
-    EXPECT_NE(logged[18], 0) << "the table's code address";
+    expected[23] = logged[23];
+    EXPECT_NE(logged[23], 0) << "the table's code address";
     EXPECT_EQ(logged, expected);
 
     const auto signed_value = static_cast<std::int16_t>(returned);

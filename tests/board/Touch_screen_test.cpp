@@ -78,6 +78,11 @@ TEST_F(Touch_code, TheArgumentsGoIntoTheirRegisters) {
              {"mov.b _b,wreg", "ze w0,w7", "mov.w _w,w6", "mov.b _i,wreg", "ze w0,w0",
               "add.w w0,w0,w0", "mov.w #wa,w1", "mov.w [w0 + w1],w5", "mov.b _i,wreg", "ze w0,w0",
               "inc.w w0,w0", hotspot_call, "mov.w w0,_w"}},
+            // A load that calls a routine keeps the registers loaded before it on the stack.
+            {"W = TOUCH_HOTSPOT 1, 2, F, 4",
+             {"mov.w #1,w7", "mov.w #2,w6", "push.w w7", "push.w w6", "mov.w _f,w0",
+              "mov.w _fhh,w1", "call ___fixunssfsi", "mov.w w0,w5", "pop.w w6", "pop.w w7",
+              "mov.w #4,w0", hotspot_call, "mov.w w0,_w"}},
             {"W = TOUCH_HOTSPOTTABLE Keys",
              {"mov.w #tbloffset(keys),w12", "call _touch__hotspot_table_", "mov.w w0,_w"}},
             {"W = TOUCH_HOTSPOTTABLE(W)",

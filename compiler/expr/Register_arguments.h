@@ -1,0 +1,13 @@
+#pragma once
+// A command's arguments loaded in turn into fixed working registers, a comma between each two,
+// for routines that take their inputs in registers. Every register holds its own argument at
+// the end: an argument whose loading may change a register loaded before it (it calls a
+// routine, or works in a register from W4 up other than its own) is wrapped in a push and a
+// pop of the registers already loaded.
+
+#include <span>
+#include <string_view>
+
+// registers: the destinations as load_operand names them ("WREG7", ...), first argument
+// first. False after a failed load or a missing comma; the caller then writes no call.
+bool load_register_arguments(std::span<const std::string_view> registers);
