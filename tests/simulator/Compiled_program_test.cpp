@@ -9,6 +9,7 @@
 #include "support/One_wire_slave.h"
 #include "support/T6963.h"
 #include "support/Terminal.h"
+#include "support/Touch_adc.h"
 
 #include <gtest/gtest.h>
 
@@ -665,4 +666,47 @@ TEST(Examples, T6963MenuShowsItsEntriesArrowAndFrame) {
     EXPECT_EQ(glass, frame);
     EXPECT_EQ(lcd.violation_report(), "");
     lcd.detach();
+}
+
+// The touch keys with the pen put down on key 2, then on key 4, then beside the keys, each for
+// 40 ms: two presses counted, the last key shown, and the keys as they were drawn.
+TEST(Examples, TouchKeysCountsThePressesOfItsKeys) {
+    ks0108::Ks0108 lcd({'B', true});
+    touch_adc::Touch_adc adc({{'B', 4}, {'B', 5}, {'B', 6}, {'B', 7}});
+    Compiled_run r = run_example("touch_keys.bas", {.max_cycles = 20'000'000, .until = "Again"},
+                                 [&](sim::Machine& m) {
+                                     lcd.attach(m.board());
+                                     adc.attach(m.board());
+                                 });
+    ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
+    ASSERT_EQ(r.stop.kind, sim::Stop_kind::label) << where(r);
+    sim::Machine& m = *r.machine;
+    // The samples of a pixel: 32 a column and 64 a row of the 4096.
+    const double now = m.board().us_of(m.cycles());
+    adc.add_touch(now + 20'000, now + 60'000, 48 * 32, 34 * 64);    // key 2
+    adc.add_touch(now + 100'000, now + 140'000, 112 * 32, 34 * 64); // key 4
+    adc.add_touch(now + 180'000, now + 220'000, 64 * 32, 5 * 64);   // above the keys
+    m.step();
+    r.stop = m.run({.max_cycles = m.cycles() + 1'000'000}); // 250 ms
+    ASSERT_EQ(r.stop.kind, sim::Stop_kind::cycle_limit) << where(r);
+    EXPECT_EQ(m.ram_word("Presses"), 2);
+
+    glcd_draw::Drawing d;
+    for (int k = 0; k < 4; ++k) d.box(static_cast<std::uint16_t>(2 + 32 * k), 20, 28);
+    glcd_text::Text_screen s;
+    s.load(d.bitmap());
+    const int label_columns[] = {2, 7, 13, 18};
+    for (int k = 0; k < 4; ++k) {
+        s.cursor(4, static_cast<std::uint16_t>(label_columns[k]));
+        s.print(std::to_string(k + 1));
+    }
+    for (const char* top : {"Touch a key", "Key 2  Presses 1", "Key 4  Presses 2"}) {
+        s.cursor(0, 0);
+        s.print(top);
+    }
+    EXPECT_EQ(glcd_draw::difference(lcd.screen(), s.bitmap()), "");
+    EXPECT_EQ(lcd.violation_report(), "");
+    EXPECT_EQ(adc.violation_report(), "");
+    lcd.detach();
+    adc.detach();
 }
