@@ -710,3 +710,22 @@ TEST(Examples, TouchKeysCountsThePressesOfItsKeys) {
     lcd.detach();
     adc.detach();
 }
+
+// The subroutine that borrows the caller's counters and W8: the caller's running total, its
+// loop and its count in W8 survive all five calls, and the subroutine's own sum is right.
+TEST(Examples, StackSaveGivesTheCallerItsValuesBack) {
+    const Compiled_run r = run_example("stack_save.bas");
+    ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
+    ASSERT_EQ(r.stop.kind, sim::Stop_kind::self_loop) << where(r);
+    const sim::Machine& m = r.state();
+    const auto seen = static_cast<std::uint16_t>(m.symbol("Seen").value_or(0));
+    int total = 0;
+    for (int i = 1; i <= 5; ++i) {
+        total += i;
+        EXPECT_EQ(m.peek_word(static_cast<std::uint16_t>(seen + 2 * (i - 1))), total) << i;
+    }
+    EXPECT_EQ(m.ram_word("Squares"), 385);
+    EXPECT_EQ(m.ram_byte("Calls"), 5);
+    EXPECT_EQ(m.ram_word("Kept"), 105);
+    EXPECT_EQ(m.w(15), 0x800) << "every push was popped";
+}
