@@ -538,6 +538,26 @@ void pop_element(const Item& item) {
     }
 }
 
+// What POP writes for a variable, an element or a string.
+struct Pop_row {
+    Type_code type;
+    void (*writer)(const Item&);
+};
+
+constexpr Pop_row pop_rows[] = {
+    {type_byte, [](const Item& item) { emit_pop_byte(item.text); }},
+    {type_word, [](const Item& item) { emit_pop_word(item.text); }},
+    {type_dword, [](const Item& item) { emit_pop_dword(item.text); }},
+    {type_float, [](const Item& item) { emit_pop_float(item.text); }},
+    {type_double, [](const Item& item) { emit_pop_double(item.text); }},
+    {type_bit, [](const Item& item) { emit_pop_bit(item.text, item.bit); }},
+    {type_string, pop_string},
+    {type_byte_array, pop_element},
+    {type_word_array, pop_element},
+    {type_dword_array, pop_element},
+    {type_float_array, pop_element},
+};
+
 // One POP item; false when the statement stops.
 bool pop_item() {
     peek_dotted_item();
@@ -595,37 +615,17 @@ bool pop_item() {
     case type_float_constant:
         report_error_pass3(error_code::syntax);
         return true;
-    case type_byte_array:
-    case type_word_array:
-    case type_dword_array:
-    case type_float_array:
-        pop_element(item);
-        return true;
-    case type_byte:
-        emit_pop_byte(item.text);
-        return true;
-    case type_word:
-        emit_pop_word(item.text);
-        return true;
-    case type_dword:
-        emit_pop_dword(item.text);
-        return true;
-    case type_float:
-        emit_pop_float(item.text);
-        return true;
-    case type_double:
-        emit_pop_double(item.text);
-        return true;
-    case type_bit:
-        emit_pop_bit(item.text, item.bit);
-        return true;
-    case type_string:
-        pop_string(item);
-        return true;
     default:
-        report_error_text_pass3(error_code::unsupported_type, shown);
-        return false;
+        break;
     }
+    for (const Pop_row& row : pop_rows) {
+        if (row.type == item.type) {
+            row.writer(item);
+            return true;
+        }
+    }
+    report_error_text_pass3(error_code::unsupported_type, shown);
+    return false;
 }
 
 } // namespace
