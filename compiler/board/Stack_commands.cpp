@@ -147,7 +147,7 @@ void four_words(const Item& item) {
 // A float pushed as a double: converted as the assignment converts, so that a POP into a
 // double gives the value back.
 void float_as_double(const Item& item) {
-    convert_move(type_float, item.is_signed, item.text, 0, type_double, 1, w0, 0);
+    move_value(Prefix_kind::float32, Prefix_kind::float64, {item.text, 0, w0, 0});
     emit_instruction("Push.d W0");
     emit_instruction("Push.d W2");
 }
