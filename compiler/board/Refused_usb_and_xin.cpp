@@ -2,26 +2,42 @@
 
 #include "compiler/scan/Diagnostics.h"
 
+#include <string>
+#include <string_view>
+
+namespace {
+
+// The commands this compiler recognises and refuses, by the text each refusal reports.
+constexpr std::string_view compiler_title = "Korvex24";
+
+void refuse(std::string_view command, std::string_view ending) {
+    report_error_text_pass3(error_code::text, std::string(command) + " not supported with " +
+                                                  std::string(compiler_title) +
+                                                  std::string(ending));
+}
+
+} // namespace
+
 void compile_usbin() {
-    not_built_yet("compile_usbin");
+    refuse("USBin", " yet");
 }
 
 void compile_usbout() {
-    not_built_yet("compile_usbout");
+    refuse("USBout", " yet");
 }
 
 void compile_usbinit() {
-    not_built_yet("compile_usbinit");
+    refuse("USBinit", " yet");
 }
 
 void compile_usbservice() {
-    not_built_yet("compile_usbservice");
+    refuse("USBService", " yet");
 }
 
 void compile_xin() {
-    not_built_yet("compile_xin");
+    refuse("Xin", "");
 }
 
 void compile_xout() {
-    not_built_yet("compile_xout");
+    refuse("Xout", "");
 }

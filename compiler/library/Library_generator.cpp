@@ -1,4 +1,5 @@
 #include "compiler/library/Library_generator.h"
+#include "compiler/library/Sonyin_routine.h"
 
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Library_routine_table.h"
@@ -137,6 +138,7 @@ constexpr Block_text block_texts[] = {
     // The random generator and the keypad scan
     {"__rand_16_", write_rand16_routine},
     {"__inkey__", write_inkey_routine},
+    {"__sonyin_", write_sonyin_routine},
     // The character LCD's clear and cursor
     {"_alcd__cls_", write_alcd_cls_routine},
     {"__cursor", write_cursor_routine},
