@@ -514,3 +514,62 @@ TEST(Shift_commands_runs, ShinReadsEachModeCountAndDestination) {
     EXPECT_EQ(chain.clock_edges(), pulses) << "one rising edge a bit";
     expect_only_pins_changed(m, 0x003A);
 }
+
+namespace {
+
+// ---- Timing ----
+
+struct Timing_case {
+    const char* device;
+    int xtal;
+    std::uint32_t delay_us;    // DECLARE SHIFT_DELAYUS, 0 for none
+    std::uint64_t least, most; // the clock pulse's cycles
+};
+
+// Without SHIFT_DELAYUS the repeat of trunc(Xtal / 2 + 2) Nops and its own cycle, or a branch,
+// with the second edge's instruction; with it, the microseconds in whole cycles, and beyond the
+// repeat's reach __delay__us_ with its call around it.
+const Timing_case timing_cases[] = {
+    {"24FJ64GA002", 8, 0, 9, 9},     {"24FJ64GA002", 8, 1, 4, 4},
+    {"24FJ64GA002", 32, 0, 21, 21},  {"24FJ64GA002", 32, 3, 48, 48},
+    {"33FJ128GP802", 80, 0, 45, 45}, {"33FJ128GP802", 80, 5000, 200000, 200040},
+};
+
+Lines timing_program(const Timing_case& t) {
+    Lines p = {"    Declare Xtal = " + std::to_string(t.xtal)};
+    if (t.delay_us > 0) p.push_back("    Declare Shift_DelayUs = " + std::to_string(t.delay_us));
+    p.insert(p.end(), {"    Dim W As Word", "    Dim B As Byte", "    W = $B38D", "    B = $5A",
+                       "    SHOUT PORTB.0, PORTB.1, MSBFIRST, [W\\16, B]",
+                       "    SHIN PORTB.3, PORTB.1, MSBPOST, [B\\12]",
+                       "    SHOUT PORTB.0, "
+                       "PORTB.1, LSBFIRST, [B\\3]",
+                       "    Stop"});
+    return p;
+}
+
+} // namespace
+
+TEST(Shift_commands_runs, ClockPulsesLastTheirDelayAndDataIsStableAroundEachEdge) {
+    for (const Timing_case& t : timing_cases) {
+        SCOPED_TRACE(std::string(t.device) + " at Xtal " + std::to_string(t.xtal) + ", delay " +
+                     std::to_string(t.delay_us));
+        Compiled_run run = compile_and_run(timing_program(t), t.device, {.max_cycles = 50'000'000});
+        ASSERT_TRUE(run.built) << ::testing::PrintToString(run.errors);
+        ASSERT_EQ(run.stop.kind, sim::Stop_kind::self_loop);
+        const auto& events = run.machine->board().level_events();
+        const std::vector<sim::Level_event> clock = waves::events_of(events, clock_pin);
+        int pulses = 0;
+        for (std::size_t k = 0; k + 1 < clock.size(); ++k) {
+            if (!clock[k].level || clock[k + 1].level) continue;
+            ++pulses;
+            const std::uint64_t width = clock[k + 1].cycle - clock[k].cycle;
+            EXPECT_GE(width, t.least) << "pulse at " << clock[k].cycle;
+            EXPECT_LE(width, t.most) << "pulse at " << clock[k].cycle;
+        }
+        EXPECT_EQ(pulses, 16 + 8 + 12 + 3);
+        const auto shifts = waves::decode_shift(events, clock_pin, data_pin, {.bits = 1});
+        EXPECT_TRUE(shifts.faults.empty()) << shifts.faults;
+        EXPECT_GE(shifts.min_setup.value_or(0), 1u);
+        EXPECT_GE(shifts.min_hold.value_or(0), 1u);
+    }
+}
