@@ -252,6 +252,7 @@ struct Destination {
 struct Shin_item {
     int bits;
     Destination at;
+    int added = -1; // inside an expression: the byte temporary plus this
 };
 
 struct Shin_group {
@@ -393,6 +394,11 @@ std::vector<Shin_group> shin_groups() {
          0x7F3B,
          false,
          {{10, var("Ff", Kind::single)}}},
+        {"Fx = 1000 + SHIN PORTB.3, PORTB.1, MSBPOST, 12",
+         2,
+         0xB6E9,
+         true,
+         {{12, var("Fx", Kind::word), 1000}}},
     };
     // Every count from 1 to 16 into a word element, the modes idling low in turn, words and
     // constants.
@@ -506,8 +512,10 @@ TEST(Shift_commands_runs, ShinReadsEachModeCountAndDestination) {
             const std::uint32_t value = c.read(g.mode, item.bits);
             pulses += static_cast<std::uint64_t>(item.bits);
             const bool bit_copy = item.at.symbol == "BtB" || item.at.symbol == "FbitB";
-            EXPECT_EQ(stored(m, item.at),
-                      bit_copy ? value & 1 : expected_store(value, item.at.kind))
+            const std::uint64_t expected = bit_copy          ? value & 1
+                                           : item.added >= 0 ? (value & 0xFF) + item.added
+                                                             : expected_store(value, item.at.kind);
+            EXPECT_EQ(stored(m, item.at), expected)
                 << item.at.symbol << "+" << item.at.offset << " from " << std::hex << value;
         }
     }
