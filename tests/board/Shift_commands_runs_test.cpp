@@ -561,7 +561,8 @@ TEST(Shift_commands_runs, ClockPulsesLastTheirDelayAndDataIsStableAroundEachEdge
     for (const Timing_case& t : timing_cases) {
         SCOPED_TRACE(std::string(t.device) + " at Xtal " + std::to_string(t.xtal) + ", delay " +
                      std::to_string(t.delay_us));
-        Compiled_run run = compile_and_run(timing_program(t), t.device, {.max_cycles = 50'000'000});
+        Compiled_run run =
+            compile_and_run(timing_program(t), t.device, {.max_cycles = 50'000'000, .until = ""});
         ASSERT_TRUE(run.built) << ::testing::PrintToString(run.errors);
         ASSERT_EQ(run.stop.kind, sim::Stop_kind::self_loop);
         const auto& events = run.machine->board().level_events();
