@@ -70,7 +70,7 @@ constexpr Mode_word mode_words[] = {
 // bits and a word above.
 using K = Result_kind;
 constexpr Result_column received_up_to_8 = result_column_of(K::byte);
-constexpr Result_column received_above_8{K::word, K::word, K::word, K::word, K::word, K::word};
+constexpr Result_column received_above_8 = result_column_of(K::word);
 
 const Result_column& received_column(std::uint32_t bits) {
     return bits > 8 ? received_above_8 : received_up_to_8;
