@@ -25,6 +25,7 @@
 #include "compiler/library/Serial_receive_routines.h"
 #include "compiler/library/Serial_routines.h"
 #include "compiler/library/Serin_serout_routines.h"
+#include "compiler/library/Shift_routines.h"
 #include "compiler/library/Startup_code.h"
 #include "compiler/library/String_copy_routines.h"
 #include "compiler/library/String_function_routines.h"
@@ -137,6 +138,9 @@ constexpr Block_text block_texts[] = {
     {"__rightstring__code_out", write_rightstring_code_out_routine},
     // The random generator and the keypad scan
     {"__rand_16_", write_rand16_routine},
+    {"__shiftin__8", write_shiftin_routines},
+    {"__shiftout__8", write_shiftout_routines},
+    {"__toggle_clock__pin", write_toggle_clock_pin_routine},
     {"__inkey__", write_inkey_routine},
     {"__sonyin_", write_sonyin_routine},
     // The character LCD's clear and cursor

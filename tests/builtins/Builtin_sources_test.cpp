@@ -119,8 +119,6 @@ TEST(BuiltinSources, EachSpellingReachesItsHandler) {
         {"VARPTR", "compile_addressof"},
         {"PSV_ADDRESSOF", "compile_psv_addressof", "(LBL)"},
         {"SIZEOF", "compile_sizeof"},
-        {"SHIN", "compile_shiftin_function"},
-        {"SHIFTIN", "compile_shiftin_function"},
         {"ABS", "compile_abs"},
         {"FABS", "compile_abs"},
         {"DABS", "compile_abs"},
@@ -205,6 +203,23 @@ TEST(BuiltinSources, OneWireValueFormsReadTheirPin) {
         ASSERT_EQ(o.messages.size(), 1u) << word;
         EXPECT_NE(o.messages[0].find("Must be a port.bit combination"), std::string::npos)
             << o.messages[0];
+    }
+}
+
+// Both spellings of the shift value form read the pins, the mode and the bracketed count.
+TEST(BuiltinSources, ShiftInValueFormsReadTheirArguments) {
+    const std::string arguments = " WW1, WW1, MSBPOST_H, [12]";
+    for (const std::string word : {"SHIN", "SHIFTIN"}) {
+        std::vector<bool> answers;
+        const Statement_outcome o = run_statement(word + arguments, 0, [&] {
+            answers.push_back(compile_function_assignment(word, 1, type_word, "WW1", 0));
+        });
+        EXPECT_EQ(answers, std::vector<bool>(4, true)) << word;
+        EXPECT_EQ(o.unbuilt, std::vector<std::string>{}) << word;
+        EXPECT_EQ(o.messages, std::vector<std::string>{}) << word;
+        EXPECT_EQ(o.end_columns,
+                  std::vector<int>(4, static_cast<int>(word.size() + arguments.size())))
+            << word;
     }
 }
 

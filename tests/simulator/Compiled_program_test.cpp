@@ -7,6 +7,7 @@
 #include "support/Hd44780.h"
 #include "support/Ks0108.h"
 #include "support/One_wire_slave.h"
+#include "support/Shift_registers.h"
 #include "support/T6963.h"
 #include "support/Terminal.h"
 #include "support/Touch_adc.h"
@@ -728,4 +729,33 @@ TEST(Examples, StackSaveGivesTheCallerItsValuesBack) {
     EXPECT_EQ(m.ram_byte("Calls"), 5);
     EXPECT_EQ(m.ram_word("Kept"), 105);
     EXPECT_EQ(m.w(15), 0x800) << "every push was popped";
+}
+
+// The shift example on both registers: each step the bar latches the switches set for that step
+// in its upper byte and the running light in its lower byte, sixteen bits a step.
+TEST(Examples, ShiftLedsShowsTheSwitchesAndARunningLight) {
+    shift_registers::Hc595 bar({{'B', 0}, {'B', 1}, {'B', 2}}, 16);
+    shift_registers::Hc165 switches({{'B', 3}, {'B', 4}, {'B', 5}}, 8);
+    Compiled_run r = run_example("shift_leds.bas", {.until = "Next_step"}, [&](sim::Machine& m) {
+        bar.attach(m.board());
+        switches.attach(m.board());
+    });
+    ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
+    std::vector<std::uint64_t> expected;
+    for (int k = 0; k < 16; ++k) {
+        ASSERT_EQ(r.stop.kind, sim::Stop_kind::label) << "step " << k;
+        const auto pattern = static_cast<std::uint8_t>(0x5C * k + 0x93);
+        switches.set_inputs(pattern);
+        expected.push_back(std::uint64_t{pattern} << 8 | 1u << (k % 8));
+        r.machine->step();
+        r.stop = r.machine->run({.until = "Next_step"});
+    }
+    EXPECT_EQ(r.stop.kind, sim::Stop_kind::self_loop) << where(r);
+    std::vector<std::uint64_t> shown;
+    for (const auto& frame : bar.frames()) {
+        EXPECT_EQ(frame.bits.size(), 16u);
+        shown.push_back(frame.outputs);
+    }
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(switches.clock_edges(), 16u * 8u);
 }
