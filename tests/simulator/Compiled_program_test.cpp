@@ -9,6 +9,7 @@
 #include "support/One_wire_slave.h"
 #include "support/T6963.h"
 #include "support/Terminal.h"
+#include "support/Tone_analyser.h"
 #include "support/Touch_adc.h"
 
 #include <gtest/gtest.h>
@@ -728,4 +729,37 @@ TEST(Examples, StackSaveGivesTheCallerItsValuesBack) {
     EXPECT_EQ(m.ram_byte("Calls"), 5);
     EXPECT_EQ(m.ram_word("Kept"), 105);
     EXPECT_EQ(m.w(15), 0x800) << "every push was popped";
+}
+
+// The doorbell's chime: 660 Hz, 523 Hz, then both; its tune plays; the number is dialled as
+// seven tones of 60 ms, the first digit's two frequencies heard.
+TEST(Examples, DoorbellChimesPlaysAndDials) {
+    Compiled_run r = run_example("doorbell.bas", {.max_cycles = 200'000'000, .until = "Ring"});
+    ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
+    ASSERT_EQ(r.stop.kind, sim::Stop_kind::label) << where(r);
+    sim::Machine& m = *r.machine;
+    const std::uint64_t ring = m.cycles();
+    ASSERT_EQ(m.run({.max_cycles = 200'000'000, .until = "Dial"}).kind, sim::Stop_kind::label);
+    const std::uint64_t dial = m.cycles();
+    ASSERT_EQ(m.run({.max_cycles = 200'000'000, .until = "Rest"}).kind, sim::Stop_kind::label);
+    const std::uint64_t rest = m.cycles();
+    const double fcy = 16e6;
+    const auto ms = [&](double t) { return static_cast<std::uint64_t>(t * fcy / 1000); };
+    const std::vector<tone::Level_step> steps = tone::latch_levels(m.port_events(), 0x02CC, 4);
+    const tone::Tone_analyser analyser(steps, fcy);
+    const tone::Window ding{ring + ms(5), ring + ms(115)};
+    const tone::Window dong{ring + ms(125), ring + ms(235)};
+    const tone::Window both{ring + ms(245), ring + ms(295)};
+    EXPECT_NEAR(analyser.peak(ding, 630, 690), 660, 3.3);
+    EXPECT_NEAR(analyser.peak(dong, 500, 550), 523, 2.6);
+    EXPECT_NEAR(analyser.peak(both, 630, 690), 660, 3.3);
+    EXPECT_NEAR(analyser.peak(both, 500, 550), 523, 2.6);
+    std::vector<tone::Window> dialled;
+    for (const tone::Window& w : tone::tone_windows(steps, ms(5)))
+        if (w.from >= dial && w.to <= rest) dialled.push_back(w);
+    ASSERT_EQ(dialled.size(), 7u);
+    for (const tone::Window& w : dialled)
+        EXPECT_NEAR(static_cast<double>(w.cycles()), static_cast<double>(ms(60)), ms(1.5));
+    EXPECT_NEAR(analyser.peak(dialled[0], 740, 800), 770, 3.9);
+    EXPECT_NEAR(analyser.peak(dialled[0], 1290, 1380), 1336, 6.7);
 }
