@@ -179,8 +179,8 @@ void write_freqout_routine() {
     // back is not taken.
     const std::int64_t fixed = 2 + 7 + scaling.cycles + 10 + 9 - 1;
     lib_emit_line(".global __freqout_");
-    lib_emit_line("; Rounds of " + std::to_string(round_cycles) + " cycles, " +
-                  std::to_string(count) +
+    lib_emit_line("; Rounds of " + std::to_string(round_cycles) +
+                  " cycles, the Repeat padding them, " + std::to_string(count) +
                   " a millisecond. Cycles from the Call of __freqout_ to "
                   "the return: (W6 x " +
                   std::to_string(count) + " + 1) x " + std::to_string(round_cycles) + " + " +

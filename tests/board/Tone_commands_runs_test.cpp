@@ -183,7 +183,9 @@ void expect_dtmf_tones(const tone::Tone_analyser& analyser, const std::vector<to
         SCOPED_TRACE("digit " + std::to_string(digits[k]) + " at " + std::to_string(k));
         const auto length = static_cast<double>(windows[k].cycles());
         EXPECT_NEAR(length, on, on * 0.015 + alike);
-        if (k > 0) EXPECT_NEAR(length, static_cast<double>(windows[0].cycles()), alike);
+        if (k > 0) {
+            EXPECT_NEAR(length, static_cast<double>(windows[0].cycles()), alike);
+        }
         if (k + 1 < windows.size()) {
             const auto gap = static_cast<double>(windows[k + 1].from - windows[k].to);
             EXPECT_NEAR(gap, off, off * 0.015 + alike);

@@ -63,8 +63,8 @@ TEST_F(ToneRoutines, FreqoutAtXtal20) {
               (Lines{".global __freqout1_", "__freqout1_:", "    mov.w #0,w2"}));
     const Lines expected = {
         ".global __freqout_",
-        "; rounds of 152 cycles, 65 a millisecond. cycles from the call of __freqout_ to the "
-        "return: (w6 x 65 + 1) x 152 + 35; one more from __freqout1_",
+        "; rounds of 152 cycles, the repeat padding them, 65 a millisecond. cycles from the call "
+        "of __freqout_ to the return: (w6 x 65 + 1) x 152 + 35; one more from __freqout1_",
         "__freqout_:",
         "    push.w w10",
         "    push.d w8",
