@@ -58,23 +58,29 @@ int register_number(std::string_view name) {
 
 } // namespace
 
+bool load_kept_register_argument(std::span<const std::string_view> kept, std::string_view reg,
+                                 Type_code dest_type) {
+    const std::size_t from = asm_lines.size();
+    const int own = register_number(reg);
+    if (!load_operand(dest_type, std::string(reg), 0)) return false;
+    if (kept.empty() || current_pass != 4 || !may_change_kept_registers(from, own)) return true;
+    // Lines are only written in the last pass, so the earlier passes see no difference.
+    std::vector<std::string> pushes, pops;
+    for (std::string_view name : kept) {
+        const std::string w = "w" + std::to_string(register_number(name));
+        pushes.push_back("    push.w " + w);
+        pops.insert(pops.begin(), "    pop.w " + w);
+    }
+    asm_lines.insert(asm_lines.begin() + static_cast<std::ptrdiff_t>(from), pushes.begin(),
+                     pushes.end());
+    asm_lines.insert(asm_lines.end(), pops.begin(), pops.end());
+    return true;
+}
+
 bool load_register_arguments(std::span<const std::string_view> registers) {
     for (std::size_t k = 0; k < registers.size(); ++k) {
         if (k > 0 && !expect_comma()) return false;
-        const std::size_t from = asm_lines.size();
-        const int own = register_number(registers[k]);
-        if (!load_operand(type_word, std::string(registers[k]), 0)) return false;
-        if (k == 0 || current_pass != 4 || !may_change_kept_registers(from, own)) continue;
-        // Lines are only written in the last pass, so the earlier passes see no difference.
-        std::vector<std::string> pushes, pops;
-        for (std::size_t j = 0; j < k; ++j) {
-            const std::string w = "w" + std::to_string(register_number(registers[j]));
-            pushes.push_back("    push.w " + w);
-            pops.insert(pops.begin(), "    pop.w " + w);
-        }
-        asm_lines.insert(asm_lines.begin() + static_cast<std::ptrdiff_t>(from), pushes.begin(),
-                         pushes.end());
-        asm_lines.insert(asm_lines.end(), pops.begin(), pops.end());
+        if (!load_kept_register_argument(registers.first(k), registers[k])) return false;
     }
     return true;
 }

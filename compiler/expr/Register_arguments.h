@@ -5,9 +5,16 @@
 // routine, or works in a register from W4 up other than its own) is wrapped in a push and a
 // pop of the registers already loaded.
 
+#include "compiler/symbols/Symbol_table.h"
+
 #include <span>
 #include <string_view>
 
 // registers: the destinations as load_operand names them ("WREG7", ...), first argument
 // first. False after a failed load or a missing comma; the caller then writes no call.
 bool load_register_arguments(std::span<const std::string_view> registers);
+
+// One more argument into reg as dest_type, after those already loaded into kept, which hold
+// their values at the end as above. False after a failed load.
+bool load_kept_register_argument(std::span<const std::string_view> kept, std::string_view reg,
+                                 Type_code dest_type = type_word);

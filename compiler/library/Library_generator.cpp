@@ -30,6 +30,7 @@
 #include "compiler/library/String_copy_routines.h"
 #include "compiler/library/String_function_routines.h"
 #include "compiler/library/String_substring_routines.h"
+#include "compiler/library/Tone_routines.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/scan/Diagnostics.h"
 
@@ -61,6 +62,12 @@ struct Block_text {
 // The routine blocks whose text exists, by their first label. A required block missing here
 // is reported as not built yet, never left out silently.
 constexpr Block_text block_texts[] = {
+    {"__dtmfout_", write_dtmfout_routine},
+    {"__DTMF_GetFreq_", write_dtmf_getfreq_routine},
+    {"__DTMF_LattTable_", write_dtmf_digit_table},
+    {"__DTMF_FreqTable_", write_dtmf_frequency_table},
+    {"__freqout1_", write_freqout1_routine},
+    {"__freqout_", write_freqout_routine},
     {"__icos8_", write_icos8_routine},
     {"__isin8_", write_isin8_routine},
     {"t__gt", write_greater_test_entry},
@@ -137,6 +144,7 @@ constexpr Block_text block_texts[] = {
     {"__rightstring__RAM_out", write_rightstring_ram_out_routine},
     {"__rightstring__code_out", write_rightstring_code_out_routine},
     // The random generator and the keypad scan
+    {"_sound__", write_sound_routine},
     {"__rand_16_", write_rand16_routine},
     {"__shiftin__8", write_shiftin_routines},
     {"__shiftout__8", write_shiftout_routines},
