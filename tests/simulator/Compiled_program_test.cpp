@@ -759,46 +759,45 @@ TEST(Examples, ShiftLedsShowsTheSwitchesAndARunningLight) {
     }
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(switches.clock_edges(), 16u * 8u);
+}
 
-    // The doorbell's chime: 660 Hz, 523 Hz, then both; its tune plays and leaves the pin an input;
-    // the number is dialled as seven tones of 60 ms, the first digit's two frequencies heard.
-    TEST(Examples, DoorbellChimesPlaysAndDials) {
-        Compiled_run r = run_example("doorbell.bas", {.max_cycles = 200'000'000, .until = "Ring"});
-        ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
-        ASSERT_EQ(r.stop.kind, sim::Stop_kind::label) << where(r);
-        sim::Machine& m = *r.machine;
-        const std::uint64_t ring = m.cycles();
-        ASSERT_EQ(m.run({.max_cycles = 200'000'000, .until = "Tune"}).kind, sim::Stop_kind::label);
-        const std::uint64_t tune = m.cycles();
-        ASSERT_EQ(m.run({.max_cycles = 200'000'000, .until = "Dial"}).kind, sim::Stop_kind::label);
-        const std::uint64_t dial = m.cycles();
-        EXPECT_EQ(m.peek_word(0x02C8) >> 4 & 1, 1)
-            << "the speaker's pin is an input after the tune";
-        ASSERT_EQ(m.run({.max_cycles = 200'000'000, .until = "Rest"}).kind, sim::Stop_kind::label);
-        const std::uint64_t rest = m.cycles();
-        const double fcy = 16e6;
-        const auto ms = [&](double t) { return static_cast<std::uint64_t>(t * fcy / 1000); };
-        const std::vector<tone::Level_step> steps = tone::latch_levels(m.port_events(), 0x02CC, 4);
-        const tone::Tone_analyser analyser(steps, fcy);
-        const tone::Window ding{ring + ms(5), ring + ms(115)};
-        const tone::Window dong{ring + ms(125), ring + ms(235)};
-        const tone::Window both{ring + ms(245), ring + ms(295)};
-        EXPECT_NEAR(analyser.peak(ding, 630, 690), 660, 3.3);
-        EXPECT_NEAR(analyser.peak(dong, 500, 550), 523, 2.6);
-        EXPECT_NEAR(analyser.peak(both, 630, 690), 660, 3.3);
-        EXPECT_NEAR(analyser.peak(both, 500, 550), 523, 2.6);
-        // The tune's notes 90, 100 and 110 toggle the pin; its rest does not.
-        const auto in_tune =
-            std::count_if(steps.begin(), steps.end(), [&](const tone::Level_step& s) {
-                return s.cycle >= tune && s.cycle < dial;
-            });
-        EXPECT_GT(in_tune, 100);
-        std::vector<tone::Window> dialled;
-        for (const tone::Window& w : tone::tone_windows(steps, ms(5)))
-            if (w.from >= dial && w.to <= rest) dialled.push_back(w);
-        ASSERT_EQ(dialled.size(), 7u);
-        for (const tone::Window& w : dialled)
-            EXPECT_NEAR(static_cast<double>(w.cycles()), static_cast<double>(ms(60)), ms(1.5));
-        EXPECT_NEAR(analyser.peak(dialled[0], 740, 800), 770, 3.9);
-        EXPECT_NEAR(analyser.peak(dialled[0], 1290, 1380), 1336, 6.7);
-    }
+// The doorbell's chime: 660 Hz, 523 Hz, then both; its tune plays and leaves the pin an input;
+// the number is dialled as seven tones of 60 ms, the first digit's two frequencies heard.
+TEST(Examples, DoorbellChimesPlaysAndDials) {
+    Compiled_run r = run_example("doorbell.bas", {.max_cycles = 200'000'000, .until = "Ring"});
+    ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
+    ASSERT_EQ(r.stop.kind, sim::Stop_kind::label) << where(r);
+    sim::Machine& m = *r.machine;
+    const std::uint64_t ring = m.cycles();
+    ASSERT_EQ(m.run({.max_cycles = 200'000'000, .until = "Tune"}).kind, sim::Stop_kind::label);
+    const std::uint64_t tune = m.cycles();
+    ASSERT_EQ(m.run({.max_cycles = 200'000'000, .until = "Dial"}).kind, sim::Stop_kind::label);
+    const std::uint64_t dial = m.cycles();
+    EXPECT_EQ(m.peek_word(0x02C8) >> 4 & 1, 1) << "the speaker's pin is an input after the tune";
+    ASSERT_EQ(m.run({.max_cycles = 200'000'000, .until = "Rest"}).kind, sim::Stop_kind::label);
+    const std::uint64_t rest = m.cycles();
+    const double fcy = 16e6;
+    const auto ms = [&](double t) { return static_cast<std::uint64_t>(t * fcy / 1000); };
+    const std::vector<tone::Level_step> steps = tone::latch_levels(m.port_events(), 0x02CC, 4);
+    const tone::Tone_analyser analyser(steps, fcy);
+    const tone::Window ding{ring + ms(5), ring + ms(115)};
+    const tone::Window dong{ring + ms(125), ring + ms(235)};
+    const tone::Window both{ring + ms(245), ring + ms(295)};
+    EXPECT_NEAR(analyser.peak(ding, 630, 690), 660, 3.3);
+    EXPECT_NEAR(analyser.peak(dong, 500, 550), 523, 2.6);
+    EXPECT_NEAR(analyser.peak(both, 630, 690), 660, 3.3);
+    EXPECT_NEAR(analyser.peak(both, 500, 550), 523, 2.6);
+    // The tune's notes 90, 100 and 110 toggle the pin; its rest does not.
+    const auto in_tune = std::count_if(steps.begin(), steps.end(), [&](const tone::Level_step& s) {
+        return s.cycle >= tune && s.cycle < dial;
+    });
+    EXPECT_GT(in_tune, 100);
+    std::vector<tone::Window> dialled;
+    for (const tone::Window& w : tone::tone_windows(steps, ms(5)))
+        if (w.from >= dial && w.to <= rest) dialled.push_back(w);
+    ASSERT_EQ(dialled.size(), 7u);
+    for (const tone::Window& w : dialled)
+        EXPECT_NEAR(static_cast<double>(w.cycles()), static_cast<double>(ms(60)), ms(1.5));
+    EXPECT_NEAR(analyser.peak(dialled[0], 740, 800), 770, 3.9);
+    EXPECT_NEAR(analyser.peak(dialled[0], 1290, 1380), 1336, 6.7);
+}
