@@ -78,3 +78,23 @@ bool load_register_arguments(std::span<const std::string_view> registers) {
     }
     return true;
 }
+
+void keep_registers_across(std::size_t from, std::span<const int> kept) {
+    if (current_pass != 4) return;
+    bool changes = false;
+    for (std::size_t n = from; n < asm_lines.size() && !changes; ++n) {
+        const std::string op = mnemonic_of(asm_lines[n]);
+        changes = op == "call" || op == "rcall" || op == "call.w";
+        for (int r : registers_named(asm_lines[n]))
+            for (int k : kept) changes = changes || r == k;
+    }
+    if (!changes) return;
+    std::vector<std::string> pushes, pops;
+    for (int k : kept) {
+        pushes.push_back("    push.w w" + std::to_string(k));
+        pops.insert(pops.begin(), "    pop.w w" + std::to_string(k));
+    }
+    asm_lines.insert(asm_lines.begin() + static_cast<std::ptrdiff_t>(from), pushes.begin(),
+                     pushes.end());
+    asm_lines.insert(asm_lines.end(), pops.begin(), pops.end());
+}

@@ -11,3 +11,10 @@
 // registers: the destinations as load_operand names them ("WREG7", ...), first argument
 // first. False after a failed load or a missing comma; the caller then writes no call.
 bool load_register_arguments(std::span<const std::string_view> registers);
+
+#include <cstddef>
+
+// The lines written since `from` wrapped in a push and a pop of the kept registers (their
+// numbers) when they may change one of them: a call, or a line naming it. Pass 4 only, where
+// lines are written.
+void keep_registers_across(std::size_t from, std::span<const int> kept);

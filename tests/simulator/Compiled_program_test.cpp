@@ -7,6 +7,8 @@
 #include "support/Hd44780.h"
 #include "support/Ks0108.h"
 #include "support/One_wire_slave.h"
+#include "support/Pulse_source.h"
+#include "support/Rc_network.h"
 #include "support/T6963.h"
 #include "support/Terminal.h"
 #include "support/Touch_adc.h"
@@ -728,4 +730,59 @@ TEST(Examples, StackSaveGivesTheCallerItsValuesBack) {
     EXPECT_EQ(m.ram_byte("Calls"), 5);
     EXPECT_EQ(m.ram_word("Kept"), 105);
     EXPECT_EQ(m.w(15), 0x800) << "every push was popped";
+}
+
+// The servo dimmer's third round: the knob's POT count from its RC network, the servo pulse of
+// 4 cycles a microsecond of Knob x 4 + 1000 us, the LED's 1 kHz output compare at Knob of 256
+// (RB5 driven through the pin select) and the echo's 1000 cycles in 10-cycle counts.
+TEST(Examples, ServoDimmerFollowsTheKnob) {
+    struct Listener : sim::Pin_device {};
+    Listener led;
+    rc_network::Rc_network knob({'A', 0}, {.tau_cycles = 750});
+    pulse_source::Pulse_source echo({'B', 1});
+    Compiled_run r = run_example("servo_dimmer.bas", {.max_cycles = 2'000'000, .until = "Shown"},
+                                 [&](sim::Machine& m) {
+                                     m.board().attach(led, {sim::Pin{'B', 5}});
+                                     knob.attach(m.board());
+                                     echo.attach(m.board(), false);
+                                     echo.train(5'000, true, 1'000, 9'000, 0);
+                                 });
+    ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
+    sim::Machine& m = *r.machine;
+    for (int round = 1; round < 3; ++round) {
+        ASSERT_EQ(r.stop.kind, sim::Stop_kind::label) << where(r);
+        m.step();
+        r.stop = m.run({.max_cycles = m.cycles() + 2'000'000, .until = "Shown"});
+    }
+    ASSERT_EQ(r.stop.kind, sim::Stop_kind::label) << where(r);
+    EXPECT_EQ(m.ram_word("Rounds"), 3);
+    const int k = m.ram_byte("Knob");
+    // The network's discharge steps of 4 cycles from a full charge to half.
+    const int steps = static_cast<int>(std::ceil(750 * std::log(2.0) / 4));
+    EXPECT_LE(std::abs(k - ((steps - 1) * 255 / 256 - 1)), 1) << k;
+    EXPECT_EQ(m.ram_word("Width"), k * 4 + 1000);
+    std::vector<std::uint64_t> edges;
+    for (const sim::Port_event& e : m.port_events())
+        if (e.address == 0x02CC) edges.push_back(e.cycle);
+    // The last two writes of LATB bit 3 are the last pulse; its length from the delay's formula.
+    std::vector<std::pair<std::uint64_t, bool>> b3;
+    for (const sim::Port_event& e : m.port_events())
+        if (e.address == 0x02CC) {
+            const bool level = (e.value >> 3 & 1) != 0;
+            if (b3.empty() || b3.back().second != level) b3.emplace_back(e.cycle, level);
+        }
+    ASSERT_GE(b3.size(), 3u);
+    EXPECT_EQ(b3.back().first - b3[b3.size() - 2].first,
+              4 * static_cast<std::uint64_t>(k * 4 + 1000) + 5);
+    ASSERT_FALSE(m.pwm_events().empty());
+    const sim::Pwm_event& pwm = m.pwm_events().back();
+    EXPECT_EQ(pwm.channel, 1);
+    EXPECT_EQ(pwm.period_cycles, 4000u);
+    EXPECT_LE(std::abs(static_cast<double>(pwm.high_cycles) / 8 - k * 500.0 / 256), 1.0);
+    int led_rises = 0;
+    for (const sim::Level_event& e : m.board().level_events())
+        if (e.port == 'B' && e.bit == 5 && e.level) ++led_rises;
+    EXPECT_GT(led_rises, 10);
+    const int echo_count = m.ram_word("Echo");
+    EXPECT_LE(std::abs(echo_count - 100), 1) << echo_count;
 }
