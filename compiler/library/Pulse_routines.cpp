@@ -54,7 +54,9 @@ void write_hpwm_channel(int k, const Pin_setting& pin) {
     lib_emit_instruction("Bclr.b " + tris.reg + ",#" + std::to_string(tris.bit));
     // The output compare reaches a pin only through the peripheral pin select: OC1 to OC5 are
     // output functions 18 to 22 on the three devices.
-    const int rp = pin.pin & 15;
+    // A high-byte port name counts its bits from bit 8.
+    const bool high_byte = !pin.port.empty() && (pin.port.back() == 'H' || pin.port.back() == 'h');
+    const int rp = (pin.pin + (high_byte ? 8 : 0)) & 15;
     const int shift = (rp & 1) * 8;
     const std::string rpor = "RPOR" + std::to_string(rp / 2);
     const int function = 17 + k;
@@ -91,8 +93,10 @@ void write_counter_routine() {
 }
 
 // The period's cycles, osc / frequency / 2, stay 32 bits wide in W9:W8 and are shifted down
-// by each prescaler in turn; PR2 takes the first quotient from 2 to 512 less 1. W8 to W11 are
-// kept.
+// by each prescaler in turn; PR2 takes the first quotient from 2 to 512 less 1. The timer
+// starts again from 0, so that a shorter period than the count reached takes effect at once
+// instead of after the count's wrap at 65536. The duty is duty x (PR2 + 1) / 256 ticks. W8 to
+// W11 are kept.
 void write_hpwm_routine() {
     request_library_routine("__unsigned__divide32_");
     const auto osc = static_cast<std::uint32_t>(xtal_mhz * 1000000.0);
@@ -103,12 +107,13 @@ void write_hpwm_routine() {
     lib_emit_instruction("Mov.w #" + std::to_string(osc >> 16) + ",W1");
     lib_emit_rcall("__unsigned__divide32_");
     lib_emit_instructions({"Lsr.w W1,W9", "Rrc.w W0,W8", "Mov.w #1,W11", "Clr.w T2CON",
-                           "Mov.w #255,W0", "Sub.w W7,W0,[W15]", "Bra NZ,$ + 4", "Mov.w #254,W7"});
+                           "Clr.w TMR2", "Mov.w #255,W0", "Sub.w W7,W0,[W15]", "Bra NZ,$ + 4",
+                           "Mov.w #254,W7"});
     lib_emit_label("_hpwm_psc__loop_");
     lib_emit_instructions({"Cp0.w W9", "Bra NZ,_hpwm_test__prc8_", "Sub.w W8,#1,W2",
                            "Mov.w #512,W1", "Sub.w W2,W1,[W15]", "Bra gtu,_hpwm_test__prc8_",
                            "Sub.w W2,#1,[W15]", "Bra LEU,_hpwm_test__prc8_"});
-    lib_emit_instructions({"Mov.w W2,PR2", "Mov.w PR2,W0", "mul.uu W7,W0,W0", "Sl.w W1,#8,W2",
+    lib_emit_instructions({"Mov.w W2,PR2", "Add.w W2,#1,W0", "mul.uu W7,W0,W0", "Sl.w W1,#8,W2",
                            "Lsr.w W0,#8,W0", "Ior.w W2,W0,W0", "Mov.w W0,W1", "Bset.w T2CON,#15",
                            "Bra _hpwm_chse__chan_"});
     // W10: the bits the next prescaler shifts the cycles by (8 = 1 << 3, 64, 256).

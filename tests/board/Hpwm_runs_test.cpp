@@ -59,16 +59,19 @@ const std::vector<Device_case> device_cases = {
 
 Lines hpwm_program(const Device_case& d) {
     Lines p = {"    Declare Xtal = " + std::to_string(static_cast<int>(d.xtal)),
-               "    Declare CCP1_PIN = PORTB.5", "    Declare CCP2_PIN = PORTB.9",
-               "    Declare CCP5_PIN = PORTB.3", "    Dim Zero As Word", "    Zero = 0"};
+               "    Declare CCP1_PIN = PORTB.5",
+               "    Declare CCP2_PIN = PORTB.9",
+               "    Declare CCP5_PIN = PORTB.3",
+               "    Dim Zero As Word",
+               "    Zero = 0"};
     for (const Setting& s : d.settings) {
         p.push_back("    HPWM " + std::to_string(s.channel) + ", " + std::to_string(s.duty) + ", " +
                     std::to_string(s.frequency));
         p.push_back("    DelayMS 20");
     }
-    p.insert(p.end(), {"Channels:", "    HPWM 3, 100, 5000", "    DelayMS 20", "    HPWM 5, 100, 4000",
-                       "    DelayMS 20", "    HPWM 1, 100, Zero", "    DelayMS 20", "Done:",
-                       "    GoTo Done"});
+    p.insert(p.end(), {"Channels:", "    HPWM 3, 100, 5000", "    DelayMS 20",
+                       "    HPWM 5, 100, 4000", "    DelayMS 20", "    HPWM 1, 100, Zero",
+                       "    DelayMS 20", "Done:", "    GoTo Done"});
     return p;
 }
 
@@ -76,13 +79,13 @@ TEST(Hpwm_runs, PeriodDutyAndPinFollowTheSettingOnEveryDevice) {
     for (const Device_case& d : device_cases) {
         SCOPED_TRACE(d.device);
         Listener rb5, rb9, rb3;
-        const Compiled_run run = compile_and_run(
-            hpwm_program(d), d.device, {.max_cycles = 20'000'000, .until = "Done"},
-            [&](sim::Machine& m) {
-                m.board().attach(rb5, {sim::Pin{'B', 5}});
-                m.board().attach(rb9, {sim::Pin{'B', 9}});
-                m.board().attach(rb3, {sim::Pin{'B', 3}});
-            });
+        const Compiled_run run =
+            compile_and_run(hpwm_program(d), d.device, {.max_cycles = 20'000'000, .until = "Done"},
+                            [&](sim::Machine& m) {
+                                m.board().attach(rb5, {sim::Pin{'B', 5}});
+                                m.board().attach(rb9, {sim::Pin{'B', 9}});
+                                m.board().attach(rb3, {sim::Pin{'B', 3}});
+                            });
         ASSERT_TRUE(run.built) << (run.errors.empty() ? "" : run.errors.front());
         ASSERT_EQ(run.stop.kind, sim::Stop_kind::label);
         const sim::Machine& m = run.state();

@@ -53,43 +53,19 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> highs(const std::vector<Wri
     return out;
 }
 
-const Lines program = {"    Declare Xtal = 8",
-                       "    Dim Wv As Word",
-                       "    Dim Bv As Byte",
-                       "    Dim Fv As Float",
-                       "    Dim Dv As Dword",
-                       "    Dim Tv As Bit",
-                       "    Dim Widths[2] As Word",
-                       "    Dim K As Byte",
-                       // An input whose latch is high while its line reads low, and an output
-                       // driving high: a read-modify-write of PORTB would clear both latches.
-                       "    LATB.15 = 1",
-                       "    High PORTB.14",
-                       "    Low PORTB.10",
-                       "    PULSOUT PORTB.10, 100, HIGH",
-                       "    PULSOUT PORTB.10, 0, HIGH",
-                       "    PULSOUT PORTB.10, 250",
-                       "    PULSEOUT PORTB.11, 1000, LOW",
-                       "    PWM PORTB.12, 64, 2",
-                       "    PWM PORTB.12, 200, 0",
-                       "    Wv = 1500",
-                       "    Bv = 200",
-                       "    Fv = 1234.7",
-                       "    Dv = 2000",
-                       "    Tv = 1",
-                       "    Widths[1] = 777",
-                       "    K = 1",
-                       "    SERVO PORTB.13, 1500",
-                       "    SERVO PORTB.13, Wv",
-                       "    SERVO PORTB.13, Bv",
-                       "    SERVO PORTB.13, Fv",
-                       "    SERVO PORTB.13, Dv",
-                       "    SERVO PORTB.13, Tv",
-                       "    SERVO PORTB.13, Widths[K]",
-                       "    SERVO PORTB.13, Wv + 100",
-                       "    SERVO PORTB.13, 1000.9",
-                       "Done:",
-                       "    GoTo Done"};
+const Lines program = {
+    "    Declare Xtal = 8", "    Dim Wv As Word", "    Dim Bv As Byte", "    Dim Fv As Float",
+    "    Dim Dv As Dword", "    Dim Tv As Bit", "    Dim Widths[2] As Word", "    Dim K As Byte",
+    // An input whose latch is high while its line reads low, and an output
+    // driving high: a read-modify-write of PORTB would clear both latches.
+    "    LATB.15 = 1", "    High PORTB.14", "    Low PORTB.10", "    PULSOUT PORTB.10, 100, HIGH",
+    "    PULSOUT PORTB.10, 0, HIGH", "    PULSOUT PORTB.10, 250",
+    "    PULSEOUT PORTB.11, 1000, LOW", "    PWM PORTB.12, 64, 2", "    PWM PORTB.12, 200, 0",
+    "    Wv = 1500", "    Bv = 200", "    Fv = 1234.7", "    Dv = 2000", "    Tv = 1",
+    "    Widths[1] = 777", "    K = 1", "    SERVO PORTB.13, 1500", "    SERVO PORTB.13, Wv",
+    "    SERVO PORTB.13, Bv", "    SERVO PORTB.13, Fv", "    SERVO PORTB.13, Dv",
+    "    SERVO PORTB.13, Tv", "    SERVO PORTB.13, Widths[K]", "    SERVO PORTB.13, Wv + 100",
+    "    SERVO PORTB.13, 1000.9", "Done:", "    GoTo Done"};
 
 class Pulse_output_runs : public testing::Test {
   protected:
@@ -125,22 +101,32 @@ TEST_F(Pulse_output_runs, PulsoutInvertsTheLatchForFourCyclesAUnit) {
 }
 
 // 512 steps of 39 cycles, 64 of each 256 high, then the pin an input; 0 cycles touches nothing.
+// The latch's changes mark the steps: every stretch is whole steps, but the last high one,
+// which the pin's return to an input ends within its step.
 TEST_F(Pulse_output_runs, PwmDrivesDutyOfEvery256StepsThenMakesThePinAnInput) {
+    constexpr std::uint64_t step = 39;
     const auto tris = bit_changes(m(), trisb, 12);
     ASSERT_EQ(tris.size(), 3u) << "reset value, output, input";
     EXPECT_FALSE(tris[1].level);
     EXPECT_TRUE(tris[2].level);
-    std::vector<Write> steps;
-    for (const Write& w : bit_writes(m(), latb, 12))
-        if (w.cycle > tris[1].cycle && w.cycle < tris[2].cycle) steps.push_back(w);
-    ASSERT_EQ(steps.size(), 512u);
-    int high = 0;
-    for (std::size_t k = 0; k < steps.size(); ++k) {
-        high += steps[k].level ? 1 : 0;
-        if (k > 0) EXPECT_EQ(steps[k].cycle - steps[k - 1].cycle, 39u) << "step " << k;
+    std::vector<Write> changes;
+    for (const Write& w : bit_changes(m(), latb, 12))
+        if (w.cycle > tris[1].cycle && w.cycle < tris[2].cycle) changes.push_back(w);
+    changes.push_back({tris[2].cycle, false});
+    ASSERT_GE(changes.size(), 2u);
+    std::uint64_t high_steps = 0, all_steps = 0;
+    for (std::size_t k = 0; k + 1 < changes.size(); ++k) {
+        const std::uint64_t length = changes[k + 1].cycle - changes[k].cycle;
+        const bool last = k + 2 == changes.size();
+        if (!last) EXPECT_EQ(length % step, 0u) << "stretch " << k << " of " << length;
+        const std::uint64_t steps = (length + step - 1) / step;
+        all_steps += steps;
+        if (changes[k].level) high_steps += steps;
     }
-    EXPECT_EQ(high, 128);
-    EXPECT_TRUE(steps.back().level) << "the 256th step of each cycle carries";
+    EXPECT_EQ(high_steps, 128u);
+    // The latch first changes at the fourth step, the first whose sum carries.
+    EXPECT_EQ(all_steps, 512u - 3);
+    EXPECT_TRUE(changes[changes.size() - 2].level) << "the 256th step of each cycle carries";
 }
 
 // The width in W0 before the pin goes high: each pulse is the delay routine's cycles for its

@@ -761,9 +761,6 @@ TEST(Examples, ServoDimmerFollowsTheKnob) {
     const int steps = static_cast<int>(std::ceil(750 * std::log(2.0) / 4));
     EXPECT_LE(std::abs(k - ((steps - 1) * 255 / 256 - 1)), 1) << k;
     EXPECT_EQ(m.ram_word("Width"), k * 4 + 1000);
-    std::vector<std::uint64_t> edges;
-    for (const sim::Port_event& e : m.port_events())
-        if (e.address == 0x02CC) edges.push_back(e.cycle);
     // The last two writes of LATB bit 3 are the last pulse; its length from the delay's formula.
     std::vector<std::pair<std::uint64_t, bool>> b3;
     for (const sim::Port_event& e : m.port_events())
@@ -774,8 +771,11 @@ TEST(Examples, ServoDimmerFollowsTheKnob) {
     ASSERT_GE(b3.size(), 3u);
     EXPECT_EQ(b3.back().first - b3[b3.size() - 2].first,
               4 * static_cast<std::uint64_t>(k * 4 + 1000) + 5);
-    ASSERT_FALSE(m.pwm_events().empty());
-    const sim::Pwm_event& pwm = m.pwm_events().back();
+    // Each HPWM call stops timer 2 while it sets it again: the last running period counts.
+    const auto running = std::find_if(m.pwm_events().rbegin(), m.pwm_events().rend(),
+                                      [](const sim::Pwm_event& e) { return e.period_cycles != 0; });
+    ASSERT_NE(running, m.pwm_events().rend());
+    const sim::Pwm_event& pwm = *running;
     EXPECT_EQ(pwm.channel, 1);
     EXPECT_EQ(pwm.period_cycles, 4000u);
     EXPECT_LE(std::abs(static_cast<double>(pwm.high_cycles) / 8 - k * 500.0 / 256), 1.0);
