@@ -117,7 +117,9 @@ TEST(Hpwm_runs, PeriodDutyAndPinFollowTheSettingOnEveryDevice) {
         // Channels 3 and 5 (none on the 128K parts) get no output compare of their own.
         for (const sim::Pwm_event& e : events) {
             EXPECT_NE(e.channel, 3);
-            if (!d.has_oc5) EXPECT_NE(e.channel, 5);
+            if (!d.has_oc5) {
+                EXPECT_NE(e.channel, 5);
+            }
         }
         const bool oc5 = std::any_of(events.begin(), events.end(),
                                      [](const sim::Pwm_event& e) { return e.channel == 5; });

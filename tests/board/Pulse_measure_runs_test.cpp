@@ -252,7 +252,9 @@ TEST(Pot_runs, GivesTheNetworksStepsInUnitsOfTheScale) {
     for (std::size_t k = 0; k < pot_cases.size(); ++k) {
         // Every discharge lasted the step's 4 cycles.
         for (const auto& s : models[k].driven())
-            if (!s.level) EXPECT_EQ(s.cycles, 4u) << "case " << k;
+            if (!s.level) {
+                EXPECT_EQ(s.cycles, 4u) << "case " << k;
+            }
     }
     std::vector<std::uint16_t> got;
     for (std::size_t k = 0; k < pot_cases.size(); ++k) {

@@ -118,7 +118,9 @@ TEST_F(Pulse_output_runs, PwmDrivesDutyOfEvery256StepsThenMakesThePinAnInput) {
     for (std::size_t k = 0; k + 1 < changes.size(); ++k) {
         const std::uint64_t length = changes[k + 1].cycle - changes[k].cycle;
         const bool last = k + 2 == changes.size();
-        if (!last) EXPECT_EQ(length % step, 0u) << "stretch " << k << " of " << length;
+        if (!last) {
+            EXPECT_EQ(length % step, 0u) << "stretch " << k << " of " << length;
+        }
         const std::uint64_t steps = (length + step - 1) / step;
         all_steps += steps;
         if (changes[k].level) high_steps += steps;
@@ -151,11 +153,15 @@ TEST_F(Pulse_output_runs, NoOtherPinsLatchOrDirectionChanges) {
     bool seen_lat = false, seen_tris = false;
     for (const sim::Port_event& e : m().port_events()) {
         if (e.address == latb) {
-            if (seen_lat) EXPECT_EQ((e.value ^ lat) & ~own & 0x3FFF, 0) << "at " << e.cycle;
+            if (seen_lat) {
+                EXPECT_EQ((e.value ^ lat) & ~own & 0x3FFF, 0) << "at " << e.cycle;
+            }
             lat = e.value;
             seen_lat = true;
         } else if (e.address == trisb) {
-            if (seen_tris) EXPECT_EQ((e.value ^ tris) & ~own & 0x3FFF, 0) << "at " << e.cycle;
+            if (seen_tris) {
+                EXPECT_EQ((e.value ^ tris) & ~own & 0x3FFF, 0) << "at " << e.cycle;
+            }
             tris = e.value;
             seen_tris = true;
         }
