@@ -93,7 +93,8 @@ void write_counter_routine() {
 }
 
 // The period's cycles, osc / frequency / 2, stay 32 bits wide in W9:W8 and are shifted down
-// by each prescaler in turn; PR2 takes the first quotient from 2 to 512 less 1. The timer
+// by each prescaler in turn; PR2 takes the first quotient from 2 to 512 less 1. A frequency of
+// 0, or one no prescaler fits, returns with the carry clear and timer 2 as it was. The timer
 // starts again from 0, so that a shorter period than the count reached takes effect at once
 // instead of after the count's wrap at 65536. The duty is duty x (PR2 + 1) / 256 ticks. W8 to
 // W11 are kept.
@@ -106,27 +107,27 @@ void write_hpwm_routine() {
     lib_emit_instruction("Mov.w #" + std::to_string(osc & 0xFFFF) + ",W0");
     lib_emit_instruction("Mov.w #" + std::to_string(osc >> 16) + ",W1");
     lib_emit_rcall("__unsigned__divide32_");
-    lib_emit_instructions({"Lsr.w W1,W9", "Rrc.w W0,W8", "Mov.w #1,W11", "Clr.w T2CON",
-                           "Clr.w TMR2", "Mov.w #255,W0", "Sub.w W7,W0,[W15]", "Bra NZ,$ + 4",
-                           "Mov.w #254,W7"});
+    lib_emit_instructions({"Lsr.w W1,W9", "Rrc.w W0,W8", "Mov.w #1,W11", "Clr.w W3",
+                           "Mov.w #255,W0", "Sub.w W7,W0,[W15]", "Bra NZ,$ + 4", "Mov.w #254,W7"});
     lib_emit_label("_hpwm_psc__loop_");
     lib_emit_instructions({"Cp0.w W9", "Bra NZ,_hpwm_test__prc8_", "Sub.w W8,#1,W2",
                            "Mov.w #512,W1", "Sub.w W2,W1,[W15]", "Bra gtu,_hpwm_test__prc8_",
                            "Sub.w W2,#1,[W15]", "Bra LEU,_hpwm_test__prc8_"});
-    lib_emit_instructions({"Mov.w W2,PR2", "Add.w W2,#1,W0", "mul.uu W7,W0,W0", "Sl.w W1,#8,W2",
-                           "Lsr.w W0,#8,W0", "Ior.w W2,W0,W0", "Mov.w W0,W1", "Bset.w T2CON,#15",
+    lib_emit_instructions({"Clr.w T2CON", "Clr.w TMR2", "Mov.w W2,PR2", "Add.w W2,#1,W0",
+                           "mul.uu W7,W0,W0", "Sl.w W1,#8,W2", "Lsr.w W0,#8,W0", "Ior.w W2,W0,W0",
+                           "Mov.w W0,W1", "Mov.w W3,T2CON", "Bset.w T2CON,#15",
                            "Bra _hpwm_chse__chan_"});
-    // W10: the bits the next prescaler shifts the cycles by (8 = 1 << 3, 64, 256).
+    // W10: the bits the next prescaler shifts the cycles by (8 = 1 << 3, 64, 256); W3: its
+    // T2CON value, written only once a period fits.
     lib_emit_label("_hpwm_test__prc8_");
     lib_emit_instructions({"Btss.w W11,#0", "Bra _hpwm_test__prc64_", "Mov.w #3,W10",
-                           "Mov.w #16,W2", "Bra _hpwm_load__t2con_"});
+                           "Mov.w #16,W3", "Bra _hpwm_load__t2con_"});
     lib_emit_label("_hpwm_test__prc64_");
     lib_emit_instructions({"Btss.w W11,#1", "Bra _hpwm_sel__prc256_", "Mov.w #3,W10",
-                           "Mov.w #32,W2", "Bra _hpwm_load__t2con_"});
+                           "Mov.w #32,W3", "Bra _hpwm_load__t2con_"});
     lib_emit_label("_hpwm_sel__prc256_");
-    lib_emit_instructions({"Mov.w #2,W10", "Mov.w #48,W2"});
+    lib_emit_instructions({"Mov.w #2,W10", "Mov.w #48,W3"});
     lib_emit_label("_hpwm_load__t2con_");
-    lib_emit_instruction("Mov.w W2,T2CON");
     lib_emit_label("1");
     lib_emit_instructions({"Lsr.w W9,W9", "Rrc.w W8,W8", "Dec.w W10,W10", "Bra NZ,1b",
                            "Sl.w W11,#1,W11", "Btss.w W11,#4", "Bra _hpwm_psc__loop_"});

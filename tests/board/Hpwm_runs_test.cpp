@@ -69,9 +69,10 @@ Lines hpwm_program(const Device_case& d) {
                     std::to_string(s.frequency));
         p.push_back("    DelayMS 20");
     }
-    p.insert(p.end(), {"Channels:", "    HPWM 3, 100, 5000", "    DelayMS 20",
-                       "    HPWM 5, 100, 4000", "    DelayMS 20", "    HPWM 1, 100, Zero",
-                       "    DelayMS 20", "Done:", "    GoTo Done"});
+    p.insert(p.end(),
+             {"Channels:", "    HPWM 3, 100, 5000", "    DelayMS 20", "    HPWM 5, 100, 4000",
+              "    DelayMS 20", "    HPWM 1, 100, 1", "    DelayMS 20", "    HPWM 1, 100, Zero",
+              "    DelayMS 20", "Done:", "    GoTo Done"});
     return p;
 }
 
@@ -124,7 +125,8 @@ TEST(Hpwm_runs, PeriodDutyAndPinFollowTheSettingOnEveryDevice) {
         const bool oc5 = std::any_of(events.begin(), events.end(),
                                      [](const sim::Pwm_event& e) { return e.channel == 5; });
         EXPECT_EQ(oc5, d.has_oc5);
-        // A frequency of 0 changes nothing: timer 2 keeps the period of HPWM 5's setting.
+        // 1 Hz, which no prescaler fits, and 0 change nothing: timer 2 keeps the period of
+        // HPWM 5's setting.
         const std::optional<Period> p5 = reference_period(d.xtal, 4000);
         ASSERT_TRUE(p5.has_value());
         EXPECT_EQ(events.back().period_cycles, p5->cycles);
