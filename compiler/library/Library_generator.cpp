@@ -21,6 +21,7 @@
 #include "compiler/library/Number_output_routines.h"
 #include "compiler/library/One_wire_routines.h"
 #include "compiler/library/Pin_routines.h"
+#include "compiler/library/Pulse_routines.h"
 #include "compiler/library/Ram_address_routines.h"
 #include "compiler/library/Serial_receive_routines.h"
 #include "compiler/library/Serial_routines.h"
@@ -157,6 +158,15 @@ constexpr Block_text block_texts[] = {
     {"__lcd__const_cursor", write_const_cursor_routine},
     // The button, the data EEPROM and the converter
     {"__button_", write_button_routine},
+    // The pulse, PWM and timing routines
+    {"__counter_", write_counter_routine},
+    {"__hpwm_", write_hpwm_routine},
+    {"__pwm_", write_pwm_routine},
+    {"__pot_", write_pot_routine},
+    {"__pulsein_", write_pulsein_routine},
+    {"__pulseout_", write_pulseout_routine},
+    {"__rcin_", write_rcin_routine},
+    {"__state_count_", write_state_count_routine},
     {"__eread16_", write_eread16_routine},
     {"__ewrite16_", write_ewrite16_routine},
     {"__eeprom_string__to_RAM_string", write_eeprom_string_to_ram_string_routine},

@@ -7,6 +7,8 @@
 #include "support/Hd44780.h"
 #include "support/Ks0108.h"
 #include "support/One_wire_slave.h"
+#include "support/Pulse_source.h"
+#include "support/Rc_network.h"
 #include "support/Shift_registers.h"
 #include "support/T6963.h"
 #include "support/Terminal.h"
@@ -800,4 +802,60 @@ TEST(Examples, DoorbellChimesPlaysAndDials) {
         EXPECT_NEAR(static_cast<double>(w.cycles()), static_cast<double>(ms(60)), ms(1.5));
     EXPECT_NEAR(analyser.peak(dialled[0], 740, 800), 770, 3.9);
     EXPECT_NEAR(analyser.peak(dialled[0], 1290, 1380), 1336, 6.7);
+}
+
+// The servo dimmer's third round: the knob's POT count from its RC network, the servo pulse of
+// 4 cycles a microsecond of Knob x 4 + 1000 us, the LED's 1 kHz output compare at Knob of 256
+// (RB5 driven through the pin select) and the echo's 1000 cycles in 10-cycle counts.
+TEST(Examples, ServoDimmerFollowsTheKnob) {
+    struct Listener : sim::Pin_device {};
+    Listener led;
+    rc_network::Rc_network knob({'A', 0}, {.tau_cycles = 750});
+    pulse_source::Pulse_source echo({'B', 1});
+    Compiled_run r = run_example("servo_dimmer.bas", {.max_cycles = 2'000'000, .until = "Shown"},
+                                 [&](sim::Machine& m) {
+                                     m.board().attach(led, {sim::Pin{'B', 5}});
+                                     knob.attach(m.board());
+                                     echo.attach(m.board(), false);
+                                     echo.train(5'000, true, 1'000, 9'000, 0);
+                                 });
+    ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
+    sim::Machine& m = *r.machine;
+    for (int round = 1; round < 3; ++round) {
+        ASSERT_EQ(r.stop.kind, sim::Stop_kind::label) << where(r);
+        m.step();
+        r.stop = m.run({.max_cycles = m.cycles() + 2'000'000, .until = "Shown"});
+    }
+    ASSERT_EQ(r.stop.kind, sim::Stop_kind::label) << where(r);
+    EXPECT_EQ(m.ram_word("Rounds"), 3);
+    const int k = m.ram_byte("Knob");
+    // The network's discharge steps of 4 cycles from a full charge to half.
+    const int steps = static_cast<int>(std::ceil(750 * std::log(2.0) / 4));
+    EXPECT_LE(std::abs(k - ((steps - 1) * 255 / 256 - 1)), 1) << k;
+    EXPECT_EQ(m.ram_word("Width"), k * 4 + 1000);
+    // The last two writes of LATB bit 3 are the last pulse; its length from the delay's
+    // formula.
+    std::vector<std::pair<std::uint64_t, bool>> b3;
+    for (const sim::Port_event& e : m.port_events())
+        if (e.address == 0x02CC) {
+            const bool level = (e.value >> 3 & 1) != 0;
+            if (b3.empty() || b3.back().second != level) b3.emplace_back(e.cycle, level);
+        }
+    ASSERT_GE(b3.size(), 3u);
+    EXPECT_EQ(b3.back().first - b3[b3.size() - 2].first,
+              4 * static_cast<std::uint64_t>(k * 4 + 1000) + 5);
+    // Each HPWM call stops timer 2 while it sets it again: the last running period counts.
+    const auto running = std::find_if(m.pwm_events().rbegin(), m.pwm_events().rend(),
+                                      [](const sim::Pwm_event& e) { return e.period_cycles != 0; });
+    ASSERT_NE(running, m.pwm_events().rend());
+    const sim::Pwm_event& pwm = *running;
+    EXPECT_EQ(pwm.channel, 1);
+    EXPECT_EQ(pwm.period_cycles, 4000u);
+    EXPECT_LE(std::abs(static_cast<double>(pwm.high_cycles) / 8 - k * 500.0 / 256), 1.0);
+    int led_rises = 0;
+    for (const sim::Level_event& e : m.board().level_events())
+        if (e.port == 'B' && e.bit == 5 && e.level) ++led_rises;
+    EXPECT_GT(led_rises, 10);
+    const int echo_count = m.ram_word("Echo");
+    EXPECT_LE(std::abs(echo_count - 100), 1) << echo_count;
 }
