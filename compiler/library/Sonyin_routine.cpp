@@ -25,6 +25,16 @@ Byte_bit byte_bit(const std::string& reg, int bit) {
     return {reg, bit};
 }
 
+// The pulses to try for the start mark: 13, and at a fast clock one more for each time-out of
+// __pulsein_ (65536 passes, or the declared maximum) that fits in a frame's period of 45 ms,
+// so that the silence between a held key's frames, which outlasts a time-out there, does not
+// use up the tries before the next frame's start mark comes.
+std::uint32_t start_mark_tries() {
+    const double passes = pulsin_maximum > 0 ? pulsin_maximum : 65536.0;
+    const double time_out_us = passes * 20.0 / xtal_mhz;
+    return 13 + static_cast<std::uint32_t>(45000.0 / time_out_us);
+}
+
 } // namespace
 
 // The frame: a start mark of 2.4 ms, then twelve bits, least significant first, each a
@@ -33,10 +43,16 @@ Byte_bit byte_bit(const std::string& reg, int bit) {
 // and as a one above 900 us, halfway between the nominal lengths, so that a receiver that
 // stretches or shortens its marks is still read. The routine must be called while a mark is
 // on the line (the pin high at entry gives 65535 at once); it skips the pulse under way and
-// tries 13 pulses for the start mark. W4 to W7 are kept; W0 to W3, PRTA1 and PINM1 change.
+// tries 13 pulses for the start mark (more at fast clocks, above). W4 to W7 are kept; W0 to W3, PRTA1 and PINM1 change.
 void write_sonyin_routine() {
-    const std::string& port = sonyin_pin.port;
-    const int bit = sonyin_pin.pin;
+    // A pin of a port's high byte may come as the "H" byte register and its bit less 8: the
+    // pin slot takes the word register and the whole bit.
+    std::string port = sonyin_pin.port;
+    int bit = sonyin_pin.pin;
+    if (port.size() > 1 && port.back() == 'H' && bit < 8) {
+        port.pop_back();
+        bit += 8;
+    }
     const Byte_bit tris = byte_bit(lib_to_tris_register_name(port), bit);
     const Byte_bit level = byte_bit(port, bit);
     const std::string start = std::to_string(passes_in(1800));
@@ -49,7 +65,7 @@ void write_sonyin_routine() {
     lib_emit_instruction("Mov.w #65535,W4");
     lib_emit_instruction("Btsc.b " + level.reg + ",#" + std::to_string(level.bit));
     lib_emit_instruction("Bra __sonyin__exit_");
-    lib_emit_instruction("Mov.w #13,W5");
+    lib_emit_instruction("Mov.w #" + std::to_string(start_mark_tries()) + ",W5");
     lib_emit_label("1");
     lib_emit_instruction("Mov.w #" + port + ",W0");
     lib_emit_instruction("Mov.w W0,PRTA1");

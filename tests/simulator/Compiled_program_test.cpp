@@ -5,11 +5,14 @@
 #include "support/Glcd_reference.h"
 #include "support/Glcd_text_reference.h"
 #include "support/Hd44780.h"
+#include "support/Keypad.h"
 #include "support/Ks0108.h"
+#include "support/Line_script.h"
 #include "support/One_wire_slave.h"
 #include "support/Pulse_source.h"
 #include "support/Rc_network.h"
 #include "support/Shift_registers.h"
+#include "support/Sony_remote.h"
 #include "support/T6963.h"
 #include "support/Terminal.h"
 #include "support/Tone_analyser.h"
@@ -858,4 +861,36 @@ TEST(Examples, ServoDimmerFollowsTheKnob) {
     EXPECT_GT(led_rises, 10);
     const int echo_count = m.ram_word("Echo");
     EXPECT_LE(std::abs(echo_count - 100), 1) << echo_count;
+}
+
+// The front panel: key 7 pressed shows 7 on the LEDs of RB8-RB15; then the remote sends command
+// 21 of address 1, twice as a held key does, and the LEDs show 21, the address kept apart.
+TEST(Examples, RemoteKeypadShowsTheLastKeyOrCommand) {
+    keypad::Keypad pad;
+    line_script::Line_script ir({'A', 0});
+    ir.drive_at(0, sim::Drive::high);
+    Compiled_run r = run_example("remote_keypad.bas", {.max_cycles = 20'000'000, .until = "Again"},
+                                 [&](sim::Machine& m) {
+                                     pad.attach(m.board());
+                                     ir.attach(m.board());
+                                 });
+    ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
+    ASSERT_EQ(r.stop.kind, sim::Stop_kind::label) << where(r);
+    sim::Machine& m = *r.machine;
+    const auto leds = [&] { return m.peek_word(*m.symbol("LATB")) >> 8; };
+    pad.press(7);
+    m.step();
+    r.stop = m.run({.max_cycles = m.cycles() + 100'000, .until = "Again"});
+    ASSERT_EQ(r.stop.kind, sim::Stop_kind::label) << where(r);
+    EXPECT_EQ(leds(), 7);
+    pad.release(7);
+    const double now = m.board().us_of(m.cycles());
+    sony_remote::send(ir, now + 1000, 21, 1, 2);
+    m.step();
+    r.stop = m.run({.max_cycles = m.cycles() + 500'000}); // 125 ms
+    EXPECT_EQ(r.stop.kind, sim::Stop_kind::cycle_limit) << where(r);
+    EXPECT_EQ(leds(), 21);
+    EXPECT_EQ(m.ram_byte("Address"), 1);
+    pad.detach();
+    ir.detach();
 }
