@@ -196,4 +196,116 @@ TEST(Software_i2c_runs, every_item_kind_reaches_the_device_most_significant_byte
               expected_write(cat({{reg_write, 0x12, 0x34, 0x56, 0x78}, text("200"), {13}})));
 }
 
+std::uint8_t pattern(unsigned reg) {
+    return static_cast<std::uint8_t>(reg * 37 + 11);
+}
+
+// The bytes of RAM from an address, least significant first, as one value.
+std::uint64_t ram_value(const sim::Machine& m, std::uint32_t address, int bytes) {
+    std::uint64_t v = 0;
+    for (int k = bytes - 1; k >= 0; --k)
+        v = v << 8 | m.peek_byte(static_cast<std::uint16_t>(address + k));
+    return v;
+}
+
+// The device's bytes from reg, the first the most significant.
+std::uint64_t device_value(unsigned reg, int bytes) {
+    std::uint64_t v = 0;
+    for (int k = 0; k < bytes; ++k) v = v << 8 | pattern(reg + k);
+    return v;
+}
+
+struct Read_case {
+    std::string dim;       // the destination's declaration
+    std::string statement; // with @ for the register address
+    std::string place;     // the destination's RAM: its name, or name:offset for an element
+    int bytes;
+};
+
+// Each read from its own register address, into its own destination.
+const std::vector<Read_case> reads = {
+    {"Dim RB As Byte", "BUSIN $90, @, [RB]", "RB", 1},
+    {"Dim RW As Word", "BUSIN $90, @, [RW]", "RW", 2},
+    {"Dim RD As Dword", "BUSIN $90, @, [RD]", "RD", 4},
+    {"Dim RF As Float", "BUSIN $90, @, [RF]", "RF", 4},
+    {"Dim RX As Double", "BUSIN $90, @, [RX]", "RX", 8},
+    {"Dim RBA[4] As Byte", "BUSIN $90, @, [RBA[2]]", "RBA:2", 1},
+    {"Dim RWA[3] As Word", "BUSIN $90, @, [RWA[I]]", "RWA:4", 2},
+    {"Dim RS As String * 6", "BUSIN $90, @, [RS[1]]", "RS:1", 1},
+    {"Dim RSA[5] As Byte", "BUSIN $90, @, [STR RSA]", "RSA", 5},
+    {"Dim RSB[5] As Byte", "BUSIN $90, @, [STR RSB\\3]", "RSB", 3},
+    {"Dim VB As Byte", "VB = BUSIN $90, @", "VB", 1},
+    {"Dim VW As Word", "VW = BUSIN $90, @", "VW", 2},
+    {"Dim VD As Dword", "VD = BUSIN $90, @", "VD", 4},
+    {"Dim VF As Float", "VF = BUSIN $90, @", "VF", 4},
+    {"Dim VE[3] As Word", "VE[I] = BUSIN $90, @", "VE:4", 2},
+    {"Dim VA[3] As Byte", "VA[I] = BUSIN $90, @", "VA:2", 1},
+};
+
+TEST(Software_i2c_runs, every_destination_holds_the_device_bytes_read_after_a_repeated_start) {
+    Lines p = {"    Declare Xtal = 20", "    Dim I As Byte",     "    Dim L1 As Byte",
+               "    Dim L2 As Word",    "    Dim LA[3] As Byte", "    Dim L3 As Byte",
+               "    Dim VC As Byte",    "    Dim VX As Byte"};
+    for (const Read_case& r : reads) p.push_back("    " + r.dim);
+    p.push_back("    I = 2");
+    std::vector<unsigned> at;
+    unsigned next = 0;
+    for (const Read_case& r : reads) {
+        at.push_back(next);
+        std::string statement = r.statement;
+        statement.replace(statement.find('@'), 1, std::to_string(next));
+        p.push_back("    " + statement);
+        next += 10;
+    }
+    // A STR item inside the list, then the current address read, and one inside an expression.
+    p.push_back("    BUSIN $90, 200, [L1, L2, STR LA\\2, L3]");
+    p.push_back("    VC = BUSIN $91");
+    p.push_back("    VX = 1 + BUSIN $91");
+    p.push_back("Done:");
+    p.push_back("    Stop");
+    i2c_devices::Register_device reg(scl, sda, 0x48);
+    for (unsigned k = 0; k < 256; ++k) reg.registers()[k] = pattern(k);
+    const Bus_run r = run_on_bus(p, "24FJ64GA002", [&](sim::Machine& m) { reg.attach(m.board()); });
+    ASSERT_TRUE(r.run.built) << ::testing::PrintToString(r.run.errors);
+    EXPECT_EQ(r.bus.faults.size(), 0u) << r.bus.faults;
+    const sim::Machine& m = r.run.state();
+    ASSERT_EQ(r.bus.transactions.size(), reads.size() + 3);
+    for (std::size_t k = 0; k < reads.size(); ++k) {
+        const Read_case& c = reads[k];
+        Bytes data;
+        for (int b = 0; b < c.bytes; ++b) data.push_back(pattern(at[k] + b));
+        EXPECT_EQ(show(r.bus.transactions[k]), expected_read({reg_write, at[k]}, data, reg_read))
+            << c.statement;
+        const auto colon = c.place.find(':');
+        const std::string name = c.place.substr(0, colon);
+        const std::uint32_t offset =
+            colon == std::string::npos
+                ? 0
+                : static_cast<std::uint32_t>(std::stoi(c.place.substr(colon + 1)));
+        const std::uint32_t address = m.symbol(name).value_or(0) + offset;
+        if (c.statement.find("STR") != std::string::npos) {
+            for (int b = 0; b < c.bytes; ++b)
+                EXPECT_EQ(m.peek_byte(static_cast<std::uint16_t>(address + b)), data[b])
+                    << c.statement;
+        } else {
+            EXPECT_EQ(ram_value(m, address, c.bytes), device_value(at[k], c.bytes)) << c.statement;
+        }
+    }
+    const std::size_t n = reads.size();
+    EXPECT_EQ(show(r.bus.transactions[n]), expected_read({reg_write, 200},
+                                                         {pattern(200), pattern(201), pattern(202),
+                                                          pattern(203), pattern(204), pattern(205)},
+                                                         reg_read));
+    EXPECT_EQ(m.ram_byte("L1"), pattern(200));
+    EXPECT_EQ(m.ram_word("L2"), pattern(201) << 8 | pattern(202));
+    EXPECT_EQ(m.peek_byte(static_cast<std::uint16_t>(m.symbol("LA").value_or(0))), pattern(203));
+    EXPECT_EQ(m.peek_byte(static_cast<std::uint16_t>(m.symbol("LA").value_or(0) + 1)),
+              pattern(204));
+    EXPECT_EQ(m.ram_byte("L3"), pattern(205));
+    EXPECT_EQ(show(r.bus.transactions[n + 1]), expected_read({}, {pattern(206)}, reg_read));
+    EXPECT_EQ(m.ram_byte("VC"), pattern(206));
+    EXPECT_EQ(show(r.bus.transactions[n + 2]), expected_read({}, {pattern(207)}, reg_read));
+    EXPECT_EQ(m.ram_byte("VX"), static_cast<std::uint8_t>(pattern(207) + 1));
+}
+
 } // namespace
