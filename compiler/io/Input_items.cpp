@@ -662,7 +662,8 @@ void compile_str_input_item(const std::string& array, const std::string& routine
     put_array_Bytein_ByteArray_WordIndex(byte_register, array, index);
     const bool ack = routine == "busin__no_stop_ack" || routine == "hbusin__no_stop_ack";
     if (ack) {
-        emit_w0_mov_byte_literal(std::to_string(count & 0xFFu));
+        // Every byte but the last is acknowledged: the program ends the read after it.
+        emit_w0_mov_byte_literal(std::to_string((count - 1) & 0xFFu));
         emit_byte_sub(index, 0);
         emit_instruction("Bra C," + ack_label);
         emit_call(routine == "busin__no_stop_ack" ? "busout__send_Ack" : "_hbusx__send_ack");

@@ -92,14 +92,21 @@ Bus_run run_on_bus(const Lines& program, const std::string& device,
 }
 
 const Lines declarations = {
-    "    Declare Xtal = 20",   "    Dim B As Byte",
-    "    Dim SBy As SByte",    "    Dim W As Word",
-    "    Dim D As Dword",      "    Dim F As Float",
-    "    Dim X As Double",     "    Dim T As Bit",
-    "    Dim BA[4] As Byte",   "    Dim WA[3] As Word",
-    "    Dim S As String * 8", "    Dim I As Byte",
-    "    Dim Q As Dword",      "    Proc Twice(P As Byte), Byte",
-    "        Result = P * 2",  "    EndProc",
+    "    Declare Xtal = 20",
+    "    Dim B As Byte",
+    "    Dim SBy As SByte",
+    "    Dim W As Word",
+    "    Dim D As Dword",
+    "    Dim F As Float",
+    "    Dim X As Double",
+    "    Dim T As Bit",
+    "    Dim BA[4] As Byte",
+    "    Dim WA[3] As Word",
+    "    Dim S As String * 8",
+    "    Dim I As Byte",
+    "    Proc Twice(P As Byte), Byte",
+    "        Result = P * 2",
+    "    EndProc",
 };
 const Lines values = {"    B = 200",   "    SBy = -3",   "    W = $BEEF", "    D = $12345678",
                       "    F = 1.5",   "    X = -2.25",  "    T = 1",     "    BA[0] = 1",
@@ -306,6 +313,105 @@ TEST(Software_i2c_runs, every_destination_holds_the_device_bytes_read_after_a_re
     EXPECT_EQ(m.ram_byte("VC"), pattern(206));
     EXPECT_EQ(show(r.bus.transactions[n + 2]), expected_read({}, {pattern(207)}, reg_read));
     EXPECT_EQ(m.ram_byte("VX"), static_cast<std::uint8_t>(pattern(207) + 1));
+}
+
+struct Address_case {
+    std::string address;
+    Bytes bytes;
+};
+
+// Each address kind before one data byte.
+const std::vector<Address_case> addresses = {
+    {"300", {1, 44}},
+    {"70000", {0, 1, 17, 112}},
+    {"1.5", be(bits(1.5f), 4)},
+    {"B", {200}},
+    {"T", {1}},
+    {"W", be(0xBEEF, 2)},
+    {"D", be(0x12345678, 4)},
+    {"X", be(bits(-2.25), 8)},
+    {"BA[I]", {3}},
+    {"WA[1]", be(0xA55A, 2)},
+    {"DA[I]", be(0xCAFEF00D, 4)},
+    {"FA[1]", be(bits(-0.5f), 4)},
+    {"B * 2", be(400, 2)},
+    {"D + W", be(0x12345678u + 0xBEEF, 4)},
+    {"Twice(B)", {144}},
+};
+
+TEST(Software_i2c_runs, every_address_kind_and_the_continuing_forms_go_as_the_routines_choose) {
+    Lines p = declarations;
+    p.insert(p.end(), {"    Dim DA[3] As Dword", "    Dim FA[2] As Float", "    Dim CB As Byte",
+                       "    Dim CW As Word", "    Dim CA[3] As Byte", "    Dim CV As Word"});
+    p.insert(p.end(), values.begin(), values.end());
+    p.insert(p.end(), {"    DA[2] = $CAFEF00D", "    FA[1] = -0.5"});
+    for (const Address_case& a : addresses) p.push_back("    BUSOUT $90, " + a.address + ", [9]");
+    // Bytes added to a transfer opened by BSTART, written and then read back.
+    p.insert(p.end(), {"    BSTART", "    BUSOUT $90", "    BUSOUT 7", "    BUSOUT STR BA\\3",
+                       "    BUSOUT (B)", "    BSTOP"});
+    p.insert(p.end(),
+             {"    BSTART", "    BUSOUT $90", "    BUSOUT 7", "    BSTART", "    BUSOUT $91",
+              "    BUSIN CB", "    BUSACK", "    BUSIN CW", "    BUSACK", "    BUSIN STR CA\\2",
+              "    BUSACK", "    CV = BUSIN", "    BUSNACK", "    BSTOP", "Done:", "    Stop"});
+    i2c_devices::Register_device reg(scl, sda, 0x48);
+    const Bus_run r = run_on_bus(p, "24FJ64GA002", [&](sim::Machine& m) { reg.attach(m.board()); });
+    ASSERT_TRUE(r.run.built) << ::testing::PrintToString(r.run.errors);
+    ASSERT_GE(r.bus.transactions.size(), addresses.size() + 2);
+    for (std::size_t k = 0; k < addresses.size(); ++k)
+        EXPECT_EQ(show(r.bus.transactions[k]),
+                  expected_write(cat({{reg_write}, addresses[k].bytes, {9}})))
+            << addresses[k].address;
+    const std::size_t n = addresses.size();
+    EXPECT_EQ(show(r.bus.transactions[n]), expected_write({reg_write, 7, 1, 2, 3, 200}));
+    // The continuing read: bytes 7 to 13 of the device as the writes left them.
+    const waves::I2c_transaction& t = r.bus.transactions[n + 1];
+    ASSERT_GE(t.segments.size(), 2u) << show(t);
+    EXPECT_EQ(t.segments[1].values(), (std::vector<unsigned>{reg_read, 1, 2, 3, 200, 0, 0, 0}))
+        << show(t);
+    EXPECT_EQ(t.segments[1].acks(),
+              (std::vector<bool>{true, true, true, true, true, true, true, false}))
+        << show(t);
+    const sim::Machine& m = r.run.state();
+    EXPECT_EQ(m.ram_byte("CB"), 1);
+    EXPECT_EQ(m.ram_word("CW"), 0x0203);
+    EXPECT_EQ(m.peek_byte(static_cast<std::uint16_t>(m.symbol("CA").value_or(0))), 200);
+    EXPECT_EQ(m.peek_byte(static_cast<std::uint16_t>(m.symbol("CA").value_or(0) + 1)), 0);
+    EXPECT_EQ(m.ram_word("CV"), 0);
+}
+
+// A byte without acknowledge ends the transfer: the command's later bytes are dropped (a read
+// gives 0) instead of going to an address they name, and the next command starts afresh.
+TEST(Software_i2c_runs, a_failed_transfer_drops_its_later_bytes_and_the_next_command_runs) {
+    const Lines p = {"    Declare Xtal = 20",
+                     "    Dim W As Word",
+                     "    Dim RB As Byte",
+                     "    Dim RC As Byte",
+                     "    W = 5",
+                     "    RB = 77",
+                     "    BUSOUT $A2, 0, [1, 2, 3]",
+                     "    BUSOUT $A0, W, [9, 10]",
+                     "    BUSOUT $A0, W, [11]",
+                     "    DelayMs 5",
+                     "    BUSIN $A2, 0, [RB]",
+                     "    BUSIN $A0, W, [RC]",
+                     "Done:",
+                     "    Stop"};
+    i2c_devices::Eeprom_24lc256 rom(scl, sda);
+    const Bus_run r = run_on_bus(p, "24FJ64GA002", [&](sim::Machine& m) { rom.attach(m.board()); });
+    ASSERT_TRUE(r.run.built) << ::testing::PrintToString(r.run.errors);
+    ASSERT_EQ(r.bus.transactions.size(), 5u) << r.bus.faults;
+    EXPECT_EQ(show(r.bus.transactions[0]), "S a2- P");
+    EXPECT_EQ(show(r.bus.transactions[1]), "S a0+ 0+ 5+ 9+ a+ P");
+    // Inside the write cycle the device does not answer.
+    EXPECT_EQ(show(r.bus.transactions[2]), "S a0- P");
+    EXPECT_EQ(show(r.bus.transactions[3]), "S a2- P");
+    EXPECT_EQ(show(r.bus.transactions[4]), "S a0+ 0+ 5+ Sr a1+ 9- P");
+    const sim::Machine& m = r.run.state();
+    EXPECT_EQ(m.ram_byte("RB"), 0);
+    EXPECT_EQ(m.ram_byte("RC"), 9);
+    EXPECT_EQ(rom.memory()[5], 9);
+    EXPECT_EQ(rom.memory()[6], 10);
+    EXPECT_EQ(rom.busy_refusals(), 1);
 }
 
 } // namespace
