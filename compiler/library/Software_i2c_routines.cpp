@@ -32,9 +32,11 @@ void bclr(const Lib_byte_pin& at) {
     lib_emit_instruction("Bclr.b " + bit_of(at));
 }
 
-// The bit delay: one repeated Nop, its count chosen by the crystal, twice on a slow bus.
+// The bit delay: one repeated Nop, its count chosen by the crystal, twice on a slow bus. From
+// Xtal 48 up a read's clock low (one delay and the loop) would fall short of 1.3 us.
 void emit_bit_delay() {
-    const std::string count = std::trunc(xtal_mhz) < 32 ? "12" : "24";
+    const double whole = std::trunc(xtal_mhz);
+    const std::string count = whole < 32 ? "12" : whole < 48 ? "24" : "48";
     const int pairs = slow_bus == 1 ? 2 : 1;
     for (int k = 0; k < pairs; ++k) {
         lib_emit_instruction("Repeat #" + count);
@@ -76,8 +78,9 @@ void emit_line_primitives() {
     if (bus_scl == 0) {
         bset(scl.tris);
     } else {
-        bclr(scl.tris);
+        // The latch first: a released clock made an output with its latch low would pulse low.
         bset(scl.latch);
+        bclr(scl.tris);
     }
     lib_emit_bra("_busx__return");
     lib_emit_label("_busx__data_high");

@@ -35,9 +35,10 @@
 //   _busout__send_kept           busout__with_start_and_stop for the byte dispatcher: keeps
 //                                W0, W3, W4 and W5, which the number and text routines hold
 //
-// Bus timing, with the bit delay "Repeat #12" below Xtal 32 and "Repeat #24" from it (twice
-// with DECLARE SLOW_BUS ON): the clock runs at about 150 kHz at Xtal 8, 330 kHz at 20, 290 kHz
-// at 32 and 300 kHz at 80 (about half with SLOW_BUS); every high, low, set-up, hold and
+// Bus timing: the bit delay is "Repeat #12" below Xtal 32, "Repeat #24" from 32 and
+// "Repeat #48" from 48, written twice with DECLARE SLOW_BUS ON. The clock then runs at about
+// 46 kHz at Xtal 8, 114 kHz at 20, 182 kHz at 31.9, 121 kHz at 32, 181 kHz at 47.9, 108 kHz at
+// 48 and 180 kHz at 80 (about 60 % of that with SLOW_BUS), and every high, low, set-up, hold and
 // bus-free time meets the 400 kHz limits of a 24LC256 at each crystal.
 
 void write_busin_no_stop_ack_routine();
