@@ -414,4 +414,13 @@ TEST(Software_i2c_runs, a_failed_transfer_drops_its_later_bytes_and_the_next_com
     EXPECT_EQ(rom.busy_refusals(), 1);
 }
 
+// BUSACK's acknowledge clock is the read block's: a program without BUSIN links with it too.
+TEST(Software_i2c_runs, an_acknowledge_alone_brings_the_read_block) {
+    const Compiled_run run = compile_and_run(
+        {"    Declare Xtal = 20", "    BSTART", "    BUSACK", "    BSTOP", "Done:", "    Stop"},
+        "24FJ64GA002", {.until = "Done"});
+    ASSERT_TRUE(run.built) << ::testing::PrintToString(run.errors);
+    EXPECT_EQ(run.stop.kind, sim::Stop_kind::label);
+}
+
 } // namespace
