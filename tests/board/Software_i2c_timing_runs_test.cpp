@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,10 @@ const std::vector<Timing_case> cases = {
     {"xtal_80_slow", "33FJ128GP802", 80, {"    Declare Slow_Bus On"}},
     {"xtal_80_driven_clock", "33FJ128GP802", 80, {"    Declare Bus_SCL On"}},
 };
+
+void PrintTo(const Timing_case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class Software_i2c_timing : public ::testing::TestWithParam<Timing_case> {};
 
