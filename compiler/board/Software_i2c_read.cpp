@@ -100,22 +100,19 @@ bool send_address(const Bus_family& family) {
     return true;
 }
 
-bool compile_str_item(const Bus_family& family, std::string_view last_form,
-                      std::string_view middle_form, bool last_known) {
+// A STR item: the last item's final byte ends the transfer.
+bool compile_str_item(const Bus_family& family) {
     Str_operand str;
     if (!read_str_operand(str)) return false;
-    const bool last = last_known || skip_blanks() == ']';
-    compile_str_input_item(str.array, std::string(last ? last_form : middle_form), w0, 0, "", 0, "",
-                           str.count);
-    (void)family;
+    const std::string_view form = skip_blanks() == ']' ? family.str_last : family.read;
+    compile_str_input_item(str.array, std::string(form), w0, 0, "", 0, "", str.count);
     return line_has_error == 0;
 }
 
 bool compile_read_item(const Bus_family& family) {
     const char first = skip_blanks();
     peek_dotted_item();
-    if (item_is_quoted == 0 && item_text == "STR")
-        return compile_str_item(family, family.str_last, family.read, false);
+    if (item_is_quoted == 0 && item_text == "STR") return compile_str_item(family);
     if (first == 'H' || first == 'D' || first == 'B' || first == 'L' || first == 'R' ||
         first == 'M' || first == 'T') {
         const std::string word = letters_at_scan();
