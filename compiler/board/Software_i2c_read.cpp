@@ -220,8 +220,7 @@ void read_into_destination(std::uint8_t type, const std::string& name, std::int3
         return;
     }
     const bool gathered = bytes > 1 && is_register_name(name);
-    const Type_code value_type =
-        type == type_word_array ? type_word : static_cast<Type_code>(type);
+    const Type_code value_type = type == type_word_array ? type_word : static_cast<Type_code>(type);
     std::string target = gathered ? next_expression_temp(value_type) : name;
     // The byte parts are named from the variable's own symbol.
     if (!gathered && bytes > 1 && find_symbol(0, name)) {
