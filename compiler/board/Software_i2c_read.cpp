@@ -1,15 +1,293 @@
 #include "compiler/board/Software_i2c_read.h"
 
+#include "compiler/board/I2c_bus_family.h"
+#include "compiler/core/Library_routine_table.h"
+#include "compiler/emit/Moves.h"
+#include "compiler/emit/Wide_moves.h"
+#include "compiler/expr/Operand_loader.h"
+#include "compiler/expr/Variable_counter.h"
+#include "compiler/io/Command_operands.h"
+#include "compiler/io/Input_items.h"
+#include "compiler/procedures/Procedure_management.h"
+#include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/scan/Scanner.h"
+#include "compiler/scan/Source_markers.h"
+#include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/System_variables.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace {
+
+const std::string w0 = "WREG0";
+
+bool is_refused_modifier(std::string_view word) {
+    static constexpr std::array<std::string_view, 9> refused = {
+        "HEX", "DEC", "BIN", "LEFT$", "RIGHT$", "MID$", "TRIM", "TRIMLEFT", "TRIMRIGHT"};
+    for (std::string_view r : refused)
+        if (r == word) return true;
+    return false;
+}
+
+// The item at the scan position read and resolved; false after its message. written gets the
+// item as the message shows it.
+bool read_named_item(std::string& written) {
+    skip_blanks();
+    const int start = scan_pos;
+    read_dotted_item();
+    if (item_text.empty() && item_is_quoted == 0) {
+        report_error_pass3(error_code::item_missing);
+        return false;
+    }
+    written = line_as_written.substr(static_cast<std::size_t>(start),
+                                     static_cast<std::size_t>(scan_pos - start));
+    if (item_is_quoted != 0) {
+        report_error_pass3(error_code::quoted_string_misplaced);
+        return false;
+    }
+    const std::string name = item_text;
+    const std::uint8_t had_error = line_has_error;
+    resolve_operand(1, name);
+    if (line_has_error != had_error) return false;
+    written = name;
+    return true;
+}
+
+bool refuse(const std::string& item) {
+    report_error_text_pass3(error_code::unsupported_type, item);
+    return false;
+}
+
+// The bytes of the destination just resolved through read routines, the final one's choice
+// given; the kinds no byte can go into refused.
+bool read_into(const std::string& item, const std::function<void(bool)>& read) {
+    if (current_symbol_type == type_int_constant || current_symbol_type == type_float_constant)
+        return refuse(item);
+    if (read_bus_destination(read) == Bus_operand::refused) return refuse(item);
+    return true;
+}
+
+// The control byte and its address (after the comma, when one follows), the control byte
+// loaded as a byte from any operand. False after an error.
+bool send_control(const Bus_family& family) {
+    if (!load_operand(type_byte, w0, 0)) return false;
+    clear_bus_failure(family);
+    call_bus(family.send);
+    return true;
+}
+
+bool send_address(const Bus_family& family) {
+    const auto send = [&family](bool) { call_bus(family.send); };
+    if (reports_missing_operand()) return false;
+    if (operand_is_expression()) {
+        send_bus_expression(send);
+        return true;
+    }
+    peek_dotted_item();
+    std::string item;
+    if (item_is_quoted == 0 && item_text == "_CPROC_") {
+        if (!compile_procedure_operand(0)) return false;
+        item = current_symbol_text;
+    } else if (!read_named_item(item)) {
+        return false;
+    }
+    if (current_symbol_type == type_string && skip_blanks_on_line() != '[') return refuse(item);
+    if (send_bus_operand(family, true, send) == Bus_operand::refused) return refuse(item);
+    return true;
+}
+
+// A STR item: the last item's final byte ends the transfer.
+bool compile_str_item(const Bus_family& family) {
+    Str_operand str;
+    if (!read_str_operand(str)) return false;
+    const std::string_view form = skip_blanks() == ']' ? family.str_last : family.read;
+    compile_str_input_item(str.array, std::string(form), w0, 0, "", 0, "", str.count);
+    return line_has_error == 0;
+}
+
+bool compile_read_item(const Bus_family& family) {
+    const char first = skip_blanks();
+    peek_dotted_item();
+    if (item_is_quoted == 0 && item_text == "STR") return compile_str_item(family);
+    if (first == 'H' || first == 'D' || first == 'B' || first == 'L' || first == 'R' ||
+        first == 'M' || first == 'T') {
+        const std::string word = letters_at_scan();
+        if (is_refused_modifier(word)) {
+            report_error_text_pass3(error_code::modifier_unsupported, word);
+            return false;
+        }
+    }
+    if (reports_missing_operand()) return false;
+    const int start = scan_pos;
+    const std::int32_t operands = prescan_expression();
+    scan_pos = start;
+    if (operands > 1) {
+        report_error_text_pass3(error_code::text, "Expressions cannot be used in this Position");
+        return false;
+    }
+    std::string item;
+    if (!read_named_item(item)) return false;
+    const bool last = closes_list_after(scan_pos);
+    return read_into(item, [&family, last](bool final) {
+        call_bus(final && last ? family.read_last : family.read);
+    });
+}
+
+// A continuing read into the one variable named: every byte acknowledged but the last.
+void compile_continuing_read(const Bus_family& family) {
+    std::string item;
+    if (!read_named_item(item)) return;
+    if (is_array_type(current_symbol_type) && skip_blanks_on_line() != '[') {
+        refuse(item);
+        return;
+    }
+    if (current_symbol_type == type_string || current_symbol_type == type_label) {
+        refuse(item);
+        return;
+    }
+    read_into(item, [&family](bool final) { call_bus(final ? family.read_on : family.read); });
+}
+
+void compile_bus_read(const Bus_family& family) {
+    prepare_bus_read(family);
+    emit_source_marker();
+    peek_dotted_item();
+    if (item_is_quoted == 0 && item_text == "STR") {
+        request_library_routine(family.read_on_block);
+        Str_operand str;
+        if (!read_str_operand(str)) return;
+        compile_str_input_item(str.array, std::string(family.read_on), w0, 0, "", 0, "", str.count);
+        check_statement_end();
+        return;
+    }
+    // A name and nothing after it: a read that continues a transfer.
+    const int start = scan_pos;
+    read_dotted_item();
+    const char after = skip_blanks();
+    const bool alone =
+        (!item_text.empty() || item_is_quoted != 0) && (after == 0 || is_statement_end_char(after));
+    scan_pos = start;
+    if (alone) {
+        request_library_routine(family.read_on_block);
+        compile_continuing_read(family);
+        return;
+    }
+    if (!send_control(family) || !expect_comma()) return;
+    if (skip_blanks() != '[') {
+        if (!send_address(family) || !expect_comma()) return;
+    }
+    if (!expect_open_bracket()) return;
+    compile_bracketed_items([&family] { return compile_read_item(family); });
+}
+
+// The bytes a value of the destination's type takes; 0 for none.
+int destination_bytes(std::uint8_t type) {
+    switch (type) {
+    case type_byte:
+    case type_bit:
+        return 1;
+    case type_word:
+    case type_word_array:
+        return 2;
+    case type_dword:
+    case type_float:
+        return 4;
+    case type_double:
+    case type_qword:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+bool is_register_name(const std::string& name) {
+    const std::string reg = get_w_register_name(name);
+    return reg.size() > 1 && reg[0] == 'W' && reg[1] >= '0' && reg[1] <= '9';
+}
+
+// The bytes read into the destination, most significant first. A multi-byte value on its way
+// into registers gathers in a temporary: the routines change W0, W3, W4 and W5.
+void read_into_destination(std::uint8_t type, const std::string& name, std::int32_t bit,
+                           const std::function<void(int k, bool final)>& read) {
+    const int bytes = destination_bytes(type);
+    if (type == type_bit) {
+        read(0, true);
+        move_byte_to_bit(w0, name, static_cast<std::uint8_t>(bit & 0xFF));
+        return;
+    }
+    const bool gathered = bytes > 1 && is_register_name(name);
+    const Type_code value_type = type == type_word_array ? type_word : static_cast<Type_code>(type);
+    std::string target = gathered ? next_expression_temp(value_type) : name;
+    // The byte parts are named from the variable's own symbol.
+    if (!gathered && bytes > 1 && find_symbol(0, name)) {
+        resolve_operand(0, name);
+        target = current_symbol_text;
+    }
+    for (int k = bytes - 1; k >= 0; --k) {
+        read(k, k == 0);
+        move_byte_to_byte(w0, target + std::string(static_cast<std::size_t>(k), 'H'));
+    }
+    if (!gathered) return;
+    if (bytes == 2)
+        move_word_to_word(target, name);
+    else
+        move_dword_to_dword(target, name);
+    release_expression_temp();
+}
+
+} // namespace
 
 void compile_busin() {
-    not_built_yet("compile_busin");
+    compile_bus_read(software_bus);
 }
 
 void compile_i2cin() {
     not_built_yet("compile_i2cin");
 }
 
-void compile_busin_function(std::uint8_t, const std::string&, std::int32_t) {
-    not_built_yet("compile_busin_function");
+void compile_busin_function(std::uint8_t destination_type, const std::string& destination_name,
+                            std::int32_t destination_bit) {
+    const Bus_family& family = software_bus;
+    const Type_code kept_type = current_symbol_type;
+    prepare_bus_read(family);
+    emit_source_marker();
+    const char first = skip_blanks();
+    if (first == ',') {
+        report_error_pass3(error_code::open_brace_missing);
+        return;
+    }
+    const bool continuing = first == 0 || is_statement_end_char(first) || first == ')' ||
+                            first == ']' || first == '+' || first == '*' || first == '/' ||
+                            first == '=' || first == '<' || first == '>' || first == '&' ||
+                            first == '|' || first == '^';
+    if (continuing) {
+        request_library_routine(family.read_on_block);
+        if (destination_bytes(destination_type) == 0) {
+            // Nothing holds the byte: it is read and dropped.
+            call_bus(family.read_on);
+        } else {
+            read_into_destination(destination_type, destination_name, destination_bit,
+                                  [&](int k, bool) {
+                                      if (k + 1 < destination_bytes(destination_type))
+                                          call_bus(family.acknowledge);
+                                      call_bus(family.read_on);
+                                  });
+        }
+        current_symbol_type = kept_type;
+        return;
+    }
+    if (!send_control(family)) return;
+    if (match_comma(0) && !send_address(family)) return;
+    if (destination_type == type_byte_array) {
+        call_bus(family.read_last);
+    } else if (destination_bytes(destination_type) > 0) {
+        read_into_destination(
+            destination_type, destination_name, destination_bit,
+            [&](int, bool final) { call_bus(final ? family.read_last : family.read); });
+    }
+    current_symbol_type = kept_type;
 }

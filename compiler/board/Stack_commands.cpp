@@ -47,7 +47,7 @@ const std::string top = "[W15++]";
 
 // The resolved item a PUSH or POP row works on.
 struct Item {
-    std::string text; // as the generators take it
+    std::string text;  // as the generators take it
     std::string shown; // as read, for messages
     Type_code type = type_none;
     std::uint8_t bit = 0;
@@ -439,7 +439,8 @@ bool push_item() {
     if (skip_blanks() == '[') return push_indirect();
     if (item_missing_here()) return false;
     if (item_is_quoted == 0 && refuse_macro_name()) return false;
-    if (item_is_quoted == 0 && is_function_keyword(item_text)) return push_function(cast, item_text);
+    if (item_is_quoted == 0 && is_function_keyword(item_text))
+        return push_function(cast, item_text);
 
     const int item_start = scan_pos;
     if (item_is_quoted != 0 || (!item_text.empty() && find_symbol(0, item_text))) {

@@ -584,8 +584,7 @@ void compile_str_input_item(const std::string& array, const std::string& routine
     struct Bus_stop_form {
         std::string_view routine, no_stop, stop;
     };
-    static constexpr std::array<Bus_stop_form, 3> stop_forms = {{
-        {"businl", "busin__no_stop", "busin__with_stop"},
+    static constexpr std::array<Bus_stop_form, 2> stop_forms = {{
         {"i2cinl", "i2cin__no_stop", "i2cin__with_stop"},
         {"hbusin__with_stop", "hbusin__no_stop", "hbusin__with_stop"},
     }};
@@ -608,8 +607,32 @@ void compile_str_input_item(const std::string& array, const std::string& routine
             emit_instruction("Mov.b W0,[W4++]");
             return;
         }
-    if (routine == "busin__no_stop" || routine == "hbusin__no_stop" ||
-        routine == "i2cin__no_stop") {
+    // The routines of the software bus on the declared pins change W4 and W5: their loops
+    // keep the index in a temporary.
+    static constexpr std::array<Bus_stop_form, 2> indexed_forms = {{
+        {"businl", "busin__no_stop", "busin__with_stop"},
+        {"busin__no_stop", "busin__no_stop", ""},
+    }};
+    for (const Bus_stop_form& f : indexed_forms)
+        if (routine == f.routine) {
+            const std::string index = next_expression_temp(type_word);
+            load_word_constant("0", index);
+            new_internal_label();
+            const std::string top = internal_label_text;
+            emit_call(std::string(f.no_stop));
+            put_array_Bytein_ByteArray_WordIndex(byte_register, array, index);
+            emit_instruction("Inc.w " + index);
+            load_word_constant(std::to_string(f.stop.empty() ? count : count - 1), w0);
+            emit_instruction("Cp.w " + index);
+            emit_bra_nz(top);
+            if (!f.stop.empty()) {
+                emit_call(std::string(f.stop));
+                put_array_Bytein_ByteArray_WordIndex(byte_register, array, index);
+            }
+            release_expression_temp();
+            return;
+        }
+    if (routine == "hbusin__no_stop" || routine == "i2cin__no_stop") {
         start_counted_loop();
         emit_call(routine);
         close_counted_loop();
@@ -639,7 +662,8 @@ void compile_str_input_item(const std::string& array, const std::string& routine
     put_array_Bytein_ByteArray_WordIndex(byte_register, array, index);
     const bool ack = routine == "busin__no_stop_ack" || routine == "hbusin__no_stop_ack";
     if (ack) {
-        emit_w0_mov_byte_literal(std::to_string(count & 0xFFu));
+        // Every byte but the last is acknowledged: the program ends the read after it.
+        emit_w0_mov_byte_literal(std::to_string((count - 1) & 0xFFu));
         emit_byte_sub(index, 0);
         emit_instruction("Bra C," + ack_label);
         emit_call(routine == "busin__no_stop_ack" ? "busout__send_Ack" : "_hbusx__send_ack");

@@ -30,7 +30,7 @@ constexpr Send_row device_rows[] = {
     {"__hrsout3", 4, "__hrsout3"},
     {"__hrsout4", 5, "__hrsout4"},
     {"hbusout__with_start_or_stop", 6, {}},
-    {"busout__with_start_and_stop", 7, {}},
+    {"busout__with_stop", 7, "_busout__send_kept"},
     {"__serout_", 8, "__serout_"},
     {"__shiftout__8", 9, "__shiftout"},
     {"__owrite_", 11, "__owrite_"},

@@ -27,6 +27,7 @@
 #include "compiler/library/Serial_routines.h"
 #include "compiler/library/Serin_serout_routines.h"
 #include "compiler/library/Shift_routines.h"
+#include "compiler/library/Software_i2c_routines.h"
 #include "compiler/library/Startup_code.h"
 #include "compiler/library/String_copy_routines.h"
 #include "compiler/library/String_function_routines.h"
@@ -230,6 +231,12 @@ constexpr Block_text block_texts[] = {
     {"__owreset1_", write_owreset1_routine},
     {"__owreset2_", write_owreset2_routine},
     {"__owreset_", write_owreset_routine},
+    // The software I2C bus on the declared pins
+    {"busin__no_stop_ack", write_busin_no_stop_ack_routine},
+    {"busin__with_stop", write_busin_routines},
+    {"busout__with_no_start", write_busout_no_start_routine},
+    {"busout__with_stop", write_busout_routines},
+    {"busout__send_nack", write_busout_send_nack_routine},
     // Number output: floats and doubles, binary, hexadecimal and decimal, the digit and sign
     // senders, REP
     {"__out__float", write_out_float_routine},
@@ -571,6 +578,10 @@ constexpr Early_request early_requests[] = {
     {"__print", "__delay__us_", character_lcd_selected},
     {"__print", "__send__byte_", character_lcd_selected},
     {"__in__binary_", "__receive__byte_"},
+    // The continuing read's entry runs into the read block, the write without start into the
+    // write block
+    {"busin__no_stop_ack", "busin__with_stop"},
+    {"busout__with_no_start", "busout__with_stop"},
     {"__in__hex_", "__receive__byte_"},
     {"__in__decimal_", "__receive__byte_"},
     {"__in__binary_32", "__receive__byte_"},

@@ -130,8 +130,13 @@ void compile_bus_step(const char* routine) {
     check_statement_end();
     define_request_symbol("__SYSCOM_BUSOUT_REQ_");
     define_request_symbol("__SYSCOM_BUSHELPERS_REQ_");
+    // The routines keep the transfer's state and the control byte there.
+    declare_system_variable("BPF");
+    declare_system_variable("GPR");
     // The write block holds the start, stop and acknowledge steps and their helpers.
     request_library_routine("busout__with_stop");
+    // The acknowledge clock is the read block's.
+    if (std::string_view(routine) == "busx__send_ack") request_library_routine("busin__with_stop");
     emit_source_marker();
     emit_call(routine);
 }

@@ -217,10 +217,15 @@ TEST(Str_input_loops, EachRoutineGetsItsForm) {
 
     const Statement_outcome bus = run_statement(
         "X", 0, [] { compile_str_input_item("ARB", "businl", "WREG0", 0, "", 0, "", 4); });
+    // The software bus's routines change W4 and W5: its loop keeps the index in a temporary,
+    // and the last byte goes through the stop routine into the element after the loop's.
     Lines tail(bus.lines.end() - 8, bus.lines.end());
-    EXPECT_EQ(tail, (Lines{"    mov.w #4,w5", "1:", "    call busin__no_stop",
-                           "    mov.b w0,[w4++]", "    dec.w w5,w5", "    bra nz,1b",
-                           "    call busin__with_stop", "    mov.b w0,[w4++]"}));
+    EXPECT_EQ(tail, (Lines{"    clr.w zrv_var0", "_lbl__4:", "    call busin__no_stop",
+                           "    inc.w zrv_var0", "    mov.w #3,w0", "    cp.w zrv_var0",
+                           "    bra nz,_lbl__4", "    call busin__with_stop"}));
+    EXPECT_EQ(bus.members, (std::vector<std::string>{
+                               "put_array_Bytein_ByteArray_WordIndex ARB.0,ZRV_VAR0.0,WREG0.0",
+                               "put_array_Bytein_ByteArray_WordIndex ARB.0,ZRV_VAR0.0,WREG0.0"}));
 
     const Statement_outcome too_short = run_statement(
         "X", 0, [] { compile_str_input_item("ARB", "__rsin", "WREG0", 0, "", 0, "", 1); });

@@ -5,6 +5,7 @@
 #include "support/Glcd_reference.h"
 #include "support/Glcd_text_reference.h"
 #include "support/Hd44780.h"
+#include "support/I2c_devices.h"
 #include "support/Keypad.h"
 #include "support/Ks0108.h"
 #include "support/Line_script.h"
@@ -552,6 +553,28 @@ TEST(SimCompiled, TheBitsExampleComputesItsCrcsWithRotations) {
     EXPECT_EQ(m.ram_byte("Flags"), 0xC5);    // flags 0, 2 and 6, and 7 from the CRC's bit 0
     EXPECT_EQ(m.ram_byte("Raised"), 4);
     EXPECT_EQ(m.w(15), 0x0800);
+}
+
+// The EEPROM logger on a 24LC256 model: two page writes, each followed by its write cycle,
+// then 64 reads that all match, and the memory holding the readings high byte first.
+TEST(SimCompiled, TheEepromLoggerExampleWritesItsPagesAndReadsThemBack) {
+    i2c_devices::Eeprom_24lc256 rom({'B', 1}, {'B', 0});
+    const Compiled_run r =
+        run_example("eeprom_logger.bas", {.max_cycles = 20'000'000, .until = "Done"},
+                    [&](sim::Machine& m) { rom.attach(m.board()); });
+    ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
+    EXPECT_EQ(r.stop.kind, sim::Stop_kind::label) << where(r);
+    const sim::Machine& m = r.state();
+    EXPECT_EQ(m.ram_byte("Matches"), 64);
+    EXPECT_EQ(m.ram_byte("Mismatches"), 0);
+    EXPECT_EQ(rom.write_cycles().size(), 2u);
+    EXPECT_EQ(rom.busy_refusals(), 0);
+    for (unsigned k = 0; k < 64; ++k) {
+        const unsigned reading = 1000 + 7 * k;
+        EXPECT_EQ(rom.memory()[2 * k], reading >> 8) << k;
+        EXPECT_EQ(rom.memory()[2 * k + 1], reading & 0xFF) << k;
+    }
+    EXPECT_EQ(rom.memory()[128], 0xFF);
 }
 
 } // namespace

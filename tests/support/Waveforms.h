@@ -110,6 +110,8 @@ struct I2c_limits_ns {
 };
 // A 24LC256 at 100 kHz.
 inline constexpr I2c_limits_ns eeprom_24lc256_100khz{4000, 4700, 4700, 4000, 250, 0, 4000, 4700};
+// A 24LC256 at 400 kHz (Vcc from 2.5 V).
+inline constexpr I2c_limits_ns eeprom_24lc256_400khz{600, 1300, 600, 600, 100, 0, 600, 1300};
 // The limits in whole cycles of the clock (a part of a cycle rounds up).
 I2c_times i2c_limits(const I2c_limits_ns& limits, double fcy_hz);
 // Each span below its limit, as a line of text ("data set-up 3 cycles, below 4").

@@ -1,0 +1,87 @@
+#pragma once
+// What the bit-banged I2C commands share: the family descriptor that names each role's library
+// routine, request symbols, flags and output target, and the byte movers that send an
+// operand's bytes and read into a destination's bytes, most significant byte first.
+//
+// The bus routines take and return their byte in W0 and keep W1, W2 and W6 up: an element or
+// expression value waits in W1 (W1:W2) while its bytes go, a String's pointer in W1. A family
+// whose routines change W1 says so (keeps_w1 false): its String loop saves the pointer around
+// each call.
+
+#include "compiler/board/Operand_bytes.h"
+#include "compiler/symbols/Symbol_table.h"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+
+// Up to three names; the unused ones empty.
+using Bus_names = std::array<std::string_view, 3>;
+
+struct Bus_family {
+    std::string_view send;        // the control byte, address bytes, item bytes but the last
+    std::string_view send_last;   // the last item's final byte, then a stop
+    std::string_view stop;        // a stop after bytes another routine sent
+    std::string_view no_start;    // a byte of a transfer under way
+    std::string_view read;        // a byte read and acknowledged
+    std::string_view read_last;   // the last byte read, then a stop
+    std::string_view str_last;    // the STR loop's form whose last byte ends the transfer
+    std::string_view read_on;     // a byte read inside a transfer ("" where there is none)
+    std::string_view acknowledge; // between the bytes of a continuing read
+    Bus_names write_requests;     // request symbols, always
+    Bus_names read_requests;
+    std::string_view no_start_request; // the continuing write's request symbol
+    std::string_view write_block;      // the blocks a command requires
+    std::string_view read_block;
+    std::string_view no_start_block;
+    std::string_view read_on_block;
+    std::uint8_t output_target;    // the output selector's target for formatted items
+    Constant_loads constant_loads; // how a constant byte reaches W0
+    bool keeps_w1;                 // the routines keep W1 (a String pointer)
+    Bus_names write_variables;     // declared by the write command
+    Bus_names read_variables;
+    // Bit 3 of BPF: a failed transfer's later bytes are dropped until a command with a control
+    // byte clears it.
+    bool failure_mark;
+};
+
+// BUSIN, BUSOUT and BUSIN as a value, on the DECLARE SDA_PIN and SCL_PIN bus.
+extern const Bus_family software_bus;
+
+// Defines the request symbols, declares the variables and requires the blocks of a write or
+// a read command.
+void prepare_bus_write(const Bus_family& family);
+void prepare_bus_read(const Bus_family& family);
+// Before a control byte: a failed transfer before it no longer drops bytes.
+void clear_bus_failure(const Bus_family& family);
+// "Call <routine>".
+void call_bus(std::string_view routine);
+
+// What the byte movers made of the operand.
+enum class Bus_operand { sent, refused, none };
+
+// The bytes of the operand just resolved (constants of 1, 2 or 4 bytes by their size, a float
+// constant's IEEE single, each variable kind, a byte, word, dword or float element, the bit's 0
+// or 1), most significant first, each into W0 and handed to send with true for the final one.
+// A word element waits in W1, a four-byte one in W1:W2. A String, quoted text, label or whole
+// array is refused, nothing written; for an item (not the address) a dword or float element
+// is refused too.
+Bus_operand send_bus_operand(const Bus_family& family, bool address,
+                             const std::function<void(bool final)>& send);
+// An expression of several operands at the scan position into W1 as a word, or W1:W2 as a dword
+// when it holds a dword, its bytes sent most significant first.
+void send_bus_expression(const std::function<void(bool final)>& send);
+
+// The bytes read for the destination just resolved, most significant first: read(final) is
+// called for each, and the byte in W0 then stored. A byte, word, dword, float, 64-bit or
+// double variable takes its bytes as they are, a bit 0 or 1 from the byte, a byte, word or
+// String element its one or two bytes (the index worked out after the reads). Refused (nothing
+// written) for a constant, a String without index, a whole array, a label or quoted text.
+Bus_operand read_bus_destination(const std::function<void(bool final)>& read);
+
+// Whether the first of ',', ']' or the statement's end from pos (after any bracketed part
+// there) is the list's closing ']'.
+bool closes_list_after(int pos);
+// The position just past the bracketed index at pos ('['), or pos when none stands there.
+int past_index(int pos);

@@ -1,0 +1,48 @@
+#pragma once
+// The bit-banged I2C bus on the pins of DECLARE SDA_PIN and SCL_PIN: the routines that BUSIN,
+// BUSOUT, BUSACK, BUSNACK, BSTART and BSTOP call. Each writes its block's text when the library
+// generator's block rule selects it.
+//
+// Both lines are open drain: a line is released (pulled high by the bus pull-up) by setting its
+// direction bit and pulled low by clearing its latch and direction bits (with DECLARE BUS_SCL ON
+// the clock is driven high instead of released). Only the data line is read back, so a slave
+// that stretches the clock is not waited for.
+//
+// Every entry takes its byte in W0 and returns the byte read in W0, the carry set when the
+// slave did not acknowledge (bit 0 of W4 set alike); W0, W3, W5 and bit 0 of W4 change. The
+// transfer's state lives in BPF:
+//   bit 2  no acknowledge clock after the byte read (the continuing read)
+//   bit 3  the transfer failed: a byte went unacknowledged and a stop ended it; until a
+//          command with a control byte clears the bit (or BSTART begins a transfer), every
+//          entry drops its byte with the carry set and a read gives 0
+//   bit 4  a stop after this byte
+//   bit 5  reading (the control byte went out with its R/W bit set)
+//   bit 6  the control byte is held in GPR's low byte, bit 0 cleared
+//   bit 7  the start and the control byte have gone out
+// The first byte a write entry is given after a stop is only held as the control byte; the
+// next one sends the start, the control byte and itself. A read entry after the control byte
+// (and any address bytes) sends a start, or a repeated start, and the control byte with its
+// R/W bit set.
+//
+//   busout__with_start_and_stop  a byte of a write, more to follow
+//   busout__with_stop            the last byte of a write, then a stop
+//   busout__with_no_start        a byte inside a transfer that is already under way
+//   busin__no_stop               a byte read and acknowledged
+//   busin__with_stop             the last byte read, not acknowledged, then a stop
+//   busin__no_stop_ack           a byte read inside a transfer, no acknowledge clock
+//   busout__send_Ack, busx__send_ack  an acknowledge clock (between continuing reads)
+//   busx__send_start, busx__send_stop, busout__send_nack  the single bus steps
+//   _busout__send_kept           busout__with_start_and_stop for the byte dispatcher: keeps
+//                                W0, W3, W4 and W5, which the number and text routines hold
+//
+// Bus timing: the bit delay is "Repeat #12" below Xtal 32, "Repeat #24" from 32 and
+// "Repeat #48" from 48, written twice with DECLARE SLOW_BUS ON. The clock then runs at about
+// 46 kHz at Xtal 8, 114 kHz at 20, 182 kHz at 31.9, 121 kHz at 32, 181 kHz at 47.9, 108 kHz at
+// 48 and 180 kHz at 80 (about 60 % of that with SLOW_BUS), and every high, low, set-up, hold and
+// bus-free time meets the 400 kHz limits of a 24LC256 at each crystal.
+
+void write_busin_no_stop_ack_routine();
+void write_busin_routines();
+void write_busout_no_start_routine();
+void write_busout_routines();
+void write_busout_send_nack_routine();
