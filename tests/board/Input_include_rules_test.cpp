@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -92,4 +93,67 @@ TEST_F(Input_include_code, AnUnusedTextAddsNoCode) {
     EXPECT_NE(without.find("Program Compiled OK."), std::string::npos) << without;
     for (const char* text : {"ps2_keyboard.inc", "ps2_mouse.inc", "ir_nec.inc", "rc5.inc"})
         EXPECT_EQ(bytes_used(text), without) << text;
+}
+
+// Each routine called from assembler with every other register set, with nothing plugged in:
+// the lines left floating (reading low), then held high by pull-ups alone. Each gives its
+// no-data value within its time-outs, the stack is balanced and every register but W0 comes
+// back as it went in.
+TEST(Input_include_runs, WithNothingPluggedInTheRoutinesGiveNoneAndKeepTheirRegisters) {
+    const std::vector<std::string> routines = {"kb__in", "mse__in", "ir__in", "__rc5in_"};
+    Strings p = {"    Declare Xtal = 8",
+                 "    Declare Keyboard_Clk_Pin PORTB.4",
+                 "    Declare Keyboard_Dta_Pin PORTB.5",
+                 "    Declare Mouse_Clk_Pin PORTB.6",
+                 "    Declare Mouse_Dta_Pin PORTB.7",
+                 "    Declare IrIn_Pin PORTB.3",
+                 "    Declare RC5In_Pin PORTB.2",
+                 "    #Disable RC5IN",
+                 "    Include \"ps2_keyboard.inc\"",
+                 "    Include \"ps2_mouse.inc\"",
+                 "    Include \"ir_nec.inc\"",
+                 "    Include \"rc5.inc\"",
+                 "    Dim Bad As Word",
+                 "    Dim Results[4] As Word",
+                 "    Dim K As Byte",
+                 "    Dim W As Word",
+                 "    Bad = 0",
+                 "    Goto Calls",
+                 // The functions once each, so that every routine is assembled.
+                 "    K = KEYBOARD_IN",
+                 "    K = MOUSE_IN",
+                 "    W = IRIN",
+                 "    W = RC5IN",
+                 "Calls:",
+                 "    Asm"};
+    for (std::size_t k = 0; k < routines.size(); ++k) {
+        for (int r = 1; r <= 13; ++r)
+            p.push_back("    Mov.w #" + std::to_string(0xA000 + r * 0x11) + ",W" + std::to_string(r));
+        p.insert(p.end(), {"    Call " + routines[k],
+                           "    Mov.w W0,Results+" + std::to_string(2 * k)});
+        for (int r = 1; r <= 13; ++r)
+            p.insert(p.end(), {"    Mov.w #" + std::to_string(0xA000 + r * 0x11) + ",W0",
+                               "    Cp.w W0,W" + std::to_string(r), "    Bra Z,1f",
+                               "    Inc.w Bad", "1:"});
+    }
+    p.insert(p.end(), {"    EndAsm", "    Stop"});
+    for (bool pull_ups : {false, true}) {
+        SCOPED_TRACE(pull_ups ? "pull-ups" : "floating");
+        // Four waits of 50 to 200 ms at most: well within a second (4 million cycles).
+        const Compiled_run run =
+            compile_and_run(p, "24FJ64GA002", {.max_cycles = 4'000'000}, [&](sim::Machine& m) {
+                for (std::uint8_t bit : {2, 3, 4, 5, 6, 7})
+                    m.board().set_pull_up({'B', bit}, pull_ups);
+            });
+        ASSERT_TRUE(run.built) << ::testing::PrintToString(run.errors);
+        ASSERT_EQ(run.stop.kind, sim::Stop_kind::self_loop);
+        const sim::Machine& m = run.state();
+        EXPECT_EQ(m.ram_word("Bad"), 0);
+        EXPECT_EQ(m.w(15), 0x800) << "the stack is balanced";
+        const std::uint16_t results = static_cast<std::uint16_t>(m.symbol("Results").value_or(0));
+        const std::vector<std::uint16_t> none = {0, 0, 255, 65535};
+        for (std::size_t k = 0; k < routines.size(); ++k)
+            EXPECT_EQ(m.peek_word(static_cast<std::uint16_t>(results + 2 * k)), none[k])
+                << routines[k];
+    }
 }

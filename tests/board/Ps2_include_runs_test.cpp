@@ -168,3 +168,41 @@ TEST(Ps2_include_runs, MouseInGivesThePacketsTheMouseSends) {
         expect_only_own_pins(m, b.mouse);
     }
 }
+
+// The model itself against a host written to break the rules: the clock driven high, an
+// inhibit of 50 us before a request to send, and the data line held low through the device's
+// clocks (a stop bit of 0 and a byte of 0 with even parity).
+TEST(Ps2_include_runs, TheModelRecordsAHostThatBreaksTheRules) {
+    using V = ps2_device::Violation_kind;
+    ps2_device::Ps2_device kb(ps2_device::Kind::keyboard, {{'B', 4}, {'B', 5}});
+    const Lines p = {"    Declare Xtal = 8",
+                     "    Asm",
+                     "    Bset LATB,#4",
+                     "    Bclr TRISB,#4",
+                     "    Repeat #39",
+                     "    Nop",
+                     "    Bclr LATB,#4",
+                     "    Repeat #199",
+                     "    Nop",
+                     "    Bclr LATB,#5",
+                     "    Bclr TRISB,#5",
+                     "    Bset TRISB,#4",
+                     "    Mov.w #10,W1",
+                     "1:",
+                     "    Repeat #399",
+                     "    Nop",
+                     "    Dec.w W1,W1",
+                     "    Bra NZ,1b",
+                     "    Bset TRISB,#5",
+                     "    EndAsm",
+                     "    Stop"};
+    const Compiled_run run = compile_and_run(p, "24FJ64GA002", {.max_cycles = 1'000'000},
+                                             [&](sim::Machine& m) { kb.attach(m.board()); });
+    ASSERT_TRUE(run.built) << ::testing::PrintToString(run.errors);
+    ASSERT_EQ(run.stop.kind, sim::Stop_kind::self_loop);
+    std::vector<V> kinds;
+    for (const ps2_device::Violation& v : kb.violations()) kinds.push_back(v.kind);
+    EXPECT_EQ(kinds, (std::vector<V>{V::drove_high, V::short_inhibit, V::stop_bit, V::parity}))
+        << kb.violation_report();
+    EXPECT_EQ(kb.received(), (std::vector<std::uint8_t>{0x00}));
+}
