@@ -14,6 +14,13 @@
 
 namespace {
 
+// A run's limit of cycles alone.
+sim::Run_limits cycle_limit(std::uint64_t cycles) {
+    sim::Run_limits limits;
+    limits.max_cycles = cycles;
+    return limits;
+}
+
 using Strings = std::vector<std::string>;
 
 // The report's lines without the assembler's line numbers, which follow the installation's
@@ -52,10 +59,12 @@ TEST(Input_include_rules, AFunctionWithoutItsPinsStopsTheAssemblyNamingTheSettin
           "Hex file not Created"}},
         {{"    Declare Mouse_Dta_Pin PORTB.7", "    Include \"ps2_mouse.inc\"", "    Dim K As Byte",
           "    K = MOUSE_IN", "    Stop"},
-         {"Assembler Errors", at + "ps2_mouse.inc: MOUSE_IN needs its clock pin: DECLARE MOUSE_CLK_PIN",
+         {"Assembler Errors",
+          at + "ps2_mouse.inc: MOUSE_IN needs its clock pin: DECLARE MOUSE_CLK_PIN",
           "Hex file not Created"}},
         {{"    Include \"ps2_mouse.inc\"", "    Dim K As Byte", "    K = MOUSE_IN", "    Stop"},
-         {"Assembler Errors", at + "ps2_mouse.inc: MOUSE_IN needs its clock pin: DECLARE MOUSE_CLK_PIN",
+         {"Assembler Errors",
+          at + "ps2_mouse.inc: MOUSE_IN needs its clock pin: DECLARE MOUSE_CLK_PIN",
           at + "ps2_mouse.inc: MOUSE_IN needs its data pin: DECLARE MOUSE_DTA_PIN",
           "Hex file not Created"}},
         {{"    Include \"ir_nec.inc\"", "    Dim W As Word", "    W = IRIN", "    Stop"},
@@ -101,47 +110,34 @@ TEST_F(Input_include_code, AnUnusedTextAddsNoCode) {
 // back as it went in.
 TEST(Input_include_runs, WithNothingPluggedInTheRoutinesGiveNoneAndKeepTheirRegisters) {
     const std::vector<std::string> routines = {"kb__in", "mse__in", "ir__in", "__rc5in_"};
-    Strings p = {"    Declare Xtal = 8",
-                 "    Declare Keyboard_Clk_Pin PORTB.4",
-                 "    Declare Keyboard_Dta_Pin PORTB.5",
-                 "    Declare Mouse_Clk_Pin PORTB.6",
-                 "    Declare Mouse_Dta_Pin PORTB.7",
-                 "    Declare IrIn_Pin PORTB.3",
-                 "    Declare RC5In_Pin PORTB.2",
-                 "    #Disable RC5IN",
-                 "    Include \"ps2_keyboard.inc\"",
-                 "    Include \"ps2_mouse.inc\"",
-                 "    Include \"ir_nec.inc\"",
-                 "    Include \"rc5.inc\"",
-                 "    Dim Bad As Word",
-                 "    Dim Results[4] As Word",
-                 "    Dim K As Byte",
-                 "    Dim W As Word",
-                 "    Bad = 0",
-                 "    Goto Calls",
+    Strings p = {"    Declare Xtal = 8", "    Declare Keyboard_Clk_Pin PORTB.4",
+                 "    Declare Keyboard_Dta_Pin PORTB.5", "    Declare Mouse_Clk_Pin PORTB.6",
+                 "    Declare Mouse_Dta_Pin PORTB.7", "    Declare IrIn_Pin PORTB.3",
+                 "    Declare RC5In_Pin PORTB.2", "    #Disable RC5IN",
+                 "    Include \"ps2_keyboard.inc\"", "    Include \"ps2_mouse.inc\"",
+                 "    Include \"ir_nec.inc\"", "    Include \"rc5.inc\"", "    Dim Bad As Word",
+                 "    Dim Results[4] As Word", "    Dim K As Byte", "    Dim W As Word",
+                 "    Bad = 0", "    Goto Calls",
                  // The functions once each, so that every routine is assembled.
-                 "    K = KEYBOARD_IN",
-                 "    K = MOUSE_IN",
-                 "    W = IRIN",
-                 "    W = RC5IN",
-                 "Calls:",
-                 "    Asm"};
+                 "    K = KEYBOARD_IN", "    K = MOUSE_IN", "    W = IRIN", "    W = RC5IN",
+                 "Calls:", "    Asm"};
     for (std::size_t k = 0; k < routines.size(); ++k) {
         for (int r = 1; r <= 13; ++r)
-            p.push_back("    Mov.w #" + std::to_string(0xA000 + r * 0x11) + ",W" + std::to_string(r));
-        p.insert(p.end(), {"    Call " + routines[k],
-                           "    Mov.w W0,Results+" + std::to_string(2 * k)});
+            p.push_back("    Mov.w #" + std::to_string(0xA000 + r * 0x11) + ",W" +
+                        std::to_string(r));
+        p.insert(p.end(),
+                 {"    Call " + routines[k], "    Mov.w W0,Results+" + std::to_string(2 * k)});
         for (int r = 1; r <= 13; ++r)
-            p.insert(p.end(), {"    Mov.w #" + std::to_string(0xA000 + r * 0x11) + ",W0",
-                               "    Cp.w W0,W" + std::to_string(r), "    Bra Z,1f",
-                               "    Inc.w Bad", "1:"});
+            p.insert(p.end(),
+                     {"    Mov.w #" + std::to_string(0xA000 + r * 0x11) + ",W0",
+                      "    Cp.w W0,W" + std::to_string(r), "    Bra Z,1f", "    Inc.w Bad", "1:"});
     }
     p.insert(p.end(), {"    EndAsm", "    Stop"});
     for (bool pull_ups : {false, true}) {
         SCOPED_TRACE(pull_ups ? "pull-ups" : "floating");
         // Four waits of 50 to 200 ms at most: well within a second (4 million cycles).
         const Compiled_run run =
-            compile_and_run(p, "24FJ64GA002", {.max_cycles = 4'000'000}, [&](sim::Machine& m) {
+            compile_and_run(p, "24FJ64GA002", cycle_limit(4'000'000), [&](sim::Machine& m) {
                 for (std::uint8_t bit : {2, 3, 4, 5, 6, 7})
                     m.board().set_pull_up({'B', bit}, pull_ups);
             });

@@ -15,6 +15,13 @@
 
 namespace {
 
+// A run's limit of cycles alone.
+sim::Run_limits cycle_limit(std::uint64_t cycles) {
+    sim::Run_limits limits;
+    limits.max_cycles = cycles;
+    return limits;
+}
+
 using Lines = std::vector<std::string>;
 
 struct Board_case {
@@ -143,7 +150,7 @@ TEST(Ir_include_runs, IrinReadsNecFrames) {
                    "        Commands[K] = IRIN",
                    "    Next",
                    "    Stop"};
-        const Compiled_run run = compile_and_run(p, b.device, {.max_cycles = 400'000'000},
+        const Compiled_run run = compile_and_run(p, b.device, cycle_limit(400'000'000),
                                                  [&](sim::Machine& m) { ir.attach(m.board()); });
         ASSERT_TRUE(run.built) << ::testing::PrintToString(run.errors);
         ASSERT_EQ(run.stop.kind, sim::Stop_kind::self_loop);
@@ -168,16 +175,23 @@ TEST(Ir_include_runs, Rc5inReadsRc5Frames) {
         double scale = 1.0;
     };
     const std::vector<Rc5_event> events = {
-        {false, {0, 0, 0}},         {false, {1, 31, 63}},       {false, {0, 5, 12}, 0.9},
-        {false, {1, 20, 100}, 1.1}, {false, {0, 1, 64}, 0.9},   {false, {1, 16, 127}, 1.1},
-        {false, {0, 7, 33, 6}},     {false, {1, 7, 33}},        {false, {0, 10, 21, 13}, 1.1},
-        {true, {}},                 {false, {1, 30, 1}, 0.9},   {true, {}},
+        {false, {0, 0, 0}},
+        {false, {1, 31, 63}},
+        {false, {0, 5, 12}, 0.9},
+        {false, {1, 20, 100}, 1.1},
+        {false, {0, 1, 64}, 0.9},
+        {false, {1, 16, 127}, 1.1},
+        {false, {0, 7, 33, 6}},
+        {false, {1, 7, 33}},
+        {false, {0, 10, 21, 13}, 1.1},
+        {true, {}},
+        {false, {1, 30, 1}, 0.9},
+        {true, {}},
     };
     for (const Board_case& b : boards) {
         // The crystal of 80 MHz reads the extended command bit.
         const bool extended = std::string(b.xtal) == "80";
-        SCOPED_TRACE(std::string(b.device) + " at Xtal " + b.xtal +
-                     (extended ? ", extended" : ""));
+        SCOPED_TRACE(std::string(b.device) + " at Xtal " + b.xtal + (extended ? ", extended" : ""));
         line_script::Line_script ir(b.pin);
         ir.drive_at(0, sim::Drive::high);
         double t = 5000;
@@ -200,7 +214,7 @@ TEST(Ir_include_runs, Rc5inReadsRc5Frames) {
                            "    Dim Codes[" + n + "] As Word",
                            "    For K = 0 To " + std::to_string(events.size() - 1),
                            "        Codes[K] = RC5IN", "    Next", "    Stop"});
-        const Compiled_run run = compile_and_run(p, b.device, {.max_cycles = 400'000'000},
+        const Compiled_run run = compile_and_run(p, b.device, cycle_limit(400'000'000),
                                                  [&](sim::Machine& m) { ir.attach(m.board()); });
         ASSERT_TRUE(run.built) << ::testing::PrintToString(run.errors);
         ASSERT_EQ(run.stop.kind, sim::Stop_kind::self_loop);

@@ -14,6 +14,13 @@
 
 namespace {
 
+// A run's limit of cycles alone.
+sim::Run_limits cycle_limit(std::uint64_t cycles) {
+    sim::Run_limits limits;
+    limits.max_cycles = cycles;
+    return limits;
+}
+
 using Lines = std::vector<std::string>;
 
 struct Board_case {
@@ -88,9 +95,9 @@ TEST(Ps2_include_runs, KeyboardInGivesTheCharactersOfTheKeysTyped) {
         for (std::uint8_t byte : {0x58, 0xF0, 0x58}) kb.send(t += 200, byte);
         // The keypad: 0, 9 and * plain; / and Enter after the extended prefix; an arrow key
         // (extended, no character) passed over.
-        for (std::uint8_t byte : {0x70, 0xF0, 0x70, 0x7D, 0xF0, 0x7D, 0x7C, 0xF0, 0x7C, 0xE0,
-                                  0x4A, 0xE0, 0xF0, 0x4A, 0xE0, 0x75, 0xE0, 0xF0, 0x75, 0xE0, 0x5A,
-                                  0xE0, 0xF0, 0x5A})
+        for (std::uint8_t byte :
+             {0x70, 0xF0, 0x70, 0x7D, 0xF0, 0x7D, 0x7C, 0xF0, 0x7C, 0xE0, 0x4A, 0xE0,
+              0xF0, 0x4A, 0xE0, 0x75, 0xE0, 0xF0, 0x75, 0xE0, 0x5A, 0xE0, 0xF0, 0x5A})
             kb.send(t += 200, byte);
         expected += "09*/\r";
         // An 'a' whose make code comes with bad parity, then a 'q'.
@@ -106,7 +113,7 @@ TEST(Ps2_include_runs, KeyboardInGivesTheCharactersOfTheKeysTyped) {
                            "    Dim Keys[" + std::to_string(calls) + "] As Byte",
                            "    For K = 0 To " + std::to_string(calls - 1),
                            "        Keys[K] = KEYBOARD_IN", "    Next", "    Stop"});
-        const Compiled_run run = compile_and_run(p, b.device, {.max_cycles = 400'000'000},
+        const Compiled_run run = compile_and_run(p, b.device, cycle_limit(400'000'000),
                                                  [&](sim::Machine& m) { kb.attach(m.board()); });
         ASSERT_TRUE(run.built) << ::testing::PrintToString(run.errors);
         ASSERT_EQ(run.stop.kind, sim::Stop_kind::self_loop);
@@ -129,8 +136,9 @@ TEST(Ps2_include_runs, MouseInGivesThePacketsTheMouseSends) {
     struct Packet {
         int buttons, dx, dy;
     };
-    const std::vector<Packet> packets = {{0, 0, 0},     {1, 1, -1},    {2, -1, 1},  {4, 127, -128},
-                                         {3, -128, 127}, {5, 255, -256}, {7, -2, 100}, {6, 64, -64}};
+    const std::vector<Packet> packets = {{0, 0, 0},      {1, 1, -1},     {2, -1, 1},
+                                         {4, 127, -128}, {3, -128, 127}, {5, 255, -256},
+                                         {7, -2, 100},   {6, 64, -64}};
     for (const Board_case& b : boards) {
         SCOPED_TRACE(std::string(b.device) + " at Xtal " + b.xtal);
         ps2_device::Ps2_device mouse(ps2_device::Kind::mouse, b.mouse);
@@ -141,12 +149,13 @@ TEST(Ps2_include_runs, MouseInGivesThePacketsTheMouseSends) {
         const std::size_t calls = packets.size() + 2;
         const std::string n = std::to_string(calls);
         Lines p = program_start(b, "Mouse", b.mouse);
-        p.insert(p.end(), {"    Include \"ps2_mouse.inc\"", "    Dim K As Word",
-                           "    Dim Bs[" + n + "] As Byte", "    Dim Xs[" + n + "] As Byte",
-                           "    Dim Ys[" + n + "] As Byte", "    For K = 0 To " + std::to_string(calls - 1),
-                           "        Bs[K] = MOUSE_IN", "        Xs[K] = Mouse_X",
-                           "        Ys[K] = Mouse_Y", "    Next", "    Stop"});
-        const Compiled_run run = compile_and_run(p, b.device, {.max_cycles = 400'000'000},
+        p.insert(p.end(),
+                 {"    Include \"ps2_mouse.inc\"", "    Dim K As Word",
+                  "    Dim Bs[" + n + "] As Byte", "    Dim Xs[" + n + "] As Byte",
+                  "    Dim Ys[" + n + "] As Byte", "    For K = 0 To " + std::to_string(calls - 1),
+                  "        Bs[K] = MOUSE_IN", "        Xs[K] = Mouse_X", "        Ys[K] = Mouse_Y",
+                  "    Next", "    Stop"});
+        const Compiled_run run = compile_and_run(p, b.device, cycle_limit(400'000'000),
                                                  [&](sim::Machine& m) { mouse.attach(m.board()); });
         ASSERT_TRUE(run.built) << ::testing::PrintToString(run.errors);
         ASSERT_EQ(run.stop.kind, sim::Stop_kind::self_loop);
@@ -196,7 +205,7 @@ TEST(Ps2_include_runs, TheModelRecordsAHostThatBreaksTheRules) {
                      "    Bset TRISB,#5",
                      "    EndAsm",
                      "    Stop"};
-    const Compiled_run run = compile_and_run(p, "24FJ64GA002", {.max_cycles = 1'000'000},
+    const Compiled_run run = compile_and_run(p, "24FJ64GA002", cycle_limit(1'000'000),
                                              [&](sim::Machine& m) { kb.attach(m.board()); });
     ASSERT_TRUE(run.built) << ::testing::PrintToString(run.errors);
     ASSERT_EQ(run.stop.kind, sim::Stop_kind::self_loop);

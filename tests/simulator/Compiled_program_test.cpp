@@ -740,11 +740,12 @@ TEST(Examples, RemoteKeysEchoesTheKeysAndTheRemotesCodes) {
     line_script::Line_script ir({'B', 3});
     ir.drive_at(0, sim::Drive::high);
     ps2_device::type(kb, 1000, "Hi 5!\r", 200);
-    Compiled_run r = run_example("remote_keys.bas", {.max_cycles = 4'000'000, .until = "Remote"},
-                                 [&](sim::Machine& m) {
-                                     kb.attach(m.board());
-                                     ir.attach(m.board());
-                                 });
+    Compiled_run r = run_example(
+        "remote_keys.bas", {.max_cycles = 4'000'000, .until = "Remote", .stop_on_trap = false},
+        [&](sim::Machine& m) {
+            kb.attach(m.board());
+            ir.attach(m.board());
+        });
     ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
     sim::Machine& m = *r.machine;
     const ir_remote::Nec_frame frames[] = {{0x04, 0x08}, {0x10, 0x2A}};
@@ -755,7 +756,8 @@ TEST(Examples, RemoteKeysEchoesTheKeysAndTheRemotesCodes) {
         if (pass > 6 && sent < std::size(frames))
             ir_remote::send_nec(ir, m.board().us_of(m.cycles()) + 2000, frames[sent++]);
         m.step();
-        r.stop = m.run({.max_cycles = m.cycles() + 4'000'000, .until = "Remote"});
+        r.stop =
+            m.run({.max_cycles = m.cycles() + 4'000'000, .until = "Remote", .stop_on_trap = false});
     }
     const terminal::Terminal t = terminal::on_pin(m, {'B', 7}, 9600);
     EXPECT_TRUE(t.faults.empty()) << t.faults;

@@ -25,7 +25,7 @@ double send_nec(line_script::Line_script& line, double at_us, const Nec_frame& f
         line.drive_at(t, Drive::low);
         t += timing.mark_us * k;
         line.drive_at(t, Drive::high);
-        const double space = b == frame.bad_bit           ? timing.bad_space_us
+        const double space = b == frame.bad_bit     ? timing.bad_space_us
                              : (bits >> b & 1) != 0 ? timing.one_space_us
                                                     : timing.zero_space_us;
         t += space * k;

@@ -57,9 +57,9 @@ double send_nec(line_script::Line_script& line, double at_us, const Nec_frame& f
 double send_nec_repeat(line_script::Line_script& line, double at_us, const Nec_timing& timing = {});
 
 struct Rc5_frame {
-    int toggle;     // 0 or 1
-    int address;    // 0 to 31
-    int command;    // 0 to 127; bit 6 goes out as S2 inverted
+    int toggle;       // 0 or 1
+    int address;      // 0 to 31
+    int command;      // 0 to 127; bit 6 goes out as S2 inverted
     int bad_bit = -1; // 1 to 13: that bit's halves sent alike
 };
 

@@ -161,7 +161,7 @@ class Ps2_device : public sim::Pin_device {
     bool streaming_ = false;
 
     State state_ = State::idle;
-    int bit_ = 0;           // the bit (sending) or clock (receiving) under way
+    int bit_ = 0;             // the bit (sending) or clock (receiving) under way
     std::uint16_t frame_ = 0; // the 11 bits being sent, or taken so far
     bool from_answers_ = false;
     bool clock_high_phase_ = false; // receiving: the device's clock is high
