@@ -426,6 +426,15 @@ const std::vector<Block_text_writer>& block_text_writers() {
     return writers;
 }
 
+} // namespace
+
+bool routine_block_has_text(std::string_view label) {
+    const int index = library_routine_index(label);
+    return index >= 0 && block_text_writers().at(static_cast<std::size_t>(index)) != nullptr;
+}
+
+namespace {
+
 // Truncated toward zero; values beyond the type's range take its nearest end.
 std::int32_t truncate_to_int32(double value) {
     if (std::isnan(value)) return 0;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 // Worked out when the library part is generated, before anything is written; the routine
 // texts read them.
@@ -27,6 +28,9 @@ extern std::array<std::uint8_t, 3> helper_written_markers;
 // when an internal fault interrupted it ("Unable to Create Library" is then listed); the
 // failures it reports itself (the device file's equates, a missing reg_ld24.inc) leave it true.
 bool generate_library_code();
+// Whether the block whose first label this is has a text to write (the others are reported as
+// not built yet when required).
+bool routine_block_has_text(std::string_view label);
 
 // The routine blocks alone: each block whose required flag is exactly 1 and that is not
 // suppressed, in table order; a written block requests the later blocks it calls, which the

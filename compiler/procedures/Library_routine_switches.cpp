@@ -135,7 +135,9 @@ constexpr Library_switch enable_switches[] = {
     {"PWM", "__pwm_"}, {"HPWM", "__hpwm_"}, {"HPWM", "__hpwm_"},
     {"PULSIN", "__pulsein_"}, {"PULSEIN", "__pulsein_"},
     {"PULSOUT", "__pulseout_"}, {"PULSEOUT", "__pulseout_"},
-    {"SONYIN", "__sonyin_"}, {"INKEY", "__inkey__"}, {"BUTTON", "__button_"},
+    // The Sony routine measures its pulses with __pulsein_ through the pin slot.
+    {"SONYIN", "__sonyin_ __pulsein_", {}, pin_slot},
+    {"INKEY", "__inkey__"}, {"BUTTON", "__button_"},
     {"RCIN", "__rcin_"}, {"POT", "__pot_"}, {"COUNTER", "__counter_"},
     {"SOUND", "_sound__"}, {"FREQOUT", "__freqout1_"}, {"DTMFOUT", "__dtmfout_"},
     {"EREAD", "__eread16_"}, {"EWRITE", "__ewrite16_"}, {"CWRITE", "__cwrite_"},
@@ -318,6 +320,10 @@ void enable(const Library_switch& entry) {
     case fp_flags:
         // The library part is written after placement, too late to declare it there.
         declare_system_variable("_FP_FLAGS");
+        break;
+    case pin_slot:
+        declare_system_variable("PRTA1");
+        declare_system_variable("PINM1");
         break;
     }
 }

@@ -20,6 +20,7 @@ enum class Switch_extra : std::uint8_t {
     reserved_in3,
     reserved_in4,
     fp_flags, // declares _FP_FLAGS, which the routine's text names
+    pin_slot, // declares PRTA1 and PINM1, the pin slot the routine loads for the routines it calls
 };
 
 // One name of a directive's vocabulary.

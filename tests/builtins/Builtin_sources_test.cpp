@@ -156,12 +156,14 @@ TEST(BuiltinSources, EachSpellingReachesItsHandler) {
             handler == "compile_addressof" || handler == "compile_psv_addressof" ||
             handler == "compile_sizeof" || handler == "compile_abs" ||
             handler == "compile_lookdownl" || handler == "compile_datan2" ||
-            handler == "compile_modd";
+            handler == "compile_modd" || handler == "compile_keyboard_in";
         EXPECT_EQ(answers, std::vector<bool>(4, true)) << word;
         EXPECT_EQ(o.unbuilt, built ? std::vector<std::string>{} : std::vector<std::string>{handler})
             << word;
         EXPECT_EQ(o.messages, std::vector<std::string>{}) << word;
-        const int end = static_cast<int>(word.size() + (built ? argument.size() : 0));
+        // KEYBOARD_IN is the whole call: nothing after its name is read.
+        const bool reads_argument = built && handler != "compile_keyboard_in";
+        const int end = static_cast<int>(word.size() + (reads_argument ? argument.size() : 0));
         EXPECT_EQ(o.end_columns, std::vector<int>(4, end)) << word;
     }
 }

@@ -250,7 +250,7 @@ TEST(BuiltinCall, RowsGiveTheirTemporaryHandlerAndResultType) {
         {"RANDOM", type_byte, "ZRV_VAR", "", type_word, ""},
         {"DIG WV, 2", type_word, "ZRV_VAR", "", type_byte, ""},
 
-        {"SONYIN", type_word, "ZRV_VAR", "", type_word, "compile_sonyin"},
+        {"SONYIN", type_word, "ZRV_VAR", "", type_word, ""},
         {"RSIN", type_word, "ZRV_VAR", "", type_byte, ""},
         {"INKEY", type_word, "ZRV_VAR", "", type_byte, ""},
         {"LREAD16 TABLE[2]", type_byte, "ZRV_VAR", "", type_word, ""},

@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -405,9 +407,8 @@ TEST(OperandLoader, ProcedureResults) {
 }
 
 TEST(OperandLoader, CommandsAndArrayElementsGoToTheirCompilers) {
-    // The command compiles itself from its keyword (its handler, a placeholder here, reports
-    // in pass 3); in pass 4 the loader warns of the command's system variables and works the
-    // prefix on the destination.
+    // The command compiles itself from its keyword: its call and its store; in pass 4 the
+    // loader warns of the command's system variables and works the prefix on the destination.
     struct Command_case {
         const char* text;
         Destination dest;
@@ -422,17 +423,21 @@ TEST(OperandLoader, CommandsAndArrayElementsGoToTheirCompilers) {
         loader_state();
         const Outcome in_pass_3 = load_in_pass(3, c.text, c.dest);
         EXPECT_TRUE(in_pass_3.result);
-        ASSERT_EQ(in_pass_3.messages.size(), 1u);
-        EXPECT_NE(in_pass_3.messages[0].find("Not supported yet: compile_sonyin"),
-                  std::string::npos)
-            << in_pass_3.messages[0];
+        EXPECT_EQ(in_pass_3.messages, std::vector<std::string>{});
         const Outcome in_pass_4 = load_in_pass(4, c.text, c.dest);
         EXPECT_TRUE(in_pass_4.result);
         ASSERT_EQ(in_pass_4.messages.size(), 1u);
         EXPECT_NE(in_pass_4.messages[0].find("Command SONYIN used at this Position may overwrite"),
                   std::string::npos)
             << in_pass_4.messages[0];
-        EXPECT_EQ(in_pass_4.lines, c.expected ? emitted(c.expected) : std::vector<std::string>{});
+        const auto call =
+            std::find(in_pass_4.lines.begin(), in_pass_4.lines.end(), "    call __sonyin_");
+        EXPECT_NE(call, in_pass_4.lines.end()) << ::testing::PrintToString(in_pass_4.lines);
+        const std::vector<std::string> prefix =
+            c.expected ? emitted(c.expected) : std::vector<std::string>{};
+        ASSERT_GE(in_pass_4.lines.size(), prefix.size());
+        EXPECT_TRUE(std::equal(prefix.rbegin(), prefix.rend(), in_pass_4.lines.rbegin()))
+            << "the prefix comes last: " << ::testing::PrintToString(in_pass_4.lines);
         EXPECT_EQ(in_pass_4.scan_pos, static_cast<int>(std::string(c.text).size()));
     }
     // The element is loaded by its array's loader (which reads the index and calls the

@@ -145,16 +145,21 @@ TEST_F(LibraryGenerator, NoI2cWarningForAReachableRateOrASuppressedRoutine) {
 }
 
 TEST_F(LibraryGenerator, RequiredBlockWithoutTextIsReportedNotBuilt) {
-    request_library_routine("__freqout_");
-    request_library_routine("__sonyin_");
+    // Blocks whose text does not exist yet, in the routine order.
+    std::vector<std::string> unbuilt;
+    for (const Library_routine_block& block : Library_routine_table)
+        if (!routine_block_has_text(block.labels[0])) unbuilt.emplace_back(block.labels[0]);
+    if (unbuilt.size() < 3) GTEST_SKIP() << "every block but a few has its text";
+    request_library_routine(unbuilt[0]);
+    request_library_routine(unbuilt[2]);
     EXPECT_TRUE(generate_library_code());
     const Lines list = messages();
-    const int freqout = index_of(list, not_supported("__freqout_"));
-    const int later = index_of(list, not_supported("__sonyin_"));
-    ASSERT_GE(freqout, 0) << testing::PrintToString(list);
-    EXPECT_GT(later, freqout) << "blocks are met in the routine order";
+    const int first = index_of(list, not_supported(unbuilt[0]));
+    const int later = index_of(list, not_supported(unbuilt[2]));
+    ASSERT_GE(first, 0) << testing::PrintToString(list);
+    EXPECT_GT(later, first) << "blocks are met in the routine order";
     EXPECT_GE(error_count, 2);
-    EXPECT_EQ(index_of(list, not_supported("__dtmfout_")), -1) << "not required";
+    EXPECT_EQ(index_of(list, not_supported(unbuilt[1])), -1) << "not required";
 }
 
 TEST_F(LibraryGenerator, SuppressedOrNotExactlyRequiredBlocksAreNotWritten) {

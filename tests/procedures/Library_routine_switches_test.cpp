@@ -3,6 +3,7 @@
 // call library routines only #ENABLE asked for, or that supply a routine #DISABLE left out.
 
 #include "compiler/core/Library_routine_table.h"
+#include "compiler/library/Library_generator.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Library_routine_switches.h"
 #include "support/Compile_and_run.h"
@@ -212,12 +213,22 @@ TEST(Library_switch_runs, Enabled_routines_are_callable) {
 
 // A routine that has no text yet is required and reported, not left out unseen.
 TEST(Library_switch_runs, Enabled_routine_without_text_is_reported) {
-    const Compiled_run run = compile_and_run({"#ENABLE SONYIN", "Stop"}, "24FJ64GA002");
+    std::string name, routine;
+    for (const Library_switch& entry : enable_switch_table()) {
+        const std::string routines(entry.routines);
+        if (routines.empty() || routines.find(' ') != std::string::npos) continue;
+        if (entry.extra != Switch_extra::none || routine_block_has_text(routines)) continue;
+        name = entry.name;
+        routine = routines;
+        break;
+    }
+    if (name.empty()) GTEST_SKIP() << "every routine a switch names has its text";
+    const Compiled_run run = compile_and_run({"#ENABLE " + name, "Stop"}, "24FJ64GA002");
     EXPECT_FALSE(run.built);
-    EXPECT_NE(
-        std::find(run.errors.begin(), run.errors.end(), "    *** Not supported yet: __sonyin_ ***"),
-        run.errors.end())
-        << ::testing::PrintToString(run.errors);
+    EXPECT_NE(std::find(run.errors.begin(), run.errors.end(),
+                        "    *** Not supported yet: " + routine + " ***"),
+              run.errors.end())
+        << name << ": " << ::testing::PrintToString(run.errors);
 }
 
 // DELAYMS both enabled and disabled: the program's own __delay__ms_ is the only one, and the
