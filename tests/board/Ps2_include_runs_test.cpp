@@ -1,7 +1,8 @@
 // The project's PS/2 include texts on the simulated board, against the PS/2 device model: a
 // program calls KEYBOARD_IN or MOUSE_IN in a loop into arrays while the model sends a script of
 // frames; the arrays must hold what a C++ reading of the include's header gives for them, at
-// each crystal, with no breach of the protocol recorded and no other pin touched.
+// each crystal, with the device clocking at the slowest, a middle and the fastest rate the
+// standard allows, no breach of the protocol recorded and no other pin touched.
 
 #include "support/Compile_and_run.h"
 #include "support/Ps2_device.h"
@@ -28,13 +29,20 @@ struct Board_case {
     const char* xtal;
     ps2_device::Wiring keyboard;
     ps2_device::Wiring mouse;
+    double clock_half_us; // the device's clock: 10 kHz, 12.5 kHz and 16.7 kHz
 };
 
 const Board_case boards[] = {
-    {"24FJ64GA002", "8", {}, {{'B', 14}, {'B', 15}}},
-    {"24HJ128GP502", "32", {{'B', 4}, {'A', 4}}, {{'B', 9}, {'B', 8}}},
-    {"33FJ128GP802", "80", {{'B', 13}, {'B', 12}}, {}},
+    {"24FJ64GA002", "8", {}, {{'B', 14}, {'B', 15}}, 50},
+    {"24HJ128GP502", "32", {{'B', 4}, {'A', 4}}, {{'B', 9}, {'B', 8}}, 40},
+    {"33FJ128GP802", "80", {{'B', 13}, {'B', 12}}, {}, 30},
 };
+
+ps2_device::Timing timing_of(const Board_case& b) {
+    ps2_device::Timing timing;
+    timing.clock_half_us = b.clock_half_us;
+    return timing;
+}
 
 std::string pin_text(sim::Pin pin) {
     return std::string("PORT") + pin.port + "." + std::to_string(pin.bit);
@@ -84,8 +92,9 @@ std::string every_key() {
 // call with no key coming gives 0 after the time-out.
 TEST(Ps2_include_runs, KeyboardInGivesTheCharactersOfTheKeysTyped) {
     for (const Board_case& b : boards) {
-        SCOPED_TRACE(std::string(b.device) + " at Xtal " + b.xtal);
-        ps2_device::Ps2_device kb(ps2_device::Kind::keyboard, b.keyboard);
+        SCOPED_TRACE(std::string(b.device) + " at Xtal " + b.xtal + ", clock half " +
+                     std::to_string(b.clock_half_us) + " us");
+        ps2_device::Ps2_device kb(ps2_device::Kind::keyboard, b.keyboard, timing_of(b));
         std::string expected = every_key();
         double t = ps2_device::type(kb, 5000, expected, 200);
         // Caps lock on: letters turn, shift turns them back, digits stay; then off again.
@@ -140,8 +149,9 @@ TEST(Ps2_include_runs, MouseInGivesThePacketsTheMouseSends) {
                                          {4, 127, -128}, {3, -128, 127}, {5, 255, -256},
                                          {7, -2, 100},   {6, 64, -64}};
     for (const Board_case& b : boards) {
-        SCOPED_TRACE(std::string(b.device) + " at Xtal " + b.xtal);
-        ps2_device::Ps2_device mouse(ps2_device::Kind::mouse, b.mouse);
+        SCOPED_TRACE(std::string(b.device) + " at Xtal " + b.xtal + ", clock half " +
+                     std::to_string(b.clock_half_us) + " us");
+        ps2_device::Ps2_device mouse(ps2_device::Kind::mouse, b.mouse, timing_of(b));
         // Half of the packets before the pause that ends in a call with none, half after it.
         for (std::size_t k = 0; k < packets.size(); ++k)
             mouse.send_packet(k < packets.size() / 2 ? 5000 : 100000, packets[k].buttons,
