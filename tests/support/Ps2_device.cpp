@@ -164,11 +164,11 @@ void Ps2_device::try_sending(std::uint64_t cycle) {
     at(fall, t + timing_.clock_half_us - timing_.hold_us);
 }
 
-void Ps2_device::abort_sending(std::uint64_t cycle) {
+// The host inhibits: the frame is dropped, its byte kept for the clock's next release.
+void Ps2_device::abort_sending() {
     board_->drive(*this, wiring_.data, Drive::released);
     board_->drive(*this, wiring_.clk, Drive::released);
     state_ = State::idle;
-    (void)cycle;
 }
 
 void Ps2_device::answer(std::uint8_t byte) {
@@ -185,7 +185,7 @@ void Ps2_device::step(int, std::uint64_t cycle) {
     case put_bit:
         // The clock found low after the device let it go: the host inhibits.
         if (!board_->level(wiring_.clk)) {
-            abort_sending(cycle);
+            abort_sending();
             return;
         }
         board_->drive(*this, wiring_.data,
@@ -195,7 +195,7 @@ void Ps2_device::step(int, std::uint64_t cycle) {
     case fall:
         if (state_ == State::sending) {
             if (!board_->level(wiring_.clk)) {
-                abort_sending(cycle);
+                abort_sending();
                 return;
             }
             if (bit_ == 0) sent_.back().cycle = cycle;

@@ -145,7 +145,7 @@ class Ps2_device : public sim::Pin_device {
     void at(Step step, double us);
     void step(int tag, std::uint64_t cycle);
     void try_sending(std::uint64_t cycle);
-    void abort_sending(std::uint64_t cycle);
+    void abort_sending();
     void answer(std::uint8_t byte);
     void violation(Violation_kind kind, std::uint64_t cycle, std::string what);
     Byte* next_byte();
