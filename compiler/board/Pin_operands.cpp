@@ -129,15 +129,22 @@ bool compile_pin_operand(int slot) {
 }
 
 bool compile_port_bit_operand() {
+    if (!read_port_bit_operand(false)) return false;
+    load_pin_mask_1(current_symbol_text, current_symbol_aux);
+    return true;
+}
+
+bool read_port_bit_operand(bool pwm_form) {
     if (!read_single_pin_operand()) return false;
-    if (is_refused_pin_kind(current_symbol_type, false)) {
+    if (is_refused_pin_kind(current_symbol_type, pwm_form)) {
         report_error_pass3(error_code::array_as_pin);
         return false;
     }
-    if (current_symbol_type == type_bit && is_port_or_latch_name(current_symbol_text)) {
-        load_pin_mask_1(current_symbol_text, current_symbol_aux);
-        return true;
+    if (pwm_form && current_symbol_type != type_bit) {
+        report_error_text_pass3(error_code::unsupported_type, item_text);
+        return false;
     }
+    if (current_symbol_type == type_bit && is_port_or_latch_name(current_symbol_text)) return true;
     report_error_text_pass3(error_code::text, "Must be a port.bit combination");
     return false;
 }

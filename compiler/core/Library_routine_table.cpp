@@ -110,8 +110,8 @@ constexpr Library_routine_block routine_blocks[] = {
     {"__eread16_"}, {"__ewrite16_"}, {"__eeprom_string__to_RAM_string"}, {"__code_string__out"},
     {"__code_string__to_RAM_string"}, {"__cwrite_"}, {"__cerase_"},
     // ADC, sound, random numbers and shifting
-    {"__read_adc_"}, {"_sound__"}, {"__rand_16_"}, {"__shiftin__8"}, {"__shiftin"},
-    {"__shiftout__8"}, {"__shiftout"}, {"__toggle_clock__pin"},
+    {"__read_adc_"}, {"_sound__"}, {"__rand_16_"}, {"__shiftin__8", "__shiftin"},
+    {"__shiftout__8", "__shiftout"}, {"__toggle_clock__pin"},
     // Sleep and delays
     {"__snooze__"}, {"__sleep__"}, {"__delay__ms_"}, {"__delay__us_"}, {"__delay__cycles_"},
     // RAM by address and pin masks

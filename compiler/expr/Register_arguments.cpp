@@ -38,18 +38,43 @@ std::string mnemonic_of(const std::string& line) {
     return line.substr(from, to == std::string::npos ? std::string::npos : to - from);
 }
 
-// Whether the lines from `from` on may change a register other than W0-W3 and `own`: a call
-// may change any, a register pair (a .d move, a multiply or a divide) the one after its first.
-bool may_change_kept_registers(std::size_t from, int own) {
+bool contains(std::span<const int> kept, int r) {
+    for (int k : kept)
+        if (k == r) return true;
+    return false;
+}
+
+// Whether the lines from `from` on may change one of the kept registers: a call may change
+// any; a divide writes W0 and W1; a line naming a kept register may (its own register aside,
+// where a load puts its value), and a register pair (a .d move, a multiply or a divide) the
+// register after its first as well.
+bool may_change_kept_registers(std::size_t from, int own, std::span<const int> kept) {
     for (std::size_t n = from; n < asm_lines.size(); ++n) {
         const std::string& line = asm_lines[n];
         const std::string op = mnemonic_of(line);
         if (op == "call" || op == "rcall" || op == "call.w") return true;
-        const bool pair = op.ends_with(".d") || op.starts_with("mul") || op.starts_with("div");
-        for (int r : registers_named(line))
-            if (r >= 4 && (r != own || pair)) return true;
+        const bool divide = op.starts_with("div");
+        if (divide && (contains(kept, 0) || contains(kept, 1))) return true;
+        const bool pair = op.ends_with(".d") || op.starts_with("mul") || divide;
+        for (int r : registers_named(line)) {
+            if (r == own && !pair) continue;
+            if (contains(kept, r) || (pair && contains(kept, r + 1))) return true;
+        }
     }
     return false;
+}
+
+// The lines from `from` on wrapped in a push and a pop of the kept registers. Lines are only
+// written in the last pass, so the earlier passes see no difference.
+void wrap_in_push_and_pop(std::size_t from, std::span<const int> kept) {
+    std::vector<std::string> pushes, pops;
+    for (int k : kept) {
+        pushes.push_back("    push.w w" + std::to_string(k));
+        pops.insert(pops.begin(), "    pop.w w" + std::to_string(k));
+    }
+    asm_lines.insert(asm_lines.begin() + static_cast<std::ptrdiff_t>(from), pushes.begin(),
+                     pushes.end());
+    asm_lines.insert(asm_lines.end(), pops.begin(), pops.end());
 }
 
 int register_number(std::string_view name) {
@@ -58,23 +83,27 @@ int register_number(std::string_view name) {
 
 } // namespace
 
+bool load_kept_register_argument(std::span<const std::string_view> kept, std::string_view reg,
+                                 Type_code dest_type) {
+    const std::size_t from = asm_lines.size();
+    const int own = register_number(reg);
+    if (!load_operand(dest_type, std::string(reg), 0)) return false;
+    if (kept.empty() || current_pass != 4) return true;
+    std::vector<int> numbers;
+    for (std::string_view name : kept) numbers.push_back(register_number(name));
+    if (may_change_kept_registers(from, own, numbers)) wrap_in_push_and_pop(from, numbers);
+    return true;
+}
+
 bool load_register_arguments(std::span<const std::string_view> registers) {
     for (std::size_t k = 0; k < registers.size(); ++k) {
         if (k > 0 && !expect_comma()) return false;
-        const std::size_t from = asm_lines.size();
-        const int own = register_number(registers[k]);
-        if (!load_operand(type_word, std::string(registers[k]), 0)) return false;
-        if (k == 0 || current_pass != 4 || !may_change_kept_registers(from, own)) continue;
-        // Lines are only written in the last pass, so the earlier passes see no difference.
-        std::vector<std::string> pushes, pops;
-        for (std::size_t j = 0; j < k; ++j) {
-            const std::string w = "w" + std::to_string(register_number(registers[j]));
-            pushes.push_back("    push.w " + w);
-            pops.insert(pops.begin(), "    pop.w " + w);
-        }
-        asm_lines.insert(asm_lines.begin() + static_cast<std::ptrdiff_t>(from), pushes.begin(),
-                         pushes.end());
-        asm_lines.insert(asm_lines.end(), pops.begin(), pops.end());
+        if (!load_kept_register_argument(registers.first(k), registers[k])) return false;
     }
     return true;
+}
+
+void keep_registers_across(std::size_t from, std::span<const int> kept) {
+    if (current_pass != 4 || kept.empty()) return;
+    if (may_change_kept_registers(from, -1, kept)) wrap_in_push_and_pop(from, kept);
 }

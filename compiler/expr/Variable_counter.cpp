@@ -176,12 +176,22 @@ void pass_over_builtin_arguments(Argument_form form) {
         }
         [[fallthrough]];
     case F::b2:
-    case F::b4: {
         count_subexpression_operands();
-        const int more = form == F::b4 ? 3 : 1;
-        for (int i = 0; i < more; ++i) step_to_next_argument();
+        step_to_next_argument();
         return;
-    }
+    case F::b4:
+        count_subexpression_operands();
+        step_to_next_argument();
+        step_to_next_argument();
+        // SHIN's bit count may stand in square brackets.
+        if (skip_blanks() == '[') {
+            ++scan_pos;
+            skip_blanks();
+        }
+        ++scan_pos;
+        count_subexpression_operands();
+        pass_over_if(']');
+        return;
     case F::b0:
         // Unread the character after the name: the expression ends at the argument.
         --scan_pos;

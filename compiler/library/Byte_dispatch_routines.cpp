@@ -32,7 +32,7 @@ constexpr Send_row device_rows[] = {
     {"hbusout__with_start_or_stop", 6, {}},
     {"busout__with_start_and_stop", 7, {}},
     {"__serout_", 8, "__serout_"},
-    {"__shiftout__8", 9, {}},
+    {"__shiftout__8", 9, "__shiftout"},
     {"__owrite_", 11, "__owrite_"},
     {"i2cout__no_stop", 12, {}},
     {"__serout_flow_", 13, "__serout_flow_", true},

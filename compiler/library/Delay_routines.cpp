@@ -76,6 +76,27 @@ void write_round_tail(std::int64_t cycles) {
 
 } // namespace
 
+namespace {
+
+// The literal multiply takes only a 5-bit operand.
+bool uses_literal_multiply(std::int64_t scale) {
+    return (scale >> 16) < 31;
+}
+
+// What __delay__us_ subtracts from its product for the call and its own prologue.
+std::int64_t delay_us_prologue_less(std::int64_t scale) {
+    const std::int64_t prologue =
+        1 + ((scale & 0xFFFF) != 0 ? 5 : 0) + (uses_literal_multiply(scale) ? 1 : 2) + 2;
+    return prologue - 3;
+}
+
+} // namespace
+
+std::int64_t delay_us_call_cycles(std::uint16_t us) {
+    const std::int64_t scale = delay_us_scale();
+    return std::max((us * scale) >> 16, delay_us_prologue_less(scale) + 12) + 4;
+}
+
 std::int64_t delay_ms_round_cycles() {
     return std::max<std::int64_t>(truncated_count(xtal_mhz * 0.5 * 1000), 3);
 }
@@ -115,10 +136,8 @@ void write_delay_us_routine() {
     const std::int64_t scale = delay_us_scale();
     const std::int64_t cycles_per_us = scale >> 16;
     const std::int64_t fraction = scale & 0xFFFF;
-    // The literal multiply takes only a 5-bit operand.
-    const bool literal = cycles_per_us < 31;
-    const std::int64_t prologue = 1 + (fraction != 0 ? 5 : 0) + (literal ? 1 : 2) + 2;
-    const std::int64_t less = prologue - 3;
+    const bool literal = uses_literal_multiply(scale);
+    const std::int64_t less = delay_us_prologue_less(scale);
     lib_emit_line(".global __delay__us_");
     lib_emit_line("; Cycles from the Call to the return: max((W0 x " + std::to_string(scale) +
                   ") >> 16, " + std::to_string(less + 12) + ") + 4");

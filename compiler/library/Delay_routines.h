@@ -15,3 +15,5 @@ void write_delay_cycles_routine();
 // __delay__us_ in 16.16 fixed point, truncated.
 std::int64_t delay_ms_round_cycles();
 std::int64_t delay_us_scale();
+// The cycles from a Call of __delay__us_ with us in W0 to its return, as its header states.
+std::int64_t delay_us_call_cycles(std::uint16_t us);

@@ -21,14 +21,17 @@
 #include "compiler/library/Number_output_routines.h"
 #include "compiler/library/One_wire_routines.h"
 #include "compiler/library/Pin_routines.h"
+#include "compiler/library/Pulse_routines.h"
 #include "compiler/library/Ram_address_routines.h"
 #include "compiler/library/Serial_receive_routines.h"
 #include "compiler/library/Serial_routines.h"
 #include "compiler/library/Serin_serout_routines.h"
+#include "compiler/library/Shift_routines.h"
 #include "compiler/library/Startup_code.h"
 #include "compiler/library/String_copy_routines.h"
 #include "compiler/library/String_function_routines.h"
 #include "compiler/library/String_substring_routines.h"
+#include "compiler/library/Tone_routines.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/scan/Diagnostics.h"
 
@@ -60,6 +63,12 @@ struct Block_text {
 // The routine blocks whose text exists, by their first label. A required block missing here
 // is reported as not built yet, never left out silently.
 constexpr Block_text block_texts[] = {
+    {"__dtmfout_", write_dtmfout_routine},
+    {"__DTMF_GetFreq_", write_dtmf_getfreq_routine},
+    {"__DTMF_LattTable_", write_dtmf_digit_table},
+    {"__DTMF_FreqTable_", write_dtmf_frequency_table},
+    {"__freqout1_", write_freqout1_routine},
+    {"__freqout_", write_freqout_routine},
     {"__icos8_", write_icos8_routine},
     {"__isin8_", write_isin8_routine},
     {"t__gt", write_greater_test_entry},
@@ -136,7 +145,11 @@ constexpr Block_text block_texts[] = {
     {"__rightstring__RAM_out", write_rightstring_ram_out_routine},
     {"__rightstring__code_out", write_rightstring_code_out_routine},
     // The random generator and the keypad scan
+    {"_sound__", write_sound_routine},
     {"__rand_16_", write_rand16_routine},
+    {"__shiftin__8", write_shiftin_routines},
+    {"__shiftout__8", write_shiftout_routines},
+    {"__toggle_clock__pin", write_toggle_clock_pin_routine},
     {"__inkey__", write_inkey_routine},
     {"__sonyin_", write_sonyin_routine},
     // The character LCD's clear and cursor
@@ -145,6 +158,15 @@ constexpr Block_text block_texts[] = {
     {"__lcd__const_cursor", write_const_cursor_routine},
     // The button, the data EEPROM and the converter
     {"__button_", write_button_routine},
+    // The pulse, PWM and timing routines
+    {"__counter_", write_counter_routine},
+    {"__hpwm_", write_hpwm_routine},
+    {"__pwm_", write_pwm_routine},
+    {"__pot_", write_pot_routine},
+    {"__pulsein_", write_pulsein_routine},
+    {"__pulseout_", write_pulseout_routine},
+    {"__rcin_", write_rcin_routine},
+    {"__state_count_", write_state_count_routine},
     {"__eread16_", write_eread16_routine},
     {"__ewrite16_", write_ewrite16_routine},
     {"__eeprom_string__to_RAM_string", write_eeprom_string_to_ram_string_routine},

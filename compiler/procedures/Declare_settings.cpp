@@ -11,6 +11,7 @@
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
 #include "compiler/scan/Interpreter.h"
+#include "compiler/scan/Port_names.h"
 #include "compiler/symbols/System_variables.h"
 
 #include <string>
@@ -629,6 +630,16 @@ constexpr Row pin(std::string_view key, Pin_setting* target, Pin_form form, std:
     return pin(key, {}, target, form, port, bit, port_symbol, pin_symbol);
 }
 
+// An output-compare module reaches a pin only through the peripheral pin select, which has
+// only port B's pins (RPn is RBn).
+Outcome check_ccp_pin(std::string_view, Declare_value& v) {
+    if (v.accepted && to_port_base_name(v.pin.port) == "PORTA") {
+        error_pass3("The HPWM pin must be a remappable pin (PORTB)");
+        return Outcome::end;
+    }
+    return v.accepted ? Outcome::store : Outcome::keep;
+}
+
 // A CCP module's output pin, published under its CCP and its OC names.
 constexpr Row ccp_pin(std::string_view key, std::string_view oc_key, Pin_setting* target, int bit,
                       std::string_view ccp_port, std::string_view oc_port,
@@ -636,6 +647,7 @@ constexpr Row ccp_pin(std::string_view key, std::string_view oc_key, Pin_setting
     Row r = pin(key, oc_key, target, PRT, "PORTB", bit, ccp_port, ccp_pin_symbol);
     r.e.aliases = {ccp_port, oc_port};
     r.e.constants = {ccp_pin_symbol, oc_pin_symbol};
+    r.e.check = check_ccp_pin;
     return r;
 }
 

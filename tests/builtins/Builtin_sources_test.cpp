@@ -119,8 +119,6 @@ TEST(BuiltinSources, EachSpellingReachesItsHandler) {
         {"VARPTR", "compile_addressof"},
         {"PSV_ADDRESSOF", "compile_psv_addressof", "(LBL)"},
         {"SIZEOF", "compile_sizeof"},
-        {"SHIN", "compile_shiftin_function"},
-        {"SHIFTIN", "compile_shiftin_function"},
         {"ABS", "compile_abs"},
         {"FABS", "compile_abs"},
         {"DABS", "compile_abs"},
@@ -130,23 +128,26 @@ TEST(BuiltinSources, EachSpellingReachesItsHandler) {
         {"LREAD64", "compile_cread_typed", " LBL[1]"},
         {"LOOKDOWNL", "compile_lookdownl", " WW1, [1]"},
         {"HBUSIN", "compile_hbusin_function"},
-        {"PULSIN", "compile_pulsin"},
-        {"PULSEIN", "compile_pulsin"},
-        {"COUNTER", "compile_counter"},
-        {"COUNT", "compile_counter"},
-        {"RCIN", "compile_rcin"},
-        {"RCTIME", "compile_rcin"},
+        {"PULSIN", "compile_pulsin", " PORTB.0, 1"},
+        {"PULSEIN", "compile_pulsin", " PORTB.0, 1"},
+        {"COUNTER", "compile_counter", " PORTB.0, 1"},
+        {"COUNT", "compile_counter", " PORTB.0, 1"},
+        {"RCIN", "compile_rcin", " PORTB.0, 1"},
+        {"RCTIME", "compile_rcin", " PORTB.0, 1"},
         {"KEYBOARD_IN", "compile_keyboard_in"},
     };
     for (const Case& c : cases) {
         const std::string word = c.word;
         std::vector<bool> answers;
         const std::string argument = c.argument;
-        const Statement_outcome o = run_statement(word + argument, 0, [&] {
-            answers.push_back(compile_function_assignment(word, 1, type_word, "WW1", 0));
-        });
+        // A word named PORTB stands in for the port the pulse measurements take.
+        const Statement_outcome o = run_statement(
+            word + argument, 0,
+            [&] { answers.push_back(compile_function_assignment(word, 1, type_word, "WW1", 0)); },
+            {"Dim PORTB As Word"});
         // The touch functions, the pointer reads, the table reads, LEN, ABS, LOOKDOWNL, the maths
-        // functions and the address and size functions are built: they read their argument too.
+        // functions, the pulse measurements and the address and size functions are built: they
+        // read their argument too.
         // The other handlers are placeholders that leave the line after the name.
         const std::string handler = c.handler;
         const bool built =
@@ -156,7 +157,9 @@ TEST(BuiltinSources, EachSpellingReachesItsHandler) {
             handler == "compile_addressof" || handler == "compile_psv_addressof" ||
             handler == "compile_sizeof" || handler == "compile_abs" ||
             handler == "compile_lookdownl" || handler == "compile_datan2" ||
-            handler == "compile_modd" || handler == "compile_keyboard_in";
+            handler == "compile_modd" || handler == "compile_keyboard_in" ||
+            handler == "compile_pulsin" || handler == "compile_counter" ||
+            handler == "compile_rcin";
         EXPECT_EQ(answers, std::vector<bool>(4, true)) << word;
         EXPECT_EQ(o.unbuilt, built ? std::vector<std::string>{} : std::vector<std::string>{handler})
             << word;
@@ -205,6 +208,23 @@ TEST(BuiltinSources, OneWireValueFormsReadTheirPin) {
         ASSERT_EQ(o.messages.size(), 1u) << word;
         EXPECT_NE(o.messages[0].find("Must be a port.bit combination"), std::string::npos)
             << o.messages[0];
+    }
+}
+
+// Both spellings of the shift value form read the pins, the mode and the bracketed count.
+TEST(BuiltinSources, ShiftInValueFormsReadTheirArguments) {
+    const std::string arguments = " WW1, WW1, MSBPOST_H, [12]";
+    for (const std::string word : {"SHIN", "SHIFTIN"}) {
+        std::vector<bool> answers;
+        const Statement_outcome o = run_statement(word + arguments, 0, [&] {
+            answers.push_back(compile_function_assignment(word, 1, type_word, "WW1", 0));
+        });
+        EXPECT_EQ(answers, std::vector<bool>(4, true)) << word;
+        EXPECT_EQ(o.unbuilt, std::vector<std::string>{}) << word;
+        EXPECT_EQ(o.messages, std::vector<std::string>{}) << word;
+        EXPECT_EQ(o.end_columns,
+                  std::vector<int>(4, static_cast<int>(word.size() + arguments.size())))
+            << word;
     }
 }
 

@@ -27,8 +27,8 @@ class LibraryRoutineTable : public ::testing::Test {
 // helpers 18, pins from values 9, strings 16, fixed point 2, float maths 18, float comparisons
 // 13, float arithmetic 24, double maths 20, double arithmetic 31, remote control 1: 363 names,
 // 362 labels. The float modulus entry shares its block with the remainder text, the arc sine
-// entry its block with the arc sine and cosine text, and two double comparison texts hold two
-// and three labels, leaving 358 blocks.
+// entry its block with the arc sine and cosine text, two double comparison texts hold two
+// and three labels, and each shift routine shares its block with its entry for 8 bits.
 TEST_F(LibraryRoutineTable, HoldsEveryLabelOfTheOrderOnce) {
     int names = 0;
     std::set<std::string> labels;
@@ -44,7 +44,7 @@ TEST_F(LibraryRoutineTable, HoldsEveryLabelOfTheOrderOnce) {
     }
     EXPECT_EQ(names, 363);
     EXPECT_EQ(labels.size(), 362u);
-    EXPECT_EQ(library_routine_count(), 356u);
+    EXPECT_EQ(library_routine_count(), 354u);
     EXPECT_EQ(Library_routine_table.size(), library_routine_count());
     EXPECT_EQ(Library_routine_table.front().labels[0], "__dtmfout_");
     EXPECT_EQ(Library_routine_table.back().labels[0], "__sonyin_");

@@ -157,8 +157,10 @@ TEST_F(ByteDispatchText, NoDeviceGivesTheLabelAloneAndAnUnbuiltDeviceIsReported)
               (Lines{".global __send__byte_", "__send__byte_:", ".global __receive__byte_"}))
         << "followed by the next routine only";
     EXPECT_TRUE(messages().empty());
-    blocks_for({"__send__byte_", "__shiftout__8"});
-    EXPECT_GE(index_of(messages(), "    *** Not supported yet: __send__byte_ __shiftout__8 ***"), 0)
+    blocks_for({"__send__byte_", "hbusout__with_start_or_stop"});
+    EXPECT_GE(index_of(messages(),
+                       "    *** Not supported yet: __send__byte_ hbusout__with_start_or_stop ***"),
+              0)
         << testing::PrintToString(messages());
 }
 

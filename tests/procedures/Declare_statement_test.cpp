@@ -746,14 +746,14 @@ TEST(DeclareStatement, XtalMustBeAFrequencyTheCompilerCanHold) {
 TEST(DeclareStatement, PublishedConstantsAndRequests) {
     load_program({"DECLARE STACK_SIZE 5", "DECLARE LCD_INTERFACE 8", "DECLARE SLOW_BUS ON",
                   "DECLARE HSERIAL_CLEAR OFF", "DECLARE GLCD_CS_INVERT OFF",
-                  "DECLARE HRSOUT1_PACE 7", "DECLARE CCP2_PIN PORTA.6"});
+                  "DECLARE HRSOUT1_PACE 7", "DECLARE CCP2_PIN PORTB.6"});
     run_passes(1);
     EXPECT_EQ(constant_symbol("__STACK_SIZE"), 40);
     EXPECT_EQ(constant_symbol("__LCD_INTERFACE"), 8);
     EXPECT_EQ(constant_symbol("__SLOW_BUS"), 1);
     EXPECT_EQ(constant_symbol("__HRSOUT_PACE"), 7);
     EXPECT_EQ(constant_symbol("__HRSOUT1_PACE"), 7);
-    for (const char* s : {"__CCP2_PORT", "__OC2_PORT"}) EXPECT_EQ(alias_symbol(s), "PORTA");
+    for (const char* s : {"__CCP2_PORT", "__OC2_PORT"}) EXPECT_EQ(alias_symbol(s), "PORTB");
     for (const char* s : {"__CCP2_PIN", "__OC2_PIN"}) EXPECT_EQ(constant_symbol(s), 6);
     // Request symbols come in pass 2.
     EXPECT_FALSE(constant_symbol("__SYSCOM_LCD_INTERFACE8_REQ"));

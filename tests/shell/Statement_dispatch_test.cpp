@@ -38,6 +38,9 @@ std::string unbuilt(const std::string& name) {
     return error_line("Not supported yet: " + name);
 }
 
+// No device is loaded, so the pin commands find no PORTB.
+const std::string no_portb = error_line("Item ' PORTB ' not found");
+
 std::string reminder_line(const std::string& text) {
     return "Reminder! Line [1]\tIn file [main.bas]\t*** " + text + "! ***";
 }
@@ -329,23 +332,25 @@ TEST(Statement_dispatch, EveryRowReachesItsCompiler) {
         {"INC A", 3, {error_line("Item ' A ' not found")}},
         {"INCREMENT A", 3, {error_line("Item ' A ' not found")}},
         {"SWAP A, B", 3, {error_line("Item ' A ' not found")}},
-        {"DTMFOUT PORTB.0, [1]", 3, {unbuilt("compile_dtmfout")}},
-        {"FREQOUT PORTB.0, 100, 1000", 3, {unbuilt("compile_freqout")}},
-        {"SOUND PORTB.0, [100, 10]", 3, {unbuilt("compile_sound")}},
-        {"SOUND2 PORTB.0, [100, 10]", 3, {unbuilt("compile_sound2")}},
-        {"HPWM 1, 127, 1000", 3, {unbuilt("compile_hpwm")}},
-        {"PWM PORTB.0, 127, 100", 3, {unbuilt("compile_pwm")}},
-        {"PULSOUT PORTB.0, 100", 3, {unbuilt("compile_pulsout")}},
-        {"PULSEOUT PORTB.0, 100", 3, {unbuilt("compile_pulsout")}},
-        {"SERVO PORTB.0, 1500", 3, {unbuilt("compile_servo")}},
-        {"PULSIN PORTB.0, 1, A", 3, {unbuilt("compile_pulsin")}},
-        {"PULSEIN PORTB.0, 1, A", 3, {unbuilt("compile_pulsin")}},
-        {"POT PORTB.0, 255, A", 3, {unbuilt("compile_pot")}},
-        {"RCIN PORTB.0, 1, A", 3, {unbuilt("compile_rcin")}},
-        {"RCTIME PORTB.0, 1, A", 3, {unbuilt("compile_rcin")}},
+        {"DTMFOUT PORTB.0, [1]", 3, {error_line("Item ' PORTB ' not found")}},
+        {"FREQOUT PORTB.0, 100, 1000", 3, {error_line("Item ' PORTB ' not found")}},
+        {"SOUND PORTB.0, [100, 10]", 3, {error_line("Item ' PORTB ' not found")}},
+        {"SOUND2 PORTB.0, [100, 10]",
+         3,
+         {error_line("The Sound2 command is not supported in Korvex24")}},
+        {"HPWM 1, 127, 1000", 3, {error_line("Device does not contain a PWM peripheral")}},
+        {"PWM PORTB.0, 127, 100", 3, {no_portb}},
+        {"PULSOUT PORTB.0, 100", 3, {no_portb}},
+        {"PULSEOUT PORTB.0, 100", 3, {no_portb}},
+        {"SERVO PORTB.0, 1500", 3, {no_portb}},
+        {"PULSIN PORTB.0, 1, A", 3, {no_portb}},
+        {"PULSEIN PORTB.0, 1, A", 3, {no_portb}},
+        {"POT PORTB.0, 255, A", 3, {no_portb}},
+        {"RCIN PORTB.0, 1, A", 3, {no_portb}},
+        {"RCTIME PORTB.0, 1, A", 3, {no_portb}},
         {"RCTIME PORTB.0, 1, A", 4, {recognised("RCtime", "Rcin")}},
-        {"COUNTER PORTB.0, 100, A", 3, {unbuilt("compile_counter")}},
-        {"COUNT PORTB.0, 100, A", 3, {unbuilt("compile_counter")}},
+        {"COUNTER PORTB.0, 100, A", 3, {no_portb}},
+        {"COUNT PORTB.0, 100, A", 3, {no_portb}},
         {"COUNT PORTB.0, 100, A", 4, {recognised("Count", "Counter")}},
         // Displays, buses and peripherals
         {"PRINT \"Hi\"", 3, {}},
@@ -378,11 +383,11 @@ TEST(Statement_dispatch, EveryRowReachesItsCompiler) {
         {"BUSOUT 160, [A]", 3, {unbuilt("compile_busout")}},
         {"HBUSIN 160, [A]", 3, {unbuilt("compile_hbusin")}},
         {"HBUSOUT 160, [A]", 3, {unbuilt("compile_hbusout")}},
-        {"SHIN PORTB.0, PORTB.1, MSBPRE, [A]", 3, {unbuilt("compile_shiftin")}},
-        {"SHIFTIN PORTB.0, PORTB.1, MSBPRE, [A]", 3, {unbuilt("compile_shiftin")}},
+        {"SHIN PORTB.0, PORTB.1, MSBPRE, [A]", 3, {error_line("Item ' PORTB ' not found")}},
+        {"SHIFTIN PORTB.0, PORTB.1, MSBPRE, [A]", 3, {error_line("Item ' PORTB ' not found")}},
         {"SHIFTIN PORTB.0, PORTB.1, MSBPRE, [A]", 4, {recognised("ShiftIn", "Shin")}},
-        {"SHOUT PORTB.0, PORTB.1, MSBFIRST, [A]", 3, {unbuilt("compile_shiftout")}},
-        {"SHIFTOUT PORTB.0, PORTB.1, MSBFIRST, [A]", 3, {unbuilt("compile_shiftout")}},
+        {"SHOUT PORTB.0, PORTB.1, MSBFIRST, [A]", 3, {error_line("Item ' PORTB ' not found")}},
+        {"SHIFTOUT PORTB.0, PORTB.1, MSBFIRST, [A]", 3, {error_line("Item ' PORTB ' not found")}},
         {"SHIFTOUT PORTB.0, PORTB.1, MSBFIRST, [A]", 4, {recognised("ShiftOut", "Shout")}},
         {"USBIN A", 3, {error_line("USBin not supported with Korvex24 yet")}, with_usb},
         {"USBOUT A", 3, {error_line("USBout not supported with Korvex24 yet")}, with_usb},

@@ -9,8 +9,12 @@
 #include "support/Ks0108.h"
 #include "support/One_wire_slave.h"
 #include "support/Ps2_device.h"
+#include "support/Pulse_source.h"
+#include "support/Rc_network.h"
+#include "support/Shift_registers.h"
 #include "support/T6963.h"
 #include "support/Terminal.h"
+#include "support/Tone_analyser.h"
 #include "support/Touch_adc.h"
 
 #include <gtest/gtest.h>
@@ -730,6 +734,132 @@ TEST(Examples, StackSaveGivesTheCallerItsValuesBack) {
     EXPECT_EQ(m.ram_byte("Calls"), 5);
     EXPECT_EQ(m.ram_word("Kept"), 105);
     EXPECT_EQ(m.w(15), 0x800) << "every push was popped";
+}
+
+// The shift example on both registers: each step the bar latches the switches set for that step
+// in its upper byte and the running light in its lower byte, sixteen bits a step.
+TEST(Examples, ShiftLedsShowsTheSwitchesAndARunningLight) {
+    shift_registers::Hc595 bar({{'B', 0}, {'B', 1}, {'B', 2}}, 16);
+    shift_registers::Hc165 switches({{'B', 3}, {'B', 4}, {'B', 5}}, 8);
+    Compiled_run r = run_example("shift_leds.bas", {.until = "Next_step"}, [&](sim::Machine& m) {
+        bar.attach(m.board());
+        switches.attach(m.board());
+    });
+    ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
+    std::vector<std::uint64_t> expected;
+    for (int k = 0; k < 16; ++k) {
+        ASSERT_EQ(r.stop.kind, sim::Stop_kind::label) << "step " << k;
+        const auto pattern = static_cast<std::uint8_t>(0x5C * k + 0x93);
+        switches.set_inputs(pattern);
+        expected.push_back(std::uint64_t{pattern} << 8 | 1u << (k % 8));
+        r.machine->step();
+        r.stop = r.machine->run({.until = "Next_step"});
+    }
+    EXPECT_EQ(r.stop.kind, sim::Stop_kind::self_loop) << where(r);
+    std::vector<std::uint64_t> shown;
+    for (const auto& frame : bar.frames()) {
+        EXPECT_EQ(frame.bits.size(), 16u);
+        shown.push_back(frame.outputs);
+    }
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(switches.clock_edges(), 16u * 8u);
+}
+
+// The doorbell's chime: 660 Hz, 523 Hz, then both; its tune plays and leaves the pin an input;
+// the number is dialled as seven tones of 60 ms, the first digit's two frequencies heard.
+TEST(Examples, DoorbellChimesPlaysAndDials) {
+    Compiled_run r = run_example("doorbell.bas", {.max_cycles = 200'000'000, .until = "Ring"});
+    ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
+    ASSERT_EQ(r.stop.kind, sim::Stop_kind::label) << where(r);
+    sim::Machine& m = *r.machine;
+    const std::uint64_t ring = m.cycles();
+    ASSERT_EQ(m.run({.max_cycles = 200'000'000, .until = "Tune"}).kind, sim::Stop_kind::label);
+    const std::uint64_t tune = m.cycles();
+    ASSERT_EQ(m.run({.max_cycles = 200'000'000, .until = "Dial"}).kind, sim::Stop_kind::label);
+    const std::uint64_t dial = m.cycles();
+    EXPECT_EQ(m.peek_word(0x02C8) >> 4 & 1, 1) << "the speaker's pin is an input after the tune";
+    ASSERT_EQ(m.run({.max_cycles = 200'000'000, .until = "Rest"}).kind, sim::Stop_kind::label);
+    const std::uint64_t rest = m.cycles();
+    const double fcy = 16e6;
+    const auto ms = [&](double t) { return static_cast<std::uint64_t>(t * fcy / 1000); };
+    const std::vector<tone::Level_step> steps = tone::latch_levels(m.port_events(), 0x02CC, 4);
+    const tone::Tone_analyser analyser(steps, fcy);
+    const tone::Window ding{ring + ms(5), ring + ms(115)};
+    const tone::Window dong{ring + ms(125), ring + ms(235)};
+    const tone::Window both{ring + ms(245), ring + ms(295)};
+    EXPECT_NEAR(analyser.peak(ding, 630, 690), 660, 3.3);
+    EXPECT_NEAR(analyser.peak(dong, 500, 550), 523, 2.6);
+    EXPECT_NEAR(analyser.peak(both, 630, 690), 660, 3.3);
+    EXPECT_NEAR(analyser.peak(both, 500, 550), 523, 2.6);
+    // The tune's notes 90, 100 and 110 toggle the pin; its rest does not.
+    const auto in_tune = std::count_if(steps.begin(), steps.end(), [&](const tone::Level_step& s) {
+        return s.cycle >= tune && s.cycle < dial;
+    });
+    EXPECT_GT(in_tune, 100);
+    std::vector<tone::Window> dialled;
+    for (const tone::Window& w : tone::tone_windows(steps, ms(5)))
+        if (w.from >= dial && w.to <= rest) dialled.push_back(w);
+    ASSERT_EQ(dialled.size(), 7u);
+    for (const tone::Window& w : dialled)
+        EXPECT_NEAR(static_cast<double>(w.cycles()), static_cast<double>(ms(60)), ms(1.5));
+    EXPECT_NEAR(analyser.peak(dialled[0], 740, 800), 770, 3.9);
+    EXPECT_NEAR(analyser.peak(dialled[0], 1290, 1380), 1336, 6.7);
+}
+
+// The servo dimmer's third round: the knob's POT count from its RC network, the servo pulse of
+// 4 cycles a microsecond of Knob x 4 + 1000 us, the LED's 1 kHz output compare at Knob of 256
+// (RB5 driven through the pin select) and the echo's 1000 cycles in 10-cycle counts.
+TEST(Examples, ServoDimmerFollowsTheKnob) {
+    struct Listener : sim::Pin_device {};
+    Listener led;
+    rc_network::Rc_network knob({'A', 0}, {.tau_cycles = 750});
+    pulse_source::Pulse_source echo({'B', 1});
+    Compiled_run r = run_example("servo_dimmer.bas", {.max_cycles = 2'000'000, .until = "Shown"},
+                                 [&](sim::Machine& m) {
+                                     m.board().attach(led, {sim::Pin{'B', 5}});
+                                     knob.attach(m.board());
+                                     echo.attach(m.board(), false);
+                                     echo.train(5'000, true, 1'000, 9'000, 0);
+                                 });
+    ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
+    sim::Machine& m = *r.machine;
+    for (int round = 1; round < 3; ++round) {
+        ASSERT_EQ(r.stop.kind, sim::Stop_kind::label) << where(r);
+        m.step();
+        r.stop = m.run({.max_cycles = m.cycles() + 2'000'000, .until = "Shown"});
+    }
+    ASSERT_EQ(r.stop.kind, sim::Stop_kind::label) << where(r);
+    EXPECT_EQ(m.ram_word("Rounds"), 3);
+    const int k = m.ram_byte("Knob");
+    // The network's discharge steps of 4 cycles from a full charge to half.
+    const int steps = static_cast<int>(std::ceil(750 * std::log(2.0) / 4));
+    EXPECT_LE(std::abs(k - ((steps - 1) * 255 / 256 - 1)), 1) << k;
+    EXPECT_EQ(m.ram_word("Width"), k * 4 + 1000);
+    // The last two writes of LATB bit 3 are the last pulse; its length from the delay's
+    // formula.
+    std::vector<std::pair<std::uint64_t, bool>> b3;
+    for (const sim::Port_event& e : m.port_events())
+        if (e.address == 0x02CC) {
+            const bool level = (e.value >> 3 & 1) != 0;
+            if (b3.empty() || b3.back().second != level) b3.emplace_back(e.cycle, level);
+        }
+    ASSERT_GE(b3.size(), 3u);
+    EXPECT_EQ(b3.back().first - b3[b3.size() - 2].first,
+              4 * static_cast<std::uint64_t>(k * 4 + 1000) + 5);
+    // Each HPWM call stops timer 2 while it sets it again: the last running period counts.
+    const auto running = std::find_if(m.pwm_events().rbegin(), m.pwm_events().rend(),
+                                      [](const sim::Pwm_event& e) { return e.period_cycles != 0; });
+    ASSERT_NE(running, m.pwm_events().rend());
+    const sim::Pwm_event& pwm = *running;
+    EXPECT_EQ(pwm.channel, 1);
+    EXPECT_EQ(pwm.period_cycles, 4000u);
+    EXPECT_LE(std::abs(static_cast<double>(pwm.high_cycles) / 8 - k * 500.0 / 256), 1.0);
+    int led_rises = 0;
+    for (const sim::Level_event& e : m.board().level_events())
+        if (e.port == 'B' && e.bit == 5 && e.level) ++led_rises;
+    EXPECT_GT(led_rises, 10);
+    const int echo_count = m.ram_word("Echo");
+    EXPECT_LE(std::abs(echo_count - 100), 1) << echo_count;
 }
 
 // The remote keys example echoes the keys typed and the remote's codes over UART 1. The keys
