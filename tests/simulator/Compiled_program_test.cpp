@@ -6,10 +6,12 @@
 #include "support/Glcd_text_reference.h"
 #include "support/Hd44780.h"
 #include "support/I2c_devices.h"
+#include "support/Ir_remote.h"
 #include "support/Keypad.h"
 #include "support/Ks0108.h"
 #include "support/Line_script.h"
 #include "support/One_wire_slave.h"
+#include "support/Ps2_device.h"
 #include "support/Pulse_source.h"
 #include "support/Rc_network.h"
 #include "support/Shift_registers.h"
@@ -916,4 +918,38 @@ TEST(Examples, RemoteKeypadShowsTheLastKeyOrCommand) {
     EXPECT_EQ(m.ram_byte("Address"), 1);
     pad.detach();
     ir.detach();
+}
+
+// The remote keys example echoes the keys typed and the remote's codes over UART 1. The keys
+// are typed before the program starts: the keyboard keeps them until each KEYBOARD_IN. Each of
+// the remote's frames goes out while the program waits at IRIN, once the keys are read.
+TEST(Examples, RemoteKeysEchoesTheKeysAndTheRemotesCodes) {
+    ps2_device::Ps2_device kb(ps2_device::Kind::keyboard, {{'B', 4}, {'B', 5}});
+    line_script::Line_script ir({'B', 3});
+    ir.drive_at(0, sim::Drive::high);
+    ps2_device::type(kb, 1000, "Hi 5!\r", 200);
+    Compiled_run r = run_example(
+        "remote_keys.bas", {.max_cycles = 4'000'000, .until = "Remote", .stop_on_trap = false},
+        [&](sim::Machine& m) {
+            kb.attach(m.board());
+            ir.attach(m.board());
+        });
+    ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
+    sim::Machine& m = *r.machine;
+    const ir_remote::Nec_frame frames[] = {{0x04, 0x08}, {0x10, 0x2A}};
+    std::size_t sent = 0;
+    // One stop at the label a pass: six passes for the keys, then one a frame and one more.
+    for (int pass = 1; pass <= 9; ++pass) {
+        ASSERT_EQ(r.stop.kind, sim::Stop_kind::label) << where(r);
+        if (pass > 6 && sent < std::size(frames))
+            ir_remote::send_nec(ir, m.board().us_of(m.cycles()) + 2000, frames[sent++]);
+        m.step();
+        r.stop =
+            m.run({.max_cycles = m.cycles() + 4'000'000, .until = "Remote", .stop_on_trap = false});
+    }
+    const terminal::Terminal t = terminal::on_pin(m, {'B', 7}, 9600);
+    EXPECT_TRUE(t.faults.empty()) << t.faults;
+    EXPECT_EQ(t.lines(), (Lines{"Ready", "Hi 5!", "Remote 4 8", "Remote 16 42"}));
+    EXPECT_EQ(kb.violation_report(), "");
+    EXPECT_EQ(kb.pending(), 0u);
 }
