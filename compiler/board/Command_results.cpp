@@ -1,8 +1,12 @@
 #include "compiler/board/Command_results.h"
 
+#include "compiler/arrays/Array_element_dispatch.h"
+#include "compiler/emit/Moves.h"
+#include "compiler/expr/Array_index.h"
 #include "compiler/expr/Conversion_move.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "compiler/symbols/System_variables.h"
 
 #include <optional>
 
@@ -52,4 +56,26 @@ void store_command_result(const Result_column& column, std::uint8_t dest_type,
     }
     move_value(prefix_kind_of(*source), *dest,
                {"WREG0", 0, dest_name, static_cast<std::uint8_t>(dest_bit & 0xFF)});
+}
+
+void store_w0_in_element(std::uint8_t array_type) {
+    const bool constant_index = scan_array_index(0, "WREG13").kind == index_constant;
+    const std::string source = constant_index ? "WREG0" : next_expression_temp(type_word);
+    if (!constant_index) move_word_to_word("WREG0", source);
+    switch (array_type) {
+    case type_byte_array:
+    case type_string:
+        store_byte_array_element(type_word, source, 0);
+        break;
+    case type_word_array:
+        store_word_array_element(type_word, source, 0);
+        break;
+    case type_dword_array:
+        store_dword_array_element(type_word, source, 0);
+        break;
+    default:
+        store_float_array_element(0, type_word, source, 0);
+        break;
+    }
+    if (!constant_index) release_expression_temp();
 }

@@ -205,29 +205,6 @@ std::uint32_t str_count(const Str_operand& str, int start) {
 
 // ---- SHIN ----
 
-// W0 into the element named by the current operand. An index other than a constant is worked
-// out through W0, so the bits wait in a temporary meanwhile.
-void store_received_element(Type_code array_type) {
-    const bool constant_index = scan_array_index(0, "WREG13").kind == index_constant;
-    const std::string source = constant_index ? w0 : next_expression_temp(type_word);
-    if (!constant_index) move_word_to_word(w0, source);
-    switch (array_type) {
-    case type_byte_array:
-        store_byte_array_element(type_word, source, 0);
-        break;
-    case type_word_array:
-        store_word_array_element(type_word, source, 0);
-        break;
-    case type_dword_array:
-        store_dword_array_element(type_word, source, 0);
-        break;
-    default:
-        store_float_array_element(0, type_word, source, 0);
-        break;
-    }
-    if (!constant_index) release_expression_temp();
-}
-
 // Bytes into a String up to a carriage return or a zero byte, at most its declared characters:
 // a full String is closed and no further byte is clocked. W2 walks the String and W3 counts
 // the room left; the routine keeps both.
@@ -263,7 +240,7 @@ bool compile_shin_element_item(Type_code array_type) {
     emit_shift_call(Direction::in, count->bits);
     read_dotted_item();
     resolve_operand(1, item_text);
-    store_received_element(array_type);
+    store_w0_in_element(array_type);
     if (count->after) scan_pos = *count->after;
     return true;
 }

@@ -1,6 +1,7 @@
 #include "compiler/io/Eeprom_and_adc.h"
 
 #include "compiler/arrays/Array_element_dispatch.h"
+#include "compiler/board/Command_results.h"
 #include "compiler/builtins/Builtin_sources.h"
 #include "compiler/core/Command_line.h"
 #include "compiler/core/Device_file.h"
@@ -280,29 +281,6 @@ bool load_adc_channel() {
     }
 }
 
-// The result in W0 into the element named by the current operand. An index other than a
-// constant is worked out through W0, so the result waits in a temporary meanwhile.
-void store_result_in_element(Type_code array_type) {
-    const bool constant_index = scan_array_index(0, "WREG13").kind == index_constant;
-    const std::string source = constant_index ? w0 : next_expression_temp(type_word);
-    if (!constant_index) move_word_to_word(w0, source);
-    switch (array_type) {
-    case type_byte_array:
-        store_byte_array_element(type_byte, source, 0);
-        break;
-    case type_word_array:
-        store_word_array_element(type_word, source, 0);
-        break;
-    case type_dword_array:
-        store_dword_array_element(type_word, source, 0);
-        break;
-    default:
-        store_float_array_element(0, type_word, source, 0);
-        break;
-    }
-    if (!constant_index) release_expression_temp();
-}
-
 // W0 into the destination; false (error 21 with the item) for a kind that cannot hold it.
 bool store_adc_result(Type_code type, const std::string& name, std::int32_t bit,
                       const std::string& item) {
@@ -329,7 +307,7 @@ bool store_adc_result(Type_code type, const std::string& name, std::int32_t bit,
     case type_word_array:
     case type_dword_array:
     case type_float_array:
-        store_result_in_element(type);
+        store_w0_in_element(type);
         return true;
     default:
         report_error_text_pass3(error_code::unsupported_type, item);

@@ -1,6 +1,7 @@
 #include "compiler/io/One_wire.h"
 
 #include "compiler/arrays/Array_element_dispatch.h"
+#include "compiler/board/Command_results.h"
 #include "compiler/board/Pin_operands.h"
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Branches.h"
@@ -264,30 +265,6 @@ bool compile_skip_item(Transfer& t) {
     return true;
 }
 
-// W0 from the read into the element named by the current operand. An index other than a
-// constant is worked out through W0, so the byte waits in a temporary meanwhile.
-void store_element_from_w0(Type_code array_type) {
-    const bool constant_index = scan_array_index(0, "WREG13").kind == index_constant;
-    const std::string source = constant_index ? w0 : next_expression_temp(type_word);
-    if (!constant_index) move_word_to_word(w0, source);
-    switch (array_type) {
-    case type_byte_array:
-    case type_string:
-        store_byte_array_element(type_word, source, 0);
-        break;
-    case type_word_array:
-        store_word_array_element(type_word, source, 0);
-        break;
-    case type_dword_array:
-        store_dword_array_element(type_word, source, 0);
-        break;
-    default:
-        store_float_array_element(0, type_word, source, 0);
-        break;
-    }
-    if (!constant_index) release_expression_temp();
-}
-
 // W0 from the read into a destination of the type; false after an error.
 bool store_read_byte(Transfer& t, const std::string& item) {
     const std::string text = current_symbol_text;
@@ -309,7 +286,7 @@ bool store_read_byte(Transfer& t, const std::string& item) {
     case type_word_array:
     case type_dword_array:
     case type_float_array:
-        store_element_from_w0(current_symbol_type);
+        store_w0_in_element(current_symbol_type);
         break;
     case type_float:
         convert_word_to_float(w0, text);
@@ -345,7 +322,7 @@ bool compile_read_item(Transfer& t) {
             const std::int32_t length = current_symbol_aux;
             if (skip_blanks() == '[') {
                 call_routine(t, read_routine);
-                store_element_from_w0(type_string);
+                store_w0_in_element(type_string);
                 t.mode_in_w3 = false;
                 return true;
             }
