@@ -1,6 +1,7 @@
 #include "compiler/board/Delays_and_sleep.h"
 
 #include "compiler/arrays/Array_element_dispatch.h"
+#include "compiler/board/Resolved_operand_loads.h"
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Branches.h"
 #include "compiler/emit/Calls_and_gotos.h"
@@ -150,49 +151,11 @@ bool read_single_operand() {
 // kind (a wider variable gives its low part); false after a refusal. Constants reach the word
 // loads folded, so only the byte form loads them.
 bool load_operand(const std::string& dst, Type_code width) {
-    const bool to_byte = width == type_byte;
-    const std::string& text = current_symbol_text;
-    const auto bit = static_cast<std::uint8_t>(current_symbol_aux & 0xFF);
-    switch (current_symbol_type) {
-    case type_byte:
-        to_byte ? move_byte_to_byte(text, dst) : move_byte_to_word(text, dst);
-        return true;
-    case type_word:
-    case type_dword:
-        to_byte ? move_byte_to_byte(text, dst) : move_word_to_word(text, dst);
-        return true;
-    case type_bit:
-        to_byte ? move_bit_to_byte(text, bit, dst) : move_bit_to_word(text, bit, dst);
-        return true;
-    case type_byte_array:
-    case type_word_array:
-    case type_dword_array:
-    case type_float_array:
-        load_array_element(current_symbol_type, width, dst, current_symbol_signed);
-        return true;
-    case type_float:
-        to_byte ? convert_float_to_byte(text, dst) : convert_float_to_word(text, dst);
-        return true;
-    case type_double:
-        to_byte ? convert_double_to_byte(text, dst) : convert_double_to_word(text, dst);
-        return true;
-    case type_int_constant:
-        if (!to_byte) break;
-        load_byte_constant(std::to_string(parse_integer_literal(text)), dst);
-        return true;
-    case type_float_constant:
-        if (!to_byte) break;
-        load_real_constant_to_byte(text, dst);
-        return true;
-    case type_quoted_string:
+    if (current_symbol_type == type_quoted_string) {
         report_error_pass3(error_code::quoted_string_misplaced);
         return false;
-    default:
-        break;
     }
-    // A string, a label, a 64-bit integer.
-    report_error_text_pass3(error_code::unsupported_type, item_text);
-    return false;
+    return load_resolved_into_register(width == type_byte, dst);
 }
 bool load_word_operand(const std::string& dst) {
     return load_operand(dst, type_word);

@@ -1,6 +1,6 @@
 #include "compiler/board/Hardware_pwm.h"
 
-#include "compiler/board/Pulse_commands.h"
+#include "compiler/board/Resolved_operand_loads.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Device_file.h"
 #include "compiler/core/Library_routine_table.h"

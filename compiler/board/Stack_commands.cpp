@@ -27,6 +27,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -74,6 +75,28 @@ bool item_missing_here() {
     if (c != 0 && c != ',' && !is_statement_end_char(c)) return false;
     report_error_pass3(error_code::item_missing);
     return true;
+}
+
+// The item read and resolved, unknown names reported; nothing there is "Item is Missing".
+std::optional<Item> read_item() {
+    read_dotted_item();
+    if (item_text.empty() && item_is_quoted == 0) {
+        report_error_pass3(error_code::item_missing);
+        return std::nullopt;
+    }
+    const std::string shown = item_text;
+    resolve_operand(1, item_text);
+    return resolved_item(shown);
+}
+
+// After an array's name read at item_start: whether "[" follows (an element, the scan put back
+// to the name) or not (the whole array, the scan left after the name).
+bool element_follows(int item_start) {
+    read_dotted_item();
+    const int after_name = scan_pos;
+    const bool element = skip_blanks() == '[';
+    scan_pos = element ? item_start : after_name;
+    return element;
 }
 
 // ---- The words a PUSH leaves ----
@@ -370,14 +393,10 @@ bool push_indirect() {
 
 // One single operand after its sign. False when the statement stops.
 bool push_single_operand(Cast cast, char sign, int item_start) {
-    read_dotted_item();
-    if (item_text.empty() && item_is_quoted == 0) {
-        report_error_pass3(error_code::item_missing);
-        return false;
-    }
-    const std::string shown = item_text;
-    resolve_operand(1, item_text);
-    const Item item = resolved_item(shown);
+    const std::optional<Item> read = read_item();
+    if (!read) return false;
+    const Item& item = *read;
+    const std::string& shown = item.shown;
     if (item.type == type_int_constant) {
         push_integer_constant(cast, sign, parse_integer_literal(item.text));
         return true;
@@ -454,15 +473,10 @@ bool push_item() {
         }
         if (is_array_type(current_symbol_type)) {
             const std::uint32_t address = static_cast<std::uint32_t>(current_symbol_address);
-            read_dotted_item();
-            const int after_name = scan_pos;
-            const bool element = skip_blanks() == '[';
-            scan_pos = after_name;
-            if (!element) {
+            if (!element_follows(item_start)) {
                 push_array_address(cast, address);
                 return true;
             }
-            scan_pos = item_start;
         }
     }
 
@@ -581,15 +595,10 @@ bool pop_item() {
         resolve_operand(1, item_text);
         if (is_array_type(current_symbol_type)) {
             const Item item = resolved_item(item_text);
-            read_dotted_item();
-            const int after_name = scan_pos;
-            const bool element = skip_blanks() == '[';
-            scan_pos = after_name;
-            if (!element) {
+            if (!element_follows(item_start)) {
                 pop_whole_array(item);
                 return true;
             }
-            scan_pos = item_start;
         }
     }
     if (prescan_expression() >= 2) {
@@ -598,14 +607,10 @@ bool pop_item() {
         return true;
     }
     scan_pos = item_start;
-    read_dotted_item();
-    if (item_text.empty() && item_is_quoted == 0) {
-        report_error_pass3(error_code::item_missing);
-        return false;
-    }
-    const std::string shown = item_text;
-    resolve_operand(1, item_text);
-    const Item item = resolved_item(shown);
+    const std::optional<Item> read = read_item();
+    if (!read) return false;
+    const Item& item = *read;
+    const std::string& shown = item.shown;
     switch (item.type) {
     case type_quoted_string:
         report_error_pass3(error_code::quoted_string_misplaced);

@@ -1,0 +1,9 @@
+#pragma once
+// A command's resolved single operand (the current symbol) into a byte or word register.
+
+#include <string>
+
+// By its kind: a constant loaded, an element through its array's loader, a wider variable giving
+// its low part, a float or double its integer part, a bit 0 or 1. Any other kind is error 21
+// with the item; false then.
+bool load_resolved_into_register(bool to_byte, const std::string& dst);
