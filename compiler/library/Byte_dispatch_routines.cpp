@@ -29,7 +29,7 @@ constexpr Send_row device_rows[] = {
     {"__hrsout2", 3, "__hrsout2"},
     {"__hrsout3", 4, "__hrsout3"},
     {"__hrsout4", 5, "__hrsout4"},
-    {"hbusout__with_start_or_stop", 6, {}},
+    {"hbusout__with_no_start", 6, "_hbusout__send_kept"}, // the output group
     {"busout__with_stop", 7, "_busout__send_kept"},
     {"__serout_", 8, "__serout_"},
     {"__shiftout__8", 9, "__shiftout"},

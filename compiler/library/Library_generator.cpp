@@ -14,6 +14,7 @@
 #include "compiler/library/Float_output_routines.h"
 #include "compiler/library/Float_routine_texts.h"
 #include "compiler/library/Glcd_routines.h"
+#include "compiler/library/Hardware_i2c_routines.h"
 #include "compiler/library/Integer_routines.h"
 #include "compiler/library/Lcd_routines.h"
 #include "compiler/library/Library_line_emitters.h"
@@ -231,6 +232,10 @@ constexpr Block_text block_texts[] = {
     {"__owreset1_", write_owreset1_routine},
     {"__owreset2_", write_owreset2_routine},
     {"__owreset_", write_owreset_routine},
+    // The I2C module: the input entries, the output entries and the bus primitives
+    {"hbusin__no_stop_ack", write_hbusin_routines},
+    {"hbusout__with_no_start", write_hbusout_routines},
+    {"__hbusx__wait_for_idle_", write_hbus_primitive_routines},
     // The software I2C bus on the declared pins
     {"busin__no_stop_ack", write_busin_no_stop_ack_routine},
     {"busin__with_stop", write_busin_routines},
@@ -490,8 +495,9 @@ void work_out_entry_values() {
 }
 
 // The I2C baud register value for the rate in kHz: Fcy / rate - Fcy / 10,000,000 - 1,
-// truncated. The register takes 2 to 511; a rate of 0, or one the clock cannot give, gets the
-// nearest of them and is marked for the warning.
+// rounded up, so that the clock never runs above the rate (a smaller value runs it faster). The
+// register takes 2 to 511; a rate of 0, or one the clock cannot give, gets the nearest of them and
+// is marked for the warning.
 std::uint32_t i2c_baud_register_value(std::uint32_t rate_khz) {
     constexpr long double lowest = 2;
     constexpr long double highest = 511;
@@ -502,7 +508,8 @@ std::uint32_t i2c_baud_register_value(std::uint32_t rate_khz) {
     const long double fcy = fcy_hz;
     const long double rate_hz =
         static_cast<long double>(static_cast<std::uint64_t>(rate_khz) * 1000u);
-    const long double value = std::trunc(fcy / rate_hz - fcy / 10000000.0L - 1.0L);
+    // An exact quotient stays: a rounding error of the division does not take it up.
+    const long double value = std::ceil(fcy / rate_hz - fcy / 10000000.0L - 1.0L - 1e-9L);
     if (!(value >= lowest)) {
         i2c_rate_unreachable = true;
         return static_cast<std::uint32_t>(lowest);

@@ -157,9 +157,8 @@ TEST_F(ByteDispatchText, NoDeviceGivesTheLabelAloneAndAnUnbuiltDeviceIsReported)
               (Lines{".global __send__byte_", "__send__byte_:", ".global __receive__byte_"}))
         << "followed by the next routine only";
     EXPECT_TRUE(messages().empty());
-    blocks_for({"__send__byte_", "hbusout__with_start_or_stop"});
-    EXPECT_GE(index_of(messages(),
-                       "    *** Not supported yet: __send__byte_ hbusout__with_start_or_stop ***"),
+    blocks_for({"__send__byte_", "i2cout__no_stop"});
+    EXPECT_GE(index_of(messages(), "    *** Not supported yet: __send__byte_ i2cout__no_stop ***"),
               0)
         << testing::PrintToString(messages());
 }

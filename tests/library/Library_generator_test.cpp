@@ -76,7 +76,7 @@ TEST_F(LibraryGenerator, HelperMarkersAreClearedAtEntry) {
     EXPECT_EQ(helper_written_markers, (std::array<std::uint8_t, 3>{0, 0, 0}));
 }
 
-// The setting becomes the I2C baud register value: Fcy / rate - Fcy / 10^7 - 1, truncated, and
+// The setting becomes the I2C baud register value: Fcy / rate - Fcy / 10^7 - 1, rounded up, and
 // held to what the register takes (2 to 511).
 TEST_F(LibraryGenerator, I2cBitRateBecomesTheBaudRegisterValue) {
     struct Rate_case {
@@ -86,14 +86,14 @@ TEST_F(LibraryGenerator, I2cBitRateBecomesTheBaudRegisterValue) {
     };
     // clang-format off
     const Rate_case cases[] = {
-        {80.0, 400, 95},        // 40,000,000 / 400,000 - 4 - 1
-        {4.0, 400, 3},
-        {8.0, 100, 38},
-        {32.0, 100, 157},
-        {80.0, 78, 507},
+        {80.0, 400, 95},        // 40,000,000 / 400,000 - 4 - 1, exactly
+        {4.0, 400, 4},          // 3.8 rounded up: 3 would run the clock above the rate
+        {8.0, 100, 39},         // 38.6
+        {32.0, 100, 158},       // 157.4
+        {80.0, 78, 508},        // 507.8
         {80.0, 0, 511},         // no rate: the slowest the register gives
         {80.0, 10, 511},        // too slow for nine bits
-        {4.0, 1000, 2},         // too fast: the truncated value would be 0
+        {4.0, 1000, 2},         // too fast: rounded up it would be 1
         {4.0, 4000, 2},         // negative before the clamp
         {80.0, 4294967295u, 2}, // the rate in Hz does not fit 32 bits
     };

@@ -372,7 +372,7 @@ TEST_F(CompileDriver, DeviceFileDefectsGiveTheirReportLine) {
         {"no register start", replace("[REGSTART]", ""), registers},
         {"no register end", replace("[REGEND]", ""), registers},
         {"no fuse end", replace("[FUSEEND]", ""), registers},
-        {"I2C section without its end", insert_before("[FUSESTART]", {"[HI2CSTART]"}), registers},
+        {"I2C section without its end", replace("[HI2CEND]", ""), registers},
         {"I2C line out of place",
          insert_before("[FUSESTART]", {"[HI2CSTART]", "_I2C_SCL_PIN=3", "_I2C_SDA_PORT=PORTB",
                                        "_I2C_SDA_PIN=9", "_I2C_SCL_PORT=PORTB", "[HI2CEND]"}),
