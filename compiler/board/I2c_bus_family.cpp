@@ -1,6 +1,7 @@
 #include "compiler/board/I2c_bus_family.h"
 
 #include "compiler/arrays/Array_element_dispatch.h"
+#include "compiler/core/Device_file.h"
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Constant_loads.h"
@@ -11,6 +12,7 @@
 #include "compiler/expr/Parser.h"
 #include "compiler/expr/Variable_counter.h"
 #include "compiler/scan/Current_line.h"
+#include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Float_constants.h"
 #include "compiler/scan/Integer_literals.h"
 #include "compiler/scan/Scanner.h"
@@ -44,10 +46,47 @@ const Bus_family software_bus = {
     .failure_mark = true,
 };
 
+// The I2C module's routines change W0 and W1 (the output entries keep W4, the input entries
+// W4 to W6), so values wait from W2 up and a String's pointer is saved around each call.
+const Bus_family hardware_bus = {
+    .send = "hbusout__with_start_or_stop",
+    .send_last = "hbusout__with_stop",
+    .stop = "_hbusx__send_stop",
+    .no_start = "hbusout__with_no_start",
+    .read = "hbusin__no_stop",
+    .read_last = "hbusin__with_stop",
+    .str_last = "hbusin__with_stop",
+    .read_on = "hbusin__no_stop_ack",
+    .acknowledge = "hbusout__send_Ack",
+    .write_requests = {"__SYSCOM_HBUSOUT_REQ_", "__SYSCOM_HBUSIN_REQ_", "__SYSCOM_HBUSHELPERS_REQ_",
+                       ""},
+    .read_requests = {"__SYSCOM_HBUSIN_REQ_", "__SYSCOM_HBUSOUT_REQ_", "__SYSCOM_HBUSHELPERS_REQ_",
+                      ""},
+    .no_start_request = "",
+    .write_block = "hbusout__with_no_start",
+    .read_block = "hbusin__no_stop_ack",
+    .no_start_block = "hbusout__with_no_start",
+    .read_on_block = "hbusin__no_stop_ack",
+    .output_target = 6,
+    .constant_loads = Constant_loads::each_byte,
+    .keeps_w1 = false,
+    // GPR holds the control byte between the calls of a transfer.
+    .write_variables = {"__OSM", "BPF", "PP4", "GPR"},
+    .read_variables = {"__ISM", "BPF", "PP4", "GPR"},
+    .failure_mark = true,
+    .value_register = "WREG2",
+    .module = true,
+    .absent_text = "Device does not contain an I2C peripheral",
+    .absent_value_text = "Device does not contain an I2C peripharal",
+    .helper_block = "__hbusx__wait_for_idle_",
+    .wide_write_address = true,
+    .refuses_other_addresses = true,
+    .value_form_refuses_quoted_as_type = true,
+};
+
 namespace {
 
 const std::string w0 = "WREG0";
-const std::string w1 = "WREG1";
 
 void define_all(const Bus_names& names) {
     for (std::string_view name : names)
@@ -115,15 +154,37 @@ bool is_list_end(char c) {
 
 } // namespace
 
+namespace {
+
+// The primitives and the output entries come with every command of the module; the start-up
+// code sets the module up.
+void require_module(const Bus_family& family) {
+    if (!family.module) return;
+    request_library_routine(family.helper_block);
+    request_library_routine(family.write_block);
+    hbus_in_use = 1;
+}
+
+} // namespace
+
+bool bus_available(const Bus_family& family, bool value_form) {
+    if (!family.module || i2c_count != 0) return true;
+    report_error_text_pass3(
+        error_code::text, std::string(value_form ? family.absent_value_text : family.absent_text));
+    return false;
+}
+
 void prepare_bus_write(const Bus_family& family) {
     define_all(family.write_requests);
     declare_all(family.write_variables);
     request_library_routine(family.write_block);
+    require_module(family);
 }
 
 void prepare_bus_read(const Bus_family& family) {
     define_all(family.read_requests);
     declare_all(family.read_variables);
+    require_module(family);
     request_library_routine(family.read_block);
 }
 
@@ -139,6 +200,7 @@ Bus_operand send_bus_operand(const Bus_family& family, bool address,
                              const std::function<void(bool)>& send) {
     const Type_code type = current_symbol_type;
     const std::string text = current_symbol_text;
+    const std::string value(family.value_register);
     const bool indexed = skip_blanks_on_line() == '[';
     switch (type) {
     case type_int_constant: {
@@ -166,17 +228,17 @@ Bus_operand send_bus_operand(const Bus_family& family, bool address,
         return Bus_operand::sent;
     case type_word_array:
         if (!indexed) return Bus_operand::refused;
-        load_word_array_element(type_word, w1, 0);
-        send_register_bytes(w1, 2, send);
+        load_word_array_element(type_word, value, 0);
+        send_register_bytes(value, 2, send);
         return Bus_operand::sent;
     case type_dword_array:
     case type_float_array:
         if (!indexed || !address) return Bus_operand::refused;
         if (type == type_dword_array)
-            load_dword_array_element(type_dword, w1, 0);
+            load_dword_array_element(type_dword, value, 0);
         else
-            load_float_array_element(current_symbol_signed, type_float, w1, 0);
-        send_register_bytes(w1, 4, send);
+            load_float_array_element(current_symbol_signed, type_float, value, 0);
+        send_register_bytes(value, 4, send);
         return Bus_operand::sent;
     case type_word:
     case type_dword:
@@ -198,16 +260,21 @@ Bus_operand send_bus_operand(const Bus_family& family, bool address,
     }
 }
 
-void send_bus_expression(const std::function<void(bool)>& send) {
+void send_bus_expression(const Bus_family& family, const std::function<void(bool)>& send,
+                         bool wide) {
     prescan_expression();
-    const bool dword = has_dword != 0;
-    compile_expression(dword ? type_dword : type_word, w1, 0);
-    send_register_bytes(w1, dword ? 4 : 2, send);
+    const std::string value(family.value_register);
+    Type_code type = has_dword != 0 ? type_dword : type_word;
+    if (wide && type == type_word && has_float != 0) type = type_float;
+    if (wide && type == type_word && has_double != 0) type = type_double;
+    compile_expression(type, value, 0);
+    send_register_bytes(value, type_byte_count(type), send);
 }
 
-Bus_operand read_bus_destination(const std::function<void(bool)>& read) {
+Bus_operand read_bus_destination(const Bus_family& family, const std::function<void(bool)>& read) {
     const Type_code type = current_symbol_type;
     const std::string text = current_symbol_text;
+    const std::string value(family.value_register);
     const bool indexed = skip_blanks_on_line() == '[';
     switch (type) {
     case type_byte:
@@ -239,10 +306,10 @@ Bus_operand read_bus_destination(const std::function<void(bool)>& read) {
     case type_word_array:
         if (!indexed) return Bus_operand::refused;
         read(false);
-        move_byte_to_byte(w0, "WREG1H");
+        move_byte_to_byte(w0, value + "H");
         read(true);
-        move_byte_to_byte(w0, w1);
-        store_element(type, w1);
+        move_byte_to_byte(w0, value);
+        store_element(type, value);
         return Bus_operand::sent;
     default:
         return Bus_operand::refused;

@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-// Up to three names; the unused ones empty.
-using Bus_names = std::array<std::string_view, 3>;
+// Up to four names; the unused ones empty.
+using Bus_names = std::array<std::string_view, 4>;
 
 struct Bus_family {
     std::string_view send;        // the control byte, address bytes, item bytes but the last
@@ -44,10 +44,31 @@ struct Bus_family {
     // Bit 3 of BPF: a failed transfer's later bytes are dropped until a command with a control
     // byte clears it.
     bool failure_mark;
+    // Where an element's or expression's value waits while its bytes go (and a word element
+    // read gathers): W1 (W1:W2) for routines that keep W1, else W2 (W2 to W5).
+    std::string_view value_register = "WREG1";
+    // The bus is the I2C module's: the commands refuse a device without one (the value form
+    // with its own text), require the primitives' block and set the module up at start.
+    bool module = false;
+    std::string_view absent_text = "";
+    std::string_view absent_value_text = "";
+    std::string_view helper_block = "";
+    // The write's address is also a float or double expression (of the kind it holds); any
+    // kind that has no bytes is refused as the address; a quoted address of the value form
+    // is refused as an unsupported type rather than as quoted text.
+    bool wide_write_address = false;
+    bool refuses_other_addresses = false;
+    bool value_form_refuses_quoted_as_type = false;
 };
 
 // BUSIN, BUSOUT and BUSIN as a value, on the DECLARE SDA_PIN and SCL_PIN bus.
 extern const Bus_family software_bus;
+
+// HBUSIN, HBUSOUT and HBUSIN as a value, through the I2C module.
+extern const Bus_family hardware_bus;
+// Whether the family's commands may be compiled for the device; false after the family's
+// message (the value form's text when value_form).
+bool bus_available(const Bus_family& family, bool value_form);
 
 // Defines the request symbols, declares the variables and requires the blocks of a write or
 // a read command.
@@ -64,21 +85,24 @@ enum class Bus_operand { sent, refused, none };
 // The bytes of the operand just resolved (constants of 1, 2 or 4 bytes by their size, a float
 // constant's IEEE single, each variable kind, a byte, word, dword or float element, the bit's 0
 // or 1), most significant first, each into W0 and handed to send with true for the final one.
-// A word element waits in W1, a four-byte one in W1:W2. A String, quoted text, label or whole
-// array is refused, nothing written; for an item (not the address) a dword or float element
-// is refused too.
+// A word element waits in the value register, a four-byte one there and in the next. A String,
+// quoted text, label or whole array is refused, nothing written; for an item (not the address) a
+// dword or float element is refused too.
 Bus_operand send_bus_operand(const Bus_family& family, bool address,
                              const std::function<void(bool final)>& send);
-// An expression of several operands at the scan position into W1 as a word, or W1:W2 as a dword
-// when it holds a dword, its bytes sent most significant first.
-void send_bus_expression(const std::function<void(bool final)>& send);
+// An expression of several operands at the scan position into the family's value register as
+// a word, or a dword when it holds a dword (with wide, a float or a double as it holds one),
+// its bytes sent most significant first.
+void send_bus_expression(const Bus_family& family, const std::function<void(bool final)>& send,
+                         bool wide = false);
 
 // The bytes read for the destination just resolved, most significant first: read(final) is
 // called for each, and the byte in W0 then stored. A byte, word, dword, float, 64-bit or
 // double variable takes its bytes as they are, a bit 0 or 1 from the byte, a byte, word or
 // String element its one or two bytes (the index worked out after the reads). Refused (nothing
 // written) for a constant, a String without index, a whole array, a label or quoted text.
-Bus_operand read_bus_destination(const std::function<void(bool final)>& read);
+Bus_operand read_bus_destination(const Bus_family& family,
+                                 const std::function<void(bool final)>& read);
 
 // Whether the first of ',', ']' or the statement's end from pos (after any bracketed part
 // there) is the list's closing ']'.

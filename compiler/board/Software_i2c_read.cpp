@@ -64,10 +64,11 @@ bool refuse(const std::string& item) {
 
 // The bytes of the destination just resolved through read routines, the final one's choice
 // given; the kinds no byte can go into refused.
-bool read_into(const std::string& item, const std::function<void(bool)>& read) {
+bool read_into(const Bus_family& family, const std::string& item,
+               const std::function<void(bool)>& read) {
     if (current_symbol_type == type_int_constant || current_symbol_type == type_float_constant)
         return refuse(item);
-    if (read_bus_destination(read) == Bus_operand::refused) return refuse(item);
+    if (read_bus_destination(family, read) == Bus_operand::refused) return refuse(item);
     return true;
 }
 
@@ -80,11 +81,11 @@ bool send_control(const Bus_family& family) {
     return true;
 }
 
-bool send_address(const Bus_family& family) {
+bool send_address(const Bus_family& family, bool value_form) {
     const auto send = [&family](bool) { call_bus(family.send); };
     if (reports_missing_operand()) return false;
     if (operand_is_expression()) {
-        send_bus_expression(send);
+        send_bus_expression(family, send);
         return true;
     }
     peek_dotted_item();
@@ -92,6 +93,12 @@ bool send_address(const Bus_family& family) {
     if (item_is_quoted == 0 && item_text == "_CPROC_") {
         if (!compile_procedure_operand(0)) return false;
         item = current_symbol_text;
+    } else if (item_is_quoted != 0 && value_form && family.value_form_refuses_quoted_as_type) {
+        skip_blanks();
+        const int start = scan_pos;
+        read_dotted_item();
+        return refuse(line_as_written.substr(static_cast<std::size_t>(start),
+                                             static_cast<std::size_t>(scan_pos - start)));
     } else if (!read_named_item(item)) {
         return false;
     }
@@ -132,7 +139,7 @@ bool compile_read_item(const Bus_family& family) {
     std::string item;
     if (!read_named_item(item)) return false;
     const bool last = closes_list_after(scan_pos);
-    return read_into(item, [&family, last](bool final) {
+    return read_into(family, item, [&family, last](bool final) {
         call_bus(final && last ? family.read_last : family.read);
     });
 }
@@ -149,10 +156,14 @@ void compile_continuing_read(const Bus_family& family) {
         refuse(item);
         return;
     }
-    read_into(item, [&family](bool final) { call_bus(final ? family.read_on : family.read); });
+    read_into(family, item,
+              [&family](bool final) { call_bus(final ? family.read_on : family.read); });
 }
 
+} // namespace
+
 void compile_bus_read(const Bus_family& family) {
+    if (!bus_available(family, false)) return;
     prepare_bus_read(family);
     emit_source_marker();
     peek_dotted_item();
@@ -178,11 +189,13 @@ void compile_bus_read(const Bus_family& family) {
     }
     if (!send_control(family) || !expect_comma()) return;
     if (skip_blanks() != '[') {
-        if (!send_address(family) || !expect_comma()) return;
+        if (!send_address(family, false) || !expect_comma()) return;
     }
     if (!expect_open_bracket()) return;
     compile_bracketed_items([&family] { return compile_read_item(family); });
 }
+
+namespace {
 
 // The bytes a value of the destination's type takes; 0 for none.
 int destination_bytes(std::uint8_t type) {
@@ -251,8 +264,13 @@ void compile_i2cin() {
 
 void compile_busin_function(std::uint8_t destination_type, const std::string& destination_name,
                             std::int32_t destination_bit) {
-    const Bus_family& family = software_bus;
+    compile_bus_read_function(software_bus, destination_type, destination_name, destination_bit);
+}
+
+void compile_bus_read_function(const Bus_family& family, std::uint8_t destination_type,
+                               const std::string& destination_name, std::int32_t destination_bit) {
     const Type_code kept_type = current_symbol_type;
+    if (!bus_available(family, true)) return;
     prepare_bus_read(family);
     emit_source_marker();
     const char first = skip_blanks();
@@ -281,7 +299,7 @@ void compile_busin_function(std::uint8_t destination_type, const std::string& de
         return;
     }
     if (!send_control(family)) return;
-    if (match_comma(0) && !send_address(family)) return;
+    if (match_comma(0) && !send_address(family, true)) return;
     if (destination_type == type_byte_array) {
         call_bus(family.read_last);
     } else if (destination_bytes(destination_type) > 0) {

@@ -214,7 +214,7 @@ bool compile_item(const Write& w) {
         // Judged by what follows the expression's own end, as a single operand is.
         const bool last = closes_list_after(prescan_end_pos);
         scan_pos = start;
-        send_bus_expression(sender(w, last));
+        send_bus_expression(w.family, sender(w, last));
         return true;
     }
     scan_pos = start;
@@ -226,7 +226,7 @@ bool send_address(const Write& w) {
     const auto send = [&w](bool) { call_bus(w.family.send); };
     if (reports_missing_operand()) return false;
     if (operand_is_expression()) {
-        send_bus_expression(send);
+        send_bus_expression(w.family, send, w.family.wide_write_address);
         return true;
     }
     std::string item;
@@ -252,23 +252,33 @@ bool send_address(const Write& w) {
         refuse_item(item);
         return false;
     }
-    if (send_bus_operand(w.family, true, send) == Bus_operand::refused) {
+    const Bus_operand sent = send_bus_operand(w.family, true, send);
+    if (sent == Bus_operand::refused ||
+        (sent == Bus_operand::none && w.family.refuses_other_addresses)) {
         refuse_item(item);
         return false;
     }
     return true;
 }
 
+void require_no_start(const Bus_family& family) {
+    if (!family.no_start_request.empty())
+        define_request_symbol(std::string(family.no_start_request));
+    request_library_routine(family.no_start_block);
+}
+
+} // namespace
+
 void compile_bus_write(const Bus_family& family) {
-    emit_source_marker();
     mode_variable_loaded = 0;
+    if (!bus_available(family, false)) return;
+    emit_source_marker();
     prepare_bus_write(family);
     const Write w{family};
     if (skip_blanks() == '(') ++scan_pos;
     peek_dotted_item();
     if (item_is_quoted == 0 && item_text == "STR") {
-        define_request_symbol(std::string(family.no_start_request));
-        request_library_routine(family.no_start_block);
+        require_no_start(family);
         if (send_str_item(std::string(family.no_start))) check_statement_end();
         return;
     }
@@ -279,8 +289,7 @@ void compile_bus_write(const Bus_family& family) {
     if (!load_operand(type_byte, w0, 0)) return;
     if (skip_blanks() == ')') ++scan_pos;
     if (skip_blanks() != ',') {
-        define_request_symbol(std::string(family.no_start_request));
-        request_library_routine(family.no_start_block);
+        require_no_start(family);
         call_bus(family.no_start);
         check_statement_end();
         return;
@@ -294,8 +303,6 @@ void compile_bus_write(const Bus_family& family) {
     if (!expect_open_bracket()) return;
     compile_bracketed_items([&w] { return compile_item(w); });
 }
-
-} // namespace
 
 void compile_busout() {
     compile_bus_write(software_bus);

@@ -588,9 +588,10 @@ void compile_str_input_item(const std::string& array, const std::string& routine
         {"i2cinl", "i2cin__no_stop", "i2cin__with_stop"},
         {"hbusin__with_stop", "hbusin__no_stop", "hbusin__with_stop"},
     }};
-    const auto start_counted_loop = [&] {
+    // The loop's count: with a final stop the last byte is read after the loop.
+    const auto start_counted_loop = [&](std::uint32_t looped) {
         load_immediate_to_word(array, w4);
-        load_word_constant(count_text, "WREG5");
+        load_word_constant(std::to_string(looped), "WREG5");
         emit_label("1");
     };
     const auto close_counted_loop = [] {
@@ -600,7 +601,7 @@ void compile_str_input_item(const std::string& array, const std::string& routine
     };
     for (const Bus_stop_form& f : stop_forms)
         if (routine == f.routine) {
-            start_counted_loop();
+            start_counted_loop(count - 1);
             emit_call(std::string(f.no_stop));
             close_counted_loop();
             emit_call(std::string(f.stop));
@@ -633,13 +634,13 @@ void compile_str_input_item(const std::string& array, const std::string& routine
             return;
         }
     if (routine == "hbusin__no_stop" || routine == "i2cin__no_stop") {
-        start_counted_loop();
+        start_counted_loop(count);
         emit_call(routine);
         close_counted_loop();
         return;
     }
     if (is_serial_routine(routine)) {
-        start_counted_loop();
+        start_counted_loop(count);
         if (has_timeout(e)) emit_set_carry();
         if (is_reserved_routine(routine)) {
             emit_instruction("Push.d W4");

@@ -157,8 +157,10 @@ void compile_hbus_step(const char* routine) {
         report_error_text_pass3(error_code::text, "Device does not contain an I2C peripheral");
         return;
     }
-    // The bus primitives come with the idle wait that each of them calls.
+    // The bus primitives come with the idle wait that each of them calls; they keep the
+    // transfer's state in BPF.
     request_library_routine("__hbusx__wait_for_idle_");
+    declare_system_variable("BPF");
     hbus_in_use = 1;
     emit_call(routine);
     check_statement_end();

@@ -127,7 +127,6 @@ TEST(BuiltinSources, EachSpellingReachesItsHandler) {
         {"CREADF", "compile_cread_typed", " LBL[1]"},
         {"LREAD64", "compile_cread_typed", " LBL[1]"},
         {"LOOKDOWNL", "compile_lookdownl", " WW1, [1]"},
-        {"HBUSIN", "compile_hbusin_function"},
         {"PULSIN", "compile_pulsin", " PORTB.0, 1"},
         {"PULSEIN", "compile_pulsin", " PORTB.0, 1"},
         {"COUNTER", "compile_counter", " PORTB.0, 1"},

@@ -1,0 +1,495 @@
+// HBUSOUT, HBUSIN and the single steps on the simulated I2C module: programs of many transfers
+// run against a register device and a 24LC256-like EEPROM on the module's open-drain lines
+// (SCL1 on RB8, SDA1 on RB9), and the I2C decoder's view of every transfer (start, control
+// byte with its direction bit, address, repeated start, the bytes, each acknowledge, the stop)
+// is compared with what a C++ reading of the items gives, the bytes most significant first.
+// The destinations read back must hold the device's bytes.
+
+#include "support/Compile_and_run.h"
+#include "support/I2c_devices.h"
+#include "support/Waveforms.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+using Bytes = std::vector<unsigned>;
+
+constexpr sim::Pin scl{'B', 8};
+constexpr sim::Pin sda{'B', 9};
+constexpr unsigned reg_write = 0x90; // the register device at $48
+constexpr unsigned reg_read = 0x91;
+
+Bytes be(std::uint64_t value, int bytes) {
+    Bytes out;
+    for (int k = bytes - 1; k >= 0; --k)
+        out.push_back(static_cast<unsigned>(value >> (8 * k) & 0xFF));
+    return out;
+}
+Bytes cat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+Bytes text(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
+
+std::string show(const waves::I2c_transaction& t) {
+    std::ostringstream out;
+    for (const waves::I2c_segment& s : t.segments) {
+        out << (s.repeated ? "Sr" : "S");
+        for (const waves::I2c_byte& b : s.bytes)
+            out << ' ' << std::hex << static_cast<unsigned>(b.value) << (b.ack ? "+" : "-");
+        out << ' ';
+    }
+    out << (t.stop ? "P" : "(no stop)");
+    return out.str();
+}
+
+std::string expected_write(const Bytes& bytes) {
+    waves::I2c_transaction t;
+    waves::I2c_segment s;
+    for (unsigned b : bytes) s.bytes.push_back({static_cast<std::uint8_t>(b), true, {}});
+    t.segments.push_back(s);
+    t.stop = 1;
+    return show(t);
+}
+// The write of head, then a repeated start (a start when head is empty), the control byte and
+// the data, each acknowledged but the last.
+std::string expected_read(const Bytes& head, const Bytes& data, unsigned control) {
+    waves::I2c_transaction t;
+    waves::I2c_segment s;
+    for (unsigned b : head) s.bytes.push_back({static_cast<std::uint8_t>(b), true, {}});
+    if (!head.empty()) t.segments.push_back(s);
+    waves::I2c_segment r;
+    r.repeated = !head.empty();
+    r.bytes.push_back({static_cast<std::uint8_t>(control), true, {}});
+    for (std::size_t k = 0; k < data.size(); ++k)
+        r.bytes.push_back({static_cast<std::uint8_t>(data[k]), k + 1 < data.size(), {}});
+    t.segments.push_back(r);
+    t.stop = 1;
+    return show(t);
+}
+
+struct Bus_run {
+    Compiled_run run;
+    waves::I2c_bus bus;
+};
+
+Bus_run run_on_bus(const Lines& program, const std::string& device,
+                   const std::function<void(sim::Machine&)>& attach,
+                   std::uint64_t max_cycles = 40'000'000) {
+    Bus_run r;
+    r.run = compile_and_run(program, device, {.max_cycles = max_cycles, .until = "Done"}, attach);
+    if (r.run.built) r.bus = waves::decode_i2c(r.run.state().board().level_events(), scl, sda);
+    return r;
+}
+
+const Lines declarations = {
+    "    Dim B As Byte",       "    Dim SBy As SByte",  "    Dim W As Word",
+    "    Dim D As Dword",      "    Dim F As Float",    "    Dim X As Double",
+    "    Dim T As Bit",        "    Dim BA[4] As Byte", "    Dim WA[3] As Word",
+    "    Dim S As String * 8", "    Dim I As Byte",     "    Proc Twice(P As Byte), Byte",
+    "        Result = P * 2",  "    EndProc",
+};
+const Lines values = {"    B = 200",   "    SBy = -3",   "    W = $BEEF", "    D = $12345678",
+                      "    F = 1.5",   "    X = -2.25",  "    T = 1",     "    BA[0] = 1",
+                      "    BA[1] = 2", "    BA[2] = 3",  "    BA[3] = 4", "    WA[1] = $A55A",
+                      "    I = 2",     "    S = \"Hi!\""};
+
+std::uint64_t bits(double d) {
+    return std::bit_cast<std::uint64_t>(d);
+}
+std::uint32_t bits(float f) {
+    return std::bit_cast<std::uint32_t>(f);
+}
+
+struct Item_case {
+    std::string item;
+    Bytes bytes;
+};
+
+// Each item alone after the address: its bytes in the register device's write.
+const std::vector<Item_case> items = {
+    {"5", {5}},
+    {"300", {1, 44}},
+    {"70000", {0, 1, 17, 112}},
+    {"1.5", be(bits(1.5f), 4)},
+    {"B", {200}},
+    {"SBy", {0xFD}},
+    {"T", {1}},
+    {"W", be(0xBEEF, 2)},
+    {"D", be(0x12345678, 4)},
+    {"F", be(bits(1.5f), 4)},
+    {"X", be(bits(-2.25), 8)},
+    {"BA[2]", {3}},
+    {"BA[I]", {3}},
+    {"WA[1]", be(0xA55A, 2)},
+    {"S[1]", {'i'}},
+    {"B + 1", be(201, 2)},
+    {"D + 1", be(0x12345679, 4)},
+    {"BA[I] + BA[1]", be(5, 2)},
+    {"Twice(21)", {42}},
+    {"\"OK\"", text("OK")},
+    {"\"A\"", {'A'}},
+    {"S", text("Hi!")},
+    {"STR BA", {1, 2, 3, 4}},
+    {"STR BA\\2", {1, 2}},
+    {"STR S", cat({text("Hi!"), {0, 0, 0, 0, 0}})}, // its declared characters
+    {"DEC W", text("48879")},
+    {"DEC3 B", text("200")},
+    {"SDEC SBy", text("-3")},
+    {"HEX W", text("BEEF")},
+    {"HEX2 B", text("C8")},
+    {"SHEX SBy", text("-3")},
+    {"BIN4 BA[3]", text("0100")},
+    {"SBIN SBy", text("-11")},
+    {"IDEC B", text("#200")},
+    {"IHEX2 B", text("$C8")},
+    {"ISHEX SBy", text("$-3")},
+    {"IBIN3 BA[2]", text("%011")},
+    {"ISDEC SBy", text("#-3")},
+    {"REP \"x\"\\3", text("xxx")},
+    {"@B", text("200")},
+    {"#B", text("200")},
+    {"LEFT$(S, 2)", text("Hi")},
+    {"RIGHT$(S, 2)", text("i!")},
+    {"MID$(S, 2, 1)", text("i")},
+};
+
+// The items on the 24HJ128GP502 at Xtal 80, 400 kHz (the default rate).
+TEST(Hardware_i2c_runs, every_item_kind_reaches_the_device_most_significant_byte_first) {
+    Lines p = {"    Declare Xtal = 80"};
+    p.insert(p.end(), declarations.begin(), declarations.end());
+    p.insert(p.end(), values.begin(), values.end());
+    for (std::size_t k = 0; k < items.size(); ++k)
+        p.push_back("    HBUSOUT $90, " + std::to_string(k) + ", [" + items[k].item + "]");
+    // The items of one list: each but the last goes on, the last ends the transfer.
+    p.push_back("    HBUSOUT $90, 200, [B, W, \"OK\", DEC B, BA[2], BA[I] + 1, STR BA\\2, S]");
+    p.push_back("    HBUSOUT $90, W, [BA[I] + 1, 7]");
+    p.push_back("    HBUSOUT $90, D, [DEC B, 13]");
+    p.push_back("Done:");
+    p.push_back("    Stop");
+    i2c_devices::Register_device reg(scl, sda, 0x48);
+    const Bus_run r =
+        run_on_bus(p, "24HJ128GP502", [&](sim::Machine& m) { reg.attach(m.board()); });
+    ASSERT_TRUE(r.run.built) << ::testing::PrintToString(r.run.errors);
+    EXPECT_EQ(r.bus.faults.size(), 0u) << r.bus.faults;
+    ASSERT_EQ(r.bus.transactions.size(), items.size() + 3);
+    for (std::size_t k = 0; k < items.size(); ++k)
+        EXPECT_EQ(show(r.bus.transactions[k]),
+                  expected_write(cat({{reg_write, static_cast<unsigned>(k)}, items[k].bytes})))
+            << items[k].item;
+    const std::size_t n = items.size();
+    EXPECT_EQ(show(r.bus.transactions[n]), expected_write(cat({{reg_write, 200, 200},
+                                                               be(0xBEEF, 2),
+                                                               text("OK"),
+                                                               text("200"),
+                                                               {3, 0, 4, 1, 2},
+                                                               text("Hi!")})));
+    EXPECT_EQ(show(r.bus.transactions[n + 1]), expected_write({reg_write, 0xBE, 0xEF, 0, 4, 7}));
+    EXPECT_EQ(show(r.bus.transactions[n + 2]),
+              expected_write(cat({{reg_write, 0x12, 0x34, 0x56, 0x78}, text("200"), {13}})));
+    EXPECT_EQ(r.run.state().ram_byte("PP4") & 1, 0);
+}
+
+std::uint8_t pattern(unsigned reg) {
+    return static_cast<std::uint8_t>(reg * 37 + 11);
+}
+
+// The bytes of RAM from an address, least significant first, as one value.
+std::uint64_t ram_value(const sim::Machine& m, std::uint32_t address, int bytes) {
+    std::uint64_t v = 0;
+    for (int k = bytes - 1; k >= 0; --k)
+        v = v << 8 | m.peek_byte(static_cast<std::uint16_t>(address + k));
+    return v;
+}
+
+// The device's bytes from reg, the first the most significant.
+std::uint64_t device_value(unsigned reg, int bytes) {
+    std::uint64_t v = 0;
+    for (int k = 0; k < bytes; ++k) v = v << 8 | pattern(reg + k);
+    return v;
+}
+
+struct Read_case {
+    std::string dim;       // the destination's declaration
+    std::string statement; // with @ for the register address
+    std::string place;     // the destination's RAM: its name, or name:offset for an element
+    int bytes;
+};
+
+// Each read from its own register address, into its own destination.
+const std::vector<Read_case> reads = {
+    {"Dim RB As Byte", "HBUSIN $90, @, [RB]", "RB", 1},
+    {"Dim RW As Word", "HBUSIN $90, @, [RW]", "RW", 2},
+    {"Dim RD As Dword", "HBUSIN $90, @, [RD]", "RD", 4},
+    {"Dim RF As Float", "HBUSIN $90, @, [RF]", "RF", 4},
+    {"Dim RX As Double", "HBUSIN $90, @, [RX]", "RX", 8},
+    {"Dim RBA[4] As Byte", "HBUSIN $90, @, [RBA[2]]", "RBA:2", 1},
+    {"Dim RWA[3] As Word", "HBUSIN $90, @, [RWA[I]]", "RWA:4", 2},
+    {"Dim RS As String * 6", "HBUSIN $90, @, [RS[1]]", "RS:1", 1},
+    {"Dim RSA[5] As Byte", "HBUSIN $90, @, [STR RSA]", "RSA", 5},
+    {"Dim RSB[5] As Byte", "HBUSIN $90, @, [STR RSB\\3]", "RSB", 3},
+    {"Dim VB As Byte", "VB = HBUSIN $90, @", "VB", 1},
+    {"Dim VW As Word", "VW = HBUSIN $90, @", "VW", 2},
+    {"Dim VD As Dword", "VD = HBUSIN $90, @", "VD", 4},
+    {"Dim VF As Float", "VF = HBUSIN $90, @", "VF", 4},
+    {"Dim VE[3] As Word", "VE[I] = HBUSIN $90, @", "VE:4", 2},
+    {"Dim VA[3] As Byte", "VA[I] = HBUSIN $90, @", "VA:2", 1},
+};
+
+// The reads on the 24FJ64GA002 at Xtal 32, 100 kHz.
+TEST(Hardware_i2c_runs, every_destination_holds_the_device_bytes_read_after_a_repeated_start) {
+    Lines p = {"    Declare Xtal = 32", "    Declare HBus_Bitrate = 100",
+               "    Dim I As Byte",     "    Dim L1 As Byte",
+               "    Dim L2 As Word",    "    Dim LA[3] As Byte",
+               "    Dim L3 As Byte",    "    Dim VC As Byte",
+               "    Dim VX As Byte"};
+    for (const Read_case& r : reads) p.push_back("    " + r.dim);
+    p.push_back("    I = 2");
+    std::vector<unsigned> at;
+    unsigned next = 0;
+    for (const Read_case& r : reads) {
+        at.push_back(next);
+        std::string statement = r.statement;
+        statement.replace(statement.find('@'), 1, std::to_string(next));
+        p.push_back("    " + statement);
+        next += 10;
+    }
+    // A STR item inside the list, then the current address read, and one inside an expression.
+    p.push_back("    HBUSIN $90, 200, [L1, L2, STR LA\\2, L3]");
+    p.push_back("    VC = HBUSIN $91");
+    p.push_back("    VX = 1 + HBUSIN $91");
+    p.push_back("Done:");
+    p.push_back("    Stop");
+    i2c_devices::Register_device reg(scl, sda, 0x48);
+    for (unsigned k = 0; k < 256; ++k) reg.registers()[k] = pattern(k);
+    const Bus_run r = run_on_bus(p, "24FJ64GA002", [&](sim::Machine& m) { reg.attach(m.board()); });
+    ASSERT_TRUE(r.run.built) << ::testing::PrintToString(r.run.errors);
+    EXPECT_EQ(r.bus.faults.size(), 0u) << r.bus.faults;
+    const sim::Machine& m = r.run.state();
+    ASSERT_EQ(r.bus.transactions.size(), reads.size() + 3);
+    for (std::size_t k = 0; k < reads.size(); ++k) {
+        const Read_case& c = reads[k];
+        Bytes data;
+        for (int b = 0; b < c.bytes; ++b) data.push_back(pattern(at[k] + b));
+        EXPECT_EQ(show(r.bus.transactions[k]), expected_read({reg_write, at[k]}, data, reg_read))
+            << c.statement;
+        const auto colon = c.place.find(':');
+        const std::string name = c.place.substr(0, colon);
+        const std::uint32_t offset =
+            colon == std::string::npos
+                ? 0
+                : static_cast<std::uint32_t>(std::stoi(c.place.substr(colon + 1)));
+        const std::uint32_t address = m.symbol(name).value_or(0) + offset;
+        if (c.statement.find("STR") != std::string::npos) {
+            for (int b = 0; b < c.bytes; ++b)
+                EXPECT_EQ(m.peek_byte(static_cast<std::uint16_t>(address + b)), data[b])
+                    << c.statement;
+            // Nothing past the count.
+            EXPECT_EQ(m.peek_byte(static_cast<std::uint16_t>(address + c.bytes)), 0) << c.statement;
+        } else {
+            EXPECT_EQ(ram_value(m, address, c.bytes), device_value(at[k], c.bytes)) << c.statement;
+        }
+    }
+    const std::size_t n = reads.size();
+    EXPECT_EQ(show(r.bus.transactions[n]), expected_read({reg_write, 200},
+                                                         {pattern(200), pattern(201), pattern(202),
+                                                          pattern(203), pattern(204), pattern(205)},
+                                                         reg_read));
+    EXPECT_EQ(m.ram_byte("L1"), pattern(200));
+    EXPECT_EQ(m.ram_word("L2"), pattern(201) << 8 | pattern(202));
+    EXPECT_EQ(m.peek_byte(static_cast<std::uint16_t>(m.symbol("LA").value_or(0))), pattern(203));
+    EXPECT_EQ(m.peek_byte(static_cast<std::uint16_t>(m.symbol("LA").value_or(0) + 1)),
+              pattern(204));
+    EXPECT_EQ(m.ram_byte("L3"), pattern(205));
+    EXPECT_EQ(show(r.bus.transactions[n + 1]), expected_read({}, {pattern(206)}, reg_read));
+    EXPECT_EQ(m.ram_byte("VC"), pattern(206));
+    EXPECT_EQ(show(r.bus.transactions[n + 2]), expected_read({}, {pattern(207)}, reg_read));
+    EXPECT_EQ(m.ram_byte("VX"), static_cast<std::uint8_t>(pattern(207) + 1));
+    EXPECT_EQ(m.ram_byte("PP4") & 1, 0);
+}
+
+struct Address_case {
+    std::string address;
+    Bytes bytes;
+};
+
+// Each address kind before one data byte.
+const std::vector<Address_case> addresses = {
+    {"300", {1, 44}},
+    {"70000", {0, 1, 17, 112}},
+    {"1.5", be(bits(1.5f), 4)},
+    {"B", {200}},
+    {"T", {1}},
+    {"W", be(0xBEEF, 2)},
+    {"D", be(0x12345678, 4)},
+    {"X", be(bits(-2.25), 8)},
+    {"BA[I]", {3}},
+    {"WA[1]", be(0xA55A, 2)},
+    {"DWA[I]", be(0xCAFEF00D, 4)},
+    {"FA[1]", be(bits(-0.5f), 4)},
+    {"B * 2", be(400, 2)},
+    {"D + W", be(0x12345678u + 0xBEEF, 4)},
+    {"F * 2", be(bits(3.0f), 4)},
+    {"X * 2", be(bits(-4.5), 8)},
+    {"Twice(B)", {144}},
+};
+
+// The addresses and the single steps on the 33FJ128GP802 at Xtal 8, 100 kHz.
+TEST(Hardware_i2c_runs, every_address_kind_and_the_single_steps_go_as_the_routines_choose) {
+    Lines p = {"    Declare Xtal = 8", "    Declare HBus_Bitrate = 100"};
+    p.insert(p.end(), declarations.begin(), declarations.end());
+    p.insert(p.end(), {"    Dim DWA[3] As Dword", "    Dim FA[2] As Float", "    Dim CB As Byte",
+                       "    Dim CW As Word", "    Dim CA[3] As Byte", "    Dim CV As Word"});
+    p.insert(p.end(), values.begin(), values.end());
+    p.insert(p.end(), {"    DWA[2] = $CAFEF00D", "    FA[1] = -0.5"});
+    for (const Address_case& a : addresses) p.push_back("    HBUSOUT $90, " + a.address + ", [9]");
+    // Bytes added to a transfer opened by HBSTART, written and then read back.
+    p.insert(p.end(), {"    HBSTART", "    HBUSOUT $90", "    HBUSOUT 7", "    HBUSOUT STR BA\\3",
+                       "    HBUSOUT (B)", "    HBSTOP"});
+    p.insert(p.end(), {"    HBSTART", "    HBUSOUT $90", "    HBUSOUT 7", "    HBRESTART",
+                       "    HBUSOUT $91", "    HBUSIN CB", "    HBUSACK", "    HBUSIN CW",
+                       "    HBUSACK", "    HBUSIN STR CA\\2", "    HBUSACK", "    CV = HBUSIN",
+                       "    HBUSNACK", "    HBSTOP", "Done:", "    Stop"});
+    i2c_devices::Register_device reg(scl, sda, 0x48);
+    const Bus_run r =
+        run_on_bus(p, "33FJ128GP802", [&](sim::Machine& m) { reg.attach(m.board()); });
+    ASSERT_TRUE(r.run.built) << ::testing::PrintToString(r.run.errors);
+    EXPECT_EQ(r.bus.faults.size(), 0u) << r.bus.faults;
+    ASSERT_EQ(r.bus.transactions.size(), addresses.size() + 2);
+    for (std::size_t k = 0; k < addresses.size(); ++k)
+        EXPECT_EQ(show(r.bus.transactions[k]),
+                  expected_write(cat({{reg_write}, addresses[k].bytes, {9}})))
+            << addresses[k].address;
+    const std::size_t n = addresses.size();
+    EXPECT_EQ(show(r.bus.transactions[n]), expected_write({reg_write, 7, 1, 2, 3, 200}));
+    // The continuing read: bytes 7 to 13 of the device as the writes left them, the last one
+    // not acknowledged.
+    const waves::I2c_transaction& t = r.bus.transactions[n + 1];
+    ASSERT_EQ(t.segments.size(), 2u) << show(t);
+    EXPECT_TRUE(t.segments[1].repeated);
+    EXPECT_EQ(t.segments[1].values(), (std::vector<unsigned>{reg_read, 1, 2, 3, 200, 0, 0, 0}))
+        << show(t);
+    EXPECT_EQ(t.segments[1].acks(),
+              (std::vector<bool>{true, true, true, true, true, true, true, false}))
+        << show(t);
+    EXPECT_TRUE(t.stop.has_value());
+    const sim::Machine& m = r.run.state();
+    EXPECT_EQ(m.ram_byte("CB"), 1);
+    EXPECT_EQ(m.ram_word("CW"), 0x0203);
+    EXPECT_EQ(m.peek_byte(static_cast<std::uint16_t>(m.symbol("CA").value_or(0))), 200);
+    EXPECT_EQ(m.peek_byte(static_cast<std::uint16_t>(m.symbol("CA").value_or(0) + 1)), 0);
+    EXPECT_EQ(m.ram_word("CV"), 0);
+}
+
+// A byte without acknowledge ends the transfer with a stop: the command's later bytes are
+// dropped (a read gives 0), PP4 bit 0 reports it, and the next command starts afresh.
+TEST(Hardware_i2c_runs, a_failed_transfer_stops_drops_its_later_bytes_and_reports_it) {
+    const Lines p = {"    Declare Xtal = 32",
+                     "    Dim W As Word",
+                     "    Dim RB As Byte",
+                     "    Dim RC As Byte",
+                     "    Dim F1 As Byte",
+                     "    Dim F2 As Byte",
+                     "    Dim F3 As Byte",
+                     "    Dim F4 As Byte",
+                     "    W = 5",
+                     "    RB = 77",
+                     "    Low PORTB.0",
+                     "    High PORTB.1",
+                     "    HBUSOUT $A2, 0, [1, 2, 3]",
+                     "    F1 = PP4",
+                     "    HBUSOUT $A0, W, [9, 10]",
+                     "    F2 = PP4",
+                     "    HBUSOUT $A0, W, [11]",
+                     "    F3 = PP4",
+                     "    DelayMs 5",
+                     "    HBUSIN $A2, 0, [RB]",
+                     "    HBUSIN $A0, W, [RC]",
+                     "    F4 = PP4",
+                     "Done:",
+                     "    Stop"};
+    i2c_devices::Eeprom_24lc256 rom(scl, sda);
+    const Bus_run r = run_on_bus(p, "24FJ64GA002", [&](sim::Machine& m) { rom.attach(m.board()); });
+    ASSERT_TRUE(r.run.built) << ::testing::PrintToString(r.run.errors);
+    EXPECT_EQ(r.bus.faults.size(), 0u) << r.bus.faults;
+    ASSERT_EQ(r.bus.transactions.size(), 5u) << r.bus.faults;
+    EXPECT_EQ(show(r.bus.transactions[0]), "S a2- P");
+    EXPECT_EQ(show(r.bus.transactions[1]), "S a0+ 0+ 5+ 9+ a+ P");
+    // Inside the write cycle the device does not answer.
+    EXPECT_EQ(show(r.bus.transactions[2]), "S a0- P");
+    EXPECT_EQ(show(r.bus.transactions[3]), "S a2- P");
+    EXPECT_EQ(show(r.bus.transactions[4]), "S a0+ 0+ 5+ Sr a1+ 9- P");
+    const sim::Machine& m = r.run.state();
+    EXPECT_EQ(m.ram_byte("RB"), 0);
+    EXPECT_EQ(m.ram_byte("RC"), 9);
+    EXPECT_EQ(m.ram_byte("F1") & 1, 1);
+    EXPECT_EQ(m.ram_byte("F2") & 1, 0);
+    EXPECT_EQ(m.ram_byte("F3") & 1, 1);
+    EXPECT_EQ(m.ram_byte("F4") & 1, 0);
+    EXPECT_EQ(rom.memory()[5], 9);
+    EXPECT_EQ(rom.memory()[6], 10);
+    EXPECT_EQ(rom.busy_refusals(), 1);
+    // The starts make only the module's pins inputs: RB0 and RB1 stay outputs at their levels.
+    constexpr std::uint16_t trisb = 0x02C8;
+    EXPECT_EQ(m.peek_word(trisb) & 0x0303, 0x0300);
+    EXPECT_EQ(m.peek_word(trisb + 2) & 3, 2);
+}
+
+// Holds SCL low from a cycle on, as a device that never lets the clock go would.
+class Clock_holder : public sim::Pin_device {
+  public:
+    explicit Clock_holder(std::uint64_t from) : from_(from) {}
+    void attach(sim::Board& board) {
+        board.attach(*this, {scl});
+        on_reset(board);
+    }
+    void on_reset(sim::Board& board) override {
+        board.drive_at(*this, scl, sim::Drive::low, from_);
+    }
+
+  private:
+    std::uint64_t from_;
+};
+
+// A bus held busy ends each wait with the carry set instead of hanging: the command returns
+// with PP4 bit 0 set and the program runs on.
+TEST(Hardware_i2c_runs, a_bus_held_busy_ends_the_command_with_the_failure_reported) {
+    const Lines p = {"    Declare Xtal = 8",
+                     "    Dim F1 As Byte",
+                     "    Dim RB As Byte",
+                     "    RB = 77",
+                     "    HBUSOUT $90, 1, [2, 3]",
+                     "    F1 = PP4",
+                     "    HBUSIN $90, 1, [RB]",
+                     "Done:",
+                     "    Stop"};
+    i2c_devices::Register_device reg(scl, sda, 0x48);
+    Clock_holder holder(0);
+    const Bus_run r = run_on_bus(
+        p, "24HJ128GP502",
+        [&](sim::Machine& m) {
+            reg.attach(m.board());
+            holder.attach(m.board());
+        },
+        60'000'000);
+    ASSERT_TRUE(r.run.built) << ::testing::PrintToString(r.run.errors);
+    EXPECT_EQ(r.run.stop.kind, sim::Stop_kind::label);
+    const sim::Machine& m = r.run.state();
+    EXPECT_EQ(m.ram_byte("F1") & 1, 1);
+    EXPECT_EQ(m.ram_byte("PP4") & 1, 1);
+    EXPECT_EQ(m.ram_byte("RB"), 0);
+}
+
+} // namespace
