@@ -20,6 +20,7 @@
 #include "support/Terminal.h"
 #include "support/Tone_analyser.h"
 #include "support/Touch_adc.h"
+#include "support/Waveforms.h"
 
 #include <gtest/gtest.h>
 
@@ -134,7 +135,7 @@ Compiled_run run_example(const std::string& name, const sim::Run_limits& limits 
         else
             source.push_back(line);
     }
-    EXPECT_EQ(device, "24FJ64GA002") << name;
+    EXPECT_FALSE(device.empty()) << name;
     return compile_and_run(source, device, limits, before_run);
 }
 
@@ -952,4 +953,33 @@ TEST(Examples, RemoteKeysEchoesTheKeysAndTheRemotesCodes) {
     EXPECT_EQ(t.lines(), (Lines{"Ready", "Hi 5!", "Remote 4 8", "Remote 16 42"}));
     EXPECT_EQ(kb.violation_report(), "");
     EXPECT_EQ(kb.pending(), 0u);
+}
+
+// The I2C module logger: its two pages reach the EEPROM at 400 kHz, the polls during each write
+// cycle are refused and reported, and the readings read back match.
+TEST(Examples, TheHbusLoggerExampleWritesItsPagesThroughTheModuleAndReadsThemBack) {
+    i2c_devices::Eeprom_24lc256 rom({'B', 8}, {'B', 9});
+    const Compiled_run r =
+        run_example("hbus_logger.bas", {.max_cycles = 20'000'000, .until = "Done"},
+                    [&](sim::Machine& m) { rom.attach(m.board()); });
+    ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
+    EXPECT_EQ(r.stop.kind, sim::Stop_kind::label) << where(r);
+    const sim::Machine& m = r.state();
+    EXPECT_EQ(m.ram_byte("Matches"), 64);
+    EXPECT_EQ(m.ram_byte("Mismatches"), 0);
+    EXPECT_EQ(rom.write_cycles().size(), 2u);
+    EXPECT_GT(rom.busy_refusals(), 2);
+    EXPECT_EQ(m.ram_word("Polls"), static_cast<unsigned>(rom.busy_refusals() + 2));
+    for (unsigned k = 0; k < 64; ++k) {
+        const unsigned reading = 1000 + 7 * k;
+        EXPECT_EQ(rom.memory()[2 * k], reading >> 8) << k;
+        EXPECT_EQ(rom.memory()[2 * k + 1], reading & 0xFF) << k;
+    }
+    EXPECT_EQ(rom.memory()[128], 0xFF);
+    const waves::I2c_bus bus = waves::decode_i2c(m.board().level_events(), {'B', 8}, {'B', 9});
+    EXPECT_TRUE(bus.faults.empty()) << bus.faults;
+    ASSERT_FALSE(bus.transactions.empty());
+    const auto& bits = bus.transactions[0].segments[0].bytes[0].bits;
+    const double period_us = m.board().us_of(bits[8].rise - bits[0].rise) / 8;
+    EXPECT_GE(period_us, 2.5) << "no faster than 400 kHz";
 }
