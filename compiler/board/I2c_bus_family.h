@@ -1,10 +1,12 @@
 #pragma once
-// What the bit-banged I2C commands share: the family descriptor that names each role's library
-// routine, request symbols, flags and output target, and the byte movers that send an
-// operand's bytes and read into a destination's bytes, most significant byte first.
+// What the I2C commands share, bit-banged or through the I2C module: the family descriptor that
+// names each role's library routine, request symbols, flags and output target, and the byte
+// movers that send an operand's bytes and read into a destination's bytes, most significant
+// byte first.
 //
-// The bus routines take and return their byte in W0 and keep W1, W2 and W6 up: an element or
-// expression value waits in W1 (W1:W2) while its bytes go, a String's pointer in W1. A family
+// The bus routines take and return their byte in W0. An element or expression value waits in
+// the family's value register while its bytes go: W1 (W1:W2) for routines that keep W1, W2 and
+// W6, W2 (up to W5) for the module's, which change W1. A String's pointer is in W1; a family
 // whose routines change W1 says so (keeps_w1 false): its String loop saves the pointer around
 // each call.
 

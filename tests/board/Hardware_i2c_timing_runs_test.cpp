@@ -84,7 +84,9 @@ TEST_P(Hardware_i2c_timing, keeps_below_the_rate_and_reaches_the_eeprom) {
     EXPECT_LE(fcy / period, c.khz * 1000.0);
     // On the PIC24F part the clock is within one step of the rate: one less would run at it or
     // above (the module counts whole cycles, the formula's delay is a part of one).
-    if (f_part) EXPECT_GE(fcy / (period - 1), c.khz * 1000.0);
+    if (f_part) {
+        EXPECT_GE(fcy / (period - 1), c.khz * 1000.0);
+    }
     if (c.khz == 100) {
         const auto broken =
             waves::violations(bus.minimum, waves::i2c_limits(waves::eeprom_24lc256_100khz, fcy));
