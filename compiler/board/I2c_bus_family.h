@@ -44,6 +44,12 @@ struct Bus_family {
     // Bit 3 of BPF: a failed transfer's later bytes are dropped until a command with a control
     // byte clears it.
     bool failure_mark;
+
+    // A family whose commands name the bus pins: the data pin into pin slot 1 and the clock pin
+    // into slot 2 before the control byte; its read command's word-element address waits in an
+    // expression temporary and an expression address in PP7, not in W1 (W1:W2).
+    bool pins_in_command = false;
+    bool read_address_in_memory = false;
 };
 
 // BUSIN, BUSOUT and BUSIN as a value, on the DECLARE SDA_PIN and SCL_PIN bus.
@@ -85,3 +91,10 @@ Bus_operand read_bus_destination(const std::function<void(bool final)>& read);
 bool closes_list_after(int pos);
 // The position just past the bracketed index at pos ('['), or pos when none stands there.
 int past_index(int pos);
+
+// I2CIN and I2COUT, on the pins they name.
+extern const Bus_family software_i2c;
+// The data pin and the clock pin of a family whose commands name them, each followed by a
+// comma, into pin slots 1 and 2 (declared first); word_pins loads a pin number into the whole
+// of W0. True without reading for the other families; false after an error.
+bool read_bus_pins(const Bus_family& family, bool word_pins);
