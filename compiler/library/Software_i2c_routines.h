@@ -68,9 +68,13 @@ void write_busout_send_nack_routine();
 //   _i2cout__send_kept           i2cout__no_stop for the byte dispatcher, keeping W0, W3, W4
 //                                and W5
 //
-// Bus timing: every line change is followed by "Repeat #12" up to Xtal 40 and "Repeat #24"
-// above it, "Repeat #48" from Xtal 64; DECLARE I2C_SLOW_BUS ON adds a second delay, "Repeat
-// #24" from Xtal 40 on, else "Repeat #12".
+// Bus timing: every line change is followed by "Repeat #12" up to Xtal 40, "Repeat #24" above
+// it and "Repeat #48" from Xtal 64; DECLARE I2C_SLOW_BUS ON adds a second delay, "Repeat #12"
+// below Xtal 40, "Repeat #24" from 40 and "Repeat #48" from 64. The clock then runs at about
+// 42 kHz at Xtal 8, 106 kHz at 20, 169 kHz at 32, 211 kHz at 40, 145 kHz at 40.5, 229 kHz at
+// 63.9, 139 kHz at 64 and 174 kHz at 80 (with I2C_SLOW_BUS 27 kHz at 8, 104 kHz at 40 and
+// 96 kHz at 80), and every high, low, set-up, hold and bus-free time meets the 400 kHz limits
+// of a 24LC256 at each crystal.
 
 void write_i2cin_routines();
 void write_i2cout_no_start_routine();
