@@ -495,6 +495,79 @@ TEST_P(Bus_forms, a_failed_transfer_drops_its_later_bytes_and_the_next_command_r
 INSTANTIATE_TEST_SUITE_P(Software_i2c_runs, Bus_forms, ::testing::ValuesIn(forms),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Two buses on two pin pairs, a register device on RB2 and RB3 and an EEPROM on RB0 and RB1:
+// each device sees its own transfers only, and the W registers the program holds across the
+// bus calls keep their values (a pin number's mask routine gives W1 the port's address).
+TEST(Software_i2c_runs, two_buses_on_two_pin_pairs_each_reach_their_own_device) {
+    const Lines p = {"    Declare Xtal = 20",
+                     "    Dim Sda As Byte",
+                     "    Dim Scl As Word",
+                     "    Dim Addr As Word",
+                     "    Dim RB As Byte",
+                     "    Dim RW As Word",
+                     "    Dim RE As Word",
+                     "    Dim K[6] As Word",
+                     "    Sda = 16",
+                     "    Scl = 17",
+                     "    Addr = $0123",
+                     "    I2COUT PORTB.2, PORTB.3, $90, 5, [1, 2, 3]",
+                     "    I2COUT Sda, Scl, $A0, Addr, [9, 8]",
+                     "    DelayMs 5",
+                     "    I2CIN PORTB.2, PORTB.3, $90, 5, [RB, RW]",
+                     "    I2CIN Sda, Scl, $A0, Addr, [RE]",
+                     "    WREG1 = $1111",
+                     "    WREG2 = $2222",
+                     "    WREG8 = $8888",
+                     "    WREG9 = $9999",
+                     "    WREG10 = $AAAA",
+                     "    WREG11 = $BBBB",
+                     "    I2COUT PORTB.2, PORTB.3, $90, 20, [4, 5]",
+                     "    I2CIN PORTB.0, PORTB.1, $A0, Addr, [RE]",
+                     "    K[0] = WREG1",
+                     "    K[1] = WREG2",
+                     "    K[2] = WREG8",
+                     "    K[3] = WREG9",
+                     "    K[4] = WREG10",
+                     "    K[5] = WREG11",
+                     "Done:",
+                     "    Stop"};
+    constexpr sim::Pin reg_scl{'B', 3};
+    constexpr sim::Pin reg_sda{'B', 2};
+    i2c_devices::Register_device reg(reg_scl, reg_sda, 0x48);
+    i2c_devices::Eeprom_24lc256 rom(scl, sda);
+    const Compiled_run run = compile_and_run(
+        p, "24FJ64GA002", {.max_cycles = 40'000'000, .until = "Done"}, [&](sim::Machine& m) {
+            reg.attach(m.board());
+            rom.attach(m.board());
+        });
+    ASSERT_TRUE(run.built) << ::testing::PrintToString(run.errors);
+    const sim::Machine& m = run.state();
+    const waves::I2c_bus reg_bus = waves::decode_i2c(m.board().level_events(), reg_scl, reg_sda);
+    const waves::I2c_bus rom_bus = waves::decode_i2c(m.board().level_events(), scl, sda);
+    EXPECT_EQ(reg_bus.faults.size(), 0u) << reg_bus.faults;
+    EXPECT_EQ(rom_bus.faults.size(), 0u) << rom_bus.faults;
+    ASSERT_EQ(reg_bus.transactions.size(), 3u);
+    EXPECT_EQ(show(reg_bus.transactions[0]), "S 90+ 5+ 1+ 2+ 3+ P");
+    EXPECT_EQ(show(reg_bus.transactions[1]), "S 90+ 5+ Sr 91+ 1+ 2+ 3- P");
+    EXPECT_EQ(show(reg_bus.transactions[2]), "S 90+ 14+ 4+ 5+ P");
+    ASSERT_EQ(rom_bus.transactions.size(), 3u);
+    EXPECT_EQ(show(rom_bus.transactions[0]), "S a0+ 1+ 23+ 9+ 8+ P");
+    EXPECT_EQ(show(rom_bus.transactions[1]), "S a0+ 1+ 23+ Sr a1+ 9+ 8- P");
+    EXPECT_EQ(show(rom_bus.transactions[2]), show(rom_bus.transactions[1]));
+    EXPECT_EQ(m.ram_byte("RB"), 1);
+    EXPECT_EQ(m.ram_word("RW"), 0x0203);
+    EXPECT_EQ(m.ram_word("RE"), 0x0908);
+    EXPECT_EQ(rom.memory()[0x0123], 9);
+    EXPECT_EQ(reg.registers()[20], 4);
+    const std::uint32_t k = m.symbol("K").value_or(0);
+    const std::vector<std::uint16_t> kept = {0x1111, 0x2222, 0x8888, 0x9999, 0xAAAA, 0xBBBB};
+    for (std::size_t n = 0; n < kept.size(); ++n)
+        EXPECT_EQ(m.peek_byte(static_cast<std::uint16_t>(k + 2 * n)) |
+                      m.peek_byte(static_cast<std::uint16_t>(k + 2 * n + 1)) << 8,
+                  kept[n])
+            << "K[" << n << "]";
+}
+
 // BUSACK's acknowledge clock is the read block's: a program without BUSIN links with it too.
 TEST(Software_i2c_runs, an_acknowledge_alone_brings_the_read_block) {
     const Compiled_run run = compile_and_run(
