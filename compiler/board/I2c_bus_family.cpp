@@ -312,6 +312,7 @@ const Bus_family software_i2c = {
     .read_on_block = "",
     .output_target = 12,
     .constant_loads = Constant_loads::shortest,
+    // The routines keep W1, but a String's loop saves its pointer around each call all the same.
     .keeps_w1 = false,
     .write_variables = {"BPF", "GPR", ""},
     .read_variables = {"BPF", "GPR", ""},

@@ -93,6 +93,13 @@ const std::vector<Timing_case> cases = {
      {'B', 1},
      {'B', 0},
      true},
+    {"named_pins_xtal_40_slow_driven_clock",
+     "33FJ128GP802",
+     40,
+     {"    Declare I2C_Slow_Bus On", "    Declare I2C_Bus_SCL On"},
+     {'B', 1},
+     {'B', 0},
+     true},
     {"named_pins_xtal_40_5", "33FJ128GP802", 40.5, {}, {'B', 1}, {'B', 0}, true},
     {"named_pins_xtal_63_9", "33FJ128GP802", 63.9, {}, {'B', 1}, {'B', 0}, true},
     {"named_pins_xtal_64", "33FJ128GP802", 64, {}, {'B', 1}, {'B', 0}, true},
@@ -139,7 +146,9 @@ void expect_only_the_bus_pins_change(const sim::Machine& m, const Timing_case& c
         ++changes;
         EXPECT_EQ(changed & ~bus, 0)
             << std::hex << "cycle " << e.cycle << " register " << e.address << " value " << e.value;
-        if (e.address == lat) EXPECT_EQ(e.value & low, 0) << std::hex << "cycle " << e.cycle;
+        if (e.address == lat) {
+            EXPECT_EQ(e.value & low, 0) << std::hex << "cycle " << e.cycle;
+        }
     }
     EXPECT_GT(changes, 100);
 }
