@@ -1,6 +1,7 @@
 #include "compiler/board/I2c_bus_family.h"
 
 #include "compiler/arrays/Array_element_dispatch.h"
+#include "compiler/board/Pin_operands.h"
 #include "compiler/core/Device_file.h"
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Calls_and_gotos.h"
@@ -350,3 +351,39 @@ bool closes_list_after(int pos) {
     }
     return false;
 }
+
+bool read_bus_pins(const Bus_family& family, bool word_pins) {
+    if (!family.pins_in_command) return true;
+    for (const char* name : {"PRTA1", "PINM1", "PRTA2", "PINM2"}) declare_system_variable(name);
+    return compile_pin_operand(1, word_pins) && expect_comma() &&
+           compile_pin_operand(2, word_pins) && expect_comma();
+}
+
+// The software bus on the pins I2CIN and I2COUT name.
+const Bus_family software_i2c = {
+    .send = "i2cout__no_stop",
+    .send_last = "i2cout__with_stop",
+    .stop = "_i2cx__send_stop",
+    .no_start = "i2cout__with_no_start",
+    .read = "i2cin__no_stop",
+    .read_last = "i2cin__with_stop",
+    .str_last = "i2cinl",
+    .read_on = "",
+    .acknowledge = "",
+    .write_requests = {"__SYSCOM_I2COUT_REQ_", "__SYSCOM_I2CHELPERS_REQ_", ""},
+    .read_requests = {"__SYSCOM_I2CIN_REQ_", "__SYSCOM_I2COUT_REQ_", "__SYSCOM_I2CHELPERS_REQ_"},
+    .no_start_request = "__SYSCOM_I2COUT_NOSTART_REQ_",
+    .write_block = "i2cout__with_stop",
+    .read_block = "i2cin__with_stop",
+    .no_start_block = "i2cout__with_no_start",
+    .read_on_block = "",
+    .output_target = 12,
+    .constant_loads = Constant_loads::shortest,
+    // The routines keep W1, but a String's loop saves its pointer around each call all the same.
+    .keeps_w1 = false,
+    .write_variables = {"BPF", "GPR", ""},
+    .read_variables = {"BPF", "GPR", ""},
+    .failure_mark = true,
+    .pins_in_command = true,
+    .read_address_in_memory = true,
+};

@@ -61,6 +61,12 @@ struct Bus_family {
     bool wide_write_address = false;
     bool refuses_other_addresses = false;
     bool value_form_refuses_quoted_as_type = false;
+
+    // A family whose commands name the bus pins: the data pin into pin slot 1 and the clock pin
+    // into slot 2 before the control byte; its read command's word-element address waits in an
+    // expression temporary and an expression address in PP7, not in W1 (W1:W2).
+    bool pins_in_command = false;
+    bool read_address_in_memory = false;
 };
 
 // BUSIN, BUSOUT and BUSIN as a value, on the DECLARE SDA_PIN and SCL_PIN bus.
@@ -111,3 +117,10 @@ Bus_operand read_bus_destination(const Bus_family& family,
 bool closes_list_after(int pos);
 // The position just past the bracketed index at pos ('['), or pos when none stands there.
 int past_index(int pos);
+
+// I2CIN and I2COUT, on the pins they name.
+extern const Bus_family software_i2c;
+// The data pin and the clock pin of a family whose commands name them, each followed by a
+// comma, into pin slots 1 and 2 (declared first); word_pins loads a pin number into the whole
+// of W0. True without reading for the other families; false after an error.
+bool read_bus_pins(const Bus_family& family, bool word_pins);

@@ -6,6 +6,7 @@
 #include "compiler/emit/Moves.h"
 #include "compiler/emit/Pin_masks.h"
 #include "compiler/emit/Wide_moves.h"
+#include "compiler/emit/Widenings.h"
 #include "compiler/expr/Variable_counter.h"
 #include "compiler/procedures/Macros.h"
 #include "compiler/scan/Current_line.h"
@@ -72,6 +73,35 @@ void load_slot(int slot, const std::string& var, int bit) {
         load_pin_mask_1(var, bit);
 }
 
+// The pin number as a word into W0; false for a kind that has no pin number.
+bool load_word_pin_number(const std::string& operand) {
+    switch (current_symbol_type) {
+    case type_byte:
+        move_byte_to_word(operand, w0);
+        return true;
+    case type_word:
+        move_word_to_word(operand, w0);
+        return true;
+    case type_dword:
+        move_dword_to_word(operand, w0);
+        return true;
+    case type_int_constant:
+        load_word_constant(operand, w0);
+        return true;
+    case type_float_constant:
+        load_real_constant_to_word(operand, w0);
+        return true;
+    case type_float:
+        convert_float_to_word(operand, w0);
+        return true;
+    case type_double:
+        convert_double_to_word(operand, w0);
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The pin number's low byte into W0; false for a kind that has no pin number.
 bool load_pin_number(const std::string& operand) {
     switch (current_symbol_type) {
@@ -103,7 +133,7 @@ bool load_pin_number(const std::string& operand) {
 
 } // namespace
 
-bool compile_pin_operand(int slot) {
+bool compile_pin_operand(int slot, bool word_pin) {
     if (!read_single_pin_operand()) return false;
     if (is_refused_pin_kind(current_symbol_type, true)) {
         report_error_pass3(error_code::array_as_pin);
@@ -117,7 +147,7 @@ bool compile_pin_operand(int slot) {
     const std::string item = item_text;
     // A 64-bit integer, or any kind without a pin number, would call the routine with W0 as
     // it happened to be.
-    if (!load_pin_number(operand)) {
+    if (!(word_pin ? load_word_pin_number(operand) : load_pin_number(operand))) {
         report_error_text_pass3(error_code::unsupported_type, item);
         return false;
     }

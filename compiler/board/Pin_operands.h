@@ -6,8 +6,9 @@
 // (PRTA1, PINM1) or 2 (PRTA2, PINM2): a port.bit combination as two word constants, any
 // other numeric operand as a pin number in W0's low byte and a call of the slot's mask
 // creator, which it requires. False when it reported an error; the command stops then. The
-// command declares the slot's variables before.
-bool compile_pin_operand(int slot);
+// command declares the slot's variables before. With word_pin the pin number fills the whole
+// of W0 (a byte widened, a dword's low word).
+bool compile_pin_operand(int slot, bool word_pin = false);
 // The form for commands that take only a port.bit combination of a port or latch register:
 // slot 1 at compile time, never a routine.
 bool compile_port_bit_operand();

@@ -1,10 +1,12 @@
 #include "compiler/board/Software_i2c_read.h"
 
+#include "compiler/arrays/Array_element_dispatch.h"
 #include "compiler/board/I2c_bus_family.h"
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Moves.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/expr/Operand_loader.h"
+#include "compiler/expr/Parser.h"
 #include "compiler/expr/Variable_counter.h"
 #include "compiler/io/Command_operands.h"
 #include "compiler/io/Input_items.h"
@@ -81,11 +83,40 @@ bool send_control(const Bus_family& family) {
     return true;
 }
 
+// The bytes of a variable from its most significant part down, each sent.
+void send_parts(const std::string& name, int bytes, const std::function<void(bool)>& send) {
+    for (int k = bytes - 1; k >= 0; --k) {
+        move_byte_to_byte(name + std::string(static_cast<std::size_t>(k), 'H'), w0);
+        send(k == 0);
+    }
+}
+
+// An expression address worked out into PP7 (with PP7HH when it holds a dword).
+void send_expression_from_memory(const std::function<void(bool)>& send) {
+    prescan_expression();
+    const bool dword = has_dword != 0;
+    declare_system_variable("PP7");
+    if (dword) declare_system_variable("PP7HH");
+    compile_expression(dword ? type_dword : type_word, "PP7", 0);
+    send_parts("PP7", dword ? 4 : 2, send);
+}
+
+// A word element's value in a temporary taken for the load alone.
+void send_word_element_from_memory(const std::function<void(bool)>& send) {
+    const std::string temp = next_expression_temp(type_word);
+    load_word_array_element(type_word, temp, 0);
+    release_expression_temp();
+    send_parts(temp, 2, send);
+}
+
 bool send_address(const Bus_family& family, bool value_form) {
     const auto send = [&family](bool) { call_bus(family.send); };
     if (reports_missing_operand()) return false;
     if (operand_is_expression()) {
-        send_bus_expression(family, send);
+        if (family.read_address_in_memory)
+            send_expression_from_memory(send);
+        else
+            send_bus_expression(family, send);
         return true;
     }
     peek_dotted_item();
@@ -103,6 +134,11 @@ bool send_address(const Bus_family& family, bool value_form) {
         return false;
     }
     if (current_symbol_type == type_string && skip_blanks_on_line() != '[') return refuse(item);
+    if (family.read_address_in_memory && current_symbol_type == type_word_array &&
+        skip_blanks_on_line() == '[') {
+        send_word_element_from_memory(send);
+        return true;
+    }
     if (send_bus_operand(family, true, send) == Bus_operand::refused) return refuse(item);
     return true;
 }
@@ -160,12 +196,27 @@ void compile_continuing_read(const Bus_family& family) {
               [&family](bool final) { call_bus(final ? family.read_on : family.read); });
 }
 
+// The control byte, the address and the item list.
+void compile_transfer_read(const Bus_family& family) {
+    if (!send_control(family) || !expect_comma()) return;
+    if (skip_blanks() != '[') {
+        if (!send_address(family, false) || !expect_comma()) return;
+    }
+    if (!expect_open_bracket()) return;
+    compile_bracketed_items([&family] { return compile_read_item(family); });
+}
+
 } // namespace
 
 void compile_bus_read(const Bus_family& family) {
     if (!bus_available(family, false)) return;
     prepare_bus_read(family);
     emit_source_marker();
+    // A family whose commands name the pins has no read that continues a transfer.
+    if (family.pins_in_command) {
+        if (read_bus_pins(family, false)) compile_transfer_read(family);
+        return;
+    }
     peek_dotted_item();
     if (item_is_quoted == 0 && item_text == "STR") {
         request_library_routine(family.read_on_block);
@@ -187,12 +238,7 @@ void compile_bus_read(const Bus_family& family) {
         compile_continuing_read(family);
         return;
     }
-    if (!send_control(family) || !expect_comma()) return;
-    if (skip_blanks() != '[') {
-        if (!send_address(family, false) || !expect_comma()) return;
-    }
-    if (!expect_open_bracket()) return;
-    compile_bracketed_items([&family] { return compile_read_item(family); });
+    compile_transfer_read(family);
 }
 
 namespace {
@@ -259,7 +305,7 @@ void compile_busin() {
 }
 
 void compile_i2cin() {
-    not_built_yet("compile_i2cin");
+    compile_bus_read(software_i2c);
 }
 
 void compile_busin_function(std::uint8_t destination_type, const std::string& destination_name,

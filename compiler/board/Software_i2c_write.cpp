@@ -274,6 +274,7 @@ void compile_bus_write(const Bus_family& family) {
     if (!bus_available(family, false)) return;
     emit_source_marker();
     prepare_bus_write(family);
+    if (!read_bus_pins(family, true)) return;
     const Write w{family};
     if (skip_blanks() == '(') ++scan_pos;
     peek_dotted_item();
@@ -309,5 +310,5 @@ void compile_busout() {
 }
 
 void compile_i2cout() {
-    not_built_yet("compile_i2cout");
+    compile_bus_write(software_i2c);
 }

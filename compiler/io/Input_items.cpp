@@ -584,8 +584,7 @@ void compile_str_input_item(const std::string& array, const std::string& routine
     struct Bus_stop_form {
         std::string_view routine, no_stop, stop;
     };
-    static constexpr std::array<Bus_stop_form, 2> stop_forms = {{
-        {"i2cinl", "i2cin__no_stop", "i2cin__with_stop"},
+    static constexpr std::array<Bus_stop_form, 1> stop_forms = {{
         {"hbusin__with_stop", "hbusin__no_stop", "hbusin__with_stop"},
     }};
     // The loop's count: with a final stop the last byte is read after the loop.
@@ -608,11 +607,13 @@ void compile_str_input_item(const std::string& array, const std::string& routine
             emit_instruction("Mov.b W0,[W4++]");
             return;
         }
-    // The routines of the software bus on the declared pins change W4 and W5: their loops
-    // keep the index in a temporary.
-    static constexpr std::array<Bus_stop_form, 2> indexed_forms = {{
+    // The routines of the software buses change W4 and W5: their loops keep the index in a
+    // temporary.
+    static constexpr std::array<Bus_stop_form, 4> indexed_forms = {{
         {"businl", "busin__no_stop", "busin__with_stop"},
         {"busin__no_stop", "busin__no_stop", ""},
+        {"i2cinl", "i2cin__no_stop", "i2cin__with_stop"},
+        {"i2cin__no_stop", "i2cin__no_stop", ""},
     }};
     for (const Bus_stop_form& f : indexed_forms)
         if (routine == f.routine) {
@@ -633,7 +634,7 @@ void compile_str_input_item(const std::string& array, const std::string& routine
             release_expression_temp();
             return;
         }
-    if (routine == "hbusin__no_stop" || routine == "i2cin__no_stop") {
+    if (routine == "hbusin__no_stop") {
         start_counted_loop(count);
         emit_call(routine);
         close_counted_loop();

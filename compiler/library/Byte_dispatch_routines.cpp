@@ -34,7 +34,7 @@ constexpr Send_row device_rows[] = {
     {"__serout_", 8, "__serout_"},
     {"__shiftout__8", 9, "__shiftout"},
     {"__owrite_", 11, "__owrite_"},
-    {"i2cout__no_stop", 12, {}},
+    {"i2cout__with_stop", 12, "_i2cout__send_kept"},
     {"__serout_flow_", 13, "__serout_flow_", true},
     {"__serout_flow_timeout_", 14, "__serout_flow_timeout_"},
 };

@@ -242,6 +242,10 @@ constexpr Block_text block_texts[] = {
     {"busout__with_no_start", write_busout_no_start_routine},
     {"busout__with_stop", write_busout_routines},
     {"busout__send_nack", write_busout_send_nack_routine},
+    // The software I2C bus on the pins the commands name
+    {"i2cin__with_stop", write_i2cin_routines},
+    {"i2cout__with_no_start", write_i2cout_no_start_routine},
+    {"i2cout__with_stop", write_i2cout_routines},
     // Number output: floats and doubles, binary, hexadecimal and decimal, the digit and sign
     // senders, REP
     {"__out__float", write_out_float_routine},

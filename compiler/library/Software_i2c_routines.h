@@ -46,3 +46,36 @@ void write_busin_routines();
 void write_busout_no_start_routine();
 void write_busout_routines();
 void write_busout_send_nack_routine();
+
+// The same bus on the pins a command names (I2CIN, I2COUT): the data pin's port register
+// address and bit mask in PRTA1 and PINM1, the clock pin's in PRTA2 and PINM2, read at every
+// call. A line is released by setting its bit in the direction register two bytes below the
+// port register and pulled low by clearing its bit in the latch two bytes above and then in the
+// direction register; no other bit of either register changes, so the data line is never
+// driven high, nor the clock unless DECLARE I2C_BUS_SCL ON drives it (latch set before the pin
+// becomes an output).
+//
+// The protocol, the state bits of BPF (bit 3, the failure mark, too), W0, the carry and bit 0
+// of W4 are those above; the caller's W1, W2 and W8 to W11 are kept (the routines work the
+// pins through W8 to W11 and change W1 and W2), W3 and W5 change.
+//
+//   i2cout__no_stop              a byte of a write, more to follow
+//   i2cout__with_stop            the last byte of a write, then a stop
+//   i2cout__with_no_start        a byte inside a transfer that is already under way
+//   i2cin__no_stop               a byte read and acknowledged
+//   i2cin__with_stop             the last byte read, not acknowledged, then a stop
+//   _i2cx__send_stop             a stop after bytes another routine sent
+//   _i2cout__send_kept           i2cout__no_stop for the byte dispatcher, keeping W0, W3, W4
+//                                and W5
+//
+// Bus timing: every line change is followed by "Repeat #12" up to Xtal 40, "Repeat #24" above
+// it and "Repeat #48" from Xtal 64; DECLARE I2C_SLOW_BUS ON adds a second delay, "Repeat #12"
+// below Xtal 40, "Repeat #24" from 40 and "Repeat #48" from 64. The clock then runs at about
+// 42 kHz at Xtal 8, 106 kHz at 20, 169 kHz at 32, 211 kHz at 40, 145 kHz at 40.5, 229 kHz at
+// 63.9, 139 kHz at 64 and 174 kHz at 80 (with I2C_SLOW_BUS 27 kHz at 8, 104 kHz at 40 and
+// 96 kHz at 80), and every high, low, set-up, hold and bus-free time meets the 400 kHz limits
+// of a 24LC256 at each crystal.
+
+void write_i2cin_routines();
+void write_i2cout_no_start_routine();
+void write_i2cout_routines();

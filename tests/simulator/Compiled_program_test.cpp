@@ -983,3 +983,44 @@ TEST(Examples, TheHbusLoggerExampleWritesItsPagesThroughTheModuleAndReadsThemBac
     const double period_us = m.board().us_of(bits[8].rise - bits[0].rise) / 8;
     EXPECT_GE(period_us, 2.5) << "no faster than 400 kHz";
 }
+
+// The clock chip example: the time goes into a register device on RB2 and RB3 with I2COUT and
+// comes back each second with I2CIN while the device's clock ticks, and each reading reaches the
+// EEPROM on the declared bus, whose lines carry none of the clock chip's transfers.
+TEST(Examples, ClockChipLogsEachSecondsTimeIntoTheEeprom) {
+    i2c_devices::Register_device chip({'B', 3}, {'B', 2}, 0x68);
+    i2c_devices::Eeprom_24lc256 rom({'B', 1}, {'B', 0});
+    Compiled_run r = run_example("clock_chip.bas", {.max_cycles = 6'000'000, .until = "Tick"},
+                                 [&](sim::Machine& m) {
+                                     chip.attach(m.board());
+                                     rom.attach(m.board());
+                                 });
+    ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
+    sim::Machine& m = *r.machine;
+    EXPECT_EQ(chip.registers()[0], 0x58);
+    EXPECT_EQ(chip.registers()[1], 0x59);
+    EXPECT_EQ(chip.registers()[2], 0x12);
+    // Each second the chip's BCD time steps on, carrying into the minutes and the hours.
+    const auto bcd_step = [](std::uint8_t& v, unsigned wrap) {
+        const unsigned n = (v >> 4) * 10 + (v & 15) + 1;
+        v = static_cast<std::uint8_t>(n % wrap / 10 << 4 | n % wrap % 10);
+        return n == wrap;
+    };
+    for (int reading = 0; reading < 4; ++reading) {
+        ASSERT_EQ(r.stop.kind, sim::Stop_kind::label) << where(r);
+        auto& t = chip.registers();
+        if (bcd_step(t[0], 60) && bcd_step(t[1], 60)) bcd_step(t[2], 24);
+        m.step();
+        r.stop = m.run({.max_cycles = m.cycles() + 6'000'000, .until = "Tick"});
+    }
+    EXPECT_EQ(r.stop.kind, sim::Stop_kind::self_loop) << where(r);
+    const std::vector<unsigned> log(rom.memory().begin(), rom.memory().begin() + 12);
+    EXPECT_EQ(log, (std::vector<unsigned>{0x12, 0x59, 0x59, 0x13, 0x00, 0x00, 0x13, 0x00, 0x01,
+                                          0x13, 0x00, 0x02}));
+    EXPECT_EQ(rom.memory()[12], 0xFF);
+    EXPECT_EQ(rom.write_cycles().size(), 4u);
+    EXPECT_EQ(rom.busy_refusals(), 0);
+    // One write and four reads on the chip's wires, four writes on the EEPROM's.
+    EXPECT_EQ(std::count(chip.log().begin(), chip.log().end(), "P"), 5) << chip.transcript();
+    EXPECT_EQ(std::count(rom.log().begin(), rom.log().end(), "P"), 4) << rom.transcript();
+}
