@@ -17,7 +17,7 @@ constexpr std::array<int, 4> reserved_output_values = {15, 17, 18, 19};
 struct Send_row {
     std::string_view routine; // the routine whose required flag brings the test
     int bit;                  // of __OSM
-    std::string_view target;  // the jump's label; empty while the row is not built
+    std::string_view target;  // the jump's label
     bool carry_first = false; // the carry set before the test, for this row and every later one
 };
 
@@ -79,10 +79,6 @@ void write_send_byte_routine() {
             if (string_output_in_use == 1) emit_string_sink();
         }
         if (!is_library_routine_required(row.routine)) continue;
-        if (row.target.empty()) {
-            not_built_yet("__send__byte_ " + std::string(row.routine));
-            continue;
-        }
         if (row.carry_first) lib_emit_set_carry();
         lib_emit_instruction("Btsc.w __OSM,#" + std::to_string(row.bit));
         lib_emit_goto(std::string(row.target));

@@ -107,11 +107,14 @@ constexpr Library_switch enable_switches[] = {
     {"CSTR_LCD", "__glcd__code_string"}, {"CODE_LCD", "__glcd__code_write"},
     {"CSTR_UDG", "__glcd__code_udg_write"},
     // I2C
-    {"BUSOUT", "busout__with_stop"}, {"BUSOUTB", "busout__with_no_start"},
-    {"BUSIN", "busin__with_stop"}, {"BUSINB", "busin__no_stop_ack"},
+    {"BUSOUT", "busout__with_stop", {}, bus_flags},
+    {"BUSOUTB", "busout__with_no_start", {}, bus_flags},
+    {"BUSIN", "busin__with_stop", {}, bus_flags},
+    {"BUSINB", "busin__no_stop_ack", {}, bus_flags},
     {"BUSNACK", "busout__send_nack"},
-    {"I2CIN", "i2cin__with_stop"}, {"I2COUT", "i2cout__with_stop"},
-    {"I2COUTB", "i2cout__with_no_start"},
+    {"I2CIN", "i2cin__with_stop", {}, pin_bus_flags},
+    {"I2COUT", "i2cout__with_stop", {}, pin_bus_flags},
+    {"I2COUTB", "i2cout__with_no_start", {}, pin_bus_flags},
     {"HBUSOUT", "hbusout__with_no_start __hbusx__wait_for_idle_", {}, hbus_setup},
     {"HBUSIN", "hbusin__no_stop_ack __hbusx__wait_for_idle_", {}, hbus_setup},
     // Serial
@@ -295,6 +298,11 @@ std::size_t routine_block(std::string_view label) {
     return static_cast<std::size_t>(index);
 }
 
+void declare_bus_flags() {
+    declare_system_variable("BPF");
+    declare_system_variable("GPR");
+}
+
 void enable(const Library_switch& entry) {
     for_each_word(entry.routines, request_library_routine);
     switch (entry.extra) {
@@ -302,6 +310,15 @@ void enable(const Library_switch& entry) {
         break;
     case hbus_setup:
         hbus_in_use = 1;
+        declare_system_variable("PP4");
+        declare_bus_flags();
+        break;
+    case bus_flags:
+        declare_bus_flags();
+        break;
+    case pin_bus_flags:
+        declare_bus_flags();
+        for (const char* name : {"PRTA1", "PINM1", "PRTA2", "PINM2"}) declare_system_variable(name);
         break;
     case reserved_out1:
     case reserved_out2:

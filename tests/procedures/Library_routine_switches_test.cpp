@@ -211,6 +211,17 @@ TEST(Library_switch_runs, Enabled_routines_are_callable) {
     EXPECT_EQ(run.word("POSITIVE"), 7u);
 }
 
+// The bus routines name the bus state, the control byte and (for the named-pin bus) the pin
+// slots, which only the commands declared: a bus switch alone in a program links.
+TEST(Library_switch_runs, Bus_switches_alone_link) {
+    for (const char* name : {"BUSIN", "BUSINB", "BUSOUT", "BUSOUTB", "BUSNACK", "I2CIN", "I2COUT",
+                             "I2COUTB", "HBUSIN", "HBUSOUT"}) {
+        const Compiled_run run =
+            compile_and_run({std::string("#ENABLE ") + name, "Stop"}, "24FJ64GA002");
+        EXPECT_TRUE(run.built) << name << ": " << ::testing::PrintToString(run.errors);
+    }
+}
+
 // A routine that has no text yet is required and reported, not left out unseen.
 TEST(Library_switch_runs, Enabled_routine_without_text_is_reported) {
     std::string name, routine;
