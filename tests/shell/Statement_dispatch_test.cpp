@@ -34,10 +34,6 @@ std::string error_line(const std::string& text, int line = 1) {
            "! ***";
 }
 
-std::string unbuilt(const std::string& name) {
-    return error_line("Not supported yet: " + name);
-}
-
 // No device is loaded, so the pin commands find no PORTB.
 const std::string no_portb = error_line("Item ' PORTB ' not found");
 
