@@ -1,6 +1,7 @@
 #include "compiler/procedures/Library_routine_switches.h"
 
 #include "compiler/core/Library_routine_table.h"
+#include "compiler/io/Uart_baud_change.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
@@ -107,23 +108,21 @@ constexpr Library_switch enable_switches[] = {
     {"CSTR_LCD", "__glcd__code_string"}, {"CODE_LCD", "__glcd__code_write"},
     {"CSTR_UDG", "__glcd__code_udg_write"},
     // I2C
-    {"BUSOUT", "busout__with_stop", {}, bus_flags},
-    {"BUSOUTB", "busout__with_no_start", {}, bus_flags},
-    {"BUSIN", "busin__with_stop", {}, bus_flags},
-    {"BUSINB", "busin__no_stop_ack", {}, bus_flags},
+    {"BUSOUT", "busout__with_stop"}, {"BUSOUTB", "busout__with_no_start"},
+    {"BUSIN", "busin__with_stop"}, {"BUSINB", "busin__no_stop_ack"},
     {"BUSNACK", "busout__send_nack"},
-    {"I2CIN", "i2cin__with_stop", {}, pin_bus_flags},
-    {"I2COUT", "i2cout__with_stop", {}, pin_bus_flags},
-    {"I2COUTB", "i2cout__with_no_start", {}, pin_bus_flags},
+    {"I2CIN", "i2cin__with_stop"}, {"I2COUT", "i2cout__with_stop"},
+    {"I2COUTB", "i2cout__with_no_start"},
     {"HBUSOUT", "hbusout__with_no_start __hbusx__wait_for_idle_", {}, hbus_setup},
     {"HBUSIN", "hbusin__no_stop_ack __hbusx__wait_for_idle_", {}, hbus_setup},
     // Serial
     {"RSIN", "__rsin"}, {"RSINTO", "__rsin__to"}, {"RSOUT", "__rsout"},
     {"HRSIN", "__hrsin1"}, {"HRSIN1", "__hrsin1"}, {"HRSINTO", "__hrsin1__to"},
     {"HRSINTO1", "__hrsin1__to"}, {"HRSOUT", "__hrsout1"}, {"HRSOUT1", "__hrsout1"},
-    {"HRSIN2", "__hrsin2"}, {"HRSIN2TO", "__hrsin2__to"}, {"HRSOUT2", "__hrsout2"},
-    {"HRSIN3TO", "__hrsin3__to"}, {"HRSOUT3", "__hrsout3"},
-    {"HRSIN4TO", "__hrsin4__to"}, {"HRSOUT4", "__hrsout4"},
+    {"HRSIN2", "__hrsin2", {}, uart2}, {"HRSIN2TO", "__hrsin2__to", {}, uart2},
+    {"HRSOUT2", "__hrsout2", {}, uart2},
+    {"HRSIN3TO", "__hrsin3__to", {}, uart3}, {"HRSOUT3", "__hrsout3", {}, uart3},
+    {"HRSIN4TO", "__hrsin4__to", {}, uart4}, {"HRSOUT4", "__hrsout4", {}, uart4},
     // The dispatcher branches to the program's own output and input routines
     {"RESERVEDOUT1", "", {}, reserved_out1}, {"RESERVEDOUT2", "", {}, reserved_out2},
     {"RESERVEDOUT3", "", {}, reserved_out3}, {"RESERVEDOUT4", "", {}, reserved_out4},
@@ -139,7 +138,7 @@ constexpr Library_switch enable_switches[] = {
     {"PULSIN", "__pulsein_"}, {"PULSEIN", "__pulsein_"},
     {"PULSOUT", "__pulseout_"}, {"PULSEOUT", "__pulseout_"},
     // The Sony routine measures its pulses with __pulsein_ through the pin slot.
-    {"SONYIN", "__sonyin_ __pulsein_", {}, pin_slot},
+    {"SONYIN", "__sonyin_ __pulsein_"},
     {"INKEY", "__inkey__"}, {"BUTTON", "__button_"},
     {"RCIN", "__rcin_"}, {"POT", "__pot_"}, {"COUNTER", "__counter_"},
     {"SOUND", "_sound__"}, {"FREQOUT", "__freqout1_"}, {"DTMFOUT", "__dtmfout_"},
@@ -298,27 +297,79 @@ std::size_t routine_block(std::string_view label) {
     return static_cast<std::size_t>(index);
 }
 
-void declare_bus_flags() {
-    declare_system_variable("BPF");
-    declare_system_variable("GPR");
+// The variables a routine's text names that only the commands calling it declare: a routine
+// enabled alone declares them itself, or the program would not link.
+struct Routine_variables {
+    std::string_view label;
+    std::string_view variables; // blank-separated
+};
+
+constexpr std::string_view pin_slot = "PRTA1 PINM1";
+constexpr std::string_view named_pin_bus = "BPF GPR PRTA1 PINM1 PRTA2 PINM2";
+
+constexpr Routine_variables routine_variables[] = {
+    {"__rand_16_", "PP__RND"},
+    {"__out__float", "PP0"},
+    {"__gen__cls", "__OSM BPF"},
+    {"__print", "__OSM BPF"},
+    {"valdec__32", "__ISM"},
+    {"valhex__32", "__ISM"},
+    {"valbin__32", "__ISM"},
+    {"__rsout", "__OSM"},
+    {"__hrsin1__to", "PRTA1"},
+    {"__hrsin2__to", "PRTA1"},
+    {"__hrsin3__to", "PRTA1"},
+    {"__hrsin4__to", "PRTA1"},
+    {"__shiftin__8", "GPR PRTA1 PINM1 PRTA2 PINM2"},
+    {"__shiftout__8", "GPR PRTA1 PINM1 PRTA2 PINM2"},
+    {"__oread_", pin_slot},
+    {"__owrite_", pin_slot},
+    {"__owreset1_", pin_slot},
+    {"__owreset2_", pin_slot},
+    {"__pwm_", pin_slot},
+    {"__pulsein_", pin_slot},
+    {"__pulseout_", pin_slot},
+    {"__sonyin_", pin_slot},
+    {"__rcin_", pin_slot},
+    {"__pot_", pin_slot},
+    {"__counter_", pin_slot},
+    {"__freqout1_", pin_slot},
+    {"__dtmfout_", pin_slot},
+    {"__button_", "PRTA1 PINM1 PP0 PP1"},
+    {"_sound__", "PRTA1 PINM1 PP__RND"},
+    {"busout__with_stop", "BPF GPR"},
+    {"busout__with_no_start", "BPF GPR"},
+    {"busin__with_stop", "BPF GPR"},
+    {"busin__no_stop_ack", "BPF GPR"},
+    {"i2cin__with_stop", named_pin_bus},
+    {"i2cout__with_stop", named_pin_bus},
+    {"i2cout__with_no_start", named_pin_bus},
+    {"hbusout__with_no_start", "BPF GPR PP4"},
+    {"hbusin__no_stop_ack", "BPF GPR PP4"},
+};
+
+void declare_routine_variables(std::string_view label) {
+    for (const Routine_variables& row : routine_variables)
+        if (row.label == label)
+            for_each_word(row.variables, [](std::string_view name) {
+                declare_system_variable(std::string(name));
+            });
 }
 
 void enable(const Library_switch& entry) {
-    for_each_word(entry.routines, request_library_routine);
+    // A UART the device lacks has no registers for its routines to name.
+    if (entry.extra >= uart2 && entry.extra <= uart4 &&
+        !device_has_uart(2 + static_cast<int>(entry.extra) - static_cast<int>(uart2)))
+        return;
+    for_each_word(entry.routines, [](std::string_view label) {
+        request_library_routine(label);
+        declare_routine_variables(label);
+    });
     switch (entry.extra) {
     case none:
         break;
     case hbus_setup:
         hbus_in_use = 1;
-        declare_system_variable("PP4");
-        declare_bus_flags();
-        break;
-    case bus_flags:
-        declare_bus_flags();
-        break;
-    case pin_bus_flags:
-        declare_bus_flags();
-        for (const char* name : {"PRTA1", "PINM1", "PRTA2", "PINM2"}) declare_system_variable(name);
         break;
     case reserved_out1:
     case reserved_out2:
@@ -334,13 +385,13 @@ void enable(const Library_switch& entry) {
         reserved_input_branch.at(static_cast<std::size_t>(entry.extra) -
                                  static_cast<std::size_t>(reserved_in1)) = 1;
         break;
+    case uart2:
+    case uart3:
+    case uart4:
+        break;
     case fp_flags:
         // The library part is written after placement, too late to declare it there.
         declare_system_variable("_FP_FLAGS");
-        break;
-    case pin_slot:
-        declare_system_variable("PRTA1");
-        declare_system_variable("PINM1");
         break;
     }
 }

@@ -8,8 +8,7 @@
 // What a switch name does besides setting the flags of its routines.
 enum class Switch_extra : std::uint8_t {
     none,
-    hbus_setup, // sets hbus_in_use: the start-up code sets the hardware I2C module up; bus_flags
-                // and PP4
+    hbus_setup, // sets hbus_in_use: the start-up code sets the hardware I2C module up
     // The output dispatcher's branch to the program's __reserved__out<n>.
     reserved_out1,
     reserved_out2,
@@ -21,9 +20,10 @@ enum class Switch_extra : std::uint8_t {
     reserved_in3,
     reserved_in4,
     fp_flags, // declares _FP_FLAGS, which the routine's text names
-    pin_slot, // declares PRTA1 and PINM1, the pin slot the routine loads for the routines it calls
-    bus_flags,     // declares BPF and GPR, the I2C routines' state and control byte
-    pin_bus_flags, // bus_flags and the two pin slots of the bus on pins the commands name
+    // The UART's routines, only on a device that has it (else its message).
+    uart2,
+    uart3,
+    uart4,
 };
 
 // One name of a directive's vocabulary.

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -211,14 +212,36 @@ TEST(Library_switch_runs, Enabled_routines_are_callable) {
     EXPECT_EQ(run.word("POSITIVE"), 7u);
 }
 
-// The bus routines name the bus state, the control byte and (for the named-pin bus) the pin
-// slots, which only the commands declared: a bus switch alone in a program links.
-TEST(Library_switch_runs, Bus_switches_alone_link) {
-    for (const char* name : {"BUSIN", "BUSINB", "BUSOUT", "BUSOUTB", "BUSNACK", "I2CIN", "I2COUT",
-                             "I2COUTB", "HBUSIN", "HBUSOUT"}) {
+// A routine's text names variables that otherwise only the commands calling it declare (the
+// pin slots, the bus state, the output and input selectors, the seed): a switch alone in a
+// program declares them, so the program links.
+TEST(Library_switch_runs, Switches_alone_link) {
+    for (const char* name :
+         {"RANDOM",  "FP_DISPLAY", "LCD_CLS", "PRINT",  "VALDEC", "VALHEX", "VALBIN",   "RSOUT",
+          "HRSINTO", "HRSIN2TO",   "SHIN",    "SHOUT",  "OREAD",  "OWRITE", "OWRESET1", "OWRESET2",
+          "PWM",     "PULSIN",     "PULSOUT", "BUTTON", "RCIN",   "POT",    "COUNTER",  "SOUND",
+          "FREQOUT", "DTMFOUT",    "SONYIN",  "BUSIN",  "BUSINB", "BUSOUT", "BUSOUTB",  "BUSNACK",
+          "I2CIN",   "I2COUT",     "I2COUTB", "HBUSIN", "HBUSOUT"}) {
         const Compiled_run run =
             compile_and_run({std::string("#ENABLE ") + name, "Stop"}, "24FJ64GA002");
         EXPECT_TRUE(run.built) << name << ": " << ::testing::PrintToString(run.errors);
+    }
+}
+
+// A UART the device lacks: the switch gives the UART commands' message, not a failed link.
+TEST(Library_switch_runs, Switch_of_an_absent_uart_is_refused) {
+    for (const auto& [name, ordinal] :
+         {std::pair{"HRSOUT3", "3rd"}, std::pair{"HRSIN3TO", "3rd"}, std::pair{"HRSOUT4", "4th"},
+          std::pair{"HRSIN4TO", "4th"}}) {
+        const Compiled_run run =
+            compile_and_run({std::string("#ENABLE ") + name, "Stop"}, "24FJ64GA002");
+        EXPECT_FALSE(run.built) << name;
+        const std::string message =
+            std::string("*** No ") + ordinal + " USART on this microcontroller! ***";
+        EXPECT_TRUE(std::any_of(
+            run.errors.begin(), run.errors.end(),
+            [&](const std::string& line) { return line.find(message) != std::string::npos; }))
+            << name << ": " << ::testing::PrintToString(run.errors);
     }
 }
 
