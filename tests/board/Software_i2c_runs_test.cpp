@@ -72,85 +72,16 @@ const std::vector<Bus_form> forms = {
 
 class Bus_forms : public ::testing::TestWithParam<Bus_form> {};
 
-const Lines declarations = {
-    "    Declare Xtal = 20",
-    "    Dim B As Byte",
-    "    Dim SBy As SByte",
-    "    Dim W As Word",
-    "    Dim D As Dword",
-    "    Dim F As Float",
-    "    Dim X As Double",
-    "    Dim T As Bit",
-    "    Dim BA[4] As Byte",
-    "    Dim WA[3] As Word",
-    "    Dim S As String * 8",
-    "    Dim I As Byte",
-    "    Proc Twice(P As Byte), Byte",
-    "        Result = P * 2",
-    "    EndProc",
-};
-const Lines values = {"    B = 200",   "    SBy = -3",   "    W = $BEEF", "    D = $12345678",
-                      "    F = 1.5",   "    X = -2.25",  "    T = 1",     "    BA[0] = 1",
-                      "    BA[1] = 2", "    BA[2] = 3",  "    BA[3] = 4", "    WA[1] = $A55A",
-                      "    I = 2",     "    S = \"Hi!\""};
-
-std::uint64_t bits(double d) {
-    return std::bit_cast<std::uint64_t>(d);
+Lines with_crystal(const Lines& lines) {
+    Lines p = {"    Declare Xtal = 20"};
+    p.insert(p.end(), lines.begin(), lines.end());
+    return p;
 }
-std::uint32_t bits(float f) {
-    return std::bit_cast<std::uint32_t>(f);
-}
-
-struct Item_case {
-    std::string item;
-    Bytes bytes;
-};
+const Lines declarations = with_crystal(item_declarations());
+const Lines& values = item_values();
 
 // Each item alone after the address: its bytes in the register device's write.
-const std::vector<Item_case> items = {
-    {"5", {5}},
-    {"300", {1, 44}},
-    {"70000", {0, 1, 17, 112}},
-    {"1.5", be(bits(1.5f), 4)},
-    {"B", {200}},
-    {"SBy", {0xFD}},
-    {"T", {1}},
-    {"W", be(0xBEEF, 2)},
-    {"D", be(0x12345678, 4)},
-    {"F", be(bits(1.5f), 4)},
-    {"X", be(bits(-2.25), 8)},
-    {"BA[2]", {3}},
-    {"BA[I]", {3}},
-    {"WA[1]", be(0xA55A, 2)},
-    {"S[1]", {'i'}},
-    {"B + 1", be(201, 2)},
-    {"D + 1", be(0x12345679, 4)},
-    {"BA[I] + BA[1]", be(5, 2)},
-    {"Twice(21)", {42}},
-    {"\"OK\"", text("OK")},
-    {"S", text("Hi!")},
-    {"STR BA", {1, 2, 3, 4}},
-    {"STR BA\\2", {1, 2}},
-    {"STR S", cat({text("Hi!"), {0, 0, 0, 0, 0}})}, // its declared characters
-    {"DEC W", text("48879")},
-    {"DEC3 B", text("200")},
-    {"SDEC SBy", text("-3")},
-    {"HEX W", text("BEEF")},
-    {"HEX2 B", text("C8")},
-    {"SHEX SBy", text("-3")},
-    {"BIN4 BA[3]", text("0100")},
-    {"SBIN SBy", text("-11")},
-    {"IDEC B", text("#200")},
-    {"IHEX2 B", text("$C8")},
-    {"ISHEX SBy", text("$-3")},
-    {"IBIN3 BA[2]", text("%011")},
-    {"REP \"x\"\\3", text("xxx")},
-    {"@B", text("200")},
-    {"#B", text("200")},
-    {"LEFT$(S, 2)", text("Hi")},
-    {"RIGHT$(S, 2)", text("i!")},
-    {"MID$(S, 2, 1)", text("i")},
-};
+const std::vector<Item_case>& items = item_cases();
 
 // The declarations, the form's pin setup and the values.
 Lines program_head(const Bus_form& f, const Lines& more = {}) {
@@ -194,51 +125,8 @@ TEST_P(Bus_forms, every_item_kind_reaches_the_device_most_significant_byte_first
               expected_write(cat({{reg_write, 0x12, 0x34, 0x56, 0x78}, text("200"), {13}})));
 }
 
-std::uint8_t pattern(unsigned reg) {
-    return static_cast<std::uint8_t>(reg * 37 + 11);
-}
-
-// The bytes of RAM from an address, least significant first, as one value.
-std::uint64_t ram_value(const sim::Machine& m, std::uint32_t address, int bytes) {
-    std::uint64_t v = 0;
-    for (int k = bytes - 1; k >= 0; --k)
-        v = v << 8 | m.peek_byte(static_cast<std::uint16_t>(address + k));
-    return v;
-}
-
-// The device's bytes from reg, the first the most significant.
-std::uint64_t device_value(unsigned reg, int bytes) {
-    std::uint64_t v = 0;
-    for (int k = 0; k < bytes; ++k) v = v << 8 | pattern(reg + k);
-    return v;
-}
-
-struct Read_case {
-    std::string dim;       // the destination's declaration
-    std::string statement; // with @ for the register address
-    std::string place;     // the destination's RAM: its name, or name:offset for an element
-    int bytes;
-};
-
 // Each read from its own register address, into its own destination.
-const std::vector<Read_case> reads = {
-    {"Dim RB As Byte", "BUSIN $90, @, [RB]", "RB", 1},
-    {"Dim RW As Word", "BUSIN $90, @, [RW]", "RW", 2},
-    {"Dim RD As Dword", "BUSIN $90, @, [RD]", "RD", 4},
-    {"Dim RF As Float", "BUSIN $90, @, [RF]", "RF", 4},
-    {"Dim RX As Double", "BUSIN $90, @, [RX]", "RX", 8},
-    {"Dim RBA[4] As Byte", "BUSIN $90, @, [RBA[2]]", "RBA:2", 1},
-    {"Dim RWA[3] As Word", "BUSIN $90, @, [RWA[I]]", "RWA:4", 2},
-    {"Dim RS As String * 6", "BUSIN $90, @, [RS[1]]", "RS:1", 1},
-    {"Dim RSA[5] As Byte", "BUSIN $90, @, [STR RSA]", "RSA", 5},
-    {"Dim RSB[5] As Byte", "BUSIN $90, @, [STR RSB\\3]", "RSB", 3},
-    {"Dim VB As Byte", "VB = BUSIN $90, @", "VB", 1},
-    {"Dim VW As Word", "VW = BUSIN $90, @", "VW", 2},
-    {"Dim VD As Dword", "VD = BUSIN $90, @", "VD", 4},
-    {"Dim VF As Float", "VF = BUSIN $90, @", "VF", 4},
-    {"Dim VE[3] As Word", "VE[I] = BUSIN $90, @", "VE:4", 2},
-    {"Dim VA[3] As Byte", "VA[I] = BUSIN $90, @", "VA:2", 1},
-};
+const std::vector<Read_case>& reads = read_cases();
 
 // The read statement with the form's head and the register address.
 std::string read_statement(const Bus_form& f, const Read_case& c, unsigned at) {
@@ -325,36 +213,15 @@ TEST_P(Bus_forms, every_destination_holds_the_device_bytes_read_after_a_repeated
     EXPECT_EQ(m.ram_byte("VX"), static_cast<std::uint8_t>(pattern(207) + 1));
 }
 
-struct Address_case {
-    std::string address;
-    Bytes bytes;
-};
-
 // Each address kind before one data byte.
-const std::vector<Address_case> addresses = {
-    {"300", {1, 44}},
-    {"70000", {0, 1, 17, 112}},
-    {"1.5", be(bits(1.5f), 4)},
-    {"B", {200}},
-    {"T", {1}},
-    {"W", be(0xBEEF, 2)},
-    {"D", be(0x12345678, 4)},
-    {"X", be(bits(-2.25), 8)},
-    {"BA[I]", {3}},
-    {"WA[1]", be(0xA55A, 2)},
-    {"DA[I]", be(0xCAFEF00D, 4)},
-    {"FA[1]", be(bits(-0.5f), 4)},
-    {"B * 2", be(400, 2)},
-    {"D + W", be(0x12345678u + 0xBEEF, 4)},
-    {"Twice(B)", {144}},
-};
+const std::vector<Address_case>& addresses = address_cases();
 
 TEST_P(Bus_forms, every_address_kind_and_the_continuing_forms_go_as_the_routines_choose) {
     const Bus_form& f = GetParam();
-    Lines p = program_head(f, {"    Dim DA[3] As Dword", "    Dim FA[2] As Float",
+    Lines p = program_head(f, {"    Dim DWA[3] As Dword", "    Dim FA[2] As Float",
                                "    Dim CB As Byte", "    Dim CW As Word", "    Dim CA[3] As Byte",
                                "    Dim CV As Word", "    Dim RB As Byte"});
-    p.insert(p.end(), {"    DA[2] = $CAFEF00D", "    FA[1] = -0.5"});
+    p.insert(p.end(), {"    DWA[2] = $CAFEF00D", "    FA[1] = -0.5"});
     for (const Address_case& a : addresses)
         p.push_back("    " + f.write + "$90, " + a.address + ", [9]");
     // The same addresses before a read: the device takes the first byte as its register

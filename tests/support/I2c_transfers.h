@@ -38,4 +38,45 @@ Bus_run run_on_bus(const std::vector<std::string>& program, const std::string& d
                    const std::function<void(sim::Machine&)>& attach, sim::Pin scl, sim::Pin sda,
                    std::uint64_t max_cycles = 40'000'000);
 
+// The variables the batches of items, reads and addresses name (no crystal line), and the
+// values the program gives them first.
+const std::vector<std::string>& item_declarations();
+const std::vector<std::string>& item_values();
+
+std::uint64_t bits(double d);
+std::uint32_t bits(float f);
+
+// An item of a write list and the bytes it puts on the bus.
+struct Item_case {
+    std::string item;
+    Bytes bytes;
+};
+// Every item kind alone: constants, each variable kind, elements, expressions, a procedure's
+// result, quoted text, Strings, STR, the number modifiers with their I forms, REP, @ and #, and
+// the string functions.
+const std::vector<Item_case>& item_cases();
+
+// The register device's byte at each register, and values of several bytes read from it (the
+// first byte the most significant) or from RAM (the first byte the least significant).
+std::uint8_t pattern(unsigned reg);
+std::uint64_t device_value(unsigned reg, int bytes);
+std::uint64_t ram_value(const sim::Machine& m, std::uint32_t address, int bytes);
+
+struct Read_case {
+    std::string dim;       // the destination's declaration
+    std::string statement; // with @ for the register address, written with BUSIN
+    std::string place;     // the destination's RAM: its name, or name:offset for an element
+    int bytes;
+};
+// Each read from its own register address, into its own destination.
+const std::vector<Read_case>& read_cases();
+
+// An address before a data byte and the bytes it puts on the bus (arrays DWA of dwords and FA
+// of floats, DWA[2] = $CAFEF00D and FA[1] = -0.5, beside the item variables).
+struct Address_case {
+    std::string address;
+    Bytes bytes;
+};
+const std::vector<Address_case>& address_cases();
+
 } // namespace i2c_transfers
