@@ -15,6 +15,7 @@
 #include "compiler/expr/Negate_generators.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/expr/Variable_counter.h"
+#include "compiler/io/Command_operands.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Macros.h"
 #include "compiler/procedures/Procedure_management.h"
@@ -138,12 +139,7 @@ bool refuse_missing_operand() {
 
 // Reads and resolves a single operand; false after error 15 for an empty one.
 bool read_single_operand() {
-    read_dotted_item();
-    if (item_text.empty() && item_is_quoted == 0) {
-        report_error_pass3(error_code::item_missing);
-        return false;
-    }
-    resolve_operand(1, item_text);
+    if (!read_resolved_operand()) return false;
     return true;
 }
 

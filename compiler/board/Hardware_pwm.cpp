@@ -8,6 +8,7 @@
 #include "compiler/expr/Parser.h"
 #include "compiler/expr/Register_arguments.h"
 #include "compiler/expr/Variable_counter.h"
+#include "compiler/io/Command_operands.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
 #include "compiler/scan/Keyword_table.h"
@@ -60,12 +61,7 @@ bool load_hpwm_operand(const Hpwm_operand& operand, bool frequency) {
         compile_expression(width, operand.reg, 0);
         return true;
     }
-    read_dotted_item();
-    if (item_text.empty() && item_is_quoted == 0) {
-        report_error_pass3(error_code::item_missing);
-        return false;
-    }
-    resolve_operand(1, item_text);
+    if (!read_resolved_operand()) return false;
     if (frequency && is_zero_constant()) {
         report_error_text_pass3(error_code::text, "The HPWM frequency cannot be 0");
         return false;

@@ -8,6 +8,7 @@
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Variable_counter.h"
+#include "compiler/io/Command_operands.h"
 #include "compiler/procedures/Macros.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
@@ -41,12 +42,7 @@ bool read_single_pin_operand() {
         report_error_pass3(error_code::expression_misplaced);
         return false;
     }
-    read_dotted_item();
-    if (item_text.empty() && item_is_quoted == 0) {
-        report_error_pass3(error_code::item_missing);
-        return false;
-    }
-    resolve_operand(1, item_text);
+    if (!read_resolved_operand()) return false;
     return true;
 }
 

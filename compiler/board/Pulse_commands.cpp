@@ -17,6 +17,7 @@
 #include "compiler/expr/Parser.h"
 #include "compiler/expr/Register_arguments.h"
 #include "compiler/expr/Variable_counter.h"
+#include "compiler/io/Command_operands.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
@@ -83,12 +84,7 @@ bool load_state_operand(const std::string& dst, const char* expression_text,
             report_error_text_pass3(error_code::text, expression_text);
             return false;
         }
-        read_dotted_item();
-        if (item_text.empty() && item_is_quoted == 0) {
-            report_error_pass3(error_code::item_missing);
-            return false;
-        }
-        resolve_operand(1, item_text);
+        if (!read_resolved_operand()) return false;
         if (current_symbol_type != type_int_constant) {
             report_error_text_pass3(error_code::text, constant_text);
             return false;

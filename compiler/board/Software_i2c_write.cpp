@@ -12,6 +12,7 @@
 #include "compiler/expr/Variable_counter.h"
 #include "compiler/io/Command_operands.h"
 #include "compiler/io/Number_output_items.h"
+#include "compiler/io/Output_item_list.h"
 #include "compiler/io/Output_selector.h"
 #include "compiler/io/Text_output_items.h"
 #include "compiler/procedures/Procedure_management.h"
@@ -31,39 +32,6 @@
 namespace {
 
 const std::string w0 = "WREG0";
-
-// The number-output words: the word alone or with a digit count of 1 to its limit.
-struct Number_word {
-    std::string_view word;
-    int limit;
-    bool (*compile)(std::uint8_t, const std::string&, std::uint8_t);
-    char prefix; // what the form with a leading I sends first
-};
-
-constexpr std::array<Number_word, 6> number_words = {{
-    {"DEC", 10, compile_dec_modifier, '#'},
-    {"SDEC", 10, compile_sdec_modifier, '#'},
-    {"HEX", 8, compile_hex_modifier, '$'},
-    {"SHEX", 8, compile_shex_modifier, '$'},
-    {"BIN", 32, compile_bin_modifier, '%'},
-    {"SBIN", 32, compile_sbin_modifier, '%'},
-}};
-
-const Number_word* find_number_word(std::string_view word) {
-    for (const Number_word& n : number_words) {
-        if (word.substr(0, n.word.size()) != n.word) continue;
-        const std::string_view digits = word.substr(n.word.size());
-        if (digits.empty()) return &n;
-        if (digits.size() > 2 || digits[0] == '0') continue;
-        int count = 0;
-        for (char c : digits) {
-            if (c < '0' || c > '9') return nullptr;
-            count = count * 10 + (c - '0');
-        }
-        if (count >= 1 && count <= n.limit) return &n;
-    }
-    return nullptr;
-}
 
 bool is_refused_word(std::string_view word) {
     static constexpr std::array<std::string_view, 10> refused = {
@@ -95,7 +63,7 @@ void load_selector(const Write& w) {
     emit_output_mode_load(w.family.output_target);
 }
 
-bool compile_number_word(const Write& w, const Number_word& n, bool prefixed) {
+bool compile_number_word(const Write& w, const Modifier_word& n, bool prefixed) {
     load_selector(w);
     if (prefixed) {
         request_library_routine("__send__byte_");
@@ -192,9 +160,9 @@ bool compile_item(const Write& w) {
         return false;
     }
     if (word == "STR") return stop_rule(w, send_str_item(std::string(w.family.send)));
-    if (const Number_word* n = find_number_word(word)) return compile_number_word(w, *n, false);
+    if (const Modifier_word* n = find_modifier(word)) return compile_number_word(w, *n, false);
     if (word.size() > 1 && word[0] == 'I')
-        if (const Number_word* n = find_number_word(std::string_view(word).substr(1)))
+        if (const Modifier_word* n = find_modifier(std::string_view(word).substr(1)))
             return compile_number_word(w, *n, true);
     if (word == "REP") {
         load_selector(w);

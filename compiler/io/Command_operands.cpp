@@ -48,6 +48,11 @@ bool read_resolved_operand(std::string& item) {
     return true;
 }
 
+bool read_resolved_operand() {
+    std::string item;
+    return read_resolved_operand(item);
+}
+
 // The resolved operand (an array element, a constant or a variable) into the register as a
 // byte or a word; false, with nothing written, for a kind that has no such load.
 bool load_resolved_operand(Type_code dest_type, const std::string& reg) {

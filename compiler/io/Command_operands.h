@@ -22,6 +22,8 @@ bool reports_missing_operand();
 // The item at the scan position read and resolved, its text into item; false (error 15) when
 // there is none.
 bool read_resolved_operand(std::string& item);
+// The same, the item's text left in item_text only.
+bool read_resolved_operand();
 
 // The resolved operand (an array element, a constant or a variable) into the register as a
 // byte or a word; false, with nothing written, for a kind that has no such load.

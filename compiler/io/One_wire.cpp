@@ -88,12 +88,7 @@ bool read_mode(Transfer& t) {
         report_error_pass3(error_code::expression_misplaced);
         return false;
     }
-    read_dotted_item();
-    if (item_text.empty() && item_is_quoted == 0) {
-        report_error_pass3(error_code::item_missing);
-        return false;
-    }
-    resolve_operand(1, item_text);
+    if (!read_resolved_operand()) return false;
     if (current_symbol_type != type_int_constant) {
         report_error_text_pass3(error_code::text,
                                 t.direction == Direction::read

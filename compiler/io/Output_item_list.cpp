@@ -129,44 +129,8 @@ void call_code_string_out() {
 
 // ---- The fixed words ----
 
-// Modifier words with their digit forms: the word alone or with a count of 1 to its limit.
-struct Modifier_word {
-    std::string_view word;
-    int limit;
-    bool (*compile)(std::uint8_t, const std::string&, std::uint8_t);
-    char prefix; // the character an I form sends first
-};
-
-constexpr std::array<Modifier_word, 6> modifier_words = {{
-    {"HEX", 8, compile_hex_modifier, '$'},
-    {"BIN", 32, compile_bin_modifier, '%'},
-    {"DEC", 10, compile_dec_modifier, '#'},
-    {"SDEC", 10, compile_sdec_modifier, '#'},
-    {"SBIN", 32, compile_sbin_modifier, '%'},
-    {"SHEX", 8, compile_shex_modifier, '$'},
-}};
-
 bool is_macro_name(const std::string& word) {
     return !word.empty() && word[0] != '$' && find_macro(0, word);
-}
-
-// The modifier a whole word names ("DEC", "DEC1" ... "DEC10"), or none: a larger count makes
-// the word an operand name.
-const Modifier_word* find_modifier(std::string_view word) {
-    for (const Modifier_word& m : modifier_words) {
-        if (word.substr(0, m.word.size()) != m.word) continue;
-        const std::string_view digits = word.substr(m.word.size());
-        if (digits.empty()) return &m;
-        if (digits.size() > 2 || digits[0] == '0') continue;
-        int count = 0;
-        bool all_digits = true;
-        for (char c : digits) {
-            if (c < '0' || c > '9') all_digits = false;
-            count = count * 10 + (c - '0');
-        }
-        if (all_digits && count >= 1 && count <= m.limit) return &m;
-    }
-    return nullptr;
 }
 
 bool is_refused_word(std::string_view word) {
@@ -555,4 +519,36 @@ bool compile_output_item_list(std::uint8_t target, const std::string& routine) {
     resolve_operand(1, item_text);
     if (line_has_error != had_error) return false;
     return send_operand(item);
+}
+
+namespace {
+
+constexpr std::array<Modifier_word, 6> modifier_words = {{
+    {"HEX", 8, compile_hex_modifier, '$'},
+    {"BIN", 32, compile_bin_modifier, '%'},
+    {"DEC", 10, compile_dec_modifier, '#'},
+    {"SDEC", 10, compile_sdec_modifier, '#'},
+    {"SBIN", 32, compile_sbin_modifier, '%'},
+    {"SHEX", 8, compile_shex_modifier, '$'},
+}};
+
+} // namespace
+
+// The modifier a whole word names ("DEC", "DEC1" ... "DEC10"), or none: a larger count makes
+// the word an operand name.
+const Modifier_word* find_modifier(std::string_view word) {
+    for (const Modifier_word& m : modifier_words) {
+        if (word.substr(0, m.word.size()) != m.word) continue;
+        const std::string_view digits = word.substr(m.word.size());
+        if (digits.empty()) return &m;
+        if (digits.size() > 2 || digits[0] == '0') continue;
+        int count = 0;
+        bool all_digits = true;
+        for (char c : digits) {
+            if (c < '0' || c > '9') all_digits = false;
+            count = count * 10 + (c - '0');
+        }
+        if (all_digits && count >= 1 && count <= m.limit) return &m;
+    }
+    return nullptr;
 }

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The scan position is before the item (blanks allowed); it is left on the separator after
 // it. target is the command's output target, routine the label of its byte routine. False
@@ -25,3 +26,16 @@ std::uint32_t eval_float_constant_pattern();
 // An expression of more than one operand that is no constant, at the widest kind it holds,
 // into W4 upward: the bytes it takes there (8 a double, 4 a float or dword, 2 a word).
 int compile_widest_expression_to_w4();
+
+// The number modifiers with their digit forms: the word alone or with a count of 1 to its
+// limit.
+struct Modifier_word {
+    std::string_view word;
+    int limit;
+    bool (*compile)(std::uint8_t, const std::string&, std::uint8_t);
+    char prefix; // the character an I form sends first
+};
+
+// The modifier a whole word names ("DEC", "DEC1" ... "DEC10"), or none: a larger count makes
+// the word an operand name.
+const Modifier_word* find_modifier(std::string_view word);

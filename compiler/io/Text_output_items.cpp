@@ -13,6 +13,7 @@
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/expr/Variable_counter.h"
+#include "compiler/io/Command_operands.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Macro_calls.h"
 #include "compiler/procedures/Procedure_management.h"
@@ -54,12 +55,7 @@ bool read_operand() {
         report_error_text_pass3(error_code::macro_call_misplaced, item_text);
         return false;
     }
-    read_dotted_item();
-    if (item_text.empty() && item_is_quoted == 0) {
-        report_error_pass3(error_code::item_missing);
-        return false;
-    }
-    resolve_operand(1, item_text);
+    if (!read_resolved_operand()) return false;
     return true;
 }
 
@@ -204,12 +200,7 @@ std::int32_t str_default_count(Type_code type, std::int32_t length) {
 // The count after a "\" of STR: a constant within the operand's size. False after an error.
 bool read_str_count(Type_code type, std::int32_t length, std::int32_t& count) {
     ++scan_pos; // the backslash
-    read_dotted_item();
-    if (item_text.empty() && item_is_quoted == 0) {
-        report_error_pass3(error_code::item_missing);
-        return false;
-    }
-    resolve_operand(1, item_text);
+    if (!read_resolved_operand()) return false;
     if (current_symbol_type != type_int_constant) {
         report_error_pass3(error_code::str_length_not_constant);
         return false;

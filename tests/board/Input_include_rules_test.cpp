@@ -14,13 +14,6 @@
 
 namespace {
 
-// A run's limit of cycles alone.
-sim::Run_limits cycle_limit(std::uint64_t cycles) {
-    sim::Run_limits limits;
-    limits.max_cycles = cycles;
-    return limits;
-}
-
 using Strings = std::vector<std::string>;
 
 // The report's lines without the assembler's line numbers, which follow the installation's
@@ -137,7 +130,7 @@ TEST(Input_include_runs, WithNothingPluggedInTheRoutinesGiveNoneAndKeepTheirRegi
         SCOPED_TRACE(pull_ups ? "pull-ups" : "floating");
         // Four waits of 50 to 200 ms at most: well within a second (4 million cycles).
         const Compiled_run run =
-            compile_and_run(p, "24FJ64GA002", cycle_limit(4'000'000), [&](sim::Machine& m) {
+            compile_and_run(p, "24FJ64GA002", {.max_cycles = 4'000'000}, [&](sim::Machine& m) {
                 for (std::uint8_t bit : {2, 3, 4, 5, 6, 7})
                     m.board().set_pull_up({'B', bit}, pull_ups);
             });

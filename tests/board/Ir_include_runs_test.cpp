@@ -15,13 +15,6 @@
 
 namespace {
 
-// A run's limit of cycles alone.
-sim::Run_limits cycle_limit(std::uint64_t cycles) {
-    sim::Run_limits limits;
-    limits.max_cycles = cycles;
-    return limits;
-}
-
 using Lines = std::vector<std::string>;
 
 struct Board_case {
@@ -150,7 +143,7 @@ TEST(Ir_include_runs, IrinReadsNecFrames) {
                    "        Commands[K] = IRIN",
                    "    Next",
                    "    Stop"};
-        const Compiled_run run = compile_and_run(p, b.device, cycle_limit(400'000'000),
+        const Compiled_run run = compile_and_run(p, b.device, {.max_cycles = 400'000'000},
                                                  [&](sim::Machine& m) { ir.attach(m.board()); });
         ASSERT_TRUE(run.built) << ::testing::PrintToString(run.errors);
         ASSERT_EQ(run.stop.kind, sim::Stop_kind::self_loop);
@@ -214,7 +207,7 @@ TEST(Ir_include_runs, Rc5inReadsRc5Frames) {
                            "    Dim Codes[" + n + "] As Word",
                            "    For K = 0 To " + std::to_string(events.size() - 1),
                            "        Codes[K] = RC5IN", "    Next", "    Stop"});
-        const Compiled_run run = compile_and_run(p, b.device, cycle_limit(400'000'000),
+        const Compiled_run run = compile_and_run(p, b.device, {.max_cycles = 400'000'000},
                                                  [&](sim::Machine& m) { ir.attach(m.board()); });
         ASSERT_TRUE(run.built) << ::testing::PrintToString(run.errors);
         ASSERT_EQ(run.stop.kind, sim::Stop_kind::self_loop);

@@ -15,13 +15,6 @@
 
 namespace {
 
-// A run's limit of cycles alone.
-sim::Run_limits cycle_limit(std::uint64_t cycles) {
-    sim::Run_limits limits;
-    limits.max_cycles = cycles;
-    return limits;
-}
-
 using Lines = std::vector<std::string>;
 
 struct Board_case {
@@ -122,7 +115,7 @@ TEST(Ps2_include_runs, KeyboardInGivesTheCharactersOfTheKeysTyped) {
                            "    Dim Keys[" + std::to_string(calls) + "] As Byte",
                            "    For K = 0 To " + std::to_string(calls - 1),
                            "        Keys[K] = KEYBOARD_IN", "    Next", "    Stop"});
-        const Compiled_run run = compile_and_run(p, b.device, cycle_limit(400'000'000),
+        const Compiled_run run = compile_and_run(p, b.device, {.max_cycles = 400'000'000},
                                                  [&](sim::Machine& m) { kb.attach(m.board()); });
         ASSERT_TRUE(run.built) << ::testing::PrintToString(run.errors);
         ASSERT_EQ(run.stop.kind, sim::Stop_kind::self_loop);
@@ -165,7 +158,7 @@ TEST(Ps2_include_runs, MouseInGivesThePacketsTheMouseSends) {
                   "    Dim Ys[" + n + "] As Byte", "    For K = 0 To " + std::to_string(calls - 1),
                   "        Bs[K] = MOUSE_IN", "        Xs[K] = Mouse_X", "        Ys[K] = Mouse_Y",
                   "    Next", "    Stop"});
-        const Compiled_run run = compile_and_run(p, b.device, cycle_limit(400'000'000),
+        const Compiled_run run = compile_and_run(p, b.device, {.max_cycles = 400'000'000},
                                                  [&](sim::Machine& m) { mouse.attach(m.board()); });
         ASSERT_TRUE(run.built) << ::testing::PrintToString(run.errors);
         ASSERT_EQ(run.stop.kind, sim::Stop_kind::self_loop);
@@ -215,7 +208,7 @@ TEST(Ps2_include_runs, TheModelRecordsAHostThatBreaksTheRules) {
                      "    Bset TRISB,#5",
                      "    EndAsm",
                      "    Stop"};
-    const Compiled_run run = compile_and_run(p, "24FJ64GA002", cycle_limit(1'000'000),
+    const Compiled_run run = compile_and_run(p, "24FJ64GA002", {.max_cycles = 1'000'000},
                                              [&](sim::Machine& m) { kb.attach(m.board()); });
     ASSERT_TRUE(run.built) << ::testing::PrintToString(run.errors);
     ASSERT_EQ(run.stop.kind, sim::Stop_kind::self_loop);
