@@ -48,7 +48,11 @@ std::string make_temp(const char* prefix, std::int32_t& counter, Type_code type,
             declare_word_parts(name, 2, is_64bit ? 7 : 3);
         } else {
             add_isr_context_variable(current_isr_vector, high);
-            if (is_64bit) {
+            // A temporary that held a dword or float before holds a double now: its upper
+            // words are new.
+            if (is_64bit && !find_symbol(0, name + "HHHH")) {
+                declare_word_parts(name, 4, 7);
+            } else if (is_64bit) {
                 add_isr_context_variable(current_isr_vector, name + "HHHH");
                 add_isr_context_variable(current_isr_vector, name + "HHHHHH");
             }

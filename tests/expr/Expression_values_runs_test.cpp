@@ -1,0 +1,226 @@
+// Whole expressions against the rules of docs/values.md: the reference evaluator on the page's
+// own examples, the page's examples compiled and run on the three devices, and the random
+// expression tester over fixed seeds.
+
+#include "support/Block_statement_fixture.h"
+#include "support/Expression_values.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using values::Node;
+using values::Type;
+using K = Node::Kind;
+
+Node var(const char* name, Type type, std::int64_t value) {
+    Node n;
+    n.kind = K::variable;
+    n.type = type;
+    n.text = name;
+    n.integer = value;
+    return n;
+}
+
+Node real_var(const char* name, Type type, double value) {
+    Node n = var(name, type, 0);
+    n.real = value;
+    return n;
+}
+
+Node constant(std::int64_t value) {
+    Node n;
+    n.kind = K::constant;
+    n.type = Type::sdword;
+    n.text = std::to_string(value);
+    n.integer = value;
+    return n;
+}
+
+Node real_constant(const char* text) {
+    Node n;
+    n.kind = K::real_constant;
+    n.type = Type::float32;
+    n.text = text;
+    return n;
+}
+
+Node call(const char* text, Type type, std::int64_t value) {
+    Node n = var(text, type, value);
+    n.kind = K::call;
+    return n;
+}
+
+Node binary(const char* op, Node l, Node r) {
+    Node n;
+    n.kind = K::binary;
+    n.text = op;
+    n.children = {std::move(l), std::move(r)};
+    return n;
+}
+
+Node negate(Node x) {
+    Node n;
+    n.kind = K::negate;
+    n.children = {std::move(x)};
+    return n;
+}
+
+Node complement(Node x) {
+    Node n;
+    n.kind = K::complement;
+    n.children = {std::move(x)};
+    return n;
+}
+
+// The page's variables.
+const Node B = var("B", Type::byte, 200);
+const Node S = var("S", Type::sbyte, -10);
+const Node W = var("W", Type::word, 65535);
+const Node V = var("V", Type::sword, -10);
+const Node D = var("D", Type::dword, 3000000000LL);
+const Node L = var("L", Type::sdword, -70000);
+const Node F = real_var("F", Type::float32, 1.5);
+const Node N = var("N", Type::sbyte, 9);
+
+Node element(const char* text, Type type, std::int64_t value) {
+    Node n = var(text, type, value);
+    n.kind = K::element;
+    return n;
+}
+
+Node real_element(const char* text, double value) {
+    Node n = element(text, Type::float32, 0);
+    n.real = static_cast<float>(value);
+    return n;
+}
+
+struct Example {
+    const char* statement; // as docs/values.md writes it, into R of the destination's type
+    Type destination;
+    Node tree;
+    std::uint64_t value; // the destination's bits
+};
+
+std::uint64_t word(std::int64_t v) { return static_cast<std::uint64_t>(v) & 0xFFFF; }
+std::uint64_t dword(std::int64_t v) { return static_cast<std::uint64_t>(v) & 0xFFFFFFFF; }
+std::uint64_t float_bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+// The examples of docs/values.md that run as expressions (the folds and relations are below).
+std::vector<Example> page_examples() {
+    return {
+        {"B * B + W", Type::word, binary("+", binary("*", B, B), W), 39999},
+        {"B * B + W", Type::dword, binary("+", binary("*", B, B), W), 105535},
+        {"(V + 4) / 2", Type::sword, binary("/", binary("+", V, constant(4)), constant(2)),
+         word(-3)},
+        {"S * 10 / 16", Type::sword, binary("/", binary("*", S, constant(10)), constant(16)),
+         word(-6)},
+        {"L + ISIN(192)", Type::sdword, binary("+", L, call("ISIN(192)", Type::sword, -127)),
+         dword(-70127)},
+        {"-B / 3", Type::sword, binary("/", negate(B), constant(3)), word(-66)},
+        {"~B + 1", Type::word, binary("+", complement(B), constant(1)), 65336},
+        {"W / 5 + S", Type::sword, binary("+", binary("/", W, constant(5)), S), 13097},
+        {"100 / -3", Type::sword, binary("/", constant(100), constant(-3)), word(-33)},
+        {"(V - 1) // 4", Type::sword, binary("//", binary("-", V, constant(1)), constant(4)),
+         word(-3)},
+        {"D / -3", Type::sdword, binary("/", D, constant(-3)), dword(-1000000000)},
+        {"V >> 1", Type::sword, binary(">>", V, constant(1)), word(-5)},
+        {"W >> N", Type::word, binary(">>", W, N), 127},
+        {"D | S", Type::dword, binary("|", D, S), 3000000246ULL},
+        {"0 | Q[0]", Type::dword, binary("|", constant(0), element("Q[0]", Type::sbyte, -1)), 255},
+        {"AF[1] / W + 2", Type::float32,
+         binary("+", binary("/", real_element("AF[1]", 1.14), W), constant(2)),
+         float_bits(static_cast<float>(1.14f / 65535.0f) + 2.0f)},
+        {"B / 8", Type::float32, binary("/", B, constant(8)), float_bits(25.0f)},
+        {"F * -3", Type::sword, binary("*", F, constant(-3)), word(-4)},
+        {"F * 200", Type::byte, binary("*", F, constant(200)), 44},
+        {"F * 2.5", Type::word, binary("*", F, real_constant("2.5")), 3},
+    };
+}
+
+// The head that gives the page's variables their values.
+const Lines page_head = {
+    "    Dim B As Byte",   "    Dim S As SByte", "    Dim W As Word",     "    Dim V As SWord",
+    "    Dim D As Dword",  "    Dim L As SDword", "    Dim F As Float",   "    Dim X As Double",
+    "    Dim N As SByte", "    Dim AF[2] As Float", "    Dim Q[2] As SByte",
+    "    B = 200",         "    S = -10",        "    W = 65535",         "    V = -10",
+    "    D = 3000000000",  "    L = -70000",     "    F = 1.5",           "    X = 0.25",
+    "    N = 9",         "    AF[1] = 1.14",    "    Q[0] = -1",
+};
+
+const char* const devices[] = {"24FJ64GA002", "24HJ128GP502", "33FJ128GP802"};
+
+std::uint64_t read_bits(const Program_run& run, const std::string& name, Type t) {
+    const std::uint32_t at = run.address(name);
+    std::uint64_t v = 0;
+    for (int i = 0; i < values::bits_of(t) / 8; ++i)
+        v |= static_cast<std::uint64_t>(run.ram(at + static_cast<std::uint32_t>(i))) << (8 * i);
+    return v;
+}
+
+} // namespace
+
+TEST(ExpressionValues, TheReferenceGivesThePageExamples) {
+    for (const Example& e : page_examples()) {
+        const auto v = values::evaluate(e.tree, e.destination);
+        ASSERT_TRUE(v.has_value()) << e.statement;
+        EXPECT_EQ(*v, e.value) << e.statement << " into " << values::basic_name(e.destination);
+        EXPECT_EQ(values::text_of(e.tree), e.statement);
+    }
+    // No value where the rules give none.
+    EXPECT_FALSE(values::evaluate(binary("/", V, binary("-", B, B)), Type::sword));
+    EXPECT_FALSE(values::evaluate(binary("<<", W, constant(16)), Type::word));
+    EXPECT_FALSE(values::evaluate(binary("<<", W, constant(-1)), Type::dword));
+}
+
+TEST(ExpressionValues, TheTextPutsBracketsWhereThePrecedenceNeedsThem) {
+    EXPECT_EQ(values::text_of(binary("-", W, binary("-", B, S))), "W - (B - S)");
+    EXPECT_EQ(values::text_of(binary("*", binary("+", W, B), S)), "(W + B) * S");
+    EXPECT_EQ(values::text_of(binary("+", binary("*", W, B), S)), "W * B + S");
+    // Shifts bind last: "W << 8 | B" shifts by 8 | B.
+    EXPECT_EQ(values::text_of(binary("|", binary("<<", W, constant(8)), B)), "(W << 8) | B");
+    EXPECT_EQ(values::text_of(negate(binary("+", W, B))), "-(W + B)");
+    EXPECT_EQ(values::text_of(binary("-", W, constant(-5))), "W - -5");
+}
+
+TEST(ExpressionValues, ThePageExamplesRunOnEveryDevice) {
+    Lines program = page_head;
+    const std::vector<Example> examples = page_examples();
+    for (std::size_t i = 0; i < examples.size(); ++i)
+        program.push_back("    Dim R" + std::to_string(i) + " As " +
+                          values::basic_name(examples[i].destination));
+    for (std::size_t i = 0; i < examples.size(); ++i)
+        program.push_back("    R" + std::to_string(i) + " = " + examples[i].statement);
+    for (const char* device : devices) {
+        const Program_run run(program, device);
+        ASSERT_TRUE(run.ok()) << device;
+        for (std::size_t i = 0; i < examples.size(); ++i)
+            EXPECT_EQ(read_bits(run, "R" + std::to_string(i), examples[i].destination),
+                      examples[i].value)
+                << examples[i].statement << " into "
+                << values::basic_name(examples[i].destination) << " on " << device;
+    }
+}
+
+// A temporary that held a dword in one statement and holds a double in a later one has all
+// four words of the double.
+TEST(ExpressionValues, ATemporaryThatGrowsToADoubleIsDeclaredWhole) {
+    const Program_run run({
+        "    Dim D As Dword",
+        "    Dim W As Word",
+        "    Dim X As Double",
+        "    Dim RD As Dword",
+        "    Dim RX As Double",
+        "    D = 5 : W = 3 : X = 1.5",
+        "    RD = -D + W * 2",
+        "    RX = -X * (W + 1.0) - 1",
+    });
+    ASSERT_TRUE(run.ok());
+    EXPECT_EQ(run.dword("RD"), 1u);
+    EXPECT_EQ(read_bits(run, "RX", Type::float64), std::bit_cast<std::uint64_t>(-7.0));
+}

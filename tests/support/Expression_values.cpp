@@ -1,0 +1,841 @@
+#include "support/Expression_values.h"
+
+#include "support/Compile_and_run.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace values {
+
+bool is_signed(Type t) {
+    return t == Type::sbyte || t == Type::sword || t == Type::sdword || t == Type::float32 ||
+           t == Type::float64;
+}
+
+bool is_real(Type t) { return t == Type::float32 || t == Type::float64; }
+
+int bits_of(Type t) {
+    switch (t) {
+    case Type::byte:
+    case Type::sbyte: return 8;
+    case Type::word:
+    case Type::sword: return 16;
+    case Type::float64: return 64;
+    default: return 32;
+    }
+}
+
+const char* basic_name(Type t) {
+    static const char* const names[] = {"Byte",  "SByte",  "Word",  "SWord",
+                                        "Dword", "SDword", "Float", "Double"};
+    return names[static_cast<int>(t)];
+}
+
+namespace {
+
+using Kind = Node::Kind;
+
+// ---------------------------------------------------------------------------------------------
+// The reference evaluator. Each rule is named as docs/values.md names it.
+
+constexpr int unit_float = 132;
+constexpr int unit_double = 164;
+
+std::uint64_t mask(int width) { return width >= 64 ? ~0ULL : (1ULL << width) - 1; }
+
+std::int64_t sign_extended(std::uint64_t bits, int width) {
+    const std::uint64_t m = mask(width);
+    bits &= m;
+    if (width < 64 && (bits >> (width - 1)) & 1) return static_cast<std::int64_t>(bits | ~m);
+    return static_cast<std::int64_t>(bits);
+}
+
+bool is_leaf(const Node& n) {
+    return n.kind != Kind::negate && n.kind != Kind::complement && n.kind != Kind::binary;
+}
+
+// "Constants carry their sign": a literal written with a minus is a signed value.
+bool leaf_signed(const Node& n) {
+    if (n.kind == Kind::constant) return n.integer < 0;
+    if (n.kind == Kind::real_constant) return true;
+    return is_signed(n.type);
+}
+
+void leaves_of(const Node& n, std::vector<const Node*>& out) {
+    if (is_leaf(n)) {
+        out.push_back(&n);
+        return;
+    }
+    for (const Node& c : n.children) leaves_of(c, out);
+}
+
+// "The working width": the widest of the destination and every operand.
+int working(const Node& tree, Type destination) {
+    std::vector<const Node*> leaves;
+    leaves_of(tree, leaves);
+    bool has_double = destination == Type::float64, has_float = destination == Type::float32;
+    bool has_dword = destination == Type::dword || destination == Type::sdword;
+    for (const Node* l : leaves) {
+        if (l->kind == Kind::real_constant) has_float = true;
+        if (l->kind == Kind::constant) continue;
+        has_double |= l->type == Type::float64;
+        has_float |= l->type == Type::float32;
+        has_dword |= l->type == Type::dword || l->type == Type::sdword;
+    }
+    return has_double ? unit_double : has_float ? unit_float : has_dword ? 32 : 16;
+}
+
+// An integer value inside an integer unit: its bits at the unit's width and its sign.
+struct Int_value {
+    std::uint64_t bits;
+    bool sign;
+};
+
+std::int64_t math(const Int_value& v, int width) {
+    return v.sign ? sign_extended(v.bits, width) : static_cast<std::int64_t>(v.bits & mask(width));
+}
+
+// "How an operand enters": its own value, extended by its own sign, cut to the unit.
+Int_value enter(const Node& leaf, int width) {
+    return {static_cast<std::uint64_t>(leaf.integer) & mask(width), leaf_signed(leaf)};
+}
+
+// "-x and ~x": the complement of x's value as it entered, at the unit's width, with x's sign.
+std::optional<Int_value> complement_of(const Node& child, int width,
+                                       const std::function<std::optional<Int_value>(const Node&)>&
+                                           integer_value) {
+    const auto v = integer_value(child);
+    if (!v) return std::nullopt;
+    return Int_value{~v->bits & mask(width), v->sign};
+}
+
+// "&, | and ^": a variable's, an element's or a result's own bits, widened with zeros; a value
+// worked out in the expression as it stands at the unit's width.
+std::uint64_t bitwise_operand(const Node& n, const Int_value& v, int width) {
+    if (is_leaf(n) && n.kind != Kind::constant && is_signed(n.type))
+        return v.bits & mask(bits_of(n.type)) & mask(width);
+    return v.bits & mask(width);
+}
+
+std::optional<Int_value> integer_binary(const std::string& op, const Node& ln, Int_value l,
+                                        const Node& rn, Int_value r, int width) {
+    const std::uint64_t m = mask(width);
+    const bool sign = l.sign || r.sign;
+    const std::int64_t a = math(l, width), b = math(r, width);
+    const auto cut = [&](std::int64_t v) {
+        return Int_value{static_cast<std::uint64_t>(v) & m, sign};
+    };
+    if (op == "+") return Int_value{(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b)) & m, sign};
+    if (op == "-") return Int_value{(static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b)) & m, sign};
+    if (op == "*") return Int_value{(static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(b)) & m, sign};
+    if (op == "/" || op == "//") {
+        // "The signs of / and //": both operands by their own values, the quotient truncated
+        // toward zero, the remainder with the dividend's sign.
+        if (b == 0) return std::nullopt;
+        return cut(op == "/" ? a / b : a % b);
+    }
+    if (op == "&" || op == "|" || op == "^") {
+        const std::uint64_t x = bitwise_operand(ln, l, width), y = bitwise_operand(rn, r, width);
+        const std::uint64_t v = op == "&" ? x & y : op == "|" ? x | y : x ^ y;
+        return Int_value{v & m, sign};
+    }
+    if (op == "<<" || op == ">>") {
+        // "Shifts": by a count from 0 to the unit's width less one; >> keeps the sign of a
+        // signed value.
+        if (b < 0 || b >= width) return std::nullopt;
+        if (op == "<<") return Int_value{(l.bits << b) & m, l.sign};
+        const std::uint64_t v = l.sign ? static_cast<std::uint64_t>(a >> b) : (l.bits & m) >> b;
+        return Int_value{v & m, l.sign};
+    }
+    return std::nullopt;
+}
+
+std::optional<Int_value> integer_value(const Node& n, int width) {
+    const auto recurse = [width](const Node& c) { return integer_value(c, width); };
+    switch (n.kind) {
+    case Kind::negate: {
+        // "-x": the negative of x's value at the unit's width, a signed value.
+        const auto v = recurse(n.children[0]);
+        if (!v) return std::nullopt;
+        return Int_value{(0 - static_cast<std::uint64_t>(math(*v, width))) & mask(width), true};
+    }
+    case Kind::complement: return complement_of(n.children[0], width, recurse);
+    case Kind::binary: {
+        const auto l = recurse(n.children[0]);
+        const auto r = recurse(n.children[1]);
+        if (!l || !r) return std::nullopt;
+        return integer_binary(n.text, n.children[0], *l, n.children[1], *r, width);
+    }
+    case Kind::real_constant: return std::nullopt;
+    default: return enter(n, width);
+    }
+}
+
+// A real unit computes in float or double: each integer operand converted by its own sign.
+template <typename R> std::optional<R> real_value(const Node& n);
+
+template <typename R> R convert_integer(const Node& leaf) {
+    return static_cast<R>(leaf.integer);
+}
+
+// Bitwise operators and shifts inside a real unit work on the integers of their two operands,
+// in 32 bits when one is a dword and in 16 bits otherwise, and the result converts: a shift of
+// a signed value as signed, every other result as unsigned.
+template <typename R> std::optional<R> integer_operation_in_real_unit(const Node& n) {
+    const Node& l = n.children[0];
+    const Node& r = n.children[1];
+    if (!is_leaf(l) || !is_leaf(r) || is_real(l.type) || is_real(r.type) ||
+        l.kind == Kind::real_constant || r.kind == Kind::real_constant)
+        return std::nullopt;
+    const bool wide = (l.kind != Kind::constant && bits_of(l.type) == 32) ||
+                      (r.kind != Kind::constant && bits_of(r.type) == 32);
+    const int width = wide ? 32 : 16;
+    const auto v = integer_binary(n.text, l, enter(l, width), r, enter(r, width), width);
+    if (!v) return std::nullopt;
+    const bool shift = n.text == "<<" || n.text == ">>";
+    if (shift && v->sign) return static_cast<R>(sign_extended(v->bits, width));
+    return static_cast<R>(v->bits & mask(width));
+}
+
+template <typename R> std::optional<R> real_value(const Node& n) {
+    switch (n.kind) {
+    case Kind::real_constant:
+        if constexpr (std::is_same_v<R, float>)
+            return std::strtof(n.text.c_str(), nullptr);
+        else
+            return std::strtod(n.text.c_str(), nullptr);
+    case Kind::constant: return convert_integer<R>(n);
+    case Kind::negate: {
+        const auto v = real_value<R>(n.children[0]);
+        if (!v) return std::nullopt;
+        return -*v;
+    }
+    case Kind::complement: return std::nullopt; // not drawn in a real unit
+    case Kind::binary: {
+        const std::string& op = n.text;
+        if (op == "&" || op == "|" || op == "^" || op == "<<" || op == ">>")
+            return integer_operation_in_real_unit<R>(n);
+        const auto l = real_value<R>(n.children[0]);
+        const auto r = real_value<R>(n.children[1]);
+        if (!l || !r) return std::nullopt;
+        R v;
+        if (op == "+")
+            v = *l + *r;
+        else if (op == "-")
+            v = *l - *r;
+        else if (op == "*")
+            v = *l * *r;
+        else if (op == "/")
+            v = *l / *r;
+        else if (op == "//")
+            v = std::remainder(*l, *r);
+        else
+            return std::nullopt;
+        if (!std::isfinite(v)) return std::nullopt;
+        return v;
+    }
+    default:
+        if (n.type == Type::float32) return static_cast<R>(static_cast<float>(n.real));
+        if (n.type == Type::float64) return static_cast<R>(n.real);
+        return convert_integer<R>(n);
+    }
+}
+
+// "Into the destination": a real truncated toward zero, saturating at the ends of the signed
+// 32-bit range when the unit or the destination is signed and of the unsigned range otherwise,
+// then cut to the destination's width.
+std::uint64_t real_into_integer(double v, bool signed_conversion, Type destination) {
+    std::int64_t i;
+    const double t = std::trunc(v);
+    if (signed_conversion)
+        i = t >= 2147483647.0 ? 2147483647 : t <= -2147483648.0 ? -2147483648LL : static_cast<std::int64_t>(t);
+    else
+        i = t >= 4294967295.0 ? 4294967295LL : t <= 0 ? 0 : static_cast<std::int64_t>(t);
+    return static_cast<std::uint64_t>(i) & mask(bits_of(destination));
+}
+
+bool unit_signed(const Node& tree) {
+    std::vector<const Node*> leaves;
+    leaves_of(tree, leaves);
+    for (const Node* l : leaves)
+        if (leaf_signed(*l)) return true;
+    return false;
+}
+
+template <typename R> std::optional<std::uint64_t> real_result(const Node& tree, Type destination) {
+    const auto v = real_value<R>(tree);
+    if (!v || !std::isfinite(*v)) return std::nullopt;
+    if (destination == Type::float32) return std::bit_cast<std::uint32_t>(static_cast<float>(*v));
+    if (destination == Type::float64) return std::bit_cast<std::uint64_t>(static_cast<double>(*v));
+    return real_into_integer(static_cast<double>(*v),
+                             unit_signed(tree) || is_signed(destination), destination);
+}
+
+} // namespace
+
+int working_width(const Node& tree, Type destination) { return working(tree, destination); }
+
+std::optional<std::uint64_t> evaluate(const Node& tree, Type destination) {
+    const int width = working(tree, destination);
+    if (width == unit_double) return real_result<double>(tree, destination);
+    if (width == unit_float) return real_result<float>(tree, destination);
+    const auto v = integer_value(tree, width);
+    if (!v) return std::nullopt;
+    return v->bits & mask(bits_of(destination));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text.
+
+namespace {
+
+int level_of(const Node& n) {
+    if (n.kind != Kind::binary) return 3;
+    const std::string& op = n.text;
+    if (op == "<<" || op == ">>") return 0;
+    if (op == "+" || op == "-" || op == "^" || op == "|") return 1;
+    return 2;
+}
+
+} // namespace
+
+std::string text_of(const Node& n) {
+    switch (n.kind) {
+    case Kind::negate:
+    case Kind::complement: {
+        const Node& c = n.children[0];
+        const std::string inner = is_leaf(c) ? text_of(c) : "(" + text_of(c) + ")";
+        return (n.kind == Kind::negate ? "-" : "~") + inner;
+    }
+    case Kind::binary: {
+        const int level = level_of(n);
+        const Node& l = n.children[0];
+        const Node& r = n.children[1];
+        std::string left = text_of(l), right = text_of(r);
+        if (level_of(l) < level) left = "(" + left + ")";
+        if (level_of(r) <= level && r.kind == Kind::binary) right = "(" + right + ")";
+        return left + " " + n.text + " " + right;
+    }
+    default: return n.text;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The operands and the drawing.
+
+namespace {
+
+// A small deterministic generator: the same cases from a seed on every machine and library.
+class Draw {
+  public:
+    explicit Draw(std::uint32_t seed) : state_(0x9E3779B97F4A7C15ULL ^ seed) { next(); }
+    std::uint64_t next() {
+        state_ += 0x9E3779B97F4A7C15ULL;
+        std::uint64_t z = state_;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+    int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
+    bool chance(int percent) { return below(100) < percent; }
+    template <typename T> const T& pick(const std::vector<T>& v) {
+        return v[static_cast<std::size_t>(below(static_cast<int>(v.size())))];
+    }
+
+  private:
+    std::uint64_t state_;
+};
+
+const std::vector<std::int64_t>& edge_values(Type t) {
+    static const std::map<Type, std::vector<std::int64_t>> values = {
+        {Type::byte, {0, 1, 2, 7, 100, 127, 128, 200, 254, 255}},
+        {Type::sbyte, {-128, -127, -100, -10, -2, -1, 1, 3, 100, 127}},
+        {Type::word, {1, 2, 10, 255, 256, 1000, 32767, 32768, 40000, 60000, 65534, 65535}},
+        {Type::sword, {-32768, -32767, -30000, -1000, -162, -10, -2, -1, 1, 5, 300, 32767}},
+        {Type::dword,
+         {1, 3, 65535, 65536, 100000, 2147483647LL, 2147483648LL, 3000000000LL, 4294967295LL}},
+        {Type::sdword,
+         {-2147483648LL, -2147483647LL, -2000000000LL, -70000, -65536, -300, -1, 7, 70000,
+          2147483647LL}},
+    };
+    return values.at(t);
+}
+
+const std::vector<double>& real_values() {
+    static const std::vector<double> v = {0.5,  -0.75, 1.14,   2.5,   -3.25, 100.125,
+                                          1e-3, -1e6,  65535.5, 0.1, 12345.678, -2.0};
+    return v;
+}
+
+std::string decimal(std::int64_t v) { return std::to_string(v); }
+
+std::string real_text(double v) {
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.9g", v);
+    std::string s = buffer;
+    if (s.find_first_of(".e") == std::string::npos) s += ".0";
+    return s;
+}
+
+Node leaf(Kind kind, Type type, std::string text, std::int64_t integer = 0, double real = 0) {
+    Node n;
+    n.kind = kind;
+    n.type = type;
+    n.text = std::move(text);
+    n.integer = integer;
+    n.real = real;
+    return n;
+}
+
+struct Operand_pool {
+    std::vector<Node> integers16, integers32, floats, doubles, counts;
+};
+
+const Type integer_types[] = {Type::byte, Type::sbyte, Type::word,
+                              Type::sword, Type::dword, Type::sdword};
+
+const char* short_name(Type t) {
+    static const char* const names[] = {"ub", "sb", "uw", "sw", "ud", "sd", "fl", "db"};
+    return names[static_cast<int>(t)];
+}
+
+// A value written in the program: an integer in decimal, a real with enough digits to be the
+// float (or double) the reference holds.
+std::string value_text(Type t, std::int64_t integer, double real) {
+    if (t == Type::float32) return real_text(static_cast<float>(real));
+    if (t == Type::float64) {
+        char buffer[40];
+        std::snprintf(buffer, sizeof buffer, "%.17g", real);
+        std::string s = buffer;
+        if (s.find_first_of(".e") == std::string::npos) s += ".0";
+        return s;
+    }
+    return decimal(integer);
+}
+
+} // namespace
+
+Operand_set operand_set(std::uint32_t seed) {
+    Draw draw(seed * 7919U + 17U);
+    Operand_set set;
+    std::vector<std::string> dims, procedures, assignments;
+    const auto add_variable = [&](Type t, const std::string& name) {
+        Node n = leaf(Kind::variable, t, name);
+        if (is_real(t)) {
+            n.real = draw.pick(real_values());
+            if (t == Type::float32) n.real = static_cast<float>(n.real);
+        } else {
+            n.integer = draw.pick(edge_values(t));
+        }
+        dims.push_back(std::string("    Dim ") + name + " As " + basic_name(t));
+        assignments.push_back("    " + name + " = " + value_text(t, n.integer, n.real));
+        set.leaves.push_back(n);
+    };
+    for (Type t : integer_types)
+        for (int i = 1; i <= 2; ++i) add_variable(t, std::string("V") + short_name(t) + std::to_string(i));
+    for (int i = 1; i <= 2; ++i) add_variable(Type::float32, "Vfl" + std::to_string(i));
+    for (int i = 1; i <= 2; ++i) add_variable(Type::float64, "Vdb" + std::to_string(i));
+
+    // Arrays: elements 1 and 2, the second through the index variable Ix.
+    dims.push_back("    Dim Ix As Byte");
+    assignments.push_back("    Ix = 2");
+    const Type element_types[] = {Type::byte,  Type::sbyte,  Type::word,   Type::sword,
+                                  Type::dword, Type::sdword, Type::float32};
+    for (Type t : element_types) {
+        const std::string array = std::string("A") + short_name(t);
+        dims.push_back("    Dim " + array + "[4] As " + basic_name(t));
+        for (int index = 1; index <= 2; ++index) {
+            Node n = leaf(Kind::element, t, array + (index == 1 ? "[1]" : "[Ix]"));
+            if (t == Type::float32)
+                n.real = static_cast<float>(draw.pick(real_values()));
+            else
+                n.integer = draw.pick(edge_values(t));
+            assignments.push_back("    " + array + "[" + std::to_string(index) +
+                                  "] = " + value_text(t, n.integer, n.real));
+            set.leaves.push_back(n);
+        }
+    }
+
+    // Procedures: the identity of each type, called with a constant.
+    for (int i = 0; i < 8; ++i) {
+        const Type t = static_cast<Type>(i);
+        const std::string name = std::string("P") + short_name(t);
+        procedures.push_back("Proc " + name + "(Pa As " + basic_name(t) + "), " + basic_name(t));
+        procedures.push_back("    Result = Pa");
+        procedures.push_back("EndProc");
+        Node n = leaf(Kind::call, t, "");
+        if (is_real(t)) {
+            n.real = draw.pick(real_values());
+            if (t == Type::float32) n.real = static_cast<float>(n.real);
+        } else {
+            n.integer = draw.pick(edge_values(t));
+        }
+        n.text = name + "(" + value_text(t, n.integer, n.real) + ")";
+        set.leaves.push_back(n);
+    }
+
+    // The integer built-ins, at arguments whose results the rules know without a table.
+    dims.push_back("    Dim Vabs As SWord");
+    dims.push_back("    Dim Visq As Word");
+    dims.push_back("    Dim Vdig As Word");
+    assignments.push_back("    Vabs = -1234");
+    assignments.push_back("    Visq = 50000");
+    assignments.push_back("    Vdig = 12345");
+    set.leaves.push_back(leaf(Kind::call, Type::sword, "ISIN(0)", 0));
+    set.leaves.push_back(leaf(Kind::call, Type::sword, "ISIN(64)", 127));
+    set.leaves.push_back(leaf(Kind::call, Type::sword, "ISIN(192)", -127));
+    set.leaves.push_back(leaf(Kind::call, Type::sword, "ICOS(0)", 127));
+    set.leaves.push_back(leaf(Kind::call, Type::sword, "ICOS(128)", -127));
+    set.leaves.push_back(leaf(Kind::call, Type::word, "ABS(Vabs)", 1234));
+    set.leaves.push_back(leaf(Kind::call, Type::word, "ISQR(Visq)", 223));
+    set.leaves.push_back(leaf(Kind::call, Type::byte, "(DIG Vdig, 3)", 2));
+
+    // Shift counts.
+    dims.push_back("    Dim Vsh As Byte");
+    dims.push_back("    Dim Vsh2 As SByte");
+    assignments.push_back("    Vsh = 3");
+    assignments.push_back("    Vsh2 = 9");
+
+    set.head = dims;
+    set.head.insert(set.head.end(), procedures.begin(), procedures.end());
+    set.head.insert(set.head.end(), assignments.begin(), assignments.end());
+    return set;
+}
+
+namespace {
+
+enum class Family { int16, int32, real32, real64 };
+
+bool in_family(const Node& l, Family f) {
+    if (l.kind == Kind::real_constant) return f == Family::real32 || f == Family::real64;
+    switch (f) {
+    case Family::int16: return !is_real(l.type) && bits_of(l.type) <= 16;
+    case Family::int32: return !is_real(l.type);
+    case Family::real32: return l.type != Type::float64;
+    case Family::real64: return true;
+    }
+    return false;
+}
+
+// Bitwise operators and shifts inside a float or double unit: refused by the compiler today
+// beside a dword ("This type of expression not supported in Bitwise Xor").
+constexpr bool integer_operations_in_real_units = false;
+
+class Tree_drawer {
+  public:
+    Tree_drawer(const Operand_set& set, Draw& draw, Family family, const Draw_options& options)
+        : draw_(draw), family_(family), options_(options) {
+        for (const Node& l : set.leaves)
+            if (in_family(l, family) && (options.calls || l.kind != Kind::call) &&
+                (options.elements || l.kind != Kind::element))
+                pool_.push_back(l);
+        for (const Node& l : set.leaves)
+            if (!is_real(l.type) && l.kind != Kind::call) integer_leaves_.push_back(l);
+    }
+
+    Node tree(int depth) {
+        if (depth == 0) return operand(true);
+        static const std::vector<std::string> integer_ops = {"+", "-", "*", "/", "//", "&",
+                                                             "|", "^", "<<", ">>", "+", "-"};
+        static const std::vector<std::string> real_ops = {"+", "-", "*", "/", "//", "+", "-", "*"};
+        const bool real = family_ == Family::real32 || family_ == Family::real64;
+        Node n;
+        n.kind = Kind::binary;
+        if (real && integer_operations_in_real_units && draw_.chance(12)) {
+            // An integer operation inside a real unit: two integer operands.
+            static const std::vector<std::string> ops = {"&", "|", "^", "<<", ">>"};
+            n.text = draw_.pick(ops);
+            n.children.push_back(draw_.pick(integer_leaves_));
+            n.children.push_back(n.text[0] == '<' || n.text[0] == '>' ? count(16)
+                                                                       : draw_.pick(integer_leaves_));
+            return n;
+        }
+        n.text = draw_.pick(real ? real_ops : integer_ops);
+        const int left_depth = draw_.below(depth);
+        const int right_depth = draw_.below(depth);
+        n.children.push_back(maybe_signed(tree(left_depth)));
+        if (n.text == "<<" || n.text == ">>")
+            n.children.push_back(count(family_ == Family::int32 ? 32 : 16));
+        else
+            n.children.push_back(maybe_signed(tree(right_depth)));
+        return n;
+    }
+
+    // A tree of exactly the given depth at its root.
+    Node rooted(int depth) {
+        Node n = tree(depth);
+        return maybe_signed(n);
+    }
+
+  private:
+    Node operand(bool allow_constant) {
+        if (allow_constant && draw_.chance(22)) return constant();
+        return draw_.pick(pool_);
+    }
+
+    Node constant() {
+        const bool real = family_ == Family::real32 || family_ == Family::real64;
+        if (real && draw_.chance(40)) {
+            const double v = draw_.pick(real_values());
+            return leaf(Kind::real_constant, family_ == Family::real32 ? Type::float32 : Type::float64,
+                        real_text(v), 0, v);
+        }
+        static const std::vector<std::int64_t> small = {0, 1, 2, 3, 4, 7, 10, 16, 100, 127,
+                                                        128, 255, 256, 1000, 32767, 32768, 65535,
+                                                        -1, -2, -5, -100, -128, -32768};
+        static const std::vector<std::int64_t> large = {65536, 70000, 100000, 2147483647LL,
+                                                        2147483648LL, 3000000000LL, 4294967295LL,
+                                                        -70000, -2147483648LL};
+        std::int64_t v = draw_.pick(small);
+        if (family_ != Family::int16 && draw_.chance(30)) v = draw_.pick(large);
+        if (!options_.negative_constants && v < 0) v = -v;
+        return leaf(Kind::constant, Type::sdword, decimal(v), v);
+    }
+
+    Node count(int width) {
+        if (draw_.chance(30)) {
+            static const std::vector<Node> variables = {leaf(Kind::variable, Type::byte, "Vsh", 3),
+                                                        leaf(Kind::variable, Type::sbyte, "Vsh2", 9)};
+            return draw_.pick(variables);
+        }
+        const std::int64_t v = draw_.below(width);
+        return leaf(Kind::constant, Type::sdword, decimal(v), v);
+    }
+
+    Node maybe_signed(Node n) {
+        if (n.kind == Kind::constant || n.kind == Kind::real_constant || !options_.signs) return n;
+        const bool real = family_ == Family::real32 || family_ == Family::real64;
+        const int roll = draw_.below(100);
+        if (roll < 10) {
+            Node s;
+            s.kind = Kind::negate;
+            s.children.push_back(std::move(n));
+            return s;
+        }
+        if (roll < 16 && !real) {
+            Node s;
+            s.kind = Kind::complement;
+            s.children.push_back(std::move(n));
+            return s;
+        }
+        return n;
+    }
+
+    Draw& draw_;
+    Family family_;
+    Draw_options options_;
+    std::vector<Node> pool_, integer_leaves_;
+};
+
+bool has_operand(const Node& n) {
+    if (n.kind == Kind::constant || n.kind == Kind::real_constant) return false;
+    if (is_leaf(n)) return true;
+    for (const Node& c : n.children)
+        if (has_operand(c)) return true;
+    return false;
+}
+
+} // namespace
+
+std::vector<Case> draw_cases(const Operand_set& operands, std::uint32_t seed, int count,
+                             const Draw_options& options) {
+    Draw draw(seed);
+    std::vector<Case> cases;
+    static const std::vector<Type> integer16 = {Type::byte, Type::sbyte, Type::word, Type::sword};
+    static const std::vector<Type> integer32 = {Type::byte,  Type::sbyte, Type::word,
+                                                Type::sword, Type::dword, Type::sdword};
+    static const std::vector<Type> every = {Type::byte,  Type::sbyte,  Type::word,
+                                            Type::sword, Type::dword,  Type::sdword,
+                                            Type::float32, Type::float64};
+    while (static_cast<int>(cases.size()) < count) {
+        const int roll = draw.below(100);
+        const Family family = roll < 35   ? Family::int16
+                              : roll < 65 ? Family::int32
+                              : roll < 85 ? Family::real32
+                                          : Family::real64;
+        if ((family == Family::int16 && !options.word_units) ||
+            (family == Family::int32 && !options.dword_units) ||
+            (family == Family::real32 && !options.float_units) ||
+            (family == Family::real64 && !options.double_units))
+            continue;
+        Type destination;
+        if (family == Family::int16)
+            destination = draw.pick(integer16);
+        else if (family == Family::int32)
+            destination = draw.pick(integer32);
+        else if (family == Family::real32)
+            destination = draw.pick(std::vector<Type>(every.begin(), every.end() - 1));
+        else
+            destination = draw.pick(every);
+        Tree_drawer drawer(operands, draw, family, options);
+        const int depth = 1 + draw.below(4);
+        Node tree = drawer.rooted(depth);
+        if (!has_operand(tree)) continue;
+        const int width = working_width(tree, destination);
+        if ((width == 16 && !options.word_units) || (width == 32 && !options.dword_units) ||
+            (width == unit_float && !options.float_units) ||
+            (width == unit_double && !options.double_units))
+            continue;
+        const auto value = evaluate(tree, destination);
+        if (!value) continue;
+        Case c;
+        c.result = "Rz" + std::to_string(cases.size());
+        c.destination = destination;
+        c.tree = std::move(tree);
+        c.expected = *value;
+        cases.push_back(std::move(c));
+    }
+    return cases;
+}
+
+std::vector<std::string> program_of(const Operand_set& operands, const std::vector<Case>& cases) {
+    std::vector<std::string> lines;
+    for (const Case& c : cases)
+        lines.push_back("    Dim " + c.result + " As " + basic_name(c.destination));
+    lines.insert(lines.end(), operands.head.begin(), operands.head.end());
+    for (const Case& c : cases) lines.push_back("    " + c.result + " = " + text_of(c.tree));
+    lines.push_back("    Stop");
+    return lines;
+}
+
+namespace {
+
+std::uint64_t read_destination(const sim::Machine& m, const std::string& name, Type t) {
+    const std::optional<std::uint32_t> at = m.symbol(name);
+    if (!at) return ~0ULL;
+    std::uint64_t v = 0;
+    const int bytes = bits_of(t) / 8;
+    for (int i = 0; i < bytes; ++i)
+        v |= static_cast<std::uint64_t>(m.peek_byte(static_cast<std::uint16_t>(*at + i))) << (8 * i);
+    return v;
+}
+
+std::string shown(std::uint64_t bits, Type t) {
+    std::ostringstream out;
+    if (t == Type::float32) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.9g ($%08X)",
+                      static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(bits))),
+                      static_cast<unsigned>(bits));
+        return buffer;
+    }
+    if (t == Type::float64) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.17g", std::bit_cast<double>(bits));
+        return buffer;
+    }
+    return std::to_string(is_signed(t) ? sign_extended(bits, bits_of(t))
+                                       : static_cast<std::int64_t>(bits));
+}
+
+// The lines of the head a tree needs: the declarations and values of its operands, and the
+// procedures it calls.
+std::vector<std::string> head_for(const Operand_set& operands, const Node& tree) {
+    std::vector<const Node*> leaves;
+    leaves_of(tree, leaves);
+    std::set<std::string> names;
+    for (const Node* l : leaves) {
+        if (l->kind == Kind::constant || l->kind == Kind::real_constant) continue;
+        std::string base = l->text.substr(0, l->text.find_first_of("[("));
+        names.insert(base);
+        if (l->text.find("[Ix]") != std::string::npos) names.insert("Ix");
+        if (l->text.find("Vabs") != std::string::npos) names.insert("Vabs");
+        if (l->text.find("Visq") != std::string::npos) names.insert("Visq");
+        if (l->text.find("Vdig") != std::string::npos) names.insert("Vdig");
+    }
+    std::vector<std::string> out;
+    bool in_procedure = false, keep_procedure = false;
+    for (const std::string& line : operands.head) {
+        std::string body = line.substr(line.find_first_not_of(' '));
+        if (body.rfind("Proc ", 0) == 0) {
+            in_procedure = true;
+            keep_procedure = names.count(body.substr(5, body.find('(') - 5)) != 0;
+        }
+        bool keep = false;
+        if (in_procedure) {
+            keep = keep_procedure;
+            if (body == "EndProc") in_procedure = false;
+        } else {
+            std::string name = body;
+            if (name.rfind("Dim ", 0) == 0) name = name.substr(4);
+            name = name.substr(0, name.find_first_of(" [="));
+            keep = names.count(name) != 0;
+        }
+        if (keep) out.push_back(line);
+    }
+    return out;
+}
+
+} // namespace
+
+Batch_result run_batch(const Operand_set& operands, const std::vector<Case>& cases,
+                       const std::string& device) {
+    Batch_result result;
+    const std::vector<std::string> program = program_of(operands, cases);
+    const Compiled_run run = compile_and_run(program, device);
+    if (!run.built) {
+        // Each error with the statement it names: the program's lines are numbered from 2.
+        for (const std::string& e : run.errors) {
+            result.errors.push_back(e);
+            const std::size_t at = e.find("Line [");
+            if (at == std::string::npos) continue;
+            const long line = std::strtol(e.c_str() + at + 6, nullptr, 10);
+            if (line >= 2 && line - 2 < static_cast<long>(program.size()))
+                result.errors.push_back("    " + program[static_cast<std::size_t>(line - 2)]);
+        }
+        if (result.errors.empty()) result.errors.push_back("the program did not build");
+        return result;
+    }
+    if (run.stop.kind != sim::Stop_kind::self_loop) {
+        result.errors.push_back("the program did not run to its end on " + device);
+        return result;
+    }
+    result.ran = true;
+    for (const Case& c : cases) {
+        const std::uint64_t given = read_destination(run.state(), c.result, c.destination);
+        if (given == c.expected) continue;
+        std::ostringstream out;
+        out << "On " << device << ":\n";
+        for (const std::string& line : head_for(operands, c.tree)) out << line << "\n";
+        out << "    Dim R As " << basic_name(c.destination) << "\n";
+        out << "    R = " << text_of(c.tree) << "\n";
+        out << "gives " << shown(given, c.destination) << ", the rules give "
+            << shown(c.expected, c.destination) << "\n";
+        result.mismatches.push_back({out.str()});
+    }
+    return result;
+}
+
+Seed_result run_seed(std::uint32_t seed, int count, const std::string& device,
+                     const Draw_options& options, int batch_size) {
+    Seed_result out;
+    const Operand_set operands = operand_set(seed);
+    const std::vector<Case> all = draw_cases(operands, seed, count, options);
+    for (std::size_t from = 0; from < all.size(); from += static_cast<std::size_t>(batch_size)) {
+        const std::size_t to = std::min(all.size(), from + static_cast<std::size_t>(batch_size));
+        const std::vector<Case> batch(all.begin() + static_cast<std::ptrdiff_t>(from),
+                                      all.begin() + static_cast<std::ptrdiff_t>(to));
+        const Batch_result r = run_batch(operands, batch, device);
+        out.cases += static_cast<int>(batch.size());
+        if (!r.ran) {
+            std::string why = "seed " + std::to_string(seed) + ", cases " + std::to_string(from) +
+                              " to " + std::to_string(to - 1) + " did not run:";
+            for (const std::string& e : r.errors) why += "\n  " + e;
+            out.failures.push_back(why);
+            continue;
+        }
+        for (const Mismatch& m : r.mismatches) out.failures.push_back(m.report);
+    }
+    return out;
+}
+
+} // namespace values
