@@ -528,6 +528,24 @@ void hand_over_operation(const char* name, int code, int signed_code) {
 
 constexpr int no_signed_code = -1;
 
+// A single operation of two integer operands into an integer destination whose unit is a float
+// or a double only because one operand is a literal with a decimal point ("B * 2.5"): no member
+// takes that shape (the integer ones would cut the literal), so the operation works into a
+// temporary of the unit's type, which then converts into the destination. The working type.
+std::optional<Type_code> unit_made_real_by_a_literal(Type_code target) {
+    if (expression_operand_count != 2) return std::nullopt;
+    if (target != type_byte && target != type_word && target != type_dword) return std::nullopt;
+    if (has_float == 0 && has_double == 0) return std::nullopt;
+    for (std::int32_t i = 0; i < prescan_item_count; ++i) {
+        const std::int32_t kind = prescan_item_kinds[static_cast<std::size_t>(i)];
+        if (kind != type_int_constant && kind != type_float_constant && kind != type_byte &&
+            kind != type_word && kind != type_dword && kind != type_bit &&
+            kind != type_byte_array && kind != type_word_array && kind != type_dword_array)
+            return std::nullopt;
+    }
+    return has_double != 0 ? type_double : type_float;
+}
+
 } // namespace
 
 std::int32_t expression_operations_compiled = 0;
@@ -559,8 +577,20 @@ int compile_expression(Type_code type, const std::string& name, std::uint8_t bit
         next_expr_char();
         skip_expr_blanks();
         pending_sign = ' ';
+        const std::optional<Type_code> literal_unit = unit_made_real_by_a_literal(type);
+        std::string real_temporary;
+        if (literal_unit) {
+            real_temporary = next_expression_temp(*literal_unit);
+            operation_record.target_type = *literal_unit;
+            operation_record.target_name = real_temporary;
+        }
         parse_shift();
-        if (expression_operations_compiled == 0 && !signed_operand_temporary.empty() &&
+        if (literal_unit) {
+            operation_record.target_type = type;
+            operation_record.target_name = name;
+            convert_move(*literal_unit, expression_is_signed, real_temporary, 0, type,
+                         is_symbol_signed(name) ? 1 : 0, name, bit);
+        } else if (expression_operations_compiled == 0 && !signed_operand_temporary.empty() &&
             current_value.name == signed_operand_temporary) {
             move_signed_operand_into(type, name, bit);
         } else if (current_pass == 4 && has_call &&
@@ -773,6 +803,9 @@ void parse_literal() {
             pending_sign = '*';
         }
     }
+    // A constant written with a minus is a signed value: it makes its operation signed.
+    if (type == type_negative_constant || (!text.empty() && text[0] == '-'))
+        expression_is_signed = 1;
     current_symbol_aux = 0;
     current_symbol_text = text;
     current_value.name = text;
@@ -804,11 +837,25 @@ void compile_shl_operator() {
     hand_over_operation("sl", operator_code::shift_left, operator_code::signed_shift_left);
 }
 
+// A right shift keeps the sign of a signed value only: an unsigned variable, element or
+// constant shifts in zeros whatever else the expression holds (a signed count included).
+bool shifts_in_zeros(const std::string& text, std::int32_t type) {
+    if (type == type_int_constant) return true;
+    if (type == type_negative_constant || type == type_complemented_constant) return false;
+    if (get_symbol_category(mangle_short_name_text(text)) == category_system) return false;
+    return !is_symbol_signed(text);
+}
+
 void compile_shr_operator() {
     next_expr_char();
     expect_expr_char('>');
     parse_additive();
-    hand_over_operation("sr", operator_code::shift_right, operator_code::signed_shift_right);
+    pop_operand();
+    const bool zeros =
+        shifts_in_zeros(operation_record.left_text, operation_record.left_type);
+    ++expression_stack_top; // hand_over_operation pops it again
+    hand_over_operation("sr", operator_code::shift_right,
+                        zeros ? no_signed_code : operator_code::signed_shift_right);
 }
 
 void compile_add_operator() {

@@ -10,6 +10,11 @@
 
 namespace {
 
+// Whether the value the last evaluator returned is signed: a negative literal or named constant,
+// a negation, or a value worked out from one. A quotient or remainder with a signed operand is
+// the signed one.
+bool value_signed = false;
+
 // '?' and '@' with a multiplicative right operand: decimal digit n of the value, and the
 // value's low n - 1 bits reversed, as the 32-bit library routines give them (the count is
 // read by its low byte; each round past the 32nd shifts in a 1).
@@ -36,6 +41,7 @@ std::uint32_t eval_int_constant_expression() {
 }
 
 std::uint32_t eval_int_constant_expression_in_pass(int pass) {
+    value_signed = false;
     next_expr_char();
     skip_expr_blanks();
     return eval_int_shift(pass);
@@ -48,8 +54,10 @@ std::uint32_t eval_int_shift(int pass) {
         if (peek_expr_char() != op) break; // a single '<' or '>' is a comparison: stop there
         next_expr_char();
         expect_expr_char_in_pass(pass, op);
+        const bool left_signed = value_signed;
         const std::uint32_t count = eval_int_additive(pass) & 31;
         value = op == '<' ? value << count : value >> count;
+        value_signed = left_signed;
     }
     return value;
 }
@@ -64,7 +72,9 @@ std::uint32_t eval_int_additive(int pass) {
         case '^':
         case '|': {
             expect_expr_char_in_pass(pass, op);
+            const bool left_signed = value_signed;
             const std::uint32_t right = eval_int_multiplicative(pass);
+            value_signed = value_signed || left_signed;
             if (op == '+') value += right;
             if (op == '-') value -= right;
             if (op == '^') value ^= right;
@@ -74,6 +84,7 @@ std::uint32_t eval_int_additive(int pass) {
         case '?':
         case '@':
             value = eval_int_digit_or_reversal(pass, op, value);
+            value_signed = false;
             break;
         default:
             return value;
@@ -84,9 +95,11 @@ std::uint32_t eval_int_additive(int pass) {
 std::uint32_t eval_int_multiplicative(int pass) {
     std::uint32_t value = eval_int_unary(pass);
     for (;;) {
+        const bool left_signed = value_signed;
         if (scan_char == '&') {
             expect_expr_char_in_pass(pass, '&');
             value &= eval_int_unary(pass);
+            value_signed = value_signed || left_signed;
         } else if (scan_char == '*') {
             int shift = 0;
             const char next = peek_expr_char();
@@ -96,14 +109,25 @@ std::uint32_t eval_int_multiplicative(int pass) {
             }
             expect_expr_char_in_pass(pass, scan_char);
             value = (value * eval_int_unary(pass)) >> shift;
+            value_signed = value_signed || left_signed;
         } else if (scan_char == '/') {
             const bool remainder = peek_expr_char() == '/';
             if (remainder) next_expr_char();
             expect_expr_char_in_pass(pass, '/');
             const std::uint32_t right = eval_int_unary(pass);
+            const bool right_signed = value_signed;
+            value_signed = left_signed || right_signed;
             if (right == 0) {
                 report_error_in_pass(pass, error_code::division_by_zero);
                 value = 0;
+            } else if (value_signed) {
+                // Both operands by their own values: a negative one by its sign, the quotient
+                // truncated toward zero and the remainder with the dividend's sign.
+                const std::int64_t a = left_signed ? static_cast<std::int32_t>(value)
+                                                   : static_cast<std::int64_t>(value);
+                const std::int64_t b = right_signed ? static_cast<std::int32_t>(right)
+                                                    : static_cast<std::int64_t>(right);
+                value = static_cast<std::uint32_t>(remainder ? a % b : a / b);
             } else {
                 value = remainder ? value % right : value / right;
             }
@@ -118,6 +142,7 @@ std::uint32_t eval_int_unary(int pass) {
     if (op != '-' && op != '~') return eval_int_parenthesised(pass);
     next_expr_char(); // the operand must follow the sign directly
     const std::uint32_t operand = eval_int_parenthesised(pass);
+    if (op == '-') value_signed = true;
     return op == '-' ? 0u - operand : ~operand;
 }
 
@@ -137,8 +162,11 @@ std::uint32_t eval_int_primary(int pass) {
             report_error(pass, error_code::text, "Labels not allowed within a constant expression");
             return 0;
         }
-        if (current_symbol_type == type_int_constant)
+        if (current_symbol_type == type_int_constant) {
+            value_signed = !current_symbol_text.empty() && current_symbol_text[0] == '-';
             return parse_integer_literal(current_symbol_text);
+        }
+        value_signed = false;
         // A variable or register stands for its data address.
         const std::int32_t address = get_operand_address(current_symbol_text);
         current_symbol_text = std::to_string(address);
@@ -146,5 +174,6 @@ std::uint32_t eval_int_primary(int pass) {
         return static_cast<std::uint32_t>(address);
     }
     pending_sign = ' '; // the evaluator applies its signs itself
+    value_signed = false;
     return parse_integer_literal(read_expr_number());
 }

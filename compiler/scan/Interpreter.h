@@ -1,7 +1,9 @@
 #pragma once
-// The integer constant-expression evaluator: 32-bit arithmetic that wraps, with unsigned
-// division, remainder and right shift. Reads through the expression scanner; on return
-// scan_char is the first character not taken and scan_pos one past it.
+// The integer constant-expression evaluator: 32-bit arithmetic that wraps, with logical right
+// shifts; division and remainder are unsigned unless an operand is signed (a negative literal or
+// named constant, a negation, or a value worked out from one), and then truncate toward zero.
+// Reads through the expression scanner; on return scan_char is the first character not taken
+// and scan_pos one past it.
 
 #include <cstdint>
 

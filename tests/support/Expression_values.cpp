@@ -66,7 +66,7 @@ bool is_leaf(const Node& n) {
 // "Constants carry their sign": a literal written with a minus is a signed value.
 bool leaf_signed(const Node& n) {
     if (n.kind == Kind::constant) return n.integer < 0;
-    if (n.kind == Kind::real_constant) return true;
+    if (n.kind == Kind::real_constant) return !n.text.empty() && n.text[0] == '-';
     return is_signed(n.type);
 }
 
