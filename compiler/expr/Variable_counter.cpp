@@ -266,6 +266,10 @@ void prescan_procedure_call(std::uint8_t params, std::uint8_t result_type) {
     } else if (result_type == type_double) {
         has_double = 1;
         store_item_kind(type_double);
+    } else if (result_type == type_dword) {
+        // A dword result widens the expression as a dword variable does.
+        has_dword = 1;
+        store_item_kind(type_dword);
     } else {
         store_item_kind(type_word);
     }

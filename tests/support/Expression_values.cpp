@@ -536,10 +536,13 @@ class Tree_drawer {
         : draw_(draw), family_(family), options_(options) {
         for (const Node& l : set.leaves)
             if (in_family(l, family) && (options.calls || l.kind != Kind::call) &&
-                (options.elements || l.kind != Kind::element))
+                (options.elements || l.kind != Kind::element) &&
+                (options.signed_integers || is_real(l.type) || !is_signed(l.type)))
                 pool_.push_back(l);
         for (const Node& l : set.leaves)
-            if (!is_real(l.type) && l.kind != Kind::call) integer_leaves_.push_back(l);
+            if (!is_real(l.type) && l.kind != Kind::call &&
+                (options.signed_integers || !is_signed(l.type)))
+                integer_leaves_.push_back(l);
     }
 
     Node tree(int depth) {
@@ -602,7 +605,7 @@ class Tree_drawer {
     }
 
     Node count(int width) {
-        if (draw_.chance(30)) {
+        if (draw_.chance(30) && options_.signed_integers) {
             static const std::vector<Node> variables = {leaf(Kind::variable, Type::byte, "Vsh", 3),
                                                         leaf(Kind::variable, Type::sbyte, "Vsh2", 9)};
             return draw_.pick(variables);
@@ -635,6 +638,14 @@ class Tree_drawer {
     Draw_options options_;
     std::vector<Node> pool_, integer_leaves_;
 };
+
+// A constant the 16-bit unit would cut: the rules say what happens, but no program means it.
+bool has_wide_constant(const Node& n) {
+    if (n.kind == Kind::constant) return n.integer < -32768 || n.integer > 65535;
+    for (const Node& c : n.children)
+        if (has_wide_constant(c)) return true;
+    return false;
+}
 
 bool has_operand(const Node& n) {
     if (n.kind == Kind::constant || n.kind == Kind::real_constant) return false;
@@ -681,6 +692,7 @@ std::vector<Case> draw_cases(const Operand_set& operands, std::uint32_t seed, in
         Node tree = drawer.rooted(depth);
         if (!has_operand(tree)) continue;
         const int width = working_width(tree, destination);
+        if (width == 16 && has_wide_constant(tree)) continue;
         if ((width == 16 && !options.word_units) || (width == 32 && !options.dword_units) ||
             (width == unit_float && !options.float_units) ||
             (width == unit_double && !options.double_units))

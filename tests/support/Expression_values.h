@@ -79,6 +79,7 @@ struct Draw_options {
     bool signs = true;              // -x and ~x
     bool calls = true;              // procedure results and built-ins
     bool elements = true;           // array elements
+    bool signed_integers = true;    // signed integer variables, elements and results
 };
 
 // count cases from seed, each with a value by the rules (cases without one are drawn again).

@@ -4,7 +4,7 @@
 //   expression_values [--seed N] [--seeds K] [--count N] [--device NAME] [--batch N]
 //   expression_values [--count N] --print SEED
 //   --without LIST leaves out a comma list of: word, dword, float, double (units), negative
-//   (constants), signs (-x, ~x), calls, elements.
+//   (constants), signs (-x, ~x), calls, elements, signed (integer operands).
 //
 // --seeds K runs the seeds N, N + 1, ..., N + K - 1. The exit status is 1 when a case
 // mismatched or a batch did not run.
@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
             options.signs = !has("signs");
             options.calls = !has("calls");
             options.elements = !has("elements");
+            options.signed_integers = !has("signed");
         } else if (flag == "--batch")
             batch = std::atoi(value);
         else {
