@@ -6,18 +6,24 @@
 #   make test   build with AddressSanitizer and UndefinedBehaviorSanitizer and run every test
 #   make bench  build and run the benchmarks (needs Google Benchmark)
 #   make fuzz   build the libFuzzer targets with clang and run each for FUZZ_SECONDS
+#   make values run the random expression tester of the test build: COUNT expressions from each
+#               of SEEDS seeds from SEED (WITHOUT: what not to draw, see docs/values.md)
 # WERROR=ON (as a make argument or in the environment) makes every compiler warning an error;
 # CI builds so.
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR ?= OFF
 FUZZ_SECONDS ?= 10
+SEED ?= 1
+SEEDS ?= 1
+COUNT ?= 1000
+WITHOUT ?=
 # The tests build with clang where it links the sanitizers: it compiles them in little more
 # than half GCC's time, and its UndefinedBehaviorSanitizer also checks float conversions.
 # Elsewhere, and with TEST_CXX=g++, they build with the system's compiler.
 TEST_CXX ?= $(shell echo 'int main() {}' | clang++ -x c++ -fsanitize=address,undefined -o /dev/null - >/dev/null 2>&1 && echo clang++ || echo c++)
 
-.PHONY: all run test bench fuzz clean
+.PHONY: all run test bench fuzz values clean
 
 all:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZENT_TESTS=OFF -DZENT_WERROR=$(WERROR)
@@ -47,6 +53,11 @@ fuzz:
 	CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZENT_FUZZ=ON -DZENT_TESTS=OFF -DZENT_WERROR=$(WERROR)
 	cmake --build build/fuzz -j $(JOBS)
 	fuzz/run.sh build/fuzz $(FUZZ_SECONDS)
+
+values:
+	CXX=$(TEST_CXX) cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DZENT_SANITIZE=ON -DZENT_TESTS=ON -DZENT_WERROR=$(WERROR)
+	cmake --build build/test -j $(JOBS) --target expression_values
+	./build/test/tests/expression_values --seed $(SEED) --seeds $(SEEDS) --count $(COUNT) $(if $(WITHOUT),--without $(WITHOUT))
 
 clean:
 	rm -rf build

@@ -112,9 +112,15 @@ struct Example {
     bool open = false;
 };
 
-std::uint64_t word(std::int64_t v) { return static_cast<std::uint64_t>(v) & 0xFFFF; }
-std::uint64_t dword(std::int64_t v) { return static_cast<std::uint64_t>(v) & 0xFFFFFFFF; }
-std::uint64_t float_bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+std::uint64_t word(std::int64_t v) {
+    return static_cast<std::uint64_t>(v) & 0xFFFF;
+}
+std::uint64_t dword(std::int64_t v) {
+    return static_cast<std::uint64_t>(v) & 0xFFFFFFFF;
+}
+std::uint64_t float_bits(float f) {
+    return std::bit_cast<std::uint32_t>(f);
+}
 
 // The examples of docs/values.md that run as expressions (the folds and relations are below).
 std::vector<Example> page_examples() {
@@ -137,7 +143,8 @@ std::vector<Example> page_examples() {
         {"V >> 1", Type::sword, binary(">>", V, constant(1)), word(-5)},
         {"W >> N", Type::word, binary(">>", W, N), 127},
         {"D | S", Type::dword, binary("|", D, S), 3000000246ULL},
-        {"0 | Q[0]", Type::dword, binary("|", constant(0), element("Q[0]", Type::sbyte, -1)), 255, true},
+        {"0 | Q[0]", Type::dword, binary("|", constant(0), element("Q[0]", Type::sbyte, -1)), 255,
+         true},
         {"AF[1] / W + 2", Type::float32,
          binary("+", binary("/", real_element("AF[1]", 1.14), W), constant(2)),
          float_bits(static_cast<float>(1.14f / 65535.0f) + 2.0f), true},
@@ -150,12 +157,17 @@ std::vector<Example> page_examples() {
 
 // The head that gives the page's variables their values.
 const Lines page_head = {
-    "    Dim B As Byte",   "    Dim S As SByte", "    Dim W As Word",     "    Dim V As SWord",
-    "    Dim D As Dword",  "    Dim L As SDword", "    Dim F As Float",   "    Dim X As Double",
-    "    Dim N As SByte", "    Dim AF[2] As Float", "    Dim Q[2] As SByte",
-    "    B = 200",         "    S = -10",        "    W = 65535",         "    V = -10",
-    "    D = 3000000000",  "    L = -70000",     "    F = 1.5",           "    X = 0.25",
-    "    N = 9",         "    AF[1] = 1.14",    "    Q[0] = -1",
+    "    Dim B As Byte",     "    Dim S As SByte",
+    "    Dim W As Word",     "    Dim V As SWord",
+    "    Dim D As Dword",    "    Dim L As SDword",
+    "    Dim F As Float",    "    Dim X As Double",
+    "    Dim N As SByte",    "    Dim AF[2] As Float",
+    "    Dim Q[2] As SByte", "    B = 200",
+    "    S = -10",           "    W = 65535",
+    "    V = -10",           "    D = 3000000000",
+    "    L = -70000",        "    F = 1.5",
+    "    X = 0.25",          "    N = 9",
+    "    AF[1] = 1.14",      "    Q[0] = -1",
 };
 
 const char* const devices[] = {"24FJ64GA002", "24HJ128GP502", "33FJ128GP802"};
@@ -208,15 +220,16 @@ TEST(ExpressionValues, ThePageExamplesRunOnEveryDevice) {
         for (std::size_t i = 0; i < examples.size(); ++i)
             if (!examples[i].open)
                 EXPECT_EQ(read_bits(run, "R" + std::to_string(i), examples[i].destination),
-                      examples[i].value)
-                << examples[i].statement << " into "
-                << values::basic_name(examples[i].destination) << " on " << device;
+                          examples[i].value)
+                    << examples[i].statement << " into "
+                    << values::basic_name(examples[i].destination) << " on " << device;
     }
 }
 
 // Faults the tester found, each a statement and the value the rules give: a literal with a
-// decimal point in a single operation into an integer, a constant fold with a negative operand, a dword procedure result into a narrower
-// destination, an unsigned operand shifted right beside a signed count.
+// decimal point in a single operation into an integer, a constant fold with a negative operand, a
+// dword procedure result into a narrower destination, an unsigned operand shifted right beside a
+// signed count.
 TEST(ExpressionValues, MendedCompositionsRunOnEveryDevice) {
     struct Row {
         const char* statement;
@@ -224,11 +237,15 @@ TEST(ExpressionValues, MendedCompositionsRunOnEveryDevice) {
         std::int64_t value;
     };
     const Row rows[] = {
-        {"B * 2.5", Type::word, 500},        {"B / 2.5", Type::word, 80},
-        {"W - 0.5", Type::word, 65534},      {"2.5 * B", Type::dword, 500},
+        {"B * 2.5", Type::word, 500},
+        {"B / 2.5", Type::word, 80},
+        {"W - 0.5", Type::word, 65534},
+        {"2.5 * B", Type::dword, 500},
         {"-100 / 3", Type::sword, -33},
-        {"-7 // 2", Type::sword, -1},        {"Pud(100000) / 4", Type::word, 25000},
-        {"Pud(100000) >> 1", Type::word, 50000}, {"W >> N", Type::word, 127},
+        {"-7 // 2", Type::sword, -1},
+        {"Pud(100000) / 4", Type::word, 25000},
+        {"Pud(100000) >> 1", Type::word, 50000},
+        {"W >> N", Type::word, 127},
         {"W >> N + 1", Type::word, 63},
     };
     Lines program = page_head;

@@ -21,16 +21,22 @@ bool is_signed(Type t) {
            t == Type::float64;
 }
 
-bool is_real(Type t) { return t == Type::float32 || t == Type::float64; }
+bool is_real(Type t) {
+    return t == Type::float32 || t == Type::float64;
+}
 
 int bits_of(Type t) {
     switch (t) {
     case Type::byte:
-    case Type::sbyte: return 8;
+    case Type::sbyte:
+        return 8;
     case Type::word:
-    case Type::sword: return 16;
-    case Type::float64: return 64;
-    default: return 32;
+    case Type::sword:
+        return 16;
+    case Type::float64:
+        return 64;
+    default:
+        return 32;
     }
 }
 
@@ -50,7 +56,9 @@ using Kind = Node::Kind;
 constexpr int unit_float = 132;
 constexpr int unit_double = 164;
 
-std::uint64_t mask(int width) { return width >= 64 ? ~0ULL : (1ULL << width) - 1; }
+std::uint64_t mask(int width) {
+    return width >= 64 ? ~0ULL : (1ULL << width) - 1;
+}
 
 std::int64_t sign_extended(std::uint64_t bits, int width) {
     const std::uint64_t m = mask(width);
@@ -110,9 +118,9 @@ Int_value enter(const Node& leaf, int width) {
 }
 
 // "-x and ~x": the complement of x's value as it entered, at the unit's width, with x's sign.
-std::optional<Int_value> complement_of(const Node& child, int width,
-                                       const std::function<std::optional<Int_value>(const Node&)>&
-                                           integer_value) {
+std::optional<Int_value>
+complement_of(const Node& child, int width,
+              const std::function<std::optional<Int_value>(const Node&)>& integer_value) {
     const auto v = integer_value(child);
     if (!v) return std::nullopt;
     return Int_value{~v->bits & mask(width), v->sign};
@@ -134,9 +142,12 @@ std::optional<Int_value> integer_binary(const std::string& op, const Node& ln, I
     const auto cut = [&](std::int64_t v) {
         return Int_value{static_cast<std::uint64_t>(v) & m, sign};
     };
-    if (op == "+") return Int_value{(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b)) & m, sign};
-    if (op == "-") return Int_value{(static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b)) & m, sign};
-    if (op == "*") return Int_value{(static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(b)) & m, sign};
+    if (op == "+")
+        return Int_value{(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b)) & m, sign};
+    if (op == "-")
+        return Int_value{(static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b)) & m, sign};
+    if (op == "*")
+        return Int_value{(static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(b)) & m, sign};
     if (op == "/" || op == "//") {
         // "The signs of / and //": both operands by their own values, the quotient truncated
         // toward zero, the remainder with the dividend's sign.
@@ -168,15 +179,18 @@ std::optional<Int_value> integer_value(const Node& n, int width) {
         if (!v) return std::nullopt;
         return Int_value{(0 - static_cast<std::uint64_t>(math(*v, width))) & mask(width), true};
     }
-    case Kind::complement: return complement_of(n.children[0], width, recurse);
+    case Kind::complement:
+        return complement_of(n.children[0], width, recurse);
     case Kind::binary: {
         const auto l = recurse(n.children[0]);
         const auto r = recurse(n.children[1]);
         if (!l || !r) return std::nullopt;
         return integer_binary(n.text, n.children[0], *l, n.children[1], *r, width);
     }
-    case Kind::real_constant: return std::nullopt;
-    default: return enter(n, width);
+    case Kind::real_constant:
+        return std::nullopt;
+    default:
+        return enter(n, width);
     }
 }
 
@@ -213,13 +227,15 @@ template <typename R> std::optional<R> real_value(const Node& n) {
             return std::strtof(n.text.c_str(), nullptr);
         else
             return std::strtod(n.text.c_str(), nullptr);
-    case Kind::constant: return convert_integer<R>(n);
+    case Kind::constant:
+        return convert_integer<R>(n);
     case Kind::negate: {
         const auto v = real_value<R>(n.children[0]);
         if (!v) return std::nullopt;
         return -*v;
     }
-    case Kind::complement: return std::nullopt; // not drawn in a real unit
+    case Kind::complement:
+        return std::nullopt; // not drawn in a real unit
     case Kind::binary: {
         const std::string& op = n.text;
         if (op == "&" || op == "|" || op == "^" || op == "<<" || op == ">>")
@@ -257,7 +273,9 @@ std::uint64_t real_into_integer(double v, bool signed_conversion, Type destinati
     std::int64_t i;
     const double t = std::trunc(v);
     if (signed_conversion)
-        i = t >= 2147483647.0 ? 2147483647 : t <= -2147483648.0 ? -2147483648LL : static_cast<std::int64_t>(t);
+        i = t >= 2147483647.0    ? 2147483647
+            : t <= -2147483648.0 ? -2147483648LL
+                                 : static_cast<std::int64_t>(t);
     else
         i = t >= 4294967295.0 ? 4294967295LL : t <= 0 ? 0 : static_cast<std::int64_t>(t);
     return static_cast<std::uint64_t>(i) & mask(bits_of(destination));
@@ -276,13 +294,15 @@ template <typename R> std::optional<std::uint64_t> real_result(const Node& tree,
     if (!v || !std::isfinite(*v)) return std::nullopt;
     if (destination == Type::float32) return std::bit_cast<std::uint32_t>(static_cast<float>(*v));
     if (destination == Type::float64) return std::bit_cast<std::uint64_t>(static_cast<double>(*v));
-    return real_into_integer(static_cast<double>(*v),
-                             unit_signed(tree) || is_signed(destination), destination);
+    return real_into_integer(static_cast<double>(*v), unit_signed(tree) || is_signed(destination),
+                             destination);
 }
 
 } // namespace
 
-int working_width(const Node& tree, Type destination) { return working(tree, destination); }
+int working_width(const Node& tree, Type destination) {
+    return working(tree, destination);
+}
 
 std::optional<std::uint64_t> evaluate(const Node& tree, Type destination) {
     const int width = working(tree, destination);
@@ -325,7 +345,8 @@ std::string text_of(const Node& n) {
         if (level_of(r) <= level && r.kind == Kind::binary) right = "(" + right + ")";
         return left + " " + n.text + " " + right;
     }
-    default: return n.text;
+    default:
+        return n.text;
     }
 }
 
@@ -371,12 +392,14 @@ const std::vector<std::int64_t>& edge_values(Type t) {
 }
 
 const std::vector<double>& real_values() {
-    static const std::vector<double> v = {0.5,  -0.75, 1.14,   2.5,   -3.25, 100.125,
+    static const std::vector<double> v = {0.5,  -0.75, 1.14,    2.5, -3.25,     100.125,
                                           1e-3, -1e6,  65535.5, 0.1, 12345.678, -2.0};
     return v;
 }
 
-std::string decimal(std::int64_t v) { return std::to_string(v); }
+std::string decimal(std::int64_t v) {
+    return std::to_string(v);
+}
 
 std::string real_text(double v) {
     char buffer[40];
@@ -400,7 +423,7 @@ struct Operand_pool {
     std::vector<Node> integers16, integers32, floats, doubles, counts;
 };
 
-const Type integer_types[] = {Type::byte, Type::sbyte, Type::word,
+const Type integer_types[] = {Type::byte,  Type::sbyte, Type::word,
                               Type::sword, Type::dword, Type::sdword};
 
 const char* short_name(Type t) {
@@ -441,7 +464,8 @@ Operand_set operand_set(std::uint32_t seed) {
         set.leaves.push_back(n);
     };
     for (Type t : integer_types)
-        for (int i = 1; i <= 2; ++i) add_variable(t, std::string("V") + short_name(t) + std::to_string(i));
+        for (int i = 1; i <= 2; ++i)
+            add_variable(t, std::string("V") + short_name(t) + std::to_string(i));
     for (int i = 1; i <= 2; ++i) add_variable(Type::float32, "Vfl" + std::to_string(i));
     for (int i = 1; i <= 2; ++i) add_variable(Type::float64, "Vdb" + std::to_string(i));
 
@@ -518,10 +542,14 @@ enum class Family { int16, int32, real32, real64 };
 bool in_family(const Node& l, Family f) {
     if (l.kind == Kind::real_constant) return f == Family::real32 || f == Family::real64;
     switch (f) {
-    case Family::int16: return !is_real(l.type) && bits_of(l.type) <= 16;
-    case Family::int32: return !is_real(l.type);
-    case Family::real32: return l.type != Type::float64;
-    case Family::real64: return true;
+    case Family::int16:
+        return !is_real(l.type) && bits_of(l.type) <= 16;
+    case Family::int32:
+        return !is_real(l.type);
+    case Family::real32:
+        return l.type != Type::float64;
+    case Family::real64:
+        return true;
     }
     return false;
 }
@@ -547,8 +575,8 @@ class Tree_drawer {
 
     Node tree(int depth) {
         if (depth == 0) return operand(true);
-        static const std::vector<std::string> integer_ops = {"+", "-", "*", "/", "//", "&",
-                                                             "|", "^", "<<", ">>", "+", "-"};
+        static const std::vector<std::string> integer_ops = {"+", "-", "*",  "/",  "//", "&",
+                                                             "|", "^", "<<", ">>", "+",  "-"};
         static const std::vector<std::string> real_ops = {"+", "-", "*", "/", "//", "+", "-", "*"};
         const bool real = family_ == Family::real32 || family_ == Family::real64;
         Node n;
@@ -558,8 +586,8 @@ class Tree_drawer {
             static const std::vector<std::string> ops = {"&", "|", "^", "<<", ">>"};
             n.text = draw_.pick(ops);
             n.children.push_back(draw_.pick(integer_leaves_));
-            n.children.push_back(n.text[0] == '<' || n.text[0] == '>' ? count(16)
-                                                                       : draw_.pick(integer_leaves_));
+            n.children.push_back(
+                n.text[0] == '<' || n.text[0] == '>' ? count(16) : draw_.pick(integer_leaves_));
             return n;
         }
         n.text = draw_.pick(real ? real_ops : integer_ops);
@@ -589,15 +617,16 @@ class Tree_drawer {
         const bool real = family_ == Family::real32 || family_ == Family::real64;
         if (real && draw_.chance(40)) {
             const double v = draw_.pick(real_values());
-            return leaf(Kind::real_constant, family_ == Family::real32 ? Type::float32 : Type::float64,
-                        real_text(v), 0, v);
+            return leaf(Kind::real_constant,
+                        family_ == Family::real32 ? Type::float32 : Type::float64, real_text(v), 0,
+                        v);
         }
-        static const std::vector<std::int64_t> small = {0, 1, 2, 3, 4, 7, 10, 16, 100, 127,
-                                                        128, 255, 256, 1000, 32767, 32768, 65535,
-                                                        -1, -2, -5, -100, -128, -32768};
-        static const std::vector<std::int64_t> large = {65536, 70000, 100000, 2147483647LL,
-                                                        2147483648LL, 3000000000LL, 4294967295LL,
-                                                        -70000, -2147483648LL};
+        static const std::vector<std::int64_t> small = {
+            0,   1,    2,     3,     4,     7,  10, 16, 100,  127,  128,   255,
+            256, 1000, 32767, 32768, 65535, -1, -2, -5, -100, -128, -32768};
+        static const std::vector<std::int64_t> large = {65536,        70000,        100000,
+                                                        2147483647LL, 2147483648LL, 3000000000LL,
+                                                        4294967295LL, -70000,       -2147483648LL};
         std::int64_t v = draw_.pick(small);
         if (family_ != Family::int16 && draw_.chance(30)) v = draw_.pick(large);
         if (!options_.negative_constants && v < 0) v = -v;
@@ -606,8 +635,9 @@ class Tree_drawer {
 
     Node count(int width) {
         if (draw_.chance(30) && options_.signed_integers) {
-            static const std::vector<Node> variables = {leaf(Kind::variable, Type::byte, "Vsh", 3),
-                                                        leaf(Kind::variable, Type::sbyte, "Vsh2", 9)};
+            static const std::vector<Node> variables = {
+                leaf(Kind::variable, Type::byte, "Vsh", 3),
+                leaf(Kind::variable, Type::sbyte, "Vsh2", 9)};
             return draw_.pick(variables);
         }
         const std::int64_t v = draw_.below(width);
@@ -664,8 +694,8 @@ std::vector<Case> draw_cases(const Operand_set& operands, std::uint32_t seed, in
     static const std::vector<Type> integer16 = {Type::byte, Type::sbyte, Type::word, Type::sword};
     static const std::vector<Type> integer32 = {Type::byte,  Type::sbyte, Type::word,
                                                 Type::sword, Type::dword, Type::sdword};
-    static const std::vector<Type> every = {Type::byte,  Type::sbyte,  Type::word,
-                                            Type::sword, Type::dword,  Type::sdword,
+    static const std::vector<Type> every = {Type::byte,    Type::sbyte,  Type::word,
+                                            Type::sword,   Type::dword,  Type::sdword,
                                             Type::float32, Type::float64};
     while (static_cast<int>(cases.size()) < count) {
         const int roll = draw.below(100);
@@ -727,7 +757,8 @@ std::uint64_t read_destination(const sim::Machine& m, const std::string& name, T
     std::uint64_t v = 0;
     const int bytes = bits_of(t) / 8;
     for (int i = 0; i < bytes; ++i)
-        v |= static_cast<std::uint64_t>(m.peek_byte(static_cast<std::uint16_t>(*at + i))) << (8 * i);
+        v |= static_cast<std::uint64_t>(m.peek_byte(static_cast<std::uint16_t>(*at + i)))
+             << (8 * i);
     return v;
 }
 

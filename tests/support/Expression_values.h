@@ -21,7 +21,7 @@ enum class Type : std::uint8_t { byte, sbyte, word, sword, dword, sdword, float3
 
 bool is_signed(Type t);
 bool is_real(Type t);
-int bits_of(Type t); // 8, 16, 32, 32 (a float's pattern), 64
+int bits_of(Type t);            // 8, 16, 32, 32 (a float's pattern), 64
 const char* basic_name(Type t); // "SWord"
 
 // One node of an expression. A leaf's value is what the program holds there: an integer's
