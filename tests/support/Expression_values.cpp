@@ -94,7 +94,7 @@ int working(const Node& tree, Type destination) {
     bool has_dword = destination == Type::dword || destination == Type::sdword;
     for (const Node* l : leaves) {
         if (l->kind == Kind::real_constant) has_float = true;
-        if (l->kind == Kind::constant) continue;
+        if (l->kind == Kind::constant || l->kind == Kind::real_constant) continue;
         has_double |= l->type == Type::float64;
         has_float |= l->type == Type::float32;
         has_dword |= l->type == Type::dword || l->type == Type::sdword;
@@ -266,9 +266,9 @@ template <typename R> std::optional<R> real_value(const Node& n) {
     }
 }
 
-// "Into the destination": a real truncated toward zero, saturating at the ends of the signed
-// 32-bit range when the unit or the destination is signed and of the unsigned range otherwise,
-// then cut to the destination's width.
+// "Into the destination": a real truncated toward zero. The signed conversion (the unit or the
+// destination signed) stops at the ends of the signed 32-bit range; the unsigned one gives 0
+// for a negative value and $80000000 from 2^32 up. Then the value is cut to the destination.
 std::uint64_t real_into_integer(double v, bool signed_conversion, Type destination) {
     std::int64_t i;
     const double t = std::trunc(v);
@@ -277,15 +277,22 @@ std::uint64_t real_into_integer(double v, bool signed_conversion, Type destinati
             : t <= -2147483648.0 ? -2147483648LL
                                  : static_cast<std::int64_t>(t);
     else
-        i = t >= 4294967295.0 ? 4294967295LL : t <= 0 ? 0 : static_cast<std::int64_t>(t);
+        i = std::signbit(v) ? 0 : t >= 4294967296.0 ? 0x80000000LL : static_cast<std::int64_t>(t);
     return static_cast<std::uint64_t>(i) & mask(bits_of(destination));
 }
 
+// "When a unit is signed", for a real unit's conversion into an integer destination: a signed
+// integer operand, a negative integer literal or a float array element (float arrays are
+// signed) makes it signed; float and double variables, results and literals leave it as it is.
 bool unit_signed(const Node& tree) {
     std::vector<const Node*> leaves;
     leaves_of(tree, leaves);
-    for (const Node* l : leaves)
+    for (const Node* l : leaves) {
+        if (l->kind == Kind::real_constant) continue;
+        if (l->kind == Kind::element && l->type == Type::float32) return true;
+        if (is_real(l->type) && l->kind != Kind::constant) continue;
         if (leaf_signed(*l)) return true;
+    }
     return false;
 }
 
@@ -529,7 +536,9 @@ Operand_set operand_set(std::uint32_t seed) {
     assignments.push_back("    Vsh = 3");
     assignments.push_back("    Vsh2 = 9");
 
-    set.head = dims;
+    // The double remainder routine needs more than the default stack.
+    set.head = {"    Declare Stack_Size = 100"};
+    set.head.insert(set.head.end(), dims.begin(), dims.end());
     set.head.insert(set.head.end(), procedures.begin(), procedures.end());
     set.head.insert(set.head.end(), assignments.begin(), assignments.end());
     return set;
@@ -824,7 +833,9 @@ Batch_result run_batch(const Operand_set& operands, const std::vector<Case>& cas
                        const std::string& device) {
     Batch_result result;
     const std::vector<std::string> program = program_of(operands, cases);
-    const Compiled_run run = compile_and_run(program, device);
+    sim::Run_limits limits;
+    limits.max_cycles = 200'000'000; // a few hundred double operations a statement at most
+    const Compiled_run run = compile_and_run(program, device, limits);
     if (!run.built) {
         // Each error with the statement it names: the program's lines are numbered from 2.
         for (const std::string& e : run.errors) {
@@ -839,7 +850,14 @@ Batch_result run_batch(const Operand_set& operands, const std::vector<Case>& cas
         return result;
     }
     if (run.stop.kind != sim::Stop_kind::self_loop) {
-        result.errors.push_back("the program did not run to its end on " + device);
+        const char* why = run.stop.kind == sim::Stop_kind::trap          ? "a trap"
+                          : run.stop.kind == sim::Stop_kind::cycle_limit ? "the cycle limit"
+                                                                         : "another stop";
+        char pc[16];
+        std::snprintf(pc, sizeof pc, "%06X", static_cast<unsigned>(run.stop.pc));
+        result.errors.push_back(std::string("the program did not run to its end on ") + device +
+                                ": it stopped at " + why + " (" +
+                                std::string(sim::trap_name(run.stop.trap)) + ") at pc " + pc);
         return result;
     }
     result.ran = true;
