@@ -152,6 +152,7 @@ std::vector<Example> page_examples() {
         {"F * -3", Type::sword, binary("*", F, constant(-3)), word(-4)},
         {"F * 200", Type::byte, binary("*", F, constant(200)), 44},
         {"F * 2.5", Type::word, binary("*", F, real_constant("2.5")), 3},
+        {"F - B", Type::word, binary("-", F, B), 0},
     };
 }
 
