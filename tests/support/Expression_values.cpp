@@ -157,7 +157,7 @@ std::optional<Int_value> integer_binary(const std::string& op, const Node& ln, I
     if (op == "&" || op == "|" || op == "^") {
         const std::uint64_t x = bitwise_operand(ln, l, width), y = bitwise_operand(rn, r, width);
         const std::uint64_t v = op == "&" ? x & y : op == "|" ? x | y : x ^ y;
-        return Int_value{v & m, sign};
+        return Int_value{v & m, false}; // a bit pattern holds no sign
     }
     if (op == "<<" || op == ">>") {
         // "Shifts": by a count from 0 to the unit's width less one; >> keeps the sign of a
