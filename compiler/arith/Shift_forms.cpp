@@ -154,11 +154,15 @@ unsigned in_place_steps(const Shift_call& c, const std::string& dest, std::uint3
 
 void shift_16_by_constant(const Shift_call& c, const Operand& value, const std::string& dest) {
     const std::string& l = c.a.left;
-    const std::uint32_t n = constant_count(c);
-    // Past the value's width the result is 0, also for the arithmetic shift.
+    std::uint32_t n = constant_count(c);
+    // Past the value's width a logical shift leaves 0 and an arithmetic one the sign in every
+    // place: the value shifted by its width less one.
     const bool byte_result = c.dest == "BT" || c.dest == "BI" || c.dest == "WR";
     const std::uint32_t width = c.left == "BT" && byte_result ? 8 : 16;
-    if (n >= width) return load_result_constant(c, dest, 0);
+    if (n >= width) {
+        if (c.op != Shift_op::arithmetic_right) return load_result_constant(c, dest, 0);
+        n = width - 1;
+    }
     if (n == 0) return copy_value(c, dest);
     if (c.dest == "BI") {
         // Bit 0 of the result: 0 after a left shift, bit n of the value after a right one.

@@ -159,7 +159,11 @@ std::uint64_t shift_result(std::string_view name, const Shift_operands& x) {
         if (!left && k.left == "BT") n &= 0xFF;
         if (dword_value || (left && k.dest == "DW")) return n >= 32 ? 0 : shifted32(n);
         const bool byte_result = k.dest == "BT" || k.dest == "BI" || k.dest == "WR";
-        if (n >= (k.left == "BT" && byte_result ? 8u : 16u)) return 0;
+        const std::uint64_t width = k.left == "BT" && byte_result ? 8u : 16u;
+        if (n >= width) {
+            if (!arithmetic) return 0;
+            n = width - 1; // the sign in every place
+        }
     }
     // A 16-bit form: the value's low 16 bits (a byte widened).
     const std::uint64_t v16 = widened(x.value, k.left == "BT" ? "BT" : "WD", with_sign) & 0xFFFF;

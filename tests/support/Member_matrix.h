@@ -115,8 +115,9 @@ struct Member_kinds {
 Member_kinds kinds_of(std::string_view name);
 
 // A shift member's result. A constant count is read whole (a byte shifted right: its low
-// byte); past the value's width the result is 0, for the arithmetic shift too (a byte into a
-// byte, a bit or W0 is 8 bits wide, other 16-bit forms 16, a dword 32). A variable count in
+// byte); past the value's width the result is 0, and the sign in every place for the
+// arithmetic shift (a byte into a byte, a bit or W0 is 8 bits wide, other 16-bit forms 16, a
+// dword 32). A variable count in
 // the 16-bit forms is the register's low five bits, 16 to 31 giving 0 (the arithmetic shift:
 // the sign); the 32-bit loop counts the count as loaded, a byte or a word, as a signed word:
 // 0 and 32769 up leave the value, 32 to 32768 shift every bit out. Two constants: the count's
