@@ -195,10 +195,12 @@ void compile_macro_operand() {
     read_item();
     const std::string name = item_text;
     const std::uint8_t type = last_macro_return_type;
+    const bool is_signed = last_macro_return_signed == 1;
     const std::string temp = make_condition_temp_variable(static_cast<Type_code>(type));
     compile_macro_call(1, name, type, temp, 0);
     ++expression_temp_counter;
     current_symbol_type = static_cast<Type_code>(type);
+    if (is_signed) mark_operand_sign(true, static_cast<Type_code>(type));
     fill_slot(temp, macro_result_letter(type));
 }
 

@@ -16,8 +16,9 @@ namespace {
 
 // The program's inputs: A = -10, B = 4, Raw = -162 (SWord), U = 4, W = 60000 (Word), UB = 2
 // (Byte), Sx = -10, Sy = 4 (SByte), Base = 100, D = -70000, D2 = 4 (SDword). The procedures
-// Neg5 (SWord -5), NegB (SByte -5), NegD (SDword -70000) and Big (Word 60000); ISIN(192) is
-// -127.
+// Neg5 (SWord -5), NegB (SByte -5), NegD (SDword -70000) and Big (Word 60000), the macros
+// MacS (SWord -5) and MacU (Word 60000); ISIN(192) is -127. The SWord array SWA holds -9 in
+// element 1.
 struct Case {
     const char* type; // the destination's
     const char* expression;
@@ -44,6 +45,11 @@ const Case cases[] = {
     {"SWord", "-(B + B) / 3", -2},
     {"SWord", "-(B * 3) // 7", -5},
     {"SWord", "-(U + U) / 3", -2},
+    {"SWord", "-U * 3", -12},
+    // An element keeps its array's sign.
+    {"SWord", "SWA[1] / 3", -3},
+    {"SWord", "SWA[1] // 4", -1},
+    {"SWord", "(SWA[1] + B) / 2", -2},
     // Four or more operands: the pushed operands and results sit in stack temporaries.
     {"SWord", "(A + B) / 2 + A", -13},
     {"SWord", "A + (A + B) / 2", -13},
@@ -94,7 +100,7 @@ const Relation relations[] = {
     {"Neg5() < 0", true},   {"ISIN(192) < 0", true}, {"0 > Neg5()", true},
     {"NegB() < 0", true},   {"NegD() < 0", true},    {"Neg5() < A", false},
     {"Big() > 0", true},    {"ISIN(64) > 0", true},  {"Neg5() >= -5", true},
-    {"ISIN(192) > A", false},
+    {"ISIN(192) > A", false},   {"MacS < 0", true},      {"MacU > 0", true},
 };
 
 std::uint32_t cut(std::int64_t v, const std::string& type) {
@@ -117,7 +123,8 @@ Lines program() {
         "    Dim A As SWord = -10", "    Dim B As SWord = 4",  "    Dim Raw As SWord = -162",
         "    Dim U As Word = 4",    "    Dim W As Word = 60000", "    Dim UB As Byte = 2",
         "    Dim Sx As SByte = -10", "    Dim Sy As SByte = 4", "    Dim Base As SDword = 100",
-        "    Dim D As SDword = -70000", "    Dim D2 As SDword = 4",
+        "    Dim D As SDword = -70000", "    Dim D2 As SDword = 4", "    Dim SWA[3] As SWord",
+        "    Dim MS As SWord = -5", "    Dim MU As Word = 60000",
     };
     for (std::size_t i = 0; i < std::size(cases); ++i)
         lines.push_back("    Dim " + result_name(i) + " As " + cases[i].type);
@@ -136,6 +143,13 @@ Lines program() {
                                   "Proc Big(), Word",
                                   "    Result = 60000",
                                   "EndProc",
+                                  "MacS Macro \\ SWord",
+                                  "    Return_Word MS",
+                                  "Endm",
+                                  "MacU Macro \\ Word",
+                                  "    Return_Word MU",
+                                  "Endm",
+                                  "    SWA[0] = 7 : SWA[1] = -9 : SWA[2] = 11",
                               });
     for (std::size_t i = 0; i < std::size(cases); ++i)
         lines.push_back("    " + result_name(i) + " = " + cases[i].expression);
