@@ -11,8 +11,8 @@ inline constexpr int macro_table_size = 300;
 struct Macro_entry {
     std::string name; // upper case; empty marks a free entry
     std::uint8_t return_type = 0;
-    std::uint8_t return_signed = 0; // 1 for a SByte, SWord or SDword return
     std::uint8_t used = 0;
+    std::uint8_t return_signed = 0; // 1 for a SByte, SWord or SDword return
 };
 
 extern std::array<Macro_entry, macro_table_size> macro_table;
