@@ -201,8 +201,8 @@ bool is_sign(char c) {
 
 // ---- Moves into a stack temporary ----
 
-// A byte or word keeps its own sign in a wider temporary, which has none of its own: the
-// plain movers extend a signed variable by sign and every other operand by zero.
+// A byte or word keeps its own sign in a wider temporary, which records that sign: the plain
+// movers extend a signed operand by sign and every other operand by zero.
 void move_into_word_temporary(const Expression_value& v, const std::string& dest, bool) {
     switch (v.type) {
     case type_byte:
@@ -1046,10 +1046,9 @@ int width_rank(Type_code type) {
     }
 }
 
-// The type an element takes part with. A temporary has no sign of its own, so the operations
-// after the load would widen a signed byte or word element as an unsigned one: such an
-// element narrower than the working type is loaded at the working type, widened by the
-// array's sign there. Every other element keeps its own width.
+// The type an element takes part with. A signed byte or word element narrower than the
+// working type is loaded at the working type, widened by the array's sign there; its
+// temporary records that sign. Every other element keeps its own width.
 Type_code element_operand_type(Type_code array, Type_code element, std::uint8_t array_signed) {
     if (array_signed == 0 || array == type_float_array) return element;
     const Type_code working = Working_type();
