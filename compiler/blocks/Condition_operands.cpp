@@ -33,11 +33,12 @@ std::int32_t left_operand_type = type_word;
 
 namespace {
 
-// A built-in usable as an operand: the type of its temporary and letter, and the type it is
-// compiled for.
+// A built-in usable as an operand: the type of its temporary and letter, the type it is
+// compiled for, and whether its value is signed.
 struct Function_operand {
     Type_code type;
     Type_code compiled_as;
+    bool is_signed = false;
 };
 
 const std::unordered_map<std::string_view, Function_operand>& function_operands() {
@@ -71,6 +72,8 @@ const std::unordered_map<std::string_view, Function_operand>& function_operands(
                           "DNEAREST", "DABS",  "DSQR", "MODD", "CREAD64", "LREAD64"});
         // Compared as a byte, though compiled for a word result.
         t.emplace("LREAD", Function_operand{type_byte, type_word});
+        // The integer sine and cosine lie between -127 and 127.
+        for (const std::string_view w : {"ISIN", "ICOS"}) t[w].is_signed = true;
         return t;
     }();
     return table;
@@ -192,10 +195,12 @@ void compile_macro_operand() {
     read_item();
     const std::string name = item_text;
     const std::uint8_t type = last_macro_return_type;
+    const bool is_signed = last_macro_return_signed == 1;
     const std::string temp = make_condition_temp_variable(static_cast<Type_code>(type));
     compile_macro_call(1, name, type, temp, 0);
     ++expression_temp_counter;
     current_symbol_type = static_cast<Type_code>(type);
+    if (is_signed) mark_operand_sign(true, static_cast<Type_code>(type));
     fill_slot(temp, macro_result_letter(type));
 }
 
@@ -422,6 +427,7 @@ void parse_function_operand(const std::string&) {
     current_symbol_type = f.type;
     if (compile_function_source(keyword, f.compiled_as, temp, 0)) {
         ++expression_temp_counter;
+        if (f.is_signed) mark_operand_sign(true, f.type);
         fill_slot(temp, compare_letter_of(f.type));
     } else {
         fill_slot(keyword, compare_letter_of(f.type));

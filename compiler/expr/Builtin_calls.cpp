@@ -116,7 +116,9 @@ std::vector<Builtin_function_row> make_builtin_function_table() {
     const Flagged_builtin_handler icos = compile_icos;
     const Flagged_builtin_handler isqr = compile_isqr;
     t.push_back(fixed_row("ISIN", isin, stack, Args::flagged, type_word));
+    t.back().signed_result = true;
     t.push_back(fixed_row("ICOS", icos, stack, Args::flagged, type_word));
+    t.back().signed_result = true;
     t.push_back(fixed_row("ISQR", isqr, stack, Args::flagged, type_word));
     const Flagged_builtin_handler abs = compile_abs;
     t.push_back(fixed_row("FABS", abs, stack, Args::flagged, type_float));
@@ -269,6 +271,7 @@ void compile_handler_row(const Builtin_function_row& row) {
     const Type_code temporary_type = builtin_temporary_type(row, target);
     const std::string t = row.temporary == Temporary::stack ? new_stack_temporary(temporary_type)
                                                             : next_expression_temp(temporary_type);
+    record_temporary_sign(t, row.signed_result);
     call_handler(row, builtin_argument_type(row, target), t);
     const Type_code result = builtin_result_type(row, target);
     current_symbol_type = result;
@@ -309,30 +312,37 @@ bool compile_sizeof() {
 std::string move_result_to_temporary(const Procedure_result& result, Type_code& value_type) {
     const std::string& source = result.result_text;
     std::string t;
+    // The temporary holds the result with its declared sign.
+    const auto holding = [&result](const std::string& name) {
+        const bool integer = result.result_type == type_byte || result.result_type == type_word ||
+                             result.result_type == type_dword;
+        record_temporary_sign(name, integer && result.result_signed == 1);
+        return name;
+    };
     switch (result.result_type) {
     case type_byte:
-        t = new_stack_temporary(type_word);
+        t = holding(new_stack_temporary(type_word));
         move_byte_to_word(source, t);
         break;
     case type_word:
-        t = new_stack_temporary(type_word);
+        t = holding(new_stack_temporary(type_word));
         move_word_to_word(source, t);
         break;
     case type_dword:
-        t = new_stack_temporary(type_dword);
+        t = holding(new_stack_temporary(type_dword));
         move_dword_to_dword(source, t);
         break;
     case type_bit:
-        t = new_stack_temporary(type_word);
+        t = holding(new_stack_temporary(type_word));
         move_bit_to_word(source, static_cast<std::uint8_t>(result.result_aux & 0xFF), t);
         value_type = type_word;
         break;
     case type_float:
-        t = new_stack_temporary(type_float);
+        t = holding(new_stack_temporary(type_float));
         move_float_to_float(source, t);
         break;
     case type_double:
-        t = new_stack_temporary(type_double);
+        t = holding(new_stack_temporary(type_double));
         move_double_to_double(source, t);
         break;
     default:
@@ -458,6 +468,9 @@ bool compile_builtin_call(const std::string& name) {
         compile_handler_row(*row);
     // A refusal has changed nothing of the saved state, so putting it back is harmless there.
     restore_enclosing_expression(saved);
+    // A signed result makes the operations on it signed.
+    if (compiled && value_is_signed(current_value.name, current_value.type))
+        expression_is_signed = 1;
     return compiled;
 }
 

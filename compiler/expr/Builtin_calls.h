@@ -73,6 +73,7 @@ struct Builtin_function_row {
     Type_code argument_type = type_none; // type_none: the temporary's type
     Builtin_type_rule result_rule = Builtin_type_rule::fixed;
     Type_code result_type = type_none;
+    bool signed_result = false; // the result is a signed integer (ISIN, ICOS)
 };
 
 // The names an expression may call, in the order the tables give them.

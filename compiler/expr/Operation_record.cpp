@@ -9,6 +9,7 @@
 #include "compiler/symbols/System_variables.h"
 
 #include <algorithm>
+#include <vector>
 
 Operation_record operation_record;
 std::int32_t operation_counter = 1;
@@ -56,6 +57,49 @@ Operand_kind kind_letter_of_type(std::int32_t type) {
         return Operand_kind::Z;
     default:
         return Operand_kind::none;
+    }
+}
+
+namespace {
+
+// The temporaries whose sign the expressions being compiled have recorded, oldest first, each
+// with the sign it held before.
+struct Sign_record {
+    std::string name;
+    bool was_signed;
+};
+std::vector<Sign_record> signed_records;
+
+} // namespace
+
+bool value_is_signed(const std::string& name, std::int32_t type) {
+    switch (type) {
+    case type_int_constant:
+    case type_negative_constant:
+    case type_complemented_constant:
+    case type_float_constant:
+    case type_bit:
+        return false;
+    default:
+        return is_symbol_signed(name);
+    }
+}
+
+void record_temporary_sign(const std::string& name, bool is_signed) {
+    if (get_symbol_category(name) != category_system) return;
+    signed_records.push_back({name, is_symbol_signed(name)});
+    set_symbol_signedness(name, is_signed ? -1 : 1);
+}
+
+std::size_t temporary_sign_records() {
+    return signed_records.size();
+}
+
+void forget_temporary_signs(std::size_t from) {
+    while (signed_records.size() > from) {
+        const Sign_record& record = signed_records.back();
+        set_symbol_signedness(record.name, record.was_signed ? -1 : 1);
+        signed_records.pop_back();
     }
 }
 
@@ -112,6 +156,37 @@ void write_stack_temporary(const std::string& name) {
     operation_record.dest_kind = kind_letter_of_type(Working_type());
 }
 
+bool is_integer_working_type() {
+    const Type_code working = Working_type();
+    return working == type_word || working == type_dword;
+}
+
+// The sign of the operation's value, read before the operation is written: an operation on a
+// signed operand is signed. The bitwise operators, the digit, the reversal and the high and
+// middle products give bit patterns and digits, which hold none; a shift has its left
+// operand's.
+bool result_is_signed(const Operation_record& record) {
+    if (!is_integer_working_type()) return false;
+    switch (record.operator_code) {
+    case operator_code::bitwise_and:
+    case operator_code::bitwise_or:
+    case operator_code::bitwise_xor:
+    case operator_code::digit:
+    case operator_code::reverse:
+    case operator_code::multiply_high:
+    case operator_code::multiply_middle:
+        return false;
+    case operator_code::shift_left:
+    case operator_code::shift_right:
+    case operator_code::signed_shift_left:
+    case operator_code::signed_shift_right:
+        return value_is_signed(record.left_text, record.left_type);
+    default:
+        return value_is_signed(record.left_text, record.left_type) ||
+               value_is_signed(record.right_text, record.right_type);
+    }
+}
+
 void move_on_to(const std::string& name) {
     current_value.name = name;
     current_value.type = Working_type();
@@ -128,6 +203,7 @@ void compile_stacked_operation() {
     const bool last = operation_counter + 1 == expression_operand_count;
     const Type_code working = Working_type();
     const bool wide = working == type_dword || working == type_float || working == type_double;
+    const bool result_signed = result_is_signed(operation_record);
     if (wide && !last) new_stack_temporary(working);
     if (last)
         write_target();
@@ -135,6 +211,7 @@ void compile_stacked_operation() {
         write_stack_temporary(own);
     emit_binary_operation();
     if (wide && last) new_stack_temporary(working);
+    if (!last) record_temporary_sign(own, result_signed);
     move_on_to(own);
 }
 
@@ -166,7 +243,7 @@ bool is_signed_arithmetic(int code) {
 // unsigned one goes one width up, zero-extended, where its top bit is clear: for a quotient
 // or a remainder always, since they depend on the whole value; for a sum, a difference or a
 // product only below the destination's width, whose low bits are all that is kept. A
-// temporary has no sign of its own.
+// temporary goes by the sign it recorded.
 int arriving_width(int code, Operand_kind kind, const std::string& name, int dest_width) {
     const int width = integer_width(kind);
     if (width != 1 && width != 2) return 0;
@@ -181,6 +258,7 @@ int arriving_width(int code, Operand_kind kind, const std::string& name, int des
 void widen_operand(std::string& text, std::int32_t& type, Operand_kind& kind, int width) {
     const Type_code wide = width == 2 ? type_word : type_dword;
     const std::string temporary = next_expression_temp(wide);
+    record_temporary_sign(temporary, false);
     if (kind == Operand_kind::B && width == 2)
         move_byte_to_word(text, temporary);
     else if (kind == Operand_kind::B)
@@ -224,13 +302,21 @@ void compile_three_operand_operation() {
     take_left_kind();
     take_right_operand(current_value);
     const std::string intermediate = stack_temporary_name(three_operand_intermediate());
-    if (operation_counter + 1 == 3) {
+    const bool last = operation_counter + 1 == 3;
+    const bool result_signed = result_is_signed(operation_record);
+    if (last) {
         write_target();
     } else {
         declare_stack_temporary(intermediate, Working_type());
         write_stack_temporary(intermediate);
+        // Read as the value it will hold by whatever the operation moves into it, unless it
+        // is an operand of its own.
+        if (!same_name(intermediate, operation_record.left_text) &&
+            !same_name(intermediate, operation_record.right_text))
+            record_temporary_sign(intermediate, result_signed);
     }
     emit_binary_operation();
+    if (!last) record_temporary_sign(intermediate, result_signed);
     move_on_to(intermediate);
 }
 
@@ -264,6 +350,7 @@ void emit_binary_operation() {
 }
 
 void reset_operation_record_state() {
+    signed_records.clear();
     operation_record = Operation_record();
     operation_counter = 1;
     expression_stack_top = 7;

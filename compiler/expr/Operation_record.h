@@ -6,6 +6,7 @@
 
 #include "compiler/expr/Operand_kind.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -90,6 +91,20 @@ void compile_binary_operation();
 void compile_one_operand_operation();
 void compile_two_operand_operation();
 void compile_three_operand_operation();
+
+// ---- The sign a value holds ----
+
+// True when the operand holds a signed value: a signed variable or element, or a temporary
+// that recorded one. Constants and bits hold none.
+bool value_is_signed(const std::string& name, std::int32_t type);
+// A compiler temporary (a stack or expression temporary) records the sign of the value just
+// written into it, so that the operations and moves that read it widen it by that sign. Any
+// other name is left as it is. The record lasts until the end of the expression that wrote it:
+// the next expression takes the same names for other values.
+void record_temporary_sign(const std::string& name, bool is_signed);
+// The number of records made so far, and every record made after that number given up again.
+std::size_t temporary_sign_records();
+void forget_temporary_signs(std::size_t from);
 
 // The comment line (with show_expression_parts on), then the dispatcher.
 void emit_binary_operation();

@@ -103,6 +103,10 @@ Prefix_kind prefix_kind_of(std::int32_t type) {
     }
 }
 
+bool is_integer_type(std::int32_t type) {
+    return type == type_byte || type == type_word || type == type_dword;
+}
+
 // The types a sign can be applied to: the integer and floating sizes.
 bool takes_sign(std::int32_t type) {
     switch (type) {
@@ -149,6 +153,12 @@ void apply_sign_in_place(char sign, std::int32_t type, const std::string& name,
         operands.source_bit = operands.dest_bit = static_cast<std::uint8_t>(bit);
     } else if (takes_sign(type)) {
         run_sign_member(sign, type, name, static_cast<Type_code>(type), name);
+        // A negated integer is a signed value; a temporary records it (the target keeps its
+        // own sign).
+        if (sign == '-' && is_integer_type(type)) {
+            record_temporary_sign(name, true);
+            expression_is_signed = 1;
+        }
         return;
     }
     if (row != nullptr) run_prefix_generator(*row, operands);
@@ -172,6 +182,13 @@ void apply_sign_to_operand(char sign, const Expression_value& operand) {
     }
     const Type_code working = Working_type();
     const std::string temporary = next_expression_temp(working);
+    // A negated integer is a signed value, whatever its operand's type; a complemented one
+    // keeps its operand's sign.
+    const bool is_signed =
+        is_integer_type(working) &&
+        (sign == '-' || value_is_signed(operand.name, operand.type));
+    record_temporary_sign(temporary, is_signed);
+    if (is_signed) expression_is_signed = 1;
     run_sign_member(sign, operand.type, operand.name, working, temporary);
     current_value = Expression_value{temporary, working, 0};
     current_symbol_text = temporary;
@@ -184,8 +201,8 @@ bool is_sign(char c) {
 
 // ---- Moves into a stack temporary ----
 
-// A byte or word keeps its own sign in a wider temporary, which has none of its own: the
-// plain movers extend a signed variable by sign and every other operand by zero.
+// A byte or word keeps its own sign in a wider temporary, which records that sign: the plain
+// movers extend a signed operand by sign and every other operand by zero.
 void move_into_word_temporary(const Expression_value& v, const std::string& dest, bool) {
     switch (v.type) {
     case type_byte:
@@ -563,6 +580,7 @@ int compile_expression(Type_code type, const std::string& name, std::uint8_t bit
     expression_operations_compiled = 0;
     const std::string saved_signed_temporary = std::move(signed_operand_temporary);
     signed_operand_temporary.clear();
+    const std::size_t saved_sign_records = temporary_sign_records();
 
     expression_operand_count = prescan_expression();
     const bool has_call = expression_has_call == 1;
@@ -602,6 +620,7 @@ int compile_expression(Type_code type, const std::string& name, std::uint8_t bit
         }
     }
 
+    forget_temporary_signs(saved_sign_records);
     expression_temp_counter = saved_temp_counter;
     expression_start_top = saved_start_top;
     expression_operations_compiled = saved_operations;
@@ -731,6 +750,7 @@ void apply_sign_to_builtin_result() {
 
 void parse_label_operand() {
     const std::string temporary = next_expression_temp(type_word);
+    record_temporary_sign(temporary, false);
     // A table the code names must be written into the program, also when only an expression
     // takes its address (CREAD Table + 2).
     if (current_pass == 4) mark_label_referenced(current_symbol_text, 1);
@@ -991,6 +1011,9 @@ void push_operand() {
             entry.type = type;
             entry.bit = 0;
             new_stack_temporary(type);
+            // The temporary holds the value with the value's own sign.
+            record_temporary_sign(name, is_integer_type(type) &&
+                                            value_is_signed(current_value.name, current_value.type));
             move_into_stack_temporary(current_value, name, type);
         }
     }
@@ -1067,10 +1090,9 @@ int width_rank(Type_code type) {
     }
 }
 
-// The type an element takes part with. A temporary has no sign of its own, so the operations
-// after the load would widen a signed byte or word element as an unsigned one: such an
-// element narrower than the working type is loaded at the working type, widened by the
-// array's sign there. Every other element keeps its own width.
+// The type an element takes part with. A signed byte or word element narrower than the
+// working type is loaded at the working type, widened by the array's sign there; its
+// temporary records that sign. Every other element keeps its own width.
 Type_code element_operand_type(Type_code array, Type_code element, std::uint8_t array_signed) {
     if (array_signed == 0 || array == type_float_array) return element;
     const Type_code working = Working_type();
@@ -1095,6 +1117,8 @@ bool load_array_element_operand() {
     const Type_code element = array_element_type(array);
     const Type_code operand = element_operand_type(array, element, array_signed);
     const std::string temporary = next_expression_temp(operand);
+    // The element keeps its array's sign in the temporary.
+    record_temporary_sign(temporary, array_signed == 1 && is_integer_type(operand));
     load_array_element(array, operand, temporary, array_signed);
     // A widened element is a plain value of the working type.
     current_symbol_type = operand == element ? array : operand;

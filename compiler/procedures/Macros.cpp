@@ -25,16 +25,18 @@ namespace {
 struct Return_word {
     std::string_view word;
     std::uint8_t type;
+    std::uint8_t is_signed = 0;
 };
 
-// The word after the backslash of a header; the signed words give their unsigned codes.
+// The word after the backslash of a header; the signed words give their unsigned codes and
+// the sign.
 constexpr std::array<Return_word, 10> return_words{{
     {"BYTE", type_byte},
-    {"SBYTE", type_byte},
+    {"SBYTE", type_byte, 1},
     {"WORD", type_word},
-    {"SWORD", type_word},
+    {"SWORD", type_word, 1},
     {"DWORD", type_dword},
-    {"SDWORD", type_dword},
+    {"SDWORD", type_dword, 1},
     {"FLOAT", type_float},
     {"DOUBLE", type_double},
     {"LABEL", type_label},
@@ -76,7 +78,10 @@ void compile_macro_definition(const std::string& name, std::int32_t header_line_
                 report_warning_pass3(warning_code::text,
                                      "Unrecognised Macro return type. Byte, Word, Dword, Float or "
                                      "String only. Defaulting to a Word return");
-            if (Macro_entry* entry = macro_entry_named(name)) entry->return_type = type;
+            if (Macro_entry* entry = macro_entry_named(name)) {
+                entry->return_type = type;
+                entry->return_signed = row ? row->is_signed : 0;
+            }
             break;
         }
         const char separator = upper_char_at(scan_pos);

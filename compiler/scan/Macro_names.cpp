@@ -9,6 +9,7 @@
 
 std::array<Macro_entry, macro_table_size> macro_table;
 std::uint8_t last_macro_return_type = 1;
+std::uint8_t last_macro_return_signed = 0;
 std::uint8_t outside_macro_definition = 1;
 
 namespace {
@@ -62,9 +63,11 @@ bool refuse_macro_name() {
 
 bool find_macro(std::uint8_t report, const std::string& name) {
     last_macro_return_type = 1;
+    last_macro_return_signed = 0;
     if (current_pass == 1 || name.empty()) return false;
     if (const Macro_entry* entry = indexed_macro(name)) {
         last_macro_return_type = entry->return_type;
+        last_macro_return_signed = entry->return_signed;
         return true;
     }
     if (report == 1) report_error_text_pass3(error_code::text, "Macro '" + name + "' not found");

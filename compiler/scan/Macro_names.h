@@ -12,10 +12,12 @@ struct Macro_entry {
     std::string name; // upper case; empty marks a free entry
     std::uint8_t return_type = 0;
     std::uint8_t used = 0;
+    std::uint8_t return_signed = 0; // 1 for a SByte, SWord or SDword return
 };
 
 extern std::array<Macro_entry, macro_table_size> macro_table;
 extern std::uint8_t last_macro_return_type; // of the macro the last find_macro found; 1 if none
+extern std::uint8_t last_macro_return_signed; // its return_signed; 0 if none
 extern std::uint8_t outside_macro_definition; // 0 while a definition's header and body compile
 
 // Pass 1 records the name; later passes report a clash with a variable of the same name.

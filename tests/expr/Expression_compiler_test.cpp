@@ -299,10 +299,11 @@ TEST(ExpressionCompiler, LabelOperandLoadsItsTableOffset) {
 
 TEST(ExpressionCompiler, SignedOperandGoesIntoAWorkingTypeTemporary) {
     // The operand itself is left as it is; the temporary has the working type, so a byte
-    // negated in a word expression is the word's negation.
+    // negated in a word expression is the word's negation. A negated value is signed, a
+    // complemented one keeps its operand's sign; a float has its sign in its value.
     const Statement_outcome b = run_expression("-BB1 + WW2", type_word, "WW4");
     EXPECT_EQ(code_lines(b), (Lines{"    mov.b bb1,wreg", "    ze w0,w0", "    neg.w w0,w0",
-                                    "    mov.w w0,zrv_var0", "; a_www zrv_var0,ww2,ww4"}));
+                                    "    mov.w w0,zrv_var0", "; sa_www zrv_var0,ww2,ww4"}));
     const Statement_outcome w = run_expression("~WW1 + DD1", type_dword, "DD2");
     EXPECT_EQ(w.comments(), Lines{"; a_ddd zrv_var0,dd1,dd2"});
     const Statement_outcome f = run_expression("-WW1 * FF1", type_float, "FF2");
@@ -311,10 +312,11 @@ TEST(ExpressionCompiler, SignedOperandGoesIntoAWorkingTypeTemporary) {
 }
 
 TEST(ExpressionCompiler, SignBeforeAGroup) {
-    // A group whose operation left a stack temporary: negated in place.
+    // A group whose operation left a stack temporary: negated in place, which makes it a
+    // signed value.
     const Statement_outcome t = run_expression("-(WW1 + WW2) * WW3", type_word, "WW4");
     EXPECT_EQ(code_lines(t),
-              (Lines{"; a_www ww1,ww2,pp7", "    neg.w pp7", "; m_www pp7,ww3,ww4"}));
+              (Lines{"; a_www ww1,ww2,pp7", "    neg.w pp7", "; sm_www pp7,ww3,ww4"}));
     // A group that is the whole expression: the target it wrote.
     EXPECT_EQ(code_lines(run_expression("-(WW1 + WW2)", type_word, "WW4")),
               (Lines{"; a_www ww1,ww2,ww4", "    neg.w ww4"}));
@@ -333,10 +335,10 @@ TEST(ExpressionCompiler, SignBeforeAGroup) {
     // the target before the expression has written it.
     const Statement_outcome three = run_expression("-(WW1) + WW2 + WW3", type_word, "WW4");
     EXPECT_EQ(code_lines(three), (Lines{"    neg.w ww1,wreg", "    mov.w w0,zrv_var0",
-                                        "; a_www zrv_var0,ww2,pp7", "; a_www pp7,ww3,ww4"}));
+                                        "; sa_www zrv_var0,ww2,pp7", "; sa_www pp7,ww3,ww4"}));
     const Statement_outcome two = run_expression("-(WW1) + WW2", type_word, "WW4");
     EXPECT_EQ(code_lines(two),
-              (Lines{"    neg.w ww1,wreg", "    mov.w w0,zrv_var0", "; a_www zrv_var0,ww2,ww4"}));
+              (Lines{"    neg.w ww1,wreg", "    mov.w w0,zrv_var0", "; sa_www zrv_var0,ww2,ww4"}));
     EXPECT_EQ(code_lines(run_expression("WW2 - ~((BB1)) ", type_word, "WW4")),
               (Lines{"    com.b bb1,wreg", "    mov.b wreg,zrv_var0", "    setm.b zrv_var0h",
                      "; s_www ww2,zrv_var0,ww4"}));
@@ -365,7 +367,8 @@ TEST(ExpressionCompiler, ExpressionTemporariesAreFreeAfterTheExpression) {
         compile_expression(type_word, "WW1", 0);
         EXPECT_EQ(expression_temp_counter, 0);
     });
-    EXPECT_EQ(o.comments(), (Lines{"; a_www zrv_var0,ww2,ww4", "; a_www zrv_var0,ww3,ww1"}));
+    // The first one's negation is signed; the second expression begins unsigned again.
+    EXPECT_EQ(o.comments(), (Lines{"; sa_www zrv_var0,ww2,ww4", "; a_www zrv_var0,ww3,ww1"}));
 }
 
 TEST(ExpressionCompiler, NestedExpressionKeepsTheEnclosingTemporaries) {

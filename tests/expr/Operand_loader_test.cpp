@@ -337,7 +337,8 @@ TEST(OperandLoader, ArgumentsOfSeveralOperandsAreOneExpression) {
         int end;           // scan_pos after it in pass 4, -1: the line end
     };
     const std::vector<Expression_case> cases = {
-        {"-SRCW * 1", to_word, "MUL__WD__NM__WD", -1},
+        // A negated operand is signed.
+        {"-SRCW * 1", to_word, "SMUL__WD__NM__WD", -1},
         // Inside an expression the operand follows its sign directly: the expression stops
         // at the operand it cannot read.
         {"- SRCW * 1", to_word, "*** Value Expected! ***", 2},
