@@ -859,8 +859,7 @@ void compile_shl_operator() {
 bool shifts_in_zeros(const std::string& text, std::int32_t type) {
     if (type == type_int_constant) return true;
     if (type == type_negative_constant || type == type_complemented_constant) return false;
-    if (get_symbol_category(mangle_short_name_text(text)) == category_system) return false;
-    return !is_symbol_signed(text);
+    return !value_is_signed(text, type); // a temporary holds the sign of its value
 }
 
 void compile_shr_operator() {
