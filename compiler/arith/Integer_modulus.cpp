@@ -7,6 +7,7 @@
 #include "compiler/arith/Integer_divide.h"
 #include "compiler/arith/Member_operands.h"
 #include "compiler/arith/Register_plans.h"
+#include "compiler/arith/Signed_integer_divide.h"
 
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Calls_and_gotos.h"
@@ -154,27 +155,40 @@ void divide16(bool is_signed, int dividend, int divisor, bool guarded) {
     emit_instruction(std::string(divide_mnemonic(is_signed)) + w(dividend) + "," + w(divisor));
 }
 
-// W5:W4 := the remainder of W1:W0 by W3:W2. The signed routine returns the magnitudes'
-// remainder: it takes the dividend's sign afterwards.
-void divide32_call(bool is_signed) {
-    if (!is_signed) {
-        emit_unsigned_divide32_call();
+} // namespace
+
+// The signed routines return the magnitudes' remainder: it takes the dividend's sign
+// afterwards, unless the dividend is unsigned.
+void signed_divide32_remainder() {
+    const char* routine = signed_divide32_routine();
+    request_library_routine(routine);
+    if (unsigned_dword_operand == Unsigned_dword_operand::dividend) {
+        emit_call(routine);
         return;
     }
-    request_library_routine("__signed__divide32_");
     emit_instruction("Push.w W1");
-    emit_call("__signed__divide32_");
+    emit_call(routine);
     emit_instruction("Cp0.w [--W15]");
     emit_instruction("Bra NN,$ + 6");
     emit_instruction("Subr.w W4,#0,W4");
     emit_instruction("Subbr.w W5,#0,W5");
 }
 
+namespace {
+
+// W5:W4 := the remainder of W1:W0 by W3:W2.
+void divide32_call(bool is_signed) {
+    if (is_signed)
+        signed_divide32_remainder();
+    else
+        emit_unsigned_divide32_call();
+}
+
 // The remainder through the 32-bit routine.
 void long_remainder(const Modulus_call& c, const Operand& dividend, const Operand& divisor) {
     // The routine is wanted in every pass, before any text.
     if (c.is_signed)
-        request_library_routine("__signed__divide32_");
+        request_library_routine(signed_divide32_routine());
     else
         request_library_routine("__unsigned__divide32_");
     const std::string dest =
@@ -554,21 +568,15 @@ void byte_by_byte_to_dword(const Call& c) {
 // A dword by a word into W0: the dividend waits in W5:W4 while the divisor widens.
 void dword_by_word_to_w0(const Call& c) {
     if (!plain_operands(c)) return general_remainder(c);
-    request_library_routine(c.is_signed ? "__signed__divide32_" : "__unsigned__divide32_");
+    request_library_routine(c.is_signed ? signed_divide32_routine() : "__unsigned__divide32_");
     move_dword_to_dword(c.a.left, "WREG4");
     move_word_to_word(c.a.right, "WREG0");
     emit_instruction(c.is_signed ? "Mul.su W0,#1,W2" : "Mul.UU W0,#1,W2");
     move_dword_to_dword("WREG4", "WREG0");
-    if (c.is_signed) {
-        emit_instruction("Push.w W1");
-        emit_call("__signed__divide32_");
-        emit_instruction("Cp0.w [--W15]");
-        emit_instruction("Bra NN,$ + 6");
-        emit_instruction("Subr.w W4,#0,W4");
-        emit_instruction("Subbr.w W5,#0,W5");
-    } else {
+    if (c.is_signed)
+        signed_divide32_remainder();
+    else
         emit_unsigned_divide32_call();
-    }
     store_remainder(c, 4, c.a.dest);
 }
 

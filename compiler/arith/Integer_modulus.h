@@ -65,4 +65,8 @@ void dword_by_word_to_w0(const Modulus_call& c);
 // Each operand in near RAM or a constant, and the destination no pointer.
 bool plain_operands(const Modulus_call& c);
 
+// W5:W4 := the remainder of W1:W0 by W3:W2 through the signed routine that fits the operands
+// (signed_divide32_routine), with the dividend's sign; W1:W0 := the quotient.
+void signed_divide32_remainder();
+
 } // namespace modulus_detail

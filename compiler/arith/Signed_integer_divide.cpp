@@ -29,9 +29,20 @@ void emit_signed_guarded_divide16(const std::string& dividend, const std::string
     emit_signed_divide16(dividend, divisor);
 }
 
+const char* signed_divide32_routine() {
+    switch (unsigned_dword_operand) {
+    case Unsigned_dword_operand::dividend:
+        return "__unsigned_signed__divide32_";
+    case Unsigned_dword_operand::divisor:
+        return "__signed_unsigned__divide32_";
+    default:
+        return "__signed__divide32_";
+    }
+}
+
 void emit_signed_divide32_call() {
-    request_library_routine("__signed__divide32_");
-    emit_call("__signed__divide32_");
+    request_library_routine(signed_divide32_routine());
+    emit_call(signed_divide32_routine());
 }
 
 namespace {

@@ -52,5 +52,8 @@ void emit_signed_divide16(const std::string& dividend, const std::string& diviso
 // The same, skipped when the divisor register is 0: W0 then keeps the dividend.
 void emit_signed_guarded_divide16(const std::string& dividend, const std::string& divisor);
 
-// W1:W0 divided by W3:W2 by the signed library routine: requests it and writes its call.
+// The signed library routine that divides W1:W0 by W3:W2: the one that takes the operand
+// unsigned_dword_operand names unsigned, else the one for two signed operands.
+const char* signed_divide32_routine();
+// W1:W0 divided by W3:W2 by that routine: requests it and writes its call.
 void emit_signed_divide32_call();

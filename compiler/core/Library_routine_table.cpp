@@ -118,7 +118,8 @@ constexpr Library_routine_block routine_blocks[] = {
     {"__read_RAM__by_address__"}, {"__port_pin__mask_creator1"}, {"__port_pin__mask_creator2"},
     {"__conv_pin_to_reg_bitmask_"}, {"__convert__pin_to_mask"},
     // Integer helpers
-    {"_dig__16_"}, {"_dig__32_"}, {"__signed__divide32_"}, {"__unsigned__divide32_"},
+    {"_dig__16_"}, {"_dig__32_"}, {"__signed__divide32_"},
+    {"__unsigned_signed__divide32_"}, {"__signed_unsigned__divide32_"}, {"__unsigned__divide32_"},
     {"_revbits__32"}, {"_revbits__16"}, {"__abs__32"}, {"__abs__8"}, {"__abs__16"}, {"__dcd16__"},
     {"__dcd32__"}, {"__ncd16__"}, {"ma__x"}, {"mi__n"}, {"max__min"}, {"__isqr8__"}, {"__isqr16__"},
     {"__isqr32__"},

@@ -10,6 +10,8 @@
 #include <array>
 #include <stdexcept>
 
+Unsigned_dword_operand unsigned_dword_operand = Unsigned_dword_operand::none;
+
 namespace {
 
 using K = Operand_kind;

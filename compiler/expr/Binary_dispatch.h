@@ -32,3 +32,10 @@ std::string fold_constant_text(std::string_view text, Operand_kind kind);
 
 // Runs the operation that operation_record describes; its combination must be filled.
 void dispatch_binary_operation();
+
+// The operand of the signed division or remainder being dispatched that holds a dword with no
+// sign (a Dword variable or element, or a copy of one), from 2^31 up beyond what a signed
+// 32-bit operand holds: the signed members' 32-bit routine then takes that operand unsigned.
+// None outside a dispatch.
+enum class Unsigned_dword_operand : std::uint8_t { none, dividend, divisor };
+extern Unsigned_dword_operand unsigned_dword_operand;

@@ -17,7 +17,6 @@
 #include "compiler/builtins/Integer_functions.h"
 #include "compiler/builtins/Seed_random_inkey.h"
 #include "compiler/builtins/Val_and_abs.h"
-#include "compiler/builtins/Val_and_abs.h"
 #include "compiler/emit/Moves.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Wide_moves.h"
@@ -412,6 +411,7 @@ Enclosing_expression_state save_enclosing_expression() {
     s.left_type = operation_record.left_type;
     s.left_bit = operation_record.left_bit;
     s.left_text = operation_record.left_text;
+    s.left_unsigned_dword = operation_record.left_unsigned_dword;
     s.operation_counter = operation_counter;
     s.operand_count = expression_operand_count;
     s.stack_top = expression_stack_top;
@@ -433,6 +433,7 @@ void restore_enclosing_expression(const Enclosing_expression_state& s) {
     operation_record.left_type = s.left_type;
     operation_record.left_bit = s.left_bit;
     operation_record.left_text = s.left_text;
+    operation_record.left_unsigned_dword = s.left_unsigned_dword;
     operation_counter = s.operation_counter;
     expression_operand_count = s.operand_count;
     expression_stack_top = s.stack_top;

@@ -140,6 +140,7 @@ void take_right_operand(const Expression_value& value) {
     operation_record.right_type = value.type;
     operation_record.right_bit = value.bit;
     operation_record.right_kind = kind_letter_of_type(value.type);
+    operation_record.right_unsigned_dword = value.unsigned_dword;
 }
 
 void take_left_kind() {
@@ -190,6 +191,7 @@ bool result_is_signed(const Operation_record& record) {
 void move_on_to(const std::string& name) {
     current_value.name = name;
     current_value.type = Working_type();
+    current_value.unsigned_dword = false;
     ++operation_counter;
 }
 
@@ -282,6 +284,25 @@ void widen_operands_by_own_sign(Operation_record& record) {
         widen_operand(record.right_text, record.right_type, record.right_kind, width);
 }
 
+// A signed quotient or remainder of a dword with no sign, which the signed routine would read
+// as negative from 2^31 up: the routine is told to take it unsigned, and two such dwords
+// divide unsigned.
+Unsigned_dword_operand unsigned_dword_division(Operation_record& record) {
+    const int code = record.operator_code;
+    if (code != operator_code::signed_divide && code != operator_code::signed_remainder)
+        return Unsigned_dword_operand::none;
+    const bool left = record.left_kind == Operand_kind::D && record.left_unsigned_dword;
+    const bool right = record.right_kind == Operand_kind::D && record.right_unsigned_dword;
+    if (left && right) {
+        record.operator_code =
+            code == operator_code::signed_divide ? operator_code::divide : operator_code::remainder;
+        return Unsigned_dword_operand::none;
+    }
+    if (left) return Unsigned_dword_operand::dividend;
+    if (right) return Unsigned_dword_operand::divisor;
+    return Unsigned_dword_operand::none;
+}
+
 } // namespace
 
 void compile_one_operand_operation() {
@@ -340,13 +361,16 @@ void compile_binary_operation() {
 
 void emit_binary_operation() {
     Operation_record& record = operation_record;
+    const Unsigned_dword_operand unsigned_operand = unsigned_dword_division(record);
     widen_operands_by_own_sign(record);
     record.combination = {record.left_kind, record.right_kind, record.dest_kind};
     if (show_expression_parts == 1)
         emit_line(std::string(expression_is_signed == 1 ? "; s" : "; ") + record.operator_name +
                   "_" + combination_text(record.combination) + " " + record.left_text + "," +
                   record.right_text + "," + record.dest_text);
+    unsigned_dword_operand = unsigned_operand;
     dispatch_binary_operation();
+    unsigned_dword_operand = Unsigned_dword_operand::none;
 }
 
 void reset_operation_record_state() {

@@ -57,6 +57,9 @@ struct Operation_record {
     std::string right_text;
     std::int32_t right_type = 0;
     std::int32_t right_bit = 0;
+    // The operands that are dwords with no sign (Expression_value::unsigned_dword).
+    bool left_unsigned_dword = false;
+    bool right_unsigned_dword = false;
     std::string dest_text;        // the target's name or a stack temporary
     std::int32_t target_type = 0; // the expression's destination, set per expression
     std::int32_t target_bit = 0;  // the bit of a T destination

@@ -80,6 +80,12 @@ namespace {
 // target.
 std::string signed_operand_temporary;
 
+// The operator whose right operand the next factor is ('*', '/', '&', '+', '-', '^', '|',
+// '?', '@', '<' or '>'), 0 for the first operand of an expression or a group; and the one
+// the factor being read took, which its array element's load reads.
+char operator_before_factor = 0;
+char factor_right_of = 0;
+
 // ---- Signs before operands ----
 
 Prefix_kind prefix_kind_of(std::int32_t type) {
@@ -808,6 +814,7 @@ void parse_name() {
         return;
     }
     current_value = symbol;
+    current_value.unsigned_dword = symbol.type == type_dword && current_symbol_signed == 0;
     last_item_text = symbol.name;
 }
 
@@ -832,6 +839,9 @@ void parse_literal() {
 } // namespace
 
 void parse_factor() {
+    factor_right_of = operator_before_factor;
+    operator_before_factor = 0;
+    current_value.unsigned_dword = false;
     if (is_sign(scan_char)) {
         // The operand follows its sign directly: no blanks are skipped.
         pending_sign = scan_char;
@@ -990,11 +1000,14 @@ bool stacked_temporary_type(Type_code& type) {
 } // namespace
 
 void push_operand() {
+    // Every push comes with an operator, on which the scan stands.
+    operator_before_factor = scan_char;
     const std::int32_t count = expression_operand_count;
     if (count <= 2) {
         operation_record.left_text = current_value.name;
         operation_record.left_type = current_value.type;
         operation_record.left_bit = current_value.bit;
+        operation_record.left_unsigned_dword = current_value.unsigned_dword;
         // Kept in its entry as well, which no pop reads here: a procedure called before the
         // operation keeps a left operand held in a temporary (Call_temporaries.h).
         expression_stack_entry(expression_stack_top) = current_value;
@@ -1004,11 +1017,13 @@ void push_operand() {
         const std::string name = "PP" + std::to_string(expression_stack_top);
         operation_record.left_text = name;
         expression_stack_entry(expression_stack_top).name = name;
+        expression_stack_entry(expression_stack_top).unsigned_dword = false;
         Type_code type = type_word;
         if (stacked_temporary_type(type)) {
             Expression_value& entry = expression_stack_entry(expression_stack_top);
             entry.type = type;
             entry.bit = 0;
+            entry.unsigned_dword = current_value.unsigned_dword && type == type_dword;
             new_stack_temporary(type);
             // The temporary holds the value with the value's own sign.
             record_temporary_sign(name, is_integer_type(type) &&
@@ -1026,6 +1041,7 @@ void pop_operand() {
     operation_record.left_text = entry.name;
     operation_record.left_type = entry.type;
     operation_record.left_bit = entry.bit;
+    operation_record.left_unsigned_dword = entry.unsigned_dword;
 }
 
 // ---- Array elements ----
@@ -1043,6 +1059,7 @@ struct Enclosing_expression {
     std::string left_text = operation_record.left_text;
     std::int32_t left_type = operation_record.left_type;
     std::int32_t left_bit = operation_record.left_bit;
+    bool left_unsigned_dword = operation_record.left_unsigned_dword;
     std::uint8_t float_flag = has_float;
     std::uint8_t double_flag = has_double;
     std::uint8_t dword_flag = has_dword;
@@ -1061,6 +1078,7 @@ struct Enclosing_expression {
         operation_record.left_text = left_text;
         operation_record.left_type = left_type;
         operation_record.left_bit = left_bit;
+        operation_record.left_unsigned_dword = left_unsigned_dword;
         has_float = float_flag;
         has_double = double_flag;
         has_dword = dword_flag;
@@ -1089,11 +1107,60 @@ int width_rank(Type_code type) {
     }
 }
 
+bool is_multiplicative_operator(char c) {
+    return c == '*' || c == '/' || c == '&';
+}
+
+bool is_additive_operator(char c) {
+    return c == '+' || c == '-' || c == '^' || c == '|' || c == '?' || c == '@';
+}
+
+// The first character after the element whose "[" stands at open, its index and the blanks
+// after it passed over.
+char character_after_element(int open) {
+    int depth = 0;
+    int pos = open;
+    for (char c = upper_char_at(pos); c != '\0'; c = upper_char_at(++pos)) {
+        if (c == '"') {
+            do c = upper_char_at(++pos);
+            while (c != '"' && c != '\0');
+            if (c == '\0') break;
+        } else if (c == '[' || c == '(') {
+            ++depth;
+        } else if ((c == ']' || c == ')') && --depth == 0) {
+            break;
+        }
+    }
+    char c = upper_char_at(++pos);
+    while (is_blank(c)) c = upper_char_at(++pos);
+    return c;
+}
+
+// True when the element whose "[" stands at open is an operand of "&", "|" or "^": the
+// operator it is the right operand of, unless an operator that binds tighter follows it.
+bool element_under_bitwise_operator(int open) {
+    const char before = factor_right_of;
+    const char after = character_after_element(open);
+    char own = 0;
+    if (is_multiplicative_operator(before))
+        own = before;
+    else if (is_multiplicative_operator(after))
+        own = after;
+    else if (is_additive_operator(before))
+        own = before;
+    else if (is_additive_operator(after))
+        own = after;
+    return own == '&' || own == '|' || own == '^';
+}
+
 // The type an element takes part with. A signed byte or word element narrower than the
 // working type is loaded at the working type, widened by the array's sign there; its
-// temporary records that sign. Every other element keeps its own width.
-Type_code element_operand_type(Type_code array, Type_code element, std::uint8_t array_signed) {
-    if (array_signed == 0 || array == type_float_array) return element;
+// temporary records that sign. Every other element keeps its own width, and so does one that
+// "&", "|" or "^" takes without a sign before it: those widen a signed variable with zeros,
+// and an element alike.
+Type_code element_operand_type(Type_code array, Type_code element, std::uint8_t array_signed,
+                               bool bitwise_operand) {
+    if (array_signed == 0 || array == type_float_array || bitwise_operand) return element;
     const Type_code working = Working_type();
     return width_rank(element) < width_rank(working) ? working : element;
 }
@@ -1113,8 +1180,9 @@ bool load_array_element_operand() {
     --scan_pos; // the loader reads "[index]" itself
     const char sign = pending_sign;
     pending_sign = ' ';
+    const bool bitwise_operand = !is_sign(sign) && element_under_bitwise_operator(scan_pos);
     const Type_code element = array_element_type(array);
-    const Type_code operand = element_operand_type(array, element, array_signed);
+    const Type_code operand = element_operand_type(array, element, array_signed, bitwise_operand);
     const std::string temporary = next_expression_temp(operand);
     // The element keeps its array's sign in the temporary.
     record_temporary_sign(temporary, array_signed == 1 && is_integer_type(operand));
@@ -1124,6 +1192,7 @@ bool load_array_element_operand() {
     current_symbol_text = temporary;
     current_value.name = temporary;
     current_value.type = operand;
+    current_value.unsigned_dword = operand == type_dword && array_signed == 0;
     pending_sign = sign;
     next_expr_char();
     skip_expr_blanks();
@@ -1144,4 +1213,6 @@ void reset_parser_state() {
     expression_is_signed = 0;
     expression_start_top = 7;
     expression_operations_compiled = 0;
+    operator_before_factor = 0;
+    factor_right_of = 0;
 }

@@ -13,6 +13,9 @@ struct Expression_value {
     std::string name;
     std::int32_t type = type_byte;
     std::int32_t bit = 0;
+    // A dword with no sign: a Dword variable, an element of a Dword array, or a stack
+    // temporary holding one of them. A signed division reads it unsigned.
+    bool unsigned_dword = false;
 };
 
 // The result of the last factor or operation.

@@ -42,6 +42,34 @@ void write_signed_divide32_routine() {
     lib_emit_return();
 }
 
+namespace {
+
+// The signed operand's magnitude divided by the unsigned one, or the unsigned one by it: the
+// quotient takes the signed operand's sign, which waits on the stack; the remainder is the
+// magnitudes'.
+void write_mixed_divide32_routine(const char* label, const char* low, const char* high) {
+    request_library_routine("__unsigned__divide32_");
+    lib_emit_global_label(label);
+    const std::string l = low, h = high;
+    lib_emit_instructions({"Mov.w " + h + ",[W15++]", "Cp0.w " + h, "Bra GE,1f",
+                           "Subr.w " + l + ",#0," + l, "Subbr.w " + h + ",#0," + h});
+    lib_emit_label("1");
+    lib_emit_instructions({"Rcall __unsigned__divide32_", "Cp0.w [--W15]", "Bra NN,2f",
+                           "Subr.w W0,#0,W0", "Subbr.w W1,#0,W1"});
+    lib_emit_label("2");
+    lib_emit_return();
+}
+
+} // namespace
+
+void write_unsigned_signed_divide32_routine() {
+    write_mixed_divide32_routine("__unsigned_signed__divide32_", "W2", "W3");
+}
+
+void write_signed_unsigned_divide32_routine() {
+    write_mixed_divide32_routine("__signed_unsigned__divide32_", "W0", "W1");
+}
+
 // A restoring shift-and-subtract division of 32 steps; W6 counts them and is kept.
 void write_unsigned_divide32_routine() {
     lib_emit_global_label("__unsigned__divide32_");

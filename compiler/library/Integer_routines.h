@@ -10,6 +10,11 @@ void write_unsigned_divide32_routine();
 // The same for signed values: the quotient signed, the remainder that of the magnitudes; W3:W2
 // becomes the divisor's magnitude.
 void write_signed_divide32_routine();
+// The same with an unsigned dividend and a signed divisor, and with a signed dividend and an
+// unsigned divisor: the quotient signed, the remainder that of the magnitudes; the signed
+// operand's pair becomes its magnitude.
+void write_unsigned_signed_divide32_routine();
+void write_signed_unsigned_divide32_routine();
 
 // Decimal digit number W0 (low byte, 0 = ones) of W1, or of W2:W1, into W0.
 void write_dig16_routine();

@@ -84,6 +84,8 @@ constexpr Block_text block_texts[] = {
     {"_dig__16_", write_dig16_routine},
     {"_dig__32_", write_dig32_routine},
     {"__signed__divide32_", write_signed_divide32_routine},
+    {"__unsigned_signed__divide32_", write_unsigned_signed_divide32_routine},
+    {"__signed_unsigned__divide32_", write_signed_unsigned_divide32_routine},
     {"__unsigned__divide32_", write_unsigned_divide32_routine},
     {"_revbits__32", write_revbits32_routine},
     {"_revbits__16", write_revbits16_routine},

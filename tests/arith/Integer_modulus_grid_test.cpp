@@ -22,8 +22,7 @@ bool is_dword_kind(Kind kind) {
     return kind == Kind::dword || kind == Kind::sdword || kind == Kind::dwreg;
 }
 
-// An operand as the signed remainder reads it: a byte or word by its own sign, a
-// dword as a signed 32-bit number.
+// An operand as the signed remainder reads it: a byte, word or dword by its own sign.
 std::int64_t signed_value(Kind kind, const Value& x) {
     switch (kind) {
     case Kind::byte:
@@ -36,8 +35,9 @@ std::int64_t signed_value(Kind kind, const Value& x) {
     case Kind::sword:
         return static_cast<std::int16_t>(x.u & 0xFFFF);
     case Kind::dword:
-    case Kind::sdword:
     case Kind::dwreg:
+        return static_cast<std::int64_t>(x.u & 0xFFFFFFFF);
+    case Kind::sdword:
         return static_cast<std::int32_t>(x.u & 0xFFFFFFFF);
     default:
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(x.v)); // bits, constants

@@ -22,8 +22,8 @@ bool is_dword_kind(Kind kind) {
     return kind == Kind::dword || kind == Kind::sdword || kind == Kind::dwreg;
 }
 
-// An operand as the signed division reads it: a byte or word by its own sign (a W register
-// is unsigned); a dword or constant as a signed 32-bit value.
+// An operand as the signed division reads it: a byte, word or dword by its own sign (a W
+// register is unsigned); a constant as a signed 32-bit value.
 std::int64_t signed_value(Kind kind, const Value& x) {
     switch (kind) {
     case Kind::byte:
@@ -37,6 +37,9 @@ std::int64_t signed_value(Kind kind, const Value& x) {
         return static_cast<std::int16_t>(x.u & 0xFFFF);
     case Kind::bit:
         return x.v;
+    case Kind::dword:
+    case Kind::dwreg:
+        return static_cast<std::int64_t>(x.u & 0xFFFFFFFF);
     default:
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(x.v));
     }

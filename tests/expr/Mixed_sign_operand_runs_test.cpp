@@ -86,13 +86,11 @@ std::int64_t pattern(const Variable& v) {
 
 std::vector<Case> pair_cases(const Operator& op) {
     std::vector<Case> cases;
-    // A quotient or remainder takes no bit divisor, and a signed member reads a dword of
-    // 2^31 or more as negative: no wider integer holds it.
+    // A quotient or remainder takes no bit divisor.
     const bool divides = std::string(op.text) == "/" || std::string(op.text) == "//";
     for (const Variable& s : signed_operands)
         for (const Variable& u : unsigned_operands)
             for (const Destination& d : destinations) {
-                if (divides && std::string(u.type) == "Dword") continue;
                 const std::int64_t sv = op.patterns ? pattern(s) : s.value;
                 if (!(divides && std::string(u.type) == "Bit"))
                     add_case(cases, std::string(s.name) + " " + op.text + " " + u.name, d,
@@ -189,4 +187,100 @@ TEST(MixedSignOperandRuns, EveryOperatorOverEverySignedAndUnsignedPair) {
 
 TEST(MixedSignOperandRuns, LongerExpressionsElementsAndUnsignedOperands) {
     run_cases(longer_cases(), "24FJ64GA002");
+}
+
+namespace {
+
+// Unsigned dwords of 2^31 and more (and one below) in signed quotients and remainders, as
+// variables, as elements (UDA[1], UDA[I] with I = 1) and inside longer expressions, where
+// the stack temporaries hold them: each operand has its own value, the quotient truncates
+// toward zero and the remainder takes the dividend's sign.
+const Variable quotient_operands[] = {
+    {"QUD", "Dword", 3000000000},
+    {"QUH", "Dword", 2147483648},
+    {"QUS", "Dword", 70000},
+    {"QSB", "SByte", -100},
+    {"QSW", "SWord", -3},
+    {"QS7", "SWord", -7},
+    {"QSD", "SDword", -2000000000},
+    {"QSM", "SDword", -2147483648},
+    {"QSN", "SDword", -700001},
+    {"QSP", "SDword", 700001},
+    {"QUB", "Byte", 200},
+    {"I", "Byte", 1},
+    {"J", "Byte", 2},
+};
+
+constexpr std::int64_t UD = 3000000000, UH = 2147483648, US = 70000, SB = -100, SW = -3, S7 = -7,
+                       SD = -2000000000, SM = -2147483648, SN = -700001, SP = 700001, UB = 200;
+
+const Shape quotient_shapes[] = {
+    {"QUD / QSW", UD / SW},
+    {"QUD // QS7", UD % S7},
+    {"QSW / QUD", SW / UD},
+    {"QSW // QUD", SW % UD},
+    {"QSD / QUD", SD / UD},
+    {"QSD // QUD", SD % UD},
+    {"QUD / QSB", UD / SB},
+    {"QUD // QSB", UD % SB},
+    {"QSB // QUD", SB % UD},
+    {"QUD / QSD", UD / SD},
+    {"QUD // QSD", UD % SD},
+    {"QSM / QUH", SM / UH},
+    {"QSM // QUH", SM % UH},
+    {"QUH / QSM", UH / SM},
+    {"QSN / QUS", SN / US},
+    {"QSN // QUS", SN % US},
+    {"QSP // QUS", SP % US},
+    {"QSW + QUD / -3", SW + UD / -3},
+    {"QSW + QUD // -7", SW + UD % -7},
+    {"QUD / QUB + QSW", UD / UB + SW},
+    {"QUD / QUS", UD / US},
+    {"QUD // QUH", UD % UH},
+    {"QUD / QSW + QSB", UD / SW + SB},
+    {"QSB + QUD // QS7", SB + UD % S7},
+    {"QUD / QSW + QSB + QSB", UD / SW + 2 * SB},
+    {"QSB + QSB + QUD / QSW", 2 * SB + UD / SW},
+    {"QSB * QSW + QUD // QS7 + QSB", SB* SW + UD % S7 + SB},
+    {"QSD / QUD + QSW + QSW", SD / UD + 2 * SW},
+    {"QSW + QSW + QSN // QUS", 2 * SW + SN % US},
+    {"UDA[1] / QSW", UD / SW},
+    {"UDA[I] // QS7", UD % S7},
+    {"QSD / UDA[1]", SD / UD},
+    {"QSB // UDA[I]", SB % UD},
+    {"UDA[I] / QSB + QSW + QSW", UD / SB + 2 * SW},
+    {"QSW + QSW + UDA[1] // QS7", 2 * SW + UD % S7},
+    {"UDA[1] / QUD", 1},
+    // The divisor's own index or a built-in's argument, expressions of their own, between.
+    {"QUD / QSA[J - 1]", UD / SW},
+    {"QUD // QSA[J - 1]", UD % SW},
+    {"QSB + QUD / Abs(QSW + QSB)", SB + UD / 103},
+};
+
+const Destination quotient_destinations[] = {{"SDword", 4}, {"Dword", 4}, {"SWord", 2}};
+
+} // namespace
+
+TEST(MixedSignOperandRuns, UnsignedDwordsFromTwoToThe31InSignedQuotients) {
+    std::vector<Case> cases;
+    for (const Shape& s : quotient_shapes)
+        for (const Destination& d : quotient_destinations) add_case(cases, s.text, d, s.value);
+    Lines lines;
+    for (const Variable& v : quotient_operands)
+        lines.push_back(std::string("    Dim ") + v.name + " As " + v.type);
+    lines.push_back("    Dim UDA[3] As Dword");
+    lines.push_back("    Dim QSA[3] As SWord");
+    for (const Case& c : cases) lines.push_back("    Dim " + c.name + " As " + c.dest.type);
+    lines.push_back("    UDA[0] = 5 : UDA[1] = 3000000000 : UDA[2] = 9");
+    lines.push_back("    QSA[0] = 5 : QSA[1] = -3 : QSA[2] = 9");
+    for (const Variable& v : quotient_operands)
+        lines.push_back(std::string("    ") + v.name + " = " + std::to_string(v.value));
+    for (const Case& c : cases) lines.push_back("    " + c.statement);
+    for (const char* device : {"24FJ64GA002", "24HJ128GP502", "33FJ128GP802"}) {
+        const Program_run run(lines, device);
+        ASSERT_TRUE(run.ok()) << device;
+        for (const Case& c : cases)
+            EXPECT_EQ(read(run, c), c.expected)
+                << c.statement << " into " << c.dest.type << " on " << device;
+    }
 }

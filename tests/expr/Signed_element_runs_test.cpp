@@ -120,3 +120,98 @@ TEST(SignedElementRuns, ElementsTakePartWithTheirArraysSign) {
         EXPECT_EQ(got, r.expected) << r.statement;
     }
 }
+
+namespace {
+
+// "&", "|" and "^" take an element as they take a variable of its type: its bits at its own
+// width, widened with zeros, p below; "+", "-", "*" and the rest still take its value, e. The
+// scalars: DZ = 0 and DF = $FFFFFFFF (Dword), WZ = 0 and WF = 65535 (Word), W = 1 (SWord).
+struct Bitwise_shape {
+    const char* text; // E stands for the element
+    int bytes;        // the target's width: a Word or a Dword
+    std::int64_t (*value)(std::int64_t e, std::int64_t p);
+};
+
+const Bitwise_shape bitwise_shapes[] = {
+    {"E | DZ", 4, [](std::int64_t, std::int64_t p) { return p; }},
+    {"DZ | E", 4, [](std::int64_t, std::int64_t p) { return p; }},
+    {"E ^ DZ", 4, [](std::int64_t, std::int64_t p) { return p; }},
+    {"DF & E", 4, [](std::int64_t, std::int64_t p) { return p; }},
+    {"E & DF", 4, [](std::int64_t, std::int64_t p) { return p; }},
+    {"DZ ^ E ^ DF", 4, [](std::int64_t, std::int64_t p) { return p ^ 0xFFFFFFFF; }},
+    {"WF & E", 4, [](std::int64_t, std::int64_t p) { return p & 0xFFFF; }},
+    {"WZ | E", 2, [](std::int64_t, std::int64_t p) { return p; }},
+    {"E ^ WF", 2, [](std::int64_t, std::int64_t p) { return p ^ 0xFFFF; }},
+    {"E & DF + W", 4, [](std::int64_t, std::int64_t p) { return p + 1; }},
+    {"DZ | E + W", 4, [](std::int64_t, std::int64_t p) { return p + 1; }},
+    {"(E | DZ) + W", 4, [](std::int64_t, std::int64_t p) { return p + 1; }},
+    {"DZ | E | DZ | DZ", 4, [](std::int64_t, std::int64_t p) { return p; }},
+    {"E | DZ | DZ | DZ", 4, [](std::int64_t, std::int64_t p) { return p; }},
+    {"DZ + DZ + DZ | E", 4, [](std::int64_t, std::int64_t p) { return p; }},
+    {"E & DF & DF & DF", 4, [](std::int64_t, std::int64_t p) { return p; }},
+    {"WZ | WZ | WZ | E", 2, [](std::int64_t, std::int64_t p) { return p; }},
+    // The element under an arithmetic operator inside the bitwise expression.
+    {"DZ | E * W", 4, [](std::int64_t e, std::int64_t) { return e; }},
+    {"DZ + E | DZ", 4, [](std::int64_t e, std::int64_t) { return e; }},
+    {"DZ | E * W | DZ | DZ", 4, [](std::int64_t e, std::int64_t) { return e; }},
+};
+
+std::int64_t bits_at_own_width(const Element_kind& k) {
+    const std::string type = k.type;
+    const auto u = static_cast<std::uint64_t>(k.value);
+    return static_cast<std::int64_t>(type == "SByte" || type == "Byte"   ? u & 0xFF
+                                     : type == "SWord" || type == "Word" ? u & 0xFFFF
+                                                                         : u & 0xFFFFFFFF);
+}
+
+struct Bitwise_result {
+    std::string name;
+    std::string statement;
+    int bytes;
+    std::uint32_t expected;
+};
+
+std::vector<Bitwise_result> bitwise_results() {
+    std::vector<Bitwise_result> out;
+    for (const Element_kind& k : elements)
+        for (const char* index : {"1", "I"})
+            for (const Bitwise_shape& s : bitwise_shapes) {
+                const std::string element = std::string(k.array) + "[" + index + "]";
+                const auto v = static_cast<std::uint64_t>(s.value(k.value, bits_at_own_width(k)));
+                Bitwise_result r;
+                r.name = "R" + std::to_string(out.size());
+                r.statement = r.name + " = " + replaced(s.text, element);
+                r.bytes = s.bytes;
+                r.expected = static_cast<std::uint32_t>(s.bytes == 2 ? v & 0xFFFF : v & 0xFFFFFFFF);
+                out.push_back(r);
+            }
+    return out;
+}
+
+} // namespace
+
+TEST(SignedElementRuns, BitwiseOperatorsTakeTheElementsOwnBits) {
+    const std::vector<Bitwise_result> cases = bitwise_results();
+    Lines lines;
+    for (const Element_kind& k : elements)
+        lines.push_back(std::string("    Dim ") + k.array + "[3] As " + k.type);
+    for (const char* scalar : {"DZ As Dword = 0", "DF As Dword = $FFFFFFFF", "WZ As Word = 0",
+                               "WF As Word = 65535", "W As SWord = 1", "I As Byte = 1"})
+        lines.push_back(std::string("    Dim ") + scalar);
+    for (const Bitwise_result& r : cases)
+        lines.push_back("    Dim " + r.name + " As " + (r.bytes == 2 ? "Word" : "Dword"));
+    for (const Element_kind& k : elements) {
+        const std::string a = k.array;
+        lines.push_back("    " + a + "[0] = 7 : " + a + "[2] = 9");
+        lines.push_back("    " + a + "[1] = " + std::to_string(k.value));
+    }
+    for (const Bitwise_result& r : cases) lines.push_back("    " + r.statement);
+    for (const char* device : {"24FJ64GA002", "24HJ128GP502", "33FJ128GP802"}) {
+        const Program_run run(lines, device);
+        ASSERT_TRUE(run.ok()) << device;
+        for (const Bitwise_result& r : cases) {
+            const std::uint32_t got = r.bytes == 2 ? run.word(r.name) : run.dword(r.name);
+            EXPECT_EQ(got, r.expected) << r.statement << " on " << device;
+        }
+    }
+}

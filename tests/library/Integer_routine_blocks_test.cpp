@@ -53,6 +53,8 @@ const std::vector<std::string> family = {
     "_dig__16_",
     "_dig__32_",
     "__signed__divide32_",
+    "__unsigned_signed__divide32_",
+    "__signed_unsigned__divide32_",
     "__unsigned__divide32_",
     "_revbits__32",
     "_revbits__16",
@@ -73,10 +75,19 @@ const std::vector<std::string> family = {
 };
 
 const std::vector<std::string> global_labels = {
-    "t__st",        "__signed__divide32_", "__unsigned__divide32_",
-    "_revbits__32", "_revbits__16",        "__dcd16__",
-    "__dcd32__",    "__ncd16__",           "__isqr8__",
-    "__isqr16__",   "__isqr32__",
+    "t__st",
+    "__signed__divide32_",
+    "__unsigned_signed__divide32_",
+    "__signed_unsigned__divide32_",
+    "__unsigned__divide32_",
+    "_revbits__32",
+    "_revbits__16",
+    "__dcd16__",
+    "__dcd32__",
+    "__ncd16__",
+    "__isqr8__",
+    "__isqr16__",
+    "__isqr32__",
 };
 
 bool is_global(const std::string& label) {
@@ -94,6 +105,8 @@ TEST_F(IntegerRoutineBlocks, EachBlockBringsWhatItCalls) {
         {"_dig__16_", {"_dig__16_"}},
         {"_dig__32_", {"_dig__32_", "__unsigned__divide32_"}},
         {"__signed__divide32_", {"__signed__divide32_", "__unsigned__divide32_"}},
+        {"__unsigned_signed__divide32_", {"__unsigned_signed__divide32_", "__unsigned__divide32_"}},
+        {"__signed_unsigned__divide32_", {"__signed_unsigned__divide32_", "__unsigned__divide32_"}},
         {"__unsigned__divide32_", {"__unsigned__divide32_"}},
         {"_revbits__32", {"_revbits__32"}},
         {"_revbits__16", {"_revbits__16"}},

@@ -15,6 +15,7 @@
 #include <bit>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,46 @@ TEST_F(IntegerRoutines, SignedDivide32DividesTheMagnitudes) {
         EXPECT_EQ(program.read("W6"), 0x4321u);
         EXPECT_EQ(program.read("W15"), stack_start) << "the sign's stack word is taken back";
     }
+}
+
+// One operand unsigned, the other signed: the quotient truncated toward zero in 64 bits and cut
+// to 32, the remainder that of the magnitudes.
+TEST_F(IntegerRoutines, MixedSignDivide32TakesEachOperandsOwnValue) {
+    constexpr std::int64_t lowest = INT32_MIN;
+    struct Case {
+        std::int64_t dividend, divisor;
+    };
+    // Unsigned dividend, signed divisor; then signed dividend, unsigned divisor.
+    const Case unsigned_by_signed[] = {
+        {3000000000, -3},        {3000000000, -7},     {3000000000, 7}, {0xFFFFFFFF, -1},
+        {0x80000000, lowest},    {0xFFFFFFFF, lowest}, {5, -3000},      {0, -5},
+        {0xFFFFFFFF, INT32_MAX},
+    };
+    const Case signed_by_unsigned[] = {
+        {-3, 3000000000}, {-2000000000, 3000000000}, {lowest, 0x80000000},    {lowest, 0xFFFFFFFF},
+        {-700001, 70000}, {700001, 70000},           {INT32_MAX, 0x80000000}, {-1, 1},
+    };
+    const auto check = [](const char* label, void (*writer)(), const Case* first,
+                          const Case* last) {
+        Generated_program program = calling(label, {writer, write_unsigned_divide32_routine});
+        for (const Case* c = first; c != last; ++c) {
+            program.run({{"W0", static_cast<std::uint32_t>(c->dividend), 4},
+                         {"W2", static_cast<std::uint32_t>(c->divisor), 4},
+                         {"W6", 0x4321}});
+            const std::int64_t a = c->dividend < 0 ? -c->dividend : c->dividend;
+            const std::int64_t b = c->divisor < 0 ? -c->divisor : c->divisor;
+            EXPECT_EQ(program.read("W0", 4), static_cast<std::uint32_t>(c->dividend / c->divisor))
+                << label << ": " << c->dividend << " / " << c->divisor;
+            EXPECT_EQ(program.read("W4", 4), static_cast<std::uint32_t>(a % b))
+                << label << ": " << c->dividend << " % " << c->divisor;
+            EXPECT_EQ(program.read("W6"), 0x4321u);
+            EXPECT_EQ(program.read("W15"), stack_start) << "the sign's stack word is taken back";
+        }
+    };
+    check("__unsigned_signed__divide32_", write_unsigned_signed_divide32_routine,
+          std::begin(unsigned_by_signed), std::end(unsigned_by_signed));
+    check("__signed_unsigned__divide32_", write_signed_unsigned_divide32_routine,
+          std::begin(signed_by_unsigned), std::end(signed_by_unsigned));
 }
 
 std::uint32_t decimal_digit(std::uint64_t value, unsigned position) {
