@@ -6,6 +6,7 @@
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
 #include "compiler/emit/Output_primitives.h"
+#include "compiler/emit/Register_loads.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Array_index.h"
@@ -349,6 +350,30 @@ void move_into_double_temporary(const Expression_value& v, const std::string& de
     }
 }
 
+// A signed byte or word variable, element or result under "&", "|" or "^" into a wider
+// integer temporary: its own bits, widened with zeros. False for any other value.
+bool zero_extended_into_temporary(const Expression_value& v, const std::string& dest,
+                                  Type_code working) {
+    const bool byte = v.type == type_byte || v.type == type_byte_array;
+    const bool word = v.type == type_word || v.type == type_word_array;
+    if (working == type_word && byte) {
+        move_byte_to_byte(v.name, "WREG0");
+        emit_ze_reg("WREG0", "WREG0");
+        move_word_to_word("WREG0", dest);
+        return true;
+    }
+    if (working != type_dword || (!byte && !word)) return false;
+    if (byte) {
+        move_byte_to_byte(v.name, "WREG0");
+        emit_ze_reg("WREG0", "WREG0");
+        move_word_to_word("WREG0", dest);
+    } else {
+        move_word_to_word(v.name, dest);
+    }
+    load_word_constant("0", dest + "HH");
+    return true;
+}
+
 void move_into_stack_temporary(Expression_value value, const std::string& dest, Type_code working) {
     // A constant written with a sign is folded here and loaded as a plain constant.
     if (value.type == type_negative_constant || value.type == type_complemented_constant) {
@@ -356,7 +381,17 @@ void move_into_stack_temporary(Expression_value value, const std::string& dest, 
             value.name, value.type == type_negative_constant ? Operand_kind::S : Operand_kind::N);
         value.type = type_int_constant;
     }
-    const bool sign = expression_is_signed == 1;
+    // A value enters by its own sign. "&", "|" and "^" take a variable's, an element's or a
+    // result's own bits, widened with zeros whatever its sign; a value worked out in the
+    // expression stands as its temporary holds it.
+    const bool bitwise = operator_before_factor == '&' || operator_before_factor == '|' ||
+                         operator_before_factor == '^';
+    const bool worked_out =
+        get_symbol_category(mangle_short_name_text(value.name)) == category_system;
+    if (bitwise && !worked_out && value_is_signed(value.name, value.type) &&
+        zero_extended_into_temporary(value, dest, working))
+        return;
+    const bool sign = value_is_signed(value.name, value.type);
     switch (working) {
     case type_word:
         move_into_word_temporary(value, dest, sign);
@@ -1184,8 +1219,10 @@ bool load_array_element_operand() {
     const Type_code element = array_element_type(array);
     const Type_code operand = element_operand_type(array, element, array_signed, bitwise_operand);
     const std::string temporary = next_expression_temp(operand);
-    // The element keeps its array's sign in the temporary.
-    record_temporary_sign(temporary, array_signed == 1 && is_integer_type(operand));
+    // The element keeps its array's sign in the temporary; under "&", "|" or "^" it is its
+    // own bits, as an unsigned value is.
+    record_temporary_sign(temporary,
+                          array_signed == 1 && is_integer_type(operand) && !bitwise_operand);
     load_array_element(array, operand, temporary, array_signed);
     // A widened element is a plain value of the working type.
     current_symbol_type = operand == element ? array : operand;
