@@ -365,6 +365,9 @@ bool compile_procedure_result() {
     describe_procedure_result(result);
     Type_code value_type = static_cast<Type_code>(result.result_type);
     const std::string t = move_result_to_temporary(result, value_type);
+    // Declaring the temporary left a word's type as the current symbol's: the result's own
+    // type is what a sign before the call applies to.
+    current_symbol_type = value_type;
     current_value.type = value_type;
     current_value.name = t;
     next_expr_char();

@@ -9,7 +9,6 @@
 #include "compiler/symbols/System_variables.h"
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 Operation_record operation_record;
@@ -285,17 +284,6 @@ void widen_operands_by_own_sign(Operation_record& record) {
         widen_operand(record.right_text, record.right_type, record.right_kind, width);
 }
 
-// A decimal literal's value, or nothing for any other text.
-std::optional<std::uint64_t> parse_decimal_literal(const std::string& text) {
-    if (text.empty() || text.size() > 12) return std::nullopt;
-    std::uint64_t v = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    return v;
-}
-
 // A signed quotient or remainder of a dword with no sign, which the signed routine would read
 // as negative from 2^31 up: the routine is told to take it unsigned, and two such dwords
 // divide unsigned.
@@ -308,20 +296,12 @@ Unsigned_dword_operand unsigned_dword_division(Operation_record& record) {
         return get_symbol_category(mangle_short_name_text(text)) == category_system &&
                !value_is_signed(text, type);
     };
-    // A literal from 2^31 up is its unsigned value, as a dword of no sign is.
-    const auto large_literal = [](Operand_kind kind, const std::string& text) {
-        if (kind != Operand_kind::C) return false;
-        const std::optional<std::uint64_t> v = parse_decimal_literal(text);
-        return v && *v >= 0x80000000ULL && *v <= 0xFFFFFFFFULL;
-    };
-    const bool left = (record.left_kind == Operand_kind::D &&
-                       (record.left_unsigned_dword ||
-                        unsigned_temporary(record.left_text, record.left_type))) ||
-                      large_literal(record.left_kind, record.left_text);
-    const bool right = (record.right_kind == Operand_kind::D &&
-                        (record.right_unsigned_dword ||
-                         unsigned_temporary(record.right_text, record.right_type))) ||
-                       large_literal(record.right_kind, record.right_text);
+    const bool left = record.left_kind == Operand_kind::D &&
+                      (record.left_unsigned_dword ||
+                       unsigned_temporary(record.left_text, record.left_type));
+    const bool right = record.right_kind == Operand_kind::D &&
+                       (record.right_unsigned_dword ||
+                        unsigned_temporary(record.right_text, record.right_type));
     if (left && right) {
         record.operator_code =
             code == operator_code::signed_divide ? operator_code::divide : operator_code::remainder;

@@ -42,9 +42,9 @@ TEST_F(LibraryRoutineTable, HoldsEveryLabelOfTheOrderOnce) {
             }
         }
     }
-    EXPECT_EQ(names, 363);
-    EXPECT_EQ(labels.size(), 362u);
-    EXPECT_EQ(library_routine_count(), 354u);
+    EXPECT_EQ(names, 365);
+    EXPECT_EQ(labels.size(), 364u);
+    EXPECT_EQ(library_routine_count(), 356u);
     EXPECT_EQ(Library_routine_table.size(), library_routine_count());
     EXPECT_EQ(Library_routine_table.front().labels[0], "__dtmfout_");
     EXPECT_EQ(Library_routine_table.back().labels[0], "__sonyin_");

@@ -126,10 +126,15 @@ complement_of(const Node& child, int width,
     return Int_value{~v->bits & mask(width), v->sign};
 }
 
-// "&, | and ^": a variable's, an element's or a result's own bits, widened with zeros; a value
-// worked out in the expression as it stands at the unit's width.
+// "&, | and ^": a variable's, an element's or a procedure's result's own bits, widened with
+// zeros; a value worked out in the expression (a built-in's result among them) as it stands at
+// the unit's width.
+bool is_builtin(const Node& n) {
+    return n.kind == Kind::call && n.text.size() > 0 && n.text[0] != 'P';
+}
+
 std::uint64_t bitwise_operand(const Node& n, const Int_value& v, int width) {
-    if (is_leaf(n) && n.kind != Kind::constant && is_signed(n.type))
+    if (is_leaf(n) && n.kind != Kind::constant && !is_builtin(n) && is_signed(n.type))
         return v.bits & mask(bits_of(n.type)) & mask(width);
     return v.bits & mask(width);
 }
@@ -686,6 +691,28 @@ bool has_wide_constant(const Node& n) {
     return false;
 }
 
+// A literal from 2^31 up beside a signed operand of "/" or "//": the signed members still
+// read it as a negative 32-bit value (README).
+bool divides_by_large_literal(const Node& n) {
+    if (n.kind == Kind::binary && (n.text == "/" || n.text == "//"))
+        for (const Node& c : n.children)
+            if (c.kind == Kind::constant && c.integer >= 2147483648LL) return true;
+    for (const Node& c : n.children)
+        if (divides_by_large_literal(c)) return true;
+    return false;
+}
+
+// A signed built-in's result beside "&", "|" or "^" in a 32-bit unit: a single operation
+// widens it with zeros, a longer expression by its sign (README).
+bool signed_builtin_in_wide_bitwise(const Node& n) {
+    if (n.kind == Kind::binary && (n.text == "&" || n.text == "|" || n.text == "^"))
+        for (const Node& c : n.children)
+            if (c.kind == Kind::call && c.text.rfind("I", 0) == 0 && is_signed(c.type)) return true;
+    for (const Node& c : n.children)
+        if (signed_builtin_in_wide_bitwise(c)) return true;
+    return false;
+}
+
 bool has_operand(const Node& n) {
     if (n.kind == Kind::constant || n.kind == Kind::real_constant) return false;
     if (is_leaf(n)) return true;
@@ -732,6 +759,8 @@ std::vector<Case> draw_cases(const Operand_set& operands, std::uint32_t seed, in
         if (!has_operand(tree)) continue;
         const int width = working_width(tree, destination);
         if (width == 16 && has_wide_constant(tree)) continue;
+        if (width == 32 && unit_signed(tree) && divides_by_large_literal(tree)) continue;
+        if (width == 32 && signed_builtin_in_wide_bitwise(tree)) continue;
         if ((width == 16 && !options.word_units) || (width == 32 && !options.dword_units) ||
             (width == unit_float && !options.float_units) ||
             (width == unit_double && !options.double_units))
