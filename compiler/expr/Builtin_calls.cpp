@@ -320,8 +320,10 @@ std::string move_result_to_temporary(const Procedure_result& result, Type_code& 
     };
     switch (result.result_type) {
     case type_byte:
+        // The byte widened by its sign is the value the expression works with.
         t = holding(new_stack_temporary(type_word));
         move_byte_to_word(source, t);
+        value_type = type_word;
         break;
     case type_word:
         t = holding(new_stack_temporary(type_word));

@@ -126,15 +126,11 @@ complement_of(const Node& child, int width,
     return Int_value{~v->bits & mask(width), v->sign};
 }
 
-// "&, | and ^": a variable's, an element's or a procedure's result's own bits, widened with
-// zeros; a value worked out in the expression (a built-in's result among them) as it stands at
-// the unit's width.
-bool is_builtin(const Node& n) {
-    return n.kind == Kind::call && n.text.size() > 0 && n.text[0] != 'P';
-}
-
+// "&, | and ^": a variable's or an element's own bits, widened with zeros; a value worked out
+// in the expression (a procedure's or built-in's result among them) as it stands at the unit's
+// width.
 std::uint64_t bitwise_operand(const Node& n, const Int_value& v, int width) {
-    if (is_leaf(n) && n.kind != Kind::constant && !is_builtin(n) && is_signed(n.type))
+    if ((n.kind == Kind::variable || n.kind == Kind::element) && is_signed(n.type))
         return v.bits & mask(bits_of(n.type)) & mask(width);
     return v.bits & mask(width);
 }
@@ -702,12 +698,12 @@ bool divides_by_large_literal(const Node& n) {
     return false;
 }
 
-// A signed built-in's result beside "&", "|" or "^" in a 32-bit unit: a single operation
+// A signed procedure's or built-in's result beside "&", "|" or "^" in a 32-bit unit: a single operation
 // widens it with zeros, a longer expression by its sign (README).
 bool signed_builtin_in_wide_bitwise(const Node& n) {
     if (n.kind == Kind::binary && (n.text == "&" || n.text == "|" || n.text == "^"))
         for (const Node& c : n.children)
-            if (c.kind == Kind::call && c.text.rfind("I", 0) == 0 && is_signed(c.type)) return true;
+            if (c.kind == Kind::call && is_signed(c.type)) return true;
     for (const Node& c : n.children)
         if (signed_builtin_in_wide_bitwise(c)) return true;
     return false;
