@@ -228,14 +228,23 @@ void convert_float_to_dword_signed(const std::string& src, const std::string& ds
 }
 void convert_byte_to_float_signed(const std::string& src, const std::string& dst) {
     if (converts_unsigned(src)) return convert_byte_to_float(src, dst);
+    convert_byte_to_float_twos_complement(src, dst);
+}
+void convert_byte_to_float_twos_complement(const std::string& src, const std::string& dst) {
     convert_through_routine(move_byte_to_byte, src, "__s08_Float32_", move_float_to_float, dst);
 }
 void convert_word_to_float_signed(const std::string& src, const std::string& dst) {
     if (converts_unsigned(src)) return convert_word_to_float(src, dst);
+    convert_word_to_float_twos_complement(src, dst);
+}
+void convert_word_to_float_twos_complement(const std::string& src, const std::string& dst) {
     convert_through_routine(move_word_to_word, src, "__s16_Float32_", move_float_to_float, dst);
 }
 void convert_dword_to_float_signed(const std::string& src, const std::string& dst) {
     if (converts_unsigned(src)) return convert_dword_to_float(src, dst);
+    convert_dword_to_float_twos_complement(src, dst);
+}
+void convert_dword_to_float_twos_complement(const std::string& src, const std::string& dst) {
     convert_through_routine(move_dword_to_dword, src, "___floatsisf", move_float_to_float, dst);
 }
 void convert_double_to_byte_signed(const std::string& src, const std::string& dst) {
@@ -249,14 +258,23 @@ void convert_double_to_dword_signed(const std::string& src, const std::string& d
 }
 void convert_byte_to_double_signed(const std::string& src, const std::string& dst) {
     if (converts_unsigned(src)) return convert_byte_to_double(src, dst);
+    convert_byte_to_double_twos_complement(src, dst);
+}
+void convert_byte_to_double_twos_complement(const std::string& src, const std::string& dst) {
     convert_through_routine(move_byte_to_byte, src, "__s08_Double_", move_double_to_double, dst);
 }
 void convert_word_to_double_signed(const std::string& src, const std::string& dst) {
     if (converts_unsigned(src)) return convert_word_to_double(src, dst);
+    convert_word_to_double_twos_complement(src, dst);
+}
+void convert_word_to_double_twos_complement(const std::string& src, const std::string& dst) {
     convert_through_routine(move_word_to_word, src, "__s16_Double_", move_double_to_double, dst);
 }
 void convert_dword_to_double_signed(const std::string& src, const std::string& dst) {
     if (converts_unsigned(src)) return convert_dword_to_double(src, dst);
+    convert_dword_to_double_twos_complement(src, dst);
+}
+void convert_dword_to_double_twos_complement(const std::string& src, const std::string& dst) {
     convert_through_routine(move_dword_to_dword, src, "___floatsidf", move_double_to_double, dst);
 }
 
