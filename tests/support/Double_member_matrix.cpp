@@ -154,8 +154,7 @@ bool double_member_grid(std::string_view name, const Member_setup& s, const Doub
         const std::size_t slot = same ? 0 : i;
         const bool as_signed =
             layout.declared[slot] || (signed_unit && (as_integers || !layout.variable[slot]));
-        if (as_signed && (u >> (width - 1)) != 0)
-            value -= 1ll << width;
+        if (as_signed && (u >> (width - 1)) != 0) value -= 1ll << width;
         return bits_of(static_cast<double>(value));
     };
     const std::string member(name);
