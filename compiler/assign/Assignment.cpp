@@ -11,6 +11,7 @@
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/expr/Array_index.h"
 #include "compiler/expr/Conversion_move.h"
+#include "compiler/expr/Expression_scanner.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/expr/Variable_counter.h"
 #include "compiler/procedures/Macro_calls.h"
@@ -477,6 +478,8 @@ void compile_source(Destination& d) {
             return;
         }
         resolve_operand(1, item_text);
+        if (current_symbol_type == type_int_constant && is_wide_decimal(item_text))
+            current_symbol_text = item_text; // its whole value for a float or a double
     }
     compile_direct_store(d, prefix);
 }

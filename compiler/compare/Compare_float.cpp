@@ -98,19 +98,19 @@ void write_load(const Float_load& load) {
         switch (load.kind) {
         case Compare_kind::bt:
             if (as_signed)
-                convert_byte_to_float_signed(load.text, dst);
+                convert_byte_to_float_twos_complement(load.text, dst);
             else
                 convert_byte_to_float(load.text, dst);
             return;
         case Compare_kind::wd:
             if (as_signed)
-                convert_word_to_float_signed(load.text, dst);
+                convert_word_to_float_twos_complement(load.text, dst);
             else
                 convert_word_to_float(load.text, dst);
             return;
         case Compare_kind::dw:
             if (as_signed)
-                convert_dword_to_float_signed(load.text, dst);
+                convert_dword_to_float_twos_complement(load.text, dst);
             else
                 convert_dword_to_float(load.text, dst);
             return;

@@ -257,19 +257,19 @@ void write_load(const Double_load& load) {
         return;
     case K::dword:
         if (load.as_signed)
-            convert_dword_to_double_signed(load.text, load.dst);
+            convert_dword_to_double_twos_complement(load.text, load.dst);
         else
             convert_dword_to_double(load.text, load.dst);
         return;
     case K::word:
         if (load.as_signed)
-            convert_word_to_double_signed(load.text, load.dst);
+            convert_word_to_double_twos_complement(load.text, load.dst);
         else
             convert_word_to_double(load.text, load.dst);
         return;
     case K::byte:
         if (load.as_signed)
-            convert_byte_to_double_signed(load.text, load.dst);
+            convert_byte_to_double_twos_complement(load.text, load.dst);
         else
             convert_byte_to_double(load.text, load.dst);
         return;

@@ -14,6 +14,7 @@
 #include "compiler/scan/Scanner.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Symbol_table.h"
 
 namespace {
 
@@ -30,6 +31,18 @@ std::string w(std::int32_t address, int k) {
 
 bool is_psv_table(const std::string& label) {
     return get_label_kind(label) == psv_table;
+}
+
+// An unsigned variable keeps its value in a signed conversion: it is converted as unsigned
+// (40000 stays 40000.0). The W registers and the compiler's temporaries hold whatever the
+// signed operation left in them and convert as signed.
+bool converts_unsigned(const std::string& src) {
+    const int index = symbol_index(mangle_short_name_text(src));
+    if (index < 0) return false;
+    const Symbol_record& record = symbol_table[static_cast<std::size_t>(index)];
+    if (record.category == category_system) return false;
+    if (record.category == category_register && is_w_register(record.address)) return false;
+    return !is_symbol_signed(src);
 }
 
 void mark_referenced(const std::string& label) {
@@ -214,12 +227,24 @@ void convert_float_to_dword_signed(const std::string& src, const std::string& ds
     convert_through_routine(move_float_to_float, src, "___fixsfsi", move_dword_to_dword, dst);
 }
 void convert_byte_to_float_signed(const std::string& src, const std::string& dst) {
+    if (converts_unsigned(src)) return convert_byte_to_float(src, dst);
+    convert_byte_to_float_twos_complement(src, dst);
+}
+void convert_byte_to_float_twos_complement(const std::string& src, const std::string& dst) {
     convert_through_routine(move_byte_to_byte, src, "__s08_Float32_", move_float_to_float, dst);
 }
 void convert_word_to_float_signed(const std::string& src, const std::string& dst) {
+    if (converts_unsigned(src)) return convert_word_to_float(src, dst);
+    convert_word_to_float_twos_complement(src, dst);
+}
+void convert_word_to_float_twos_complement(const std::string& src, const std::string& dst) {
     convert_through_routine(move_word_to_word, src, "__s16_Float32_", move_float_to_float, dst);
 }
 void convert_dword_to_float_signed(const std::string& src, const std::string& dst) {
+    if (converts_unsigned(src)) return convert_dword_to_float(src, dst);
+    convert_dword_to_float_twos_complement(src, dst);
+}
+void convert_dword_to_float_twos_complement(const std::string& src, const std::string& dst) {
     convert_through_routine(move_dword_to_dword, src, "___floatsisf", move_float_to_float, dst);
 }
 void convert_double_to_byte_signed(const std::string& src, const std::string& dst) {
@@ -232,12 +257,24 @@ void convert_double_to_dword_signed(const std::string& src, const std::string& d
     convert_through_routine(move_double_to_double, src, "___fixdfsi", move_dword_to_dword, dst);
 }
 void convert_byte_to_double_signed(const std::string& src, const std::string& dst) {
+    if (converts_unsigned(src)) return convert_byte_to_double(src, dst);
+    convert_byte_to_double_twos_complement(src, dst);
+}
+void convert_byte_to_double_twos_complement(const std::string& src, const std::string& dst) {
     convert_through_routine(move_byte_to_byte, src, "__s08_Double_", move_double_to_double, dst);
 }
 void convert_word_to_double_signed(const std::string& src, const std::string& dst) {
+    if (converts_unsigned(src)) return convert_word_to_double(src, dst);
+    convert_word_to_double_twos_complement(src, dst);
+}
+void convert_word_to_double_twos_complement(const std::string& src, const std::string& dst) {
     convert_through_routine(move_word_to_word, src, "__s16_Double_", move_double_to_double, dst);
 }
 void convert_dword_to_double_signed(const std::string& src, const std::string& dst) {
+    if (converts_unsigned(src)) return convert_dword_to_double(src, dst);
+    convert_dword_to_double_twos_complement(src, dst);
+}
+void convert_dword_to_double_twos_complement(const std::string& src, const std::string& dst) {
     convert_through_routine(move_dword_to_dword, src, "___floatsidf", move_double_to_double, dst);
 }
 

@@ -33,6 +33,15 @@ void convert_double_to_dword_signed(const std::string& src, const std::string& d
 void convert_byte_to_double_signed(const std::string& src, const std::string& dst);
 void convert_word_to_double_signed(const std::string& src, const std::string& dst);
 void convert_dword_to_double_signed(const std::string& src, const std::string& dst);
+// The signed integer-to-real conversions above convert a variable declared unsigned as
+// unsigned; these read every source as a two's complement number, as the signed comparisons
+// compare it.
+void convert_byte_to_float_twos_complement(const std::string& src, const std::string& dst);
+void convert_word_to_float_twos_complement(const std::string& src, const std::string& dst);
+void convert_dword_to_float_twos_complement(const std::string& src, const std::string& dst);
+void convert_byte_to_double_twos_complement(const std::string& src, const std::string& dst);
+void convert_word_to_double_twos_complement(const std::string& src, const std::string& dst);
+void convert_dword_to_double_twos_complement(const std::string& src, const std::string& dst);
 
 // Reads the rest of the statement as a label and writes "Goto <label>".
 void emit_goto_rest_of_line();

@@ -7,6 +7,8 @@
 #include "compiler/symbols/Symbol_table.h"
 #include "platform/Char_class.h"
 
+#include <string>
+
 char scan_char = 0;
 char pending_sign = ' ';
 std::string last_item_text;
@@ -73,6 +75,13 @@ bool is_exponent_sign(const std::string& collected, char sign, char next) {
     return has_digit;
 }
 
+bool is_wide_decimal(const std::string& text) {
+    if (text.empty() || text.size() > 19) return false;
+    for (const char c : text)
+        if (c < '0' || c > '9') return false;
+    return std::stoull(text) > 0xFFFFFFFFull;
+}
+
 std::string read_expr_number() {
     return read_expr_number_in_pass(3);
 }
@@ -112,7 +121,9 @@ std::string read_expr_number_in_pass(int pass) {
             text = "0";
             pending_sign = '*';
         }
-    } else if (current_symbol_type == type_int_constant) {
+    } else if (current_symbol_type == type_int_constant && !is_wide_decimal(text)) {
+        // A decimal beyond 32 bits keeps its digits: a float or a double takes its whole
+        // value, and every integer reading of the text keeps its low 32 bits.
         text = current_symbol_text;
     }
     last_item_text = text;

@@ -20,6 +20,9 @@ bool expect_expr_char_in_pass(int pass, char c);
 
 // A literal (decimal, $, %, 0X, 0B, float, quoted character) as decimal text; the current
 // symbol's type tells integer (11) from float (13).
+// Decimal digits alone whose value lies beyond 32 bits (and within 64): such a literal keeps
+// its digits as its operand text.
+bool is_wide_decimal(const std::string& text);
 std::string read_expr_number();
 std::string read_expr_number_in_pass(int pass);
 // A name into item_text; "Item Expected" when scan_char cannot start one.

@@ -9,6 +9,7 @@
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Conversion_move.h"
+#include "compiler/expr/Expression_scanner.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/expr/Variable_counter.h"
 #include "compiler/procedures/Macros.h"
@@ -388,6 +389,8 @@ bool load_operand(Type_code dest_type, const std::string& dest_name, std::int32_
                 return false;
             }
             resolve_operand(1, item_text);
+            if (current_symbol_type == type_int_constant && is_wide_decimal(item_text))
+                current_symbol_text = item_text; // its whole value for a float or a double
         }
         if (!load_resolved_operand(prefix, d)) return false;
     }

@@ -272,11 +272,21 @@ void widen_operand(std::string& text, std::int32_t& type, Operand_kind& kind, in
     kind = width == 2 ? Operand_kind::W : Operand_kind::D;
 }
 
+bool is_real_kind(Operand_kind kind) {
+    return kind == Operand_kind::F || kind == Operand_kind::X;
+}
+
 void widen_operands_by_own_sign(Operation_record& record) {
-    const int dest_width = integer_width(record.dest_kind);
-    if (dest_width == 0 && record.dest_kind != Operand_kind::T &&
-        record.dest_kind != Operand_kind::A)
+    int dest_width = integer_width(record.dest_kind);
+    if (is_real_kind(record.dest_kind)) {
+        // Two integers into a float or a double meet in an integer of up to 32 bits before
+        // it is converted; a real operand converts the other one by its own sign itself.
+        if (is_real_kind(record.left_kind) || is_real_kind(record.right_kind)) return;
+        dest_width = 4;
+    } else if (dest_width == 0 && record.dest_kind != Operand_kind::T &&
+               record.dest_kind != Operand_kind::A) {
         return;
+    }
     const int code = record.operator_code;
     if (const int width = arriving_width(code, record.left_kind, record.left_text, dest_width))
         widen_operand(record.left_text, record.left_type, record.left_kind, width);

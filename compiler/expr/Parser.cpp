@@ -604,6 +604,50 @@ std::optional<Type_code> unit_made_real_by_a_literal(Type_code target) {
     return has_double != 0 ? type_double : type_float;
 }
 
+// A "<<" or ">>" outside every parenthesis and index between from and to (not included).
+bool shifts_at_top_level(std::int32_t from, std::int32_t to) {
+    int depth = 0;
+    for (std::int32_t i = from; i < to; ++i) {
+        const char c = upper_char_at(i);
+        if (c == '"') {
+            // A quoted character and its closing quote.
+            i += upper_char_at(i + 1) == '"' ? 1 : 2;
+        } else if (c == '(' || c == '[') {
+            ++depth;
+        } else if (c == ')' || c == ']') {
+            --depth;
+        } else if (depth == 0 && (c == '<' || c == '>') && upper_char_at(i + 1) == c) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Integers alone, shifted as the expression's last step, into a float or a double: the
+// shift works on the integer in the working integer width, and its result converts. A float
+// takes two operands by its own shift members.
+bool shifts_integers_into_real(Type_code type) {
+    if (type != type_float && type != type_double) return false;
+    if (has_float == 1 || has_double == 1 || expression_has_call == 1) return false;
+    if (type == type_float && expression_operand_count < 3) return false;
+    return shifts_at_top_level(scan_pos, prescan_end_pos + 1);
+}
+
+void compile_integer_shift_into_real(Type_code type, const std::string& name) {
+    const Type_code integer = has_dword == 1 ? type_dword : type_word;
+    const std::string temporary = next_expression_temp(integer);
+    compile_expression(integer, temporary, 0);
+    const bool sign = expression_is_signed == 1;
+    if (type == type_float && integer == type_word)
+        (sign ? convert_word_to_float_signed : convert_word_to_float)(temporary, name);
+    else if (type == type_float)
+        (sign ? convert_dword_to_float_signed : convert_dword_to_float)(temporary, name);
+    else if (integer == type_word)
+        (sign ? convert_word_to_double_signed : convert_word_to_double)(temporary, name);
+    else
+        (sign ? convert_dword_to_double_signed : convert_dword_to_double)(temporary, name);
+}
+
 } // namespace
 
 std::int32_t expression_operations_compiled = 0;
@@ -630,8 +674,12 @@ int compile_expression(Type_code type, const std::string& name, std::uint8_t bit
     operation_record.target_bit = bit;
     operation_record.target_name = name;
 
+    bool scan_pos_set = false;
     if (constant_int_expression == 1 || constant_float_expression == 1) {
         fold_constant_expression(type, name, bit);
+    } else if (shifts_integers_into_real(type)) {
+        compile_integer_shift_into_real(type, name);
+        scan_pos_set = true; // the integer expression has left it on its end
     } else {
         next_expr_char();
         skip_expr_blanks();
@@ -666,7 +714,7 @@ int compile_expression(Type_code type, const std::string& name, std::uint8_t bit
     expression_start_top = saved_start_top;
     expression_operations_compiled = saved_operations;
     signed_operand_temporary = saved_signed_temporary;
-    --scan_pos;
+    if (!scan_pos_set) --scan_pos;
     return 0;
 }
 

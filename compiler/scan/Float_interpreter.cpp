@@ -119,14 +119,16 @@ long double eval_float_multiplicative(int pass) {
             const bool remainder = peek_expr_char() == '/';
             if (remainder) next_expr_char();
             expect_expr_char_in_pass(pass, '/');
-            const std::uint32_t divisor = low_word_of(eval_float_unary(pass));
+            // Real operands divide as reals: 7.0 / 0.5 is 14, and the remainder is the
+            // IEEE one the float routines give at run time (7.5 // 2.0 is -0.5).
+            const long double divisor = eval_float_unary(pass);
             if (divisor == 0) {
                 report_error_in_pass(pass, error_code::division_by_zero);
                 value = 0;
             } else if (remainder) {
-                value = std::fmod(static_cast<double>(value), static_cast<double>(divisor));
+                value = std::remainder(value, divisor);
             } else {
-                value /= unsigned_value(divisor);
+                value /= divisor;
             }
         } else {
             return value;

@@ -39,9 +39,11 @@ TEST_F(DoubleArithmeticTexts, LoadOrdersByShape) {
         {"a word declared signed converts with its sign in the unsigned unit",
          member("ADD__WD__DB__DB", "SW", "D2", "D1"),
          joined({d2_into_w4, {"Mov.w SW,W0", "Call __s16_Double_"}, add_call, w0_into_d1})},
-        {"the signed unit converts an unsigned byte with its sign",
+        {"the signed unit converts an unsigned byte variable by its own sign",
          member("SADD__BT__DB__DB", "B1", "D2", "D1"),
-         joined({d2_into_w4, {"Mov.b B1,WREG", "Call __s08_Double_"}, add_call, w0_into_d1})},
+         joined({d2_into_w4, {"Mov.b B1,WREG", "Call __u08_Double_"}, add_call, w0_into_d1})},
+        {"and a byte in a register with its sign", member("SADD__BT__DB__DB", "WREG8", "D2", "D1"),
+         joined({d2_into_w4, {"Mov.b WREG8,WREG", "Call __s08_Double_"}, add_call, w0_into_d1})},
         {"the unsigned unit converts it without", member("ADD__BT__DB__DB", "B1", "D2", "D1"),
          joined({d2_into_w4, {"Mov.b B1,WREG", "Call __u08_Double_"}, add_call, w0_into_d1})},
         {"two doubles into a double: the left into W4..W7",
@@ -219,13 +221,13 @@ TEST_F(DoubleArithmeticTexts, SignedTwinsWithoutIntegersWriteTheUnsignedText) {
     };
     for (const Twin_call& c : cases) {
         const auto call = [&](const std::string& name) { return twin_call_text(name, c); };
-        // A byte declared unsigned is what the two units convert apart.
-        if (std::string(c.member) == "ADD__BT__FL__DB") {
-            EXPECT_NE(call("S" + std::string(c.member)), call(c.member)) << c.member;
-            continue;
-        }
         EXPECT_EQ(call("S" + std::string(c.member)), call(c.member)) << c.member;
     }
+    // A byte variable converts by its declaration in both units (above); a byte in a register
+    // is what the two units convert apart.
+    const Twin_call in_register = {"ADD__BT__FL__DB", "WREG8", 0, "F1", 0, "D1"};
+    EXPECT_NE(twin_call_text("SADD__BT__FL__DB", in_register),
+              twin_call_text("ADD__BT__FL__DB", in_register));
 }
 
 } // namespace

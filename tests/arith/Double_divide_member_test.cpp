@@ -85,8 +85,8 @@ TEST_F(DoubleDivideMembers, EveryMemberInRam) {
     run_division_grids(declaring_members(rows), false, declared_signed_setup(), Float_values::few);
 }
 
-// The signed unit converts its bytes, words and dwords with their sign whatever they are
-// declared (the texts test shows it for an unsigned byte).
+// The signed unit converts a byte, word or dword variable by its own declaration, and one in
+// a register or through a pointer with its sign (the texts test shows both for a byte).
 TEST_F(DoubleDivideMembers, SignedEveryMemberInRam) {
     const Rows rows = signed_double_divide_rows();
     run_division_grids(computing_members(rows, true), true, in_ram_setup(), Float_values::full);

@@ -1,7 +1,7 @@
 // Double / compiled and run: the operator over the operand kinds into a double and into the
 // other destinations, against the host's IEEE double division. A signed operand makes the
-// expression signed, and the signed members then convert every byte, word and dword with
-// its sign.
+// expression signed; every byte, word and dword variable still converts by its own declared
+// sign, and a signed expression truncates its result with the sign.
 
 #include "support/Double_conversion_model.h"
 #include "support/Double_runs_reference.h"
@@ -18,8 +18,8 @@ namespace {
 Reference reference(Kind dest, Kind left, Kind right) {
     const bool signed_expression = is_signed_kind(left) || is_signed_kind(right);
     return [=](const Operands& v) -> std::int64_t {
-        const std::uint64_t q = reference_ddiv(loaded_double(left, v[0], signed_expression),
-                                               loaded_double(right, v[1], signed_expression));
+        const std::uint64_t q =
+            reference_ddiv(loaded_double(left, v[0]), loaded_double(right, v[1]));
         return stored_double(dest, q, signed_expression);
     };
 }
@@ -63,8 +63,8 @@ TEST(DoubleDivideRuns, QuotientsOverTheKinds) {
                       integer == Kind::constant ? integer_divisors : std::vector<std::string>{}}));
     }
     // Integers alone into a double: the fractional quotient (7 / 2 is 3.5), a variable zero
-    // divisor the routine's infinity or NaN; a byte by a signed word converts the byte with its
-    // sign.
+    // divisor the routine's infinity or NaN; a byte by a signed word keeps the byte unsigned
+    // (255 / -1 is -255.0).
     for (const auto& [left, right] :
          std::vector<std::pair<Kind, Kind>>{{Kind::word, Kind::word},
                                             {Kind::byte, Kind::word},

@@ -53,7 +53,7 @@ TEST_F(DoubleDivideTexts, TheDivisorGoesIntoW4First) {
                  div_call,
                  {"Call ___fixunsdfsi", "Mov.w W0,WV"}})},
         {"and into a float", member("SDIV__DW__DB__FL", "DV", "D2", "F1"),
-         joined({{"Mov.w DV,W0", "Mov.w DVHH,W1", "Call ___floatsidf"},
+         joined({{"Mov.w DV,W0", "Mov.w DVHH,W1", "Call __u32_Double_"},
                  d2_into_w4,
                  div_call,
                  {"Call ___truncdfsf2", "Mov.w W0,F1", "Mov.w W1,F1HH"}})},
@@ -88,13 +88,23 @@ TEST_F(DoubleDivideTexts, TheSignedLoaders) {
         {"a byte declared signed in an unsigned expression",
          member("DIV__BT__DB__DB", "SB", "D2", "D1"),
          joined({d2_into_w4, {"Mov.b SB,WREG", "Call __s08_Double_"}, div_call, w0_into_d1})},
-        {"the same unsigned byte in a signed expression",
+        {"the same unsigned byte keeps its own sign in a signed expression",
          member("SDIV__BT__DB__DB", "B1", "D2", "D1"),
-         joined({d2_into_w4, {"Mov.b B1,WREG", "Call __s08_Double_"}, div_call, w0_into_d1})},
+         joined({d2_into_w4, {"Mov.b B1,WREG", "Call __u08_Double_"}, div_call, w0_into_d1})},
+        {"a byte in a register converts with its sign there",
+         member("SDIV__BT__DB__DB", "WREG8", "D2", "D1"),
+         joined({d2_into_w4, {"Mov.b WREG8,WREG", "Call __s08_Double_"}, div_call, w0_into_d1})},
         {"a byte by a word into a double, signed", member("SDIV__BT__WD__DB", "B1", "WV", "D1"),
-         joined({{"Mov.w WV,W0", "Call __s16_Double_"},
+         joined({{"Mov.w WV,W0", "Call __u16_Double_"},
                  into_w4,
-                 {"Mov.b B1,WREG", "Call __s08_Double_"},
+                 {"Mov.b B1,WREG", "Call __u08_Double_"},
+                 div_call,
+                 w0_into_d1})},
+        {"and from registers, with their signs",
+         member("SDIV__BT__WD__DB", "WREG8", "WREG10", "D1"),
+         joined({{"Mov.w W10,W0", "Call __s16_Double_"},
+                 into_w4,
+                 {"Mov.b WREG8,WREG", "Call __s08_Double_"},
                  div_call,
                  w0_into_d1})},
         {"and unsigned", member("DIV__BT__WD__DB", "B1", "WV", "D1"),
@@ -187,7 +197,8 @@ TEST_F(DoubleDivideTexts, CallingPathsRequestTheRoutineInEveryPass) {
 }
 
 // The rows marked as writing their twin's code do, byte for byte; every other signed row
-// writes code of its own for some declaration of its integers.
+// writes code of its own for its integers in registers, which it converts with their sign
+// (a variable converts by its declaration in both units), or for an integer destination.
 TEST_F(DoubleDivideTexts, SignedRowsOfTheSameCodeWriteTheUnsignedText) {
     using namespace double_frame;
     int same = 0;
@@ -199,7 +210,8 @@ TEST_F(DoubleDivideTexts, SignedRowsOfTheSameCodeWriteTheUnsignedText) {
                                  : k.dest == Kind::bi ? "B2"
                                  : k.dest == Kind::bt ? "B2"
                                                       : "WV";
-        const auto [mine, theirs] = signed_and_twin_texts(row, {.right_constant = "0.5"}, dest);
+        const auto [mine, theirs] = signed_and_twin_texts(
+            row, {.right_constant = "0.5", .integers_in_registers = true}, dest);
         if (row.mark == Mark::same_code) {
             ++same;
             EXPECT_EQ(mine, theirs) << row.name;

@@ -130,8 +130,8 @@ TEST_F(DoubleModulusMembers, EveryMemberInRam) {
                       Float_values::few);
 }
 
-// The signed unit converts an integer declared unsigned with its sign all the same; declared
-// signed, a few members show it the same.
+// The signed unit converts an integer variable declared unsigned as unsigned, one in a
+// register or through a pointer with its sign; declared signed, a few members show the sign.
 TEST_F(DoubleModulusMembers, SignedEveryMemberInRam) {
     run_modulus_grids(twin_rows(signed_double_modulus_rows()), true, in_ram_setup());
     run_modulus_grids({"SMOD__BT__WD__DB", "SMOD__DW__DB__WD", "SMOD__DB__BT__WR"}, true,

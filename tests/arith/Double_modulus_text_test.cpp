@@ -35,11 +35,17 @@ TEST_F(DoubleModulusTexts, TheDivisorGoesFirstButADwordDividendBesideADouble) {
                  {"Mov.b B1,WREG", "Call __u08_Double_"},
                  mod_call,
                  w0_into_d1})},
-        {"the signed unit's own byte by a word converts both with their signs",
+        {"the signed unit's own byte by a word converts both by their own signs",
          member("SMOD__BT__WD__DB", "B1", "WV", "D1"),
-         joined({{"Mov.w WV,W0", "Call __s16_Double_"},
+         joined({{"Mov.w WV,W0", "Call __u16_Double_"},
                  into_w4,
-                 {"Mov.b B1,WREG", "Call __s08_Double_"},
+                 {"Mov.b B1,WREG", "Call __u08_Double_"},
+                 mod_call,
+                 w0_into_d1})},
+        {"and from registers with their signs", member("SMOD__BT__WD__DB", "WREG8", "WREG10", "D1"),
+         joined({{"Mov.w W10,W0", "Call __s16_Double_"},
+                 into_w4,
+                 {"Mov.b WREG8,WREG", "Call __s08_Double_"},
                  mod_call,
                  w0_into_d1})},
         {"two words into a double: both converted, no integer remainder",
@@ -55,8 +61,9 @@ TEST_F(DoubleModulusTexts, TheDivisorGoesFirstButADwordDividendBesideADouble) {
                  d2_into_w4,
                  mod_call,
                  {"Call ___fixunsdfsi", "Mov.w W0,WV"}})},
-        {"the signed twin likewise, with the signs", member("SMOD__DW__DB__WD", "DV", "D2", "WV"),
-         joined({{"Mov.w DV,W0", "Mov.w DVHH,W1", "Call ___floatsidf"},
+        {"the signed twin likewise, truncating with the sign",
+         member("SMOD__DW__DB__WD", "DV", "D2", "WV"),
+         joined({{"Mov.w DV,W0", "Mov.w DVHH,W1", "Call __u32_Double_"},
                  d2_into_w4,
                  mod_call,
                  {"Call ___fixdfsi", "Mov.w W0,WV"}})},
@@ -197,7 +204,8 @@ TEST_F(DoubleModulusTexts, CallingPathsRequestTheRoutineAndDeclareFpFlagsInEvery
 }
 
 // Where no operand and no destination is a byte, word, dword or the working registers, a
-// signed member writes what its unsigned twin writes; with one, the two units part.
+// signed member writes what its unsigned twin writes; with an integer operand in a register,
+// which the signed unit converts with its sign, or an integer destination, the two units part.
 TEST_F(DoubleModulusTexts, SignedTwinsWithoutIntegersWriteTheUnsignedText) {
     using namespace double_frame;
     int same = 0;
@@ -210,8 +218,8 @@ TEST_F(DoubleModulusTexts, SignedTwinsWithoutIntegersWriteTheUnsignedText) {
                                  : k.dest == Kind::dw ? "DV"
                                  : k.dest == Kind::bi ? "B2"
                                                       : "WV";
-        const auto [signed_text, unsigned_text] =
-            signed_and_twin_texts(row, {.right_constant = "3"}, dest);
+        const auto [signed_text, unsigned_text] = signed_and_twin_texts(
+            row, {.right_constant = "3", .integers_in_registers = true}, dest);
         if (row.mark == Mark::same_code) {
             ++same;
             EXPECT_EQ(signed_text, unsigned_text) << row.name;

@@ -21,8 +21,8 @@ namespace {
 Reference reference(Kind left, Kind right, Kind dest) {
     const bool signed_expression = is_signed_kind(left) || is_signed_kind(right);
     return [=](const Operands& v) -> std::int64_t {
-        const std::uint64_t l = loaded_double(left, v[0], signed_expression);
-        const std::uint64_t r = loaded_double(right, v[1], signed_expression);
+        const std::uint64_t l = loaded_double(left, v[0]);
+        const std::uint64_t r = loaded_double(right, v[1]);
         const bool passes = dest == Kind::float64 &&
                             (left == Kind::float64 || left == Kind::float32) &&
                             right == Kind::float_constant && v[1].f == 0;
@@ -80,8 +80,8 @@ TEST(DoubleSubtractionRuns, DifferencesOverTheKinds) {
         sub(Kind::float64, Kind::float64, integer, {few_doubles, few_of(integer)});
     }
     // Integers, constants and floats alone into a double: both operands converted, the
-    // difference exact (3 - 5 is -2.0, two dwords never wrap), each with its sign; in a signed
-    // expression a byte minus a word takes the word with its sign too.
+    // difference exact (3 - 5 is -2.0, two dwords never wrap), each by its own declared sign,
+    // in a signed expression too (a signed byte minus a word of 65535 is the byte - 65535.0).
     for (const auto& [left, right] :
          std::vector<std::pair<Kind, Kind>>{{Kind::byte, Kind::byte},
                                             {Kind::byte, Kind::word},

@@ -67,9 +67,9 @@ TEST_F(DoubleSubtractionTexts, LoadOrders) {
          joined({d1_into_w4, dv_into_w0, sub_call, w0_into_d2})},
         {"and into WR the double first", member("SUB__DW__DB__WR", "DV", "D1"),
          joined({d1_into_w4, dv_into_w0, sub_call, {"Call ___fixunsdfsi"}})},
-        {"the signed unit's dword minus a double into a byte: the dword first, with its sign",
+        {"the signed unit's dword minus a double into a byte: the dword first, by its own sign",
          member("SSUB__DW__DB__BT", "DV", "D1", "B1"),
-         joined({{"Mov.w DV,W0", "Mov.w DVHH,W1", "Call ___floatsidf"},
+         joined({{"Mov.w DV,W0", "Mov.w DVHH,W1", "Call __u32_Double_"},
                  d1_into_w4,
                  sub_call,
                  {"Call ___fixdfsi", "Mov.b WREG,B1"}})},
@@ -79,10 +79,16 @@ TEST_F(DoubleSubtractionTexts, LoadOrders) {
                   "Mov.b B1,WREG", "Call __u08_Double_"},
                  sub_call,
                  w0_into_d1})},
-        {"the signed byte minus a word: the word with its sign into W4..W7, the byte with its sign",
+        {"the signed byte minus a word: the word into W4..W7, the byte, each by its own sign",
          member("SSUB__BT__WD__DB", "B1", "WV", "D1"),
-         joined({{"Mov.w WV,W0", "Call __s16_Double_", "Mov.d W0,W4", "Mov.d W2,W6",
-                  "Mov.b B1,WREG", "Call __s08_Double_"},
+         joined({{"Mov.w WV,W0", "Call __u16_Double_", "Mov.d W0,W4", "Mov.d W2,W6",
+                  "Mov.b B1,WREG", "Call __u08_Double_"},
+                 sub_call,
+                 w0_into_d1})},
+        {"and from registers, each with its sign",
+         member("SSUB__BT__WD__DB", "WREG8", "WREG10", "D1"),
+         joined({{"Mov.w W10,W0", "Call __s16_Double_", "Mov.d W0,W4", "Mov.d W2,W6",
+                  "Mov.b WREG8,WREG", "Call __s08_Double_"},
                  sub_call,
                  w0_into_d1})},
         {"a double minus a double into WR truncated with its sign in the signed unit",
@@ -163,7 +169,9 @@ TEST_F(DoubleSubtractionTexts, CallingPathsRequestTheirRoutineInEveryPass) {
 }
 
 // Where no loader or store has a signed form, the signed member writes its unsigned twin's
-// code; where one has, the two differ on a variable declared unsigned.
+// code, and so it does where an integer variable converts by its own declaration; an integer
+// in a register, which the signed unit converts with its sign, or an integer destination
+// parts the two.
 TEST_F(DoubleSubtractionTexts, SignedTwinsWithoutIntegersWriteTheUnsignedText) {
     const struct {
         const char* member;
@@ -185,9 +193,11 @@ TEST_F(DoubleSubtractionTexts, SignedTwinsWithoutIntegersWriteTheUnsignedText) {
         {"SUB__DB__DB__FL", "D1", 0, "D2", 0, "F1", true},
         {"SUB__FL__DB__BI", "F1", 0, "D1", 0, "B2", true},
         {"SUB__FL__NM__DB", "F1", 0, "2.5", 0, "D1", true},
-        {"SUB__BT__DB__BI", "B1", 0, "D1", 0, "B2", false},
+        {"SUB__BT__DB__BI", "B1", 0, "D1", 0, "B2", true},
+        {"SUB__NM__WD__DB", "2.5", 0, "WV", 0, "D1", true},
+        {"SUB__BT__DB__BI", "WREG8", 0, "D1", 0, "B2", false},
         {"SUB__DB__DB__BT", "D1", 0, "D2", 0, "B1", false},
-        {"SUB__NM__WD__DB", "2.5", 0, "WV", 0, "D1", false},
+        {"SUB__NM__WD__DB", "2.5", 0, "WREG10", 0, "D1", false},
     };
     for (const auto& c : cases) {
         const auto call = [&](const std::string& name) {

@@ -320,10 +320,12 @@ struct Job {
     const Values* values;
 };
 
-// The operand as the routine receives it.
-std::uint32_t operand_float(const Member& m, Kind kind, const Operand_value& x, bool declared,
-                            std::uint8_t bit) {
-    const bool as_signed = m.signed_unit || declared;
+// The operand as the routine receives it. An integer variable converts by its declaration in
+// either unit; the signed unit converts one in a register or behind the pointer with its sign.
+std::uint32_t operand_float(const Member& m, Kind kind, Place place, const Operand_value& x,
+                            bool declared, std::uint8_t bit) {
+    const bool variable = place == Place::ram || place == Place::far;
+    const bool as_signed = declared || (m.signed_unit && !variable);
     switch (kind) {
     case Kind::fl:
         return static_cast<std::uint32_t>(x.u);
@@ -390,8 +392,9 @@ std::uint64_t expected_result(const Member& m, const Setup& s, const Operand_val
                             : static_cast<float>(static_cast<std::uint64_t>(p) & mask_of(w));
         result = bits_of(f);
     } else {
-        result = reference_operation(m.op, operand_float(m, m.left, l, declared, bit_of('L')),
-                                     operand_float(m, m.right, r, declared, bit_of('R')));
+        result =
+            reference_operation(m.op, operand_float(m, m.left, s.left, l, declared, bit_of('L')),
+                                operand_float(m, m.right, s.right, r, declared, bit_of('R')));
     }
     return stored(m, result, declared, junk, bit_of('D'));
 }

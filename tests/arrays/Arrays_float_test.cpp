@@ -181,10 +181,10 @@ std::vector<Preset> source_presets(const Member_row& row, const Operand& source,
     return {{source.text, value}};
 }
 
-// The stored element's bits for a source value, converted as the member converts it: by the
-// flag, or by the source's own sign.
+// The stored element's bits for a source value, converted as the member converts it: W0 by
+// the flag, a variable by its own sign (an unsigned one keeps its value under the flag).
 std::uint32_t stored_bits(const Member_row& row, const Operand& source, int flag, std::uint32_t v) {
-    const bool sign = flag == 1 || is_signed_name(source.text);
+    const bool sign = is_signed_name(source.text);
     switch (row.value) {
     case Value::wreg0:
         return bits_of(flag == 1 ? float(static_cast<std::int16_t>(v)) : float(v & 0xFFFF));
@@ -836,12 +836,12 @@ TEST(FloatArrayRoutines, EachConversionRequestsItsRoutine) {
         {"put_array_WREG0in_FloatArray_ByteIndex", {"WREG0"}, 0, "__u16_Float32_"},
         {"put_array_WREG0in_FloatArray_ByteIndex", {"WREG0"}, 1, "__s16_Float32_"},
         {"put_array_Bytein_FloatArray_ByteIndex", {"BX"}, 0, "__u08_Float32_"},
-        {"put_array_Bytein_FloatArray_ByteIndex", {"BX"}, 1, "__s08_Float32_"},
+        {"put_array_Bytein_FloatArray_ByteIndex", {"BX"}, 1, "__u08_Float32_"},
         {"put_array_Bytein_FloatArray_ByteIndex", {"SBX"}, 0, "__s08_Float32_"},
         {"put_array_Bitin_FloatArray_ByteIndex", {"BX", 5}, 0, "__u08_Float32_"},
         {"put_array_Wordin_FloatArray_ByteIndex", {"SWX"}, 0, "__s16_Float32_"},
         {"put_array_Dwordin_FloatArray_ByteIndex", {"DX"}, 0, "___floatuisf"},
-        {"put_array_Dwordin_FloatArray_ByteIndex", {"DX"}, 1, "___floatsisf"},
+        {"put_array_Dwordin_FloatArray_ByteIndex", {"DX"}, 1, "___floatuisf"},
         {"get_array_FloatArray_ByteIndex_Byteout", {"BD"}, 0, "___fixunssfsi"},
         {"get_array_FloatArray_ByteIndex_Byteout", {"BD"}, 1, "___fixsfsi"},
         {"get_array_FloatArray_ByteIndex_Bitout", {"TD", 4}, 1, "___fixunssfsi"},

@@ -160,7 +160,12 @@ TEST(ConversionMove, EveryCellWritesWhatItsMoversWrite) {
         const Kind_operand& d = operand_of(cell.dest);
         const std::string what = std::string(prefix_kind_name(cell.source)) + " to " +
                                  std::string(prefix_kind_name(cell.dest));
-        if (cell.signed_form) {
+        // An unsigned variable converts into a float or a double by its own sign under either
+        // form; the other cells' forms differ for unsigned operands.
+        const bool converts_by_own_sign =
+            (cell.source == K::byte || cell.source == K::word || cell.source == K::dword) &&
+            (cell.dest == K::float32 || cell.dest == K::float64);
+        if (cell.signed_form && !converts_by_own_sign) {
             // The flags can only be told apart when the two forms differ for unsigned operands.
             ASSERT_NE(emitted([&] { cell.plain(s.source, d.dest); }),
                       emitted([&] { cell.signed_form(s.source, d.dest); }))
@@ -196,6 +201,14 @@ TEST(ConversionMove, EveryCellWritesWhatItsMoversWrite) {
 
 TEST(ConversionMove, TheEdgeCellsCallTheirMembers) {
     declare_fixture(fixture);
+    // An unsigned word into a float keeps its value by either flag; a signed one, and a W
+    // register holding a signed result, convert as signed.
+    EXPECT_EQ(converted('\0', type_word, 1, "SW", type_float, 0, "DF"),
+              emitted([] { convert_word_to_float("SW", "DF"); }));
+    EXPECT_EQ(converted('\0', type_word, 1, "SWS", type_double, 0, "DX"),
+              emitted([] { convert_word_to_double_signed("SWS", "DX"); }));
+    EXPECT_NE(emitted([] { convert_word_to_float_signed("WREG6", "DF"); }),
+              emitted([] { convert_word_to_float("WREG6", "DF"); }));
     // A signed byte result into an unsigned word parameter sign-extends, by either flag.
     EXPECT_EQ(converted('\0', type_byte, 1, "SB", type_word, 0, "DW"),
               emitted([] { move_byte_to_word_signed("SB", "DW"); }));

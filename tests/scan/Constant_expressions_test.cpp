@@ -126,9 +126,15 @@ TEST(FloatConstantExpressions, ValuesAndTexts) {
         {"1.5 * 2", 3.0L, "3"},
         {"1 / 3", 1.0L / 3.0L, "0.333333333333333"},
         {"2.5 + 0.25", 2.75L, "2.75"},
-        {"7.5 / 2.5", 3.75L, "3.75"},
-        {"10 / -2", 10.0L / 4294967294.0L, "2.3283064376229E-9"},
-        {"7.5 // 2", 1.5L, "1.5"},
+        {"7.5 / 2.5", 3.0L, "3"},
+        {"10 / -2", -5.0L, "-5"},
+        {"1 / 0.5", 2.0L, "2"},
+        {"1 / 0.25 / 0.1", 40.0L, "40"},
+        {"7.5 // 2", -0.5L, "-0.5"},
+        {"7 // 0.5", 0.0L, "0"},
+        {"5.5 // 0.75", 0.25L, "0.25"},
+        {"-7 // 2", 1.0L, "1"},
+        {"9 // 2", 1.0L, "1"},
         {"3 & 1.9", 1.0L, "1"},
         {"-1 | 0", 4294967295.0L, "4294967295"},
         {"~0", 4294967295.0L, "4294967295"},
@@ -163,7 +169,8 @@ TEST(FloatConstantExpressions, Errors) {
         const char* message;
     };
     const Case cases[] = {
-        {"1 / 0.5", 0, "Division by Zero error"},
+        {"1 / 0.0", 0, "Division by Zero error"},
+        {"7.5 // 0", 0, "Division by Zero error"},
         {"2 */ 3", 0, "Floating point not supported with */"},
         {"2 ** 3", 0, "Floating point not supported with **"},
         {"2 ? 3", 2, "Floating point not supported with Decimal Digit Extract"},

@@ -36,6 +36,26 @@ bool is_fp(const std::string& kind) {
     return kind == "DB" || kind == "FL";
 }
 
+// True where the member meets its two integers in the integer member first (a row of the
+// intermediate shape, or a mirror of one). The integer members extend every narrower operand
+// with the unit's sign whatever its place or declaration: an expression widens an unsigned
+// one with zeros before it reaches such a member.
+bool meets_as_integers(std::string_view name) {
+    using double_frame::Double_row;
+    using double_frame::Shape;
+    for (const std::span<const Double_row> rows :
+         {double_addition_rows(), signed_double_addition_rows(), double_subtraction_rows(),
+          signed_double_subtraction_rows(), double_multiply_rows(), signed_double_multiply_rows(),
+          double_divide_rows(), signed_double_divide_rows(), double_modulus_rows(),
+          signed_double_modulus_rows()})
+        for (const Double_row& row : rows) {
+            if (row.name != name) continue;
+            if (row.shape == Shape::swapped) return meets_as_integers(row.target);
+            return row.shape == Shape::intermediate;
+        }
+    return false;
+}
+
 } // namespace
 
 const std::vector<std::string>& double_member_values() {
@@ -120,6 +140,7 @@ bool double_member_grid(std::string_view name, const Member_setup& s, const Doub
     const std::string slot_kinds[2] = {layout.kinds.left, layout.kinds.right};
     const bool same = layout.same;
     const bool signed_unit = family.signed_unit;
+    const bool as_integers = meets_as_integers(name);
     const auto double_of = [=](std::size_t i, const Value& x) -> std::uint64_t {
         const std::string& kind = slot_kinds[i];
         if (kind == "DB") return x.u;
@@ -130,8 +151,10 @@ bool double_member_grid(std::string_view name, const Member_setup& s, const Doub
         const int width = kind == "BT" ? 8 : kind == "WD" ? 16 : 32;
         const std::uint64_t u = x.u & ((1ull << width) - 1);
         std::int64_t value = static_cast<std::int64_t>(u);
-        if ((signed_unit || layout.declared[same ? 0 : i]) && (u >> (width - 1)) != 0)
-            value -= 1ll << width;
+        const std::size_t slot = same ? 0 : i;
+        const bool as_signed =
+            layout.declared[slot] || (signed_unit && (as_integers || !layout.variable[slot]));
+        if (as_signed && (u >> (width - 1)) != 0) value -= 1ll << width;
         return bits_of(static_cast<double>(value));
     };
     const std::string member(name);

@@ -6,12 +6,14 @@
 //
 // The reference converts each operand as the member's loader does (a double by its bits, a
 // float widened exactly, a constant the nearest double, a byte, word or dword by its declared
-// type in an unsigned unit and with its sign in a signed one, a bit 0 or 1), combines the two
-// doubles with the routines' NaN rule, and stores the double as the destination's converter
-// does: a float the nearest single; the saturation of ___fixdfsi (signed unit or a destination
-// declared signed) or ___fixunsdfsi cut to the width; a bit takes bit 0 of the unsigned
-// conversion; WR the 32-bit ___fixunsdfsi, or ___fixdfsi in a signed unit. Two constants fold
-// to their result's 15 significant digits.
+// type in an unsigned unit and by its declared sign in a signed one, except in a register,
+// behind a pointer or where the member meets its two integers as integers first, which take
+// the signed unit's sign; a bit 0 or 1), combines the two doubles with the routines' NaN
+// rule, and stores the double as the destination's converter does: a float the nearest
+// single; the saturation of ___fixdfsi (signed unit or a destination declared signed) or
+// ___fixunsdfsi cut to the width; a bit takes bit 0 of the unsigned conversion; WR the 32-bit
+// ___fixunsdfsi, or ___fixdfsi in a signed unit. Two constants fold to their result's 15
+// significant digits.
 
 #include "compiler/arith/Double_member_frame.h"
 #include "support/Float_member_matrix.h"

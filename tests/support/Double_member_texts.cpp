@@ -31,6 +31,8 @@ Lines joined(std::initializer_list<Lines> parts) {
 std::pair<std::string, std::uint8_t> double_operand(double_frame::Kind kind, bool left,
                                                     const Double_operand_names& names) {
     using double_frame::Kind;
+    if (names.integers_in_registers && (kind == Kind::bt || kind == Kind::wd || kind == Kind::dw))
+        return {left ? "WREG8" : "WREG10", 0};
     switch (kind) {
     case Kind::bt:
         return {left ? "B1" : names.right_byte, 0};

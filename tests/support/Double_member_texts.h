@@ -53,13 +53,16 @@ inline const Lines zero_into_w4 = {"Mov.w #0,W4", "Mov.w #0,W5", "Mov.w #0,W6", 
 
 // The names a test gives a member's operands where they differ by side; the others are WV
 // (word), DV (dword), B1 bit 3 on the left and B2 bit 5 on the right (bit), F1 and D1 on the
-// left.
+// left. With integers in registers a byte, word or dword is W8 (W8:W9) on the left and W10
+// (W10:W11) on the right, which no loader overwrites: the signed unit converts a register
+// with its sign, a variable by its declaration.
 struct Double_operand_names {
     std::string right_byte = "B1";
     std::string right_float = "F1";
     std::string right_double = "D2";
     std::string left_constant = "2.5";
     std::string right_constant = "0";
+    bool integers_in_registers = false;
 };
 
 // The text and bit number of an operand of the kind, on the left or the right.

@@ -9,27 +9,10 @@ bool is_signed_kind(Kind kind) {
     return kind == Kind::sbyte || kind == Kind::sword || kind == Kind::sdword;
 }
 
-namespace {
-
-bool is_integer_kind(Kind kind) {
-    return kind == Kind::byte || kind == Kind::word || kind == Kind::dword || is_signed_kind(kind);
-}
-
-} // namespace
-
-std::uint64_t loaded_double(Kind kind, const Value& x, bool signed_expression) {
+std::uint64_t loaded_double(Kind kind, const Value& x) {
     if (kind == Kind::float64) return x.u;
     if (kind == Kind::float32) return model_extendsfdf2(static_cast<std::uint32_t>(x.u));
     if (kind == Kind::float_constant) return bits_of_double(x.f);
-    if (signed_expression && is_integer_kind(kind)) {
-        const int width = kind == Kind::byte || kind == Kind::sbyte   ? 8
-                          : kind == Kind::word || kind == Kind::sword ? 16
-                                                                      : 32;
-        const std::uint64_t u = x.u & ((1ull << width) - 1);
-        std::int64_t value = static_cast<std::int64_t>(u);
-        if ((u >> (width - 1)) != 0) value -= 1ll << width;
-        return bits_of_double(static_cast<double>(value));
-    }
     return bits_of_double(static_cast<double>(x.v));
 }
 

@@ -13,9 +13,9 @@
 bool is_signed_kind(Kind kind);
 
 // An operand as the member loads it: a double by its bits, a float widened, a constant the
-// nearest double, a bit 0 or 1, an integer by its declared type; in a signed expression every
-// byte, word and dword with its sign at its width.
-std::uint64_t loaded_double(Kind kind, const Value& x, bool signed_expression = false);
+// nearest double, a bit 0 or 1, an integer variable by its declared type, in a signed
+// expression too (an unsigned word of 40000 is 40000.0 beside a signed one).
+std::uint64_t loaded_double(Kind kind, const Value& x);
 
 // A double result into the destination kind: a double's bits, a float the nearest single, a bit
 // bit 0 of the unsigned conversion, an integer by ___fixdfsi in a signed expression or into a

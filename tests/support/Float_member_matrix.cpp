@@ -1,5 +1,9 @@
 #include "support/Float_member_matrix.h"
 
+#include "compiler/arith/Float_divide.h"
+#include "compiler/arith/Float_member_frame.h"
+#include "compiler/arith/Float_modulus.h"
+#include "compiler/arith/Float_multiply.h"
 #include "compiler/emit/Moves.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Wide_moves.h"
@@ -35,6 +39,27 @@ const Texts& paired_float_values() {
                                  "0x00800000", "0x807FFFFF", "0x7F800000", "0xFF800000",
                                  "0x7FC00000", "0x7F800001", "0xC039999A"};
     return values;
+}
+
+// True where the member meets its two integers in the integer member first (a row of the
+// intermediate shape, or a forward or mirror of one). The integer members extend every
+// narrower operand with the unit's sign whatever its place or declaration: an expression
+// widens an unsigned one with zeros before it reaches such a member.
+bool meets_as_integers(std::string_view name) {
+    using float_frame::Float_row;
+    using float_frame::Shape;
+    for (const std::span<const Float_row> rows :
+         {float_addition_rows(), signed_float_addition_rows(), float_subtraction_rows(),
+          signed_float_subtraction_rows(), float_multiply_rows(), signed_float_multiply_rows(),
+          float_divide_rows(), signed_float_divide_rows(), float_modulus_rows(),
+          signed_float_modulus_rows()})
+        for (const Float_row& row : rows) {
+            if (row.name != name) continue;
+            if (row.shape == Shape::forward || row.shape == Shape::swapped)
+                return meets_as_integers(row.target);
+            return row.shape == Shape::intermediate;
+        }
+    return false;
 }
 
 } // namespace
@@ -131,6 +156,7 @@ bool fp_member_layout(std::string_view name, const Member_setup& s, const Fp_slo
                                   : where == Where::pointer ? "[W3]"
                                                             : "");
             layout.declared[i] = sign && where != Where::pointer && kind != "BI";
+            layout.variable[i] = where != Where::pointer;
             grid.values.push_back(values(k, i, false));
             break;
         case Where::word_bit:
@@ -290,6 +316,7 @@ bool float_member_grid(std::string_view name, const Member_setup& s, const Float
     const std::string slot_kinds[2] = {layout.kinds.left, layout.kinds.right};
     const bool same = layout.same;
     const bool signed_unit = family.signed_unit;
+    const bool as_integers = meets_as_integers(name);
     const auto single_of = [=](std::size_t i, const Value& x) -> std::uint32_t {
         const std::string& kind = slot_kinds[i];
         if (kind == "FL") return static_cast<std::uint32_t>(x.u);
@@ -299,7 +326,8 @@ bool float_member_grid(std::string_view name, const Member_setup& s, const Float
         const int width = kind == "BT" ? 8 : kind == "WD" ? 16 : 32;
         const std::uint64_t u = x.u & ((1ull << width) - 1);
         std::int64_t value = static_cast<std::int64_t>(u);
-        if (signed_unit || layout.declared[same ? 0 : i])
+        const std::size_t slot = same ? 0 : i;
+        if (layout.declared[slot] || (signed_unit && (as_integers || !layout.variable[slot])))
             value = (u >> (width - 1)) != 0 ? static_cast<std::int64_t>(u) - (1ll << width)
                                             : static_cast<std::int64_t>(u);
         return bits_of(static_cast<float>(value));

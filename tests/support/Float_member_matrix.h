@@ -6,10 +6,12 @@
 //
 // The reference converts each operand as the member's loader does (a float by its bits, a
 // constant rounded to single, a byte, word or dword by its declared type in an unsigned unit
-// and with its sign in a signed one, a bit 0 or 1), combines the two singles, and stores the
-// single as the destination's converter does: the saturation of ___fixsfsi (signed unit or a
-// destination declared signed, and WR) or ___fixunssfsi cut to the width; a bit takes bit 0
-// of the unsigned conversion.
+// and by its declared sign in a signed one, except in a register, behind a pointer or where
+// the member adds its two integers as integers first, which take the signed unit's sign; a
+// bit 0 or 1), combines the two singles, and stores the single as the destination's
+// converter does: the saturation of ___fixsfsi (signed unit or a destination declared
+// signed, and WR) or ___fixunssfsi cut to the width; a bit takes bit 0 of the unsigned
+// conversion.
 
 #include "support/Member_matrix.h"
 #include "support/Value_grid.h"
@@ -78,6 +80,9 @@ struct Fp_member_layout {
     bool in_place = false; // the destination is the left operand
     std::uint8_t bits[2] = {0, 0};
     bool declared[2] = {false, false}; // the operand declared signed
+    // The operand is a variable (near or far RAM): it converts by its declared sign in a
+    // signed unit too; a register or a pointer's target converts with the unit's sign.
+    bool variable[2] = {false, false};
     std::uint8_t dest_bit = 0;
     bool bit_in_register = false; // the harness reads a bit destination's value alone
     bool dest_declared = false;
