@@ -199,7 +199,7 @@ void long_remainder(const Modulus_call& c, const Operand& dividend, const Operan
     } else if (!register_plans::load_two_dwords(divisor, 2, dividend, 0)) {
         // A far divisor is read through W0: the dividend waits in W5:W4 meanwhile.
         if (!register_plans::load_two_dwords(divisor, 2, dividend, 4))
-            throw std::logic_error("no order of loads keeps dividend and divisor");
+            throw std::logic_error("no order of loads keeps " + dividend.text + " and " + divisor.text);
         move_dword_to_dword("WREG4", "WREG0");
     }
     divide32_call(c.is_signed);

@@ -34,13 +34,15 @@ bool is_psv_table(const std::string& label) {
 }
 
 // An unsigned variable keeps its value in a signed conversion: it is converted as unsigned
-// (40000 stays 40000.0). The W registers and the compiler's temporaries hold whatever the
-// signed operation left in them and convert as signed.
+// (40000 stays 40000.0), and so is a temporary that holds an unsigned value. The W registers,
+// and temporaries whose sign nothing recorded, hold whatever the signed operation left in them
+// and convert as signed.
 bool converts_unsigned(const std::string& src) {
     const int index = symbol_index(mangle_short_name_text(src));
     if (index < 0) return false;
     const Symbol_record& record = symbol_table[static_cast<std::size_t>(index)];
-    if (record.category == category_system) return false;
+    // A temporary holds the sign of the value worked out into it.
+    if (record.category == category_system) return !is_symbol_signed(src) && record.signedness == 1;
     if (record.category == category_register && is_w_register(record.address)) return false;
     return !is_symbol_signed(src);
 }

@@ -604,6 +604,35 @@ std::optional<Type_code> unit_made_real_by_a_literal(Type_code target) {
     return has_double != 0 ? type_double : type_float;
 }
 
+// The whole expression a group with a sign before it, in a float or double unit, into an
+// integer destination: the group's last operation writes the destination, so the sign would
+// apply to the converted integer. The group works into a temporary of the unit's type instead,
+// the sign applies there, and the value then converts. The working type.
+std::optional<Type_code> signed_group_into_integer(Type_code target) {
+    if (target != type_byte && target != type_word && target != type_dword) return std::nullopt;
+    if (has_float == 0 && has_double == 0) return std::nullopt;
+    const std::int32_t at = scan_pos - 1; // scan_char, the expression's first character
+    const char sign = upper_char_at(at);
+    if ((sign != '-' && sign != '~') || upper_char_at(at + 1) != '(') return std::nullopt;
+    int depth = 0;
+    std::int32_t close = -1;
+    for (std::int32_t i = at + 1; i < prescan_end_pos; ++i) {
+        const char c = upper_char_at(i);
+        if (c == '"') {
+            i += upper_char_at(i + 1) == '"' ? 1 : 2; // a quoted character
+        } else if (c == '(' || c == '[') {
+            ++depth;
+        } else if ((c == ')' || c == ']') && --depth == 0) {
+            close = i;
+            break;
+        }
+    }
+    if (close < 0) return std::nullopt;
+    for (std::int32_t i = close + 1; i < prescan_end_pos; ++i)
+        if (!is_blank(upper_char_at(i))) return std::nullopt;
+    return has_double != 0 ? type_double : type_float;
+}
+
 // A "<<" or ">>" outside every parenthesis and index between from and to (not included).
 bool shifts_at_top_level(std::int32_t from, std::int32_t to) {
     int depth = 0;
@@ -638,6 +667,8 @@ void compile_integer_shift_into_real(Type_code type, const std::string& name) {
     const std::string temporary = next_expression_temp(integer);
     compile_expression(integer, temporary, 0);
     const bool sign = expression_is_signed == 1;
+    // The temporary holds the integer expression's value, with its sign.
+    record_temporary_sign(temporary, sign);
     if (type == type_float && integer == type_word)
         (sign ? convert_word_to_float_signed : convert_word_to_float)(temporary, name);
     else if (type == type_float)
@@ -684,7 +715,8 @@ int compile_expression(Type_code type, const std::string& name, std::uint8_t bit
         next_expr_char();
         skip_expr_blanks();
         pending_sign = ' ';
-        const std::optional<Type_code> literal_unit = unit_made_real_by_a_literal(type);
+        std::optional<Type_code> literal_unit = unit_made_real_by_a_literal(type);
+        if (!literal_unit) literal_unit = signed_group_into_integer(type);
         std::string real_temporary;
         if (literal_unit) {
             real_temporary = next_expression_temp(*literal_unit);

@@ -414,7 +414,8 @@ TEST(BuiltinCall, ProcedureResultsAreMovedIntoAStackTemporary) {
     };
     const Case cases[] = {
         {type_word, 0, type_word, "", {"Mov.w GETR_RESULT,W0", "Mov.w W0,PP7"}},
-        {type_byte, 0, type_byte, "", {}},
+        // A byte result becomes the word its sign widened it to.
+        {type_byte, 0, type_word, "", {}},
         {type_dword, 0, type_dword, "HH", {}},
         {type_float, 0, type_float, "HH", {}},
         {type_double, 0, type_double, "HHHHHH", {}},

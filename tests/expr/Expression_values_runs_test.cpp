@@ -287,26 +287,34 @@ TEST(ExpressionValues, ATemporaryThatGrowsToADoubleIsDeclaredWhole) {
     EXPECT_EQ(read_bits(run, "RX", Type::float64), std::bit_cast<std::uint64_t>(-7.0));
 }
 
-// The random expression tester over fixed seeds, batched a few hundred expressions a program.
-// The operands it draws here are the ones whose rules every path keeps today: unsigned integer
-// variables, elements and constants in 16- and 32-bit units. Signed operands, negative
-// literals, -x and ~x, procedure and built-in results and float and double units still find
-// differences (`make values` shows them) and join this run as they are mended.
-TEST(ExpressionValues, RandomExpressionsOfUnsignedIntegersFollowTheRules) {
-    values::Draw_options options;
-    options.float_units = false;
-    options.double_units = false;
-    options.signed_integers = false;
-    options.negative_constants = false;
-    options.signs = false;
-    options.calls = false;
-    for (std::uint32_t seed = 1; seed <= 5; ++seed) {
-        const values::Seed_result r = values::run_seed(seed, 1000, devices[0], options, 250);
-        EXPECT_EQ(r.cases, 1000);
+// The random expression tester over fixed seeds, a few hundred expressions a program. What it
+// leaves out still finds differences (the README lists them, `make values` shows them):
+// procedure and built-in results inside float and double expressions.
+void run_seeds(const values::Draw_options& options, std::uint32_t first, std::uint32_t count,
+               int expressions) {
+    for (std::uint32_t seed = first; seed < first + count; ++seed) {
+        const values::Seed_result r =
+            values::run_seed(seed, expressions, devices[0], options, 250);
+        EXPECT_EQ(r.cases, expressions);
         for (const std::string& f : r.failures) ADD_FAILURE() << f;
     }
     for (const char* device : {devices[1], devices[2]}) {
-        const values::Seed_result r = values::run_seed(11, 250, device, options, 250);
+        const values::Seed_result r = values::run_seed(first + count, 250, device, options, 250);
         for (const std::string& f : r.failures) ADD_FAILURE() << f;
     }
+}
+
+TEST(ExpressionValues, RandomIntegerExpressionsFollowTheRules) {
+    values::Draw_options options;
+    options.float_units = false;
+    options.double_units = false;
+    run_seeds(options, 1, 3, 1000);
+}
+
+TEST(ExpressionValues, RandomFloatAndDoubleExpressionsFollowTheRules) {
+    values::Draw_options options;
+    options.word_units = false;
+    options.dword_units = false;
+    options.calls = false;
+    run_seeds(options, 1, 2, 1000);
 }

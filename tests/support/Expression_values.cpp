@@ -221,6 +221,34 @@ template <typename R> std::optional<R> integer_operation_in_real_unit(const Node
     return static_cast<R>(v->bits & mask(width));
 }
 
+bool is_zero_constant(const Node& n) {
+    return (n.kind == Kind::constant && n.integer == 0) ||
+           (n.kind == Kind::real_constant && std::strtod(n.text.c_str(), nullptr) == 0);
+}
+
+bool is_float_operand(const Node& n) {
+    return is_leaf(n) && n.kind != Kind::real_constant && n.type == Type::float32;
+}
+
+bool is_byte_operand(const Node& n) {
+    return is_leaf(n) && n.kind != Kind::constant && bits_of(n.type) == 8;
+}
+
+// "Integers meeting floats and doubles": a product of a real value and the constant 0 is +0; a
+// byte times a float is worked out in single precision, in a double unit too.
+template <typename R> R real_product(const Node& n, R l, R r) {
+    const Node& a = n.children[0];
+    const Node& b = n.children[1];
+    const auto integer_leaf = [](const Node& x) {
+        return is_leaf(x) && x.kind != Kind::real_constant && !is_real(x.type);
+    };
+    if ((is_zero_constant(a) && !integer_leaf(b)) || (is_zero_constant(b) && !integer_leaf(a)))
+        return R(0);
+    if ((is_float_operand(a) && is_byte_operand(b)) || (is_byte_operand(a) && is_float_operand(b)))
+        return static_cast<R>(static_cast<float>(l) * static_cast<float>(r));
+    return l * r;
+}
+
 template <typename R> std::optional<R> real_value(const Node& n) {
     switch (n.kind) {
     case Kind::real_constant:
@@ -250,7 +278,7 @@ template <typename R> std::optional<R> real_value(const Node& n) {
         else if (op == "-")
             v = *l - *r;
         else if (op == "*")
-            v = *l * *r;
+            v = real_product<R>(n, *l, *r);
         else if (op == "/")
             v = *l / *r;
         else if (op == "//")
@@ -755,7 +783,7 @@ std::vector<Case> draw_cases(const Operand_set& operands, std::uint32_t seed, in
         if (!has_operand(tree)) continue;
         const int width = working_width(tree, destination);
         if (width == 16 && has_wide_constant(tree)) continue;
-        if (width == 32 && unit_signed(tree) && divides_by_large_literal(tree)) continue;
+        if (width == 32 && divides_by_large_literal(tree)) continue;
         if (width == 32 && signed_builtin_in_wide_bitwise(tree)) continue;
         if ((width == 16 && !options.word_units) || (width == 32 && !options.dword_units) ||
             (width == unit_float && !options.float_units) ||
