@@ -50,10 +50,23 @@ void parse_right_operand() {
     condition_operand_slot = 1;
 }
 
+bool is_integer_side_letter(const std::string& letter) {
+    return letter == "B" || letter == "W" || letter == "D";
+}
+
+// Whether the side makes the relation signed: a signed value, or an integer constant written
+// with a minus against a byte, word or dword side.
+bool side_makes_relation_signed(std::uint8_t slot, std::uint8_t other) {
+    const std::uint8_t mark = operand_sign_marks[slot];
+    return mark == 1 ||
+           (mark == signed_constant_mark && is_integer_side_letter(type_letters[other]));
+}
+
 // The relation's operator code, signed when either operand holds a signed value (a constant
-// takes the other side's reading), then its key and code.
+// without a minus takes the other side's reading), then its key and code.
 void compile_relation_with(const char* code, const std::string& label) {
-    signed_compare_flag = operand_sign_marks[1] == 1 || operand_sign_marks[2] == 1 ? 1 : 0;
+    signed_compare_flag =
+        side_makes_relation_signed(1, 2) || side_makes_relation_signed(2, 1) ? 1 : 0;
     type_letters[3] = (signed_compare_flag == 1 ? std::string("S") : std::string()) + code;
     build_compare_key();
     compile_relation(compare_key, label);

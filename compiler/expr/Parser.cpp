@@ -803,6 +803,9 @@ void parse_literal() {
             pending_sign = '*';
         }
     }
+    // A constant written with a minus is a signed value: it makes its operation signed.
+    if (type == type_negative_constant || (!text.empty() && text.front() == '-'))
+        expression_is_signed = 1;
     current_symbol_aux = 0;
     current_symbol_text = text;
     current_value.name = text;
