@@ -243,22 +243,28 @@ std::optional<std::int64_t> integer_constant_value(const std::string& letter,
     return negative ? -magnitude : magnitude;
 }
 
-// An unsigned byte, word or dword against an integer constant in a signed relation (the
+// An unsigned byte, word, dword or bit against an integer constant in a signed relation (the
 // constant was written with a minus): a negative constant lies below every unsigned value, so
 // the answer is known now, whatever the constant's width; any other (-0) is compared
 // unsigned. False when the relation is not one of these.
 bool compile_unsigned_against_constant(Compare_mode mode, const std::string& key,
-                                       const Side_operand& left, std::int32_t left_bit,
-                                       const Side_operand& right, std::int32_t right_bit,
-                                       const std::string& label) {
-    const bool signed_on_left = right.is_unsigned;
-    const Side_operand& constant = signed_on_left ? left : right;
+                                       const Relation_sides& sides, const std::string& left_text,
+                                       std::int32_t left_bit, const std::string& right_text,
+                                       std::int32_t right_bit, const std::string& label) {
+    const auto is_unsigned_side = [](const std::string& letter, bool marked) {
+        return letter == "T" || (marked && is_unsigned_integer_letter(letter));
+    };
+    const bool signed_on_left =
+        sides.left_letter == "C" && is_unsigned_side(sides.right_letter, sides.right_unsigned);
+    const bool signed_on_right =
+        sides.right_letter == "C" && is_unsigned_side(sides.left_letter, sides.left_unsigned);
+    if (signed_on_left == signed_on_right) return false;
     const std::optional<std::int64_t> value =
-        integer_constant_value(constant.letter, constant.text);
+        integer_constant_value("C", signed_on_left ? left_text : right_text);
     if (!value) return false;
     const std::string unsigned_key = key.substr(1);
     if (*value >= 0)
-        return call_keyed_member(mode, unsigned_key, left.text, left_bit, right.text, right_bit,
+        return call_keyed_member(mode, unsigned_key, left_text, left_bit, right_text, right_bit,
                                  label);
     const std::string code = unsigned_key.substr(0, unsigned_key.size() - 2);
     emit_known_relation(mode, holds_when_signed_side_below(code, signed_on_left), label);
@@ -295,11 +301,13 @@ void select_comparison_generator(Compare_mode mode, const std::string& key, cons
     const bool is_signed = !sides.operator_code.empty() && sides.operator_code[0] == 'S' &&
                            key.size() > 1 && key[0] == 'S';
     if (is_signed && compile_known_ordering(mode, sides, left_text, right_text, label)) return;
+    if (is_signed && compile_unsigned_against_constant(mode, key, sides, left_text, left_bit,
+                                                       right_text, right_bit, label))
+        return;
     if (is_signed && sides.left_unsigned != sides.right_unsigned) {
         Side_operand l{left_text, sides.left_letter, sides.left_unsigned};
         Side_operand r{right_text, sides.right_letter, sides.right_unsigned};
         Side_operand& u = l.is_unsigned ? l : r;
-        if (compile_unsigned_against_constant(mode, key, l, left_bit, r, right_bit, label)) return;
         if (u.letter == "D") {
             const std::string unsigned_key = key.substr(1);
             if (find_comparison_key(unsigned_key) != nullptr &&

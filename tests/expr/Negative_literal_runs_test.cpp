@@ -70,17 +70,27 @@ struct Relation_operand {
     std::int64_t value;
 };
 
-const Relation_operand unsigned_sides[] = {{"Z", 0}, {"B", B}, {"W", W}, {"D", D}};
+struct Unsigned_side {
+    const char* text;
+    std::int64_t value;
+    int bits;
+};
+
+const Unsigned_side unsigned_sides[] = {{"Z", 0, 8}, {"B", B, 8}, {"W", W, 16}, {"D", D, 32}};
 const Relation_operand literals[] = {{"-1", -1}, {"-300", -300}, {"-70000", -70000}, {"-0", 0}};
 
+// An ordering compares the two as numbers; an equality keeps its bitwise reading: a constant
+// within the other side's signed or unsigned range by its bits at that width (W = -1 holds
+// for $FFFF), any other never equal.
 struct Relation_operator {
     const char* text;
     bool (*holds)(std::int64_t, std::int64_t);
+    bool bitwise = false;
 };
 
 const Relation_operator relation_operators[] = {
-    {"=", [](std::int64_t a, std::int64_t b) { return a == b; }},
-    {"<>", [](std::int64_t a, std::int64_t b) { return a != b; }},
+    {"=", [](std::int64_t a, std::int64_t b) { return a == b; }, true},
+    {"<>", [](std::int64_t a, std::int64_t b) { return a != b; }, true},
     {">", [](std::int64_t a, std::int64_t b) { return a > b; }},
     {"<", [](std::int64_t a, std::int64_t b) { return a < b; }},
     {">=", [](std::int64_t a, std::int64_t b) { return a >= b; }},
@@ -124,13 +134,18 @@ std::vector<Case> cases() {
         const std::string name = "R" + std::to_string(out.size());
         out.push_back({name, name + " = " + a.text, a.dest, cut(a.value, a.dest.bytes)});
     }
-    for (const Relation_operand& u : unsigned_sides)
+    for (const Unsigned_side& u : unsigned_sides)
         for (const Relation_operand& k : literals)
             for (const Relation_operator& op : relation_operators) {
+                const bool in_range = k.value >= -(std::int64_t{1} << (u.bits - 1));
+                const std::int64_t constant =
+                    !op.bitwise ? k.value
+                    : in_range  ? static_cast<std::int64_t>(cut(k.value, u.bits / 8))
+                                : -1;
                 add_relation(out, std::string(u.text) + " " + op.text + " " + k.text,
-                             op.holds(u.value, k.value));
+                             op.holds(u.value, constant));
                 add_relation(out, std::string(k.text) + " " + op.text + " " + u.text,
-                             op.holds(k.value, u.value));
+                             op.holds(constant, u.value));
             }
     for (const Expression_relation& r : expression_relations) add_relation(out, r.text, r.holds);
     return out;
