@@ -2,7 +2,8 @@
 // simulator: a literal such as -3 is the signed value it is written as, so the operation it
 // takes part in is signed (an unsigned operand keeps its value, the quotient truncates toward
 // zero, the remainder has the dividend's sign, >> of an unsigned left value shifts in zeros),
-// and a relation of an unsigned operand with such a literal compares the two as numbers.
+// and an ordering of an unsigned operand with such a literal, in an If or a Select, compares
+// the two as numbers.
 
 #include "support/Block_statement_fixture.h"
 
@@ -128,6 +129,17 @@ void add_relation(std::vector<Case>& cases, const std::string& relation, bool ho
         {name, name + " = 0 : If " + relation + " Then " + name + " = 1", byte_, holds ? 1u : 0u});
 }
 
+// The same orderings as the tests of a Select on the unsigned operand, and a range from a
+// negative constant.
+void add_select(std::vector<Case>& cases, const std::string& selector, const std::string& test,
+                bool holds) {
+    const std::string name = "R" + std::to_string(cases.size());
+    cases.push_back({name,
+                     name + " = 0\n    Select " + selector + "\n    Case " + test + "\n        " +
+                         name + " = 1\n    EndSelect",
+                     byte_, holds ? 1u : 0u});
+}
+
 std::vector<Case> cases() {
     std::vector<Case> out;
     for (const Arithmetic& a : arithmetic) {
@@ -148,6 +160,14 @@ std::vector<Case> cases() {
                              op.holds(constant, u.value));
             }
     for (const Expression_relation& r : expression_relations) add_relation(out, r.text, r.holds);
+    for (const Unsigned_side& u : unsigned_sides) {
+        for (const Relation_operand& k : literals)
+            for (const Relation_operator& op : relation_operators)
+                if (!op.bitwise)
+                    add_select(out, u.text, std::string(op.text) + " " + k.text,
+                               op.holds(u.value, k.value));
+        add_select(out, u.text, "-5 To 5", u.value <= 5);
+    }
     return out;
 }
 
@@ -156,7 +176,14 @@ Lines program(const std::vector<Case>& all) {
                 "    Dim D As Dword"};
     for (const Case& c : all) lines.push_back("    Dim " + c.name + " As " + c.dest.type);
     lines.push_back("    B = 200 : Z = 0 : N = 2 : W = 65535 : D = 3000000000");
-    for (const Case& c : all) lines.push_back("    " + c.statement);
+    for (const Case& c : all) {
+        std::string rest = c.statement;
+        for (std::size_t at = rest.find('\n'); at != std::string::npos; at = rest.find('\n')) {
+            lines.push_back("    " + rest.substr(0, at));
+            rest = rest.substr(at + 1);
+        }
+        lines.push_back("    " + rest);
+    }
     return lines;
 }
 
