@@ -12,6 +12,8 @@
 #include "compiler/scan/Integer_literals.h"
 #include "compiler/symbols/Operand_resolution.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace {
@@ -194,6 +196,17 @@ bool compile_by_sign_test(Compare_mode mode, const std::string& unsigned_key,
     return true;
 }
 
+// A relation whose answer is known when the program compiles: the value 0 or 1 in W0, or the
+// jump that the mode takes on that answer.
+void emit_known_relation(Compare_mode mode, bool holds, const std::string& label) {
+    if (mode == compare_mode::value) {
+        if (current_pass == 4) emit_instruction(holds ? "Mov.w #1,W0" : "Clr.w W0");
+        return;
+    }
+    const bool jumps = mode == compare_mode::jump_when_false ? !holds : holds;
+    if (jumps) emit_bra(label);
+}
+
 // A literal of 2^31 or more, which no signed 32-bit compare can read: every signed value
 // lies below it.
 bool is_large_unsigned_literal(const std::string& letter, const std::string& text) {
@@ -215,13 +228,46 @@ bool compile_known_ordering(Compare_mode mode, const Relation_sides& sides,
     if (literal_right == literal_left) return false;
     const std::string& other = literal_right ? sides.left_letter : sides.right_letter;
     if (other != "B" && other != "W" && other != "D") return false;
-    const bool holds = holds_when_signed_side_below(code, literal_right);
-    if (mode == compare_mode::value) {
-        if (current_pass == 4) emit_instruction(holds ? "Mov.w #1,W0" : "Clr.w W0");
-        return true;
-    }
-    const bool jumps = mode == compare_mode::jump_when_false ? !holds : holds;
-    if (jumps) emit_bra(label);
+    emit_known_relation(mode, holds_when_signed_side_below(code, literal_right), label);
+    return true;
+}
+
+// An integer constant's text as the relation holds it: a decimal, or none for any other text.
+std::optional<std::int64_t> integer_constant_value(const std::string& letter,
+                                                   const std::string& text) {
+    if (letter != "C" || text.empty() || is_float_text(text)) return std::nullopt;
+    const bool negative = text[0] == '-';
+    const std::string digits = negative ? text.substr(1) : text;
+    if (!is_decimal_text(digits)) return std::nullopt;
+    const std::int64_t magnitude = parse_integer_literal(digits);
+    return negative ? -magnitude : magnitude;
+}
+
+// An unsigned byte, word, dword or bit against an integer constant in a signed relation (the
+// constant was written with a minus): a negative constant lies below every unsigned value, so
+// the answer is known now, whatever the constant's width; any other (-0) is compared
+// unsigned. False when the relation is not one of these.
+bool compile_unsigned_against_constant(Compare_mode mode, const std::string& key,
+                                       const Relation_sides& sides, const std::string& left_text,
+                                       std::int32_t left_bit, const std::string& right_text,
+                                       std::int32_t right_bit, const std::string& label) {
+    const auto is_unsigned_side = [](const std::string& letter, bool marked) {
+        return letter == "T" || (marked && is_unsigned_integer_letter(letter));
+    };
+    const bool signed_on_left =
+        sides.left_letter == "C" && is_unsigned_side(sides.right_letter, sides.right_unsigned);
+    const bool signed_on_right =
+        sides.right_letter == "C" && is_unsigned_side(sides.left_letter, sides.left_unsigned);
+    if (signed_on_left == signed_on_right) return false;
+    const std::optional<std::int64_t> value =
+        integer_constant_value("C", signed_on_left ? left_text : right_text);
+    if (!value) return false;
+    const std::string unsigned_key = key.substr(1);
+    if (*value >= 0)
+        return call_keyed_member(mode, unsigned_key, left_text, left_bit, right_text, right_bit,
+                                 label);
+    const std::string code = unsigned_key.substr(0, unsigned_key.size() - 2);
+    emit_known_relation(mode, holds_when_signed_side_below(code, signed_on_left), label);
     return true;
 }
 
@@ -255,6 +301,9 @@ void select_comparison_generator(Compare_mode mode, const std::string& key, cons
     const bool is_signed = !sides.operator_code.empty() && sides.operator_code[0] == 'S' &&
                            key.size() > 1 && key[0] == 'S';
     if (is_signed && compile_known_ordering(mode, sides, left_text, right_text, label)) return;
+    if (is_signed && compile_unsigned_against_constant(mode, key, sides, left_text, left_bit,
+                                                       right_text, right_bit, label))
+        return;
     if (is_signed && sides.left_unsigned != sides.right_unsigned) {
         Side_operand l{left_text, sides.left_letter, sides.left_unsigned};
         Side_operand r{right_text, sides.right_letter, sides.right_unsigned};

@@ -127,6 +127,11 @@ void mark_operand_sign(bool is_signed, Type_code type) {
     operand_sign_marks[slot] = is_signed ? 1 : unsigned_integer ? 2 : 0;
 }
 
+void mark_signed_constant() {
+    const std::uint8_t slot = condition_operand_slot;
+    if (slot == 1 || slot == 2) operand_sign_marks[slot] = signed_constant_mark;
+}
+
 void mark_negative_literal() {
     const std::uint8_t slot = condition_operand_slot;
     if (slot == 1 || slot == 2) negative_constant_marks[slot] = 1;
@@ -273,6 +278,9 @@ void compile_constant_operand(char sign, const std::string& item) {
     }
     std::string text = item;
     if (sign == '-') {
+        // An integer constant written with a minus is a signed value: against an integer
+        // operand the relation compares the two as numbers.
+        if (current_symbol_type == type_int_constant) mark_signed_constant();
         if (is_numeric_literal(item))
             mark_negative_literal();
         else

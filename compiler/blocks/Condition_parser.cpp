@@ -50,10 +50,29 @@ void parse_right_operand() {
     condition_operand_slot = 1;
 }
 
+bool is_integer_side_letter(const std::string& letter) {
+    return letter == "B" || letter == "W" || letter == "D" || letter == "T";
+}
+
+bool is_ordering(const std::string& code) {
+    return code == "G" || code == "L" || code == "GE" || code == "LE";
+}
+
+// Whether the side makes the relation signed: a signed value, or an integer constant written
+// with a minus in an ordering against a byte, word, dword or bit side (below every unsigned
+// value).
+// An equality with such a constant keeps its bitwise reading: W = -1 holds for $FFFF.
+bool side_makes_relation_signed(std::uint8_t slot, std::uint8_t other, const std::string& code) {
+    const std::uint8_t mark = operand_sign_marks[slot];
+    return mark == 1 || (mark == signed_constant_mark && is_ordering(code) &&
+                         is_integer_side_letter(type_letters[other]));
+}
+
 // The relation's operator code, signed when either operand holds a signed value (a constant
-// takes the other side's reading), then its key and code.
+// without a minus takes the other side's reading), then its key and code.
 void compile_relation_with(const char* code, const std::string& label) {
-    signed_compare_flag = operand_sign_marks[1] == 1 || operand_sign_marks[2] == 1 ? 1 : 0;
+    signed_compare_flag =
+        side_makes_relation_signed(1, 2, code) || side_makes_relation_signed(2, 1, code) ? 1 : 0;
     type_letters[3] = (signed_compare_flag == 1 ? std::string("S") : std::string()) + code;
     build_compare_key();
     compile_relation(compare_key, label);

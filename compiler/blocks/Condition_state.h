@@ -22,7 +22,10 @@ extern std::string compare_key;
 extern std::array<std::uint8_t, 3> negative_constant_marks;
 // Per slot: 1 when the operand is a value of a signed type (a signed variable, array element,
 // expression or procedure result), 2 when it is a byte, word or dword value of an unsigned
-// type, 0 for a constant and every other operand. A relation is signed when either side is.
+// type, 3 for an integer constant written with a minus, 0 for any other constant and every
+// other operand. A relation is signed when either side is 1, or is 3 in an ordering against a
+// byte, word, dword or bit side.
+inline constexpr std::uint8_t signed_constant_mark = 3;
 extern std::array<std::uint8_t, 3> operand_sign_marks;
 extern std::uint8_t relation_count;     // relations read in the condition
 extern std::uint8_t condition_not_seen; // 1 once NOT was read in the condition

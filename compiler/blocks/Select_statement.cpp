@@ -184,7 +184,8 @@ bool read_single_operand(char sign, const std::string& item, Operand_temp& temp)
     case type_float_constant: {
         std::string text = current_symbol_text;
         if (has_sign && !apply_sign_to_constant(sign, text, type, text)) return false;
-        set_current(text, type_int_constant, 0, 0);
+        // An integer constant written with a minus is marked: a signed value.
+        set_current(text, type_int_constant, 0, type == type_int_constant && sign == '-' ? 1 : 0);
         return true;
     }
     case type_byte_array:
@@ -370,14 +371,26 @@ bool holds_unsigned_integer(const Case_operand& operand) {
            (operand.type == type_byte || operand.type == type_word || operand.type == type_dword);
 }
 
+// An unsigned selector ordered against an integer constant written with a minus: the
+// constant lies below every value the selector holds.
+bool orders_unsigned_against_minus(const Select_statement& s, const Case_operand& value,
+                                   const std::string& code) {
+    const bool ordering = code == "G" || code == "L" || code == "GE" || code == "LE";
+    return ordering && value.type == type_int_constant && value.is_signed &&
+           (holds_unsigned_integer(s.selector) ||
+            (s.selector.type == type_bit && !s.selector.is_signed));
+}
+
 // The operator code of a test against the value: signed as a relation with the selector on
 // its left is, when either of them holds a signed value; a constant value takes the
-// selector's reading.
+// selector's reading, but for an ordering of an unsigned selector with a constant written
+// with a minus.
 std::string operator_code(const Select_statement& s, const Case_operand& value,
                           const std::string& code) {
-    const bool is_signed = is_constant_type(value.type)
-                               ? s.selector.is_signed
-                               : holds_signed_value(value) || holds_signed_value(s.selector);
+    const bool is_signed =
+        is_constant_type(value.type)
+            ? s.selector.is_signed || orders_unsigned_against_minus(s, value, code)
+            : holds_signed_value(value) || holds_signed_value(s.selector);
     return is_signed ? "S" + code : code;
 }
 

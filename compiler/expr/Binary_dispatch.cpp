@@ -5,6 +5,7 @@
 #include "compiler/expr/Part_names.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "compiler/symbols/System_variables.h"
 
 #include <algorithm>
 #include <array>
@@ -275,6 +276,67 @@ void report_refusal(const Binary_outcome& outcome) {
         report_error_text_pass3(outcome.error, outcome.error_text);
 }
 
+// An unsigned dword variable divided by a constant written with a minus: no signed 32-bit
+// member reads a dword of 2^31 or more by its value, so the quotient is the unsigned one by
+// the constant's magnitude, negated, and the remainder (which has the dividend's sign) the
+// unsigned one. False when the operation is not one of these or a member is missing; the
+// record is then as it came.
+bool divide_unsigned_dword_by_negative_constant(Operation_record& record) {
+    const int code = record.operator_code;
+    if (code != operator_code::signed_divide && code != operator_code::signed_remainder)
+        return false;
+    if (record.combination.left != K::D || record.left_type != type_dword ||
+        record.right_type != type_negative_constant || record.combination.right != K::C)
+        return false;
+    const std::string& name = record.left_text;
+    if (name.empty() || is_symbol_signed(name) || name.rfind("ZRV_VAR", 0) == 0 ||
+        name.rfind("PP", 0) == 0 ||
+        get_symbol_category(mangle_short_name_text(name)) == category_system)
+        return false;
+    const std::uint32_t value = constant_operand_value(record.right_text);
+    if (value == 0 || (value & 0x80000000u) == 0) return false;
+    const std::string magnitude = std::to_string(0u - value);
+    const Operand_combination& c = record.combination;
+    // The bit of a negated quotient is the quotient's own bit 0.
+    const bool negates = code == operator_code::signed_divide && c.dest != K::T;
+    if (!negates) {
+        const Binary_outcome outcome = resolve_binary_operation(
+            c, code == operator_code::signed_divide ? operator_code::divide
+                                                    : operator_code::remainder);
+        if (outcome.member.empty() || outcome.clear_upper_word) return false;
+        Operation_record unsigned_record = record;
+        unsigned_record.right_text = magnitude;
+        call_member(outcome.member, member_arguments(unsigned_record));
+        return true;
+    }
+    const Operand_combination into_temporary{K::D, K::C, K::D};
+    const Operand_combination negation{K::C, K::D, c.dest};
+    const Binary_outcome quotient = resolve_binary_operation(into_temporary, operator_code::divide);
+    const Binary_outcome negated = resolve_binary_operation(negation, operator_code::subtract);
+    if (quotient.member.empty() || quotient.clear_upper_word || negated.member.empty())
+        return false;
+    const std::string temporary = next_expression_temp(type_dword);
+    Operation_record step = record;
+    step.right_text = magnitude;
+    step.combination = into_temporary;
+    step.dest_text = temporary;
+    step.dest_kind = K::D;
+    call_member(quotient.member, member_arguments(step));
+    step = record;
+    step.left_text = "0";
+    step.left_type = type_int_constant;
+    step.right_text = temporary;
+    step.right_type = type_dword;
+    step.combination = negation;
+    if (negated.clear_upper_word) {
+        make_dword_part_names_b(step.dest_text);
+        emit_byte_clr(dword_part_names_b.word1);
+        emit_byte_clr(dword_part_names_b.byte3);
+    }
+    call_member(negated.member, member_arguments(step));
+    return true;
+}
+
 } // namespace
 
 void dispatch_binary_operation() {
@@ -284,6 +346,7 @@ void dispatch_binary_operation() {
         report_error_text_pass3(error_code::text, "Divide by zero");
         return;
     }
+    if (divide_unsigned_dword_by_negative_constant(record)) return;
     const Binary_outcome outcome =
         resolve_binary_operation(record.combination, record.operator_code);
     if (outcome.member.empty()) {

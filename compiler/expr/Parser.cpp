@@ -730,7 +730,7 @@ int compile_expression(Type_code type, const std::string& name, std::uint8_t bit
             convert_move(*literal_unit, expression_is_signed, real_temporary, 0, type,
                          is_symbol_signed(name) ? 1 : 0, name, bit);
         } else if (expression_operations_compiled == 0 && !signed_operand_temporary.empty() &&
-            current_value.name == signed_operand_temporary) {
+                   current_value.name == signed_operand_temporary) {
             move_signed_operand_into(type, name, bit);
         } else if (current_pass == 4 && has_call &&
                    get_operand_address(operation_record.dest_text) != get_operand_address(name)) {
@@ -945,6 +945,10 @@ void parse_literal() {
             pending_sign = '*';
         }
     }
+    // An integer constant written with a minus is a signed value: it makes its operation
+    // signed. A float literal does not: a float operation is signed already, and its integer
+    // operands convert by their own signs.
+    if (type == type_negative_constant) expression_is_signed = 1;
     current_symbol_aux = 0;
     current_symbol_text = text;
     current_value.name = text;
@@ -992,8 +996,7 @@ void compile_shr_operator() {
     expect_expr_char('>');
     parse_additive();
     pop_operand();
-    const bool zeros =
-        shifts_in_zeros(operation_record.left_text, operation_record.left_type);
+    const bool zeros = shifts_in_zeros(operation_record.left_text, operation_record.left_type);
     ++expression_stack_top; // hand_over_operation pops it again
     hand_over_operation("sr", operator_code::shift_right,
                         zeros ? no_signed_code : operator_code::signed_shift_right);

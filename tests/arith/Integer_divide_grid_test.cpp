@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,21 @@ Reference quotient(bool divisor_constant, Constant_zero constant_zero) {
     };
 }
 
+// A constant written with a minus makes the division signed: each operand by its own value
+// (an unsigned one zero-extended), the quotient truncated toward zero. A divisor 0 at run time
+// (a variable, under a negative constant dividend) keeps the dividend where the division is
+// 16 bits wide (a byte divisor, a dividend within -32768), and gives 1 where it is 32 bits
+// wide: the negated all ones of the unsigned routine.
+Reference signed_quotient(Kind right) {
+    return [=](const Operands& v) -> std::int64_t {
+        const std::int64_t a = v[0].v;
+        const std::int64_t b = v[1].v;
+        if (b != 0) return a / b;
+        const bool sixteen_bits = right == Kind::byte && a >= -32768;
+        return sixteen_bits ? a : 1;
+    };
+}
+
 bool is_constant_kind(Kind kind) {
     return kind == Kind::constant || kind == Kind::negative;
 }
@@ -84,10 +100,12 @@ Texts values_for(Kind kind, bool divisor) {
 }
 
 Grid division(Kind dest, Kind left, Kind right) {
+    const bool is_signed = left == Kind::negative || right == Kind::negative;
     return {dest,
             "{L} / {R}",
             {left, right},
-            quotient(is_constant_kind(right), constant_zero_rule(left, dest)),
+            is_signed ? signed_quotient(right)
+                      : quotient(is_constant_kind(right), constant_zero_rule(left, dest)),
             false,
             false,
             {values_for(left, false), values_for(right, true)}};

@@ -44,9 +44,19 @@ std::int64_t signed_value(Kind kind, const Value& x) {
     }
 }
 
-// A divisor 0 at run time leaves the dividend.
+bool has_negative_constant(const std::vector<Kind>& kinds) {
+    return kinds[0] == Kind::negative || kinds[1] == Kind::negative;
+}
+
+// A divisor 0 at run time leaves the dividend. A constant written with a minus makes the
+// remainder signed; a dword variable or register pair divided by it keeps its value.
 Reference remainder_of(std::vector<Kind> kinds, bool signed_remainder) {
+    signed_remainder = signed_remainder || has_negative_constant(kinds);
     return [kinds, signed_remainder](const Operands& v) -> std::int64_t {
+        if ((kinds[0] == Kind::dword || kinds[0] == Kind::dwreg) && kinds[1] == Kind::negative) {
+            const std::int64_t a = static_cast<std::int64_t>(v[0].u & 0xFFFFFFFF);
+            return a % signed_value(kinds[1], v[1]);
+        }
         if (!signed_remainder) {
             const std::uint64_t a = static_cast<std::uint64_t>(v[0].v) & 0xFFFFFFFF;
             const std::uint64_t b = static_cast<std::uint64_t>(v[1].v) & 0xFFFFFFFF;

@@ -71,6 +71,8 @@ bool signed_relation(Relation op, const Value& l, const Value& r) {
 
 // The unsigned relation: variables at their widths, a constant by its 32-bit value; two
 // constants compared as the numbers written (a literal is unsigned, 4294967295 is itself).
+// A constant written with a minus is a signed value: an ordering compares it with the
+// variable as numbers (it lies below every unsigned value), an equality by its low bits.
 bool unsigned_relation(Relation op, Kind lk, const Value& l, Kind rk, const Value& r) {
     const bool lc = is_constant_kind(lk);
     const bool rc = is_constant_kind(rk);
@@ -85,6 +87,7 @@ bool unsigned_relation(Relation op, Kind lk, const Value& l, Kind rk, const Valu
             equal = l.u == r.u;
         return (op == Relation::eq) == equal;
     }
+    if (lk == Kind::negative || rk == Kind::negative) return signed_relation(op, l, r);
     const std::uint64_t a = lc ? static_cast<std::uint64_t>(l.v) & 0xFFFFFFFFu : l.u;
     const std::uint64_t b = rc ? static_cast<std::uint64_t>(r.v) & 0xFFFFFFFFu : r.u;
     switch (op) {

@@ -206,10 +206,12 @@ TEST(ExpressionCompiler, ConstantsWithSignsAndFloats) {
         const char* comment;
         const char* member; // after the dispatcher's fold
     };
+    // An integer constant written with a minus is a signed value and makes its operation
+    // signed; a complemented one, or a float literal, does not.
     const Case cases[] = {
-        {"-5 + WW1", type_word, "WW4", "; a_sww 5,ww1,ww4", "ADD__NM__WD__WD -5.0,WW1.0,WW4.0"},
+        {"-5 + WW1", type_word, "WW4", "; sa_sww 5,ww1,ww4", "SADD__NM__WD__WD -5.0,WW1.0,WW4.0"},
         {"~5 + WW1", type_word, "WW4", "; a_nww 5,ww1,ww4", "ADD__NM__WD__WD -6.0,WW1.0,WW4.0"},
-        {"WW1 - -5", type_word, "WW4", "; s_wsw ww1,5,ww4", "SUB__WD__NM__WD WW1.0,-5.0,WW4.0"},
+        {"WW1 - -5", type_word, "WW4", "; ss_wsw ww1,5,ww4", "SSUB__WD__NM__WD WW1.0,-5.0,WW4.0"},
         {"-1.5 + FF1", type_float, "FF2", "; a_cff -1.5,ff1,ff2",
          "ADD__NM__FL__FL -1.5.0,FF1.0,FF2.0"},
         // Named constants take part as constants, a float one by its decimal text.
