@@ -74,10 +74,12 @@ std::vector<Sign_record> signed_records;
 
 bool value_is_signed(const std::string& name, std::int32_t type) {
     switch (type) {
-    case type_int_constant:
     case type_negative_constant:
-    case type_complemented_constant:
+        return true; // a literal written with a minus
+    case type_int_constant:
     case type_float_constant:
+        return !name.empty() && name[0] == '-';
+    case type_complemented_constant:
     case type_bit:
         return false;
     default:

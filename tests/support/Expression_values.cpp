@@ -330,6 +330,11 @@ template <typename R> std::optional<std::uint64_t> real_result(const Node& tree,
     if (!v || !std::isfinite(*v)) return std::nullopt;
     if (destination == Type::float32) return std::bit_cast<std::uint32_t>(static_cast<float>(*v));
     if (destination == Type::float64) return std::bit_cast<std::uint64_t>(static_cast<double>(*v));
+    // A signed expression into an unsigned destination converts by the last operation's own
+    // unit: a value below 0 or from 2^31 up has no value by the rules there.
+    const double t = std::trunc(static_cast<double>(*v));
+    if (!is_signed(destination) && unit_signed(tree) && (t < 0 || t >= 2147483648.0))
+        return std::nullopt;
     return real_into_integer(static_cast<double>(*v), unit_signed(tree) || is_signed(destination),
                              destination);
 }
