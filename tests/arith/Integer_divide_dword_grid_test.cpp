@@ -67,18 +67,14 @@ std::int64_t folded_quotient(const Operands& v) {
 }
 
 // A constant written with a minus makes the division signed: each operand by its own value
-// (an unsigned one zero-extended), the quotient truncated toward zero. A dword variable
-// divided by such a constant keeps its value; a dword divisor of 2^31 or more under a
-// negative constant dividend is read by the signed member as negative (no wider member holds
-// it). A divisor 0 at run time keeps the dividend where the division is 16 bits wide (a
+// (an unsigned one zero-extended, a dword of 2^31 or more too), the quotient truncated toward
+// zero. A divisor 0 at run time keeps the dividend where the division is 16 bits wide (a
 // byte or bit divisor, a dividend within -32768), and gives 1 where it is 32 bits wide: the
 // negated all ones of the unsigned routine.
-Reference signed_quotient(Kind left, Kind right) {
+Reference signed_quotient(Kind right) {
     return [=](const Operands& v) -> std::int64_t {
         const std::int64_t a = v[0].v;
-        const std::int64_t b = left == Kind::negative && is_dword(right)
-                                   ? static_cast<std::int32_t>(u32(v[1]))
-                                   : v[1].v;
+        const std::int64_t b = v[1].v;
         if (b != 0) return a / b;
         const bool sixteen_bits = (right == Kind::byte || right == Kind::bit) && a >= -32768;
         return sixteen_bits ? a : 1;
@@ -87,7 +83,7 @@ Reference signed_quotient(Kind left, Kind right) {
 
 // The quotient each member gives for its kinds.
 Reference reference_for(Kind left, Kind right, Kind dest) {
-    if (left == Kind::negative || right == Kind::negative) return signed_quotient(left, right);
+    if (left == Kind::negative || right == Kind::negative) return signed_quotient(right);
     if (is_constant(left)) return constant_dividend_quotient;
     if (is_dword(left) || is_dword(right)) return routine_quotient;
     if (is_constant(right)) {
