@@ -105,11 +105,6 @@ struct Example {
     Type destination;
     Node tree;
     std::uint64_t value; // the destination's bits
-    // Compiled programs still give another value: a signed value loses its sign in a temporary
-    // or a result, an element is extended by its sign in a bitwise operation, a dword of 2^31
-    // or more is read as negative beside a signed operand, an unsigned integer beside a float
-    // element converts as signed. The reference holds these too; the runs leave them out.
-    bool open = false;
 };
 
 std::uint64_t word(std::int64_t v) {
@@ -128,31 +123,32 @@ std::vector<Example> page_examples() {
         {"B * B + W", Type::word, binary("+", binary("*", B, B), W), 39999},
         {"B * B + W", Type::dword, binary("+", binary("*", B, B), W), 105535},
         {"(V + 4) / 2", Type::sword, binary("/", binary("+", V, constant(4)), constant(2)),
-         word(-3), true},
+         word(-3)},
         {"S * 10 / 16", Type::sword, binary("/", binary("*", S, constant(10)), constant(16)),
-         word(-6), true},
+         word(-6)},
         {"L + ISIN(192)", Type::sdword, binary("+", L, call("ISIN(192)", Type::sword, -127)),
-         dword(-70127), true},
-        {"-B / 3", Type::sword, binary("/", negate(B), constant(3)), word(-66), true},
+         dword(-70127)},
+        {"-B / 3", Type::sword, binary("/", negate(B), constant(3)), word(-66)},
         {"~B + 1", Type::word, binary("+", complement(B), constant(1)), 65336},
         {"W / 5 + S", Type::sword, binary("+", binary("/", W, constant(5)), S), 13097},
         {"100 / -3", Type::sword, binary("/", constant(100), constant(-3)), word(-33)},
         {"(V - 1) // 4", Type::sword, binary("//", binary("-", V, constant(1)), constant(4)),
-         word(-3), true},
-        {"D / -3", Type::sdword, binary("/", D, constant(-3)), dword(-1000000000), true},
+         word(-3)},
+        {"D / -3", Type::sdword, binary("/", D, constant(-3)), dword(-1000000000)},
         {"V >> 1", Type::sword, binary(">>", V, constant(1)), word(-5)},
         {"W >> N", Type::word, binary(">>", W, N), 127},
         {"D | S", Type::dword, binary("|", D, S), 3000000246ULL},
-        {"0 | Q[0]", Type::dword, binary("|", constant(0), element("Q[0]", Type::sbyte, -1)), 255,
-         true},
+        {"0 | Q[0]", Type::dword, binary("|", constant(0), element("Q[0]", Type::sbyte, -1)), 255},
         {"AF[1] / W + 2", Type::float32,
          binary("+", binary("/", real_element("AF[1]", 1.14), W), constant(2)),
-         float_bits(static_cast<float>(1.14f / 65535.0f) + 2.0f), true},
+         float_bits(static_cast<float>(1.14f / 65535.0f) + 2.0f)},
         {"B / 8", Type::float32, binary("/", B, constant(8)), float_bits(25.0f)},
         {"F * -3", Type::sword, binary("*", F, constant(-3)), word(-4)},
         {"F * 200", Type::byte, binary("*", F, constant(200)), 44},
         {"F * 2.5", Type::word, binary("*", F, real_constant("2.5")), 3},
         {"F - B", Type::word, binary("-", F, B), 0},
+        {"ISIN(192) | 0", Type::sword,
+         binary("|", call("ISIN(192)", Type::sword, -127), constant(0)), word(-127)},
     };
 }
 
@@ -213,17 +209,44 @@ TEST(ExpressionValues, ThePageExamplesRunOnEveryDevice) {
         program.push_back("    Dim R" + std::to_string(i) + " As " +
                           values::basic_name(examples[i].destination));
     for (std::size_t i = 0; i < examples.size(); ++i)
-        if (!examples[i].open)
-            program.push_back("    R" + std::to_string(i) + " = " + examples[i].statement);
+        program.push_back("    R" + std::to_string(i) + " = " + examples[i].statement);
     for (const char* device : devices) {
         const Program_run run(program, device);
         ASSERT_TRUE(run.ok()) << device;
         for (std::size_t i = 0; i < examples.size(); ++i)
-            if (!examples[i].open)
-                EXPECT_EQ(read_bits(run, "R" + std::to_string(i), examples[i].destination),
-                          examples[i].value)
-                    << examples[i].statement << " into "
-                    << values::basic_name(examples[i].destination) << " on " << device;
+            EXPECT_EQ(read_bits(run, "R" + std::to_string(i), examples[i].destination),
+                      examples[i].value)
+                << examples[i].statement << " into " << values::basic_name(examples[i].destination)
+                << " on " << device;
+    }
+}
+
+// The page's folds and relations: constants only are worked out as the program compiles, and
+// a relation compares the values the rules give its sides.
+TEST(ExpressionValues, ThePageFoldsAndRelationsRunOnEveryDevice) {
+    Lines program = page_head;
+    program.insert(program.end(), {
+                                      "    Dim RF1 As Float",
+                                      "    Dim RF2 As Float",
+                                      "    Dim RX1 As Double",
+                                      "    Dim T1 As Byte",
+                                      "    Dim T2 As Byte",
+                                      "    RF1 = 1 / 3",
+                                      "    RF2 = 1.0 / 4",
+                                      "    RX1 = 7.5 // 2",
+                                      "    T1 = 0 : T2 = 0",
+                                      "    If V < W Then T1 = 1",
+                                      "    If ISIN(192) < 0 Then T2 = 1",
+                                  });
+    for (const char* device : devices) {
+        const Program_run run(program, device);
+        ASSERT_TRUE(run.ok()) << device;
+        EXPECT_EQ(run.dword("RF1"), float_bits(0.0f)) << device;
+        EXPECT_EQ(run.dword("RF2"), float_bits(0.25f)) << device;
+        EXPECT_EQ(read_bits(run, "RX1", Type::float64), std::bit_cast<std::uint64_t>(-0.5))
+            << device;
+        EXPECT_EQ(run.byte("T1"), 1u) << device;
+        EXPECT_EQ(run.byte("T2"), 1u) << device;
     }
 }
 

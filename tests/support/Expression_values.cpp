@@ -731,8 +731,8 @@ bool divides_by_large_literal(const Node& n) {
     return false;
 }
 
-// A signed procedure's or built-in's result beside "&", "|" or "^" in a 32-bit unit: a single operation
-// widens it with zeros, a longer expression by its sign (README).
+// A signed procedure's or built-in's result beside "&", "|" or "^" in a 32-bit unit: a single
+// operation widens it with zeros, a longer expression by its sign (README).
 bool signed_builtin_in_wide_bitwise(const Node& n) {
     if (n.kind == Kind::binary && (n.text == "&" || n.text == "|" || n.text == "^"))
         for (const Node& c : n.children)
