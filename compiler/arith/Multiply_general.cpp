@@ -144,7 +144,7 @@ void general_product(const Multiply_call& c) {
         // Multiplication commutes: either factor may take W3:W2.
         if (!register_plans::load_two_dwords(l, 2, r, 0) &&
             !register_plans::load_two_dwords(r, 2, l, 0))
-            throw std::logic_error("no order of loads keeps both 32-bit factors");
+            throw std::logic_error("no order of loads keeps " + l.text + " and " + r.text);
         emit_product_sequence();
         store_from_w0(c.dest, dest, c.a.dest_bit);
         return;
