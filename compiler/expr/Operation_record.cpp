@@ -1,6 +1,5 @@
 #include "compiler/expr/Operation_record.h"
 
-#include "compiler/core/Compile_state.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Binary_dispatch.h"
@@ -280,14 +279,6 @@ bool is_real_kind(Operand_kind kind) {
 }
 
 void widen_operands_by_own_sign(Operation_record& record) {
-    // Whether an operand widens can depend on signs that only the code pass records: the
-    // passes before it declare the two temporaries a widening may take, as dwords.
-    if (current_pass < 4) {
-        next_expression_temp(type_dword);
-        next_expression_temp(type_dword);
-        release_expression_temp();
-        release_expression_temp();
-    }
     int dest_width = integer_width(record.dest_kind);
     if (is_real_kind(record.dest_kind)) {
         // Two integers into a float or a double meet in an integer of up to 32 bits before

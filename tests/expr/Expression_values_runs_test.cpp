@@ -314,7 +314,8 @@ TEST(ExpressionValues, ATemporaryThatGrowsToADoubleIsDeclaredWhole) {
 // first device and a smaller batch on each other one. What it leaves out still finds
 // differences (the README lists them, `make values` shows them): procedure and built-in
 // results inside float and double expressions. Seeds 3 and 7 of the integer run stop the
-// compiler on two ISIN or ICOS results in one 32-bit product, which the README lists too.
+// compiler on ISIN and ICOS results on both sides of a division or a 32-bit product, which the
+// README lists too.
 void run_seeds(const values::Draw_options& options, const std::vector<std::uint32_t>& seeds,
                std::uint32_t other_devices_seed) {
     for (const std::uint32_t seed : seeds) {
