@@ -231,11 +231,11 @@ bool is_float_operand(const Node& n) {
 }
 
 bool is_byte_operand(const Node& n) {
-    return is_leaf(n) && n.kind != Kind::constant && bits_of(n.type) == 8;
+    return is_leaf(n) && n.kind != Kind::constant && n.type == Type::byte;
 }
 
-// "Integers meeting floats and doubles": a product of a real value and the constant 0 is +0; a
-// byte times a float is worked out in single precision, in a double unit too.
+// "Integers meeting floats and doubles": a product of a real value and the constant 0 is +0; an
+// unsigned byte times a float is worked out in single precision, in a double unit too.
 template <typename R> R real_product(const Node& n, R l, R r) {
     const Node& a = n.children[0];
     const Node& b = n.children[1];
