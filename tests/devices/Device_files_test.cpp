@@ -2,6 +2,8 @@
 // facts of each part: registers, vectors, configuration words, bit numbers, information keys
 // and the default configuration.
 
+#include "support/Device_facts.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -223,13 +225,8 @@ const std::vector<Device>& devices() {
 }
 
 fs::path facts_folder() {
-    std::vector<fs::path> candidates;
-    if (const char* env = std::getenv("ZENT_DEVICE_FACTS")) candidates.emplace_back(env);
-    candidates.push_back(fs::path(ZENT_SOURCE_ROOT) / "devices" / "facts");
-    candidates.push_back(fs::path(ZENT_SOURCE_ROOT) / ".." / "shared" / "devices" / "facts");
-    for (const fs::path& p : candidates)
-        if (fs::exists(p / "PIC24FJ64GA002.txt")) return p;
-    return {};
+    const fs::path folder = device_facts_folder();
+    return fs::exists(folder / "PIC24FJ64GA002.txt") ? folder : fs::path();
 }
 
 class Device_file : public ::testing::TestWithParam<Device> {

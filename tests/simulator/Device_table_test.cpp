@@ -2,6 +2,7 @@
 // images and HEX files into a device's memory.
 
 #include "Sim_fixture.h"
+#include "support/Device_facts.h"
 #include "tools/common/Hex_file.h"
 #include "tools/sim/Sim_device.h"
 
@@ -21,7 +22,7 @@ struct Facts {
 };
 
 Facts read_facts(const std::string& name) {
-    std::ifstream in(std::string(ZENT_SOURCE_ROOT) + "/../shared/devices/facts/" + name + ".txt");
+    std::ifstream in(device_facts_file(name));
     EXPECT_TRUE(in) << "no facts for " << name;
     Facts facts;
     std::string section;

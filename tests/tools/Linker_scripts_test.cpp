@@ -1,6 +1,7 @@
 // The devices' linker scripts read back with the facts they were written from: memory
 // regions, the vectors in table order, the configuration words' addresses.
 
+#include "support/Device_facts.h"
 #include "tools/common/Linker.h"
 
 #include <gtest/gtest.h>
@@ -26,9 +27,7 @@ struct Facts {
 };
 
 Facts read_facts(const std::string& device) {
-    // The facts lie beside the repository, as the device files test finds them.
-    std::istringstream in(
-        file_text(std::string(ZENT_SOURCE_ROOT) + "/../shared/devices/facts/" + device + ".txt"));
+    std::istringstream in(file_text(device_facts_file(device).string()));
     Facts facts;
     std::string line, part;
     while (std::getline(in, line)) {
