@@ -42,7 +42,7 @@ bool converts_unsigned(const std::string& src) {
     if (index < 0) return false;
     const Symbol_record& record = symbol_table[static_cast<std::size_t>(index)];
     // A temporary holds the sign of the value worked out into it.
-    if (record.category == category_system) return !is_symbol_signed(src) && record.signedness == 1;
+    if (record.category == category_system) return record.signedness == 1;
     if (record.category == category_register && is_w_register(record.address)) return false;
     return !is_symbol_signed(src);
 }

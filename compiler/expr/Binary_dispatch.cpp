@@ -2,6 +2,7 @@
 
 #include "compiler/emit/Shorthands.h"
 #include "compiler/expr/Member_registry.h"
+#include "compiler/expr/Operation_record.h"
 #include "compiler/expr/Part_names.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/symbols/Symbol_table.h"
@@ -289,10 +290,7 @@ bool divide_unsigned_dword_by_negative_constant(Operation_record& record) {
         record.right_type != type_negative_constant || record.combination.right != K::C)
         return false;
     const std::string& name = record.left_text;
-    if (name.empty() || is_symbol_signed(name) || name.rfind("ZRV_VAR", 0) == 0 ||
-        name.rfind("PP", 0) == 0 ||
-        get_symbol_category(mangle_short_name_text(name)) == category_system)
-        return false;
+    if (name.empty() || is_symbol_signed(name) || is_compiler_temporary(name)) return false;
     const std::uint32_t value = constant_operand_value(record.right_text);
     if (value == 0 || (value & 0x80000000u) == 0) return false;
     const std::string magnitude = std::to_string(0u - value);

@@ -87,8 +87,12 @@ bool value_is_signed(const std::string& name, std::int32_t type) {
     }
 }
 
+bool is_compiler_temporary(const std::string& name) {
+    return get_symbol_category(mangle_short_name_text(name)) == category_system;
+}
+
 void record_temporary_sign(const std::string& name, bool is_signed) {
-    if (get_symbol_category(name) != category_system) return;
+    if (!is_compiler_temporary(name)) return;
     signed_records.push_back({name, is_symbol_signed(name)});
     set_symbol_signedness(name, is_signed ? -1 : 1);
 }
@@ -305,15 +309,14 @@ Unsigned_dword_operand unsigned_dword_division(Operation_record& record) {
         return Unsigned_dword_operand::none;
     // A temporary holds the sign of the value worked out into it.
     const auto unsigned_temporary = [](const std::string& text, std::int32_t type) {
-        return get_symbol_category(mangle_short_name_text(text)) == category_system &&
-               !value_is_signed(text, type);
+        return is_compiler_temporary(text) && !value_is_signed(text, type);
     };
-    const bool left = record.left_kind == Operand_kind::D &&
-                      (record.left_unsigned_dword ||
-                       unsigned_temporary(record.left_text, record.left_type));
-    const bool right = record.right_kind == Operand_kind::D &&
-                       (record.right_unsigned_dword ||
-                        unsigned_temporary(record.right_text, record.right_type));
+    const bool left =
+        record.left_kind == Operand_kind::D &&
+        (record.left_unsigned_dword || unsigned_temporary(record.left_text, record.left_type));
+    const bool right =
+        record.right_kind == Operand_kind::D &&
+        (record.right_unsigned_dword || unsigned_temporary(record.right_text, record.right_type));
     if (left && right) {
         record.operator_code =
             code == operator_code::signed_divide ? operator_code::divide : operator_code::remainder;

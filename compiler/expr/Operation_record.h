@@ -97,9 +97,12 @@ void compile_three_operand_operation();
 
 // ---- The sign a value holds ----
 
-// True when the operand holds a signed value: a signed variable or element, or a temporary
-// that recorded one. Constants and bits hold none.
+// True when the operand holds a signed value: a signed variable or element, a temporary that
+// recorded one, or a literal written with a minus. Other constants and bits hold none.
 bool value_is_signed(const std::string& name, std::int32_t type);
+// True for the compiler's own temporaries (stack and expression temporaries), which hold values
+// worked out in an expression.
+bool is_compiler_temporary(const std::string& name);
 // A compiler temporary (a stack or expression temporary) records the sign of the value just
 // written into it, so that the operations and moves that read it widen it by that sign. Any
 // other name is left as it is. The record lasts until the end of the expression that wrote it:

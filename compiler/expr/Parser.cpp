@@ -192,8 +192,7 @@ void apply_sign_to_operand(char sign, const Expression_value& operand) {
     // A negated integer is a signed value, whatever its operand's type; a complemented one
     // keeps its operand's sign.
     const bool is_signed =
-        is_integer_type(working) &&
-        (sign == '-' || value_is_signed(operand.name, operand.type));
+        is_integer_type(working) && (sign == '-' || value_is_signed(operand.name, operand.type));
     record_temporary_sign(temporary, is_signed);
     if (is_signed) expression_is_signed = 1;
     run_sign_member(sign, operand.type, operand.name, working, temporary);
@@ -386,8 +385,7 @@ void move_into_stack_temporary(Expression_value value, const std::string& dest, 
     // expression stands as its temporary holds it.
     const bool bitwise = operator_before_factor == '&' || operator_before_factor == '|' ||
                          operator_before_factor == '^';
-    const bool worked_out =
-        get_symbol_category(mangle_short_name_text(value.name)) == category_system;
+    const bool worked_out = is_compiler_temporary(value.name);
     if (bitwise && !worked_out && value_is_signed(value.name, value.type) &&
         zero_extended_into_temporary(value, dest, working))
         return;
@@ -590,10 +588,15 @@ constexpr int no_signed_code = -1;
 // or a double only because one operand is a literal with a decimal point ("B * 2.5"): no member
 // takes that shape (the integer ones would cut the literal), so the operation works into a
 // temporary of the unit's type, which then converts into the destination. The working type.
-std::optional<Type_code> unit_made_real_by_a_literal(Type_code target) {
-    if (expression_operand_count != 2) return std::nullopt;
+// The working type of a float or double unit into a byte, word or dword destination.
+std::optional<Type_code> real_unit_into_integer(Type_code target) {
     if (target != type_byte && target != type_word && target != type_dword) return std::nullopt;
     if (has_float == 0 && has_double == 0) return std::nullopt;
+    return has_double != 0 ? type_double : type_float;
+}
+
+std::optional<Type_code> unit_made_real_by_a_literal(Type_code target) {
+    if (expression_operand_count != 2) return std::nullopt;
     for (std::int32_t i = 0; i < prescan_item_count; ++i) {
         const std::int32_t kind = prescan_item_kinds[static_cast<std::size_t>(i)];
         if (kind != type_int_constant && kind != type_float_constant && kind != type_byte &&
@@ -601,7 +604,7 @@ std::optional<Type_code> unit_made_real_by_a_literal(Type_code target) {
             kind != type_byte_array && kind != type_word_array && kind != type_dword_array)
             return std::nullopt;
     }
-    return has_double != 0 ? type_double : type_float;
+    return real_unit_into_integer(target);
 }
 
 // The whole expression a group with a sign before it, in a float or double unit, into an
@@ -609,8 +612,7 @@ std::optional<Type_code> unit_made_real_by_a_literal(Type_code target) {
 // apply to the converted integer. The group works into a temporary of the unit's type instead,
 // the sign applies there, and the value then converts. The working type.
 std::optional<Type_code> signed_group_into_integer(Type_code target) {
-    if (target != type_byte && target != type_word && target != type_dword) return std::nullopt;
-    if (has_float == 0 && has_double == 0) return std::nullopt;
+    if (!real_unit_into_integer(target)) return std::nullopt;
     const std::int32_t at = scan_pos - 1; // scan_char, the expression's first character
     const char sign = upper_char_at(at);
     if ((sign != '-' && sign != '~') || upper_char_at(at + 1) != '(') return std::nullopt;
@@ -630,7 +632,7 @@ std::optional<Type_code> signed_group_into_integer(Type_code target) {
     if (close < 0) return std::nullopt;
     for (std::int32_t i = close + 1; i < prescan_end_pos; ++i)
         if (!is_blank(upper_char_at(i))) return std::nullopt;
-    return has_double != 0 ? type_double : type_float;
+    return real_unit_into_integer(target);
 }
 
 // A "<<" or ">>" outside every parenthesis and index between from and to (not included).
@@ -1144,8 +1146,9 @@ void push_operand() {
             entry.unsigned_dword = current_value.unsigned_dword && type == type_dword;
             new_stack_temporary(type);
             // The temporary holds the value with the value's own sign.
-            record_temporary_sign(name, is_integer_type(type) &&
-                                            value_is_signed(current_value.name, current_value.type));
+            record_temporary_sign(name,
+                                  is_integer_type(type) &&
+                                      value_is_signed(current_value.name, current_value.type));
             move_into_stack_temporary(current_value, name, type);
         }
     }

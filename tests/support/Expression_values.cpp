@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <set>
@@ -712,42 +713,52 @@ class Tree_drawer {
     std::vector<Node> pool_, integer_leaves_;
 };
 
-// A constant the 16-bit unit would cut: the rules say what happens, but no program means it.
-bool has_wide_constant(const Node& n) {
-    if (n.kind == Kind::constant) return n.integer < -32768 || n.integer > 65535;
+// True when the test holds for a node of the tree.
+bool any_node(const Node& n, const std::function<bool(const Node&)>& test) {
+    if (test(n)) return true;
     for (const Node& c : n.children)
-        if (has_wide_constant(c)) return true;
+        if (any_node(c, test)) return true;
     return false;
 }
 
-// A literal from 2^31 up beside a signed operand of "/" or "//": the signed members still
-// read it as a negative 32-bit value (README).
-bool divides_by_large_literal(const Node& n) {
-    if (n.kind == Kind::binary && (n.text == "/" || n.text == "//"))
-        for (const Node& c : n.children)
-            if (c.kind == Kind::constant && c.integer >= 2147483648LL) return true;
-    for (const Node& c : n.children)
-        if (divides_by_large_literal(c)) return true;
-    return false;
+// A binary node of one of the operators with a child the test holds for.
+bool operator_with_child(const Node& tree, std::initializer_list<const char*> operators,
+                         const std::function<bool(const Node&)>& child) {
+    return any_node(tree, [&](const Node& n) {
+        if (n.kind != Kind::binary) return false;
+        bool listed = false;
+        for (const char* op : operators) listed |= n.text == op;
+        return listed && (child(n.children[0]) || child(n.children[1]));
+    });
+}
+
+// A constant the 16-bit unit would cut: the rules say what happens, but no program means it.
+bool has_wide_constant(const Node& tree) {
+    return any_node(tree, [](const Node& n) {
+        return n.kind == Kind::constant && (n.integer < -32768 || n.integer > 65535);
+    });
+}
+
+// A literal from 2^31 up beside "/" or "//": the signed members still read it as a negative
+// 32-bit value (README).
+bool divides_by_large_literal(const Node& tree) {
+    return operator_with_child(tree, {"/", "//"}, [](const Node& c) {
+        return c.kind == Kind::constant && c.integer >= 2147483648LL;
+    });
 }
 
 // A signed procedure's or built-in's result beside "&", "|" or "^" in a 32-bit unit: a single
 // operation widens it with zeros, a longer expression by its sign (README).
-bool signed_builtin_in_wide_bitwise(const Node& n) {
-    if (n.kind == Kind::binary && (n.text == "&" || n.text == "|" || n.text == "^"))
-        for (const Node& c : n.children)
-            if (c.kind == Kind::call && is_signed(c.type)) return true;
-    for (const Node& c : n.children)
-        if (signed_builtin_in_wide_bitwise(c)) return true;
-    return false;
+bool signed_builtin_in_wide_bitwise(const Node& tree) {
+    return operator_with_child(tree, {"&", "|", "^"}, [](const Node& c) {
+        return c.kind == Kind::call && is_signed(c.type);
+    });
 }
 
-bool has_operand(const Node& n) {
-    if (n.kind == Kind::constant || n.kind == Kind::real_constant) return false;
-    if (is_leaf(n)) return true;
-    for (const Node& c : n.children)
-        if (has_operand(c)) return true;
-    return false;
+bool has_operand(const Node& tree) {
+    return any_node(tree, [](const Node& n) {
+        return is_leaf(n) && n.kind != Kind::constant && n.kind != Kind::real_constant;
+    });
 }
 
 } // namespace
