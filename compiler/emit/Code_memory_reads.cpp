@@ -47,6 +47,19 @@ bool converts_unsigned(const std::string& src) {
     return !is_symbol_signed(src);
 }
 
+} // namespace
+
+bool holds_signed_integer(const std::string& src) {
+    const int index = symbol_index(mangle_short_name_text(src));
+    if (index < 0) return false;
+    const Symbol_record& record = symbol_table[static_cast<std::size_t>(index)];
+    if (record.category == category_system) return record.signedness == -1;
+    if (record.category == category_register && is_w_register(record.address)) return false;
+    return is_symbol_signed(src);
+}
+
+namespace {
+
 void mark_referenced(const std::string& label) {
     mark_label_referenced(label, 1);
 }

@@ -25,6 +25,9 @@ void convert_float_to_byte_signed(const std::string& src, const std::string& dst
 void convert_float_to_word_signed(const std::string& src, const std::string& dst);
 void convert_float_to_dword_signed(const std::string& src, const std::string& dst);
 void convert_byte_to_float_signed(const std::string& src, const std::string& dst);
+// True when src is a variable, element or temporary that holds a signed integer: a W register
+// holds whatever the operation left there, and is false.
+bool holds_signed_integer(const std::string& src);
 void convert_word_to_float_signed(const std::string& src, const std::string& dst);
 void convert_dword_to_float_signed(const std::string& src, const std::string& dst);
 void convert_double_to_byte_signed(const std::string& src, const std::string& dst);

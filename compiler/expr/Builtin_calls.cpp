@@ -454,6 +454,10 @@ void restore_enclosing_expression(const Enclosing_expression_state& s) {
 
 bool compile_builtin_call(const std::string& name) {
     mangle_short_name(item_text);
+    // A built-in's name is no symbol, and resolving one leaves the sign of the last symbol
+    // resolved (often the previous statement's): a built-in makes the expression signed by
+    // its result only.
+    current_symbol_signed = 0;
     resolve_operand(0, item_text);
     if (current_symbol_signed == 1) expression_is_signed = 1;
     if (current_symbol_type == type_string && scan_char == '[')

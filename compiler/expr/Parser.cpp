@@ -1145,11 +1145,12 @@ void push_operand() {
             entry.bit = 0;
             entry.unsigned_dword = current_value.unsigned_dword && type == type_dword;
             new_stack_temporary(type);
-            // The temporary holds the value with the value's own sign.
-            record_temporary_sign(name,
-                                  is_integer_type(type) &&
-                                      value_is_signed(current_value.name, current_value.type));
+            // The temporary holds the value with the value's own sign, recorded once it holds
+            // it: the value can be the same temporary, whose sign the move reads.
+            const bool holds_signed = is_integer_type(type) &&
+                                      value_is_signed(current_value.name, current_value.type);
             move_into_stack_temporary(current_value, name, type);
+            record_temporary_sign(name, holds_signed);
         }
     }
     ++expression_stack_top;

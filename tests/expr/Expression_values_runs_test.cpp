@@ -139,6 +139,8 @@ std::vector<Example> page_examples() {
         {"W >> N", Type::word, binary(">>", W, N), 127},
         {"D | S", Type::dword, binary("|", D, S), 3000000246ULL},
         {"0 | Q[0]", Type::dword, binary("|", constant(0), element("Q[0]", Type::sbyte, -1)), 255},
+        {"D + (-128 >> 11)", Type::dword, binary("+", D, binary(">>", constant(-128), constant(11))),
+         3002097151LL},
         {"AF[1] / W + 2", Type::float32,
          binary("+", binary("/", real_element("AF[1]", 1.14), W), constant(2)),
          float_bits(static_cast<float>(1.14f / 65535.0f) + 2.0f)},
@@ -253,7 +255,7 @@ TEST(ExpressionValues, ThePageFoldsAndRelationsRunOnEveryDevice) {
 // Faults the tester found, each a statement and the value the rules give: a literal with a
 // decimal point in a single operation into an integer, a constant fold with a negative operand, a
 // dword procedure result into a narrower destination, an unsigned operand shifted right beside a
-// signed count.
+// signed count, and procedure and built-in results in float and double units.
 TEST(ExpressionValues, MendedCompositionsRunOnEveryDevice) {
     struct Row {
         const char* statement;
@@ -270,10 +272,21 @@ TEST(ExpressionValues, MendedCompositionsRunOnEveryDevice) {
         {"Pud(100000) / 4", Type::word, 25000},
         {"Pud(100000) >> 1", Type::word, 50000},
         {"W >> N", Type::word, 127},
+        // A built-in or procedure after a statement that read a signed variable (N above)
+        // takes no sign from it: the unsigned conversion gives 0 for -3.86.
+        {"1.14 + (Puw(5) - ABS(V))", Type::word, 0},
         {"W >> N + 1", Type::word, 63},
+        {"Pdb(2.5) - Pud(100000)", Type::dword, 0},
+        // A signed result pushed beside a later call converts by its sign.
+        {"Psb(-128) + F - (Pub(127) + W)", Type::sdword, -65788},
     };
     Lines program = page_head;
-    program.insert(program.end(), {"Proc Pud(Pa As Dword), Dword", "    Result = Pa", "EndProc"});
+    program.insert(program.end(), {"Proc Pud(Pa As Dword), Dword", "    Result = Pa", "EndProc",
+                                   "Proc Puw(Pa As Word), Word",   "    Result = Pa", "EndProc",
+                                   "Proc Pub(Pa As Byte), Byte",   "    Result = Pa", "EndProc",
+                                   "Proc Psb(Pa As SByte), SByte", "    Result = Pa", "EndProc",
+                                   "Proc Pdb(Pa As Double), Double", "    Result = Pa",
+                                   "EndProc"});
     for (std::size_t i = 0; i < std::size(rows); ++i)
         program.push_back("    Dim M" + std::to_string(i) + " As " +
                           values::basic_name(rows[i].destination));

@@ -166,6 +166,11 @@ std::optional<Int_value> integer_binary(const std::string& op, const Node& ln, I
         // signed value.
         if (b < 0 || b >= width) return std::nullopt;
         if (op == "<<") return Int_value{(l.bits << b) & m, l.sign};
+        // "Constants and folding": two constants shift with zeros in 32 bits, a minus on the
+        // left or not, and the folded value is cut to the unit's width.
+        if (ln.kind == Node::Kind::constant && rn.kind == Node::Kind::constant)
+            return Int_value{((static_cast<std::uint64_t>(ln.integer) & 0xFFFFFFFFu) >> b) & m,
+                             l.sign};
         const std::uint64_t v = l.sign ? static_cast<std::uint64_t>(a >> b) : (l.bits & m) >> b;
         return Int_value{v & m, l.sign};
     }
