@@ -324,11 +324,8 @@ TEST(ExpressionValues, ATemporaryThatGrowsToADoubleIsDeclaredWhole) {
 }
 
 // The random expression tester over fixed seeds, a few hundred expressions a program, on the
-// first device and a smaller batch on each other one. What it leaves out still finds
-// differences (the README lists them, `make values` shows them): procedure and built-in
-// results inside float and double expressions. Seeds 3 and 7 of the integer run stop the
-// compiler on ISIN and ICOS results on both sides of a division or a 32-bit product, which the
-// README lists too.
+// first device and a smaller batch on each other one. The drawer leaves out the shapes the
+// README lists as differences still open; `make values` runs any number of seeds.
 void run_seeds(const values::Draw_options& options, const std::vector<std::uint32_t>& seeds,
                std::uint32_t other_devices_seed) {
     for (const std::uint32_t seed : seeds) {
@@ -354,6 +351,5 @@ TEST(ExpressionValues, RandomFloatAndDoubleExpressionsFollowTheRules) {
     values::Draw_options options;
     options.word_units = false;
     options.dword_units = false;
-    options.calls = false;
     run_seeds(options, {1, 2}, 3);
 }

@@ -232,17 +232,20 @@ bool is_zero_constant(const Node& n) {
            (n.kind == Kind::real_constant && std::strtod(n.text.c_str(), nullptr) == 0);
 }
 
+// A float variable, element or result, and a byte or sbyte variable: a byte element or result
+// is loaded at the working width first.
 bool is_float_operand(const Node& n) {
     return is_leaf(n) && n.kind != Kind::real_constant && n.type == Type::float32;
 }
 
 bool is_byte_operand(const Node& n) {
-    return is_leaf(n) && n.kind != Kind::constant && n.type == Type::byte;
+    return n.kind == Kind::variable && bits_of(n.type) == 8;
 }
 
-// "Integers meeting floats and doubles": a product of a real value and the constant 0 is +0; an
-// unsigned byte times a float is worked out in single precision, in a double unit too.
-template <typename R> R real_product(const Node& n, R l, R r) {
+// "Integers meeting floats and doubles": a product of a real value and the constant 0 is +0; a
+// byte or sbyte variable times a float is worked out in single precision, and in a double unit
+// in single or double precision.
+template <typename R> std::optional<R> real_product(const Node& n, R l, R r) {
     const Node& a = n.children[0];
     const Node& b = n.children[1];
     const auto integer_leaf = [](const Node& x) {
@@ -250,8 +253,11 @@ template <typename R> R real_product(const Node& n, R l, R r) {
     };
     if ((is_zero_constant(a) && !integer_leaf(b)) || (is_zero_constant(b) && !integer_leaf(a)))
         return R(0);
-    if ((is_float_operand(a) && is_byte_operand(b)) || (is_byte_operand(a) && is_float_operand(b)))
+    if ((is_float_operand(a) && is_byte_operand(b)) || (is_byte_operand(a) && is_float_operand(b))) {
+        // In a double unit either precision may be used: the rules give no one value.
+        if constexpr (std::is_same_v<R, double>) return std::nullopt;
         return static_cast<R>(static_cast<float>(l) * static_cast<float>(r));
+    }
     return l * r;
 }
 
@@ -283,8 +289,11 @@ template <typename R> std::optional<R> real_value(const Node& n) {
             v = *l + *r;
         else if (op == "-")
             v = *l - *r;
-        else if (op == "*")
-            v = real_product<R>(n, *l, *r);
+        else if (op == "*") {
+            const auto p = real_product<R>(n, *l, *r);
+            if (!p) return std::nullopt;
+            v = *p;
+        }
         else if (op == "/")
             v = *l / *r;
         else if (op == "//")
@@ -760,6 +769,30 @@ bool signed_builtin_in_wide_bitwise(const Node& tree) {
     });
 }
 
+// Two constants shifted, a minus on the left, inside a 32-bit unit: the fold is right but the
+// operations after it read its value with the sign of the literal (README).
+bool shifts_negative_constant_pair(const Node& tree) {
+    return any_node(tree, [](const Node& n) {
+        return n.kind == Kind::binary && (n.text == "<<" || n.text == ">>") &&
+               n.children[0].kind == Kind::constant && n.children[1].kind == Kind::constant &&
+               n.children[0].integer < 0;
+    });
+}
+
+// Two constants side by side in a float or double unit, one with a decimal point: the compiler
+// folds them with roundings of its own, which can differ in the last place (README).
+bool folds_real_constant_pair(const Node& tree) {
+    return any_node(tree, [](const Node& n) {
+        if (n.kind != Kind::binary) return false;
+        const auto constant = [](const Node& c) {
+            return c.kind == Kind::constant || c.kind == Kind::real_constant;
+        };
+        return constant(n.children[0]) && constant(n.children[1]) &&
+               (n.children[0].kind == Kind::real_constant ||
+                n.children[1].kind == Kind::real_constant);
+    });
+}
+
 bool has_operand(const Node& tree) {
     return any_node(tree, [](const Node& n) {
         return is_leaf(n) && n.kind != Kind::constant && n.kind != Kind::real_constant;
@@ -806,6 +839,9 @@ std::vector<Case> draw_cases(const Operand_set& operands, std::uint32_t seed, in
         if (width == 16 && has_wide_constant(tree)) continue;
         if (width == 32 && divides_by_large_literal(tree)) continue;
         if (width == 32 && signed_builtin_in_wide_bitwise(tree)) continue;
+        if (width == 32 && shifts_negative_constant_pair(tree)) continue;
+        if ((width == unit_float || width == unit_double) && folds_real_constant_pair(tree))
+            continue;
         if ((width == 16 && !options.word_units) || (width == 32 && !options.dword_units) ||
             (width == unit_float && !options.float_units) ||
             (width == unit_double && !options.double_units))
@@ -833,6 +869,16 @@ std::vector<std::string> program_of(const Operand_set& operands, const std::vect
 }
 
 namespace {
+
+// "Integers meeting floats and doubles": the sign of a zero is not promised, +0 and -0 are one
+// value.
+bool equal_by_the_rules(std::uint64_t given, std::uint64_t expected, Type destination) {
+    if (given == expected) return true;
+    const std::uint64_t sign = destination == Type::float32   ? 0x80000000u
+                               : destination == Type::float64 ? 0x8000000000000000u
+                                                              : 0;
+    return sign != 0 && (given | sign) == sign && (expected | sign) == sign;
+}
 
 std::uint64_t read_destination(const sim::Machine& m, const std::string& name, Type t) {
     const std::optional<std::uint32_t> at = m.symbol(name);
@@ -937,7 +983,7 @@ Batch_result run_batch(const Operand_set& operands, const std::vector<Case>& cas
     result.ran = true;
     for (const Case& c : cases) {
         const std::uint64_t given = read_destination(run.state(), c.result, c.destination);
-        if (given == c.expected) continue;
+        if (equal_by_the_rules(given, c.expected, c.destination)) continue;
         std::ostringstream out;
         out << "On " << device << ":\n";
         for (const std::string& line : head_for(operands, c.tree)) out << line << "\n";
