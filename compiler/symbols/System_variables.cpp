@@ -6,6 +6,8 @@
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner_state_guard.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Symbol_table.h"
+#include "compiler/symbols/Variable_arranger.h"
 
 std::int32_t expression_temp_counter = 0;
 std::int32_t loop_temp_counter = 0;
@@ -14,10 +16,16 @@ std::string support_forum_address;
 
 namespace {
 
-// Adds one word record of the compiler's RAM and steps the address on.
+// Adds one word record of the compiler's RAM and steps the address on. Until the placement
+// after this pass gives it its address, a new record holds a provisional one of its own: the
+// address last looked up can be a W register's, and the operand loaders would take the
+// temporary for that register.
 void add_system_word(const std::string& name) {
     current_symbol_text = name;
+    const std::size_t records = symbol_table.size();
+    const std::int32_t provisional = provisional_address();
     add_symbol(0, 3, ram_normal, name, category_system, 0, 0, 0, 0);
+    if (symbol_table.size() > records) symbol_table.back().address = provisional;
     ++current_symbol_address;
 }
 

@@ -25,6 +25,11 @@ bool dma_ram_message_listed = false;
 bool y_ram_message_listed = false;
 bool ram_message_listed = false;
 
+// The records the last placement gave addresses to, and the first address above what it
+// placed: records made since then take provisional addresses from there.
+std::size_t placed_records = 0;
+std::uint32_t placed_end = 0;
+
 // A stretch of RAM that placement gave to one area: [start, start + size).
 struct Ram_block {
     std::uint32_t start = 0;
@@ -279,6 +284,8 @@ bool arrange_variables() {
         stack_start = address;
     }
     const Ram_block far = place_far_group(address, dma, y);
+    placed_records = symbol_table.size();
+    placed_end = std::max(up_to_even(address), far.start + far.size);
 
     // With the stack first, address - ram_start already holds it.
     ram_bytes_used =
@@ -296,7 +303,15 @@ bool arrange_variables() {
     return true;
 }
 
+std::int32_t provisional_address() {
+    const std::uint32_t base = placed_end != 0 ? placed_end : ram_start;
+    const std::size_t since = symbol_table.size() - std::min(placed_records, symbol_table.size());
+    return static_cast<std::int32_t>(base + 2 * since);
+}
+
 void reset_variable_arranger_state() {
+    placed_records = 0;
+    placed_end = 0;
     yram_in_use = 0;
     dma_ram_in_use = 0;
     ram_bytes_used = 0;

@@ -22,4 +22,9 @@ bool arrange_variables();
 std::uint32_t count_dma_ram_bytes();
 std::uint32_t count_y_ram_bytes();
 
+// The address a record about to be made holds until the next placement: above everything
+// placed so far, two bytes further for each record made since, so that it is an even RAM
+// address of its own and never a W register's.
+std::int32_t provisional_address();
+
 void reset_variable_arranger_state();

@@ -189,7 +189,7 @@ TEST(Drawing_statement, StoppedStatementsWriteNoCall) {
         {"LINE 1, 2, 3, 4", compile_line_statement, "mov.w #4,w6"},
         {"PLOT 5 6", [] { compile_plot(1); }, "mov.w #5,w6"},
         {"UNPLOT 5, Goto", [] { compile_plot(0); }, "mov.w #5,w6"},
-        {"BOX 1, Goto, 2, 3", compile_box, "bset.b [w0],#2"},
+        {"BOX 1, Goto, 2, 3", compile_box, "bset.b bpf,#2"},
         {"LINETO 0, 1", compile_lineto, "mov.w #1,w6"},
     };
     for (const Case& c : cases) {

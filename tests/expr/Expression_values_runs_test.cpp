@@ -305,6 +305,45 @@ TEST(ExpressionValues, MendedCompositionsRunOnEveryDevice) {
     }
 }
 
+// Built-in and procedure results on both sides of a division or a 32-bit product, reduced from
+// the tester's finds. The temporaries these statements make are first made in pass 2 and hold a
+// provisional address until the placement after it: one that read as W0 or W1 left the operand
+// loaders no order of loads that kept both operands. The statements come first in their
+// program, so that they are the ones that make the temporaries.
+TEST(ExpressionValues, ResultsOnBothSidesOfADivisionOrA32BitProductBuild) {
+    struct Row {
+        const char* statement;
+        Type destination;
+        std::int64_t value;
+    };
+    const Row rows[] = {
+        {"L // (ISIN(192) * -ISIN(64))", Type::word, -5484},
+        {"-(~ISIN(0) // ISQR(Visq) - ISQR(Visq))", Type::sdword, 224},
+        {"ICOS(0) * Pud(65536)", Type::sdword, 8323072},
+        {"ICOS(128) // Pud(65536)", Type::word, -127},
+        {"3 - ISIN(64) // Puw(65535) - W", Type::byte, -65659},
+        {"ICOS(0) * -ICOS(0)", Type::dword, -16129},
+    };
+    Lines program = page_head;
+    program.insert(program.end(), {"    Dim Visq As Word", "    Visq = 50000",
+                                   "Proc Pud(Pa As Dword), Dword", "    Result = Pa", "EndProc",
+                                   "Proc Puw(Pa As Word), Word", "    Result = Pa", "EndProc"});
+    for (std::size_t i = 0; i < std::size(rows); ++i)
+        program.push_back("    Dim M" + std::to_string(i) + " As " +
+                          values::basic_name(rows[i].destination));
+    for (std::size_t i = 0; i < std::size(rows); ++i)
+        program.push_back("    M" + std::to_string(i) + " = " + rows[i].statement);
+    const Program_run run(program, devices[0]);
+    ASSERT_TRUE(run.ok());
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const int bits = values::bits_of(rows[i].destination);
+        const std::uint64_t expected =
+            static_cast<std::uint64_t>(rows[i].value) & ((1ULL << bits) - 1);
+        EXPECT_EQ(read_bits(run, "M" + std::to_string(i), rows[i].destination), expected)
+            << rows[i].statement;
+    }
+}
+
 // A temporary that held a dword in one statement and holds a double in a later one has all
 // four words of the double.
 TEST(ExpressionValues, ATemporaryThatGrowsToADoubleIsDeclaredWhole) {
