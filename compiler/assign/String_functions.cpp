@@ -78,6 +78,13 @@ bool new_string_constant(const std::string& text, int length) {
     return true;
 }
 
+std::string new_character_string_constant(const std::string& code) {
+    const std::string label = "str__lb" + std::to_string(string_constant_counter);
+    const long value = std::strtol(code.c_str(), nullptr, 10);
+    new_string_constant(std::to_string(static_cast<unsigned long>(value) & 0xFFu), 1);
+    return label;
+}
+
 void emit_call_load_sblock() {
     request_library_routine("__load_SBlock_to_SBlock");
     emit_call("__load_SBlock_to_SBlock");

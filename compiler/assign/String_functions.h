@@ -23,6 +23,10 @@ extern std::uint8_t string_constants_used;
 // when length is above 1, otherwise the decimal code of the one character. Every pass numbers
 // and marks the constant; pass 4 also records its label and bytes. Always true.
 bool new_string_constant(const std::string& text, int length);
+// A one-character text where a string is meant, given as the scanner reads it (the decimal
+// code of the character as a signed byte, "0" for the empty text): made a string constant of
+// that character, or the empty string for code 0. Returns the constant's label.
+std::string new_character_string_constant(const std::string& code);
 
 // "Call __load_sblock_to_sblock", and the routine requested: copies the zero-terminated string
 // at the address in W0 to the block at the address in W12.

@@ -1,10 +1,12 @@
 #include "compiler/builtins/Val_and_abs.h"
 
 #include "compiler/arrays/Array_element_dispatch.h"
+#include "compiler/assign/String_functions.h"
 #include "compiler/builtins/Builtin_arguments.h"
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Bit_emitters.h"
 #include "compiler/emit/Calls_and_gotos.h"
+#include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/File_register_emitters.h"
 #include "compiler/emit/Moves.h"
@@ -105,9 +107,15 @@ void compile_val(std::uint8_t in_expression, std::uint8_t destination_type,
     declare_system_variable("__ISM");
     emit_instruction("Push __ISM");
     const bool bracket = accept_open_paren();
+    // A one-character or empty text is read as its character's code; here it is the text.
+    peek_dotted_item();
+    const bool character_text = item_is_quoted != 0 && quoted_length == 1;
     if (!read_single_builtin_operand(in_expression, false)) return;
     if (current_symbol_type == type_quoted_string) {
         report_error_pass3(error_code::quoted_string_misplaced);
+    } else if (character_text) {
+        move_psv_label_to_word(new_character_string_constant(item_text), "WREG12");
+        if (!convert_and_store(destination_type, destination_name, destination_bit)) return;
     } else {
         // Whatever the operand is, its text is taken as the address of the characters.
         load_immediate_to_word(current_symbol_text, "WREG12");

@@ -324,6 +324,14 @@ bool pass_quoted_string(const Parameter& p, const std::string& text, std::int32_
     }
 }
 
+// A one-character or empty text into a string or byte array: the string it holds, not the
+// character code it stands for in a number's place.
+bool pass_character_text(const Parameter& p) {
+    read_dotted_item();
+    copy_code_memory_string(p, new_character_string_constant(item_text));
+    return true;
+}
+
 // A string variable: copied into a string or byte array; into a byte, word or dword by
 // reference its address; into the other scalars the character at the index after its name.
 bool pass_string_variable(const Parameter& p) {
@@ -456,7 +464,8 @@ bool pass_value_operand(const Parameter& p, Type_code code, const std::string& i
         if (pass_address(p)) return true;
         scan_pos = start;
     }
-    if (is_array_code(p.type)) {
+    // A number has no string to copy.
+    if (is_array_code(p.type) || p.type == type_string) {
         refuse_type(item);
         return false;
     }
@@ -555,6 +564,7 @@ bool pass_argument(std::uint8_t in_expression, const Parameter& p) {
     const int start = scan_pos;
     peek_dotted_item();
     const bool quoted = item_is_quoted != 0;
+    const bool character_text = quoted && quoted_length == 1;
     const std::string item = item_text;
     if (!quoted && find_macro(0, item)) {
         report_error_text_pass3(error_code::macro_call_misplaced, item);
@@ -593,6 +603,8 @@ bool pass_argument(std::uint8_t in_expression, const Parameter& p) {
     if (operands > 1) return pass_expression(in_expression, p, operands);
 
     if (is_call) return pass_nested_call(in_expression, p);
+    if (character_text && (p.type == type_string || p.type == type_byte_array))
+        return pass_character_text(p);
     switch (code) {
     case type_label:
     case type_quoted_string:

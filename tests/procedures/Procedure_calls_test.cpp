@@ -392,6 +392,9 @@ TEST(ProcedureCalls, Messages) {
         {"PBARR(ARB[1])", 0, {"ARB" + unsupported}, false},
         {"PW(_CPROC_ GARR())", 0, {"This" + unsupported}, false},
         {"PBARR(WW1)", 0, {"WW1" + unsupported}, false},
+        // A number is no string.
+        {"PSTR(WW1)", 0, {"WW1" + unsupported}, false},
+        {"PSTR(5)", 0, {"5" + unsupported}, false},
         {"PX(ST)", 0, {"This" + unsupported}, false},
         {"PW(MYMAC)", 0, {"Cannot use macro call MYMAC at this position"}, false},
         {"PREF(ADIN 1)", 0, {"Cannot pass a command by reference"}, false},

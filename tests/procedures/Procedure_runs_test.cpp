@@ -11,6 +11,7 @@
 #include <bit>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -472,6 +473,147 @@ TEST(ProcedureRuns, TemporariesHeldAroundACallKeepTheirValues) {
     EXPECT_EQ(m.ram_word("RC"), 13u);
     EXPECT_EQ(m.ram_word("TURNS"), 6u);
     EXPECT_EQ(m.w(15), 0x800u) << "the saved temporaries leave the stack balanced";
+}
+
+} // namespace
+
+namespace {
+
+// A String's text up to its terminator, at most limit bytes.
+std::string text_at(const sim::Machine& m, const std::string& name, std::size_t limit) {
+    const std::optional<std::uint32_t> at = m.symbol(name);
+    EXPECT_TRUE(at) << name;
+    std::string text;
+    for (std::size_t i = 0; at && i < limit; ++i) {
+        const std::uint8_t c = m.peek_byte(static_cast<std::uint16_t>(*at + i));
+        if (c == 0) break;
+        text.push_back(static_cast<char>(c));
+    }
+    return text;
+}
+
+// A one-character or empty text given where a string is meant (a String or byte-array
+// parameter, VAL's operand) is that string, copied as a longer text is; in a number's place
+// (an assignment to a byte, a Byte or Word parameter) it is still its character's code.
+TEST(ProcedureRuns, OneCharacterTextsAreStringsWhereAStringIsMeant) {
+    const Lines program = {
+        "    Dim Kept As String * 8",
+        "    Dim Code As Byte",
+        "    Dim CodeW As Word",
+        "    Dim B As Byte",
+        "    Dim N1 As Word",
+        "    Dim N2 As Word",
+        "    Dim N3 As Word",
+        "    Dim N4 As Word",
+        "    Dim V7 As Word",
+        "    Dim VE As Word",
+        "    Dim VH As Dword",
+        "    Dim VX As Word",
+        "Proc Keep(S As String * 8)",
+        "    Kept = S",
+        "EndProc",
+        "Proc Size(S As String * 8), Word",
+        "    Result = LEN(S)",
+        "EndProc",
+        "Proc KeepA(A[4] As Byte)",
+        "    @ nop",
+        "EndProc",
+        "Proc KeepE(S As String * 4)",
+        "    @ nop",
+        "EndProc",
+        "Proc KeepH(S As String * 2)",
+        "    @ nop",
+        "EndProc",
+        "Proc TakeB(C As Byte)",
+        "    Code = C",
+        "EndProc",
+        "Proc TakeW(C As Word)",
+        "    CodeW = C",
+        "EndProc",
+        "    Keep(\"abc\")",
+        "    Keep(\"x\")",
+        "    N1 = Size(\"abcd\")",
+        "    N2 = Size(\"q\") + 10",
+        "    N3 = Size(\"\") + 10",
+        "    N4 = Size(\"\\t\") + 10",
+        "    KeepA(\"abc\")",
+        "    KeepA(\"m\")",
+        "    KeepE(\"abc\")",
+        "    KeepE(\"\")",
+        // A character above 127 (its code read as a negative byte) is the same byte.
+        "    KeepH(\"\xE9\")",
+        "    TakeB(\"A\")",
+        "    TakeW(\"B\")",
+        "    B = \"A\"",
+        "    V7 = VAL(\"7\", DEC)",
+        "    VE = VAL(\"\", DEC)",
+        "    VH = VAL \"A\", HEX",
+        "    VX = 1 + VAL(\"5\", DEC) * 2",
+        "    Stop",
+    };
+    for (const char* device : {"24FJ64GA002", "24HJ128GP502", "33FJ128GP802"}) {
+        SCOPED_TRACE(device);
+        const Compiled_run run = compile_and_run(program, device);
+        ASSERT_TRUE(run.built) << ::testing::PrintToString(run.errors);
+        EXPECT_TRUE(run.errors.empty()) << ::testing::PrintToString(run.errors);
+        ASSERT_EQ(run.stop.kind, sim::Stop_kind::self_loop);
+        const sim::Machine& m = run.state();
+        EXPECT_EQ(text_at(m, "KEEP__S", 9), "x");
+        EXPECT_EQ(text_at(m, "KEPT", 9), "x");
+        EXPECT_EQ(m.ram_word("N1"), 4u);
+        EXPECT_EQ(m.ram_word("N2"), 11u);
+        EXPECT_EQ(m.ram_word("N3"), 10u);
+        EXPECT_EQ(m.ram_word("N4"), 11u);
+        const std::optional<std::uint32_t> array = m.symbol("KEEPA__A");
+        ASSERT_TRUE(array);
+        EXPECT_EQ(m.peek_byte(static_cast<std::uint16_t>(*array)), 'm');
+        EXPECT_EQ(m.peek_byte(static_cast<std::uint16_t>(*array + 1)), 0u);
+        EXPECT_EQ(text_at(m, "KEEPE__S", 5), "");
+        EXPECT_EQ(text_at(m, "KEEPH__S", 3), "\xE9");
+        EXPECT_EQ(m.ram_byte("CODE"), 65u);
+        EXPECT_EQ(m.ram_word("CODEW"), 66u);
+        EXPECT_EQ(m.ram_byte("B"), 65u);
+        EXPECT_EQ(m.ram_word("V7"), 7u);
+        EXPECT_EQ(m.ram_word("VE"), 0u);
+        EXPECT_EQ(m.ram_word("VH"), 10u);
+        EXPECT_EQ(m.ram_word("VX"), 11u);
+        EXPECT_EQ(m.w(15), 0x800u);
+    }
+}
+
+// A number has no string to give a String parameter: the call is refused at its own line with
+// the message of an operand of the wrong kind.
+TEST(ProcedureRuns, ANumberForAStringParameterIsRefusedAtItsLine) {
+    const Lines program = {
+        "    Dim W As Word",
+        "    Dim F As Float",
+        "Proc Keep(S As String * 8)",
+        "    @ nop",
+        "EndProc",
+        "    Keep(W)",
+        "    Keep(7)",
+        "    Keep(F)",
+        "    Stop",
+    };
+    const Compiled_run run = compile_and_run(program, "24FJ64GA002");
+    EXPECT_FALSE(run.built);
+    Lines errors;
+    for (const std::string& line : run.errors)
+        if (line.rfind("Error at", 0) == 0) errors.push_back(line);
+    const std::string unsupported = " is an unsupported variable type/value at this position! ***";
+    struct Expected {
+        int line; // the Device line comes first
+        std::string item;
+    };
+    const Expected expected[] = {{7, "W"}, {8, "7"}, {9, "F"}};
+    ASSERT_EQ(errors.size(), std::size(expected)) << ::testing::PrintToString(run.errors);
+    for (std::size_t i = 0; i < errors.size(); ++i) {
+        EXPECT_EQ(errors[i].rfind("Error at Line [" + std::to_string(expected[i].line) + "]", 0),
+                  0u)
+            << errors[i];
+        EXPECT_NE(errors[i].find("*** " + expected[i].item + unsupported), std::string::npos)
+            << errors[i];
+    }
 }
 
 } // namespace
