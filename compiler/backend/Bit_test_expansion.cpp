@@ -217,7 +217,8 @@ std::string build_bit_test_branch(int distance, int when_set, const std::string&
                 : "    " + std::string(kind) + " " + var + "," + bit_literal(bit);
         return skip + line_break + (n > bra_limit ? "    goto " : "    bra ") + label;
     }
-    if (var == "sr" || var == "status") {
+    // Only the register's own name: a variable of the program may be called "status".
+    if (var == "sr") {
         if (const char* branch = status_branch(bit, set)) return branch + label;
     }
     return test(kind) + line_break + "    bra " + label;

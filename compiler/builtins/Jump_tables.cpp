@@ -11,6 +11,7 @@
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
+#include "compiler/expr/Call_temporaries.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/expr/Variable_counter.h"
 #include "compiler/scan/Current_line.h"
@@ -315,6 +316,11 @@ void emit_stub_entries(const std::vector<std::string>& labels) {
 void emit_jump_table(const Jump_table_entry& entry, const Jump_index& index,
                      const std::vector<std::string>& labels, const std::string& end_label) {
     const int count = static_cast<int>(labels.size());
+    // As GOSUB does, the temporaries held around the statement are kept across the
+    // subroutine; the pushes come before the range test, whose miss also lands on the end.
+    const bool gosub = entry.form == Jump_table_form::on_gosub;
+    const std::vector<std::string> held = gosub ? temporaries_in_use() : std::vector<std::string>{};
+    push_temporaries(held);
     if (emit_head(entry, index, count, end_label)) {
         if (entry.form == Jump_table_form::on_gosub) push_return_address(end_label);
         emit_instruction("Bra W0");
@@ -324,6 +330,7 @@ void emit_jump_table(const Jump_table_entry& entry, const Jump_index& index,
     else
         emit_stub_entries(labels);
     emit_internal_label(end_label);
+    pop_temporaries(held);
     if (entry.form == Jump_table_form::branch)
         report_reminder(reminder_code::text, "BranchL may be more suitable for this device, as "
                                              "Branch cannot access all Code memory");

@@ -3,6 +3,7 @@
 #include "compiler/core/Compile_state.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Output_primitives.h"
+#include "compiler/expr/Call_temporaries.h"
 #include "compiler/procedures/Procedure_management.h"
 #include "compiler/procedures/Procedure_templates.h"
 #include "compiler/scan/Current_line.h"
@@ -201,7 +202,12 @@ void compile_gosub() {
         return;
     }
     if (check_label_reporting(1, name, written)) {
+        // A subroutine's statements number their temporaries from the first one, as the
+        // caller's do: the loop ends and values held around this statement are kept.
+        const std::vector<std::string> held = temporaries_in_use();
+        push_temporaries(held);
         emit_call(get_label_name(name));
+        pop_temporaries(held);
         check_statement_end();
         return;
     }

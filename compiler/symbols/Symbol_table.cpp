@@ -1,6 +1,7 @@
 #include "compiler/symbols/Symbol_table.h"
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/scan/Port_names.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/symbols/Label_management.h"
 #include "platform/Char_class.h"
@@ -115,7 +116,12 @@ void add_device_register_symbol(const std::string& name) {
     const std::string high = name + "H";
     ++current_symbol_address;
     current_symbol_text = high;
+    // A port's high byte (PORTxH, LATxH, TRISxH) is written and read as a byte of its own: as
+    // a word at its odd address it could not be moved at all.
+    const Type_code register_type = current_symbol_type;
+    if (is_port_register_name(name) && is_port_register_name(high)) current_symbol_type = type_byte;
     add_symbol(0, 2, ram_normal, high, category_register, 0, 0, 0, 0);
+    current_symbol_type = register_type;
 }
 
 bool load_symbol(int index) {

@@ -155,7 +155,7 @@ void add_symbol_in_ram_kind(std::uint8_t local, Ram_kind ram_kind, const std::st
                             Symbol_category category, std::uint8_t signed_flag,
                             std::uint8_t user_declared, std::uint8_t by_ref);
 // A device register and its "H" byte part, in passes 1 and 2; the caller sets the type and
-// the address first.
+// the address first. The part has the register's type, except a port's, which is a byte.
 void add_device_register_symbol(const std::string& name);
 
 bool load_symbol(int index);

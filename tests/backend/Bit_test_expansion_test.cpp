@@ -1,9 +1,13 @@
 #include "compiler/backend/Bit_test_expansion.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/scan/Line_scanner.h"
+#include "support/Block_statement_fixture.h"
 #include "support/Emission_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
 
 namespace {
 
@@ -77,8 +81,11 @@ TEST_F(BitTestExpansion, BuildsTheFormsByDistance) {
         {-40000, 1, "fdh", 2, "    mov.w #fdh-1,w0\r\n    btsc.w [w0],#10\r\n    goto l"},
         {5, 0, "sr", 1, "    bra nz,l"},
         {5, 1, "sr", 1, "    bra Z,l"},
-        {5, 1, "status", 8, "    bra dc,l"},
-        {5, 0, "status", 8, "    bra ndc,l"},
+        {5, 1, "sr", 8, "    bra dc,l"},
+        {5, 0, "sr", 8, "    bra ndc,l"},
+        // A variable of that name is tested as any other.
+        {5, 1, "status", 8, "    btsc.w status,#8\r\n    bra l"},
+        {5, 0, "status", 1, "    btss.b status,#1\r\n    bra l"},
         {5, 1, "sr", 0, "    bra c,l"},
         {5, 0, "sr", 2, "    bra nov,l"},
         {-5, 1, "sr", 3, "    bra n,l"},
@@ -94,7 +101,8 @@ TEST_F(BitTestExpansion, BuildsTheFormsByDistance) {
 
 TEST_F(BitTestExpansion, StatusFlagBranchesInTheText) {
     EXPECT_EQ(expanded_at(marker(0, "SR", 1, "L"), 3), "    bra nz,l");
-    EXPECT_EQ(expanded_at(marker(1, "STATUS", 8, "L"), 3), "    bra dc,l");
+    EXPECT_EQ(expanded_at(marker(1, "SR", 8, "L"), 3), "    bra dc,l");
+    EXPECT_EQ(expanded_at(marker(1, "STATUS", 8, "L"), 3), "    btsc.w status,#8\r\n    bra l");
     EXPECT_EQ(expanded_at(marker(1, "SR", 4, "L"), 3), "    btsc.b sr,#4\r\n    bra l");
     EXPECT_EQ(expanded_at(marker(0, "SR", 4, "L"), 3), "    btss.b sr,#4\r\n    bra l");
 }
@@ -173,6 +181,49 @@ TEST_F(BitTestExpansion, WithoutMarkersTheTextOnlyLosesItsCapitals) {
     ASSERT_EQ(expand_bit_test_gotos(), 1);
     const TextList expected = {"lib:", "    return"};
     EXPECT_EQ(asm_lines, expected);
+}
+
+// A program's own variable named Status keeps its bits: the flag bits' numbers (carry, zero,
+// overflow, negative, digit carry) test the variable, in either sense and any letter case,
+// never the processor's flags.
+TEST(BitTestExpansionRuns, AVariableNamedStatusIsNotTheStatusRegister) {
+    const int flag_bits[] = {0, 1, 2, 3, 8};
+    const struct {
+        const char* spelling;
+        std::uint16_t value;
+    } cases[] = {{"Status", 0x0105}, {"STATUS", 0x000A}, {"status", 0x010F}, {"Status", 0}};
+    Lines program = {"    Dim Status As Word"};
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const std::string n = std::to_string(k);
+        program.push_back("    Dim Set" + n + " As Word");
+        program.push_back("    Dim Clear" + n + " As Word");
+    }
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const std::string n = std::to_string(k);
+        const std::string var = cases[k].spelling;
+        program.push_back("    " + var + " = " + std::to_string(cases[k].value));
+        for (int bit : flag_bits) {
+            const std::string b = std::to_string(bit);
+            // Two statements in the block, so that the test branches over them.
+            program.insert(program.end(),
+                           {"    If " + var + "." + b + " = 1 Then",
+                            "        Set" + n + "." + b + " = 1", "        Set" + n + ".4 = 1",
+                            "    EndIf", "    If " + var + "." + b + " = 0 Then",
+                            "        Clear" + n + "." + b + " = 1", "        Clear" + n + ".4 = 1",
+                            "    EndIf"});
+        }
+    }
+    const Program_run run(program);
+    ASSERT_TRUE(run.ok());
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(cases[k].value);
+        const std::uint32_t flags = 0x010F;
+        const std::uint32_t set = cases[k].value & flags;
+        const std::uint32_t clear = ~cases[k].value & flags;
+        const std::string n = std::to_string(k);
+        EXPECT_EQ(run.word("Set" + n), set | (set != 0 ? 0x10u : 0u));
+        EXPECT_EQ(run.word("Clear" + n), clear | (clear != 0 ? 0x10u : 0u));
+    }
 }
 
 } // namespace

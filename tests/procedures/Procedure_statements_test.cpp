@@ -271,6 +271,106 @@ TEST(ProcedureStatementRuns, SubroutinesAndProceduresRun) {
     });
 }
 
+// A subroutine's statements number their temporaries as the caller's do; the loop ends and
+// values a statement holds across GOSUB (and ON ... GOSUB) come back unchanged. The caller's
+// FOR, WHILE, REPEAT and SELECT each call a subroutine built of the same shapes, every end
+// and condition an expression, so each would take the other's temporary.
+TEST(ProcedureStatementRuns, SubroutinesKeepTheCallersLoopTemporaries) {
+    const Lines program = {
+        "    Dim N As Byte",
+        "    Dim I As Byte",
+        "    Dim K As Byte",
+        "    Dim J As Byte",
+        "    Dim M As Byte",
+        "    Dim Outer_for As Byte",
+        "    Dim Outer_while As Byte",
+        "    Dim Outer_repeat As Byte",
+        "    Dim Select_passes As Byte",
+        "    Dim Selected As Byte",
+        "    Dim Other As Byte",
+        "    Dim On_passes As Byte",
+        "    Dim Calls As Byte",
+        "    Dim Inner_for As Word",
+        "    Dim Inner_while As Word",
+        "    Dim Inner_repeat As Word",
+        "    Dim Hits As Byte",
+        "    Dim Misses As Byte",
+        "    N = 3",
+        "    For I = 0 To N * 2",
+        "        Outer_for = Outer_for + 1",
+        "        Gosub Shapes",
+        "    Next",
+        "    K = 0",
+        "    While K < N * 2 + 1",
+        "        Outer_while = Outer_while + 1",
+        "        Gosub Shapes",
+        "        K = K + 1",
+        "    Wend",
+        "    K = 0",
+        "    Repeat",
+        "        Outer_repeat = Outer_repeat + 1",
+        "        Gosub Shapes",
+        "        K = K + 1",
+        "    Until K >= N * 2 + 1",
+        "    For I = 0 To N + 1",
+        "        Select_passes = Select_passes + 1",
+        "        Select I * 2",
+        "            Case N + 1",
+        "                Selected = Selected + 1",
+        "                Gosub Shapes",
+        "            Case N * 2",
+        "                Selected = Selected + 1",
+        "                Gosub Shapes",
+        "            Case Else",
+        "                Other = Other + 1",
+        "        EndSelect",
+        "    Next",
+        "    For I = 0 To N + 1",
+        "        On_passes = On_passes + 1",
+        "        On I Gosub Shapes, Shapes",
+        "    Next",
+        "    Stop",
+        "Shapes:",
+        "    Calls = Calls + 1",
+        "    For J = 0 To N + 10",
+        "        Inner_for = Inner_for + 1",
+        "    Next",
+        "    M = 0",
+        "    While M < N * 3",
+        "        Inner_while = Inner_while + 1",
+        "        M = M + 1",
+        "    Wend",
+        "    Repeat",
+        "        Inner_repeat = Inner_repeat + 1",
+        "        M = M - 1",
+        "    Until M <= N - 3",
+        "    Select M + N",
+        "        Case N * 1",
+        "            Hits = Hits + 1",
+        "        Case Else",
+        "            Misses = Misses + 1",
+        "    EndSelect",
+        "    Return",
+    };
+    run_everywhere(program, [](const sim::Machine& m) {
+        EXPECT_EQ(m.ram_byte("OUTER_FOR"), 7u);
+        EXPECT_EQ(m.ram_byte("OUTER_WHILE"), 7u);
+        EXPECT_EQ(m.ram_byte("OUTER_REPEAT"), 7u);
+        EXPECT_EQ(m.ram_byte("SELECT_PASSES"), 5u);
+        EXPECT_EQ(m.ram_byte("SELECTED"), 2u);
+        EXPECT_EQ(m.ram_byte("OTHER"), 3u);
+        EXPECT_EQ(m.ram_byte("ON_PASSES"), 5u);
+        // 7 + 7 + 7 calls from the loops, 2 from SELECT, 2 from ON ... GOSUB.
+        constexpr unsigned calls = 25;
+        EXPECT_EQ(m.ram_byte("CALLS"), calls);
+        EXPECT_EQ(word_of(m, "INNER_FOR"), 14 * calls);
+        EXPECT_EQ(word_of(m, "INNER_WHILE"), 9 * calls);
+        EXPECT_EQ(word_of(m, "INNER_REPEAT"), 9 * calls);
+        EXPECT_EQ(m.ram_byte("HITS"), calls);
+        EXPECT_EQ(m.ram_byte("MISSES"), 0u);
+    });
+}
+
 // A call inside an argument of a call of the same procedure (or of one whose body calls it)
 // shares its static parameters: the parameters loaded before that argument are kept around
 // it. Each kind keeps exactly its own storage: the bit U, loaded from the nested result, lies

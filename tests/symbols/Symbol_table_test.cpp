@@ -124,6 +124,13 @@ TEST(SymbolTable, DeviceRegistersComeWithTheirHighByte) {
     EXPECT_EQ(symbol_table[1].text, "PORTBH");
     EXPECT_EQ(symbol_table[1].address, 0x2C9);
     EXPECT_EQ(symbol_table[1].category, category_register);
+    // A port's high byte is a byte; another register's part keeps the register's type.
+    EXPECT_EQ(symbol_table[0].type & 0xFF, type_word);
+    EXPECT_EQ(symbol_table[1].type & 0xFF, type_byte);
+    current_symbol_address = 0x220;
+    add_device_register_symbol("U1MODE");
+    EXPECT_EQ(symbol_table[symbol_table.size() - 1].type & 0xFF, type_word);
+    EXPECT_EQ(current_symbol_type, type_word);
     current_pass = 3;
     add_device_register_symbol("PORTC");
     EXPECT_FALSE(symbol_exists("PORTC"));
