@@ -289,6 +289,7 @@ TEST(ProcedureStatementRuns, SubroutinesKeepTheCallersLoopTemporaries) {
         "    Dim Selected As Byte",
         "    Dim Other As Byte",
         "    Dim On_passes As Byte",
+        "    Dim Call_passes As Byte",
         "    Dim Calls As Byte",
         "    Dim Inner_for As Word",
         "    Dim Inner_while As Word",
@@ -329,6 +330,10 @@ TEST(ProcedureStatementRuns, SubroutinesKeepTheCallersLoopTemporaries) {
         "        On_passes = On_passes + 1",
         "        On I Gosub Shapes, Shapes",
         "    Next",
+        "    For I = 0 To N * 2",
+        "        Call_passes = Call_passes + 1",
+        "        Call Shapes",
+        "    Next",
         "    Stop",
         "Shapes:",
         "    Calls = Calls + 1",
@@ -360,8 +365,9 @@ TEST(ProcedureStatementRuns, SubroutinesKeepTheCallersLoopTemporaries) {
         EXPECT_EQ(m.ram_byte("SELECTED"), 2u);
         EXPECT_EQ(m.ram_byte("OTHER"), 3u);
         EXPECT_EQ(m.ram_byte("ON_PASSES"), 5u);
-        // 7 + 7 + 7 calls from the loops, 2 from SELECT, 2 from ON ... GOSUB.
-        constexpr unsigned calls = 25;
+        EXPECT_EQ(m.ram_byte("CALL_PASSES"), 7u);
+        // 7 + 7 + 7 calls from the loops, 2 from SELECT, 2 from ON ... GOSUB, 7 by CALL.
+        constexpr unsigned calls = 32;
         EXPECT_EQ(m.ram_byte("CALLS"), calls);
         EXPECT_EQ(word_of(m, "INNER_FOR"), 14 * calls);
         EXPECT_EQ(word_of(m, "INNER_WHILE"), 9 * calls);
