@@ -199,7 +199,8 @@ int get_symbol_category(const std::string& name) {
 }
 
 bool is_register_record(int index) {
-    return index >= 0 && symbol_table[static_cast<std::size_t>(index)].category == category_register;
+    return index >= 0 &&
+           symbol_table[static_cast<std::size_t>(index)].category == category_register;
 }
 
 // A name whose byte parts ("H", "HH" ...) would be device registers (PC beside PCL and PCH),

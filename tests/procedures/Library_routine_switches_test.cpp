@@ -251,11 +251,10 @@ TEST(Library_switch_runs, Graphic_code_writers_alone_link) {
         const Lines* display;
         const char* device;
     };
-    for (const Case& c : {Case{"CSTR_LCD", &ks0108, "24FJ64GA002"},
-                          Case{"CODE_LCD", &ks0108, "24HJ128GP502"},
-                          Case{"CSTR_LCD", &t6963, "33FJ128GP802"},
-                          Case{"CODE_LCD", &t6963, "33FJ128GP802"},
-                          Case{"CSTR_UDG", &t6963, "33FJ128GP802"}}) {
+    for (const Case& c :
+         {Case{"CSTR_LCD", &ks0108, "24FJ64GA002"}, Case{"CODE_LCD", &ks0108, "24HJ128GP502"},
+          Case{"CSTR_LCD", &t6963, "33FJ128GP802"}, Case{"CODE_LCD", &t6963, "33FJ128GP802"},
+          Case{"CSTR_UDG", &t6963, "33FJ128GP802"}}) {
         Lines program = *c.display;
         program.push_back(std::string("#ENABLE ") + c.name);
         program.push_back("Stop");

@@ -24,30 +24,18 @@ constexpr Clash_device devices[] = {
 // record after it (the local's) and defined that name a second time.
 Lines clash_program(bool dsp) {
     Lines program = {
-        "Proc Bump()",
-        "    Dim Ra As Byte",
-        "    Ra = 40",
-        "    Ov = Ov + Ra",
-        "    PC = PC + 1",
-        "EndProc",
-        "Dim Ov As Byte",
-        "Dim Dc As Word",
-        "Dim Ra As Byte",
-        "Dim Ipl0 As Byte",
-        "Dim Ipl1 As Word",
-        "Dim Ipl2 As Dword",
-        "Dim PC As Word",
-        "Dim Guard As Word",
-        "Guard = 0xA55A",
-        "Ov = 2",
-        "Dc = 1000",
-        "Ra = 3",
-        "Ipl0 = 4",
-        "Ipl1 = 5000",
-        "Ipl2 = 70000",
-        "PC = 0x1233",
-        "Bump()",
-        "Dc = Dc + Ov",
+        "Proc Bump()",      "    Dim Ra As Byte",
+        "    Ra = 40",      "    Ov = Ov + Ra",
+        "    PC = PC + 1",  "EndProc",
+        "Dim Ov As Byte",   "Dim Dc As Word",
+        "Dim Ra As Byte",   "Dim Ipl0 As Byte",
+        "Dim Ipl1 As Word", "Dim Ipl2 As Dword",
+        "Dim PC As Word",   "Dim Guard As Word",
+        "Guard = 0xA55A",   "Ov = 2",
+        "Dc = 1000",        "Ra = 3",
+        "Ipl0 = 4",         "Ipl1 = 5000",
+        "Ipl2 = 70000",     "PC = 0x1233",
+        "Bump()",           "Dc = Dc + Ov",
     };
     if (dsp) {
         for (const char* line :
@@ -99,7 +87,8 @@ TEST(Assembler_name_clash_runs, Rename_is_only_for_names_the_device_defines) {
 
 // A renamed name that was never declared is reported as the program wrote it.
 TEST(Assembler_name_clash_runs, Undeclared_renamed_name_is_reported_as_written) {
-    const Compiled_run run = compile_and_run({"Dim Total As Word", "Total = Ipl1", "Stop"}, "24FJ64GA002");
+    const Compiled_run run =
+        compile_and_run({"Dim Total As Word", "Total = Ipl1", "Stop"}, "24FJ64GA002");
     EXPECT_FALSE(run.built);
     bool found = false;
     for (const std::string& line : run.errors)
