@@ -54,7 +54,8 @@ void write_registers(const TextList& lines) {
 }
 
 void write_status_bits() {
-    for (const Status_bit& bit : status_register_bits())
+    for (const Status_bit& bit :
+         status_register_bits(family_has_dsp_bits(device_core, device_type)))
         lib_emit_line(std::string(bit.name) + "=" + std::to_string(bit.bit));
 }
 

@@ -42,9 +42,17 @@ constexpr std::array<Status_bit, 16> status_bits_dsp{{{"C", 0},
 
 } // namespace
 
-std::span<const Status_bit> status_register_bits() {
-    if (status_bits_with_dsp == 1) return status_bits_dsp;
+bool family_has_dsp_bits(std::int32_t core, std::int32_t type) {
+    return !(core == 24 && (type == 'F' || type == 'H'));
+}
+
+std::span<const Status_bit> status_register_bits(bool with_dsp) {
+    if (with_dsp) return status_bits_dsp;
     return status_bits_plain;
+}
+
+std::span<const Status_bit> status_register_bits() {
+    return status_register_bits(status_bits_with_dsp == 1);
 }
 
 std::span<const std::string_view> library_peripheral_bits() {

@@ -19,7 +19,13 @@ struct Status_bit {
 // reader sets it from the core and the type.
 extern std::uint8_t status_bits_with_dsp;
 
-// The status register's bits of the device, as the assembler file names them.
+// Whether a part of the core (24 or 33) and the type letter code has the DSP bits: all but
+// the PIC24F and PIC24H parts.
+bool family_has_dsp_bits(std::int32_t core, std::int32_t type);
+
+// The status register's bits of a family, as the assembler file names them; without an
+// argument those of the device.
+std::span<const Status_bit> status_register_bits(bool with_dsp);
 std::span<const Status_bit> status_register_bits();
 
 // The peripheral bits the library routines name, written as "PP_<name>=<bit>" when the device

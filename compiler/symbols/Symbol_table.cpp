@@ -206,7 +206,7 @@ bool is_register_record(int index) {
 // A name whose byte parts ("H", "HH" ...) would be device registers (PC beside PCL and PCH),
 // while the name itself is none.
 bool names_register_parts(const std::string& name) {
-    if (is_register_record(symbol_index(name))) return false;
+    if (is_register_record(symbol_index(name)) || is_system_variable_name(name)) return false;
     std::string part = name;
     for (int k = 1; k <= 7; ++k) {
         part += 'H';
