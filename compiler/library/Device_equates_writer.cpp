@@ -10,6 +10,7 @@
 #include "compiler/scan/Line_scanner.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Scanner_state_guard.h"
+#include "compiler/symbols/Device_equate_names.h"
 #include "platform/Char_class.h"
 #include "platform/Letter_case.h"
 #include "platform/Paths.h"
@@ -20,23 +21,6 @@
 std::uint8_t psv_bit_defined = 0;
 
 namespace {
-
-// The peripheral bits the library routines name, written as "PP_<name>=<bit>".
-constexpr std::array<std::string_view, 48> fixed_bit_names{
-    "U1TXIF",  "UTXEN",   "ACKEN",  "CREN",    "EEPGD",   "GO_DONE", "ACONV",  "ADON",
-    "OERR",    "PEN",     "RCEN",   "RCIF",    "RD",      "RSEN",    "R_W",    "SEN",
-    "T2CKPS0", "T2CKPS1", "TMR2ON", "WR",      "WREN",    "SE0",     "USBEN",  "TRNIF",
-    "TRNIE",   "UERRIE",  "UERRIF", "STALLIE", "STALLIF", "URSTIF",  "URSTIE", "URXDA",
-    "UTXBF",   "SOFIF",   "SOFIE",  "IDLEIF",  "IDLEIE",  "ACTVIE",  "ACTVIF", "SUSPND",
-    "EPSTALL", "PKTDIS",  "RESUME", "TRSTAT",  "ACKDT",   "TBF",     "I2COV",  "PSV",
-};
-
-// The status register's bits by family: the PIC24F and PIC24H parts have no DSP bits.
-constexpr std::array<const char*, 9> status_bits_24fh{"C=0",  "Z=1",    "OV=2",   "N=3",   "RA=4",
-                                                      "DC=8", "IPL0=5", "IPL1=6", "IPL2=7"};
-constexpr std::array<const char*, 16> status_bits_dsp{
-    "C=0",  "Z=1",  "OV=2",   "N=3",    "RA=4",  "IPL0=5", "IPL1=6", "IPL2=7",
-    "DC=8", "DA=9", "SAB=10", "OAB=11", "SB=12", "SA=13",  "OB=14",  "OA=15"};
 
 bool has_line_with(const TextList& lines, const char* marker) {
     return find_line_containing(lines, marker) >= 0;
@@ -70,11 +54,9 @@ void write_registers(const TextList& lines) {
 }
 
 void write_status_bits() {
-    const bool without_dsp = device_core == 24 && (device_type == 70 || device_type == 72);
-    if (without_dsp)
-        for (const char* line : status_bits_24fh) lib_emit_line(line);
-    else
-        for (const char* line : status_bits_dsp) lib_emit_line(line);
+    for (const Status_bit& bit :
+         status_register_bits(family_has_dsp_bits(device_core, device_type)))
+        lib_emit_line(std::string(bit.name) + "=" + std::to_string(bit.bit));
 }
 
 // The scanner's state, which the bit lines borrow, put back afterwards.
@@ -100,7 +82,7 @@ class Borrowed_scanner_line {
 };
 
 std::string_view fixed_name_starting(const std::string& line) {
-    for (std::string_view name : fixed_bit_names)
+    for (std::string_view name : library_peripheral_bits())
         if (line.size() > name.size() && line.compare(0, name.size(), name) == 0 &&
             line[name.size()] == '=')
             return name;

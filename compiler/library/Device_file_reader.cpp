@@ -8,6 +8,7 @@
 #include "compiler/scan/Line_scanner.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/symbols/Builtin_symbols.h"
+#include "compiler/symbols/Device_equate_names.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "platform/Char_class.h"
@@ -110,6 +111,7 @@ bool read_info_keys() {
     device_core = static_cast<std::uint8_t>(key("CORE"));
     device_type = static_cast<std::uint8_t>(key("TYPE"));
     if (device_type == 255) return false;
+    status_bits_with_dsp = family_has_dsp_bits(device_core, device_type) ? 1 : 0;
     max_repeat_count = (device_core == 33 && device_type == 69) ? 0x7FFF : 0x3FFF;
     if (key("OSCDIV") == -1 || key("PORTS") == -1) return false;
     if ((value = key("SPI")) == -1) return false;

@@ -2,6 +2,7 @@
 
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/io/Uart_baud_change.h"
+#include "compiler/procedures/Declare_settings.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
@@ -15,6 +16,8 @@
 namespace {
 
 using enum Switch_extra;
+
+constexpr std::int32_t colour_lcd_type = 5;
 
 // clang-format off
 // The #ENABLE names by family; each sets the required flags of its routines.
@@ -105,8 +108,9 @@ constexpr Library_switch enable_switches[] = {
     {"GLCD_CIRCLE", "_Glcd__Circle_"}, {"GLCD_BOX", "_glcd__square_"},
     {"GLCD_LINE", "_Glcd__Line_"}, {"GLCD_LINETO", "_Glcd__LineTo_"},
     {"GLCD_HELPERS", "__KS0108_hCheckPage_"},
-    {"CSTR_LCD", "__glcd__code_string"}, {"CODE_LCD", "__glcd__code_write"},
-    {"CSTR_UDG", "__glcd__code_udg_write"},
+    {"CSTR_LCD", "__glcd__code_string", {}, glcd_byte_writer},
+    {"CODE_LCD", "__glcd__code_write", {}, glcd_byte_writer},
+    {"CSTR_UDG", "__glcd__code_udg_write", {}, glcd_udg_writer},
     // I2C
     {"BUSOUT", "busout__with_stop"}, {"BUSOUTB", "busout__with_no_start"},
     {"BUSIN", "busin__with_stop"}, {"BUSINB", "busin__no_stop_ack"},
@@ -392,6 +396,24 @@ void enable(const Library_switch& entry) {
     case fp_flags:
         // The library part is written after placement, too late to declare it there.
         declare_system_variable("_FP_FLAGS");
+        break;
+    case glcd_byte_writer:
+        // What a graphic command declares before it writes a byte.
+        declare_system_variable("BPF");
+        declare_system_variable("_GLCD_XPOS");
+        declare_system_variable("_GLCD_YPOS");
+        if (lcd_type == colour_lcd_type) {
+            declare_system_variable("_GLCD_INK_");
+            declare_system_variable("_GLCD_PAPER_");
+        }
+        define_request_symbol(request_symbol_name("GLCD_HELPERS"));
+        define_request_symbol(request_symbol_name("GLCD_WRITEBYTE"));
+        break;
+    case glcd_udg_writer:
+        // What TOSHIBA_UDG declares: the include text's set-up flag and its data writer.
+        declare_system_variable("BPF");
+        define_request_symbol(request_symbol_name("GLCD_HELPERS"));
+        define_request_symbol(request_symbol_name("GLCD_UDG"));
         break;
     }
 }

@@ -20,6 +20,11 @@ enum class Switch_extra : std::uint8_t {
     reserved_in3,
     reserved_in4,
     fp_flags, // declares _FP_FLAGS, which the routine's text names
+    // The graphic display's byte writer the code-memory writers call, and the display's
+    // set-up: the position, BPF and the requests of the display's routine texts.
+    glcd_byte_writer,
+    // The Toshiba T6963's data writer of its include text, which TOSHIBA_UDG also calls.
+    glcd_udg_writer,
     // The UART's routines, only on a device that has it (else its message).
     uart2,
     uart3,

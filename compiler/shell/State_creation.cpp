@@ -73,6 +73,7 @@
 #include "compiler/shell/Compile_driver.h"
 #include "compiler/shell/Line_loops.h"
 #include "compiler/symbols/Array_declarations.h"
+#include "compiler/symbols/Device_equate_names.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
@@ -140,6 +141,7 @@ void reset_every_unit() {
     reset_procedure_state();
     reset_interrupt_state();
     reset_symbol_table_state();
+    reset_device_equate_names_state();
     reset_label_state();
     reset_system_variables_state();
     reset_part_names_state();

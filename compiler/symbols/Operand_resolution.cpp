@@ -531,7 +531,8 @@ bool find_symbol_in_pass(std::uint8_t report_missing, int report_pass, const std
 
     if (report_missing == 1) {
         std::string shown = lookup;
-        if (shown.size() <= 2 && !shown.empty() && shown[0] == '_') shown.erase(0, 1);
+        if ((shown.size() <= 2 && !shown.empty() && shown[0] == '_') || is_renamed_name(shown))
+            shown.erase(0, 1);
         report_error(report_pass, error_code::text,
                      shown == "_CPROC_" ? "Procedures not supported at this location yet"
                                         : "Item ' " + shown + " ' not found");

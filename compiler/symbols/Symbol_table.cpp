@@ -3,6 +3,7 @@
 #include "compiler/core/Compile_state.h"
 #include "compiler/scan/Port_names.h"
 #include "compiler/scan/Scanner.h"
+#include "compiler/symbols/Device_equate_names.h"
 #include "compiler/symbols/Label_management.h"
 #include "platform/Char_class.h"
 
@@ -88,7 +89,10 @@ void add_symbol(std::uint8_t local, int last_pass, Ram_kind ram_kind, const std:
         if (symbol_exists(name)) return;
         if (is_system_variable_name(name)) category = category_system;
         const std::int32_t signedness = signed_flag == 1 ? -1 : 1;
-        new_symbol_record(mangle_short_name_text(name), mangle_short_name_text(current_symbol_text),
+        // The device's registers keep their names: the rename is for the program's own.
+        const bool keep = category == category_register;
+        new_symbol_record(keep ? name : mangle_short_name_text(name),
+                          keep ? current_symbol_text : mangle_short_name_text(current_symbol_text),
                           current_symbol_address, current_symbol_type, current_symbol_aux, category,
                           ram_kind, user_declared, signed_flag, signedness, local, by_ref, reserved,
                           1);
@@ -200,9 +204,31 @@ int get_symbol_category(const std::string& name) {
     return record ? record->category : 0;
 }
 
+bool is_register_record(int index) {
+    return index >= 0 &&
+           symbol_table[static_cast<std::size_t>(index)].category == category_register;
+}
+
+// A name whose byte parts ("H", "HH" ...) would be device registers (PC beside PCL and PCH),
+// while the name itself is none.
+bool names_register_parts(const std::string& name) {
+    if (is_register_record(symbol_index(name)) || is_system_variable_name(name)) return false;
+    std::string part = name;
+    for (int k = 1; k <= 7; ++k) {
+        part += 'H';
+        if (is_register_record(symbol_index(part))) return true;
+    }
+    return false;
+}
+
+bool is_assembler_clash_name(const std::string& name) {
+    if (name.size() < 2 || !is_ascii_letter_or_underscore(name[0])) return false;
+    return is_device_equate_name(name) || names_register_parts(name);
+}
+
 std::string mangle_short_name_text(const std::string& name) {
-    if (name.size() != 1 || !is_ascii_letter_or_underscore(name[0]) || check_label(0, name))
-        return name;
+    const bool one_letter = name.size() == 1 && is_ascii_letter_or_underscore(name[0]);
+    if ((!one_letter && !is_assembler_clash_name(name)) || check_label(0, name)) return name;
     std::string prefixed = "_" + name;
     item_text_as_written = prefixed;
     return prefixed;
@@ -210,10 +236,18 @@ std::string mangle_short_name_text(const std::string& name) {
 
 void mangle_short_name(std::string& name) {
     if (name.empty() || !is_ascii_letter_or_underscore(name[0])) return;
-    if (name.size() != 1 && name[1] != '#') return;
+    const bool one_letter = name.size() == 1 || name[1] == '#';
+    if (!one_letter && !is_assembler_clash_name(name)) return;
     if (check_label(0, name)) return;
     name = "_" + name;
     item_text_as_written = name;
+}
+
+bool is_renamed_name(const std::string& name) {
+    if (name.size() < 2 || name[0] != '_') return false;
+    const std::string user = name.substr(1);
+    return (user.size() == 1 && is_ascii_letter_or_underscore(user[0])) ||
+           is_assembler_clash_name(user);
 }
 
 int type_byte_count(Type_code type) {

@@ -172,10 +172,15 @@ bool is_symbol_signed(const std::string& name);
 int get_symbol_local_flag(const std::string& name);
 int get_symbol_category(const std::string& name);
 
-// A one-letter name (a letter or "_") that is no label gets a leading "_".
+// A one-letter name (a letter or "_") that is no label gets a leading "_", and so does a name
+// the assembler file would define twice: one of the device's own equates (OV, DC, IPL0 ...,
+// see Device_equate_names.h) or a name whose byte parts are device registers (PC, whose "H"
+// part is the register PCH).
 std::string mangle_short_name_text(const std::string& name);
 // The in-place form used on the scanner's item: also prefixes a letter followed by "#".
 void mangle_short_name(std::string& name);
+// Whether the name is one that the rule above made (a "_" before such a name).
+bool is_renamed_name(const std::string& name);
 
 // The bytes a scalar of the type takes (byte 1, word 2, dword and float 4, 64-bit and double
 // 8); 0 for any other type.

@@ -44,8 +44,10 @@ class DataTables : public Block_program {};
 } // namespace
 
 TEST_F(DataTables, CdataWritesItsEntriesFramedWhereItStands) {
+    // The table stands where the flow runs: it is jumped over, to the label after it.
     EXPECT_EQ(code({"    CDATA 1, 2, 3"}),
-              (Lines{"; cdata 1, 2, 3", ";[cdata_start]", ".byte 0x01,0x02,0x03", ";[cdata_end]"}));
+              (Lines{"; cdata 1, 2, 3", ";[cdata_start]", ".byte 0x01,0x02,0x03", ";[cdata_end]",
+                     "_lblcd__1:"}));
     // The data line is an instruction line: four blanks before it.
     const Lines file = asm_file_lines();
     EXPECT_EQ(std::count(file.begin(), file.end(), "    .byte 0x01,0x02,0x03"), 1);
@@ -69,6 +71,7 @@ TEST_F(DataTables, CdataWritesItsEntriesFramedWhereItStands) {
         Lines expected{";" + lower_trimmed(c.statement).insert(0, " "), ";[cdata_start]"};
         expected.insert(expected.end(), c.data.begin(), c.data.end());
         expected.push_back(";[cdata_end]");
+        expected.push_back("_lblcd__1:");
         EXPECT_EQ(code({c.statement}), expected) << c.statement;
     }
 }
@@ -77,7 +80,7 @@ TEST_F(DataTables, AContinuedListTakesItsLinesInEveryPass) {
     // Compiled as statements, the continuation lines would be refused.
     EXPECT_EQ(code({"    CDATA 1, 2,", "        3, 4,", "        5", "    Nop"}),
               (Lines{"; cdata 1, 2,", ";[cdata_start]", ".byte 0x01,0x02,0x03,0x04,0x05",
-                     ";[cdata_end]", "; nop", "nop"}));
+                     ";[cdata_end]", "_lblcd__1:", "; nop", "nop"}));
 }
 
 TEST_F(DataTables, RefusedListsWriteNothingAndAreReported) {

@@ -228,6 +228,42 @@ TEST(Library_switch_runs, Switches_alone_link) {
     }
 }
 
+// The code-memory writers of a graphic display, enabled alone: they call the display's byte
+// writer (the library's on a KS0108, the include text's on a T6963), which names the position
+// and BPF and stands under its request symbols.
+TEST(Library_switch_runs, Graphic_code_writers_alone_link) {
+    const Lines ks0108 = {"Declare Lcd_Type = KS0108", "Declare Lcd_Dtport = PORTBH"};
+    const Lines t6963 = {"Declare Xtal = 80",
+                         "Declare Lcd_Type = Toshiba",
+                         "Declare Lcd_Cdpin = PORTB.0",
+                         "Declare Lcd_Cepin = PORTB.1",
+                         "Declare Lcd_Wrpin = PORTB.2",
+                         "Declare Lcd_Rdpin = PORTB.3",
+                         "Declare Lcd_Rstpin = PORTB.4",
+                         "Declare Lcd_Dtport = PORTBH",
+                         "Declare Lcd_X_Res = 128",
+                         "Declare Lcd_Y_Res = 64",
+                         "Declare Lcd_Font_Width = 6",
+                         "Declare Lcd_Ram_Size = 8192",
+                         "Include \"t6963.inc\""};
+    struct Case {
+        const char* name;
+        const Lines* display;
+        const char* device;
+    };
+    for (const Case& c :
+         {Case{"CSTR_LCD", &ks0108, "24FJ64GA002"}, Case{"CODE_LCD", &ks0108, "24HJ128GP502"},
+          Case{"CSTR_LCD", &t6963, "33FJ128GP802"}, Case{"CODE_LCD", &t6963, "33FJ128GP802"},
+          Case{"CSTR_UDG", &t6963, "33FJ128GP802"}}) {
+        Lines program = *c.display;
+        program.push_back(std::string("#ENABLE ") + c.name);
+        program.push_back("Stop");
+        const Compiled_run run = compile_and_run(program, c.device);
+        EXPECT_TRUE(run.built) << c.name << " on " << c.device << ": "
+                               << ::testing::PrintToString(run.errors);
+    }
+}
+
 // A UART the device lacks: the switch gives the UART commands' message, not a failed link.
 TEST(Library_switch_runs, Switch_of_an_absent_uart_is_refused) {
     for (const auto& [name, ordinal] :
