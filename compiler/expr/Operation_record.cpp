@@ -163,6 +163,11 @@ void write_stack_temporary(const std::string& name) {
     operation_record.dest_kind = kind_letter_of_type(Working_type());
 }
 
+bool is_constant_kind(std::int32_t type) {
+    return type == type_int_constant || type == type_negative_constant ||
+           type == type_complemented_constant;
+}
+
 bool is_integer_working_type() {
     const Type_code working = Working_type();
     return working == type_word || working == type_dword;
@@ -171,7 +176,8 @@ bool is_integer_working_type() {
 // The sign of the operation's value, read before the operation is written: an operation on a
 // signed operand is signed. The bitwise operators, the digit, the reversal and the high and
 // middle products give bit patterns and digits, which hold none; a shift has its left
-// operand's.
+// operand's, except two constants shifted right, which fold with zeros into a constant that
+// holds no sign from a count of 1 up.
 bool result_is_signed(const Operation_record& record) {
     if (!is_integer_working_type()) return false;
     switch (record.operator_code) {
@@ -183,10 +189,14 @@ bool result_is_signed(const Operation_record& record) {
     case operator_code::multiply_high:
     case operator_code::multiply_middle:
         return false;
-    case operator_code::shift_left:
     case operator_code::shift_right:
-    case operator_code::signed_shift_left:
     case operator_code::signed_shift_right:
+        if (is_constant_kind(record.left_type) && is_constant_kind(record.right_type) &&
+            constant_operand_value(record.right_text) != 0)
+            return false;
+        return value_is_signed(record.left_text, record.left_type);
+    case operator_code::shift_left:
+    case operator_code::signed_shift_left:
         return value_is_signed(record.left_text, record.left_type);
     default:
         return value_is_signed(record.left_text, record.left_type) ||
@@ -212,7 +222,13 @@ void compile_stacked_operation() {
     const Type_code working = Working_type();
     const bool wide = working == type_dword || working == type_float || working == type_double;
     const bool result_signed = result_is_signed(operation_record);
-    if (wide && !last) new_stack_temporary(working);
+    if (wide && !last) {
+        // Declared for the result; the left operand stays the one popped (a constant that a
+        // shift folds is not the temporary).
+        const std::string left = operation_record.left_text;
+        new_stack_temporary(working);
+        operation_record.left_text = left;
+    }
     if (last)
         write_target();
     else

@@ -167,10 +167,12 @@ std::optional<Int_value> integer_binary(const std::string& op, const Node& ln, I
         if (b < 0 || b >= width) return std::nullopt;
         if (op == "<<") return Int_value{(l.bits << b) & m, l.sign};
         // "Constants and folding": two constants shift with zeros in 32 bits, a minus on the
-        // left or not, and the folded value is cut to the unit's width.
+        // left or not, and the folded value is cut to the unit's width. It is a constant as
+        // any other: from a count of 1 up a value below 2^31, which holds no sign; a count of
+        // 0 leaves the left constant as it is written.
         if (ln.kind == Node::Kind::constant && rn.kind == Node::Kind::constant)
             return Int_value{((static_cast<std::uint64_t>(ln.integer) & 0xFFFFFFFFu) >> b) & m,
-                             l.sign};
+                             l.sign && b == 0};
         const std::uint64_t v = l.sign ? static_cast<std::uint64_t>(a >> b) : (l.bits & m) >> b;
         return Int_value{v & m, l.sign};
     }
