@@ -294,6 +294,39 @@ void widen_operand(std::string& text, std::int32_t& type, Operand_kind& kind, in
     kind = width == 2 ? Operand_kind::W : Operand_kind::D;
 }
 
+// A signed value worked out in the expression (a procedure's or a built-in's result, held in
+// a narrower temporary) under "&", "|" or "^": into a fresh temporary of the working width by
+// its sign, as it stands at that width. A variable's or an element's own bits go as they are,
+// widened with zeros by the member.
+void widen_signed_results_of_bitwise(Operation_record& record) {
+    const int code = record.operator_code;
+    if (code != operator_code::bitwise_and && code != operator_code::bitwise_or &&
+        code != operator_code::bitwise_xor)
+        return;
+    const Type_code working = Working_type();
+    if (working != type_word && working != type_dword) return;
+    const int width = working == type_dword ? 4 : 2;
+    const auto widen = [width](std::string& text, std::int32_t& type, Operand_kind& kind) {
+        const int own = integer_width(kind);
+        if (own == 0 || own >= width || !is_compiler_temporary(text) || !is_symbol_signed(text))
+            return;
+        const Type_code wide = width == 2 ? type_word : type_dword;
+        const std::string temporary = next_expression_temp(wide);
+        if (kind == Operand_kind::B && width == 2)
+            move_byte_to_word_signed(text, temporary);
+        else if (kind == Operand_kind::B)
+            move_byte_to_dword_signed(text, temporary);
+        else
+            move_word_to_dword_signed(text, temporary);
+        record_temporary_sign(temporary, true);
+        text = temporary;
+        type = wide;
+        kind = width == 2 ? Operand_kind::W : Operand_kind::D;
+    };
+    widen(record.left_text, record.left_type, record.left_kind);
+    widen(record.right_text, record.right_type, record.right_kind);
+}
+
 bool is_real_kind(Operand_kind kind) {
     return kind == Operand_kind::F || kind == Operand_kind::X;
 }
@@ -318,7 +351,8 @@ void widen_operands_by_own_sign(Operation_record& record) {
 
 // A signed quotient or remainder of a dword with no sign, which the signed routine would read
 // as negative from 2^31 up: the routine is told to take it unsigned, and two such dwords
-// divide unsigned.
+// divide unsigned. A constant written without a minus from 2^31 up, in a 32-bit unit, is one
+// of them.
 Unsigned_dword_operand unsigned_dword_division(Operation_record& record) {
     const int code = record.operator_code;
     if (code != operator_code::signed_divide && code != operator_code::signed_remainder)
@@ -327,12 +361,21 @@ Unsigned_dword_operand unsigned_dword_division(Operation_record& record) {
     const auto unsigned_temporary = [](const std::string& text, std::int32_t type) {
         return is_compiler_temporary(text) && !value_is_signed(text, type);
     };
+    const auto large_constant = [](const std::string& text, std::int32_t type) {
+        return type == type_int_constant && Working_type() == type_dword &&
+               !value_is_signed(text, type) && (constant_operand_value(text) & 0x80000000u) != 0;
+    };
     const bool left =
-        record.left_kind == Operand_kind::D &&
-        (record.left_unsigned_dword || unsigned_temporary(record.left_text, record.left_type));
+        (record.left_kind == Operand_kind::D &&
+         (record.left_unsigned_dword || unsigned_temporary(record.left_text, record.left_type))) ||
+        (record.left_kind == Operand_kind::C &&
+         large_constant(record.left_text, record.left_type));
     const bool right =
-        record.right_kind == Operand_kind::D &&
-        (record.right_unsigned_dword || unsigned_temporary(record.right_text, record.right_type));
+        (record.right_kind == Operand_kind::D &&
+         (record.right_unsigned_dword ||
+          unsigned_temporary(record.right_text, record.right_type))) ||
+        (record.right_kind == Operand_kind::C &&
+         large_constant(record.right_text, record.right_type));
     if (left && right) {
         record.operator_code =
             code == operator_code::signed_divide ? operator_code::divide : operator_code::remainder;
@@ -403,6 +446,7 @@ void emit_binary_operation() {
     Operation_record& record = operation_record;
     const Unsigned_dword_operand unsigned_operand = unsigned_dword_division(record);
     widen_operands_by_own_sign(record);
+    widen_signed_results_of_bitwise(record);
     record.combination = {record.left_kind, record.right_kind, record.dest_kind};
     if (show_expression_parts == 1)
         emit_line(std::string(expression_is_signed == 1 ? "; s" : "; ") + record.operator_name +
