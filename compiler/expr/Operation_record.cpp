@@ -368,14 +368,12 @@ Unsigned_dword_operand unsigned_dword_division(Operation_record& record) {
     const bool left =
         (record.left_kind == Operand_kind::D &&
          (record.left_unsigned_dword || unsigned_temporary(record.left_text, record.left_type))) ||
-        (record.left_kind == Operand_kind::C &&
-         large_constant(record.left_text, record.left_type));
-    const bool right =
-        (record.right_kind == Operand_kind::D &&
-         (record.right_unsigned_dword ||
-          unsigned_temporary(record.right_text, record.right_type))) ||
-        (record.right_kind == Operand_kind::C &&
-         large_constant(record.right_text, record.right_type));
+        (record.left_kind == Operand_kind::C && large_constant(record.left_text, record.left_type));
+    const bool right = (record.right_kind == Operand_kind::D &&
+                        (record.right_unsigned_dword ||
+                         unsigned_temporary(record.right_text, record.right_type))) ||
+                       (record.right_kind == Operand_kind::C &&
+                        large_constant(record.right_text, record.right_type));
     if (left && right) {
         record.operator_code =
             code == operator_code::signed_divide ? operator_code::divide : operator_code::remainder;

@@ -985,6 +985,8 @@ void compile_shl_operator() {
     hand_over_operation("sl", operator_code::shift_left, operator_code::signed_shift_left);
 }
 
+namespace {
+
 bool is_constant_type(std::int32_t type) {
     return type == type_int_constant || type == type_negative_constant ||
            type == type_complemented_constant;
@@ -1009,6 +1011,8 @@ void shift_held_constant() {
     operation_record.left_unsigned_dword = false;
 }
 
+} // namespace
+
 // A right shift keeps the sign of a signed value only: an unsigned variable, element or
 // constant shifts in zeros whatever else the expression holds (a signed count included), and
 // a constant shifted by a constant count shifts in zeros, a minus on it or not.
@@ -1024,8 +1028,8 @@ void compile_shr_operator() {
     parse_additive();
     pop_operand();
     shift_held_constant();
-    const bool zeros = shifts_in_zeros(operation_record.left_text, operation_record.left_type,
-                                       current_value.type);
+    const bool zeros =
+        shifts_in_zeros(operation_record.left_text, operation_record.left_type, current_value.type);
     ++expression_stack_top; // hand_over_operation pops it again
     hand_over_operation("sr", operator_code::shift_right,
                         zeros ? no_signed_code : operator_code::signed_shift_right);

@@ -728,37 +728,10 @@ bool any_node(const Node& n, const std::function<bool(const Node&)>& test) {
     return false;
 }
 
-// A binary node of one of the operators with a child the test holds for.
-bool operator_with_child(const Node& tree, std::initializer_list<const char*> operators,
-                         const std::function<bool(const Node&)>& child) {
-    return any_node(tree, [&](const Node& n) {
-        if (n.kind != Kind::binary) return false;
-        bool listed = false;
-        for (const char* op : operators) listed |= n.text == op;
-        return listed && (child(n.children[0]) || child(n.children[1]));
-    });
-}
-
 // A constant the 16-bit unit would cut: the rules say what happens, but no program means it.
 bool has_wide_constant(const Node& tree) {
     return any_node(tree, [](const Node& n) {
         return n.kind == Kind::constant && (n.integer < -32768 || n.integer > 65535);
-    });
-}
-
-// A literal from 2^31 up beside "/" or "//": the signed members still read it as a negative
-// 32-bit value (README).
-bool divides_by_large_literal(const Node& tree) {
-    return operator_with_child(tree, {"/", "//"}, [](const Node& c) {
-        return c.kind == Kind::constant && c.integer >= 2147483648LL;
-    });
-}
-
-// A signed procedure's or built-in's result beside "&", "|" or "^" in a 32-bit unit: a single
-// operation widens it with zeros, a longer expression by its sign (README).
-bool signed_builtin_in_wide_bitwise(const Node& tree) {
-    return operator_with_child(tree, {"&", "|", "^"}, [](const Node& c) {
-        return c.kind == Kind::call && is_signed(c.type);
     });
 }
 
@@ -806,8 +779,6 @@ std::vector<Case> draw_cases(const Operand_set& operands, std::uint32_t seed, in
         if (!has_operand(tree)) continue;
         const int width = working_width(tree, destination);
         if (width == 16 && has_wide_constant(tree)) continue;
-        if (width == 32 && divides_by_large_literal(tree)) continue;
-        if (width == 32 && signed_builtin_in_wide_bitwise(tree)) continue;
         if ((width == 16 && !options.word_units) || (width == 32 && !options.dword_units) ||
             (width == unit_float && !options.float_units) ||
             (width == unit_double && !options.double_units))
