@@ -244,8 +244,14 @@ void fold_remainder(const Modulus_call& c) {
     if (!c.is_signed) {
         r = a % b;
     } else {
-        // In 64 bits: -2^31 by -1 has no 32-bit quotient.
-        const std::int64_t x = signed_value(a), y = signed_value(b);
+        // In 64 bits: -2^31 by -1 has no 32-bit quotient. A constant from 2^31 up that the
+        // routine is told to take unsigned keeps its value.
+        const std::int64_t x = unsigned_dword_operand == Unsigned_dword_operand::dividend
+                                   ? std::int64_t{a}
+                                   : signed_value(a);
+        const std::int64_t y = unsigned_dword_operand == Unsigned_dword_operand::divisor
+                                   ? std::int64_t{b}
+                                   : signed_value(b);
         r = static_cast<std::uint32_t>(static_cast<std::int64_t>(x % y));
     }
     if (c.dest == "BI") r &= 1;
@@ -267,7 +273,10 @@ void general_remainder(const Modulus_call& c) {
     const Operand dividend{c.left, c.a.left, c.a.left_bit, widened(c.left)};
     const Operand divisor{c.right, c.a.right, c.a.right_bit, widened(c.right)};
     const bool short_dividend = fits_16_bits(c.left, c.a.left, c.is_signed);
-    if (!short_dividend || c.right == "DW") {
+    // An operand the routine takes unsigned (a constant from 2^31 up) has no 16-bit form.
+    const bool unsigned_operand =
+        c.is_signed && unsigned_dword_operand != Unsigned_dword_operand::none;
+    if (!short_dividend || c.right == "DW" || unsigned_operand) {
         long_remainder(c, dividend, divisor);
         return;
     }

@@ -531,8 +531,18 @@ void dividend_negated(const Division& d) {
     store_quotient(d.dest, false);
 }
 
+// An operand the routine takes unsigned: a constant from 2^31 up, which no 16-bit divide and
+// no short cut reads by its value.
+bool has_unsigned_operand() {
+    return unsigned_dword_operand != Unsigned_dword_operand::none;
+}
+
 // A byte or word by a constant, which is read as a whole signed 32-bit value.
 void by_constant(const Division& d) {
+    if (has_unsigned_operand()) {
+        routine(d);
+        return;
+    }
     const std::int32_t k = d.divisor.value();
     const bool word = d.dividend.kind == "WD";
     if (k == 0) {
@@ -576,7 +586,7 @@ void by_constant(const Division& d) {
 // routine.
 void constant_dividend(const Division& d) {
     const std::int32_t k = d.dividend.value();
-    if (!fits_16_bits(k)) {
+    if (!fits_16_bits(k) || has_unsigned_operand()) {
         routine(d);
         return;
     }
@@ -598,7 +608,7 @@ void constant_dividend(const Division& d) {
 
 // A bit by a constant: a constant beyond the 16-bit divide's reach gives 0.
 void bit_by_constant(const Division& d) {
-    if (!fits_16_bits(d.divisor.value()))
+    if (!fits_16_bits(d.divisor.value()) || has_unsigned_operand())
         store_constant(d.dest, 0);
     else
         guarded(d);
@@ -607,8 +617,13 @@ void bit_by_constant(const Division& d) {
 // Two constants: a zero divisor counts as 1. In 64 bits the most negative value divided by
 // -1 is 2^31, whose 32-bit pattern is the most negative value again.
 void fold(const Division& d) {
-    const std::int64_t dividend = d.dividend.value();
-    std::int64_t divisor = d.divisor.value();
+    const auto value = [](const Operand& o, Unsigned_dword_operand taken_unsigned) {
+        return unsigned_dword_operand == taken_unsigned
+                   ? std::int64_t{constant_operand_value(o.text)}
+                   : std::int64_t{o.value()};
+    };
+    const std::int64_t dividend = value(d.dividend, Unsigned_dword_operand::dividend);
+    std::int64_t divisor = value(d.divisor, Unsigned_dword_operand::divisor);
     if (divisor == 0) divisor = 1;
     const auto q = static_cast<std::uint32_t>(static_cast<std::uint64_t>(dividend / divisor));
     store_constant(d.dest, static_cast<std::int32_t>(q));

@@ -170,12 +170,14 @@ std::string resolvable_float_text(std::string text) {
 }
 
 // A folded constant is the operand text of the relation: an integer as its signed 32-bit
-// value, which the relation hands to its member as it stands.
+// value, which the relation hands to its member as it stands. One worked out from a constant
+// written with a minus is a signed value, as that constant is.
 void compile_expression_operand() {
     if (constant_int_expression == 1) {
         const std::uint32_t v = eval_int_constant_expression();
         --scan_pos;
         current_symbol_type = type_int_constant;
+        if (int_constant_expression_signed()) mark_signed_constant();
         fill_slot(std::to_string(static_cast<std::int32_t>(v)), "C");
         return;
     }

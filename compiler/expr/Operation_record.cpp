@@ -163,6 +163,11 @@ void write_stack_temporary(const std::string& name) {
     operation_record.dest_kind = kind_letter_of_type(Working_type());
 }
 
+bool is_constant_kind(std::int32_t type) {
+    return type == type_int_constant || type == type_negative_constant ||
+           type == type_complemented_constant;
+}
+
 bool is_integer_working_type() {
     const Type_code working = Working_type();
     return working == type_word || working == type_dword;
@@ -171,7 +176,8 @@ bool is_integer_working_type() {
 // The sign of the operation's value, read before the operation is written: an operation on a
 // signed operand is signed. The bitwise operators, the digit, the reversal and the high and
 // middle products give bit patterns and digits, which hold none; a shift has its left
-// operand's.
+// operand's, except two constants shifted right, which fold with zeros into a constant that
+// holds no sign from a count of 1 up.
 bool result_is_signed(const Operation_record& record) {
     if (!is_integer_working_type()) return false;
     switch (record.operator_code) {
@@ -183,10 +189,14 @@ bool result_is_signed(const Operation_record& record) {
     case operator_code::multiply_high:
     case operator_code::multiply_middle:
         return false;
-    case operator_code::shift_left:
     case operator_code::shift_right:
-    case operator_code::signed_shift_left:
     case operator_code::signed_shift_right:
+        if (is_constant_kind(record.left_type) && is_constant_kind(record.right_type) &&
+            constant_operand_value(record.right_text) != 0)
+            return false;
+        return value_is_signed(record.left_text, record.left_type);
+    case operator_code::shift_left:
+    case operator_code::signed_shift_left:
         return value_is_signed(record.left_text, record.left_type);
     default:
         return value_is_signed(record.left_text, record.left_type) ||
@@ -212,7 +222,13 @@ void compile_stacked_operation() {
     const Type_code working = Working_type();
     const bool wide = working == type_dword || working == type_float || working == type_double;
     const bool result_signed = result_is_signed(operation_record);
-    if (wide && !last) new_stack_temporary(working);
+    if (wide && !last) {
+        // Declared for the result; the left operand stays the one popped (a constant that a
+        // shift folds is not the temporary).
+        const std::string left = operation_record.left_text;
+        new_stack_temporary(working);
+        operation_record.left_text = left;
+    }
     if (last)
         write_target();
     else
@@ -278,6 +294,39 @@ void widen_operand(std::string& text, std::int32_t& type, Operand_kind& kind, in
     kind = width == 2 ? Operand_kind::W : Operand_kind::D;
 }
 
+// A signed value worked out in the expression (a procedure's or a built-in's result, held in
+// a narrower temporary) under "&", "|" or "^": into a fresh temporary of the working width by
+// its sign, as it stands at that width. A variable's or an element's own bits go as they are,
+// widened with zeros by the member.
+void widen_signed_results_of_bitwise(Operation_record& record) {
+    const int code = record.operator_code;
+    if (code != operator_code::bitwise_and && code != operator_code::bitwise_or &&
+        code != operator_code::bitwise_xor)
+        return;
+    const Type_code working = Working_type();
+    if (working != type_word && working != type_dword) return;
+    const int width = working == type_dword ? 4 : 2;
+    const auto widen = [width](std::string& text, std::int32_t& type, Operand_kind& kind) {
+        const int own = integer_width(kind);
+        if (own == 0 || own >= width || !is_compiler_temporary(text) || !is_symbol_signed(text))
+            return;
+        const Type_code wide = width == 2 ? type_word : type_dword;
+        const std::string temporary = next_expression_temp(wide);
+        if (kind == Operand_kind::B && width == 2)
+            move_byte_to_word_signed(text, temporary);
+        else if (kind == Operand_kind::B)
+            move_byte_to_dword_signed(text, temporary);
+        else
+            move_word_to_dword_signed(text, temporary);
+        record_temporary_sign(temporary, true);
+        text = temporary;
+        type = wide;
+        kind = width == 2 ? Operand_kind::W : Operand_kind::D;
+    };
+    widen(record.left_text, record.left_type, record.left_kind);
+    widen(record.right_text, record.right_type, record.right_kind);
+}
+
 bool is_real_kind(Operand_kind kind) {
     return kind == Operand_kind::F || kind == Operand_kind::X;
 }
@@ -302,7 +351,8 @@ void widen_operands_by_own_sign(Operation_record& record) {
 
 // A signed quotient or remainder of a dword with no sign, which the signed routine would read
 // as negative from 2^31 up: the routine is told to take it unsigned, and two such dwords
-// divide unsigned.
+// divide unsigned. A constant written without a minus from 2^31 up, in a 32-bit unit, is one
+// of them.
 Unsigned_dword_operand unsigned_dword_division(Operation_record& record) {
     const int code = record.operator_code;
     if (code != operator_code::signed_divide && code != operator_code::signed_remainder)
@@ -311,12 +361,19 @@ Unsigned_dword_operand unsigned_dword_division(Operation_record& record) {
     const auto unsigned_temporary = [](const std::string& text, std::int32_t type) {
         return is_compiler_temporary(text) && !value_is_signed(text, type);
     };
+    const auto large_constant = [](const std::string& text, std::int32_t type) {
+        return type == type_int_constant && Working_type() == type_dword &&
+               !value_is_signed(text, type) && (constant_operand_value(text) & 0x80000000u) != 0;
+    };
     const bool left =
-        record.left_kind == Operand_kind::D &&
-        (record.left_unsigned_dword || unsigned_temporary(record.left_text, record.left_type));
-    const bool right =
-        record.right_kind == Operand_kind::D &&
-        (record.right_unsigned_dword || unsigned_temporary(record.right_text, record.right_type));
+        (record.left_kind == Operand_kind::D &&
+         (record.left_unsigned_dword || unsigned_temporary(record.left_text, record.left_type))) ||
+        (record.left_kind == Operand_kind::C && large_constant(record.left_text, record.left_type));
+    const bool right = (record.right_kind == Operand_kind::D &&
+                        (record.right_unsigned_dword ||
+                         unsigned_temporary(record.right_text, record.right_type))) ||
+                       (record.right_kind == Operand_kind::C &&
+                        large_constant(record.right_text, record.right_type));
     if (left && right) {
         record.operator_code =
             code == operator_code::signed_divide ? operator_code::divide : operator_code::remainder;
@@ -387,6 +444,7 @@ void emit_binary_operation() {
     Operation_record& record = operation_record;
     const Unsigned_dword_operand unsigned_operand = unsigned_dword_division(record);
     widen_operands_by_own_sign(record);
+    widen_signed_results_of_bitwise(record);
     record.combination = {record.left_kind, record.right_kind, record.dest_kind};
     if (show_expression_parts == 1)
         emit_line(std::string(expression_is_signed == 1 ? "; s" : "; ") + record.operator_name +

@@ -985,11 +985,40 @@ void compile_shl_operator() {
     hand_over_operation("sl", operator_code::shift_left, operator_code::signed_shift_left);
 }
 
+namespace {
+
+bool is_constant_type(std::int32_t type) {
+    return type == type_int_constant || type == type_negative_constant ||
+           type == type_complemented_constant;
+}
+
+// A constant pushed into a stack temporary and shifted by a constant count: the shift takes
+// the constant itself, so that the two fold as constants do. The popped entry names the
+// constant, which the hand-over pops again.
+void shift_held_constant() {
+    Expression_value& entry = expression_stack_entry(expression_stack_top);
+    if (expression_operand_count < 4 || !is_constant_type(current_value.type) ||
+        entry.held_constant.empty())
+        return;
+    entry.name = entry.held_constant;
+    entry.type = entry.held_constant_type;
+    entry.bit = 0;
+    entry.unsigned_dword = false;
+    entry.held_constant.clear();
+    operation_record.left_text = entry.name;
+    operation_record.left_type = entry.type;
+    operation_record.left_bit = 0;
+    operation_record.left_unsigned_dword = false;
+}
+
+} // namespace
+
 // A right shift keeps the sign of a signed value only: an unsigned variable, element or
-// constant shifts in zeros whatever else the expression holds (a signed count included).
-bool shifts_in_zeros(const std::string& text, std::int32_t type) {
+// constant shifts in zeros whatever else the expression holds (a signed count included), and
+// a constant shifted by a constant count shifts in zeros, a minus on it or not.
+bool shifts_in_zeros(const std::string& text, std::int32_t type, std::int32_t count_type) {
     if (type == type_int_constant) return true;
-    if (type == type_negative_constant || type == type_complemented_constant) return false;
+    if (is_constant_type(type)) return is_constant_type(count_type);
     return !value_is_signed(text, type); // a temporary holds the sign of its value
 }
 
@@ -998,7 +1027,9 @@ void compile_shr_operator() {
     expect_expr_char('>');
     parse_additive();
     pop_operand();
-    const bool zeros = shifts_in_zeros(operation_record.left_text, operation_record.left_type);
+    shift_held_constant();
+    const bool zeros =
+        shifts_in_zeros(operation_record.left_text, operation_record.left_type, current_value.type);
     ++expression_stack_top; // hand_over_operation pops it again
     hand_over_operation("sr", operator_code::shift_right,
                         zeros ? no_signed_code : operator_code::signed_shift_right);
@@ -1151,6 +1182,9 @@ void push_operand() {
                                       value_is_signed(current_value.name, current_value.type);
             move_into_stack_temporary(current_value, name, type);
             record_temporary_sign(name, holds_signed);
+            const bool constant = is_constant_type(current_value.type);
+            entry.held_constant = constant ? current_value.name : std::string();
+            entry.held_constant_type = constant ? current_value.type : 0;
         }
     }
     ++expression_stack_top;

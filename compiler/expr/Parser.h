@@ -16,6 +16,10 @@ struct Expression_value {
     // A dword with no sign: a Dword variable, an element of a Dword array, or a stack
     // temporary holding one of them. A signed division reads it unsigned.
     bool unsigned_dword = false;
+    // A stack temporary that holds a constant: the constant as it was written, its text and
+    // its type. A right shift by a constant count reads the constant itself.
+    std::string held_constant = {};
+    std::int32_t held_constant_type = 0;
 };
 
 // The result of the last factor or operation.

@@ -40,6 +40,10 @@ std::uint32_t eval_int_constant_expression() {
     return eval_int_constant_expression_in_pass(3);
 }
 
+bool int_constant_expression_signed() {
+    return value_signed;
+}
+
 std::uint32_t eval_int_constant_expression_in_pass(int pass) {
     value_signed = false;
     next_expr_char();
@@ -57,7 +61,8 @@ std::uint32_t eval_int_shift(int pass) {
         const bool left_signed = value_signed;
         const std::uint32_t count = eval_int_additive(pass) & 31;
         value = op == '<' ? value << count : value >> count;
-        value_signed = left_signed;
+        // Shifted right with zeros, a value holds no sign from a count of 1 up.
+        value_signed = left_signed && (op == '<' || count == 0);
     }
     return value;
 }

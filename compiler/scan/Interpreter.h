@@ -9,6 +9,9 @@
 
 std::uint32_t eval_int_constant_expression();
 std::uint32_t eval_int_constant_expression_in_pass(int pass);
+// Whether the value the last evaluation gave is signed: it holds a constant written with a
+// minus or a negation (and no right shift by a count of 1 or more took that sign away).
+bool int_constant_expression_signed();
 
 std::uint32_t eval_int_shift(int pass);
 std::uint32_t eval_int_additive(int pass);

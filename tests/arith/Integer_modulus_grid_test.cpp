@@ -22,8 +22,11 @@ bool is_dword_kind(Kind kind) {
     return kind == Kind::dword || kind == Kind::sdword || kind == Kind::dwreg;
 }
 
-// An operand as the signed remainder reads it: a byte, word or dword by its own sign.
-std::int64_t signed_value(Kind kind, const Value& x) {
+// An operand as the signed remainder reads it: a byte, word or dword by its own sign; a
+// constant in a 32-bit unit by its value, else as a signed 32-bit value.
+std::int64_t signed_value(Kind kind, const Value& x, bool wide_unit = false) {
+    if (kind == Kind::constant && wide_unit)
+        return static_cast<std::int64_t>(static_cast<std::uint64_t>(x.v) & 0xFFFFFFFF);
     switch (kind) {
     case Kind::byte:
         return static_cast<std::int64_t>(x.u & 0xFF);
@@ -49,10 +52,12 @@ bool has_negative_constant(const std::vector<Kind>& kinds) {
 }
 
 // A divisor 0 at run time leaves the dividend. A constant written with a minus makes the
-// remainder signed; a dword variable or register pair divided by it keeps its value.
-Reference remainder_of(std::vector<Kind> kinds, bool signed_remainder) {
+// remainder signed; a dword variable or register pair divided by it keeps its value. The unit
+// is 32 bits wide with a dword operand or destination.
+Reference remainder_of(std::vector<Kind> kinds, bool signed_remainder, Kind dest) {
     signed_remainder = signed_remainder || has_negative_constant(kinds);
-    return [kinds, signed_remainder](const Operands& v) -> std::int64_t {
+    const bool wide = is_dword_kind(kinds[0]) || is_dword_kind(kinds[1]) || is_dword_kind(dest);
+    return [kinds, signed_remainder, wide](const Operands& v) -> std::int64_t {
         if ((kinds[0] == Kind::dword || kinds[0] == Kind::dwreg) && kinds[1] == Kind::negative) {
             const std::int64_t a = static_cast<std::int64_t>(v[0].u & 0xFFFFFFFF);
             return a % signed_value(kinds[1], v[1]);
@@ -62,8 +67,8 @@ Reference remainder_of(std::vector<Kind> kinds, bool signed_remainder) {
             const std::uint64_t b = static_cast<std::uint64_t>(v[1].v) & 0xFFFFFFFF;
             return static_cast<std::int64_t>(b == 0 ? a : a % b);
         }
-        const std::int64_t a = signed_value(kinds[0], v[0]);
-        const std::int64_t b = signed_value(kinds[1], v[1]);
+        const std::int64_t a = signed_value(kinds[0], v[0], wide);
+        const std::int64_t b = signed_value(kinds[1], v[1], wide);
         return b == 0 ? a : a % b;
     };
 }
@@ -109,7 +114,7 @@ std::vector<Grid> remainders_into(Kind dest, bool signed_remainder, bool in_plac
             grids.push_back({dest,
                              "{L} // {R}",
                              {l, r},
-                             remainder_of({l, r}, signed_remainder),
+                             remainder_of({l, r}, signed_remainder, dest),
                              in_place,
                              false,
                              {values_of(l), values_of(r)}});

@@ -23,8 +23,11 @@ bool is_dword_kind(Kind kind) {
 }
 
 // An operand as the signed division reads it: a byte, word or dword by its own sign (a W
-// register is unsigned); a constant as a signed 32-bit value.
-std::int64_t signed_value(Kind kind, const Value& x) {
+// register is unsigned); a constant in a 32-bit unit by its value, else as a signed 32-bit
+// value.
+std::int64_t signed_value(Kind kind, const Value& x, bool wide_unit) {
+    if (kind == Kind::constant && wide_unit)
+        return static_cast<std::int64_t>(static_cast<std::uint64_t>(x.v) & 0xFFFFFFFF);
     switch (kind) {
     case Kind::byte:
         return static_cast<std::int64_t>(x.u & 0xFF);
@@ -50,11 +53,13 @@ bool fits_16_bits(Kind kind, std::int64_t v) {
     return !is_constant_kind(kind) || (v >= -32768 && v <= 32767);
 }
 
-// C's truncating quotient; the 16-bit divide's -32768 / -1 is -32768.
-Reference quotient_of(Kind l, Kind r) {
-    return [l, r](const Operands& v) -> std::int64_t {
-        const std::int64_t a = signed_value(l, v[0]);
-        const std::int64_t b = signed_value(r, v[1]);
+// C's truncating quotient; the 16-bit divide's -32768 / -1 is -32768. The unit is 32 bits
+// wide with a dword operand or destination.
+Reference quotient_of(Kind l, Kind r, Kind dest) {
+    const bool wide = is_dword_kind(l) || is_dword_kind(r) || is_dword_kind(dest);
+    return [l, r, wide](const Operands& v) -> std::int64_t {
+        const std::int64_t a = signed_value(l, v[0], wide);
+        const std::int64_t b = signed_value(r, v[1], wide);
         const std::int64_t q = a / b;
         return a == -32768 && b == -1 && fits_16_bits(l, a) && fits_16_bits(r, b) ? -32768 : q;
     };
@@ -98,7 +103,7 @@ std::vector<Grid> quotients_into(Kind dest, bool in_place) {
             grids.push_back({dest,
                              "{L} / {R}",
                              {l, r},
-                             quotient_of(l, r),
+                             quotient_of(l, r, dest),
                              in_place,
                              false,
                              {values_for(dividends, l), right}});

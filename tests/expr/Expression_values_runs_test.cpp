@@ -141,6 +141,8 @@ std::vector<Example> page_examples() {
         {"0 | Q[0]", Type::dword, binary("|", constant(0), element("Q[0]", Type::sbyte, -1)), 255},
         {"D + (-128 >> 11)", Type::dword, binary("+", D, binary(">>", constant(-128), constant(11))),
          3002097151LL},
+        {"-(-5 >> 16) / 3", Type::sdword,
+         binary("/", negate(binary(">>", constant(-5), constant(16))), constant(3)), dword(-21845)},
         {"AF[1] / W + 2", Type::float32,
          binary("+", binary("/", real_element("AF[1]", 1.14), W), constant(2)),
          float_bits(static_cast<float>(1.14f / 65535.0f) + 2.0f)},
@@ -341,6 +343,80 @@ TEST(ExpressionValues, ResultsOnBothSidesOfADivisionOrA32BitProductBuild) {
             static_cast<std::uint64_t>(rows[i].value) & ((1ULL << bits) - 1);
         EXPECT_EQ(read_bits(run, "M" + std::to_string(i), rows[i].destination), expected)
             << rows[i].statement;
+    }
+}
+
+// Integer faults the tester found, as the rows above: two constants shifted inside a longer
+// expression fold into a constant that holds no sign; a literal of 2^31 or more beside "/" or
+// "//" and a 16-bit constant from 32768 up beside a signed operand keep their values; a signed
+// procedure's or built-in's result goes into "&", "|" and "^" sign-extended to 32 bits; and a
+// relation with a constant sum on one side.
+TEST(ExpressionValues, MendedIntegerShapesRunOnEveryDevice) {
+    struct Row {
+        const char* statement;
+        Type destination;
+        std::int64_t value;
+    };
+    const Row rows[] = {
+        {"Pub(127) ^ S | (-5 >> 16)", Type::dword, 65535},
+        {"-(-2147483648 >> 8) - (V - S)", Type::sdword, -8388608},
+        {"(-100 >> 5) // (B + L - S)", Type::sdword, 11554},
+        {"((-1 >> 16) - W - B) / 3", Type::dword, 1431655698},
+        {"2147483648 / V", Type::sdword, -214748364},
+        {"-L * 30000 // 3000000000", Type::sdword, 2100000000},
+        {"V // 4294967295", Type::sdword, -10},
+        {"V / 4294967295", Type::sdword, 0},
+        {"4294967295 // V", Type::sdword, 5},
+        {"4294967295 / V + L", Type::sdword, -429566729},
+        {"3000000000 / -3 + L", Type::sdword, -1000070000},
+        {"3000000000 // -7 + L", Type::sdword, -69996},
+        {"-V * 3000 / 40000", Type::sword, 0},
+        {"-V * 3000 // 40000", Type::sword, 30000},
+        {"ISIN(192) | 0", Type::dword, 4294967169LL},
+        {"ISIN(192) | D + W", Type::dword, 65408},
+        {"Psb(-2) | 0", Type::dword, 4294967294LL},
+        {"W + D ^ Psw(-3) + 1", Type::dword, 1294901763},
+        {"-2 / D", Type::sdword, 0},
+        {"-2 // D", Type::sdword, -2},
+        {"-(V - 1) // -(B + 1)", Type::sdword, 11},
+        {"-(V - 1) // -(S + 7)", Type::sword, 2},
+    };
+    Lines program = page_head;
+    program.insert(program.end(), {"Proc Pub(Pa As Byte), Byte", "    Result = Pa", "EndProc",
+                                   "Proc Psb(Pa As SByte), SByte", "    Result = Pa", "EndProc",
+                                   "Proc Psw(Pa As SWord), SWord", "    Result = Pa", "EndProc",
+                                   "    Dim T1 As Byte", "    Dim T2 As Byte", "    Dim T3 As Byte",
+                                   "    Dim T4 As Byte", "    Dim T5 As Byte", "    Dim T6 As Byte"});
+    for (std::size_t i = 0; i < std::size(rows); ++i)
+        program.push_back("    Dim M" + std::to_string(i) + " As " +
+                          values::basic_name(rows[i].destination));
+    for (std::size_t i = 0; i < std::size(rows); ++i)
+        program.push_back("    M" + std::to_string(i) + " = " + rows[i].statement);
+    program.insert(program.end(), {"    T1 = 0 : T2 = 0 : T3 = 0 : T4 = 0",
+                                   "    If B > -2 + 1 Then T1 = 1",
+                                   "    If W + -1 > -2 Then T2 = 1",
+                                   "    B = 0 : W = 0",
+                                   "    If B > -2 + 1 Then T3 = 1",
+                                   "    If W + -1 > -2 Then T4 = 1",
+                                   "    W = 1 : T5 = 0 : T6 = 0",
+                                   "    If W + -1 > -2 Then T5 = 1",
+                                   "    If -2 < W + -1 Then T6 = 1"});
+    for (const char* device : devices) {
+        const Program_run run(program, device);
+        ASSERT_TRUE(run.ok()) << device;
+        for (std::size_t i = 0; i < std::size(rows); ++i) {
+            const int bits = values::bits_of(rows[i].destination);
+            const std::uint64_t expected =
+                static_cast<std::uint64_t>(rows[i].value) & ((1ULL << bits) - 1);
+            EXPECT_EQ(read_bits(run, "M" + std::to_string(i), rows[i].destination), expected)
+                << rows[i].statement << " on " << device;
+        }
+        EXPECT_EQ(run.byte("T1"), 1u) << device;
+        EXPECT_EQ(run.byte("T2"), 0u) << device;
+        EXPECT_EQ(run.byte("T3"), 1u) << device;
+        EXPECT_EQ(run.byte("T4"), 1u) << device;
+        EXPECT_EQ(run.byte("T5"), 1u) << device;
+        EXPECT_EQ(run.byte("T6"), 1u) << device;
     }
 }
 

@@ -167,10 +167,12 @@ std::optional<Int_value> integer_binary(const std::string& op, const Node& ln, I
         if (b < 0 || b >= width) return std::nullopt;
         if (op == "<<") return Int_value{(l.bits << b) & m, l.sign};
         // "Constants and folding": two constants shift with zeros in 32 bits, a minus on the
-        // left or not, and the folded value is cut to the unit's width.
+        // left or not, and the folded value is cut to the unit's width. It is a constant as
+        // any other: from a count of 1 up a value below 2^31, which holds no sign; a count of
+        // 0 leaves the left constant as it is written.
         if (ln.kind == Node::Kind::constant && rn.kind == Node::Kind::constant)
             return Int_value{((static_cast<std::uint64_t>(ln.integer) & 0xFFFFFFFFu) >> b) & m,
-                             l.sign};
+                             l.sign && b == 0};
         const std::uint64_t v = l.sign ? static_cast<std::uint64_t>(a >> b) : (l.bits & m) >> b;
         return Int_value{v & m, l.sign};
     }
@@ -735,47 +737,10 @@ bool any_node(const Node& n, const std::function<bool(const Node&)>& test) {
     return false;
 }
 
-// A binary node of one of the operators with a child the test holds for.
-bool operator_with_child(const Node& tree, std::initializer_list<const char*> operators,
-                         const std::function<bool(const Node&)>& child) {
-    return any_node(tree, [&](const Node& n) {
-        if (n.kind != Kind::binary) return false;
-        bool listed = false;
-        for (const char* op : operators) listed |= n.text == op;
-        return listed && (child(n.children[0]) || child(n.children[1]));
-    });
-}
-
 // A constant the 16-bit unit would cut: the rules say what happens, but no program means it.
 bool has_wide_constant(const Node& tree) {
     return any_node(tree, [](const Node& n) {
         return n.kind == Kind::constant && (n.integer < -32768 || n.integer > 65535);
-    });
-}
-
-// A literal from 2^31 up beside "/" or "//": the signed members still read it as a negative
-// 32-bit value (README).
-bool divides_by_large_literal(const Node& tree) {
-    return operator_with_child(tree, {"/", "//"}, [](const Node& c) {
-        return c.kind == Kind::constant && c.integer >= 2147483648LL;
-    });
-}
-
-// A signed procedure's or built-in's result beside "&", "|" or "^" in a 32-bit unit: a single
-// operation widens it with zeros, a longer expression by its sign (README).
-bool signed_builtin_in_wide_bitwise(const Node& tree) {
-    return operator_with_child(tree, {"&", "|", "^"}, [](const Node& c) {
-        return c.kind == Kind::call && is_signed(c.type);
-    });
-}
-
-// Two constants shifted, a minus on the left, inside a 32-bit unit: the fold is right but the
-// operations after it read its value with the sign of the literal (README).
-bool shifts_negative_constant_pair(const Node& tree) {
-    return any_node(tree, [](const Node& n) {
-        return n.kind == Kind::binary && (n.text == "<<" || n.text == ">>") &&
-               n.children[0].kind == Kind::constant && n.children[1].kind == Kind::constant &&
-               n.children[0].integer < 0;
     });
 }
 
@@ -837,9 +802,6 @@ std::vector<Case> draw_cases(const Operand_set& operands, std::uint32_t seed, in
         if (!has_operand(tree)) continue;
         const int width = working_width(tree, destination);
         if (width == 16 && has_wide_constant(tree)) continue;
-        if (width == 32 && divides_by_large_literal(tree)) continue;
-        if (width == 32 && signed_builtin_in_wide_bitwise(tree)) continue;
-        if (width == 32 && shifts_negative_constant_pair(tree)) continue;
         if ((width == unit_float || width == unit_double) && folds_real_constant_pair(tree))
             continue;
         if ((width == 16 && !options.word_units) || (width == 32 && !options.dword_units) ||
