@@ -380,6 +380,9 @@ TEST(ExpressionValues, MendedIntegerShapesRunOnEveryDevice) {
         {"-2 // D", Type::sdword, -2},
         {"-(V - 1) // -(B + 1)", Type::sdword, 11},
         {"-(V - 1) // -(S + 7)", Type::sword, 2},
+        // The 16-bit divide's own quotient, in a 32-bit unit too.
+        {"Psw(-32768) / -1", Type::sdword, -32768},
+        {"Psw(-32767) / -1", Type::sdword, 32767},
     };
     Lines program = page_head;
     program.insert(program.end(), {"Proc Pub(Pa As Byte), Byte", "    Result = Pa", "EndProc",

@@ -154,6 +154,14 @@ std::optional<Int_value> integer_binary(const std::string& op, const Node& ln, I
         // "The signs of / and //": both operands by their own values, the quotient truncated
         // toward zero, the remainder with the dividend's sign.
         if (b == 0) return std::nullopt;
+        // "The signs of / and //": two operands of 16 bits divide in 16 bits, so -32768 / -1
+        // is -32768 in a 32-bit unit too.
+        const auto narrow = [](const Node& x, std::int64_t v) {
+            if (x.kind == Node::Kind::constant) return v >= -32768 && v <= 65535;
+            return is_leaf(x) && bits_of(x.type) <= 16;
+        };
+        if (op == "/" && a == -32768 && b == -1 && narrow(ln, a) && narrow(rn, b))
+            return cut(-32768);
         return cut(op == "/" ? a / b : a % b);
     }
     if (op == "&" || op == "|" || op == "^") {
@@ -234,19 +242,18 @@ bool is_zero_constant(const Node& n) {
            (n.kind == Kind::real_constant && std::strtod(n.text.c_str(), nullptr) == 0);
 }
 
-// A float variable, element or result, and a byte or sbyte variable: a byte element or result
-// is loaded at the working width first.
+// A float variable, element or result, and a byte or sbyte variable, element or result.
 bool is_float_operand(const Node& n) {
     return is_leaf(n) && n.kind != Kind::real_constant && n.type == Type::float32;
 }
 
 bool is_byte_operand(const Node& n) {
-    return n.kind == Kind::variable && bits_of(n.type) == 8;
+    return is_leaf(n) && n.kind != Kind::constant && bits_of(n.type) == 8;
 }
 
 // "Integers meeting floats and doubles": a product of a real value and the constant 0 is +0; a
-// byte or sbyte variable times a float is worked out in single precision, and in a double unit
-// in single or double precision.
+// byte or sbyte times a float is worked out in single precision, and in a double unit in single
+// or double precision.
 template <typename R> std::optional<R> real_product(const Node& n, R l, R r) {
     const Node& a = n.children[0];
     const Node& b = n.children[1];
@@ -744,17 +751,15 @@ bool has_wide_constant(const Node& tree) {
     });
 }
 
-// Two constants side by side in a float or double unit, one with a decimal point: the compiler
-// folds them with roundings of its own, which can differ in the last place (README).
+// Two constants side by side in a float or double unit: the compiler folds them to 15
+// significant digits, with roundings of its own, which can differ in the last place (README).
 bool folds_real_constant_pair(const Node& tree) {
     return any_node(tree, [](const Node& n) {
         if (n.kind != Kind::binary) return false;
         const auto constant = [](const Node& c) {
             return c.kind == Kind::constant || c.kind == Kind::real_constant;
         };
-        return constant(n.children[0]) && constant(n.children[1]) &&
-               (n.children[0].kind == Kind::real_constant ||
-                n.children[1].kind == Kind::real_constant);
+        return constant(n.children[0]) && constant(n.children[1]);
     });
 }
 
