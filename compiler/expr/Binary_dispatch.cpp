@@ -289,6 +289,9 @@ bool divide_unsigned_dword_by_negative_constant(Operation_record& record) {
     if (record.combination.left != K::D || record.left_type != type_dword ||
         record.right_type != type_negative_constant || record.combination.right != K::C)
         return false;
+    // Into a float or a double the division is the real one, which converts the dword by its
+    // own value.
+    if (record.combination.dest == K::F || record.combination.dest == K::X) return false;
     const std::string& name = record.left_text;
     if (name.empty() || is_symbol_signed(name) || is_compiler_temporary(name)) return false;
     const std::uint32_t value = constant_operand_value(record.right_text);

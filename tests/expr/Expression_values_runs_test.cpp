@@ -380,6 +380,9 @@ TEST(ExpressionValues, MendedIntegerShapesRunOnEveryDevice) {
         {"-2 // D", Type::sdword, -2},
         {"-(V - 1) // -(B + 1)", Type::sdword, 11},
         {"-(V - 1) // -(S + 7)", Type::sword, 2},
+        // An unsigned dword by a negative constant into a double divides as doubles do: the
+        // bits of -428571428.571...
+        {"D / -7", Type::float64, static_cast<std::int64_t>(0xC1B98B7B24924925ULL)},
         // The 16-bit divide's own quotient, in a 32-bit unit too.
         {"Psw(-32768) / -1", Type::sdword, -32768},
         {"Psw(-32767) / -1", Type::sdword, 32767},
@@ -409,8 +412,8 @@ TEST(ExpressionValues, MendedIntegerShapesRunOnEveryDevice) {
         ASSERT_TRUE(run.ok()) << device;
         for (std::size_t i = 0; i < std::size(rows); ++i) {
             const int bits = values::bits_of(rows[i].destination);
-            const std::uint64_t expected =
-                static_cast<std::uint64_t>(rows[i].value) & ((1ULL << bits) - 1);
+            const std::uint64_t expected = static_cast<std::uint64_t>(rows[i].value) &
+                                           (bits == 64 ? ~0ULL : (1ULL << bits) - 1);
             EXPECT_EQ(read_bits(run, "M" + std::to_string(i), rows[i].destination), expected)
                 << rows[i].statement << " on " << device;
         }
