@@ -7,6 +7,7 @@
 #include "compiler/emit/Bit_emitters.h"
 #include "compiler/emit/Branches.h"
 #include "compiler/emit/Calls_and_gotos.h"
+#include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
 #include "compiler/emit/Output_primitives.h"
@@ -805,13 +806,21 @@ bool compile_number_input_item(const std::string& routine_base, std::uint8_t tim
     case type_dword:
         move_dword_to_dword(w2, text);
         break;
+    // A decimal number read with its minus sign is a two's complement result: a float or a
+    // double takes it signed; a hexadecimal or binary one is a bit pattern, taken unsigned.
     case type_float:
         warn_rounded(true, true, item);
-        convert_dword_to_float(w2, text);
+        if (b.word == "DEC")
+            convert_dword_to_float_twos_complement(w2, text);
+        else
+            convert_dword_to_float(w2, text);
         break;
     case type_double:
         warn_rounded(true, true, item);
-        convert_dword_to_double(w2, text);
+        if (b.word == "DEC")
+            convert_dword_to_double_twos_complement(w2, text);
+        else
+            convert_dword_to_double(w2, text);
         break;
     case type_bit:
         move_byte_to_bit(w2, text, static_cast<std::uint8_t>(current_symbol_aux & 0xFF));

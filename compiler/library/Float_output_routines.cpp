@@ -72,6 +72,23 @@ void emit_ends(const std::string& end_label, const std::string& prefix) {
     lib_emit_bra(prefix + "__fail_");
 }
 
+// The adjustment moves an odd product up one unit, so a fraction just below one (0.99999988)
+// gives the largest product below ten and then ten itself, whose digit would print as 0 with
+// its carry lost. A fraction below one makes a product below ten: ten is taken back to the
+// largest value below it, so the digit is 9 and the fraction left goes on with the 9s the value
+// holds. Only the exact ten is caught: infinities and NaNs stay as the conversions take them.
+void emit_product_below_ten(bool is_double) {
+    if (is_double) {
+        lib_emit_instructions({"Mov.w #16420,W4", "Cp.w W3,W4", "Bra NZ,4f", "Ior.w W2,W1,W4",
+                               "Ior.w W4,W0,W4", "Bra NZ,4f", "Setm.w W0", "Setm.w W1", "Setm.w W2",
+                               "Mov.w #16419,W3"});
+    } else {
+        lib_emit_instructions({"Mov.w #16672,W2", "Cp.w W1,W2", "Bra NZ,4f", "Cp0.w W0",
+                               "Bra NZ,4f", "Setm.w W0", "Mov.w #16671,W1"});
+    }
+    lib_emit_label("4");
+}
+
 } // namespace
 
 // W13:W12 holds the magnitude, then the fraction left; W8 counts the places down.
@@ -100,6 +117,7 @@ void write_out_float_routine() {
     lib_emit_call("___mulsf3");
     lib_emit_instruction("Mov.d W0,W12");
     lib_emit_call("__nearestf");
+    emit_product_below_ten(false);
     lib_emit_instruction("Mov.d W0,W12");
     lib_emit_call("___fixunssfsi");
     emit_digit_of_product();
@@ -140,6 +158,7 @@ void write_out_double_routine() {
         {"Push.w W8", "Mov.w #0,W0", "Mov.w #0,W1", "Mov.w #0,W2", "Mov.w #16420,W3"});
     lib_emit_call("___muldf3");
     lib_emit_call("__nearestl");
+    emit_product_below_ten(true);
     lib_emit_instructions({"Push.d W0", "Push.d W2"});
     lib_emit_call("___fixunsdfsi");
     emit_digit_of_product();

@@ -2,7 +2,9 @@
 // The float and double output routines: an optional minus sign, the integral part in decimal
 // through __out__dec32, and, when W8's low byte asks for places, a point and that many
 // fractional digits, each the integer part of the fraction times ten after the library's
-// nearest-value adjustment (the last digit is cut, never rounded).
+// nearest-value adjustment (the last digit is cut, never rounded). An adjustment that would
+// make a product of exactly ten is taken back below ten, so a value whose digits are 9s below
+// the cut prints those 9s (0.99999988 with three places prints 0.999, not 0.000).
 //
 // __out__float takes the single in W3:W2, __out__double the double in W5:W4:W3:W2. Both use
 // W12 and W13 for their own data and keep the string sink's pointer in PP0 meanwhile, so the

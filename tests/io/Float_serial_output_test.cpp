@@ -35,13 +35,14 @@ const Strings head = {
     "    Dim FV As Float",    "    Dim XV As Double",
     "    Dim FA[2] As Float", "    Dim Late_Taken As Byte",
     "    FV = -273.15",       "    XV = 123456789.012345",
-    "    FA[1] = 0.1",
+    "    FA[1] = 0.1",        "    Dim FN As Float",
+    "    FN = 0.99999988",
 };
 
 // The items and the lines they print, one number a line.
 const std::string items =
     "Dec2 FV, 13, Dec XV, 13, Dec6 XV, 13, Dec1 FA[1], 13, Dec3 FV * 2.0, 13, Dec10 -XV, 13, "
-    "Dec2 DSQR(XV), 13, Dec 3.25, 13, FV, 13";
+    "Dec2 DSQR(XV), 13, Dec 3.25, 13, Dec3 FN, 13, FV, 13";
 const Strings printed = {
     float_text(-273.15f, 2),
     double_text(123456789.012345, 3),
@@ -55,6 +56,7 @@ const Strings printed = {
                                 2);
     }(),
     "3.250",
+    "0.999", // its 9s cut, not the 0.000 of a lost carry
     // A float without a modifier goes as its four bytes.
 };
 

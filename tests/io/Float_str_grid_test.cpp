@@ -127,8 +127,7 @@ Program grid() {
     return p;
 }
 
-TEST(FloatStrGrid, EveryCountAndOperandKindAsTheModelOnEveryDevice) {
-    const Program p = grid();
+void expect_strings_on_every_device(const Program& p) {
     const std::vector<std::string> source = p.source({
         "    Declare Stack_Size = 100",
         "    Dim FV As Float",
@@ -154,6 +153,48 @@ TEST(FloatStrGrid, EveryCountAndOperandKindAsTheModelOnEveryDevice) {
         }
         EXPECT_EQ(m.w(15), 0x800);
     }
+}
+
+TEST(FloatStrGrid, EveryCountAndOperandKindAsTheModelOnEveryDevice) {
+    expect_strings_on_every_device(grid());
+}
+
+// Values whose digits run on in 9s below every cut (the adjustment takes the first product
+// up to ten), and a value stored as the next integer, with DEC1 to DEC6: the model's text and
+// the value's digits cut.
+TEST(FloatStrGrid, NinesBelowTheCutPrintAsNines) {
+    struct Nines {
+        const char* text;
+        double value;
+        const char* float_digits;  // the float's digits, cut after six places
+        const char* double_digits; // the double's
+    };
+    const Nines nines[] = {
+        {"0.99999988", 0.99999988, "0.999999", "0.999999"},
+        {"-0.9999999", -0.9999999, "-0.999999", "-0.999999"},
+        {"99.99999", 99.99999, "99.999992", "99.999989"},
+        {"0.999999999", 0.999999999, "1.000000", "0.999999"},
+    };
+    Program p;
+    for (const Nines& n : nines) {
+        p.statement(std::string("FV = ") + n.text);
+        p.statement(std::string("XV = ") + n.text);
+        const std::string float_digits = n.float_digits;
+        const std::string double_digits = n.double_digits;
+        for (int places = 1; places <= 6; ++places) {
+            const std::string dec = "DEC" + std::to_string(places) + " ";
+            const std::string f = model_out_float(fbits(static_cast<float>(n.value)), places);
+            const std::string d = model_out_double(dbits(n.value), places);
+            const auto cut = [&](const std::string& digits) {
+                return digits.substr(0, digits.size() - 6 + static_cast<std::size_t>(places));
+            };
+            EXPECT_EQ(f, cut(float_digits)) << "the model, float " << n.text << " " << places;
+            EXPECT_EQ(d, cut(double_digits)) << "the model, double " << n.text << " " << places;
+            p.add(dec + "FV", f);
+            p.add(dec + "XV", d);
+        }
+    }
+    expect_strings_on_every_device(p);
 }
 
 } // namespace

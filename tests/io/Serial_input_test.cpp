@@ -329,3 +329,107 @@ TEST(SerialInput, AnElementWithAComputedIndexStoresTheByte) {
     EXPECT_EQ(run.state().peek_byte(ar + 1), 'q');
     EXPECT_EQ(run.state().peek_byte(ar + 3), 'r');
 }
+
+namespace {
+
+// A number read by DEC into each destination kind: what is typed and the bytes it leaves.
+struct Signed_row {
+    std::string type;
+    std::string modifier;
+    std::string typed;
+    Bytes bytes;
+};
+
+const std::vector<Signed_row>& signed_rows() {
+    static const std::vector<Signed_row> rows = {
+        {"Float", "Dec", "-42 ", bytes_of(-42.0f)},
+        {"Double", "Dec", "-7 ", bytes_of(-7.0)},
+        {"Float", "Dec", "  -1234567,", bytes_of(-1234567.0f)},
+        {"Double", "Dec", "-2147483648 ", bytes_of(-2147483648.0)},
+        {"Float", "Dec", "1234567 ", bytes_of(1234567.0f)},
+        {"Double", "Dec", "2147483647 ", bytes_of(2147483647.0)},
+        {"Double", "Dec3", "-999", bytes_of(-999.0)},
+        // The integer destinations keep the two's complement; a hexadecimal number into a
+        // float is a bit pattern, unsigned.
+        {"Word", "Dec", "-42 ", {0xD6, 0xFF}},
+        {"Dword", "Dec", "-42 ", {0xD6, 0xFF, 0xFF, 0xFF}},
+        {"Byte", "Dec", "-1 ", {0xFF}},
+        {"Float", "Hex", "FFFFFF00 ", bytes_of(4294967040.0f)},
+    };
+    return rows;
+}
+
+} // namespace
+
+// HSERIN, HRSIN2, RSIN and SERIN read a decimal number with its minus sign into floats and
+// doubles as the signed number typed, on the three devices: each channel in turn, typed after
+// the one before has been read.
+TEST(SerialInput, ADecimalNumberIntoAFloatOrADoubleKeepsItsSign) {
+    const std::vector<Signed_row>& rows = signed_rows();
+    const Channel channels[] = {{"_1", "HSERIN [%]", ""},
+                                {"_2", "HRSIN2 %", ""},
+                                {"_R", "RSIN %", ""},
+                                {"_S", "SERIN PORTB.7, 84, [%]", ""}};
+    Strings program = {"    Declare Xtal = 32",         "    Declare Hserial_Baud = 9600",
+                       "    Declare Hserial2_Baud = 9600", "    Declare Serial_Baud = 9600",
+                       "    Declare Rsin_Pin PORTB.6",  "    Declare Rsin_Mode TRUE"};
+    const auto name = [](std::size_t k, const std::string& suffix) {
+        return "N" + std::to_string(k) + suffix;
+    };
+    for (const Channel& c : channels)
+        for (std::size_t k = 0; k < rows.size(); ++k)
+            program.push_back("    Dim " + name(k, c.suffix) + " As " + rows[k].type);
+    std::string typed;
+    for (const Signed_row& r : rows) typed += r.typed;
+    for (const Channel& c : channels) {
+        std::string list;
+        for (std::size_t k = 0; k < rows.size(); ++k)
+            list += (k == 0 ? "" : ", ") + rows[k].modifier + " " + name(k, c.suffix);
+        std::string statement = c.statement;
+        statement.replace(statement.find('%'), 1, list);
+        program.push_back("    " + statement);
+    }
+    program.push_back("    Stop");
+
+    const terminal::Typing typing{.baud = 9600, .gap_bits = 1};
+    const auto frames_cycles = static_cast<std::uint64_t>(
+        static_cast<double>(typed.size()) * 11 * terminal::typing_cycles_per_bit(typing, 16e6));
+    const auto start_of = [&](int channel) {
+        return 5000 + static_cast<std::uint64_t>(channel) * (frames_cycles + 20000);
+    };
+    for (const char* device : devices) {
+        SCOPED_TRACE(device);
+        std::unique_ptr<terminal::Pin_typist> rsin_typist;
+        std::unique_ptr<terminal::Pin_typist> serin_typist;
+        const Compiled_run run =
+            compile_and_run(program, device, {.max_cycles = 40'000'000}, [&](sim::Machine& m) {
+                terminal::Typing t = typing;
+                t.start = start_of(0);
+                terminal::type_on_uart(m, 1, typed, t);
+                t.start = start_of(1);
+                terminal::type_on_uart(m, 2, typed, t);
+                rsin_typist = std::make_unique<terminal::Pin_typist>(m, sim::Pin{'B', 6});
+                t.start = start_of(2);
+                rsin_typist->type(typed, t);
+                serin_typist = std::make_unique<terminal::Pin_typist>(m, sim::Pin{'B', 7});
+                t.start = start_of(3);
+                serin_typist->type(typed, t);
+            });
+        ASSERT_TRUE(run.built) << ::testing::PrintToString(run.errors);
+        ASSERT_EQ(run.stop.kind, sim::Stop_kind::self_loop);
+        const sim::Machine& m = run.state();
+        for (const Channel& c : channels)
+            for (std::size_t k = 0; k < rows.size(); ++k) {
+                const auto at = m.symbol(name(k, c.suffix));
+                ASSERT_TRUE(at) << name(k, c.suffix);
+                Bytes got;
+                for (std::size_t b = 0; b < rows[k].bytes.size(); ++b)
+                    got.push_back(m.peek_byte(static_cast<std::uint16_t>(*at + b)));
+                EXPECT_EQ(got, rows[k].bytes)
+                    << c.statement << ": " << rows[k].modifier << " into a " << rows[k].type
+                    << " typed \"" << rows[k].typed << "\"";
+            }
+        run.machine->board().detach(*rsin_typist);
+        run.machine->board().detach(*serin_typist);
+    }
+}

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -233,6 +234,113 @@ TEST_F(FloatOutputRoutines, EdgeCasesAndOutOfRangeGoldens) {
             row.is_double ? model_out_double(row.bits, row.places)
                           : model_out_float(static_cast<std::uint32_t>(row.bits), row.places);
         EXPECT_EQ(model, row.text) << "the model, " << std::hex << row.bits;
+    }
+}
+
+// The printed number held to the value itself, apart from the model: the sign and the
+// integral digits are the value's, and the places are its fraction cut, short of it by less
+// than one unit of the last place and above it by no more than the nearest-value adjustment
+// reaches (a few units of the format's last bit). Empty when the text keeps to that.
+std::string cut_fault(const std::string& text, double value, int places, double reach) {
+    const bool negative = std::signbit(value);
+    const double magnitude = std::fabs(value);
+    const std::string sign = negative ? "-" : "";
+    const std::string integral =
+        sign + std::to_string(static_cast<std::uint64_t>(std::trunc(magnitude)));
+    if (text.compare(0, integral.size(), integral) != 0) return "integral part";
+    if (text.size() != integral.size() + 1 + static_cast<std::size_t>(places) ||
+        text[integral.size()] != '.')
+        return "places";
+    std::uint64_t digits = 0;
+    double unit = 1;
+    for (std::size_t k = integral.size() + 1; k < text.size(); ++k) {
+        digits = digits * 10 + static_cast<std::uint64_t>(text[k] - '0');
+        unit /= 10;
+    }
+    const double printed = static_cast<double>(digits) * unit;
+    const double fraction = magnitude - std::trunc(magnitude);
+    if (printed > fraction + reach) return "above the value";
+    if (printed <= fraction - unit - reach) return "short of the cut by a unit or more";
+    return "";
+}
+
+// Values whose digits run on in 9s below the cut (the adjustment takes the first product up to
+// ten), the largest values below powers of ten, their negatives, and a few ordinary ones, with
+// one to six places: the text as the model writes it and within the cut of the value itself.
+TEST_F(FloatOutputRoutines, NinesBelowTheCutPrintAsNinesWithEveryCount) {
+    const std::vector<float> floats = {
+        0.99999988f, 0.99999994f, 9.9999990f,   99.99999f,    999.9999f,     9999.999f,
+        -0.9999999f, -9.999999f,  -99.99999f,   0.099999994f, 0.0099999998f, 1.9999999f,
+        0.49999997f, 0.999999f,   65535.99f,    7.9999995f,   1.0f,          10.0f,
+        0.0f,        -0.0f,       0.7f,         0.3f,         0.95f,         123.456f,
+        0.99999999f, 9.99999999f, -0.99999999f, 8388607.5f,
+    };
+    const std::vector<double> doubles = {
+        0.99999988,
+        std::nextafter(1.0, 0.0),
+        1.0 - 0x1p-52,
+        std::nextafter(10.0, 0.0),
+        std::nextafter(100.0, 0.0),
+        std::nextafter(1000.0, 0.0),
+        9.9999990,
+        99.99999,
+        -0.9999999,
+        -std::nextafter(1.0, 0.0),
+        -std::nextafter(10.0, 0.0),
+        std::nextafter(0.1, 0.0),
+        std::nextafter(2.0, 0.0),
+        0.999999999999999,
+        4294967295.9999995,
+        1.0,
+        0.0,
+        0.7,
+        0.3,
+        123.456,
+        0.99999999999999999,
+    };
+    Generated_program p = program(false);
+    int failures = 0;
+    const auto check = [&](bool is_double, std::uint64_t bits, double value, int places) {
+        const Outcome out = run(p, is_double, bits, places);
+        const std::string model = is_double
+                                      ? model_out_double(bits, places)
+                                      : model_out_float(static_cast<std::uint32_t>(bits), places);
+        const std::string fault = cut_fault(out.text, value, places, is_double ? 1e-14 : 1e-6);
+        if ((out.text != model || !fault.empty() || !out.faults.empty()) && failures++ < 20)
+            ADD_FAILURE() << (is_double ? "double " : "float ") << std::hex << bits << std::dec
+                          << " with " << places << " places: \"" << out.text << "\", the model \""
+                          << model << "\"; " << fault << out.faults;
+    };
+    for (int places = 1; places <= 6; ++places) {
+        for (const float f : floats) check(false, fbits(f), f, places);
+        for (const double d : doubles) check(true, dbits(d), d, places);
+    }
+
+    // The texts the routines wrote with the carry of ten lost ("0.000"), and values stored as
+    // the next integer, whose carry the integral part holds.
+    struct Row {
+        bool is_double;
+        std::uint64_t bits;
+        int places;
+        const char* text;
+    };
+    const Row rows[] = {
+        {false, fbits(0.99999988f), 3, "0.999"},
+        {false, fbits(0.99999988f), 1, "0.9"},
+        {false, fbits(0.99999988f), 6, "0.999999"},
+        {false, fbits(9.9999990f), 3, "9.999"},
+        {false, fbits(99.99999f), 3, "99.999"},
+        {false, fbits(-0.9999999f), 3, "-0.999"},
+        {true, dbits(std::nextafter(1.0, 0.0)), 6, "0.999999"},
+        {true, dbits(-std::nextafter(1.0, 0.0)), 2, "-0.99"},
+        {true, dbits(std::nextafter(10.0, 0.0)), 4, "9.9999"},
+        {false, fbits(0.99999999f), 3, "1.000"},
+        {false, fbits(-9.99999999f), 2, "-10.00"},
+        {true, dbits(0.99999999999999999), 3, "1.000"},
+    };
+    for (const Row& row : rows) {
+        const Outcome out = run(p, row.is_double, row.bits, row.places);
+        EXPECT_EQ(out.text, row.text) << std::hex << row.bits << " " << row.places;
     }
 }
 

@@ -14,6 +14,9 @@ namespace {
 
 constexpr std::uint32_t ten_float = 0x41200000u;
 constexpr std::uint64_t ten_double = 0x4024000000000000u;
+// The largest values below ten: an adjusted product of ten is taken back to them.
+constexpr std::uint32_t below_ten_float = 0x411FFFFFu;
+constexpr std::uint64_t below_ten_double = 0x4023FFFFFFFFFFFFu;
 
 // __out__dec32 with no count: the significant digits, 0 as one zero.
 std::string decimal(std::uint32_t value) {
@@ -62,7 +65,8 @@ std::string model_out_float(std::uint32_t x, int places) {
     text += '.';
     std::uint32_t fraction = split.fraction;
     for (int k = 0; k < places; ++k) {
-        const std::uint32_t product = model_nearestf(reference_mul(fraction, ten_float));
+        std::uint32_t product = model_nearestf(reference_mul(fraction, ten_float));
+        if (product == ten_float) product = below_ten_float;
         text += digit_of(fixunssfsi(product));
         fraction = modff(product).fraction;
     }
@@ -78,7 +82,8 @@ std::string model_out_double(std::uint64_t x, int places) {
     text += '.';
     std::uint64_t fraction = split.fraction;
     for (int k = 0; k < places; ++k) {
-        const std::uint64_t product = model_nearestl(reference_dmul(fraction, ten_double));
+        std::uint64_t product = model_nearestl(reference_dmul(fraction, ten_double));
+        if (product == ten_double) product = below_ten_double;
         text += digit_of(model_fixunsdfsi(product));
         fraction = reference_dmodf(product).fraction;
     }
