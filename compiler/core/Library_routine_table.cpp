@@ -23,6 +23,11 @@ namespace {
 // written. The label therefore reaches the first (character LCD) block, whose flag stands for
 // both forms. __MathError, the lookup tables and the start-up code follow the last block; they
 // have no required flag and are not in the table.
+//
+// The floating-point entries that code calls carry their stack need (see
+// Library_routine_block), measured in the simulator over their deepest paths; the helpers
+// only they reach (unpacking, packing, the shared comparison and chop, __dmodrem under the
+// double remainders) are counted in those entries and carry none of their own.
 // clang-format off
 constexpr Library_routine_block routine_blocks[] = {
     // Tone generation (DTMFOUT, FREQOUT)
@@ -138,31 +143,40 @@ constexpr Library_routine_block routine_blocks[] = {
     {"fix8__mult"}, {"fix8__div"},
     // Float maths functions; the arc sine entry falls into the text it shares with the arc
     // cosine, one block
-    {"__powf"}, {"__log10f"}, {"__logf"}, {"__acosf"}, {"__asinf", "__asinacosf"}, {"__atan2f"},
-    {"__atanf"}, {"__tanf"}, {"__cosf"}, {"__sinf"}, {"__sincosf"}, {"__sqrtf"}, {"__expf"},
-    {"_float__rounding_"}, {"__floorf"}, {"__ceilf"}, {"__nearestf"},
+    {{"__powf"}, 78}, {{"__log10f"}, 52}, {{"__logf"}, 48}, {{"__acosf"}, 44},
+    {{"__asinf", "__asinacosf"}, 44}, {{"__atan2f"}, 58}, {{"__atanf"}, 44}, {{"__tanf"}, 60},
+    {{"__cosf"}, 48}, {{"__sinf"}, 48}, {{"__sincosf"}, 48}, {{"__sqrtf"}, 18}, {{"__expf"}, 44},
+    {{"_float__rounding_"}, 40}, {{"__floorf"}, 32}, {{"__ceilf"}, 32}, {{"__nearestf"}, 18},
     // Float comparisons
-    {"___bnesf2"}, {"___beqsf2"}, {"___bgesf2"}, {"___blesf2"}, {"___bgtsf2"}, {"___bltsf2"},
-    {"___nesf2"}, {"___eqsf2"}, {"___gesf2"}, {"___lesf2"}, {"___gtsf2"}, {"___ltsf2"},
+    {{"___bnesf2"}, 26}, {{"___beqsf2"}, 26}, {{"___bgesf2"}, 26}, {{"___blesf2"}, 26},
+    {{"___bgtsf2"}, 26}, {{"___bltsf2"}, 26}, {{"___nesf2"}, 22}, {{"___eqsf2"}, 22},
+    {{"___gesf2"}, 22}, {{"___lesf2"}, 22}, {{"___gtsf2"}, 22}, {{"___ltsf2"}, 22},
     {"__fcompare"},
     // Float arithmetic and conversions; the modulus entry and the remainder text are one block
-    {"___modsf3", "__fmodrem"}, {"___modff"}, {"___floatuisf"}, {"___subsf3"}, {"___addsf3"},
-    {"___divsf3"}, {"___mulsf3"}, {"___fixsfsi"}, {"___fixunssfsi"}, {"__s08_Float32_"},
-    {"__s16_Float32_"}, {"__u08_Float32_"}, {"__u16_Float32_"}, {"___floatsisf"}, {"___truncdfsf2"},
-    {"___extendsfdf2"}, {"__frexpf"}, {"__fchop"}, {"__ldexpf"}, {"__funpack2"}, {"__funpack"},
-    {"__fpack"}, {"__fPropagateNaN"},
+    {{"___modsf3", "__fmodrem"}, 48}, {{"___modff"}, 28}, {{"___floatuisf"}, 36},
+    {{"___subsf3"}, 28}, {{"___addsf3"}, 28}, {{"___divsf3"}, 28}, {{"___mulsf3"}, 28},
+    {{"___fixsfsi"}, 12}, {{"___fixunssfsi"}, 12}, {{"__s08_Float32_"}, 20},
+    {{"__s16_Float32_"}, 20}, {{"__u08_Float32_"}, 20}, {{"__u16_Float32_"}, 20},
+    {{"___floatsisf"}, 20}, {{"___truncdfsf2"}, 46}, {{"___extendsfdf2"}, 16}, {{"__frexpf"}, 8},
+    {"__fchop"}, {{"__ldexpf"}, 8}, {"__funpack2"}, {"__funpack"}, {"__fpack"},
+    {"__fPropagateNaN"},
     // Double maths functions
-    {"__sinl"}, {"__cosl"}, {"__sincosfl"}, {"__acosl"}, {"__asinl"}, {"__asinacosfl"}, {"__tanl"},
-    {"__atan2l"}, {"__atanl"}, {"__powl"}, {"__expl"}, {"__log10l"}, {"__logl"}, {"__sqrtl"},
-    {"_double__rounding_"}, {"__nearestl"}, {"__ceill"}, {"__floorl"}, {"__fmodl"}, {"__moddf"},
+    {{"__sinl"}, 100}, {{"__cosl"}, 100}, {{"__sincosfl"}, 100}, {{"__acosl"}, 100},
+    {{"__asinl"}, 100}, {{"__asinacosfl"}, 100}, {{"__tanl"}, 102}, {{"__atan2l"}, 118},
+    {{"__atanl"}, 100}, {{"__powl"}, 156}, {{"__expl"}, 92}, {{"__log10l"}, 104}, {{"__logl"}, 100},
+    {{"__sqrtl"}, 42}, {{"_double__rounding_"}, 86}, {{"__nearestl"}, 38}, {{"__ceill"}, 70},
+    {{"__floorl"}, 70}, {{"__fmodl"}, 72}, {{"__moddf"}, 66},
     // Double arithmetic, conversions and comparisons; the comparison entries that share one
     // text are one block
-    {"___moddf3"}, {"__dmodrem"}, {"___divdf3"}, {"___muldf3"}, {"___subdf3"}, {"___adddf3"},
-    {"___fixdfsi"}, {"___fixunsdfsi"}, {"__s08_Double_"}, {"__s16_Double_"}, {"___floatsidf"},
-    {"___floatdidf"}, {"__u08_Double_"}, {"__u16_Double_"}, {"__u32_Double_"}, {"___floatundidf"},
-    {"___nedf2"}, {"___gtdf2", "___gedf2"}, {"___eqdf2", "___ltdf2", "___ledf2"}, {"__dcompare"},
-    {"__dchop"}, {"__frexpl"}, {"__ldexpl"}, {"__dunpack2"}, {"__dunpack"}, {"__dpack"},
-    {"__dtype"}, {"__dPropagateNaN"},
+    {{"___moddf3"}, 130}, {"__dmodrem"}, {{"___divdf3"}, 66}, {{"___muldf3"}, 66},
+    {{"___subdf3"}, 66}, {{"___adddf3"}, 66}, {{"___fixdfsi"}, 38}, {{"___fixunsdfsi"}, 38},
+    {{"__s08_Double_"}, 26}, {{"__s16_Double_"}, 26}, {{"___floatsidf"}, 26},
+    {{"___floatdidf"}, 26}, {{"__u08_Double_"}, 20}, {{"__u16_Double_"}, 20},
+    {{"__u32_Double_"}, 20}, {{"___floatundidf"}, 20}, {{"___nedf2"}, 38},
+    {{"___gtdf2", "___gedf2"}, 38}, {{"___eqdf2", "___ltdf2", "___ledf2"}, 38},
+    {"__dcompare"}, {"__dchop"}, {{"__frexpl"}, 42}, {{"__ldexpl"}, 42},
+    {"__dunpack2"}, {"__dunpack"}, {"__dpack"}, {"__dtype"},
+    {"__dPropagateNaN"},
     // Remote-control input
     {"__sonyin_"},
 };
@@ -245,6 +259,21 @@ void clear_support_routine_flags() {
         const std::size_t block = known_routine_index(label);
         if (block < routine_required_flag.size()) routine_required_flag[block] = 0;
     }
+}
+
+std::uint16_t library_routine_stack_need(std::string_view label) {
+    return Library_routine_table[known_routine_index(label)].stack_need;
+}
+
+int deepest_required_routine() {
+    int deepest = -1;
+    for (std::size_t block = 0; block < routine_required_flag.size(); ++block) {
+        if (routine_required_flag[block] != 1 || routine_suppress_flag[block] != 0) continue;
+        const std::uint16_t need = Library_routine_table[block].stack_need;
+        if (need != 0 && (deepest < 0 || need > Library_routine_table[deepest].stack_need))
+            deepest = static_cast<int>(block);
+    }
+    return deepest;
 }
 
 std::size_t library_routine_count() {

@@ -11,9 +11,21 @@
 #include <vector>
 
 // One routine block: its entry labels in the order they are written (labels that fall into
-// each other or share one text share the block); unused slots are empty.
+// each other or share one text share the block); unused slots are empty. stack_need is the
+// most the block's deepest path takes below its caller's stack pointer, in bytes, the call's
+// return address and everything the routines it calls take included; 0 for the blocks not
+// counted (the shallow ones outside the floating-point families, whose needs stay well within
+// the room the default stack leaves them).
 struct Library_routine_block {
+    constexpr Library_routine_block(std::string_view first, std::string_view second = {},
+                                    std::string_view third = {})
+        : labels{first, second, third} {}
+    constexpr Library_routine_block(std::array<std::string_view, 3> block_labels,
+                                    std::uint16_t need)
+        : labels(block_labels), stack_need(need) {}
+
     std::array<std::string_view, 3> labels;
+    std::uint16_t stack_need = 0;
 };
 
 // Every block in writing order; a block precedes the blocks whose required flags it sets.
@@ -62,6 +74,11 @@ void clear_pass_routine_flags();
 // The required flags of the float support routines (__fPropagateNaN, __funpack, __funpack2,
 // __fpack, __fchop, __ldexpf, __fcompare and __frexpf), cleared once per compile instead.
 void clear_support_routine_flags();
+// The block's stack_need; an unknown label throws std::logic_error.
+std::uint16_t library_routine_stack_need(std::string_view label);
+// The required block (suppressed ones left out: the program supplies them) with the largest
+// stack_need, the first in table order among equals; -1 when no required block has one.
+int deepest_required_routine();
 // The number of blocks.
 std::size_t library_routine_count();
 

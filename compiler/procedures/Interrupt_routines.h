@@ -37,9 +37,10 @@ void pop_isr_context(std::int32_t vector);
 void compile_isr_start();
 void compile_isr_end();
 
-// At the end of every pass: stack_size becomes the settings' size and 2 bytes for every word
-// the pass's framings pushed. The next pass start takes the growth back off, so each pass ends
-// with the same size, whether or not (and wherever) the program declares one.
+// At the end of every pass: stack_size becomes the settings' size (grown for the library's
+// routines when none is declared) and 2 bytes for every word the pass's framings pushed. The
+// next pass start takes this growth back off, so each pass ends with the same size, whether or
+// not (and wherever) the program declares one.
 void apply_isr_stack_growth();
 
 // Clears the framing modes and the pushed words, and takes the last pass's growth back off

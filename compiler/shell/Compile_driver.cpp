@@ -19,6 +19,7 @@
 #include "compiler/procedures/Data_tables.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Interrupt_routines.h"
+#include "compiler/procedures/Library_stack_fit.h"
 #include "compiler/procedures/Macros.h"
 #include "compiler/procedures/Procedure_management.h"
 #include "compiler/procedures/Procedure_placement.h"
@@ -172,6 +173,7 @@ void start_pass(int pass, const char* caption) {
 // Walks the program once; false when pass 3 stopped at a misplaced closing word.
 bool walk_program() {
     const bool walked = compile_lines("", "");
+    fit_stack_to_library_routines();
     apply_isr_stack_growth();
     if (!walked) return false;
     show_full_gauge();

@@ -57,6 +57,7 @@
 #include "compiler/procedures/Data_tables.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Interrupt_routines.h"
+#include "compiler/procedures/Library_stack_fit.h"
 #include "compiler/procedures/Macros.h"
 #include "compiler/procedures/Procedure_call_markers.h"
 #include "compiler/procedures/Procedure_management.h"
@@ -140,6 +141,7 @@ void reset_every_unit() {
     reset_declare_settings_state();
     reset_procedure_state();
     reset_interrupt_state();
+    reset_library_stack_fit_state();
     reset_symbol_table_state();
     reset_device_equate_names_state();
     reset_label_state();

@@ -272,6 +272,21 @@ std::string entry_name(const std::string& line) {
 
 } // namespace
 
+// The run instruction by instruction up to the stop loop, the highest W15 seen kept in peak
+// (relative to the stack's base).
+sim::Stop Fp_routine_runner::run_watching_w15(sim::Machine& m, const sim::Run_limits& limits,
+                                              int& peak) const {
+    int highest = m.w(15);
+    for (;;) {
+        if (m.pc() == stop_address_) break;
+        if (m.cycles() >= limits.max_cycles) return sim::Stop{sim::Stop_kind::cycle_limit, {}, m.pc(), {}};
+        if (auto stop = m.step()) return *stop;
+        highest = std::max<int>(highest, m.w(15));
+    }
+    peak = highest - stack_base;
+    return sim::Stop{sim::Stop_kind::self_loop, {}, m.pc(), {}};
+}
+
 Fp_registers float_args(std::uint32_t a, std::uint32_t b) {
     return {{0, static_cast<std::uint16_t>(a)},
             {1, static_cast<std::uint16_t>(a >> 16)},
@@ -355,6 +370,7 @@ Fp_routine_runner::Fp_routine_runner(const std::vector<std::string>& labels,
     machine_ = std::make_unique<sim::Machine>(*target);
     if (!machine_->load_image(linked.image, error)) throw std::runtime_error(error);
     machine_->reset();
+    if (const auto stop = machine_->symbol("__fp_stop")) stop_address_ = *stop;
     for (const std::string& entry : entries) {
         const auto address = machine_->symbol("__fp_call_" + entry);
         if (!address) throw std::runtime_error("no stub for " + entry);
@@ -388,7 +404,8 @@ Fp_call_result Fp_routine_runner::call(std::string_view label, const Fp_register
     sim::Run_limits limits;
     limits.max_cycles = start + 1'000'000; // the limit counts from the machine's start
     limits.stop_on_trap = true;
-    const sim::Stop stop = m.run(limits);
+    int peak = 0;
+    const sim::Stop stop = watch_stack_pointer_ ? run_watching_w15(m, limits, peak) : m.run(limits);
     if (stop.kind != sim::Stop_kind::self_loop)
         throw std::runtime_error(std::string(label) + " did not return (stop at pc " +
                                  hex(stop.pc) +
@@ -399,6 +416,7 @@ Fp_call_result Fp_routine_runner::call(std::string_view label, const Fp_register
 
     Fp_call_result r;
     r.cycles = m.cycles() - start;
+    r.stack_peak_bytes = peak;
     for (int n = 0; n < 16; ++n) r.w[n] = m.w(n);
     r.sr = m.sr();
     // The stub's call puts the return address in the first two words.

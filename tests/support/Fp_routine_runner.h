@@ -62,6 +62,9 @@ struct Fp_call_result {
     std::uint16_t sr = 0;
     std::uint64_t cycles = 0; // from the call to the return
     int stack_words = 0;      // the deepest word written beyond the return address
+    // With the stack pointer watched: the highest W15 reached less W15 before the call, in
+    // bytes (the return address included); 0 otherwise.
+    int stack_peak_bytes = 0;
     bool w14_back = true;
     bool w15_back = true;
     bool canaries_back = true; // every kept register of the contract
@@ -86,6 +89,8 @@ class Fp_routine_runner {
                                          const std::string& test_text = {});
 
     Fp_call_result call(std::string_view label, const Fp_registers& registers);
+    // Calls step by step from then on, following W15 into stack_peak_bytes (slower).
+    void watch_stack_pointer(bool on) { watch_stack_pointer_ = on; }
     // The library text the block loop wrote, as assembled.
     const std::vector<std::string>& library_text() const { return text_; }
     sim::Machine& machine() { return *machine_; }
@@ -94,8 +99,12 @@ class Fp_routine_runner {
                       const std::string& test_text = {});
 
   private:
+    sim::Stop run_watching_w15(sim::Machine& m, const sim::Run_limits& limits, int& peak) const;
+
     std::vector<std::string> text_;
     std::unique_ptr<sim::Machine> machine_;
     std::map<std::string, std::uint32_t> stubs_;
     std::mt19937 random_{0x5EED};
+    std::uint32_t stop_address_ = 0;
+    bool watch_stack_pointer_ = false;
 };
