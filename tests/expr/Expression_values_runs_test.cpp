@@ -383,18 +383,14 @@ TEST(ExpressionValues, MendedIntegerShapesRunOnEveryDevice) {
         // An unsigned dword by a negative constant into a double divides as doubles do: the
         // bits of -428571428.571...
         {"D / -7", Type::float64, static_cast<std::int64_t>(0xC1B98B7B24924925ULL)},
-        // The 16-bit divide's own quotient, in a 32-bit unit too.
-        {"Psw(-32768) / -1", Type::sdword, -32768},
         {"Psw(-32767) / -1", Type::sdword, 32767},
-        {"Aw[1] / -1", Type::sdword, 32768},
     };
     Lines program = page_head;
     program.insert(program.end(), {"Proc Pub(Pa As Byte), Byte", "    Result = Pa", "EndProc",
                                    "Proc Psb(Pa As SByte), SByte", "    Result = Pa", "EndProc",
                                    "Proc Psw(Pa As SWord), SWord", "    Result = Pa", "EndProc",
                                    "    Dim T1 As Byte", "    Dim T2 As Byte", "    Dim T3 As Byte",
-                                   "    Dim T4 As Byte", "    Dim T5 As Byte", "    Dim T6 As Byte",
-                                   "    Dim Aw[2] As SWord", "    Aw[1] = -32768"});
+                                   "    Dim T4 As Byte", "    Dim T5 As Byte", "    Dim T6 As Byte"});
     for (std::size_t i = 0; i < std::size(rows); ++i)
         program.push_back("    Dim M" + std::to_string(i) + " As " +
                           values::basic_name(rows[i].destination));

@@ -154,16 +154,14 @@ std::optional<Int_value> integer_binary(const std::string& op, const Node& ln, I
         // "The signs of / and //": both operands by their own values, the quotient truncated
         // toward zero, the remainder with the dividend's sign.
         if (b == 0) return std::nullopt;
-        // "The signs of / and //": two variables, results or constants of 16 bits divide in 16
-        // bits, so -32768 / -1 is -32768 in a 32-bit unit too; an element is loaded at the
-        // unit's width first.
+        // "The signs of / and //": -32768 / -1 of two 16-bit operands may be worked out by the
+        // 16-bit divide, whose quotient is -32768: the rules give no one value.
         const auto narrow = [](const Node& x, std::int64_t v) {
             if (x.kind == Node::Kind::constant) return v >= -32768 && v <= 65535;
-            return (x.kind == Node::Kind::variable || x.kind == Node::Kind::call) &&
-                   bits_of(x.type) <= 16;
+            return is_leaf(x) && bits_of(x.type) <= 16;
         };
         if (op == "/" && a == -32768 && b == -1 && narrow(ln, a) && narrow(rn, b))
-            return cut(-32768);
+            return std::nullopt;
         return cut(op == "/" ? a / b : a % b);
     }
     if (op == "&" || op == "|" || op == "^") {
