@@ -134,11 +134,11 @@ void emit_wait_us(std::uint32_t us) {
 // bus's cycles at Xtal 80.
 constexpr double rs_setup_ns = 60;
 
-// The cycles from RS's edge to E's rise where the command path falls into the send and where
-// a data byte's does on the 4-bit bus; the 8-bit bus's data path raises E in the next cycle.
-constexpr std::uint64_t command_rs_to_en_cycles = 4;
-std::uint64_t data_rs_to_en_cycles_4bit() {
-    return low_nibble() ? 4 : 3;
+// The cycles from a data byte's RS rising to E's rise with no pad: on the 8-bit bus E rises in
+// the next instruction; the 4-bit bus has the Swap (data from pin 0 or 8) and the skipping Btss
+// before it. A command's RS is low from the bus set-up at the call's start.
+std::uint64_t data_rs_to_en_cycles() {
+    return lcd_interface == 8 ? 1 : (low_nibble() ? 1 : 0) + 2 + 1;
 }
 
 // Instruction cycles in the time at the oscillator, rounded up.
@@ -219,7 +219,6 @@ void emit_byte_kinds() {
     lib_emit_btss("BPF", 0);
     lib_emit_bra("__print__set_com_mode");
     emit_bit("Bclr.b", rs_latch());
-    emit_rs_setup(command_rs_to_en_cycles);
     lib_emit_rcall("__print__send_data");
     emit_wait_us(lcd_commandus);
     lib_emit_return();
@@ -228,7 +227,7 @@ void emit_byte_kinds() {
     lib_emit_btsc("WREG0", 7);
     lib_emit_return();
     emit_bit("Bset.b", rs_latch());
-    emit_rs_setup(lcd_interface == 8 ? 1 : data_rs_to_en_cycles_4bit());
+    emit_rs_setup(data_rs_to_en_cycles());
 }
 
 // The byte in W4 on the bus: whole, or as two nibbles, the high one first (BPF bit 0 set on

@@ -26,7 +26,7 @@ void write_const_cursor_routine();
 //
 //                            needs    8-bit bus                   4-bit bus
 //   RS to E rising, data     60 ns    3 (2 cycles of pad)         3, 4 with the bus from pin 0/8
-//   RS to E rising, command  60 ns    4                           6, 7 with the bus from pin 0/8
+//   RS to E rising, command  60 ns    51 (RS low from the start)  57
 //   E high                   450 ns   44 (the pulse's 40)         46
 //   data to E falling        195 ns   42                          41
 //   E cycle (4-bit nibbles)  1000 ns  -                           92 (the pause's 40 between)
