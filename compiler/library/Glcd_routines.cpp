@@ -107,6 +107,19 @@ std::uint64_t strobe_pad() {
     return repeats == 0 ? 1 : repeats + 2;
 }
 
+// The address set-up (RS, RW and the chip selects to EN's rise, tASU).
+constexpr double address_setup_ns = 140;
+// The callers of the read strobe raise RW one instruction before their Rcall, so that EN rises
+// this many cycles after it with no pad; the command write clears RS as many before.
+constexpr std::uint64_t rw_to_read_strobe_cycles = 4;
+constexpr std::uint64_t rs_to_command_strobe_cycles = 6;
+
+// The pad that makes the path's cycles from an address line's change to EN's rise the set-up.
+void emit_address_setup(std::uint64_t path_cycles) {
+    const std::uint64_t needed = cycles_in(address_setup_ns);
+    if (needed > path_cycles) lib_emit_cycle_delay(needed - path_cycles);
+}
+
 // Every access starts with the busy test, whose strobe rises 9 cycles into
 // __KS0108_hWaitForIdle_ at the soonest; with the return and the cycle after the fall, EN
 // rises again no sooner than this many cycles after the write strobe's fall.
@@ -137,6 +150,7 @@ void write_read_strobe() {
     if (glcd_strobe_delay != 0)
         before_read = std::max<std::uint64_t>(before_read, std::uint64_t{glcd_strobe_delay} + 2);
     const std::uint64_t cycle = cycles_in(1000);
+    emit_address_setup(rw_to_read_strobe_cycles);
     set_pin(lcd_enpin);
     lib_emit_cycle_delay(before_read);
     lib_emit_instruction("Mov.b " + bus_port() + ",WREG");
@@ -181,6 +195,7 @@ void write_send_routines() {
     lib_emit_global_label("__KS0108_hSendCommand_");
     lib_emit_rcall("__KS0108_hWaitForIdle_");
     clear_pin(lcd_rspin);
+    emit_address_setup(rs_to_command_strobe_cycles);
     lib_emit_instruction("Bra __KS0108_hSendLCD_");
     lib_emit_global_label("__KS0108_hSendData_");
     lib_emit_instructions({"Rcall __KS0108_hWaitForIdle_", "Bra __KS0108_hSendLCD_"});

@@ -42,6 +42,23 @@ void write_glcd_read_byte_direct_routine();
 
 // The nine __KS0108_h* driver routines, one block, written by whichever of their labels is
 // required first.
+//
+// The strobes keep the KS0108B's bus timing: RS, RW and the chip selects 140 ns before E rises
+// (tASU) and held 10 ns after it falls (tAH), E high 450 ns (PWEH) and low 450 ns (PWEL), E
+// rising again 1000 ns after it rose (tC), the data of a write 200 ns before E falls (tDSU) and
+// held 10 ns after (tDHW), a read's bus taken 320 ns after E rose (tD) at the soonest. The
+// cycles at Xtal 80 (25 ns a cycle) with no strobe delay declared, from the edge one instruction
+// makes to the other's:
+//
+//                               needs    write               status or data read
+//   RS, RW, CS to E rising      140 ns   6                   6 (2 cycles of pad)
+//   E high                      450 ns   22                  18
+//   the bus read after E rose   320 ns   -                   17
+//   data to E falling           200 ns   25                  -
+//   RS, RW, CS held after E     10 ns    19                  26
+//   data held after E           10 ns    18                  -
+//   E low, to the next strobe   450 ns   25 at the least
+//   E cycle, rise to rise       1000 ns  47 at the least
 void write_ks0108_driver_routines(std::string_view label);
 
 // The code-memory writers, for any graphic display: bytes read from code memory one at a time

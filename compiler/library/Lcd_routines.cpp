@@ -8,6 +8,7 @@
 #include "compiler/scan/Diagnostics.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -129,6 +130,29 @@ void emit_wait_us(std::uint32_t us) {
     lib_emit_call("__delay__us_");
 }
 
+// RS leads E's rise by the controller's address set-up at 3.3 V (tAS); the header gives the
+// bus's cycles at Xtal 80.
+constexpr double rs_setup_ns = 60;
+
+// The cycles from a data byte's RS rising to E's rise with no pad: on the 8-bit bus E rises in
+// the next instruction; the 4-bit bus has the Swap (data from pin 0 or 8) and the skipping Btss
+// before it. A command's RS is low from the bus set-up at the call's start.
+std::uint64_t data_rs_to_en_cycles() {
+    return lcd_interface == 8 ? 1 : (low_nibble() ? 1 : 0) + 2 + 1;
+}
+
+// Instruction cycles in the time at the oscillator, rounded up.
+std::uint64_t cycles_in(double ns) {
+    const double cycles = std::ceil(ns * xtal_mhz * 0.5 / 1000.0 - 1e-9);
+    return cycles > 0 ? static_cast<std::uint64_t>(cycles) : 0;
+}
+
+// The cycles RS must lead E's rise by beyond the path's own.
+void emit_rs_setup(std::uint64_t path_cycles) {
+    const std::uint64_t needed = cycles_in(rs_setup_ns);
+    if (needed > path_cycles) lib_emit_cycle_delay(needed - path_cycles);
+}
+
 // About a microsecond: the enable pulse, and the pause between two nibbles from 20 MHz up.
 void emit_one_us() {
     lib_emit_instruction("Repeat #" +
@@ -203,9 +227,7 @@ void emit_byte_kinds() {
     lib_emit_btsc("WREG0", 7);
     lib_emit_return();
     emit_bit("Bset.b", rs_latch());
-    // On the 8-bit bus EN rises in the next cycle: above 25 MHz of instruction clock that is
-    // under the controller's 40 ns of RS setup, so one more cycle goes between them.
-    if (lcd_interface == 8 && xtal_mhz * 0.5 > 25) lib_emit_clrwdt_or_nop();
+    emit_rs_setup(data_rs_to_en_cycles());
 }
 
 // The byte in W4 on the bus: whole, or as two nibbles, the high one first (BPF bit 0 set on

@@ -130,31 +130,46 @@ void write_owreset2_routine() {
     lib_emit_instructions({"Btss.w WREG3,#0", "Return"});
 }
 
+namespace {
+
+// The reset: the line low this long, then as long again released before the first slot; a
+// device's presence pulse sampled this far into the release. A device waits 15 to 60 us after
+// the release and then holds the line low 60 to 240 us, so from 60 to 75 us every device that
+// answers holds it low.
+constexpr std::uint32_t reset_low_us = 480;
+constexpr std::uint32_t reset_release_us = 480;
+constexpr std::uint32_t presence_sample_us = 60;
+
+} // namespace
+
 void write_owreset_routine() {
     const bool presence = onewire_presence_check == 1;
+    // With the presence test the release's wait is cut in two by the sample: its second part
+    // makes the release whole, so that the first slot never comes inside the reset time.
+    constexpr std::uint32_t after_sample_us = reset_release_us - presence_sample_us;
     lib_emit_line(".global __owreset_");
     if (presence)
         emit_timing_line("Reset, cycles from the line's fall: low for D480 + 1, the presence "
                          "sampled by the instruction ending D60 + 2 after the release, the "
-                         "return D410 + 7 after that",
-                         {480, 60, 410});
+                         "return D420 + 7 after that",
+                         {reset_low_us, presence_sample_us, after_sample_us});
     else
         emit_timing_line("Reset, cycles from the line's fall: low for D480 + 1, the return "
                          "D481 + 3 after the release",
-                         {480, 481});
+                         {reset_low_us, 481});
     lib_emit_label("__owreset_");
     // Released first, so that the reset always begins with a fall.
     lib_emit_instructions({"Mov.w PRTA1,W4", "Mov.w PINM1,W5", "Dec2.w W4,W4", "Ior.w W5,[W4],[W4]",
                            "Add.w W4,#4,W4", "Com.w WREG5,WREG", "And.w W0,[W4],[W4]",
                            "Sub.w W4,#4,W4", "And.w W0,[W4],[W4]"});
-    emit_slot_delay(480);
+    emit_slot_delay(reset_low_us);
     lib_emit_instruction("Ior.w W5,[W4],[W4]");
     if (presence) {
         // A low line after the release is a device's presence pulse: the rest of the reset
         // time is waited out and the carry set; a high line returns at once, the carry clear.
-        emit_slot_delay(60);
+        emit_slot_delay(presence_sample_us);
         lib_emit_instructions({"Inc2.w W4,W4", "And.w W5,[W4],W0", "Bra NZ 1f"});
-        emit_slot_delay(410);
+        emit_slot_delay(after_sample_us);
         lib_emit_instructions({"Bset.w SR,#0", "Bra 2f"});
         lib_emit_label("1");
         lib_emit_instruction("Bclr.w SR,#0");

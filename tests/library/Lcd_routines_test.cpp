@@ -45,7 +45,7 @@ const Shape shapes[] = {
     {"4-bit on RB8-RB11", 4, 8, 12, 13, 4}, {"8-bit on RB0-RB7", 8, 0, 8, 9, 2},
     {"8-bit on RB8-RB15", 8, 8, 2, 3, 1},
 };
-constexpr double crystals[] = {4, 8, 20, 80};
+constexpr double crystals[] = {4, 8, 20, 40, 80};
 
 // The data lines' lowest bit and their mask on port B.
 int data_base(const Shape& s) {
@@ -149,18 +149,19 @@ class Bus_model {
     std::vector<std::uint32_t> delays_;
 };
 
-// A transfer seen: the cycles EN rose and fell, the last change of RS or the data before the
-// fall, and RS and the data at the fall.
+// A transfer seen: the cycles EN rose and fell, the last change of RS before the rise, the last
+// change of RS or the data before the fall, and RS and the data at the fall.
 struct Seen {
     std::uint64_t rise, fall, last_change;
     bool rs;
     unsigned value;
+    std::uint64_t rs_change = 0;
 };
 
 std::vector<Seen> transfers_on(const sim::Board& board, const Shape& s, std::uint16_t start) {
     std::vector<Seen> seen;
     std::uint16_t levels = start;
-    std::uint64_t rise = 0, last_change = 0;
+    std::uint64_t rise = 0, last_change = 0, rs_change = 0;
     const std::uint16_t watched = static_cast<std::uint16_t>(data_mask(s) | 1u << s.rs);
     for (const sim::Level_event& e : board.level_events()) {
         if (e.port != 'B') continue;
@@ -169,13 +170,14 @@ std::vector<Seen> transfers_on(const sim::Board& board, const Shape& s, std::uin
         levels = static_cast<std::uint16_t>(e.level ? levels | bit : levels & ~bit);
         if (was == e.level) continue;
         if ((watched & bit) != 0) last_change = e.cycle;
+        if (e.bit == s.rs) rs_change = e.cycle;
         if (e.bit != s.en) continue;
         if (e.level) {
             rise = e.cycle;
             continue;
         }
         const unsigned value = static_cast<unsigned>(levels & data_mask(s)) >> data_base(s);
-        seen.push_back({rise, e.cycle, last_change, (levels >> s.rs & 1) != 0, value});
+        seen.push_back({rise, e.cycle, last_change, (levels >> s.rs & 1) != 0, value, rs_change});
     }
     return seen;
 }
@@ -284,9 +286,10 @@ class LcdRoutines : public ::testing::Test {
 // Every shape at every crystal, the device taking turns: the transfers are the model's, in
 // order, with RS per byte and the init sequence (3 three times, then 2 on the 4-bit bus); each
 // configured delay is its cycles to within one, whether a repeat or a call; the fixed waits are
-// at least their time (the first transfer 15 ms after reset); EN is high 230 ns or more and RS
-// and the data settle 80 ns before it falls; the port's other pins keep their latches and
-// directions although their inputs read high; W0 and W2 to W4 come back.
+// at least their time (the first transfer 15 ms after reset); RS settles 60 ns before EN rises,
+// EN is high 450 ns or more and RS and the data settle 195 ns before it falls (the controller's
+// times at 3.3 V); the port's other pins keep their latches and directions although their
+// inputs read high; W0 and W2 to W4 come back.
 TEST_F(LcdRoutines, PrintPutsTheModelsTransfersOnTheBusWithItsDelays) {
     std::size_t turn = 0;
     for (const Shape& s : shapes) {
@@ -309,8 +312,9 @@ TEST_F(LcdRoutines, PrintPutsTheModelsTransfersOnTheBusWithItsDelays) {
                 const std::string at = what + ", transfer " + std::to_string(i);
                 EXPECT_EQ(seen.rs, t.rs) << at;
                 EXPECT_EQ(seen.value, t.value) << at;
-                EXPECT_GE(static_cast<double>(seen.fall - seen.rise), 0.23 * fcy_per_us) << at;
-                EXPECT_GE(static_cast<double>(seen.fall - seen.last_change), 0.08 * fcy_per_us)
+                EXPECT_GE(static_cast<double>(seen.rise - seen.rs_change), 0.06 * fcy_per_us) << at;
+                EXPECT_GE(static_cast<double>(seen.fall - seen.rise), 0.45 * fcy_per_us) << at;
+                EXPECT_GE(static_cast<double>(seen.fall - seen.last_change), 0.195 * fcy_per_us)
                     << at;
                 std::uint64_t configured = 0;
                 double least_us = t.fixed_us;

@@ -465,8 +465,8 @@ TEST_F(OneWireRoutines, TheResetEntriesFollowTheModeBits) {
 }
 
 // The presence test reports a device whose pulse is anywhere a device may put it (from 15 us
-// after the release for 60 us, or from 60 us for 240 us), and none when nothing answers; the
-// next slot comes after the pulse and its recovery.
+// after the release for 60 us, or from 60 us for 240 us), and none when nothing answers; after
+// a presence pulse the next slot comes no sooner than 480 us after the release.
 TEST_F(OneWireRoutines, ThePresenceTestSeesEveryPulseInItsWindowAndNoneWithoutADevice) {
     const struct {
         bool present;
@@ -494,7 +494,7 @@ TEST_F(OneWireRoutines, ThePresenceTestSeesEveryPulseInItsWindowAndNoneWithoutAD
             const Pulse& next = responder.pulses.at(1);
             const double gap = us_in(next.fall - reset.rise, b.xtal);
             if (device.present)
-                EXPECT_GE(gap, 470.0) << what;
+                EXPECT_GE(gap, 480.0) << what;
             else
                 EXPECT_LT(gap, 60.0 + us_in(40, b.xtal)) << what;
         }
@@ -625,9 +625,9 @@ TEST_F(OneWireRoutines, TheDelaysAreRepeatsOrACallOfTheMicrosecondDelay) {
     for (const std::string& line : text)
         if (line.rfind("    repeat #", 0) == 0) repeats.push_back(line.substr(12));
     EXPECT_EQ(repeats, (std::vector<std::string>{"26", "22", "238", "22", "238", "34", "1918",
-                                                 "238", "1638"}));
+                                                 "238", "1678"}));
     EXPECT_TRUE(holds_in_order(text, {"    inc2.w w4,w4", "    and.w w5,[w4],w0", "    bra nz 1f",
-                                      "    repeat #1638", "    nop", "    bset.w sr,#0",
+                                      "    repeat #1678", "    nop", "    bset.w sr,#0",
                                       "    bra 2f", "1:", "    bclr.w sr,#0", "2:", "    return"}));
     const auto fast = library_text(140, [] { require_and_suppress("__owreset2_"); });
     EXPECT_TRUE(holds_in_order(fast, {"    mov.w #480,w0", "    call __delay__us_"}));
