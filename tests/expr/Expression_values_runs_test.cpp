@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <span>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -181,6 +182,32 @@ std::uint64_t read_bits(const Program_run& run, const std::string& name, Type t)
     return v;
 }
 
+// A statement, its destination's type and the value the rules give it.
+struct Row {
+    const char* statement;
+    Type destination;
+    std::int64_t value;
+};
+
+// One destination M<i> a row, declared, then each row's statement into it.
+void add_rows(Lines& program, std::span<const Row> rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        program.push_back("    Dim M" + std::to_string(i) + " As " +
+                          values::basic_name(rows[i].destination));
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        program.push_back("    M" + std::to_string(i) + " = " + rows[i].statement);
+}
+
+void expect_rows(const Program_run& run, std::span<const Row> rows, const char* device) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int bits = values::bits_of(rows[i].destination);
+        const std::uint64_t expected = static_cast<std::uint64_t>(rows[i].value) &
+                                       (bits == 64 ? ~0ULL : (1ULL << bits) - 1);
+        EXPECT_EQ(read_bits(run, "M" + std::to_string(i), rows[i].destination), expected)
+            << rows[i].statement << " on " << device;
+    }
+}
+
 } // namespace
 
 TEST(ExpressionValues, TheReferenceGivesThePageExamples) {
@@ -259,11 +286,6 @@ TEST(ExpressionValues, ThePageFoldsAndRelationsRunOnEveryDevice) {
 // dword procedure result into a narrower destination, an unsigned operand shifted right beside a
 // signed count, and procedure and built-in results in float and double units.
 TEST(ExpressionValues, MendedCompositionsRunOnEveryDevice) {
-    struct Row {
-        const char* statement;
-        Type destination;
-        std::int64_t value;
-    };
     const Row rows[] = {
         {"B * 2.5", Type::word, 500},
         {"B / 2.5", Type::word, 80},
@@ -289,21 +311,11 @@ TEST(ExpressionValues, MendedCompositionsRunOnEveryDevice) {
                                    "Proc Psb(Pa As SByte), SByte", "    Result = Pa", "EndProc",
                                    "Proc Pdb(Pa As Double), Double", "    Result = Pa",
                                    "EndProc"});
-    for (std::size_t i = 0; i < std::size(rows); ++i)
-        program.push_back("    Dim M" + std::to_string(i) + " As " +
-                          values::basic_name(rows[i].destination));
-    for (std::size_t i = 0; i < std::size(rows); ++i)
-        program.push_back("    M" + std::to_string(i) + " = " + rows[i].statement);
+    add_rows(program, rows);
     for (const char* device : devices) {
         const Program_run run(program, device);
         ASSERT_TRUE(run.ok()) << device;
-        for (std::size_t i = 0; i < std::size(rows); ++i) {
-            const int bits = values::bits_of(rows[i].destination);
-            const std::uint64_t expected =
-                static_cast<std::uint64_t>(rows[i].value) & ((1ULL << bits) - 1);
-            EXPECT_EQ(read_bits(run, "M" + std::to_string(i), rows[i].destination), expected)
-                << rows[i].statement << " on " << device;
-        }
+        expect_rows(run, rows, device);
     }
 }
 
@@ -313,11 +325,6 @@ TEST(ExpressionValues, MendedCompositionsRunOnEveryDevice) {
 // loaders no order of loads that kept both operands. The statements come first in their
 // program, so that they are the ones that make the temporaries.
 TEST(ExpressionValues, ResultsOnBothSidesOfADivisionOrA32BitProductBuild) {
-    struct Row {
-        const char* statement;
-        Type destination;
-        std::int64_t value;
-    };
     const Row rows[] = {
         {"L // (ISIN(192) * -ISIN(64))", Type::word, -5484},
         {"-(~ISIN(0) // ISQR(Visq) - ISQR(Visq))", Type::sdword, 224},
@@ -330,20 +337,10 @@ TEST(ExpressionValues, ResultsOnBothSidesOfADivisionOrA32BitProductBuild) {
     program.insert(program.end(), {"    Dim Visq As Word", "    Visq = 50000",
                                    "Proc Pud(Pa As Dword), Dword", "    Result = Pa", "EndProc",
                                    "Proc Puw(Pa As Word), Word", "    Result = Pa", "EndProc"});
-    for (std::size_t i = 0; i < std::size(rows); ++i)
-        program.push_back("    Dim M" + std::to_string(i) + " As " +
-                          values::basic_name(rows[i].destination));
-    for (std::size_t i = 0; i < std::size(rows); ++i)
-        program.push_back("    M" + std::to_string(i) + " = " + rows[i].statement);
+    add_rows(program, rows);
     const Program_run run(program, devices[0]);
     ASSERT_TRUE(run.ok());
-    for (std::size_t i = 0; i < std::size(rows); ++i) {
-        const int bits = values::bits_of(rows[i].destination);
-        const std::uint64_t expected =
-            static_cast<std::uint64_t>(rows[i].value) & ((1ULL << bits) - 1);
-        EXPECT_EQ(read_bits(run, "M" + std::to_string(i), rows[i].destination), expected)
-            << rows[i].statement;
-    }
+    expect_rows(run, rows, devices[0]);
 }
 
 // Integer faults the tester found, as the rows above: two constants shifted inside a longer
@@ -352,11 +349,6 @@ TEST(ExpressionValues, ResultsOnBothSidesOfADivisionOrA32BitProductBuild) {
 // procedure's or built-in's result goes into "&", "|" and "^" sign-extended to 32 bits; and a
 // relation with a constant sum on one side.
 TEST(ExpressionValues, MendedIntegerShapesRunOnEveryDevice) {
-    struct Row {
-        const char* statement;
-        Type destination;
-        std::int64_t value;
-    };
     const Row rows[] = {
         {"Pub(127) ^ S | (-5 >> 16)", Type::dword, 65535},
         {"-(-2147483648 >> 8) - (V - S)", Type::sdword, -8388608},
@@ -391,11 +383,7 @@ TEST(ExpressionValues, MendedIntegerShapesRunOnEveryDevice) {
                                    "Proc Psw(Pa As SWord), SWord", "    Result = Pa", "EndProc",
                                    "    Dim T1 As Byte", "    Dim T2 As Byte", "    Dim T3 As Byte",
                                    "    Dim T4 As Byte", "    Dim T5 As Byte", "    Dim T6 As Byte"});
-    for (std::size_t i = 0; i < std::size(rows); ++i)
-        program.push_back("    Dim M" + std::to_string(i) + " As " +
-                          values::basic_name(rows[i].destination));
-    for (std::size_t i = 0; i < std::size(rows); ++i)
-        program.push_back("    M" + std::to_string(i) + " = " + rows[i].statement);
+    add_rows(program, rows);
     program.insert(program.end(), {"    T1 = 0 : T2 = 0 : T3 = 0 : T4 = 0",
                                    "    If B > -2 + 1 Then T1 = 1",
                                    "    If W + -1 > -2 Then T2 = 1",
@@ -408,13 +396,7 @@ TEST(ExpressionValues, MendedIntegerShapesRunOnEveryDevice) {
     for (const char* device : devices) {
         const Program_run run(program, device);
         ASSERT_TRUE(run.ok()) << device;
-        for (std::size_t i = 0; i < std::size(rows); ++i) {
-            const int bits = values::bits_of(rows[i].destination);
-            const std::uint64_t expected = static_cast<std::uint64_t>(rows[i].value) &
-                                           (bits == 64 ? ~0ULL : (1ULL << bits) - 1);
-            EXPECT_EQ(read_bits(run, "M" + std::to_string(i), rows[i].destination), expected)
-                << rows[i].statement << " on " << device;
-        }
+        expect_rows(run, rows, device);
         EXPECT_EQ(run.byte("T1"), 1u) << device;
         EXPECT_EQ(run.byte("T2"), 0u) << device;
         EXPECT_EQ(run.byte("T3"), 1u) << device;
