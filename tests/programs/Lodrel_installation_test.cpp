@@ -137,8 +137,9 @@ TEST(LodrelProgramSize, AProgramTooLargeForFlashIsOneLineWithItsSize) {
     ASSERT_EQ(report.rfind(head, 0), 0u) << report;
     const std::size_t words_end = report.find(' ', head.size());
     const long words = std::stol(report.substr(head.size(), words_end - head.size()));
-    EXPECT_GT(words, 22016);
-    EXPECT_LT(words, 22016 + 2 * 100 * tables);
+    // A double word takes two words of program memory: the tables and a little code.
+    EXPECT_GE(words, 2 * 100 * tables);
+    EXPECT_LT(words, 2 * 100 * tables + 4000);
     EXPECT_EQ(report.substr(words_end),
               " words of program memory used, 22016 available\r\nHex file not Created\r\n");
     EXPECT_NE(r.output.find(relayed(report)), std::string::npos) << r.output;
