@@ -53,15 +53,19 @@ std::vector<std::string> known_devices() {
     return names;
 }
 
+std::string listed(const std::vector<std::string>& items) {
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) text += i + 1 == items.size() ? " and " : ", ";
+        text += items[i];
+    }
+    return text;
+}
+
 std::string known_devices_text() {
     const std::vector<std::string> names = known_devices();
     if (names.empty()) return "none: " + device_files_folder + " holds no device files";
-    std::string text;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
-        text += names[i];
-    }
-    return text;
+    return listed(names);
 }
 
 bool select_compiler_for_device(const std::string& name) {

@@ -67,12 +67,7 @@ std::string missing_from_includes_folder() {
     if (!path_exists(includes_folder + "morrel")) missing.push_back("the preprocessor morrel");
     if (!is_folder(includes_folder + "qdv")) missing.push_back("the device files folder qdv/");
     if (!is_folder(includes_folder + "sources")) missing.push_back("the folder sources/");
-    std::string text;
-    for (std::size_t i = 0; i < missing.size(); ++i) {
-        if (i > 0) text += i + 1 == missing.size() ? " and " : ", ";
-        text += missing[i];
-    }
-    return text.empty() ? text : "it lacks " + text;
+    return missing.empty() ? std::string() : "it lacks " + listed(missing);
 }
 
 // The pipeline's steps; the exit status.

@@ -125,6 +125,7 @@ void add_linker_error_lines(const std::string& output) {
         code_over = std::max(code_over, region_overflow(line, "program"));
         ram_over = std::max(ram_over, region_overflow(line, "data"));
     }
+    const bool too_large = code_over >= 0 || ram_over >= 0;
     bool size_reported = false;
     for (const std::string& line : lines) {
         if (line.empty()) continue;
@@ -132,7 +133,6 @@ void add_linker_error_lines(const std::string& output) {
             line.find("CRT0_STARTUP") != std::string::npos ||
             line.find("CRT1_STARTUP") != std::string::npos)
             continue;
-        const bool too_large = code_over >= 0 || ram_over >= 0;
         const bool size_line = line.find("' overflowed by ") != std::string::npos ||
                                line.find("' will not fit in region `") != std::string::npos ||
                                line.find(" overlaps section `") != std::string::npos;
