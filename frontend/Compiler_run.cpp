@@ -6,9 +6,11 @@
 #include "platform/Paths.h"
 #include "platform/Process_runner.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <unistd.h>
 
 namespace lodrel {
@@ -38,21 +40,48 @@ std::string device_file_name(const std::string& name) {
     return p + ".qdv";
 }
 
+std::vector<std::string> known_devices() {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(device_files_folder, error)) {
+        const std::string file = to_upper_ascii(entry.path().filename().string());
+        if (file.size() <= 5 || file[0] != 'P' || file.substr(file.size() - 4) != ".QDV") continue;
+        const std::string name = file.substr(1, file.size() - 5);
+        if (is_16_bit_device(name)) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string listed(const std::vector<std::string>& items) {
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) text += i + 1 == items.size() ? " and " : ", ";
+        text += items[i];
+    }
+    return text;
+}
+
+std::string known_devices_text() {
+    const std::vector<std::string> names = known_devices();
+    if (names.empty()) return "none: " + device_files_folder + " holds no device files";
+    return listed(names);
+}
+
 bool select_compiler_for_device(const std::string& name) {
     compiler_exe_name = is_16_bit_device(name) ? "zent24" : "zent";
     if (!is_16_bit_device(name)) {
         add_loader_message("Device " + to_upper_ascii(name) +
-                           " is not one of this compiler's 16-bit parts");
+                           " is not one of this compiler's 16-bit parts, which are " +
+                           known_devices_text());
         return false;
     }
     if (!find_file_nocase(device_files_folder, device_file_name(name)).empty()) {
         device_name = name;
         return true;
     }
-    add_loader_message("Unrecognised microcontroller type.\r\n"
-                       "Cannot find its corresponding .QDV file.\r\n"
-                       "Make sure it has one in the compiler's Includes\\QDV folder.\r\n"
-                       "If not, then it is not yet supported by the compiler.");
+    add_loader_message("Unknown device " + to_upper_ascii(name) +
+                       ": the devices of this compiler are " + known_devices_text());
     return false;
 }
 
@@ -84,8 +113,8 @@ void pump_and_forward_cancel() {
 Compiler_outcome run_compiler() {
     const std::string program = install_folder + "/" + compiler_exe_name;
     if (!path_exists(program)) {
-        add_loader_message(
-            "Unable to Find the Compiler's executable. Make sure the installation is correct.");
+        add_loader_message("Unable to find the compiler " + program +
+                           ": it belongs beside lodrel in the installation");
         return Compiler_outcome::failed;
     }
     Process_options options;

@@ -11,6 +11,12 @@ namespace lodrel {
 bool is_16_bit_device(const std::string& name);
 // The device description file the name needs, in device_files_folder (before the lookup).
 std::string device_file_name(const std::string& name);
+// The 16-bit devices with a device file in device_files_folder, upper case and sorted, and
+// the same as a text ("A, B and C") for the messages that list them.
+std::vector<std::string> known_devices();
+// Items for a message: "A", "A and B", "A, B and C".
+std::string listed(const std::vector<std::string>& items);
+std::string known_devices_text();
 // Sets compiler_exe_name; for a 16-bit part with its device file present sets device_name and
 // is true, otherwise adds why not and is false.
 bool select_compiler_for_device(const std::string& name);

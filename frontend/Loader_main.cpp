@@ -9,10 +9,13 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 
 namespace lodrel {
 
 namespace {
+
+bool includes_folder_given = false;
 
 std::string option_value(const std::string& argument) {
     return trim_controls(std::string_view(argument).substr(2));
@@ -51,12 +54,41 @@ int fail_before_compiler(const std::string& status) {
     return write_loader_error_report() ? 0 : 1;
 }
 
+bool is_folder(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
+}
+
+// What a folder given with -I lacks of the installation's includes folder (the preprocessor,
+// the device files and the compiler's sources), joined as one text; empty when it has all.
+std::string missing_from_includes_folder() {
+    std::vector<std::string> missing;
+    if (!is_folder(includes_folder)) return "it does not exist";
+    if (!path_exists(includes_folder + "morrel")) missing.push_back("the preprocessor morrel");
+    if (!is_folder(includes_folder + "qdv")) missing.push_back("the device files folder qdv/");
+    if (!is_folder(includes_folder + "sources")) missing.push_back("the folder sources/");
+    return missing.empty() ? std::string() : "it lacks " + listed(missing);
+}
+
 // The pipeline's steps; the exit status.
 int pipeline_steps() {
     process_pending_messages();
     loader_messages.clear();
     file_table_lines.clear();
     device_name = "18F25K20";
+
+    // -I names the installation's includes folder, not a folder of the program's own files:
+    // another folder is refused before anything runs.
+    if (includes_folder_given) {
+        const std::string missing = missing_from_includes_folder();
+        if (!missing.empty()) {
+            add_loader_message("The folder given with -I, " + includes_folder +
+                               ", is not the installation's includes folder: " + missing +
+                               ". A program's own include files go beside it or are named "
+                               "by their path in the Include line");
+            return fail_before_compiler("Error!");
+        }
+    }
 
     if (!path_exists(source_path)) {
         add_loader_message("File " + source_path + " cannot be found");
@@ -88,8 +120,8 @@ int pipeline_steps() {
     if (!preprocess_and_find_device(bin_path, marked_program_lines))
         return fail_before_compiler("Preprocessor Error!");
     if (!device_found) {
-        add_loader_message("No Device line found: the device " + device_name +
-                           " was taken, which is not one of this compiler's 16-bit parts");
+        add_loader_message("No Device line found: the program must name its device, one of " +
+                           known_devices_text() + " (for example Device = 24FJ64GA002)");
         return fail_before_compiler("Error!");
     }
     set_gauge_maximum(1);
@@ -155,9 +187,9 @@ void read_loader_command_line(const std::vector<std::string>& arguments,
         source_path = join_path(without_final_separator(current_folder), source_path);
     install_folder = without_final_separator(program_folder);
     bin_path = replace_extension(source_path, ".bin");
-    const bool includes_given = !includes_folder.empty();
-    includes_folder =
-        includes_given ? with_final_separator(includes_folder) : install_folder + "/includes/";
+    includes_folder_given = !includes_folder.empty();
+    includes_folder = includes_folder_given ? with_final_separator(includes_folder)
+                                            : install_folder + "/includes/";
     output_folder = output_folder.empty() ? without_final_separator(folder_of(source_path))
                                           : with_final_separator(output_folder);
     // The folder the compiler reads its device files from, so that the two never disagree.

@@ -78,7 +78,8 @@ void translate_preprocessor_messages(const std::vector<std::string>& output_line
 bool run_preprocessor(const std::string& bin) {
     const std::string program = includes_folder + "morrel";
     if (!path_exists(program)) {
-        add_loader_message("Unable to Find Morrel.exe. Make sure it's located in the Includes folder");
+        add_loader_message("Unable to find the preprocessor " + program +
+                           ": it belongs in the installation's includes folder");
         return false;
     }
     Process_options options;

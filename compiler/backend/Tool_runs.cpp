@@ -4,10 +4,12 @@
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Device_file.h"
 #include "compiler/core/Progress_window.h"
+#include "compiler/procedures/Declare_settings.h"
 #include "platform/Letter_case.h"
 #include "platform/Paths.h"
 #include "platform/Process_runner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -97,13 +99,62 @@ void add_assembler_error_lines(const std::string& output) {
     }
 }
 
+// The amount of "region `<region>' overflowed by <n> ..." in a linker line, else -1.
+long long region_overflow(const std::string& line, const char* region) {
+    const std::string head = std::string("region `") + region + "' overflowed by ";
+    const std::size_t at = line.find(head);
+    if (at == std::string::npos) return -1;
+    const std::size_t start = at + head.size();
+    std::size_t end = start;
+    while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
+    if (end == start || end - start > 12) return -1;
+    return std::stoll(line.substr(start, end - start));
+}
+
 void add_linker_error_lines(const std::string& output) {
-    for (const std::string& line : tool_output_lines(output)) {
+    const std::vector<std::string> lines = tool_output_lines(output);
+    // A program too large for the part is one line: how much it needs and how much there is.
+    // The device's program memory runs to the end of the region `program' and the
+    // configuration words after it, its RAM is the region `data', so what a program needs is
+    // the device's amount and the overflow. The placement lines that follow from the overflow
+    // (the sections that do not fit, the configuration words pushed out of their regions, the
+    // sections they run into) say nothing more.
+    long long code_over = -1;
+    long long ram_over = -1;
+    for (const std::string& line : lines) {
+        code_over = std::max(code_over, region_overflow(line, "program"));
+        ram_over = std::max(ram_over, region_overflow(line, "data"));
+    }
+    const bool too_large = code_over >= 0 || ram_over >= 0;
+    bool size_reported = false;
+    for (const std::string& line : lines) {
         if (line.empty()) continue;
         if (line.find("$AUTOLINE$") != std::string::npos ||
             line.find("CRT0_STARTUP") != std::string::npos ||
             line.find("CRT1_STARTUP") != std::string::npos)
             continue;
+        const bool size_line = line.find("' overflowed by ") != std::string::npos ||
+                               line.find("' will not fit in region `") != std::string::npos ||
+                               line.find(" overlaps section `") != std::string::npos;
+        if (too_large && size_line) {
+            if (size_reported) continue;
+            size_reported = true;
+            if (code_over >= 0) {
+                const long long available = code_amount;
+                tool_error_lines.push_back("Program too large: " +
+                                           std::to_string((available + code_over + 1) / 2) +
+                                           " words of program memory used, " +
+                                           std::to_string(available / 2) + " available");
+            }
+            if (ram_over >= 0) {
+                const long long available = available_ram;
+                tool_error_lines.push_back("Program too large: " +
+                                           std::to_string(available + ram_over) +
+                                           " bytes of RAM used, " + std::to_string(available) +
+                                           " available");
+            }
+            continue;
+        }
         const std::size_t at = line.find("A.S:");
         tool_error_lines.push_back("Linker Error \"" +
                                    (at == std::string::npos ? line : line.substr(at)) + "\"");

@@ -149,6 +149,25 @@ TEST_F(ToolRuns, EachFailureGivesItsReportLines) {
          "echo 'CRT0_STARTUP x'; echo 'coff-ld: A.S:7: bad'; exit 1",
          {"Assembler Errors", "Linker Error \"a.s:12: undefined reference to `foo'\"",
           "Linker Error \"A.S:7: bad\"", "Hex file not Created"}},
+        // Too large for the part: one line with the size, the sections' lines it explains
+        // left out, the linker's other lines kept.
+        {"bin/bin/bin/coff-ld",
+         "echo \"a.s:3: section \\`.text' will not fit in region \\`program'\"; "
+         "echo \"a.s:3: section \\`.text' at 0x000200 overlaps section \\`__CONFIG2.sec' at 0x00ABFC\"; "
+         "echo \"coff-ld: region \\`program' overflowed by 100 PC units\"; exit 1",
+         {"Assembler Errors", "Program too large: 22066 words of program memory used, 22016 available",
+          "Hex file not Created"}},
+        {"bin/bin/bin/coff-ld",
+         "echo \"a.s:5: section \\`.bss' will not fit in region \\`data'\"; "
+         "echo \"coff-ld: region \\`data' overflowed by 10 bytes\"; "
+         "echo \"a.s:9: undefined reference to \\`foo'\"; exit 1",
+         {"Assembler Errors", "Program too large: 8202 bytes of RAM used, 8192 available",
+          "Linker Error \"a.s:9: undefined reference to `foo'\"", "Hex file not Created"}},
+        {"bin/bin/bin/coff-ld",
+         "echo \"a.s:7: section \\`__config1.sec' will not fit in region \\`CONFIG1'\"; "
+         "echo \"coff-ld: region \\`CONFIG1' overflowed by 2 PC units\"; exit 1",
+         {"Assembler Errors", "Linker Error \"a.s:7: section `__config1.sec' will not fit in region `CONFIG1'\"",
+          "Linker Error \"coff-ld: region `CONFIG1' overflowed by 2 PC units\"", "Hex file not Created"}},
         {"gld/p24FJ64GA002.gld", "",
          {"Assembler Errors",
           "Cannot find the linker script for device 24FJ64GA002 Make sure it is in the "

@@ -52,6 +52,10 @@ TEST(CompilerChoice, SixteenBitNamesAndDeviceFiles) {
     device_files_folder = folder.path().string() + "/";
     std::ofstream(folder.path() / "p24fj64ga002.qdv") << "x"; // found in any letter case
     std::ofstream(folder.path() / "P16F76.qdv") << "x";
+    // The parts messages list: those with a device file, in any letter case.
+    std::ofstream(folder.path() / "P33FJ128GP802.QDV") << "x";
+    std::ofstream(folder.path() / "notes.txt") << "x";
+    EXPECT_EQ(known_devices(), (Lines{"24FJ64GA002", "33FJ128GP802"}));
     EXPECT_TRUE(select_compiler_for_device("24fj64ga002"));
     EXPECT_EQ(compiler_exe_name, "zent24");
     EXPECT_EQ(device_name, "24fj64ga002");
@@ -59,11 +63,12 @@ TEST(CompilerChoice, SixteenBitNamesAndDeviceFiles) {
     // no compiler for it.
     EXPECT_FALSE(select_compiler_for_device("16x76"));
     EXPECT_EQ(compiler_exe_name, "zent");
-    EXPECT_EQ(loader_messages, (Lines{"Device 16X76 is not one of this compiler's 16-bit parts"}));
+    EXPECT_EQ(loader_messages, (Lines{"Device 16X76 is not one of this compiler's 16-bit parts, "
+                                      "which are 24FJ64GA002 and 33FJ128GP802"}));
     loader_messages.clear();
     EXPECT_FALSE(select_compiler_for_device("24fj1ga000"));
-    EXPECT_EQ(loader_messages.size(), 1u);
-    EXPECT_EQ(loader_messages[0].rfind("Unrecognised microcontroller type.", 0), 0u);
+    EXPECT_EQ(loader_messages, (Lines{"Unknown device 24FJ1GA000: the devices of this compiler "
+                                      "are 24FJ64GA002 and 33FJ128GP802"}));
     reset_loader_state();
 }
 
@@ -133,8 +138,8 @@ TEST(CompilerRun, ItsExitStatusAndWhatItSaysWhenItRefuses) {
     bin_path = "prog.bin";
     compiler_exe_name = "zent24";
     EXPECT_EQ(run_compiler(), Compiler_outcome::failed);
-    EXPECT_EQ(loader_messages, (Lines{"Unable to Find the Compiler's executable. Make sure the "
-                                      "installation is correct."}));
+    EXPECT_EQ(loader_messages, (Lines{"Unable to find the compiler " + install_folder +
+                                      "/zent24: it belongs beside lodrel in the installation"}));
     const fs::path program = folder.path() / "zent24";
     std::ofstream(program) << "#!/bin/sh\necho \"zent24: refused $1\" >&2\nexit 1\n";
     fs::permissions(program, fs::perms::owner_all);

@@ -106,7 +106,8 @@ TEST_F(PreprocessorStep, FailuresAndRefusals) {
     // No preprocessor.
     EXPECT_FALSE(preprocess_and_find_device(bin, marked));
     EXPECT_EQ(loader_messages,
-              (Lines{"Unable to Find Morrel.exe. Make sure it's located in the Includes folder"}));
+              (Lines{"Unable to find the preprocessor " + includes_folder +
+                     "morrel: it belongs in the installation's includes folder"}));
     EXPECT_TRUE(path_exists(bin)) << "the text is saved again";
     // A failing one: its messages are translated.
     loader_messages.clear();
@@ -129,9 +130,7 @@ TEST_F(PreprocessorStep, FailuresAndRefusals) {
               "[1,0]_PP_FRF E 1,/W/prog.bas"};
     EXPECT_FALSE(preprocess_and_find_device(bin, marked));
     EXPECT_EQ(loader_messages,
-              (Lines{"Unrecognised microcontroller type.\r\nCannot find its corresponding .QDV "
-                     "file.\r\nMake sure it has one in the compiler's Includes\\QDV folder.\r\nIf "
-                     "not, then it is not yet supported by the compiler."}));
+              (Lines{"Unknown device 24FJ1GA000: the devices of this compiler are 24FJ64GA002"}));
     EXPECT_EQ(device_name, "18F25K20") << "unchanged";
     EXPECT_FALSE(marked.empty()) << "kept after a refused device";
 }

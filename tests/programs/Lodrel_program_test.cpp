@@ -5,6 +5,7 @@
 #include "platform/Process_runner.h"
 #include "support/Temp_folder.h"
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -60,18 +61,18 @@ TEST(LodrelProgram, ItsOwnFailuresGiveAnErrorReport) {
         std::string bytes; // its text
         std::string report;
     };
-    const std::string qdv_message =
-        "Unrecognised microcontroller type.\r\nCannot find its corresponding .QDV file.\r\n"
-        "Make sure it has one in the compiler's Includes\\QDV folder.\r\nIf not, then it is not "
-        "yet supported by the compiler.";
-    const std::string no_device = "No Device line found: the device 18F25K20 was taken, which is "
-                                  "not one of this compiler's 16-bit parts";
+    // The devices named are the written one and the three the installation has.
+    const std::string parts = "24FJ64GA002, 24HJ128GP502 and 33FJ128GP802";
+    const std::string qdv_message = "Unknown device 24FJ1GA000: the devices of this compiler are " + parts;
+    const std::string no_device = "No Device line found: the program must name its device, one of " +
+                                  parts + " (for example Device = 24FJ64GA002)";
     const Case cases[] = {
         {"", "", "ERROR\r\nFile " + base + ".bas cannot be found\r\n"},
         {".txt", "Stop\r\n", "ERROR\r\nIncorrect file type for compiler\r\n"},
         {".bas", "Device = 24FJ1GA000\r\nStop\r\n", "ERROR\r\n" + qdv_message + "\r\n"},
         {".bas", "Device = 18F452\r\nStop\r\n",
-         "ERROR\r\nDevice 18F452 is not one of this compiler's 16-bit parts\r\n"},
+         "ERROR\r\nDevice 18F452 is not one of this compiler's 16-bit parts, which are " + parts +
+             "\r\n"},
         // Without a Device line the default device is an 8-bit part.
         {".bas", "Stop\r\n", "ERROR\r\n" + no_device + "\r\n"},
         {".bas", "", "ERROR\r\n" + no_device + "\r\n"},
@@ -94,7 +95,14 @@ TEST(LodrelProgram, ItsOwnFailuresGiveAnErrorReport) {
         write(base + ".qer", "old report");
         const Process_result r = run_lodrel({"-P24FJ64GA002", source});
         EXPECT_TRUE(r.succeeded()) << c.bytes << r.output;
-        EXPECT_EQ(file_bytes(replace_extension(source, ".qer")), c.report) << c.bytes;
+        const std::string report = file_bytes(replace_extension(source, ".qer"));
+        EXPECT_EQ(report, c.report) << c.bytes;
+        // Standard output carries the report's lines after ERROR, each ending in a line feed.
+        std::string relayed = report.substr(std::min(report.size(), std::size_t{7}));
+        for (std::size_t at; (at = relayed.find("\r\n")) != std::string::npos;)
+            relayed.replace(at, 2, "\n");
+        EXPECT_NE(r.output.find(relayed), std::string::npos) << c.bytes << r.output;
+        EXPECT_EQ(report.find('\\'), std::string::npos) << "no Windows folder: " << report;
         for (const char* extension : {".hex", ".cof", ".lst", ".asm", ".map", ".bin", ".fil"})
             EXPECT_FALSE(fs::exists(base + extension)) << c.bytes << extension;
     }

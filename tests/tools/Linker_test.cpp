@@ -256,16 +256,18 @@ TEST(Linker, ErrorsNameTheSourceLine) {
         // Data memory of the PIC24FJ64GA002 is 0x2000 bytes.
         const coff::Link_result r =
             link_lines({" .text", "__reset:", " nop", " .bss", "big: .space 0x2002"});
-        ASSERT_EQ(r.errors.size(), 1u);
-        EXPECT_EQ(r.errors[0], "a.s:5: section `.bss' will not fit in region `data'");
+        // The section that does not fit, then by how much the region runs over.
+        EXPECT_EQ(r.errors, (Lines{"a.s:5: section `.bss' will not fit in region `data'",
+                                   "coff-ld: region `data' overflowed by 2 bytes"}));
     }
     {
         // A second word in a configuration section runs past its one-word region.
         const coff::Link_result r = link_lines(
             {" .text", "__reset:", " nop", " .section __config1.sec, code", " .pword 1, 2"});
-        ASSERT_EQ(r.errors.size(), 1u);
+        ASSERT_EQ(r.errors.size(), 2u);
         EXPECT_NE(r.errors[0].find("will not fit in region `CONFIG1'"), std::string::npos)
             << r.errors[0];
+        EXPECT_EQ(r.errors[1], "coff-ld: region `CONFIG1' overflowed by 2 PC units");
     }
 }
 

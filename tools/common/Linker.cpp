@@ -403,6 +403,7 @@ class Linker {
         place_absolute_sections();
         for (const Output_section& out : script_.sections) place_output_section(out);
         place_orphans();
+        report_overflows();
         check_overlaps();
         if (result_.ok()) settle_symbols();
         if (result_.ok()) fill_special_sections();
@@ -421,6 +422,7 @@ class Linker {
     std::vector<Special_item> specials_;
     std::map<std::string, std::size_t> special_of_output_;
     std::map<std::string, std::uint32_t> region_cursor_;
+    std::map<std::string, std::uint64_t> overflow_; // past the region's end
     std::vector<Range> occupied_[2]; // program, data
     std::vector<std::uint32_t> symbol_address_;
     std::unordered_map<std::string, std::uint32_t> address_of_name_;
@@ -578,9 +580,14 @@ class Linker {
         if (region != nullptr) {
             w.region = region->name;
             const std::uint64_t end = std::uint64_t{at} + w.section.size;
-            if (at < region->origin || end > std::uint64_t{region->origin} + region->length)
+            const std::uint64_t limit = std::uint64_t{region->origin} + region->length;
+            if (at < region->origin || end > limit)
                 error(w.line, "section `" + w.section.name + "' will not fit in region `" +
                                   region->name + "'");
+            if (end > limit) {
+                std::uint64_t& over = overflow_[region->name];
+                over = std::max(over, end - limit);
+            }
         }
         occupy(index);
         return at + w.section.size;
@@ -636,6 +643,17 @@ class Linker {
             std::uint32_t& cursor =
                 region_cursor_.try_emplace(region->name, region->origin).first->second;
             cursor = put(i, cursor, region, false, {});
+        }
+    }
+
+    // How far each region's contents run past its end, once per region, in the region's
+    // units: the size a program needs follows from it.
+    void report_overflows() {
+        for (const Memory_region& r : script_.regions) {
+            const auto found = overflow_.find(r.name);
+            if (found == overflow_.end()) continue;
+            error(0, "region `" + r.name + "' overflowed by " + std::to_string(found->second) +
+                         (r.data_memory() ? " bytes" : " PC units"));
         }
     }
 
