@@ -36,7 +36,8 @@ bool read_position(const std::string& line, std::size_t from, std::string& numbe
     const std::string in_file = "In file [";
     if (line.compare(at, in_file.size(), in_file) != 0) return false;
     const std::size_t path_start = at + in_file.size();
-    // The path may hold "]": the message starts after the last "]" before a blank or a tab.
+    // The path may hold "]": it ends at the first "]" that a blank, a tab or the line's end
+    // follows.
     std::size_t path_end = line.find(']', path_start);
     while (path_end != std::string::npos && path_end + 1 < line.size() &&
            line[path_end + 1] != ' ' && line[path_end + 1] != '\t')
