@@ -1,8 +1,7 @@
 # Thin wrapper around CMake.
 #   make        build the programs (Release) under build/, laid out in build/dist/
 #   make run    build them, then compile the sample program examples/blink.bas with lodrel and
-#               show its report; fails when the sample does not compile (lodrel itself
-#               exits 0 whenever it wrote a report: the report's first line says ERROR)
+#               show its report; fails when the sample does not compile (lodrel's exit status)
 #   make test   build with AddressSanitizer and UndefinedBehaviorSanitizer and run every test
 #   make bench  build and run the benchmarks (needs Google Benchmark)
 #   make fuzz   build the libFuzzer targets with clang and run each for FUZZ_SECONDS
@@ -34,7 +33,6 @@ run: all
 	mkdir -p build/run
 	cp examples/blink.bas build/run/blink.bas
 	@./build/dist/lodrel build/run/blink.bas; status=$$?; \
-	if head -n 1 build/run/blink.qer 2>/dev/null | grep -q '^ERROR'; then status=1; fi; \
 	echo "lodrel exit status $$status"; \
 	echo "--- build/run/blink.qer:"; cat build/run/blink.qer; \
 	exit $$status

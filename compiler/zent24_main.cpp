@@ -1,9 +1,10 @@
 // The compiler program: one compilation of a marked program text per run.
 //   zent24 <source>.bin [-I<includes folder>] [-A<folder>] [-P<device>] [-H] [-Z] [-F]
 // The outcome is in the report file "<source>.qer"; the exit status is 0 whenever a report was
-// written, and 1 when the run was refused (the reason goes to standard error) or no report
-// could be written. SIGINT and SIGTERM cancel the compile, which then ends with the cancel
-// report.
+// written (the front end reads the outcome from the report), 1 when the run was refused (the
+// reason goes to standard error) or no report could be written, and 2 for an unknown option or
+// a second file name. --help and --version print and exit 0. SIGINT and SIGTERM cancel the
+// compile, which then ends with the cancel report.
 
 #include "compiler/core/Command_line.h"
 #include "compiler/core/Compile_state.h"
@@ -11,6 +12,7 @@
 #include "compiler/shell/Compile_driver.h"
 #include "compiler/shell/Report_file.h"
 #include "compiler/shell/State_creation.h"
+#include "platform/Command_request.h"
 #include "platform/Memory_pages.h"
 #include "platform/Paths.h"
 
@@ -29,7 +31,27 @@ void delete_temporaries(const std::string& source) {
     make_writable_and_delete(replace_extension(source, ".prp"));
 }
 
+// --help, --version and a refused option or second file name end the run before anything is
+// read; -1 when the compile is to run.
+int screened_exit_status(const std::vector<std::string>& arguments) {
+    std::string refusal;
+    switch (screen_command_line(arguments, command_line_option_letters, refusal)) {
+    case Command_request::run: return -1;
+    case Command_request::help:
+        std::fputs(command_line_usage, stdout);
+        std::fputs(command_line_help, stdout);
+        return exit_status_help;
+    case Command_request::version:
+        std::printf("zent24 %s\n", full_title().c_str());
+        return exit_status_help;
+    case Command_request::refused: break;
+    }
+    std::fprintf(stderr, "zent24: %s\n%s", refusal.c_str(), command_line_usage);
+    return exit_status_usage_error;
+}
+
 int run(const std::vector<std::string>& arguments) {
+    if (const int status = screened_exit_status(arguments); status >= 0) return status;
     create_compile_state();
     const std::string refusal = read_command_line(arguments, executable_folder());
     if (!refusal.empty()) {

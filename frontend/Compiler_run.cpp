@@ -5,6 +5,7 @@
 #include "platform/Letter_case.h"
 #include "platform/Paths.h"
 #include "platform/Process_runner.h"
+#include "platform/Text_trim.h"
 
 #include <algorithm>
 #include <csignal>
@@ -23,7 +24,82 @@ void print_line(const std::string& line) {
     std::fputc('\n', stdout);
 }
 
+// A report line's position: "Line [<n>]", blanks or tabs, "In file [<path>]", then the message.
+bool read_position(const std::string& line, std::size_t from, std::string& number,
+                   std::string& path, std::string& text) {
+    const std::size_t open = line.find('[', from);
+    const std::size_t close = line.find(']', from);
+    if (open == std::string::npos || close == std::string::npos || close < open + 2) return false;
+    number = line.substr(open + 1, close - open - 1);
+    for (const char c : number)
+        if (c < '0' || c > '9') return false;
+    std::size_t at = close + 1;
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+    const std::string in_file = "In file [";
+    if (line.compare(at, in_file.size(), in_file) != 0) return false;
+    const std::size_t path_start = at + in_file.size();
+    // The path may hold "]": it ends at the first "]" that a blank, a tab or the line's end
+    // follows.
+    std::size_t path_end = line.find(']', path_start);
+    while (path_end != std::string::npos && path_end + 1 < line.size() &&
+           line[path_end + 1] != ' ' && line[path_end + 1] != '\t')
+        path_end = line.find(']', path_end + 1);
+    if (path_end == std::string::npos || path_end == path_start) return false;
+    path = line.substr(path_start, path_end - path_start);
+    text = trim_blanks_and_tabs(std::string_view(line).substr(path_end + 1));
+    // The report frames a message in "*** ... ***".
+    if (text.rfind("***", 0) == 0) text = trim_blanks_and_tabs(std::string_view(text).substr(3));
+    if (text.size() >= 3 && text.compare(text.size() - 3, 3, "***") == 0)
+        text = trim_blanks_and_tabs(std::string_view(text).substr(0, text.size() - 3));
+    return true;
+}
+
 } // namespace
+
+std::vector<std::string> editor_lines;
+
+std::string editor_line(const std::string& report_line) {
+    const std::string line = trim_blanks_and_tabs(report_line);
+    struct Kind {
+        const char* opening; // what the report line starts with, up to its position
+        const char* label;
+    };
+    static const Kind kinds[] = {{"Error at ", "error"},
+                                 {"Warning at ", "warning"},
+                                 {"Warning! ", "warning"},
+                                 {"Reminder! ", "warning"}};
+    for (const Kind& kind : kinds) {
+        const std::string opening = kind.opening;
+        if (line.compare(0, opening.size(), opening) != 0) continue;
+        if (line.compare(opening.size(), 5, "Line ") != 0) return std::string();
+        std::string number, path, text;
+        if (!read_position(line, opening.size(), number, path, text)) return std::string();
+        return path + ":" + number + ": " + kind.label + ": " + text;
+    }
+    return std::string();
+}
+
+void print_editor_lines() {
+    std::fflush(stdout);
+    for (const std::string& line : editor_lines) {
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fputc('\n', stderr);
+    }
+    editor_lines.clear();
+}
+
+namespace {
+
+void note_editor_line(const std::string& report_line) {
+    std::string line = editor_line(report_line);
+    if (!line.empty()) editor_lines.push_back(std::move(line));
+}
+
+} // namespace
+
+bool report_says_failure(const std::string& first_line) {
+    return to_lower_ascii(first_line).find("error") != std::string::npos;
+}
 
 bool is_16_bit_device(const std::string& name) {
     return name.rfind("24", 0) == 0 || name.rfind("33", 0) == 0;
@@ -145,15 +221,17 @@ Compiler_outcome run_compiler() {
     return Compiler_outcome::failed;
 }
 
-void echo_compiler_report() {
+bool echo_compiler_report() {
     TextList report;
     const std::string path = replace_extension(source_path, ".qer");
-    if (!path_exists(path) || !report.load_from_file(path)) return;
+    if (!path_exists(path) || !report.load_from_file(path)) return false;
     for (std::size_t i = 1; i < report.size(); ++i) {
         print_line(report[i]);
+        note_editor_line(report[i]);
         process_pending_messages();
     }
     std::fflush(stdout);
+    return !report.empty() && !report_says_failure(report[0]);
 }
 
 bool write_loader_error_report() {
@@ -162,6 +240,7 @@ bool write_loader_error_report() {
     for (const std::string& message : loader_messages) {
         report.push_back(message);
         print_line(message);
+        note_editor_line(message);
     }
     std::fflush(stdout);
     if (is_file_read(report_path) || (path_exists(report_path) && !is_regular_file(report_path))) {

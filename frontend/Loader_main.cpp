@@ -51,7 +51,8 @@ int fail_before_compiler(const std::string& status) {
     remove_own_file(fil_path);
     remove_own_file(bin_path);
     remove_earlier_outputs();
-    return write_loader_error_report() ? 0 : 1;
+    write_loader_error_report();
+    return 1;
 }
 
 bool is_folder(const std::string& path) {
@@ -70,7 +71,8 @@ std::string missing_from_includes_folder() {
     return missing.empty() ? std::string() : "it lacks " + listed(missing);
 }
 
-// The pipeline's steps; the exit status.
+// The pipeline's steps; the exit status: 0 when the program compiled, 1 when the report says
+// it did not or no report could be written.
 int pipeline_steps() {
     process_pending_messages();
     loader_messages.clear();
@@ -144,17 +146,41 @@ int pipeline_steps() {
         remove_own_file(fil_path);
         remove_own_file(bin_path);
     }
-    if (outcome != Compiler_outcome::failed) {
-        echo_compiler_report();
-        return 0;
-    }
+    if (outcome != Compiler_outcome::failed) return echo_compiler_report() ? 0 : 1;
     remove_own_file(fil_path);
     remove_own_file(bin_path);
     fail("");
-    return write_loader_error_report() ? 0 : 1;
+    write_loader_error_report();
+    return 1;
 }
 
 } // namespace
+
+const char* const loader_option_letters = "IiAaPpHhZz";
+
+const char* const loader_usage =
+    "usage: lodrel [-I<includes folder>] [-A<output folder>] [-P<device>] [-H] [-Z] "
+    "<source>.bas\n";
+
+const char* const loader_help =
+    "Compiles a BASIC program (.bas or .tvk) for the device its Device line names: 24FJ64GA002,\n"
+    "24HJ128GP502 or 33FJ128GP802. The report <source>.qer, the HEX file, the listing and the\n"
+    "debug file go beside the source; the report is printed on standard output, and each of its\n"
+    "lines that names a file and a line also on standard error as <file>:<line>: error: <text>\n"
+    "(warning: for a warning).\n"
+    "  -I<folder>  the installation's includes folder, which holds morrel and the device files\n"
+    "              (default: includes/ beside lodrel)\n"
+    "  -A<folder>  an earlier run's outputs there are removed too; the outputs go beside the\n"
+    "              source all the same\n"
+    "  -P<device>  accepted; the program's Device line chooses the device\n"
+    "  -H          passed on to the compiler; it changes nothing\n"
+    "  -Z          the source is named from the current folder\n"
+    "  --help      print this list\n"
+    "  --version   print the program's name and version\n"
+    "An option letter may be written in either case. The exit status is 0 when the program\n"
+    "compiled, with or without warnings; 1 when the report's first line says ERROR (compile\n"
+    "errors, tool errors, a missing source, an unknown device, no Device line) or no report\n"
+    "could be written; 2 for an unknown option or a second file name.\n";
 
 void read_loader_command_line(const std::vector<std::string>& arguments,
                               const std::string& program_folder, const std::string& current_folder) {
@@ -202,6 +228,7 @@ void read_loader_command_line(const std::vector<std::string>& arguments,
 }
 
 int run_pipeline() {
+    editor_lines.clear();
     int status = 1;
     try {
         status = pipeline_steps();

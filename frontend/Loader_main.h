@@ -8,13 +8,21 @@
 
 namespace lodrel {
 
+// The letters lodrel takes after "-" (either case); its usage line, and what --help prints
+// after it.
+extern const char* const loader_option_letters;
+extern const char* const loader_usage;
+extern const char* const loader_help;
+
 // Reads the arguments (without the program name) into the run state; program_folder is the
 // loader's own folder, current_folder the one -Z puts in front of the source.
 void read_loader_command_line(const std::vector<std::string>& arguments,
                               const std::string& program_folder, const std::string& current_folder);
 
 // Runs the pipeline once. The report file and standard output carry the outcome; the exit
-// status is 1 when no report could be written (the reason is then on standard error).
+// status is 0 when the program compiled (warnings or not), 1 when the report says ERROR or no
+// report could be written (the reason is then on standard error). The report's lines that
+// name a file and a line wait in editor_lines for standard error.
 int run_pipeline();
 
 } // namespace lodrel

@@ -3,13 +3,14 @@
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Device_file.h"
 #include "platform/Char_class.h"
+#include "platform/Command_request.h"
 #include "platform/Letter_case.h"
 #include "platform/Paths.h"
 
 #include <algorithm>
 
 const char* const program_title = "Korvex24";
-const char* const version_text = " 1.0.3.7";
+const char* const version_text = " " ZENT_RELEASE_VERSION;
 const char* const build_month = "February 2017";
 
 std::string exe_folder;
@@ -21,6 +22,24 @@ std::string asm_path;
 std::string full_title() {
     return std::string(program_title) + version_text;
 }
+
+const char* const command_line_option_letters = "IPAHZF";
+
+const char* const command_line_usage =
+    "usage: zent24 <source>.bin [-I<includes folder>] [-P<device>] [-A<folder>] [-H] [-Z] [-F]\n";
+
+const char* const command_line_help =
+    "Compiles a marked program text made by lodrel, and consumes it; the report <source>.qer,\n"
+    "the HEX file, the listing and the debug file go beside it.\n"
+    "  -I<folder>  the installation's includes folder (default: includes/ beside zent24)\n"
+    "  -P<device>  the device: 24FJ64GA002, 24HJ128GP502 or 33FJ128GP802\n"
+    "  -A<folder>, -H, -Z, -F\n"
+    "              taken from the front end's command line; they change nothing\n"
+    "  --help      print this list\n"
+    "  --version   print the program's name and version\n"
+    "The exit status is 0 whenever the report was written, after compile errors too: its first\n"
+    "line says ERROR then. It is 1 when the input is refused or no report could be written, and\n"
+    "2 for an unknown option or a second file name.\n";
 
 namespace {
 

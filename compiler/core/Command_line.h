@@ -3,7 +3,8 @@
 //   zent24 <source>.bin [-I<includes folder>] [-A<folder>] [-P<device>] [-H] [-Z] [-F]
 // An option is chosen by its second character (case-sensitive) and takes its value from the
 // rest of the same argument, leading blanks removed; any other argument is the source, the
-// last one winning.
+// last one winning. The program screens its command line first (platform/Command_request.h):
+// it refuses options not listed here and a second file name.
 
 #include <string>
 #include <vector>
@@ -13,6 +14,11 @@ extern const char* const version_text;  // " 1.0.3.7"
 extern const char* const build_month;   // "February 2017"
 // program_title followed by version_text.
 std::string full_title();
+
+// The letters zent24 takes after "-"; its usage line, and what --help prints after it.
+extern const char* const command_line_option_letters;
+extern const char* const command_line_usage;
+extern const char* const command_line_help;
 
 // The folder of the running program, with its final '/'.
 extern std::string exe_folder;

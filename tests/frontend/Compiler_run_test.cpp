@@ -131,6 +131,35 @@ TEST(Reports, TheLoadersOwnAndTheCompilersRelayed) {
     reset_loader_state();
 }
 
+TEST(Reports, LinesWithAFileAndALineInTheFormEditorsRead) {
+    const struct {
+        std::string report_line;
+        std::string editor_line; // empty: the line names no file and line
+    } cases[] = {
+        // The compiler's forms, separated by tabs.
+        {"Error at Line [12]\tIn file [lib/a b.inc]\t*** Value Expected! ***",
+         "lib/a b.inc:12: error: Value Expected!"},
+        {"Warning! Line [4]\tIn file [w.bas]\t*** Value will overflow! ***",
+         "w.bas:4: warning: Value will overflow!"},
+        {"Reminder! Line [7]\tIn file [/p/x.bas]\t*** Check it! ***", "/p/x.bas:7: warning: Check it!"},
+        // The loader's and the preprocessor's, separated by blanks; a path holding "]".
+        {"Error at Line [1] In file [/w/d]x/b.inc] *** Include file /w/a.inc includes itself! ***",
+         "/w/d]x/b.inc:1: error: Include file /w/a.inc includes itself!"},
+        {"Warning at Line [3] In file [m.bas] unused symbol", "m.bas:3: warning: unused symbol"},
+        // No file, no line, or no number: nothing for an editor.
+        {"Assembler Error at Line [620]  junk at the end of an expression: junk", ""},
+        {"    Warning!\t*** No position ***", ""},
+        {"Error at Line [x]\tIn file [a.bas]\t*** text ***", ""},
+        {"Error at Line [2]\tIn file []\t*** text ***", ""},
+        {"    Program Compiled with Warnings. 38 Bytes used from a possible 44032", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(editor_line(c.report_line), c.editor_line) << c.report_line;
+    // The first line of a report tells a failed run in each of its forms.
+    for (const char* failed : {"ERROR", "Assembler Error", "Assembler Errors"})
+        EXPECT_TRUE(report_says_failure(failed)) << failed;
+    EXPECT_FALSE(report_says_failure("24FJ64GA002,38,122,4"));
+}
+
 TEST(CompilerRun, ItsExitStatusAndWhatItSaysWhenItRefuses) {
     Temp_folder folder("compiler_run");
     reset_loader_state();

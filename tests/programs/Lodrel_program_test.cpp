@@ -94,7 +94,7 @@ TEST(LodrelProgram, ItsOwnFailuresGiveAnErrorReport) {
             write(base + extension, "old");
         write(base + ".qer", "old report");
         const Process_result r = run_lodrel({"-P24FJ64GA002", source});
-        EXPECT_TRUE(r.succeeded()) << c.bytes << r.output;
+        EXPECT_EQ(r.exit_status, 1) << c.bytes << r.output;
         const std::string report = file_bytes(replace_extension(source, ".qer"));
         EXPECT_EQ(report, c.report) << c.bytes;
         // Standard output carries the report's lines after ERROR, each ending in a line feed.
@@ -129,7 +129,7 @@ TEST(LodrelProgram, NeverRemovesOrReplacesAFileItReads) {
         write(folder.path() / name, "Dim x As Byte\r\n");
         write(p.string() + ".bas", "Device = 24FJ64GA002\r\nInclude \"" + name + "\"\r\n");
         r = run_lodrel({p.string() + ".bas"});
-        EXPECT_TRUE(r.succeeded()) << name << r.output;
+        EXPECT_EQ(r.exit_status, 1) << name << r.output;
         EXPECT_EQ(file_bytes(folder.path() / name), "Dim x As Byte\r\n") << name;
         EXPECT_EQ(file_bytes(p.string() + ".qer"),
                   "ERROR\r\nError at Line [2] In file [" + p.string() + ".bas] *** Include file " +
@@ -152,7 +152,7 @@ TEST(LodrelProgram, NeverRemovesOrReplacesAFileItReads) {
     fs::remove(p.string() + ".bas");
     fs::create_directory(p.string() + ".bas");
     r = run_lodrel({p.string() + ".bas"});
-    EXPECT_TRUE(r.succeeded()) << r.output;
+    EXPECT_EQ(r.exit_status, 1) << r.output;
     EXPECT_EQ(file_bytes(p.string() + ".qer"),
               "ERROR\r\nFile " + p.string() + ".bas is not a regular file\r\n");
     EXPECT_TRUE(fs::is_directory(p.string() + ".bas"));
@@ -229,10 +229,11 @@ TEST_F(LodrelInstallation, APreprocessorFailureIsTranslatedAndTheTemporariesGo) 
     const std::string main = (root() / "src/main.bas").string();
     write(main, "Device = 24FJ64GA002\r\nStop\r\n");
     const Process_result r = run_lodrel({main}, lodrel());
-    EXPECT_TRUE(r.succeeded());
+    EXPECT_EQ(r.exit_status, 1);
     const std::string message = "Error at Line [2] In file [" + main + "] *** something is wrong! ***";
     EXPECT_EQ(file_bytes(root() / "src/main.qer"), "ERROR\r\n" + message + "\r\n");
-    EXPECT_EQ(r.output, message + "\n");
+    // Standard output and error joined: the relay, then the line for editors.
+    EXPECT_EQ(r.output, message + "\n" + main + ":2: error: something is wrong!\n");
     EXPECT_FALSE(fs::exists(root() / "src/main.bin"));
     EXPECT_FALSE(fs::exists(root() / "src/main.fil"));
     EXPECT_FALSE(fs::exists(root() / "kept/bin")) << "the compiler is not run";
@@ -263,7 +264,7 @@ TEST_F(LodrelInstallation, ACancelIsPassedOnToTheCompilerWhoseReportIsRelayed) {
             sent = true;
         };
         const Process_result r = run_process(lodrel(), {main}, options);
-        EXPECT_TRUE(r.succeeded()) << signal << r.output;
+        EXPECT_EQ(r.exit_status, 1) << signal << r.output << "the compile did not finish";
         // The report is relayed after what the compiler said (the shell may name the signal).
         const std::string relayed = "    Compilation Cancelled\n";
         ASSERT_GE(r.output.size(), relayed.size()) << r.output;

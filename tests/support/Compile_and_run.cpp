@@ -55,13 +55,17 @@ Compiled_run compile_and_run(const std::vector<std::string>& source, const std::
     Process_options options;
     options.time_limit_ms = 120000;
     const Process_result r = run_process(installed_lodrel(), {bas}, options);
-    if (!r.succeeded()) run.errors.push_back("lodrel did not run: " + r.output);
+    // lodrel exits 1 after a compile that failed; its report then says why.
+    const bool ran = r.started && !r.timed_out && !r.stopped && !r.signalled &&
+                     (r.exit_status == 0 || r.exit_status == 1);
+    if (!ran) run.errors.push_back("lodrel did not run: " + r.output);
     coff::Object image;
     std::string error;
     const std::string cof = replace_extension(bas, ".cof");
     if (!path_exists(cof) || !coff::read_object_file(cof, image, error)) {
         TextList report;
         report.load_from_file(replace_extension(bas, ".qer"));
+        if (ran && report.empty()) run.errors.push_back("lodrel wrote no report: " + r.output);
         run.errors.insert(run.errors.end(), report.begin(), report.end());
         if (!error.empty()) run.errors.push_back(cof + ": " + error);
         return run;

@@ -1,0 +1,162 @@
+// The built programs run as a user runs them from a shell, make or an editor: in the
+// program's folder with the names as typed, their exit statuses, the lines on standard error
+// that point at the program, and their command lines' --help, --version and refusals.
+
+#include "platform/Process_runner.h"
+#include "support/Temp_folder.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+const std::string dist = std::string(ZENT_DIST_DIR) + "/";
+
+void write(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct Program_run {
+    int exit_status = -1;
+    std::string out; // standard output
+    std::string err; // standard error
+};
+
+// Runs one of the built programs in the folder; standard error is kept apart from standard
+// output through a file beside the run.
+Program_run run_in(const fs::path& folder, const std::string& program,
+           const std::vector<std::string>& arguments) {
+    std::vector<std::string> shell = {"-c", "exec \"$0\" \"$@\" 2>.stderr", dist + program};
+    shell.insert(shell.end(), arguments.begin(), arguments.end());
+    Process_options options;
+    options.working_folder = folder.string();
+    options.time_limit_ms = 120000;
+    const Process_result r = run_process("/bin/sh", shell, options);
+    Program_run run;
+    run.exit_status = r.started && !r.signalled && !r.timed_out ? r.exit_status : -1;
+    run.out = r.output;
+    run.err = file_bytes(folder / ".stderr");
+    fs::remove(folder / ".stderr");
+    return run;
+}
+
+TEST(ExitStatus, LodrelTellsTheOutcomeAndPointsEditorsAtTheLines) {
+    Temp_folder folder("exit_status");
+    const fs::path& f = folder.path();
+    fs::create_directory(f / "sub");
+    // Errors in the main source and in an include file, named relative to the current folder.
+    write(f / "sub/prog.bas", "Device = 24FJ64GA002\r\nInclude \"lib.inc\"\r\nDim x As Byte\r\n"
+                              "x = 1 +\r\nGoto Nowhere\r\nStop\r\n");
+    write(f / "sub/lib.inc", "Dim y As Word\r\ny = zz\r\n");
+    Program_run r = run_in(f, "lodrel", {"sub/prog.bas"});
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_EQ(r.err, "sub/lib.inc:2: error: Item ' ZZ ' not found!\n"
+                     "sub/prog.bas:4: error: Value Expected!\n"
+                     "sub/prog.bas:5: error: Label 'NOWHERE' not found!\n");
+    // The report and its relay keep their own form.
+    const std::string report = file_bytes(f / "sub/prog.qer");
+    EXPECT_EQ(report.rfind("ERROR\r\nError at Line [2]\tIn file [sub/lib.inc]\t*** Item ' ZZ ' "
+                           "not found! ***\r\n",
+                           0),
+              0u)
+        << report;
+    EXPECT_EQ(r.out.rfind("Error at Line [2]\tIn file [sub/lib.inc]\t*** Item ' ZZ ' not found! ***\n", 0),
+              0u)
+        << r.out;
+
+    // Warnings alone: the program compiled, so the status is 0; the warning is pointed at.
+    write(f / "w.bas", "Device = 24FJ64GA002\r\nDim x As Byte\r\n\r\nx = 300\r\nStop\r\n");
+    r = run_in(f, "lodrel", {"w.bas"});
+    EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_EQ(r.err, "w.bas:4: warning: Value will overflow a Byte size variable!\n");
+    EXPECT_EQ(file_bytes(f / "w.qer").rfind("24FJ64GA002,", 0), 0u);
+    EXPECT_TRUE(fs::exists(f / "w.hex"));
+
+    // A clean compile says nothing on standard error.
+    write(f / "ok.bas", "Device = 24HJ128GP502\r\nDim x As Byte\r\nx = 3\r\nStop\r\n");
+    r = run_in(f, "lodrel", {"ok.bas"});
+    EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("Program Compiled OK."), std::string::npos) << r.out;
+
+    // Failures without a line in the program: status 1, the report's first line says so.
+    write(f / "unknown.bas", "Device = 24FJ1GA000\r\nStop\r\n");
+    write(f / "nodevice.bas", "Dim x As Byte\r\nStop\r\n");
+    write(f / "tool.bas", "Device = 33FJ128GP802\r\nAsm\r\n  mov #1, junk junk\r\nEndAsm\r\nStop\r\n");
+    write(f / "locked.bas", "Device = 24FJ64GA002\r\nStop\r\n");
+    fs::permissions(f / "locked.bas", fs::perms::none);
+    const struct {
+        const char* source;
+        const char* first_report_line;
+    } failures[] = {
+        {"missing.bas", "ERROR"},      {"unknown.bas", "ERROR"},
+        {"nodevice.bas", "ERROR"},     {"tool.bas", "Assembler Errors"},
+        {"locked.bas", "ERROR"},
+    };
+    for (const auto& c : failures) {
+        if (std::string(c.source) == "locked.bas" && ::geteuid() == 0) continue; // root reads it
+        r = run_in(f, "lodrel", {c.source});
+        EXPECT_EQ(r.exit_status, 1) << c.source << r.out << r.err;
+        EXPECT_EQ(r.err, "") << c.source;
+        const std::string qer = file_bytes(f / fs::path(c.source).replace_extension(".qer"));
+        EXPECT_EQ(qer.substr(0, qer.find("\r\n")), c.first_report_line) << c.source << qer;
+    }
+    fs::permissions(f / "locked.bas", fs::perms::owner_all);
+}
+
+TEST(ExitStatus, HelpVersionAndRefusedCommandLines) {
+    Temp_folder folder("exit_options");
+    const fs::path& f = folder.path();
+    write(f / "prog.bas", "Device = 24FJ64GA002\r\nStop\r\n");
+    write(f / "prog.bin", "[1,0]Stop\r\n");
+    const std::string lodrel_usage =
+        "usage: lodrel [-I<includes folder>] [-A<output folder>] [-P<device>] [-H] [-Z] "
+        "<source>.bas\n";
+    const std::string zent24_usage =
+        "usage: zent24 <source>.bin [-I<includes folder>] [-P<device>] [-A<folder>] [-H] [-Z] "
+        "[-F]\n";
+    const struct {
+        const char* program;
+        std::vector<std::string> arguments;
+        int exit_status;
+        std::string out_start; // what standard output starts with
+        std::string err;
+    } cases[] = {
+        {"lodrel", {"--help"}, 0, lodrel_usage, ""},
+        {"zent24", {"--help"}, 0, zent24_usage, ""},
+        // Asked for with other arguments, nothing is compiled either.
+        {"lodrel", {"prog.bas", "--help"}, 0, lodrel_usage, ""},
+        {"lodrel", {"--version"}, 0, "lodrel 1.0.3.7\n", ""},
+        {"zent24", {"--version", "prog.bin"}, 0, "zent24 Korvex24 1.0.3.7\n", ""},
+        // The option that would have written the HEX file elsewhere, and a second file name.
+        {"lodrel", {"prog.bas", "-o", "x.hex"}, 2, "", "lodrel: unknown option -o\n" + lodrel_usage},
+        {"lodrel", {"prog.bas", "x.hex"}, 2, "", "lodrel: more than one file name: x.hex\n" + lodrel_usage},
+        {"lodrel", {"--verbose", "prog.bas"}, 2, "", "lodrel: unknown option --verbose\n" + lodrel_usage},
+        {"zent24", {"prog.bin", "-Q"}, 2, "", "zent24: unknown option -Q\n" + zent24_usage},
+        {"zent24", {"prog.bin", "-p24fj64ga002"}, 2, "", "zent24: unknown option -p24fj64ga002\n" + zent24_usage},
+        {"zent24", {"a.bin", "prog.bin"}, 2, "", "zent24: more than one file name: prog.bin\n" + zent24_usage},
+    };
+    for (const auto& c : cases) {
+        const Program_run r = run_in(f, c.program, c.arguments);
+        const std::string name = std::string(c.program) + " " + ::testing::PrintToString(c.arguments);
+        EXPECT_EQ(r.exit_status, c.exit_status) << name << r.err;
+        EXPECT_EQ(r.out.rfind(c.out_start, 0), 0u) << name << r.out;
+        EXPECT_EQ(r.err, c.err) << name;
+        // A run that stops at its command line reads and writes nothing.
+        EXPECT_FALSE(fs::exists(f / "prog.qer")) << name;
+        EXPECT_FALSE(fs::exists(f / "x.hex")) << name;
+        EXPECT_TRUE(fs::exists(f / "prog.bin")) << name;
+    }
+    // Each option is listed with what it does.
+    for (const char* program : {"lodrel", "zent24"}) {
+        const Program_run r = run_in(f, program, {"--help"});
+        for (const char* option : {"-I<folder>", "-P<device>", "-A<folder>", "--help", "--version"})
+            EXPECT_NE(r.out.find("\n  " + std::string(option)), std::string::npos) << program << option;
+        EXPECT_NE(r.out.find("exit status"), std::string::npos) << program;
+    }
+}
+
+} // namespace
