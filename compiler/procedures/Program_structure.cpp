@@ -74,9 +74,9 @@ void compile_org() {
 
 namespace {
 
-// The digits of a number written "$1F", "0x1F", "%101", "0b101" or "31", upper case; false
-// when the text is not such a number.
-bool config_number(const std::string& text, std::uint32_t& value) {
+// The value of a number written "$1F", "0X1F", "%101", "0B101" or "31" (upper case), held at
+// 0x1000000 when larger; false when the text is not such a number.
+bool config_number(const std::string& text, std::uint64_t& value) {
     std::string digits = text;
     int base = 10;
     if (digits.rfind("$", 0) == 0) {
@@ -98,10 +98,10 @@ bool config_number(const std::string& text, std::uint32_t& value) {
         else return false;
         if (digit >= base) return false;
         number = number * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
-        if (number > 0xFFFFFFFFu) number = 0x100000000u; // too large either way
+        number = std::min<std::uint64_t>(number, 0x1000000u); // too large for any word
     }
-    value = static_cast<std::uint32_t>(std::min<std::uint64_t>(number, 0xFFFFFFFFu));
-    return number <= 0xFFFFFFFFu;
+    value = number;
+    return true;
 }
 
 std::string config_hex(std::uint32_t value) {
@@ -119,7 +119,7 @@ std::string config_value_text(const std::string& word, const std::string& writte
         return "";
     }
     if ((text[0] >= '0' && text[0] <= '9') || text[0] == '$' || text[0] == '%') {
-        std::uint32_t value = 0;
+        std::uint64_t value = 0;
         if (!config_number(text, value)) {
             report_error_text_pass3(error_code::text, written + " is not a valid Config value");
             return "";
@@ -129,7 +129,7 @@ std::string config_value_text(const std::string& word, const std::string& writte
                                     written + " does not fit a 24-bit configuration word");
             return "";
         }
-        return config_hex(value);
+        return config_hex(static_cast<std::uint32_t>(value));
     }
     for (const Config_setting& setting : config_settings)
         if (setting.word == word && setting.name == text) return config_hex(setting.value);

@@ -167,6 +167,7 @@ TEST(ConfigWords, AValueTheDeviceDoesNotDefineIsReportedAtItsLine) {
         {"Config FOSCSEL = $0G", "$0G is not a valid Config value"},
         {"Config FOSCSEL = %0012", "%0012 is not a valid Config value"},
         {"Config FOSCSEL = $1000000", "$1000000 does not fit a 24-bit configuration word"},
+        {"Config FOSCSEL = 123456789012", "123456789012 does not fit a 24-bit configuration word"},
         {"Config FOSCSEL =", "Config value missing for FOSCSEL"},
     };
     for (const Case& c : cases) {
