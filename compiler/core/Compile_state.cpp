@@ -20,6 +20,7 @@ TextList user_config_lines;
 std::uint8_t user_config_used = 0;
 TextList fuse_names;
 TextList interrupt_vector_names;
+std::vector<Config_setting> config_settings;
 std::int32_t label_counter = 1;
 std::int32_t table_label_counter = 1;
 TextList array_data_lines;
@@ -70,6 +71,7 @@ void reset_compile_state_globals() {
     user_config_used = 0;
     fuse_names = TextList();
     interrupt_vector_names = TextList();
+    config_settings.clear();
     label_counter = 1;
     table_label_counter = 1;
     array_data_lines = TextList();

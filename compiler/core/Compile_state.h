@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include <string>
+#include <vector>
 
 // The pass being run (1 to 4); stays 4 for the closing steps after pass 4.
 extern int current_pass;
@@ -45,6 +46,14 @@ extern std::uint8_t user_config_used;
 // The device's configuration word names and interrupt vector names, from the device file.
 extern TextList fuse_names;
 extern TextList interrupt_vector_names;
+// The configuration settings the device file names: each a word, a setting name (both upper
+// case) and the word's value with that setting, every other bit set, so that CONFIG ANDs them.
+struct Config_setting {
+    std::string word;
+    std::string name;
+    std::uint32_t value = 0;
+};
+extern std::vector<Config_setting> config_settings;
 // The number of the last internal label "_lbl__<n>"; 1 at every pass start, so that every
 // pass numbers its labels alike.
 extern std::int32_t label_counter;

@@ -226,6 +226,24 @@ void read_fuse_lines(int start) {
     }
 }
 
+// Each line "<word> <setting> = <value>": a configuration word, a setting name and the
+// word's value with that setting.
+void read_setting_lines(int start) {
+    for (int i = start + 1; i < static_cast<int>(device_file_lines.size()); ++i) {
+        const std::string line = get_device_line_upper(device_file_lines, i);
+        if (find_word_in_line("[SETTINGEND]", line) > 0) break;
+        device_scan_pos = 0;
+        Config_setting setting;
+        setting.word = device_read_word(line);
+        setting.name = device_read_word(line);
+        if (setting.word.empty() || setting.name.empty()) continue;
+        device_skip_blanks(line);
+        ++device_scan_pos;
+        setting.value = parse_integer_literal(device_read_word(line));
+        config_settings.push_back(setting);
+    }
+}
+
 void add_port_aliases() {
     static const char* const pairs[][2] = {
         {"PORT_A", "PORTA"}, {"PORT_B", "PORTB"}, {"TRIS_A", "TRISA"}, {"TRIS_B", "TRISB"}};
@@ -253,6 +271,12 @@ bool read_register_sections() {
         fuse_names.clear();
         if (find_line_containing(lines, "[FUSEEND]") < 0) return false;
         read_fuse_lines(fuses);
+    }
+    config_settings.clear();
+    const int settings = find_line_containing(lines, "[SETTINGSTART]");
+    if (settings >= 0) {
+        if (find_line_containing(lines, "[SETTINGEND]") < 0) return false;
+        read_setting_lines(settings);
     }
     device_file_lines.clear();
     add_port_aliases();

@@ -33,6 +33,7 @@ std::uint8_t watchdog = 0;
 std::uint8_t bootloader = 1;
 std::uint8_t access_upper_64k = 0;
 double xtal_mhz = 4.0;
+std::uint8_t xtal_declared = 0;
 std::uint32_t stack_size = 120;
 std::uint32_t declared_stack_size = 120;
 std::uint8_t stack_expand = 1;
@@ -241,7 +242,10 @@ Outcome check_stack_start(std::string_view, Declare_value& v) {
 // would hold more (they load the cycles per microsecond as a 16-bit literal: 131070 MHz).
 Outcome check_xtal(std::string_view, Declare_value& v) {
     constexpr long double highest_mhz = 2147;
-    if (v.real > 0 && v.real <= highest_mhz) return Outcome::store;
+    if (v.real > 0 && v.real <= highest_mhz) {
+        xtal_declared = 1;
+        return Outcome::store;
+    }
     error_pass1("XTAL frequency must be more than 0 and no more than 2147 MHz");
     return Outcome::end;
 }
@@ -959,6 +963,7 @@ void set_declare_defaults() {
     apply_defaults_of({Default_moment::compile_start, Default_moment::compile_and_pass_start});
     // The MACRO_PARAMS directive's switch starts on once per compile.
     macro_params_enabled = 1;
+    xtal_declared = 0;
     // So do the float support routines' required flags, which the pass start keeps.
     clear_support_routine_flags();
 }

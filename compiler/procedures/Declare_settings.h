@@ -44,6 +44,7 @@ extern std::uint8_t watchdog;
 extern std::uint8_t bootloader;
 extern std::uint8_t access_upper_64k; // 24-bit code-memory addresses (TBLPAG written)
 extern double xtal_mhz;               // oscillator frequency in MHz
+extern std::uint8_t xtal_declared;    // 1 once the program declared XTAL (per compile)
 // The stack: its size in bytes, the size the program declared (bytes, before the minimum is
 // applied), whether interrupt framing may enlarge it, whether it goes after the variables, its
 // start address, and whether STACK_START_ADDRESS was declared in this pass.

@@ -13,10 +13,12 @@
 #include "compiler/scan/Source_markers.h"
 #include "compiler/symbols/Label_management.h"
 #include "platform/Char_class.h"
+#include "platform/Letter_case.h"
 #include "platform/Paths.h"
 #include "platform/Text_trim.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string_view>
 #include <vector>
 
@@ -70,6 +72,74 @@ void compile_org() {
     check_statement_end();
 }
 
+namespace {
+
+// The value of a number written "$1F", "0X1F", "%101", "0B101" or "31" (upper case), held at
+// 0x1000000 when larger; false when the text is not such a number.
+bool config_number(const std::string& text, std::uint64_t& value) {
+    std::string digits = text;
+    int base = 10;
+    if (digits.rfind("$", 0) == 0) {
+        base = 16;
+        digits.erase(0, 1);
+    } else if (digits.rfind("%", 0) == 0) {
+        base = 2;
+        digits.erase(0, 1);
+    } else if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'X' || digits[1] == 'B')) {
+        base = digits[1] == 'X' ? 16 : 2;
+        digits.erase(0, 2);
+    }
+    if (digits.empty()) return false;
+    std::uint64_t number = 0;
+    for (const char c : digits) {
+        int digit = 0;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        else return false;
+        if (digit >= base) return false;
+        number = number * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
+        number = std::min<std::uint64_t>(number, 0x1000000u); // too large for any word
+    }
+    value = number;
+    return true;
+}
+
+std::string config_hex(std::uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(value));
+    return text;
+}
+
+// The assembler form of one CONFIG value of the word: a number, or a setting the device file
+// gives for the word, as its value. Empty after an error at the CONFIG line.
+std::string config_value_text(const std::string& word, const std::string& written) {
+    const std::string text = to_upper_ascii(written);
+    if (text.empty()) {
+        report_error_text_pass3(error_code::text, "Config value missing for " + word);
+        return "";
+    }
+    if ((text[0] >= '0' && text[0] <= '9') || text[0] == '$' || text[0] == '%') {
+        std::uint64_t value = 0;
+        if (!config_number(text, value)) {
+            report_error_text_pass3(error_code::text, written + " is not a valid Config value");
+            return "";
+        }
+        if (value > 0xFFFFFFu) {
+            report_error_text_pass3(error_code::text,
+                                    written + " does not fit a 24-bit configuration word");
+            return "";
+        }
+        return config_hex(static_cast<std::uint32_t>(value));
+    }
+    for (const Config_setting& setting : config_settings)
+        if (setting.word == word && setting.name == text) return config_hex(setting.value);
+    report_error_text_pass3(error_code::text,
+                            written + " is not a setting of " + word + " on this device");
+    return "";
+}
+
+} // namespace
+
 void compile_config() {
     user_config_used = 1;
     read_word();
@@ -82,11 +152,16 @@ void compile_config() {
 
     std::string text =
         ".section __" + name + ".sec, code\r\n.global __" + name + "\r\n__" + name + ": .pword ";
-    // The values are joined with '&': the assembler ANDs the named setting masks.
+    // The values are joined with '&': the assembler ANDs the setting masks and numbers.
     item_count = 0;
     for (;;) {
+        // '%' starts a binary number but is no item character.
+        const bool binary = skip_blanks() == '%';
+        if (binary) ++scan_pos;
         read_item();
-        text += item_text + "&";
+        const std::string value = config_value_text(name, (binary ? "%" : "") + item_text);
+        if (value.empty()) return;
+        text += value + "&";
         const bool comma = skip_blanks() == ',';
         if (!expect_comma_or_end()) break;
         if (!comma || scan_pos >= line_length) break;

@@ -11,6 +11,7 @@
 #include "compiler/blocks/Block_statement_support.h"
 #include "compiler/core/Command_line.h"
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Device_file.h"
 #include "compiler/core/Progress_window.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/library/Device_file_reader.h"
@@ -247,6 +248,18 @@ void write_default_configuration() {
     }
 }
 
+// Without DECLARE XTAL the delays and baud rates are worked out for 4 MHz, while the device's
+// default configuration words run the internal fast RC oscillator: 8 MHz on the 24F, 7.37 MHz
+// on the 24H and 33F.
+void warn_of_default_clock() {
+    if (xtal_declared == 1 || user_config_used == 1) return;
+    const bool pic24f = device_name.rfind("24F", 0) == 0;
+    report_warning(4, warning_code::no_position,
+                   std::string("No Declare Xtal: timing assumes 4 MHz, the default configuration "
+                               "runs the internal oscillator at ") +
+                       (pic24f ? "8 MHz" : "7.37 MHz"));
+}
+
 // The end of the program part: the debug symbol trailer, the string constants, the EEPROM
 // data, the configuration words and ".end".
 void close_program_text() {
@@ -267,6 +280,7 @@ void close_program_text() {
         for (const std::string& line : user_config_lines) emit_directive_line(line);
     } else {
         write_default_configuration();
+        warn_of_default_clock();
     }
     emit_directive_line("    .end\r\n");
     scan_pos = line_length;

@@ -38,6 +38,7 @@ class StrText : public Block_program {
         Lines p = declarations();
         p.push_back("    " + statement);
         p.push_back("    Stop");
+        p.push_back("    Declare Xtal = 4");
         prepare("24FJ64GA002");
         stand_in_for_later_steps();
         compile(p);

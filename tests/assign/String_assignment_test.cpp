@@ -24,7 +24,7 @@ class StringAssignmentText : public Block_program {
         Lines p = declarations();
         p.insert(p.end(), {"Proc PS(), String * 3", "    Result = \"ab\"", "EndProc",
                            "Proc PN(), Byte", "    Result = 1", "EndProc", "Proc PW(), Word",
-                           "    Result = 1", "EndProc", "    " + statement, "    Stop",
+                           "    Result = 1", "EndProc", "    " + statement, "    Stop", "    Declare Xtal = 4",
                            "TBL:", "    Asm", "    .byte 72, 105, 0, 0", "    EndAsm"});
         return p;
     }

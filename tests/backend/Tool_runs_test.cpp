@@ -87,7 +87,7 @@ class ToolRuns : public Compile_fixture, public ::testing::Test {
         prepare("24FJ64GA002", (root() / "includes").string() + "/");
         exe_folder = root().string() + "/";
         if (time_limit_ms > 0) tool_time_limit_ms = time_limit_ms;
-        return compile({"    Dim Total As Word", "Main:", "    GoTo Main"});
+        return compile({"    Dim Total As Word", "Main:", "    GoTo Main", "    Declare Xtal = 4"});
     }
 
     // The tool-failure report as the program writes it after a failed tool.

@@ -409,6 +409,38 @@ TEST_P(Device_file, DefaultConfigurationSelectsFrcWithWatchdogAndJtagOff) {
     }
 }
 
+// Each setting is its word with one field set and every other bit one (CONFIG ANDs them), and
+// the settings named after the defaults' fields give the defaults' values.
+TEST_P(Device_file, ConfigurationSettingsSetOneFieldOfAWordOfThePart) {
+    std::set<std::string> known;
+    for (const auto& [name, address] : facts.config) known.insert(upper(name));
+    std::map<std::string, std::pair<std::string, uint32_t>> settings;
+    for (const std::string& raw : qdv.section("[SETTINGSTART]", "[SETTINGEND]")) {
+        std::istringstream in(trim(raw));
+        std::string word, name, equals, value;
+        in >> word >> name >> equals >> value;
+        EXPECT_TRUE(known.count(word)) << raw;
+        EXPECT_EQ(equals, "=") << raw;
+        EXPECT_TRUE(settings.emplace(name, std::make_pair(word, number(value))).second) << name;
+    }
+    ASSERT_FALSE(settings.empty());
+    for (const Field& f : GetParam().defaults) {
+        const std::string name = f.name + std::string(f.name == std::string("FNOSC") ? "_FRC" : "_OFF");
+        auto it = settings.find(name);
+        ASSERT_NE(it, settings.end()) << name;
+        EXPECT_EQ(it->second.first, f.word) << name;
+        const uint32_t mask = ((1u << f.width) - 1) << f.lsb;
+        EXPECT_EQ(it->second.second & 0xFFFF & ~mask, 0xFFFF & ~mask) << name;
+        EXPECT_EQ((it->second.second & mask) >> f.lsb, f.wanted) << name;
+        // Its _ON or the other values of the field differ only there.
+        for (const auto& [other, setting] : settings)
+            if (other.rfind(f.name + std::string("_"), 0) == 0) {
+                EXPECT_EQ(setting.first, f.word) << other;
+                EXPECT_EQ(setting.second & 0xFFFF & ~mask, 0xFFFF & ~mask) << other;
+            }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Parts, Device_file, ::testing::ValuesIn(devices()),
                          [](const ::testing::TestParamInfo<Device>& info) { return std::string(info.param.qdv); });
 

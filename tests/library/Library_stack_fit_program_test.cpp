@@ -89,7 +89,9 @@ class Library_stack_fit_report : public Compile_fixture, public ::testing::Test 
     // stack's start: the stack's size less its last word.
     int stack_limit_offset(const Lines& program, const std::string& device = "24FJ64GA002") {
         prepare_installed(device);
-        EXPECT_TRUE(compile(program)) << ::testing::PrintToString(report_lines());
+        Lines timed = program;
+        timed.push_back("    Declare Xtal = 4");
+        EXPECT_TRUE(compile(timed)) << ::testing::PrintToString(report_lines());
         Lines lines = asm_file_lines();
         for (std::string& line : lines)
             std::transform(line.begin(), line.end(), line.begin(),

@@ -72,6 +72,9 @@ Compiled compile_marked(const Lines& lines, const std::string& source = "main.ba
     load_marked_lines(lines, source);
     reset_program_structure_state();
     fuse_names.assign({"FOSCSEL", "FWDT"});
+    config_settings = {{"FOSCSEL", "FNOSC_FRC", 0xFFF8}, {"FOSCSEL", "FNOSC_PRI", 0xFFFA},
+                       {"FOSCSEL", "IESO_ON", 0xFFFF}, {"FWDT", "FWDTEN_OFF", 0xFF7F},
+                       {"FWDT", "WINDIS_OFF", 0xFFBF}};
     run_all_passes(compile_line_here);
     return {Lines(asm_lines.begin(), asm_lines.end()),
             Lines(message_list.begin(), message_list.end())};
@@ -100,22 +103,25 @@ TEST(ProgramStructure, ConfigMakesOneDirectiveEntryPerStatementInPassFour) {
         "[1,1]Config fwdt FWDTEN_OFF, WINDIS_OFF",
         "[1,2]CONFIG FOSCSEL=FNOSC_PRI,_",
         "[1,3]    IESO_ON",
+        "[1,4]Config FWDT = $7f, %1011, 0x1F, 65535",
     });
     EXPECT_TRUE(out.messages.empty());
     EXPECT_TRUE(out.asm_text.empty());
     EXPECT_EQ(
         Lines(user_config_lines.begin(), user_config_lines.end()),
         (Lines{
-            ".section __FOSCSEL.sec, code\r\n.global __FOSCSEL\r\n__FOSCSEL: .pword FNOSC_FRC",
-            ".section __FWDT.sec, code\r\n.global __FWDT\r\n__FWDT: .pword FWDTEN_OFF&WINDIS_OFF",
+            ".section __FOSCSEL.sec, code\r\n.global __FOSCSEL\r\n__FOSCSEL: .pword 0xFFF8",
+            ".section __FWDT.sec, code\r\n.global __FWDT\r\n__FWDT: .pword 0xFF7F&0xFFBF",
             ".section __FOSCSEL.sec, code\r\n.global __FOSCSEL\r\n"
-            "__FOSCSEL: .pword FNOSC_PRI&IESO_ON",
+            "__FOSCSEL: .pword 0xFFFA&0xFFFF",
+            ".section __FWDT.sec, code\r\n.global __FWDT\r\n"
+            "__FWDT: .pword 0x007F&0x000B&0x001F&0xFFFF",
         }));
     EXPECT_EQ(user_config_used, 1);
 }
 
 TEST(ProgramStructure, ConfigErrors) {
-    const Compiled out = compile_marked({"[1,0]CONFIG FOSC = XT", "[1,1]CONFIG FWDT = A B"});
+    const Compiled out = compile_marked({"[1,0]CONFIG FOSC = XT", "[1,1]CONFIG FWDT = FWDTEN_OFF B"});
     EXPECT_EQ(out.messages,
               (Lines{error_line(1, "FOSC is an unknown Config Word name"),
                      error_line(2, "Comma missing, or command terminated incorrectly")}));

@@ -37,7 +37,7 @@ TEST(LodrelProgram, CompilesASourceWithItsIncludesThroughToTheHexFile) {
     write(folder.path() / "Defs.inc", "    Dim Total As Word\r\n");
     write(folder.path() / "prog.bas",
           "' a program with an include\r\n    Device = 24FJ64GA002\r\n    Include \"defs.inc\"\r\n"
-          "    Dim Loops As Byte\r\nMain:\r\n    Stop\r\n");
+          "    Dim Loops As Byte\r\nMain:\r\n    Stop\r\n    Declare Xtal = 4\r\n");
     const Process_result r = run_lodrel({(folder.path() / "prog.bas").string()});
     ASSERT_TRUE(r.succeeded()) << r.output;
     const std::string report = file_bytes(folder.path() / "prog.qer");

@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Devices, CompileDriverForEachDevice,
 TEST_F(CompileDriver, SuccessReportIsWrittenByteForByte) {
     prepare("24FJ64GA002");
     stand_in_for_later_steps(1);
-    ASSERT_TRUE(compile({"    Dim A As Word", "    Stop"}));
+    ASSERT_TRUE(compile({"    Dim A As Word", "    Stop", "    Declare Xtal = 4"}));
     const std::string ram = std::to_string(ram_bytes_used);
     EXPECT_EQ(report_bytes(), "24FJ64GA002,1," + ram +
                                   ",4\r\n"
@@ -114,7 +114,7 @@ TEST_F(CompileDriver, WarningsAfterThePassesGiveTheWarningForm) {
         warnings_issued = 1;
         message_list.push_back("    Warning!\t*** late warning ***");
     };
-    ASSERT_TRUE(compile({"    Stop"}));
+    ASSERT_TRUE(compile({"    Stop", "    Declare Xtal = 4"}));
     const Lines report = report_lines();
     ASSERT_EQ(report.size(), 5u) << report_bytes();
     EXPECT_EQ(report[1], "    Warning!\t*** late warning ***");
@@ -178,7 +178,7 @@ TEST_F(CompileDriver, ToolFailureIsReportedWithTheToolsLines) {
         return false;
     };
     closing_steps.run_hex_converter = [&] { return hex_converter_ran = true; };
-    EXPECT_FALSE(compile({"    Stop"}));
+    EXPECT_FALSE(compile({"    Stop", "    Declare Xtal = 4"}));
     EXPECT_FALSE(hex_converter_ran);
     EXPECT_EQ(report_lines(), (Lines{"Assembler Error", "HEX file NOT created"}));
     write_tool_error_report();
@@ -200,7 +200,7 @@ TEST_F(CompileDriver, CoffFailureStandsRightUnderError) {
     stand_in_for_later_steps();
     closing_steps.write_string_constants = [] { message_list.push_back("Reminder! earlier line"); };
     closing_steps.make_cof_file = [] { return false; };
-    EXPECT_FALSE(compile({"    Stop"}));
+    EXPECT_FALSE(compile({"    Stop", "    Declare Xtal = 4"}));
     EXPECT_EQ(report_lines(),
               (Lines{"ERROR", "COFF Failure. No COF File produced", "Reminder! earlier line"}));
 }
@@ -282,7 +282,7 @@ TEST_F(CompileDriver, EepromDataBeyondTheEepromIsAnError) {
             eeprom_size = 8; // four words
             edata_count = 4 + extra;
         };
-        EXPECT_FALSE(compile({"    Stop"}));
+        EXPECT_FALSE(compile({"    Stop", "    Declare Xtal = 4"}));
         const std::string line = "*** Edata has exceeded eeprom size capacity on this device by " +
                                  std::to_string(extra) + (extra == 1 ? " Word ***" : " Words ***");
         EXPECT_EQ(report_lines(), (Lines{"ERROR", line}));
@@ -451,7 +451,7 @@ TEST_F(CompileDriver, MisplacedClosingWordIsReportedAfterPassThree) {
 TEST_F(CompileDriver, DuplicateLabelsAreListedAfterThePassesAsOneError) {
     prepare("24FJ64GA002");
     stand_in_for_later_steps();
-    EXPECT_FALSE(compile({"Here:", "Here:", "There:", "There:", "Again:", "Again:", "    Stop"}));
+    EXPECT_FALSE(compile({"Here:", "Here:", "There:", "There:", "Again:", "Again:", "    Stop", "    Declare Xtal = 4"}));
     const Lines report = report_lines();
     ASSERT_EQ(report.size(), 4u) << report_bytes();
     EXPECT_EQ(report[0], "ERROR");

@@ -210,7 +210,7 @@ TEST_F(InlineAssembler, TwoPartMnemonicsGiveAReminder) {
     EXPECT_EQ(report_lines().at(1), "Reminder! Line [5]\tIn file [" + bas_path() +
                                         "]\t*** BDC is a two part mnemonic! ***");
     release_compile_state();
-    text_of({"    Declare Hints Off", "    BNDC Again"});
+    text_of({"    Declare Hints Off", "    Declare Xtal = 4", "    BNDC Again"});
     EXPECT_EQ(report_lines().size(), 3u) << "no reminder with reminders off";
 }
 
