@@ -76,7 +76,8 @@ TEST(ExitStatus, LodrelTellsTheOutcomeAndPointsEditorsAtTheLines) {
     EXPECT_TRUE(fs::exists(f / "w.hex"));
 
     // A clean compile says nothing on standard error.
-    write(f / "ok.bas", "Device = 24HJ128GP502\r\nDim x As Byte\r\nx = 3\r\nStop\r\n");
+    write(f / "ok.bas",
+          "Device = 24HJ128GP502\r\nDeclare Xtal = 4\r\nDim x As Byte\r\nx = 3\r\nStop\r\n");
     r = run_in(f, "lodrel", {"ok.bas"});
     EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
     EXPECT_EQ(r.err, "");
