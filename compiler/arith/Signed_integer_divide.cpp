@@ -41,8 +41,9 @@ const char* signed_divide32_routine() {
 }
 
 void emit_signed_divide32_call() {
-    request_library_routine(signed_divide32_routine());
-    emit_call(signed_divide32_routine());
+    const char* routine = signed_divide32_routine();
+    request_library_routine(routine);
+    emit_call(routine);
 }
 
 namespace {

@@ -322,7 +322,7 @@ void emit_jump_table(const Jump_table_entry& entry, const Jump_index& index,
     const std::vector<std::string> held = gosub ? temporaries_in_use() : std::vector<std::string>{};
     push_temporaries(held);
     if (emit_head(entry, index, count, end_label)) {
-        if (entry.form == Jump_table_form::on_gosub) push_return_address(end_label);
+        if (gosub) push_return_address(end_label);
         emit_instruction("Bra W0");
     }
     if (entry.form == Jump_table_form::branch || entry.form == Jump_table_form::on_goto)

@@ -16,6 +16,8 @@
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
 
+#include <optional>
+
 namespace {
 
 constexpr std::int32_t indirect = -1;
@@ -33,29 +35,34 @@ bool is_psv_table(const std::string& label) {
     return get_label_kind(label) == psv_table;
 }
 
+// The sign an operand's own record gives it: true signed, false unsigned; none for a W
+// register, which holds whatever the operation left in it, or for no symbol. A temporary holds
+// the sign of the value worked out into it.
+std::optional<bool> own_sign(const std::string& src) {
+    const int index = symbol_index(mangle_short_name_text(src));
+    if (index < 0) return std::nullopt;
+    const Symbol_record& record = symbol_table[static_cast<std::size_t>(index)];
+    if (record.category == category_system) {
+        if (record.signedness == -1) return true;
+        if (record.signedness == 1) return false;
+        return std::nullopt;
+    }
+    if (record.category == category_register && is_w_register(record.address)) return std::nullopt;
+    return is_symbol_signed(src);
+}
+
 // An unsigned variable keeps its value in a signed conversion: it is converted as unsigned
 // (40000 stays 40000.0), and so is a temporary that holds an unsigned value. The W registers,
 // and temporaries whose sign nothing recorded, hold whatever the signed operation left in them
 // and convert as signed.
 bool converts_unsigned(const std::string& src) {
-    const int index = symbol_index(mangle_short_name_text(src));
-    if (index < 0) return false;
-    const Symbol_record& record = symbol_table[static_cast<std::size_t>(index)];
-    // A temporary holds the sign of the value worked out into it.
-    if (record.category == category_system) return record.signedness == 1;
-    if (record.category == category_register && is_w_register(record.address)) return false;
-    return !is_symbol_signed(src);
+    return own_sign(src) == false;
 }
 
 } // namespace
 
 bool holds_signed_integer(const std::string& src) {
-    const int index = symbol_index(mangle_short_name_text(src));
-    if (index < 0) return false;
-    const Symbol_record& record = symbol_table[static_cast<std::size_t>(index)];
-    if (record.category == category_system) return record.signedness == -1;
-    if (record.category == category_register && is_w_register(record.address)) return false;
-    return is_symbol_signed(src);
+    return own_sign(src) == true;
 }
 
 namespace {

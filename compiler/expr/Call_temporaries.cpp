@@ -1,5 +1,6 @@
 #include "compiler/expr/Call_temporaries.h"
 
+#include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Push_pop.h"
 #include "compiler/expr/Operation_record.h"
 #include "compiler/expr/Parser.h"
@@ -80,4 +81,11 @@ void push_temporaries(const std::vector<std::string>& words) {
 
 void pop_temporaries(const std::vector<std::string>& words) {
     for (auto word = words.rbegin(); word != words.rend(); ++word) emit_pop_word(*word);
+}
+
+void call_keeping_temporaries(const std::string& routine) {
+    const std::vector<std::string> held = temporaries_in_use();
+    push_temporaries(held);
+    emit_call(routine);
+    pop_temporaries(held);
 }

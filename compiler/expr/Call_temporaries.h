@@ -18,3 +18,7 @@ std::vector<std::string> temporaries_in_use();
 // touches a W register.
 void push_temporaries(const std::vector<std::string>& words);
 void pop_temporaries(const std::vector<std::string>& words);
+
+// A call of a procedure or a subroutine whose statements number their temporaries from the
+// first one, as the caller's do: the temporaries in use are kept on the stack across it.
+void call_keeping_temporaries(const std::string& routine);

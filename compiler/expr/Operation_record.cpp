@@ -87,6 +87,11 @@ bool value_is_signed(const std::string& name, std::int32_t type) {
     }
 }
 
+bool is_constant_kind(std::int32_t type) {
+    return type == type_int_constant || type == type_negative_constant ||
+           type == type_complemented_constant;
+}
+
 bool is_compiler_temporary(const std::string& name) {
     return get_symbol_category(mangle_short_name_text(name)) == category_system;
 }
@@ -161,11 +166,6 @@ void write_target() {
 void write_stack_temporary(const std::string& name) {
     operation_record.dest_text = name;
     operation_record.dest_kind = kind_letter_of_type(Working_type());
-}
-
-bool is_constant_kind(std::int32_t type) {
-    return type == type_int_constant || type == type_negative_constant ||
-           type == type_complemented_constant;
 }
 
 bool is_integer_working_type() {

@@ -100,6 +100,8 @@ void compile_three_operand_operation();
 // True when the operand holds a signed value: a signed variable or element, a temporary that
 // recorded one, or a literal written with a minus. Other constants and bits hold none.
 bool value_is_signed(const std::string& name, std::int32_t type);
+// A constant operand: written plainly, with a minus or with a complement.
+bool is_constant_kind(std::int32_t type);
 // True for the compiler's own temporaries (stack and expression temporaries), which hold values
 // worked out in an expression.
 bool is_compiler_temporary(const std::string& name);

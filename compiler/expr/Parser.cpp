@@ -987,17 +987,12 @@ void compile_shl_operator() {
 
 namespace {
 
-bool is_constant_type(std::int32_t type) {
-    return type == type_int_constant || type == type_negative_constant ||
-           type == type_complemented_constant;
-}
-
 // A constant pushed into a stack temporary and shifted by a constant count: the shift takes
 // the constant itself, so that the two fold as constants do. The popped entry names the
 // constant, which the hand-over pops again.
 void shift_held_constant() {
     Expression_value& entry = expression_stack_entry(expression_stack_top);
-    if (expression_operand_count < 4 || !is_constant_type(current_value.type) ||
+    if (expression_operand_count < 4 || !is_constant_kind(current_value.type) ||
         entry.held_constant.empty())
         return;
     entry.name = entry.held_constant;
@@ -1018,7 +1013,7 @@ void shift_held_constant() {
 // a constant shifted by a constant count shifts in zeros, a minus on it or not.
 bool shifts_in_zeros(const std::string& text, std::int32_t type, std::int32_t count_type) {
     if (type == type_int_constant) return true;
-    if (is_constant_type(type)) return is_constant_type(count_type);
+    if (is_constant_kind(type)) return is_constant_kind(count_type);
     return !value_is_signed(text, type); // a temporary holds the sign of its value
 }
 
@@ -1182,7 +1177,7 @@ void push_operand() {
                                       value_is_signed(current_value.name, current_value.type);
             move_into_stack_temporary(current_value, name, type);
             record_temporary_sign(name, holds_signed);
-            const bool constant = is_constant_type(current_value.type);
+            const bool constant = is_constant_kind(current_value.type);
             entry.held_constant = constant ? current_value.name : std::string();
             entry.held_constant_type = constant ? current_value.type : 0;
         }

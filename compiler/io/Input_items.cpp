@@ -783,6 +783,7 @@ bool compile_number_input_item(const std::string& routine_base, std::uint8_t tim
     // The number routines gather their bytes' parity into bit 0 of W4.
     if (has_parity(e)) emit_goto_on_bit(1, w4, 0, e.parity_label);
     const Type_code result_type = wide ? type_dword : type_word;
+    const bool decimal = b.word == "DEC";
     switch (type) {
     case type_byte_array:
         store_byte_array_element(type_byte, w2, 0);
@@ -794,8 +795,8 @@ bool compile_number_input_item(const std::string& routine_base, std::uint8_t tim
         store_dword_array_element(result_type, w2, 0);
         break;
     case type_float_array:
-        warn_rounded(wide, b.word == "DEC", item);
-        store_float_array_element(b.word == "DEC" ? 0 : 1, result_type, w2, 0);
+        warn_rounded(wide, decimal, item);
+        store_float_array_element(decimal ? 0 : 1, result_type, w2, 0);
         break;
     case type_byte:
         move_byte_to_byte(w2, text);
@@ -810,14 +811,14 @@ bool compile_number_input_item(const std::string& routine_base, std::uint8_t tim
     // double takes it signed; a hexadecimal or binary one is a bit pattern, taken unsigned.
     case type_float:
         warn_rounded(true, true, item);
-        if (b.word == "DEC")
+        if (decimal)
             convert_dword_to_float_twos_complement(w2, text);
         else
             convert_dword_to_float(w2, text);
         break;
     case type_double:
         warn_rounded(true, true, item);
-        if (b.word == "DEC")
+        if (decimal)
             convert_dword_to_double_twos_complement(w2, text);
         else
             convert_dword_to_double(w2, text);

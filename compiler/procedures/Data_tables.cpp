@@ -16,7 +16,9 @@
 #include "compiler/scan/Source_markers.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "platform/Letter_case.h"
 #include "platform/Number_text.h"
+#include "platform/Text_trim.h"
 
 #include <algorithm>
 #include <cctype>
@@ -488,10 +490,7 @@ constexpr std::string_view skip_label_stem = "_lblcd__";
 std::int32_t table_skip_counter = 0;
 
 std::string_view trimmed(std::string_view line) {
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
-        line.remove_suffix(1);
-    return line;
+    return trim_view(line, [](char c) { return c == ' ' || c == '\t' || c == '\r'; });
 }
 
 bool is_label_line(std::string_view line) {
@@ -505,8 +504,7 @@ bool is_skip_label_line(std::string_view line) {
 // An instruction after which the flow never reaches the next line: a jump or a return. A
 // branch with a condition names it before a comma.
 bool ends_the_flow(std::string_view line) {
-    std::string word(line.substr(0, line.find_first_of(" \t")));
-    for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string word = to_lower_ascii(line.substr(0, line.find_first_of(" \t")));
     if (word == "bra") return line.find(',') == std::string_view::npos;
     return word == "goto" || word == "return" || word == "retfie" || word == "retlw" ||
            word == "reset";
@@ -521,13 +519,6 @@ struct Table_approach {
     std::size_t skip_label = std::string_view::npos;
 };
 
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 // A label of the program's own, which names the table after it: written after its ".global"
 // line. The compiler's labels (the ends of blocks and loops) have none; they are jump targets.
 bool is_table_name_label(std::size_t index) {
@@ -535,7 +526,7 @@ bool is_table_name_label(std::size_t index) {
     std::string_view name = trimmed(asm_lines[index]);
     name.remove_suffix(1);
     const std::string_view before = trimmed(asm_lines[index - 1]);
-    return before.starts_with(".global ") && equal_ignoring_case(trimmed(before.substr(8)), name);
+    return before.starts_with(".global ") && equal_ascii_nocase(trimmed(before.substr(8)), name);
 }
 
 bool is_table_head_line(std::string_view line) {

@@ -818,10 +818,7 @@ bool compile_call(std::uint8_t in_expression, std::uint8_t as_operand, const std
     if (stopped) return false;
     if (!closed) report_error_text_pass3(error_code::text, "Missing closing bracket");
     // The body reuses the temporaries the statement around the call may still hold.
-    const std::vector<std::string> held = temporaries_in_use();
-    push_temporaries(held);
-    emit_call(name);
-    pop_temporaries(held);
+    call_keeping_temporaries(name);
     if (as_operand == 0) check_statement_end();
     return true;
 }

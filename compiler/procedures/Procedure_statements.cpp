@@ -191,18 +191,6 @@ void compile_proc_statement() {
     if (!header.has_result) check_statement_end();
 }
 
-namespace {
-
-// A subroutine's statements number their temporaries from the first one, as the caller's do:
-// the loop ends and values held around the call are kept on the stack across it.
-void call_subroutine(const std::string& label) {
-    const std::vector<std::string> held = temporaries_in_use();
-    push_temporaries(held);
-    emit_call(label);
-    pop_temporaries(held);
-}
-
-} // namespace
 
 void compile_gosub() {
     emit_source_marker();
@@ -215,7 +203,7 @@ void compile_gosub() {
         return;
     }
     if (check_label_reporting(1, name, written)) {
-        call_subroutine(get_label_name(name));
+        call_keeping_temporaries(get_label_name(name));
         check_statement_end();
         return;
     }
@@ -242,7 +230,7 @@ void compile_call() {
         // Any routine of the assembler can be called this way: no label is checked.
         emit_call(item);
     } else if (check_label_reporting(1, item, written)) {
-        call_subroutine(get_label_name(item));
+        call_keeping_temporaries(get_label_name(item));
     }
     check_statement_end();
 }

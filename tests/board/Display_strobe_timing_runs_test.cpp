@@ -245,17 +245,6 @@ const Strings ks0108_body = {
 constexpr Limits t6963_sheet = {
     .address_setup = 100, .address_hold = 10, .pulse = 80, .data_setup = 80, .data_hold = 40};
 
-t6963::Wiring t6963_wiring() {
-    t6963::Wiring w;
-    w.data_high = true;
-    w.cd = {'B', 0};
-    w.ce = {'B', 1};
-    w.wr = {'B', 2};
-    w.rd = {'B', 3};
-    w.rst = {'B', 4};
-    return w;
-}
-
 const Strings t6963_declares = {
     "    Declare Lcd_Type = Toshiba",  "    Declare Lcd_Cdpin = PORTB.0",
     "    Declare Lcd_Cepin = PORTB.1", "    Declare Lcd_Wrpin = PORTB.2",
@@ -349,7 +338,7 @@ TEST(DisplayStrobeTimingRuns, TheKs0108StrobesKeepTheDataSheetsTimes) {
 // Every access, a status read, a data read or a write, keeps C/D's set-up and hold, the
 // strobe's 80 ns, and a write's data set-up and hold.
 TEST(DisplayStrobeTimingRuns, TheT6963AccessesKeepTheDataSheetsTimes) {
-    const t6963::Wiring w = t6963_wiring();
+    const t6963::Wiring w = t6963::port_b_wiring();
     for (const Crystal& c : crystals) {
         SCOPED_TRACE(where(c));
         t6963::T6963 lcd(w, t6963::default_ram_size, 8);

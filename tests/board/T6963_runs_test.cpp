@@ -63,16 +63,9 @@ Board_case slow_crystal() {
 
 // The bus on RB8-15, the control lines on RB0-4, at 40 MIPS.
 Board_case fast_crystal() {
-    t6963::Wiring w;
-    w.data_high = true;
-    w.cd = {'B', 0};
-    w.ce = {'B', 1};
-    w.wr = {'B', 2};
-    w.rd = {'B', 3};
-    w.rst = {'B', 4};
     return {"33FJ128GP802",
             80,
-            w,
+            t6963::port_b_wiring(),
             {"    Declare Lcd_Cdpin = PORTB.0", "    Declare Lcd_Cepin = PORTB.1",
              "    Declare Lcd_Wrpin = PORTB.2", "    Declare Lcd_Rdpin = PORTB.3",
              "    Declare Lcd_Rstpin = PORTB.4", "    Declare Lcd_Dtport = PORTBH"}};

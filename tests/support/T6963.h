@@ -80,6 +80,19 @@ struct Wiring {
     }
 };
 
+// The bus on RB8-15 and the control lines CD, CE, WR, RD and RST on RB0-4, as the
+// 28-pin parts' boards wire a display to one port.
+inline Wiring port_b_wiring() {
+    Wiring w;
+    w.data_high = true;
+    w.cd = {'B', 0};
+    w.ce = {'B', 1};
+    w.wr = {'B', 2};
+    w.rd = {'B', 3};
+    w.rst = {'B', 4};
+    return w;
+}
+
 // The busy time after an access unless one is given: short, so that timing-free tests run
 // fast, yet long enough that a driver reading no status at all is caught.
 constexpr double default_busy_us = 1.0;
