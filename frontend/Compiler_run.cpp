@@ -2,6 +2,7 @@
 
 #include "frontend/Loader_state.h"
 #include "frontend/Preprocessor_helpers.h"
+#include "platform/Char_class.h"
 #include "platform/Letter_case.h"
 #include "platform/Paths.h"
 #include "platform/Process_runner.h"
@@ -31,10 +32,9 @@ bool read_position(const std::string& line, std::size_t from, std::string& numbe
     const std::size_t close = line.find(']', from);
     if (open == std::string::npos || close == std::string::npos || close < open + 2) return false;
     number = line.substr(open + 1, close - open - 1);
-    for (const char c : number)
-        if (c < '0' || c > '9') return false;
+    if (!std::all_of(number.begin(), number.end(), is_digit)) return false;
     std::size_t at = close + 1;
-    while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+    while (at < line.size() && is_blank(line[at])) ++at;
     const std::string in_file = "In file [";
     if (line.compare(at, in_file.size(), in_file) != 0) return false;
     const std::size_t path_start = at + in_file.size();
@@ -42,7 +42,7 @@ bool read_position(const std::string& line, std::size_t from, std::string& numbe
     // follows.
     std::size_t path_end = line.find(']', path_start);
     while (path_end != std::string::npos && path_end + 1 < line.size() &&
-           line[path_end + 1] != ' ' && line[path_end + 1] != '\t')
+           !is_blank(line[path_end + 1]))
         path_end = line.find(']', path_end + 1);
     if (path_end == std::string::npos || path_end == path_start) return false;
     path = line.substr(path_start, path_end - path_start);
@@ -121,7 +121,7 @@ std::vector<std::string> known_devices() {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(device_files_folder, error)) {
         const std::string file = to_upper_ascii(entry.path().filename().string());
-        if (file.size() <= 5 || file[0] != 'P' || file.substr(file.size() - 4) != ".QDV") continue;
+        if (file.size() <= 5 || file[0] != 'P' || !has_extension(file, ".qdv")) continue;
         const std::string name = file.substr(1, file.size() - 5);
         if (is_16_bit_device(name)) names.push_back(name);
     }

@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 
 namespace lodrel {
 
@@ -55,19 +54,14 @@ int fail_before_compiler(const std::string& status) {
     return 1;
 }
 
-bool is_folder(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::is_directory(path, error);
-}
-
 // What a folder given with -I lacks of the installation's includes folder (the preprocessor,
 // the device files and the compiler's sources), joined as one text; empty when it has all.
 std::string missing_from_includes_folder() {
     std::vector<std::string> missing;
-    if (!is_folder(includes_folder)) return "it does not exist";
+    if (!is_directory_path(includes_folder)) return "it does not exist";
     if (!path_exists(includes_folder + "morrel")) missing.push_back("the preprocessor morrel");
-    if (!is_folder(includes_folder + "qdv")) missing.push_back("the device files folder qdv/");
-    if (!is_folder(includes_folder + "sources")) missing.push_back("the folder sources/");
+    if (!is_directory_path(includes_folder + "qdv")) missing.push_back("the device files folder qdv/");
+    if (!is_directory_path(includes_folder + "sources")) missing.push_back("the folder sources/");
     return missing.empty() ? std::string() : "it lacks " + listed(missing);
 }
 

@@ -114,6 +114,10 @@ bool is_regular_file_path(const std::string& path) {
     return is_regular_file(path);
 }
 
+bool is_directory_path(const std::string& path) {
+    return is_directory(path);
+}
+
 std::string native_separators(std::string_view path) {
     std::string out(path);
     for (char& c : out)

@@ -24,6 +24,8 @@ bool make_writable_and_delete(const std::string& path);
 bool path_exists(const std::string& path);
 // True when the path leads (through links) to a regular file.
 bool is_regular_file_path(const std::string& path);
+// True when the path leads (through links) to a folder.
+bool is_directory_path(const std::string& path);
 
 // Windows path texts from program sources: '\' separators become '/'.
 std::string native_separators(std::string_view path);
