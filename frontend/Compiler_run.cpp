@@ -1,5 +1,6 @@
 #include "frontend/Compiler_run.h"
 
+#include "frontend/Asm_line_source.h"
 #include "frontend/Loader_state.h"
 #include "frontend/Preprocessor_helpers.h"
 #include "platform/Char_class.h"
@@ -13,6 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace lodrel {
@@ -54,6 +58,34 @@ bool read_position(const std::string& line, std::size_t from, std::string& numbe
     return true;
 }
 
+// The assembler's "Assembler Error at Line [<n>] <text>" and the linker's
+// "Linker Error \"<name>.s:<n>: <text>\"": the line of the generated text and the message.
+bool read_tool_position(const std::string& line, std::string& number, std::string& text) {
+    const std::string assembler = "Assembler Error at Line [";
+    const std::string linker = "Linker Error \"";
+    std::size_t at = 0;
+    if (line.rfind(assembler, 0) == 0) {
+        at = assembler.size();
+    } else if (line.rfind(linker, 0) == 0) {
+        const std::size_t colon = line.find(':', linker.size());
+        if (colon == std::string::npos || colon < linker.size() + 3 ||
+            to_lower_ascii(line.substr(colon - 2, 2)) != ".s")
+            return false;
+        at = colon + 1;
+    } else {
+        return false;
+    }
+    const std::size_t end = line.find_first_not_of("0123456789", at);
+    if (end == std::string::npos || end == at || end - at > 9) return false;
+    number = line.substr(at, end - at);
+    const bool assembler_line = at == assembler.size();
+    if (line[end] != (assembler_line ? ']' : ':')) return false;
+    std::string_view rest = std::string_view(line).substr(end + 1);
+    if (!assembler_line && !rest.empty() && rest.back() == '"') rest.remove_suffix(1);
+    text = trim_blanks_and_tabs(rest);
+    return !text.empty();
+}
+
 } // namespace
 
 std::vector<std::string> editor_lines;
@@ -90,8 +122,48 @@ void print_editor_lines() {
 
 namespace {
 
+// The generated assembler of this relay and the program's files, read when a tool's line
+// asks for them.
+struct Relay_files {
+    bool asm_read = false;
+    TextList asm_text;
+    std::map<long, std::unique_ptr<TextList>> sources;
+};
+Relay_files relay_files;
+
+const std::vector<std::string>* program_file_lines(long file) {
+    auto found = relay_files.sources.find(file);
+    if (found == relay_files.sources.end()) {
+        auto lines = std::make_unique<TextList>();
+        const std::string path = file_table_path(file);
+        if (path.empty() || !lines->load_from_file(path)) lines.reset();
+        found = relay_files.sources.emplace(file, std::move(lines)).first;
+    }
+    return found->second.get();
+}
+
+// A tool's report line that names a line of the generated assembler, in the form editors
+// read: at the program's own line where the line is the program's own assembler, else at the
+// line of the .asm file beside the source. Empty for any other line.
+std::string tool_editor_line(const std::string& report_line) {
+    std::string number, text;
+    if (!read_tool_position(trim_blanks_and_tabs(report_line), number, text)) return std::string();
+    const std::string asm_path = replace_extension(source_path, ".asm");
+    if (!relay_files.asm_read) {
+        relay_files.asm_read = true;
+        if (!relay_files.asm_text.load_from_file(asm_path)) relay_files.asm_text.clear();
+    }
+    const std::optional<Source_line> source =
+        asm_line_source(relay_files.asm_text, std::stol(number), program_file_lines);
+    if (source)
+        return file_table_path(source->file) + ":" + std::to_string(source->line) +
+               ": error: " + text;
+    return asm_path + ":" + number + ": error: " + text;
+}
+
 void note_editor_line(const std::string& report_line) {
     std::string line = editor_line(report_line);
+    if (line.empty()) line = tool_editor_line(report_line);
     if (!line.empty()) editor_lines.push_back(std::move(line));
 }
 
@@ -225,6 +297,7 @@ bool echo_compiler_report() {
     TextList report;
     const std::string path = replace_extension(source_path, ".qer");
     if (!path_exists(path) || !report.load_from_file(path)) return false;
+    relay_files = Relay_files{};
     for (std::size_t i = 1; i < report.size(); ++i) {
         print_line(report[i]);
         note_editor_line(report[i]);

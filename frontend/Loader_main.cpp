@@ -127,8 +127,8 @@ int pipeline_steps() {
     loaded_file_lines.clear();
     marked_program_lines.clear();
     file_table_lines.push_back(";}");
+    // The table stays: the relayed report's assembler lines are found again by its files.
     const bool table_saved = file_table_lines.save_to_file(fil_path);
-    file_table_lines.clear();
     process_pending_messages();
     if (!table_saved) {
         add_loader_message("Cannot write the file table " + fil_path);

@@ -46,6 +46,20 @@ std::vector<std::string> child_output_lines(const std::string& output) {
     return lines;
 }
 
+std::string file_table_path(long file) {
+    for (const std::string& entry : file_table_lines) {
+        if (entry.size() < 2 || entry[1] != 'F') continue;
+        bool decimal_number = false;
+        const long listed = decimal(loader_first_word(entry, 7), decimal_number);
+        if (!decimal_number) break;
+        if (listed != file) continue;
+        // The path keeps its letter case: it names a file on a case-sensitive system.
+        const std::size_t equals = entry.find('=', 7);
+        return equals == std::string::npos ? std::string() : trim_controls(entry.substr(equals + 1));
+    }
+    return std::string();
+}
+
 void translate_preprocessor_messages(const std::vector<std::string>& output_lines) {
     for (const std::string& line : output_lines) {
         const std::string kind = loader_first_word(line, 0);
@@ -58,20 +72,11 @@ void translate_preprocessor_messages(const std::vector<std::string>& output_line
         step();
         const std::string text = trim_controls(loader_read_rest());
         if (kind != "error" && kind != "warning") continue;
-        for (const std::string& entry : file_table_lines) {
-            if (entry.size() < 2 || entry[1] != 'F') continue;
-            bool decimal_number = false;
-            const long listed = decimal(loader_first_word(entry, 7), decimal_number);
-            if (!decimal_number) break;
-            if (listed != file) continue;
-            // The path keeps its letter case: it names a file on a case-sensitive system.
-            const std::size_t equals = entry.find('=', 7);
-            const std::string path =
-                equals == std::string::npos ? std::string() : trim_controls(entry.substr(equals + 1));
-            const std::string at = "at Line [" + std::to_string(number + 1) + "] In file [" + path + "] ";
-            add_loader_message(kind == "error" ? "Error " + at + "*** " + text + "! ***"
-                                               : "Warning " + at + text);
-        }
+        const std::string path = file_table_path(file);
+        if (path.empty()) continue;
+        const std::string at = "at Line [" + std::to_string(number + 1) + "] In file [" + path + "] ";
+        add_loader_message(kind == "error" ? "Error " + at + "*** " + text + "! ***"
+                                           : "Warning " + at + text);
     }
 }
 

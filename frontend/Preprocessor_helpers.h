@@ -16,6 +16,9 @@ bool preprocess_and_find_device(const std::string& bin_path, TextList& marked_li
 // Runs includes_folder + "morrel" on the .bin file; true on exit status 0.
 bool run_preprocessor(const std::string& bin_path);
 // One loader message for each error or warning line whose file number is in the file table.
+// The path of file number `file` in file_table_lines, as the user or an INCLUDE line named it;
+// empty when the table has no such file.
+std::string file_table_path(long file);
 void translate_preprocessor_messages(const std::vector<std::string>& output_lines);
 // A child's output as lines: a control character (0 to 13) ends a line, each line is trimmed
 // of blanks and controls at both ends; a last line without its line end is kept.

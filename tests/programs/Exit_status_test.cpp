@@ -86,7 +86,6 @@ TEST(ExitStatus, LodrelTellsTheOutcomeAndPointsEditorsAtTheLines) {
     // Failures without a line in the program: status 1, the report's first line says so.
     write(f / "unknown.bas", "Device = 24FJ1GA000\r\nStop\r\n");
     write(f / "nodevice.bas", "Dim x As Byte\r\nStop\r\n");
-    write(f / "tool.bas", "Device = 33FJ128GP802\r\nAsm\r\n  mov #1, junk junk\r\nEndAsm\r\nStop\r\n");
     write(f / "locked.bas", "Device = 24FJ64GA002\r\nStop\r\n");
     fs::permissions(f / "locked.bas", fs::perms::none);
     const struct {
@@ -94,8 +93,7 @@ TEST(ExitStatus, LodrelTellsTheOutcomeAndPointsEditorsAtTheLines) {
         const char* first_report_line;
     } failures[] = {
         {"missing.bas", "ERROR"},      {"unknown.bas", "ERROR"},
-        {"nodevice.bas", "ERROR"},     {"tool.bas", "Assembler Errors"},
-        {"locked.bas", "ERROR"},
+        {"nodevice.bas", "ERROR"},     {"locked.bas", "ERROR"},
     };
     for (const auto& c : failures) {
         if (std::string(c.source) == "locked.bas" && ::geteuid() == 0) continue; // root reads it
@@ -106,6 +104,35 @@ TEST(ExitStatus, LodrelTellsTheOutcomeAndPointsEditorsAtTheLines) {
         EXPECT_EQ(qer.substr(0, qer.find("\r\n")), c.first_report_line) << c.source << qer;
     }
     fs::permissions(f / "locked.bas", fs::perms::owner_all);
+}
+
+TEST(ExitStatus, TheProgramsOwnAssemblerIsPointedAtInItsSources) {
+    Temp_folder folder("exit_status_asm");
+    const fs::path& f = folder.path();
+    fs::create_directory(f / "sub");
+    // The assembler stops at its first error: a block in the main source, blank lines and a
+    // comment in it, after another block that follows the same statement.
+    write(f / "sub/asm.bas", "Device = 33FJ128GP802\r\nDeclare Xtal = 8\r\nDim x As Word\r\n"
+                             "x = 1\r\nAsm\r\n  mov #1, w0\r\nEndAsm\r\n' between\r\nAsm\r\n"
+                             "\r\n  nop ; first\r\n\r\n  mov #1, junk junk\r\nEndAsm\r\nStop\r\n");
+    Program_run r = run_in(f, "lodrel", {"sub/asm.bas"});
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_EQ(r.err.rfind("sub/asm.bas:13: error: ", 0), 0u) << r.err;
+    const std::string report = file_bytes(f / "sub/asm.qer");
+    EXPECT_EQ(report.rfind("Assembler Errors\r\nAssembler Error at Line [", 0), 0u) << report;
+
+    // The linker's undefined names: in an include file's block and on an "@" line, after a
+    // statement, and in the main source.
+    write(f / "sub/lib.inc", "Dim y As Word\r\ny = 2\r\nAsm\r\n  Mov Nowhere, w1\r\nEndAsm\r\n");
+    write(f / "sub/link.bas", "Device = 24FJ64GA002\r\nDeclare Xtal = 8\r\nInclude \"lib.inc\"\r\n"
+                              "Dim x As Word\r\nx = 1\r\n@ mov elsewhere, w2\r\nStop\r\n");
+    r = run_in(f, "lodrel", {"sub/link.bas"});
+    EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+    EXPECT_EQ(r.err, "sub/lib.inc:4: error: undefined reference to `nowhere'\n"
+                     "sub/link.bas:6: error: undefined reference to `elsewhere'\n")
+        << r.out;
+    // The report keeps the linker's own lines, at the generated text's lines.
+    EXPECT_NE(file_bytes(f / "sub/link.qer").find("Linker Error \""), std::string::npos);
 }
 
 TEST(ExitStatus, HelpVersionAndRefusedCommandLines) {
