@@ -425,8 +425,8 @@ TEST(ExpressionValues, ATemporaryThatGrowsToADoubleIsDeclaredWhole) {
 }
 
 // The random expression tester over fixed seeds, a few hundred expressions a program, on the
-// first device and a smaller batch on each other one. The drawer leaves out the shapes the
-// README lists as differences still open; `make values` runs any number of seeds.
+// first device and a smaller batch on each other one. The drawer leaves out the shapes whose
+// differences docs/status.md lists; `make values` runs any number of seeds.
 void run_seeds(const values::Draw_options& options, const std::vector<std::uint32_t>& seeds,
                std::uint32_t other_devices_seed) {
     for (const std::uint32_t seed : seeds) {

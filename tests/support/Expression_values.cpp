@@ -752,7 +752,8 @@ bool has_wide_constant(const Node& tree) {
 }
 
 // Two constants side by side in a float or double unit: the compiler folds them to 15
-// significant digits, with roundings of its own, which can differ in the last place (README).
+// significant digits, with roundings of its own, which can differ in the last place
+// (docs/status.md).
 bool folds_real_constant_pair(const Node& tree) {
     return any_node(tree, [](const Node& n) {
         if (n.kind != Kind::binary) return false;
