@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,6 +62,19 @@ void record_status(int status, Process_result& result) {
     } else if (WIFSIGNALED(status)) {
         result.signalled = true;
     }
+}
+
+// A descriptor that becomes readable when the process ends, or -1 where the kernel has none.
+int open_process_descriptor(pid_t pid) {
+#ifdef SYS_pidfd_open
+    const long fd = ::syscall(SYS_pidfd_open, pid, 0);
+    if (fd < 0) return -1;
+    ::fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+    return static_cast<int>(fd);
+#else
+    (void)pid;
+    return -1;
+#endif
 }
 
 // Kills the program and the process group it leads, and reaps it.
@@ -124,6 +138,7 @@ Process_result run_process(const std::string& program, const std::vector<std::st
     result.started = true;
     if (options.started) options.started(static_cast<int>(pid));
     ::fcntl(read_end, F_SETFL, ::fcntl(read_end, F_GETFL) | O_NONBLOCK);
+    const int process_end = open_process_descriptor(pid);
 
     const Clock::time_point start = Clock::now();
     Clock::time_point last_pump = start;
@@ -138,14 +153,19 @@ Process_result run_process(const std::string& program, const std::vector<std::st
             result.timed_out = true;
             break;
         }
-        // While the pipe is open, the wait is on it (the tool's output or its end); after
-        // that, short sleeps until the process has been reaped.
-        int wait_ms = pipe_open ? 100 : 2;
+        // The wait is on the pipe while it is open (the tool's output or its end) and on the
+        // process's own end; without a descriptor for that, short sleeps once the pipe is
+        // closed until the process has been reaped.
+        int wait_ms = pipe_open || process_end >= 0 ? 100 : 2;
         if (options.time_limit_ms > 0)
             wait_ms = std::min<long long>(wait_ms, options.time_limit_ms - elapsed);
-        pollfd p{read_end, POLLIN, 0};
-        const int ready = ::poll(pipe_open ? &p : nullptr, pipe_open ? 1 : 0, wait_ms);
-        if (ready > 0) pipe_open = drain(read_end, result.output);
+        pollfd waits[2];
+        nfds_t count = 0;
+        if (pipe_open) waits[count++] = pollfd{read_end, POLLIN, 0};
+        if (process_end >= 0) waits[count++] = pollfd{process_end, POLLIN, 0};
+        const int ready = ::poll(count > 0 ? waits : nullptr, count, wait_ms);
+        if (ready > 0 && pipe_open && waits[0].revents != 0)
+            pipe_open = drain(read_end, result.output);
         const pid_t done = ::waitpid(pid, &status, WNOHANG);
         if (done == pid) ended = true;
         if (Clock::now() - last_pump >= std::chrono::milliseconds(100)) {
@@ -162,6 +182,7 @@ Process_result run_process(const std::string& program, const std::vector<std::st
     // what is there now.
     drain(read_end, result.output);
     ::close(read_end);
+    if (process_end >= 0) ::close(process_end);
     record_status(status, result);
     if (result.timed_out || result.stopped) result.exit_status = -1;
     return result;

@@ -186,11 +186,11 @@ bool SortedNameList::add(const std::string& name) {
     return added.second;
 }
 
-bool SortedNameList::contains(const std::string& name) const {
+bool SortedNameList::contains(std::string_view name) const {
     return index_.find(name) != index_.end();
 }
 
-const std::string* SortedNameList::find(const std::string& name) const {
+const std::string* SortedNameList::find(std::string_view name) const {
     const auto it = index_.find(name);
     return it == index_.end() ? nullptr : it->second;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Text lists: the ordered line lists every subsystem works on, and the sorted name list.
 
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <string>
@@ -101,6 +102,22 @@ struct AsciiNoCaseEqual {
     bool operator()(std::string_view a, std::string_view b) const;
 };
 
+// The hash of a text, for hash tables keyed by std::string and looked up by a string view:
+// with std::equal_to<> as the equality the lookup makes no copy of the key. FNV-1a, in line:
+// the keys are names of a few letters, for which a call to the library's hash costs more
+// than the hashing.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept {
+        std::uint64_t hash = 14695981039346656037ull;
+        for (const char c : text) {
+            hash ^= static_cast<unsigned char>(c);
+            hash *= 1099511628211ull;
+        }
+        return static_cast<std::size_t>(hash);
+    }
+};
+
 // A list of names kept in ASCII case-insensitive order. A name that is already present in
 // any letter case is ignored, so the first spelling added is the one kept.
 class SortedNameList {
@@ -116,9 +133,9 @@ class SortedNameList {
 
     // True when the name was added, false when it was already present.
     bool add(const std::string& name);
-    bool contains(const std::string& name) const;
+    bool contains(std::string_view name) const;
     // The spelling kept for the name, or nullptr when it is not present.
-    const std::string* find(const std::string& name) const;
+    const std::string* find(std::string_view name) const;
     std::size_t size() const { return names_.size(); }
     bool empty() const { return names_.empty(); }
     void clear() {

@@ -149,8 +149,9 @@ bool starts_with_marker(const std::string& line) {
     return equal_ascii_nocase(std::string_view(line).substr(first, end - first), marker_word);
 }
 
-// One sweep over asm_lines; true when it replaced a marker.
-bool expand_sweep() {
+// One sweep over asm_lines, lower-cased as it goes. An expansion holds no marker, and it is
+// lower-cased like the lines around it, so the text needs no second sweep.
+void expand_sweep() {
     TextList lowered;
     lowered.reserve(asm_lines.size());
     for (const std::string& line : asm_lines) lowered.push_back(lower_case_program_text(line));
@@ -159,18 +160,17 @@ bool expand_sweep() {
 
     TextList expanded;
     expanded.reserve(lowered.size());
-    bool changed = false;
     for (std::size_t i = 0; i < lowered.size(); ++i) {
         opt_load_line(lowered[i]);
         if (opt_read_operand() == marker_word) {
-            expanded.push_back(expand_loaded_marker(text, static_cast<int>(i)));
-            changed = true;
+            std::string expansion = expand_loaded_marker(text, static_cast<int>(i));
+            lower_case_program_text_in_place(expansion);
+            expanded.push_back(std::move(expansion));
         } else {
             expanded.push_back(std::move(lowered[i]));
         }
     }
     asm_lines = std::move(expanded);
-    return changed;
 }
 
 } // namespace
@@ -182,8 +182,7 @@ int expand_bit_test_gotos() {
             for (std::string& line : asm_lines) lower_case_program_text_in_place(line);
             return 1;
         }
-        while (expand_sweep()) {
-        }
+        expand_sweep();
         return 1;
     } catch (...) {
         return 0;

@@ -229,9 +229,10 @@ struct Key_table {
     }
 };
 
+// Built on the first comparison and never freed: the system takes the memory back at the exit.
 const Key_table& key_table() {
-    static const Key_table table;
-    return table;
+    static const Key_table* const table = new Key_table;
+    return *table;
 }
 
 } // namespace

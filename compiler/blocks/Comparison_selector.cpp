@@ -322,6 +322,4 @@ void select_comparison_generator(Compare_mode mode, const std::string& key, cons
     call_keyed_member(mode, key, left_text, left_bit, right_text, right_bit, label);
 }
 
-void reset_comparison_selector_state() {
-    comparison_key_rows();
-}
+void reset_comparison_selector_state() {}

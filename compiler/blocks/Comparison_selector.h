@@ -50,5 +50,5 @@ void select_comparison_generator(Compare_mode mode, const std::string& key, cons
 // "1", "-5" "5").
 std::string negated_integer_text(const std::string& text);
 
-// The selector keeps nothing between calls; this builds its key table before the passes.
+// The selector keeps nothing between calls, and its key table is built on its first use.
 void reset_comparison_selector_state();

@@ -1,20 +1,33 @@
 #include "compiler/expr/Member_registry.h"
 
 #include "compiler/scan/Diagnostics.h"
+#include "platform/Text_list.h"
 
+#include <functional>
 #include <stdexcept>
 #include <unordered_map>
 
 namespace {
 
-std::unordered_map<std::string, Member_call>& members() {
-    static std::unordered_map<std::string, Member_call> registry;
-    return registry;
+// Keyed by the rows' own names, which have static storage. Built once a run, with room for
+// every member, and never freed: the system takes the memory back at the exit.
+using Member_index = std::unordered_map<std::string_view, Member_call>;
+constexpr std::size_t expected_member_count = 8192;
+
+Member_index& members() {
+    static Member_index* const registry = [] {
+        auto* index = new Member_index;
+        index->reserve(expected_member_count);
+        return index;
+    }();
+    return *registry;
 }
 
 // The overrides that tests put in place for a scope.
-std::unordered_map<std::string, Member_override::One_member>& member_overrides() {
-    static std::unordered_map<std::string, Member_override::One_member> overrides;
+using Override_index =
+    std::unordered_map<std::string, Member_override::One_member, TextHash, std::equal_to<>>;
+Override_index& member_overrides() {
+    static Override_index overrides;
     return overrides;
 }
 
@@ -26,17 +39,16 @@ Member_override::Any_member& every_member_override() {
 } // namespace
 
 void register_member(std::string_view name, Member_call function) {
-    if (!members().emplace(std::string(name), std::move(function)).second)
+    if (!members().emplace(name, std::move(function)).second)
         throw std::logic_error("generator member registered twice: " + std::string(name));
 }
 
 bool member_registered(std::string_view name) {
-    return members().count(std::string(name)) != 0;
+    return members().count(name) != 0;
 }
 
 void call_member(std::string_view name, const Member_arguments& arguments) {
-    const std::string key(name);
-    if (const auto one = member_overrides().find(key); one != member_overrides().end()) {
+    if (const auto one = member_overrides().find(name); one != member_overrides().end()) {
         one->second(arguments);
         return;
     }
@@ -44,9 +56,9 @@ void call_member(std::string_view name, const Member_arguments& arguments) {
         every_member_override()(name, arguments);
         return;
     }
-    const auto found = members().find(key);
+    const auto found = members().find(name);
     if (found == members().end()) {
-        not_built_yet(key);
+        not_built_yet(std::string(name));
         return;
     }
     found->second(arguments);

@@ -25,7 +25,8 @@ struct Member_arguments {
 using Member_function = void (*)(const Member_arguments&);
 using Member_call = std::function<void(const Member_arguments&)>;
 
-// Adds a member; registering a name twice is a fault in the tables.
+// Adds a member; registering a name twice is a fault in the tables. The registry keeps the
+// name as given, so it must have static storage, as the rows' names have.
 void register_member(std::string_view name, Member_call function);
 
 // Adds every row of a family's table (rows of static storage, each with its given name in

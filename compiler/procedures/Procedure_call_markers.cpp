@@ -8,8 +8,10 @@
 #include "platform/Letter_case.h"
 #include "platform/Text_list.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 std::vector<std::int32_t> word_positions(1, 0);
 
@@ -108,19 +110,48 @@ SortedNameList collect_procedure_names() {
     return names;
 }
 
+// The names of the list that a whole-word search can accept on the line: a use starts at the
+// line start or after a left separator and ends before a right separator or at the line end,
+// and as a name is made of item characters and no right separator is one, a use is the whole
+// run of item characters from its start. So each start is looked up once in the names' index
+// rather than the line searched for every name. In the list's order, each name once.
+std::vector<const std::string*> names_standing_on_line(const std::string& line,
+                                                       const SortedNameList& names) {
+    std::vector<const std::string*> found;
+    const std::size_t length = line.size();
+    std::size_t run_end = 0; // the end of the run of item characters that holds i
+    for (std::size_t i = 0; i < length; ++i) {
+        if (!is_item_char(line[i])) continue;
+        if (i > 0 && !is_call_marker_left_separator(line[i - 1])) continue;
+        if (run_end <= i) {
+            run_end = i;
+            while (run_end < length && is_item_char(line[run_end])) ++run_end;
+        }
+        if (run_end < length && !is_call_marker_right_separator(line[run_end])) continue;
+        const std::string* name = names.find(std::string_view(line).substr(i, run_end - i));
+        if (name != nullptr && std::find(found.begin(), found.end(), name) == found.end())
+            found.push_back(name);
+    }
+    std::sort(found.begin(), found.end(),
+              [](const std::string* a, const std::string* b) { return AsciiNoCaseLess()(*a, *b); });
+    return found;
+}
+
 // The current line (stored) with its calls marked. Only the statement part is marked: a
 // name in a comment is no call, and marking it would place or refuse procedures for it.
 std::string mark_line(const std::string& stored, const SortedNameList& names) {
+    const std::vector<const std::string*> standing = names_standing_on_line(line_upper, names);
+    if (standing.empty()) return stored;
     const std::size_t comment_in_text = comment_start(line_upper, 0);
     const std::size_t comment_in_stored = comment_start(stored, statement_start(stored));
     std::string code = stored.substr(0, comment_in_stored);
-    for (const std::string& name : names) {
+    for (const std::string* name : standing) {
         bool in_code = false;
-        const int found = find_whole_word_in_line(line_upper, name);
+        const int found = find_whole_word_in_line(line_upper, *name);
         for (int i = 1; i <= found && !in_code; ++i)
             in_code = static_cast<std::size_t>(word_positions[static_cast<std::size_t>(i)]) <=
                       comment_in_text;
-        if (in_code) code = insert_procedure_call_marker(code, name, call_marker_text + name);
+        if (in_code) code = insert_procedure_call_marker(code, *name, call_marker_text + *name);
     }
     if (comment_in_stored != std::string::npos) code += stored.substr(comment_in_stored);
     return code;

@@ -5,6 +5,7 @@
 #include "platform/Char_class.h"
 
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
 
 TextList label_line_index;
@@ -12,7 +13,7 @@ TextList label_line_index;
 namespace {
 
 // The last line of each label in label_line_index, so that a lookup does not walk the list.
-std::unordered_map<std::string, int> label_lines;
+std::unordered_map<std::string, int, TextHash, std::equal_to<>> label_lines;
 
 const char* const code_start_line = "korvex_code_start_:";
 
@@ -151,7 +152,7 @@ bool build_label_line_index(const TextList& list) {
     return true;
 }
 
-int find_label_line(const std::string& label) {
+int find_label_line(std::string_view label) {
     const auto found = label_lines.find(label);
     if (found == label_lines.end() || found->second == 0) return label_not_found;
     return found->second;

@@ -48,6 +48,6 @@ extern TextList label_line_index;
 bool build_label_line_index(const TextList& list);
 inline constexpr int label_not_found = 0xFFFF;
 // The line of the label's last definition in the index; label_not_found when it is not there.
-int find_label_line(const std::string& label);
+int find_label_line(std::string_view label);
 
 void reset_line_scanner_state();

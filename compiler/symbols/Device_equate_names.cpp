@@ -40,6 +40,18 @@ constexpr std::array<Status_bit, 16> status_bits_dsp{{{"C", 0},
                                                       {"OB", 14},
                                                       {"OA", 15}}};
 
+// The first letters of the status bits and of "PP_": a name that starts otherwise is none of
+// the equates, and most names are told so by this alone.
+constexpr std::array<bool, 256> equate_first_letters = [] {
+    std::array<bool, 256> letters{};
+    for (const Status_bit& bit : status_bits_plain)
+        letters[static_cast<unsigned char>(bit.name[0])] = true;
+    for (const Status_bit& bit : status_bits_dsp)
+        letters[static_cast<unsigned char>(bit.name[0])] = true;
+    letters['P'] = true;
+    return letters;
+}();
+
 } // namespace
 
 bool family_has_dsp_bits(std::int32_t core, std::int32_t type) {
@@ -60,6 +72,7 @@ std::span<const std::string_view> library_peripheral_bits() {
 }
 
 bool is_device_equate_name(std::string_view name) {
+    if (name.empty() || !equate_first_letters[static_cast<unsigned char>(name[0])]) return false;
     for (const Status_bit& bit : status_register_bits())
         if (bit.name == name) return true;
     if (!name.starts_with("PP_")) return false;

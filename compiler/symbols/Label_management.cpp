@@ -9,6 +9,7 @@
 #include "platform/Text_trim.h"
 
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
 
 std::vector<LabelTable> label_table;
@@ -16,9 +17,9 @@ int deferred_message_count = 0;
 
 namespace {
 
-std::unordered_map<std::string, int> label_name_index;
+std::unordered_map<std::string, int, TextHash, std::equal_to<>> label_name_index;
 
-int first_index_of(const std::string& name) {
+int first_index_of(std::string_view name) {
     const auto found = label_name_index.find(name);
     return found == label_name_index.end() ? -1 : found->second;
 }
@@ -80,10 +81,13 @@ void declare_label(const std::string& name, const std::string& written_name, std
     }
 }
 
-int find_label_index(const std::string& name) {
+int find_label_index(std::string_view name) {
     const int plain = first_index_of(name);
     if (inside_procedure != 1) return plain;
-    const int local = first_index_of(current_procedure_name + "_" + name);
+    std::string local_name;
+    local_name.reserve(current_procedure_name.size() + 1 + name.size());
+    local_name.append(current_procedure_name).append(1, '_').append(name);
+    const int local = first_index_of(local_name);
     if (local < 0) return plain;
     return plain < 0 ? local : std::min(local, plain);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct LabelTable {
@@ -37,7 +38,7 @@ void declare_label(const std::string& name, const std::string& written_name, std
                    std::uint8_t local, std::int32_t count, std::uint8_t referenced);
 
 // The first entry in table order named by the procedure-local form or by the name itself.
-int find_label_index(const std::string& name);
+int find_label_index(std::string_view name);
 bool label_exists(const std::string& name);
 bool label_exists_text(const char* name);
 // The stored name the operand refers to: the procedure's own label first; "" when none.

@@ -526,8 +526,16 @@ bool find_symbol_in_pass(std::uint8_t report_missing, int report_pass, const std
         set_symbol_used(local, 1);
         if (load_symbol(symbol_index(local))) return true;
     }
-    set_symbol_used(lookup, 1);
-    if (load_symbol(symbol_index(lookup))) return true;
+    if (!has_sign && lookup == name) {
+        // The short-name rule kept the name, and nothing it reads has changed since: marking
+        // the record by name would rename it to itself and find the same record.
+        const int index = symbol_index(lookup);
+        if (index >= 0) symbol_table[static_cast<std::size_t>(index)].used = 1;
+        if (load_symbol(index)) return true;
+    } else {
+        set_symbol_used(lookup, 1);
+        if (load_symbol(symbol_index(lookup))) return true;
+    }
 
     if (report_missing == 1) {
         std::string shown = lookup;

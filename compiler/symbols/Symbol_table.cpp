@@ -6,7 +6,9 @@
 #include "compiler/symbols/Device_equate_names.h"
 #include "compiler/symbols/Label_management.h"
 #include "platform/Char_class.h"
+#include "platform/Text_list.h"
 
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -29,7 +31,17 @@ namespace {
 
 // Name to the index of its first record: lookups keep the first-match meaning of a scan
 // from index 0 at the cost of one hash probe.
-std::unordered_map<std::string, int> symbol_name_index;
+std::unordered_map<std::string, int, TextHash, std::equal_to<>> symbol_name_index;
+
+// Every register record's name without its trailing "H"s. A name whose byte parts (the name
+// and one to seven "H"s) are registers has its own stem here, so a name whose stem is not
+// here needs none of the parts looked up.
+std::unordered_set<std::string, TextHash, std::equal_to<>> register_stems;
+
+std::string_view without_trailing_h(std::string_view name) {
+    while (!name.empty() && name.back() == 'H') name.remove_suffix(1);
+    return name;
+}
 
 const std::unordered_set<std::string>& system_variable_names() {
     static const std::unordered_set<std::string> names = [] {
@@ -74,6 +86,7 @@ bool new_symbol_record(const std::string& name, const std::string& text, std::in
                                              reserved, used});
         appended = true;
         symbol_name_index.try_emplace(name, static_cast<int>(symbol_table.size() - 1));
+        if (category == category_register) register_stems.emplace(without_trailing_h(name));
         return true;
     } catch (...) {
         if (appended) symbol_table.pop_back();
@@ -157,7 +170,7 @@ bool set_symbol_address_at(int index, std::int32_t address) {
     return true;
 }
 
-int symbol_index(const std::string& name) {
+int symbol_index(std::string_view name) {
     const auto found = symbol_name_index.find(name);
     return found == symbol_name_index.end() ? -1 : found->second;
 }
@@ -212,6 +225,7 @@ bool is_register_record(int index) {
 // A name whose byte parts ("H", "HH" ...) would be device registers (PC beside PCL and PCH),
 // while the name itself is none.
 bool names_register_parts(const std::string& name) {
+    if (register_stems.find(without_trailing_h(name)) == register_stems.end()) return false;
     if (is_register_record(symbol_index(name)) || is_system_variable_name(name)) return false;
     std::string part = name;
     for (int k = 1; k <= 7; ++k) {
@@ -275,6 +289,7 @@ void reset_symbol_table_state() {
     symbol_table.clear();
     symbol_table.shrink_to_fit();
     symbol_name_index.clear();
+    register_stems.clear();
     current_symbol_name.clear();
     current_symbol_text.clear();
     current_symbol_category = category_none;

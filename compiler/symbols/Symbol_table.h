@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The data type of a symbol or resolved operand; signedness is a separate flag.
@@ -163,7 +164,7 @@ std::int32_t get_symbol_address_at(int index);
 bool set_symbol_address_at(int index, std::int32_t address);
 
 // The first record whose name is exactly the name (no short-name rule), or -1.
-int symbol_index(const std::string& name);
+int symbol_index(std::string_view name);
 bool symbol_exists(const std::string& name);
 bool set_symbol_address(const std::string& name, std::int32_t address);
 bool set_symbol_used(const std::string& name, std::uint8_t flag);

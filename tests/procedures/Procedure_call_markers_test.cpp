@@ -178,3 +178,25 @@ TEST(ProcedureCallMarkers, InsertionAroundThePrefix) {
     EXPECT_EQ(insert_procedure_call_marker("[1,2]A=MyProc_1+MyProc", "MYPROC", "_CPROC_ MYPROC"),
               "[1,2] A=MyProc_1+_CPROC_ MYPROC");
 }
+
+// Several procedures: each name that stands on a line as a word is marked, one name a prefix of
+// another included, and a name that stands only in the comment or in quotes is not.
+TEST(ProcedureCallMarkers, SeveralProceduresOnALine) {
+    const Marker_case cases[] = {
+        {"[1,1]    Y = MyProc2(1) + MyProc(2)",
+         "[1,1]    Y = _CPROC_ MYPROC2(1) + _CPROC_ MYPROC(2)"},
+        {"[1,1]    Y = Other(MyProc(1))", "[1,1]    Y = _CPROC_ OTHER(_CPROC_ MYPROC(1))"},
+        {"[1,1]    Y = A-MyProc(1)", "[1,1]    Y = A-_CPROC_ MYPROC(1)"},
+        {"[1,1]    Y = ~Other [2]", "[1,1]    Y = ~_CPROC_ OTHER [2]"},
+        {"[1,1]    MyProc(1) ' Other(2)", "[1,1]    _CPROC_ MYPROC(1) ' Other(2)"},
+        {"[1,1]    Print \"Other(1)\", MyProc2", "[1,1]    Print \"Other(1)\", _CPROC_ MYPROC2"},
+        {"[1,1]    Y = MyProc3(1) + Others(2)", "[1,1]    Y = MyProc3(1) + Others(2)"},
+    };
+    for (const Marker_case& c : cases) {
+        load_program({start_marker, c.line, "[1,80]PROC Other()", "[1,85]PROC MyProc2()",
+                      proc_header, end_marker});
+        ASSERT_TRUE(mark_procedure_calls());
+        ASSERT_EQ(source_lines.size(), 6u);
+        EXPECT_EQ(source_lines[1], c.expected) << c.line;
+    }
+}
