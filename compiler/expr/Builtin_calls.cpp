@@ -28,15 +28,15 @@
 #include "compiler/io/Eeprom_and_adc.h"
 #include "compiler/io/One_wire.h"
 #include "compiler/io/Serial_input.h"
-#include "compiler/procedures/Macros.h"
 #include "compiler/procedures/Procedure_calls.h"
-#include "compiler/procedures/Procedure_management.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
+#include "compiler/scan/Macro_names.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/System_variables.h"
 
 #include <unordered_map>
