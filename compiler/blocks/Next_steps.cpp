@@ -9,7 +9,7 @@
 #include "compiler/emit/Shorthands.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/expr/Member_registry.h"
-#include "compiler/expr/Part_names.h"
+#include "compiler/symbols/Part_names.h"
 
 #include <array>
 #include <cctype>

@@ -19,7 +19,6 @@
 #include "compiler/expr/Array_index.h"
 #include "compiler/expr/Conversion_move.h"
 #include "compiler/expr/Parser.h"
-#include "compiler/expr/Part_names.h"
 #include "compiler/expr/Variable_counter.h"
 #include "compiler/io/Command_operands.h"
 #include "compiler/procedures/Declare_settings.h"
@@ -32,6 +31,7 @@
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Part_names.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
 
