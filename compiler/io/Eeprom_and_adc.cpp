@@ -1,7 +1,6 @@
 #include "compiler/io/Eeprom_and_adc.h"
 
 #include "compiler/arrays/Array_element_dispatch.h"
-#include "compiler/board/Command_results.h"
 #include "compiler/builtins/Builtin_sources.h"
 #include "compiler/core/Command_line.h"
 #include "compiler/core/Device_file.h"
@@ -21,6 +20,7 @@
 #include "compiler/expr/Parser.h"
 #include "compiler/expr/Variable_counter.h"
 #include "compiler/io/Command_operands.h"
+#include "compiler/io/Command_results.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
