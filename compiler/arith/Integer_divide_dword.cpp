@@ -10,9 +10,9 @@
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Binary_dispatch.h"
 #include "compiler/expr/Member_registry.h"
-#include "compiler/expr/Part_names.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Part_names.h"
 #include "compiler/symbols/Symbol_table.h"
 
 #include <cstdint>

@@ -11,9 +11,9 @@
 #include "compiler/emit/Register_loads.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/expr/Binary_dispatch.h"
-#include "compiler/expr/Part_names.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Part_names.h"
 #include "compiler/symbols/Symbol_table.h"
 
 #include <cstdint>

@@ -15,8 +15,8 @@
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Binary_dispatch.h"
-#include "compiler/expr/Part_names.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Part_names.h"
 
 #include <array>
 

@@ -13,7 +13,7 @@
 #include "compiler/emit/Register_loads.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
-#include "compiler/expr/Part_names.h"
+#include "compiler/symbols/Part_names.h"
 #include "compiler/symbols/Symbol_table.h"
 
 #include <array>

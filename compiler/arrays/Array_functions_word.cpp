@@ -16,8 +16,8 @@
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Register_loads.h"
 #include "compiler/emit/Widenings.h"
-#include "compiler/expr/Part_names.h"
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/symbols/Part_names.h"
 #include "compiler/symbols/Symbol_table.h"
 
 #include <array>

@@ -2,6 +2,7 @@
 
 #include "compiler/arrays/Array_element_dispatch.h"
 #include "compiler/assign/String_functions.h"
+#include "compiler/core/Declare_setting_values.h"
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Code_memory_reads.h"
@@ -11,14 +12,13 @@
 #include "compiler/emit/Register_loads.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
-#include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Procedure_calls.h"
-#include "compiler/procedures/Procedure_management.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Symbol_table.h"
 
 #include <algorithm>

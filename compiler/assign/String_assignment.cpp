@@ -15,16 +15,16 @@
 #include "compiler/emit/Widenings.h"
 #include "compiler/io/Text_output_items.h"
 #include "compiler/procedures/Macro_calls.h"
-#include "compiler/procedures/Macros.h"
 #include "compiler/procedures/Procedure_calls.h"
-#include "compiler/procedures/Procedure_management.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
 #include "compiler/scan/Keyword_table.h"
+#include "compiler/scan/Macro_names.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Symbol_table.h"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 
 #include "compiler/arrays/Array_element_dispatch.h"
 #include "compiler/assign/String_functions.h"
+#include "compiler/core/Declare_setting_values.h"
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Code_memory_reads.h"
@@ -13,17 +14,16 @@
 #include "compiler/expr/Operand_loader.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/expr/Variable_counter.h"
-#include "compiler/procedures/Declare_settings.h"
-#include "compiler/procedures/Macros.h"
 #include "compiler/procedures/Procedure_calls.h"
-#include "compiler/procedures/Procedure_management.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
 #include "compiler/scan/Keyword_table.h"
+#include "compiler/scan/Macro_names.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Procedure_records.h"
 
 #include <functional>
 #include <optional>

@@ -1,11 +1,11 @@
 #include "compiler/assign/String_functions.h"
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Declare_setting_values.h"
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Constant_loads.h"
-#include "compiler/procedures/Declare_settings.h"
 #include "compiler/scan/Diagnostics.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "compiler/blocks/Condition_state.h"
 
 #include "compiler/core/Compile_state.h"
-#include "compiler/procedures/Interrupt_routines.h"
 #include "compiler/scan/Scanner_state_guard.h"
+#include "compiler/symbols/Interrupt_contexts.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/System_variables.h"
 

@@ -1,6 +1,7 @@
 #include "compiler/blocks/Next_steps.h"
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Declare_setting_values.h"
 #include "compiler/emit/Branches.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Moves.h"
@@ -8,8 +9,7 @@
 #include "compiler/emit/Shorthands.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/expr/Member_registry.h"
-#include "compiler/expr/Part_names.h"
-#include "compiler/procedures/Declare_settings.h"
+#include "compiler/symbols/Part_names.h"
 
 #include <array>
 #include <cctype>

@@ -1,6 +1,6 @@
 #pragma once
-// CLS and CURSOR, and the cursor position of constant lines and columns that the AT items of
-// the output commands share.
+// CLS and CURSOR. The cursor position of constant lines and columns, which the AT items of the
+// output commands share, is in io/Lcd_constant_cursor.
 
 #include <string>
 
@@ -17,10 +17,3 @@ void compile_glcd_cursor();
 // the statement loaded before and asks for the helpers and __print itself. False after a
 // failed operand or a missing comma.
 bool place_lcd_cursor(bool statement);
-
-// At the scan position: when the line and the column are both integer constants, W0 := the
-// display's address of that position (0x80, 0xC0, 0x94 or 0xD4 for lines 1 to 4, plus the
-// column less one) and "Call <routine>"; true, also after reporting a line or column that
-// the display has not. Otherwise nothing is written, the scan position is put back and the
-// result is false, so that the caller loads the position at run time.
-bool emit_constant_lcd_cursor(const std::string& routine);

@@ -1,7 +1,6 @@
 #include "compiler/board/I2c_bus_family.h"
 
 #include "compiler/arrays/Array_element_dispatch.h"
-#include "compiler/board/Pin_operands.h"
 #include "compiler/core/Device_file.h"
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Calls_and_gotos.h"
@@ -12,6 +11,7 @@
 #include "compiler/expr/Array_index.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/expr/Variable_counter.h"
+#include "compiler/io/Pin_operands.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Float_constants.h"

@@ -1,9 +1,9 @@
 #include "compiler/board/Keyboard_mouse_infrared.h"
 
-#include "compiler/board/Command_results.h"
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Output_primitives.h"
+#include "compiler/io/Command_results.h"
 #include "compiler/procedures/Library_routine_switches.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Source_markers.h"

@@ -1,7 +1,6 @@
 #include "compiler/board/Pin_state_commands.h"
 
 #include "compiler/arrays/Array_element_dispatch.h"
-#include "compiler/board/Pin_operands.h"
 #include "compiler/builtins/Builtin_arguments.h"
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Calls_and_gotos.h"
@@ -12,6 +11,7 @@
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/expr/Variable_counter.h"
+#include "compiler/io/Pin_operands.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Macros.h"
 #include "compiler/scan/Current_line.h"

@@ -25,7 +25,7 @@
 #include "compiler/io/Text_output_items.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Macro_calls.h"
-#include "compiler/procedures/Procedure_management.h"
+#include "compiler/procedures/Procedure_operands.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Float_constants.h"
@@ -35,6 +35,7 @@
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
 

@@ -1,8 +1,6 @@
 #include "compiler/board/Pulse_commands.h"
 
 #include "compiler/arrays/Array_element_dispatch.h"
-#include "compiler/board/Command_results.h"
-#include "compiler/board/Pin_operands.h"
 #include "compiler/board/Resolved_operand_loads.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Library_routine_table.h"
@@ -18,6 +16,8 @@
 #include "compiler/expr/Register_arguments.h"
 #include "compiler/expr/Variable_counter.h"
 #include "compiler/io/Command_operands.h"
+#include "compiler/io/Command_results.h"
+#include "compiler/io/Pin_operands.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"

@@ -15,12 +15,13 @@
 #include "compiler/io/Output_item_list.h"
 #include "compiler/io/Output_selector.h"
 #include "compiler/io/Text_output_items.h"
-#include "compiler/procedures/Procedure_management.h"
+#include "compiler/procedures/Procedure_operands.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/System_variables.h"
 
 #include <algorithm>

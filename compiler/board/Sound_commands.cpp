@@ -1,11 +1,11 @@
 #include "compiler/board/Sound_commands.h"
 
-#include "compiler/board/Pin_operands.h"
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/expr/Register_arguments.h"
 #include "compiler/io/Command_operands.h"
+#include "compiler/io/Pin_operands.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"

@@ -10,12 +10,13 @@
 #include "compiler/expr/Negate_generators.h"
 #include "compiler/expr/Variable_counter.h"
 #include "compiler/procedures/Macros.h"
-#include "compiler/procedures/Procedure_management.h"
+#include "compiler/procedures/Procedure_operands.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Keyword_table.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/System_variables.h"
 
 namespace {

@@ -13,7 +13,6 @@
 #include "compiler/expr/Variable_counter.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Macros.h"
-#include "compiler/procedures/Procedure_management.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Keyword_table.h"
@@ -21,6 +20,7 @@
 #include "compiler/scan/Source_markers.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Symbol_table.h"
 
 // The address is formed in W0; under DECLARE ACCESS_UPPER_64K its upper bits go into TBLPAG

@@ -14,7 +14,7 @@
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Macros.h"
 #include "compiler/procedures/Procedure_calls.h"
-#include "compiler/procedures/Procedure_management.h"
+#include "compiler/procedures/Procedure_operands.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Float_constants.h"
@@ -23,6 +23,7 @@
 #include "compiler/scan/Source_markers.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Procedure_records.h"
 
 // The index goes into W0 (W0:W1 when ACCESS_UPPER_64K gives 24-bit code addresses), is
 // scaled to bytes and added to the table's address, which ends in W2 (its page in W3 and

@@ -18,11 +18,11 @@
 #include "compiler/expr/Negate_generators.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/expr/Variable_counter.h"
-#include "compiler/procedures/Procedure_management.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
 

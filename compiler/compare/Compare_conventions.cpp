@@ -1,9 +1,9 @@
 #include "compiler/compare/Compare_conventions.h"
 
 #include "compiler/arith/Operand_registers.h"
+#include "compiler/core/Declare_setting_values.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Output_primitives.h"
-#include "compiler/procedures/Declare_settings.h"
 #include "compiler/scan/Integer_literals.h"
 #include "compiler/symbols/Operand_resolution.h"
 

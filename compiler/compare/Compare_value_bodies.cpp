@@ -1,6 +1,7 @@
 #include "compiler/compare/Compare_value_bodies.h"
 
 #include "compiler/compare/Compare_conventions.h"
+#include "compiler/core/Declare_setting_values.h"
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Constant_loads.h"
@@ -10,7 +11,6 @@
 #include "compiler/emit/Shorthands.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
-#include "compiler/procedures/Declare_settings.h"
 #include "compiler/symbols/Operand_resolution.h"
 
 #include <cctype>

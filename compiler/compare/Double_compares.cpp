@@ -2,6 +2,7 @@
 
 #include "compiler/compare/Compare_conventions.h"
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Declare_setting_values.h"
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Code_memory_reads.h"
@@ -9,7 +10,6 @@
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
-#include "compiler/procedures/Declare_settings.h"
 
 #include <stdexcept>
 #include <string>

@@ -10,7 +10,7 @@
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
-#include "compiler/expr/Part_names.h"
+#include "compiler/symbols/Part_names.h"
 
 #include <string>
 

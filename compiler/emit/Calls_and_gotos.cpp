@@ -1,11 +1,11 @@
 #include "compiler/emit/Calls_and_gotos.h"
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Declare_setting_values.h"
 #include "compiler/emit/Bit_emitters.h"
 #include "compiler/emit/Branches.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Shorthands.h"
-#include "compiler/procedures/Declare_settings.h"
 #include "compiler/symbols/Operand_resolution.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Output_primitives.h"
-#include "compiler/procedures/Macros.h"
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/scan/Macro_names.h"
 #include "compiler/scan/Scanner.h"
 
 #include <array>

@@ -5,9 +5,9 @@
 #include "compiler/emit/Moves.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Wide_moves.h"
-#include "compiler/expr/Part_names.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Part_names.h"
 #include "platform/Char_class.h"
 #include "platform/Letter_case.h"
 

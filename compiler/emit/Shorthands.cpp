@@ -1,13 +1,13 @@
 #include "compiler/emit/Shorthands.h"
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Declare_setting_values.h"
 #include "compiler/emit/Bit_emitters.h"
 #include "compiler/emit/Branches.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/File_register_emitters.h"
 #include "compiler/emit/Moves.h"
 #include "compiler/emit/Output_primitives.h"
-#include "compiler/procedures/Declare_settings.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "platform/Letter_case.h"
 

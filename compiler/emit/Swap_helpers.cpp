@@ -7,8 +7,8 @@
 #include "compiler/emit/Shorthands.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
-#include "compiler/expr/Part_names.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Part_names.h"
 #include "compiler/symbols/Symbol_table.h"
 
 #include <initializer_list>

@@ -8,7 +8,6 @@
 #include "compiler/expr/Parser.h"
 #include "compiler/expr/Variable_counter.h"
 #include "compiler/procedures/Procedure_calls.h"
-#include "compiler/procedures/Procedure_management.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Float_constants.h"
@@ -16,6 +15,7 @@
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Scanner_state_guard.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Symbol_table.h"
 
 Array_index_record array_index_operand;

@@ -3,8 +3,8 @@
 #include "compiler/emit/Shorthands.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/expr/Operation_record.h"
-#include "compiler/expr/Part_names.h"
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/symbols/Part_names.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
 

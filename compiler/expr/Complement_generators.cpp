@@ -11,9 +11,9 @@
 #include "compiler/emit/Shorthands.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
-#include "compiler/expr/Part_names.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Part_names.h"
 
 
 using namespace prefix_detail;

@@ -1,10 +1,10 @@
 #include "compiler/expr/Operation_record.h"
 
+#include "compiler/core/Declare_setting_values.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Binary_dispatch.h"
 #include "compiler/expr/Parser.h"
-#include "compiler/procedures/Declare_settings.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
 

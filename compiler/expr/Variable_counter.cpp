@@ -1,13 +1,13 @@
 #include "compiler/expr/Variable_counter.h"
 
-#include "compiler/expr/Expression_scanner.h"
 #include "compiler/expr/Operation_record.h"
-#include "compiler/procedures/Procedure_management.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/scan/Expression_scanner.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "platform/Char_class.h"
 

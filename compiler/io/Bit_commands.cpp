@@ -14,7 +14,7 @@
 #include "compiler/expr/Variable_counter.h"
 #include "compiler/io/Command_operands.h"
 #include "compiler/procedures/Procedure_calls.h"
-#include "compiler/procedures/Procedure_management.h"
+#include "compiler/procedures/Procedure_operands.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
@@ -23,6 +23,7 @@
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Symbol_table.h"
 
 #include <algorithm>

@@ -1,7 +1,6 @@
 #include "compiler/io/Eeprom_and_adc.h"
 
 #include "compiler/arrays/Array_element_dispatch.h"
-#include "compiler/board/Command_results.h"
 #include "compiler/builtins/Builtin_sources.h"
 #include "compiler/core/Command_line.h"
 #include "compiler/core/Device_file.h"
@@ -19,9 +18,9 @@
 #include "compiler/expr/Array_index.h"
 #include "compiler/expr/Conversion_move.h"
 #include "compiler/expr/Parser.h"
-#include "compiler/expr/Part_names.h"
 #include "compiler/expr/Variable_counter.h"
 #include "compiler/io/Command_operands.h"
+#include "compiler/io/Command_results.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
@@ -32,6 +31,7 @@
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Part_names.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
 

@@ -16,7 +16,7 @@
 #include "compiler/expr/Variable_counter.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Macro_calls.h"
-#include "compiler/procedures/Procedure_management.h"
+#include "compiler/procedures/Procedure_operands.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Float_constants.h"
@@ -24,6 +24,7 @@
 #include "compiler/scan/Macro_names.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
 

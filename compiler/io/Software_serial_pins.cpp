@@ -1,6 +1,6 @@
 #include "compiler/io/Software_serial_pins.h"
 
-#include "compiler/board/Pin_operands.h"
+#include "compiler/io/Pin_operands.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"

@@ -1,10 +1,10 @@
 #include "compiler/library/Serial_routines.h"
 
 #include "compiler/core/Library_routine_table.h"
-#include "compiler/io/Uart_baud_change.h"
 #include "compiler/library/Library_generator.h"
 #include "compiler/library/Library_line_emitters.h"
 #include "compiler/procedures/Declare_settings.h"
+#include "compiler/procedures/Uart_baud_settings.h"
 
 #include <array>
 #include <cmath>

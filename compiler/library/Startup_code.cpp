@@ -3,11 +3,11 @@
 #include "compiler/builtins/Lookup_tables.h"
 #include "compiler/core/Device_file.h"
 #include "compiler/core/Library_routine_table.h"
-#include "compiler/io/Uart_baud_change.h"
 #include "compiler/library/Device_equates_writer.h"
 #include "compiler/library/Library_line_emitters.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Interrupt_routines.h"
+#include "compiler/procedures/Uart_baud_settings.h"
 #include "compiler/symbols/Symbol_table.h"
 
 #include <array>

@@ -3,9 +3,9 @@
 #include "compiler/core/Command_line.h"
 
 #include "compiler/core/Compile_state.h"
-#include "compiler/io/Uart_baud_change.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Glcd_layout.h"
+#include "compiler/procedures/Uart_baud_settings.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Float_interpreter.h"

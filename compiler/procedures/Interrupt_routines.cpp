@@ -13,10 +13,7 @@
 
 #include <vector>
 
-std::uint8_t inside_isr = 0;
-std::int32_t current_isr_vector = 0;
 std::array<std::uint8_t, interrupt_vector_count> isr_mode{};
-std::array<std::string, interrupt_vector_count> isr_context_lists;
 std::uint32_t isr_push_count = 0;
 std::uint8_t math_error_isr_defined = 0;
 
@@ -31,20 +28,6 @@ bool open_handler_counted = false;
 std::size_t open_handler_context_names = 0;
 
 constexpr std::uint32_t full_save_fixed_words = 18; // SR, RCOUNT, CORCON, W14 and W0 to W13
-
-std::vector<std::string> context_names(std::int32_t vector) {
-    std::vector<std::string> names;
-    if (vector < 0 || vector >= interrupt_vector_count) return names;
-    const std::string& list = isr_context_lists[static_cast<std::size_t>(vector)];
-    std::size_t start = 0;
-    while (start < list.size()) {
-        const std::size_t comma = list.find(',', start);
-        const std::size_t end = comma == std::string::npos ? list.size() : comma;
-        names.push_back(list.substr(start, end - start));
-        start = end + 1;
-    }
-    return names;
-}
 
 // The registers beside the fixed ones that the full save keeps, in push order: the data-space
 // page and the DSP engine's loop registers as the device has them, and the table page when
@@ -105,7 +88,7 @@ void write_full_save(std::int32_t vector) {
     emit_instruction("Mov.w [W14++],[W15++]");
     const std::vector<std::string> registers = optional_saved_registers();
     for (const std::string& name : registers) emit_instruction("Push " + name);
-    const std::size_t context = context_names(vector).size();
+    const std::size_t context = isr_context_names(vector).size();
     push_isr_context(vector);
     emit_instruction("Disi #0x01");
 
@@ -118,7 +101,7 @@ void write_full_save(std::int32_t vector) {
 
 void write_full_restore(std::int32_t vector) {
     if (open_handler_counted) {
-        const std::size_t context = context_names(vector).size();
+        const std::size_t context = isr_context_names(vector).size();
         if (context > open_handler_context_names)
             isr_push_count += static_cast<std::uint32_t>(context - open_handler_context_names);
     }
@@ -140,26 +123,13 @@ void write_full_restore(std::int32_t vector) {
 
 } // namespace
 
-void add_isr_context_variable(std::int32_t vector, const std::string& name) {
-    if (!inside_isr || vector < 0 || vector >= interrupt_vector_count) return;
-    SortedNameList names;
-    for (const std::string& entry : context_names(vector)) names.add(entry);
-    if (!names.add(name)) return;
-    std::string& list = isr_context_lists[static_cast<std::size_t>(vector)];
-    list.clear();
-    for (const std::string& entry : names) {
-        if (!list.empty()) list += ',';
-        list += entry;
-    }
-}
-
 void push_isr_context(std::int32_t vector) {
-    for (const std::string& name : context_names(vector)) emit_instruction("Push " + name);
+    for (const std::string& name : isr_context_names(vector)) emit_instruction("Push " + name);
 }
 
 void pop_isr_context(std::int32_t vector) {
     if (current_pass != 4) return;
-    const std::vector<std::string> names = context_names(vector);
+    const std::vector<std::string> names = isr_context_names(vector);
     for (auto name = names.rbegin(); name != names.rend(); ++name) emit_instruction("Pop " + *name);
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 // Interrupt routines: the framing of a handler (its entry label, the context it saves and
-// restores), the framing mode of each vector, the system variables and temporaries each
-// vector's handler saves, and the stack room the framing needs.
+// restores), the framing mode of each vector and the stack room the framing needs. The
+// system variables and temporaries each vector's handler saves are in symbols/Interrupt_contexts.
+
+#include "compiler/symbols/Interrupt_contexts.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
-
-inline constexpr int interrupt_vector_count = 513;
 
 // The framing modes of isr_mode.
 inline constexpr std::uint8_t isr_mode_none = 0;
@@ -15,20 +15,14 @@ inline constexpr std::uint8_t isr_mode_full_save = 1;
 inline constexpr std::uint8_t isr_mode_unhandled = 3;
 inline constexpr std::uint8_t isr_mode_shadow = 5;
 
-extern std::uint8_t inside_isr;         // 1 between the start and the end of a handler
-extern std::int32_t current_isr_vector; // the vector of the handler being compiled
 // Per vector: how this pass's handler frames itself (one of the modes above).
 extern std::array<std::uint8_t, interrupt_vector_count> isr_mode;
-// Per vector: comma-separated names, ascending without case distinction, no repeats.
-extern std::array<std::string, interrupt_vector_count> isr_context_lists;
 // The words the full-save framings of this pass push, counted while stack_expand is set.
 extern std::uint32_t isr_push_count;
 // 1 when the program has its own handler of vector 4 (the math-error trap), so that the library
 // leaves out its default one.
 extern std::uint8_t math_error_isr_defined;
 
-// Inside a handler, adds the name to the vector's context list; otherwise does nothing.
-void add_isr_context_variable(std::int32_t vector, const std::string& name);
 // "Push <name>" for each name of the vector's list in order, and "Pop <name>" in reverse.
 void push_isr_context(std::int32_t vector);
 void pop_isr_context(std::int32_t vector);

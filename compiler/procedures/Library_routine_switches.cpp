@@ -1,8 +1,8 @@
 #include "compiler/procedures/Library_routine_switches.h"
 
 #include "compiler/core/Library_routine_table.h"
-#include "compiler/io/Uart_baud_change.h"
 #include "compiler/procedures/Declare_settings.h"
+#include "compiler/procedures/Uart_baud_settings.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"

@@ -14,12 +14,6 @@
 #include <array>
 #include <string_view>
 
-std::int32_t max_macro_params = 10;
-std::uint8_t macro_params_enabled = 1;
-std::uint8_t inside_macro_definition = 0;
-std::string current_macro_name;
-std::uint8_t user_macro_used = 0;
-
 namespace {
 
 struct Return_word {

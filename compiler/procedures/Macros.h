@@ -1,17 +1,12 @@
 #pragma once
-// The state of the macro machinery that the rest of the compiler consults, and the macro
-// definitions. The table of macro names lies beside the scanner that fills it.
+// The macro definitions and the MACRO_PARAMS directive. The table of macro names and the state
+// of the macro machinery that the rest of the compiler consults lie beside the scanner that
+// fills the table (scan/Macro_names).
 
 #include "compiler/scan/Macro_names.h"
 
 #include <cstdint>
 #include <string>
-
-extern std::int32_t max_macro_params;
-extern std::uint8_t macro_params_enabled;
-extern std::uint8_t inside_macro_definition;
-extern std::string current_macro_name;        // the macro being defined; "" at each pass start
-extern std::uint8_t user_macro_used;          // a definition was compiled in this pass
 
 // A macro definition: its header (name, MACRO and the parameters) at the 1-based line
 // header_line_number, its body up to ENDM.

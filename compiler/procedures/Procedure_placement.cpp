@@ -3,18 +3,16 @@
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Progress_window.h"
 #include "compiler/procedures/Procedure_call_markers.h"
-#include "compiler/procedures/Procedure_management.h"
 #include "compiler/procedures/Procedure_templates.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/symbols/Procedure_records.h"
 #include "platform/Char_class.h"
 
 #include <algorithm>
 #include <optional>
 
 SortedNameList called_procedure_set;
-TextList procedure_body_scratch;
-TextList procedure_call_scratch;
 
 namespace {
 

@@ -7,9 +7,6 @@
 
 // The upper-case names of the procedures reached so far.
 extern SortedNameList called_procedure_set;
-// One record's body lines and called names, copied out for placing it.
-extern TextList procedure_body_scratch;
-extern TextList procedure_call_scratch;
 
 // Ends the main program with an endless loop, so that it never runs into the bodies after it.
 inline constexpr const char* placement_stop_line = "[1,1]    Stop";

@@ -4,7 +4,6 @@
 #include "compiler/core/Progress_window.h"
 #include "compiler/expr/Variable_counter.h"
 #include "compiler/procedures/Procedure_call_markers.h"
-#include "compiler/procedures/Procedure_management.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
@@ -12,6 +11,7 @@
 #include "compiler/scan/Keyword_table.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "platform/Char_class.h"
 

@@ -1,8 +1,8 @@
 #include "compiler/scan/Float_interpreter.h"
 
-#include "compiler/expr/Expression_scanner.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/scan/Expression_scanner.h"
 #include "compiler/scan/Integer_literals.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/symbols/Operand_resolution.h"

@@ -1,7 +1,7 @@
 #include "compiler/scan/Interpreter.h"
 
-#include "compiler/expr/Expression_scanner.h"
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/scan/Expression_scanner.h"
 #include "compiler/scan/Integer_literals.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/symbols/Operand_resolution.h"

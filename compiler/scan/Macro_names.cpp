@@ -11,6 +11,11 @@ std::array<Macro_entry, macro_table_size> macro_table;
 std::uint8_t last_macro_return_type = 1;
 std::uint8_t last_macro_return_signed = 0;
 std::uint8_t outside_macro_definition = 1;
+std::int32_t max_macro_params = 10;
+std::uint8_t macro_params_enabled = 1;
+std::uint8_t inside_macro_definition = 0;
+std::string current_macro_name;
+std::uint8_t user_macro_used = 0;
 
 namespace {
 

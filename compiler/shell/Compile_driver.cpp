@@ -22,7 +22,6 @@
 #include "compiler/procedures/Interrupt_routines.h"
 #include "compiler/procedures/Library_stack_fit.h"
 #include "compiler/procedures/Macros.h"
-#include "compiler/procedures/Procedure_management.h"
 #include "compiler/procedures/Procedure_placement.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
@@ -34,6 +33,7 @@
 #include "compiler/shell/Report_file.h"
 #include "compiler/symbols/Builtin_symbols.h"
 #include "compiler/symbols/Label_management.h"
+#include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Variable_arranger.h"
 #include "platform/Paths.h"
 

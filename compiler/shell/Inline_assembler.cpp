@@ -9,7 +9,6 @@
 #include "compiler/emit/Shorthands.h"
 #include "compiler/expr/Member_registry.h"
 #include "compiler/procedures/Interrupt_routines.h"
-#include "compiler/procedures/Procedure_management.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Keyword_codes.h"
@@ -17,6 +16,7 @@
 #include "compiler/scan/Source_markers.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "platform/Text_trim.h"
 

@@ -16,12 +16,12 @@
 #include "compiler/procedures/Interrupt_routines.h"
 #include "compiler/procedures/Library_routine_switches.h"
 #include "compiler/procedures/Macros.h"
-#include "compiler/procedures/Procedure_management.h"
 #include "compiler/procedures/Program_structure.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
+#include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/System_variables.h"
 #include "compiler/symbols/Variable_management.h"
 

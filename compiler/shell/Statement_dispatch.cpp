@@ -56,7 +56,6 @@
 #include "compiler/procedures/Macro_calls.h"
 #include "compiler/procedures/Macros.h"
 #include "compiler/procedures/Procedure_calls.h"
-#include "compiler/procedures/Procedure_management.h"
 #include "compiler/procedures/Procedure_statements.h"
 #include "compiler/procedures/Program_structure.h"
 #include "compiler/scan/Current_line.h"
@@ -68,6 +67,7 @@
 #include "compiler/shell/Inline_assembler.h"
 #include "compiler/symbols/Dim_statement.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/System_variables.h"
 
 #include <initializer_list>

@@ -2,12 +2,12 @@
 
 #include "compiler/core/Compile_state.h"
 #include "compiler/procedures/Data_tables.h"
-#include "compiler/procedures/Procedure_management.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/symbols/Label_management.h"
+#include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/System_variables.h"
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include "compiler/core/Compile_state.h"
 #include "compiler/expr/Variable_counter.h"
-#include "compiler/procedures/Procedure_management.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Float_interpreter.h"
@@ -16,6 +15,7 @@
 #include "compiler/symbols/Code_tables.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/Variable_management.h"
 #include "platform/Char_class.h"

@@ -1,9 +1,9 @@
 #include "compiler/symbols/Label_management.h"
 
 #include "compiler/core/Compile_state.h"
-#include "compiler/procedures/Procedure_management.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "platform/Letter_case.h"
 #include "platform/Text_trim.h"

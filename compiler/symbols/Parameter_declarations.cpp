@@ -1,8 +1,8 @@
 #include "compiler/symbols/Parameter_declarations.h"
 
 #include "compiler/core/Compile_state.h"
-#include "compiler/expr/Part_names.h"
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/symbols/Part_names.h"
 #include "compiler/symbols/Symbol_table.h"
 
 namespace {

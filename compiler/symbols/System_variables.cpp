@@ -1,11 +1,11 @@
 #include "compiler/symbols/System_variables.h"
 
 #include "compiler/core/Compile_state.h"
-#include "compiler/procedures/Interrupt_routines.h"
-#include "compiler/procedures/Procedure_management.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner_state_guard.h"
+#include "compiler/symbols/Interrupt_contexts.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/Variable_arranger.h"
 

@@ -1,8 +1,8 @@
 #include "compiler/symbols/Variable_arranger.h"
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Declare_setting_values.h"
 #include "compiler/core/Device_file.h"
-#include "compiler/procedures/Declare_settings.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/symbols/Symbol_table.h"
 

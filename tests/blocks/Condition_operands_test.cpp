@@ -9,9 +9,9 @@
 #include "compiler/expr/Parser.h"
 #include "compiler/expr/Variable_counter.h"
 #include "compiler/procedures/Macros.h"
-#include "compiler/procedures/Procedure_management.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/System_variables.h"
 #include "support/Expression_fixture.h"
 

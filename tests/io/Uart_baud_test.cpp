@@ -5,6 +5,7 @@
 #include "compiler/io/Uart_baud_change.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Declare_statement.h"
+#include "compiler/procedures/Uart_baud_settings.h"
 
 #include "support/Block_statement_fixture.h"
 

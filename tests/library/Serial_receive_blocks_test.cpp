@@ -7,9 +7,9 @@
 
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Library_routine_table.h"
-#include "compiler/io/Uart_baud_change.h"
 #include "compiler/library/Library_generator.h"
 #include "compiler/procedures/Declare_settings.h"
+#include "compiler/procedures/Uart_baud_settings.h"
 #include "compiler/scan/Diagnostics.h"
 
 #include <gtest/gtest.h>

@@ -4,11 +4,11 @@
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Device_file.h"
 #include "compiler/core/Library_routine_table.h"
-#include "compiler/io/Uart_baud_change.h"
 #include "compiler/library/Device_equates_writer.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Declare_statement.h"
 #include "compiler/procedures/Interrupt_routines.h"
+#include "compiler/procedures/Uart_baud_settings.h"
 #include "compiler/shell/State_creation.h"
 #include "support/Symbol_fixture.h"
 

@@ -6,10 +6,10 @@
 
 #include "compiler/core/Compile_state.h"
 #include "compiler/procedures/Procedure_calls.h"
-#include "compiler/procedures/Procedure_management.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/symbols/Label_management.h"
+#include "compiler/symbols/Procedure_records.h"
 #include "support/Marked_program.h"
 #include "support/Run_generated.h"
 #include "tools/sim/Machine.h"

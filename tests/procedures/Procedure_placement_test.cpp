@@ -1,10 +1,10 @@
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Progress_window.h"
 #include "compiler/procedures/Procedure_call_markers.h"
-#include "compiler/procedures/Procedure_management.h"
 #include "compiler/procedures/Procedure_placement.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/symbols/Procedure_records.h"
 #include "support/Marked_program.h"
 
 #include <gtest/gtest.h>

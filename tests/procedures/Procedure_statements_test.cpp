@@ -1,9 +1,9 @@
 #include "support/Block_statement_fixture.h"
 
 #include "compiler/core/Compile_state.h"
-#include "compiler/procedures/Procedure_management.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "support/Compile_and_run.h"
 

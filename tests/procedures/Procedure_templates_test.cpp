@@ -1,8 +1,8 @@
 #include "compiler/core/Compile_state.h"
-#include "compiler/procedures/Procedure_management.h"
 #include "compiler/procedures/Procedure_placement.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/symbols/Procedure_records.h"
 #include "support/Marked_program.h"
 #include "support/Symbol_fixture.h"
 

@@ -1,6 +1,6 @@
 #include "compiler/core/Compile_state.h"
-#include "compiler/expr/Expression_scanner.h"
 #include "compiler/scan/Current_line.h"
+#include "compiler/scan/Expression_scanner.h"
 #include "compiler/scan/Float_interpreter.h"
 #include "compiler/scan/Interpreter.h"
 #include "compiler/symbols/Label_management.h"

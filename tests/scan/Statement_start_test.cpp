@@ -1,7 +1,6 @@
 #include "compiler/core/Compile_state.h"
 #include "compiler/procedures/Data_tables.h"
 #include "compiler/procedures/Macros.h"
-#include "compiler/procedures/Procedure_management.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
@@ -9,6 +8,7 @@
 #include "compiler/scan/Statement_start.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "support/Marked_program.h"
 

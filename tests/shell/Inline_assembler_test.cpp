@@ -254,9 +254,9 @@ TEST_F(InlineAssembler, WholeProgramOfDeclarationsLabelsAndInstructions) {
 
 } // namespace
 
-#include "compiler/procedures/Procedure_management.h"
 #include "compiler/scan/Source_markers.h"
 #include "compiler/shell/Line_loops.h"
+#include "compiler/symbols/Procedure_records.h"
 #include "support/Marked_program.h"
 
 namespace {

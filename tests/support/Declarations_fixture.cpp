@@ -2,11 +2,11 @@
 
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Device_file.h"
-#include "compiler/procedures/Procedure_management.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Statement_start.h"
 #include "compiler/symbols/Dim_statement.h"
+#include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Variable_arranger.h"
 #include "support/Marked_program.h"
 #include "support/Symbol_fixture.h"

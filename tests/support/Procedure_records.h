@@ -2,7 +2,7 @@
 // Procedure records for tests that compile calls without reading templates: a short
 // description of each procedure becomes the record the template reader would make.
 
-#include "compiler/procedures/Procedure_management.h"
+#include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Symbol_table.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "compiler/core/Compile_state.h"
-#include "compiler/procedures/Procedure_management.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/symbols/Label_management.h"
+#include "compiler/symbols/Procedure_records.h"
 #include "support/Marked_program.h"
 #include "support/Symbol_fixture.h"
 

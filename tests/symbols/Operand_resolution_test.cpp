@@ -1,10 +1,10 @@
 #include "compiler/core/Compile_state.h"
-#include "compiler/procedures/Procedure_management.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Procedure_records.h"
 #include "support/Marked_program.h"
 #include "support/Symbol_fixture.h"
 

@@ -1,7 +1,7 @@
 #include "compiler/core/Compile_state.h"
 #include "compiler/procedures/Interrupt_routines.h"
-#include "compiler/procedures/Procedure_management.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/System_variables.h"
 #include "support/Marked_program.h"
 #include "support/Symbol_fixture.h"

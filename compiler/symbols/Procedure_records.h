@@ -1,5 +1,6 @@
 #pragma once
-// Procedure state that the symbol layer reads while a procedure's body is compiled.
+// The procedure records and their lookups, and the procedure state that the symbol layer reads
+// while a procedure's body is compiled. The PROC statement and the calls are in procedures/.
 
 #include "compiler/symbols/Symbol_table.h"
 #include "platform/Text_list.h"
@@ -96,10 +97,6 @@ bool set_procedure_result_aux(const std::string& name, std::int32_t value);
 bool find_procedure_with_result(const std::string& name, Procedure_result& result);
 // Makes the current symbol the result variable: its text, type, auxiliary value and sign.
 void describe_procedure_result(const Procedure_result& result);
-// At a "_CPROC_" marker: reads it and the procedure's name, compiles the call with its
-// arguments and makes the result variable the current symbol. False (after its message) when
-// the name is no procedure or the procedure returns nothing. in_expression as the call takes it.
-bool compile_procedure_operand(std::uint8_t in_expression = 0);
 
 // The placement state of record index (0 outside the table).
 std::uint8_t get_procedure_placement(int index);
@@ -109,6 +106,9 @@ bool mark_procedure_called(int index);
 // procedure_call_scratch; an index outside the table leaves the list empty.
 bool copy_procedure_body(int index);
 bool copy_procedure_calls(int index);
+// One record's body lines and called names, copied out for placing it.
+extern TextList procedure_body_scratch;
+extern TextList procedure_call_scratch;
 
 // 1 from a placed procedure's PROC statement to its end; 0 at the start of every pass.
 extern std::uint8_t inside_procedure;

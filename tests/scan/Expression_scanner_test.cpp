@@ -1,6 +1,6 @@
 #include "compiler/core/Compile_state.h"
-#include "compiler/expr/Expression_scanner.h"
 #include "compiler/scan/Current_line.h"
+#include "compiler/scan/Expression_scanner.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "support/Marked_program.h"

@@ -1,4 +1,4 @@
-#include "compiler/expr/Part_names.h"
+#include "compiler/symbols/Part_names.h"
 
 #include "compiler/symbols/Operand_resolution.h"
 

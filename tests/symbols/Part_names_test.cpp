@@ -1,4 +1,4 @@
-#include "compiler/expr/Part_names.h"
+#include "compiler/symbols/Part_names.h"
 #include "support/Marked_program.h"
 #include "support/Symbol_fixture.h"
 

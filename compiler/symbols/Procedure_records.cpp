@@ -1,8 +1,6 @@
-#include "compiler/procedures/Procedure_management.h"
+#include "compiler/symbols/Procedure_records.h"
 
 #include "compiler/core/Compile_state.h"
-#include "compiler/procedures/Procedure_calls.h"
-#include "compiler/procedures/Procedure_placement.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/symbols/Symbol_table.h"
@@ -17,6 +15,8 @@ std::string current_procedure_name;
 std::string current_procedure_written_name;
 std::vector<Procedure_record> procedure_table;
 std::int32_t procedure_count = 0;
+TextList procedure_body_scratch;
+TextList procedure_call_scratch;
 
 namespace {
 
@@ -147,18 +147,6 @@ void describe_procedure_result(const Procedure_result& result) {
     current_symbol_type = static_cast<Type_code>(result.result_type);
     current_symbol_aux = result.result_aux;
     current_symbol_signed = result.result_signed;
-}
-
-bool compile_procedure_operand(std::uint8_t in_expression) {
-    read_word(); // the marker
-    peek_dotted_word();
-    const std::string name = item_text;
-    Procedure_result result;
-    if (!find_procedure_with_result(name, result)) return false;
-    read_word();
-    compile_procedure_call(in_expression, 1, name);
-    describe_procedure_result(result);
-    return true;
 }
 
 std::uint8_t get_procedure_placement(int index) {

@@ -1,4 +1,4 @@
-#include "compiler/board/Command_results.h"
+#include "compiler/io/Command_results.h"
 
 #include "compiler/arrays/Array_element_dispatch.h"
 #include "compiler/emit/Moves.h"

@@ -3,10 +3,10 @@
 // the slot's mask creator; the refused forms report their errors. A run shows the slot a pin
 // number in a variable leaves.
 
-#include "compiler/board/Pin_operands.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Pin_masks.h"
+#include "compiler/io/Pin_operands.h"
 #include "compiler/library/Library_generator.h"
 #include "compiler/library/Pin_routines.h"
 #include "compiler/procedures/Macros.h"

@@ -1,4 +1,4 @@
-#include "compiler/board/Pin_operands.h"
+#include "compiler/io/Pin_operands.h"
 
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Calls_and_gotos.h"

@@ -1,4 +1,4 @@
-#include "compiler/expr/Expression_scanner.h"
+#include "compiler/scan/Expression_scanner.h"
 
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"

@@ -2,7 +2,7 @@
 // dword, into byte, word, dword and bit destinations, run over edge values; the statement form
 // stores nothing, and a destination with no row is refused.
 
-#include "compiler/board/Command_results.h"
+#include "compiler/io/Command_results.h"
 #include "compiler/scan/Diagnostics.h"
 #include "support/Run_generated.h"
 
