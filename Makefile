@@ -37,10 +37,15 @@ run: all
 	echo "--- build/run/blink.qer:"; cat build/run/blink.qer; \
 	exit $$status
 
+# One test at a time a core: a test that starts the programs waits on each in turn, so a chain
+# keeps one core busy. The longest tests take about half a minute; TEST_TIMEOUT stops a test
+# that hangs, where the run would otherwise wait for it without end.
+TEST_TIMEOUT ?= 600
+
 test:
 	CXX=$(TEST_CXX) cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DZENT_SANITIZE=ON -DZENT_TESTS=ON -DZENT_WERROR=$(WERROR)
 	cmake --build build/test -j $(JOBS)
-	ctest --test-dir build/test --output-on-failure -j $(JOBS)
+	ctest --test-dir build/test --output-on-failure -j $(JOBS) --timeout $(TEST_TIMEOUT)
 
 bench:
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DZENT_TESTS=OFF -DZENT_BENCHMARKS=ON -DZENT_WERROR=$(WERROR)

@@ -55,6 +55,8 @@ int expect_mirrors_write_their_targets(
     std::initializer_list<std::span<const double_frame::Double_row>> row_sets,
     const Double_operand_names& names) {
     using namespace double_frame;
+    using double_frame::Kind;
+    using double_frame::Member_kinds;
     int mirrors = 0;
     for (const auto rows : row_sets)
         for (const Double_row& row : rows) {
@@ -79,6 +81,8 @@ Signed_and_twin_texts signed_and_twin_texts(const double_frame::Double_row& row,
                                             const Double_operand_names& names,
                                             const std::string& dest) {
     using namespace double_frame;
+    using double_frame::Kind;
+    using double_frame::Member_kinds;
     const Member_kinds k = kinds_of_member(row.name);
     const auto [l, lb] = double_operand(k.left, true, names);
     const auto [r, rb] = double_operand(k.right, false, names);

@@ -165,7 +165,6 @@ class Ks0108 : public sim::Pin_device {
 
     bool e_ = false;
     double e_rise_us_ = -1e12;
-    std::uint64_t last_rise_cycle_ = 0;
     bool risen_ = false; // E has risen since attach or reset
     std::array<double, 8> data_changed_us_{};
     std::uint8_t data_levels_ = 0;
