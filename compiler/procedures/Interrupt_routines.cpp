@@ -11,6 +11,7 @@
 #include "compiler/symbols/Symbol_table.h"
 #include "platform/Text_list.h"
 
+#include <string>
 #include <vector>
 
 std::uint8_t inside_isr = 0;
@@ -65,8 +66,15 @@ std::vector<std::string> optional_saved_registers() {
     return registers;
 }
 
-void report_pass3(const char* message) {
+void report_pass3(const std::string& message) {
     report_error_text_pass3(error_code::text, message);
+}
+
+// The number of the vector the device file names so (upper case), or -1.
+std::int32_t device_vector_number(const std::string& name) {
+    for (std::size_t vector = 1; vector < interrupt_vector_names.size(); ++vector)
+        if (interrupt_vector_names[vector] == name) return static_cast<std::int32_t>(vector);
+    return -1;
 }
 
 // The vector number the start statement names, or 0 after reporting why there is none.
@@ -76,7 +84,19 @@ std::uint32_t read_vector() {
         report_pass3("Missing value");
         return 0;
     }
-    resolve_operand(1, item_text);
+    // A vector's name from the device file is no constant of the program: the user is told the
+    // number to write instead. A name the program made an alias of its own stays the alias.
+    current_symbol_type = type_none;
+    resolve_operand(0, item_text);
+    if (current_symbol_type == type_none) {
+        const std::int32_t named = device_vector_number(item_text);
+        if (named > 0) {
+            report_pass3("ISR takes a vector number, not a name: write ISR " +
+                         std::to_string(named) + " for " + item_text);
+            return 0;
+        }
+        resolve_operand(1, item_text);
+    }
     if (current_symbol_type != type_int_constant) {
         report_pass3("Isr parameter must be an alias to a constant or a constant value (See "
                      "the relevant .def file)");
