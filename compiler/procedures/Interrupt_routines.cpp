@@ -86,17 +86,13 @@ std::uint32_t read_vector() {
     }
     // A vector's name from the device file is no constant of the program: the user is told the
     // number to write instead. A name the program made an alias of its own stays the alias.
-    current_symbol_type = type_none;
-    resolve_operand(0, item_text);
-    if (current_symbol_type == type_none) {
-        const std::int32_t named = device_vector_number(item_text);
-        if (named > 0) {
-            report_pass3("ISR takes a vector number, not a name: write ISR " +
-                         std::to_string(named) + " for " + item_text);
-            return 0;
-        }
-        resolve_operand(1, item_text);
+    if (const std::int32_t named = device_vector_number(item_text);
+        named > 0 && !find_symbol(0, item_text)) {
+        report_pass3("ISR takes a vector number, not a name: write ISR " + std::to_string(named) +
+                     " for " + item_text);
+        return 0;
     }
+    resolve_operand(1, item_text);
     if (current_symbol_type != type_int_constant) {
         report_pass3("Isr parameter must be an alias to a constant or a constant value (See "
                      "the relevant .def file)");
