@@ -344,18 +344,8 @@ Outcome check_pulsin_maximum(std::string_view, Declare_value& v) {
     return Outcome::store;
 }
 
-// A number is no display type: it is refused, though its value is stored. No routines drive a
-// SED or a colour display, so their types are refused at this line rather than at the link, and
-// the display type stays as it was for the commands after it.
+// A number is no display type: it is refused, though its value is stored.
 Outcome check_lcd_type(std::string_view, Declare_value& v) {
-    if (v.accepted && v.number == 3) {
-        error_pass3("SED graphic LCDs are not supported with Korvex24");
-        return Outcome::end;
-    }
-    if (v.accepted && v.number == 5) {
-        error_pass3("Colour graphic LCDs are not supported with Korvex24");
-        return Outcome::end;
-    }
     if (v.accepted) return Outcome::store;
     v.number = parse_integer_literal(v.item);
     error_pass3("Invalid or Unrecognised LCD Display Type");

@@ -263,7 +263,7 @@ TEST_F(Toshiba_code, AnotherDisplayStopsBeforeTheMarker) {
 TEST_F(Toshiba_code, RefusalsReportTheirTexts) {
     const std::string wrong_type =
         "Invalid LCD type for this command. Toshiba T6963 Graphic LCD only";
-    for (const std::string more : {"", "    Declare LCD_Type KS0108"})
+    for (const std::string more : {"", "    Declare LCD_Type KS0108", "    Declare LCD_Type SED"})
         expect_refused_in_two_programs(joined({more}, head), {{"TOSHIBA_COMMAND $98", wrong_type},
                                                               {"TOSHIBA_UDG 1, [1]", wrong_type}});
     const std::string cast = "Invalid cast at this Position. Byte or Word only";
