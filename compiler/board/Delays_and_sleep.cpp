@@ -2,7 +2,6 @@
 
 #include "compiler/arrays/Array_element_dispatch.h"
 #include "compiler/board/Resolved_operand_loads.h"
-#include "compiler/core/Compile_state.h"
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Branches.h"
 #include "compiler/emit/Calls_and_gotos.h"
@@ -27,18 +26,15 @@
 #include "compiler/scan/Interpreter.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
+#include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
-#include "platform/Letter_case.h"
-#include "platform/Text_trim.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <string_view>
 
 namespace {
 
@@ -214,26 +210,6 @@ bool snooze_allowed() {
     const int block = library_routine_index("__snooze__");
     return block >= 0 && static_cast<std::size_t>(block) < routine_suppress_flag.size() &&
            routine_suppress_flag[static_cast<std::size_t>(block)] == 1;
-}
-
-// Whether a __snooze__ will be there to link: the program defines the label, in an ASM block,
-// an included file or as a label of its own. The lines are the marked program text, each after
-// its "[file,line]" marker.
-bool program_has_snooze_routine() {
-    const int count = std::min(source_line_count, static_cast<int>(source_lines.size()));
-    for (int k = 0; k < count; ++k) {
-        std::string_view text = source_lines[static_cast<std::size_t>(k)];
-        if (!text.empty() && text.front() == '[') {
-            const std::size_t close = text.find(']');
-            if (close != std::string_view::npos) text.remove_prefix(close + 1);
-        }
-        const std::string line = to_upper_ascii(trim_blanks_and_tabs(text));
-        const std::string_view label = "__SNOOZE__";
-        if (line.starts_with(label) &&
-            trim_blanks_and_tabs(std::string_view(line).substr(label.size())).starts_with(':'))
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -420,7 +396,7 @@ void compile_snooze() {
     }
     // With the library's routine suppressed the program gives its own; without one the link
     // would fail, so the statement is refused here.
-    if (!program_has_snooze_routine()) {
+    if (!program_text_defines_label("__snooze__")) {
         report_error_text_pass3(error_code::text,
                                 "Snooze needs the program's own __snooze__ routine after "
                                 "#Disable Snooze");

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct LabelTable {
@@ -54,5 +55,10 @@ std::int32_t get_label_count_at(int index);
 bool check_label_reporting(std::uint8_t report, const std::string& name,
                            const std::string& shown_name);
 bool check_label(std::uint8_t report, const std::string& name);
+
+// Whether a line of the program text (an ASM block, an included file or a label of the
+// program) begins with the label's definition "name:", in any letter case. For routines the
+// program gives itself in place of the library's.
+bool program_text_defines_label(std::string_view name);
 
 void reset_label_state();
