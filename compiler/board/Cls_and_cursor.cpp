@@ -103,6 +103,7 @@ bool place_constant_cursor() {
 } // namespace
 
 void compile_cls() {
+    if (refuse_display_without_routine("CLS", "_glcd__cls_")) return;
     emit_source_marker();
     declare_system_variable("BPF");
     if (lcd_type == lcd_kind::colour) {
@@ -130,6 +131,7 @@ void compile_cls() {
 }
 
 void compile_cursor() {
+    if (refuse_display_without_routine("CURSOR", "_glcd__cursor_")) return;
     emit_source_marker();
     if (lcd_type != lcd_kind::alphanumeric) {
         compile_glcd_cursor();

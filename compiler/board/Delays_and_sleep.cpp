@@ -26,6 +26,7 @@
 #include "compiler/scan/Interpreter.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
+#include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Symbol_table.h"
@@ -392,6 +393,14 @@ void compile_sleep() {
 void compile_snooze() {
     if (!snooze_allowed()) {
         report_error_text_pass3(error_code::text, "Snooze is not supported with Korvex24");
+        return;
+    }
+    // With the library's routine suppressed the program gives its own; without one the link
+    // would fail, so the statement is refused here.
+    if (!program_text_defines_label("__snooze__")) {
+        report_error_text_pass3(error_code::text,
+                                "Snooze needs the program's own __snooze__ routine after "
+                                "#Disable Snooze");
         return;
     }
     define_request_symbol("__SYSCOM_SNOOZE_REQ_");

@@ -123,6 +123,7 @@ bool write_item() {
 } // namespace
 
 void compile_lcdwrite() {
+    if (refuse_display_without_routine("LCDWRITE", write_routine)) return;
     if (!begin_graphic_lcd_command({"GLCD_WRITEBYTE"})) return;
     request_library_routine(write_routine);
     if (!load_operand(type_word, "_GLCD_YPOS", 0) || !expect_comma() ||
@@ -133,6 +134,7 @@ void compile_lcdwrite() {
 
 void compile_pixel(std::uint8_t destination_type, const std::string& destination_name,
                    std::int32_t destination_bit) {
+    if (refuse_display_without_routine("PIXEL", "_glcd__readpixel_")) return;
     if (!begin_graphic_lcd_command({"GLCD_READPIXEL", "GLCD_READBYTE"})) return;
     request_library_routine("_glcd__readpixel_");
     if (!load_position_into_registers()) return;
@@ -143,6 +145,7 @@ void compile_pixel(std::uint8_t destination_type, const std::string& destination
 
 void compile_lcdread(std::uint8_t destination_type, const std::string& destination_name,
                      std::int32_t destination_bit) {
+    if (refuse_display_without_routine("LCDREAD", "_glcd__readbyte_")) return;
     if (!begin_graphic_lcd_command({})) return;
     peek_dotted_item();
     const bool text = item_is_quoted == 0 && item_text == "TEXT";

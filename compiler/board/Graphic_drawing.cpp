@@ -88,7 +88,9 @@ bool load_set_operand() {
 
 // The operands straight into the routine's inputs, then its call. A missing comma or an
 // operand that cannot be loaded stops the statement before the call.
-void compile_drawing(const Drawing_command& command, std::uint8_t set) {
+void compile_drawing(const char* name, const Drawing_command& command, std::uint8_t set) {
+    const char* routine = command.routines.at(set == 0 ? 0 : 1);
+    if (refuse_display_without_routine(name, routine)) return;
     if (!begin_graphic_lcd_command({})) return;
     request_library_routine(command.required_routine);
     if (command.line_points) declare_line_points();
@@ -103,28 +105,28 @@ void compile_drawing(const Drawing_command& command, std::uint8_t set) {
         first = false;
         if (!load_operand(operand.type, operand.name, 0)) return;
     }
-    emit_call(command.routines.at(set == 0 ? 0 : 1));
+    emit_call(routine);
     check_statement_end();
 }
 
 } // namespace
 
 void compile_plot(std::uint8_t set) {
-    compile_drawing(plot, set);
+    compile_drawing(set == 0 ? "UNPLOT" : "PLOT", plot, set);
 }
 
 void compile_circle() {
-    compile_drawing(circle, 1);
+    compile_drawing("CIRCLE", circle, 1);
 }
 
 void compile_box() {
-    compile_drawing(box, 1);
+    compile_drawing("BOX", box, 1);
 }
 
 void compile_line_statement() {
-    compile_drawing(line, 1);
+    compile_drawing("LINE", line, 1);
 }
 
 void compile_lineto() {
-    compile_drawing(line_to, 1);
+    compile_drawing("LINETO", line_to, 1);
 }

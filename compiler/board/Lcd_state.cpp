@@ -3,6 +3,7 @@
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Source_markers.h"
+#include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/System_variables.h"
 
 std::array<std::uint8_t, 4> glcd_print_mode_flags{};
@@ -36,5 +37,16 @@ bool begin_graphic_lcd_command(std::initializer_list<const char*> requests) {
     if (lcd_type == lcd_kind::colour) declare_colour_variables();
     define_lcd_requests({"GLCD_HELPERS"});
     define_lcd_requests(requests);
+    return true;
+}
+
+bool refuse_display_without_routine(const std::string& command, const std::string& routine) {
+    const char* display = lcd_type == lcd_kind::sed      ? "a SED"
+                          : lcd_type == lcd_kind::colour ? "a colour"
+                                                         : nullptr;
+    if (display == nullptr || program_text_defines_label(routine)) return false;
+    report_error_text_pass3(error_code::text, command + " is not supported on " + display +
+                                                  " graphic LCD without the program's own " +
+                                                  routine + " routine");
     return true;
 }

@@ -40,3 +40,8 @@ void define_lcd_requests(std::initializer_list<const char*> names);
 // position (with the colours on a colour display), the helpers' request and the command's
 // own requests; true.
 bool begin_graphic_lcd_command(std::initializer_list<const char*> requests);
+
+// No routines of the project's drive a SED or a colour display: the program gives its own. On
+// such a display a command whose routine the program text does not define is refused at its
+// line, rather than left to fail at the link; true then, before anything is written.
+bool refuse_display_without_routine(const std::string& command, const std::string& routine);

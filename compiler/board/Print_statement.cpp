@@ -538,6 +538,7 @@ bool compile_print_item(std::int32_t lcd) {
 }
 
 void compile_print() {
+    if (refuse_display_without_routine("PRINT", "__print")) return;
     emit_source_marker();
     declare_system_variable("__OSM");
     mode_variable_loaded = 0;

@@ -11,6 +11,7 @@
 #include "compiler/symbols/Symbol_table.h"
 #include "platform/Text_list.h"
 
+#include <string>
 #include <vector>
 
 std::array<std::uint8_t, interrupt_vector_count> isr_mode{};
@@ -48,8 +49,15 @@ std::vector<std::string> optional_saved_registers() {
     return registers;
 }
 
-void report_pass3(const char* message) {
+void report_pass3(const std::string& message) {
     report_error_text_pass3(error_code::text, message);
+}
+
+// The number of the vector the device file names so (upper case), or -1.
+std::int32_t device_vector_number(const std::string& name) {
+    for (std::size_t vector = 1; vector < interrupt_vector_names.size(); ++vector)
+        if (interrupt_vector_names[vector] == name) return static_cast<std::int32_t>(vector);
+    return -1;
 }
 
 // The vector number the start statement names, or 0 after reporting why there is none.
@@ -57,6 +65,14 @@ std::uint32_t read_vector() {
     read_dotted_word();
     if (item_text.empty()) {
         report_pass3("Missing value");
+        return 0;
+    }
+    // A vector's name from the device file is no constant of the program: the user is told the
+    // number to write instead. A name the program made an alias of its own stays the alias.
+    if (const std::int32_t named = device_vector_number(item_text);
+        named > 0 && !find_symbol(0, item_text)) {
+        report_pass3("ISR takes a vector number, not a name: write ISR " + std::to_string(named) +
+                     " for " + item_text);
         return 0;
     }
     resolve_operand(1, item_text);

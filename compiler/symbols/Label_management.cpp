@@ -162,3 +162,21 @@ void reset_label_state() {
     label_name_index.clear();
     deferred_message_count = 0;
 }
+
+bool program_text_defines_label(std::string_view name) {
+    const std::string wanted = to_upper_ascii(name);
+    const int count = std::min(source_line_count, static_cast<int>(source_lines.size()));
+    for (int k = 0; k < count; ++k) {
+        // Each line after its "[file,line]" marker.
+        std::string_view text = source_lines[static_cast<std::size_t>(k)];
+        if (!text.empty() && text.front() == '[') {
+            const std::size_t close = text.find(']');
+            if (close != std::string_view::npos) text.remove_prefix(close + 1);
+        }
+        const std::string line = to_upper_ascii(trim_blanks_and_tabs(text));
+        if (line.starts_with(wanted) &&
+            trim_blanks_and_tabs(std::string_view(line).substr(wanted.size())).starts_with(':'))
+            return true;
+    }
+    return false;
+}

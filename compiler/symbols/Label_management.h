@@ -56,4 +56,9 @@ bool check_label_reporting(std::uint8_t report, const std::string& name,
                            const std::string& shown_name);
 bool check_label(std::uint8_t report, const std::string& name);
 
+// Whether a line of the program text (an ASM block, an included file or a label of the
+// program) begins with the label's definition "name:", in any letter case. For routines the
+// program gives itself in place of the library's.
+bool program_text_defines_label(std::string_view name);
+
 void reset_label_state();

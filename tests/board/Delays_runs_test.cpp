@@ -1,8 +1,9 @@
 // Delays, compiled and run: the cycles between two labels around each statement, at each
 // oscillator, against the count the statement promises. Inline delays take exactly their
 // cycles; the routines take what their headers state, within a cycle of the exact count above
-// their fixed cost.
+// their fixed cost. And SNOOZE calling the program's own routine.
 
+#include "support/Block_statement_fixture.h"
 #include "support/Compile_and_run.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +192,17 @@ TEST(DelayRuns, DelaysTakeTheirCyclesAtEveryOscillator) {
             }
         }
     }
+}
+
+// SNOOZE after #DISABLE SNOOZE calls the program's __snooze__ with the period's code in W0:
+// the words' codes and a variable's value, summed by the routine.
+TEST(DelayRuns, SnoozeCallsTheProgramsOwnRoutine) {
+    const Program_run run({"    Dim Got As Word", "    Dim Period As Byte", "    #Disable Snooze",
+                           "    GoTo Over", "    Asm", "__snooze__:", "    Ze W0,W0",
+                           "    Add.w Got", "    Return", "    EndAsm", "Over:", "    Got = 0",
+                           "    Period = 4", "    Snooze 36ms", "    Snooze 2S", "    Nap Period"});
+    ASSERT_TRUE(run.ok());
+    EXPECT_EQ(run.word("got"), 1u + 6u + 4u);
 }
 
 } // namespace

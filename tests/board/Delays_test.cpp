@@ -36,6 +36,10 @@ std::string lower_case(std::string text) {
     return text;
 }
 
+// SNOOZE is allowed with the library's routine suppressed, and the program then gives its own.
+const Lines snooze_off = {"    #Disable Snooze", "    Asm", "__snooze__:", "    Return",
+                          "    EndAsm"};
+
 Lines with_declarations(const Lines& head, const Lines& statements) {
     return joined(joined(head, declarations), statements);
 }
@@ -117,9 +121,9 @@ TEST_F(Delays, MillisecondsAndSleepsLoadTheirRoutinesArgument) {
         {{}, "Sleep (2 + 1)", {"mov.w #3,w0", "call __sleep__"}},
         {{}, "Sleep : Sleep", {"pwrsav #0", "pwrsav #0"}},
         {{}, "DelayMs -Wv", {"mov.w wv,w1", "neg.w wreg1", "call __delay__ms_"}},
-        {{"    #Disable Snooze"}, "Snooze 144ms", {"mov.b #3,w0", "call __snooze__"}},
-        {{"    #Disable Snooze"}, "Snooze 2S", {"mov.b #6,w0", "call __snooze__"}},
-        {{"    #Disable Snooze"}, "Snooze Wv", {"mov.b wv,wreg", "call __snooze__"}},
+        {snooze_off, "Snooze 144ms", {"mov.b #3,w0", "call __snooze__"}},
+        {snooze_off, "Snooze 2S", {"mov.b #6,w0", "call __snooze__"}},
+        {snooze_off, "Snooze Wv", {"mov.b wv,wreg", "call __snooze__"}},
     };
     for (const Code_case& c : cases) {
         Lines expected = {"; " + lower_case(c.statement)};
@@ -169,7 +173,6 @@ TEST_F(Delays, RefusedOperandsReportTheirErrors) {
         std::string statement;
         std::string message;
     };
-    const Lines snooze_off = {"    #Disable Snooze"};
     const Case cases[] = {
         {{}, "DelayMs 70000", "The maximum delay is 65535"},
         {{}, "DelayMs 65536", "The maximum delay is 65535"},
@@ -215,6 +218,33 @@ TEST_F(Delays, RefusedOperandsReportTheirErrors) {
     // #DISABLE SNOOZE later in the source does not allow an earlier SNOOZE.
     EXPECT_EQ(messages(with_declarations({}, {"    Snooze 144ms", "    #Disable Snooze"})),
               Lines{error_line(line, "Snooze is not supported with Korvex24")});
+}
+
+// With the library's routine suppressed SNOOZE needs the program's own __snooze__ to link: a
+// label in an ASM block or of the program, wherever it stands and in any letter case. Without
+// one the statement is refused at its line (#ENABLE SNOOZE writes no routine for it).
+TEST_F(Delays, SnoozeWithoutARoutineIsRefusedAtItsLine) {
+    const std::string refusal = "Snooze needs the program's own __snooze__ routine after "
+                                "#Disable Snooze";
+    const int line = static_cast<int>(declarations.size()) + 2;
+    EXPECT_EQ(messages(with_declarations({"    #Disable Snooze"}, {"    Snooze 144ms"})),
+              Lines{error_line(line, refusal)});
+    // A label of another name, or the name in a comment, is no routine.
+    EXPECT_EQ(messages(with_declarations({"    #Disable Snooze"},
+                                         {"    Snooze 144ms", "    #Enable Snooze"})),
+              Lines{error_line(line, refusal)});
+    EXPECT_EQ(messages(with_declarations({"    #Disable Snooze"},
+                                         {"    Snooze 1S", "    Asm", "__snooze__x:", "    Return",
+                                          "    EndAsm", "' __snooze__:"})),
+              Lines{error_line(line, refusal)});
+    for (const Lines& after :
+         {Lines{"    Stop", "    Asm", "  __SNOOZE__ :", "    Return", "    EndAsm"},
+          Lines{"    Stop", "__Snooze__:", "    Return"}}) {
+        SCOPED_TRACE(::testing::PrintToString(after));
+        EXPECT_EQ(messages(with_declarations({"    #Disable Snooze"},
+                                             joined({"    Snooze 144ms"}, after))),
+                  Lines{});
+    }
 }
 
 // SLEEP with a period reminds that only the watchdog wakes the device; SLEEP alone does not.

@@ -38,7 +38,8 @@ const Lines head = {"    Dim B As Byte",
                     "Over:"};
 
 Lines head_for(const std::string& type_word, const Lines& more = {}) {
-    return joined(joined({"    Declare LCD_Type " + type_word}, more), head);
+    return with_own_display_routines(
+        type_word, joined(joined({"    Declare LCD_Type " + type_word}, more), head));
 }
 
 const Lines at_origin = {"clr.w _glcd_ypos", "clr.w _glcd_xpos"};

@@ -28,7 +28,8 @@ const Lines head = {"    Dim X As Word", "    Dim Y As Word", "    Dim B As Byte
                     "    Dim D As Dword", "    Dim T As Bit"};
 
 Lines head_for(const std::string& type_word) {
-    return joined({"    Declare LCD_Type " + type_word}, head);
+    return with_own_display_routines(type_word,
+                                     joined({"    Declare LCD_Type " + type_word}, head));
 }
 
 const Lines origin_to_corner = {"clr.w _glcd_xpos_start_", "clr.w _glcd_ypos_start_",
@@ -174,6 +175,51 @@ TEST_F(Drawing_code, RefusalsReportTheirTexts) {
         EXPECT_FALSE(is_library_routine_required(r)) << r;
     for (const std::string v : {"_GLCD_XPOS", "_GLCD_XPOS_START_", "__SYSCOM_GLCD_PLOT_REQ_"})
         EXPECT_FALSE(symbol_exists(v)) << v;
+}
+
+// No routines of the project's drive a SED or a colour display: each LCD command whose routine
+// the program does not define is refused at its line, before anything else about it (a colour
+// CLS's missing operand too); a program that defines one routine has that command accepted.
+TEST_F(Drawing_code, OnASedOrColourDisplayACommandNeedsTheProgramsOwnRoutine) {
+    const std::vector<std::pair<std::string, std::string>> commands = {
+        {"PLOT 1, 2", "PLOT|_glcd__plot_"},
+        {"UNPLOT 1, 2", "UNPLOT|_glcd__unplot_"},
+        {"LINE 1, 0, 0, 5, 5", "LINE|_glcd__line_"},
+        {"LINETO 1, 5, 5", "LINETO|_glcd__lineto_"},
+        {"BOX 1, 0, 0, 5", "BOX|_glcd__square_"},
+        {"CIRCLE 1, 5, 5, 3", "CIRCLE|_glcd__circle_"},
+        {"CLS", "CLS|_glcd__cls_"},
+        {"CURSOR 1, 2", "CURSOR|_glcd__cursor_"},
+        {"PRINT \"A\"", "PRINT|__print"},
+        {"LCDWRITE 0, 0, [1]", "LCDWRITE|_glcd__writebyte_"},
+        {"X = PIXEL 1, 2", "PIXEL|_glcd__readpixel_"},
+        {"X = LCDREAD 1, 2", "LCDREAD|_glcd__readbyte_"},
+    };
+    for (const auto& [type, display] :
+         {std::pair{"SED", "a SED"}, std::pair{"COLOUR", "a colour"}}) {
+        SCOPED_TRACE(type);
+        std::vector<Refused_statement> cases;
+        for (const auto& [statement, what] : commands) {
+            const std::string command = what.substr(0, what.find('|'));
+            const std::string routine = what.substr(what.find('|') + 1);
+            cases.push_back({statement, command + " is not supported on " + display +
+                                            " graphic LCD without the program's own " + routine +
+                                            " routine"});
+        }
+        expect_refused_in_two_programs(joined({std::string("    Declare LCD_Type ") + type}, head),
+                                       cases);
+        const Lines own_cls = {"    Stop", "    Asm", "_glcd__cls_:", "    Return", "    EndAsm"};
+        EXPECT_EQ(messages(joined(
+                      joined({std::string("    Declare LCD_Type ") + type}, head),
+                      joined({std::string(type) == "COLOUR" ? "    CLS 0" : "    CLS"}, own_cls))),
+                  Lines{});
+        EXPECT_EQ(
+            messages(joined(joined({std::string("    Declare LCD_Type ") + type}, head),
+                            joined({"    PLOT 1, 2"}, own_cls))),
+            Lines{error_line(static_cast<int>(head.size()) + 2,
+                             std::string("PLOT is not supported on ") + display +
+                                 " graphic LCD without the program's own _glcd__plot_ routine")});
+    }
 }
 
 // A statement stopped by a missing comma or a refused operand keeps the operands loaded before

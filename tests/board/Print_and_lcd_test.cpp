@@ -49,7 +49,8 @@ const Lines head = {"    Dim B As Byte",
 const std::array<std::string, 5> type_words = {"ALPHA", "KS0108", "TOSHIBA", "SED", "COLOUR"};
 
 Lines head_for(const std::string& type_word) {
-    return joined({"    Declare LCD_Type " + type_word}, head);
+    return with_own_display_routines(type_word,
+                                     joined({"    Declare LCD_Type " + type_word}, head));
 }
 
 std::string lower(std::string text) {

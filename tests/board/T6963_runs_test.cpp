@@ -1,7 +1,8 @@
 // The project's T6963 include text as whole programs on the T6963 controller model: CLS, CLS
 // TEXT, CLS GRAPHIC and the CLS item, PRINT with AT, CURSOR, the wrap and the clamps, LCDREAD
 // TEXT of a printed character, LCDWRITE, PLOT, UNPLOT, PIXEL and LCDREAD on the graphic area,
-// the raw command and UDG routines, and the registers every routine keeps; on two devices,
+// LINE, LINETO, BOX and CIRCLE as the KS0108's routines draw them, the raw command and UDG
+// routines, and the registers every routine keeps; on two devices,
 // two geometries and a slow controller, without a breach of the controller's rules. And the
 // rules of the include texts: the symbols they test stand above the code, and an included text
 // whose routines no command asks for adds no code.
@@ -9,6 +10,7 @@
 #include "platform/Text_list.h"
 #include "support/Compile_and_run.h"
 #include "support/Compile_fixture.h"
+#include "support/Glcd_reference.h"
 #include "support/T6963.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -255,9 +258,120 @@ TEST(T6963_runs, TextAndGraphicsWithASlowController) {
     run_display_program(slow_crystal(), small, t6963::slow_busy_us);
 }
 
+// One drawing statement and what it does to the reference (nothing for an assignment).
+struct Shape {
+    std::string statement;
+    std::function<void(glcd_draw::Drawing&)> draw;
+};
+
+std::uint16_t word(int value) {
+    return static_cast<std::uint16_t>(value);
+}
+Shape line(int set, int x1, int y1, int x2, int y2) {
+    return {"    Line " + n(set) + ", " + n(x1) + ", " + n(y1) + ", " + n(x2) + ", " + n(y2),
+            [=](glcd_draw::Drawing& d) {
+                d.set_drawing(set != 0);
+                d.line(word(x1), word(y1), word(x2), word(y2));
+            }};
+}
+Shape line_to(int set, int x, int y) {
+    return {"    LineTo " + n(set) + ", " + n(x) + ", " + n(y), [=](glcd_draw::Drawing& d) {
+                d.set_drawing(set != 0);
+                d.line_to(word(x), word(y));
+            }};
+}
+Shape box(int set, int x, int y, int side) {
+    return {"    Box " + n(set) + ", " + n(x) + ", " + n(y) + ", " + n(side),
+            [=](glcd_draw::Drawing& d) {
+                d.set_drawing(set != 0);
+                d.box(word(x), word(y), word(side));
+            }};
+}
+Shape circle(int set, int x, int y, int radius) {
+    return {"    Circle " + n(set) + ", " + n(x) + ", " + n(y) + ", " + n(radius),
+            [=](glcd_draw::Drawing& d) {
+                d.set_drawing(set != 0);
+                d.circle(word(x), word(y), word(radius));
+            }};
+}
+
+// LINE, LINETO, BOX and CIRCLE on a 128 x 64 display, at each label the glass the KS0108
+// reference draws from the same statements: lines every way, on from the last end, shapes
+// clipped at the edges (a circle's points past the left edge wrap off the display), a circle of
+// radius 0, the same shapes erased, and operands from variables. The text position PRINT left
+// stays where it was.
+void run_drawing_program(const Board_case& b) {
+    SCOPED_TRACE(std::string(b.device) + " at Xtal " + n(b.xtal));
+    const Geometry g{128, 64, 8};
+    struct Phase {
+        std::string label;
+        std::vector<Shape> shapes;
+    };
+    const std::vector<Phase> phases = {
+        {"Lines",
+         {line(1, 0, 0, 127, 63), line(1, 5, 60, 40, 2), line(1, 100, 10, 60, 12),
+          line(1, 70, 0, 70, 63), line(1, 20, 30, 20, 30), line_to(1, 90, 50), line_to(1, 120, 5),
+          line(1, 100, 60, 140, 70)}},
+        {"Shapes",
+         {box(1, 10, 10, 20), box(1, 110, 50, 30), circle(1, 64, 32, 20), circle(1, 5, 5, 10),
+          circle(1, 30, 40, 0), circle(1, 100, 30, 1)}},
+        {"Erased",
+         {line(0, 0, 0, 127, 63), box(0, 10, 10, 20), circle(0, 64, 32, 20), line_to(0, 0, 63)}},
+        {"Variables",
+         {{"    X = 50", {}},
+          {"    Y = 20", {}},
+          {"    Circle 1, X, Y, R",
+           [](glcd_draw::Drawing& d) {
+               d.set_drawing(true);
+               d.circle(50, 20, 7);
+           }},
+          {"    Box Set_It, X, Y, R", [](glcd_draw::Drawing& d) { d.box(50, 20, 7); }},
+          {"    Line 1, X, Y, X + 20, Y - 15",
+           [](glcd_draw::Drawing& d) { d.line(50, 20, 70, 5); }},
+          {"    LineTo Set_It, X, 63", [](glcd_draw::Drawing& d) { d.line_to(50, 63); }}}},
+    };
+    Strings body = {
+        "    Dim X As Byte", "    Dim Y As Word", "    Dim R As Byte", "    Dim Set_It As Bit",
+        "    R = 7",         "    Set_It = 1",    "    Cls",           "    Print At 2, 3, \"A\"",
+        "Cleared:"};
+    for (const Phase& phase : phases) {
+        for (const Shape& shape : phase.shapes) body.push_back(shape.statement);
+        body.push_back(phase.label + ":");
+    }
+    t6963::T6963 lcd(b.wiring, t6963::default_ram_size, g.font_width);
+    Compiled_run run = compile_and_run(program(b, g, body), b.device,
+                                       {.max_cycles = 100'000'000, .until = "Cleared"},
+                                       [&](sim::Machine& m) { lcd.attach(m.board()); });
+    ASSERT_TRUE(run.built) << ::testing::PrintToString(run.errors);
+    ASSERT_EQ(run.stop.kind, sim::Stop_kind::label);
+    glcd_draw::Drawing reference;
+    for (const Phase& phase : phases) {
+        SCOPED_TRACE(phase.label);
+        for (const Shape& shape : phase.shapes)
+            if (shape.draw) shape.draw(reference);
+        run.stop = run.machine->run({.max_cycles = 100'000'000, .until = phase.label});
+        ASSERT_EQ(run.stop.kind, sim::Stop_kind::label);
+        EXPECT_EQ(glcd_draw::difference(lcd.graphic_bitmap(g.y_res), reference.bitmap()), "");
+    }
+    EXPECT_EQ(run.machine->ram_word("_glcd_xpos"), 4);
+    EXPECT_EQ(run.machine->ram_word("_glcd_ypos"), 2);
+    EXPECT_EQ(lcd.text_code(3, 2), 'A' - 32);
+    EXPECT_EQ(lcd.violation_report(), "");
+    lcd.detach();
+}
+
+TEST(T6963_runs, TheDrawingCommandsDrawAsTheKs0108DoesAtXtal8) {
+    run_drawing_program(slow_crystal());
+}
+
+TEST(T6963_runs, TheDrawingCommandsDrawAsTheKs0108DoesAtXtal80) {
+    run_drawing_program(fast_crystal());
+}
+
 // Each routine called from an ASM block with the registers loaded with patterns: every register
-// but the result comes back as it went in. The raw command routines send a pointer, a byte and
-// a display mode; the UDG routines write a pattern that a printed code 129 shows.
+// but the result comes back as it went in, the drawing routines' among them. The raw command
+// routines send a pointer, a byte and a display mode; the UDG routines write a pattern that a
+// printed code 129 shows.
 TEST(T6963_runs, TheRoutinesKeepTheirRegistersAndSendTheRawCommands) {
     struct Call {
         std::string routine;
@@ -280,9 +394,13 @@ TEST(T6963_runs, TheRoutinesKeepTheirRegistersAndSendTheRawCommands) {
         {"_glcd__writebyte_", 0x21, 0, false},
         {"_glcd__readbyte_", 200, 9, true},
         {"send_toshiba__command_", 0, 0x98, false},
+        {"_glcd__line_", 7, 9, false},
+        {"_glcd__lineto_", 3, 4, false},
+        {"_glcd__square_", 2, 9, false}, // W7's pattern puts it and the circle off the display
+        {"_glcd__circle_", 3, 20, false},
     };
     Strings body = {"    Dim Bad As Word",
-                    "    Dim Results[16] As Word",
+                    "    Dim Results[20] As Word",
                     "    Bad = 0",
                     "    Cls",
                     "    Print At 0, 0, \"A\"",
@@ -291,6 +409,10 @@ TEST(T6963_runs, TheRoutinesKeepTheirRegistersAndSendTheRawCommands) {
                     "    Px = LcdRead 0, 0",
                     "    Px = LcdRead Text 0, 0",
                     "    LcdWrite 0, 0, [0]",
+                    "    Line 1, 0, 0, 1, 1",
+                    "    LineTo 1, 2, 2",
+                    "    Box 1, 0, 0, 1",
+                    "    Circle 1, 5, 5, 1",
                     "    Cls",
                     "    Asm"};
     body.insert(body.begin(), "    Dim Px As Byte");
@@ -450,18 +572,6 @@ TEST_F(T6963_include_rules, AnUnrequestedTextAddsNoCode) {
     const std::string without = bytes_used(false);
     EXPECT_NE(without.find("Program Compiled OK."), std::string::npos) << without;
     EXPECT_EQ(bytes_used(true), without);
-}
-
-// Line, box and circle have no routine of the project's text: the program fails to link,
-// naming the label.
-TEST(T6963_include_texts, ALineHasNoRoutineAndTheLinkNamesIt) {
-    const Compiled_run run =
-        compile_and_run(program(slow_crystal(), small, {"    Line 1, 0, 0, 5, 5"}), "24FJ64GA002");
-    EXPECT_FALSE(run.built);
-    bool named = false;
-    for (const std::string& line : run.errors)
-        named = named || line.find("undefined reference to `_glcd__line_'") != std::string::npos;
-    EXPECT_TRUE(named) << ::testing::PrintToString(run.errors);
 }
 
 } // namespace

@@ -244,6 +244,22 @@ TEST_F(Interrupt_routines, OnlyTheVectorsTheDeviceNamesAreAccepted) {
     }
 }
 
+// A vector's name from the device file is told the number ISR takes, in any letter case; a
+// program constant of that name is the program's own alias and stays one.
+TEST_F(Interrupt_routines, AVectorNameIsToldTheNumberToWrite) {
+    for (const char* start : {"ISR T1Interrupt", "ISR- t1interrupt", "ISR T1INTERRUPT, Shadow"}) {
+        SCOPED_TRACE(start);
+        EXPECT_EQ(messages({start, "ENDISR"}),
+                  (Lines{error_line(1, "ISR takes a vector number, not a name: write ISR 11 for "
+                                       "T1INTERRUPT"),
+                         error_line(2, "No starting ISR directive found")}));
+    }
+    EXPECT_EQ(messages({"    Symbol T1Interrupt = 12", "ISR T1Interrupt", "ENDISR"}), Lines{});
+    EXPECT_EQ(asm_file_count("__interrupt4:"), 1); // vector 12
+    EXPECT_EQ(messages({"ISR Timer1", "ENDISR"}).front(),
+              error_line(1, "Item ' TIMER1 ' not found"));
+}
+
 // ---- The errors, each in its one pass ----
 
 // The program walked by the line loop in passes 1 to 4 with the device's first vector names

@@ -43,6 +43,17 @@ Lines joined(const Lines& first, const Lines& then) {
     return out;
 }
 
+Lines with_own_display_routines(const std::string& type_word, const Lines& program) {
+    if (type_word != "SED" && type_word != "COLOUR") return program;
+    Lines out = joined(program, {"    GoTo Over_Own_Routines", "    Asm"});
+    for (const char* label :
+         {"__print", "_glcd__cls_", "_glcd__cursor_", "_glcd__plot_", "_glcd__unplot_",
+          "_glcd__line_", "_glcd__lineto_", "_glcd__square_", "_glcd__circle_", "_glcd__readpixel_",
+          "_glcd__readbyte_", "_glcd__writebyte_"})
+        out.push_back(std::string(label) + ":");
+    return joined(out, {"    Return", "    EndAsm", "Over_Own_Routines:"});
+}
+
 Lines Block_program::code(const Lines& program, const std::string& device,
                           const std::string& includes) {
     prepare(device, includes);

@@ -19,6 +19,11 @@ using Lines = std::vector<std::string>;
 // The lines of first, then those of then: declarations before the statements of a program.
 Lines joined(const Lines& first, const Lines& then);
 
+// After the program's own lines, on a SED or a colour display (DECLARE LCD_TYPE word), the
+// display routines such a program gives itself: an ASM block of their labels. Nothing for
+// other displays.
+Lines with_own_display_routines(const std::string& type_word, const Lines& program);
+
 // A statement and the message its refusal reports.
 struct Refused_statement {
     std::string statement;
