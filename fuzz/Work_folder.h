@@ -58,7 +58,7 @@ inline void sweep_stale_work_folders() {
 }
 
 class Work_folder {
-public:
+  public:
     explicit Work_folder(const std::string& target) {
         static bool swept = false;
         if (!swept) {
@@ -81,7 +81,7 @@ public:
 
     const fs::path& path() const { return path_; }
 
-private:
+  private:
     fs::path path_;
 };
 

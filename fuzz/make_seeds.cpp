@@ -104,8 +104,7 @@ const std::vector<Program_seed> longer_programs = {
      "    Dim Total As Word\nMain:\n    Total = Twice(21)\n    Include \"f2.inc\"\n"
      "    Stop\n",
      {"Twice Macro Value\n    Return_Word \\Value * 2\nEndm\n    Dim Shared As Byte\n",
-      "    Shared = Total / 3\n    Include \"f3.inc\"\n",
-      "    Shared = Shared + 1\n"}},
+      "    Shared = Total / 3\n    Include \"f3.inc\"\n", "    Shared = Shared + 1\n"}},
     {"tables_data",
      "    Device = 24FJ64GA002\n    Declare Xtal = 8\n"
      "    Dim Weights[4] As Byte = 1, 3, 7, 9\n"
@@ -167,8 +166,8 @@ bool write_program_seeds(const fs::path& folder) {
         programs.push_back({path.stem().string(), read(path), {}});
     programs.insert(programs.end(), longer_programs.begin(), longer_programs.end());
 
-    const fs::path work = fs::temp_directory_path() /
-                          ("zent_seeds_" + std::to_string(static_cast<long>(getpid())));
+    const fs::path work =
+        fs::temp_directory_path() / ("zent_seeds_" + std::to_string(static_cast<long>(getpid())));
     struct Remove_at_end {
         fs::path path;
         ~Remove_at_end() {

@@ -81,9 +81,9 @@ TEST(FuzzSetup, RunScriptReportsCrashesAndUndefinedBehaviourAsFindings) {
         const Temp_folder build("fuzz_run");
         write_script(build.path() / "make_seeds", "exit 0\n");
         std::ofstream(build.path() / "log.txt") << c.log;
-        write_script(build.path() / "fuzz_compile",
-                     "cat " + (build.path() / "log.txt").string() + "\nexit " +
-                         std::to_string(c.status) + "\n");
+        write_script(build.path() / "fuzz_compile", "cat " + (build.path() / "log.txt").string() +
+                                                        "\nexit " + std::to_string(c.status) +
+                                                        "\n");
         const Process_result r = run_process(
             "/bin/bash", {(root / "fuzz/run.sh").string(), build.path().string(), "1", "compile"});
         ASSERT_TRUE(r.started);

@@ -29,7 +29,8 @@ int wait_for_end(pid_t pid, Clock::duration limit) {
     const Clock::time_point deadline = Clock::now() + limit;
     int status = 0;
     while (Clock::now() < deadline) {
-        if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
         std::this_thread::sleep_for(5ms);
     }
     ::kill(pid, SIGKILL);

@@ -40,7 +40,9 @@ TEST(DataListEnds, AnItemThatEndsOnAnErrorEndsTheListWithOneMessage) {
         Compile_fixture run;
         run.prepare("24FJ64GA002");
         run.stand_in_for_later_steps();
-        const auto took = watchdog.time(c.statement, [&] { run.compile({c.statement, "    Stop"}); });
+        const auto took = watchdog.time(c.statement, [&] {
+            run.compile({c.statement, "    Stop"});
+        });
         EXPECT_LT(took, 1000ms);
         const std::vector<std::string> report = run.report_lines();
         ASSERT_EQ(report.size(), 2u) << ::testing::PrintToString(report);

@@ -30,7 +30,8 @@ const std::string dist = std::string(ZENT_DIST_DIR) + "/";
 // A program that takes the compiler several seconds under the sanitizers.
 std::vector<std::string> long_program() {
     std::vector<std::string> lines = {"Device = 24FJ64GA002", "Dim X As Word", "Dim Y As Word"};
-    for (int i = 0; i < 40000; ++i) lines.push_back("    X = X + " + std::to_string(i % 100) + " * Y");
+    for (int i = 0; i < 40000; ++i)
+        lines.push_back("    X = X + " + std::to_string(i % 100) + " * Y");
     lines.push_back("Stop");
     return lines;
 }
@@ -150,10 +151,9 @@ TEST_F(StopSignals, CompilerEndsWithTheCancelReportWithinASecond) {
                 out << "[1," << number++ << "]" << line << "\r\n";
             out << "[1,0]_PP_FRF E 1," << bas.string() << "\r\n";
         }
-        const Stopped_run run =
-            run_and_signal(dist + "zent24",
-                           {bin.string(), "-I" + dist + "includes/", "-P24FJ64GA002"}, signal,
-                           1500ms, false);
+        const Stopped_run run = run_and_signal(
+            dist + "zent24", {bin.string(), "-I" + dist + "includes/", "-P24FJ64GA002"}, signal,
+            1500ms, false);
         EXPECT_LT(run.after_signal, 1000ms);
         EXPECT_EQ(run.result.exit_status, 0) << run.result.output;
         EXPECT_EQ(report_lines(folder_.path() / "long.qer"),

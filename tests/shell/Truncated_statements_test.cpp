@@ -21,8 +21,8 @@ using namespace std::chrono_literals;
 // What a line may end on: the operators and separators of expressions, conditions, lists,
 // indexes and ranges.
 const char* const line_ends[] = {
-    "+", "-",  "*",  "/",  "//", "&",   "|",   "^",   "~",  "<<",  "=",    "<>",
-    "<=", ",", "(",  "[",  ".",  "\"",  "@",   "AND", "NOT", "TO", "THEN", "AS",
+    "+",  "-", "*", "/", "//", "&",  "|", "^",   "~",   "<<", "=",    "<>",
+    "<=", ",", "(", "[", ".",  "\"", "@", "AND", "NOT", "TO", "THEN", "AS",
 };
 
 // The truncated lines of one keyword: the keyword alone, and after it each operator alone,
