@@ -1,7 +1,8 @@
 #pragma once
-// The work folder of one fuzz input: made in the temporary folder as
-// zent_fuzz_<target>_<pid>_XXXXXX and removed when the input is done, however it ends. A run
-// that is killed, crashes or times out leaves the folder of its last input; the first input of
+// The work folder of a fuzz target: made in the temporary folder as
+// zent_fuzz_<target>_<pid>_XXXXXX at the first input, emptied of each input's files when the
+// input is done, however it ends, and removed at the end of the run. A run that is killed,
+// crashes or times out (the fuzzer ends those at once) leaves its folder; the first input of
 // the next run removes every such folder of this user whose process is gone.
 
 #include <signal.h>
@@ -83,6 +84,32 @@ class Work_folder {
 
   private:
     fs::path path_;
+};
+
+// The folder of this run, made at the first call and removed at the run's end.
+inline const fs::path& run_work_folder(const std::string& target) {
+    static const Work_folder folder(target);
+    return folder.path();
+}
+
+// Removes everything in the folder when the input is done, so that the next input finds
+// nothing of this one.
+class Input_files {
+  public:
+    explicit Input_files(fs::path folder) : folder_(std::move(folder)) {}
+    ~Input_files() {
+        std::error_code error;
+        for (fs::directory_iterator it(folder_, error), end; !error && it != end;
+             it.increment(error)) {
+            std::error_code ignored;
+            fs::remove_all(it->path(), ignored);
+        }
+    }
+    Input_files(const Input_files&) = delete;
+    Input_files& operator=(const Input_files&) = delete;
+
+  private:
+    fs::path folder_;
 };
 
 } // namespace fuzz_support

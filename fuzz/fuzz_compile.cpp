@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -28,9 +29,10 @@ void skip_tool_chain() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // Each input has a folder of its own for prog.bin and the files the compile leaves beside it.
-    const fuzz_support::Work_folder folder("compile");
-    const std::string bin = (folder.path() / "prog.bin").string();
+    // prog.bin and the files the compile leaves beside it go when the input is done.
+    const std::filesystem::path& folder = fuzz_support::run_work_folder("compile");
+    const fuzz_support::Input_files input_files(folder);
+    const std::string bin = (folder / "prog.bin").string();
     {
         std::ofstream file(bin, std::ios::binary | std::ios::trunc);
         file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -38,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     create_compile_state();
     const std::string refusal = read_command_line(
         {bin, "-I" + std::string(ZENT_SOURCE_ROOT) + "/runtime/includes/", "-P24FJ64GA002"},
-        folder.path().string());
+        folder.string());
     if (refusal.empty()) {
         skip_tool_chain();
         compile_program();

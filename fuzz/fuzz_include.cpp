@@ -28,9 +28,9 @@ void write(const fs::path& path, std::string_view bytes) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // A folder of its own for each input: files of the previous input are not found.
-    const fuzz_support::Work_folder folder("include");
-    const fs::path& root = folder.path();
+    // The input's files go when it is done: the next input does not find them.
+    const fs::path& root = fuzz_support::run_work_folder("include");
+    const fuzz_support::Input_files input_files(root / "src");
     fs::create_directories(root / "src");
     fs::create_directories(root / "install/includes/sources");
     fs::create_directories(root / "home/TVK/Includes");

@@ -92,7 +92,7 @@ TEST(FuzzSetup, RunScriptReportsCrashesAndUndefinedBehaviourAsFindings) {
     }
 }
 
-TEST(FuzzSetup, WorkFoldersGoAfterEachInputAndAfterAKilledRun) {
+TEST(FuzzSetup, WorkFilesGoAfterEachInputAndFoldersAfterAKilledRun) {
     const Temp_folder temp("fuzz_temp");
     const char* saved = std::getenv("TMPDIR");
     const std::string saved_tmpdir = saved ? saved : "";
@@ -135,6 +135,18 @@ TEST(FuzzSetup, WorkFoldersGoAfterEachInputAndAfterAKilledRun) {
     } catch (const std::runtime_error&) {
     }
     EXPECT_FALSE(fs::exists(made));
+
+    // The run's folder stays from input to input; each input's files go after it.
+    const fs::path& run_folder = fuzz_support::run_work_folder("compile");
+    EXPECT_EQ(run_folder.parent_path(), temp.path());
+    for (int input = 0; input < 2; ++input) {
+        const fuzz_support::Input_files input_files(run_folder);
+        EXPECT_TRUE(fs::is_empty(run_folder));
+        std::ofstream(run_folder / "prog.bin") << "x";
+        fs::create_directories(run_folder / "sub");
+    }
+    EXPECT_TRUE(fs::is_directory(run_folder));
+    EXPECT_TRUE(fs::is_empty(run_folder));
 
     if (saved)
         setenv("TMPDIR", saved_tmpdir.c_str(), 1);
