@@ -4,7 +4,8 @@
 #               show its report; fails when the sample does not compile (lodrel's exit status)
 #   make test   build with AddressSanitizer and UndefinedBehaviorSanitizer and run every test
 #   make bench  build and run the benchmarks (needs Google Benchmark)
-#   make fuzz   build the libFuzzer targets with clang and run each for FUZZ_SECONDS
+#   make fuzz   build the libFuzzer targets with clang and run each for FUZZ_SECONDS (only those
+#               of FUZZ_TARGETS when it names some, e.g. FUZZ_TARGETS="compile include")
 #   make values run the random expression tester of the test build: COUNT expressions from each
 #               of SEEDS seeds from SEED (WITHOUT: what not to draw, see docs/values.md)
 # WERROR=ON (as a make argument or in the environment) makes every compiler warning an error;
@@ -13,6 +14,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR ?= OFF
 FUZZ_SECONDS ?= 10
+FUZZ_TARGETS ?=
 SEED ?= 1
 SEEDS ?= 1
 COUNT ?= 1000
@@ -55,7 +57,7 @@ bench:
 fuzz:
 	CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZENT_FUZZ=ON -DZENT_TESTS=OFF -DZENT_WERROR=$(WERROR)
 	cmake --build build/fuzz -j $(JOBS)
-	fuzz/run.sh build/fuzz $(FUZZ_SECONDS)
+	fuzz/run.sh build/fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 values:
 	CXX=$(TEST_CXX) cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DZENT_SANITIZE=ON -DZENT_TESTS=ON -DZENT_WERROR=$(WERROR)

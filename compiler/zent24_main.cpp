@@ -4,7 +4,8 @@
 // written (the front end reads the outcome from the report), 1 when the run was refused (the
 // reason goes to standard error) or no report could be written, and 2 for an unknown option or
 // a second file name. --help and --version print and exit 0. SIGINT and SIGTERM cancel the
-// compile, which then ends with the cancel report.
+// compile, which then ends with the cancel report within a second; so does the end of the
+// program that started it.
 
 #include "compiler/core/Command_line.h"
 #include "compiler/core/Compile_state.h"
@@ -15,8 +16,13 @@
 #include "platform/Command_request.h"
 #include "platform/Memory_pages.h"
 #include "platform/Paths.h"
+#include "platform/Stop_backstop.h"
+
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,6 +70,19 @@ int run(const std::vector<std::string>& arguments) {
     setenv("COFF_AS_INCLUDE", includes_folder.c_str(), 1);
 
     start_progress_display(request_cancel);
+    // A stop that the compile does not reach within its grace time (a step that does not pump)
+    // ends the run from the backstop as the cancel would: no temporaries, no outputs of this
+    // run, the cancel report.
+    arm_stop_backstop(400, 0);
+    int slot = 0;
+    for (const char* extension : {".fil", ".prp", ".hex", ".cof", ".lst", ".asm", ".map"})
+        set_stop_file(slot++, replace_extension(source_path, extension));
+    set_stop_report(report_path, "ERROR\r\n    Compilation Cancelled!\r\n");
+    // Started by the front end, the compiler has no one to report to once that has gone: its
+    // end stops the compile as a SIGTERM does.
+    const pid_t parent = getppid();
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) std::raise(SIGTERM);
     if (!compile_program() && !internal_fault_reported) write_tool_error_report();
     finish_progress_display();
     delete_temporaries(source_path);

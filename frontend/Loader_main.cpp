@@ -5,6 +5,7 @@
 #include "frontend/Marked_program.h"
 #include "frontend/Preprocessor_helpers.h"
 #include "platform/Paths.h"
+#include "platform/Stop_backstop.h"
 #include "platform/Text_trim.h"
 
 #include <cstdio>
@@ -113,6 +114,13 @@ int pipeline_steps() {
         return fail_before_compiler("Error!");
     }
     remove_own_file(fil_path);
+    // The temporaries written from here on, and the report, for a stop by the backstop; never
+    // a file the run has read.
+    int slot = 0;
+    for (const std::string& path : {bin_path, fil_path})
+        if (!is_file_read(path)) set_stop_file(slot++, path);
+    if (!is_file_read(report_path))
+        set_stop_report(report_path, "ERROR\r\n    Compilation Cancelled!\r\n");
     if (!preprocess_and_find_device(bin_path, marked_program_lines))
         return fail_before_compiler("Preprocessor Error!");
     if (!device_found) {

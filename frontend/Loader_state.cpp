@@ -3,6 +3,7 @@
 #include "platform/Progress_line.h"
 
 #include "platform/Paths.h"
+#include "platform/Stop_backstop.h"
 
 #include <algorithm>
 #include <csignal>
@@ -51,6 +52,7 @@ volatile std::sig_atomic_t terminate_pending = 0;
 void on_terminate(int) {
     terminate_pending = 1;
     raise_cancel_request();
+    note_stop_signal();
 }
 
 } // namespace

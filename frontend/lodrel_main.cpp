@@ -13,6 +13,7 @@
 #include "platform/Command_request.h"
 #include "platform/Memory_pages.h"
 #include "platform/Paths.h"
+#include "platform/Stop_backstop.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -46,6 +47,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     lodrel::start_loader_display();
+    // SIGINT and SIGTERM pass on to the compiler and end the run in order; a run that has not
+    // ended within the grace time is ended by the backstop.
+    arm_stop_backstop(800, 1);
     const int status = lodrel::run_pipeline();
     lodrel::finish_loader_display();
     lodrel::print_editor_lines();

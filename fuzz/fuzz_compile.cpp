@@ -7,33 +7,15 @@
 #include "compiler/shell/Compile_driver.h"
 #include "compiler/shell/State_creation.h"
 
+#include "Work_folder.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <string>
 
 namespace {
-
-// One folder for the whole run: every input overwrites prog.bin and the files left beside it.
-std::string folder_made;
-
-void remove_work_folder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_made, ignored);
-}
-
-const std::string& work_folder() {
-    if (folder_made.empty()) {
-        char name[] = "/tmp/zent_fuzz_compile_XXXXXX";
-        if (mkdtemp(name) == nullptr) throw std::runtime_error("cannot make the work folder");
-        folder_made = name;
-        std::atexit(remove_work_folder);
-    }
-    return folder_made;
-}
 
 void skip_tool_chain() {
     closing_steps.run_assembler = [] { return true; };
@@ -47,7 +29,10 @@ void skip_tool_chain() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string bin = work_folder() + "/prog.bin";
+    // prog.bin and the files the compile leaves beside it go when the input is done.
+    const std::filesystem::path& folder = fuzz_support::run_work_folder("compile");
+    const fuzz_support::Input_files input_files(folder);
+    const std::string bin = (folder / "prog.bin").string();
     {
         std::ofstream file(bin, std::ios::binary | std::ios::trunc);
         file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -55,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     create_compile_state();
     const std::string refusal = read_command_line(
         {bin, "-I" + std::string(ZENT_SOURCE_ROOT) + "/runtime/includes/", "-P24FJ64GA002"},
-        work_folder());
+        folder.string());
     if (refusal.empty()) {
         skip_tool_chain();
         compile_program();

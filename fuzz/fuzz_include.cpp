@@ -5,12 +5,12 @@
 #include "frontend/Loader_state.h"
 #include "frontend/Marked_program.h"
 
+#include "Work_folder.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -20,23 +20,6 @@ namespace fs = std::filesystem;
 
 constexpr int max_include_files = 8;
 
-fs::path folder_made;
-
-void remove_work_folder() {
-    std::error_code ignored;
-    fs::remove_all(folder_made, ignored);
-}
-
-const fs::path& work_folder() {
-    if (folder_made.empty()) {
-        char name[] = "/tmp/zent_fuzz_include_XXXXXX";
-        if (mkdtemp(name) == nullptr) throw std::runtime_error("cannot make the work folder");
-        folder_made = name;
-        std::atexit(remove_work_folder);
-    }
-    return folder_made;
-}
-
 void write(const fs::path& path, std::string_view bytes) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -45,9 +28,9 @@ void write(const fs::path& path, std::string_view bytes) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const fs::path root = work_folder();
-    // Files of the previous input must not be found by this one.
-    fs::remove_all(root / "src");
+    // The input's files go when it is done: the next input does not find them.
+    const fs::path& root = fuzz_support::run_work_folder("include");
+    const fuzz_support::Input_files input_files(root / "src");
     fs::create_directories(root / "src");
     fs::create_directories(root / "install/includes/sources");
     fs::create_directories(root / "home/TVK/Includes");

@@ -1,5 +1,7 @@
 #include "platform/Process_runner.h"
 
+#include "platform/Stop_backstop.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -136,6 +138,7 @@ Process_result run_process(const std::string& program, const std::vector<std::st
         return result;
     }
     result.started = true;
+    set_stop_child(static_cast<int>(pid));
     if (options.started) options.started(static_cast<int>(pid));
     ::fcntl(read_end, F_SETFL, ::fcntl(read_end, F_GETFL) | O_NONBLOCK);
     const int process_end = open_process_descriptor(pid);
@@ -183,6 +186,7 @@ Process_result run_process(const std::string& program, const std::vector<std::st
     drain(read_end, result.output);
     ::close(read_end);
     if (process_end >= 0) ::close(process_end);
+    set_stop_child(0);
     record_status(status, result);
     if (result.timed_out || result.stopped) result.exit_status = -1;
     return result;

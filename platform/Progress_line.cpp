@@ -1,5 +1,7 @@
 #include "platform/Progress_line.h"
 
+#include "platform/Stop_backstop.h"
+
 #include <csignal>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@ std::function<void()> on_cancel;
 
 extern "C" void on_interrupt(int) {
     cancel_pending = 1;
+    note_stop_signal();
 }
 
 constexpr int bar_width = 30;

@@ -8,6 +8,7 @@
 #include "platform/Letter_case.h"
 #include "platform/Paths.h"
 #include "platform/Process_runner.h"
+#include "platform/Stop_backstop.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -184,6 +185,7 @@ std::string get_temp_folder() {
         return "";
     }
     temp_folder = pattern + "/";
+    set_stop_folder(pattern);
     return temp_folder;
 }
 
@@ -192,6 +194,7 @@ void remove_tool_temp_folder() {
     std::error_code error;
     std::filesystem::remove_all(temp_folder, error);
     temp_folder.clear();
+    set_stop_folder("");
 }
 
 std::vector<std::string> tool_output_lines(const std::string& output) {

@@ -422,8 +422,19 @@ int read_items(Item_list& list, int in_table) {
             // Nothing to read: the list ends here, and what stands here is not an item.
             if (!at_list_end(skip_blanks())) check_statement_end();
             break;
-        } else if (add_item(list) == Item_result::refused) {
-            return refuse_list(list);
+        } else {
+            const int start = scan_pos;
+            const int line_index = current_line_index;
+            const int errors_before = error_count;
+            const std::uint8_t line_had_error = line_has_error;
+            if (add_item(list) == Item_result::refused) return refuse_list(list);
+            // An item that ends on a reported error, or reads nothing, ends the list: its
+            // message stands for the rest of the line, which is not read again.
+            if (error_count != errors_before || line_has_error != line_had_error) break;
+            if (current_line_index == line_index && scan_pos <= start) {
+                if (!at_list_end(skip_blanks())) check_statement_end();
+                break;
+            }
         }
 
         const char c = skip_blanks();

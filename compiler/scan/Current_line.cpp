@@ -68,6 +68,44 @@ std::string file_number_error(long long n) {
            std::to_string(max_include_files - 1);
 }
 
+// The highest line number a marked line may carry: messages show it one higher, and that
+// must still be an int.
+constexpr long long max_marked_line_number = 2147483646;
+
+// The value of a marked line number as parse_integer_literal reads it, but in full: held at
+// a bound past the 32-bit range instead of wrapping. A binary number with a character that is
+// no binary digit reads as 0, as there (which reports it).
+long long marked_line_value(std::string_view digits) {
+    constexpr long long bound = 1LL << 40;
+    long long value = 0;
+    const auto add = [&value](int base, int digit) {
+        if (value < bound) value = value * base + digit;
+    };
+    if (!digits.empty() && digits[0] == '$') {
+        for (const char c : digits.substr(1)) {
+            const int digit = hex_digit_value(c);
+            if (digit < 0) break;
+            add(16, digit);
+        }
+    } else if (!digits.empty() && digits[0] == '%') {
+        for (const char c : digits.substr(1)) {
+            if (c != '0' && c != '1') return 0;
+            add(2, c - '0');
+        }
+    } else {
+        for (const char c : digits) {
+            if (!is_digit(c)) break;
+            add(10, c - '0');
+        }
+    }
+    return value;
+}
+
+std::string line_number_error(const std::string& digits) {
+    return "Line number " + digits + " is out of range, lines are numbered 0 to " +
+           std::to_string(max_marked_line_number);
+}
+
 } // namespace
 
 bool read_source_line() {
@@ -79,7 +117,7 @@ bool read_source_line() {
 
     if (static_cast<int>(current_line_text.size()) >= max_marked_line_chars) {
         // The prefix is not parsed, so the message names the line after the previous one.
-        ++current_line_number;
+        if (current_line_number < max_marked_line_number) ++current_line_number;
         clear_line_buffers();
         // A refused line is a source line of its own: an error on the line before must not
         // swallow its message.
@@ -115,12 +153,16 @@ bool read_source_line() {
         }
         if (i < work.size()) work[i++] = ' '; // the closing character, normally ']'
         text_start = i;
-        current_line_number = static_cast<int>(parse_integer_literal(line_digits));
+        // A number that does not fit is refused and leaves the line number as it was.
+        const bool line_fits = marked_line_value(line_digits) <= max_marked_line_number;
+        if (line_fits) current_line_number = static_cast<int>(parse_integer_literal(line_digits));
 
-        if (!valid_file_number(file_number)) {
+        if (!valid_file_number(file_number) || !line_fits) {
             clear_line_buffers();
             line_has_error = 0;
-            report_error_text_pass3(error_code::text, file_number_error(file_number));
+            report_error_text_pass3(error_code::text, valid_file_number(file_number)
+                                                          ? line_number_error(line_digits)
+                                                          : file_number_error(file_number));
             return false;
         }
     }

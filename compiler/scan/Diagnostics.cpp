@@ -164,8 +164,9 @@ std::string coded_message(const CodedText (&table)[N], int code, const std::stri
 }
 
 std::string position_part() {
-    return "Line [" + std::to_string(current_line_number + 1) + "]\tIn file [" + current_file_name +
-           "]\t*** ";
+    // Wide, so that no line number can overflow here.
+    const long long shown = static_cast<long long>(current_line_number) + 1;
+    return "Line [" + std::to_string(shown) + "]\tIn file [" + current_file_name + "]\t*** ";
 }
 
 } // namespace

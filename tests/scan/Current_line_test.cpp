@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 namespace {
 
 // Reads the line at index in the given pass, as the line loop would.
@@ -95,6 +98,33 @@ TEST(CurrentLine, FileNumberOutOfTableIsRefusedWithAClearError) {
     EXPECT_EQ(message_list[0], "Error at Line [4]\tIn file [main.bas]\t*** File number 100 is out "
                                "of range, files are numbered 0 to 99! ***");
     EXPECT_NE(message_list[1].find("File number -1 is out of range"), std::string::npos);
+}
+
+TEST(CurrentLine, LineNumberThatDoesNotFitIsRefusedWithoutOverflow) {
+    // The highest number that fits is shown one higher; past it, in any form, the line is
+    // refused and the message stands at the last line number read.
+    load_marked_lines({"[1,2147483646]a = 1", "[1,9999999999999999999999999999999b]b = 2",
+                       "[1,2147483647]c = 3", "[1,$99999999]d = 4",
+                       "[1,%11111111111111111111111111111111]e = 5", "[1,4294967298]f = 6",
+                       "[1,7]g = 7"});
+    int compiled = 0;
+    run_pass(3, [&] { ++compiled; });
+    EXPECT_EQ(compiled, 2);
+    EXPECT_EQ(current_line_number, 7);
+    ASSERT_EQ(message_list.size(), 5u) << ::testing::PrintToString(message_list);
+    EXPECT_EQ(message_list[0],
+              "Error at Line [2147483647]\tIn file [main.bas]\t*** Line number "
+              "9999999999999999999999999999999 is out of range, lines are numbered 0 to "
+              "2147483646! ***");
+    for (const char* number : {"2147483647", "$99999999", "%11111111111111111111111111111111",
+                               "4294967298"})
+        EXPECT_EQ(std::count_if(message_list.begin(), message_list.end(),
+                                [&](const std::string& m) {
+                                    return m.find("Line number " + std::string(number) +
+                                                  " is out of range") != std::string::npos;
+                                }),
+                  1)
+            << number;
 }
 
 TEST(CurrentLine, OnlyPrefixGivesEmptyLineThatThePassSkips) {
