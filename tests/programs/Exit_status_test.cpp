@@ -15,10 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 const std::string dist = std::string(ZENT_DIST_DIR) + "/";
 
-void write(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 struct Program_run {
     int exit_status = -1;
     std::string out; // standard output
@@ -48,9 +44,9 @@ TEST(ExitStatus, LodrelTellsTheOutcomeAndPointsEditorsAtTheLines) {
     const fs::path& f = folder.path();
     fs::create_directory(f / "sub");
     // Errors in the main source and in an include file, named relative to the current folder.
-    write(f / "sub/prog.bas", "Device = 24FJ64GA002\r\nInclude \"lib.inc\"\r\nDim x As Byte\r\n"
+    write_file_bytes(f / "sub/prog.bas", "Device = 24FJ64GA002\r\nInclude \"lib.inc\"\r\nDim x As Byte\r\n"
                               "x = 1 +\r\nGoto Nowhere\r\nStop\r\n");
-    write(f / "sub/lib.inc", "Dim y As Word\r\ny = zz\r\n");
+    write_file_bytes(f / "sub/lib.inc", "Dim y As Word\r\ny = zz\r\n");
     Program_run r = run_in(f, "lodrel", {"sub/prog.bas"});
     EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
     EXPECT_EQ(r.err, "sub/lib.inc:2: error: Item ' ZZ ' not found!\n"
@@ -68,7 +64,7 @@ TEST(ExitStatus, LodrelTellsTheOutcomeAndPointsEditorsAtTheLines) {
         << r.out;
 
     // Warnings alone: the program compiled, so the status is 0; the warning is pointed at.
-    write(f / "w.bas", "Device = 24FJ64GA002\r\nDim x As Byte\r\n\r\nx = 300\r\nStop\r\n");
+    write_file_bytes(f / "w.bas", "Device = 24FJ64GA002\r\nDim x As Byte\r\n\r\nx = 300\r\nStop\r\n");
     r = run_in(f, "lodrel", {"w.bas"});
     EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
     EXPECT_EQ(r.err, "w.bas:4: warning: Value will overflow a Byte size variable!\n");
@@ -76,7 +72,7 @@ TEST(ExitStatus, LodrelTellsTheOutcomeAndPointsEditorsAtTheLines) {
     EXPECT_TRUE(fs::exists(f / "w.hex"));
 
     // A clean compile says nothing on standard error.
-    write(f / "ok.bas",
+    write_file_bytes(f / "ok.bas",
           "Device = 24HJ128GP502\r\nDeclare Xtal = 4\r\nDim x As Byte\r\nx = 3\r\nStop\r\n");
     r = run_in(f, "lodrel", {"ok.bas"});
     EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
@@ -84,9 +80,9 @@ TEST(ExitStatus, LodrelTellsTheOutcomeAndPointsEditorsAtTheLines) {
     EXPECT_NE(r.out.find("Program Compiled OK."), std::string::npos) << r.out;
 
     // Failures without a line in the program: status 1, the report's first line says so.
-    write(f / "unknown.bas", "Device = 24FJ1GA000\r\nStop\r\n");
-    write(f / "nodevice.bas", "Dim x As Byte\r\nStop\r\n");
-    write(f / "locked.bas", "Device = 24FJ64GA002\r\nStop\r\n");
+    write_file_bytes(f / "unknown.bas", "Device = 24FJ1GA000\r\nStop\r\n");
+    write_file_bytes(f / "nodevice.bas", "Dim x As Byte\r\nStop\r\n");
+    write_file_bytes(f / "locked.bas", "Device = 24FJ64GA002\r\nStop\r\n");
     fs::permissions(f / "locked.bas", fs::perms::none);
     const struct {
         const char* source;
@@ -112,7 +108,7 @@ TEST(ExitStatus, TheProgramsOwnAssemblerIsPointedAtInItsSources) {
     fs::create_directory(f / "sub");
     // The assembler stops at its first error: a block in the main source, blank lines and a
     // comment in it, after another block that follows the same statement.
-    write(f / "sub/asm.bas", "Device = 33FJ128GP802\r\nDeclare Xtal = 8\r\nDim x As Word\r\n"
+    write_file_bytes(f / "sub/asm.bas", "Device = 33FJ128GP802\r\nDeclare Xtal = 8\r\nDim x As Word\r\n"
                              "x = 1\r\nAsm\r\n  mov #1, w0\r\nEndAsm\r\n' between\r\nAsm\r\n"
                              "\r\n  nop ; first\r\n\r\n  mov #1, junk junk\r\nEndAsm\r\nStop\r\n");
     Program_run r = run_in(f, "lodrel", {"sub/asm.bas"});
@@ -123,8 +119,8 @@ TEST(ExitStatus, TheProgramsOwnAssemblerIsPointedAtInItsSources) {
 
     // The linker's undefined names: in an include file's block and on an "@" line, after a
     // statement, and in the main source.
-    write(f / "sub/lib.inc", "Dim y As Word\r\ny = 2\r\nAsm\r\n  Mov Nowhere, w1\r\nEndAsm\r\n");
-    write(f / "sub/link.bas", "Device = 24FJ64GA002\r\nDeclare Xtal = 8\r\nInclude \"lib.inc\"\r\n"
+    write_file_bytes(f / "sub/lib.inc", "Dim y As Word\r\ny = 2\r\nAsm\r\n  Mov Nowhere, w1\r\nEndAsm\r\n");
+    write_file_bytes(f / "sub/link.bas", "Device = 24FJ64GA002\r\nDeclare Xtal = 8\r\nInclude \"lib.inc\"\r\n"
                               "Dim x As Word\r\nx = 1\r\n@ mov elsewhere, w2\r\nStop\r\n");
     r = run_in(f, "lodrel", {"sub/link.bas"});
     EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
@@ -138,8 +134,8 @@ TEST(ExitStatus, TheProgramsOwnAssemblerIsPointedAtInItsSources) {
 TEST(ExitStatus, HelpVersionAndRefusedCommandLines) {
     Temp_folder folder("exit_options");
     const fs::path& f = folder.path();
-    write(f / "prog.bas", "Device = 24FJ64GA002\r\nStop\r\n");
-    write(f / "prog.bin", "[1,0]Stop\r\n");
+    write_file_bytes(f / "prog.bas", "Device = 24FJ64GA002\r\nStop\r\n");
+    write_file_bytes(f / "prog.bin", "[1,0]Stop\r\n");
     const std::string lodrel_usage =
         "usage: lodrel [-I<includes folder>] [-A<output folder>] [-P<device>] [-H] [-Z] "
         "<source>.bas\n";

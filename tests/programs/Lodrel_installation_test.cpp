@@ -15,10 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 const std::string dist = std::string(ZENT_DIST_DIR) + "/";
 
-void write(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 Process_result run_lodrel(const std::vector<std::string>& arguments,
                           const std::string& program = dist + "lodrel") {
     Process_options options;
@@ -41,8 +37,8 @@ TEST(LodrelIncludesFolder, NamesTheInstallationsIncludesAndRefusesAnyOtherFolder
     const fs::path source = folder.path() / "prog.bas";
     const fs::path lib = folder.path() / "lib";
     fs::create_directories(lib);
-    write(lib / "defs.inc", "    Dim Total As Word\r\n");
-    write(source, program);
+    write_file_bytes(lib / "defs.inc", "    Dim Total As Word\r\n");
+    write_file_bytes(source, program);
 
     // The program's own files come in by their path beside it, with or without -I naming the
     // installation's includes folder.
@@ -64,7 +60,7 @@ TEST(LodrelIncludesFolder, NamesTheInstallationsIncludesAndRefusesAnyOtherFolder
     const fs::path empty = folder.path() / "empty";
     fs::create_directories(empty);
     fs::create_directories(folder.path() / "partial/qdv");
-    write(folder.path() / "partial/morrel", "");
+    write_file_bytes(folder.path() / "partial/morrel", "");
     const std::string all = "the preprocessor morrel, the device files folder qdv/ and the "
                             "folder sources/";
     const struct {
@@ -77,7 +73,7 @@ TEST(LodrelIncludesFolder, NamesTheInstallationsIncludesAndRefusesAnyOtherFolder
         {(folder.path() / "none").string(), "it does not exist"},
     };
     for (const auto& c : cases) {
-        write(folder.path() / "prog.hex", "old");
+        write_file_bytes(folder.path() / "prog.hex", "old");
         const Process_result r = run_lodrel({"-I" + c.folder, source.string()});
         std::string shown = c.folder;
         if (shown.back() != '/') shown += '/';
@@ -101,7 +97,7 @@ TEST(LodrelIncludesFolder, AMissingPreprocessorOrCompilerIsNamedByItsPath) {
     fs::copy_file(dist + "lodrel", inst / "lodrel");
     fs::copy_file(dist + "includes/qdv/P24FJ64GA002.qdv", inst / "includes/qdv/P24FJ64GA002.qdv");
     const fs::path source = folder.path() / "prog.bas";
-    write(source, "Device = 24FJ64GA002\r\nStop\r\n");
+    write_file_bytes(source, "Device = 24FJ64GA002\r\nStop\r\n");
 
     Process_result r = run_lodrel({source.string()}, (inst / "lodrel").string());
     const std::string preprocessor = "ERROR\r\nUnable to find the preprocessor " +
@@ -130,7 +126,7 @@ TEST(LodrelProgramSize, AProgramTooLargeForFlashIsOneLineWithItsSize) {
     text += "    Dim X As Dword\r\nMain:\r\n";
     for (int t = 0; t < tables; ++t) text += "    X = X + CRead32 T" + std::to_string(t) + "[1]\r\n";
     text += "    Stop\r\n";
-    write(folder.path() / "big.bas", text);
+    write_file_bytes(folder.path() / "big.bas", text);
     const Process_result r = run_lodrel({(folder.path() / "big.bas").string()});
     const std::string report = file_bytes(folder.path() / "big.qer");
     const std::string head = "Assembler Errors\r\nProgram too large: ";

@@ -17,12 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 const std::string dist = std::string(ZENT_DIST_DIR) + "/";
 
-void write(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 void script(const fs::path& path, const std::string& body) {
-    write(path, "#!/bin/sh\n" + body + "\n");
+    write_file_bytes(path, "#!/bin/sh\n" + body + "\n");
     fs::permissions(path, fs::perms::owner_all);
 }
 
@@ -34,8 +30,8 @@ Process_result run_lodrel(const std::vector<std::string>& arguments, const std::
 
 TEST(LodrelProgram, CompilesASourceWithItsIncludesThroughToTheHexFile) {
     Temp_folder folder("lodrel_ok");
-    write(folder.path() / "Defs.inc", "    Dim Total As Word\r\n");
-    write(folder.path() / "prog.bas",
+    write_file_bytes(folder.path() / "Defs.inc", "    Dim Total As Word\r\n");
+    write_file_bytes(folder.path() / "prog.bas",
           "' a program with an include\r\n    Device = 24FJ64GA002\r\n    Include \"defs.inc\"\r\n"
           "    Dim Loops As Byte\r\nMain:\r\n    Stop\r\n    Declare Xtal = 4\r\n");
     const Process_result r = run_lodrel({(folder.path() / "prog.bas").string()});
@@ -86,13 +82,13 @@ TEST(LodrelProgram, ItsOwnFailuresGiveAnErrorReport) {
         fs::remove_all(folder.path());
         fs::create_directories(folder.path());
         const std::string source = c.file.empty() ? base + ".bas" : base + c.file;
-        if (!c.file.empty()) write(source, c.bytes);
-        write(folder.path() / "a.inc", "Include \"b.inc\"\r\n");
-        write(folder.path() / "b.inc", "Include \"a.inc\"\r\n");
+        if (!c.file.empty()) write_file_bytes(source, c.bytes);
+        write_file_bytes(folder.path() / "a.inc", "Include \"b.inc\"\r\n");
+        write_file_bytes(folder.path() / "b.inc", "Include \"a.inc\"\r\n");
         // An earlier run's outputs must not pass for this one's.
         for (const char* extension : {".hex", ".cof", ".lst", ".asm", ".map", ".fil"})
-            write(base + extension, "old");
-        write(base + ".qer", "old report");
+            write_file_bytes(base + extension, "old");
+        write_file_bytes(base + ".qer", "old report");
         const Process_result r = run_lodrel({"-P24FJ64GA002", source});
         EXPECT_EQ(r.exit_status, 1) << c.bytes << r.output;
         const std::string report = file_bytes(replace_extension(source, ".qer"));
@@ -116,7 +112,7 @@ TEST(LodrelProgram, NeverRemovesOrReplacesAFileItReads) {
     Temp_folder folder("lodrel_reads");
     const fs::path p = folder.path() / "p";
     // The report of a .qer source would be the source itself: refused on standard error.
-    write(p.string() + ".qer", "Stop\r\n");
+    write_file_bytes(p.string() + ".qer", "Stop\r\n");
     Process_result r = run_lodrel({p.string() + ".qer"});
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_NE(r.output.find("Incorrect file type for compiler"), std::string::npos) << r.output;
@@ -126,8 +122,8 @@ TEST(LodrelProgram, NeverRemovesOrReplacesAFileItReads) {
     // Include files named like the source's outputs or temporaries, in any letter case.
     for (const std::string& name :
          std::vector<std::string>{"p.bin", "P.FIL", "p.Hex", "p.asm", "p.prp", "p.o"}) {
-        write(folder.path() / name, "Dim x As Byte\r\n");
-        write(p.string() + ".bas", "Device = 24FJ64GA002\r\nInclude \"" + name + "\"\r\n");
+        write_file_bytes(folder.path() / name, "Dim x As Byte\r\n");
+        write_file_bytes(p.string() + ".bas", "Device = 24FJ64GA002\r\nInclude \"" + name + "\"\r\n");
         r = run_lodrel({p.string() + ".bas"});
         EXPECT_EQ(r.exit_status, 1) << name << r.output;
         EXPECT_EQ(file_bytes(folder.path() / name), "Dim x As Byte\r\n") << name;
@@ -140,8 +136,8 @@ TEST(LodrelProgram, NeverRemovesOrReplacesAFileItReads) {
         fs::remove(folder.path() / name);
     }
     // An include named like the report: no report can be written, so it goes to standard error.
-    write(p.string() + ".qer", "mine");
-    write(p.string() + ".bas", "Include \"p.qer\"\r\n");
+    write_file_bytes(p.string() + ".qer", "mine");
+    write_file_bytes(p.string() + ".bas", "Include \"p.qer\"\r\n");
     r = run_lodrel({p.string() + ".bas"});
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_NE(r.output.find("No report written"), std::string::npos) << r.output;
@@ -159,7 +155,7 @@ TEST(LodrelProgram, NeverRemovesOrReplacesAFileItReads) {
     fs::remove(p.string() + ".bas");
     fs::create_directory(folder.path() / "lib.inc");
     fs::create_directory(p.string() + ".hex"); // not the run's file either
-    write(p.string() + ".bas", "Include \"lib.inc\"\r\n");
+    write_file_bytes(p.string() + ".bas", "Include \"lib.inc\"\r\n");
     r = run_lodrel({p.string() + ".bas"});
     EXPECT_NE(file_bytes(p.string() + ".qer").find("lib.inc is not a regular file!"),
               std::string::npos);
@@ -194,9 +190,9 @@ TEST_F(LodrelInstallation, TheMarkedTextAndFileTableByteForByte) {
     const std::string main = (root() / "src/main.bas").string();
     const std::string outer = (root() / "src/lib/Outer.inc").string();
     const std::string inner = (root() / "src/inner.inc").string();
-    write(outer, "Print \"Hi There\"\r\nInclude \"inner.inc\"\r\n");
-    write(inner, "x = 1");
-    write(main, "Device = 24FJ64GA002\r\ninclude \"lib/outer.inc\" ' library\r\nStop   \r\n");
+    write_file_bytes(outer, "Print \"Hi There\"\r\nInclude \"inner.inc\"\r\n");
+    write_file_bytes(inner, "x = 1");
+    write_file_bytes(main, "Device = 24FJ64GA002\r\ninclude \"lib/outer.inc\" ' library\r\nStop   \r\n");
     const Process_result r = run_lodrel({"-H", main}, lodrel());
     ASSERT_TRUE(r.succeeded()) << r.output;
     EXPECT_EQ(r.output, "    ok\n");
@@ -227,7 +223,7 @@ TEST_F(LodrelInstallation, TheMarkedTextAndFileTableByteForByte) {
 TEST_F(LodrelInstallation, APreprocessorFailureIsTranslatedAndTheTemporariesGo) {
     script(root() / "inst/includes/morrel", "echo 'error,1,1,Something Is Wrong'\nexit 1");
     const std::string main = (root() / "src/main.bas").string();
-    write(main, "Device = 24FJ64GA002\r\nStop\r\n");
+    write_file_bytes(main, "Device = 24FJ64GA002\r\nStop\r\n");
     const Process_result r = run_lodrel({main}, lodrel());
     EXPECT_EQ(r.exit_status, 1);
     const std::string message = "Error at Line [2] In file [" + main + "] *** something is wrong! ***";
@@ -250,7 +246,7 @@ TEST_F(LodrelInstallation, ACancelIsPassedOnToTheCompilerWhoseReportIsRelayed) {
                "i=0; while [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done\n"
                "printf '24FJ64GA002,1,2,8\\r\\n    ok\\r\\n' > \"${1%.bin}.qer\"");
     const std::string main = (root() / "src/main.bas").string();
-    write(main, "Device = 24FJ64GA002\r\nStop\r\n");
+    write_file_bytes(main, "Device = 24FJ64GA002\r\nStop\r\n");
     for (const int signal : {SIGINT, SIGTERM}) {
         fs::remove(root() / "kept/started");
         int lodrel_pid = 0;

@@ -43,16 +43,12 @@ int run_zent24(const std::vector<std::string>& arguments) {
     return WEXITSTATUS(status);
 }
 
-void write_file(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 TEST(Zent24Program, RefusedInputsExitWithStatusOneAndWriteNoReport) {
     Temp_folder temp("zent24");
     const std::string base = temp.path().string() + "/prog";
-    write_file(base + ".bas", "x");
-    write_file(base + ".fil", "x");
-    write_file(base + ".prp", "x");
+    write_file_bytes(base + ".bas", "x");
+    write_file_bytes(base + ".fil", "x");
+    write_file_bytes(base + ".prp", "x");
     EXPECT_EQ(run_zent24({}), 1);
     EXPECT_EQ(run_zent24({base + ".bas", "-P24FJ64GA002"}), 1);
     EXPECT_EQ(run_zent24({base + ".bin", "-P24FJ64GA002_"}), 1)
@@ -68,7 +64,7 @@ TEST(Zent24Program, CompilesTheSampleAndAlwaysEndsWithAReport) {
     const std::string base = temp.path().string() + "/SAMPLE";
     std::filesystem::copy_file(
         std::string(ZENT_SOURCE_ROOT) + "/tests/programs/fixtures/sample.bin", base + ".BIN");
-    write_file(base + ".fil", "x");
+    write_file_bytes(base + ".fil", "x");
     EXPECT_EQ(run_zent24({base + ".BIN", "-P 24fj64ga002",
                           "-A" + temp.path().string() + "/elsewhere", "-H"}),
               0);
@@ -127,8 +123,8 @@ const char* const earlier_outputs[] = {".hex", ".cof", ".lst", ".asm", ".map"};
 
 // What an earlier successful compile left beside the source.
 void leave_earlier_run(const std::string& base) {
-    for (const char* extension : earlier_outputs) write_file(base + extension, "earlier");
-    write_file(base + ".qer", "24FJ64GA002,64,2,4\r\n    Program Compiled OK. 64 Bytes\r\n");
+    for (const char* extension : earlier_outputs) write_file_bytes(base + extension, "earlier");
+    write_file_bytes(base + ".qer", "24FJ64GA002,64,2,4\r\n    Program Compiled OK. 64 Bytes\r\n");
 }
 
 TEST(Zent24Program, AFailedRunLeavesNoEarlierOutputs) {
@@ -186,7 +182,7 @@ class Zent24Cancel : public ::testing::TestWithParam<int> {
         fs::copy(std::string(ZENT_SOURCE_ROOT) + "/runtime/includes", root() / "includes",
                  fs::copy_options::recursive);
         fs::copy_file(program, root() / "zent24");
-        write_file((root() / "gld/p24FJ64GA002.gld").string(), "/* script */\n");
+        write_file_bytes((root() / "gld/p24FJ64GA002.gld").string(), "/* script */\n");
         const std::string marks = root().string();
         tool("bin/bin/bin/coff-as", ": > '" + marks + "/started'\nsleep 1\n: > '" + marks +
                                         "/went_on'\n: > a.lst\n: > a.o\n");
@@ -198,7 +194,7 @@ class Zent24Cancel : public ::testing::TestWithParam<int> {
     fs::path root() const { return install_.path(); }
 
     void tool(const std::string& path, const std::string& body) {
-        write_file((root() / path).string(), "#!/bin/sh\n" + body);
+        write_file_bytes((root() / path).string(), "#!/bin/sh\n" + body);
         fs::permissions(root() / path, fs::perms::owner_all);
     }
 

@@ -20,6 +20,10 @@ Temp_folder::~Temp_folder() {
     std::filesystem::remove_all(path_, ignored);
 }
 
+void write_file_bytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
 std::string file_bytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;

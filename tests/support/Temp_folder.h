@@ -20,3 +20,5 @@ class Temp_folder {
 
 // A file's bytes as they are; empty when it cannot be read.
 std::string file_bytes(const std::filesystem::path& path);
+// Writes the bytes as they are over the file.
+void write_file_bytes(const std::filesystem::path& path, const std::string& bytes);
