@@ -1,4 +1,4 @@
-#include "compiler/builtins/Builtin_sources.h"
+#include "compiler/expr/Builtin_sources.h"
 
 #include "compiler/assign/Pointer_reads.h"
 #include "compiler/assign/String_function_calls.h"

@@ -1,7 +1,6 @@
 #include "compiler/io/Eeprom_and_adc.h"
 
 #include "compiler/arrays/Array_element_dispatch.h"
-#include "compiler/builtins/Builtin_sources.h"
 #include "compiler/core/Command_line.h"
 #include "compiler/core/Device_file.h"
 #include "compiler/core/Library_routine_table.h"
@@ -16,6 +15,7 @@
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Array_index.h"
+#include "compiler/expr/Builtin_sources.h"
 #include "compiler/expr/Conversion_move.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/expr/Variable_counter.h"

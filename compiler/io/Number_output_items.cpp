@@ -1,7 +1,6 @@
 #include "compiler/io/Number_output_items.h"
 
 #include "compiler/arrays/Array_element_dispatch.h"
-#include "compiler/builtins/Builtin_sources.h"
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Code_memory_reads.h"
@@ -10,6 +9,7 @@
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
+#include "compiler/expr/Builtin_sources.h"
 #include "compiler/expr/Complement_generators.h"
 #include "compiler/expr/Negate_generators.h"
 #include "compiler/expr/Parser.h"

@@ -2,7 +2,6 @@
 
 #include "compiler/arrays/Array_element_dispatch.h"
 #include "compiler/arrays/Array_element_steps.h"
-#include "compiler/builtins/Builtin_sources.h"
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Code_memory_reads.h"
@@ -11,6 +10,7 @@
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
+#include "compiler/expr/Builtin_sources.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/expr/Variable_counter.h"
 #include "compiler/io/Command_operands.h"

@@ -2,8 +2,8 @@
 
 #include "compiler/arrays/Array_element_dispatch.h"
 #include "compiler/assign/String_functions.h"
-#include "compiler/builtins/Builtin_sources.h"
 #include "compiler/emit/Output_primitives.h"
+#include "compiler/expr/Builtin_sources.h"
 #include "compiler/expr/Complement_generators.h"
 #include "compiler/expr/Negate_generators.h"
 #include "compiler/expr/Parser.h"

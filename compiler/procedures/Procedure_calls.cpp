@@ -2,7 +2,6 @@
 
 #include "compiler/arrays/Array_element_dispatch.h"
 #include "compiler/assign/String_functions.h"
-#include "compiler/builtins/Builtin_sources.h"
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Code_memory_reads.h"
@@ -12,6 +11,7 @@
 #include "compiler/emit/Push_pop.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
+#include "compiler/expr/Builtin_sources.h"
 #include "compiler/expr/Call_temporaries.h"
 #include "compiler/expr/Conversion_move.h"
 #include "compiler/expr/Operand_loader.h"

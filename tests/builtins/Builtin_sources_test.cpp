@@ -2,7 +2,7 @@
 // kind of handler receives, the caller's state it keeps across a handler, and the statements
 // that reach it.
 
-#include "compiler/builtins/Builtin_sources.h"
+#include "compiler/expr/Builtin_sources.h"
 
 #include "compiler/assign/Pointer_reads.h"
 #include "compiler/board/Touch_screen.h"
