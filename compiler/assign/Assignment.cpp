@@ -5,8 +5,7 @@
 #include "compiler/arrays/Whole_array_loads.h"
 #include "compiler/assign/Scalar_stores.h"
 #include "compiler/assign/String_assignment.h"
-#include "compiler/builtins/Fixed_point.h"
-#include "compiler/builtins/Lookup_tables.h"
+#include "compiler/core/Builtin_call_table.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/expr/Array_index.h"
 #include "compiler/expr/Builtin_sources.h"
@@ -217,21 +216,21 @@ void compile_lookup_into_element(const Destination& d, char prefix, const std::s
     const Type_code element = array_element_type(d.type);
     const bool keep_w13 = d.index.kind == index_expression;
     if (keep_w13) emit_instruction("Push.w W13");
-    defer_lookup_skip(true);
+    defer_table_read_skip(true);
     const bool compiled = compile_function_assignment(name, d.is_signed, element, w0_register, 0);
-    defer_lookup_skip(false);
+    defer_table_read_skip(false);
     if (!compiled) return;
     apply_sign_in_place(prefix, element, w0_register, 0);
     if (keep_w13) emit_instruction("Pop.w W13");
     store_element(value_element_stores, d, w0_register);
-    if (lookup_skip_open()) {
+    if (table_read_skip_open()) {
         if (keep_w13) {
             emit_instruction("Bra 4f");
-            close_lookup_skip();
+            close_table_read_skip();
             emit_instruction("Pop.w W13");
             emit_label("4");
         } else {
-            close_lookup_skip();
+            close_table_read_skip();
         }
     }
     check_statement_end();
@@ -260,7 +259,7 @@ void compile_fixed_point_road(const Destination& d, char prefix) {
                                 "Assignment variable must be a WORD sized variable");
         return;
     }
-    compile_to_fix8_8(d.text);
+    builtin_to_fix8_8(d.text);
     if (line_has_error != 0) return;
     apply_sign_in_place(prefix, d.type, d.text, d.bit);
 }

@@ -3,21 +3,20 @@
 #include "compiler/arrays/Array_element_dispatch.h"
 #include "compiler/assign/Pointer_access.h"
 #include "compiler/assign/Pointer_reads.h"
-#include "compiler/builtins/Address_and_size.h"
-#include "compiler/builtins/Code_reads.h"
-#include "compiler/builtins/Indexed_table_reads.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
+#include "compiler/expr/Builtin_sources.h"
 #include "compiler/expr/Complement_generators.h"
 #include "compiler/expr/Negate_generators.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/expr/Variable_counter.h"
 #include "compiler/procedures/Procedure_operands.h"
 #include "compiler/scan/Current_line.h"
+#include "compiler/scan/Keyword_codes.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Keyword_table.h"
 #include "compiler/scan/Macro_names.h"
@@ -336,6 +335,26 @@ char take_sign() {
     return c;
 }
 
+// ADDRESSOF, CREAD and the sized CREADs as the built-in source rows serve them, into W0: the
+// address, or a code read outside an expression, by the value's type.
+void compile_keyword_row(int code, Type_code type) {
+    call_builtin_source(*find_builtin_source(code), 0, type, w0, 0);
+}
+
+// The sized CREAD of a width (the LREADs share their handler and width).
+int typed_cread_code(int width) {
+    switch (width) {
+    case 8:
+        return keyword::cread8;
+    case 16:
+        return keyword::cread16;
+    case 32:
+        return keyword::cread32;
+    default:
+        return keyword::cread64;
+    }
+}
+
 void compile_keyword_source(const Keyword_read& k, const Pointer_access& a, Pointer_write& write,
                             char sign, int width) {
     const Type_code type = width_type(width);
@@ -348,7 +367,7 @@ void compile_keyword_source(const Keyword_read& k, const Pointer_access& a, Poin
     for (const int r : saved_registers(a)) keep |= w_range(r, 1);
     switch (k.kind) {
     case Keyword_source::address:
-        compile_addressof(type, w0, 0);
+        compile_keyword_row(keyword::varptr, type);
         break;
     case Keyword_source::ram:
         read_ram_pointer(k.width, type, w0, 0, keep);
@@ -357,10 +376,10 @@ void compile_keyword_source(const Keyword_read& k, const Pointer_access& a, Poin
         read_code_pointer(k.width, type, w0, 0, keep);
         break;
     case Keyword_source::cread:
-        compile_cread(0, type, w0, 0);
+        compile_keyword_row(keyword::cread, type);
         break;
     default:
-        compile_cread_typed(0, k.width, type, w0, 0);
+        compile_keyword_row(typed_cread_code(k.width), type);
         break;
     }
     if (line_has_error != 0) return;

@@ -1,32 +1,12 @@
 #include "compiler/expr/Builtin_calls.h"
 
-#include "compiler/assign/Pointer_reads.h"
-#include "compiler/assign/String_function_calls.h"
-#include "compiler/assign/String_functions.h"
-#include "compiler/board/Glcd_reads_and_writes.h"
-#include "compiler/board/Hardware_i2c.h"
-#include "compiler/board/Keyboard_mouse_infrared.h"
-#include "compiler/board/Pulse_commands.h"
-#include "compiler/board/Shift_commands.h"
-#include "compiler/board/Software_i2c_read.h"
-#include "compiler/builtins/Address_and_size.h"
-#include "compiler/builtins/Code_reads.h"
-#include "compiler/builtins/Fixed_point.h"
-#include "compiler/builtins/Float_functions.h"
-#include "compiler/builtins/Indexed_table_reads.h"
-#include "compiler/builtins/Integer_functions.h"
-#include "compiler/builtins/Seed_random_inkey.h"
-#include "compiler/builtins/Val_and_abs.h"
+#include "compiler/core/Builtin_call_table.h"
 #include "compiler/emit/Moves.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Operation_record.h"
 #include "compiler/expr/Variable_counter.h"
-#include "compiler/io/Bit_commands.h"
-#include "compiler/io/Eeprom_and_adc.h"
-#include "compiler/io/One_wire.h"
-#include "compiler/io/Serial_input.h"
 #include "compiler/procedures/Procedure_calls.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
@@ -40,7 +20,6 @@
 #include "compiler/symbols/System_variables.h"
 
 #include <unordered_map>
-#include <vector>
 
 namespace {
 
@@ -48,176 +27,16 @@ using Args = Builtin_arguments;
 using Rule = Builtin_type_rule;
 using Temporary = Builtin_temporary;
 
-// LEN's handler takes its type as a Type_code.
-void len_function_call(std::uint8_t in_expression, std::uint8_t type, const std::string& name,
-                       std::int32_t bit) {
-    compile_len_function(in_expression, static_cast<Type_code>(type), name, bit);
-}
+// The rows, handed in at start by compiler/shell/State_creation, and their index by name (the
+// first row of a name first).
+std::span<const Builtin_function_row> function_rows;
+std::unordered_map<std::string_view, const Builtin_function_row*> function_index;
+bool function_rows_set = false;
 
-Builtin_function_row maths_row(std::string_view name, Maths_builtin_handler handler,
-                               Type_code type) {
-    return {name, handler, Temporary::stack, Rule::fixed, type, Args::maths,
-            0,    type,    Rule::fixed,      type};
-}
-
-// A handler whose temporary, argument and result share one fixed type.
-Builtin_function_row fixed_row(std::string_view name, Builtin_handler handler, Temporary temporary,
-                               Args arguments, Type_code type) {
-    return {name, handler, temporary, Rule::fixed, type, arguments, 0, type, Rule::fixed, type};
-}
-
-Builtin_function_row by_target_row(std::string_view name, Builtin_handler handler,
-                                   Rule temporary_rule, Args arguments, Rule result_rule) {
-    return {name,      handler, Temporary::stack, temporary_rule, type_none,
-            arguments, 0,       type_none,        result_rule,    type_none};
-}
-
-Builtin_function_row width_row(std::string_view name, Builtin_handler handler, Temporary temporary,
-                               Args arguments, int width, Type_code temporary_type,
-                               Type_code argument_type, Type_code result_type) {
-    return {name,      handler, temporary,     Rule::fixed, temporary_type,
-            arguments, width,   argument_type, Rule::fixed, result_type};
-}
-
-Builtin_function_row special_row(std::string_view name, Args arguments) {
-    return {name, std::monostate{}, Temporary::none, Rule::fixed, type_none, arguments,
-            0,    type_none,        Rule::fixed,     type_none};
-}
-
-std::vector<Builtin_function_row> make_builtin_function_table() {
-    std::vector<Builtin_function_row> t;
-    const auto stack = Temporary::stack;
-    const auto expression = Temporary::expression;
-    const std::pair<std::string_view, Maths_builtin_handler> float_functions[] = {
-        {"SIN", compile_sin},          {"COS", compile_cos},     {"TAN", compile_tan},
-        {"ATAN", compile_atan},        {"ASIN", compile_asin},   {"ACOS", compile_acos},
-        {"LOG", compile_log},          {"LOG10", compile_log10}, {"EXP", compile_exp},
-        {"SQR", compile_sqr},          {"FLOOR", compile_floor}, {"CEIL", compile_ceil},
-        {"ATAN2", compile_atan2},      {"MODF", compile_modf},   {"FROUND", compile_fround},
-        {"FNEAREST", compile_fnearest}};
-    for (const auto& [name, handler] : float_functions)
-        t.push_back(maths_row(name, handler, type_float));
-    const std::pair<std::string_view, Maths_builtin_handler> double_functions[] = {
-        {"DSIN", compile_dsin},        {"DCOS", compile_dcos},     {"DTAN", compile_dtan},
-        {"DATAN", compile_datan},      {"DASIN", compile_dasin},   {"DACOS", compile_dacos},
-        {"DLOG", compile_dlog},        {"DLOG10", compile_dlog10}, {"DEXP", compile_dexp},
-        {"DSQR", compile_dsqr},        {"DFLOOR", compile_dfloor}, {"DCEIL", compile_dceil},
-        {"DATAN2", compile_datan2},    {"MODD", compile_modd},     {"DROUND", compile_dround},
-        {"DNEAREST", compile_dnearest}};
-    for (const auto& [name, handler] : double_functions)
-        t.push_back(maths_row(name, handler, type_double));
-
-    const Flagged_builtin_handler pow = compile_pow;
-    const Flagged_builtin_handler dpow = compile_dpow;
-    t.push_back(fixed_row("POW", pow, stack, Args::flagged, type_float));
-    t.push_back(fixed_row("DPOW", dpow, stack, Args::flagged, type_double));
-    const Flagged_builtin_handler isin = compile_isin;
-    const Flagged_builtin_handler icos = compile_icos;
-    const Flagged_builtin_handler isqr = compile_isqr;
-    t.push_back(fixed_row("ISIN", isin, stack, Args::flagged, type_word));
-    t.back().signed_result = true;
-    t.push_back(fixed_row("ICOS", icos, stack, Args::flagged, type_word));
-    t.back().signed_result = true;
-    t.push_back(fixed_row("ISQR", isqr, stack, Args::flagged, type_word));
-    const Flagged_builtin_handler abs = compile_abs;
-    t.push_back(fixed_row("FABS", abs, stack, Args::flagged, type_float));
-    t.push_back(fixed_row("DABS", abs, stack, Args::flagged, type_double));
-    t.push_back(by_target_row("ABS", abs, Rule::abs_by_target, Args::flagged, Rule::abs_by_target));
-    const Flagged_builtin_handler val = compile_val;
-    t.push_back(by_target_row("VAL", val, Rule::word_or_dword_by_target, Args::flagged,
-                              Rule::word_or_dword_by_target));
-    const Flagged_builtin_handler len = len_function_call;
-    t.push_back(by_target_row("LEN", len, Rule::word_or_dword_by_target, Args::flagged,
-                              Rule::byte_or_dword_by_target));
-    const Typed_builtin_handler addressof = compile_addressof;
-    for (const std::string_view name : {"ADDRESSOF", "VARPTR", "PSV_ADDRESSOF"})
-        t.push_back(by_target_row(name, addressof, Rule::word_or_dword_by_target, Args::typed,
-                                  Rule::word_or_dword_by_target));
-
-    // The 64-bit reads fill a double-sized temporary, but their value counts as a dword.
-    const Width_builtin_handler pointer_read = compile_pointer_read;
-    const Width_builtin_handler code_pointer_read = compile_code_pointer_read;
-    t.push_back(width_row("PTR8", pointer_read, stack, Args::pointer_width, 8, type_word, type_word,
-                          type_byte));
-    t.push_back(width_row("PTR16", pointer_read, stack, Args::pointer_width, 16, type_word,
-                          type_word, type_word));
-    t.push_back(width_row("PTR32", pointer_read, stack, Args::pointer_width, 32, type_dword,
-                          type_dword, type_dword));
-    t.push_back(width_row("PTR64", pointer_read, stack, Args::pointer_width, 64, type_double,
-                          type_dword, type_dword));
-    t.push_back(width_row("CPTR8", code_pointer_read, stack, Args::pointer_width, 8, type_word,
-                          type_byte, type_byte));
-    t.push_back(width_row("CPTR16", code_pointer_read, stack, Args::pointer_width, 16, type_word,
-                          type_word, type_word));
-    t.push_back(width_row("CPTR32", code_pointer_read, stack, Args::pointer_width, 32, type_dword,
-                          type_dword, type_dword));
-    t.push_back(width_row("CPTR64", code_pointer_read, stack, Args::pointer_width, 64, type_double,
-                          type_dword, type_dword));
-
-    const std::pair<std::string_view, Flagged_builtin_handler> word_functions[] = {
-        {"DCD", compile_dcd},       {"NCD", compile_ncd},    {"RANDOM", compile_random},
-        {"ADIN", compile_adin},     {"RCIN", compile_rcin},  {"COUNTER", compile_counter},
-        {"PULSIN", compile_pulsin}, {"CREAD", compile_cread}};
-    for (const auto& [name, handler] : word_functions)
-        t.push_back(fixed_row(name, handler, expression, Args::flagged, type_word));
-    const Flagged_builtin_handler cread = compile_cread;
-    t.push_back(fixed_row("LREAD", cread, expression, Args::flagged, type_byte));
-    const std::pair<std::string_view, Flagged_builtin_handler> byte_functions[] = {
-        {"DIG", compile_dig}, {"GETBIT", compile_getbit}, {"POT", compile_pot}};
-    for (const auto& [name, handler] : byte_functions)
-        t.push_back(fixed_row(name, handler, expression, Args::flagged, type_byte));
-    const std::pair<std::string_view, Typed_builtin_handler> infrared_functions[] = {
-        {"IRIN", compile_irin}, {"RC5IN", compile_rc5in}, {"SONYIN", compile_sonyin}};
-    for (const auto& [name, handler] : infrared_functions)
-        t.push_back(fixed_row(name, handler, expression, Args::typed, type_word));
-    const std::pair<std::string_view, Typed_builtin_handler> input_functions[] = {
-        {"SHIN", compile_shiftin_function},
-        {"SHIFTIN", compile_shiftin_function},
-        {"BUSIN", compile_busin_function},
-        {"HBUSIN", compile_hbusin_function},
-        {"OREAD", compile_oread_function},
-        {"EREAD", compile_eread},
-        {"GETPIN", compile_getpin},
-        {"INKEY", compile_inkey},
-        {"MOUSE_IN", compile_mouse_in},
-        {"KEYBOARD_IN", compile_keyboard_in},
-        {"RSIN", compile_rsin_function},
-        {"HRSIN", compile_hrsin1_function},
-        {"HRSIN1", compile_hrsin1_function},
-        {"HRSIN2", compile_hrsin2_function},
-        {"HRSIN3", compile_hrsin3_function},
-        {"HRSIN4", compile_hrsin4_function},
-        {"INRESERVE1", compile_inreserve1_function},
-        {"INRESERVE2", compile_inreserve2_function},
-        {"INRESERVE3", compile_inreserve3_function},
-        {"INRESERVE4", compile_inreserve4_function},
-        {"PIXEL", compile_pixel},
-        {"LCDREAD", compile_lcdread}};
-    for (const auto& [name, handler] : input_functions)
-        t.push_back(fixed_row(name, handler, expression, Args::typed, type_byte));
-    const Width_builtin_handler cread_typed = compile_cread_typed;
-    const std::pair<int, Type_code> widths[] = {{8, type_byte}, {16, type_word}, {32, type_dword}};
-    for (const auto& [width, type] : widths) {
-        const std::string_view names[3][2] = {
-            {"CREAD8", "LREAD8"}, {"CREAD16", "LREAD16"}, {"CREAD32", "LREAD32"}};
-        for (const std::string_view name : names[width == 8 ? 0 : width == 16 ? 1 : 2])
-            t.push_back(width_row(name, cread_typed, expression, Args::flagged_width, width, type,
-                                  type, type));
-    }
-    const Temporary_builtin_handler to_fix8_8 = compile_to_fix8_8;
-    t.push_back(fixed_row("FLOATTOFIX8_8", to_fix8_8, expression, Args::temporary_only, type_word));
-    t.push_back(fixed_row("INTTOFIX8_8", to_fix8_8, expression, Args::temporary_only, type_word));
-
-    t.push_back(special_row("SIZEOF", Args::sizeof_operand));
-    Builtin_function_row procedure = special_row("_CPROC_", Args::procedure_call);
-    procedure.temporary = stack;
-    t.push_back(procedure);
-    return t;
-}
-
-const std::vector<Builtin_function_row>& builtin_function_table() {
-    static const std::vector<Builtin_function_row> table = make_builtin_function_table();
-    return table;
+std::span<const Builtin_function_row> builtin_function_table() {
+    if (!function_rows_set)
+        abort_on_unfilled_table("built-in function table (set_builtin_function_rows)");
+    return function_rows;
 }
 
 Type_code type_by_rule(Rule rule, Type_code fixed, std::int32_t target) {
@@ -383,16 +202,18 @@ std::span<const Builtin_function_row> builtin_function_rows() {
     return builtin_function_table();
 }
 
+void set_builtin_function_rows(std::span<const Builtin_function_row> rows) {
+    function_rows = rows;
+    function_index.clear();
+    for (const Builtin_function_row& row : rows) function_index.emplace(row.name, &row);
+    function_rows_set = true;
+}
+
 const Builtin_function_row* find_builtin_function(std::string_view name) {
-    // Every name an expression reads comes here: look it up by hash, first row of a name first.
-    static const std::unordered_map<std::string_view, const Builtin_function_row*> index = [] {
-        std::unordered_map<std::string_view, const Builtin_function_row*> rows;
-        for (const Builtin_function_row& row : builtin_function_table())
-            rows.emplace(row.name, &row);
-        return rows;
-    }();
-    const auto found = index.find(name);
-    return found == index.end() ? nullptr : found->second;
+    // Every name an expression reads comes here: look it up by hash.
+    builtin_function_table();
+    const auto found = function_index.find(name);
+    return found == function_index.end() ? nullptr : found->second;
 }
 
 Type_code builtin_temporary_type(const Builtin_function_row& row, std::int32_t target_type) {
@@ -486,5 +307,5 @@ bool compile_builtin_call(const std::string& name) {
 
 std::int32_t resolved_operand_size(std::uint32_t quoted, const std::string& label) {
     // SIZEOF's own rule; an operand it does not size counts as a word here.
-    return operand_size(quoted, label).value_or(2);
+    return builtin_operand_size(quoted, label).value_or(2);
 }

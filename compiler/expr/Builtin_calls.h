@@ -20,7 +20,8 @@
 bool compile_builtin_call(const std::string& name);
 
 // The size SIZEOF gives the operand just resolved, by SIZEOF's own rule (operand_size of
-// compiler/builtins/Address_and_size.h); an operand that rule does not size gives 2.
+// compiler/builtins/Address_and_size.h, reached through compiler/core/Builtin_call_table); an
+// operand that rule does not size gives 2.
 std::int32_t resolved_operand_size(std::uint32_t quoted, const std::string& label);
 
 // The handler shapes of the built-ins: (function-form flag, signed destination, type, name,
@@ -76,6 +77,9 @@ struct Builtin_function_row {
     bool signed_result = false; // the result is a signed integer (ISIN, ICOS)
 };
 
+// The rows are handed in at start (compiler/shell/State_creation names the handlers); the
+// lookups below read them, and abort when they were never handed in.
+void set_builtin_function_rows(std::span<const Builtin_function_row> rows);
 // The names an expression may call, in the order the tables give them.
 std::span<const Builtin_function_row> builtin_function_rows();
 // The row of exactly that (upper-case) name, or nullptr.

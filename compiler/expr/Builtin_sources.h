@@ -66,8 +66,13 @@ struct Builtin_source_row {
     int width = 0;
 };
 
+// The rows are handed in at start (compiler/shell/State_creation names the handlers); the
+// lookups below read them, and abort when they were never handed in.
+void set_builtin_source_rows(std::span<const Builtin_source_row> rows);
 // The rows in the order they are tried.
 std::span<const Builtin_source_row> builtin_source_table();
+// The first row that serves the keyword code, or nullptr.
+const Builtin_source_row* find_builtin_source(int code);
 
 // The row's handler called with the destination, the arguments laid out by the row's columns.
 void call_builtin_source(const Builtin_source_row& row, std::uint8_t dest_signed,

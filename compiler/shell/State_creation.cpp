@@ -29,6 +29,8 @@
 #include "compiler/blocks/Condition_operands.h"
 #include "compiler/blocks/Condition_scanner.h"
 #include "compiler/blocks/Condition_state.h"
+#include "compiler/builtins/Address_and_size.h"
+#include "compiler/builtins/Fixed_point.h"
 #include "compiler/builtins/Lookup_tables.h"
 #include "compiler/compare/Branch_compare.h"
 #include "compiler/compare/Compares.h"
@@ -36,6 +38,7 @@
 #include "compiler/compare/Signed_compares.h"
 #include "compiler/compare/Signed_double_compares.h"
 #include "compiler/compare/String_compares.h"
+#include "compiler/core/Builtin_call_table.h"
 #include "compiler/core/Command_line.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Device_file.h"
@@ -69,6 +72,7 @@
 #include "compiler/scan/Scanner.h"
 #include "compiler/scan/Source_markers.h"
 #include "compiler/scan/Statement_start.h"
+#include "compiler/shell/Builtin_function_list.h"
 #include "compiler/shell/Compile_driver.h"
 #include "compiler/shell/Line_loops.h"
 #include "compiler/symbols/Array_declarations.h"
@@ -187,6 +191,15 @@ void reset_every_unit() {
     reset_comparison_selector_state();
 }
 
+// The built-ins the floors below reach: the rows that name the handlers and the routines
+// called directly.
+void register_builtins() {
+    set_builtin_function_rows(builtin_function_list());
+    set_builtin_source_rows(builtin_source_list());
+    set_builtin_calls(
+        {operand_size, compile_to_fix8_8, defer_lookup_skip, lookup_skip_open, close_lookup_skip});
+}
+
 } // namespace
 
 void create_compile_state() {
@@ -195,6 +208,7 @@ void create_compile_state() {
     fedisableexcept(FE_ALL_EXCEPT);
     reset_every_unit();
     set_line_loops(compile_lines, compile_line);
+    register_builtins();
     register_generator_members();
 }
 

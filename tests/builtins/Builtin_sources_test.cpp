@@ -18,6 +18,7 @@
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Keyword_codes.h"
 #include "compiler/scan/Keyword_table.h"
+#include "compiler/shell/State_creation.h"
 #include "support/Expression_fixture.h"
 
 #include "support/Block_statement_fixture.h"
@@ -31,13 +32,19 @@
 
 namespace {
 
+// The tables' rows are handed in with the compile state.
+class BuiltinSources : public ::testing::Test {
+  protected:
+    void SetUp() override { create_compile_state(); }
+};
+
 const Builtin_source_row* row_of(int code) {
     for (const Builtin_source_row& row : builtin_source_table())
         if (row.codes.contains(code)) return &row;
     return nullptr;
 }
 
-TEST(BuiltinSources, TableRowsInOrderEachCodeOnce) {
+TEST_F(BuiltinSources, TableRowsInOrderEachCodeOnce) {
     const auto table = builtin_source_table();
     ASSERT_EQ(table.size(), 104u);
     EXPECT_TRUE(table.front().codes.contains(keyword::touch_active));
@@ -81,7 +88,7 @@ TEST(BuiltinSources, TableRowsInOrderEachCodeOnce) {
 }
 
 // The columns say how the leading bytes are filled, so they must fit the handler's list.
-TEST(BuiltinSources, EveryRowsColumnsFitItsHandler) {
+TEST_F(BuiltinSources, EveryRowsColumnsFitItsHandler) {
     for (const Builtin_source_row& row : builtin_source_table()) {
         const int code = row.codes.values[0];
         if (std::holds_alternative<Plain_source_handler>(row.handler)) {
@@ -103,7 +110,7 @@ TEST(BuiltinSources, EveryRowsColumnsFitItsHandler) {
 
 // "<keyword>(WW1)" handed to the switch (a table read: "<keyword> LBL[1]"): it answers true
 // and the keyword's handler ran.
-TEST(BuiltinSources, EachSpellingReachesItsHandler) {
+TEST_F(BuiltinSources, EachSpellingReachesItsHandler) {
     struct Case {
         const char* word;
         const char* handler;
@@ -172,7 +179,7 @@ TEST(BuiltinSources, EachSpellingReachesItsHandler) {
 
 // The converter's two spellings, DIV32 and the graphic LCD reads reach their compilers, which
 // refuse them on a device without a converter, always, and without a graphic LCD.
-TEST(BuiltinSources, DeviceValueFormsReachTheirCompilers) {
+TEST_F(BuiltinSources, DeviceValueFormsReachTheirCompilers) {
     const std::pair<std::string, std::string> cases[] = {
         {"ADIN", "No ADC on this microcontroller"},
         {"ADCIN", "No ADC on this microcontroller"},
@@ -196,7 +203,7 @@ TEST(BuiltinSources, DeviceValueFormsReachTheirCompilers) {
 
 // Both spellings of the 1-wire value form reach its compiler, which reads the pin and refuses
 // a word variable as one.
-TEST(BuiltinSources, OneWireValueFormsReadTheirPin) {
+TEST_F(BuiltinSources, OneWireValueFormsReadTheirPin) {
     for (const std::string word : {"OREAD", "OWIN"}) {
         std::vector<bool> answers;
         const Statement_outcome o = run_statement(word + " WW1, 0", 0, [&] {
@@ -211,7 +218,7 @@ TEST(BuiltinSources, OneWireValueFormsReadTheirPin) {
 }
 
 // Both spellings of the shift value form read the pins, the mode and the bracketed count.
-TEST(BuiltinSources, ShiftInValueFormsReadTheirArguments) {
+TEST_F(BuiltinSources, ShiftInValueFormsReadTheirArguments) {
     const std::string arguments = " WW1, WW1, MSBPOST_H, [12]";
     for (const std::string word : {"SHIN", "SHIFTIN"}) {
         std::vector<bool> answers;
@@ -229,7 +236,7 @@ TEST(BuiltinSources, ShiftInValueFormsReadTheirArguments) {
 
 // The serial input value forms take no argument: they stop after the name (or its brace
 // group), and a UART form on a device without that UART says so.
-TEST(BuiltinSources, SerialInputFormsStopAfterTheirName) {
+TEST_F(BuiltinSources, SerialInputFormsStopAfterTheirName) {
     struct Case {
         const char* word;
         const char* message;
@@ -262,7 +269,7 @@ TEST(BuiltinSources, SerialInputFormsStopAfterTheirName) {
 }
 
 // CREAD and LREAD take their address without a bracket; the destination's type picks the read.
-TEST(BuiltinSources, CreadAndLreadReadIntoTheDestination) {
+TEST_F(BuiltinSources, CreadAndLreadReadIntoTheDestination) {
     for (const std::string word : {"CREAD", "LREAD"}) {
         for (const Type_code type : {type_byte, type_word}) {
             std::vector<bool> answers;
@@ -281,7 +288,7 @@ TEST(BuiltinSources, CreadAndLreadReadIntoTheDestination) {
     }
 }
 
-TEST(BuiltinSources, ANameNoRowServesIsFalseAndConsumedWithItsBlanks) {
+TEST_F(BuiltinSources, ANameNoRowServesIsFalseAndConsumedWithItsBlanks) {
     for (const std::string word : {"NOTAFUNCTION", "TOGGLE", "HIGH"}) {
         std::vector<bool> answers;
         const Statement_outcome o = run_statement(word + "   (WW1)", 0, [&] {
@@ -319,7 +326,7 @@ void width_spy(std::uint8_t window, int width, Type_code type, const std::string
     seen = {{window, width}, type, name, bit};
 }
 
-TEST(BuiltinSources, TheColumnsLayOutTheHandlersArguments) {
+TEST_F(BuiltinSources, TheColumnsLayOutTheHandlersArguments) {
     struct Case {
         const char* what;
         Builtin_source_row row;
@@ -368,7 +375,7 @@ void clobbering_handler(std::uint8_t, std::uint8_t, const std::string&, std::int
     scan_pos = static_cast<int>(line_upper.find(')')) + 1;
 }
 
-TEST(BuiltinSources, TheCallersStateIsBackAfterTheHandler) {
+TEST_F(BuiltinSources, TheCallersStateIsBackAfterTheHandler) {
     const Builtin_source_row rows[] = {{keyword::sin, clobbering_handler, 0, false, 0}};
     std::vector<bool> kept;
     const Statement_outcome o = run_statement("SIN(FF1)  + 1", 0, [&] {

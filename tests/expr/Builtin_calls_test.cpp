@@ -8,6 +8,7 @@
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Expression_scanner.h"
 #include "compiler/scan/Scanner.h"
+#include "compiler/shell/State_creation.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Symbol_table.h"
@@ -140,7 +141,13 @@ void expect_outer_expression(const std::string& context) {
 
 } // namespace
 
-TEST(BuiltinFunctionTable, EveryNameOnceAndEveryHandlerFitsItsArguments) {
+// The tables' rows are handed in with the compile state.
+class BuiltinFunctionTable : public ::testing::Test {
+  protected:
+    void SetUp() override { create_compile_state(); }
+};
+
+TEST_F(BuiltinFunctionTable, EveryNameOnceAndEveryHandlerFitsItsArguments) {
     const auto rows = builtin_function_rows();
     EXPECT_EQ(rows.size(), 100u);
     std::set<std::string_view> names;
@@ -181,7 +188,7 @@ TEST(BuiltinFunctionTable, EveryNameOnceAndEveryHandlerFitsItsArguments) {
     EXPECT_EQ(find_builtin_function("sin"), nullptr); // the names are compared with case
 }
 
-TEST(BuiltinFunctionTable, TypesByTargetType) {
+TEST_F(BuiltinFunctionTable, TypesByTargetType) {
     struct Case {
         const char* name;
         std::int32_t target;
