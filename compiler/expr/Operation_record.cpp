@@ -1,7 +1,7 @@
 #include "compiler/expr/Operation_record.h"
 
 #include "compiler/core/Declare_setting_values.h"
-#include "compiler/emit/Output_primitives.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Binary_dispatch.h"
 #include "compiler/expr/Parser.h"

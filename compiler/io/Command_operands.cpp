@@ -8,8 +8,8 @@
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Float_constants.h"
 #include "compiler/scan/Integer_literals.h"
-#include "compiler/scan/Macro_names.h"
 #include "compiler/scan/Scanner.h"
+#include "compiler/symbols/Macro_names.h"
 #include "compiler/symbols/Operand_resolution.h"
 
 #include <cstdint>

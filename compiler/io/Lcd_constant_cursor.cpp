@@ -6,8 +6,8 @@
 #include "compiler/expr/Variable_counter.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/scan/Interpreter.h"
 #include "compiler/scan/Scanner.h"
+#include "compiler/symbols/Interpreter.h"
 #include "compiler/symbols/System_variables.h"
 
 #include <array>

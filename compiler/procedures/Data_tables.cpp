@@ -1,21 +1,21 @@
 #include "compiler/procedures/Data_tables.h"
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Branches.h"
-#include "compiler/emit/Output_primitives.h"
 #include "compiler/expr/Variable_counter.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Float_constants.h"
-#include "compiler/scan/Float_interpreter.h"
 #include "compiler/scan/Integer_literals.h"
-#include "compiler/scan/Interpreter.h"
 #include "compiler/scan/Round_to_int.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/scan/Source_markers.h"
+#include "compiler/symbols/Float_interpreter.h"
+#include "compiler/symbols/Interpreter.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Source_markers.h"
 #include "platform/Letter_case.h"
 #include "platform/Number_text.h"
 #include "platform/Text_trim.h"
@@ -25,7 +25,6 @@
 #include <stdexcept>
 #include <string_view>
 
-std::uint32_t edata_count = 0;
 std::vector<std::string> edata_entries;
 std::uint8_t edata_used = 0;
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 // The EEPROM data words the EDATA statements have collected so far in this pass, one 16-bit
-// word each, in source order; whether an EDATA statement was compiled in this pass.
-extern std::uint32_t edata_count;
+// word each, in source order (their number, edata_count, is in the compile state); whether an
+// EDATA statement was compiled in this pass.
 extern std::vector<std::string> edata_entries;
 extern std::uint8_t edata_used;
 

@@ -1,5 +1,5 @@
 #include "compiler/core/Compile_state.h"
-#include "compiler/expr/Member_registry.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/expr/Operation_record.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/expr/Variable_counter.h"
