@@ -12,7 +12,6 @@
 #include "compiler/expr/Array_index.h"
 #include "compiler/expr/Conversion_move.h"
 #include "compiler/expr/Parser.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/procedures/Macro_calls.h"
 #include "compiler/procedures/Procedure_operands.h"
 #include "compiler/scan/Current_line.h"
@@ -26,6 +25,7 @@
 #include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Source_markers.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "compiler/symbols/Variable_counter.h"
 
 #include <array>
 #include <functional>

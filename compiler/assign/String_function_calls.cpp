@@ -13,7 +13,6 @@
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Operand_loader.h"
 #include "compiler/expr/Parser.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/procedures/Procedure_calls.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
@@ -24,6 +23,7 @@
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Source_markers.h"
+#include "compiler/symbols/Variable_counter.h"
 
 #include <functional>
 #include <optional>

@@ -13,7 +13,6 @@
 #include "compiler/expr/Complement_generators.h"
 #include "compiler/expr/Negate_generators.h"
 #include "compiler/expr/Parser.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/procedures/Macro_calls.h"
 #include "compiler/procedures/Procedure_calls.h"
 #include "compiler/scan/Current_line.h"
@@ -29,6 +28,7 @@
 #include "compiler/symbols/Source_markers.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
+#include "compiler/symbols/Variable_counter.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/expr/Operand_loader.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/io/Lcd_constant_cursor.h"
 #include "compiler/io/Output_selector.h"
 #include "compiler/procedures/Declare_settings.h"
@@ -16,6 +15,7 @@
 #include "compiler/symbols/Source_markers.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
+#include "compiler/symbols/Variable_counter.h"
 
 #include <array>
 #include <cstdint>

@@ -4,7 +4,6 @@
 #include "compiler/builtins/Builtin_arguments.h"
 #include "compiler/emit/Member_registry.h"
 #include "compiler/emit/Moves.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/procedures/Macros.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
@@ -12,6 +11,7 @@
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Source_markers.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "compiler/symbols/Variable_counter.h"
 
 #include <string>
 

@@ -19,7 +19,6 @@
 #include "compiler/expr/Negate_generators.h"
 #include "compiler/expr/Operand_loader.h"
 #include "compiler/expr/Parser.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/io/Number_output_items.h"
 #include "compiler/io/Output_selector.h"
 #include "compiler/io/Text_output_items.h"
@@ -38,6 +37,7 @@
 #include "compiler/symbols/Source_markers.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
+#include "compiler/symbols/Variable_counter.h"
 
 #include <array>
 #include <cstdint>

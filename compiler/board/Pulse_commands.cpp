@@ -14,7 +14,6 @@
 #include "compiler/expr/Operand_loader.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/expr/Register_arguments.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/io/Command_operands.h"
 #include "compiler/io/Command_results.h"
 #include "compiler/io/Pin_operands.h"
@@ -28,6 +27,7 @@
 #include "compiler/symbols/Source_markers.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
+#include "compiler/symbols/Variable_counter.h"
 
 #include <array>
 #include <string>

@@ -8,7 +8,6 @@
 #include "compiler/emit/Moves.h"
 #include "compiler/expr/Array_index.h"
 #include "compiler/expr/Parser.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/io/Command_operands.h"
 #include "compiler/io/Command_results.h"
 #include "compiler/io/Input_items.h"
@@ -23,6 +22,7 @@
 #include "compiler/symbols/Source_markers.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
+#include "compiler/symbols/Variable_counter.h"
 
 #include <cstdint>
 #include <optional>

@@ -9,7 +9,6 @@
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/expr/Operand_loader.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/io/Command_operands.h"
 #include "compiler/io/Number_output_items.h"
 #include "compiler/io/Output_item_list.h"
@@ -23,6 +22,7 @@
 #include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Source_markers.h"
 #include "compiler/symbols/System_variables.h"
+#include "compiler/symbols/Variable_counter.h"
 
 #include <algorithm>
 #include <array>

@@ -10,7 +10,6 @@
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Parser.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Macros.h"
 #include "compiler/scan/Current_line.h"
@@ -22,6 +21,7 @@
 #include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Source_markers.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "compiler/symbols/Variable_counter.h"
 
 // The address is formed in W0; under DECLARE ACCESS_UPPER_64K its upper bits go into TBLPAG
 // first, otherwise TBLPAG is left as it stands (the start-up code clears it).

@@ -10,7 +10,6 @@
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Parser.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Macros.h"
 #include "compiler/procedures/Procedure_calls.h"
@@ -24,6 +23,7 @@
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Source_markers.h"
+#include "compiler/symbols/Variable_counter.h"
 
 // The index goes into W0 (W0:W1 when ACCESS_UPPER_64K gives 24-bit code addresses), is
 // scaled to bytes and added to the table's address, which ends in W2 (its page in W3 and

@@ -13,7 +13,6 @@
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Parser.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
@@ -22,6 +21,7 @@
 #include "compiler/symbols/Interpreter.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Source_markers.h"
+#include "compiler/symbols/Variable_counter.h"
 
 #include <vector>
 

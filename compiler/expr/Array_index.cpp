@@ -6,7 +6,6 @@
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Parser.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/procedures/Procedure_calls.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
@@ -17,6 +16,7 @@
 #include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Scanner_state_guard.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "compiler/symbols/Variable_counter.h"
 
 Array_index_record array_index_operand;
 std::int32_t index_part_count = 0;

@@ -22,7 +22,6 @@
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Operation_record.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/io/Bit_commands.h"
 #include "compiler/io/Eeprom_and_adc.h"
 #include "compiler/io/One_wire.h"
@@ -38,6 +37,7 @@
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/System_variables.h"
+#include "compiler/symbols/Variable_counter.h"
 
 #include <unordered_map>
 #include <vector>

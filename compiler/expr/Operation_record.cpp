@@ -12,7 +12,6 @@
 #include <vector>
 
 Operation_record operation_record;
-std::int32_t operation_counter = 1;
 std::int32_t expression_stack_top = 7;
 
 bool is_operator_code(int code) {

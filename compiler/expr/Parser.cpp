@@ -15,7 +15,6 @@
 #include "compiler/expr/Conversion_move.h"
 #include "compiler/expr/Operation_record.h"
 #include "compiler/expr/Prefix_generators.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
@@ -25,6 +24,7 @@
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/System_variables.h"
+#include "compiler/symbols/Variable_counter.h"
 #include "platform/Char_class.h"
 #include "platform/Number_text.h"
 

@@ -11,7 +11,6 @@
 #include "compiler/expr/Array_index.h"
 #include "compiler/expr/Conversion_move.h"
 #include "compiler/expr/Parser.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/io/Command_operands.h"
 #include "compiler/procedures/Procedure_calls.h"
 #include "compiler/procedures/Procedure_operands.h"
@@ -25,6 +24,7 @@
 #include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Source_markers.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "compiler/symbols/Variable_counter.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -16,7 +16,6 @@
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Array_index.h"
 #include "compiler/expr/Parser.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/io/Output_selector.h"
 #include "compiler/procedures/Program_structure.h"
 #include "compiler/scan/Current_line.h"
@@ -28,6 +27,7 @@
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
+#include "compiler/symbols/Variable_counter.h"
 
 #include <array>
 #include <cstdint>

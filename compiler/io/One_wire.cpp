@@ -11,7 +11,6 @@
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Array_index.h"
 #include "compiler/expr/Parser.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/io/Command_operands.h"
 #include "compiler/io/Command_results.h"
 #include "compiler/io/Input_items.h"
@@ -30,6 +29,7 @@
 #include "compiler/symbols/Source_markers.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
+#include "compiler/symbols/Variable_counter.h"
 
 #include <algorithm>
 #include <array>

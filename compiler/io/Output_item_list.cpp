@@ -16,7 +16,6 @@
 #include "compiler/expr/Negate_generators.h"
 #include "compiler/expr/Operand_loader.h"
 #include "compiler/expr/Parser.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/io/Lcd_constant_cursor.h"
 #include "compiler/io/Number_output_items.h"
 #include "compiler/io/Output_selector.h"
@@ -37,6 +36,7 @@
 #include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
+#include "compiler/symbols/Variable_counter.h"
 
 #include <array>
 #include <cstdint>

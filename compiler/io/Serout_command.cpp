@@ -14,7 +14,6 @@
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Operand_loader.h"
 #include "compiler/expr/Parser.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/io/Command_operands.h"
 #include "compiler/io/Input_items.h"
 #include "compiler/io/Lcd_constant_cursor.h"
@@ -40,6 +39,7 @@
 #include "compiler/symbols/Source_markers.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
+#include "compiler/symbols/Variable_counter.h"
 
 #include <array>
 #include <cstdint>

@@ -2,7 +2,6 @@
 
 #include "compiler/emit/Bit_emitters.h"
 #include "compiler/emit/Constant_loads.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Uart_baud_settings.h"
 #include "compiler/scan/Current_line.h"
@@ -14,6 +13,7 @@
 #include "compiler/symbols/Source_markers.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
+#include "compiler/symbols/Variable_counter.h"
 
 #include <algorithm>
 #include <array>

@@ -16,7 +16,6 @@
 #include "compiler/expr/Conversion_move.h"
 #include "compiler/expr/Operand_loader.h"
 #include "compiler/expr/Parser.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Macros.h"
 #include "compiler/scan/Current_line.h"
@@ -28,6 +27,7 @@
 #include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Source_markers.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "compiler/symbols/Variable_counter.h"
 #include "platform/Char_class.h"
 
 #include <cstdint>

@@ -46,7 +46,6 @@
 #include "compiler/expr/Array_index.h"
 #include "compiler/expr/Operation_record.h"
 #include "compiler/expr/Parser.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/io/Uart_baud_change.h"
 #include "compiler/library/Device_equates_writer.h"
 #include "compiler/library/Device_file_reader.h"
@@ -79,6 +78,7 @@
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
 #include "compiler/symbols/Variable_arranger.h"
+#include "compiler/symbols/Variable_counter.h"
 #include "compiler/symbols/Variable_management.h"
 
 #include <fenv.h>

@@ -7,7 +7,6 @@
 #include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Constant_loads.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/procedures/Data_tables.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
@@ -20,6 +19,7 @@
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
 #include "compiler/symbols/Variable_arranger.h"
+#include "compiler/symbols/Variable_counter.h"
 #include "compiler/symbols/Variable_management.h"
 #include "platform/Text_list.h"
 

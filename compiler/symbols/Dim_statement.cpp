@@ -1,7 +1,6 @@
 #include "compiler/symbols/Dim_statement.h"
 
 #include "compiler/core/Compile_state.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
@@ -17,6 +16,7 @@
 #include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Statement_start.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "compiler/symbols/Variable_counter.h"
 #include "compiler/symbols/Variable_management.h"
 #include "platform/Char_class.h"
 

@@ -3,7 +3,6 @@
 #include "compiler/assign/Assignment.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Device_file.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
@@ -13,6 +12,7 @@
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
 #include "compiler/symbols/Variable_arranger.h"
+#include "compiler/symbols/Variable_counter.h"
 
 #include <string_view>
 

@@ -2,7 +2,6 @@
 #include "compiler/expr/Builtin_calls.h"
 #include "compiler/expr/Operation_record.h"
 #include "compiler/expr/Parser.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/procedures/Macros.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
@@ -11,6 +10,7 @@
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "compiler/symbols/Variable_counter.h"
 #include "support/Emission_fixture.h"
 #include "support/Symbol_fixture.h"
 
