@@ -19,6 +19,7 @@
 #include "compiler/arith/Signed_integer_subtraction.h"
 #include "compiler/arrays/Array_functions.h"
 #include "compiler/arrays/Arrays_float.h"
+#include "compiler/assign/Assignment.h"
 #include "compiler/assign/String_function_calls.h"
 #include "compiler/assign/String_functions.h"
 #include "compiler/backend/Coff_maker_run.h"
@@ -36,6 +37,7 @@
 #include "compiler/compare/Signed_compares.h"
 #include "compiler/compare/Signed_double_compares.h"
 #include "compiler/compare/String_compares.h"
+#include "compiler/core/Assignment_call.h"
 #include "compiler/core/Command_line.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Device_file.h"
@@ -195,6 +197,7 @@ void create_compile_state() {
     fedisableexcept(FE_ALL_EXCEPT);
     reset_every_unit();
     set_line_loops(compile_lines, compile_line);
+    set_assignment_calls({compile_assignment});
     register_generator_members();
 }
 

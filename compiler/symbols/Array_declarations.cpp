@@ -1,7 +1,6 @@
 #include "compiler/symbols/Array_declarations.h"
 
-#include "compiler/assign/Assignment.h"
-#include "compiler/assign/String_functions.h"
+#include "compiler/core/Assignment_call.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Device_file.h"
 #include "compiler/core/Output_primitives.h"
@@ -524,7 +523,7 @@ bool declare_string_variable(std::uint8_t local, const std::string& name,
     if (skip_blanks() == '=') {
         // Exactly the statement "<name> = <value>" at this point of the program.
         statement_word = name;
-        compile_assignment();
+        compile_initial_assignment();
     } else {
         check_statement_end();
     }

@@ -1,6 +1,6 @@
 #include "compiler/symbols/Variable_management.h"
 
-#include "compiler/assign/Assignment.h"
+#include "compiler/core/Assignment_call.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Device_file.h"
 #include "compiler/scan/Current_line.h"
@@ -334,7 +334,7 @@ void compile_declaration_initial_value(const std::string& name, std::uint8_t no_
     if (no_init == 1 || current_pass == 1) return;
     if (skip_blanks() == '=') {
         statement_word = name;
-        compile_assignment();
+        compile_initial_assignment();
     } else {
         check_statement_end();
     }
