@@ -8,10 +8,10 @@
 #include "compiler/arith/Real_operand_placement.h"
 
 #include "compiler/emit/Code_memory_reads.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Binary_dispatch.h"
-#include "compiler/expr/Member_registry.h"
 #include "compiler/scan/Diagnostics.h"
 
 #include <array>

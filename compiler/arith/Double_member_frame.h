@@ -23,7 +23,7 @@
 //   {"MUL__BT__FL__DB", Shape::float_intermediate, {}, {}, Mark::twin, "MUL__BT__FL__FL"}
 
 #include "compiler/arith/Real_member_kinds.h"
-#include "compiler/expr/Member_registry.h"
+#include "compiler/emit/Member_registry.h"
 
 #include <cstdint>
 #include <span>

@@ -12,7 +12,7 @@
 // of a row come from its name.
 
 #include "compiler/arith/Real_member_kinds.h"
-#include "compiler/expr/Member_registry.h"
+#include "compiler/emit/Member_registry.h"
 
 #include <cstdint>
 #include <span>

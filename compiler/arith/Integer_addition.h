@@ -5,7 +5,7 @@
 
 #include "compiler/arith/Member_operands.h"
 #include "compiler/arith/Widening_policy.h"
-#include "compiler/expr/Member_registry.h"
+#include "compiler/emit/Member_registry.h"
 
 #include <cstdint>
 #include <iterator>

@@ -7,7 +7,7 @@
 // declared type, a bit is 0 or 1, a constant has its 32 bits; a bit destination takes bit 0
 // of the result.
 
-#include "compiler/expr/Member_registry.h"
+#include "compiler/emit/Member_registry.h"
 
 #include <cstdint>
 #include <span>

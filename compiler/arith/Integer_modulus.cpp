@@ -10,11 +10,11 @@
 #include "compiler/arith/Signed_integer_divide.h"
 
 #include "compiler/core/Library_routine_table.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/File_register_emitters.h"
 #include "compiler/emit/Moves.h"
-#include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Register_loads.h"
 #include "compiler/emit/Shorthands.h"
 #include "compiler/emit/Wide_moves.h"

@@ -5,7 +5,7 @@
 // unsigned family. The signed family runs the same shapes with its own divide ("Div.SW"), its
 // routine and its widening loads, and gives the remainder the dividend's sign.
 
-#include "compiler/expr/Member_registry.h"
+#include "compiler/emit/Member_registry.h"
 
 #include <cstdint>
 #include <span>

@@ -4,9 +4,9 @@
 #include "compiler/arith/Operand_registers.h"
 #include "compiler/arith/Widening_policy.h"
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
-#include "compiler/emit/Output_primitives.h"
 #include "compiler/expr/Binary_dispatch.h"
 #include "compiler/scan/Diagnostics.h"
 

@@ -4,7 +4,7 @@
 // destination, 64 in all (no dword kinds). The multiply-middle family (Integer_mulmiddle)
 // takes bits 8 to 23 of the same product and shares the multiply and the fold written here.
 
-#include "compiler/expr/Member_registry.h"
+#include "compiler/emit/Member_registry.h"
 
 #include <cstdint>
 #include <span>

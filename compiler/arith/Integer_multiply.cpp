@@ -7,10 +7,10 @@
 #include "compiler/arith/Integer_multiply.h"
 #include "compiler/arith/Member_operands.h"
 
+#include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/File_register_emitters.h"
 #include "compiler/emit/Moves.h"
-#include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Register_loads.h"
 #include "compiler/emit/Shorthands.h"
 #include "compiler/emit/Widenings.h"

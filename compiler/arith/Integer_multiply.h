@@ -5,7 +5,7 @@
 // code, or a member it calls with its arguments, with or without the store of its own
 // destination from W0 afterwards.
 
-#include "compiler/expr/Member_registry.h"
+#include "compiler/emit/Member_registry.h"
 
 #include <cstdint>
 #include <span>

@@ -4,9 +4,9 @@
 
 #include "compiler/arith/Integer_subtraction.h"
 
+#include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
-#include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/symbols/Operand_resolution.h"

@@ -1,9 +1,9 @@
 #include "compiler/arith/Member_operands.h"
 #include "compiler/arith/Operand_registers.h"
 
+#include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/File_register_emitters.h"
-#include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Shorthands.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/expr/Prefix_generators.h"

@@ -2,7 +2,7 @@
 // What the arithmetic families' members ask of their operands and registers, and the call of
 // a forwarded member.
 
-#include "compiler/expr/Member_registry.h"
+#include "compiler/emit/Member_registry.h"
 
 #include <cstdint>
 #include <functional>

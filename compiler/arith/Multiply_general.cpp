@@ -7,9 +7,9 @@
 #include "compiler/arith/Operand_registers.h"
 #include "compiler/arith/Register_plans.h"
 
+#include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
-#include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Register_loads.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/expr/Binary_dispatch.h"

@@ -2,7 +2,7 @@
 // The operand kinds that the float and the double arithmetic members' names spell, and the
 // pieces of code both frames build from them.
 
-#include "compiler/expr/Member_registry.h"
+#include "compiler/emit/Member_registry.h"
 
 #include <cstdint>
 #include <string>

@@ -4,7 +4,7 @@
 // of the result by destination kind. A left shift widens a byte or word value by its declared
 // sign, a logical right shift with zeros and an arithmetic one with the value's sign.
 
-#include "compiler/expr/Member_registry.h"
+#include "compiler/emit/Member_registry.h"
 
 #include <span>
 #include <string_view>

@@ -6,10 +6,10 @@
 #include "compiler/arith/Signed_integer_subtraction.h"
 
 #include "compiler/arith/Integer_subtraction.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/File_register_emitters.h"
 #include "compiler/emit/Moves.h"
-#include "compiler/emit/Output_primitives.h"
 #include "compiler/symbols/Operand_resolution.h"
 
 #include <span>

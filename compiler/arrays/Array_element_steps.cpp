@@ -1,7 +1,7 @@
 #include "compiler/arrays/Array_element_steps.h"
 
 #include "compiler/core/Declare_setting_values.h"
-#include "compiler/emit/Output_primitives.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"

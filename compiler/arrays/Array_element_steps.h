@@ -10,7 +10,7 @@
 //   mode              the float-array members' signed flag
 // A WREG0in member has no source; its dest is "WREG0".
 
-#include "compiler/expr/Member_registry.h"
+#include "compiler/emit/Member_registry.h"
 
 #include <cstdint>
 #include <string>

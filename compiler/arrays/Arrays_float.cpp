@@ -1,11 +1,11 @@
 #include "compiler/arrays/Arrays_float.h"
 
 #include "compiler/arrays/Array_element_steps.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/File_register_emitters.h"
 #include "compiler/emit/Moves.h"
-#include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
 

@@ -1,7 +1,7 @@
 #include "compiler/assign/Pointer_access.h"
 
+#include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Constant_loads.h"
-#include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Pin_masks.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"

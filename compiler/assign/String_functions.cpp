@@ -14,7 +14,6 @@
 #include <unordered_map>
 #include <vector>
 
-std::int32_t string_constant_counter = 1;
 TextList string_constant_lines;
 TextList string_constant_bytes;
 TextList string_constant_labels;

@@ -1,15 +1,16 @@
 #pragma once
 // String constants in program memory and the string functions.
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "platform/Text_list.h"
 
 #include <cstdint>
 #include <string>
 
-// The number of the next program-memory data label ("str__lb<n>", "arr__lb<n>"); 1 at every
-// pass start, so that every pass numbers the labels alike.
-extern std::int32_t string_constant_counter;
+// string_constant_counter, the number of the next program-memory data label, is in the
+// compile state: the array initialisers number their tables with it too.
+
 // The string constants of the pass: their assembler text (built after pass 4), and per
 // constant its bytes as decimal text and its label. All emptied at every pass start.
 extern TextList string_constant_lines;

@@ -1,7 +1,7 @@
 #include "compiler/backend/Bit_test_expansion.h"
 
 #include "compiler/core/Compile_state.h"
-#include "compiler/emit/Output_primitives.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Line_scanner.h"
 #include "compiler/symbols/Operand_resolution.h"

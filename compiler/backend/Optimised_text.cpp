@@ -1,6 +1,6 @@
 #include "compiler/backend/Optimised_text.h"
 
-#include "compiler/emit/Output_primitives.h"
+#include "compiler/core/Output_primitives.h"
 
 TextList Optimised_text::take(TextList& lines) {
     // The line written at p stands for an input line at p or later, so nothing that is still

@@ -3,7 +3,7 @@
 #include "compiler/backend/Optimised_text.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Device_file.h"
-#include "compiler/emit/Output_primitives.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Line_scanner.h"
 #include "compiler/symbols/Symbol_table.h"

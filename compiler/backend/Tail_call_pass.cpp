@@ -2,7 +2,7 @@
 
 #include "compiler/backend/Optimised_text.h"
 #include "compiler/core/Compile_state.h"
-#include "compiler/emit/Output_primitives.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/scan/Line_scanner.h"
 
 #include <algorithm>

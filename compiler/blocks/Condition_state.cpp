@@ -1,9 +1,9 @@
 #include "compiler/blocks/Condition_state.h"
 
 #include "compiler/core/Compile_state.h"
-#include "compiler/scan/Scanner_state_guard.h"
 #include "compiler/symbols/Interrupt_contexts.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Scanner_state_guard.h"
 #include "compiler/symbols/System_variables.h"
 
 std::array<std::string, 3> condition_operand_names{"", " ", " "};

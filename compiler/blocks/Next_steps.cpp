@@ -2,13 +2,13 @@
 
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Declare_setting_values.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Branches.h"
 #include "compiler/emit/Calls_and_gotos.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/emit/Moves.h"
-#include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Shorthands.h"
 #include "compiler/emit/Wide_moves.h"
-#include "compiler/expr/Member_registry.h"
 #include "compiler/symbols/Part_names.h"
 
 #include <array>

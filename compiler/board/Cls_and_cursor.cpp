@@ -5,17 +5,17 @@
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/expr/Operand_loader.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/io/Lcd_constant_cursor.h"
 #include "compiler/io/Output_selector.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/scan/Interpreter.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/scan/Source_markers.h"
+#include "compiler/symbols/Interpreter.h"
+#include "compiler/symbols/Source_markers.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
+#include "compiler/symbols/Variable_counter.h"
 
 #include <array>
 #include <cstdint>

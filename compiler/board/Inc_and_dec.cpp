@@ -2,16 +2,16 @@
 
 #include "compiler/arrays/Array_element_dispatch.h"
 #include "compiler/builtins/Builtin_arguments.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/emit/Moves.h"
-#include "compiler/expr/Member_registry.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/procedures/Macros.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/scan/Source_markers.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Source_markers.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "compiler/symbols/Variable_counter.h"
 
 #include <string>
 

@@ -1,12 +1,12 @@
 #include "compiler/board/Keyboard_mouse_infrared.h"
 
 #include "compiler/core/Library_routine_table.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Calls_and_gotos.h"
-#include "compiler/emit/Output_primitives.h"
 #include "compiler/io/Command_results.h"
 #include "compiler/procedures/Library_routine_switches.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/scan/Source_markers.h"
+#include "compiler/symbols/Source_markers.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
 

@@ -2,8 +2,8 @@
 
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/scan/Source_markers.h"
 #include "compiler/symbols/Label_management.h"
+#include "compiler/symbols/Source_markers.h"
 #include "compiler/symbols/System_variables.h"
 
 std::array<std::uint8_t, 4> glcd_print_mode_flags{};

@@ -10,7 +10,6 @@
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Parser.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/io/Pin_operands.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Macros.h"
@@ -18,9 +17,10 @@
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Port_names.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/scan/Source_markers.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Source_markers.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "compiler/symbols/Variable_counter.h"
 
 #include <cstdint>
 #include <limits>

@@ -14,20 +14,20 @@
 #include "compiler/expr/Operand_loader.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/expr/Register_arguments.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/io/Command_operands.h"
 #include "compiler/io/Command_results.h"
 #include "compiler/io/Pin_operands.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
-#include "compiler/scan/Macro_names.h"
 #include "compiler/scan/Port_names.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/scan/Source_markers.h"
+#include "compiler/symbols/Macro_names.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Source_markers.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
+#include "compiler/symbols/Variable_counter.h"
 
 #include <array>
 #include <string>

@@ -3,8 +3,8 @@
 #include "compiler/arrays/Array_element_dispatch.h"
 #include "compiler/builtins/Builtin_arguments.h"
 #include "compiler/core/Device_file.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Constant_loads.h"
-#include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Pin_masks.h"
 #include "compiler/emit/Swap_helpers.h"
 #include "compiler/io/Pin_operands.h"
@@ -14,8 +14,8 @@
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/scan/Source_markers.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Source_markers.h"
 #include "compiler/symbols/Symbol_table.h"
 
 #include <algorithm>

@@ -2,10 +2,10 @@
 
 #include "compiler/board/Lcd_state.h"
 #include "compiler/board/Operand_bytes.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Branches.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Constant_loads.h"
-#include "compiler/emit/Output_primitives.h"
 #include "compiler/expr/Operand_loader.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/io/Command_operands.h"
@@ -15,8 +15,8 @@
 #include "compiler/scan/Integer_literals.h"
 #include "compiler/scan/Keyword_table.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/scan/Source_markers.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Source_markers.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
 

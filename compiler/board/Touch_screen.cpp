@@ -5,7 +5,7 @@
 #include "compiler/expr/Register_arguments.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/scan/Source_markers.h"
+#include "compiler/symbols/Source_markers.h"
 #include "compiler/symbols/System_variables.h"
 
 #include <array>

@@ -1,8 +1,8 @@
 #include "compiler/board/Word_result_stores.h"
 
+#include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Moves.h"
-#include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/scan/Diagnostics.h"

@@ -10,9 +10,9 @@
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/scan/Source_markers.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Source_markers.h"
 #include "compiler/symbols/Symbol_table.h"
 
 namespace {

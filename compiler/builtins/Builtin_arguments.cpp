@@ -1,14 +1,13 @@
 #include "compiler/builtins/Builtin_arguments.h"
 
 #include "compiler/core/Library_routine_table.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Moves.h"
-#include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Complement_generators.h"
 #include "compiler/expr/Negate_generators.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/procedures/Macros.h"
 #include "compiler/procedures/Procedure_operands.h"
 #include "compiler/scan/Current_line.h"
@@ -18,6 +17,7 @@
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/System_variables.h"
+#include "compiler/symbols/Variable_counter.h"
 
 namespace {
 

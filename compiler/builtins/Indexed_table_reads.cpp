@@ -2,15 +2,14 @@
 
 #include "compiler/arrays/Array_element_dispatch.h"
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
-#include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Builtin_sources.h"
 #include "compiler/expr/Parser.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Macros.h"
 #include "compiler/procedures/Procedure_calls.h"
@@ -20,10 +19,11 @@
 #include "compiler/scan/Float_constants.h"
 #include "compiler/scan/Keyword_table.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/scan/Source_markers.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Procedure_records.h"
+#include "compiler/symbols/Source_markers.h"
+#include "compiler/symbols/Variable_counter.h"
 
 // The index goes into W0 (W0:W1 when ACCESS_UPPER_64K gives 24-bit code addresses), is
 // scaled to bytes and added to the table's address, which ends in W2 (its page in W3 and

@@ -2,23 +2,23 @@
 
 #include "compiler/arrays/Array_element_dispatch.h"
 #include "compiler/builtins/Builtin_arguments.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Bit_emitters.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
-#include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Builtin_sources.h"
 #include "compiler/expr/Conversion_move.h"
 #include "compiler/expr/Parser.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/scan/Source_markers.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Source_markers.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "compiler/symbols/Variable_counter.h"
 
 #include <algorithm>
 #include <optional>

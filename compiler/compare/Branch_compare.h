@@ -7,7 +7,7 @@
 // that forwards, the member it calls and whether the operands go across exchanged.
 
 #include "compiler/emit/Branches.h"
-#include "compiler/expr/Member_registry.h"
+#include "compiler/emit/Member_registry.h"
 
 #include <cstdint>
 #include <span>

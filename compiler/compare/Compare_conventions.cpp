@@ -2,8 +2,8 @@
 
 #include "compiler/arith/Operand_registers.h"
 #include "compiler/core/Declare_setting_values.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Constant_loads.h"
-#include "compiler/emit/Output_primitives.h"
 #include "compiler/scan/Integer_literals.h"
 #include "compiler/symbols/Operand_resolution.h"
 

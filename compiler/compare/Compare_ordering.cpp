@@ -2,12 +2,12 @@
 
 #include "compiler/compare/Compare_conventions.h"
 #include "compiler/compare/Compare_difference.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Bit_emitters.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/File_register_emitters.h"
 #include "compiler/emit/Moves.h"
-#include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Shorthands.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/symbols/Part_names.h"

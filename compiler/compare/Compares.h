@@ -6,7 +6,7 @@
 // names the body that writes its code and the decision it may take while compiling.
 
 #include "compiler/compare/Branch_compare.h"
-#include "compiler/expr/Member_registry.h"
+#include "compiler/emit/Member_registry.h"
 
 #include <cstdint>
 #include <span>

@@ -14,7 +14,7 @@
 // as a two's complement number.
 
 #include "compiler/compare/Branch_compare.h"
-#include "compiler/expr/Member_registry.h"
+#include "compiler/emit/Member_registry.h"
 
 #include <cstdint>
 #include <span>

@@ -8,7 +8,7 @@
 // label. The family is one table of rows; a row names its shape and what that shape calls.
 
 #include "compiler/compare/Branch_compare.h"
-#include "compiler/expr/Member_registry.h"
+#include "compiler/emit/Member_registry.h"
 
 #include <cstdint>
 #include <span>

@@ -8,7 +8,7 @@
 // (a code-memory string by its table offset, and its page in W7 or W5 when code memory above
 // 64K is in use). 32 members in all, one table of rows.
 
-#include "compiler/expr/Member_registry.h"
+#include "compiler/emit/Member_registry.h"
 
 #include <cstdint>
 #include <span>

@@ -23,6 +23,8 @@ TextList interrupt_vector_names;
 std::vector<Config_setting> config_settings;
 std::int32_t label_counter = 1;
 std::int32_t table_label_counter = 1;
+std::int32_t string_constant_counter = 1;
+std::uint32_t edata_count = 0;
 TextList array_data_lines;
 NameSpellings declared_names;
 

@@ -60,6 +60,13 @@ extern std::int32_t label_counter;
 // The number of the next jump-table and lookup label ("_lblj__<n>", "_lblbo__<n>",
 // "lkp__tbl<n>", "lkd__tbl<n>"), one counter for all; 1 at every pass start.
 extern std::int32_t table_label_counter;
+// The number of the next program-memory data label ("str__lb<n>", "arr__lb<n>"), which string
+// constants and array initialisers take; 1 at every pass start, so that every pass numbers the
+// labels alike.
+extern std::int32_t string_constant_counter;
+// The number of EEPROM data words the EDATA statements have collected so far in this pass;
+// an EDATA table's name stands for the count before its own words.
+extern std::uint32_t edata_count;
 // Error lines made before the reporting pass (labels defined twice); listed after the passes.
 extern TextList deferred_message_lines;
 // The program-memory data of initialised arrays, written by the library generator.

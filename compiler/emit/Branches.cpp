@@ -1,7 +1,7 @@
 #include "compiler/emit/Branches.h"
 
 #include "compiler/core/Compile_state.h"
-#include "compiler/emit/Output_primitives.h"
+#include "compiler/core/Output_primitives.h"
 
 #include <stdexcept>
 

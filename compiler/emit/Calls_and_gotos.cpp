@@ -2,9 +2,9 @@
 
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Declare_setting_values.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Bit_emitters.h"
 #include "compiler/emit/Branches.h"
-#include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Shorthands.h"
 #include "compiler/symbols/Operand_resolution.h"
 

@@ -1,10 +1,10 @@
 #include "compiler/emit/Constant_loads.h"
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Bit_emitters.h"
 #include "compiler/emit/File_register_emitters.h"
 #include "compiler/emit/Moves.h"
-#include "compiler/emit/Output_primitives.h"
 #include "compiler/scan/Float_constants.h"
 #include "compiler/scan/Port_names.h"
 #include "compiler/symbols/Operand_resolution.h"

@@ -1,11 +1,11 @@
 #include "compiler/emit/Macro_interface.h"
 
 #include "compiler/core/Library_routine_table.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Calls_and_gotos.h"
-#include "compiler/emit/Output_primitives.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/scan/Macro_names.h"
 #include "compiler/scan/Scanner.h"
+#include "compiler/symbols/Macro_names.h"
 
 #include <array>
 #include <stdexcept>

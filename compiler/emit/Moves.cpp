@@ -2,10 +2,10 @@
 
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Device_file.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Bit_emitters.h"
 #include "compiler/emit/Branches.h"
 #include "compiler/emit/File_register_emitters.h"
-#include "compiler/emit/Output_primitives.h"
 #include "compiler/scan/Port_names.h"
 #include "compiler/symbols/Operand_resolution.h"
 

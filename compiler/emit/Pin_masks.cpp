@@ -2,8 +2,8 @@
 
 #include "compiler/emit/Bit_emitters.h"
 #include "compiler/emit/Constant_loads.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/emit/Moves.h"
-#include "compiler/expr/Member_registry.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Port_names.h"
 #include "compiler/symbols/Operand_resolution.h"

@@ -1,8 +1,8 @@
 #include "compiler/emit/Register_loads.h"
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Moves.h"
-#include "compiler/emit/Output_primitives.h"
 #include "compiler/symbols/Operand_resolution.h"
 
 namespace {

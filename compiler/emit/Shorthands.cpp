@@ -2,12 +2,12 @@
 
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Declare_setting_values.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Bit_emitters.h"
 #include "compiler/emit/Branches.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/File_register_emitters.h"
 #include "compiler/emit/Moves.h"
-#include "compiler/emit/Output_primitives.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "platform/Letter_case.h"
 

@@ -1,12 +1,12 @@
 #include "compiler/emit/Widenings.h"
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Bit_emitters.h"
 #include "compiler/emit/Branches.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
-#include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Register_loads.h"
 #include "compiler/emit/Shorthands.h"
 #include "compiler/emit/Wide_moves.h"

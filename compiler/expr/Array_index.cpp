@@ -1,22 +1,22 @@
 #include "compiler/expr/Array_index.h"
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Moves.h"
-#include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Parser.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/procedures/Procedure_calls.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Float_constants.h"
 #include "compiler/scan/Integer_literals.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/scan/Scanner_state_guard.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Procedure_records.h"
+#include "compiler/symbols/Scanner_state_guard.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "compiler/symbols/Variable_counter.h"
 
 Array_index_record array_index_operand;
 std::int32_t index_part_count = 0;

@@ -1,7 +1,7 @@
 #include "compiler/expr/Binary_dispatch.h"
 
+#include "compiler/emit/Member_registry.h"
 #include "compiler/emit/Shorthands.h"
-#include "compiler/expr/Member_registry.h"
 #include "compiler/expr/Operation_record.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/symbols/Part_names.h"

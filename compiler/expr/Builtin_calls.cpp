@@ -1,23 +1,23 @@
 #include "compiler/expr/Builtin_calls.h"
 
 #include "compiler/core/Builtin_call_table.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Moves.h"
-#include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Operation_record.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/procedures/Procedure_calls.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/scan/Expression_scanner.h"
 #include "compiler/scan/Integer_literals.h"
-#include "compiler/scan/Macro_names.h"
 #include "compiler/scan/Scanner.h"
+#include "compiler/symbols/Expression_scanner.h"
 #include "compiler/symbols/Label_management.h"
+#include "compiler/symbols/Macro_names.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/System_variables.h"
+#include "compiler/symbols/Variable_counter.h"
 
 #include <unordered_map>
 

@@ -10,17 +10,17 @@
 #include "compiler/expr/Builtin_sources.h"
 #include "compiler/expr/Conversion_move.h"
 #include "compiler/expr/Parser.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/procedures/Procedure_operands.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/scan/Expression_scanner.h"
 #include "compiler/scan/Integer_literals.h"
 #include "compiler/scan/Keyword_table.h"
-#include "compiler/scan/Macro_names.h"
 #include "compiler/scan/Scanner.h"
+#include "compiler/symbols/Expression_scanner.h"
+#include "compiler/symbols/Macro_names.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Procedure_records.h"
+#include "compiler/symbols/Variable_counter.h"
 
 #include <optional>
 

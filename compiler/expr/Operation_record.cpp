@@ -1,7 +1,7 @@
 #include "compiler/expr/Operation_record.h"
 
 #include "compiler/core/Declare_setting_values.h"
-#include "compiler/emit/Output_primitives.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Binary_dispatch.h"
 #include "compiler/expr/Parser.h"
@@ -12,7 +12,6 @@
 #include <vector>
 
 Operation_record operation_record;
-std::int32_t operation_counter = 1;
 std::int32_t expression_stack_top = 7;
 
 bool is_operator_code(int code) {

@@ -2,9 +2,11 @@
 // The record of one binary operation that the expression compiler fills and the dispatcher
 // reads, the operator codes it carries, and the hand-off of each operation: its destination by
 // the expression's evaluation strategy, its comment line, and the call of the dispatcher. The
-// pre-scan shares its operation counter as its operand count.
+// operation counter is the pre-scan's (symbols/Variable_counter), which counts the operands
+// with it.
 
 #include "compiler/expr/Operand_kind.h"
+#include "compiler/symbols/Variable_counter.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -75,9 +77,6 @@ struct Operation_record {
 };
 
 extern Operation_record operation_record;
-
-// 1-based number of the next operation of the expression.
-extern std::int32_t operation_counter;
 
 // The next free entry of the expression stack: 7 at the start of every pass and of every
 // statement, so that nested expressions stack their entries above the outer ones.

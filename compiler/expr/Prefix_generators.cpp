@@ -1,8 +1,8 @@
 #include "compiler/expr/Prefix_generators.h"
 
+#include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Bit_emitters.h"
 #include "compiler/emit/Branches.h"
-#include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Shorthands.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"

@@ -4,18 +4,18 @@
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Moves.h"
 #include "compiler/expr/Operand_loader.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/io/Command_operands.h"
 #include "compiler/io/Software_serial_pins.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/scan/Macro_names.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/scan/Source_markers.h"
 #include "compiler/symbols/Label_management.h"
+#include "compiler/symbols/Macro_names.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Source_markers.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
+#include "compiler/symbols/Variable_counter.h"
 
 #include <string>
 

@@ -3,14 +3,14 @@
 #include "compiler/arrays/Array_element_dispatch.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/expr/Conversion_move.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Float_constants.h"
 #include "compiler/scan/Integer_literals.h"
-#include "compiler/scan/Macro_names.h"
 #include "compiler/scan/Scanner.h"
+#include "compiler/symbols/Macro_names.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Variable_counter.h"
 
 #include <cstdint>
 #include <optional>

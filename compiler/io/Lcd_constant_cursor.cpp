@@ -3,12 +3,12 @@
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Constant_loads.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/scan/Interpreter.h"
 #include "compiler/scan/Scanner.h"
+#include "compiler/symbols/Interpreter.h"
 #include "compiler/symbols/System_variables.h"
+#include "compiler/symbols/Variable_counter.h"
 
 #include <array>
 #include <cstdint>

@@ -7,7 +7,6 @@
 #include "compiler/emit/Pin_masks.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/io/Command_operands.h"
 #include "compiler/procedures/Macros.h"
 #include "compiler/scan/Current_line.h"
@@ -16,6 +15,7 @@
 #include "compiler/scan/Scanner.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "compiler/symbols/Variable_counter.h"
 
 #include <string>
 

@@ -1,14 +1,13 @@
 #include "compiler/io/Serial_input.h"
 
 #include "compiler/core/Library_routine_table.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
-#include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Parser.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/io/Command_operands.h"
 #include "compiler/io/Input_items.h"
 #include "compiler/procedures/Declare_settings.h"
@@ -17,11 +16,12 @@
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Keyword_table.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/scan/Source_markers.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Source_markers.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
+#include "compiler/symbols/Variable_counter.h"
 
 #include <array>
 #include <cstdint>

@@ -2,18 +2,18 @@
 
 #include "compiler/emit/Bit_emitters.h"
 #include "compiler/emit/Constant_loads.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Uart_baud_settings.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
-#include "compiler/scan/Macro_names.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/scan/Source_markers.h"
+#include "compiler/symbols/Macro_names.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Source_markers.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
+#include "compiler/symbols/Variable_counter.h"
 
 #include <algorithm>
 #include <array>

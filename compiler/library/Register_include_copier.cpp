@@ -1,7 +1,7 @@
 #include "compiler/library/Register_include_copier.h"
 
 #include "compiler/core/Compile_state.h"
-#include "compiler/emit/Output_primitives.h"
+#include "compiler/core/Output_primitives.h"
 #include "platform/Paths.h"
 #include "platform/Text_trim.h"
 

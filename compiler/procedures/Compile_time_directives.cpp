@@ -1,9 +1,9 @@
 #include "compiler/procedures/Compile_time_directives.h"
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/core/Progress_window.h"
 #include "compiler/emit/Calls_and_gotos.h"
-#include "compiler/emit/Output_primitives.h"
 #include "compiler/procedures/Macros.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"

@@ -10,8 +10,8 @@
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
-#include "compiler/scan/Interpreter.h"
 #include "compiler/scan/Port_names.h"
+#include "compiler/symbols/Interpreter.h"
 #include "compiler/symbols/System_variables.h"
 
 #include <string>

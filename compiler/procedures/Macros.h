@@ -1,9 +1,9 @@
 #pragma once
 // The macro definitions and the MACRO_PARAMS directive. The table of macro names and the state
 // of the macro machinery that the rest of the compiler consults lie beside the scanner that
-// fills the table (scan/Macro_names).
+// fills the table (symbols/Macro_names).
 
-#include "compiler/scan/Macro_names.h"
+#include "compiler/symbols/Macro_names.h"
 
 #include <cstdint>
 #include <string>

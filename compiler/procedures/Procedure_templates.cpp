@@ -2,17 +2,17 @@
 
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Progress_window.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/procedures/Procedure_call_markers.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
-#include "compiler/scan/Interpreter.h"
 #include "compiler/scan/Keyword_table.h"
 #include "compiler/scan/Scanner.h"
+#include "compiler/symbols/Interpreter.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "compiler/symbols/Variable_counter.h"
 #include "platform/Char_class.h"
 
 #include <optional>

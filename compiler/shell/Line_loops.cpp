@@ -6,9 +6,9 @@
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/scan/Source_markers.h"
-#include "compiler/scan/Statement_start.h"
 #include "compiler/shell/Statement_dispatch.h"
+#include "compiler/symbols/Source_markers.h"
+#include "compiler/symbols/Statement_start.h"
 
 #include <array>
 #include <string_view>

@@ -8,7 +8,6 @@
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Macro_interface.h"
 #include "compiler/expr/Operation_record.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/io/Uart_baud_change.h"
 #include "compiler/procedures/Compile_time_directives.h"
 #include "compiler/procedures/Data_tables.h"
@@ -20,9 +19,10 @@
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/scan/Source_markers.h"
 #include "compiler/symbols/Procedure_records.h"
+#include "compiler/symbols/Source_markers.h"
 #include "compiler/symbols/System_variables.h"
+#include "compiler/symbols/Variable_counter.h"
 #include "compiler/symbols/Variable_management.h"
 
 void reset_pass_state() {

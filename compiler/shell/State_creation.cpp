@@ -19,6 +19,7 @@
 #include "compiler/arith/Signed_integer_subtraction.h"
 #include "compiler/arrays/Array_functions.h"
 #include "compiler/arrays/Arrays_float.h"
+#include "compiler/assign/Assignment.h"
 #include "compiler/assign/String_function_calls.h"
 #include "compiler/assign/String_functions.h"
 #include "compiler/backend/Coff_maker_run.h"
@@ -38,6 +39,7 @@
 #include "compiler/compare/Signed_compares.h"
 #include "compiler/compare/Signed_double_compares.h"
 #include "compiler/compare/String_compares.h"
+#include "compiler/core/Assignment_call.h"
 #include "compiler/core/Builtin_call_table.h"
 #include "compiler/core/Command_line.h"
 #include "compiler/core/Compile_state.h"
@@ -45,11 +47,10 @@
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/core/Progress_window.h"
 #include "compiler/emit/Macro_interface.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/expr/Array_index.h"
-#include "compiler/expr/Member_registry.h"
 #include "compiler/expr/Operation_record.h"
 #include "compiler/expr/Parser.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/io/Uart_baud_change.h"
 #include "compiler/library/Device_equates_writer.h"
 #include "compiler/library/Device_file_reader.h"
@@ -65,24 +66,25 @@
 #include "compiler/procedures/Program_structure.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/scan/Expression_scanner.h"
 #include "compiler/scan/Float_constants.h"
 #include "compiler/scan/Keyword_table.h"
 #include "compiler/scan/Line_scanner.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/scan/Source_markers.h"
-#include "compiler/scan/Statement_start.h"
 #include "compiler/shell/Builtin_function_list.h"
 #include "compiler/shell/Compile_driver.h"
 #include "compiler/shell/Line_loops.h"
 #include "compiler/symbols/Array_declarations.h"
 #include "compiler/symbols/Device_equate_names.h"
+#include "compiler/symbols/Expression_scanner.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Part_names.h"
 #include "compiler/symbols/Procedure_records.h"
+#include "compiler/symbols/Source_markers.h"
+#include "compiler/symbols/Statement_start.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
 #include "compiler/symbols/Variable_arranger.h"
+#include "compiler/symbols/Variable_counter.h"
 #include "compiler/symbols/Variable_management.h"
 
 #include <fenv.h>
@@ -209,6 +211,7 @@ void create_compile_state() {
     reset_every_unit();
     set_line_loops(compile_lines, compile_line);
     register_builtins();
+    set_assignment_calls({compile_assignment});
     register_generator_members();
 }
 

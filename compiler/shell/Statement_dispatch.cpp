@@ -33,9 +33,9 @@
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Device_file.h"
 #include "compiler/core/Library_routine_table.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Branches.h"
 #include "compiler/emit/Calls_and_gotos.h"
-#include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Shorthands.h"
 #include "compiler/expr/Operation_record.h"
 #include "compiler/io/Bit_commands.h"
@@ -63,11 +63,11 @@
 #include "compiler/scan/Keyword_codes.h"
 #include "compiler/scan/Keyword_table.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/scan/Source_markers.h"
 #include "compiler/shell/Inline_assembler.h"
 #include "compiler/symbols/Dim_statement.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Procedure_records.h"
+#include "compiler/symbols/Source_markers.h"
 #include "compiler/symbols/System_variables.h"
 
 #include <initializer_list>

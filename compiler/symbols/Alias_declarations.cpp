@@ -1,6 +1,6 @@
 #include "compiler/symbols/Alias_declarations.h"
 
-#include "compiler/assign/Assignment.h"
+#include "compiler/core/Assignment_call.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
@@ -45,7 +45,7 @@ void alias_initial_value(const std::string& name, std::uint8_t no_init) {
     if (no_init == 1) return;
     if (skip_blanks() == '=') {
         statement_word = name;
-        compile_assignment();
+        compile_initial_assignment();
     } else {
         check_statement_end();
     }

@@ -1,25 +1,24 @@
 #include "compiler/symbols/Array_declarations.h"
 
-#include "compiler/assign/Assignment.h"
-#include "compiler/assign/String_functions.h"
+#include "compiler/core/Assignment_call.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Device_file.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Constant_loads.h"
-#include "compiler/emit/Output_primitives.h"
-#include "compiler/expr/Variable_counter.h"
-#include "compiler/procedures/Data_tables.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
-#include "compiler/scan/Interpreter.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/scan/Source_markers.h"
+#include "compiler/symbols/Data_items.h"
+#include "compiler/symbols/Interpreter.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Source_markers.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
 #include "compiler/symbols/Variable_arranger.h"
+#include "compiler/symbols/Variable_counter.h"
 #include "compiler/symbols/Variable_management.h"
 #include "platform/Text_list.h"
 
@@ -524,7 +523,7 @@ bool declare_string_variable(std::uint8_t local, const std::string& name,
     if (skip_blanks() == '=') {
         // Exactly the statement "<name> = <value>" at this point of the program.
         statement_word = name;
-        compile_assignment();
+        compile_initial_assignment();
     } else {
         check_statement_end();
     }

@@ -1,8 +1,8 @@
 #include "compiler/symbols/Builtin_symbols.h"
 
 #include "compiler/core/Compile_state.h"
-#include "compiler/scan/Scanner_state_guard.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "compiler/symbols/Scanner_state_guard.h"
 #include "platform/Letter_case.h"
 
 const std::array<std::string_view, 69> builtin_function_names = {

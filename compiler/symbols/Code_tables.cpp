@@ -1,11 +1,11 @@
 #include "compiler/symbols/Code_tables.h"
 
 #include "compiler/core/Compile_state.h"
-#include "compiler/procedures/Data_tables.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
 #include "compiler/scan/Scanner.h"
+#include "compiler/symbols/Data_items.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/System_variables.h"

@@ -2,10 +2,10 @@
 
 #include "compiler/core/Compile_state.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/scan/Scanner_state_guard.h"
 #include "compiler/symbols/Interrupt_contexts.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Procedure_records.h"
+#include "compiler/symbols/Scanner_state_guard.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/Variable_arranger.h"
 

@@ -1,18 +1,18 @@
 #include "compiler/symbols/Variable_management.h"
 
-#include "compiler/assign/Assignment.h"
+#include "compiler/core/Assignment_call.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Device_file.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
-#include "compiler/scan/Interpreter.h"
 #include "compiler/scan/Scanner.h"
+#include "compiler/symbols/Interpreter.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
 #include "compiler/symbols/Variable_arranger.h"
+#include "compiler/symbols/Variable_counter.h"
 
 #include <string_view>
 
@@ -334,7 +334,7 @@ void compile_declaration_initial_value(const std::string& name, std::uint8_t no_
     if (no_init == 1 || current_pass == 1) return;
     if (skip_blanks() == '=') {
         statement_word = name;
-        compile_assignment();
+        compile_initial_assignment();
     } else {
         check_statement_end();
     }

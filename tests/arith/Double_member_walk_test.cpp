@@ -5,8 +5,8 @@
 // registered, and no chain of mirrors comes back to where it began.
 
 #include "compiler/arith/Double_member_frame.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/expr/Binary_dispatch.h"
-#include "compiler/expr/Member_registry.h"
 #include "compiler/shell/State_creation.h"
 
 #include <gtest/gtest.h>

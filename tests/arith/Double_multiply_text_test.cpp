@@ -7,7 +7,7 @@
 #include "compiler/arith/Double_member_frame.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Library_routine_table.h"
-#include "compiler/expr/Member_registry.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/shell/State_creation.h"
 #include "support/Double_member_texts.h"
 #include "support/Emission_fixture.h"

@@ -8,8 +8,8 @@
 #include "compiler/arith/Float_member_frame.h"
 #include "compiler/arith/Float_modulus.h"
 #include "compiler/arith/Float_multiply.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/expr/Binary_dispatch.h"
-#include "compiler/expr/Member_registry.h"
 #include "compiler/shell/State_creation.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 // other positions than 0; operand and destination one variable. And the tables themselves.
 
 #include "compiler/arith/Integer_addition.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/expr/Binary_dispatch.h"
-#include "compiler/expr/Member_registry.h"
 #include "compiler/shell/State_creation.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "support/Member_matrix.h"

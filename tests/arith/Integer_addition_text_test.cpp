@@ -3,7 +3,7 @@
 // no far access after a skip, bit destinations receiving bit 0 of the sum).
 
 #include "compiler/core/Compile_state.h"
-#include "compiler/expr/Member_registry.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/shell/State_creation.h"
 #include "support/Emission_fixture.h"
 #include "support/Symbol_fixture.h"

@@ -4,9 +4,9 @@
 
 #include "compiler/arith/Integer_bitwise.h"
 #include "compiler/arith/Integer_member_set.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/emit/Pin_masks.h"
 #include "compiler/expr/Binary_dispatch.h"
-#include "compiler/expr/Member_registry.h"
 #include "compiler/shell/State_creation.h"
 #include "support/Member_matrix.h"
 #include "support/Run_generated.h"

@@ -4,8 +4,8 @@
 // wider operand's upper part or take a byte without its sign.
 
 #include "compiler/arith/Integer_bitwise.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/emit/Pin_masks.h"
-#include "compiler/expr/Member_registry.h"
 #include "support/Emission_fixture.h"
 #include "support/Symbol_fixture.h"
 

@@ -2,8 +2,8 @@
 // the simulator, against the unsigned quotient; and the members called directly, with their
 // operands in W registers, far or through a pointer, and into the working registers.
 
+#include "compiler/emit/Member_registry.h"
 #include "compiler/emit/Register_loads.h"
-#include "compiler/expr/Member_registry.h"
 #include "compiler/library/Integer_routines.h"
 #include "support/Value_grid.h"
 

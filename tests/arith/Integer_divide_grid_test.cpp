@@ -2,8 +2,8 @@
 // the operands' edge values for every signature, and the members called directly with
 // operands in W registers, far and through a pointer.
 
-#include "compiler/emit/Output_primitives.h"
-#include "compiler/expr/Member_registry.h"
+#include "compiler/core/Output_primitives.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/library/Integer_routines.h"
 #include "support/Value_grid.h"
 

@@ -4,7 +4,7 @@
 #include "compiler/arith/Integer_divide.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Library_routine_table.h"
-#include "compiler/expr/Member_registry.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/scan/Diagnostics.h"
 #include "support/Compile_and_run.h"
 #include "support/Compile_fixture.h"

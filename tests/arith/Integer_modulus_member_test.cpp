@@ -4,8 +4,8 @@
 
 #include "compiler/arith/Integer_member_set.h"
 #include "compiler/arith/Integer_modulus.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/expr/Binary_dispatch.h"
-#include "compiler/expr/Member_registry.h"
 #include "compiler/library/Integer_routines.h"
 #include "compiler/shell/State_creation.h"
 #include "support/Member_matrix.h"

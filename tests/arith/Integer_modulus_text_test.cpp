@@ -4,7 +4,7 @@
 
 #include "compiler/arith/Integer_modulus.h"
 #include "compiler/core/Compile_state.h"
-#include "compiler/expr/Member_registry.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/library/Integer_routines.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/shell/State_creation.h"

@@ -5,7 +5,7 @@
 
 #include "compiler/arith/Integer_mulhigh.h"
 #include "compiler/core/Compile_state.h"
-#include "compiler/expr/Member_registry.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/shell/State_creation.h"
 #include "support/Compile_fixture.h"

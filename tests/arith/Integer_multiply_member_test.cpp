@@ -5,8 +5,8 @@
 
 #include "compiler/arith/Integer_member_set.h"
 #include "compiler/arith/Integer_multiply.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/expr/Binary_dispatch.h"
-#include "compiler/expr/Member_registry.h"
 #include "compiler/shell/State_creation.h"
 #include "support/Member_matrix.h"
 #include "support/Value_grid.h"

@@ -2,7 +2,7 @@
 // loader, 1 and 2 in place, the shifts up to 1024 and the multiply from 2048, the literal up
 // to 31, the signed byte moves for 256, the 32-bit product sequence; and the folds.
 
-#include "compiler/expr/Member_registry.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/shell/State_creation.h"
 #include "support/Emission_fixture.h"
 

@@ -2,7 +2,7 @@
 // place, the register forms, the moves that stand for shifts by 8, 16 and 24, the zero past
 // the width, the folds, the counted loop; and the refusals in a program.
 
-#include "compiler/expr/Member_registry.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/shell/State_creation.h"
 #include "support/Compile_fixture.h"
 #include "support/Emission_fixture.h"

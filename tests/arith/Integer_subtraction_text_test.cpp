@@ -2,7 +2,7 @@
 // chosen for the edge cases, and the lines mended so that the assembler takes them.
 
 #include "compiler/core/Compile_state.h"
-#include "compiler/expr/Member_registry.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/shell/State_creation.h"
 #include "support/Emission_fixture.h"
 #include "support/Symbol_fixture.h"

@@ -4,7 +4,7 @@
 // unsigned 32-bit patterns.
 
 #include "compiler/core/Compile_state.h"
-#include "compiler/expr/Member_registry.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/shell/State_creation.h"
 #include "support/Emission_fixture.h"
 #include "support/Symbol_fixture.h"

@@ -5,7 +5,7 @@
 #include "compiler/arith/Signed_integer_divide.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Library_routine_table.h"
-#include "compiler/expr/Member_registry.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/library/Integer_routines.h"
 #include "compiler/scan/Diagnostics.h"
 #include "support/Emission_fixture.h"

@@ -4,7 +4,7 @@
 #include "compiler/backend/Name_case_restorer.h"
 #include "compiler/core/Command_line.h"
 #include "compiler/core/Compile_state.h"
-#include "compiler/emit/Output_primitives.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/shell/Compile_driver.h"
 #include "compiler/shell/State_creation.h"

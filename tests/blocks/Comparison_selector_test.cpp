@@ -1,7 +1,7 @@
 #include "compiler/blocks/Comparison_selector.h"
 
 #include "compiler/core/Compile_state.h"
-#include "compiler/expr/Member_registry.h"
+#include "compiler/emit/Member_registry.h"
 #include "support/Marked_program.h"
 
 #include <gtest/gtest.h>

@@ -7,12 +7,12 @@
 #include "compiler/blocks/Condition_state.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/expr/Parser.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/procedures/Macros.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/System_variables.h"
+#include "compiler/symbols/Variable_counter.h"
 #include "support/Expression_fixture.h"
 
 #include <gtest/gtest.h>

@@ -8,8 +8,8 @@
 #include "compiler/blocks/Condition_scanner.h"
 #include "compiler/blocks/Condition_state.h"
 #include "compiler/core/Compile_state.h"
-#include "compiler/emit/Output_primitives.h"
-#include "compiler/expr/Member_registry.h"
+#include "compiler/core/Output_primitives.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/scan/Current_line.h"
 #include "support/Expression_fixture.h"
 

@@ -4,7 +4,7 @@
 // SELECT on a double. A NaN takes the false path of every ordered relation and of =, the true
 // path of <>.
 
-#include "compiler/expr/Member_registry.h"
+#include "compiler/emit/Member_registry.h"
 #include "support/Block_statement_fixture.h"
 #include "support/Condition_templates.h"
 #include "support/Value_grid.h"

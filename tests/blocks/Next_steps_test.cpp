@@ -5,8 +5,8 @@
 #include "compiler/blocks/Next_steps.h"
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/emit/Wide_moves.h"
-#include "compiler/expr/Member_registry.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/shell/State_creation.h"
 #include "support/Emission_fixture.h"

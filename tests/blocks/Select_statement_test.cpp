@@ -5,7 +5,7 @@
 #include "support/Block_statement_fixture.h"
 
 #include "compiler/core/Compile_state.h"
-#include "compiler/expr/Member_registry.h"
+#include "compiler/emit/Member_registry.h"
 
 #include <gtest/gtest.h>
 

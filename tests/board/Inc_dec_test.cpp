@@ -1,7 +1,7 @@
 // INC and DEC as the compiler writes them: the generator each operand kind calls, with its
 // operands, the element road, the spellings, and the messages.
 
-#include "compiler/expr/Member_registry.h"
+#include "compiler/emit/Member_registry.h"
 
 #include "support/Block_statement_fixture.h"
 

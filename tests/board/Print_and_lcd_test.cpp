@@ -8,7 +8,7 @@
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/scan/Source_markers.h"
+#include "compiler/symbols/Source_markers.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "support/Block_statement_fixture.h"
 #include "support/Marked_program.h"

@@ -5,7 +5,7 @@
 #include "compiler/compare/Branch_compare.h"
 
 #include "compiler/blocks/Comparison_keys.h"
-#include "compiler/expr/Member_registry.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/shell/State_creation.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 
 #include "compiler/compare/Branch_compare.h"
 #include "compiler/compare/Branch_compare_sections.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/emit/Moves.h"
-#include "compiler/expr/Member_registry.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "support/Value_grid.h"
 

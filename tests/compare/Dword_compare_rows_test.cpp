@@ -3,7 +3,7 @@
 
 #include "compiler/compare/Branch_compare.h"
 #include "compiler/compare/Branch_compare_sections.h"
-#include "compiler/expr/Member_registry.h"
+#include "compiler/emit/Member_registry.h"
 #include "support/Emission_fixture.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // constant forms at their thresholds, the relations settled while compiling, the loads
 // reordered where an operand stands in the scratch registers, and the comment lines.
 
-#include "compiler/expr/Member_registry.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "support/Emission_fixture.h"
 

@@ -4,7 +4,7 @@
 // keep an operand held in a scratch register, the comment lines and the bit-jump markers.
 
 #include "compiler/compare/Compare_conventions.h"
-#include "compiler/expr/Member_registry.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/shell/State_creation.h"
 #include "support/Emission_fixture.h"

@@ -7,7 +7,7 @@
 #include "compiler/compare/Signed_compares.h"
 
 #include "compiler/blocks/Comparison_keys.h"
-#include "compiler/expr/Member_registry.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/shell/State_creation.h"
 
 #include <gtest/gtest.h>

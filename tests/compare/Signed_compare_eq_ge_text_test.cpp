@@ -6,8 +6,8 @@
 
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Library_routine_table.h"
-#include "compiler/emit/Output_primitives.h"
-#include "compiler/expr/Member_registry.h"
+#include "compiler/core/Output_primitives.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/shell/State_creation.h"

@@ -2,8 +2,8 @@
 
 #include "compiler/backend/Bit_test_expansion.h"
 #include "compiler/core/Compile_state.h"
-#include "compiler/emit/Output_primitives.h"
-#include "compiler/expr/Member_registry.h"
+#include "compiler/core/Output_primitives.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/shell/State_creation.h"
 #include "support/Run_generated.h"

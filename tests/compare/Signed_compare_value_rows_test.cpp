@@ -8,7 +8,7 @@
 #include "compiler/compare/Signed_compare_values.h"
 #include "compiler/compare/Signed_compares.h"
 #include "compiler/core/Library_routine_table.h"
-#include "compiler/expr/Member_registry.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/shell/State_creation.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Library_routine_table.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Macro_interface.h"
-#include "compiler/emit/Output_primitives.h"
 #include "compiler/procedures/Macros.h"
 #include "compiler/scan/Current_line.h"
 #include "support/Emission_fixture.h"

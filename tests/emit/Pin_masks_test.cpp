@@ -1,6 +1,6 @@
 #include "compiler/core/Compile_state.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/emit/Pin_masks.h"
-#include "compiler/expr/Member_registry.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "support/Emission_fixture.h"
 #include "support/Symbol_fixture.h"

@@ -1,7 +1,7 @@
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Device_file.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Branches.h"
-#include "compiler/emit/Output_primitives.h"
 #include "support/Emission_fixture.h"
 
 #include <gtest/gtest.h>

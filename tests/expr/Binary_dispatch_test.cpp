@@ -1,7 +1,7 @@
 #include "compiler/core/Compile_state.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/emit/Shorthands.h"
 #include "compiler/expr/Binary_dispatch.h"
-#include "compiler/expr/Member_registry.h"
 #include "compiler/scan/Diagnostics.h"
 #include "support/Emission_fixture.h"
 

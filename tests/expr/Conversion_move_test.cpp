@@ -3,14 +3,14 @@
 // the array loaders; refused kinds report and write nothing; and a few cells run.
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Code_memory_reads.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/emit/Moves.h"
-#include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Complement_generators.h"
 #include "compiler/expr/Conversion_move.h"
-#include "compiler/expr/Member_registry.h"
 #include "compiler/expr/Negate_generators.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"

@@ -1,10 +1,10 @@
 #include "compiler/core/Compile_state.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "compiler/symbols/Variable_counter.h"
 #include "support/Marked_program.h"
 #include "support/Symbol_fixture.h"
 

@@ -4,16 +4,16 @@
 // messages come in pass 3 with their results; and loaded values run on the simulator.
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Constant_loads.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/emit/Moves.h"
-#include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Shorthands.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Complement_generators.h"
-#include "compiler/expr/Member_registry.h"
 #include "compiler/expr/Negate_generators.h"
 #include "compiler/expr/Operand_loader.h"
 #include "compiler/procedures/Macros.h"

@@ -1,10 +1,10 @@
 #include "compiler/core/Compile_state.h"
-#include "compiler/expr/Member_registry.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/expr/Operation_record.h"
 #include "compiler/expr/Parser.h"
-#include "compiler/expr/Variable_counter.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/symbols/Variable_counter.h"
 #include "support/Emission_fixture.h"
 
 #include <gtest/gtest.h>

@@ -7,9 +7,9 @@
 
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Library_routine_table.h"
-#include "compiler/emit/Output_primitives.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/procedures/Declare_settings.h"
-#include "compiler/scan/Macro_names.h"
+#include "compiler/symbols/Macro_names.h"
 #include "support/Expression_fixture.h"
 #include "support/Marked_program.h"
 #include "support/Procedure_records.h"

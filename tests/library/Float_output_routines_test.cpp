@@ -11,7 +11,7 @@
 
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Library_routine_table.h"
-#include "compiler/emit/Output_primitives.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/shell/State_creation.h"
 

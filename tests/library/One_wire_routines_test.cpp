@@ -8,7 +8,7 @@
 
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Library_routine_table.h"
-#include "compiler/emit/Output_primitives.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/library/Byte_dispatch_routines.h"
 #include "compiler/library/Delay_routines.h"
 #include "compiler/library/Library_generator.h"

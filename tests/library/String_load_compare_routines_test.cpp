@@ -6,7 +6,7 @@
 #include "compiler/library/String_copy_routines.h"
 
 #include "compiler/core/Compile_state.h"
-#include "compiler/emit/Output_primitives.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/shell/State_creation.h"
 #include "tools/sim/Sim_device.h"

@@ -1,7 +1,7 @@
 #include "String_routine_runner.h"
 
 #include "compiler/core/Compile_state.h"
-#include "compiler/emit/Output_primitives.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "platform/Letter_case.h"
 #include "tools/sim/Sim_device.h"

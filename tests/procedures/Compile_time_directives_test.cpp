@@ -12,7 +12,7 @@
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/scan/Statement_start.h"
+#include "compiler/symbols/Statement_start.h"
 #include "support/Compile_and_run.h"
 #include "support/Marked_program.h"
 

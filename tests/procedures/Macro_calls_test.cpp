@@ -3,7 +3,7 @@
 // runs of an assembler macro that hands its description and its parameter back.
 
 #include "compiler/core/Compile_state.h"
-#include "compiler/emit/Output_primitives.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/procedures/Macro_calls.h"
 #include "compiler/procedures/Macros.h"
 #include "compiler/scan/Diagnostics.h"

@@ -3,8 +3,8 @@
 // conversions (the procedures there are routines of the test that look at their parameters).
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Calls_and_gotos.h"
-#include "compiler/emit/Output_primitives.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Macros.h"
 #include "compiler/procedures/Procedure_calls.h"

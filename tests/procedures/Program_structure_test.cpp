@@ -2,8 +2,8 @@
 #include "compiler/procedures/Program_structure.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/scan/Source_markers.h"
-#include "compiler/scan/Statement_start.h"
+#include "compiler/symbols/Source_markers.h"
+#include "compiler/symbols/Statement_start.h"
 #include "support/Marked_program.h"
 
 #include "support/Temp_folder.h"

@@ -1,7 +1,7 @@
 #include "compiler/core/Compile_state.h"
 #include "compiler/scan/Current_line.h"
-#include "compiler/scan/Expression_scanner.h"
 #include "compiler/scan/Scanner.h"
+#include "compiler/symbols/Expression_scanner.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "support/Marked_program.h"
 

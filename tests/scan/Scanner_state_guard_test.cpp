@@ -1,4 +1,4 @@
-#include "compiler/scan/Scanner_state_guard.h"
+#include "compiler/symbols/Scanner_state_guard.h"
 
 #include "compiler/core/Compile_state.h"
 #include "compiler/scan/Current_line.h"

@@ -4,11 +4,11 @@
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
-#include "compiler/scan/Source_markers.h"
-#include "compiler/scan/Statement_start.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Procedure_records.h"
+#include "compiler/symbols/Source_markers.h"
+#include "compiler/symbols/Statement_start.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "support/Marked_program.h"
 

@@ -2,7 +2,7 @@
 // loop words, compiled through the whole driver.
 
 #include "compiler/core/Compile_state.h"
-#include "compiler/expr/Member_registry.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/procedures/Interrupt_routines.h"
 #include "compiler/shell/Compile_driver.h"
 #include "compiler/shell/State_creation.h"
@@ -254,9 +254,9 @@ TEST_F(InlineAssembler, WholeProgramOfDeclarationsLabelsAndInstructions) {
 
 } // namespace
 
-#include "compiler/scan/Source_markers.h"
 #include "compiler/shell/Line_loops.h"
 #include "compiler/symbols/Procedure_records.h"
+#include "compiler/symbols/Source_markers.h"
 #include "support/Marked_program.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "compiler/compare/Branch_compare.h"
 #include "compiler/core/Compile_state.h"
-#include "compiler/emit/Output_primitives.h"
-#include "compiler/expr/Member_registry.h"
+#include "compiler/core/Output_primitives.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/library/Library_generator.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/shell/State_creation.h"

@@ -2,8 +2,8 @@
 
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Device_file.h"
-#include "compiler/emit/Output_primitives.h"
-#include "compiler/expr/Member_registry.h"
+#include "compiler/core/Output_primitives.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "support/Marked_program.h"

@@ -3,11 +3,11 @@
 
 #include "support/Member_matrix.h"
 
+#include "compiler/core/Output_primitives.h"
+#include "compiler/emit/Member_registry.h"
 #include "compiler/emit/Moves.h"
-#include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/expr/Binary_dispatch.h"
-#include "compiler/expr/Member_registry.h"
 #include "compiler/shell/State_creation.h"
 #include "compiler/symbols/Operand_resolution.h"
 

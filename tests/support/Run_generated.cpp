@@ -2,7 +2,7 @@
 
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Device_file.h"
-#include "compiler/emit/Output_primitives.h"
+#include "compiler/core/Output_primitives.h"
 #include "support/Marked_program.h"
 #include "support/Symbol_fixture.h"
 #include "tools/sim/Sim_device.h"

@@ -1,6 +1,6 @@
 #include "support/Value_grid.h"
 
-#include "compiler/emit/Output_primitives.h"
+#include "compiler/core/Output_primitives.h"
 #include "support/Compile_and_run.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "compiler/emit/Output_primitives.h"
+#include "compiler/core/Output_primitives.h"
 
 #include "compiler/core/Compile_state.h"
 #include "platform/Char_class.h"

@@ -1,4 +1,4 @@
-#include "compiler/scan/Macro_names.h"
+#include "compiler/symbols/Macro_names.h"
 
 #include "compiler/core/Compile_state.h"
 #include "compiler/scan/Diagnostics.h"

@@ -1,10 +1,10 @@
-#include "compiler/scan/Source_markers.h"
+#include "compiler/symbols/Source_markers.h"
 
 #include "compiler/core/Compile_state.h"
-#include "compiler/emit/Output_primitives.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/scan/Current_line.h"
-#include "compiler/scan/Macro_names.h"
-#include "compiler/scan/Statement_start.h"
+#include "compiler/symbols/Macro_names.h"
+#include "compiler/symbols/Statement_start.h"
 #include "platform/Text_trim.h"
 
 std::uint8_t marker_pending = 0;

@@ -1,14 +1,13 @@
-#include "compiler/scan/Statement_start.h"
+#include "compiler/symbols/Statement_start.h"
 
 #include "compiler/core/Compile_state.h"
-#include "compiler/emit/Output_primitives.h"
-#include "compiler/procedures/Data_tables.h"
+#include "compiler/core/Output_primitives.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Keyword_table.h"
-#include "compiler/scan/Macro_names.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/symbols/Label_management.h"
+#include "compiler/symbols/Macro_names.h"
 #include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Symbol_table.h"
 

@@ -16,6 +16,9 @@ extern std::uint8_t constant_int_expression;
 extern std::uint8_t constant_float_expression;
 extern std::int32_t prescan_end_pos;   // the character that ended the expression
 extern std::int32_t prescan_after_pos; // just after it
+// 1-based number of the next operation of the expression; the expression compiler steps it
+// as it hands on each operation, the pre-scan as it counts the operands.
+extern std::int32_t operation_counter;
 
 // The number of operands (1 + the binary operators) of the expression at scan_pos.
 std::int32_t prescan_expression();

@@ -1,9 +1,9 @@
-#include "compiler/scan/Interpreter.h"
+#include "compiler/symbols/Interpreter.h"
 
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/scan/Expression_scanner.h"
 #include "compiler/scan/Integer_literals.h"
 #include "compiler/scan/Scanner.h"
+#include "compiler/symbols/Expression_scanner.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "platform/Char_class.h"

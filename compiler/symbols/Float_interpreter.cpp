@@ -1,10 +1,10 @@
-#include "compiler/scan/Float_interpreter.h"
+#include "compiler/symbols/Float_interpreter.h"
 
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/scan/Expression_scanner.h"
 #include "compiler/scan/Integer_literals.h"
 #include "compiler/scan/Scanner.h"
+#include "compiler/symbols/Expression_scanner.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "platform/Char_class.h"

@@ -1,4 +1,4 @@
-#include "compiler/scan/Expression_scanner.h"
+#include "compiler/symbols/Expression_scanner.h"
 
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"

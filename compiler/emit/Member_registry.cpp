@@ -1,4 +1,4 @@
-#include "compiler/expr/Member_registry.h"
+#include "compiler/emit/Member_registry.h"
 
 #include "compiler/scan/Diagnostics.h"
 #include "platform/Text_list.h"

@@ -1,10 +1,9 @@
-#include "compiler/expr/Variable_counter.h"
+#include "compiler/symbols/Variable_counter.h"
 
-#include "compiler/expr/Operation_record.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/scan/Expression_scanner.h"
 #include "compiler/scan/Scanner.h"
+#include "compiler/symbols/Expression_scanner.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Procedure_records.h"
@@ -25,6 +24,7 @@ std::uint8_t constant_int_expression = 0;
 std::uint8_t constant_float_expression = 0;
 std::int32_t prescan_end_pos = 0;
 std::int32_t prescan_after_pos = 0;
+std::int32_t operation_counter = 1;
 
 void reset_variable_counter_state() {
     prescan_item_kinds.clear();
