@@ -1,6 +1,6 @@
 #include "compiler/assign/Str_conversion.h"
 
-#include "compiler/arrays/Array_element_dispatch.h"
+#include "compiler/core/Array_access_table.h"
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Code_memory_reads.h"
@@ -274,13 +274,13 @@ bool load_value_byte(char sign) {
         if (skip_blanks_on_line() != '[') return false;
         emit_instruction("Push W12");
         if (array == type_float_array)
-            load_float_array_element(0, type_byte, "WREG0", 0);
+            element_load_float(0, type_byte, "WREG0", 0);
         else if (array == type_byte_array)
-            load_byte_array_element(type_byte, "WREG0", 0);
+            element_load_byte(type_byte, "WREG0", 0);
         else if (array == type_word_array)
-            load_word_array_element(type_byte, "WREG0", 0);
+            element_load_word(type_byte, "WREG0", 0);
         else
-            load_dword_array_element(type_byte, "WREG0", 0);
+            element_load_dword(type_byte, "WREG0", 0);
         emit_instruction("Pop W12");
         return true;
     }

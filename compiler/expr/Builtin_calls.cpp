@@ -17,6 +17,7 @@
 #include "compiler/builtins/Integer_functions.h"
 #include "compiler/builtins/Seed_random_inkey.h"
 #include "compiler/builtins/Val_and_abs.h"
+#include "compiler/core/Procedure_call_table.h"
 #include "compiler/emit/Moves.h"
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Wide_moves.h"
@@ -27,7 +28,6 @@
 #include "compiler/io/Eeprom_and_adc.h"
 #include "compiler/io/One_wire.h"
 #include "compiler/io/Serial_input.h"
-#include "compiler/procedures/Procedure_calls.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Expression_scanner.h"
@@ -362,7 +362,7 @@ bool compile_procedure_result() {
     if (!find_procedure_with_result(procedure, result)) return false;
     emit_instruction("Push.d W12");
     read_word();
-    compile_procedure_call(1, 1, procedure);
+    call_procedure(1, 1, procedure);
     emit_instruction("Pop.d W12");
     describe_procedure_result(result);
     Type_code value_type = static_cast<Type_code>(result.result_type);

@@ -17,8 +17,11 @@
 #include "compiler/arith/Signed_integer_addition.h"
 #include "compiler/arith/Signed_integer_divide.h"
 #include "compiler/arith/Signed_integer_subtraction.h"
+#include "compiler/arrays/Array_element_assignment.h"
+#include "compiler/arrays/Array_element_dispatch.h"
 #include "compiler/arrays/Array_functions.h"
 #include "compiler/arrays/Arrays_float.h"
+#include "compiler/arrays/Whole_array_loads.h"
 #include "compiler/assign/String_function_calls.h"
 #include "compiler/assign/String_functions.h"
 #include "compiler/backend/Coff_maker_run.h"
@@ -36,10 +39,12 @@
 #include "compiler/compare/Signed_compares.h"
 #include "compiler/compare/Signed_double_compares.h"
 #include "compiler/compare/String_compares.h"
+#include "compiler/core/Array_access_table.h"
 #include "compiler/core/Command_line.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Device_file.h"
 #include "compiler/core/Library_routine_table.h"
+#include "compiler/core/Procedure_call_table.h"
 #include "compiler/core/Progress_window.h"
 #include "compiler/emit/Macro_interface.h"
 #include "compiler/expr/Array_index.h"
@@ -56,8 +61,11 @@
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Interrupt_routines.h"
 #include "compiler/procedures/Library_stack_fit.h"
+#include "compiler/procedures/Macro_calls.h"
 #include "compiler/procedures/Macros.h"
 #include "compiler/procedures/Procedure_call_markers.h"
+#include "compiler/procedures/Procedure_calls.h"
+#include "compiler/procedures/Procedure_operands.h"
 #include "compiler/procedures/Procedure_placement.h"
 #include "compiler/procedures/Program_structure.h"
 #include "compiler/scan/Current_line.h"
@@ -187,6 +195,18 @@ void reset_every_unit() {
     reset_comparison_selector_state();
 }
 
+// The calls the lower floors make up through the tables of core/, where the language recurses.
+void register_upward_calls() {
+    set_procedure_calls({compile_procedure_call, compile_macro_call, compile_procedure_operand});
+    set_array_access({load_byte_array_element, load_word_array_element, load_dword_array_element,
+                      load_float_array_element, load_array_element, store_byte_array_element,
+                      store_word_array_element, store_dword_array_element,
+                      store_float_array_element, put_array_member, assign_byte_array_element,
+                      assign_word_array_element, assign_dword_array_element,
+                      assign_float_array_element, compile_byte_array_load, compile_word_array_load,
+                      compile_dword_array_load, compile_float_array_load});
+}
+
 } // namespace
 
 void create_compile_state() {
@@ -195,6 +215,7 @@ void create_compile_state() {
     fedisableexcept(FE_ALL_EXCEPT);
     reset_every_unit();
     set_line_loops(compile_lines, compile_line);
+    register_upward_calls();
     register_generator_members();
 }
 
