@@ -6,6 +6,7 @@
 #include "compiler/assign/String_functions.h"
 #include "compiler/core/Array_access_table.h"
 #include "compiler/core/Library_routine_table.h"
+#include "compiler/core/Output_item_table.h"
 #include "compiler/core/Procedure_call_table.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Code_memory_reads.h"
@@ -14,7 +15,6 @@
 #include "compiler/emit/Output_primitives.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
-#include "compiler/io/Text_output_items.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
@@ -578,12 +578,12 @@ Piece compile_piece(Build& b) {
         if (peeked == "CSTR") {
             read_word();
             prepare_routine_piece(b, unknown_length);
-            const bool compiled = compile_cstr_output_item(0, "", 1, 0);
+            const bool compiled = item_output_cstr(0, "", 1, 0);
             after_routine_piece(b);
             return compiled ? Piece::next : Piece::stop;
         }
         // ESTR reads its operand itself, from the word on.
-        if (peeked == "ESTR") return compile_estr_output_item(0, "", 1) ? Piece::next : Piece::stop;
+        if (peeked == "ESTR") return item_output_estr(0, "", 1) ? Piece::next : Piece::stop;
         if (peeked == "_CPROC_") {
             read_word();
             peek_dotted_word();

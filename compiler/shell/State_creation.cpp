@@ -44,6 +44,7 @@
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Device_file.h"
 #include "compiler/core/Library_routine_table.h"
+#include "compiler/core/Output_item_table.h"
 #include "compiler/core/Procedure_call_table.h"
 #include "compiler/core/Progress_window.h"
 #include "compiler/emit/Macro_interface.h"
@@ -52,6 +53,8 @@
 #include "compiler/expr/Operation_record.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/expr/Variable_counter.h"
+#include "compiler/io/Number_output_items.h"
+#include "compiler/io/Text_output_items.h"
 #include "compiler/io/Uart_baud_change.h"
 #include "compiler/library/Device_equates_writer.h"
 #include "compiler/library/Device_file_reader.h"
@@ -205,6 +208,9 @@ void register_upward_calls() {
                       assign_word_array_element, assign_dword_array_element,
                       assign_float_array_element, compile_byte_array_load, compile_word_array_load,
                       compile_dword_array_load, compile_float_array_load});
+    set_output_items({compile_dec_modifier, compile_sdec_modifier, compile_hex_modifier,
+                      compile_shex_modifier, compile_bin_modifier, compile_sbin_modifier,
+                      compile_cstr_output_item, compile_estr_output_item});
 }
 
 } // namespace
