@@ -136,3 +136,8 @@ void put_array_WREG0in_WordArray_BitIndex(const std::string& array, const std::s
     call_member("put_array_WREG0in_WordArray_BitIndex",
                 store_arguments("WREG0", 0, array, index, bit));
 }
+
+void put_array_member(std::string_view member, const std::string& value, const std::string& array,
+                      const std::string& index, std::uint8_t index_bit, std::uint8_t flag) {
+    call_member(member, store_arguments(value, 0, array, index, index_bit, flag));
+}

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 void register_byte_array_members();
 void register_word_array_members();
@@ -58,3 +59,8 @@ void put_array_WREG0in_WordArray_ByteIndex(const std::string& array, const std::
 void put_array_WREG0in_WordArray_WordIndex(const std::string& array, const std::string& index);
 void put_array_WREG0in_WordArray_BitIndex(const std::string& array, const std::string& index,
                                           std::uint8_t bit);
+
+// Any element store member by its given name: value (W0 for the WREG0 members) into the
+// element of array at index (index_bit for a bit index); flag is the float stores' flag.
+void put_array_member(std::string_view member, const std::string& value, const std::string& array,
+                      const std::string& index, std::uint8_t index_bit, std::uint8_t flag);

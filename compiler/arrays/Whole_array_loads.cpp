@@ -5,6 +5,7 @@
 #include "compiler/core/Declare_setting_values.h"
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/core/Output_primitives.h"
+#include "compiler/core/Procedure_call_table.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Constant_loads.h"
@@ -12,7 +13,6 @@
 #include "compiler/emit/Register_loads.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
-#include "compiler/procedures/Procedure_calls.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
@@ -433,7 +433,7 @@ bool load_item(Load& load) {
         if (!find_procedure_with_result(name, result)) return false;
         emit_instruction("Push.w W12");
         read_word();
-        compile_procedure_call(0, 1, name);
+        call_procedure(0, 1, name);
         emit_instruction("Pop.w W12");
         describe_procedure_result(result);
         whole_only = true;

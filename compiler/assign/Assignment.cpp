@@ -1,18 +1,15 @@
 #include "compiler/assign/Assignment.h"
 
-#include "compiler/arrays/Array_element_assignment.h"
-#include "compiler/arrays/Array_element_dispatch.h"
-#include "compiler/arrays/Whole_array_loads.h"
 #include "compiler/assign/Scalar_stores.h"
 #include "compiler/assign/String_assignment.h"
+#include "compiler/core/Array_access_table.h"
 #include "compiler/core/Builtin_call_table.h"
 #include "compiler/core/Output_primitives.h"
+#include "compiler/core/Procedure_call_table.h"
 #include "compiler/expr/Array_index.h"
 #include "compiler/expr/Builtin_sources.h"
 #include "compiler/expr/Conversion_move.h"
 #include "compiler/expr/Parser.h"
-#include "compiler/procedures/Macro_calls.h"
-#include "compiler/procedures/Procedure_operands.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Keyword_codes.h"
@@ -67,73 +64,44 @@ bool is_listed_builtin(const std::string& name) {
     return false;
 }
 
-// The operands of an element store: the value register, the array and its index.
-struct Element_operands {
-    const std::string& value;
-    std::uint8_t array_signed;
-    const std::string& array;
-    const Array_index_record& index;
-};
+// The value register a built-in or macro leaves an element's value in, and the one an
+// expression leaves it in.
+const std::string w0_register = "WREG0";
+const std::string w2_register = "WREG2";
 
-using Element_store = void (*)(const Element_operands&);
-
-// One array type's element stores by index kind; an expression index is a word index in W13.
+// One array type's element store members by index kind; an expression index is a word index
+// in W13.
 struct Element_store_row {
     Type_code array_type;
-    Element_store num;
-    Element_store byte;
-    Element_store word;
-    Element_store bit;
+    std::string_view num;
+    std::string_view byte;
+    std::string_view word;
+    std::string_view bit;
 };
-
-using E = const Element_operands&;
 
 // The value in W0 (W0:W1 for a dword or float) after a built-in or a macro.
 constexpr std::array<Element_store_row, 4> value_element_stores{{
-    {type_byte_array,
-     [](E o) { put_array_Bytein_ByteArray_NumIndex(o.value, o.array, o.index.text); },
-     [](E o) { put_array_Bytein_ByteArray_ByteIndex(o.value, o.array, o.index.text); },
-     [](E o) { put_array_Bytein_ByteArray_WordIndex(o.value, o.array, o.index.text); },
-     [](E o) { put_array_Bytein_ByteArray_BitIndex(o.value, o.array, o.index.text, o.index.bit); }},
-    {type_word_array,
-     [](E o) { put_array_Wordin_WordArray_NumIndex(o.value, o.array, o.index.text); },
-     [](E o) { put_array_Wordin_WordArray_ByteIndex(o.value, o.array, o.index.text); },
-     [](E o) { put_array_Wordin_WordArray_WordIndex(o.value, o.array, o.index.text); },
-     [](E o) { put_array_Wordin_WordArray_BitIndex(o.value, o.array, o.index.text, o.index.bit); }},
-    {type_dword_array,
-     [](E o) { put_array_Dwordin_DwordArray_NumIndex(o.value, o.array, o.index.text); },
-     [](E o) { put_array_Dwordin_DwordArray_ByteIndex(o.value, o.array, o.index.text); },
-     [](E o) { put_array_Dwordin_DwordArray_WordIndex(o.value, o.array, o.index.text); },
-     [](E o) {
-         put_array_Dwordin_DwordArray_BitIndex(o.value, o.array, o.index.text, o.index.bit);
-     }},
-    {type_float_array,
-     [](E o) {
-         put_array_Floatin_FloatArray_NumIndex(o.array_signed, o.value, o.array, o.index.text);
-     },
-     [](E o) {
-         put_array_Floatin_FloatArray_ByteIndex(o.array_signed, o.value, o.array, o.index.text);
-     },
-     [](E o) {
-         put_array_Floatin_FloatArray_WordIndex(o.array_signed, o.value, o.array, o.index.text);
-     },
-     [](E o) {
-         put_array_Floatin_FloatArray_BitIndex(o.array_signed, o.value, o.array, o.index.text,
-                                               o.index.bit);
-     }},
+    {type_byte_array, "put_array_Bytein_ByteArray_NumIndex", "put_array_Bytein_ByteArray_ByteIndex",
+     "put_array_Bytein_ByteArray_WordIndex", "put_array_Bytein_ByteArray_BitIndex"},
+    {type_word_array, "put_array_Wordin_WordArray_NumIndex", "put_array_Wordin_WordArray_ByteIndex",
+     "put_array_Wordin_WordArray_WordIndex", "put_array_Wordin_WordArray_BitIndex"},
+    {type_dword_array, "put_array_Dwordin_DwordArray_NumIndex",
+     "put_array_Dwordin_DwordArray_ByteIndex", "put_array_Dwordin_DwordArray_WordIndex",
+     "put_array_Dwordin_DwordArray_BitIndex"},
+    {type_float_array, "put_array_Floatin_FloatArray_NumIndex",
+     "put_array_Floatin_FloatArray_ByteIndex", "put_array_Floatin_FloatArray_WordIndex",
+     "put_array_Floatin_FloatArray_BitIndex"},
 }};
 
 // The value after an expression: byte and word arrays take W0 implicitly, a dword W2:W3, a
 // float W0:W1.
 constexpr std::array<Element_store_row, 4> expression_element_stores{{
-    {type_byte_array, [](E o) { put_array_WREG0in_ByteArray_NumIndex(o.array, o.index.text); },
-     [](E o) { put_array_WREG0in_ByteArray_ByteIndex(o.array, o.index.text); },
-     [](E o) { put_array_WREG0in_ByteArray_WordIndex(o.array, o.index.text); },
-     [](E o) { put_array_WREG0in_ByteArray_BitIndex(o.array, o.index.text, o.index.bit); }},
-    {type_word_array, [](E o) { put_array_WREG0in_WordArray_NumIndex(o.array, o.index.text); },
-     [](E o) { put_array_WREG0in_WordArray_ByteIndex(o.array, o.index.text); },
-     [](E o) { put_array_WREG0in_WordArray_WordIndex(o.array, o.index.text); },
-     [](E o) { put_array_WREG0in_WordArray_BitIndex(o.array, o.index.text, o.index.bit); }},
+    {type_byte_array, "put_array_WREG0in_ByteArray_NumIndex",
+     "put_array_WREG0in_ByteArray_ByteIndex", "put_array_WREG0in_ByteArray_WordIndex",
+     "put_array_WREG0in_ByteArray_BitIndex"},
+    {type_word_array, "put_array_WREG0in_WordArray_NumIndex",
+     "put_array_WREG0in_WordArray_ByteIndex", "put_array_WREG0in_WordArray_WordIndex",
+     "put_array_WREG0in_WordArray_BitIndex"},
     value_element_stores[2],
     value_element_stores[3],
 }};
@@ -145,11 +113,14 @@ const Element_store_row& element_store_row(const std::array<Element_store_row, 4
     return table.back();
 }
 
+// Only the float stores take the array's signed flag, and only the bit-index stores the
+// index's bit; the WREG0 stores are given W0, where the expression left the value.
 void store_element(const std::array<Element_store_row, 4>& table, const Destination& d,
                    const std::string& value) {
     const Element_store_row& row = element_store_row(table, d.type);
     Array_index_record index = d.index;
-    Element_store store = row.word;
+    std::string_view store = row.word;
+    std::uint8_t bit = 0;
     switch (index.kind) {
     case index_constant:
         store = row.num;
@@ -159,6 +130,7 @@ void store_element(const std::array<Element_store_row, 4>& table, const Destinat
         break;
     case index_bit:
         store = row.bit;
+        bit = index.bit;
         break;
     case index_expression:
         index.text = "WREG13";
@@ -166,13 +138,9 @@ void store_element(const std::array<Element_store_row, 4>& table, const Destinat
     default:
         break;
     }
-    store({value, d.is_signed, d.text, index});
+    const bool float_row = row.array_type == type_float_array;
+    element_store_member(store, value, d.text, index.text, bit, float_row ? d.is_signed : 0);
 }
-
-// The value register a built-in or macro leaves an element's value in, and the one an
-// expression leaves it in.
-const std::string w0_register = "WREG0";
-const std::string w2_register = "WREG2";
 
 // "-" or "~" applied in place to the destination, or to W0 as the element type.
 void apply_sign_in_place(char prefix, Type_code type, const std::string& dest, std::uint8_t bit) {
@@ -268,7 +236,7 @@ void compile_fixed_point_road(const Destination& d, char prefix) {
 // or double result is refused.
 void compile_macro_road(const Destination& d, char prefix, const std::string& name) {
     compile_value_road(d, prefix, [&](Type_code type, const std::string& text, std::uint8_t bit) {
-        compile_macro_call(1, name, type, text, bit);
+        call_macro(1, name, type, text, bit);
         if (!d.is_element && prefix == '~' && (type == type_float || type == type_double)) {
             report_error_text_pass3(error_code::unsupported_type, "Float");
             return false;
@@ -301,16 +269,16 @@ void compile_direct_store(const Destination& d, char prefix) {
         array_index_operand = d.index;
         switch (d.type) {
         case type_byte_array:
-            assign_byte_array_element(d.text, d.is_signed, prefix);
+            element_assign_byte(d.text, d.is_signed, prefix);
             break;
         case type_word_array:
-            assign_word_array_element(d.text, d.is_signed, prefix);
+            element_assign_word(d.text, d.is_signed, prefix);
             break;
         case type_dword_array:
-            assign_dword_array_element(d.text, d.is_signed, prefix);
+            element_assign_dword(d.text, d.is_signed, prefix);
             break;
         default:
-            assign_float_array_element(d.text, d.is_signed, current_symbol_signed, prefix);
+            element_assign_float(d.text, d.is_signed, current_symbol_signed, prefix);
             break;
         }
         check_statement_end();
@@ -395,16 +363,16 @@ bool find_destination(Destination& d) {
         const std::string& array = current_symbol_text;
         switch (d.type) {
         case type_byte_array:
-            compile_byte_array_load(array, current_symbol_aux, d.is_signed);
+            whole_array_load_byte(array, current_symbol_aux, d.is_signed);
             break;
         case type_word_array:
-            compile_word_array_load(array, current_symbol_aux, d.is_signed);
+            whole_array_load_word(array, current_symbol_aux, d.is_signed);
             break;
         case type_dword_array:
-            compile_dword_array_load(array, current_symbol_aux, d.is_signed);
+            whole_array_load_dword(array, current_symbol_aux, d.is_signed);
             break;
         default:
-            compile_float_array_load(array, current_symbol_aux, d.is_signed);
+            whole_array_load_float(array, current_symbol_aux, d.is_signed);
             break;
         }
         return false;
@@ -470,7 +438,7 @@ void compile_source(Destination& d) {
         return;
     }
     if (first == "_CPROC_") {
-        if (!compile_procedure_operand()) return;
+        if (!call_procedure_operand()) return;
     } else {
         read_dotted_item();
         if (item_text.empty()) {

@@ -1,9 +1,10 @@
 #include "compiler/assign/Pointer_writes.h"
 
-#include "compiler/arrays/Array_element_dispatch.h"
 #include "compiler/assign/Pointer_access.h"
 #include "compiler/assign/Pointer_reads.h"
+#include "compiler/core/Array_access_table.h"
 #include "compiler/core/Output_primitives.h"
+#include "compiler/core/Procedure_call_table.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
@@ -13,7 +14,6 @@
 #include "compiler/expr/Complement_generators.h"
 #include "compiler/expr/Negate_generators.h"
 #include "compiler/expr/Parser.h"
-#include "compiler/procedures/Procedure_operands.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Keyword_codes.h"
 #include "compiler/scan/Diagnostics.h"
@@ -241,16 +241,16 @@ bool form_operand(const Source& s, char sign, int width) {
         Move widen[4] = {move_byte_to_byte, move_byte_to_word, move_byte_to_dword,
                          move_byte_to_qword};
         if (s.type == type_byte_array) {
-            load_byte_array_element(type_byte, w0, 0);
+            element_load_byte(type_byte, w0, 0);
             sign_in_w0(sign, 8);
         } else if (s.type == type_word_array) {
-            load_word_array_element(type_word, w0, 0);
+            element_load_word(type_word, w0, 0);
             sign_in_w0(sign, 16);
             const Move m[4] = {move_byte_to_byte, move_word_to_word, move_word_to_dword,
                                move_word_to_qword};
             std::copy(std::begin(m), std::end(m), widen);
         } else if (s.type == type_dword_array) {
-            load_dword_array_element(type_dword, w0, 0);
+            element_load_dword(type_dword, w0, 0);
             sign_in_w0(sign, 32);
             const Move m[4] = {move_dword_to_byte, move_word_to_word, move_dword_to_dword,
                                move_dword_to_qword};
@@ -260,7 +260,7 @@ bool form_operand(const Source& s, char sign, int width) {
                 report_error_pass3(error_code::float_complement);
                 return false;
             }
-            load_float_array_element(current_symbol_signed, type_float, w0, 0);
+            element_load_float(current_symbol_signed, type_float, w0, 0);
             if (sign == '-') negate_float_to_float(w0, w0);
             const Move m[4] = {convert_float_to_byte, convert_float_to_word, convert_float_to_dword,
                                convert_float_to_qword};
@@ -430,7 +430,7 @@ void compile_pointer_write(int width) {
     Source s;
     if (first == "_CPROC_") {
         write.before_value(true);
-        if (!compile_procedure_operand()) return;
+        if (!call_procedure_operand()) return;
         s = {current_symbol_text, current_symbol_type, current_symbol_aux};
         if (!form_operand(s, sign, width)) return;
         write.after_value();

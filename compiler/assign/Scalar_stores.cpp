@@ -1,7 +1,7 @@
 #include "compiler/assign/Scalar_stores.h"
 
-#include "compiler/arrays/Array_element_dispatch.h"
 #include "compiler/assign/String_functions.h"
+#include "compiler/core/Array_access_table.h"
 #include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Constant_loads.h"
@@ -86,25 +86,25 @@ void copy_string(S s) {
 
 // clang-format off
 const Store_row byte_rows[] = {
-    {type_byte_array, '\0', [](S s) { load_byte_array_element(type_byte, s.dest, 0); }},
-    {type_byte_array, '-', [](S s) { load_byte_array_element(type_byte, s.dest, 0);
+    {type_byte_array, '\0', [](S s) { element_load_byte(type_byte, s.dest, 0); }},
+    {type_byte_array, '-', [](S s) { element_load_byte(type_byte, s.dest, 0);
                                      negate_byte_to_byte(s.dest, s.dest); }},
-    {type_byte_array, '~', [](S s) { load_byte_array_element(type_byte, s.dest, 0);
+    {type_byte_array, '~', [](S s) { element_load_byte(type_byte, s.dest, 0);
                                      complement_byte_to_byte(s.dest, s.dest); }},
-    {type_word_array, '\0', [](S s) { load_word_array_element(type_byte, s.dest, 0); }},
-    {type_word_array, '-', [](S s) { load_word_array_element(type_byte, s.dest, 0);
+    {type_word_array, '\0', [](S s) { element_load_word(type_byte, s.dest, 0); }},
+    {type_word_array, '-', [](S s) { element_load_word(type_byte, s.dest, 0);
                                      negate_byte_to_byte(s.dest, s.dest); }},
-    {type_word_array, '~', [](S s) { load_word_array_element(type_byte, s.dest, 0);
+    {type_word_array, '~', [](S s) { element_load_word(type_byte, s.dest, 0);
                                      complement_byte_to_byte(s.dest, s.dest); }},
-    {type_dword_array, '\0', [](S s) { load_dword_array_element(type_byte, s.dest, 0); }},
-    {type_dword_array, '-', [](S s) { load_dword_array_element(type_byte, s.dest, 0);
+    {type_dword_array, '\0', [](S s) { element_load_dword(type_byte, s.dest, 0); }},
+    {type_dword_array, '-', [](S s) { element_load_dword(type_byte, s.dest, 0);
                                       negate_byte_to_byte(s.dest, s.dest); }},
-    {type_dword_array, '~', [](S s) { load_dword_array_element(type_byte, s.dest, 0);
+    {type_dword_array, '~', [](S s) { element_load_dword(type_byte, s.dest, 0);
                                       complement_byte_to_byte(s.dest, s.dest); }},
-    {type_float_array, '\0', [](S s) { load_float_array_element(s.dest_signed, type_byte, s.dest, 0); }},
-    {type_float_array, '-', [](S s) { load_float_array_element(s.dest_signed, type_byte, s.dest, 0);
+    {type_float_array, '\0', [](S s) { element_load_float(s.dest_signed, type_byte, s.dest, 0); }},
+    {type_float_array, '-', [](S s) { element_load_float(s.dest_signed, type_byte, s.dest, 0);
                                       negate_byte_to_byte(s.dest, s.dest); }},
-    {type_float_array, '~', [](S s) { load_float_array_element(s.dest_signed, type_byte, s.dest, 0);
+    {type_float_array, '~', [](S s) { element_load_float(s.dest_signed, type_byte, s.dest, 0);
                                       complement_byte_to_byte(s.dest, s.dest); }},
     {type_int_constant, '\0', [](S s) {
          warn_on_overflow(s.source, 0xFF, "Value will overflow a Byte size variable");
@@ -140,25 +140,25 @@ const Store_row byte_rows[] = {
 };
 
 const Store_row word_rows[] = {
-    {type_byte_array, '\0', [](S s) { load_byte_array_element(type_word, s.dest, 0); }},
-    {type_byte_array, '-', [](S s) { load_byte_array_element(type_word, s.dest, 0);
+    {type_byte_array, '\0', [](S s) { element_load_byte(type_word, s.dest, 0); }},
+    {type_byte_array, '-', [](S s) { element_load_byte(type_word, s.dest, 0);
                                      negate_word_to_word(s.dest, s.dest); }},
-    {type_byte_array, '~', [](S s) { load_byte_array_element(type_word, s.dest, 0);
+    {type_byte_array, '~', [](S s) { element_load_byte(type_word, s.dest, 0);
                                      complement_word_to_word(s.dest, s.dest); }},
-    {type_word_array, '\0', [](S s) { load_word_array_element(type_word, s.dest, 0); }},
-    {type_word_array, '-', [](S s) { load_word_array_element(type_word, s.dest, 0);
+    {type_word_array, '\0', [](S s) { element_load_word(type_word, s.dest, 0); }},
+    {type_word_array, '-', [](S s) { element_load_word(type_word, s.dest, 0);
                                      negate_word_to_word(s.dest, s.dest); }},
-    {type_word_array, '~', [](S s) { load_word_array_element(type_word, s.dest, 0);
+    {type_word_array, '~', [](S s) { element_load_word(type_word, s.dest, 0);
                                      complement_word_to_word(s.dest, s.dest); }},
-    {type_dword_array, '\0', [](S s) { load_dword_array_element(type_word, s.dest, 0); }},
-    {type_dword_array, '-', [](S s) { load_dword_array_element(type_word, s.dest, 0);
+    {type_dword_array, '\0', [](S s) { element_load_dword(type_word, s.dest, 0); }},
+    {type_dword_array, '-', [](S s) { element_load_dword(type_word, s.dest, 0);
                                       negate_word_to_word(s.dest, s.dest); }},
-    {type_dword_array, '~', [](S s) { load_dword_array_element(type_word, s.dest, 0);
+    {type_dword_array, '~', [](S s) { element_load_dword(type_word, s.dest, 0);
                                       complement_word_to_word(s.dest, s.dest); }},
-    {type_float_array, '\0', [](S s) { load_float_array_element(s.dest_signed, type_word, s.dest, 0); }},
-    {type_float_array, '-', [](S s) { load_float_array_element(s.dest_signed, type_word, s.dest, 0);
+    {type_float_array, '\0', [](S s) { element_load_float(s.dest_signed, type_word, s.dest, 0); }},
+    {type_float_array, '-', [](S s) { element_load_float(s.dest_signed, type_word, s.dest, 0);
                                       negate_word_to_word(s.dest, s.dest); }},
-    {type_float_array, '~', [](S s) { load_float_array_element(s.dest_signed, type_word, s.dest, 0);
+    {type_float_array, '~', [](S s) { element_load_float(s.dest_signed, type_word, s.dest, 0);
                                       complement_word_to_word(s.dest, s.dest); }},
     {type_int_constant, '\0', [](S s) {
          warn_on_overflow(s.source, 0xFFFF, "Value will overflow a Word size variable");
@@ -197,25 +197,25 @@ const Store_row word_rows[] = {
 };
 
 const Store_row dword_rows[] = {
-    {type_byte_array, '\0', [](S s) { load_byte_array_element(type_dword, s.dest, 0); }},
-    {type_byte_array, '-', [](S s) { load_byte_array_element(type_dword, s.dest, 0);
+    {type_byte_array, '\0', [](S s) { element_load_byte(type_dword, s.dest, 0); }},
+    {type_byte_array, '-', [](S s) { element_load_byte(type_dword, s.dest, 0);
                                      negate_dword_to_dword(s.dest, s.dest); }},
-    {type_byte_array, '~', [](S s) { load_byte_array_element(type_dword, s.dest, 0);
+    {type_byte_array, '~', [](S s) { element_load_byte(type_dword, s.dest, 0);
                                      complement_dword_to_dword(s.dest, s.dest); }},
-    {type_word_array, '\0', [](S s) { load_word_array_element(type_dword, s.dest, 0); }},
-    {type_word_array, '-', [](S s) { load_word_array_element(type_dword, s.dest, 0);
+    {type_word_array, '\0', [](S s) { element_load_word(type_dword, s.dest, 0); }},
+    {type_word_array, '-', [](S s) { element_load_word(type_dword, s.dest, 0);
                                      negate_dword_to_dword(s.dest, s.dest); }},
-    {type_word_array, '~', [](S s) { load_word_array_element(type_dword, s.dest, 0);
+    {type_word_array, '~', [](S s) { element_load_word(type_dword, s.dest, 0);
                                      complement_dword_to_dword(s.dest, s.dest); }},
-    {type_dword_array, '\0', [](S s) { load_dword_array_element(type_dword, s.dest, 0); }},
-    {type_dword_array, '-', [](S s) { load_dword_array_element(type_dword, s.dest, 0);
+    {type_dword_array, '\0', [](S s) { element_load_dword(type_dword, s.dest, 0); }},
+    {type_dword_array, '-', [](S s) { element_load_dword(type_dword, s.dest, 0);
                                       negate_dword_to_dword(s.dest, s.dest); }},
-    {type_dword_array, '~', [](S s) { load_dword_array_element(type_dword, s.dest, 0);
+    {type_dword_array, '~', [](S s) { element_load_dword(type_dword, s.dest, 0);
                                       complement_dword_to_dword(s.dest, s.dest); }},
-    {type_float_array, '\0', [](S s) { load_float_array_element(s.dest_signed, type_dword, s.dest, 0); }},
-    {type_float_array, '-', [](S s) { load_float_array_element(s.dest_signed, type_dword, s.dest, 0);
+    {type_float_array, '\0', [](S s) { element_load_float(s.dest_signed, type_dword, s.dest, 0); }},
+    {type_float_array, '-', [](S s) { element_load_float(s.dest_signed, type_dword, s.dest, 0);
                                       negate_dword_to_dword(s.dest, s.dest); }},
-    {type_float_array, '~', [](S s) { load_float_array_element(s.dest_signed, type_dword, s.dest, 0);
+    {type_float_array, '~', [](S s) { element_load_float(s.dest_signed, type_dword, s.dest, 0);
                                       complement_dword_to_dword(s.dest, s.dest); }},
     {type_int_constant, '\0', [](S s) { load_dword_constant(s.source, s.dest); }},
     {type_int_constant, '-', [](S s) { negate_const_to_dword(s.source, s.dest); }},
@@ -272,34 +272,34 @@ const Store_row qword_rows[] = {
 // Integer sources with a prefix are negated or complemented into W0 in their own type and
 // converted from there.
 const Store_row float_rows[] = {
-    {type_byte_array, '\0', [](S s) { load_byte_array_element(type_byte, w0, 0);
+    {type_byte_array, '\0', [](S s) { element_load_byte(type_byte, w0, 0);
                                       convert_byte_to_float(w0, s.dest); }},
-    {type_byte_array, '-', [](S s) { load_byte_array_element(type_byte, w0, 0);
+    {type_byte_array, '-', [](S s) { element_load_byte(type_byte, w0, 0);
                                      negate_byte_to_byte(w0, w0);
                                      convert_byte_to_float(w0, s.dest); }},
-    {type_byte_array, '~', [](S s) { load_byte_array_element(type_byte, w0, 0);
+    {type_byte_array, '~', [](S s) { element_load_byte(type_byte, w0, 0);
                                      complement_byte_to_byte(w0, w0);
                                      convert_byte_to_float(w0, s.dest); }},
-    {type_word_array, '\0', [](S s) { load_word_array_element(type_word, w0, 0);
+    {type_word_array, '\0', [](S s) { element_load_word(type_word, w0, 0);
                                       convert_word_to_float(w0, s.dest); }},
-    {type_word_array, '-', [](S s) { load_word_array_element(type_word, w0, 0);
+    {type_word_array, '-', [](S s) { element_load_word(type_word, w0, 0);
                                      negate_word_to_word(w0, w0);
                                      convert_word_to_float(w0, s.dest); }},
-    {type_word_array, '~', [](S s) { load_word_array_element(type_word, w0, 0);
+    {type_word_array, '~', [](S s) { element_load_word(type_word, w0, 0);
                                      complement_word_to_word(w0, w0);
                                      convert_word_to_float(w0, s.dest); }},
-    {type_dword_array, '\0', [](S s) { load_dword_array_element(type_dword, w0, 0);
+    {type_dword_array, '\0', [](S s) { element_load_dword(type_dword, w0, 0);
                                        convert_dword_to_float(w0, s.dest); }},
-    {type_dword_array, '-', [](S s) { load_dword_array_element(type_dword, w0, 0);
+    {type_dword_array, '-', [](S s) { element_load_dword(type_dword, w0, 0);
                                       negate_dword_to_dword(w0, w0);
                                       convert_dword_to_float(w0, s.dest); }},
-    {type_dword_array, '~', [](S s) { load_dword_array_element(type_dword, w0, 0);
+    {type_dword_array, '~', [](S s) { element_load_dword(type_dword, w0, 0);
                                       complement_dword_to_dword(w0, w0);
                                       convert_dword_to_float(w0, s.dest); }},
-    {type_float_array, '\0', [](S s) { load_float_array_element(s.dest_signed, type_float, s.dest, 0); }},
-    {type_float_array, '-', [](S s) { load_float_array_element(s.dest_signed, type_float, s.dest, 0);
+    {type_float_array, '\0', [](S s) { element_load_float(s.dest_signed, type_float, s.dest, 0); }},
+    {type_float_array, '-', [](S s) { element_load_float(s.dest_signed, type_float, s.dest, 0);
                                       negate_float_to_float(s.dest, s.dest); }},
-    {type_float_array, '~', [](S s) { load_float_array_element(s.dest_signed, type_float, s.dest, 0);
+    {type_float_array, '~', [](S s) { element_load_float(s.dest_signed, type_float, s.dest, 0);
                                       refuse_float(s); }},
     {type_int_constant, '\0', [](S s) { load_float_constant(s.source, s.dest); }},
     {type_int_constant, '-', [](S s) { load_float_constant("-" + s.source, s.dest); }},
@@ -344,36 +344,36 @@ const Store_row float_rows[] = {
 };
 
 const Store_row double_rows[] = {
-    {type_byte_array, '\0', [](S s) { load_byte_array_element(type_byte, w0, 0);
+    {type_byte_array, '\0', [](S s) { element_load_byte(type_byte, w0, 0);
                                       convert_byte_to_double(w0, s.dest); }},
-    {type_byte_array, '-', [](S s) { load_byte_array_element(type_byte, w0, 0);
+    {type_byte_array, '-', [](S s) { element_load_byte(type_byte, w0, 0);
                                      negate_byte_to_byte(w0, w0);
                                      convert_byte_to_double(w0, s.dest); }},
-    {type_byte_array, '~', [](S s) { load_byte_array_element(type_byte, w0, 0);
+    {type_byte_array, '~', [](S s) { element_load_byte(type_byte, w0, 0);
                                      complement_byte_to_byte(w0, w0);
                                      convert_byte_to_double(w0, s.dest); }},
-    {type_word_array, '\0', [](S s) { load_word_array_element(type_word, w0, 0);
+    {type_word_array, '\0', [](S s) { element_load_word(type_word, w0, 0);
                                       convert_word_to_double(w0, s.dest); }},
-    {type_word_array, '-', [](S s) { load_word_array_element(type_word, w0, 0);
+    {type_word_array, '-', [](S s) { element_load_word(type_word, w0, 0);
                                      negate_word_to_word(w0, w0);
                                      convert_word_to_double(w0, s.dest); }},
-    {type_word_array, '~', [](S s) { load_word_array_element(type_word, w0, 0);
+    {type_word_array, '~', [](S s) { element_load_word(type_word, w0, 0);
                                      complement_word_to_word(w0, w0);
                                      convert_word_to_double(w0, s.dest); }},
-    {type_dword_array, '\0', [](S s) { load_dword_array_element(type_dword, w0, 0);
+    {type_dword_array, '\0', [](S s) { element_load_dword(type_dword, w0, 0);
                                        convert_dword_to_double(w0, s.dest); }},
-    {type_dword_array, '-', [](S s) { load_dword_array_element(type_dword, w0, 0);
+    {type_dword_array, '-', [](S s) { element_load_dword(type_dword, w0, 0);
                                       negate_dword_to_dword(w0, w0);
                                       convert_dword_to_double(w0, s.dest); }},
-    {type_dword_array, '~', [](S s) { load_dword_array_element(type_dword, w0, 0);
+    {type_dword_array, '~', [](S s) { element_load_dword(type_dword, w0, 0);
                                       complement_dword_to_dword(w0, w0);
                                       convert_dword_to_double(w0, s.dest); }},
-    {type_float_array, '\0', [](S s) { load_float_array_element(s.dest_signed, type_float, w0, 0);
+    {type_float_array, '\0', [](S s) { element_load_float(s.dest_signed, type_float, w0, 0);
                                        convert_float_to_double(w0, s.dest); }},
-    {type_float_array, '-', [](S s) { load_float_array_element(s.dest_signed, type_float, w0, 0);
+    {type_float_array, '-', [](S s) { element_load_float(s.dest_signed, type_float, w0, 0);
                                       negate_float_to_float(w0, w0);
                                       convert_float_to_double(w0, s.dest); }},
-    {type_float_array, '~', [](S s) { load_float_array_element(s.dest_signed, type_float, w0, 0);
+    {type_float_array, '~', [](S s) { element_load_float(s.dest_signed, type_float, w0, 0);
                                       refuse_double(s); }},
     {type_int_constant, '\0', [](S s) { load_double_constant(s.source, s.dest); }},
     {type_int_constant, '-', [](S s) { load_double_constant("-" + s.source, s.dest); }},
@@ -420,21 +420,21 @@ const Store_row double_rows[] = {
 
 // A bit takes bit 0 of the value: a "-" leaves it as it is, a "~" flips it after the load.
 const Store_row bit_rows[] = {
-    {type_byte_array, '\0', [](S s) { load_byte_array_element(type_bit, s.dest, s.dest_bit); }},
-    {type_byte_array, '-', [](S s) { load_byte_array_element(type_bit, s.dest, s.dest_bit); }},
-    {type_byte_array, '~', [](S s) { load_byte_array_element(type_bit, s.dest, s.dest_bit);
+    {type_byte_array, '\0', [](S s) { element_load_byte(type_bit, s.dest, s.dest_bit); }},
+    {type_byte_array, '-', [](S s) { element_load_byte(type_bit, s.dest, s.dest_bit); }},
+    {type_byte_array, '~', [](S s) { element_load_byte(type_bit, s.dest, s.dest_bit);
                                      complement_bit_to_bit(s.dest, s.dest_bit, s.dest, s.dest_bit); }},
-    {type_word_array, '\0', [](S s) { load_word_array_element(type_bit, s.dest, s.dest_bit); }},
-    {type_word_array, '-', [](S s) { load_word_array_element(type_bit, s.dest, s.dest_bit); }},
-    {type_word_array, '~', [](S s) { load_word_array_element(type_bit, s.dest, s.dest_bit);
+    {type_word_array, '\0', [](S s) { element_load_word(type_bit, s.dest, s.dest_bit); }},
+    {type_word_array, '-', [](S s) { element_load_word(type_bit, s.dest, s.dest_bit); }},
+    {type_word_array, '~', [](S s) { element_load_word(type_bit, s.dest, s.dest_bit);
                                      complement_bit_to_bit(s.dest, s.dest_bit, s.dest, s.dest_bit); }},
-    {type_dword_array, '\0', [](S s) { load_dword_array_element(type_bit, s.dest, s.dest_bit); }},
-    {type_dword_array, '-', [](S s) { load_dword_array_element(type_bit, s.dest, s.dest_bit); }},
-    {type_dword_array, '~', [](S s) { load_dword_array_element(type_bit, s.dest, s.dest_bit);
+    {type_dword_array, '\0', [](S s) { element_load_dword(type_bit, s.dest, s.dest_bit); }},
+    {type_dword_array, '-', [](S s) { element_load_dword(type_bit, s.dest, s.dest_bit); }},
+    {type_dword_array, '~', [](S s) { element_load_dword(type_bit, s.dest, s.dest_bit);
                                       complement_bit_to_bit(s.dest, s.dest_bit, s.dest, s.dest_bit); }},
-    {type_float_array, '\0', [](S s) { load_float_array_element(s.dest_signed, type_bit, s.dest, s.dest_bit); }},
-    {type_float_array, '-', [](S s) { load_float_array_element(s.dest_signed, type_bit, s.dest, s.dest_bit); }},
-    {type_float_array, '~', [](S s) { load_float_array_element(s.dest_signed, type_bit, s.dest, s.dest_bit);
+    {type_float_array, '\0', [](S s) { element_load_float(s.dest_signed, type_bit, s.dest, s.dest_bit); }},
+    {type_float_array, '-', [](S s) { element_load_float(s.dest_signed, type_bit, s.dest, s.dest_bit); }},
+    {type_float_array, '~', [](S s) { element_load_float(s.dest_signed, type_bit, s.dest, s.dest_bit);
                                       complement_bit_to_bit(s.dest, s.dest_bit, s.dest, s.dest_bit); }},
     {type_int_constant, '\0', [](S s) { load_bit_constant(s.source, s.dest, s.dest_bit); }},
     {type_int_constant, '-', [](S s) { negate_const_to_bit(s.source, s.dest, s.dest_bit); }},

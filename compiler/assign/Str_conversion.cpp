@@ -1,16 +1,16 @@
 #include "compiler/assign/Str_conversion.h"
 
-#include "compiler/arrays/Array_element_dispatch.h"
+#include "compiler/core/Array_access_table.h"
 #include "compiler/core/Library_routine_table.h"
+#include "compiler/core/Output_item_table.h"
 #include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
+#include "compiler/emit/Output_selector.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
-#include "compiler/io/Number_output_items.h"
-#include "compiler/io/Output_selector.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
@@ -51,18 +51,18 @@ struct Conversion {
 };
 
 const Conversion conversions[] = {
-    {"DEC", 11, reminder_code::decimal_string_size, 0, compile_dec_modifier},
-    {"SDEC", 12, reminder_code::decimal_string_size, 0, compile_sdec_modifier},
-    {"HEX", 9, reminder_code::hex_string_size, 0, compile_hex_modifier},
-    {"SHEX", 10, reminder_code::hex_string_size, 0, compile_shex_modifier},
-    {"BIN", 34, reminder_code::binary_string_size, 0, compile_bin_modifier},
-    {"SBIN", 34, reminder_code::binary_string_size, 0, compile_sbin_modifier},
-    {"IDEC", 12, reminder_code::decimal_string_size, '#', compile_dec_modifier},
-    {"ISDEC", 13, reminder_code::decimal_string_size, '#', compile_sdec_modifier},
-    {"IHEX", 10, reminder_code::hex_string_size, '$', compile_hex_modifier},
-    {"ISHEX", 11, reminder_code::hex_string_size, '$', compile_shex_modifier},
-    {"IBIN", 34, reminder_code::binary_string_size, '%', compile_bin_modifier},
-    {"ISBIN", 34, reminder_code::binary_string_size, '%', compile_sbin_modifier},
+    {"DEC", 11, reminder_code::decimal_string_size, 0, item_output_dec},
+    {"SDEC", 12, reminder_code::decimal_string_size, 0, item_output_sdec},
+    {"HEX", 9, reminder_code::hex_string_size, 0, item_output_hex},
+    {"SHEX", 10, reminder_code::hex_string_size, 0, item_output_shex},
+    {"BIN", 34, reminder_code::binary_string_size, 0, item_output_bin},
+    {"SBIN", 34, reminder_code::binary_string_size, 0, item_output_sbin},
+    {"IDEC", 12, reminder_code::decimal_string_size, '#', item_output_dec},
+    {"ISDEC", 13, reminder_code::decimal_string_size, '#', item_output_sdec},
+    {"IHEX", 10, reminder_code::hex_string_size, '$', item_output_hex},
+    {"ISHEX", 11, reminder_code::hex_string_size, '$', item_output_shex},
+    {"IBIN", 34, reminder_code::binary_string_size, '%', item_output_bin},
+    {"ISBIN", 34, reminder_code::binary_string_size, '%', item_output_sbin},
 };
 
 const Conversion* find_conversion(const std::string& word) {
@@ -274,13 +274,13 @@ bool load_value_byte(char sign) {
         if (skip_blanks_on_line() != '[') return false;
         emit_instruction("Push W12");
         if (array == type_float_array)
-            load_float_array_element(0, type_byte, "WREG0", 0);
+            element_load_float(0, type_byte, "WREG0", 0);
         else if (array == type_byte_array)
-            load_byte_array_element(type_byte, "WREG0", 0);
+            element_load_byte(type_byte, "WREG0", 0);
         else if (array == type_word_array)
-            load_word_array_element(type_byte, "WREG0", 0);
+            element_load_word(type_byte, "WREG0", 0);
         else
-            load_dword_array_element(type_byte, "WREG0", 0);
+            element_load_dword(type_byte, "WREG0", 0);
         emit_instruction("Pop W12");
         return true;
     }

@@ -2,20 +2,19 @@
 
 #include "compiler/assign/Str_conversion.h"
 
-#include "compiler/arrays/Array_element_dispatch.h"
 #include "compiler/assign/String_function_calls.h"
 #include "compiler/assign/String_functions.h"
+#include "compiler/core/Array_access_table.h"
 #include "compiler/core/Library_routine_table.h"
+#include "compiler/core/Output_item_table.h"
 #include "compiler/core/Output_primitives.h"
+#include "compiler/core/Procedure_call_table.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
-#include "compiler/io/Text_output_items.h"
-#include "compiler/procedures/Macro_calls.h"
-#include "compiler/procedures/Procedure_calls.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
@@ -452,7 +451,7 @@ void macro_operand(Build& b, const std::string& name) {
     read_dotted_word();
     const bool code_string = last_macro_return_type == type_label;
     emit_instruction("Push.w W12");
-    compile_macro_call(1, name, code_string ? type_string : type_word, "WREG0", 0);
+    call_macro(1, name, code_string ? type_string : type_word, "WREG0", 0);
     emit_instruction("Pop.w W12");
     prepare_routine_piece(b, unknown_length);
     if (code_string) {
@@ -546,11 +545,11 @@ Piece typed_operand(Build& b, const std::string& written, bool procedure_result,
         // The element holds the string's address.
         emit_instruction("Push W12");
         if (type == type_byte_array)
-            load_byte_array_element(type_word, "WREG0", 0);
+            element_load_byte(type_word, "WREG0", 0);
         else if (type == type_word_array)
-            load_word_array_element(type_word, "WREG0", 0);
+            element_load_word(type_word, "WREG0", 0);
         else
-            load_dword_array_element(type_word, "WREG0", 0);
+            element_load_dword(type_word, "WREG0", 0);
         emit_instruction("Pop W12");
         copy_from_address(b);
         return Piece::next;
@@ -579,12 +578,12 @@ Piece compile_piece(Build& b) {
         if (peeked == "CSTR") {
             read_word();
             prepare_routine_piece(b, unknown_length);
-            const bool compiled = compile_cstr_output_item(0, "", 1, 0);
+            const bool compiled = item_output_cstr(0, "", 1, 0);
             after_routine_piece(b);
             return compiled ? Piece::next : Piece::stop;
         }
         // ESTR reads its operand itself, from the word on.
-        if (peeked == "ESTR") return compile_estr_output_item(0, "", 1) ? Piece::next : Piece::stop;
+        if (peeked == "ESTR") return item_output_estr(0, "", 1) ? Piece::next : Piece::stop;
         if (peeked == "_CPROC_") {
             read_word();
             peek_dotted_word();
@@ -596,7 +595,7 @@ Piece compile_piece(Build& b) {
             }
             emit_instruction("Push.w W12");
             read_word();
-            compile_procedure_call(0, 1, name);
+            call_procedure(0, 1, name);
             emit_instruction("Pop.w W12");
             forget_limit(b);
             describe_procedure_result(result);

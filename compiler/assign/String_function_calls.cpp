@@ -1,10 +1,11 @@
 #include "compiler/assign/String_function_calls.h"
 
-#include "compiler/arrays/Array_element_dispatch.h"
 #include "compiler/assign/String_functions.h"
+#include "compiler/core/Array_access_table.h"
 #include "compiler/core/Declare_setting_values.h"
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/core/Output_primitives.h"
+#include "compiler/core/Procedure_call_table.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Constant_loads.h"
@@ -13,7 +14,6 @@
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Operand_loader.h"
 #include "compiler/expr/Parser.h"
-#include "compiler/procedures/Procedure_calls.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
@@ -133,11 +133,11 @@ Source_kind load_resolved_source(const Function_row& row, bool quoted, std::uint
     case type_word_array:
     case type_dword_array:
         keeping_write_state(row,
-                            [&] { load_array_element(current_symbol_type, type_word, reg, 0); });
+                            [&] { element_load_of_array(current_symbol_type, type_word, reg, 0); });
         return Source_kind::ram;
     case type_float_array:
         if (!row.takes_floats) break;
-        keeping_write_state(row, [&] { load_float_array_element(0, type_word, reg, 0); });
+        keeping_write_state(row, [&] { element_load_float(0, type_word, reg, 0); });
         return Source_kind::ram;
     case type_byte:
         move_byte_to_word(text, reg);
@@ -178,7 +178,7 @@ std::optional<Source_kind> load_procedure_source(const Function_row& row,
     if (!find_procedure_with_result(name, result)) return std::nullopt;
     read_word();
     before_code();
-    keeping_write_state(row, [&] { compile_procedure_call(0, 1, name); });
+    keeping_write_state(row, [&] { call_procedure(0, 1, name); });
     describe_procedure_result(result);
     return load_resolved_source(row, false, 0, dest_text);
 }

@@ -1,15 +1,14 @@
 #include "compiler/blocks/Condition_operands.h"
 
-#include "compiler/arrays/Array_element_dispatch.h"
 #include "compiler/blocks/Condition_scanner.h"
 #include "compiler/blocks/Condition_state.h"
+#include "compiler/core/Array_access_table.h"
+#include "compiler/core/Procedure_call_table.h"
 #include "compiler/expr/Builtin_calls.h"
 #include "compiler/expr/Builtin_sources.h"
 #include "compiler/expr/Complement_generators.h"
 #include "compiler/expr/Negate_generators.h"
 #include "compiler/expr/Parser.h"
-#include "compiler/procedures/Macro_calls.h"
-#include "compiler/procedures/Procedure_calls.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
@@ -204,7 +203,7 @@ void compile_macro_operand() {
     const std::uint8_t type = last_macro_return_type;
     const bool is_signed = last_macro_return_signed == 1;
     const std::string temp = make_condition_temp_variable(static_cast<Type_code>(type));
-    compile_macro_call(1, name, type, temp, 0);
+    call_macro(1, name, type, temp, 0);
     ++expression_temp_counter;
     current_symbol_type = static_cast<Type_code>(type);
     if (is_signed) mark_operand_sign(true, static_cast<Type_code>(type));
@@ -216,7 +215,7 @@ void compile_array_element_operand(Type_code array, bool is_signed) {
     read_word();
     const Type_code element = array_element_type(array);
     const std::string temp = make_condition_temp_variable(element);
-    load_array_element(array, element, temp, 1);
+    element_load_of_array(array, element, temp, 1);
     ++expression_temp_counter;
     current_symbol_type = element;
     mark_operand_sign(is_signed, element);
@@ -344,7 +343,7 @@ bool compile_procedure_result_operand() {
         return false;
     }
     read_word();
-    compile_procedure_call(0, 1, name);
+    call_procedure(0, 1, name);
     describe_procedure_result(result);
     signed_compare_flag = result.result_signed;
     left_operand_type = current_symbol_type;

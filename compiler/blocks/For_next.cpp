@@ -1,17 +1,16 @@
 #include "compiler/blocks/For_next.h"
 
-#include "compiler/arrays/Array_element_dispatch.h"
 #include "compiler/assign/Scalar_stores.h"
 #include "compiler/blocks/Block_statement_support.h"
 #include "compiler/blocks/Comparison_keys.h"
 #include "compiler/blocks/Next_steps.h"
+#include "compiler/core/Array_access_table.h"
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Procedure_call_table.h"
 #include "compiler/emit/Member_registry.h"
 #include "compiler/expr/Builtin_calls.h"
 #include "compiler/expr/Builtin_sources.h"
 #include "compiler/expr/Parser.h"
-#include "compiler/procedures/Macro_calls.h"
-#include "compiler/procedures/Procedure_calls.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
@@ -240,7 +239,7 @@ bool read_procedure_value(std::string& name) {
         return false;
     }
     read_word();
-    compile_procedure_call(0, 1, name);
+    call_procedure(0, 1, name);
     describe_procedure_result(result);
     return true;
 }
@@ -267,7 +266,7 @@ bool read_start_value(Loop& loop) {
         next_loop_temp(result_type);
         loop.start_kind = result_type;
         loop.start = temp_name;
-        compile_macro_call(1, word, result_type, temp_name, 0);
+        call_macro(1, word, result_type, temp_name, 0);
         return true;
     }
     if (prescan_expression() > 1) {
@@ -319,7 +318,7 @@ bool read_start_value(Loop& loop) {
         const std::uint8_t element_signed = current_symbol_signed;
         next_loop_temp(element);
         const std::string temporary = temp_name;
-        load_array_element(type, element, temporary, element_signed);
+        element_load_of_array(type, element, temporary, element_signed);
         pass_unread_index();
         loop.start_kind = element;
         loop.start = temporary;
@@ -348,7 +347,7 @@ bool read_end_value(Loop& loop) {
         next_loop_temp(type);
         loop.end_kind = type;
         loop.end = temp_name;
-        compile_macro_call(1, word, type, temp_name, 0);
+        call_macro(1, word, type, temp_name, 0);
         return true;
     }
     if (prescan_expression() > 1) {
@@ -441,7 +440,7 @@ bool read_end_value(Loop& loop) {
         next_loop_temp(element);
         loop.end = temp_name;
         loop.end_kind = element;
-        load_array_element(type, element, loop.end, element_signed);
+        element_load_of_array(type, element, loop.end, element_signed);
         pass_unread_index();
     } else if (is_loop_type(type)) {
         loop.end_kind = type;

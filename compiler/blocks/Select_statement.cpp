@@ -1,20 +1,19 @@
 #include "compiler/blocks/Select_statement.h"
 
-#include "compiler/arrays/Array_element_dispatch.h"
 #include "compiler/blocks/Block_statement_support.h"
 #include "compiler/blocks/Comparison_selector.h"
 #include "compiler/blocks/Condition_operands.h"
 #include "compiler/blocks/Condition_parser.h"
 #include "compiler/blocks/Condition_scanner.h"
 #include "compiler/blocks/Condition_state.h"
+#include "compiler/core/Array_access_table.h"
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Procedure_call_table.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/expr/Builtin_sources.h"
 #include "compiler/expr/Complement_generators.h"
 #include "compiler/expr/Negate_generators.h"
 #include "compiler/expr/Parser.h"
-#include "compiler/procedures/Macro_calls.h"
-#include "compiler/procedures/Procedure_calls.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
@@ -175,7 +174,7 @@ bool read_single_operand(char sign, const std::string& item, Operand_temp& temp)
         if (skip_blanks_on_line() == '[') {
             const std::string t = temp.make(type_byte);
             item_text = item;
-            load_byte_array_element(type_byte, t, 0);
+            element_load_byte(type_byte, t, 0);
             if (has_sign) apply_sign_in_place(sign, type_byte, t, t);
             set_current(t, type_byte, 0, 0);
         }
@@ -195,7 +194,7 @@ bool read_single_operand(char sign, const std::string& item, Operand_temp& temp)
         const Type_code element = array_element_type(type);
         const std::string t = temp.make(element);
         item_text = item;
-        load_array_element(type, element, t, 1);
+        element_load_of_array(type, element, t, 1);
         if (has_sign && !apply_sign_in_place(sign, element, t, t)) return false;
         set_current(t, element, 0, is_signed);
         return true;
@@ -264,7 +263,7 @@ bool read_case_operand(std::uint8_t flag, Operand_temp& temp) {
             return false;
         }
         read_word();
-        compile_procedure_call(0, 1, name);
+        call_procedure(0, 1, name);
         describe_procedure_result(result);
         return read_single_operand(sign, current_symbol_text, temp);
     }
@@ -276,7 +275,7 @@ bool read_case_operand(std::uint8_t flag, Operand_temp& temp) {
         }
         const std::uint8_t type = last_macro_return_type;
         const std::string t = temp.make(static_cast<Type_code>(type));
-        compile_macro_call(1, word, type, t, 0);
+        call_macro(1, word, type, t, 0);
         set_current(t, static_cast<Type_code>(type), 0, 0);
         return read_single_operand(sign, t, temp);
     }

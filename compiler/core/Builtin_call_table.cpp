@@ -1,7 +1,6 @@
 #include "compiler/core/Builtin_call_table.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "compiler/core/Unfilled_table.h"
 
 namespace {
 
@@ -9,7 +8,7 @@ Builtin_call_table builtin_calls{};
 bool builtin_calls_set = false;
 
 const Builtin_call_table& calls() {
-    if (!builtin_calls_set) abort_on_unfilled_table("built-in call table (set_builtin_calls)");
+    if (!builtin_calls_set) report_unfilled_table("built-in call");
     return builtin_calls;
 }
 
@@ -18,12 +17,6 @@ const Builtin_call_table& calls() {
 void set_builtin_calls(const Builtin_call_table& table) {
     builtin_calls = table;
     builtin_calls_set = true;
-}
-
-void abort_on_unfilled_table(const char* table_name) {
-    std::fprintf(stderr, "internal error: the %s is used before create_compile_state filled it\n",
-                 table_name);
-    std::abort();
 }
 
 std::optional<std::int32_t> builtin_operand_size(std::uint32_t quoted, const std::string& label) {

@@ -21,9 +21,6 @@ struct Builtin_call_table {
 
 void set_builtin_calls(const Builtin_call_table& table);
 
-// A table read before the shell filled it: the message names the table, then the run aborts.
-[[noreturn]] void abort_on_unfilled_table(const char* table_name);
-
 std::optional<std::int32_t> builtin_operand_size(std::uint32_t quoted, const std::string& label);
 void builtin_to_fix8_8(const std::string& destination_name);
 void defer_table_read_skip(bool defer);

@@ -161,6 +161,14 @@ void move_label_to_qword(const std::string& label, const std::string& dst) {
     load_dword_constant("0", high_dword_name(dst));
 }
 
+void copy_code_table_to_ram(const std::string& dest, const std::string& label,
+                            std::uint32_t reads, bool bytes) {
+    load_immediate_to_word(dest, "WREG12");
+    move_label_to_word(label, "WREG0");
+    emit_instruction("Repeat #" + std::to_string(reads - 1));
+    emit_instruction(bytes ? "Tblrdl.b [W0++],[W12++]" : "Tblrdl.w [W0++],[W12++]");
+}
+
 void move_label_to_bit(const std::string& label, const std::string& var, std::uint8_t bit) {
     if (current_pass != 4) return;
     if (is_psv_table(label)) {

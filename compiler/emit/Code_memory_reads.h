@@ -9,6 +9,10 @@ void move_label_to_byte(const std::string& label, const std::string& dst);
 void move_label_to_word(const std::string& label, const std::string& dst);
 void move_label_to_dword(const std::string& label, const std::string& dst);
 void move_label_to_qword(const std::string& label, const std::string& dst);
+// Copies `reads` words (bytes when `bytes`) of the code table at `label` into RAM from `dest`
+// on: W12 takes the RAM address, W0 the table's, and one repeated table read moves them all.
+void copy_code_table_to_ram(const std::string& dest, const std::string& label,
+                            std::uint32_t reads, bool bytes);
 void move_label_to_bit(const std::string& label, const std::string& var, std::uint8_t bit);
 void reject_label_to_float(const std::string& label, const std::string& dst);
 void reject_label_to_double(const std::string& label, const std::string& dst);

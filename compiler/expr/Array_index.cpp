@@ -2,11 +2,11 @@
 
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Output_primitives.h"
+#include "compiler/core/Procedure_call_table.h"
 #include "compiler/emit/Moves.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Parser.h"
-#include "compiler/procedures/Procedure_calls.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Float_constants.h"
@@ -60,7 +60,7 @@ bool read_procedure_result_index(Index_reader reader, std::uint8_t in_expression
     if (!find_procedure_with_result(name, result)) return false;
     read_word();
     if (reader == Index_reader::parse)
-        compile_procedure_call(0, 1, name);
+        call_procedure(0, 1, name);
     else
         skip_to_closing_bracket();
     (void)in_expression;

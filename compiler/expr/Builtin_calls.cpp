@@ -2,11 +2,12 @@
 
 #include "compiler/core/Builtin_call_table.h"
 #include "compiler/core/Output_primitives.h"
+#include "compiler/core/Procedure_call_table.h"
+#include "compiler/core/Unfilled_table.h"
 #include "compiler/emit/Moves.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Operation_record.h"
-#include "compiler/procedures/Procedure_calls.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
@@ -35,7 +36,7 @@ bool function_rows_set = false;
 
 std::span<const Builtin_function_row> builtin_function_table() {
     if (!function_rows_set)
-        abort_on_unfilled_table("built-in function table (set_builtin_function_rows)");
+        report_unfilled_table("built-in function");
     return function_rows;
 }
 
@@ -181,7 +182,7 @@ bool compile_procedure_result() {
     if (!find_procedure_with_result(procedure, result)) return false;
     emit_instruction("Push.d W12");
     read_word();
-    compile_procedure_call(1, 1, procedure);
+    call_procedure(1, 1, procedure);
     emit_instruction("Pop.d W12");
     describe_procedure_result(result);
     Type_code value_type = static_cast<Type_code>(result.result_type);

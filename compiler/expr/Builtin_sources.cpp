@@ -1,6 +1,6 @@
 #include "compiler/expr/Builtin_sources.h"
 
-#include "compiler/core/Builtin_call_table.h"
+#include "compiler/core/Unfilled_table.h"
 #include "compiler/expr/Array_index.h"
 #include "compiler/expr/Builtin_calls.h"
 #include "compiler/expr/Parser.h"
@@ -31,7 +31,7 @@ void set_builtin_source_rows(std::span<const Builtin_source_row> rows) {
 
 std::span<const Builtin_source_row> builtin_source_table() {
     if (!source_rows_set)
-        abort_on_unfilled_table("built-in source table (set_builtin_source_rows)");
+        report_unfilled_table("built-in source");
     return source_rows;
 }
 

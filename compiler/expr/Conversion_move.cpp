@@ -1,6 +1,6 @@
 #include "compiler/expr/Conversion_move.h"
 
-#include "compiler/arrays/Array_element_dispatch.h"
+#include "compiler/core/Array_access_table.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Moves.h"
 #include "compiler/emit/Wide_moves.h"
@@ -103,16 +103,16 @@ void load_element(Type_code array_type, std::uint8_t dst_signed, Type_code dst_t
     const std::int32_t bit = dst_type == type_bit ? dst_bit : 0;
     switch (array_type) {
     case type_byte_array:
-        load_byte_array_element(dst_type, dst_name, bit);
+        element_load_byte(dst_type, dst_name, bit);
         return;
     case type_word_array:
-        load_word_array_element(dst_type, dst_name, bit);
+        element_load_word(dst_type, dst_name, bit);
         return;
     case type_dword_array:
-        load_dword_array_element(dst_type, dst_name, bit);
+        element_load_dword(dst_type, dst_name, bit);
         return;
     default:
-        load_float_array_element(dst_signed, dst_type, dst_name, bit);
+        element_load_float(dst_signed, dst_type, dst_name, bit);
         return;
     }
 }

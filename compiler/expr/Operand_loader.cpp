@@ -1,6 +1,7 @@
 #include "compiler/expr/Operand_loader.h"
 
-#include "compiler/arrays/Array_element_dispatch.h"
+#include "compiler/core/Array_access_table.h"
+#include "compiler/core/Procedure_call_table.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
@@ -10,7 +11,6 @@
 #include "compiler/expr/Builtin_sources.h"
 #include "compiler/expr/Conversion_move.h"
 #include "compiler/expr/Parser.h"
-#include "compiler/procedures/Procedure_operands.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
@@ -243,16 +243,16 @@ bool load_array_element(char prefix, Type_code array_type, std::uint8_t array_si
     const std::int32_t bit = d.type == type_bit ? d.bit : 0;
     switch (array_type) {
     case type_byte_array:
-        load_byte_array_element(d.type, name, bit);
+        element_load_byte(d.type, name, bit);
         break;
     case type_word_array:
-        load_word_array_element(d.type, name, bit);
+        element_load_word(d.type, name, bit);
         break;
     case type_dword_array:
-        load_dword_array_element(d.type, name, bit);
+        element_load_dword(d.type, name, bit);
         break;
     default:
-        load_float_array_element(array_signed, d.type, name, bit);
+        element_load_float(array_signed, d.type, name, bit);
         break;
     }
     apply_prefix_to_destination(prefix, d);
@@ -310,7 +310,7 @@ bool load_command_value(char prefix, bool opened, const Destination& d) {
 // A procedure call: compiled with its arguments, its result variable becomes the operand. A
 // bit result is held as 0 or 1 in the result word, so it is that word.
 bool load_procedure_result() {
-    if (!compile_procedure_operand()) return false;
+    if (!call_procedure_operand()) return false;
     if (current_symbol_type == type_bit) {
         current_symbol_type = type_word;
         current_symbol_aux = 0;

@@ -1,6 +1,6 @@
 #include "compiler/expr/Parser.h"
 
-#include "compiler/arrays/Array_element_dispatch.h"
+#include "compiler/core/Array_access_table.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Code_memory_reads.h"
@@ -485,16 +485,16 @@ void fold_constant_expression(Type_code type, const std::string& name, std::uint
             load_double_constant(integer_text, name);
         break;
     case type_byte_array:
-        store_byte_array_element(type_int_constant, integer_text, 0);
+        element_store_byte(type_int_constant, integer_text, 0);
         break;
     case type_word_array:
-        store_word_array_element(type_int_constant, integer_text, 0);
+        element_store_word(type_int_constant, integer_text, 0);
         break;
     case type_dword_array:
-        store_dword_array_element(type_int_constant, integer_text, 0);
+        element_store_dword(type_int_constant, integer_text, 0);
         break;
     case type_float_array:
-        store_float_array_element(1, type_int_constant, general_7(folded.real), 0);
+        element_store_float(1, type_int_constant, general_7(folded.real), 0);
         break;
     case type_qword:
         // No constant load reaches a 64-bit integer from here: refused as the dispatcher
@@ -1339,7 +1339,7 @@ bool load_array_element_operand() {
     // own bits, as an unsigned value is.
     record_temporary_sign(temporary,
                           array_signed == 1 && is_integer_type(operand) && !bitwise_operand);
-    load_array_element(array, operand, temporary, array_signed);
+    element_load_of_array(array, operand, temporary, array_signed);
     // A widened element is a plain value of the working type.
     current_symbol_type = operand == element ? array : operand;
     current_symbol_text = temporary;

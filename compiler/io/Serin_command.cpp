@@ -1,10 +1,10 @@
 #include "compiler/io/Serin_command.h"
 
 #include "compiler/core/Library_routine_table.h"
+#include "compiler/emit/Output_selector.h"
 #include "compiler/expr/Operand_loader.h"
 #include "compiler/io/Command_operands.h"
 #include "compiler/io/Input_items.h"
-#include "compiler/io/Output_selector.h"
 #include "compiler/io/Software_serial_pins.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"

@@ -17,8 +17,11 @@
 #include "compiler/arith/Signed_integer_addition.h"
 #include "compiler/arith/Signed_integer_divide.h"
 #include "compiler/arith/Signed_integer_subtraction.h"
+#include "compiler/arrays/Array_element_assignment.h"
+#include "compiler/arrays/Array_element_dispatch.h"
 #include "compiler/arrays/Array_functions.h"
 #include "compiler/arrays/Arrays_float.h"
+#include "compiler/arrays/Whole_array_loads.h"
 #include "compiler/assign/Assignment.h"
 #include "compiler/assign/String_function_calls.h"
 #include "compiler/assign/String_functions.h"
@@ -39,18 +42,24 @@
 #include "compiler/compare/Signed_compares.h"
 #include "compiler/compare/Signed_double_compares.h"
 #include "compiler/compare/String_compares.h"
+#include "compiler/core/Array_access_table.h"
 #include "compiler/core/Assignment_call.h"
 #include "compiler/core/Builtin_call_table.h"
 #include "compiler/core/Command_line.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Device_file.h"
 #include "compiler/core/Library_routine_table.h"
+#include "compiler/core/Output_item_table.h"
+#include "compiler/core/Procedure_call_table.h"
 #include "compiler/core/Progress_window.h"
+#include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Macro_interface.h"
 #include "compiler/emit/Member_registry.h"
 #include "compiler/expr/Array_index.h"
 #include "compiler/expr/Operation_record.h"
 #include "compiler/expr/Parser.h"
+#include "compiler/io/Number_output_items.h"
+#include "compiler/io/Text_output_items.h"
 #include "compiler/io/Uart_baud_change.h"
 #include "compiler/library/Device_equates_writer.h"
 #include "compiler/library/Device_file_reader.h"
@@ -60,8 +69,11 @@
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Interrupt_routines.h"
 #include "compiler/procedures/Library_stack_fit.h"
+#include "compiler/procedures/Macro_calls.h"
 #include "compiler/procedures/Macros.h"
 #include "compiler/procedures/Procedure_call_markers.h"
+#include "compiler/procedures/Procedure_calls.h"
+#include "compiler/procedures/Procedure_operands.h"
 #include "compiler/procedures/Procedure_placement.h"
 #include "compiler/procedures/Program_structure.h"
 #include "compiler/scan/Current_line.h"
@@ -193,13 +205,26 @@ void reset_every_unit() {
     reset_comparison_selector_state();
 }
 
-// The built-ins the floors below reach: the rows that name the handlers and the routines
-// called directly.
-void register_builtins() {
+// The calls the lower floors make up through the tables of core/, where the language recurses:
+// the built-ins' rows and the built-in routines called directly, procedures and macros, array
+// elements, output items, and the assignment of a declaration's initial value.
+void register_upward_calls() {
     set_builtin_function_rows(builtin_function_list());
     set_builtin_source_rows(builtin_source_list());
     set_builtin_calls(
         {operand_size, compile_to_fix8_8, defer_lookup_skip, lookup_skip_open, close_lookup_skip});
+    set_procedure_calls({compile_procedure_call, compile_macro_call, compile_procedure_operand});
+    set_array_access({load_byte_array_element, load_word_array_element, load_dword_array_element,
+                      load_float_array_element, load_array_element, store_byte_array_element,
+                      store_word_array_element, store_dword_array_element,
+                      store_float_array_element, put_array_member, assign_byte_array_element,
+                      assign_word_array_element, assign_dword_array_element,
+                      assign_float_array_element, compile_byte_array_load, compile_word_array_load,
+                      compile_dword_array_load, compile_float_array_load});
+    set_output_items({compile_dec_modifier, compile_sdec_modifier, compile_hex_modifier,
+                      compile_shex_modifier, compile_bin_modifier, compile_sbin_modifier,
+                      compile_cstr_output_item, compile_estr_output_item});
+    set_assignment_calls({compile_assignment, copy_code_table_to_ram});
 }
 
 } // namespace
@@ -210,8 +235,7 @@ void create_compile_state() {
     fedisableexcept(FE_ALL_EXCEPT);
     reset_every_unit();
     set_line_loops(compile_lines, compile_line);
-    register_builtins();
-    set_assignment_calls({compile_assignment});
+    register_upward_calls();
     register_generator_members();
 }
 

@@ -4,8 +4,6 @@
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Device_file.h"
 #include "compiler/core/Output_primitives.h"
-#include "compiler/emit/Code_memory_reads.h"
-#include "compiler/emit/Constant_loads.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
@@ -414,10 +412,7 @@ bool compile_array_initialiser(const Declaration& d) {
 
     // Dwords and floats are read as two words each.
     const std::uint32_t reads = d.member.width == 4 ? 2 * m : m;
-    load_immediate_to_word(d.name, "WREG12");
-    move_label_to_word(label, "WREG0");
-    emit_instruction("Repeat #" + std::to_string(reads - 1));
-    emit_instruction(d.member.width == 1 ? "Tblrdl.b [W0++],[W12++]" : "Tblrdl.w [W0++],[W12++]");
+    copy_initial_table(d.name, label, reads, d.member.width == 1);
     return true;
 }
 

@@ -4,8 +4,8 @@
 // items' messages.
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/emit/Output_selector.h"
 #include "compiler/io/Number_output_items.h"
-#include "compiler/io/Output_selector.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/symbols/Symbol_table.h"

@@ -4,7 +4,7 @@
 #include "compiler/assign/String_functions.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Library_routine_table.h"
-#include "compiler/io/Output_selector.h"
+#include "compiler/emit/Output_selector.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "support/Emission_fixture.h"

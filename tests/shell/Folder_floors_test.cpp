@@ -1,8 +1,7 @@
 // The include graph between the folders of compiler/, read from the sources' lines
 // `#include "compiler/<folder>/..."`, against docs/ARCHITECTURE.md: its floor list gives the
-// order, and the upward includes that still stand are listed there too. A new upward include
-// fails, and so does a listed one that is gone, so the list only shrinks. Without the listed
-// ones the graph has no cycle; a failure names one.
+// order, and no folder may include one above it. A failure names the include, and the graph
+// has no cycle (a failure names one).
 
 #include <algorithm>
 #include <filesystem>
@@ -10,7 +9,6 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,12 +29,10 @@ std::string leading_folder(const std::string& line, const std::string& prefix) {
 }
 
 struct Architecture {
-    std::vector<std::string> floors;     // from the ground up
-    std::set<Edge> standing_upward;      // the "<from> -> <to>" lines
+    std::vector<std::string> floors; // from the ground up
 };
 
-// The floor list is the fenced block after the heading "## The compiler's floors"; the
-// standing upward includes are the fenced block's lines "<from> -> <to>" after it.
+// The floor list is the fenced block after the heading "## The compiler's floors".
 Architecture read_architecture() {
     std::ifstream in(source_root / "docs/ARCHITECTURE.md");
     Architecture doc;
@@ -52,10 +48,6 @@ Architecture read_architecture() {
         if (!in_block) continue;
         const std::string floor = leading_folder(line, "compiler/");
         if (!floor.empty()) doc.floors.push_back(floor);
-        std::istringstream words(line);
-        std::string from, arrow, to, rest;
-        if (words >> from >> arrow >> to && arrow == "->" && !(words >> rest))
-            doc.standing_upward.insert({from, to});
     }
     return doc;
 }
@@ -123,30 +115,20 @@ TEST(FolderFloors, TheFloorListNamesEveryFolderOnce) {
     EXPECT_EQ(listed, graph.folders);
 }
 
-TEST(FolderFloors, UpwardIncludesAreTheStandingOnes) {
+TEST(FolderFloors, NoFolderIncludesOneAboveIt) {
     const Architecture doc = read_architecture();
     const Include_graph graph = read_include_graph();
     const auto floor_of = [&](const std::string& folder) {
         return std::find(doc.floors.begin(), doc.floors.end(), folder) - doc.floors.begin();
     };
-    std::set<Edge> upward;
-    for (const auto& [edge, file] : graph.edges) {
-        if (floor_of(edge.second) <= floor_of(edge.first)) continue;
-        upward.insert(edge);
-        EXPECT_TRUE(doc.standing_upward.count(edge))
-            << "new upward include " << edge.first << " -> " << edge.second << " (" << file
-            << ")";
-    }
-    for (const Edge& edge : doc.standing_upward)
-        EXPECT_TRUE(upward.count(edge)) << edge.first << " -> " << edge.second
-                                        << " no longer includes upward: drop it from the list";
+    for (const auto& [edge, file] : graph.edges)
+        EXPECT_LT(floor_of(edge.second), floor_of(edge.first))
+            << "upward include " << edge.first << " -> " << edge.second << " (" << file << ")";
 }
 
-TEST(FolderFloors, WithoutTheStandingIncludesNoCycle) {
-    const Architecture doc = read_architecture();
+TEST(FolderFloors, TheIncludeGraphHasNoCycle) {
     std::set<Edge> edges;
-    for (const auto& [edge, file] : read_include_graph().edges)
-        if (!doc.standing_upward.count(edge)) edges.insert(edge);
+    for (const auto& [edge, file] : read_include_graph().edges) edges.insert(edge);
     EXPECT_EQ(find_cycle(edges), "");
 }
 

@@ -1,4 +1,4 @@
-#include "compiler/io/Output_selector.h"
+#include "compiler/emit/Output_selector.h"
 
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/symbols/System_variables.h"

@@ -1,0 +1,87 @@
+#pragma once
+// Array element loads and stores, element assignments and whole-array loads as the lower floors
+// reach them: an element's index is an expression, whose operands may be elements again, so
+// the array access sits above the expression compiler and the shell hands it in when it
+// creates the state.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The operand types of the symbol table (its values live there).
+enum Type_code : std::uint8_t;
+
+struct Array_access_table {
+    // Loads of the element at "[index]" into a destination (type, name, bit); the float load
+    // takes the array's signed flag first.
+    using Element_load = void (*)(Type_code, const std::string&, std::int32_t);
+    using Float_element_load = void (*)(std::uint8_t, Type_code, const std::string&,
+                                        std::int32_t);
+    Element_load load_byte = nullptr;
+    Element_load load_word = nullptr;
+    Element_load load_dword = nullptr;
+    Float_element_load load_float = nullptr;
+    // The load by the array's type (array type, destination type, name, array signed).
+    void (*load_of_array)(Type_code, Type_code, const std::string&, std::uint8_t) = nullptr;
+
+    // Stores into the element named by the current operand text (source type, text, bit).
+    Element_load store_byte = nullptr;
+    Element_load store_word = nullptr;
+    Element_load store_dword = nullptr;
+    Float_element_load store_float = nullptr;
+    // A value register stored through the element store member of that name (member, value,
+    // array, index, index bit, float arrays' signed flag).
+    void (*store_member)(std::string_view, const std::string&, const std::string&,
+                         const std::string&, std::uint8_t, std::uint8_t) = nullptr;
+
+    // array[index] = operand (array, destination signed, prefix); the float form takes the
+    // source's signed flag after the destination's.
+    using Element_assignment = bool (*)(const std::string&, std::uint8_t, char);
+    Element_assignment assign_byte = nullptr;
+    Element_assignment assign_word = nullptr;
+    Element_assignment assign_dword = nullptr;
+    bool (*assign_float)(const std::string&, std::uint8_t, std::uint8_t, char) = nullptr;
+
+    // A whole array filled from the list after "=" (array, element count, array signed).
+    using Whole_array_load = void (*)(const std::string&, std::int32_t, std::uint8_t);
+    Whole_array_load whole_byte = nullptr;
+    Whole_array_load whole_word = nullptr;
+    Whole_array_load whole_dword = nullptr;
+    Whole_array_load whole_float = nullptr;
+};
+
+void set_array_access(const Array_access_table& access);
+
+// Run the access handed in, with the arguments of the array floor's own functions.
+void element_load_byte(Type_code dest_type, const std::string& dest_name, std::int32_t dest_bit);
+void element_load_word(Type_code dest_type, const std::string& dest_name, std::int32_t dest_bit);
+void element_load_dword(Type_code dest_type, const std::string& dest_name, std::int32_t dest_bit);
+void element_load_float(std::uint8_t array_signed, Type_code dest_type,
+                        const std::string& dest_name, std::int32_t dest_bit);
+void element_load_of_array(Type_code array, Type_code dest_type, const std::string& dest_name,
+                           std::uint8_t array_signed);
+
+void element_store_byte(Type_code source_type, const std::string& source_text,
+                        std::int32_t source_bit);
+void element_store_word(Type_code source_type, const std::string& source_text,
+                        std::int32_t source_bit);
+void element_store_dword(Type_code source_type, const std::string& source_text,
+                         std::int32_t source_bit);
+void element_store_float(std::uint8_t array_signed, Type_code source_type,
+                         const std::string& source_text, std::int32_t source_bit);
+void element_store_member(std::string_view member, const std::string& value,
+                          const std::string& array, const std::string& index,
+                          std::uint8_t index_bit, std::uint8_t flag);
+
+bool element_assign_byte(const std::string& array, std::uint8_t dest_signed, char prefix);
+bool element_assign_word(const std::string& array, std::uint8_t dest_signed, char prefix);
+bool element_assign_dword(const std::string& array, std::uint8_t dest_signed, char prefix);
+bool element_assign_float(const std::string& array, std::uint8_t dest_signed,
+                          std::uint8_t source_signed, char prefix);
+
+void whole_array_load_byte(const std::string& array, std::int32_t count, std::uint8_t array_signed);
+void whole_array_load_word(const std::string& array, std::int32_t count, std::uint8_t array_signed);
+void whole_array_load_dword(const std::string& array, std::int32_t count,
+                            std::uint8_t array_signed);
+void whole_array_load_float(const std::string& array, std::int32_t count,
+                            std::uint8_t array_signed);
