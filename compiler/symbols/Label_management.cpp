@@ -98,7 +98,7 @@ namespace {
 // The labels are kept in capitals, and most names come already in capitals: those are looked
 // up as they are, without a capitalised copy.
 bool label_exists_in_capitals(std::string_view name) {
-    if (std::none_of(name.begin(), name.end(), [](char c) { return upper_ascii(c) != c; }))
+    if (std::none_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
         return find_label_index(name) >= 0;
     return find_label_index(to_upper_ascii(name)) >= 0;
 }
