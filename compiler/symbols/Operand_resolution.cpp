@@ -369,30 +369,30 @@ struct Split_operand {
     bool numeric_suffix = false;
 };
 
-Split_operand split_operand(const std::string& text) {
+Split_operand split_operand(std::string_view text) {
     Split_operand split;
     const std::size_t dot = text.find('.');
-    split.base = text.substr(0, dot);
+    split.base = std::string(text.substr(0, dot));
     if (dot == std::string::npos || dot + 1 >= text.size()) return split;
     const char first = text[dot + 1];
     if (is_number_start_char(first)) {
         split.numeric_suffix = true;
         std::size_t end = dot + 1;
         while (end < text.size() && is_number_start_char(text[end])) ++end;
-        split.suffix = text.substr(dot + 1, end - dot - 1);
+        split.suffix = std::string(text.substr(dot + 1, end - dot - 1));
     } else if (is_ascii_letter_or_underscore(first)) {
         std::size_t end = dot + 1;
         while (end < text.size() && (is_ascii_letter_or_underscore(text[end]) ||
                                      is_digit(text[end]) || is_number_start_char(text[end])))
             ++end;
-        split.suffix = text.substr(dot + 1, end - dot - 1);
+        split.suffix = std::string(text.substr(dot + 1, end - dot - 1));
     }
     return split;
 }
 
 // Decimal digits with an exponent and no point ("1E30", "5E-3"): a float, which read as an
 // integer would lose its exponent.
-bool is_exponent_literal(const std::string& text) {
+bool is_exponent_literal(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && is_digit(text[i])) ++i;
     if (i == 0 || i >= text.size() || (text[i] != 'E' && text[i] != 'e')) return false;
@@ -402,7 +402,7 @@ bool is_exponent_literal(const std::string& text) {
     return i > digits && i == text.size();
 }
 
-bool is_float_constant_text(const std::string& unsigned_text) {
+bool is_float_constant_text(std::string_view unsigned_text) {
     if (unsigned_text.empty()) return false;
     if (!is_number_start_char(unsigned_text[0]) && unsigned_text[0] != '.') return false;
     if (is_exponent_literal(unsigned_text)) return true;
@@ -481,8 +481,8 @@ bool find_named_symbol(std::uint8_t report_missing, int report_pass, const std::
 }
 
 void resolve_unquoted(std::uint8_t report_missing, int report_pass, const std::string& text) {
-    std::string t = text;
-    if (!t.empty() && (t[0] == '-' || t[0] == '~')) t.erase(0, 1);
+    std::string_view t = text;
+    if (!t.empty() && (t[0] == '-' || t[0] == '~')) t.remove_prefix(1);
 
     if (is_float_constant_text(t)) {
         current_symbol_type = type_float_constant;
