@@ -105,10 +105,12 @@ struct AsciiNoCaseEqual {
 // The hash of a text, for hash tables keyed by std::string and looked up by a string view:
 // with std::equal_to<> as the equality the lookup makes no copy of the key. FNV-1a, in line:
 // the keys are names of a few letters, for which a call to the library's hash costs more
-// than the hashing.
+// than the hashing. Deliberately not noexcept: the standard library's hash tables then keep
+// each key's hash in its node, so a lookup compares hashes along its bucket instead of
+// hashing every key it passes again and comparing its letters.
 struct TextHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view text) const noexcept {
+    std::size_t operator()(std::string_view text) const {
         std::uint64_t hash = 14695981039346656037ull;
         for (const char c : text) {
             hash ^= static_cast<unsigned char>(c);

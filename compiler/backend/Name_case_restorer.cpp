@@ -49,18 +49,17 @@ void load_scanner_line(const std::string& text) {
 }
 
 
-std::string with_names_respelled(const std::string& line) {
+// The words are read from the scanner's copy of the line and respelled in the line itself.
+void respell_names(std::string& line) {
     load_scanner_line(line);
-    std::string out = line;
     while (skip_to_word_start() != '\0') {
         const std::size_t start = static_cast<std::size_t>(scan_pos);
         const std::string& word = read_asm_word();
         const std::string* spelling = declared_names.find(word);
         // A spelling equal to the word but for case has its length, so later positions hold.
         if (spelling != nullptr && spelling->size() == word.size())
-            out.replace(start, word.size(), *spelling);
+            line.replace(start, word.size(), *spelling);
     }
-    return out;
 }
 
 } // namespace
@@ -91,11 +90,12 @@ char skip_to_word_start() {
 }
 
 const std::string& read_asm_word() {
+    const int start = scan_pos;
+    while (scan_pos < line_length && is_asm_word_char(loaded_char_at(scan_pos))) ++scan_pos;
     item_text.clear();
-    while (scan_pos < line_length && is_asm_word_char(loaded_char_at(scan_pos))) {
-        item_text += loaded_char_at(scan_pos);
-        ++scan_pos;
-    }
+    if (scan_pos > start)
+        item_text.assign(line_upper, static_cast<std::size_t>(start),
+                         static_cast<std::size_t>(scan_pos - start));
     return item_text;
 }
 
@@ -107,13 +107,12 @@ int restore_name_case() {
 
     TextList kept;
     kept.reserve(asm_lines.size());
-    for (const std::string& line : asm_lines) {
-        std::string text = trim_trailing_controls(line);
-        if (text.empty()) continue;
-        if (text[0] == ';')
-            kept.push_back(std::move(text)); // comments and source markers keep their letters
-        else
-            kept.push_back(with_names_respelled(text));
+    // Each line is trimmed and respelled where it stands, then moved over.
+    for (std::string& line : asm_lines) {
+        line.resize(trailing_controls_trimmed(line).size());
+        if (line.empty()) continue;
+        if (line[0] != ';') respell_names(line); // comments and source markers keep their letters
+        kept.push_back(std::move(line));
     }
     asm_lines = std::move(kept);
     return 1;

@@ -126,32 +126,24 @@ bool read_source_line() {
         return false;
     }
 
-    // A buffer kept from line to line: the lines of every pass pass through it.
-    static std::string work;
-    work.assign(current_line_text);
+    // The "[file,line]" marker is read where it stands: the text starts after it.
+    const std::string_view whole = current_line_text;
     std::size_t text_start = 0;
-    if (!work.empty() && (work[0] == '[' || work[0] == '{')) {
-        work[0] = ' ';
+    if (!whole.empty() && (whole[0] == '[' || whole[0] == '{')) {
         std::size_t i = 1;
-        std::string file_digits;
-        while (i < work.size()) {
-            const char c = work[i];
-            work[i++] = ' ';
-            if (c == ',') break;
-            file_digits += c;
-        }
+        while (i < whole.size() && whole[i] != ',') ++i;
+        const std::string_view file_digits = whole.substr(1, i - 1);
+        if (i < whole.size()) ++i; // the comma
         const long long file_number = leading_decimal(file_digits);
         if (valid_file_number(file_number)) {
             current_file_number = static_cast<std::uint8_t>(file_number);
             current_file_name = include_file_names[current_file_number];
         }
 
-        std::string line_digits;
-        while (i < work.size() && is_number_start_char(work[i])) {
-            line_digits += work[i];
-            work[i++] = ' ';
-        }
-        if (i < work.size()) work[i++] = ' '; // the closing character, normally ']'
+        const std::size_t digits_start = i;
+        while (i < whole.size() && is_number_start_char(whole[i])) ++i;
+        const std::string line_digits(whole.substr(digits_start, i - digits_start));
+        if (i < whole.size()) ++i; // the closing character, normally ']'
         text_start = i;
         // A number that does not fit is refused and leaves the line number as it was.
         const bool line_fits = marked_line_value(line_digits) <= max_marked_line_number;
@@ -168,7 +160,7 @@ bool read_source_line() {
     }
 
     // Assigned in place, so that the buffers' room is used again.
-    line_raw.assign(work, text_start);
+    line_raw.assign(current_line_text, text_start);
     std::string_view written = line_raw;
     while (!written.empty() && is_blank_or_control(written.front())) written.remove_prefix(1);
     while (!written.empty() && is_blank_or_control(written.back())) written.remove_suffix(1);

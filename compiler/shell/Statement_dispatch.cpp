@@ -78,7 +78,7 @@ namespace {
 
 using Action = void (*)();
 
-bool is_one_of(const std::string& word, std::initializer_list<std::string_view> words) {
+bool is_one_of(std::string_view word, std::initializer_list<std::string_view> words) {
     for (std::string_view w : words)
         if (word == w) return true;
     return false;
@@ -418,24 +418,24 @@ template <std::size_t N> Spelling_index index_spellings(const Spelled_row (&rows
     return built;
 }
 
-Action find_spelling(const Spelling_index& index, const std::string& word) {
+Action find_spelling(const Spelling_index& index, std::string_view word) {
     const auto found = index.find(word);
     return found == index.end() ? nullptr : found->second;
 }
 
-Action find_refused_word(const std::string& word) {
+Action find_refused_word(std::string_view word) {
     static const Spelling_index index = index_spellings(refused_rows);
     return find_spelling(index, word);
 }
 
-Action find_last_test(const std::string& word) {
+Action find_last_test(std::string_view word) {
     static const Spelling_index index = index_spellings(last_rows);
     return find_spelling(index, word);
 }
 
 // ---- Directives and markers of every pass ----
 
-bool compile_every_pass_word(const std::string& word, int code) {
+bool compile_every_pass_word(std::string_view word, int code) {
     if (current_pass >= 2) {
         if (word == "#IFMACRO") return compile_ifmacro_directive(), true;
         if (word == "#ENDIFMACRO") return compile_endifmacro_directive(), true;
@@ -495,7 +495,7 @@ void reject_spaced_end_word() {
     if (message) report_error_text_pass1(error_code::text, message);
 }
 
-void compile_pass1_statement(const std::string& word, int code) {
+void compile_pass1_statement(std::string_view word, int code) {
     if (code == keyword::global) {
         compile_global(1, "Dim or Symbol must follow the Global directive");
     } else if (code == keyword::dim) {
@@ -578,7 +578,7 @@ void compile_loop_jump(const char* word, const std::string& label) {
     emit_goto(label);
 }
 
-bool compile_block_word(const std::string& word, const std::string& break_label,
+bool compile_block_word(std::string_view word, const std::string& break_label,
                         const std::string& continue_label) {
     if (word == "ON_SOFTWARE_INTERRUPT" || word == "ON_SOFT_INTERRUPT")
         return report_software_interrupts(), true;
@@ -628,7 +628,7 @@ void compile_endm() {
     check_statement_end();
 }
 
-int pointer_width(const std::string& word) {
+int pointer_width(std::string_view word) {
     if (word == "PTR8") return 8;
     if (word == "PTR16") return 16;
     if (word == "PTR32") return 32;
@@ -636,7 +636,7 @@ int pointer_width(const std::string& word) {
     return 0;
 }
 
-const char* code_pointer_message(const std::string& word) {
+const char* code_pointer_message(std::string_view word) {
     if (word == "CPTR8") return "cPtr8 can not be used as an assignment";
     if (word == "CPTR16") return "cPtr16 can not be used as an assignment";
     if (word == "CPTR32") return "cPtr32 can not be used as an assignment";
@@ -667,7 +667,7 @@ bool compile_declaration_word(const std::string& word, int code) {
     return false;
 }
 
-bool compile_block_and_data_word(const std::string& word, int code) {
+bool compile_block_and_data_word(std::string_view word, int code) {
     if (word == "ASM") return compile_asm(true), true;
     if (code == keyword::cdata || code == keyword::ldata) return compile_cdata(), true;
     if (code == keyword::edata) return compile_edata(), true;
@@ -680,7 +680,7 @@ bool compile_block_and_data_word(const std::string& word, int code) {
     return false;
 }
 
-bool compile_command(const std::string& word, int code, Labels labels) {
+bool compile_command(std::string_view word, int code, Labels labels) {
     if (const Command_row* row = find_command_row(code)) {
         if (row->reminder_spelling && word == row->reminder_spelling)
             report_reminder(reminder_code::text,

@@ -5,6 +5,7 @@
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "platform/Char_class.h"
 #include "platform/Letter_case.h"
 #include "platform/Text_trim.h"
 
@@ -92,8 +93,20 @@ int find_label_index(std::string_view name) {
     return plain < 0 ? local : std::min(local, plain);
 }
 
-bool label_exists(const std::string& name) {
+namespace {
+
+// The labels are kept in capitals, and most names come already in capitals: those are looked
+// up as they are, without a capitalised copy.
+bool label_exists_in_capitals(std::string_view name) {
+    if (std::none_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+        return find_label_index(name) >= 0;
     return find_label_index(to_upper_ascii(name)) >= 0;
+}
+
+} // namespace
+
+bool label_exists(const std::string& name) {
+    return label_exists_in_capitals(name);
 }
 
 bool label_exists_text(const char* name) {
@@ -143,10 +156,12 @@ std::int32_t get_label_count_at(int index) {
 
 bool check_label_reporting(std::uint8_t report, const std::string& name,
                            const std::string& shown_name) {
-    const std::string trimmed = trim_controls(name);
+    std::string_view trimmed = name;
+    while (!trimmed.empty() && is_blank_or_control(trimmed.front())) trimmed.remove_prefix(1);
+    while (!trimmed.empty() && is_blank_or_control(trimmed.back())) trimmed.remove_suffix(1);
     if (trimmed.empty() || trimmed[0] == '$') return false;
     if (current_pass == 1) return false;
-    if (label_exists(trimmed)) return true;
+    if (label_exists_in_capitals(trimmed)) return true;
     if (report == 1)
         report_error_text_pass3(error_code::text, "Label '" + shown_name + "' not found");
     return false;

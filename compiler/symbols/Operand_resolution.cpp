@@ -369,30 +369,30 @@ struct Split_operand {
     bool numeric_suffix = false;
 };
 
-Split_operand split_operand(const std::string& text) {
+Split_operand split_operand(std::string_view text) {
     Split_operand split;
     const std::size_t dot = text.find('.');
-    split.base = text.substr(0, dot);
+    split.base = std::string(text.substr(0, dot));
     if (dot == std::string::npos || dot + 1 >= text.size()) return split;
     const char first = text[dot + 1];
     if (is_number_start_char(first)) {
         split.numeric_suffix = true;
         std::size_t end = dot + 1;
         while (end < text.size() && is_number_start_char(text[end])) ++end;
-        split.suffix = text.substr(dot + 1, end - dot - 1);
+        split.suffix = std::string(text.substr(dot + 1, end - dot - 1));
     } else if (is_ascii_letter_or_underscore(first)) {
         std::size_t end = dot + 1;
         while (end < text.size() && (is_ascii_letter_or_underscore(text[end]) ||
                                      is_digit(text[end]) || is_number_start_char(text[end])))
             ++end;
-        split.suffix = text.substr(dot + 1, end - dot - 1);
+        split.suffix = std::string(text.substr(dot + 1, end - dot - 1));
     }
     return split;
 }
 
 // Decimal digits with an exponent and no point ("1E30", "5E-3"): a float, which read as an
 // integer would lose its exponent.
-bool is_exponent_literal(const std::string& text) {
+bool is_exponent_literal(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && is_digit(text[i])) ++i;
     if (i == 0 || i >= text.size() || (text[i] != 'E' && text[i] != 'e')) return false;
@@ -402,7 +402,7 @@ bool is_exponent_literal(const std::string& text) {
     return i > digits && i == text.size();
 }
 
-bool is_float_constant_text(const std::string& unsigned_text) {
+bool is_float_constant_text(std::string_view unsigned_text) {
     if (unsigned_text.empty()) return false;
     if (!is_number_start_char(unsigned_text[0]) && unsigned_text[0] != '.') return false;
     if (is_exponent_literal(unsigned_text)) return true;
@@ -428,9 +428,61 @@ bool resolve_label(const std::string& base) {
     return true;
 }
 
+std::string strip_sign_and_blanks(const std::string& name) {
+    return trim_blanks_and_tabs(std::string_view(name).substr(1));
+}
+
+// What a name's lookup found out beside the record it loaded: the program-wide record under
+// the short-name rule's name (-1: none), and whether the rule renamed the name.
+struct Named_lookup {
+    int global_index = -1;
+    bool renamed = false;
+};
+
+// A name's lookup as find_symbol_in_pass makes it (the '[' form aside): the procedure's own
+// record first, then the program-wide one, for a caller that marks that record further.
+bool find_named_symbol(std::uint8_t report_missing, int report_pass, const std::string& name,
+                       Named_lookup* found) {
+    const bool has_sign = !name.empty() && (name[0] == '-' || name[0] == '~');
+    const std::string lookup =
+        has_sign ? strip_sign_and_blanks(name) : mangle_short_name_text(name);
+    if (found) found->renamed = !has_sign && lookup != name;
+
+    if (inside_procedure == 1 && current_pass > 1) {
+        const std::string local = current_procedure_name + "_" + lookup;
+        set_symbol_used(local, 1);
+        if (load_symbol(symbol_index(local))) {
+            if (found) found->global_index = symbol_index(lookup);
+            return true;
+        }
+    }
+    int index = -1;
+    if (!has_sign && lookup == name) {
+        // The short-name rule kept the name, and nothing it reads has changed since: marking
+        // the record by name would rename it to itself and find the same record.
+        index = symbol_index(lookup);
+        if (index >= 0) symbol_table[static_cast<std::size_t>(index)].used = 1;
+    } else {
+        set_symbol_used(lookup, 1);
+        index = symbol_index(lookup);
+    }
+    if (found) found->global_index = index;
+    if (load_symbol(index)) return true;
+
+    if (report_missing == 1) {
+        std::string shown = lookup;
+        if ((shown.size() <= 2 && !shown.empty() && shown[0] == '_') || is_renamed_name(shown))
+            shown.erase(0, 1);
+        report_error(report_pass, error_code::text,
+                     shown == "_CPROC_" ? "Procedures not supported at this location yet"
+                                        : "Item ' " + shown + " ' not found");
+    }
+    return false;
+}
+
 void resolve_unquoted(std::uint8_t report_missing, int report_pass, const std::string& text) {
-    std::string t = text;
-    if (!t.empty() && (t[0] == '-' || t[0] == '~')) t.erase(0, 1);
+    std::string_view t = text;
+    if (!t.empty() && (t[0] == '-' || t[0] == '~')) t.remove_prefix(1);
 
     if (is_float_constant_text(t)) {
         current_symbol_type = type_float_constant;
@@ -450,18 +502,20 @@ void resolve_unquoted(std::uint8_t report_missing, int report_pass, const std::s
     if (!split.base.empty() && is_number_start_char(split.base[0])) {
         load_literal(parse_integer_literal(split.base));
     } else if (!split.base.empty() && is_ascii_letter_or_underscore(split.base[0])) {
-        find_symbol_in_pass(report_missing, report_pass, split.base);
-        set_symbol_signedness(split.base, 0);
+        // The name is renamed and looked up once for both the search and the signedness,
+        // which goes to the program-wide record even where a local one is found.
+        Named_lookup found;
+        find_named_symbol(report_missing, report_pass, split.base, &found);
+        if (found.global_index >= 0)
+            symbol_table[static_cast<std::size_t>(found.global_index)].signedness = 0;
+        // Renaming the name again would leave its renamed text as the item written.
+        if (found.renamed) item_text_as_written = "_" + split.base;
         if (current_symbol_type == type_string && skip_blanks_on_line() == '[') {
             current_symbol_type = type_byte_array; // a string read element by element
             return;
         }
     }
     if (split.numeric_suffix) apply_bit_number(parse_integer_literal(split.suffix), report_pass);
-}
-
-std::string strip_sign_and_blanks(const std::string& name) {
-    return trim_blanks_and_tabs(std::string_view(name).substr(1));
 }
 
 } // namespace
@@ -517,35 +571,7 @@ bool find_symbol_in_pass(std::uint8_t report_missing, int report_pass, const std
         current_symbol_by_ref = 0;
         return true;
     }
-    const bool has_sign = !name.empty() && (name[0] == '-' || name[0] == '~');
-    const std::string lookup =
-        has_sign ? strip_sign_and_blanks(name) : mangle_short_name_text(name);
-
-    if (inside_procedure == 1 && current_pass > 1) {
-        const std::string local = current_procedure_name + "_" + lookup;
-        set_symbol_used(local, 1);
-        if (load_symbol(symbol_index(local))) return true;
-    }
-    if (!has_sign && lookup == name) {
-        // The short-name rule kept the name, and nothing it reads has changed since: marking
-        // the record by name would rename it to itself and find the same record.
-        const int index = symbol_index(lookup);
-        if (index >= 0) symbol_table[static_cast<std::size_t>(index)].used = 1;
-        if (load_symbol(index)) return true;
-    } else {
-        set_symbol_used(lookup, 1);
-        if (load_symbol(symbol_index(lookup))) return true;
-    }
-
-    if (report_missing == 1) {
-        std::string shown = lookup;
-        if ((shown.size() <= 2 && !shown.empty() && shown[0] == '_') || is_renamed_name(shown))
-            shown.erase(0, 1);
-        report_error(report_pass, error_code::text,
-                     shown == "_CPROC_" ? "Procedures not supported at this location yet"
-                                        : "Item ' " + shown + " ' not found");
-    }
-    return false;
+    return find_named_symbol(report_missing, report_pass, name, nullptr);
 }
 
 std::int32_t get_operand_address(const std::string& text) {

@@ -17,9 +17,9 @@ namespace {
 // line number, and the program's first line must not lose its marker to it.
 bool line_number_recorded = false;
 
-// The markers' own padding: max_zeros zeros when compare_value is below 10, one fewer for each
-// further power of ten, none from 10^max_zeros on.
-std::string padded(int value, int max_zeros, int compare_value) {
+// Appends the value with the markers' own padding: max_zeros zeros when compare_value is below
+// 10, one fewer for each further power of ten, none from 10^max_zeros on.
+void append_padded(std::string& out, int value, int max_zeros, int compare_value) {
     int zeros = 0;
     long limit = 10;
     for (int z = max_zeros; z > 0; --z, limit *= 10) {
@@ -28,7 +28,8 @@ std::string padded(int value, int max_zeros, int compare_value) {
             break;
         }
     }
-    return std::string(static_cast<std::size_t>(zeros), '0') + std::to_string(value);
+    out.append(static_cast<std::size_t>(zeros), '0');
+    out += std::to_string(value);
 }
 
 std::string line_source_text() {
@@ -45,12 +46,23 @@ std::string marker_file_name(const std::string& path) {
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
+// Each source line has one: it is built in one string rather than joined from a dozen.
 std::string source_marker_line(int count, const std::string& text) {
     const int line = current_line_number + 1;
-    const std::string id = "RD_I" + padded(count, 5, count + 1) + "_F" +
-                           padded(current_file_number, 2, current_file_number + 1) + "_" +
-                           padded(line, 5, line) + "_P000016,0";
-    return "; " + id + " mkr$ in [" + marker_file_name(current_file_name) + "] " + text;
+    const std::string file_name = marker_file_name(current_file_name);
+    std::string marker;
+    marker.reserve(48 + file_name.size() + text.size());
+    marker += "; RD_I";
+    append_padded(marker, count, 5, count + 1);
+    marker += "_F";
+    append_padded(marker, current_file_number, 2, current_file_number + 1);
+    marker += '_';
+    append_padded(marker, line, 5, line);
+    marker += "_P000016,0 mkr$ in [";
+    marker += file_name;
+    marker += "] ";
+    marker += text;
+    return marker;
 }
 
 void emit_source_marker() {
