@@ -489,30 +489,32 @@ Named_rows rows_taking(std::vector<const Instruction_form*> rows, std::uint8_t s
 }
 
 // The rows a written mnemonic names and the size it asks for: the full spelling first
-// ("mul.ss", "btst.c", "push.s"), then the spelling without a size suffix. Every spelling
-// that names rows is laid out once, so that a line's look-up is one hash probe.
+// ("mul.ss", "btst.c", "push.s"), then the spelling without a size suffix.
+Named_rows lay_out_spelling(std::string_view mnemonic) {
+    if (std::vector<const Instruction_form*> rows = forms_named(mnemonic); !rows.empty())
+        return rows_taking(std::move(rows), size_none);
+    static constexpr std::pair<std::string_view, std::uint8_t> suffixes[] = {
+        {".b", size_b}, {".w", size_w}, {".d", size_d}};
+    for (const auto& [suffix, size] : suffixes) {
+        if (!mnemonic.ends_with(suffix)) continue;
+        std::vector<const Instruction_form*> rows =
+            forms_named(mnemonic.substr(0, mnemonic.size() - suffix.size()));
+        if (!rows.empty()) return rows_taking(std::move(rows), size);
+    }
+    return {};
+}
+
+// The rows of a lower-case mnemonic as above. Each spelling that names rows is laid out at its
+// first look-up, so that a later line's look-up is one hash probe and a run pays only for the
+// spellings its text uses (a thread lays out its own).
 const Named_rows& rows_for(std::string_view mnemonic) {
     static const Named_rows none;
-    static const std::unordered_map<std::string, Named_rows> spellings = [] {
-        std::unordered_map<std::string, Named_rows> out;
-        for (const Instruction_form& form : instruction_forms())
-            if (out.find(std::string(form.mnemonic)) == out.end())
-                out.emplace(std::string(form.mnemonic),
-                            rows_taking(forms_named(form.mnemonic), size_none));
-        std::vector<std::pair<std::string, Named_rows>> sized;
-        for (const auto& [name, rows] : out) {
-            static constexpr std::pair<std::string_view, std::uint8_t> suffixes[] = {
-                {".b", size_b}, {".w", size_w}, {".d", size_d}};
-            for (const auto& [suffix, size] : suffixes)
-                if (out.find(name + std::string(suffix)) == out.end())
-                    sized.push_back({name + std::string(suffix),
-                                     rows_taking(forms_named(name), size)});
-        }
-        for (auto& [name, rows] : sized) out.emplace(std::move(name), std::move(rows));
-        return out;
-    }();
-    const auto found = spellings.find(std::string(mnemonic));
-    return found == spellings.end() ? none : found->second;
+    thread_local std::unordered_map<std::string, Named_rows> spellings;
+    std::string key(mnemonic);
+    if (const auto found = spellings.find(key); found != spellings.end()) return found->second;
+    Named_rows rows = lay_out_spelling(mnemonic);
+    if (!rows.known) return none;
+    return spellings.emplace(std::move(key), std::move(rows)).first->second;
 }
 
 } // namespace
