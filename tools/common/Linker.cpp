@@ -31,10 +31,15 @@ bool same_name(std::string_view a, std::string_view b) {
     return lower(a) == lower(b);
 }
 
+// "0x" and the value's upper-case hex digits, at least that many of them (printf's "0x%0*X"),
+// written by hand: the map has a line of it for every symbol.
 std::string hex(std::uint32_t value, int digits) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "0x%0*X", digits, value);
-    return buffer;
+    std::string out(2 + static_cast<std::size_t>(std::max(digits, 8)), '0');
+    out[1] = 'x';
+    std::size_t at = out.size();
+    for (; value != 0; value >>= 4) out[--at] = "0123456789ABCDEF"[value & 15];
+    const std::size_t first = std::min(at, out.size() - static_cast<std::size_t>(std::max(digits, 1)));
+    return out.erase(2, first - 2);
 }
 
 // ---------------------------------------------------------------------------------------
