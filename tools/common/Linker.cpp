@@ -3,6 +3,7 @@
 #include "platform/Char_class.h"
 #include "platform/Letter_case.h"
 #include "platform/Paths.h"
+#include "platform/Text_list.h"
 #include "tools/common/Expression.h"
 #include "tools/common/Instruction_encoder.h"
 
@@ -466,15 +467,15 @@ class Linker {
     }
 
     void add_default_handler_when_needed() {
-        // The names the object defines, lower-cased once: the script's vectors name hundreds
-        // of handlers, the object may define tens of thousands of symbols.
-        std::unordered_set<std::string> defined;
+        // The names the object defines, in any letter case and not copied: the script's vectors
+        // name hundreds of handlers, the object may define tens of thousands of symbols.
+        std::unordered_set<std::string_view, AsciiNoCaseHash, AsciiNoCaseEqual> defined;
         defined.reserve(symbols_.size());
         for (const Symbol& s : symbols_)
             if (s.kind == Symbol_kind::defined || s.kind == Symbol_kind::absolute)
-                defined.insert(lower(s.name));
-        const auto defined_in_object = [&](const std::string& name) {
-            return defined.count(lower(name)) != 0;
+                defined.insert(s.name);
+        const auto defined_in_object = [&](std::string_view name) {
+            return defined.count(name) != 0;
         };
         if (defined_in_object("__DefaultInterrupt")) return;
         bool needed = false;
