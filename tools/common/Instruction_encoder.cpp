@@ -14,12 +14,13 @@ namespace {
 // "w0".."w15" in any case; "wreg" is W0, flagged.
 std::optional<int> register_named(std::string_view text, bool& wreg) {
     wreg = false;
-    const std::string name = to_lower_ascii(trim_view(text, is_blank_or_line_break));
-    if (name == "wreg") {
+    // Read in place, in any letter case: every operand of every line comes here first.
+    const std::string_view name = trim_view(text, is_blank_or_line_break);
+    if (equal_ascii_nocase(name, "wreg")) {
         wreg = true;
         return 0;
     }
-    if (name.size() < 2 || name.size() > 3 || name[0] != 'w') return std::nullopt;
+    if (name.size() < 2 || name.size() > 3 || lower_ascii(name[0]) != 'w') return std::nullopt;
     int number = 0;
     for (std::size_t i = 1; i < name.size(); ++i) {
         if (name[i] < '0' || name[i] > '9') return std::nullopt;
@@ -589,8 +590,7 @@ Operand_list parse_operands(std::string_view mnemonic, std::string_view text,
     if (trim_view(text, is_blank_or_line_break).empty()) return list;
     std::vector<std::string_view> pieces = split_at_commas(text);
     // "Bra NZ 1b": a condition word, a blank and the target.
-    const std::string m = to_lower_ascii(mnemonic);
-    if (m == "bra" && !pieces.empty()) {
+    if (equal_ascii_nocase(mnemonic, "bra") && !pieces.empty()) {
         const std::string_view first = trim_view(pieces.front(), is_blank_or_line_break);
         const std::size_t blank = first.find_first_of(" \t");
         if (blank != std::string_view::npos && condition_named(first.substr(0, blank)) &&
@@ -599,6 +599,7 @@ Operand_list parse_operands(std::string_view mnemonic, std::string_view text,
             pieces.insert(pieces.begin(), first.substr(0, blank));
         }
     }
+    list.operands.reserve(pieces.size());
     for (std::string_view piece : pieces) {
         std::string error;
         list.operands.push_back(parse_operand(piece, read, error));

@@ -696,6 +696,8 @@ std::optional<Condition> condition_named(std::string_view name) {
         {"oa", Condition::oa},   {"ob", Condition::ob},  {"sa", Condition::sa},
         {"sb", Condition::sb},
     };
+    // No name is longer than three letters: an operand's longer text is no condition.
+    if (name.size() > 3) return std::nullopt;
     const auto it = names.find(to_lower_ascii(name));
     if (it == names.end()) return std::nullopt;
     return it->second;
