@@ -570,10 +570,10 @@ Operand parse_operand(std::string_view text, const Expression_reader& read, std:
         attach_symbol_reading(op, text, read);
         return op;
     }
-    const std::string name = to_lower_ascii(text);
-    if (name == "a" || name == "b") {
+    if (const char letter = text.size() == 1 ? lower_ascii(text[0]) : '\0';
+        letter == 'a' || letter == 'b') {
         op.kind = Operand_kind::accumulator;
-        op.accumulator = name == "b" ? 1 : 0;
+        op.accumulator = letter == 'b' ? 1 : 0;
         attach_symbol_reading(op, text, read);
         return op;
     }
