@@ -45,7 +45,8 @@ class Member_index {
     // The slot holding the name, or the free one where it would go.
     std::size_t slot_of(std::string_view name) const {
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = TextHash{}(name) & mask;; i = (i + 1) & mask) {
+        const std::size_t first = TextHash()(name) & mask;
+        for (std::size_t i = first;; i = (i + 1) & mask) {
             const std::int32_t member = slots_[i];
             if (member == free_slot || members_[static_cast<std::size_t>(member)].first == name)
                 return i;
@@ -56,7 +57,7 @@ class Member_index {
         slots_.assign(2 * slots_.size(), free_slot);
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t member = 0; member < members_.size(); ++member) {
-            std::size_t i = TextHash{}(members_[member].first) & mask;
+            std::size_t i = TextHash()(members_[member].first) & mask;
             while (slots_[i] != free_slot) i = (i + 1) & mask;
             slots_[i] = static_cast<std::int32_t>(member);
         }

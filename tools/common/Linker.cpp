@@ -39,7 +39,8 @@ std::string hex(std::uint32_t value, int digits) {
     out[1] = 'x';
     std::size_t at = out.size();
     for (; value != 0; value >>= 4) out[--at] = "0123456789ABCDEF"[value & 15];
-    const std::size_t first = std::min(at, out.size() - static_cast<std::size_t>(std::max(digits, 1)));
+    const std::size_t first =
+        std::min(at, out.size() - static_cast<std::size_t>(std::max(digits, 1)));
     return out.erase(2, first - 2);
 }
 

@@ -30,7 +30,8 @@ void append_listing_line(std::string& out, int line, bool has_address, std::uint
             number[n++] = static_cast<char>('0' + v % 10);
     // The columns before the source are laid out in place, blanks first: a listing has a line
     // of them for every line of its text. Bytes beyond the line's columns are cut off.
-    const std::size_t data_width = static_cast<std::size_t>(bytes_per_line < 3 ? 3 : bytes_per_line) * 3;
+    const std::size_t data_width =
+        static_cast<std::size_t>(bytes_per_line < 3 ? 3 : bytes_per_line) * 3;
     const std::size_t number_width = n < 4 ? 4 : n;
     out.resize(line_start + number_width + 1 + 6 + 2 + data_width + 1, ' ');
     char* at = out.data() + line_start + number_width - n;
