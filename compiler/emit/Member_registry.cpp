@@ -3,23 +3,72 @@
 #include "compiler/scan/Diagnostics.h"
 #include "platform/Text_list.h"
 
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace {
 
-// Keyed by the rows' own names, which have static storage. Built once a run, with room for
-// every member, and never freed: the system takes the memory back at the exit.
-using Member_index = std::unordered_map<std::string_view, Member_call>;
-constexpr std::size_t expected_member_count = 8192;
+// Keyed by the rows' own names, which have static storage: the members in the order they came
+// and an open-addressed index of their positions, at most half full. Built once a run with room
+// for every member, in two blocks rather than a block a member, and never freed: the system
+// takes the memory back at the exit.
+class Member_index {
+  public:
+    Member_index() {
+        members_.reserve(expected_member_count);
+        slots_.assign(2 * expected_member_count, free_slot);
+    }
+
+    // False when the name is there already.
+    bool add(std::string_view name, Member_call function) {
+        std::size_t at = slot_of(name);
+        if (slots_[at] != free_slot) return false;
+        slots_[at] = static_cast<std::int32_t>(members_.size());
+        members_.emplace_back(name, std::move(function));
+        if (2 * members_.size() > slots_.size()) grow();
+        return true;
+    }
+
+    const Member_call* find(std::string_view name) const {
+        const std::int32_t member = slots_[slot_of(name)];
+        return member == free_slot ? nullptr : &members_[static_cast<std::size_t>(member)].second;
+    }
+
+  private:
+    static constexpr std::size_t expected_member_count = 8192;
+    static constexpr std::int32_t free_slot = -1;
+
+    // The slot holding the name, or the free one where it would go.
+    std::size_t slot_of(std::string_view name) const {
+        const std::size_t mask = slots_.size() - 1;
+        const std::size_t first = TextHash()(name) & mask;
+        for (std::size_t i = first;; i = (i + 1) & mask) {
+            const std::int32_t member = slots_[i];
+            if (member == free_slot || members_[static_cast<std::size_t>(member)].first == name)
+                return i;
+        }
+    }
+
+    void grow() {
+        slots_.assign(2 * slots_.size(), free_slot);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t member = 0; member < members_.size(); ++member) {
+            std::size_t i = TextHash()(members_[member].first) & mask;
+            while (slots_[i] != free_slot) i = (i + 1) & mask;
+            slots_[i] = static_cast<std::int32_t>(member);
+        }
+    }
+
+    std::vector<std::pair<std::string_view, Member_call>> members_;
+    std::vector<std::int32_t> slots_; // a power of two of them
+};
 
 Member_index& members() {
-    static Member_index* const registry = [] {
-        auto* index = new Member_index;
-        index->reserve(expected_member_count);
-        return index;
-    }();
+    static Member_index* const registry = new Member_index;
     return *registry;
 }
 
@@ -39,12 +88,12 @@ Member_override::Any_member& every_member_override() {
 } // namespace
 
 void register_member(std::string_view name, Member_call function) {
-    if (!members().emplace(name, std::move(function)).second)
+    if (!members().add(name, std::move(function)))
         throw std::logic_error("generator member registered twice: " + std::string(name));
 }
 
 bool member_registered(std::string_view name) {
-    return members().count(name) != 0;
+    return members().find(name) != nullptr;
 }
 
 void call_member(std::string_view name, const Member_arguments& arguments) {
@@ -56,12 +105,12 @@ void call_member(std::string_view name, const Member_arguments& arguments) {
         every_member_override()(name, arguments);
         return;
     }
-    const auto found = members().find(name);
-    if (found == members().end()) {
+    const Member_call* const found = members().find(name);
+    if (found == nullptr) {
         not_built_yet(std::string(name));
         return;
     }
-    found->second(arguments);
+    (*found)(arguments);
 }
 
 void call_operator_member(std::string_view name, const std::string& left, const std::string& right,

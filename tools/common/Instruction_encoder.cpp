@@ -14,12 +14,13 @@ namespace {
 // "w0".."w15" in any case; "wreg" is W0, flagged.
 std::optional<int> register_named(std::string_view text, bool& wreg) {
     wreg = false;
-    const std::string name = to_lower_ascii(trim_view(text, is_blank_or_line_break));
-    if (name == "wreg") {
+    // Read in place, in any letter case: every operand of every line comes here first.
+    const std::string_view name = trim_view(text, is_blank_or_line_break);
+    if (equal_ascii_nocase(name, "wreg")) {
         wreg = true;
         return 0;
     }
-    if (name.size() < 2 || name.size() > 3 || name[0] != 'w') return std::nullopt;
+    if (name.size() < 2 || name.size() > 3 || lower_ascii(name[0]) != 'w') return std::nullopt;
     int number = 0;
     for (std::size_t i = 1; i < name.size(); ++i) {
         if (name[i] < '0' || name[i] > '9') return std::nullopt;
@@ -489,30 +490,32 @@ Named_rows rows_taking(std::vector<const Instruction_form*> rows, std::uint8_t s
 }
 
 // The rows a written mnemonic names and the size it asks for: the full spelling first
-// ("mul.ss", "btst.c", "push.s"), then the spelling without a size suffix. Every spelling
-// that names rows is laid out once, so that a line's look-up is one hash probe.
+// ("mul.ss", "btst.c", "push.s"), then the spelling without a size suffix.
+Named_rows lay_out_spelling(std::string_view mnemonic) {
+    if (std::vector<const Instruction_form*> rows = forms_named(mnemonic); !rows.empty())
+        return rows_taking(std::move(rows), size_none);
+    static constexpr std::pair<std::string_view, std::uint8_t> suffixes[] = {
+        {".b", size_b}, {".w", size_w}, {".d", size_d}};
+    for (const auto& [suffix, size] : suffixes) {
+        if (!mnemonic.ends_with(suffix)) continue;
+        std::vector<const Instruction_form*> rows =
+            forms_named(mnemonic.substr(0, mnemonic.size() - suffix.size()));
+        if (!rows.empty()) return rows_taking(std::move(rows), size);
+    }
+    return {};
+}
+
+// The rows of a lower-case mnemonic as above. Each spelling that names rows is laid out at its
+// first look-up, so that a later line's look-up is one hash probe and a run pays only for the
+// spellings its text uses (a thread lays out its own).
 const Named_rows& rows_for(std::string_view mnemonic) {
     static const Named_rows none;
-    static const std::unordered_map<std::string, Named_rows> spellings = [] {
-        std::unordered_map<std::string, Named_rows> out;
-        for (const Instruction_form& form : instruction_forms())
-            if (out.find(std::string(form.mnemonic)) == out.end())
-                out.emplace(std::string(form.mnemonic),
-                            rows_taking(forms_named(form.mnemonic), size_none));
-        std::vector<std::pair<std::string, Named_rows>> sized;
-        for (const auto& [name, rows] : out) {
-            static constexpr std::pair<std::string_view, std::uint8_t> suffixes[] = {
-                {".b", size_b}, {".w", size_w}, {".d", size_d}};
-            for (const auto& [suffix, size] : suffixes)
-                if (out.find(name + std::string(suffix)) == out.end())
-                    sized.push_back({name + std::string(suffix),
-                                     rows_taking(forms_named(name), size)});
-        }
-        for (auto& [name, rows] : sized) out.emplace(std::move(name), std::move(rows));
-        return out;
-    }();
-    const auto found = spellings.find(std::string(mnemonic));
-    return found == spellings.end() ? none : found->second;
+    thread_local std::unordered_map<std::string, Named_rows> spellings;
+    std::string key(mnemonic);
+    if (const auto found = spellings.find(key); found != spellings.end()) return found->second;
+    Named_rows rows = lay_out_spelling(mnemonic);
+    if (!rows.known) return none;
+    return spellings.emplace(std::move(key), std::move(rows)).first->second;
 }
 
 } // namespace
@@ -567,10 +570,10 @@ Operand parse_operand(std::string_view text, const Expression_reader& read, std:
         attach_symbol_reading(op, text, read);
         return op;
     }
-    const std::string name = to_lower_ascii(text);
-    if (name == "a" || name == "b") {
+    if (const char letter = text.size() == 1 ? lower_ascii(text[0]) : '\0';
+        letter == 'a' || letter == 'b') {
         op.kind = Operand_kind::accumulator;
-        op.accumulator = name == "b" ? 1 : 0;
+        op.accumulator = letter == 'b' ? 1 : 0;
         attach_symbol_reading(op, text, read);
         return op;
     }
@@ -587,8 +590,7 @@ Operand_list parse_operands(std::string_view mnemonic, std::string_view text,
     if (trim_view(text, is_blank_or_line_break).empty()) return list;
     std::vector<std::string_view> pieces = split_at_commas(text);
     // "Bra NZ 1b": a condition word, a blank and the target.
-    const std::string m = to_lower_ascii(mnemonic);
-    if (m == "bra" && !pieces.empty()) {
+    if (equal_ascii_nocase(mnemonic, "bra") && !pieces.empty()) {
         const std::string_view first = trim_view(pieces.front(), is_blank_or_line_break);
         const std::size_t blank = first.find_first_of(" \t");
         if (blank != std::string_view::npos && condition_named(first.substr(0, blank)) &&
@@ -597,6 +599,7 @@ Operand_list parse_operands(std::string_view mnemonic, std::string_view text,
             pieces.insert(pieces.begin(), first.substr(0, blank));
         }
     }
+    list.operands.reserve(pieces.size());
     for (std::string_view piece : pieces) {
         std::string error;
         list.operands.push_back(parse_operand(piece, read, error));

@@ -3,9 +3,11 @@
 #include "platform/Letter_case.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace isa {
 
@@ -685,20 +687,47 @@ std::optional<Family> family_of_device(std::string_view device) {
     return std::nullopt;
 }
 
+namespace {
+
+// The letters of a name of at most three, a byte each, the first lowest, and its length in
+// the top byte.
+constexpr std::uint32_t letters_of(std::string_view name) {
+    std::uint32_t letters = static_cast<std::uint32_t>(name.size()) << 24;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        letters |= static_cast<std::uint32_t>(static_cast<unsigned char>(name[i])) << (8 * i);
+    return letters;
+}
+
+struct Named_condition {
+    std::uint32_t letters;
+    Condition condition;
+};
+
+} // namespace
+
 std::optional<Condition> condition_named(std::string_view name) {
-    static const std::unordered_map<std::string, Condition> names = {
-        {"c", Condition::c},     {"z", Condition::z},    {"eq", Condition::z},
-        {"n", Condition::n},     {"ov", Condition::ov},  {"nc", Condition::nc},
-        {"nz", Condition::nz},   {"neq", Condition::nz}, {"nn", Condition::nn},
-        {"nov", Condition::nov}, {"gt", Condition::gt},  {"ge", Condition::ge},
-        {"lt", Condition::lt},   {"le", Condition::le},  {"gtu", Condition::gtu},
-        {"geu", Condition::c},   {"ltu", Condition::nc}, {"leu", Condition::leu},
-        {"oa", Condition::oa},   {"ob", Condition::ob},  {"sa", Condition::sa},
-        {"sb", Condition::sb},
+    static constexpr Named_condition names[] = {
+        {letters_of("c"), Condition::c},     {letters_of("z"), Condition::z},
+        {letters_of("eq"), Condition::z},    {letters_of("n"), Condition::n},
+        {letters_of("ov"), Condition::ov},   {letters_of("nc"), Condition::nc},
+        {letters_of("nz"), Condition::nz},   {letters_of("neq"), Condition::nz},
+        {letters_of("nn"), Condition::nn},   {letters_of("nov"), Condition::nov},
+        {letters_of("gt"), Condition::gt},   {letters_of("ge"), Condition::ge},
+        {letters_of("lt"), Condition::lt},   {letters_of("le"), Condition::le},
+        {letters_of("gtu"), Condition::gtu}, {letters_of("geu"), Condition::c},
+        {letters_of("ltu"), Condition::nc},  {letters_of("leu"), Condition::leu},
+        {letters_of("oa"), Condition::oa},   {letters_of("ob"), Condition::ob},
+        {letters_of("sa"), Condition::sa},   {letters_of("sb"), Condition::sb},
     };
-    const auto it = names.find(to_lower_ascii(name));
-    if (it == names.end()) return std::nullopt;
-    return it->second;
+    // No name is longer than three letters; a shorter text is lower-cased into one word and
+    // compared whole, as every operand that is no register comes here.
+    if (name.empty() || name.size() > 3) return std::nullopt;
+    char lowered[3];
+    for (std::size_t i = 0; i < name.size(); ++i) lowered[i] = lower_ascii(name[i]);
+    const std::uint32_t letters = letters_of(std::string_view(lowered, name.size()));
+    for (const Named_condition& named : names)
+        if (named.letters == letters) return named.condition;
+    return std::nullopt;
 }
 
 } // namespace isa

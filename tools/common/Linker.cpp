@@ -3,6 +3,7 @@
 #include "platform/Char_class.h"
 #include "platform/Letter_case.h"
 #include "platform/Paths.h"
+#include "platform/Text_list.h"
 #include "tools/common/Expression.h"
 #include "tools/common/Instruction_encoder.h"
 
@@ -31,10 +32,16 @@ bool same_name(std::string_view a, std::string_view b) {
     return lower(a) == lower(b);
 }
 
+// "0x" and the value's upper-case hex digits, at least that many of them (printf's "0x%0*X"),
+// written by hand: the map has a line of it for every symbol.
 std::string hex(std::uint32_t value, int digits) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "0x%0*X", digits, value);
-    return buffer;
+    std::string out(2 + static_cast<std::size_t>(std::max(digits, 8)), '0');
+    out[1] = 'x';
+    std::size_t at = out.size();
+    for (; value != 0; value >>= 4) out[--at] = "0123456789ABCDEF"[value & 15];
+    const std::size_t first =
+        std::min(at, out.size() - static_cast<std::size_t>(std::max(digits, 1)));
+    return out.erase(2, first - 2);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -461,15 +468,15 @@ class Linker {
     }
 
     void add_default_handler_when_needed() {
-        // The names the object defines, lower-cased once: the script's vectors name hundreds
-        // of handlers, the object may define tens of thousands of symbols.
-        std::unordered_set<std::string> defined;
+        // The names the object defines, in any letter case and not copied: the script's vectors
+        // name hundreds of handlers, the object may define tens of thousands of symbols.
+        std::unordered_set<std::string_view, AsciiNoCaseHash, AsciiNoCaseEqual> defined;
         defined.reserve(symbols_.size());
         for (const Symbol& s : symbols_)
             if (s.kind == Symbol_kind::defined || s.kind == Symbol_kind::absolute)
-                defined.insert(lower(s.name));
-        const auto defined_in_object = [&](const std::string& name) {
-            return defined.count(lower(name)) != 0;
+                defined.insert(s.name);
+        const auto defined_in_object = [&](std::string_view name) {
+            return defined.count(name) != 0;
         };
         if (defined_in_object("__DefaultInterrupt")) return;
         bool needed = false;

@@ -28,26 +28,31 @@ void append_listing_line(std::string& out, int line, bool has_address, std::uint
     if (line > 0)
         for (unsigned v = static_cast<unsigned>(line); v != 0; v /= 10)
             number[n++] = static_cast<char>('0' + v % 10);
-    if (n < 4) out.append(4 - n, ' ');
-    while (n > 0) out += number[--n];
-    out += ' ';
+    // The columns before the source are laid out in place, blanks first: a listing has a line
+    // of them for every line of its text. Bytes beyond the line's columns are cut off.
+    const std::size_t data_width =
+        static_cast<std::size_t>(bytes_per_line < 3 ? 3 : bytes_per_line) * 3;
+    const std::size_t number_width = n < 4 ? 4 : n;
+    out.resize(line_start + number_width + 1 + 6 + 2 + data_width + 1, ' ');
+    char* at = out.data() + line_start + number_width - n;
+    while (n > 0) *at++ = number[--n];
+    ++at;
     if (has_address) {
         const int digits = code ? 6 : 4;
-        for (int i = digits - 1; i >= 0; --i) out += digit[(address >> (4 * i)) & 15];
-        out.append(static_cast<std::size_t>(6 - digits), ' ');
+        for (int i = digits - 1; i >= 0; --i) *at++ = digit[(address >> (4 * i)) & 15];
+        at += 6 - digits;
     } else {
-        out.append(6, ' ');
+        at += 6;
     }
-    out += "  ";
-    const std::size_t data_start = out.size();
+    at += 2;
+    const char* const data_end = at + data_width;
     for (std::uint8_t b : bytes) {
-        out += digit[b >> 4];
-        out += digit[b & 15];
-        out += ' ';
+        for (char c : {digit[b >> 4], digit[b & 15], ' '}) {
+            if (at == data_end) break;
+            *at++ = c;
+        }
+        if (at == data_end) break;
     }
-    out.resize(data_start + static_cast<std::size_t>(bytes_per_line < 3 ? 3 : bytes_per_line) * 3,
-               ' ');
-    out += ' ';
     out += source;
     std::size_t kept = out.size();
     while (kept > line_start && out[kept - 1] == ' ') --kept;
