@@ -2,6 +2,7 @@
 
 #include "platform/Char_class.h"
 #include "platform/Paths.h"
+#include "platform/Text_list.h"
 #include "platform/Text_trim.h"
 #include "tools/common/Expression.h"
 #include "tools/common/Instruction_encoder.h"
@@ -111,12 +112,8 @@ struct Line_list {
     std::vector<std::string_view> lines;
 };
 
-struct String_hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
 template <typename T>
-using Name_map = std::unordered_map<std::string, T, String_hash, std::equal_to<>>;
+using Name_map = std::unordered_map<std::string, T, TextHash, std::equal_to<>>;
 
 // The directives, found by their name in one look-up (any letter case) instead of a chain
 // of comparisons: a third of the compiler's lines are debug directives.
