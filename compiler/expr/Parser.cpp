@@ -701,8 +701,8 @@ int compile_scanned_expression(Type_code type, const std::string& name, std::uin
     if (current_pass == 3 && !check_parenthesis_balance())
         report_error_text_pass3(error_code::text, "Unbalanced Parenthasis");
     // The caller's pre-scan stands for this one unless the balance check has reported the line
-    // (which moves scan_pos to its end) or read it again: the pre-scan alters nothing that it
-    // reads, so a second one from the same place finds the same.
+    // (which moves scan_pos to its end) or read it again: a second pre-scan from the same place
+    // of the same line, with the same symbols, would find what the first found.
     const bool prescan_stands = prescanned_operands > 0 && line_has_error == 0 &&
                                 !(current_pass == 3 && line_is_continued());
     expression_is_signed = 0;
