@@ -203,8 +203,8 @@ Member_kinds kinds_of_member(std::string_view name) {
 void load_double_operand(Kind kind, const std::string& text, std::uint8_t bit,
                          const std::string& into, bool signed_unit) {
     // An integer converts by its own sign: a signed variable or temporary in a unit whose
-    // operation has only an unsigned member keeps its value too.
-    const bool by_sign = signed_unit || holds_signed_integer(text);
+    // operation has only an unsigned member keeps its value too. Asked of integers only.
+    const auto by_sign = [&] { return signed_unit || holds_signed_integer(text); };
     switch (kind) {
     case Kind::db:
         move_double_to_double(text, into);
@@ -216,13 +216,13 @@ void load_double_operand(Kind kind, const std::string& text, std::uint8_t bit,
         load_double_constant(text, into);
         return;
     case Kind::bt:
-        (by_sign ? convert_byte_to_double_signed : convert_byte_to_double)(text, into);
+        (by_sign() ? convert_byte_to_double_signed : convert_byte_to_double)(text, into);
         return;
     case Kind::wd:
-        (by_sign ? convert_word_to_double_signed : convert_word_to_double)(text, into);
+        (by_sign() ? convert_word_to_double_signed : convert_word_to_double)(text, into);
         return;
     case Kind::dw:
-        (by_sign ? convert_dword_to_double_signed : convert_dword_to_double)(text, into);
+        (by_sign() ? convert_dword_to_double_signed : convert_dword_to_double)(text, into);
         return;
     case Kind::bi:
         convert_bit_to_double(text, bit, into);

@@ -169,8 +169,8 @@ Member_kinds kinds_of_member(std::string_view name) {
 void load_float_operand(Kind kind, const std::string& text, std::uint8_t bit,
                         const std::string& into, bool signed_unit) {
     // An integer converts by its own sign: a signed variable or temporary in a unit whose
-    // operation has only an unsigned member keeps its value too.
-    const bool by_sign = signed_unit || holds_signed_integer(text);
+    // operation has only an unsigned member keeps its value too. Asked of integers only.
+    const auto by_sign = [&] { return signed_unit || holds_signed_integer(text); };
     switch (kind) {
     case Kind::fl:
         move_float_to_float(text, into);
@@ -179,13 +179,13 @@ void load_float_operand(Kind kind, const std::string& text, std::uint8_t bit,
         load_float_constant(text, into);
         return;
     case Kind::bt:
-        (by_sign ? convert_byte_to_float_signed : convert_byte_to_float)(text, into);
+        (by_sign() ? convert_byte_to_float_signed : convert_byte_to_float)(text, into);
         return;
     case Kind::wd:
-        (by_sign ? convert_word_to_float_signed : convert_word_to_float)(text, into);
+        (by_sign() ? convert_word_to_float_signed : convert_word_to_float)(text, into);
         return;
     case Kind::dw:
-        (by_sign ? convert_dword_to_float_signed : convert_dword_to_float)(text, into);
+        (by_sign() ? convert_dword_to_float_signed : convert_dword_to_float)(text, into);
         return;
     case Kind::bi:
         convert_bit_to_float(text, bit, into);

@@ -247,17 +247,25 @@ void compile_macro_road(const Destination& d, char prefix, const std::string& na
 
 // More than one operand: the expression compiler writes a scalar destination itself; an
 // element is computed into a register first.
-void compile_expression_road(const Destination& d) {
+// operands: the count of the pre-scan made from the scan position, which the expression's
+// compile takes as its own; 0 when the position has moved since.
+void compile_expression_road(const Destination& d, std::int32_t operands) {
+    const auto compile = [operands](Type_code type, const std::string& name, std::uint8_t bit) {
+        if (operands > 0)
+            compile_prescanned_expression(type, name, bit, operands);
+        else
+            compile_expression(type, name, bit);
+    };
     if (!d.is_element) {
-        compile_expression(d.type, d.text, d.bit);
+        compile(d.type, d.text, d.bit);
     } else if (d.type == type_dword_array) {
-        compile_expression(type_dword, w2_register, 0);
+        compile(type_dword, w2_register, 0);
         store_element(expression_element_stores, d, w2_register);
     } else if (d.type == type_float_array) {
-        compile_expression(type_float, w0_register, 0);
+        compile(type_float, w0_register, 0);
         store_element(expression_element_stores, d, w0_register);
     } else {
-        compile_expression(type_word, w0_register, 0);
+        compile(type_word, w0_register, 0);
         store_element(expression_element_stores, d, w0_register);
     }
     check_statement_end();
@@ -428,9 +436,10 @@ void compile_source(Destination& d) {
         report_error_pass3(error_code::item_missing);
         return;
     }
-    if (prescan_expression() > 1) {
+    if (const std::int32_t operands = prescan_expression(); operands > 1) {
+        // A sign read before the pre-scan belongs to the expression: it is scanned again.
         if (prefix != '\0') --scan_pos;
-        compile_expression_road(d);
+        compile_expression_road(d, prefix != '\0' ? 0 : operands);
         return;
     }
     if (lookup_keyword(first) >= 0) {

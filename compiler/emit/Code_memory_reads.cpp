@@ -48,7 +48,7 @@ std::optional<bool> own_sign(const std::string& src) {
         return std::nullopt;
     }
     if (record.category == category_register && is_w_register(record.address)) return std::nullopt;
-    return is_symbol_signed(src);
+    return is_record_signed(record);
 }
 
 // An unsigned variable keeps its value in a signed conversion: it is converted as unsigned

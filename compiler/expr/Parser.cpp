@@ -685,9 +685,26 @@ void compile_integer_shift_into_real(Type_code type, const std::string& name) {
 
 std::int32_t expression_operations_compiled = 0;
 
-int compile_expression(Type_code type, const std::string& name, std::uint8_t bit) {
+namespace {
+
+// Whether the statement's line goes on over continuation lines (",_" at its end): the balance
+// check then reads them and the statement's line again.
+bool line_is_continued() {
+    const std::string_view line = line_as_written;
+    return line.size() >= 2 && line.substr(line.size() - 2) == ",_";
+}
+
+// prescanned_operands: the operand count of the caller's pre-scan of this expression, made
+// from the scan position with nothing read since; 0 when there is none.
+int compile_scanned_expression(Type_code type, const std::string& name, std::uint8_t bit,
+                               std::int32_t prescanned_operands) {
     if (current_pass == 3 && !check_parenthesis_balance())
         report_error_text_pass3(error_code::text, "Unbalanced Parenthasis");
+    // The caller's pre-scan stands for this one unless the balance check has reported the line
+    // (which moves scan_pos to its end) or read it again: a second pre-scan from the same place
+    // of the same line, with the same symbols, would find what the first found.
+    const bool prescan_stands = prescanned_operands > 0 && line_has_error == 0 &&
+                                !(current_pass == 3 && line_is_continued());
     expression_is_signed = 0;
     const std::int32_t saved_temp_counter = expression_temp_counter;
     // A nested expression (an index, a built-in's argument) begins above the stack entries
@@ -700,7 +717,7 @@ int compile_expression(Type_code type, const std::string& name, std::uint8_t bit
     signed_operand_temporary.clear();
     const std::size_t saved_sign_records = temporary_sign_records();
 
-    expression_operand_count = prescan_expression();
+    expression_operand_count = prescan_stands ? prescanned_operands : prescan_expression();
     const bool has_call = expression_has_call == 1;
     operation_counter = 1;
     operation_record.target_type = type;
@@ -750,6 +767,17 @@ int compile_expression(Type_code type, const std::string& name, std::uint8_t bit
     signed_operand_temporary = saved_signed_temporary;
     if (!scan_pos_set) --scan_pos;
     return 0;
+}
+
+} // namespace
+
+int compile_expression(Type_code type, const std::string& name, std::uint8_t bit) {
+    return compile_scanned_expression(type, name, bit, 0);
+}
+
+int compile_prescanned_expression(Type_code type, const std::string& name, std::uint8_t bit,
+                                  std::int32_t operands) {
+    return compile_scanned_expression(type, name, bit, operands);
 }
 
 // ---- Grammar ----

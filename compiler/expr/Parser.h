@@ -55,6 +55,11 @@ void declare_stack_temporary(const std::string& name, Type_code type);
 // scan_pos may stand on blanks before it, and is left on the character that ended it (a
 // single "<" or ">" ends it). The result is always 0.
 int compile_expression(Type_code type, const std::string& destination, std::uint8_t bit);
+// compile_expression for a caller that has just pre-scanned the expression from the scan
+// position (prescan_expression, which gave the operand count) and read nothing since: the
+// expression is not scanned a second time.
+int compile_prescanned_expression(Type_code type, const std::string& destination,
+                                  std::uint8_t bit, std::int32_t operands);
 // compile_expression with a leading argument it does not use (the procedure call compiler's
 // form).
 void compile_expression_into(std::uint8_t window, Type_code type, const std::string& destination,

@@ -200,10 +200,13 @@ void set_symbol_signedness(const std::string& name, std::int32_t value) {
 
 bool is_symbol_signed(const std::string& name) {
     const Symbol_record* record = record_named(mangle_short_name_text(name));
-    if (!record) return false;
-    if (record->signedness == -1) return true;
-    if (record->signedness == 1) return false;
-    return record->signed_flag != 0;
+    return record && is_record_signed(*record);
+}
+
+bool is_record_signed(const Symbol_record& record) {
+    if (record.signedness == -1) return true;
+    if (record.signedness == 1) return false;
+    return record.signed_flag != 0;
 }
 
 int get_symbol_local_flag(const std::string& name) {

@@ -170,6 +170,8 @@ bool set_symbol_address(const std::string& name, std::int32_t address);
 bool set_symbol_used(const std::string& name, std::uint8_t flag);
 void set_symbol_signedness(const std::string& name, std::int32_t value);
 bool is_symbol_signed(const std::string& name);
+// is_symbol_signed for a record already found.
+bool is_record_signed(const Symbol_record& record);
 int get_symbol_local_flag(const std::string& name);
 int get_symbol_category(const std::string& name);
 
