@@ -30,6 +30,8 @@ struct Move {
 
 // "mov.w <source>,<dest>" with exactly these two operands.
 std::optional<Move> read_move(const std::string& line) {
+    // Most lines are none: their first word is read in place, without loading the line.
+    if (first_operand_of(line) != "mov.w") return std::nullopt;
     opt_load_line(line);
     if (opt_read_operand() != "mov.w") return std::nullopt;
     Move move;
@@ -44,6 +46,7 @@ std::optional<Move> read_move(const std::string& line) {
 
 // The operand of a "cp0.w <operand>" line.
 std::optional<std::string> read_cp0(const std::string& line) {
+    if (first_operand_of(line) != "cp0.w") return std::nullopt;
     opt_load_line(line);
     if (opt_read_operand() != "cp0.w") return std::nullopt;
     return opt_read_operand();
@@ -205,8 +208,8 @@ class Move_pattern_walk {
     }
 
     void note_instruction(std::size_t k) {
-        const std::string word = opt_instruction_word(lines_[k]);
-        if (!word.empty()) last_instruction_ = word;
+        const std::string_view word = instruction_word_of(lines_[k]);
+        if (!word.empty()) last_instruction_.assign(word);
     }
     void keep(std::size_t k) {
         note_instruction(k);
@@ -214,11 +217,9 @@ class Move_pattern_walk {
     }
 
     bool is_return_pair(std::size_t i) const {
-        opt_load_line(line(i));
-        const std::string word = opt_read_operand();
+        const std::string_view word = first_operand_of(line(i));
         if (word != "retlw" && word != "return") return false;
-        opt_load_line(line(i + 1));
-        return opt_read_operand() == "return";
+        return first_operand_of(line(i + 1)) == "return";
     }
 
     // The stored register still holds its value at the reload, and the stored word still
