@@ -28,20 +28,25 @@ struct Move {
     std::string dest;
 };
 
-// "mov.w <source>,<dest>" with exactly these two operands.
-std::optional<Move> read_move(const std::string& line) {
-    // Most lines are none: their first word is read in place, without loading the line.
-    if (first_operand_of(line) != "mov.w") return std::nullopt;
-    opt_load_line(line);
-    if (opt_read_operand() != "mov.w") return std::nullopt;
-    Move move;
-    move.source = opt_read_operand();
-    if (move.source.empty() || scan_pos >= line_length || line_upper[scan_pos] != ',')
-        return std::nullopt;
-    ++scan_pos;
-    move.dest = opt_read_operand();
-    if (move.dest.empty() || opt_skip_blanks() == ',') return std::nullopt;
-    return move;
+// The position in line just after a non-empty view into it.
+std::size_t end_in(std::string_view line, std::string_view part) {
+    return static_cast<std::size_t>(part.data() - line.data()) + part.size();
+}
+
+// "mov.w <source>,<dest>" with exactly these two operands, read as the scanner's operand
+// reader reads them, in the line itself.
+std::optional<Move> read_move(std::string_view line) {
+    const std::string_view word = first_operand_of(line);
+    if (word != "mov.w") return std::nullopt;
+    const std::string_view source = operand_from(line, end_in(line, word));
+    if (source.empty()) return std::nullopt;
+    const std::size_t comma = end_in(line, source);
+    if (comma >= line.size() || line[comma] != ',') return std::nullopt;
+    const std::string_view dest = operand_from(line, comma + 1);
+    if (dest.empty()) return std::nullopt;
+    const std::size_t after = line.find_first_not_of(" \t", end_in(line, dest));
+    if (after != std::string_view::npos && line[after] == ',') return std::nullopt;
+    return Move{std::string(source), std::string(dest)};
 }
 
 // The operand of a "cp0.w <operand>" line.

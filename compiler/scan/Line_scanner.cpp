@@ -103,21 +103,18 @@ bool is_w_register_name(std::string_view text) {
     return digits.size() == 1 || digits[1] <= '5';
 }
 
-namespace {
-
-// What opt_read_operand reads from pos of a line loaded as it stands, read in the line itself.
-std::string_view operand_at(std::string_view line, std::size_t pos) {
+std::string_view operand_from(std::string_view line, std::size_t pos) {
     if (pos >= line.size()) return {};
     while (pos < line.size() && is_blank(line[pos])) ++pos;
     // A blank rest: the reader stays on its last blank, which ends the operand only if a space.
     if (pos == line.size()) return line.back() == ' ' ? std::string_view() : line.substr(pos - 1);
-    return line.substr(pos, line.find_first_of(", ", pos) - pos);
+    std::size_t end = pos;
+    while (end < line.size() && line[end] != ',' && line[end] != ' ') ++end;
+    return line.substr(pos, end - pos);
 }
 
-} // namespace
-
 std::string_view first_operand_of(std::string_view line) {
-    return operand_at(line, 0);
+    return operand_from(line, 0);
 }
 
 std::string_view instruction_word_of(std::string_view line) {
@@ -127,7 +124,7 @@ std::string_view instruction_word_of(std::string_view line) {
         if (pos == std::string_view::npos || line[pos] != ':') return {};
         ++pos;
     }
-    const std::string_view word = operand_at(line, pos);
+    const std::string_view word = operand_from(line, pos);
     if (!word.empty() && (word[0] == ';' || word[0] == '.')) return {};
     return word;
 }
