@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -97,9 +99,12 @@ bool TextList::load_from_file(const std::string& path) {
 
 namespace {
 
-// Tested a character at a time: find_first_of would search the two breaks for each one.
+// Two library searches for one character each, which go through the line many characters at a
+// time: find_first_of would search the two breaks for each character, and a test of each
+// character in turn is slower than both searches.
 bool holds_line_break(const std::string& line) {
-    return std::any_of(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; });
+    return std::memchr(line.data(), '\n', line.size()) != nullptr ||
+           std::memchr(line.data(), '\r', line.size()) != nullptr;
 }
 
 } // namespace
@@ -110,8 +115,11 @@ void TextList::split_line_breaks() {
     if (first == end()) return;
     TextList split;
     split.reserve(size());
+    // The entries before the first with a break were tested already.
+    std::move(begin(), first, std::back_inserter(split));
     TextList pieces;
-    for (std::string& line : *this) {
+    for (auto entry = first; entry != end(); ++entry) {
+        std::string& line = *entry;
         if (!holds_line_break(line)) {
             split.push_back(std::move(line));
             continue;

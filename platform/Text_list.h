@@ -96,9 +96,11 @@ struct AsciiNoCaseLess {
 
 // Hash and equality that ignore ASCII letter case, for hash tables keyed by names.
 struct AsciiNoCaseHash {
+    using is_transparent = void;
     std::size_t operator()(std::string_view name) const;
 };
 struct AsciiNoCaseEqual {
+    using is_transparent = void;
     bool operator()(std::string_view a, std::string_view b) const;
 };
 
@@ -164,7 +166,7 @@ class NameSpellings {
     bool add(const std::string& name) { return names_.insert(name).second; }
     bool contains(const std::string& name) const { return names_.find(name) != names_.end(); }
     // The spelling kept for the name, or nullptr when it is not present.
-    const std::string* find(const std::string& name) const {
+    const std::string* find(std::string_view name) const {
         const auto it = names_.find(name);
         return it == names_.end() ? nullptr : &*it;
     }

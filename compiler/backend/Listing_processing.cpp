@@ -174,17 +174,25 @@ class Code_size_search {
     // comment repeating a user's text, say) that holds "defined " or " __EOF" is not it.
     static bool is_heading(std::string_view line) {
         const std::size_t first = line.find_first_not_of(' ');
-        return first != std::string_view::npos &&
-               equal_ascii_nocase(line.substr(first, 8), "defined ");
+        return first != std::string_view::npos && holds_at(line, first, "DEFINED ");
+    }
+
+    // Whether word (upper case) stands at in the line, ignoring ASCII case: compared a
+    // character at a time in line, for every line of the listing and most of its places.
+    static bool holds_at(std::string_view line, std::size_t at, std::string_view word) {
+        if (line.size() - at < word.size()) return false;
+        for (std::size_t k = 0; k < word.size(); ++k) {
+            const char c = line[at + k];
+            if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c) != word[k]) return false;
+        }
+        return true;
     }
 
     // The first place of word (upper case) in the line, ignoring ASCII case.
     static std::size_t find_nocase(std::string_view line, std::string_view word) {
         if (line.size() < word.size()) return std::string_view::npos;
-        for (std::size_t at = 0; at + word.size() <= line.size(); ++at) {
-            if (upper_ascii(line[at]) != word[0]) continue;
-            if (equal_ascii_nocase(line.substr(at, word.size()), word)) return at;
-        }
+        for (std::size_t at = 0; at + word.size() <= line.size(); ++at)
+            if (holds_at(line, at, word)) return at;
         return std::string_view::npos;
     }
 };

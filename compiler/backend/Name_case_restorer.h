@@ -13,12 +13,3 @@ int restore_name_case();
 
 // The spelling declared_names holds for the word, any letter case; empty when it has none.
 std::string lookup_name_spelling(const std::string& word);
-
-// From scan_pos in the loaded line (line_upper, line_length): moves to the next ASCII letter,
-// digit or '_' outside a double-quoted span and returns it; 0 with scan_pos on line_length when
-// there is none.
-char skip_to_word_start();
-
-// The run of letters, digits, '_', '#' and '@' at scan_pos, into item_text; scan_pos is left on
-// the first character after it.
-const std::string& read_asm_word();

@@ -28,22 +28,30 @@ struct Move {
     std::string dest;
 };
 
-// "mov.w <source>,<dest>" with exactly these two operands.
-std::optional<Move> read_move(const std::string& line) {
-    opt_load_line(line);
-    if (opt_read_operand() != "mov.w") return std::nullopt;
-    Move move;
-    move.source = opt_read_operand();
-    if (move.source.empty() || scan_pos >= line_length || line_upper[scan_pos] != ',')
-        return std::nullopt;
-    ++scan_pos;
-    move.dest = opt_read_operand();
-    if (move.dest.empty() || opt_skip_blanks() == ',') return std::nullopt;
-    return move;
+// The position in line just after a non-empty view into it.
+std::size_t end_in(std::string_view line, std::string_view part) {
+    return static_cast<std::size_t>(part.data() - line.data()) + part.size();
+}
+
+// "mov.w <source>,<dest>" with exactly these two operands, read as the scanner's operand
+// reader reads them, in the line itself.
+std::optional<Move> read_move(std::string_view line) {
+    const std::string_view word = first_operand_of(line);
+    if (word != "mov.w") return std::nullopt;
+    const std::string_view source = operand_from(line, end_in(line, word));
+    if (source.empty()) return std::nullopt;
+    const std::size_t comma = end_in(line, source);
+    if (comma >= line.size() || line[comma] != ',') return std::nullopt;
+    const std::string_view dest = operand_from(line, comma + 1);
+    if (dest.empty()) return std::nullopt;
+    const std::size_t after = line.find_first_not_of(" \t", end_in(line, dest));
+    if (after != std::string_view::npos && line[after] == ',') return std::nullopt;
+    return Move{std::string(source), std::string(dest)};
 }
 
 // The operand of a "cp0.w <operand>" line.
 std::optional<std::string> read_cp0(const std::string& line) {
+    if (first_operand_of(line) != "cp0.w") return std::nullopt;
     opt_load_line(line);
     if (opt_read_operand() != "cp0.w") return std::nullopt;
     return opt_read_operand();
@@ -205,8 +213,8 @@ class Move_pattern_walk {
     }
 
     void note_instruction(std::size_t k) {
-        const std::string word = opt_instruction_word(lines_[k]);
-        if (!word.empty()) last_instruction_ = word;
+        const std::string_view word = instruction_word_of(lines_[k]);
+        if (!word.empty()) last_instruction_.assign(word);
     }
     void keep(std::size_t k) {
         note_instruction(k);
@@ -214,11 +222,9 @@ class Move_pattern_walk {
     }
 
     bool is_return_pair(std::size_t i) const {
-        opt_load_line(line(i));
-        const std::string word = opt_read_operand();
+        const std::string_view word = first_operand_of(line(i));
         if (word != "retlw" && word != "return") return false;
-        opt_load_line(line(i + 1));
-        return opt_read_operand() == "return";
+        return first_operand_of(line(i + 1)) == "return";
     }
 
     // The stored register still holds its value at the reload, and the stored word still

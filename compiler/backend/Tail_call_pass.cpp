@@ -6,6 +6,7 @@
 #include "compiler/scan/Line_scanner.h"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -15,7 +16,7 @@ const char* const asm_block_start = ";[s_asm]";
 const char* const asm_block_end = ";[e_asm]";
 
 // The jump that replaces a call of this form, before its target; nullptr for no call.
-const char* jump_form_of(const std::string& word) {
+const char* jump_form_of(std::string_view word) {
     if (word == "call") return "    goto ";
     if (word == "nop;__use___call") return "nop;__use___goto ";
     if (word == "nop;[call__]") return "nop;[goto__] ";
@@ -28,9 +29,8 @@ bool is_passed_over_line(const std::string& line) {
     return line.find("mkr$") != std::string::npos || line.find(".ln") != std::string::npos;
 }
 
-std::string first_word(const std::string& line) {
-    opt_load_line(line);
-    return opt_read_operand();
+std::string_view first_word(std::string_view line) {
+    return first_operand_of(line);
 }
 
 // Walking past the end of the text means it is not a complete program text: leave it alone.
@@ -57,11 +57,10 @@ class Tail_call_walk {
     TextList run() {
         while (i_ < lines_.size()) {
             const std::string& line = lowered(i_);
-            opt_load_line(line);
-            const std::string word = opt_read_operand();
+            const std::string_view word = first_word(line);
             if (word == asm_block_start) {
                 copy_asm_block();
-            } else if (!merge_with_return(word)) {
+            } else if (!merge_with_return(line, word)) {
                 keep(i_, line);
                 ++i_;
             }
@@ -93,9 +92,9 @@ class Tail_call_walk {
         note(text);
         out_.add(std::move(text));
     }
-    void note(const std::string& walked) {
-        const std::string word = opt_instruction_word(walked);
-        if (!word.empty()) last_instruction_ = word;
+    void note(std::string_view walked) {
+        const std::string_view word = instruction_word_of(walked);
+        if (!word.empty()) last_instruction_.assign(word);
     }
 
     void copy_asm_block() {
@@ -118,12 +117,18 @@ class Tail_call_walk {
         return next;
     }
 
-    // A call or return at i_ followed by a return: one line for both. False when the line at
-    // i_ is neither, or no return follows, or the instruction before may skip it.
-    bool merge_with_return(const std::string& word) {
+    // A call or return at i_ (line, whose first word is word) followed by a return: one line
+    // for both. False when the line is neither, or no return follows, or the instruction
+    // before may skip it.
+    bool merge_with_return(const std::string& line, std::string_view word) {
         const char* jump = jump_form_of(word);
         if (!jump && word != "return") return false;
-        const std::string target = jump ? opt_read_rest() : std::string();
+        std::string target;
+        if (jump) {
+            opt_load_line(line);
+            opt_read_operand();
+            target = opt_read_rest();
+        }
         const std::size_t next = look_ahead();
         if (first_word(lowered(next)) != "return") return false;
         // A skip would then jump over the merged line into whatever follows the return.

@@ -103,17 +103,34 @@ bool is_w_register_name(std::string_view text) {
     return digits.size() == 1 || digits[1] <= '5';
 }
 
-std::string opt_instruction_word(const std::string& line) {
-    opt_load_line(line);
+std::string_view operand_from(std::string_view line, std::size_t pos) {
+    if (pos >= line.size()) return {};
+    while (pos < line.size() && is_blank(line[pos])) ++pos;
+    // A blank rest: the reader stays on its last blank, which ends the operand only if a space.
+    if (pos == line.size()) return line.back() == ' ' ? std::string_view() : line.substr(pos - 1);
+    std::size_t end = pos;
+    while (end < line.size() && line[end] != ',' && line[end] != ' ') ++end;
+    return line.substr(pos, end - pos);
+}
+
+std::string_view first_operand_of(std::string_view line) {
+    return operand_from(line, 0);
+}
+
+std::string_view instruction_word_of(std::string_view line) {
+    std::size_t pos = 0;
     if (!line.empty() && !is_blank(line[0])) {
-        opt_read_symbol();
-        if (scan_pos >= loaded_length() || line_upper[static_cast<std::size_t>(scan_pos)] != ':')
-            return std::string();
-        ++scan_pos;
+        pos = line.find_first_of(", :=");
+        if (pos == std::string_view::npos || line[pos] != ':') return {};
+        ++pos;
     }
-    std::string word = opt_read_operand();
-    if (!word.empty() && (word[0] == ';' || word[0] == '.')) word.clear();
+    const std::string_view word = operand_from(line, pos);
+    if (!word.empty() && (word[0] == ';' || word[0] == '.')) return {};
     return word;
+}
+
+std::string opt_instruction_word(const std::string& line) {
+    return std::string(instruction_word_of(line));
 }
 
 bool is_skip_instruction(std::string_view word) {

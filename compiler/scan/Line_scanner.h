@@ -30,8 +30,16 @@ std::string opt_read_rest();
 bool is_w_register_name(std::string_view text);
 
 // The mnemonic of an instruction line, also behind a label on its line; empty for a comment,
-// a directive, a bare label or a blank line. Uses the scanner.
+// a directive, a bare label or a blank line. Read in the line itself: the scanner is left as
+// it was. The view is into line.
+std::string_view instruction_word_of(std::string_view line);
 std::string opt_instruction_word(const std::string& line);
+// What opt_read_operand() would read with line loaded and the cursor at pos, read in the
+// line itself without the scanner; the view is into line, and a non-empty one ends where the
+// reader would stop.
+std::string_view operand_from(std::string_view line, std::size_t pos);
+// What opt_load_line(line) and opt_read_operand() would read: operand_from(line, 0).
+std::string_view first_operand_of(std::string_view line);
 // btss, btsc, cpseq, cpsgt, cpslt or cpsne (any size suffix): it may skip the next instruction.
 bool is_skip_instruction(std::string_view word);
 

@@ -331,11 +331,12 @@ void compile_loop_word(const Loop_word& loop) {
 } // namespace
 
 bool compile_compatibility_word(int code) {
-    const std::string word = statement_word;
+    // Read as a view: a branch that takes the word's text takes a copy before it runs.
+    const std::string_view word = statement_word;
     if (word == "BDC") {
-        compile_digit_carry_branch(word, "Btsc.w");
+        compile_digit_carry_branch(std::string(word), "Btsc.w");
     } else if (word == "BNDC") {
-        compile_digit_carry_branch(word, "Btss.w");
+        compile_digit_carry_branch(std::string(word), "Btss.w");
     } else if (const auto status = status_words.find(word); status != status_words.end()) {
         emit_source_marker();
         emit_instruction(status_bit_instruction(status->second.mnemonic, status->second.bit));
@@ -364,9 +365,10 @@ bool compile_compatibility_word(int code) {
 }
 
 bool compile_inline_instruction() {
-    const std::string word = statement_word;
+    // Read as a view: a branch that takes the word's text takes a copy before it runs.
+    const std::string_view word = statement_word;
     if (mnemonics_as_typed.count(word) != 0) {
-        write_as_typed(word);
+        write_as_typed(std::string(word));
     } else if (word == "MREPEAT") {
         write_as_typed("repeat");
     } else if (word == "NOP" || word == "NOPR") {
@@ -388,11 +390,11 @@ bool compile_inline_instruction() {
     } else if (word == "MDO") {
         compile_mdo();
     } else if (const auto form = stack_forms.find(word); form != stack_forms.end()) {
-        compile_stack_form(word, form->second);
+        compile_stack_form(std::string(word), form->second);
     } else if (word == "BRA") {
         compile_bra();
     } else if (const auto branch = branch_words.find(word); branch != branch_words.end()) {
-        compile_branch_word(word, branch->second);
+        compile_branch_word(std::string(word), branch->second);
     } else {
         return false;
     }

@@ -518,7 +518,9 @@ void compile_pass1_statement(std::string_view word, int code) {
 
 // ---- Passes 2 to 4: procedures, interrupts, blocks, macros, declarations ----
 
-bool compile_procedure_word(const std::string& word, int code) {
+// The word is compared with literals as a view; the procedure lookup and call take its text.
+bool compile_procedure_word(const std::string& word_text, int code) {
+    const std::string_view word = word_text;
     if (code == keyword::end) return compile_endless_loop(), true;
     if (word == "PROC") return compile_proc_statement(), true;
     if (word == "ENDPROC") {
@@ -536,7 +538,7 @@ bool compile_procedure_word(const std::string& word, int code) {
         return true;
     }
     if (code == keyword::gosub) return compile_gosub(), true;
-    if (find_procedure(word) >= 0) return compile_procedure_call(0, 0, word), true;
+    if (find_procedure(word_text) >= 0) return compile_procedure_call(0, 0, word_text), true;
     return false;
 }
 
@@ -644,8 +646,10 @@ const char* code_pointer_message(std::string_view word) {
     return nullptr;
 }
 
-bool compile_declaration_word(const std::string& word, int code) {
-    if (find_macro(0, word)) return compile_macro_word(word), true;
+// As compile_procedure_word: literals meet a view, the macro lookup the text.
+bool compile_declaration_word(const std::string& word_text, int code) {
+    if (find_macro(0, word_text)) return compile_macro_word(word_text), true;
+    const std::string_view word = word_text;
     if (word == "ENDM") return compile_endm(), true;
     if (word == "EXITM") {
         emit_directive_line(".exitm");

@@ -71,6 +71,30 @@ TEST(OptimiserReaders, SkipBlanksAtTheLineEnd) {
     EXPECT_EQ(opt_read_rest(), "");
 }
 
+// The passes read operands in the line itself; from every place of these lines they must read
+// what the scanner's reader reads there, blank rests and tabs inside operands among them.
+TEST(OptimiserReaders, OperandsReadInTheLineAreTheScannersOperands) {
+    create_compile_state();
+    const char* const lines[] = {
+        "    mov.w w0,x",   "\tmov.w\tw1 ,w2", "mov.w,w0",   "    call   ", "  x \t",
+        "    mov.w w0,\t", "lbl: return",      "", "  ",  "\t", "a,,b c",     "    nop ; x, y",
+    };
+    for (const std::string line : lines) {
+        for (std::size_t pos = 0; pos <= line.size() + 1; ++pos) {
+            opt_load_line(line);
+            scan_pos = static_cast<int>(pos);
+            const std::string expected = opt_read_operand();
+            const std::string_view read = operand_from(line, pos);
+            EXPECT_EQ(read, expected) << '"' << line << "\" at " << pos;
+            if (!read.empty())
+                EXPECT_EQ(static_cast<int>(read.data() - line.data() + read.size()), scan_pos)
+                    << '"' << line << "\" at " << pos;
+        }
+        opt_load_line(line);
+        EXPECT_EQ(first_operand_of(line), opt_read_operand()) << '"' << line << '"';
+    }
+}
+
 TEST(OptimiserReaders, SymbolsStopAtColonEqualsCommaAndSpace) {
     create_compile_state();
     struct Case {
