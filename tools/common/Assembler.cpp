@@ -383,6 +383,7 @@ class Assembler final : public Expression_context {
     std::vector<int> instruction_sizes_; // from pass 1, one per instruction line
     std::size_t instruction_count_ = 0;
     std::vector<Value> pending_; // the values behind one instruction's encoder tags
+    isa::Operand_list operand_list_; // one instruction's operands, its room kept for the next
 
     std::string file_folder_; // of the .file path
     std::string source_file_;
@@ -695,7 +696,8 @@ class Assembler final : public Expression_context {
             pending_.push_back(e.value);
             return out;
         };
-        isa::Operand_list list = isa::parse_operands(mnemonic, operands, reader);
+        isa::Operand_list& list = operand_list_;
+        isa::parse_operands(mnemonic, operands, reader, list);
         if (!list.error.empty()) {
             error(list.error);
             return 0;
@@ -704,7 +706,7 @@ class Assembler final : public Expression_context {
         const std::uint32_t address = (s.absolute ? s.address : 0) + offset;
         isa::Encoding encoding = isa::encode(mnemonic, list.operands, options_.family, address);
         if (!s.absolute)
-            defer_constant_branch_targets(mnemonic, std::move(list.operands), address, encoding);
+            defer_constant_branch_targets(mnemonic, list.operands, address, encoding);
         if (!encoding.ok()) {
             error(encoding.error);
             return 0;
@@ -740,8 +742,9 @@ class Assembler final : public Expression_context {
     // from the linker: a constant target goes to it as a relocation against *ABS*, the field
     // left zero. The encoder counted from the section offset, so its range checks there
     // mean nothing; when they failed, the row is found with every constant left open.
+    // operands: those of the instruction, which the deferred targets leave open.
     void defer_constant_branch_targets(std::string_view mnemonic,
-                                       std::vector<isa::Operand> operands, std::uint32_t address,
+                                       std::vector<isa::Operand>& operands, std::uint32_t address,
                                        isa::Encoding& encoding) {
         const isa::Instruction_form* form = encoding.form;
         if (!encoding.ok()) {

@@ -116,8 +116,9 @@ void attach_symbol_reading(Operand& op, std::string_view text, const Expression_
     }
 }
 
-std::vector<std::string_view> split_at_commas(std::string_view text) {
-    std::vector<std::string_view> pieces;
+// Gives each operand text to take in turn: the text split at the commas outside brackets,
+// parentheses, strings and character constants.
+template <typename Take> void for_each_operand_text(std::string_view text, Take take) {
     int depth = 0;
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -135,12 +136,11 @@ std::vector<std::string_view> split_at_commas(std::string_view text) {
             ++i;
             if (i + 1 < text.size() && text[i + 1] == '\'') ++i;
         } else if (c == ',' && depth == 0) {
-            pieces.push_back(text.substr(start, i - start));
+            take(text.substr(start, i - start));
             start = i + 1;
         }
     }
-    pieces.push_back(text.substr(start));
-    return pieces;
+    take(text.substr(start));
 }
 
 // ---- Encoding ----
@@ -587,25 +587,38 @@ Operand parse_operand(std::string_view text, const Expression_reader& read, std:
 Operand_list parse_operands(std::string_view mnemonic, std::string_view text,
                             const Expression_reader& read) {
     Operand_list list;
-    if (trim_view(text, is_blank_or_line_break).empty()) return list;
-    std::vector<std::string_view> pieces = split_at_commas(text);
-    // "Bra NZ 1b": a condition word, a blank and the target.
-    if (equal_ascii_nocase(mnemonic, "bra") && !pieces.empty()) {
-        const std::string_view first = trim_view(pieces.front(), is_blank_or_line_break);
-        const std::size_t blank = first.find_first_of(" \t");
-        if (blank != std::string_view::npos && condition_named(first.substr(0, blank)) &&
-            !trim_view(first.substr(blank), is_blank_or_line_break).empty()) {
-            pieces.front() = trim_view(first.substr(blank), is_blank_or_line_break);
-            pieces.insert(pieces.begin(), first.substr(0, blank));
-        }
-    }
-    list.operands.reserve(pieces.size());
-    for (std::string_view piece : pieces) {
+    parse_operands(mnemonic, text, read, list);
+    return list;
+}
+
+void parse_operands(std::string_view mnemonic, std::string_view text, const Expression_reader& read,
+                    Operand_list& list) {
+    list.operands.clear();
+    list.error.clear();
+    if (trim_view(text, is_blank_or_line_break).empty()) return;
+    const auto add = [&](std::string_view piece) {
         std::string error;
         list.operands.push_back(parse_operand(piece, read, error));
         if (!error.empty() && list.error.empty()) list.error = error;
-    }
-    return list;
+    };
+    bool first_piece = true;
+    const bool bra = equal_ascii_nocase(mnemonic, "bra");
+    for_each_operand_text(text, [&](std::string_view piece) {
+        // "Bra NZ 1b": a condition word, a blank and the target.
+        if (first_piece && bra) {
+            const std::string_view first = trim_view(piece, is_blank_or_line_break);
+            const std::size_t blank = first.find_first_of(" \t");
+            if (blank != std::string_view::npos && condition_named(first.substr(0, blank)) &&
+                !trim_view(first.substr(blank), is_blank_or_line_break).empty()) {
+                first_piece = false;
+                add(first.substr(0, blank));
+                add(trim_view(first.substr(blank), is_blank_or_line_break));
+                return;
+            }
+        }
+        first_piece = false;
+        add(piece);
+    });
 }
 
 Encoding encode(std::string_view mnemonic, std::span<const Operand> operands, Family family,

@@ -86,6 +86,9 @@ Operand parse_operand(std::string_view text, const Expression_reader& read_expre
 // no operands.
 Operand_list parse_operands(std::string_view mnemonic, std::string_view text,
                             const Expression_reader& read_expression);
+// The same into list, whose vector keeps its room from one line to the next.
+void parse_operands(std::string_view mnemonic, std::string_view text,
+                    const Expression_reader& read_expression, Operand_list& list);
 
 struct Fixup {
     Field_kind field; // where the value goes; also the relocation's type
