@@ -17,16 +17,70 @@ constexpr std::uint8_t linear_address_record = 0x04;
 constexpr std::size_t max_record_data = 16;
 constexpr std::uint64_t byte_address_limit = std::uint64_t{1} << 32;
 
-void append_hex_byte(std::string& out, std::uint8_t value) {
+// Appends the record (":", count, address, type, data, checksum) to out, its digits laid out in
+// place.
+void append_hex_record(std::string& out, std::uint8_t type, std::uint16_t address,
+                       std::span<const std::uint8_t> data) {
     static constexpr char digits[] = "0123456789ABCDEF";
-    out += digits[value >> 4];
-    out += digits[value & 0x0F];
+    const std::size_t at = out.size();
+    out.resize(at + 1 + 2 * (4 + data.size() + 1));
+    char* p = out.data() + at;
+    *p++ = ':';
+    std::uint8_t sum = 0;
+    const auto put = [&p, &sum](std::uint8_t b) {
+        p[0] = digits[b >> 4];
+        p[1] = digits[b & 0x0F];
+        p += 2;
+        sum = static_cast<std::uint8_t>(sum + b);
+    };
+    put(static_cast<std::uint8_t>(data.size()));
+    put(static_cast<std::uint8_t>(address >> 8));
+    put(static_cast<std::uint8_t>(address));
+    put(type);
+    for (std::uint8_t b : data) put(b);
+    put(static_cast<std::uint8_t>(-sum));
 }
 
-std::string address_record(std::uint32_t upper) {
-    const std::uint8_t data[] = {static_cast<std::uint8_t>(upper >> 8),
-                                 static_cast<std::uint8_t>(upper)};
-    return hex_record(linear_address_record, 0, data);
+// Gives each record of the blocks in turn to take(type, address, data): the blocks in address
+// order, those that touch joined, an extended address record before each 64 KiB, the end record
+// last.
+template <typename Take> void for_each_hex_record(std::vector<Hex_block> blocks, Take take) {
+    std::stable_sort(blocks.begin(), blocks.end(),
+                     [](const Hex_block& a, const Hex_block& b) { return a.address < b.address; });
+    // Join blocks that touch, so that a record may run on across a section boundary.
+    std::vector<Hex_block> runs;
+    for (Hex_block& block : blocks) {
+        if (block.bytes.empty()) continue;
+        if (!runs.empty() &&
+            std::uint64_t{runs.back().address} + runs.back().bytes.size() == block.address) {
+            runs.back().bytes.insert(runs.back().bytes.end(), block.bytes.begin(),
+                                     block.bytes.end());
+        } else {
+            runs.push_back(std::move(block));
+        }
+    }
+
+    std::optional<std::uint32_t> upper;
+    for (const Hex_block& run : runs) {
+        std::size_t done = 0;
+        while (done < run.bytes.size()) {
+            const std::uint32_t at = run.address + static_cast<std::uint32_t>(done);
+            if (upper != (at >> 16)) {
+                upper = at >> 16;
+                const std::uint8_t data[] = {static_cast<std::uint8_t>(*upper >> 8),
+                                             static_cast<std::uint8_t>(*upper)};
+                take(linear_address_record, 0, std::span<const std::uint8_t>(data));
+            }
+            // A record never crosses a 64 KiB boundary: its address has only 16 bits.
+            const std::size_t to_boundary = 0x10000 - (at & 0xFFFF);
+            const std::size_t count =
+                std::min({max_record_data, run.bytes.size() - done, to_boundary});
+            take(data_record, static_cast<std::uint16_t>(at & 0xFFFF),
+                 std::span(run.bytes).subspan(done, count));
+            done += count;
+        }
+    }
+    take(end_record, 0, std::span<const std::uint8_t>());
 }
 
 // A section's bytes in the file, with its name for the messages.
@@ -96,59 +150,17 @@ bool record_bytes(std::string_view text, std::vector<std::uint8_t>& out) {
 
 std::string hex_record(std::uint8_t type, std::uint16_t address,
                        std::span<const std::uint8_t> data) {
-    std::string out = ":";
-    const std::uint8_t head[] = {static_cast<std::uint8_t>(data.size()),
-                                 static_cast<std::uint8_t>(address >> 8),
-                                 static_cast<std::uint8_t>(address), type};
-    std::uint8_t sum = 0;
-    for (std::uint8_t b : head) {
-        append_hex_byte(out, b);
-        sum = static_cast<std::uint8_t>(sum + b);
-    }
-    for (std::uint8_t b : data) {
-        append_hex_byte(out, b);
-        sum = static_cast<std::uint8_t>(sum + b);
-    }
-    append_hex_byte(out, static_cast<std::uint8_t>(-sum));
+    std::string out;
+    append_hex_record(out, type, address, data);
     return out;
 }
 
 std::vector<std::string> hex_lines(std::vector<Hex_block> blocks) {
-    std::stable_sort(blocks.begin(), blocks.end(),
-                     [](const Hex_block& a, const Hex_block& b) { return a.address < b.address; });
-    // Join blocks that touch, so that a record may run on across a section boundary.
-    std::vector<Hex_block> runs;
-    for (Hex_block& block : blocks) {
-        if (block.bytes.empty()) continue;
-        if (!runs.empty() &&
-            std::uint64_t{runs.back().address} + runs.back().bytes.size() == block.address) {
-            runs.back().bytes.insert(runs.back().bytes.end(), block.bytes.begin(),
-                                     block.bytes.end());
-        } else {
-            runs.push_back(std::move(block));
-        }
-    }
-
     std::vector<std::string> lines;
-    std::optional<std::uint32_t> upper;
-    for (const Hex_block& run : runs) {
-        std::size_t done = 0;
-        while (done < run.bytes.size()) {
-            const std::uint32_t at = run.address + static_cast<std::uint32_t>(done);
-            if (upper != (at >> 16)) {
-                upper = at >> 16;
-                lines.push_back(address_record(*upper));
-            }
-            // A record never crosses a 64 KiB boundary: its address has only 16 bits.
-            const std::size_t to_boundary = 0x10000 - (at & 0xFFFF);
-            const std::size_t count =
-                std::min({max_record_data, run.bytes.size() - done, to_boundary});
-            lines.push_back(hex_record(data_record, static_cast<std::uint16_t>(at & 0xFFFF),
-                                       std::span(run.bytes).subspan(done, count)));
-            done += count;
-        }
-    }
-    lines.push_back(hex_record(end_record, 0));
+    for_each_hex_record(std::move(blocks), [&lines](std::uint8_t type, std::uint16_t address,
+                                                    std::span<const std::uint8_t> data) {
+        lines.push_back(hex_record(type, address, data));
+    });
     return lines;
 }
 
@@ -188,8 +200,16 @@ bool write_hex_file(const std::string& path, const Object& image, std::string& e
         make_writable_and_delete(path);
         return false;
     }
+    // The records written straight into the file's text, each ended by CR LF.
+    std::size_t bytes = 0;
+    for (const Hex_block& block : blocks) bytes += block.bytes.size();
     std::string text;
-    for (const std::string& line : hex_lines(std::move(blocks))) text += line + "\r\n";
+    text.reserve(bytes / max_record_data * 45 + 64);
+    for_each_hex_record(std::move(blocks), [&text](std::uint8_t type, std::uint16_t address,
+                                                   std::span<const std::uint8_t> data) {
+        append_hex_record(text, type, address, data);
+        text += "\r\n";
+    });
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
     if (out) out.close();
