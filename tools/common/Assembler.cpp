@@ -1557,15 +1557,20 @@ class Assembler final : public Expression_context {
         file_folder_ = folder_of(native_separators(name));
     }
 
-    // d: the directive the first word after the labels names (process_line() found it).
-    void statement(std::string_view text, const Directive_name* d) {
-        std::string_view rest = trim_view(text, is_blank_line_break_or_form_feed);
-        // Labels, as many as lead the line.
+    // text: the statement without its comment. first and after: the first word after its
+    // labels and the text after that word, d the directive the word names (process_line()
+    // found them with split_statement(), so the line is not read twice).
+    void statement(std::string_view text, std::string_view first, std::string_view after,
+                   const Directive_name* d) {
+        // Labels, as many as lead the line: the text before the first word.
+        std::string_view labels = trim_view(
+            text.substr(0, static_cast<std::size_t>(first.data() - text.data())),
+            is_blank_line_break_or_form_feed);
         for (;;) {
             std::size_t i = 0;
-            while (i < rest.size() && is_symbol_char(rest[i])) ++i;
-            if (i == 0 || i >= rest.size() || rest[i] != ':') break;
-            const std::string_view name = rest.substr(0, i);
+            while (i < labels.size() && is_symbol_char(labels[i])) ++i;
+            if (i == 0 || i >= labels.size() || labels[i] != ':') break;
+            const std::string_view name = labels.substr(0, i);
             bool numeric = true;
             for (char c : name) numeric = numeric && is_digit(c);
             if (!numeric && is_digit(name.front())) {
@@ -1573,8 +1578,9 @@ class Assembler final : public Expression_context {
             } else if (name != ".") {
                 define_label(name);
             }
-            rest = trim_view(rest.substr(i + 1), is_blank_line_break_or_form_feed);
+            labels = trim_view(labels.substr(i + 1), is_blank_line_break_or_form_feed);
         }
+        const std::string_view rest(first.data(), first.size() + after.size());
         if (rest.empty()) return;
         if (rest.front() == '#') {
             const std::string word = lowered(rest.substr(0, 8));
@@ -1584,14 +1590,10 @@ class Assembler final : public Expression_context {
                 include(rest.substr(8));
             return; // any other '#' line is a comment
         }
-        std::size_t end = rest.front() == '.' ? 1 : 0;
-        while (end < rest.size() && is_symbol_char(rest[end])) ++end;
-        if (end == 0) {
+        if (first.empty()) {
             error("bad statement: " + std::string(rest));
             return;
         }
-        const std::string_view first = rest.substr(0, end);
-        const std::string_view after = rest.substr(end);
         const std::string_view after_trimmed = trim_view(after, is_blank_line_break_or_form_feed);
         if (!after_trimmed.empty() && after_trimmed.front() == '=' &&
             (after_trimmed.size() < 2 || after_trimmed[1] != '=')) {
@@ -1641,7 +1643,7 @@ class Assembler final : public Expression_context {
         const std::size_t start =
             s.code() ? (s.partial != 0 ? s.words.size() - 1 : s.words.size()) : s.bytes.size();
         const std::uint32_t address = s.location();
-        statement(text, d);
+        statement(text, word_text, operands, d);
         list_source(raw, listable, before_section, start, address);
     }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Char_class.h"
 #include "platform/Letter_case.h"
+#include "platform/Text_list.h"
 #include "platform/Text_trim.h"
 
 #include <optional>
@@ -510,12 +511,12 @@ Named_rows lay_out_spelling(std::string_view mnemonic) {
 // spellings its text uses (a thread lays out its own).
 const Named_rows& rows_for(std::string_view mnemonic) {
     static const Named_rows none;
-    thread_local std::unordered_map<std::string, Named_rows> spellings;
-    std::string key(mnemonic);
-    if (const auto found = spellings.find(key); found != spellings.end()) return found->second;
+    thread_local std::unordered_map<std::string, Named_rows, TextHash, std::equal_to<>> spellings;
+    if (const auto found = spellings.find(mnemonic); found != spellings.end())
+        return found->second;
     Named_rows rows = lay_out_spelling(mnemonic);
     if (!rows.known) return none;
-    return spellings.emplace(std::move(key), std::move(rows)).first->second;
+    return spellings.emplace(std::string(mnemonic), std::move(rows)).first->second;
 }
 
 } // namespace
