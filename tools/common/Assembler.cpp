@@ -53,6 +53,10 @@ std::size_t skip_string(std::string_view s, std::size_t i) {
 
 // The statement without its ';' comment.
 std::string_view strip_comment(std::string_view s) {
+    // Most lines hold no quote before their first ';', which then starts the comment.
+    if (const std::string_view before = s.substr(0, s.find(';'));
+        before.find('"') == std::string_view::npos && before.find('\'') == std::string_view::npos)
+        return before;
     std::size_t i = 0;
     while (i < s.size()) {
         const char c = s[i];
@@ -384,6 +388,7 @@ class Assembler final : public Expression_context {
     std::size_t instruction_count_ = 0;
     std::vector<Value> pending_; // the values behind one instruction's encoder tags
     isa::Operand_list operand_list_; // one instruction's operands, its room kept for the next
+    isa::Encoding encoding_;         // and its encoding, likewise
 
     std::string file_folder_; // of the .file path
     std::string source_file_;
@@ -704,7 +709,8 @@ class Assembler final : public Expression_context {
         }
         const Section_state& s = section();
         const std::uint32_t address = (s.absolute ? s.address : 0) + offset;
-        isa::Encoding encoding = isa::encode(mnemonic, list.operands, options_.family, address);
+        isa::Encoding& encoding = encoding_;
+        isa::encode(mnemonic, list.operands, options_.family, address, encoding);
         if (!s.absolute)
             defer_constant_branch_targets(mnemonic, list.operands, address, encoding);
         if (!encoding.ok()) {
@@ -770,7 +776,7 @@ class Assembler final : public Expression_context {
             pending_.push_back(target);
             deferred = true;
         }
-        if (deferred) encoding = isa::encode(mnemonic, operands, options_.family, address);
+        if (deferred) isa::encode(mnemonic, operands, options_.family, address, encoding);
     }
 
     // ---- data ----

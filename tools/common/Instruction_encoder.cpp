@@ -412,7 +412,8 @@ std::string encode_form(const Instruction_form& form, std::span<const Operand> o
     if (std::string error = check_registers(form, ops); !error.empty()) return error;
     std::array<std::uint32_t, 2> words{form.opcode, 0};
     if (byte && form.byte_bit >= 0) words[0] |= 1u << form.byte_bit;
-    std::vector<Fixup> fixups;
+    std::vector<Fixup>& fixups = out.fixups;
+    fixups.clear();
     int offset_used = -1;
     for (const Field& field : form.encoding_fields()) {
         // A tail's rest may be empty: its field then stands just past the last operand.
@@ -470,7 +471,6 @@ std::string encode_form(const Instruction_form& form, std::span<const Operand> o
     }
     out.words = words;
     out.word_count = form.words;
-    out.fixups = std::move(fixups);
     out.form = &form;
     return {};
 }
@@ -625,13 +625,24 @@ void parse_operands(std::string_view mnemonic, std::string_view text, const Expr
 Encoding encode(std::string_view mnemonic, std::span<const Operand> operands, Family family,
                 std::uint32_t address) {
     Encoding out;
+    encode(mnemonic, operands, family, address, out);
+    return out;
+}
+
+void encode(std::string_view mnemonic, std::span<const Operand> operands, Family family,
+            std::uint32_t address, Encoding& out) {
+    out.words = {};
+    out.word_count = 0;
+    out.fixups.clear();
+    out.form = nullptr;
+    out.error.clear();
     const std::string name = to_lower_ascii(trim_view(mnemonic, is_blank_or_line_break));
     const Named_rows& named = rows_for(name);
     const std::uint8_t size = named.size;
     if (!named.known) {
         out.error =
             "unknown instruction: " + std::string(trim_view(mnemonic, is_blank_or_line_break));
-        return out;
+        return;
     }
     // "Swap.b,W0": the comma after the mnemonic leaves an empty first operand.
     if (operands.size() > 1 && operands.front().kind == Operand_kind::empty)
@@ -640,13 +651,13 @@ Encoding encode(std::string_view mnemonic, std::span<const Operand> operands, Fa
     if (sized.empty()) {
         out.error =
             "size suffix not allowed: " + std::string(trim_view(mnemonic, is_blank_or_line_break));
-        return out;
+        return;
     }
     bool any_available = false;
     for (const auto* row : sized) any_available = any_available || available_on(*row, family);
     if (!any_available) {
         out.error = "instruction not available on this device";
-        return out;
+        return;
     }
     const bool byte = size == size_b;
     bool matched = false;
@@ -654,23 +665,23 @@ Encoding encode(std::string_view mnemonic, std::span<const Operand> operands, Fa
     for (const auto* row : sized) {
         if (!available_on(*row, family) || !shape_matches(*row, operands)) continue;
         matched = true;
-        Encoding attempt;
-        const std::string error = encode_form(*row, operands, byte, address, name, attempt);
-        if (error.empty()) return attempt;
+        const std::string error = encode_form(*row, operands, byte, address, name, out);
+        if (error.empty()) return;
         if (first_error.empty()) first_error = error;
     }
+    // A row that failed may have left fixups behind.
+    out.fixups.clear();
     if (matched) {
         out.error = first_error;
-        return out;
+        return;
     }
     for (const auto* row : sized) {
         if (!available_on(*row, family) && shape_matches(*row, operands)) {
             out.error = "instruction not available on this device";
-            return out;
+            return;
         }
     }
     out.error = "invalid operands for " + std::string(trim_view(mnemonic, is_blank_or_line_break));
-    return out;
 }
 
 std::string insert_field(Field_kind kind, std::int64_t v, std::uint32_t address,

@@ -113,6 +113,9 @@ struct Encoding {
 // address (PC units), for the branches.
 Encoding encode(std::string_view mnemonic, std::span<const Operand> operands, Family family,
                 std::uint32_t address);
+// The same into out, whose fixups keep their room from one instruction to the next.
+void encode(std::string_view mnemonic, std::span<const Operand> operands, Family family,
+            std::uint32_t address, Encoding& out);
 
 // Puts a value into the zero field of that kind in the instruction's words (two words for
 // the kinds that reach the second one). For the branch kinds value is the target address and
