@@ -711,8 +711,7 @@ class Assembler final : public Expression_context {
         const std::uint32_t address = (s.absolute ? s.address : 0) + offset;
         isa::Encoding& encoding = encoding_;
         isa::encode(mnemonic, list.operands, options_.family, address, encoding);
-        if (!s.absolute)
-            defer_constant_branch_targets(mnemonic, list.operands, address, encoding);
+        if (!s.absolute) defer_constant_branch_targets(mnemonic, list.operands, address, encoding);
         if (!encoding.ok()) {
             error(encoding.error);
             return 0;
@@ -1569,9 +1568,9 @@ class Assembler final : public Expression_context {
     void statement(std::string_view text, std::string_view first, std::string_view after,
                    const Directive_name* d) {
         // Labels, as many as lead the line: the text before the first word.
-        std::string_view labels = trim_view(
-            text.substr(0, static_cast<std::size_t>(first.data() - text.data())),
-            is_blank_line_break_or_form_feed);
+        std::string_view labels =
+            trim_view(text.substr(0, static_cast<std::size_t>(first.data() - text.data())),
+                      is_blank_line_break_or_form_feed);
         for (;;) {
             std::size_t i = 0;
             while (i < labels.size() && is_symbol_char(labels[i])) ++i;

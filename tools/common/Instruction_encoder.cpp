@@ -512,8 +512,7 @@ Named_rows lay_out_spelling(std::string_view mnemonic) {
 const Named_rows& rows_for(std::string_view mnemonic) {
     static const Named_rows none;
     thread_local std::unordered_map<std::string, Named_rows, TextHash, std::equal_to<>> spellings;
-    if (const auto found = spellings.find(mnemonic); found != spellings.end())
-        return found->second;
+    if (const auto found = spellings.find(mnemonic); found != spellings.end()) return found->second;
     Named_rows rows = lay_out_spelling(mnemonic);
     if (!rows.known) return none;
     return spellings.emplace(std::string(mnemonic), std::move(rows)).first->second;

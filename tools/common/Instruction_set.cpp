@@ -724,6 +724,10 @@ std::optional<Condition> condition_named(std::string_view name) {
     if (name.empty() || name.size() > 3) return std::nullopt;
     char lowered[3];
     for (std::size_t i = 0; i < name.size(); ++i) lowered[i] = lower_ascii(name[i]);
+    // Every name starts with one of these letters; most texts that come here (short symbols)
+    // start with another.
+    if (std::string_view("ceglnosz").find(lowered[0]) == std::string_view::npos)
+        return std::nullopt;
     const std::uint32_t letters = letters_of(std::string_view(lowered, name.size()));
     for (const Named_condition& named : names)
         if (named.letters == letters) return named.condition;
