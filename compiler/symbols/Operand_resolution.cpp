@@ -432,6 +432,9 @@ std::string strip_sign_and_blanks(const std::string& name) {
     return trim_blanks_and_tabs(std::string_view(name).substr(1));
 }
 
+// The lookups find_named_symbol has not found, for resolve_operand_found.
+unsigned missed_lookups = 0;
+
 // What a name's lookup found out beside the record it loaded: the program-wide record under
 // the short-name rule's name (-1: none), and whether the rule renamed the name.
 struct Named_lookup {
@@ -469,6 +472,7 @@ bool find_named_symbol(std::uint8_t report_missing, int report_pass, const std::
     if (found) found->global_index = index;
     if (load_symbol(index)) return true;
 
+    ++missed_lookups;
     if (report_missing == 1) {
         std::string shown = lookup;
         if ((shown.size() <= 2 && !shown.empty() && shown[0] == '_') || is_renamed_name(shown))
@@ -522,6 +526,12 @@ void resolve_unquoted(std::uint8_t report_missing, int report_pass, const std::s
 
 void resolve_operand(std::uint8_t report_missing, const std::string& text) {
     resolve_operand_in_pass(report_missing, 3, text);
+}
+
+bool resolve_operand_found(std::uint8_t report_missing, const std::string& text) {
+    const unsigned missed_before = missed_lookups;
+    resolve_operand(report_missing, text);
+    return missed_lookups == missed_before;
 }
 
 void resolve_operand_in_pass(std::uint8_t report_missing, int report_pass,
