@@ -586,10 +586,11 @@ bool find_symbol_in_pass(std::uint8_t report_missing, int report_pass, const std
 
 std::int32_t get_operand_address(const std::string& text) {
     try {
-        if (text.size() >= 2 && text.size() <= 3 && text[0] == 'W') {
-            const std::string number = text.substr(1);
-            for (int n = 0; n <= 15; ++n)
-                if (number == std::to_string(n)) return 2 * n;
+        // W0 to W15 (no leading zero): the register's own address.
+        if (text.size() >= 2 && text.size() <= 3 && text[0] == 'W' && is_digit(text[1])) {
+            const int first = text[1] - '0';
+            if (text.size() == 2) return 2 * first;
+            if (first == 1 && text[2] >= '0' && text[2] <= '5') return 2 * (10 + text[2] - '0');
         }
         if (!text.empty() && text[0] == '[') {
             if (text.size() >= 2 && (text[1] == 'W' || text[1] == '-' || text[1] == '+')) return -1;
