@@ -915,17 +915,17 @@ void parse_label_operand() {
 
 // The resolution of a name that is no built-in, made where its look as a built-in would have
 // resolved it (compile_builtin_call's own first steps). True when that resolution stands as
-// the name's own: nothing was missing and the scanner did not move (a string, which looks
-// past the character after its name for a "[", and a reported error move it), so the
-// resolution by parse_name after it would find the same.
+// the name's own: the short-name rule kept the name, nothing was missing and the scanner did
+// not move (a string, which looks past the character after its name for a "[", and a reported
+// error move it), so the resolution by parse_name after it would find the same.
 bool resolve_name_once(const std::string& name) {
     mangle_short_name(item_text);
     current_symbol_signed = 0;
     const bool quoted = item_is_quoted == 1;
     const std::int32_t position = scan_pos;
-    const bool found = resolve_operand_found(0, name);
+    const bool found = resolve_operand_found(0, item_text);
     if (current_symbol_signed == 1) expression_is_signed = 1;
-    return found && !quoted && scan_pos == position;
+    return found && !quoted && scan_pos == position && item_text == name;
 }
 
 void parse_name() {
