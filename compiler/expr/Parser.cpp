@@ -925,7 +925,11 @@ bool resolve_name_once(const std::string& name) {
     const std::int32_t position = scan_pos;
     const bool found = resolve_operand_found(0, item_text);
     if (current_symbol_signed == 1) expression_is_signed = 1;
-    return found && !quoted && scan_pos == position && item_text == name;
+    if (found && !quoted && scan_pos == position && item_text == name) return true;
+    // What compile_builtin_call leaves for the resolution after it.
+    if (current_symbol_type == type_string && scan_char == '[')
+        current_symbol_type = type_byte_array;
+    return false;
 }
 
 void parse_name() {
