@@ -96,9 +96,15 @@ bool is_compiler_temporary(const std::string& name) {
 }
 
 void record_temporary_sign(const std::string& name, bool is_signed) {
-    if (!is_compiler_temporary(name)) return;
-    signed_records.push_back({name, is_symbol_signed(name)});
-    set_symbol_signedness(name, is_signed ? -1 : 1);
+    // The temporary's record, found once for the test, the sign it had and the new one.
+    const std::string renamed = mangle_short_name_text(name);
+    if (!renamed.empty() && renamed[0] == '[') return;
+    const int index = symbol_index(renamed);
+    if (index < 0) return;
+    Symbol_record& record = symbol_table[static_cast<std::size_t>(index)];
+    if (record.category != category_system) return;
+    signed_records.push_back({name, is_record_signed(record)});
+    record.signedness = is_signed ? -1 : 1;
 }
 
 std::size_t temporary_sign_records() {

@@ -913,13 +913,33 @@ void parse_label_operand() {
     pending_sign = ' ';
 }
 
+// The resolution of a name that is no built-in, made where its look as a built-in would have
+// resolved it (compile_builtin_call's own first steps). True when that resolution stands as
+// the name's own: the short-name rule kept the name, nothing was missing and the scanner did
+// not move (a string, which looks past the character after its name for a "[", and a reported
+// error move it), so the resolution by parse_name after it would find the same.
+bool resolve_name_once(const std::string& name) {
+    mangle_short_name(item_text);
+    current_symbol_signed = 0;
+    const bool quoted = item_is_quoted == 1;
+    const std::int32_t position = scan_pos;
+    const bool found = resolve_operand_found(0, item_text);
+    if (current_symbol_signed == 1) expression_is_signed = 1;
+    if (found && !quoted && scan_pos == position && item_text == name) return true;
+    // What compile_builtin_call leaves for the resolution after it.
+    if (current_symbol_type == type_string && scan_char == '[')
+        current_symbol_type = type_byte_array;
+    return false;
+}
+
 void parse_name() {
     const std::string name = read_expr_identifier();
-    if (compile_builtin_call(name)) {
+    const bool builtin = find_builtin_function(name) != nullptr;
+    if (builtin && compile_builtin_call(name)) {
         apply_sign_to_builtin_result();
         return;
     }
-    {
+    if (builtin || !resolve_name_once(name)) {
         // Resolving a string looks ahead for its "["; the parser's position stays.
         const std::int32_t position = scan_pos;
         resolve_operand(1, name);

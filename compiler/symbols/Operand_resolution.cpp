@@ -432,6 +432,9 @@ std::string strip_sign_and_blanks(const std::string& name) {
     return trim_blanks_and_tabs(std::string_view(name).substr(1));
 }
 
+// The lookups find_named_symbol has not found, for resolve_operand_found.
+unsigned missed_lookups = 0;
+
 // What a name's lookup found out beside the record it loaded: the program-wide record under
 // the short-name rule's name (-1: none), and whether the rule renamed the name.
 struct Named_lookup {
@@ -469,6 +472,7 @@ bool find_named_symbol(std::uint8_t report_missing, int report_pass, const std::
     if (found) found->global_index = index;
     if (load_symbol(index)) return true;
 
+    ++missed_lookups;
     if (report_missing == 1) {
         std::string shown = lookup;
         if ((shown.size() <= 2 && !shown.empty() && shown[0] == '_') || is_renamed_name(shown))
@@ -524,6 +528,12 @@ void resolve_operand(std::uint8_t report_missing, const std::string& text) {
     resolve_operand_in_pass(report_missing, 3, text);
 }
 
+bool resolve_operand_found(std::uint8_t report_missing, const std::string& text) {
+    const unsigned missed_before = missed_lookups;
+    resolve_operand(report_missing, text);
+    return missed_lookups == missed_before;
+}
+
 void resolve_operand_in_pass(std::uint8_t report_missing, int report_pass,
                              const std::string& text) {
     if (text.empty()) {
@@ -576,10 +586,11 @@ bool find_symbol_in_pass(std::uint8_t report_missing, int report_pass, const std
 
 std::int32_t get_operand_address(const std::string& text) {
     try {
-        if (text.size() >= 2 && text.size() <= 3 && text[0] == 'W') {
-            const std::string number = text.substr(1);
-            for (int n = 0; n <= 15; ++n)
-                if (number == std::to_string(n)) return 2 * n;
+        // W0 to W15 (no leading zero): the register's own address.
+        if (text.size() >= 2 && text.size() <= 3 && text[0] == 'W' && is_digit(text[1])) {
+            const int first = text[1] - '0';
+            if (text.size() == 2) return 2 * first;
+            if (first == 1 && text[2] >= '0' && text[2] <= '5') return 2 * (10 + text[2] - '0');
         }
         if (!text.empty() && text[0] == '[') {
             if (text.size() >= 2 && (text[1] == 'W' || text[1] == '-' || text[1] == '+')) return -1;

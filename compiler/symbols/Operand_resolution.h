@@ -8,6 +8,8 @@
 // Resolves the text into the current-symbol globals; a missing name is reported when
 // report_missing is 1. Cast and bit-range errors are reported in pass 3.
 void resolve_operand(std::uint8_t report_missing, const std::string& text);
+// As resolve_operand, and true when every name the resolution looked up was found.
+bool resolve_operand_found(std::uint8_t report_missing, const std::string& text);
 void resolve_operand_in_pass(std::uint8_t report_missing, int report_pass, const std::string& text);
 
 // Looks a name up (the procedure-local form first) and loads its record.
