@@ -7,8 +7,9 @@ TextList Optimised_text::take(TextList& lines) {
     // to be taken is overwritten.
     std::size_t p = 0;
     for (const std::uint32_t entry : order_) {
-        std::string& text = (entry & new_line_flag) != 0 ? texts_[entry & ~new_line_flag] : lines[entry];
-        lower_case_program_text_in_place(text);
+        const std::uint32_t index = entry & ~(new_line_flag | lower_case_flag);
+        std::string& text = (entry & new_line_flag) != 0 ? texts_[index] : lines[index];
+        if ((entry & lower_case_flag) == 0) lower_case_program_text_in_place(text);
         if (&text != &lines[p]) lines[p] = std::move(text);
         ++p;
     }

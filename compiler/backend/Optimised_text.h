@@ -14,6 +14,10 @@ class Optimised_text {
   public:
     // Keeps input line k (lines are kept in increasing order, each at most once).
     void keep(std::size_t k) { order_.push_back(static_cast<std::uint32_t>(k)); }
+    // Keeps input line k, which the walk has found in lower case already: take leaves it be.
+    void keep_lower_case(std::size_t k) {
+        order_.push_back(lower_case_flag | static_cast<std::uint32_t>(k));
+    }
     // A new line in place of the input line being walked.
     void add(std::string text) {
         order_.push_back(new_line_flag | static_cast<std::uint32_t>(texts_.size()));
@@ -24,6 +28,7 @@ class Optimised_text {
 
   private:
     static constexpr std::uint32_t new_line_flag = 0x80000000u;
+    static constexpr std::uint32_t lower_case_flag = 0x40000000u;
     std::vector<std::uint32_t> order_;
     std::vector<std::string> texts_;
 };

@@ -86,7 +86,11 @@ class Tail_call_walk {
     // Keeps the input line k; walked is its lower-case form, whose mnemonic is noted.
     void keep(std::size_t k, const std::string& walked) {
         note(walked);
-        out_.keep(k);
+        // A line without a lowered copy was found in lower case as it stands.
+        if (lowered_lines_.empty() || lowered_lines_.count(k) == 0)
+            out_.keep_lower_case(k);
+        else
+            out_.keep(k);
     }
     void keep_text(std::string text) {
         note(text);

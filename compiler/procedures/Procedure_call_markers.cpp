@@ -118,6 +118,7 @@ SortedNameList collect_procedure_names() {
 std::vector<const std::string*> names_standing_on_line(const std::string& line,
                                                        const SortedNameList& names) {
     std::vector<const std::string*> found;
+    if (names.empty()) return found; // a program without procedures: no word to look up
     const std::size_t length = line.size();
     std::size_t run_end = 0; // the end of the run of item characters that holds i
     for (std::size_t i = 0; i < length; ++i) {
