@@ -52,18 +52,14 @@ void skip_to_closing_bracket() {
 
 // The index is "_CPROC_ <name>(...)": the procedure's result is the operand. False after an
 // error (already reported).
-bool read_procedure_result_index(Index_reader reader, std::uint8_t in_expression) {
-    read_word(); // the marker
-    peek_dotted_word();
-    const std::string name = item_text;
+bool read_procedure_result_index(Index_reader reader) {
+    std::string name;
     Procedure_result result;
-    if (!find_procedure_with_result(name, result)) return false;
-    read_word();
+    if (!read_procedure_result_call(name, result)) return false;
     if (reader == Index_reader::parse)
         call_procedure(0, 1, name);
     else
         skip_to_closing_bracket();
-    (void)in_expression;
     describe_procedure_result(result);
     return true;
 }
@@ -171,7 +167,7 @@ void classify_signed_operand(Index_reader reader, int mode, const std::string& i
     }
 }
 
-Array_index_record read_array_index(Index_reader reader, int mode, std::uint8_t in_expression,
+Array_index_record read_array_index(Index_reader reader, int mode, std::uint8_t /*in_expression*/,
                                     const std::string& index_register) {
     // The scan only looks ahead; the parse reads the index for good. Both leave the array's
     // name and symbol current.
@@ -199,7 +195,7 @@ Array_index_record read_array_index(Index_reader reader, int mode, std::uint8_t 
         } else {
             peek_dotted_item();
             if (item_text == "_CPROC_") {
-                if (!read_procedure_result_index(reader, in_expression)) return array_index_operand;
+                if (!read_procedure_result_index(reader)) return array_index_operand;
                 classify_single_operand(reader, mode, index_register);
             } else {
                 skip_blanks();

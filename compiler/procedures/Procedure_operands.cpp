@@ -7,12 +7,9 @@
 #include <string>
 
 bool compile_procedure_operand(std::uint8_t in_expression) {
-    read_word(); // the marker
-    peek_dotted_word();
-    const std::string name = item_text;
+    std::string name;
     Procedure_result result;
-    if (!find_procedure_with_result(name, result)) return false;
-    read_word();
+    if (!read_procedure_result_call(name, result)) return false;
     compile_procedure_call(in_expression, 1, name);
     describe_procedure_result(result);
     return true;

@@ -90,20 +90,9 @@ std::uint8_t get_procedure_result_type(const std::string& name) {
 }
 
 Procedure_params get_procedure_params(const std::string& name) {
-    Procedure_params params;
     const int index = find_procedure(name);
-    if (index < 0) return params;
-    const Procedure_record& p = procedure_table[static_cast<std::size_t>(index)];
-    params.param_count = p.param_count;
-    for (std::size_t i = 0; i < p.param_count && i < params.param_names.size(); ++i) {
-        params.param_names[i] = p.param_names[i];
-        params.param_texts[i] = p.param_texts[i];
-        params.param_aux[i] = p.param_aux[i];
-        params.param_types[i] = p.param_types[i];
-        params.param_signed[i] = p.param_signed[i];
-        params.param_by_ref[i] = p.param_by_ref[i];
-    }
-    return params;
+    if (index < 0) return {};
+    return procedure_table[static_cast<std::size_t>(index)];
 }
 
 bool set_procedure_param_aux(const std::string& name, int param_index, std::int32_t value) {
@@ -123,9 +112,7 @@ bool set_procedure_result_aux(const std::string& name, std::int32_t value) {
 
 Procedure_result get_procedure_result(int index) {
     if (index < 0 || index >= static_cast<int>(procedure_table.size())) return {};
-    const Procedure_record& p = procedure_table[static_cast<std::size_t>(index)];
-    return {p.has_result,  p.result_name,   p.result_text,   p.result_aux,
-            p.result_type, p.result_signed, p.result_in_wreg};
+    return procedure_table[static_cast<std::size_t>(index)];
 }
 
 bool find_procedure_with_result(const std::string& name, Procedure_result& result) {
@@ -139,6 +126,15 @@ bool find_procedure_with_result(const std::string& name, Procedure_result& resul
         report_error_text_pass3(error_code::text, "Procedure " + name + " has no return value");
         return false;
     }
+    return true;
+}
+
+bool read_procedure_result_call(std::string& name, Procedure_result& result) {
+    read_word(); // the marker
+    peek_dotted_word();
+    name = item_text;
+    if (!find_procedure_with_result(name, result)) return false;
+    read_word();
     return true;
 }
 

@@ -20,30 +20,6 @@ struct Procedure_call_place {
     std::string file_name;
 };
 
-// One procedure of the program, made from its template before pass 1.
-struct Procedure_record {
-    std::string name; // upper case; the compare key
-    std::string written_name;
-    std::uint8_t placement_count = 0;
-    SortedNameList called_names;
-    std::vector<Procedure_call_place> call_places; // in the order of the body
-    TextList body_lines;
-    std::uint8_t param_count = 0;
-    std::array<std::string, max_procedure_params> param_names;
-    std::array<std::string, max_procedure_params> param_texts;
-    std::array<std::int32_t, max_procedure_params> param_aux{};
-    std::array<std::uint8_t, max_procedure_params> param_types{};
-    std::array<std::uint8_t, max_procedure_params> param_signed{};
-    std::array<std::uint8_t, max_procedure_params> param_by_ref{};
-    std::uint8_t has_result = 0;
-    std::string result_name;
-    std::string result_text;
-    std::int32_t result_aux = 0;
-    std::uint8_t result_type = type_word;
-    std::uint8_t result_signed = 0;
-    std::uint8_t result_in_wreg = 0;
-};
-
 // The result descriptor of a procedure.
 struct Procedure_result {
     std::uint8_t has_result = 0;
@@ -64,6 +40,18 @@ struct Procedure_params {
     std::array<std::uint8_t, max_procedure_params> param_types{};
     std::array<std::uint8_t, max_procedure_params> param_signed{};
     std::array<std::uint8_t, max_procedure_params> param_by_ref{};
+};
+
+// One procedure of the program, made from its template before pass 1: its parameters and
+// result, as the calls read them, with what placing it needs.
+struct Procedure_record : Procedure_params, Procedure_result {
+    Procedure_record() { result_type = type_word; }
+    std::string name; // upper case; the compare key
+    std::string written_name;
+    std::uint8_t placement_count = 0;
+    SortedNameList called_names;
+    std::vector<Procedure_call_place> call_places; // in the order of the body
+    TextList body_lines;
 };
 
 extern std::vector<Procedure_record> procedure_table;
@@ -95,6 +83,9 @@ bool set_procedure_result_aux(const std::string& name, std::int32_t value);
 // false, after "Unrecognised Procedure name" or "Procedure <NAME> has no return value" in
 // pass 3, when the name is no procedure or the procedure returns nothing.
 bool find_procedure_with_result(const std::string& name, Procedure_result& result);
+// Reads "_CPROC_ <name>" at the scan position up to the call's arguments: the procedure's name
+// and its result, as find_procedure_with_result finds them (false after its message).
+bool read_procedure_result_call(std::string& name, Procedure_result& result);
 // Makes the current symbol the result variable: its text, type, auxiliary value and sign.
 void describe_procedure_result(const Procedure_result& result);
 
