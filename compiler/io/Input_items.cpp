@@ -36,6 +36,9 @@
 
 namespace {
 
+// The store of a byte into a byte array's element at a word index.
+constexpr std::string_view byte_element_store = "put_array_Bytein_ByteArray_WordIndex";
+
 const std::string w0 = "WREG0";
 const std::string w1 = "WREG1";
 const std::string w2 = "WREG2";
@@ -623,14 +626,14 @@ void compile_str_input_item(const std::string& array, const std::string& routine
             new_internal_label();
             const std::string top = internal_label_text;
             emit_call(std::string(f.no_stop));
-            put_array_Bytein_ByteArray_WordIndex(byte_register, array, index);
+            put_array_member(byte_element_store, byte_register, array, index, 0, 0);
             emit_instruction("Inc.w " + index);
             load_word_constant(std::to_string(f.stop.empty() ? count : count - 1), w0);
             emit_instruction("Cp.w " + index);
             emit_bra_nz(top);
             if (!f.stop.empty()) {
                 emit_call(std::string(f.stop));
-                put_array_Bytein_ByteArray_WordIndex(byte_register, array, index);
+                put_array_member(byte_element_store, byte_register, array, index, 0, 0);
             }
             release_expression_temp();
             return;
@@ -662,7 +665,7 @@ void compile_str_input_item(const std::string& array, const std::string& routine
     const std::string top = internal_label_text;
     if (has_timeout(e)) emit_set_carry();
     emit_receive_step(routine, e);
-    put_array_Bytein_ByteArray_WordIndex(byte_register, array, index);
+    put_array_member(byte_element_store, byte_register, array, index, 0, 0);
     const bool ack = routine == "busin__no_stop_ack" || routine == "hbusin__no_stop_ack";
     if (ack) {
         // Every byte but the last is acknowledged: the program ends the read after it.
