@@ -13,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <tuple>
 #include <unordered_map>
 
 namespace coff {
@@ -273,6 +274,8 @@ class Assembler final : public Expression_context {
         // growing the table moves every entry, and fresh memory costs a page fault a page.
         symbols_.reserve(main_lines_->lines.size() / 4 + 64);
         debug_records_.reserve(main_lines_->lines.size() / 16 + 16);
+        main_splits_.resize(main_lines_->lines.size());
+        encoded_.reserve(main_lines_->lines.size());
         run_pass(1);
         run_pass(2);
         Assembly out;
@@ -295,6 +298,29 @@ class Assembler final : public Expression_context {
     // ---- Expression_context ----
     Value symbol_value(std::string_view name, std::string& error) override {
         const int index = symbol_index(name);
+        const Value v = symbol_value_of(index, error);
+        if (noting_readings_)
+            readings_.push_back({Reading::Kind::symbol, false, !error.empty(), index, v});
+        return v;
+    }
+    Value location() override {
+        Value v;
+        v.kind = Value::Kind::section_relative;
+        v.section = current_;
+        v.number = section().location();
+        if (noting_readings_) readings_.push_back({Reading::Kind::location, false, false, 0, v});
+        return v;
+    }
+    Value local_label(std::int64_t number, bool forward, std::string& error) override {
+        const Value v = local_label_value(number, forward, error);
+        if (noting_readings_)
+            readings_.push_back({Reading::Kind::local_label, forward, !error.empty(), number, v});
+        return v;
+    }
+
+  private:
+    // What a symbol reads as here, by its index.
+    Value symbol_value_of(int index, std::string& error) {
         Symbol_entry& s = symbols_[static_cast<std::size_t>(index)];
         if (s.defined_pass > 0 && (!strict_ || s.defined_pass == pass_)) {
             if (pass_ == 2 && s.value.kind == Value::Kind::unknown)
@@ -310,14 +336,7 @@ class Assembler final : public Expression_context {
         v.symbol = index;
         return v;
     }
-    Value location() override {
-        Value v;
-        v.kind = Value::Kind::section_relative;
-        v.section = current_;
-        v.number = section().location();
-        return v;
-    }
-    Value local_label(std::int64_t number, bool forward, std::string& error) override {
+    Value local_label_value(std::int64_t number, bool forward, std::string& error) {
         const auto& definitions = local_definitions_[number];
         const std::size_t count = local_counts_[number];
         if (!forward) {
@@ -338,7 +357,6 @@ class Assembler final : public Expression_context {
         return {};
     }
 
-  private:
     const Assembler_options& options_;
     std::shared_ptr<const Line_list> main_lines_;
 
@@ -386,6 +404,49 @@ class Assembler final : public Expression_context {
 
     std::vector<int> instruction_sizes_; // from pass 1, one per instruction line
     std::size_t instruction_count_ = 0;
+
+    // What the expressions of an instruction asked of the assembler while its operands were
+    // read: each answer, so that the second pass can tell whether they would read the same.
+    struct Reading {
+        enum class Kind : std::uint8_t { symbol, location, local_label };
+        Kind kind;
+        bool forward; // a local label's direction
+        bool error;   // the answer came with an error text
+        std::int64_t key; // the symbol's index or the local label's number
+        Value value;
+    };
+    bool noting_readings_ = false;
+    std::vector<Reading> readings_;
+    // A main source line's instruction as the first pass encoded it, one per instruction
+    // (mnemonic null: not kept). The operands read the same in the second pass when the line
+    // is the same text at the same address and every reading answers as it did; the encoding
+    // is then this one, and only its fixups are worked through again.
+    struct Encoded_instruction {
+        const char* mnemonic = nullptr; // the views into the main source: the line itself
+        const char* operands = nullptr;
+        std::size_t operands_size = 0;
+        std::uint32_t address = 0;
+        bool absolute = false;
+        std::array<std::uint32_t, 2> words{};
+        int word_count = 0;
+        std::uint32_t first_reading = 0, reading_count = 0;
+        std::uint32_t first_value = 0, value_count = 0; // in encoded_values_
+        std::uint32_t first_fixup = 0, fixup_count = 0; // in encoded_fixups_
+    };
+    std::vector<Encoded_instruction> encoded_;
+    std::vector<Value> encoded_values_;
+    std::vector<isa::Fixup> encoded_fixups_;
+    bool in_main_ = false; // the line being read is one of the main source's
+    std::size_t main_index_ = 0; // and its index there
+
+    // A main source line's statement as split_statement() found it, kept from the first pass.
+    struct Line_split {
+        bool known = false;
+        std::uint32_t text_size = 0; // without the comment
+        std::uint32_t word_at = 0, word_size = 0;
+        const Directive_name* directive = nullptr;
+    };
+    std::vector<Line_split> main_splits_;
     std::vector<Value> pending_; // the values behind one instruction's encoder tags
     isa::Operand_list operand_list_; // one instruction's operands, its room kept for the next
     isa::Encoding encoding_;         // and its encoding, likewise
@@ -664,11 +725,12 @@ class Assembler final : public Expression_context {
             pass_ == 2 && sequence < instruction_sizes_.size() ? instruction_sizes_[sequence] : -1;
         int produced = 0;
         std::array<std::uint32_t, 2> words{};
+        if (pass_ == 1) encoded_.emplace_back();
         if (!s.code()) {
             error("instructions are only allowed in code sections");
         } else {
             align_word(s);
-            produced = encode_instruction(mnemonic, operands, s.location(), words);
+            produced = encode_instruction(sequence, mnemonic, operands, s.location(), words);
         }
         if (pass_ == 1) instruction_sizes_.push_back(produced);
         if (!s.code()) return;
@@ -682,8 +744,48 @@ class Assembler final : public Expression_context {
         for (int i = 0; i < count && i < 2; ++i) emit_word(words[static_cast<std::size_t>(i)]);
     }
 
-    int encode_instruction(std::string_view mnemonic, std::string_view operands,
-                           std::uint32_t offset, std::array<std::uint32_t, 2>& words) {
+    static bool same_value(const Value& a, const Value& b) {
+        return a.kind == b.kind && a.number == b.number && a.section == b.section &&
+               a.symbol == b.symbol && a.special == b.special;
+    }
+
+    // Whether the second pass may take the first pass's encoding of this instruction: the same
+    // line of the main source at the same address, each reading answered as before. Then
+    // pending_ and encoding_ hold it.
+    bool reuse_encoding(std::size_t sequence, std::string_view mnemonic,
+                        std::string_view operands, std::uint32_t address, bool absolute) {
+        if (pass_ != 2 || !in_main_ || sequence >= encoded_.size()) return false;
+        const Encoded_instruction& e = encoded_[sequence];
+        if (e.mnemonic != mnemonic.data() || e.operands != operands.data() ||
+            e.operands_size != operands.size() || e.address != address || e.absolute != absolute)
+            return false;
+        std::string error;
+        for (std::uint32_t i = 0; i < e.reading_count; ++i) {
+            const Reading& r = readings_[e.first_reading + i];
+            error.clear();
+            Value v;
+            switch (r.kind) {
+            case Reading::Kind::symbol: v = symbol_value_of(static_cast<int>(r.key), error); break;
+            case Reading::Kind::location: v = location(); break;
+            case Reading::Kind::local_label: v = local_label_value(r.key, r.forward, error); break;
+            }
+            if (r.error != !error.empty() || !same_value(r.value, v)) return false;
+        }
+        pending_.assign(encoded_values_.begin() + e.first_value,
+                        encoded_values_.begin() + e.first_value + e.value_count);
+        isa::Encoding& encoding = encoding_;
+        encoding.words = e.words;
+        encoding.word_count = e.word_count;
+        encoding.fixups.assign(encoded_fixups_.begin() + e.first_fixup,
+                               encoded_fixups_.begin() + e.first_fixup + e.fixup_count);
+        encoding.error.clear();
+        return true;
+    }
+
+    // The operands read and the instruction encoded into pending_ and encoding_; false (the
+    // error given) when it is in error.
+    bool encode_operands(std::string_view mnemonic, std::string_view operands,
+                         std::uint32_t address, bool absolute) {
         pending_.clear();
         const isa::Expression_reader reader = [this](std::string_view text) {
             isa::Expression_value out;
@@ -705,16 +807,54 @@ class Assembler final : public Expression_context {
         isa::parse_operands(mnemonic, operands, reader, list);
         if (!list.error.empty()) {
             error(list.error);
-            return 0;
+            return false;
         }
-        const Section_state& s = section();
-        const std::uint32_t address = (s.absolute ? s.address : 0) + offset;
         isa::Encoding& encoding = encoding_;
         isa::encode(mnemonic, list.operands, options_.family, address, encoding);
-        if (!s.absolute) defer_constant_branch_targets(mnemonic, list.operands, address, encoding);
+        if (!absolute) defer_constant_branch_targets(mnemonic, list.operands, address, encoding);
         if (!encoding.ok()) {
             error(encoding.error);
-            return 0;
+            return false;
+        }
+        return true;
+    }
+
+    int encode_instruction(std::size_t sequence, std::string_view mnemonic,
+                           std::string_view operands, std::uint32_t offset,
+                           std::array<std::uint32_t, 2>& words) {
+        const Section_state& s = section();
+        const std::uint32_t address = (s.absolute ? s.address : 0) + offset;
+        const bool absolute = s.absolute;
+        isa::Encoding& encoding = encoding_;
+        if (!reuse_encoding(sequence, mnemonic, operands, address, absolute)) {
+            const bool keep = pass_ == 1 && in_main_;
+            const std::size_t first_reading = readings_.size();
+            noting_readings_ = keep;
+            const bool encoded = encode_operands(mnemonic, operands, address, absolute);
+            noting_readings_ = false;
+            if (!encoded) {
+                readings_.resize(first_reading);
+                return 0;
+            }
+            if (keep) {
+                Encoded_instruction& e = encoded_[sequence];
+                e.mnemonic = mnemonic.data();
+                e.operands = operands.data();
+                e.operands_size = operands.size();
+                e.address = address;
+                e.absolute = absolute;
+                e.words = encoding.words;
+                e.word_count = encoding.word_count;
+                e.first_reading = static_cast<std::uint32_t>(first_reading);
+                e.reading_count = static_cast<std::uint32_t>(readings_.size() - first_reading);
+                e.first_value = static_cast<std::uint32_t>(encoded_values_.size());
+                e.value_count = static_cast<std::uint32_t>(pending_.size());
+                encoded_values_.insert(encoded_values_.end(), pending_.begin(), pending_.end());
+                e.first_fixup = static_cast<std::uint32_t>(encoded_fixups_.size());
+                e.fixup_count = static_cast<std::uint32_t>(encoding.fixups.size());
+                encoded_fixups_.insert(encoded_fixups_.end(), encoding.fixups.begin(),
+                                       encoding.fixups.end());
+            }
         }
         for (const isa::Fixup& fixup : encoding.fixups) {
             if (fixup.tag < 0 || static_cast<std::size_t>(fixup.tag) >= pending_.size()) continue;
@@ -1631,9 +1771,27 @@ class Assembler final : public Expression_context {
             list_source(raw, listable, -1, 0, 0);
             return;
         }
-        const std::string_view text = strip_comment(raw);
-        const auto [word_text, operands] = split_statement(text);
-        const Directive_name* d = directive_named(word_text);
+        std::string_view text, word_text, operands;
+        const Directive_name* d = nullptr;
+        // A main source line is read once: the second pass takes what the first found.
+        Line_split* kept = in_main_ ? &main_splits_[main_index_] : nullptr;
+        if (kept != nullptr && kept->known) {
+            text = raw.substr(0, kept->text_size);
+            word_text = text.substr(kept->word_at, kept->word_size);
+            operands = text.substr(kept->word_at + kept->word_size);
+            d = kept->directive;
+        } else {
+            text = strip_comment(raw);
+            std::tie(word_text, operands) = split_statement(text);
+            d = directive_named(word_text);
+            if (kept != nullptr) {
+                kept->known = true;
+                kept->text_size = static_cast<std::uint32_t>(text.size());
+                kept->word_at = static_cast<std::uint32_t>(word_text.data() - text.data());
+                kept->word_size = static_cast<std::uint32_t>(word_text.size());
+                kept->directive = d;
+            }
+        }
         if (is_conditional(d)) {
             conditional_directive(d->directive, operands);
             if (active() || options_.list_false_conditionals) list_source(raw, listable, -1, 0, 0);
@@ -1779,6 +1937,8 @@ class Assembler final : public Expression_context {
             }
             const std::size_t index = top.next++;
             const bool in_main = frames_.size() == 1;
+            in_main_ = in_main;
+            main_index_ = index;
             const bool listable = in_main || !top.is_macro || options_.list_macro_expansions;
             line_ = in_main ? static_cast<int>(index) + 1 : top.top_line;
             const std::string_view line = top.lines->lines[index];
