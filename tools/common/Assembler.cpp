@@ -275,7 +275,7 @@ class Assembler final : public Expression_context {
         symbols_.reserve(main_lines_->lines.size() / 4 + 64);
         debug_records_.reserve(main_lines_->lines.size() / 16 + 16);
         main_splits_.resize(main_lines_->lines.size());
-        encoded_.reserve(main_lines_->lines.size());
+        line_encodings_.reserve(main_lines_->lines.size());
         run_pass(1);
         run_pass(2);
         Assembly out;
@@ -417,25 +417,28 @@ class Assembler final : public Expression_context {
     };
     bool noting_readings_ = false;
     std::vector<Reading> readings_;
-    // A main source line's instruction as the first pass encoded it, one per instruction
-    // (mnemonic null: not kept). The operands read the same in the second pass when the line
-    // is the same text at the same address and every reading answers as it did; the encoding
-    // is then this one, and only its fixups are worked through again.
+    // An instruction of the main source as it was encoded, with the readings its operands
+    // took. Its text encodes the same again wherever every reading answers as it did, in the
+    // same kind of section (and at the same address when one of its rows counts from there):
+    // the encoding is then this one, and only its fixups are worked through again.
     struct Encoded_instruction {
-        const char* mnemonic = nullptr; // the views into the main source: the line itself
-        const char* operands = nullptr;
-        std::size_t operands_size = 0;
+        std::string_view text; // the mnemonic and the operands, in the main source
         std::uint32_t address = 0;
         bool absolute = false;
+        bool reads_address = false; // a row of the mnemonic counts a branch from its address
         std::array<std::uint32_t, 2> words{};
         int word_count = 0;
         std::uint32_t first_reading = 0, reading_count = 0;
         std::uint32_t first_value = 0, value_count = 0; // in encoded_values_
         std::uint32_t first_fixup = 0, fixup_count = 0; // in encoded_fixups_
     };
-    std::vector<Encoded_instruction> encoded_;
+    std::vector<Encoded_instruction> encodings_;
     std::vector<Value> encoded_values_;
     std::vector<isa::Fixup> encoded_fixups_;
+    // The latest encoding of each text; and of each instruction of the first pass, by its
+    // sequence number (-1: none), which the second pass tries first.
+    std::unordered_map<std::string_view, std::uint32_t> encoding_of_text_;
+    std::vector<std::int32_t> line_encodings_;
     bool in_main_ = false; // the line being read is one of the main source's
     std::size_t main_index_ = 0; // and its index there
 
@@ -725,7 +728,7 @@ class Assembler final : public Expression_context {
             pass_ == 2 && sequence < instruction_sizes_.size() ? instruction_sizes_[sequence] : -1;
         int produced = 0;
         std::array<std::uint32_t, 2> words{};
-        if (pass_ == 1) encoded_.emplace_back();
+        if (pass_ == 1) line_encodings_.push_back(-1);
         if (!s.code()) {
             error("instructions are only allowed in code sections");
         } else {
@@ -749,16 +752,10 @@ class Assembler final : public Expression_context {
                a.symbol == b.symbol && a.special == b.special;
     }
 
-    // Whether the second pass may take the first pass's encoding of this instruction: the same
-    // line of the main source at the same address, each reading answered as before. Then
-    // pending_ and encoding_ hold it.
-    bool reuse_encoding(std::size_t sequence, std::string_view mnemonic,
-                        std::string_view operands, std::uint32_t address, bool absolute) {
-        if (pass_ != 2 || !in_main_ || sequence >= encoded_.size()) return false;
-        const Encoded_instruction& e = encoded_[sequence];
-        if (e.mnemonic != mnemonic.data() || e.operands != operands.data() ||
-            e.operands_size != operands.size() || e.address != address || e.absolute != absolute)
-            return false;
+    // Whether the instruction encodes as e did: the same kind of section, the same address when
+    // it counts, each reading answered as before. Then pending_ and encoding_ hold it.
+    bool reuse_encoding(const Encoded_instruction& e, std::uint32_t address, bool absolute) {
+        if (e.absolute != absolute || (e.reads_address && e.address != address)) return false;
         std::string error;
         for (std::uint32_t i = 0; i < e.reading_count; ++i) {
             const Reading& r = readings_[e.first_reading + i];
@@ -780,6 +777,56 @@ class Assembler final : public Expression_context {
                                encoded_fixups_.begin() + e.first_fixup + e.fixup_count);
         encoding.error.clear();
         return true;
+    }
+
+    // An encoding of the text that holds here: the one this line had in the first pass, or
+    // the latest of the same text; -1 for none.
+    std::int32_t earlier_encoding(std::size_t sequence, std::string_view text,
+                                  std::uint32_t address, bool absolute) {
+        std::int32_t tried = -1;
+        if (pass_ == 2 && sequence < line_encodings_.size()) {
+            tried = line_encodings_[sequence];
+            if (tried >= 0) {
+                const Encoded_instruction& e = encodings_[static_cast<std::size_t>(tried)];
+                if (e.text.data() == text.data() && e.text.size() == text.size() &&
+                    reuse_encoding(e, address, absolute))
+                    return tried;
+            }
+        }
+        const auto found = encoding_of_text_.find(text);
+        if (found == encoding_of_text_.end() || static_cast<std::int32_t>(found->second) == tried)
+            return -1;
+        if (!reuse_encoding(encodings_[found->second], address, absolute)) return -1;
+        return static_cast<std::int32_t>(found->second);
+    }
+
+    // Keeps the encoding just made of the text, its readings from first_reading on.
+    std::int32_t keep_encoding(std::string_view text, std::uint32_t address, bool absolute,
+                               std::size_t first_reading) {
+        const isa::Encoding& encoding = encoding_;
+        Encoded_instruction& e = encodings_.emplace_back();
+        e.text = text;
+        e.address = address;
+        e.absolute = absolute;
+        if (encoding.form != nullptr)
+            for (const isa::Instruction_form* row : isa::forms_named(encoding.form->mnemonic))
+                for (const isa::Field& field : row->encoding_fields())
+                    e.reads_address = e.reads_address || field.kind == isa::Field_kind::branch16 ||
+                                      field.kind == isa::Field_kind::do16;
+        e.words = encoding.words;
+        e.word_count = encoding.word_count;
+        e.first_reading = static_cast<std::uint32_t>(first_reading);
+        e.reading_count = static_cast<std::uint32_t>(readings_.size() - first_reading);
+        e.first_value = static_cast<std::uint32_t>(encoded_values_.size());
+        e.value_count = static_cast<std::uint32_t>(pending_.size());
+        encoded_values_.insert(encoded_values_.end(), pending_.begin(), pending_.end());
+        e.first_fixup = static_cast<std::uint32_t>(encoded_fixups_.size());
+        e.fixup_count = static_cast<std::uint32_t>(encoding.fixups.size());
+        encoded_fixups_.insert(encoded_fixups_.end(), encoding.fixups.begin(),
+                               encoding.fixups.end());
+        const auto index = static_cast<std::uint32_t>(encodings_.size() - 1);
+        encoding_of_text_[text] = index;
+        return static_cast<std::int32_t>(index);
     }
 
     // The operands read and the instruction encoded into pending_ and encoding_; false (the
@@ -826,36 +873,24 @@ class Assembler final : public Expression_context {
         const std::uint32_t address = (s.absolute ? s.address : 0) + offset;
         const bool absolute = s.absolute;
         isa::Encoding& encoding = encoding_;
-        if (!reuse_encoding(sequence, mnemonic, operands, address, absolute)) {
-            const bool keep = pass_ == 1 && in_main_;
+        // The mnemonic and the operands lie side by side in the line.
+        const std::string_view text(mnemonic.data(),
+                                    static_cast<std::size_t>(operands.data() - mnemonic.data()) +
+                                        operands.size());
+        std::int32_t kept =
+            in_main_ ? earlier_encoding(sequence, text, address, absolute) : -1;
+        if (kept < 0) {
             const std::size_t first_reading = readings_.size();
-            noting_readings_ = keep;
+            noting_readings_ = in_main_;
             const bool encoded = encode_operands(mnemonic, operands, address, absolute);
             noting_readings_ = false;
             if (!encoded) {
                 readings_.resize(first_reading);
                 return 0;
             }
-            if (keep) {
-                Encoded_instruction& e = encoded_[sequence];
-                e.mnemonic = mnemonic.data();
-                e.operands = operands.data();
-                e.operands_size = operands.size();
-                e.address = address;
-                e.absolute = absolute;
-                e.words = encoding.words;
-                e.word_count = encoding.word_count;
-                e.first_reading = static_cast<std::uint32_t>(first_reading);
-                e.reading_count = static_cast<std::uint32_t>(readings_.size() - first_reading);
-                e.first_value = static_cast<std::uint32_t>(encoded_values_.size());
-                e.value_count = static_cast<std::uint32_t>(pending_.size());
-                encoded_values_.insert(encoded_values_.end(), pending_.begin(), pending_.end());
-                e.first_fixup = static_cast<std::uint32_t>(encoded_fixups_.size());
-                e.fixup_count = static_cast<std::uint32_t>(encoding.fixups.size());
-                encoded_fixups_.insert(encoded_fixups_.end(), encoding.fixups.begin(),
-                                       encoding.fixups.end());
-            }
+            if (in_main_) kept = keep_encoding(text, address, absolute, first_reading);
         }
+        if (pass_ == 1 && in_main_) line_encodings_[sequence] = kept;
         for (const isa::Fixup& fixup : encoding.fixups) {
             if (fixup.tag < 0 || static_cast<std::size_t>(fixup.tag) >= pending_.size()) continue;
             const Value v = pending_[static_cast<std::size_t>(fixup.tag)];
