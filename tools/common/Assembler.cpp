@@ -800,6 +800,20 @@ class Assembler final : public Expression_context {
         return static_cast<std::int32_t>(found->second);
     }
 
+    // Whether a row of the table's spelling counts a branch from the instruction's address.
+    bool reads_address(std::string_view spelling) {
+        const auto found = reads_address_.find(spelling);
+        if (found != reads_address_.end()) return found->second;
+        bool reads = false;
+        for (const isa::Instruction_form* row : isa::forms_named(spelling))
+            for (const isa::Field& field : row->encoding_fields())
+                reads = reads || field.kind == isa::Field_kind::branch16 ||
+                        field.kind == isa::Field_kind::do16;
+        reads_address_.emplace(spelling, reads);
+        return reads;
+    }
+    std::unordered_map<std::string_view, bool> reads_address_; // the table's spellings
+
     // Keeps the encoding just made of the text, its readings from first_reading on.
     std::int32_t keep_encoding(std::string_view text, std::uint32_t address, bool absolute,
                                std::size_t first_reading) {
@@ -808,11 +822,7 @@ class Assembler final : public Expression_context {
         e.text = text;
         e.address = address;
         e.absolute = absolute;
-        if (encoding.form != nullptr)
-            for (const isa::Instruction_form* row : isa::forms_named(encoding.form->mnemonic))
-                for (const isa::Field& field : row->encoding_fields())
-                    e.reads_address = e.reads_address || field.kind == isa::Field_kind::branch16 ||
-                                      field.kind == isa::Field_kind::do16;
+        if (encoding.form != nullptr) e.reads_address = reads_address(encoding.form->mnemonic);
         e.words = encoding.words;
         e.word_count = encoding.word_count;
         e.first_reading = static_cast<std::uint32_t>(first_reading);
