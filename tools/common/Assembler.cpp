@@ -1860,7 +1860,7 @@ class Assembler final : public Expression_context {
                    std::span<const std::uint8_t> bytes, int width, std::string_view source) {
         std::string& out = listing_piece();
         append_listing_line(out, line, has_address, address, code, bytes, width, source);
-        out += "\r\n";
+        out.append("\r\n", 2);
     }
 
     void list_source(std::string_view raw, bool listable, int section_before, std::size_t start,

@@ -2,6 +2,9 @@
 
 #include "platform/Char_class.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace coff {
 
 namespace {
@@ -28,13 +31,15 @@ void append_listing_line(std::string& out, int line, bool has_address, std::uint
     if (line > 0)
         for (unsigned v = static_cast<unsigned>(line); v != 0; v /= 10)
             number[n++] = static_cast<char>('0' + v % 10);
-    // The columns before the source are laid out in place, blanks first: a listing has a line
-    // of them for every line of its text. Bytes beyond the line's columns are cut off.
+    // The line is laid out in place in one step, blanks first: a listing has a line for every
+    // line of its text. Bytes beyond the line's columns are cut off.
     const std::size_t data_width =
         static_cast<std::size_t>(bytes_per_line < 3 ? 3 : bytes_per_line) * 3;
     const std::size_t number_width = n < 4 ? 4 : n;
-    out.resize(line_start + number_width + 1 + 6 + 2 + data_width + 1, ' ');
-    char* at = out.data() + line_start + number_width - n;
+    const std::size_t columns = number_width + 1 + 6 + 2 + data_width + 1;
+    out.resize(line_start + columns + source.size(), ' ');
+    char* const start = out.data() + line_start;
+    char* at = start + number_width - n;
     while (n > 0) *at++ = number[--n];
     ++at;
     if (has_address) {
@@ -45,15 +50,14 @@ void append_listing_line(std::string& out, int line, bool has_address, std::uint
         at += 6;
     }
     at += 2;
-    const char* const data_end = at + data_width;
-    for (std::uint8_t b : bytes) {
-        for (char c : {digit[b >> 4], digit[b & 15], ' '}) {
-            if (at == data_end) break;
-            *at++ = c;
-        }
-        if (at == data_end) break;
+    // Three columns a byte, as many bytes as the columns hold.
+    const std::size_t shown = std::min(bytes.size(), data_width / 3);
+    for (std::size_t i = 0; i < shown; ++i) {
+        at[0] = digit[bytes[i] >> 4];
+        at[1] = digit[bytes[i] & 15];
+        at += 3;
     }
-    out += source;
+    if (!source.empty()) std::memcpy(start + columns, source.data(), source.size());
     std::size_t kept = out.size();
     while (kept > line_start && out[kept - 1] == ' ') --kept;
     out.resize(kept);
