@@ -1752,10 +1752,13 @@ class Assembler final : public Expression_context {
     // found them with split_statement(), so the line is not read twice).
     void statement(std::string_view text, std::string_view first, std::string_view after,
                    const Directive_name* d) {
-        // Labels, as many as lead the line: the text before the first word.
-        std::string_view labels =
-            trim_view(text.substr(0, static_cast<std::size_t>(first.data() - text.data())),
-                      is_blank_line_break_or_form_feed);
+        // Labels, as many as lead the line: the text before the first word, which holds blanks
+        // only when it has no ':'.
+        const std::string_view before =
+            text.substr(0, static_cast<std::size_t>(first.data() - text.data()));
+        std::string_view labels = before.find(':') == std::string_view::npos
+                                      ? std::string_view()
+                                      : trim_view(before, is_blank_line_break_or_form_feed);
         for (;;) {
             std::size_t i = 0;
             while (i < labels.size() && is_symbol_char(labels[i])) ++i;
