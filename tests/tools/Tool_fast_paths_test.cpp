@@ -271,6 +271,88 @@ TEST(ToolFastPaths, TheListingInPiecesIsTheListingsLines) {
     EXPECT_EQ(pieces, joined);
 }
 
+// The lines with '|' where blanks may go; spelled apart, every instruction's text is its own
+// (the blanks after the mnemonic differ), so that none takes another line's encoding.
+Lines with_blanks(const Lines& lines, bool apart) {
+    Lines out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string line = lines[i];
+        if (const std::size_t bar = line.find('|'); bar != std::string::npos)
+            line.replace(bar, 1, apart ? std::string(i + 1, ' ') : std::string());
+        out.push_back(line);
+    }
+    return out;
+}
+
+TEST(ToolFastPaths, AnInstructionOfTheSameTextReadsItsOperandsAgain) {
+    // An instruction's encoding is kept by its text and taken again where its readings answer
+    // as before: a symbol set anew, one defined further down, local labels, the location, a
+    // branch to a constant at another address, an external, another kind of section, a value
+    // out of range.
+    const Lines lines = {
+        ".text",
+        ".set X, 1",
+        " mov| #X, w0",
+        " mov| #X, w0",
+        ".set X, 2",
+        " mov| #X, w0",
+        " mov| #Y, w0",
+        " mov| #Y, w0",
+        "1: bra| 1b",
+        "1: bra| 1b",
+        " bra| 1f",
+        " bra| 1f",
+        "1: mov| #$, w1",
+        " mov| #$, w1",
+        " bra| L",
+        " bra| L",
+        " call| far",
+        " call| far",
+        " mov| #D, w2",
+        " mov| #D, w2",
+        " mov| #tblpage(L), w3",
+        "L: mov| #tblpage(L), w3",
+        ".set Y, 5",
+        ".section .d, bss",
+        "D: .space 2",
+        ".section .abs, address(0x200), code",
+        " bra| M",
+        " bra| M",
+        "M: bra| M",
+        " bra| M",
+        " bra| K",
+        " bra| K",
+        " mov| #X, w0",
+        ".text",
+        " mov| #X, w0",
+        ".set X, 70000",
+        " mov| #X, w0",
+        ".set X, 3",
+        " mov| #X, w0",
+        ".equ K, 0x240",
+    };
+    const coff::Assembly kept = assemble_lines(with_blanks(lines, false));
+    const coff::Assembly apart = assemble_lines(with_blanks(lines, true));
+    EXPECT_EQ(error_lines(kept), error_lines(apart));
+    EXPECT_EQ(error_lines(kept),
+              Lines{"a.s:37: Error: literal out of range: 70000 (allowed -32768 to 65535)"});
+    EXPECT_EQ(coff::write_object_bytes(kept.object), coff::write_object_bytes(apart.object));
+    const std::vector<std::uint32_t> text = program_words(section_named(kept, ".text"));
+    ASSERT_GE(text.size(), 5u);
+    // mov #1, #2, #5 and #5 into W0
+    EXPECT_EQ(text[0], 0x200010u);
+    EXPECT_EQ(text[1], 0x200010u);
+    EXPECT_EQ(text[2], 0x200020u);
+    EXPECT_EQ(text[3], 0x200050u);
+    EXPECT_EQ(text[4], 0x200050u);
+    const std::vector<std::uint32_t> absolute = program_words(section_named(kept, ".abs"));
+    EXPECT_EQ(absolute, program_words(section_named(apart, ".abs")));
+    // The branches to K, 0x240, from 0x208 and 0x20a: 27 and 26 words on (from the address + 2).
+    ASSERT_GE(absolute.size(), 6u);
+    EXPECT_EQ(absolute[4], 0x37001Bu);
+    EXPECT_EQ(absolute[5], 0x37001Au);
+}
+
 TEST(ToolFastPaths, CoffAsRefusesAFolderAsItsSource) {
     if (!path_exists(installed("bin/bin/bin/coff-as"))) GTEST_SKIP() << "coff-as is not built";
     Temp_folder folder("fast_folder");
