@@ -288,7 +288,7 @@ TEST(ToolFastPaths, AnInstructionOfTheSameTextReadsItsOperandsAgain) {
     // An instruction's encoding is kept by its text and taken again where its readings answer
     // as before: a symbol set anew, one defined further down, local labels, the location, a
     // branch to a constant at another address, an external, another kind of section, a value
-    // out of range.
+    // out of range. And a main source line is split once for both passes.
     const Lines lines = {
         ".text",
         ".set X, 1",
@@ -330,6 +330,9 @@ TEST(ToolFastPaths, AnInstructionOfTheSameTextReadsItsOperandsAgain) {
         ".set X, 3",
         " mov| #X, w0",
         ".equ K, 0x240",
+        // A label alone with blanks before its comment: the second pass reads the line as the
+        // first split it, without the blanks.
+        "Q:       ; a comment",
     };
     const coff::Assembly kept = assemble_lines(with_blanks(lines, false));
     const coff::Assembly apart = assemble_lines(with_blanks(lines, true));

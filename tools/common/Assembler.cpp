@@ -406,7 +406,8 @@ class Assembler final : public Expression_context {
     std::size_t instruction_count_ = 0;
 
     // What the expressions of an instruction asked of the assembler while its operands were
-    // read: each answer, so that the second pass can tell whether they would read the same.
+    // read, each with its answer: asked again at a later line of the same text (in either
+    // pass), they tell whether the operands would read the same there.
     struct Reading {
         enum class Kind : std::uint8_t { symbol, location, local_label };
         Kind kind;
@@ -447,6 +448,7 @@ class Assembler final : public Expression_context {
         bool known = false;
         std::uint32_t text_size = 0; // without the comment
         std::uint32_t word_at = 0, word_size = 0;
+        std::uint32_t operands_size = 0; // after the word, up to the trimmed statement's end
         const Directive_name* directive = nullptr;
     };
     std::vector<Line_split> main_splits_;
@@ -1826,7 +1828,7 @@ class Assembler final : public Expression_context {
         if (kept != nullptr && kept->known) {
             text = raw.substr(0, kept->text_size);
             word_text = text.substr(kept->word_at, kept->word_size);
-            operands = text.substr(kept->word_at + kept->word_size);
+            operands = text.substr(kept->word_at + kept->word_size, kept->operands_size);
             d = kept->directive;
         } else {
             text = strip_comment(raw);
@@ -1837,6 +1839,7 @@ class Assembler final : public Expression_context {
                 kept->text_size = static_cast<std::uint32_t>(text.size());
                 kept->word_at = static_cast<std::uint32_t>(word_text.data() - text.data());
                 kept->word_size = static_cast<std::uint32_t>(word_text.size());
+                kept->operands_size = static_cast<std::uint32_t>(operands.size());
                 kept->directive = d;
             }
         }
