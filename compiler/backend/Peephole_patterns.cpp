@@ -152,7 +152,8 @@ const std::vector<std::string> pair_registers = {"w0", "w2", "w4", "w6"};
 
 class Move_pattern_walk {
   public:
-    explicit Move_pattern_walk(TextList& lines) : lines_(lines) {
+    Move_pattern_walk(TextList& lines, Text_case text)
+        : lines_(lines), lowered_(text == Text_case::lowered) {
         moves_.slots.reserve(lines.size());
         for (const std::string& line : lines) {
             std::optional<Move> move = read_move(line);
@@ -198,6 +199,8 @@ class Move_pattern_walk {
     };
 
     TextList& lines_;
+    // The input is lower-cased throughout: a kept line needs no lowering.
+    bool lowered_;
     Move_table moves_;
     Optimised_text out_;
     // The mnemonic of the last instruction passed: after a skip, a store may not have happened.
@@ -218,7 +221,13 @@ class Move_pattern_walk {
     }
     void keep(std::size_t k) {
         note_instruction(k);
-        out_.keep(k);
+        keep_line(k);
+    }
+    void keep_line(std::size_t k) {
+        if (lowered_)
+            out_.keep_lower_case(k);
+        else
+            out_.keep(k);
     }
 
     bool is_return_pair(std::size_t i) const {
@@ -368,7 +377,7 @@ class Move_pattern_walk {
             const auto fold = std::find_if(match.folds.begin(), match.folds.end(),
                                            [k](const Fold& f) { return f.reload == k; });
             if (fold == match.folds.end()) {
-                out_.keep(k);
+                keep_line(k);
             } else if (match.number == 6) {
                 out_.add("    cp0.w " + fold->reg + " ; optimised with pattern 6");
             } else if (pair && fold != match.folds.begin()) {
@@ -382,9 +391,9 @@ class Move_pattern_walk {
 
 } // namespace
 
-int optimise_move_patterns() {
+int optimise_move_patterns(Text_case text) {
     try {
-        std::optional<TextList> optimised = Move_pattern_walk(asm_lines).run();
+        std::optional<TextList> optimised = Move_pattern_walk(asm_lines, text).run();
         if (!optimised) return 0;
         asm_lines = std::move(*optimised);
         return 1;
