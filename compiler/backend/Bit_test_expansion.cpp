@@ -157,6 +157,7 @@ bool starts_with_lowered_marker(const std::string& line) {
     std::size_t first = 0;
     while (first < line.size() && is_blank(line[first])) ++first;
     const std::string_view marker = marker_word;
+    if (first == line.size() || line[first] != marker[0]) return false; // most lines
     if (line.compare(first, marker.size(), marker) != 0) return false;
     const std::size_t end = first + marker.size();
     return end == line.size() || line[end] == ',' || line[end] == ' ';
