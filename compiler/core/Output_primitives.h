@@ -21,5 +21,5 @@ enum class Text_case { as_given, lowered };
 // Lowers the letters A to Z, except inside a double-quoted span and in a character constant
 // ('Z or 'Z'), whose letters stay as written.
 std::string lower_case_program_text(const std::string& text);
-// The same, on the text itself; a text without a capital letter is left as it is at once.
+// The same, on the text itself, in one walk over it.
 void lower_case_program_text_in_place(std::string& text);
