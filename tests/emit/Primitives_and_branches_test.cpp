@@ -65,7 +65,7 @@ TEST(OutputPrimitives, LoweringAtTheEdgesOfSpansAndConstants) {
         {"A\"B\\\"C\" D", "a\"B\\\"C\" d"},
         {"\"Open SPAN", "\"Open SPAN"},
         {"\"\"X\"Y\"Z", "\"\"x\"Y\"z"},
-        {"\xC9" "A\x7F" "B", "\xC9" "a\x7F" "b"},
+        {"\311A\177B", "\311a\177b"}, // 0xC9 and DEL are no letters
     };
     for (const auto& c : cases) EXPECT_EQ(lower_case_program_text(c.text), c.lowered) << c.text;
 }
