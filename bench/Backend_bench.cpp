@@ -68,12 +68,12 @@ void BM_TailCallPass(benchmark::State& state) {
 }
 
 void BM_MovePatternPass(benchmark::State& state) {
-    time_text_pass(state, optimise_move_patterns);
+    time_text_pass(state, [] { return optimise_move_patterns(); });
 }
 
 // The common case: no bit test to expand.
 void BM_BitTestExpansionWithoutMarkers(benchmark::State& state) {
-    time_text_pass(state, expand_bit_test_gotos);
+    time_text_pass(state, [] { return expand_bit_test_gotos(); });
 }
 
 void BM_SaveAssemblerText(benchmark::State& state) {

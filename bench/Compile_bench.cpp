@@ -49,9 +49,10 @@ void stand_in_for_later_steps() {
         library_lines.push_back(";library");
         return true;
     };
-    for (auto* pass : {&closing_steps.optimise_tail_calls, &closing_steps.optimise_move_patterns,
-                       &closing_steps.expand_bit_test_gotos, &closing_steps.restore_name_case})
+    for (auto* pass : {&closing_steps.optimise_tail_calls, &closing_steps.restore_name_case})
         *pass = [] { return 0; };
+    for (auto* pass : {&closing_steps.optimise_move_patterns, &closing_steps.expand_bit_test_gotos})
+        *pass = [](Text_case) { return 0; };
     for (auto* tool : {&closing_steps.run_assembler, &closing_steps.run_linker,
                        &closing_steps.run_hex_converter, &closing_steps.write_listing_info,
                        &closing_steps.read_code_size, &closing_steps.make_cof_file})

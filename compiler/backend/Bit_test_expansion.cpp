@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -149,40 +151,58 @@ bool starts_with_marker(const std::string& line) {
     return equal_ascii_nocase(std::string_view(line).substr(first, end - first), marker_word);
 }
 
-// One sweep over asm_lines, lower-cased as it goes. An expansion holds no marker, and it is
-// lower-cased like the lines around it, so the text needs no second sweep.
-void expand_sweep() {
-    TextList lowered;
-    lowered.reserve(asm_lines.size());
-    for (const std::string& line : asm_lines) lowered.push_back(lower_case_program_text(line));
-    build_label_line_index(lowered);
-    const Sweep_text text = classify_lines(lowered);
+// The same test on a lower-cased line: a first word that equals the marker but for case holds
+// no quote or apostrophe, and only blanks stand before it, so lowering has lowered it.
+bool starts_with_lowered_marker(const std::string& line) {
+    std::size_t first = 0;
+    while (first < line.size() && is_blank(line[first])) ++first;
+    const std::string_view marker = marker_word;
+    if (first == line.size() || line[first] != marker[0]) return false; // most lines
+    if (line.compare(first, marker.size(), marker) != 0) return false;
+    const std::size_t end = first + marker.size();
+    return end == line.size() || line[end] == ',' || line[end] == ' ';
+}
 
-    TextList expanded;
-    expanded.reserve(lowered.size());
-    for (std::size_t i = 0; i < lowered.size(); ++i) {
-        opt_load_line(lowered[i]);
+// One sweep over asm_lines, lower-cased first unless it was handed over so. An expansion holds
+// no marker, and it is lower-cased like the lines around it, so the text needs no second
+// sweep. The expansions are made before any line is replaced, so that a failure leaves
+// asm_lines as it was.
+void expand_sweep(Text_case text_case) {
+    TextList lowered;
+    if (text_case != Text_case::lowered) {
+        lowered.reserve(asm_lines.size());
+        for (const std::string& line : asm_lines) lowered.push_back(lower_case_program_text(line));
+    }
+    TextList& lines = text_case == Text_case::lowered ? asm_lines : lowered;
+    build_label_line_index(lines);
+    const Sweep_text text = classify_lines(lines);
+
+    std::vector<std::pair<std::size_t, std::string>> expansions;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        opt_load_line(lines[i]);
         if (opt_read_operand() == marker_word) {
             std::string expansion = expand_loaded_marker(text, static_cast<int>(i));
             lower_case_program_text_in_place(expansion);
-            expanded.push_back(std::move(expansion));
-        } else {
-            expanded.push_back(std::move(lowered[i]));
+            expansions.emplace_back(i, std::move(expansion));
         }
     }
-    asm_lines = std::move(expanded);
+    for (auto& [i, expansion] : expansions) lines[i] = std::move(expansion);
+    if (&lines != &asm_lines) asm_lines = std::move(lowered);
 }
 
 } // namespace
 
-int expand_bit_test_gotos() {
+int expand_bit_test_gotos(Text_case text) {
     try {
         // A text without a marker comes out of a sweep lower-cased and else as it was.
-        if (std::none_of(asm_lines.begin(), asm_lines.end(), starts_with_marker)) {
+        if (text == Text_case::lowered) {
+            if (std::none_of(asm_lines.begin(), asm_lines.end(), starts_with_lowered_marker))
+                return 1;
+        } else if (std::none_of(asm_lines.begin(), asm_lines.end(), starts_with_marker)) {
             for (std::string& line : asm_lines) lower_case_program_text_in_place(line);
             return 1;
         }
-        expand_sweep();
+        expand_sweep(text);
         return 1;
     } catch (...) {
         return 0;

@@ -2,12 +2,15 @@
 // An optimiser pass over asm_lines: the bit-test marker lines become the bit test and branch
 // that fit the distance to their label.
 
+#include "compiler/core/Output_primitives.h"
+
 #include <string>
 
-// Replaces every bit-test marker line by its test and branch; the expansion of a marker is one
-// entry whose lines are joined by CR LF. 1, or 0 after an internal failure (asm_lines then
-// stands as at the start of the failed sweep). The result is not used.
-int expand_bit_test_gotos();
+// Replaces every bit-test marker line by its test and branch, and lower-cases the text; the
+// expansion of a marker is one entry whose lines are joined by CR LF. A text handed over as
+// lowered is not lowered again. 1, or 0 after an internal failure (asm_lines then stands as at
+// the start of the failed sweep). The result is not used.
+int expand_bit_test_gotos(Text_case text = Text_case::as_given);
 
 // The signed distance from the marker line of asm_lines to the label: forward, the
 // instruction lines from the marker (itself included) up to the label; backward, minus those

@@ -151,9 +151,9 @@ class Code_size_search {
             past_heading_ = is_heading(line);
             if (!past_heading_) return true;
         }
-        const std::size_t eof = find_nocase(line, " __EOF");
+        const std::size_t eof = find_nocase(line, " __", "EOF");
         if (eof == std::string_view::npos || eof + 1 <= 30) return true;
-        const std::size_t text = find_nocase(line, ".TEXT:");
+        const std::size_t text = find_nocase(line, ".", "TEXT:");
         if (text == std::string_view::npos) return true;
         std::size_t end = text + 6;
         while (end < line.size() && is_ascii_alnum(line[end])) ++end;
@@ -188,11 +188,13 @@ class Code_size_search {
         return true;
     }
 
-    // The first place of word (upper case) in the line, ignoring ASCII case.
-    static std::size_t find_nocase(std::string_view line, std::string_view word) {
-        if (line.size() < word.size()) return std::string_view::npos;
-        for (std::size_t at = 0; at + word.size() <= line.size(); ++at)
-            if (holds_at(line, at, word)) return at;
+    // The first place in the line of lead (no letters in it) followed by word (upper case),
+    // ignoring ASCII case: only the places of lead are tried.
+    static std::size_t find_nocase(std::string_view line, std::string_view lead,
+                                   std::string_view word) {
+        for (std::size_t at = line.find(lead); at != std::string_view::npos;
+             at = line.find(lead, at + 1))
+            if (holds_at(line, at + lead.size(), word)) return at;
         return std::string_view::npos;
     }
 };
@@ -242,11 +244,33 @@ bool write_listing_info() {
                 out.write_line(line);
                 feed_written_line(search, line);
             }
-            for_each_text_line(listing.text(), [&](std::string_view line) {
+            // A line that is written as it stands (nothing trimmed, a CR LF after it) joins
+            // the run of such lines before it, and each run goes out as the bytes it is.
+            const std::string_view text = listing.text();
+            std::size_t run_start = 0;
+            std::size_t run_end = 0;
+            const auto write_run = [&] {
+                if (run_end > run_start) out.write(text.substr(run_start, run_end - run_start));
+                run_start = run_end = 0;
+            };
+            for_each_text_line(text, [&](std::string_view line) {
                 const std::string_view kept = trailing_controls_trimmed(line);
-                out.write_line(kept);
                 search.feed(kept);
+                const std::size_t at = static_cast<std::size_t>(line.data() - text.data());
+                const std::size_t end = at + line.size();
+                if (kept.size() == line.size() && end + 1 < text.size() && text[end] == '\r' &&
+                    text[end + 1] == '\n') {
+                    if (run_end != at) {
+                        write_run();
+                        run_start = at;
+                    }
+                    run_end = end + 2;
+                    return;
+                }
+                write_run();
+                out.write_line(kept);
             });
+            write_run();
             written = out.finish();
         }
     }

@@ -11,6 +11,7 @@
 #include "platform/Letter_case.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -23,9 +24,10 @@ const char* const main_start_line = "korvex_main_start_:";
 // A pattern would reach past the end of the text: it is not a complete program text.
 struct Text_ends_early {};
 
+// A move's operands, as views into its line: the walk changes no line before it is over.
 struct Move {
-    std::string source;
-    std::string dest;
+    std::string_view source;
+    std::string_view dest;
 };
 
 // The position in line just after a non-empty view into it.
@@ -34,9 +36,8 @@ std::size_t end_in(std::string_view line, std::string_view part) {
 }
 
 // "mov.w <source>,<dest>" with exactly these two operands, read as the scanner's operand
-// reader reads them, in the line itself.
-std::optional<Move> read_move(std::string_view line) {
-    const std::string_view word = first_operand_of(line);
+// reader reads them, in the line itself; word is the line's first word.
+std::optional<Move> read_move(std::string_view line, std::string_view word) {
     if (word != "mov.w") return std::nullopt;
     const std::string_view source = operand_from(line, end_in(line, word));
     if (source.empty()) return std::nullopt;
@@ -46,35 +47,37 @@ std::optional<Move> read_move(std::string_view line) {
     if (dest.empty()) return std::nullopt;
     const std::size_t after = line.find_first_not_of(" \t", end_in(line, dest));
     if (after != std::string_view::npos && line[after] == ',') return std::nullopt;
-    return Move{std::string(source), std::string(dest)};
+    return Move{source, dest};
 }
 
-// The operand of a "cp0.w <operand>" line.
+// The operand of a "cp0.w <operand>" line, whose first word is that.
 std::optional<std::string> read_cp0(const std::string& line) {
-    if (first_operand_of(line) != "cp0.w") return std::nullopt;
     opt_load_line(line);
     if (opt_read_operand() != "cp0.w") return std::nullopt;
     return opt_read_operand();
 }
 
-bool is_literal(const std::string& op) {
+bool is_literal(std::string_view op) {
     return !op.empty() && op[0] == '#';
 }
-bool is_indirect(const std::string& op) {
+bool is_indirect(std::string_view op) {
     return !op.empty() && op[0] == '[';
 }
-bool is_w(const std::string& op) {
+bool is_w(std::string_view op) {
     return is_w_register_name(op);
 }
-int w_number(const std::string& op) {
-    return std::stoi(op.substr(1));
+// The number of a W register's name ("w" and one or two digits).
+int w_number(std::string_view op) {
+    int number = 0;
+    std::from_chars(op.data() + 1, op.data() + op.size(), number);
+    return number;
 }
-unsigned w_bit(const std::string& op) {
+unsigned w_bit(std::string_view op) {
     return 1u << w_number(op);
 }
 
 // The W registers that an indirect operand with ++ or -- changes.
-unsigned auto_modified(const std::string& op) {
+unsigned auto_modified(std::string_view op) {
     if (!is_indirect(op) ||
         (op.find("++") == std::string::npos && op.find("--") == std::string::npos))
         return 0;
@@ -83,14 +86,14 @@ unsigned auto_modified(const std::string& op) {
         if (op[i] != 'w' || (i > 0 && (is_ascii_alnum(op[i - 1]) || op[i - 1] == '_'))) continue;
         std::size_t end = i + 1;
         while (end < op.size() && is_digit(op[end])) ++end;
-        const std::string name = op.substr(i, end - i);
+        const std::string_view name = op.substr(i, end - i);
         if (is_w(name)) registers |= w_bit(name);
     }
     return registers;
 }
 
 // The register-file address of a named operand (a variable, a system variable, a register).
-std::optional<std::int64_t> named_address(const std::string& op) {
+std::optional<std::int64_t> named_address(std::string_view op) {
     if (op.empty() || is_literal(op) || is_indirect(op) || is_w(op)) return std::nullopt;
     const int index = symbol_index(to_upper_ascii(op));
     if (index < 0) return std::nullopt;
@@ -98,7 +101,7 @@ std::optional<std::int64_t> named_address(const std::string& op) {
 }
 
 // A word of RAM: reading it back gives what was stored, which a device register need not.
-std::optional<std::int64_t> ram_word_address(const std::string& op) {
+std::optional<std::int64_t> ram_word_address(std::string_view op) {
     const auto address = named_address(op);
     if (!address || *address < static_cast<std::int64_t>(ram_start)) return std::nullopt;
     return address;
@@ -147,15 +150,53 @@ struct Shape_match {
     std::vector<Fold> folds;
 };
 
+// The first words the walk tells apart.
+enum class First_word : std::uint8_t { other, mov_w, cp0_w, retlw, return_word };
+
+First_word first_word_kind(std::string_view word) {
+    if (word == "mov.w") return First_word::mov_w;
+    if (word == "cp0.w") return First_word::cp0_w;
+    if (word == "retlw") return First_word::retlw;
+    if (word == "return") return First_word::return_word;
+    return First_word::other;
+}
+
+// What the walk reads of a line, found once: its first word, and its instruction (the word
+// instruction_word_of reads), whether it has one and whether it may skip the next.
+struct Line_facts {
+    First_word first = First_word::other;
+    bool has_instruction = false;
+    bool skip = false;
+};
+
+Line_facts facts_of(const std::string& line, std::string_view first) {
+    Line_facts facts;
+    facts.first = first_word_kind(first);
+    // A line that starts with a blank (or is empty) has the first word for its instruction,
+    // unless that is a comment or a directive.
+    std::string_view instruction = first;
+    if (!line.empty() && !is_blank(line[0]))
+        instruction = instruction_word_of(line);
+    else if (!first.empty() && (first[0] == ';' || first[0] == '.'))
+        instruction = {};
+    facts.has_instruction = !instruction.empty();
+    facts.skip = facts.has_instruction && is_skip_instruction(instruction);
+    return facts;
+}
+
 const std::vector<std::string> shape_1_pair_registers = {"w0", "w2"};
 const std::vector<std::string> pair_registers = {"w0", "w2", "w4", "w6"};
 
 class Move_pattern_walk {
   public:
-    explicit Move_pattern_walk(TextList& lines) : lines_(lines) {
+    Move_pattern_walk(TextList& lines, Text_case text)
+        : lines_(lines), lowered_(text == Text_case::lowered) {
         moves_.slots.reserve(lines.size());
+        facts_.reserve(lines.size());
         for (const std::string& line : lines) {
-            std::optional<Move> move = read_move(line);
+            const std::string_view first = first_operand_of(line);
+            facts_.push_back(facts_of(line, first));
+            std::optional<Move> move = read_move(line, first);
             moves_.slots.push_back(move ? static_cast<std::int32_t>(moves_.moves.size()) : -1);
             if (move) moves_.moves.push_back(std::move(*move));
         }
@@ -169,7 +210,7 @@ class Move_pattern_walk {
         std::size_t i = 0;
         for (; lines_.begin() + i != start + 1; ++i) keep(i);
         while (i < lines_.size()) {
-            if (!is_skip_instruction(last_instruction_)) {
+            if (!after_skip_) {
                 if (const auto match = match_shape(i)) {
                     write_match(*match, i);
                     i += match->length;
@@ -198,10 +239,13 @@ class Move_pattern_walk {
     };
 
     TextList& lines_;
+    // The input is lower-cased throughout: a kept line needs no lowering.
+    bool lowered_;
     Move_table moves_;
+    std::vector<Line_facts> facts_;
     Optimised_text out_;
-    // The mnemonic of the last instruction passed: after a skip, a store may not have happened.
-    std::string last_instruction_;
+    // The last instruction passed may skip: after a skip, a store may not have happened.
+    bool after_skip_ = false;
 
     const std::string& line(std::size_t k) const {
         if (k >= lines_.size()) throw Text_ends_early{};
@@ -213,18 +257,27 @@ class Move_pattern_walk {
     }
 
     void note_instruction(std::size_t k) {
-        const std::string_view word = instruction_word_of(lines_[k]);
-        if (!word.empty()) last_instruction_.assign(word);
+        if (facts_[k].has_instruction) after_skip_ = facts_[k].skip;
+    }
+    First_word first_word(std::size_t k) const {
+        line(k);
+        return facts_[k].first;
     }
     void keep(std::size_t k) {
         note_instruction(k);
-        out_.keep(k);
+        keep_line(k);
+    }
+    void keep_line(std::size_t k) {
+        if (lowered_)
+            out_.keep_lower_case(k);
+        else
+            out_.keep(k);
     }
 
     bool is_return_pair(std::size_t i) const {
-        const std::string_view word = first_operand_of(line(i));
-        if (word != "retlw" && word != "return") return false;
-        return first_operand_of(line(i + 1)) == "return";
+        const First_word word = first_word(i);
+        if (word != First_word::retlw && word != First_word::return_word) return false;
+        return first_word(i + 1) == First_word::return_word;
     }
 
     // The stored register still holds its value at the reload, and the stored word still
@@ -250,7 +303,8 @@ class Move_pattern_walk {
     Fold fold(std::size_t store, std::size_t reload) const {
         const Move& stored = *moves_[store];
         const Move& reloaded = *moves_[reload];
-        return {store, reload, stored.source, stored.dest, reloaded.dest};
+        return {store, reload, std::string(stored.source), std::string(stored.dest),
+                std::string(reloaded.dest)};
     }
 
     std::optional<Shape_match> match_shape(std::size_t i) const {
@@ -320,7 +374,7 @@ class Move_pattern_walk {
         const auto& m = move(k);
         return m && is_w(m->source) && !is_indirect(m->dest) && !is_w(m->dest);
     }
-    static bool is_memory_operand(const std::string& op) {
+    static bool is_memory_operand(std::string_view op) {
         return !is_indirect(op) && !is_literal(op) && !is_w(op);
     }
 
@@ -335,11 +389,12 @@ class Move_pattern_walk {
 
     std::optional<Shape_match> shape_6(std::size_t i) const {
         if (!is_memory_store(i)) return std::nullopt;
+        if (first_word(i + 1) != First_word::cp0_w) return std::nullopt;
         const auto operand = read_cp0(line(i + 1));
         if (!operand || *operand != moves_[i]->dest || !is_memory_operand(*operand))
             return std::nullopt;
         const Move& store = *moves_[i];
-        return checked({6, 2, {{i, i + 1, store.source, store.dest, ""}}});
+        return checked({6, 2, {{i, i + 1, std::string(store.source), std::string(store.dest), ""}}});
     }
 
     static std::string marked(const char* mnemonic, const std::string& source,
@@ -368,7 +423,7 @@ class Move_pattern_walk {
             const auto fold = std::find_if(match.folds.begin(), match.folds.end(),
                                            [k](const Fold& f) { return f.reload == k; });
             if (fold == match.folds.end()) {
-                out_.keep(k);
+                keep_line(k);
             } else if (match.number == 6) {
                 out_.add("    cp0.w " + fold->reg + " ; optimised with pattern 6");
             } else if (pair && fold != match.folds.begin()) {
@@ -382,9 +437,9 @@ class Move_pattern_walk {
 
 } // namespace
 
-int optimise_move_patterns() {
+int optimise_move_patterns(Text_case text) {
     try {
-        std::optional<TextList> optimised = Move_pattern_walk(asm_lines).run();
+        std::optional<TextList> optimised = Move_pattern_walk(asm_lines, text).run();
         if (!optimised) return 0;
         asm_lines = std::move(*optimised);
         return 1;

@@ -4,10 +4,11 @@
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Output_primitives.h"
 #include "compiler/scan/Line_scanner.h"
+#include "platform/Char_class.h"
 
 #include <algorithm>
 #include <string_view>
-#include <unordered_map>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -40,6 +41,15 @@ bool has_capital(const std::string& line) {
     return std::any_of(line.begin(), line.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
+// The instruction of a walked line (the word instruction_word_of reads), its first word given:
+// a line that starts with a blank, or is empty, has that word, unless it is a comment or a
+// directive.
+std::string_view instruction_of(std::string_view walked, std::string_view first) {
+    if (!walked.empty() && !is_blank(walked[0])) return instruction_word_of(walked);
+    if (!first.empty() && (first[0] == ';' || first[0] == '.')) return {};
+    return first;
+}
+
 // The walk reads the lower-case form of each line; the few lines that are not in lower case
 // already have theirs made once, the others are read where they stand.
 class Tail_call_walk {
@@ -48,7 +58,10 @@ class Tail_call_walk {
         for (std::size_t k = 0; k < lines.size(); ++k) {
             if (!has_capital(lines[k])) continue;
             std::string low = lower_case_program_text(lines[k]);
-            if (low != lines[k]) lowered_lines_.emplace(k, std::move(low));
+            if (low == lines[k]) continue;
+            if (lowered_at_.empty()) lowered_at_.assign(lines.size(), no_copy);
+            lowered_at_[k] = static_cast<std::int32_t>(lowered_lines_.size());
+            lowered_lines_.push_back(std::move(low));
         }
     }
 
@@ -61,7 +74,7 @@ class Tail_call_walk {
             if (word == asm_block_start) {
                 copy_asm_block();
             } else if (!merge_with_return(line, word)) {
-                keep(i_, line);
+                keep(i_, line, word);
                 ++i_;
             }
         }
@@ -69,44 +82,51 @@ class Tail_call_walk {
     }
 
   private:
+    static constexpr std::int32_t no_copy = -1;
     TextList& lines_;
-    std::unordered_map<std::size_t, std::string> lowered_lines_;
+    // The lowered copies of the lines that are not in lower case, and by line the index of its
+    // copy (no_copy for none); empty while no line has one.
+    std::vector<std::string> lowered_lines_;
+    std::vector<std::int32_t> lowered_at_;
     Optimised_text out_;
     std::size_t i_ = 0;
-    // The mnemonic of the last instruction walked: a skip before a call or return keeps it.
-    std::string last_instruction_;
+    // The last instruction walked may skip: a skip before a call or return keeps it.
+    bool after_skip_ = false;
 
+    bool has_copy(std::size_t k) const {
+        return !lowered_at_.empty() && lowered_at_[k] != no_copy;
+    }
     const std::string& lowered(std::size_t k) const {
         if (k >= lines_.size()) throw Text_ends_early{};
-        if (lowered_lines_.empty()) return lines_[k];
-        const auto low = lowered_lines_.find(k);
-        return low == lowered_lines_.end() ? lines_[k] : low->second;
+        if (!has_copy(k)) return lines_[k];
+        return lowered_lines_[static_cast<std::size_t>(lowered_at_[k])];
     }
 
-    // Keeps the input line k; walked is its lower-case form, whose mnemonic is noted.
-    void keep(std::size_t k, const std::string& walked) {
-        note(walked);
+    // Keeps the input line k; walked is its lower-case form and first its first word, whose
+    // instruction is noted.
+    void keep(std::size_t k, const std::string& walked, std::string_view first) {
+        note(instruction_of(walked, first));
         // A line without a lowered copy was found in lower case as it stands.
-        if (lowered_lines_.empty() || lowered_lines_.count(k) == 0)
-            out_.keep_lower_case(k);
-        else
+        if (has_copy(k))
             out_.keep(k);
+        else
+            out_.keep_lower_case(k);
     }
     void keep_text(std::string text) {
-        note(text);
+        note(instruction_word_of(text));
         out_.add(std::move(text));
     }
-    void note(std::string_view walked) {
-        const std::string_view word = instruction_word_of(walked);
-        if (!word.empty()) last_instruction_.assign(word);
+    void note(std::string_view instruction) {
+        if (!instruction.empty()) after_skip_ = is_skip_instruction(instruction);
     }
 
     void copy_asm_block() {
         out_.add(asm_block_start);
         for (std::size_t k = i_ + 1;; ++k) {
             const std::string& line = lowered(k);
-            keep(k, line);
-            if (first_word(line) == asm_block_end) {
+            const std::string_view word = first_word(line);
+            keep(k, line, word);
+            if (word == asm_block_end) {
                 i_ = k + 1;
                 return;
             }
@@ -136,7 +156,7 @@ class Tail_call_walk {
         const std::size_t next = look_ahead();
         if (first_word(lowered(next)) != "return") return false;
         // A skip would then jump over the merged line into whatever follows the return.
-        if (is_skip_instruction(last_instruction_)) return false;
+        if (after_skip_) return false;
         keep_text(jump ? jump + target : std::string("    return"));
         i_ = next + 1;
         return true;

@@ -3,26 +3,61 @@
 #include "compiler/core/Compile_state.h"
 #include "platform/Char_class.h"
 
-#include <algorithm>
+#include <array>
 
+namespace {
+
+// What the lowering does at a character outside a quoted span: nothing for most, and the
+// characters that it lowers, or that open a span or a character constant.
+enum Lowering_class : unsigned char { plain, capital, quote, apostrophe };
+
+constexpr std::array<Lowering_class, 256> lowering_classes = [] {
+    std::array<Lowering_class, 256> classes{};
+    for (char c = 'A'; c <= 'Z'; ++c) classes[static_cast<unsigned char>(c)] = capital;
+    classes[static_cast<unsigned char>('"')] = quote;
+    classes[static_cast<unsigned char>('\'')] = apostrophe;
+    return classes;
+}();
+
+} // namespace
+
+// One walk over the text: the plain characters are passed in a tight loop, and a quoted span
+// or character constant is stepped over whole.
 void lower_case_program_text_in_place(std::string& out) {
-    if (std::none_of(out.begin(), out.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) return;
-    bool quoted = false;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        char& c = out[i];
-        if (quoted) {
-            if (c == '\\' && i + 1 < out.size())
-                ++i; // an escaped character, a quote among them, stays inside the string
-            else if (c == '"')
-                quoted = false;
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == '\'' && i + 1 < out.size()) {
-            // A character constant ('Z or 'Z'): its value is the character as written.
+    char* const text = out.data();
+    const std::size_t size = out.size();
+    std::size_t i = 0;
+    for (;;) {
+        while (i < size && lowering_classes[static_cast<unsigned char>(text[i])] == plain) ++i;
+        if (i == size) return;
+        switch (lowering_classes[static_cast<unsigned char>(text[i])]) {
+        case capital:
+            text[i] = static_cast<char>(text[i] + ('a' - 'A'));
             ++i;
-            if (i + 1 < out.size() && out[i + 1] == '\'') ++i;
-        } else if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c + ('a' - 'A'));
+            break;
+        case quote:
+            // Up to the closing quote; an escaped character, a quote among them, stays inside
+            // the string, and a span left open runs to the end.
+            for (++i; i < size;) {
+                if (text[i] == '\\' && i + 1 < size) {
+                    i += 2;
+                } else if (text[i] == '"') {
+                    ++i;
+                    break;
+                } else {
+                    ++i;
+                }
+            }
+            break;
+        default:
+            // A character constant ('Z or 'Z'): its value is the character as written. An
+            // apostrophe that ends the text is passed.
+            if (i + 1 < size) {
+                ++i;
+                if (i + 1 < size && text[i + 1] == '\'') ++i;
+            }
+            ++i;
+            break;
         }
     }
 }

@@ -14,8 +14,12 @@ void emit_directive_line(std::string&& text);
 // "<name>:"; a blank name writes nothing.
 void emit_label(const std::string& name);
 
+// What an optimiser pass is told of the text it is handed: lower-cased throughout by the pass
+// before it, or as it stands (the library's lines, a text a test wrote).
+enum class Text_case { as_given, lowered };
+
 // Lowers the letters A to Z, except inside a double-quoted span and in a character constant
 // ('Z or 'Z'), whose letters stay as written.
 std::string lower_case_program_text(const std::string& text);
-// The same, on the text itself; a text without a capital letter is left as it is at once.
+// The same, on the text itself, in one walk over it.
 void lower_case_program_text_in_place(std::string& text);

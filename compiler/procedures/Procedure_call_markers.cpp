@@ -25,6 +25,8 @@ constexpr int progress_step_lines = 40;
 int search_line(const std::string& line, const std::string& text, bool test_right) {
     word_positions.assign(1, 0);
     if (text.empty()) return 0; // nothing to find, and no step to advance by
+    // Most lines hold no match at all: one search says so without the walk.
+    if (line.find(text) == std::string::npos) return 0;
     const int length = static_cast<int>(line.size());
     const int text_length = static_cast<int>(text.size());
     bool quoted = false;
@@ -98,16 +100,35 @@ bool ends_asm_block(const std::string& word) {
     return word == "ENDASM" || word == "ENDASM-";
 }
 
-// The names of every PROC line, in sorted order.
-SortedNameList collect_procedure_names() {
+// What the reading of the PROC lines found: the names, and what the marking needs to know of
+// the other lines to spare itself a second reading of them.
+struct Procedure_name_sweep {
     SortedNameList names;
+    // By line: read, and empty after its prefix (the marking drops it).
+    std::vector<bool> empty_lines;
+    // Every line was read, and none starts with PROC: there is no name to mark.
+    bool plain = true;
+};
+
+// The names of every PROC line, in sorted order.
+Procedure_name_sweep collect_procedure_names() {
+    Procedure_name_sweep sweep;
+    sweep.empty_lines.assign(static_cast<std::size_t>(std::max(source_line_count, 0)), false);
     for (current_line_index = 0; current_line_index < source_line_count; ++current_line_index) {
-        if (!read_source_line() || line_length == 0) continue;
+        if (!read_source_line()) {
+            sweep.plain = false;
+            continue;
+        }
+        if (line_length == 0) {
+            sweep.empty_lines[static_cast<std::size_t>(current_line_index)] = true;
+            continue;
+        }
         if (read_first_word_of_line() != "PROC") continue;
+        sweep.plain = false;
         const std::string& name = read_word_on_line();
-        if (!name.empty()) names.add(name);
+        if (!name.empty()) sweep.names.add(name);
     }
-    return names;
+    return sweep;
 }
 
 // The names of the list that a whole-word search can accept on the line: a use starts at the
@@ -194,6 +215,29 @@ TextList marked_program(const SortedNameList& names) {
     return marked;
 }
 
+// What marked_program makes of a plain program (every line read, no PROC line): it has no name
+// to mark, so only its empty lines go. Reading the lines again would leave the line state as
+// the name sweep left it, every reading being the same, so they are not read; the progress is
+// shown as there.
+void drop_empty_lines(const std::vector<bool>& empty_lines) {
+    const int line_count = source_line_count;
+    std::size_t kept = 0;
+    for (int index = 0; index < line_count; ++index) {
+        current_line_index = index;
+        const std::size_t at = static_cast<std::size_t>(index);
+        if (!empty_lines[at]) {
+            if (kept != at) source_lines[kept] = std::move(source_lines[at]);
+            ++kept;
+        }
+        if (index % progress_step_lines == 0) {
+            set_gauge_position(index);
+            pump_pending_messages();
+        }
+    }
+    source_lines.resize(kept);
+    current_line_index = line_count;
+}
+
 } // namespace
 
 bool is_call_marker_left_separator(char c) {
@@ -257,11 +301,15 @@ bool mark_procedure_calls() {
     // Every stored line is read, whatever count the passes last walked.
     source_line_count = static_cast<int>(source_lines.size());
     try {
-        const SortedNameList names = collect_procedure_names();
+        const Procedure_name_sweep sweep = collect_procedure_names();
         show_caption("Scanning Procedure Calls");
         set_gauge_maximum(source_line_count);
-        TextList marked = marked_program(names);
-        source_lines = std::move(marked);
+        if (sweep.plain) {
+            drop_empty_lines(sweep.empty_lines);
+        } else {
+            TextList marked = marked_program(sweep.names);
+            source_lines = std::move(marked);
+        }
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -272,12 +320,17 @@ bool mark_procedure_calls() {
 
 const std::string& read_word_on_line() {
     skip_blanks_on_line();
-    item_text.clear();
-    item_text_as_written.clear();
-    while (scan_pos < line_length && is_item_char(upper_char_at(scan_pos))) {
-        item_text += upper_char_at(scan_pos);
-        item_text_as_written += written_char_at(scan_pos);
-        ++scan_pos;
+    const int start = scan_pos;
+    while (scan_pos < line_length && is_item_char(upper_char_at(scan_pos))) ++scan_pos;
+    // The word is taken in one piece; an item character lies within line_upper.
+    const std::size_t from = static_cast<std::size_t>(start);
+    const std::size_t length = static_cast<std::size_t>(scan_pos - start);
+    item_text.assign(line_upper, from, length);
+    if (from + length <= line_as_written.size()) {
+        item_text_as_written.assign(line_as_written, from, length);
+    } else {
+        item_text_as_written.clear();
+        for (int at = start; at < scan_pos; ++at) item_text_as_written += written_char_at(at);
     }
     return item_text;
 }

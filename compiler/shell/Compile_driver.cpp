@@ -341,9 +341,13 @@ void write_library_and_assembler_file() {
     if (optimiser_level > 0) {
         show_caption("Optimising. Please wait...");
         pump_pending_messages();
-        closing_steps.optimise_tail_calls();
-        if (optimiser_level > 1) closing_steps.optimise_move_patterns();
-        closing_steps.expand_bit_test_gotos();
+        // A pass that did its work leaves the text lower-cased: the next need not lower it.
+        const auto case_left_by = [](int done) {
+            return done == 1 ? Text_case::lowered : Text_case::as_given;
+        };
+        Text_case text = case_left_by(closing_steps.optimise_tail_calls());
+        if (optimiser_level > 1) text = case_left_by(closing_steps.optimise_move_patterns(text));
+        closing_steps.expand_bit_test_gotos(text);
     }
     // Some entries hold several lines (configuration words, ".end", expanded bit tests): the
     // name-case pass and the optimiser's readers of the saved file see one line per entry.

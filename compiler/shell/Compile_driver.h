@@ -4,6 +4,7 @@
 // placement between them, the closing of the program text, the library, the optimiser, the
 // tool chain and the report.
 
+#include "compiler/core/Output_primitives.h"
 #include "platform/Text_list.h"
 
 #include <functional>
@@ -25,9 +26,11 @@ extern std::string internal_fault_text;
 struct Closing_steps {
     std::function<void()> write_string_constants;
     std::function<bool()> generate_library_code;
+    // The optimiser's passes: 1 when a pass did its work, which leaves the text lower-cased
+    // throughout; the driver then hands the next pass the text as lowered.
     std::function<int()> optimise_tail_calls;
-    std::function<int()> optimise_move_patterns;
-    std::function<int()> expand_bit_test_gotos;
+    std::function<int(Text_case)> optimise_move_patterns;
+    std::function<int(Text_case)> expand_bit_test_gotos;
     std::function<int()> restore_name_case;
     std::function<bool()> run_assembler;
     std::function<bool()> run_linker;

@@ -183,6 +183,34 @@ TEST_F(BitTestExpansion, WithoutMarkersTheTextOnlyLosesItsCapitals) {
     EXPECT_EQ(asm_lines, expected);
 }
 
+// A text the pass before handed over as lowered expands as it would be as given, and without a
+// marker it is left as it stands; a word that only begins like the marker is none.
+TEST_F(BitTestExpansion, ALoweredTextExpandsAsAnyText) {
+    const TextList lowered = {code_start,
+                              "    mov.w w0,x",
+                              "    .ascii \"Hello World\"",
+                              "    nop;__use__tgoto 1,b1,0,l",
+                              "    nop;__use__tgotos 1,b1,0,l",
+                              "    nop",
+                              "l:",
+                              "  nop;__use__tgoto 0,b1,3,l",
+                              "    return"};
+    asm_lines = lowered;
+    ASSERT_EQ(expand_bit_test_gotos(Text_case::as_given), 1);
+    const TextList as_given = asm_lines;
+    EXPECT_EQ(as_given[3], "    btsc.b b1,#0\r\n    bra l");
+    EXPECT_EQ(as_given[4], "    nop;__use__tgotos 1,b1,0,l");
+    EXPECT_EQ(as_given[7], "    btss.b b1,#3\r\n    bra l");
+    asm_lines = lowered;
+    ASSERT_EQ(expand_bit_test_gotos(Text_case::lowered), 1);
+    EXPECT_EQ(asm_lines, as_given);
+
+    const TextList without = {code_start, "    nop;__use__tgotos 1,b1,0,l", "Lib:", "    return"};
+    asm_lines = without;
+    ASSERT_EQ(expand_bit_test_gotos(Text_case::lowered), 1);
+    EXPECT_EQ(asm_lines, without);
+}
+
 // A program's own variable named Status keeps its bits: the flag bits' numbers (carry, zero,
 // overflow, negative, digit carry) test the variable, in either sense and any letter case,
 // never the processor's flags.

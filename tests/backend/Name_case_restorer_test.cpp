@@ -169,6 +169,30 @@ TEST_F(NameCaseRestorer, LongLinesAreHandledWhole) {
     EXPECT_EQ(restored({line}), Lines{expected});
 }
 
+// Every meeting of a word takes its own spelling, whatever its case there, its length (a few
+// letters or many) and the thousands of other words met between; a word one letter longer
+// than a name is no name.
+TEST_F(NameCaseRestorer, EveryMeetingOfAWordTakesItsOwnSpelling) {
+    write_keywords({"Mov"});
+    Lines lines;
+    Lines expected;
+    for (int k = 0; k < 2000; ++k) {
+        const std::string n = std::to_string(k);
+        add_to_name_list("Var" + n + "X");
+        add_to_name_list("LongerName" + n);
+    }
+    for (const bool upper : {false, true}) {
+        for (int k = 0; k < 2000; ++k) {
+            const std::string n = std::to_string(k);
+            const std::string var = upper ? "VAR" + n + "X" : "var" + n + "x";
+            const std::string longer = upper ? "LONGERNAME" + n : "longername" + n;
+            lines.push_back("    mov " + var + "," + longer + "," + var + "y");
+            expected.push_back("    Mov Var" + n + "X,LongerName" + n + "," + var + "y");
+        }
+    }
+    EXPECT_EQ(restored(lines), expected);
+}
+
 // The committed keyword file gives the emitters' lines back the spelling they were written in.
 TEST_F(NameCaseRestorer, InstalledKeywordFileRestoresTheEmittersSpelling) {
     sources_folder = Compile_fixture::runtime_includes() + "sources/";

@@ -39,18 +39,24 @@ class MovePatterns : public ::testing::Test {
         current_pass = 4;
     }
 
+    // Each text is in lower case, so each case is also run as the tail-call pass hands its
+    // text over, lowered, with the same result.
     void check(const std::vector<Case>& cases) {
         for (const Case& c : cases) {
-            asm_lines = program_code(c.in);
-            EXPECT_EQ(optimise_move_patterns(), 1) << c.name;
-            EXPECT_EQ(asm_lines, program_code(c.out)) << c.name;
+            for (const Text_case text : {Text_case::as_given, Text_case::lowered}) {
+                asm_lines = program_code(c.in);
+                EXPECT_EQ(optimise_move_patterns(text), 1) << c.name;
+                EXPECT_EQ(asm_lines, program_code(c.out)) << c.name;
+            }
         }
     }
     void check_unchanged(const std::vector<std::pair<const char*, TextList>>& cases) {
         for (const auto& [name, lines] : cases) {
-            asm_lines = program_code(lines);
-            EXPECT_EQ(optimise_move_patterns(), 1) << name;
-            EXPECT_EQ(asm_lines, program_code(lines)) << name;
+            for (const Text_case text : {Text_case::as_given, Text_case::lowered}) {
+                asm_lines = program_code(lines);
+                EXPECT_EQ(optimise_move_patterns(text), 1) << name;
+                EXPECT_EQ(asm_lines, program_code(lines)) << name;
+            }
         }
     }
 };

@@ -337,6 +337,37 @@ TEST_F(ListingInfo, TheListingIsRewrittenOnlyWithItsFileTable) {
     EXPECT_FALSE(path_exists(lst + ".new"));
 }
 
+// After the blocks every line of the listing, whatever break ended it, is written trimmed of
+// its trailing blanks and controls and ended by CR LF, the lines that stand so already among
+// them; an empty line stays, an empty end does not.
+TEST_F(ListingInfo, TheRewrittenListingEndsEveryTrimmedLineWithCrLf) {
+    prepare("24FJ64GA002");
+    stand_in_for_later_steps();
+    ASSERT_TRUE(compile({"    Stop"}));
+    const std::string lst = replace_extension(asm_path, ".lst");
+    struct Case {
+        const char* listing;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"   1  a\r\n   2  b\r\n", "   1  a\r\n   2  b\r\n"},
+        {"   1  a\r\n\r\n   2  b  \r\n   3  c\r\n", "   1  a\r\n\r\n   2  b\r\n   3  c\r\n"},
+        {"   1  a\n   2  b\r   3  c\r\n   4  d", "   1  a\r\n   2  b\r\n   3  c\r\n   4  d\r\n"},
+        {"   1  a \t\r\n   2  b\r\n   3  c\x01\r\n\r\n", "   1  a\r\n   2  b\r\n   3  c\r\n\r\n"},
+        {"\r\n\r\n   1  a\r\r\n", "\r\n\r\n   1  a\r\n\r\n"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(replace_extension(source_path, ".fil"), std::ios::binary)
+            << ";{\r\n;FILE F1 = /Work/Main.bas\r\n;}\r\n";
+        std::ofstream(lst, std::ios::binary) << c.listing;
+        ASSERT_TRUE(write_listing_info()) << c.listing;
+        const std::string bytes = file_bytes(lst);
+        const std::string tail = std::string("[HBLOCKEND]\r\n") + c.written;
+        ASSERT_GE(bytes.size(), tail.size()) << c.listing;
+        EXPECT_EQ(bytes.substr(bytes.size() - tail.size()), tail) << c.listing;
+    }
+}
+
 TEST_F(ListingInfo, TheCodeSizeIsTheEndSymbolsOffset) {
     prepare("24FJ64GA002");
     stand_in_for_later_steps();

@@ -47,6 +47,29 @@ TEST(OutputPrimitives, CharacterConstantsKeepTheirCharacter) {
     EXPECT_EQ(emitted([] { emit_line("Nop ; Don'T"); }), std::vector<std::string>{"nop ; don'T"});
 }
 
+// The lowering's edges: a text that ends inside a span or a constant, an escape at the end of
+// an open span, an apostrophe that ends the text, letters next to both.
+TEST(OutputPrimitives, LoweringAtTheEdgesOfSpansAndConstants) {
+    const struct {
+        const char* text;
+        const char* lowered;
+    } cases[] = {
+        {"", ""},
+        {"ABC", "abc"},
+        {"X'", "x'"},
+        {"'Z", "'Z"},
+        {"'ZZ", "'Zz"},
+        {"'Z'Z", "'Z'z"},
+        {"A''B", "a''b"},
+        {"A\"B\\", "a\"B\\"},
+        {"A\"B\\\"C\" D", "a\"B\\\"C\" d"},
+        {"\"Open SPAN", "\"Open SPAN"},
+        {"\"\"X\"Y\"Z", "\"\"x\"Y\"z"},
+        {"\311A\177B", "\311a\177b"}, // 0xC9 and DEL are no letters
+    };
+    for (const auto& c : cases) EXPECT_EQ(lower_case_program_text(c.text), c.lowered) << c.text;
+}
+
 TEST(Branches, EveryConditionCode) {
     emission_symbols();
     // OA, OB, SA and SB are conditions of the DSP parts only.

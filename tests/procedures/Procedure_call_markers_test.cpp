@@ -2,6 +2,7 @@
 #include "compiler/core/Progress_window.h"
 #include "compiler/procedures/Procedure_call_markers.h"
 #include "compiler/procedures/Procedure_placement.h"
+#include "compiler/scan/Current_line.h"
 #include "support/Marked_program.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +147,27 @@ TEST(ProcedureCallMarkers, EmptyLinesGoHeadersAndLongLinesStay) {
     EXPECT_EQ(source_line_count, 6);
     EXPECT_EQ(current_caption(), "Scanning Procedure Calls");
     EXPECT_EQ(current_gauge_maximum(), 9);
+}
+
+// A program without procedures loses only its empty lines, whether every line reads or one is
+// refused as too long; a marker word the program wrote itself stays as written.
+TEST(ProcedureCallMarkers, WithoutProceduresOnlyEmptyLinesGo) {
+    const std::string long_line = "[1,4]    A = 1 ' " + std::string(990, 'x');
+    for (const bool with_long_line : {false, true}) {
+        Lines lines = {start_marker, "[1,1]",           "[1,2]    A = B + 1",
+                       "",           "[1,3]    Asm",    "[1,4]    _CPROC_ A",
+                       "[1,5]    ",  "[1,6]    EndAsm", end_marker};
+        if (with_long_line) lines.insert(lines.begin() + 3, long_line);
+        load_program(lines);
+        ASSERT_TRUE(mark_procedure_calls());
+        Lines expected = {start_marker,         "[1,2]    A = B + 1", "[1,3]    Asm",
+                          "[1,4]    _CPROC_ A", "[1,6]    EndAsm",    end_marker};
+        if (with_long_line) expected.insert(expected.begin() + 2, long_line);
+        EXPECT_EQ(Lines(source_lines.begin(), source_lines.end()), expected) << with_long_line;
+        EXPECT_EQ(source_line_count, static_cast<int>(expected.size()));
+        EXPECT_EQ(current_gauge_maximum(), static_cast<int>(lines.size()));
+        EXPECT_EQ(current_line_index, static_cast<int>(lines.size()));
+    }
 }
 
 TEST(ProcedureCallMarkers, SearchesCountEveryMatchAndKeepEveryPosition) {

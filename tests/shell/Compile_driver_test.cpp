@@ -235,11 +235,11 @@ TEST_F(CompileDriver, OptimiserPassesFollowTheOptimiserLevel) {
             ran += 'T';
             return 0;
         };
-        closing_steps.optimise_move_patterns = [&] {
+        closing_steps.optimise_move_patterns = [&](Text_case) {
             ran += 'M';
             return 0;
         };
-        closing_steps.expand_bit_test_gotos = [&] {
+        closing_steps.expand_bit_test_gotos = [&](Text_case) {
             ran += 'B';
             return 0;
         };
@@ -251,6 +251,51 @@ TEST_F(CompileDriver, OptimiserPassesFollowTheOptimiserLevel) {
             << report_bytes();
         EXPECT_EQ(ran, c.passes) << "level " << c.level;
         release_compile_state();
+    }
+}
+
+// A pass that did its work (1) leaves the text lower-cased, and the driver tells the next
+// pass so; after a pass that gave up (0) the next is handed the text as it stands.
+TEST_F(CompileDriver, EachPassIsToldWhetherThePassBeforeLoweredTheText) {
+    struct Case {
+        int tail_calls;
+        int move_patterns;
+        Text_case to_move_patterns;
+        Text_case to_bit_tests;
+    };
+    const Case cases[] = {
+        {1, 1, Text_case::lowered, Text_case::lowered},
+        {1, 0, Text_case::lowered, Text_case::as_given},
+        {0, 1, Text_case::as_given, Text_case::lowered},
+        {0, 0, Text_case::as_given, Text_case::as_given},
+    };
+    for (const Case& c : cases) {
+        for (const char* level : {"1", "2"}) {
+            SCOPED_TRACE(std::string("level ") + level + ", results " +
+                         std::to_string(c.tail_calls) + std::to_string(c.move_patterns));
+            prepare("24FJ64GA002");
+            stand_in_for_later_steps();
+            std::vector<Text_case> handed;
+            closing_steps.optimise_tail_calls = [&] { return c.tail_calls; };
+            closing_steps.optimise_move_patterns = [&](Text_case text) {
+                handed.push_back(text);
+                return c.move_patterns;
+            };
+            closing_steps.expand_bit_test_gotos = [&](Text_case text) {
+                handed.push_back(text);
+                return 1;
+            };
+            EXPECT_TRUE(
+                compile({std::string("    Declare Optimiser_Level = ") + level, "    Stop"}))
+                << report_bytes();
+            const Text_case after_tail_calls =
+                c.tail_calls == 1 ? Text_case::lowered : Text_case::as_given;
+            const std::vector<Text_case> expected =
+                level[0] == '1' ? std::vector<Text_case>{after_tail_calls}
+                                : std::vector<Text_case>{c.to_move_patterns, c.to_bit_tests};
+            EXPECT_EQ(handed, expected);
+            release_compile_state();
+        }
     }
 }
 

@@ -67,8 +67,8 @@ void Compile_fixture::stand_in_for_later_steps(int code_bytes) {
         return true;
     };
     closing_steps.optimise_tail_calls = [] { return 0; };
-    closing_steps.optimise_move_patterns = [] { return 0; };
-    closing_steps.expand_bit_test_gotos = [] { return 0; };
+    closing_steps.optimise_move_patterns = [](Text_case) { return 0; };
+    closing_steps.expand_bit_test_gotos = [](Text_case) { return 0; };
     closing_steps.restore_name_case = [] { return 0; };
     closing_steps.run_assembler = [] { return true; };
     closing_steps.run_linker = [] { return true; };
