@@ -7,6 +7,7 @@
 // compile, which then ends with the cancel report within a second; so does the end of the
 // program that started it.
 
+#include "compiler/backend/Tool_runs.h"
 #include "compiler/core/Command_line.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Progress_window.h"
@@ -97,7 +98,9 @@ int run(const std::vector<std::string>& arguments) {
             std::fprintf(stderr, "%s\n", line.c_str());
         status = 1;
     }
-    release_compile_state();
+    // The process ends here and the system takes its memory back: of the state, only the tool
+    // runs' temporary folder (gone already unless a tool step ended early) is left to remove.
+    remove_tool_temp_folder();
     return status;
 }
 
@@ -109,7 +112,11 @@ int main(int argc, char** argv) {
     use_large_memory_pages(256 << 20);
     std::vector<std::string> arguments(argv + 1, argv + argc);
     try {
-        return run(arguments);
+        const int status = run(arguments);
+        // The tables the program built are the system's to free: what is left to do at the
+        // exit is the output still buffered.
+        std::fflush(nullptr);
+        std::_Exit(status);
     } catch (const std::exception& fault) {
         std::fprintf(stderr, "zent24: internal compiler error: %s\n", fault.what());
     } catch (...) {

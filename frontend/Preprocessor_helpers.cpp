@@ -109,6 +109,22 @@ std::string extract_device_name(const std::string& line, const std::string& word
     return loader_read_alnum_word();
 }
 
+namespace {
+
+// True when text is its lines (views into it) each ended by CR LF, the way they are written.
+bool written_as_lines(std::string_view text, const std::vector<std::string_view>& lines) {
+    std::size_t at = 0;
+    for (std::string_view line : lines) {
+        if (line.data() != text.data() + at) return false;
+        at += line.size();
+        if (text.substr(at, 2) != "\r\n") return false;
+        at += 2;
+    }
+    return at == text.size();
+}
+
+} // namespace
+
 bool preprocess_and_find_device(const std::string& bin, TextList& marked_lines) {
     bool result = marked_lines.save_to_file(bin);
     if (!result) add_loader_message("Cannot write " + bin);
@@ -146,13 +162,17 @@ bool preprocess_and_find_device(const std::string& bin, TextList& marked_lines) 
             device_found = true;
         }
     }
-    remove_own_file(bin);
     bool saved = false;
-    if (read_back) {
+    if (read_back && written_as_lines(text, lines)) {
+        // The file holds already what writing its lines again would write.
+        saved = true;
+    } else if (read_back) {
+        remove_own_file(bin);
         Buffered_file_writer out(bin);
         for (std::string_view line : lines) out.write_line(line);
         saved = out.finish();
     } else {
+        remove_own_file(bin);
         saved = marked_lines.save_to_file(bin);
     }
     if (!saved && result) {

@@ -4,6 +4,8 @@
 #include "platform/Text_list.h"
 
 #include <cstdint>
+#include <cstring>
+#include <deque>
 #include <functional>
 #include <stdexcept>
 #include <unordered_map>
@@ -13,42 +15,82 @@
 namespace {
 
 // Keyed by the rows' own names, which have static storage: the members in the order they came
-// and an open-addressed index of their positions, at most half full. Built once a run with room
-// for every member, in two blocks rather than a block a member, and never freed: the system
-// takes the memory back at the exit.
+// and an open-addressed index of their positions, at most half full. A member is its name, its
+// row and the number of its family's call, which the family's rows share. Built once a run
+// with room for every member, in a few blocks rather than a block a member, and never freed:
+// the system takes the memory back at the exit.
 class Member_index {
   public:
+    struct Member {
+        std::string_view name;
+        const void* row;
+        std::uint32_t rows_call;
+    };
+
     Member_index() {
         members_.reserve(expected_member_count);
         slots_.assign(2 * expected_member_count, free_slot);
     }
 
+    std::uint32_t add_rows_call(Member_rows_call call) {
+        rows_calls_.push_back(std::move(call));
+        return static_cast<std::uint32_t>(rows_calls_.size() - 1);
+    }
+
     // False when the name is there already.
-    bool add(std::string_view name, Member_call function) {
+    bool add(std::string_view name, const void* row, std::uint32_t rows_call) {
         std::size_t at = slot_of(name);
         if (slots_[at] != free_slot) return false;
         slots_[at] = static_cast<std::int32_t>(members_.size());
-        members_.emplace_back(name, std::move(function));
+        members_.push_back({name, row, rows_call});
         if (2 * members_.size() > slots_.size()) grow();
         return true;
     }
 
-    const Member_call* find(std::string_view name) const {
+    const Member* find(std::string_view name) const {
         const std::int32_t member = slots_[slot_of(name)];
-        return member == free_slot ? nullptr : &members_[static_cast<std::size_t>(member)].second;
+        return member == free_slot ? nullptr : &members_[static_cast<std::size_t>(member)];
+    }
+
+    void call(const Member& member, const Member_arguments& arguments) const {
+        rows_calls_[member.rows_call](member.row, arguments);
     }
 
   private:
     static constexpr std::size_t expected_member_count = 8192;
     static constexpr std::int32_t free_slot = -1;
 
+    // The names are of capitals, digits and underscores, most of them 12 to 20 long: mixed
+    // eight letters at a time rather than one, as the index hashes every name at the start.
+    static std::size_t hash_of(std::string_view name) {
+        std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ name.size();
+        const char* at = name.data();
+        std::size_t left = name.size();
+        const auto mix = [&hash](std::uint64_t eight) {
+            hash = (hash ^ eight) * 0xFF51AFD7ED558CCDull;
+            hash ^= hash >> 32;
+        };
+        for (; left >= 8; at += 8, left -= 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, at, 8);
+            mix(eight);
+        }
+        if (left > 0) {
+            std::uint64_t tail = 0;
+            for (std::size_t i = 0; i < left; ++i)
+                tail |= std::uint64_t{static_cast<unsigned char>(at[i])} << (8 * i);
+            mix(tail);
+        }
+        return static_cast<std::size_t>(hash ^ (hash >> 29));
+    }
+
     // The slot holding the name, or the free one where it would go.
     std::size_t slot_of(std::string_view name) const {
         const std::size_t mask = slots_.size() - 1;
-        const std::size_t first = TextHash()(name) & mask;
+        const std::size_t first = hash_of(name) & mask;
         for (std::size_t i = first;; i = (i + 1) & mask) {
             const std::int32_t member = slots_[i];
-            if (member == free_slot || members_[static_cast<std::size_t>(member)].first == name)
+            if (member == free_slot || members_[static_cast<std::size_t>(member)].name == name)
                 return i;
         }
     }
@@ -57,14 +99,15 @@ class Member_index {
         slots_.assign(2 * slots_.size(), free_slot);
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t member = 0; member < members_.size(); ++member) {
-            std::size_t i = TextHash()(members_[member].first) & mask;
+            std::size_t i = hash_of(members_[member].name) & mask;
             while (slots_[i] != free_slot) i = (i + 1) & mask;
             slots_[i] = static_cast<std::int32_t>(member);
         }
     }
 
-    std::vector<std::pair<std::string_view, Member_call>> members_;
+    std::vector<Member> members_;
     std::vector<std::int32_t> slots_; // a power of two of them
+    std::deque<Member_rows_call> rows_calls_; // where they stay while a call runs
 };
 
 Member_index& members() {
@@ -87,9 +130,24 @@ Member_override::Any_member& every_member_override() {
 
 } // namespace
 
-void register_member(std::string_view name, Member_call function) {
-    if (!members().add(name, std::move(function)))
+std::uint32_t add_member_rows_call(Member_rows_call call) {
+    return members().add_rows_call(std::move(call));
+}
+
+void register_member_row(std::string_view name, const void* row, std::uint32_t rows_call) {
+    if (!members().add(name, row, rows_call))
         throw std::logic_error("generator member registered twice: " + std::string(name));
+}
+
+void register_member(std::string_view name, Member_call function) {
+    // A member of its own: a family of one row, whose call is the member's.
+    if (members().find(name) != nullptr)
+        throw std::logic_error("generator member registered twice: " + std::string(name));
+    const std::uint32_t call = add_member_rows_call(
+        [function = std::move(function)](const void*, const Member_arguments& arguments) {
+            function(arguments);
+        });
+    register_member_row(name, nullptr, call);
 }
 
 bool member_registered(std::string_view name) {
@@ -105,12 +163,12 @@ void call_member(std::string_view name, const Member_arguments& arguments) {
         every_member_override()(name, arguments);
         return;
     }
-    const Member_call* const found = members().find(name);
+    const Member_index::Member* const found = members().find(name);
     if (found == nullptr) {
         not_built_yet(std::string(name));
         return;
     }
-    (*found)(arguments);
+    members().call(*found, arguments);
 }
 
 void call_operator_member(std::string_view name, const std::string& left, const std::string& right,

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 // The arguments of one member call: the operator members take left, right and destination
 // texts with their bit numbers; the comparison members also a label and a mode. Bit numbers
@@ -29,12 +31,24 @@ using Member_call = std::function<void(const Member_arguments&)>;
 // name as given, so it must have static storage, as the rows' names have.
 void register_member(std::string_view name, Member_call function);
 
+// A family's call, shared by its rows: runs the row (given by its address) with the arguments.
+using Member_rows_call = std::function<void(const void* row, const Member_arguments&)>;
+// Keeps a family's call and gives the number its rows are registered with.
+std::uint32_t add_member_rows_call(Member_rows_call call);
+// Adds the row of static storage at `row` as the member `name` that the family's call runs;
+// registering a name twice is a fault in the tables, as above.
+void register_member_row(std::string_view name, const void* row, std::uint32_t rows_call);
+
 // Adds every row of a family's table (rows of static storage, each with its given name in
-// `name`) as a member that runs run(row, arguments).
+// `name`) as a member that runs run(row, arguments). The rows share one call: a member is
+// its name and its row's address.
 template <typename Rows, typename Run> void register_member_rows(const Rows& rows, Run run) {
-    for (const auto& row : rows)
-        register_member(row.name,
-                        [&row, run](const Member_arguments& arguments) { run(row, arguments); });
+    using Row = std::remove_cvref_t<decltype(*std::begin(rows))>;
+    const std::uint32_t call =
+        add_member_rows_call([run](const void* row, const Member_arguments& arguments) {
+            run(*static_cast<const Row*>(row), arguments);
+        });
+    for (const auto& row : rows) register_member_row(row.name, &row, call);
 }
 bool member_registered(std::string_view name);
 // Calls the member, or reports it as not supported yet.

@@ -37,7 +37,12 @@ std::string get_device_line(const TextList& list, int index) {
 }
 
 std::string get_device_line_upper(const TextList& list, int index) {
-    return to_upper_ascii(get_device_line(list, index));
+    if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return std::string();
+    const std::string& line = list[static_cast<std::size_t>(index)];
+    // One copy of the part before the comment, upper-cased where it stands.
+    std::string upper = line.substr(0, line.find_first_of(";'"));
+    for (char& c : upper) c = upper_ascii(c);
+    return upper;
 }
 
 namespace {
@@ -67,11 +72,12 @@ char device_skip_blanks(const std::string& text) {
 
 std::string device_read_word(const std::string& text) {
     device_skip_blanks(text);
-    std::string word;
-    while (static_cast<std::size_t>(device_scan_pos) < text.size() &&
-           is_word_char(text[static_cast<std::size_t>(device_scan_pos)]))
-        word += text[static_cast<std::size_t>(device_scan_pos++)];
-    return word;
+    const std::size_t start = static_cast<std::size_t>(device_scan_pos);
+    if (start >= text.size()) return std::string();
+    std::size_t end = start;
+    while (end < text.size() && is_word_char(text[end])) ++end;
+    device_scan_pos = static_cast<std::int32_t>(end);
+    return text.substr(start, end - start);
 }
 
 std::int32_t read_device_key_value(const TextList& list, const std::string& key) {

@@ -13,6 +13,7 @@
 #include "tools/common/Text_file.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -108,5 +109,7 @@ int main(int argc, char** argv) {
         remove_regular_file(command.output_path);
         return fail(problem);
     }
-    return 0;
+    // The object, the script and the link's tables are the system's to free at the exit.
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
