@@ -447,9 +447,16 @@ struct Named_lookup {
 bool find_named_symbol(std::uint8_t report_missing, int report_pass, const std::string& name,
                        Named_lookup* found) {
     const bool has_sign = !name.empty() && (name[0] == '-' || name[0] == '~');
-    const std::string lookup =
-        has_sign ? strip_sign_and_blanks(name) : mangle_short_name_text(name);
-    if (found) found->renamed = !has_sign && lookup != name;
+    // The name looked up: the name itself unless a sign is dropped or the short-name rule
+    // renames it, so that the usual name is not copied.
+    const bool renamed = !has_sign && short_name_rule_renames(name);
+    std::string changed;
+    if (has_sign)
+        changed = strip_sign_and_blanks(name);
+    else if (renamed)
+        changed = renamed_short_name(name);
+    const std::string& lookup = has_sign || renamed ? changed : name;
+    if (found) found->renamed = renamed;
 
     if (inside_procedure == 1 && current_pass > 1) {
         const std::string local = current_procedure_name + "_" + lookup;
@@ -460,7 +467,7 @@ bool find_named_symbol(std::uint8_t report_missing, int report_pass, const std::
         }
     }
     int index = -1;
-    if (!has_sign && lookup == name) {
+    if (!has_sign && !renamed) {
         // The short-name rule kept the name, and nothing it reads has changed since: marking
         // the record by name would rename it to itself and find the same record.
         index = symbol_index(lookup);
@@ -609,9 +616,19 @@ bool is_far_address(std::int32_t address) {
 }
 
 std::string get_w_register_name(const std::string& name) {
-    for (int n = 0; n <= 15; ++n) {
-        const std::string number = std::to_string(n);
-        if (name == "W" + number || name == "WREG" + number) return "W" + number;
-    }
-    return std::string();
+    // "W<n>" or "WREG<n>" for n from 0 to 15, the number written without a leading zero.
+    std::string_view digits = name;
+    if (digits.starts_with("WREG"))
+        digits.remove_prefix(4);
+    else if (digits.starts_with('W'))
+        digits.remove_prefix(1);
+    else
+        return std::string();
+    const bool one_digit = digits.size() == 1 && is_digit(digits[0]);
+    const bool ten_to_fifteen = digits.size() == 2 && digits[0] == '1' && digits[1] >= '0' &&
+                                digits[1] <= '5';
+    if (!one_digit && !ten_to_fifteen) return std::string();
+    std::string w = "W";
+    w.append(digits);
+    return w;
 }

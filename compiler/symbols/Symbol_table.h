@@ -180,6 +180,10 @@ int get_symbol_category(const std::string& name);
 // see Device_equate_names.h) or a name whose byte parts are device registers (PC, whose "H"
 // part is the register PCH).
 std::string mangle_short_name_text(const std::string& name);
+// Whether the rule above renames the name; and the name it renames to, which it also records
+// as the item written, as the rule does.
+bool short_name_rule_renames(const std::string& name);
+std::string renamed_short_name(const std::string& name);
 // The in-place form used on the scanner's item: also prefixes a letter followed by "#".
 void mangle_short_name(std::string& name);
 // Whether the name is one that the rule above made (a "_" before such a name).
