@@ -101,8 +101,8 @@ long long marked_line_value(std::string_view digits) {
     return value;
 }
 
-std::string line_number_error(const std::string& digits) {
-    return "Line number " + digits + " is out of range, lines are numbered 0 to " +
+std::string line_number_error(std::string_view digits) {
+    return "Line number " + std::string(digits) + " is out of range, lines are numbered 0 to " +
            std::to_string(max_marked_line_number);
 }
 
@@ -142,7 +142,7 @@ bool read_source_line() {
 
         const std::size_t digits_start = i;
         while (i < whole.size() && is_number_start_char(whole[i])) ++i;
-        const std::string line_digits(whole.substr(digits_start, i - digits_start));
+        const std::string_view line_digits = whole.substr(digits_start, i - digits_start);
         if (i < whole.size()) ++i; // the closing character, normally ']'
         text_start = i;
         // A number that does not fit is refused and leaves the line number as it was.
