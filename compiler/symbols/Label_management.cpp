@@ -41,7 +41,11 @@ int first_index_of(std::string_view name) {
     return found == label_name_index.end() ? -1 : found->second;
 }
 
+// Never reset: it moves on at every change, so that no two states of the table share a count.
+std::uint64_t label_changes = 0;
+
 bool append_label(LabelTable entry) {
+    ++label_changes;
     label_table.push_back(std::move(entry));
     const std::string& name = label_table.back().name;
     label_name_index.try_emplace(name, static_cast<int>(label_table.size() - 1));
@@ -189,7 +193,12 @@ bool check_label(std::uint8_t report, const std::string& name) {
     return check_label_reporting(report, name, name);
 }
 
+std::uint64_t label_table_generation() {
+    return label_changes;
+}
+
 void reset_label_state() {
+    ++label_changes;
     label_table.clear();
     label_table.shrink_to_fit();
     label_name_index.clear();

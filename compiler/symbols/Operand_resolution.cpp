@@ -2,6 +2,7 @@
 
 #include "compiler/core/Compile_state.h"
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/symbols/Device_equate_names.h"
 #include "compiler/scan/Float_constants.h"
 #include "compiler/scan/Integer_literals.h"
 #include "compiler/scan/Port_names.h"
@@ -14,6 +15,7 @@
 
 #include <initializer_list>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -428,6 +430,56 @@ bool resolve_label(const std::string& base) {
     return true;
 }
 
+// What the tables say of a name outside a procedure: whether it is a label, whether the
+// short-name rule renames it and, for a name the rule keeps, its first record. Every answer
+// is read from the symbol and label tables, the pass and the device's status bits alone, so
+// it is worked out again only when one of them has changed since: an expression's pre-scan
+// and its parse, and the operands a program names again and again, ask the same of a name.
+struct Name_answers {
+    bool known = false;
+    std::uint64_t symbols = 0;
+    std::uint64_t labels = 0;
+    int pass = 0;
+    std::uint8_t dsp = 0;
+    bool label = false;
+    bool renamed = false;
+    int index = -1;
+};
+
+std::unordered_map<std::string, Name_answers, TextHash, std::equal_to<>> name_answers;
+
+// Null inside a procedure, whose own labels and records are looked up first, each time.
+const Name_answers* answers_for(const std::string& name) {
+    if (inside_procedure == 1) return nullptr;
+    auto entry = name_answers.find(name);
+    if (entry == name_answers.end()) entry = name_answers.try_emplace(name).first;
+    Name_answers& answers = entry->second;
+    const std::uint64_t symbols = symbol_table_generation();
+    const std::uint64_t labels = label_table_generation();
+    if (!answers.known || answers.symbols != symbols || answers.labels != labels ||
+        answers.pass != current_pass || answers.dsp != status_bits_with_dsp) {
+        answers.label = check_label(0, name);
+        answers.renamed = short_name_rule_renames(name);
+        answers.index = answers.renamed ? -1 : symbol_index(name);
+        answers.symbols = symbols;
+        answers.labels = labels;
+        answers.pass = current_pass;
+        answers.dsp = status_bits_with_dsp;
+        answers.known = true;
+    }
+    return &answers;
+}
+
+// resolve_label for a name whose answers are known.
+bool resolve_known_label(const Name_answers& answers, const std::string& base) {
+    if (!answers.label) return false;
+    current_symbol_type = type_label;
+    current_symbol_signed = 0;
+    current_symbol_aux = 0;
+    current_symbol_text = base;
+    return true;
+}
+
 std::string strip_sign_and_blanks(const std::string& name) {
     return trim_blanks_and_tabs(std::string_view(name).substr(1));
 }
@@ -441,6 +493,10 @@ struct Named_lookup {
     int global_index = -1;
     bool renamed = false;
 };
+
+// Loads the record found, or counts the lookup as missed and reports the name looked up.
+bool load_found_record(std::uint8_t report_missing, int report_pass, const std::string& lookup,
+                       int index);
 
 // A name's lookup as find_symbol_in_pass makes it (the '[' form aside): the procedure's own
 // record first, then the program-wide one, for a caller that marks that record further.
@@ -477,6 +533,21 @@ bool find_named_symbol(std::uint8_t report_missing, int report_pass, const std::
         index = symbol_index(lookup);
     }
     if (found) found->global_index = index;
+    return load_found_record(report_missing, report_pass, lookup, index);
+}
+
+// find_named_symbol outside a procedure for a name the short-name rule keeps, whose first
+// record is known.
+bool find_kept_name(std::uint8_t report_missing, int report_pass, const std::string& name,
+                    int index, Named_lookup* found) {
+    found->renamed = false;
+    if (index >= 0) symbol_table[static_cast<std::size_t>(index)].used = 1;
+    found->global_index = index;
+    return load_found_record(report_missing, report_pass, name, index);
+}
+
+bool load_found_record(std::uint8_t report_missing, int report_pass, const std::string& lookup,
+                       int index) {
     if (load_symbol(index)) return true;
 
     ++missed_lookups;
@@ -503,7 +574,8 @@ void resolve_unquoted(std::uint8_t report_missing, int report_pass, const std::s
     }
 
     const Split_operand split = split_operand(t);
-    if (resolve_label(split.base)) return;
+    const Name_answers* answers = answers_for(split.base);
+    if (answers ? resolve_known_label(*answers, split.base) : resolve_label(split.base)) return;
     if (!split.suffix.empty() && !split.numeric_suffix) {
         if (!split.base.empty())
             apply_word_suffix(report_missing, report_pass, split.base, split.suffix);
@@ -516,7 +588,10 @@ void resolve_unquoted(std::uint8_t report_missing, int report_pass, const std::s
         // The name is renamed and looked up once for both the search and the signedness,
         // which goes to the program-wide record even where a local one is found.
         Named_lookup found;
-        find_named_symbol(report_missing, report_pass, split.base, &found);
+        if (answers && !answers->renamed)
+            find_kept_name(report_missing, report_pass, split.base, answers->index, &found);
+        else
+            find_named_symbol(report_missing, report_pass, split.base, &found);
         if (found.global_index >= 0)
             symbol_table[static_cast<std::size_t>(found.global_index)].signedness = 0;
         // Renaming the name again would leave its renamed text as the item written.
@@ -530,6 +605,11 @@ void resolve_unquoted(std::uint8_t report_missing, int report_pass, const std::s
 }
 
 } // namespace
+
+bool is_label_name(const std::string& name) {
+    const Name_answers* answers = answers_for(name);
+    return answers ? answers->label : check_label(0, name);
+}
 
 void resolve_operand(std::uint8_t report_missing, const std::string& text) {
     resolve_operand_in_pass(report_missing, 3, text);

@@ -196,4 +196,9 @@ int type_byte_count(Type_code type);
 // One of the compiler's fixed system variable names.
 bool is_system_variable_name(const std::string& name);
 
+// A count that moves whenever a record is added or the table is emptied: an answer worked out
+// from the table (a name's record, whether the short-name rule renames it) still holds while
+// the count is the same.
+std::uint64_t symbol_table_generation();
+
 void reset_symbol_table_state();
