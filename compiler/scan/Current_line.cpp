@@ -101,6 +101,12 @@ long long marked_line_value(std::string_view digits) {
     return value;
 }
 
+bool all_decimal_digits(std::string_view text) {
+    for (const char c : text)
+        if (!is_digit(c)) return false;
+    return true;
+}
+
 std::string line_number_error(std::string_view digits) {
     return "Line number " + std::string(digits) + " is out of range, lines are numbered 0 to " +
            std::to_string(max_marked_line_number);
@@ -147,7 +153,12 @@ bool read_source_line() {
         text_start = i;
         // A number that does not fit is refused and leaves the line number as it was.
         const bool line_fits = marked_line_value(line_digits) <= max_marked_line_number;
-        if (line_fits) current_line_number = static_cast<int>(parse_integer_literal(line_digits));
+        // Decimal digits that fit read as their value, as parse_integer_literal reads them.
+        if (line_fits)
+            current_line_number =
+                all_decimal_digits(line_digits)
+                    ? static_cast<int>(marked_line_value(line_digits))
+                    : static_cast<int>(parse_integer_literal(line_digits));
 
         if (!valid_file_number(file_number) || !line_fits) {
             clear_line_buffers();
