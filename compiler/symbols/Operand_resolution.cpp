@@ -365,8 +365,10 @@ void apply_word_suffix(std::uint8_t report_missing, int report_pass, const std::
     }
 }
 
+// The base is a view of the operand's text, which the resolution reads before anything it
+// calls may change a text it was handed.
 struct Split_operand {
-    std::string base;
+    std::string_view base;
     std::string suffix;
     bool numeric_suffix = false;
 };
@@ -374,7 +376,7 @@ struct Split_operand {
 Split_operand split_operand(std::string_view text) {
     Split_operand split;
     const std::size_t dot = text.find('.');
-    split.base = std::string(text.substr(0, dot));
+    split.base = text.substr(0, dot);
     if (dot == std::string::npos || dot + 1 >= text.size()) return split;
     const char first = text[dot + 1];
     if (is_number_start_char(first)) {
@@ -449,17 +451,18 @@ struct Name_answers {
 std::unordered_map<std::string, Name_answers, TextHash, std::equal_to<>> name_answers;
 
 // Null inside a procedure, whose own labels and records are looked up first, each time.
-const Name_answers* answers_for(const std::string& name) {
+const Name_answers* answers_for(std::string_view name) {
     if (inside_procedure == 1) return nullptr;
     auto entry = name_answers.find(name);
-    if (entry == name_answers.end()) entry = name_answers.try_emplace(name).first;
+    if (entry == name_answers.end()) entry = name_answers.try_emplace(std::string(name)).first;
     Name_answers& answers = entry->second;
     const std::uint64_t symbols = symbol_table_generation();
     const std::uint64_t labels = label_table_generation();
     if (!answers.known || answers.symbols != symbols || answers.labels != labels ||
         answers.pass != current_pass || answers.dsp != status_bits_with_dsp) {
-        answers.label = check_label(0, name);
-        answers.renamed = short_name_rule_renames(name);
+        const std::string& key = entry->first;
+        answers.label = check_label(0, key);
+        answers.renamed = short_name_rule_renames(key);
         answers.index = answers.renamed ? -1 : symbol_index(name);
         answers.symbols = symbols;
         answers.labels = labels;
@@ -471,7 +474,7 @@ const Name_answers* answers_for(const std::string& name) {
 }
 
 // resolve_label for a name whose answers are known.
-bool resolve_known_label(const Name_answers& answers, const std::string& base) {
+bool resolve_known_label(const Name_answers& answers, std::string_view base) {
     if (!answers.label) return false;
     current_symbol_type = type_label;
     current_symbol_signed = 0;
@@ -495,7 +498,7 @@ struct Named_lookup {
 };
 
 // Loads the record found, or counts the lookup as missed and reports the name looked up.
-bool load_found_record(std::uint8_t report_missing, int report_pass, const std::string& lookup,
+bool load_found_record(std::uint8_t report_missing, int report_pass, std::string_view lookup,
                        int index);
 
 // A name's lookup as find_symbol_in_pass makes it (the '[' form aside): the procedure's own
@@ -538,7 +541,7 @@ bool find_named_symbol(std::uint8_t report_missing, int report_pass, const std::
 
 // find_named_symbol outside a procedure for a name the short-name rule keeps, whose first
 // record is known.
-bool find_kept_name(std::uint8_t report_missing, int report_pass, const std::string& name,
+bool find_kept_name(std::uint8_t report_missing, int report_pass, std::string_view name,
                     int index, Named_lookup* found) {
     found->renamed = false;
     if (index >= 0) symbol_table[static_cast<std::size_t>(index)].used = 1;
@@ -546,13 +549,13 @@ bool find_kept_name(std::uint8_t report_missing, int report_pass, const std::str
     return load_found_record(report_missing, report_pass, name, index);
 }
 
-bool load_found_record(std::uint8_t report_missing, int report_pass, const std::string& lookup,
+bool load_found_record(std::uint8_t report_missing, int report_pass, std::string_view lookup,
                        int index) {
     if (load_symbol(index)) return true;
 
     ++missed_lookups;
     if (report_missing == 1) {
-        std::string shown = lookup;
+        std::string shown(lookup);
         if ((shown.size() <= 2 && !shown.empty() && shown[0] == '_') || is_renamed_name(shown))
             shown.erase(0, 1);
         report_error(report_pass, error_code::text,
@@ -575,10 +578,12 @@ void resolve_unquoted(std::uint8_t report_missing, int report_pass, const std::s
 
     const Split_operand split = split_operand(t);
     const Name_answers* answers = answers_for(split.base);
-    if (answers ? resolve_known_label(*answers, split.base) : resolve_label(split.base)) return;
+    if (answers ? resolve_known_label(*answers, split.base)
+                : resolve_label(std::string(split.base)))
+        return;
     if (!split.suffix.empty() && !split.numeric_suffix) {
         if (!split.base.empty())
-            apply_word_suffix(report_missing, report_pass, split.base, split.suffix);
+            apply_word_suffix(report_missing, report_pass, std::string(split.base), split.suffix);
         return;
     }
 
@@ -588,14 +593,16 @@ void resolve_unquoted(std::uint8_t report_missing, int report_pass, const std::s
         // The name is renamed and looked up once for both the search and the signedness,
         // which goes to the program-wide record even where a local one is found.
         Named_lookup found;
-        if (answers && !answers->renamed)
+        if (answers && !answers->renamed) {
             find_kept_name(report_missing, report_pass, split.base, answers->index, &found);
-        else
-            find_named_symbol(report_missing, report_pass, split.base, &found);
+        } else {
+            const std::string base(split.base);
+            find_named_symbol(report_missing, report_pass, base, &found);
+            // Renaming the name again would leave its renamed text as the item written.
+            if (found.renamed) item_text_as_written = "_" + base;
+        }
         if (found.global_index >= 0)
             symbol_table[static_cast<std::size_t>(found.global_index)].signedness = 0;
-        // Renaming the name again would leave its renamed text as the item written.
-        if (found.renamed) item_text_as_written = "_" + split.base;
         if (current_symbol_type == type_string && skip_blanks_on_line() == '[') {
             current_symbol_type = type_byte_array; // a string read element by element
             return;
