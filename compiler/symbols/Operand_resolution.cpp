@@ -451,10 +451,18 @@ struct Name_answers {
 std::unordered_map<std::string, Name_answers, TextHash, std::equal_to<>> name_answers;
 
 // Null inside a procedure, whose own labels and records are looked up first, each time.
+// The entry asked for last: the pre-scan asks whether a name is a label just before it
+// resolves the name. The map's entries stay where they are as it grows.
+std::pair<const std::string, Name_answers>* last_answers = nullptr;
+
 const Name_answers* answers_for(std::string_view name) {
     if (inside_procedure == 1) return nullptr;
-    auto entry = name_answers.find(name);
-    if (entry == name_answers.end()) entry = name_answers.try_emplace(std::string(name)).first;
+    if (!last_answers || last_answers->first != name) {
+        auto found = name_answers.find(name);
+        if (found == name_answers.end()) found = name_answers.try_emplace(std::string(name)).first;
+        last_answers = &*found;
+    }
+    auto* const entry = last_answers;
     Name_answers& answers = entry->second;
     const std::uint64_t symbols = symbol_table_generation();
     const std::uint64_t labels = label_table_generation();
