@@ -642,15 +642,14 @@ void resolve_operand_in_pass(std::uint8_t report_missing, int report_pass,
         current_symbol_type = type_none;
         return;
     }
-    // A quoted text first: one that starts with '[' is text, not an indirect operand.
-    const std::string saved_item = item_text;
+    // A quoted text first: one that starts with '[' is text, not an indirect operand. The
+    // scanner's item stays as the caller left it: nothing the resolution calls reads a word.
     if (item_is_quoted == 1) {
         item_is_quoted = 0;
         if (quoted_length > 1) {
             current_symbol_text = item_text;
             current_symbol_aux = quoted_length;
             current_symbol_type = type_quoted_string;
-            item_text = saved_item;
             return;
         }
     }
@@ -664,7 +663,6 @@ void resolve_operand_in_pass(std::uint8_t report_missing, int report_pass,
         return;
     }
     resolve_unquoted(report_missing, report_pass, text);
-    item_text = saved_item;
 }
 
 bool find_symbol(std::uint8_t report_missing, const std::string& name) {
