@@ -2,11 +2,11 @@
 
 #include "compiler/core/Compile_state.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/symbols/Device_equate_names.h"
 #include "compiler/scan/Float_constants.h"
 #include "compiler/scan/Integer_literals.h"
 #include "compiler/scan/Port_names.h"
 #include "compiler/scan/Scanner.h"
+#include "compiler/symbols/Device_equate_names.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Symbol_table.h"
@@ -450,11 +450,11 @@ struct Name_answers {
 
 std::unordered_map<std::string, Name_answers, TextHash, std::equal_to<>> name_answers;
 
-// Null inside a procedure, whose own labels and records are looked up first, each time.
 // The entry asked for last: the pre-scan asks whether a name is a label just before it
 // resolves the name. The map's entries stay where they are as it grows.
 std::pair<const std::string, Name_answers>* last_answers = nullptr;
 
+// Null inside a procedure, whose own labels and records are looked up first, each time.
 const Name_answers* answers_for(std::string_view name) {
     if (inside_procedure == 1) return nullptr;
     if (!last_answers || last_answers->first != name) {
