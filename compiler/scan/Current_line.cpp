@@ -101,8 +101,14 @@ long long marked_line_value(std::string_view digits) {
     return value;
 }
 
-std::string line_number_error(const std::string& digits) {
-    return "Line number " + digits + " is out of range, lines are numbered 0 to " +
+bool all_decimal_digits(std::string_view text) {
+    for (const char c : text)
+        if (!is_digit(c)) return false;
+    return true;
+}
+
+std::string line_number_error(std::string_view digits) {
+    return "Line number " + std::string(digits) + " is out of range, lines are numbered 0 to " +
            std::to_string(max_marked_line_number);
 }
 
@@ -142,12 +148,17 @@ bool read_source_line() {
 
         const std::size_t digits_start = i;
         while (i < whole.size() && is_number_start_char(whole[i])) ++i;
-        const std::string line_digits(whole.substr(digits_start, i - digits_start));
+        const std::string_view line_digits = whole.substr(digits_start, i - digits_start);
         if (i < whole.size()) ++i; // the closing character, normally ']'
         text_start = i;
         // A number that does not fit is refused and leaves the line number as it was.
         const bool line_fits = marked_line_value(line_digits) <= max_marked_line_number;
-        if (line_fits) current_line_number = static_cast<int>(parse_integer_literal(line_digits));
+        // Decimal digits that fit read as their value, as parse_integer_literal reads them.
+        if (line_fits)
+            current_line_number =
+                all_decimal_digits(line_digits)
+                    ? static_cast<int>(marked_line_value(line_digits))
+                    : static_cast<int>(parse_integer_literal(line_digits));
 
         if (!valid_file_number(file_number) || !line_fits) {
             clear_line_buffers();

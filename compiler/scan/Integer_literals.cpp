@@ -54,23 +54,14 @@ std::uint32_t parse_binary_digits(std::string_view text) {
 }
 
 std::uint32_t parse_integer_literal(std::string_view text) {
+    // The prefix is passed over as the blank it reads as: both digit readers skip a leading
+    // blank, and a binary digit's weight counts from the end of the text.
     if (text.empty()) return 0;
-    std::string work(text);
-    if (work[0] == '$') {
-        work[0] = ' ';
-        return parse_hex_digits(work);
-    }
-    if (work[0] == '%') {
-        work[0] = ' ';
-        return parse_binary_digits(work);
-    }
-    if (work.size() >= 2 && work[0] == '0' && work[1] == 'X') {
-        work[0] = work[1] = ' ';
-        return parse_hex_digits(work);
-    }
-    if (work.size() >= 2 && work[0] == '0' && work[1] == 'B') {
-        work[0] = work[1] = ' ';
-        return parse_binary_digits(work);
-    }
-    return parse_decimal(work);
+    if (text[0] == '$') return parse_hex_digits(text.substr(1));
+    if (text[0] == '%') return parse_binary_digits(text.substr(1));
+    if (text.size() >= 2 && text[0] == '0' && text[1] == 'X')
+        return parse_hex_digits(text.substr(2));
+    if (text.size() >= 2 && text[0] == '0' && text[1] == 'B')
+        return parse_binary_digits(text.substr(2));
+    return parse_decimal(text);
 }

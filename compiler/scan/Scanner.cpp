@@ -218,15 +218,6 @@ char escaped_char(char c, bool full_set) {
     }
 }
 
-bool is_number_start_char(char c) {
-    return is_digit(c) || c == '$' || c == '%' || c == '"';
-}
-bool is_identifier_start_char(char c) {
-    return is_ascii_letter_or_underscore(c);
-}
-bool is_word_char(char c) {
-    return is_identifier_start_char(c) || is_number_start_char(c);
-}
 bool is_item_char(char c) {
     return is_word_char(c) || in_set(c, "$~-#");
 }

@@ -3,6 +3,8 @@
 // takes one item into the token buffers and leaves scan_pos on the first character it did
 // not take. Peekers put scan_pos back.
 
+#include "platform/Char_class.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,9 +18,16 @@ extern std::uint8_t item_is_quoted;      // the last attempt to read a quoted st
 extern int item_count;                   // items taken in the current list
 
 // Character classes (ASCII letters and digits).
-bool is_number_start_char(char c);
-bool is_identifier_start_char(char c);
-bool is_word_char(char c);
+// In line: the scanner and the operand readers test nearly every character they pass.
+inline bool is_number_start_char(char c) {
+    return is_digit(c) || c == '$' || c == '%' || c == '"';
+}
+inline bool is_identifier_start_char(char c) {
+    return is_ascii_letter_or_underscore(c);
+}
+inline bool is_word_char(char c) {
+    return is_identifier_start_char(c) || is_number_start_char(c);
+}
 // A character of the items read_item and read_word take.
 bool is_item_char(char c);
 bool is_separator_char(char c);

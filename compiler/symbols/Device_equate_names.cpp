@@ -1,5 +1,7 @@
 #include "compiler/symbols/Device_equate_names.h"
 
+#include <algorithm>
+
 std::uint8_t status_bits_with_dsp = 0;
 
 namespace {
@@ -52,6 +54,14 @@ constexpr std::array<bool, 256> equate_first_letters = [] {
     return letters;
 }();
 
+// The longest status bit's name: a longer name is none of them.
+constexpr std::size_t longest_status_bit = [] {
+    std::size_t longest = 0;
+    for (const Status_bit& bit : status_bits_plain) longest = std::max(longest, bit.name.size());
+    for (const Status_bit& bit : status_bits_dsp) longest = std::max(longest, bit.name.size());
+    return longest;
+}();
+
 } // namespace
 
 bool family_has_dsp_bits(std::int32_t core, std::int32_t type) {
@@ -73,8 +83,11 @@ std::span<const std::string_view> library_peripheral_bits() {
 
 bool is_device_equate_name(std::string_view name) {
     if (name.empty() || !equate_first_letters[static_cast<unsigned char>(name[0])]) return false;
-    for (const Status_bit& bit : status_register_bits())
-        if (bit.name == name) return true;
+    if (name.size() <= longest_status_bit) {
+        for (const Status_bit& bit : status_register_bits())
+            if (bit.name == name) return true;
+        return false;
+    }
     if (!name.starts_with("PP_")) return false;
     name.remove_prefix(3);
     for (std::string_view bit : peripheral_bits)

@@ -10,6 +10,8 @@
 #include "platform/Text_trim.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <unordered_map>
 
@@ -20,14 +22,34 @@ namespace {
 
 std::unordered_map<std::string, int, TextHash, std::equal_to<>> label_name_index;
 
+// The labels' first letters and lengths, a bit for each length (63 for any longer) under each
+// first letter: a name whose bit is clear is no label, which most operands are told by this
+// alone, without hashing them.
+std::array<std::uint64_t, 256> label_shapes{};
+
+std::size_t shape_row(std::string_view name) {
+    return name.empty() ? 0 : static_cast<unsigned char>(name[0]);
+}
+
+std::uint64_t shape_bit(std::string_view name) {
+    return std::uint64_t{1} << std::min<std::size_t>(name.size(), 63);
+}
+
 int first_index_of(std::string_view name) {
+    if ((label_shapes[shape_row(name)] & shape_bit(name)) == 0) return -1;
     const auto found = label_name_index.find(name);
     return found == label_name_index.end() ? -1 : found->second;
 }
 
+// Never reset: it moves on at every change, so that no two states of the table share a count.
+std::uint64_t label_changes = 0;
+
 bool append_label(LabelTable entry) {
+    ++label_changes;
     label_table.push_back(std::move(entry));
-    label_name_index.try_emplace(label_table.back().name, static_cast<int>(label_table.size() - 1));
+    const std::string& name = label_table.back().name;
+    label_name_index.try_emplace(name, static_cast<int>(label_table.size() - 1));
+    label_shapes[shape_row(name)] |= shape_bit(name);
     return true;
 }
 
@@ -171,10 +193,16 @@ bool check_label(std::uint8_t report, const std::string& name) {
     return check_label_reporting(report, name, name);
 }
 
+std::uint64_t label_table_generation() {
+    return label_changes;
+}
+
 void reset_label_state() {
+    ++label_changes;
     label_table.clear();
     label_table.shrink_to_fit();
     label_name_index.clear();
+    label_shapes.fill(0);
     deferred_message_count = 0;
 }
 

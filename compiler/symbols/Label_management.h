@@ -61,4 +61,8 @@ bool check_label(std::uint8_t report, const std::string& name);
 // program gives itself in place of the library's.
 bool program_text_defines_label(std::string_view name);
 
+// A count that moves whenever a label is added or the table is emptied: an answer worked out
+// from the labels still holds while the count is the same.
+std::uint64_t label_table_generation();
+
 void reset_label_state();

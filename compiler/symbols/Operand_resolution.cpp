@@ -6,6 +6,7 @@
 #include "compiler/scan/Integer_literals.h"
 #include "compiler/scan/Port_names.h"
 #include "compiler/scan/Scanner.h"
+#include "compiler/symbols/Device_equate_names.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Symbol_table.h"
@@ -14,6 +15,7 @@
 
 #include <initializer_list>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -363,8 +365,10 @@ void apply_word_suffix(std::uint8_t report_missing, int report_pass, const std::
     }
 }
 
+// The base is a view of the operand's text, which the resolution reads before anything it
+// calls may change a text it was handed.
 struct Split_operand {
-    std::string base;
+    std::string_view base;
     std::string suffix;
     bool numeric_suffix = false;
 };
@@ -372,7 +376,7 @@ struct Split_operand {
 Split_operand split_operand(std::string_view text) {
     Split_operand split;
     const std::size_t dot = text.find('.');
-    split.base = std::string(text.substr(0, dot));
+    split.base = text.substr(0, dot);
     if (dot == std::string::npos || dot + 1 >= text.size()) return split;
     const char first = text[dot + 1];
     if (is_number_start_char(first)) {
@@ -428,6 +432,65 @@ bool resolve_label(const std::string& base) {
     return true;
 }
 
+// What the tables say of a name outside a procedure: whether it is a label, whether the
+// short-name rule renames it and, for a name the rule keeps, its first record. Every answer
+// is read from the symbol and label tables, the pass and the device's status bits alone, so
+// it is worked out again only when one of them has changed since: an expression's pre-scan
+// and its parse, and the operands a program names again and again, ask the same of a name.
+struct Name_answers {
+    bool known = false;
+    std::uint64_t symbols = 0;
+    std::uint64_t labels = 0;
+    int pass = 0;
+    std::uint8_t dsp = 0;
+    bool label = false;
+    bool renamed = false;
+    int index = -1;
+};
+
+std::unordered_map<std::string, Name_answers, TextHash, std::equal_to<>> name_answers;
+
+// The entry asked for last: the pre-scan asks whether a name is a label just before it
+// resolves the name. The map's entries stay where they are as it grows.
+std::pair<const std::string, Name_answers>* last_answers = nullptr;
+
+// Null inside a procedure, whose own labels and records are looked up first, each time.
+const Name_answers* answers_for(std::string_view name) {
+    if (inside_procedure == 1) return nullptr;
+    if (!last_answers || last_answers->first != name) {
+        auto found = name_answers.find(name);
+        if (found == name_answers.end()) found = name_answers.try_emplace(std::string(name)).first;
+        last_answers = &*found;
+    }
+    auto* const entry = last_answers;
+    Name_answers& answers = entry->second;
+    const std::uint64_t symbols = symbol_table_generation();
+    const std::uint64_t labels = label_table_generation();
+    if (!answers.known || answers.symbols != symbols || answers.labels != labels ||
+        answers.pass != current_pass || answers.dsp != status_bits_with_dsp) {
+        const std::string& key = entry->first;
+        answers.label = check_label(0, key);
+        answers.renamed = short_name_rule_renames(key);
+        answers.index = answers.renamed ? -1 : symbol_index(name);
+        answers.symbols = symbols;
+        answers.labels = labels;
+        answers.pass = current_pass;
+        answers.dsp = status_bits_with_dsp;
+        answers.known = true;
+    }
+    return &answers;
+}
+
+// resolve_label for a name whose answers are known.
+bool resolve_known_label(const Name_answers& answers, std::string_view base) {
+    if (!answers.label) return false;
+    current_symbol_type = type_label;
+    current_symbol_signed = 0;
+    current_symbol_aux = 0;
+    current_symbol_text = base;
+    return true;
+}
+
 std::string strip_sign_and_blanks(const std::string& name) {
     return trim_blanks_and_tabs(std::string_view(name).substr(1));
 }
@@ -442,14 +505,25 @@ struct Named_lookup {
     bool renamed = false;
 };
 
+// Loads the record found, or counts the lookup as missed and reports the name looked up.
+bool load_found_record(std::uint8_t report_missing, int report_pass, std::string_view lookup,
+                       int index);
+
 // A name's lookup as find_symbol_in_pass makes it (the '[' form aside): the procedure's own
 // record first, then the program-wide one, for a caller that marks that record further.
 bool find_named_symbol(std::uint8_t report_missing, int report_pass, const std::string& name,
                        Named_lookup* found) {
     const bool has_sign = !name.empty() && (name[0] == '-' || name[0] == '~');
-    const std::string lookup =
-        has_sign ? strip_sign_and_blanks(name) : mangle_short_name_text(name);
-    if (found) found->renamed = !has_sign && lookup != name;
+    // The name looked up: the name itself unless a sign is dropped or the short-name rule
+    // renames it, so that the usual name is not copied.
+    const bool renamed = !has_sign && short_name_rule_renames(name);
+    std::string changed;
+    if (has_sign)
+        changed = strip_sign_and_blanks(name);
+    else if (renamed)
+        changed = renamed_short_name(name);
+    const std::string& lookup = has_sign || renamed ? changed : name;
+    if (found) found->renamed = renamed;
 
     if (inside_procedure == 1 && current_pass > 1) {
         const std::string local = current_procedure_name + "_" + lookup;
@@ -460,7 +534,7 @@ bool find_named_symbol(std::uint8_t report_missing, int report_pass, const std::
         }
     }
     int index = -1;
-    if (!has_sign && lookup == name) {
+    if (!has_sign && !renamed) {
         // The short-name rule kept the name, and nothing it reads has changed since: marking
         // the record by name would rename it to itself and find the same record.
         index = symbol_index(lookup);
@@ -470,11 +544,26 @@ bool find_named_symbol(std::uint8_t report_missing, int report_pass, const std::
         index = symbol_index(lookup);
     }
     if (found) found->global_index = index;
+    return load_found_record(report_missing, report_pass, lookup, index);
+}
+
+// find_named_symbol outside a procedure for a name the short-name rule keeps, whose first
+// record is known.
+bool find_kept_name(std::uint8_t report_missing, int report_pass, std::string_view name,
+                    int index, Named_lookup* found) {
+    found->renamed = false;
+    if (index >= 0) symbol_table[static_cast<std::size_t>(index)].used = 1;
+    found->global_index = index;
+    return load_found_record(report_missing, report_pass, name, index);
+}
+
+bool load_found_record(std::uint8_t report_missing, int report_pass, std::string_view lookup,
+                       int index) {
     if (load_symbol(index)) return true;
 
     ++missed_lookups;
     if (report_missing == 1) {
-        std::string shown = lookup;
+        std::string shown(lookup);
         if ((shown.size() <= 2 && !shown.empty() && shown[0] == '_') || is_renamed_name(shown))
             shown.erase(0, 1);
         report_error(report_pass, error_code::text,
@@ -496,10 +585,13 @@ void resolve_unquoted(std::uint8_t report_missing, int report_pass, const std::s
     }
 
     const Split_operand split = split_operand(t);
-    if (resolve_label(split.base)) return;
+    const Name_answers* answers = answers_for(split.base);
+    if (answers ? resolve_known_label(*answers, split.base)
+                : resolve_label(std::string(split.base)))
+        return;
     if (!split.suffix.empty() && !split.numeric_suffix) {
         if (!split.base.empty())
-            apply_word_suffix(report_missing, report_pass, split.base, split.suffix);
+            apply_word_suffix(report_missing, report_pass, std::string(split.base), split.suffix);
         return;
     }
 
@@ -509,11 +601,16 @@ void resolve_unquoted(std::uint8_t report_missing, int report_pass, const std::s
         // The name is renamed and looked up once for both the search and the signedness,
         // which goes to the program-wide record even where a local one is found.
         Named_lookup found;
-        find_named_symbol(report_missing, report_pass, split.base, &found);
+        if (answers && !answers->renamed) {
+            find_kept_name(report_missing, report_pass, split.base, answers->index, &found);
+        } else {
+            const std::string base(split.base);
+            find_named_symbol(report_missing, report_pass, base, &found);
+            // Renaming the name again would leave its renamed text as the item written.
+            if (found.renamed) item_text_as_written = "_" + base;
+        }
         if (found.global_index >= 0)
             symbol_table[static_cast<std::size_t>(found.global_index)].signedness = 0;
-        // Renaming the name again would leave its renamed text as the item written.
-        if (found.renamed) item_text_as_written = "_" + split.base;
         if (current_symbol_type == type_string && skip_blanks_on_line() == '[') {
             current_symbol_type = type_byte_array; // a string read element by element
             return;
@@ -523,6 +620,11 @@ void resolve_unquoted(std::uint8_t report_missing, int report_pass, const std::s
 }
 
 } // namespace
+
+bool is_label_name(const std::string& name) {
+    const Name_answers* answers = answers_for(name);
+    return answers ? answers->label : check_label(0, name);
+}
 
 void resolve_operand(std::uint8_t report_missing, const std::string& text) {
     resolve_operand_in_pass(report_missing, 3, text);
@@ -540,15 +642,14 @@ void resolve_operand_in_pass(std::uint8_t report_missing, int report_pass,
         current_symbol_type = type_none;
         return;
     }
-    // A quoted text first: one that starts with '[' is text, not an indirect operand.
-    const std::string saved_item = item_text;
+    // A quoted text first: one that starts with '[' is text, not an indirect operand. The
+    // scanner's item stays as the caller left it: nothing the resolution calls reads a word.
     if (item_is_quoted == 1) {
         item_is_quoted = 0;
         if (quoted_length > 1) {
             current_symbol_text = item_text;
             current_symbol_aux = quoted_length;
             current_symbol_type = type_quoted_string;
-            item_text = saved_item;
             return;
         }
     }
@@ -562,7 +663,6 @@ void resolve_operand_in_pass(std::uint8_t report_missing, int report_pass,
         return;
     }
     resolve_unquoted(report_missing, report_pass, text);
-    item_text = saved_item;
 }
 
 bool find_symbol(std::uint8_t report_missing, const std::string& name) {
@@ -609,9 +709,19 @@ bool is_far_address(std::int32_t address) {
 }
 
 std::string get_w_register_name(const std::string& name) {
-    for (int n = 0; n <= 15; ++n) {
-        const std::string number = std::to_string(n);
-        if (name == "W" + number || name == "WREG" + number) return "W" + number;
-    }
-    return std::string();
+    // "W<n>" or "WREG<n>" for n from 0 to 15, the number written without a leading zero.
+    std::string_view digits = name;
+    if (digits.starts_with("WREG"))
+        digits.remove_prefix(4);
+    else if (digits.starts_with('W'))
+        digits.remove_prefix(1);
+    else
+        return std::string();
+    const bool one_digit = digits.size() == 1 && is_digit(digits[0]);
+    const bool ten_to_fifteen = digits.size() == 2 && digits[0] == '1' && digits[1] >= '0' &&
+                                digits[1] <= '5';
+    if (!one_digit && !ten_to_fifteen) return std::string();
+    std::string w = "W";
+    w.append(digits);
+    return w;
 }

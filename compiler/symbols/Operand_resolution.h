@@ -12,6 +12,9 @@ void resolve_operand(std::uint8_t report_missing, const std::string& text);
 bool resolve_operand_found(std::uint8_t report_missing, const std::string& text);
 void resolve_operand_in_pass(std::uint8_t report_missing, int report_pass, const std::string& text);
 
+// check_label(0, name): the operand resolution's answer, kept while the tables stay the same.
+bool is_label_name(const std::string& name);
+
 // Looks a name up (the procedure-local form first) and loads its record.
 bool find_symbol(std::uint8_t report_missing, const std::string& name);
 bool find_symbol_in_pass(std::uint8_t report_missing, int report_pass, const std::string& name);

@@ -7,6 +7,9 @@
 #include "compiler/symbols/Statement_start.h"
 #include "platform/Text_trim.h"
 
+#include <charconv>
+#include <string_view>
+
 std::uint8_t marker_pending = 0;
 int marker_count = 0;
 int last_marked_line_number = 0;
@@ -29,7 +32,14 @@ void append_padded(std::string& out, int value, int max_zeros, int compare_value
         }
     }
     out.append(static_cast<std::size_t>(zeros), '0');
-    out += std::to_string(value);
+    char digits[16];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+std::string_view marker_file_view(const std::string& path) {
+    const std::size_t cut = path.find_last_of("\\/:");
+    return cut == std::string::npos ? std::string_view(path)
+                                    : std::string_view(path).substr(cut + 1);
 }
 
 std::string line_source_text() {
@@ -42,14 +52,13 @@ std::string line_source_text() {
 } // namespace
 
 std::string marker_file_name(const std::string& path) {
-    const std::size_t cut = path.find_last_of("\\/:");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
+    return std::string(marker_file_view(path));
 }
 
 // Each source line has one: it is built in one string rather than joined from a dozen.
 std::string source_marker_line(int count, const std::string& text) {
     const int line = current_line_number + 1;
-    const std::string file_name = marker_file_name(current_file_name);
+    const std::string_view file_name = marker_file_view(current_file_name);
     std::string marker;
     marker.reserve(48 + file_name.size() + text.size());
     marker += "; RD_I";

@@ -8,6 +8,8 @@
 #include "platform/Char_class.h"
 #include "platform/Text_list.h"
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
@@ -38,9 +40,35 @@ std::unordered_map<std::string, int, TextHash, std::equal_to<>> symbol_name_inde
 // here needs none of the parts looked up.
 std::unordered_set<std::string, TextHash, std::equal_to<>> register_stems;
 
+// Never reset: it moves on at every change, so that no two states of the table share a count.
+std::uint64_t symbol_changes = 0;
+
 std::string_view without_trailing_h(std::string_view name) {
     while (!name.empty() && name.back() == 'H') name.remove_suffix(1);
     return name;
+}
+
+// The stems' first letters and lengths, a bit for each length (63 for any longer) under each
+// first letter: a stem whose bit is clear is no register's stem, which most names are told by
+// this alone, without hashing them.
+std::array<std::uint64_t, 256> register_stem_shapes{};
+
+std::size_t stem_shape_row(std::string_view stem) {
+    return stem.empty() ? 0 : static_cast<unsigned char>(stem[0]);
+}
+
+std::uint64_t stem_shape_bit(std::string_view stem) {
+    return std::uint64_t{1} << std::min<std::size_t>(stem.size(), 63);
+}
+
+void add_register_stem(std::string_view stem) {
+    register_stems.emplace(stem);
+    register_stem_shapes[stem_shape_row(stem)] |= stem_shape_bit(stem);
+}
+
+bool is_register_stem(std::string_view stem) {
+    if ((register_stem_shapes[stem_shape_row(stem)] & stem_shape_bit(stem)) == 0) return false;
+    return register_stems.find(stem) != register_stems.end();
 }
 
 const std::unordered_set<std::string>& system_variable_names() {
@@ -67,9 +95,16 @@ const std::unordered_set<std::string>& system_variable_names() {
     return names;
 }
 
-Symbol_record* record_named(const std::string& name) {
+Symbol_record* record_named(std::string_view name) {
     const int index = symbol_index(name);
     return index < 0 ? nullptr : &symbol_table[static_cast<std::size_t>(index)];
+}
+
+// The record of a name under the short-name rule: a name the rule keeps is looked up as it
+// stands, without a copy of it.
+Symbol_record* record_under_rule(const std::string& name) {
+    if (!short_name_rule_renames(name)) return record_named(name);
+    return record_named(renamed_short_name(name));
 }
 
 } // namespace
@@ -80,13 +115,14 @@ bool new_symbol_record(const std::string& name, const std::string& text, std::in
                        std::int32_t signedness, std::uint8_t local, std::uint8_t by_ref,
                        std::uint8_t reserved, std::uint8_t used) {
     bool appended = false;
+    ++symbol_changes;
     try {
         symbol_table.push_back(Symbol_record{name, text, address, type, aux, category, ram_kind,
                                              user_declared, signed_flag, signedness, local, by_ref,
                                              reserved, used});
         appended = true;
         symbol_name_index.try_emplace(name, static_cast<int>(symbol_table.size() - 1));
-        if (category == category_register) register_stems.emplace(without_trailing_h(name));
+        if (category == category_register) add_register_stem(without_trailing_h(name));
         return true;
     } catch (...) {
         if (appended) symbol_table.pop_back();
@@ -176,30 +212,29 @@ int symbol_index(std::string_view name) {
 }
 
 bool symbol_exists(const std::string& name) {
-    return symbol_index(mangle_short_name_text(name)) >= 0;
+    return record_under_rule(name) != nullptr;
 }
 
 bool set_symbol_address(const std::string& name, std::int32_t address) {
-    Symbol_record* record = record_named(mangle_short_name_text(name));
+    Symbol_record* record = record_under_rule(name);
     if (!record) return false;
     record->address = address;
     return true;
 }
 
 bool set_symbol_used(const std::string& name, std::uint8_t flag) {
-    Symbol_record* record = record_named(mangle_short_name_text(name));
+    Symbol_record* record = record_under_rule(name);
     if (!record) return false;
     record->used = flag;
     return true;
 }
 
 void set_symbol_signedness(const std::string& name, std::int32_t value) {
-    if (Symbol_record* record = record_named(mangle_short_name_text(name)))
-        record->signedness = value;
+    if (Symbol_record* record = record_under_rule(name)) record->signedness = value;
 }
 
 bool is_symbol_signed(const std::string& name) {
-    const Symbol_record* record = record_named(mangle_short_name_text(name));
+    const Symbol_record* record = record_under_rule(name);
     return record && is_record_signed(*record);
 }
 
@@ -228,7 +263,7 @@ bool is_register_record(int index) {
 // A name whose byte parts ("H", "HH" ...) would be device registers (PC beside PCL and PCH),
 // while the name itself is none.
 bool names_register_parts(const std::string& name) {
-    if (register_stems.find(without_trailing_h(name)) == register_stems.end()) return false;
+    if (!is_register_stem(without_trailing_h(name))) return false;
     if (is_register_record(symbol_index(name)) || is_system_variable_name(name)) return false;
     std::string part = name;
     for (int k = 1; k <= 7; ++k) {
@@ -243,12 +278,20 @@ bool is_assembler_clash_name(const std::string& name) {
     return is_device_equate_name(name) || names_register_parts(name);
 }
 
-std::string mangle_short_name_text(const std::string& name) {
+bool short_name_rule_renames(const std::string& name) {
     const bool one_letter = name.size() == 1 && is_ascii_letter_or_underscore(name[0]);
-    if ((!one_letter && !is_assembler_clash_name(name)) || check_label(0, name)) return name;
+    return (one_letter || is_assembler_clash_name(name)) && !check_label(0, name);
+}
+
+std::string renamed_short_name(const std::string& name) {
     std::string prefixed = "_" + name;
     item_text_as_written = prefixed;
     return prefixed;
+}
+
+std::string mangle_short_name_text(const std::string& name) {
+    if (!short_name_rule_renames(name)) return name;
+    return renamed_short_name(name);
 }
 
 void mangle_short_name(std::string& name) {
@@ -288,11 +331,17 @@ bool is_system_variable_name(const std::string& name) {
     return system_variable_names().count(name) != 0;
 }
 
+std::uint64_t symbol_table_generation() {
+    return symbol_changes;
+}
+
 void reset_symbol_table_state() {
+    ++symbol_changes;
     symbol_table.clear();
     symbol_table.shrink_to_fit();
     symbol_name_index.clear();
     register_stems.clear();
+    register_stem_shapes.fill(0);
     current_symbol_name.clear();
     current_symbol_text.clear();
     current_symbol_category = category_none;

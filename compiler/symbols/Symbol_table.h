@@ -180,6 +180,10 @@ int get_symbol_category(const std::string& name);
 // see Device_equate_names.h) or a name whose byte parts are device registers (PC, whose "H"
 // part is the register PCH).
 std::string mangle_short_name_text(const std::string& name);
+// Whether the rule above renames the name; and the name it renames to, which it also records
+// as the item written, as the rule does.
+bool short_name_rule_renames(const std::string& name);
+std::string renamed_short_name(const std::string& name);
 // The in-place form used on the scanner's item: also prefixes a letter followed by "#".
 void mangle_short_name(std::string& name);
 // Whether the name is one that the rule above made (a "_" before such a name).
@@ -191,5 +195,10 @@ int type_byte_count(Type_code type);
 
 // One of the compiler's fixed system variable names.
 bool is_system_variable_name(const std::string& name);
+
+// A count that moves whenever a record is added or the table is emptied: an answer worked out
+// from the table (a name's record, whether the short-name rule renames it) still holds while
+// the count is the same.
+std::uint64_t symbol_table_generation();
 
 void reset_symbol_table_state();

@@ -290,7 +290,7 @@ void prescan_name() {
         record_builtin(row->second);
         return;
     }
-    if (check_label(0, name)) {
+    if (is_label_name(name)) {
         if (find_procedure(name) >= 0)
             prescan_procedure_call(get_procedure_param_count(name),
                                    get_procedure_result_type(name));

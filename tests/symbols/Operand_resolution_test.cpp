@@ -277,9 +277,14 @@ TEST(OperandResolution, AddressesAndRegisterNames) {
     EXPECT_TRUE(is_far_address(0xFFFFFE));
     EXPECT_FALSE(is_far_address(0xFFFFFF));
     EXPECT_FALSE(is_far_address(-1));
-    EXPECT_EQ(get_w_register_name("WREG5"), "W5");
-    EXPECT_EQ(get_w_register_name("W15"), "W15");
-    EXPECT_EQ(get_w_register_name("W16"), "");
-    EXPECT_EQ(get_w_register_name("WREG01"), "");
-    EXPECT_EQ(get_w_register_name("w5"), "");
+    struct Name_case {
+        const char* name;
+        const char* w;
+    };
+    const Name_case names[] = {{"WREG5", "W5"}, {"W15", "W15"},   {"W16", ""},     {"WREG01", ""},
+                               {"w5", ""},      {"W0", "W0"},     {"W9", "W9"},    {"W10", "W10"},
+                               {"WREG0", "W0"}, {"WREG15", "W15"}, {"WREG16", ""}, {"W01", ""},
+                               {"W", ""},       {"WREG", ""},     {"W1A", ""},     {"W5X", ""},
+                               {"WW5", ""},     {"XW5", ""},      {"W-1", ""},     {"", ""}};
+    for (const Name_case& c : names) EXPECT_EQ(get_w_register_name(c.name), c.w) << c.name;
 }

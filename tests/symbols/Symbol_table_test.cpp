@@ -1,5 +1,6 @@
 #include "compiler/core/Compile_state.h"
 #include "compiler/scan/Scanner.h"
+#include "compiler/symbols/Device_equate_names.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
@@ -81,6 +82,38 @@ TEST(SymbolTable, OneLetterNamesGetAnUnderscoreUnlessTheyAreLabels) {
     item = "L";
     mangle_short_name(item);
     EXPECT_EQ(item, "L");
+}
+
+// The clash half of the rule: a name the assembler file defines for the device, or whose
+// byte parts are registers while it is none itself.
+TEST(SymbolTable, ShortNameRuleRenamesNamesTheAssemblerFileDefines) {
+    scan_text("x", 1);
+    current_pass = 2;
+    for (const char* reg : {"PCH", "ABCDHHH"}) {
+        current_symbol_text = reg;
+        add_symbol(0, 2, ram_normal, reg, category_register, 0, 0, 0, 0);
+    }
+    struct Case {
+        const char* name;
+        const char* looked_up;
+    };
+    const Case cases[] = {
+        {"PC", "_PC"},       {"PCH", "PCH"},   {"PD", "PD"},          {"PCX", "PCX"},
+        {"ABCD", "_ABCD"},   {"ABCDH", "_ABCDH"}, {"ABCE", "ABCE"},   {"OV", "_OV"},
+        {"IPL2", "_IPL2"},   {"IPL3", "IPL3"}, {"IPL20", "IPL20"},    {"PP_RD", "_PP_RD"},
+        {"PP_R", "PP_R"},    {"PP_RDX", "PP_RDX"}, {"DA", "DA"},      {"V7", "V7"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(mangle_short_name_text(c.name), c.looked_up) << c.name;
+        EXPECT_EQ(short_name_rule_renames(c.name), c.name != std::string(c.looked_up)) << c.name;
+    }
+    // The DSP parts' status register has bits of its own.
+    status_bits_with_dsp = 1;
+    EXPECT_EQ(mangle_short_name_text("DA"), "_DA");
+    status_bits_with_dsp = 0;
+    // A label of such a name keeps it.
+    add_label_record("OV", "OV", 0, 0, 0, 0);
+    EXPECT_EQ(mangle_short_name_text("OV"), "OV");
 }
 
 TEST(SymbolTable, AccessorsByIndexAndName) {
