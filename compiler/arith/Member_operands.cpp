@@ -120,9 +120,8 @@ void keeping_destination_register(std::string_view member, const Member_argument
     const std::string_view dest_kind = kinds.substr(8, 2);
     const std::int32_t address = get_operand_address(arguments.dest);
     // A byte or a bit of one of the member's scratch registers.
-    const bool part_of_scratch = (dest_kind == "BT" || dest_kind == "BI") &&
-                                 !is_indirect(arguments.dest) && address >= 0 && address <= 30 &&
-                                 address % 2 == 0 &&
+    const bool part_of_scratch = (dest_kind == "BT" || dest_kind == "BI") && address >= 0 &&
+                                 address <= 30 && address % 2 == 0 &&
                                  (scratch & (1u << static_cast<unsigned>(address / 2))) != 0;
     if (member_depth > 0 || !part_of_scratch) {
         const Inside_member inside;
