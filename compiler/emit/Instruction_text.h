@@ -4,6 +4,7 @@
 
 #include "compiler/core/Output_primitives.h"
 
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -11,8 +12,11 @@
 inline void emit_instruction_of(std::initializer_list<std::string_view> pieces) {
     std::size_t length = 0;
     for (const std::string_view piece : pieces) length += piece.size();
-    std::string line;
-    line.reserve(length);
-    for (const std::string_view piece : pieces) line.append(piece);
+    std::string line(length, ' ');
+    char* at = line.data();
+    for (const std::string_view piece : pieces) {
+        if (!piece.empty()) std::memcpy(at, piece.data(), piece.size());
+        at += piece.size();
+    }
     emit_instruction(line);
 }
