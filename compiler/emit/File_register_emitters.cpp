@@ -130,7 +130,7 @@ void emit_file_register(const File_register_form& form, std::uint8_t size, const
 void emit_three_operand(const char* mnemonic, std::uint8_t size, const std::string& a,
                         const std::string& b, const std::string& c) {
     if (current_pass != 4) return;
-    emit_instruction(std::string(mnemonic) + suffix_of(size) + " " + a + "," + b + "," + c);
+    emit_instruction_of({mnemonic, suffix_of(size), " ", a, ",", b, ",", c});
 }
 
 } // namespace
