@@ -113,8 +113,7 @@ struct Inside_member {
 } // namespace
 
 void keeping_destination_register(std::string_view member, const Member_arguments& arguments,
-                                  unsigned scratch,
-                                  const std::function<void(const Member_arguments&)>& code) {
+                                  unsigned scratch, Member_code code) {
     const std::size_t at = member.find("__");
     const std::string_view kinds = member.substr(at + 2);
     const std::string_view dest_kind = kinds.substr(8, 2);
