@@ -113,16 +113,14 @@ struct Inside_member {
 } // namespace
 
 void keeping_destination_register(std::string_view member, const Member_arguments& arguments,
-                                  unsigned scratch,
-                                  const std::function<void(const Member_arguments&)>& code) {
+                                  unsigned scratch, Member_code code) {
     const std::size_t at = member.find("__");
     const std::string_view kinds = member.substr(at + 2);
     const std::string_view dest_kind = kinds.substr(8, 2);
     const std::int32_t address = get_operand_address(arguments.dest);
     // A byte or a bit of one of the member's scratch registers.
-    const bool part_of_scratch = (dest_kind == "BT" || dest_kind == "BI") &&
-                                 !is_indirect(arguments.dest) && address >= 0 && address <= 30 &&
-                                 address % 2 == 0 &&
+    const bool part_of_scratch = (dest_kind == "BT" || dest_kind == "BI") && address >= 0 &&
+                                 address <= 30 && address % 2 == 0 &&
                                  (scratch & (1u << static_cast<unsigned>(address / 2))) != 0;
     if (member_depth > 0 || !part_of_scratch) {
         const Inside_member inside;

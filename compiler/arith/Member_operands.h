@@ -51,9 +51,23 @@ void unary_into_w0(To_wreg_form form, const char* mnemonic, std::uint8_t size,
 // which the code may overwrite whole, that register is copied first into one from W6 up that
 // no operand is in, the code stores into the copy, and the copy goes back: the register's
 // other bits keep their values. Calls made from inside such code run as they are.
+// The code is the caller's callable, called where it stands: nothing is copied or allocated
+// for it, so it must outlive the call (a lambda written in the call's arguments does).
+class Member_code {
+  public:
+    template <typename Code>
+    Member_code(const Code& code) // NOLINT(google-explicit-constructor): a lambda converts
+        : code_(&code), call_([](const void* c, const Member_arguments& arguments) {
+              (*static_cast<const Code*>(c))(arguments);
+          }) {}
+    void operator()(const Member_arguments& arguments) const { call_(code_, arguments); }
+
+  private:
+    const void* code_;
+    void (*call_)(const void*, const Member_arguments&);
+};
 void keeping_destination_register(std::string_view member, const Member_arguments& arguments,
-                                  unsigned scratch,
-                                  const std::function<void(const Member_arguments&)>& code);
+                                  unsigned scratch, Member_code code);
 
 // Calls the member with the arguments as received, or with left and right exchanged, each
 // with its bit number.

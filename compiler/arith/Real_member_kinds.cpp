@@ -28,8 +28,21 @@ Kind kind_of_code(std::string_view code, std::string_view name, std::string_view
 } // namespace
 
 Member_kinds kinds_of_member(std::string_view name, std::string_view family, bool doubles) {
-    const std::vector<std::string_view> parts = member_name_parts(name);
-    if (parts.size() != 4)
+    // The parts between the "__" marks, as member_name_parts splits them, without a list built
+    // for them: a fifth part makes the name as wrong as a missing one.
+    std::string_view parts[4];
+    std::size_t count = 0;
+    for (std::size_t from = 0;;) {
+        const std::size_t at = name.find("__", from);
+        if (count == 4) {
+            count = 5;
+            break;
+        }
+        parts[count++] = name.substr(from, at == std::string_view::npos ? at : at - from);
+        if (at == std::string_view::npos) break;
+        from = at + 2;
+    }
+    if (count != 4)
         throw std::logic_error(std::string(family) +
                                " member name of no three kinds: " + std::string(name));
     return {kind_of_code(parts[1], name, family, doubles),

@@ -5,6 +5,8 @@
 #include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Moves.h"
 #include "compiler/emit/Wide_moves.h"
+#include "compiler/expr/Prefix_generators.h"
+#include "compiler/symbols/Operand_resolution.h"
 
 #include <bit>
 
@@ -31,9 +33,11 @@ std::string renamed_register(const std::string& text, int n, int m) {
 
 Registers read_by(const Operand& x) {
     if (x.kind == Kind::nm) return 0;
-    if (member_operands::is_indirect(x.text)) return pointer_registers(x.text);
-    const int n = member_operands::register_of(x.text);
-    if (n < 0) return 0;
+    // One address lookup answers both is_indirect and register_of.
+    const std::int32_t address = get_operand_address(x.text);
+    if (address == prefix_detail::indirect) return pointer_registers(x.text);
+    if (!prefix_detail::is_w_register(address)) return 0;
+    const int n = address / 2;
     Registers r = 0;
     for (int k = 0; k < words_of(x.kind) && n + k < 16; ++k) r |= 1u << (n + k);
     return r;

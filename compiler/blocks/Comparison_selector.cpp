@@ -77,13 +77,16 @@ std::uint8_t bit_of(char letter, std::int32_t bit) {
 bool call_keyed_member(Compare_mode mode, const std::string& key, const std::string& left_text,
                        std::int32_t left_bit, const std::string& right_text, std::int32_t right_bit,
                        const std::string& label) {
-    const std::optional<Comparison_member> member = comparison_member(mode, key);
-    if (!member) return false;
+    // The key's row names the member for the mode, as comparison_member gives it.
     const Comparison_key_row* row = find_comparison_key(key);
+    if (row == nullptr) return false;
+    const std::string& member = mode == compare_mode::value             ? row->value
+                                : mode == compare_mode::jump_when_false ? row->jump_when_false
+                                                                        : row->jump_when_true;
 
     Member_arguments arguments;
     arguments.mode = mode;
-    if (member->operands_exchanged) {
+    if (row->operands_exchanged) {
         arguments.left = right_text;
         arguments.left_bit = bit_of(row->right_letter, right_bit);
         arguments.right = left_text;
@@ -95,7 +98,7 @@ bool call_keyed_member(Compare_mode mode, const std::string& key, const std::str
         arguments.right_bit = bit_of(row->right_letter, right_bit);
     }
     if (mode != compare_mode::value) arguments.label = label;
-    call_member(member->name, arguments);
+    call_member(member, arguments);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Output_primitives.h"
+#include "compiler/emit/Instruction_text.h"
 
 #include <stdexcept>
 
@@ -62,7 +63,7 @@ void emit_bra_cond(std::uint8_t code, const std::string& label) {
     // A number that is no condition must not become an unconditional branch.
     if (text.empty())
         throw std::logic_error("branch condition " + std::to_string(code) + " is no code");
-    emit_instruction("Bra " + text + "," + label);
+    emit_instruction_of({"Bra ", text, ",", label});
 }
 
 void emit_bra_z(const std::string& label) {

@@ -20,6 +20,8 @@ namespace {
 
 constexpr std::int32_t indirect = -1;
 
+void load_word_value(std::uint64_t v, const std::string& dst);
+
 bool is_w_register(std::int32_t address) {
     return static_cast<std::uint32_t>(address) <= 30;
 }
@@ -80,7 +82,7 @@ std::uint64_t word_of(std::uint64_t v, int k) {
 
 void load_words_low_first(std::uint64_t v, const std::vector<std::string>& parts) {
     for (std::size_t k = 0; k < parts.size(); ++k)
-        load_word_constant(decimal(word_of(v, static_cast<int>(k))), parts[k]);
+        load_word_value(word_of(v, static_cast<int>(k)), parts[k]);
 }
 
 void set_or_clear_bit(bool set, const std::string& var, std::uint8_t bit) {
@@ -115,7 +117,7 @@ void load_words_high_first(std::uint64_t v, const std::string& dst, int words) {
         return;
     }
     for (int k = words - 1; k >= 0; --k)
-        load_word_constant(decimal(word_of(v, k)), parts[static_cast<std::size_t>(k)]);
+        load_word_value(word_of(v, k), parts[static_cast<std::size_t>(k)]);
 }
 
 } // namespace
@@ -155,9 +157,11 @@ void load_byte_constant(const std::string& value, const std::string& dst) {
     }
 }
 
-void load_word_constant(const std::string& value, const std::string& dst) {
+namespace {
+
+// A word constant by its value (0 to 0xFFFF), as load_word_constant loads its text.
+void load_word_value(std::uint64_t v, const std::string& dst) {
     if (current_pass != 4) return;
-    const std::uint64_t v = constant_text_value(value, true) & 0xFFFF;
     const std::int32_t d = get_operand_address(dst);
     if (d == indirect) {
         if (v == 0) {
@@ -186,6 +190,13 @@ void load_word_constant(const std::string& value, const std::string& dst) {
         else
             emit_mov(size_word, "W0", dst);
     }
+}
+
+} // namespace
+
+void load_word_constant(const std::string& value, const std::string& dst) {
+    if (current_pass != 4) return;
+    load_word_value(constant_text_value(value, true) & 0xFFFF, dst);
 }
 
 void load_bit_constant(const std::string& value, const std::string& var, std::uint8_t bit) {
@@ -226,7 +237,7 @@ void load_real_constant_to_byte(const std::string& value, const std::string& dst
 
 void load_real_constant_to_word(const std::string& value, const std::string& dst) {
     if (current_pass != 4) return;
-    load_word_constant(decimal(constant_text_value(value, false) & 0xFFFF), dst);
+    load_word_value(constant_text_value(value, false) & 0xFFFF, dst);
 }
 
 void load_real_constant_to_bit(const std::string& value, const std::string& var, std::uint8_t bit) {
@@ -239,13 +250,13 @@ void load_real_constant_to_dword(const std::string& value, const std::string& ds
     const std::uint64_t v = constant_text_value(value, false) & 0xFFFFFFFF;
     const std::int32_t d = get_operand_address(dst);
     if (d == indirect) {
-        load_word_constant(decimal(word_of(v, 0)), dst);
-        load_word_constant(decimal(word_of(v, 1)), dst);
+        load_word_value(word_of(v, 0), dst);
+        load_word_value(word_of(v, 1), dst);
         return;
     }
     const std::string high = is_w_register(d) ? "WREG" + std::to_string(d / 2 + 1) : dst + "HH";
-    load_word_constant(decimal(word_of(v, 1)), high);
-    load_word_constant(decimal(word_of(v, 0)), dst);
+    load_word_value(word_of(v, 1), high);
+    load_word_value(word_of(v, 0), dst);
 }
 
 void load_float_constant_high_first(const std::string& value, const std::string& dst) {

@@ -2,6 +2,7 @@
 
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Output_primitives.h"
+#include "compiler/emit/Instruction_text.h"
 #include "compiler/symbols/Operand_resolution.h"
 
 namespace {
@@ -80,8 +81,14 @@ void load_pointer(const std::string& operand, char pointer) {
 // In the file register position a W register is named by its address, "WREG<n>": "W<n>"
 // there would be read as the register form, which most of these instructions have only with
 // a second operand.
+// Read from the text: "W0" to "W15" as written, no leading zero (a "WREG<n>" stays as it is).
+bool is_plain_w_register(const std::string& f) {
+    if (f.size() < 2 || f.size() > 3 || f[0] != 'W' || f[1] < '0' || f[1] > '9') return false;
+    return f.size() == 2 || (f[1] == '1' && f[2] >= '0' && f[2] <= '5');
+}
+
 std::string file_register_name(const std::string& f) {
-    return !f.empty() && get_w_register_name(f) == f ? "WREG" + f.substr(1) : f;
+    return is_plain_w_register(f) ? "WREG" + f.substr(1) : f;
 }
 
 constexpr std::int32_t indirect = -1;
@@ -117,14 +124,13 @@ void emit_file_register(const File_register_form& form, std::uint8_t size, const
         return;
     }
     const std::string operand = form.register_form ? f : file_register_name(f);
-    emit_instruction(std::string(form.mnemonic) + suffix + " " + operand +
-                     (dest.empty() ? "" : "," + dest));
+    emit_instruction_of({form.mnemonic, suffix, " ", operand, dest.empty() ? "" : ",", dest});
 }
 
 void emit_three_operand(const char* mnemonic, std::uint8_t size, const std::string& a,
                         const std::string& b, const std::string& c) {
     if (current_pass != 4) return;
-    emit_instruction(std::string(mnemonic) + suffix_of(size) + " " + a + "," + b + "," + c);
+    emit_instruction_of({mnemonic, suffix_of(size), " ", a, ",", b, ",", c});
 }
 
 } // namespace
@@ -307,15 +313,16 @@ void emit_mov(std::uint8_t size, const std::string& src, const std::string& dst)
         emit_mov(size, w0, dst);
         return;
     }
-    const std::string m = std::string("Mov") + suffix_of(size) + " ";
     if (is_far_address(s)) {
+        const std::string m = std::string("Mov") + suffix_of(size) + " ";
         load_pointer(src, '0');
         emit_instruction(m + "[W0]," + register_operand(dst, d));
     } else if (is_far_address(d)) {
+        const std::string m = std::string("Mov") + suffix_of(size) + " ";
         const char pointer = s == 2 ? '0' : '1';
         load_pointer(dst, pointer);
         emit_instruction(m + register_operand(src, s) + ",[W" + pointer + "]");
     } else {
-        emit_instruction(m + src + "," + dst);
+        emit_instruction_of({"Mov", suffix_of(size), " ", src, ",", dst});
     }
 }

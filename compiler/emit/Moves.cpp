@@ -6,6 +6,7 @@
 #include "compiler/emit/Bit_emitters.h"
 #include "compiler/emit/Branches.h"
 #include "compiler/emit/File_register_emitters.h"
+#include "compiler/emit/Instruction_text.h"
 #include "compiler/scan/Port_names.h"
 #include "compiler/symbols/Operand_resolution.h"
 
@@ -127,17 +128,17 @@ void move_word_to_word(const std::string& src, const std::string& dst) {
     const std::int32_t s = get_operand_address(src);
     const std::int32_t d = get_operand_address(dst);
     if (s == indirect && d == indirect) {
-        emit_instruction("Mov.w " + src + "," + dst);
+        emit_instruction_of({"Mov.w ", src, ",", dst});
     } else if (s == indirect) {
         if (is_word_w_register(d)) {
-            emit_instruction("Mov.w " + src + "," + w_register_at(d));
+            emit_instruction_of({"Mov.w ", src, ",", w_register_at(d)});
         } else {
             emit_instruction("Mov.w " + src + ",W0");
             emit_instruction("Mov.w W0," + latch_or_self(dst));
         }
     } else if (d == indirect) {
         if (is_word_w_register(s)) {
-            emit_instruction("Mov.w " + w_register_at(s) + "," + dst);
+            emit_instruction_of({"Mov.w ", w_register_at(s), ",", dst});
         } else {
             emit_instruction("Mov.w " + src + ",W0");
             emit_instruction("Mov.w W0," + dst);
@@ -145,7 +146,7 @@ void move_word_to_word(const std::string& src, const std::string& dst) {
     } else if (s == d) {
         // The same word: nothing to copy.
     } else if (is_word_w_register(s) && is_word_w_register(d)) {
-        emit_instruction("Mov.w " + w_register_at(s) + "," + w_register_at(d));
+        emit_instruction_of({"Mov.w ", w_register_at(s), ",", w_register_at(d)});
     } else if (is_word_w_register(s)) {
         emit_mov(size_word, w_register_at(s), dst);
     } else if (is_word_w_register(d)) {

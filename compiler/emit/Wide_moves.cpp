@@ -5,6 +5,7 @@
 #include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Constant_loads.h"
+#include "compiler/emit/Instruction_text.h"
 #include "compiler/emit/Moves.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
@@ -36,11 +37,18 @@ std::string suffix_part(const std::string& name, int k) {
     return name + std::string(static_cast<std::size_t>(2 * k), 'H');
 }
 
-void mov_w(const std::string& from, const std::string& to) {
-    emit_instruction("Mov.w " + from + "," + to);
+// The "H" pairs that name word k of a variable, as suffix_part writes them.
+std::string_view high_pairs(int k) {
+    static constexpr std::string_view pairs = "HHHHHH";
+    return pairs.substr(0, static_cast<std::size_t>(2 * k));
 }
-void mov_d(const std::string& from, const std::string& to) {
-    emit_instruction("Mov.d " + from + "," + to);
+
+void mov_w(std::string_view from, std::string_view to, std::string_view from_high = {},
+           std::string_view to_high = {}) {
+    emit_instruction_of({"Mov.w ", from, from_high, ",", to, to_high});
+}
+void mov_d(std::string_view from, std::string_view to) {
+    emit_instruction_of({"Mov.d ", from, ",", to});
 }
 
 // Copies `words` words from src to dst, lowest first unless registers overlap, by the
@@ -85,9 +93,9 @@ void copy_words(const std::string& src, const std::string& dst, int words) {
             }
         }
     } else if (is_w_register(s)) {
-        for (int k = 0; k < words; ++k) mov_w(w(s, k), suffix_part(dst, k));
+        for (int k = 0; k < words; ++k) mov_w(w(s, k), dst, {}, high_pairs(k));
     } else if (is_w_register(d)) {
-        for (int k = 0; k < words; ++k) mov_w(suffix_part(src, k), w(d, k));
+        for (int k = 0; k < words; ++k) mov_w(src, w(d, k), high_pairs(k));
     } else {
         for (int k = 0; k < words; ++k) move_word_to_word(suffix_part(src, k), suffix_part(dst, k));
     }
