@@ -43,14 +43,22 @@ std::vector<std::string> split_components(std::string_view path) {
     return parts;
 }
 
-// The entry of folder named like component, the first in directory order that is a folder
-// (want_folder) or a regular file; empty when there is none.
+// The entry of folder named like component that is a folder (want_folder) or a regular file:
+// the component itself when it is such an entry, else the first in directory order; empty when
+// there is none.
 std::string matching_entry(const std::string& folder, const std::string& component,
                            bool want_folder) {
     // "." and ".." are no names to match: they are the same in every letter case.
     if (component == "." || component == "..") {
         const std::string path = join_path(folder, component);
         return is_directory(path) == want_folder ? component : std::string();
+    }
+    // The name as written is taken when it is there with the wanted type: one stat instead of
+    // reading the whole folder. Where names differ only in letter case the folder's order is
+    // arbitrary anyway, so the exact one is the deterministic choice.
+    {
+        const std::string exact = join_path(folder, component);
+        if (want_folder ? is_directory(exact) : is_regular_file(exact)) return component;
     }
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (dir == nullptr) return std::string();
@@ -106,7 +114,7 @@ bool make_writable_and_delete(const std::string& path) {
     if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT;
     // A folder, link or device under an output's name is not ours to remove.
     if (!S_ISREG(info.st_mode)) return false;
-    ::chmod(path.c_str(), (info.st_mode & 07777) | S_IWUSR);
+    if ((info.st_mode & S_IWUSR) == 0) ::chmod(path.c_str(), (info.st_mode & 07777) | S_IWUSR);
     return std::remove(path.c_str()) == 0 || errno == ENOENT;
 }
 

@@ -101,3 +101,28 @@ TEST_F(PathLookup, FirstMatchInDirectoryOrderWins) {
     closedir(dir);
     EXPECT_EQ(find_file_nocase(root.string(), "dUP.inc"), at(first));
 }
+
+TEST_F(PathLookup, ExactNameWinsOverOtherLetterCases) {
+    write("Lib/dup.inc");
+    write("Lib/DUP.INC");
+    write("LIB/dup.inc");
+    write("lib/Dup.inc");
+    const struct {
+        const char* name;
+        const char* found;
+    } cases[] = {
+        {"Lib/dup.inc", "Lib/dup.inc"},
+        {"Lib/DUP.INC", "Lib/DUP.INC"},
+        {"LIB/dup.inc", "LIB/dup.inc"},
+        {"lib/Dup.inc", "lib/Dup.inc"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(find_file_nocase(root.string(), c.name), at(c.found)) << c.name;
+    // A name in no exact case is still found in some folder of that name.
+    const std::string any = find_file_nocase(root.string(), "lIB/dUP.iNC");
+    EXPECT_FALSE(any.empty());
+    EXPECT_TRUE(path_exists(any)) << any;
+    // An exact name of the wrong type is passed over for a match of the right one.
+    std::filesystem::create_directories(root / "Only/x.inc");
+    write("Only/X.inc");
+    EXPECT_EQ(find_file_nocase(root.string(), "Only/x.inc"), at("Only/X.inc"));
+}
