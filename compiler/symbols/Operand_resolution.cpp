@@ -13,7 +13,6 @@
 #include "platform/Char_class.h"
 #include "platform/Text_trim.h"
 
-#include <cstring>
 #include <initializer_list>
 #include <string_view>
 #include <unordered_map>
@@ -685,46 +684,6 @@ bool find_symbol_in_pass(std::uint8_t report_missing, int report_pass, const std
     return find_named_symbol(report_missing, report_pass, name, nullptr);
 }
 
-namespace {
-
-// The arithmetic's members ask for the address of the same one or two operands several times
-// over in an operation. The record's index found for each of the last two names asked (short
-// names only, held in place) is kept while the symbol table stays as it was; the address is
-// read from the record every time, since it may be set after the name is entered.
-struct Asked_operand {
-    static constexpr std::size_t room = 32;
-    std::uint64_t symbols = ~std::uint64_t{0};
-    std::size_t length = 0; // 0 while nothing is held
-    int index = -1;
-    char name[room] = {};
-
-    bool holds(std::string_view text, std::uint64_t now) const {
-        return symbols == now && length == text.size() && name[0] == text[0] &&
-               std::memcmp(name, text.data(), length) == 0;
-    }
-};
-
-Asked_operand asked_operands[2];
-int next_asked_operand = 0;
-
-int index_of_operand(std::string_view text) {
-    const std::uint64_t now = symbol_table_generation();
-    if (asked_operands[0].holds(text, now)) return asked_operands[0].index;
-    if (asked_operands[1].holds(text, now)) return asked_operands[1].index;
-    const int index = symbol_index(text);
-    if (!text.empty() && text.size() <= Asked_operand::room) {
-        Asked_operand& kept = asked_operands[next_asked_operand];
-        next_asked_operand ^= 1;
-        std::memcpy(kept.name, text.data(), text.size());
-        kept.length = text.size();
-        kept.index = index;
-        kept.symbols = now;
-    }
-    return index;
-}
-
-} // namespace
-
 std::int32_t get_operand_address(const std::string& text) {
     try {
         // W0 to W15 (no leading zero): the register's own address.
@@ -737,7 +696,7 @@ std::int32_t get_operand_address(const std::string& text) {
             if (text.size() >= 2 && (text[1] == 'W' || text[1] == '-' || text[1] == '+')) return -1;
             return 0;
         }
-        const int index = index_of_operand(text);
+        const int index = symbol_index(text);
         return index < 0 ? 0 : symbol_table[static_cast<std::size_t>(index)].address;
     } catch (...) {
         return 0;

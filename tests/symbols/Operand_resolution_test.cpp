@@ -288,35 +288,3 @@ TEST(OperandResolution, AddressesAndRegisterNames) {
                                {"WW5", ""},     {"XW5", ""},      {"W-1", ""},     {"", ""}};
     for (const Name_case& c : names) EXPECT_EQ(get_w_register_name(c.name), c.w) << c.name;
 }
-
-// The addresses asked over and over follow the table: a name entered after it was asked, an
-// address set after the name was entered, names asked in turn, a long name and a table
-// started afresh.
-TEST(OperandResolution, AddressesFollowTheTable) {
-    program_symbols();
-    const std::string long_name(40, 'L');
-    EXPECT_EQ(get_operand_address("FOO"), 0);
-    EXPECT_EQ(get_operand_address(long_name), 0);
-    current_pass = 1; // the declarations' pass enters names
-    add_test_variable("FOO", type_word, 0x860);
-    add_test_variable(long_name, type_word, 0x864);
-    current_pass = 3;
-    EXPECT_EQ(get_operand_address("FOO"), 0x860);
-    EXPECT_EQ(get_operand_address(long_name), 0x864);
-    ASSERT_TRUE(set_symbol_address("FOO", 0x870));
-    for (int round = 0; round < 2; ++round) {
-        EXPECT_EQ(get_operand_address("FOO"), 0x870);
-        EXPECT_EQ(get_operand_address("WV"), 0x800);
-        EXPECT_EQ(get_operand_address("FOO"), 0x870);
-        EXPECT_EQ(get_operand_address("BV"), 0x806);
-        EXPECT_EQ(get_operand_address("DV"), 0x802);
-        EXPECT_EQ(get_operand_address("NOPE"), 0);
-    }
-    reset_symbol_table_state();
-    EXPECT_EQ(get_operand_address("FOO"), 0);
-    EXPECT_EQ(get_operand_address("WV"), 0);
-    current_pass = 1;
-    add_test_variable("WV", type_word, 0x900);
-    current_pass = 3;
-    EXPECT_EQ(get_operand_address("WV"), 0x900);
-}
