@@ -152,13 +152,13 @@ bool read_source_line() {
         if (i < whole.size()) ++i; // the closing character, normally ']'
         text_start = i;
         // A number that does not fit is refused and leaves the line number as it was.
-        const bool line_fits = marked_line_value(line_digits) <= max_marked_line_number;
+        const long long line_value = marked_line_value(line_digits);
+        const bool line_fits = line_value <= max_marked_line_number;
         // Decimal digits that fit read as their value, as parse_integer_literal reads them.
         if (line_fits)
-            current_line_number =
-                all_decimal_digits(line_digits)
-                    ? static_cast<int>(marked_line_value(line_digits))
-                    : static_cast<int>(parse_integer_literal(line_digits));
+            current_line_number = all_decimal_digits(line_digits)
+                                      ? static_cast<int>(line_value)
+                                      : static_cast<int>(parse_integer_literal(line_digits));
 
         if (!valid_file_number(file_number) || !line_fits) {
             clear_line_buffers();
