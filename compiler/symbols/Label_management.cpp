@@ -3,6 +3,7 @@
 #include "compiler/core/Compile_state.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/symbols/Name_shapes.h"
 #include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "platform/Char_class.h"
@@ -22,21 +23,11 @@ namespace {
 
 std::unordered_map<std::string, int, TextHash, std::equal_to<>> label_name_index;
 
-// The labels' first letters and lengths, a bit for each length (63 for any longer) under each
-// first letter: a name whose bit is clear is no label, which most operands are told by this
-// alone, without hashing them.
-std::array<std::uint64_t, 256> label_shapes{};
-
-std::size_t shape_row(std::string_view name) {
-    return name.empty() ? 0 : static_cast<unsigned char>(name[0]);
-}
-
-std::uint64_t shape_bit(std::string_view name) {
-    return std::uint64_t{1} << std::min<std::size_t>(name.size(), 63);
-}
+// Most operands are no label, and are told so without hashing them.
+Name_shapes label_shapes;
 
 int first_index_of(std::string_view name) {
-    if ((label_shapes[shape_row(name)] & shape_bit(name)) == 0) return -1;
+    if (!label_shapes.may_hold(name)) return -1;
     const auto found = label_name_index.find(name);
     return found == label_name_index.end() ? -1 : found->second;
 }
@@ -49,7 +40,7 @@ bool append_label(LabelTable entry) {
     label_table.push_back(std::move(entry));
     const std::string& name = label_table.back().name;
     label_name_index.try_emplace(name, static_cast<int>(label_table.size() - 1));
-    label_shapes[shape_row(name)] |= shape_bit(name);
+    label_shapes.add(name);
     return true;
 }
 
@@ -202,7 +193,7 @@ void reset_label_state() {
     label_table.clear();
     label_table.shrink_to_fit();
     label_name_index.clear();
-    label_shapes.fill(0);
+    label_shapes.clear();
     deferred_message_count = 0;
 }
 

@@ -5,6 +5,7 @@
 #include "compiler/scan/Scanner.h"
 #include "compiler/symbols/Device_equate_names.h"
 #include "compiler/symbols/Label_management.h"
+#include "compiler/symbols/Name_shapes.h"
 #include "platform/Char_class.h"
 #include "platform/Text_list.h"
 
@@ -48,26 +49,16 @@ std::string_view without_trailing_h(std::string_view name) {
     return name;
 }
 
-// The stems' first letters and lengths, a bit for each length (63 for any longer) under each
-// first letter: a stem whose bit is clear is no register's stem, which most names are told by
-// this alone, without hashing them.
-std::array<std::uint64_t, 256> register_stem_shapes{};
-
-std::size_t stem_shape_row(std::string_view stem) {
-    return stem.empty() ? 0 : static_cast<unsigned char>(stem[0]);
-}
-
-std::uint64_t stem_shape_bit(std::string_view stem) {
-    return std::uint64_t{1} << std::min<std::size_t>(stem.size(), 63);
-}
+// Most names are no register's stem, and are told so without hashing them.
+Name_shapes register_stem_shapes;
 
 void add_register_stem(std::string_view stem) {
     register_stems.emplace(stem);
-    register_stem_shapes[stem_shape_row(stem)] |= stem_shape_bit(stem);
+    register_stem_shapes.add(stem);
 }
 
 bool is_register_stem(std::string_view stem) {
-    if ((register_stem_shapes[stem_shape_row(stem)] & stem_shape_bit(stem)) == 0) return false;
+    if (!register_stem_shapes.may_hold(stem)) return false;
     return register_stems.find(stem) != register_stems.end();
 }
 
@@ -341,7 +332,7 @@ void reset_symbol_table_state() {
     symbol_table.shrink_to_fit();
     symbol_name_index.clear();
     register_stems.clear();
-    register_stem_shapes.fill(0);
+    register_stem_shapes.clear();
     current_symbol_name.clear();
     current_symbol_text.clear();
     current_symbol_category = category_none;
