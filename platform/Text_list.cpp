@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -110,26 +111,36 @@ bool holds_line_break(const std::string& line) {
 } // namespace
 
 void TextList::split_line_breaks() {
-    // Most lists hold no entry with a line break: they stay as they are.
-    const auto first = std::find_if(begin(), end(), holds_line_break);
-    if (first == end()) return;
-    TextList split;
-    split.reserve(size());
-    // The entries before the first with a break were tested already.
-    std::move(begin(), first, std::back_inserter(split));
-    TextList pieces;
-    for (auto entry = first; entry != end(); ++entry) {
-        std::string& line = *entry;
-        if (!holds_line_break(line)) {
-            split.push_back(std::move(line));
-            continue;
-        }
+    // Most lists hold no entry with a line break, and the others a few: those are split
+    // where they stand, and the entries after them move down once to make room.
+    std::vector<std::pair<std::size_t, TextList>> splits;
+    std::size_t added = 0;
+    for (std::size_t k = 0; k < size(); ++k) {
+        const std::string& line = (*this)[k];
+        if (!holds_line_break(line)) continue;
+        TextList pieces;
         pieces.set_text(line);
         // An entry that is only a line break still stands for one (empty) line.
         if (pieces.empty()) pieces.emplace_back();
-        for (std::string& piece : pieces) split.push_back(std::move(piece));
+        added += pieces.size() - 1;
+        splits.emplace_back(k, std::move(pieces));
     }
-    swap(split);
+    if (splits.empty()) return;
+    // From the last split entry back: the entries after it go to their new places, then its
+    // pieces; the entries before the first split entry stay where they are.
+    std::size_t from = size();
+    resize(size() + added);
+    std::size_t to = size();
+    for (auto split = splits.rbegin(); split != splits.rend(); ++split) {
+        while (from > split->first + 1) {
+            --from;
+            --to;
+            if (to != from) (*this)[to] = std::move((*this)[from]);
+        }
+        --from;
+        for (auto piece = split->second.rbegin(); piece != split->second.rend(); ++piece)
+            (*this)[--to] = std::move(*piece);
+    }
 }
 
 std::string TextList::text() const {

@@ -384,6 +384,13 @@ void run_tool_chain() {
     if (error_count != 0) {
         tool_step_ok = 0;
     } else {
+        // The texts are saved and nothing reads them again: they are set aside rather than
+        // freed line by line, and the next compile in the same process frees them when it
+        // sets its own aside.
+        static TextList set_aside_source;
+        static TextList set_aside_assembler;
+        set_aside_source.swap(source_lines);
+        set_aside_assembler.swap(asm_lines);
         source_lines.clear();
         asm_lines.clear();
         run_tool("Assembling. Please Wait...", closing_steps.run_assembler) &&

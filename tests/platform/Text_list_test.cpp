@@ -98,10 +98,24 @@ TEST(SortedNameList, OnlyAsciiLettersFoldTogether) {
 }
 
 TEST(TextList, EntriesWithLineBreaksSplitIntoTheirLines) {
-    TextList lines{"one", ".section a\r\n.global b\r\n__b: .pword 1", "    .end\r\n", "\r\n", "x\ny"};
-    lines.split_line_breaks();
-    EXPECT_EQ(lines, (TextList{"one", ".section a", ".global b", "__b: .pword 1", "    .end", "",
-                               "x", "y"}));
+    struct Case {
+        TextList entries;
+        TextList lines;
+    };
+    const Case cases[] = {
+        {{"one", ".section a\r\n.global b\r\n__b: .pword 1", "    .end\r\n", "\r\n", "x\ny"},
+         {"one", ".section a", ".global b", "__b: .pword 1", "    .end", "", "x", "y"}},
+        // The entries after a split one move down behind its lines.
+        {{"a\r\nb", "c", "d\re", "f", "g"}, {"a", "b", "c", "d", "e", "f", "g"}},
+        // Entries that each end in their one line break keep their places.
+        {{"p", "q\r\n", "r", "s\n"}, {"p", "q", "r", "s"}},
+        {{"u", "v"}, {"u", "v"}},
+    };
+    for (const Case& c : cases) {
+        TextList lines = c.entries;
+        lines.split_line_breaks();
+        EXPECT_EQ(lines, c.lines) << c.entries.text();
+    }
 }
 
 TEST(TextList, LoadsEveryFileFormAsTheLinesItHolds) {
