@@ -105,20 +105,33 @@ struct AsciiNoCaseEqual {
 };
 
 // The hash of a text, for hash tables keyed by std::string and looked up by a string view:
-// with std::equal_to<> as the equality the lookup makes no copy of the key. FNV-1a, in line:
-// the keys are names of a few letters, for which a call to the library's hash costs more
-// than the hashing. Deliberately not noexcept: the standard library's hash tables then keep
-// each key's hash in its node, so a lookup compares hashes along its bucket instead of
-// hashing every key it passes again and comparing its letters.
+// with std::equal_to<> as the equality the lookup makes no copy of the key. In line, mixing
+// eight letters at a time: the keys are names of a few to twenty letters, for which a call to
+// the library's hash costs more than the hashing. Deliberately not noexcept: the standard
+// library's hash tables then keep each key's hash in its node, so a lookup compares hashes
+// along its bucket instead of hashing every key it passes again and comparing its letters.
 struct TextHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const {
-        std::uint64_t hash = 14695981039346656037ull;
-        for (const char c : text) {
-            hash ^= static_cast<unsigned char>(c);
-            hash *= 1099511628211ull;
+        std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ text.size();
+        const auto mix = [&hash](std::uint64_t eight) {
+            hash = (hash ^ eight) * 0xFF51AFD7ED558CCDull;
+            hash ^= hash >> 32;
+        };
+        const char* at = text.data();
+        std::size_t left = text.size();
+        for (; left >= 8; at += 8, left -= 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, at, 8);
+            mix(eight);
         }
-        return static_cast<std::size_t>(hash);
+        if (left > 0) {
+            std::uint64_t tail = 0;
+            for (std::size_t i = 0; i < left; ++i)
+                tail |= std::uint64_t{static_cast<unsigned char>(at[i])} << (8 * i);
+            mix(tail);
+        }
+        return static_cast<std::size_t>(hash ^ (hash >> 29));
     }
 };
 

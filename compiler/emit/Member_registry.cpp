@@ -4,7 +4,6 @@
 #include "platform/Text_list.h"
 
 #include <cstdint>
-#include <cstring>
 #include <deque>
 #include <functional>
 #include <stdexcept>
@@ -60,34 +59,10 @@ class Member_index {
     static constexpr std::size_t expected_member_count = 8192;
     static constexpr std::int32_t free_slot = -1;
 
-    // The names are of capitals, digits and underscores, most of them 12 to 20 long: mixed
-    // eight letters at a time rather than one, as the index hashes every name at the start.
-    static std::size_t hash_of(std::string_view name) {
-        std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ name.size();
-        const char* at = name.data();
-        std::size_t left = name.size();
-        const auto mix = [&hash](std::uint64_t eight) {
-            hash = (hash ^ eight) * 0xFF51AFD7ED558CCDull;
-            hash ^= hash >> 32;
-        };
-        for (; left >= 8; at += 8, left -= 8) {
-            std::uint64_t eight;
-            std::memcpy(&eight, at, 8);
-            mix(eight);
-        }
-        if (left > 0) {
-            std::uint64_t tail = 0;
-            for (std::size_t i = 0; i < left; ++i)
-                tail |= std::uint64_t{static_cast<unsigned char>(at[i])} << (8 * i);
-            mix(tail);
-        }
-        return static_cast<std::size_t>(hash ^ (hash >> 29));
-    }
-
     // The slot holding the name, or the free one where it would go.
     std::size_t slot_of(std::string_view name) const {
         const std::size_t mask = slots_.size() - 1;
-        const std::size_t first = hash_of(name) & mask;
+        const std::size_t first = TextHash()(name) & mask;
         for (std::size_t i = first;; i = (i + 1) & mask) {
             const std::int32_t member = slots_[i];
             if (member == free_slot || members_[static_cast<std::size_t>(member)].name == name)
@@ -99,7 +74,7 @@ class Member_index {
         slots_.assign(2 * slots_.size(), free_slot);
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t member = 0; member < members_.size(); ++member) {
-            std::size_t i = hash_of(members_[member].name) & mask;
+            std::size_t i = TextHash()(members_[member].name) & mask;
             while (slots_[i] != free_slot) i = (i + 1) & mask;
             slots_[i] = static_cast<std::int32_t>(member);
         }
