@@ -151,7 +151,7 @@ class Code_size_search {
             past_heading_ = is_heading(line);
             if (!past_heading_) return true;
         }
-        const std::size_t eof = find_nocase(line, " __", "EOF");
+        const std::size_t eof = find_eof_symbol(line);
         if (eof == std::string_view::npos || eof + 1 <= 30) return true;
         const std::size_t text = find_nocase(line, ".", "TEXT:");
         if (text == std::string_view::npos) return true;
@@ -186,6 +186,16 @@ class Code_size_search {
             if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c) != word[k]) return false;
         }
         return true;
+    }
+
+    // The first place in the line of " __EOF", ignoring ASCII case. The symbol lines are
+    // padded with blanks: the places of the blank are passed in one loop, not found one by one.
+    static std::size_t find_eof_symbol(std::string_view line) {
+        for (std::size_t at = 0; at + 3 <= line.size(); ++at)
+            if (line[at] == ' ' && line[at + 1] == '_' && line[at + 2] == '_' &&
+                holds_at(line, at + 3, "EOF"))
+                return at;
+        return std::string_view::npos;
     }
 
     // The first place in the line of lead (no letters in it) followed by word (upper case),

@@ -6,63 +6,66 @@
 #include "platform/Text_list.h"
 #include "platform/Text_trim.h"
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
 namespace {
 
-bool is_asm_word_start(char c) {
-    return is_ascii_alnum(c) || c == '_';
-}
+// What the word scan does at a character: passes it, starts a word there (an ASCII letter,
+// digit or '_'), takes it into a word but starts none ('#', '@'), or steps over a quoted span
+// or a character constant.
+enum Word_class : unsigned char { passed, word_start, word_inner, quote, apostrophe };
 
-bool is_asm_word_char(char c) {
-    return is_asm_word_start(c) || c == '#' || c == '@';
+constexpr std::array<Word_class, 256> word_classes = [] {
+    std::array<Word_class, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        const char ch = static_cast<char>(c);
+        if (is_ascii_alnum(ch) || ch == '_') classes[static_cast<std::size_t>(c)] = word_start;
+    }
+    classes[static_cast<unsigned char>('#')] = word_inner;
+    classes[static_cast<unsigned char>('@')] = word_inner;
+    classes[static_cast<unsigned char>('"')] = quote;
+    classes[static_cast<unsigned char>('\'')] = apostrophe;
+    return classes;
+}();
+
+Word_class word_class(char c) {
+    return word_classes[static_cast<unsigned char>(c)];
 }
 
 // The position after the double-quoted span that opens at pos, by the rule the program text
 // was lower-cased with: a backslash takes the next character (a quote among them) into the
 // span, and a span left open runs to the end of the line.
-std::size_t end_of_quoted_span(std::string_view line, std::size_t pos) {
+std::size_t end_of_quoted_span(const char* text, std::size_t size, std::size_t pos) {
     std::size_t i = pos + 1;
-    while (i < line.size()) {
-        const char c = line[i];
-        if (c == '\\' && i + 1 < line.size())
+    while (i < size) {
+        const char c = text[i];
+        if (c == '\\' && i + 1 < size)
             i += 2;
         else if (c == '"')
             return i + 1;
         else
             ++i;
     }
-    return line.size();
+    return size;
 }
 
-// From pos: the position of the next ASCII letter, digit or '_' outside a double-quoted span,
-// or the line's length when there is none.
-std::size_t next_word_start(std::string_view line, std::size_t pos) {
-    while (pos < line.size()) {
-        const char c = line[pos];
-        if (c == '"') {
-            // Quoted text keeps its letters as written: it holds no words for this pass.
-            pos = end_of_quoted_span(line, pos);
-            continue;
-        }
-        if (c == '\'') {
-            // A character constant ('z or 'z') is a value, not a word: respelling changes it.
-            pos += pos + 2 < line.size() && line[pos + 2] == '\'' ? 3 : 2;
-            continue;
-        }
-        if (is_asm_word_start(c)) return pos;
-        ++pos;
+// A word character folded as the words are told apart (an ASCII capital to its small letter,
+// the others as they are), or NUL for a character that is in no word: the end of the text (a
+// string's NUL after its last character) ends a word like any other such character.
+constexpr std::array<char, 256> word_folds = [] {
+    std::array<char, 256> folds{};
+    for (int c = 0; c < 256; ++c) {
+        const Word_class k = word_classes[static_cast<std::size_t>(c)];
+        if (k != word_start && k != word_inner) continue;
+        folds[static_cast<std::size_t>(c)] =
+            static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
     }
-    return line.size();
-}
-
-// The letters of a word of up to eight characters, folded to lower case, packed in a number:
-// no word character is NUL, so the number tells every such word apart.
-std::uint64_t packed_word_key(std::uint64_t key, char c) {
-    return key << 8 | static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-}
+    return folds;
+}();
 
 // The spellings of the words of up to eight characters met so far in one pass. Most of the
 // text's words are a few mnemonics, registers and names met again and again: a word met before
@@ -91,21 +94,65 @@ class Short_word_spellings {
     std::vector<Slot> slots_;
 };
 
+// Writes the spelling over the word it spells: most words are short, and are written in two
+// overlapping pieces instead of through a call.
+void put_spelling(char* at, const std::string& spelling) {
+    const char* const from = spelling.data();
+    const std::size_t n = spelling.size();
+    if (n >= 4 && n <= 8) {
+        std::uint32_t head;
+        std::uint32_t tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + n - 4, 4);
+        std::memcpy(at, &head, 4);
+        std::memcpy(at + n - 4, &tail, 4);
+    } else if (n >= 2 && n < 4) {
+        std::uint16_t head;
+        std::uint16_t tail;
+        std::memcpy(&head, from, 2);
+        std::memcpy(&tail, from + n - 2, 2);
+        std::memcpy(at, &head, 2);
+        std::memcpy(at + n - 2, &tail, 2);
+    } else if (n == 1) {
+        at[0] = from[0];
+    } else {
+        std::memcpy(at, from, n);
+    }
+}
+
 // The words are read and respelled in the line itself: a spelling equal to the word but for
 // case has its length, so later positions hold, and case changes no word's or span's bounds.
 void respell_names(std::string& line, Short_word_spellings& spellings) {
     char* const text = line.data();
     const std::size_t size = line.size();
-    for (std::size_t start = next_word_start(line, 0); start < size;) {
-        std::size_t end = start;
+    std::size_t pos = 0;
+    for (;;) {
+        // To the next ASCII letter, digit or '_' outside a double-quoted span.
+        while (pos < size) {
+            const Word_class c = word_class(text[pos]);
+            if (c == word_start) break;
+            if (c == quote) {
+                // Quoted text keeps its letters as written: it holds no words for this pass.
+                pos = end_of_quoted_span(text, size, pos);
+            } else if (c == apostrophe) {
+                // A character constant ('z or 'z') is a value, not a word: respelling it
+                // changes it.
+                pos += pos + 2 < size && text[pos + 2] == '\'' ? 3 : 2;
+            } else {
+                ++pos;
+            }
+        }
+        if (pos >= size) return;
+        // The word's letters, folded, packed in a number: a word of up to eight characters
+        // (none of them NUL) is told apart from every other by its first eight.
+        const std::size_t start = pos;
         std::uint64_t key = 0;
-        for (; end < size && is_asm_word_char(text[end]); ++end)
-            if (end - start < 8) key = packed_word_key(key, text[end]);
-        const std::size_t length = end - start;
+        for (char fold; (fold = word_folds[static_cast<unsigned char>(text[pos])]) != 0; ++pos)
+            key = key << 8 | static_cast<unsigned char>(fold);
+        const std::size_t length = pos - start;
         const std::string* spelling = spellings.find(std::string_view(text + start, length), key);
         if (spelling != nullptr && spelling->size() == length)
-            spelling->copy(text + start, length);
-        start = next_word_start(line, end);
+            put_spelling(text + start, *spelling);
     }
 }
 

@@ -314,6 +314,17 @@ void report_unwritable_file(const std::string& path, int error) {
     ++error_count;
 }
 
+// A text that is saved and that nothing reads again is set aside rather than freed line by
+// line: the next compile in the same process frees it when it sets its own aside, and the
+// compiler's own run ends without freeing it.
+void set_aside(TextList& lines) {
+    static TextList set_aside_source;
+    static TextList set_aside_assembler;
+    TextList& aside = &lines == &source_lines ? set_aside_source : set_aside_assembler;
+    aside.swap(lines);
+    lines.clear();
+}
+
 void save_assembler_file() {
     errno = 0;
     if (!asm_lines.save_to_file(asm_path)) {
@@ -323,7 +334,7 @@ void save_assembler_file() {
         report_unwritable_file(asm_path, error);
         return;
     }
-    asm_lines.clear();
+    set_aside(asm_lines);
 }
 
 void write_library_and_assembler_file() {
@@ -384,14 +395,8 @@ void run_tool_chain() {
     if (error_count != 0) {
         tool_step_ok = 0;
     } else {
-        // The texts are saved and nothing reads them again: they are set aside rather than
-        // freed line by line, and the next compile in the same process frees them when it
-        // sets its own aside.
-        static TextList set_aside_source;
-        static TextList set_aside_assembler;
-        set_aside_source.swap(source_lines);
-        set_aside_assembler.swap(asm_lines);
-        source_lines.clear();
+        // The source is read and the assembler text saved (and set aside) by now.
+        set_aside(source_lines);
         asm_lines.clear();
         run_tool("Assembling. Please Wait...", closing_steps.run_assembler) &&
             run_tool("Linking. Please Wait...", closing_steps.run_linker) &&
