@@ -1,5 +1,6 @@
 #include "compiler/backend/Bit_test_expansion.h"
 
+#include "compiler/backend/Optimised_text.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Output_primitives.h"
 #include "compiler/scan/Current_line.h"
@@ -193,6 +194,7 @@ void expand_sweep(Text_case text_case) {
 } // namespace
 
 int expand_bit_test_gotos(Text_case text) {
+    drop_line_heads();
     try {
         // A text without a marker comes out of a sweep lower-cased and else as it was.
         if (text == Text_case::lowered) {

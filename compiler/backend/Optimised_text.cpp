@@ -18,3 +18,33 @@ TextList Optimised_text::take(TextList& lines) {
     result.swap(lines);
     return result;
 }
+
+namespace {
+
+struct Handed_heads {
+    const std::string* first_line = nullptr;
+    std::size_t size = 0;
+    std::vector<Line_head> heads;
+};
+Handed_heads handed_heads;
+
+} // namespace
+
+void hand_over_line_heads(const TextList& lines, std::vector<Line_head> heads) {
+    handed_heads = Handed_heads{lines.data(), lines.size(), std::move(heads)};
+}
+
+std::vector<Line_head> take_line_heads(const TextList& lines) {
+    Handed_heads handed = std::move(handed_heads);
+    handed_heads = Handed_heads();
+    if (handed.first_line != lines.data() || handed.size != lines.size() ||
+        handed.heads.size() != lines.size())
+        return {};
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        if (handed.heads[k].known && handed.heads[k].line_size != lines[k].size()) return {};
+    return std::move(handed.heads);
+}
+
+void drop_line_heads() {
+    handed_heads = Handed_heads();
+}

@@ -32,3 +32,26 @@ class Optimised_text {
     std::vector<std::uint32_t> order_;
     std::vector<std::string> texts_;
 };
+
+// What a walk read of the start of a line it kept: where the line's first word stands (as
+// first_operand_of reads it) and whether the line holds an instruction that may skip the next.
+// A line the walk wrote new has none (known false).
+struct Line_head {
+    std::uint32_t line_size = 0;
+    std::uint32_t first_at = 0;
+    std::uint32_t first_size = 0;
+    bool known = false;
+    bool has_instruction = false;
+    bool skip = false;
+};
+
+// The heads of the lines of a text as the tail-call pass left it, for the move-pattern pass
+// that follows it to read instead of reading every line's start again. They stand for the text
+// as it was handed over, and are held with its identity (its first line's place and its size)
+// and each line's size: they are given back only for that text, and the passes after the
+// move-pattern pass drop them.
+void hand_over_line_heads(const TextList& lines, std::vector<Line_head> heads);
+// The heads handed over for lines, or an empty list when none were or the lines are not the
+// text they were made for; none are held after.
+std::vector<Line_head> take_line_heads(const TextList& lines);
+void drop_line_heads();

@@ -193,9 +193,19 @@ class Move_pattern_walk {
         : lines_(lines), lowered_(text == Text_case::lowered) {
         moves_.slots.reserve(lines.size());
         facts_.reserve(lines.size());
-        for (const std::string& line : lines) {
-            const std::string_view first = first_operand_of(line);
-            facts_.push_back(facts_of(line, first));
+        // The pass before may have read the lines' starts already.
+        const std::vector<Line_head> heads = take_line_heads(lines);
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            const std::string& line = lines[k];
+            std::string_view first;
+            if (!heads.empty() && heads[k].known) {
+                const Line_head& head = heads[k];
+                first = std::string_view(line.data() + head.first_at, head.first_size);
+                facts_.push_back({first_word_kind(first), head.has_instruction, head.skip});
+            } else {
+                first = first_operand_of(line);
+                facts_.push_back(facts_of(line, first));
+            }
             std::optional<Move> move = read_move(line, first);
             moves_.slots.push_back(move ? static_cast<std::int32_t>(moves_.moves.size()) : -1);
             if (move) moves_.moves.push_back(std::move(*move));

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <string_view>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -37,8 +38,34 @@ std::string_view first_word(std::string_view line) {
 // Walking past the end of the text means it is not a complete program text: leave it alone.
 struct Text_ends_early {};
 
+// Whether any of eight bytes is an ASCII capital: a byte's low seven bits plus 0x3F reach its
+// top bit from 'A' up, plus 0x25 from '[' up, with no carry into the next byte; a byte that
+// has its top bit set is no capital.
+bool holds_capital(std::uint64_t eight) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t tops = 0x8080808080808080ull;
+    const std::uint64_t low = eight & ~tops;
+    return ((low + 0x3F * ones) & ~(low + 0x25 * ones) & ~eight & tops) != 0;
+}
+
+// Whether the line holds an ASCII capital, read eight bytes at a time: every line is tested,
+// and few hold one.
 bool has_capital(const std::string& line) {
-    return std::any_of(line.begin(), line.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    const char* const text = line.data();
+    const std::size_t size = line.size();
+    if (size < 8) {
+        for (std::size_t i = 0; i < size; ++i)
+            if (text[i] >= 'A' && text[i] <= 'Z') return true;
+        return false;
+    }
+    std::uint64_t eight;
+    for (std::size_t at = 0; at + 8 <= size; at += 8) {
+        std::memcpy(&eight, text + at, 8);
+        if (holds_capital(eight)) return true;
+    }
+    // The last eight bytes, which overlap the ones before when the size is no multiple of 8.
+    std::memcpy(&eight, text + size - 8, 8);
+    return holds_capital(eight);
 }
 
 // The instruction of a walked line (the word instruction_word_of reads), its first word given:
@@ -55,6 +82,7 @@ std::string_view instruction_of(std::string_view walked, std::string_view first)
 class Tail_call_walk {
   public:
     explicit Tail_call_walk(TextList& lines) : lines_(lines) {
+        heads_.reserve(lines.size());
         for (std::size_t k = 0; k < lines.size(); ++k) {
             if (!has_capital(lines[k])) continue;
             std::string low = lower_case_program_text(lines[k]);
@@ -81,6 +109,9 @@ class Tail_call_walk {
         return out_.take(lines_);
     }
 
+    // The heads of the lines of the text run gave, in its order.
+    std::vector<Line_head> take_heads() { return std::move(heads_); }
+
   private:
     static constexpr std::int32_t no_copy = -1;
     TextList& lines_;
@@ -89,6 +120,8 @@ class Tail_call_walk {
     std::vector<std::string> lowered_lines_;
     std::vector<std::int32_t> lowered_at_;
     Optimised_text out_;
+    // By line of out_, what the walk read of its start.
+    std::vector<Line_head> heads_;
     std::size_t i_ = 0;
     // The last instruction walked may skip: a skip before a call or return keeps it.
     bool after_skip_ = false;
@@ -105,7 +138,18 @@ class Tail_call_walk {
     // Keeps the input line k; walked is its lower-case form and first its first word, whose
     // instruction is noted.
     void keep(std::size_t k, const std::string& walked, std::string_view first) {
-        note(instruction_of(walked, first));
+        const std::string_view instruction = instruction_of(walked, first);
+        Line_head head;
+        head.line_size = static_cast<std::uint32_t>(walked.size());
+        if (!first.empty()) {
+            head.first_at = static_cast<std::uint32_t>(first.data() - walked.data());
+            head.first_size = static_cast<std::uint32_t>(first.size());
+        }
+        head.known = true;
+        head.has_instruction = !instruction.empty();
+        head.skip = head.has_instruction && is_skip_instruction(instruction);
+        if (head.has_instruction) after_skip_ = head.skip;
+        heads_.push_back(head);
         // A line without a lowered copy was found in lower case as it stands.
         if (has_copy(k))
             out_.keep(k);
@@ -114,6 +158,7 @@ class Tail_call_walk {
     }
     void keep_text(std::string text) {
         note(instruction_word_of(text));
+        heads_.emplace_back();
         out_.add(std::move(text));
     }
     void note(std::string_view instruction) {
@@ -121,6 +166,7 @@ class Tail_call_walk {
     }
 
     void copy_asm_block() {
+        heads_.emplace_back();
         out_.add(asm_block_start);
         for (std::size_t k = i_ + 1;; ++k) {
             const std::string& line = lowered(k);
@@ -167,10 +213,13 @@ class Tail_call_walk {
 
 int optimise_tail_calls() {
     try {
-        TextList optimised = Tail_call_walk(asm_lines).run();
+        Tail_call_walk walk(asm_lines);
+        TextList optimised = walk.run();
         asm_lines = std::move(optimised);
+        hand_over_line_heads(asm_lines, walk.take_heads());
         return 1;
     } catch (...) {
+        drop_line_heads();
         return 0;
     }
 }

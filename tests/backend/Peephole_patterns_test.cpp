@@ -1,4 +1,5 @@
 #include "compiler/backend/Peephole_patterns.h"
+#include "compiler/backend/Tail_call_pass.h"
 #include "compiler/core/Compile_state.h"
 #include "support/Emission_fixture.h"
 #include "support/Symbol_fixture.h"
@@ -48,6 +49,7 @@ class MovePatterns : public ::testing::Test {
                 EXPECT_EQ(optimise_move_patterns(text), 1) << c.name;
                 EXPECT_EQ(asm_lines, program_code(c.out)) << c.name;
             }
+            expect_same_after_tail_calls(c.name, c.in);
         }
     }
     void check_unchanged(const std::vector<std::pair<const char*, TextList>>& cases) {
@@ -57,7 +59,21 @@ class MovePatterns : public ::testing::Test {
                 EXPECT_EQ(optimise_move_patterns(text), 1) << name;
                 EXPECT_EQ(asm_lines, program_code(lines)) << name;
             }
+            expect_same_after_tail_calls(name, lines);
         }
+    }
+
+    // Straight after the tail-call pass this pass reads the line starts that pass handed over:
+    // the result is the one it gives on the tail-call pass's text read anew.
+    static void expect_same_after_tail_calls(const char* name, const TextList& in) {
+        asm_lines = program_code(in);
+        ASSERT_EQ(optimise_tail_calls(), 1) << name;
+        const TextList after_tail_calls = asm_lines;
+        EXPECT_EQ(optimise_move_patterns(Text_case::lowered), 1) << name;
+        const TextList handed_over = asm_lines;
+        asm_lines = after_tail_calls;
+        EXPECT_EQ(optimise_move_patterns(Text_case::lowered), 1) << name;
+        EXPECT_EQ(handed_over, asm_lines) << name;
     }
 };
 
@@ -213,6 +229,17 @@ TEST_F(MovePatterns, ReturnAfterAReturnIsDropped) {
          {"    btsc.b sr,#0", "    return", "    return"},
          {"    btsc.b sr,#0", "    return", "    return"}},
     });
+}
+
+TEST_F(MovePatterns, ATextChangedAfterTheTailCallPassIsReadAnew) {
+    // The tail-call pass reads "cpseq" as a skip; the line put in its place is no skip, so the
+    // reload after it is folded.
+    asm_lines = program_code({"    cpseq w0,w1", "    mov.w w1,t1", "    mov.w t1,w2"});
+    ASSERT_EQ(optimise_tail_calls(), 1);
+    asm_lines[2] = "    nop";
+    ASSERT_EQ(optimise_move_patterns(Text_case::lowered), 1);
+    EXPECT_EQ(asm_lines,
+              program_code({"    nop", "    mov.w w1,t1", "    mov.w w1,w2" + pattern(5)}));
 }
 
 TEST_F(MovePatterns, OnlyTheProgramCodeAfterTheStartUpLabelChanges) {
