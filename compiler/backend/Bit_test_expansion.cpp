@@ -193,12 +193,19 @@ void expand_sweep(Text_case text_case) {
 
 } // namespace
 
+bool is_bit_test_marker(std::string_view first_word) {
+    return first_word == marker_word;
+}
+
 int expand_bit_test_gotos(Text_case text) {
     drop_line_heads();
+    // The move-pattern pass may have found already that no line starts with the marker.
+    const bool marker_free = take_marker_free_text(asm_lines);
     try {
         // A text without a marker comes out of a sweep lower-cased and else as it was.
         if (text == Text_case::lowered) {
-            if (std::none_of(asm_lines.begin(), asm_lines.end(), starts_with_lowered_marker))
+            if (marker_free ||
+                std::none_of(asm_lines.begin(), asm_lines.end(), starts_with_lowered_marker))
                 return 1;
         } else if (std::none_of(asm_lines.begin(), asm_lines.end(), starts_with_marker)) {
             for (std::string& line : asm_lines) lower_case_program_text_in_place(line);

@@ -48,3 +48,37 @@ std::vector<Line_head> take_line_heads(const TextList& lines) {
 void drop_line_heads() {
     handed_heads = Handed_heads();
 }
+
+namespace {
+
+struct Marker_free_text {
+    bool held = false;
+    const std::string* first_line = nullptr;
+    std::vector<std::uint32_t> line_sizes;
+};
+Marker_free_text marker_free_text;
+
+} // namespace
+
+void hand_over_marker_free_text(const TextList& lines) {
+    marker_free_text.held = true;
+    marker_free_text.first_line = lines.data();
+    marker_free_text.line_sizes.clear();
+    marker_free_text.line_sizes.reserve(lines.size());
+    for (const std::string& line : lines)
+        marker_free_text.line_sizes.push_back(static_cast<std::uint32_t>(line.size()));
+}
+
+bool take_marker_free_text(const TextList& lines) {
+    Marker_free_text held = std::move(marker_free_text);
+    marker_free_text = Marker_free_text();
+    if (!held.held || held.first_line != lines.data() || held.line_sizes.size() != lines.size())
+        return false;
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        if (held.line_sizes[k] != lines[k].size()) return false;
+    return true;
+}
+
+void drop_marker_free_text() {
+    marker_free_text = Marker_free_text();
+}

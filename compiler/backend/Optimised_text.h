@@ -55,3 +55,12 @@ void hand_over_line_heads(const TextList& lines, std::vector<Line_head> heads);
 // text they were made for; none are held after.
 std::vector<Line_head> take_line_heads(const TextList& lines);
 void drop_line_heads();
+
+// The move-pattern pass reads every line's first word: it tells the bit-test expansion after
+// it that no line of the lower-case text it left has the expansion's marker for its first
+// word, so that the expansion need not read every line again to find that out. Held with the
+// text's identity and each line's size like the line heads, given back once, and dropped when
+// a pass starts anew.
+void hand_over_marker_free_text(const TextList& lines);
+bool take_marker_free_text(const TextList& lines);
+void drop_marker_free_text();

@@ -1,5 +1,6 @@
 #include "compiler/backend/Peephole_patterns.h"
 
+#include "compiler/backend/Bit_test_expansion.h"
 #include "compiler/backend/Optimised_text.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Device_file.h"
@@ -28,6 +29,9 @@ struct Text_ends_early {};
 struct Move {
     std::string_view source;
     std::string_view dest;
+    // Whether each is a W register's name, read once.
+    bool source_w = false;
+    bool dest_w = false;
 };
 
 // The position in line just after a non-empty view into it.
@@ -47,7 +51,7 @@ std::optional<Move> read_move(std::string_view line, std::string_view word) {
     if (dest.empty()) return std::nullopt;
     const std::size_t after = line.find_first_not_of(" \t", end_in(line, dest));
     if (after != std::string_view::npos && line[after] == ',') return std::nullopt;
-    return Move{source, dest};
+    return Move{source, dest, is_w_register_name(source), is_w_register_name(dest)};
 }
 
 // The operand of a "cp0.w <operand>" line, whose first word is that.
@@ -121,7 +125,7 @@ struct Writes {
 Writes writes_of(const Move& move) {
     Writes writes;
     writes.registers = auto_modified(move.source) | auto_modified(move.dest);
-    if (is_w(move.dest)) {
+    if (move.dest_w) {
         writes.registers |= w_bit(move.dest);
     } else if (const auto address = named_address(move.dest)) {
         if (*address >= 0 && *address < 32)
@@ -206,6 +210,7 @@ class Move_pattern_walk {
                 first = first_operand_of(line);
                 facts_.push_back(facts_of(line, first));
             }
+            if (is_bit_test_marker(first)) marker_seen_ = true;
             std::optional<Move> move = read_move(line, first);
             moves_.slots.push_back(move ? static_cast<std::int32_t>(moves_.moves.size()) : -1);
             if (move) moves_.moves.push_back(std::move(*move));
@@ -214,6 +219,10 @@ class Move_pattern_walk {
 
     // The optimised text, or nullopt when the text has no program start; the input lines it
     // keeps are moved into it. The input stays as it was when the text proves incomplete.
+    // No kept line, read as it stands, has the bit-test marker for its first word (the lines
+    // the walk writes have none).
+    bool marker_free_as_kept() const { return lowered_ && !marker_seen_; }
+
     std::optional<TextList> run() {
         const auto start = std::find(lines_.begin(), lines_.end(), main_start_line);
         if (start == lines_.end()) return std::nullopt;
@@ -221,7 +230,8 @@ class Move_pattern_walk {
         for (; lines_.begin() + i != start + 1; ++i) keep(i);
         while (i < lines_.size()) {
             if (!after_skip_) {
-                if (const auto match = match_shape(i)) {
+                // Every shape starts with a move.
+                if (const auto match = moves_[i] != nullptr ? match_shape(i) : std::nullopt) {
                     write_match(*match, i);
                     i += match->length;
                     continue;
@@ -251,6 +261,8 @@ class Move_pattern_walk {
     TextList& lines_;
     // The input is lower-cased throughout: a kept line needs no lowering.
     bool lowered_;
+    // Some line's first word is the bit-test marker.
+    bool marker_seen_ = false;
     Move_table moves_;
     std::vector<Line_facts> facts_;
     Optimised_text out_;
@@ -329,12 +341,12 @@ class Move_pattern_walk {
     // A load from a non-literal into a W register.
     bool is_load(std::size_t k) const {
         const auto& m = move(k);
-        return m && !is_literal(m->source) && is_w(m->dest);
+        return m && !is_literal(m->source) && m->dest_w;
     }
     // A store from a W register.
     bool is_store(std::size_t k) const {
         const auto& m = move(k);
-        return m && is_w(m->source);
+        return m && m->source_w;
     }
     // A reload of what line store wrote.
     bool is_reload_of(std::size_t k, std::size_t store) const {
@@ -347,9 +359,9 @@ class Move_pattern_walk {
             !is_load(i + 4))
             return std::nullopt;
         const auto& m6 = move(i + 5);
-        if (!m6 || !is_w(m6->dest)) return std::nullopt;
-        if (!is_reload_of(i + 6, i + 1) || !is_w(moves_[i + 6]->dest)) return std::nullopt;
-        if (!is_reload_of(i + 7, i + 3) || !is_w(moves_[i + 7]->dest)) return std::nullopt;
+        if (!m6 || !m6->dest_w) return std::nullopt;
+        if (!is_reload_of(i + 6, i + 1) || !moves_[i + 6]->dest_w) return std::nullopt;
+        if (!is_reload_of(i + 7, i + 3) || !moves_[i + 7]->dest_w) return std::nullopt;
         return checked({1, 8, {fold(i + 1, i + 6), fold(i + 3, i + 7)}});
     }
 
@@ -357,16 +369,16 @@ class Move_pattern_walk {
         if (!is_load(i) || !is_store(i + 1) || is_literal(moves_[i + 1]->dest)) return std::nullopt;
         if (!is_load(i + 2) || !is_store(i + 3) || is_literal(moves_[i + 3]->dest))
             return std::nullopt;
-        if (!is_reload_of(i + 4, i + 1) || !is_w(moves_[i + 4]->dest)) return std::nullopt;
-        if (!is_reload_of(i + 5, i + 3) || !is_w(moves_[i + 5]->dest)) return std::nullopt;
+        if (!is_reload_of(i + 4, i + 1) || !moves_[i + 4]->dest_w) return std::nullopt;
+        if (!is_reload_of(i + 5, i + 3) || !moves_[i + 5]->dest_w) return std::nullopt;
         return checked({2, 6, {fold(i + 1, i + 4), fold(i + 3, i + 5)}});
     }
 
     std::optional<Shape_match> shape_3(std::size_t i) const {
         if (!is_store(i) || !is_store(i + 1) || !is_load(i + 2) || !is_load(i + 3))
             return std::nullopt;
-        if (!is_reload_of(i + 4, i) || !is_w(moves_[i + 4]->dest)) return std::nullopt;
-        if (!is_reload_of(i + 5, i + 1) || !is_w(moves_[i + 5]->dest)) return std::nullopt;
+        if (!is_reload_of(i + 4, i) || !moves_[i + 4]->dest_w) return std::nullopt;
+        if (!is_reload_of(i + 5, i + 1) || !moves_[i + 5]->dest_w) return std::nullopt;
         return checked({3, 6, {fold(i, i + 4), fold(i + 1, i + 5)}});
     }
 
@@ -375,14 +387,14 @@ class Move_pattern_walk {
             !is_reload_of(i + 3, i + 1))
             return std::nullopt;
         // Into anything but a W register the reload may set flags ("wreg") or not exist.
-        if (!is_w(moves_[i + 2]->dest) || !is_w(moves_[i + 3]->dest)) return std::nullopt;
+        if (!moves_[i + 2]->dest_w || !moves_[i + 3]->dest_w) return std::nullopt;
         return checked({4, 4, {fold(i, i + 2), fold(i + 1, i + 3)}});
     }
 
     // "mov.w Wx,F" with F a memory operand.
     bool is_memory_store(std::size_t k) const {
         const auto& m = move(k);
-        return m && is_w(m->source) && !is_indirect(m->dest) && !is_w(m->dest);
+        return m && m->source_w && !is_indirect(m->dest) && !m->dest_w;
     }
     static bool is_memory_operand(std::string_view op) {
         return !is_indirect(op) && !is_literal(op) && !is_w(op);
@@ -392,7 +404,7 @@ class Move_pattern_walk {
         if (!is_memory_store(i)) return std::nullopt;
         const auto& m2 = move(i + 1);
         if (!m2 || m2->source != moves_[i]->dest || !is_memory_operand(m2->source) ||
-            !is_w(m2->dest))
+            !m2->dest_w)
             return std::nullopt;
         return checked({5, 2, {fold(i, i + 1)}});
     }
@@ -448,10 +460,13 @@ class Move_pattern_walk {
 } // namespace
 
 int optimise_move_patterns(Text_case text) {
+    drop_marker_free_text();
     try {
-        std::optional<TextList> optimised = Move_pattern_walk(asm_lines, text).run();
+        Move_pattern_walk walk(asm_lines, text);
+        std::optional<TextList> optimised = walk.run();
         if (!optimised) return 0;
         asm_lines = std::move(*optimised);
+        if (walk.marker_free_as_kept()) hand_over_marker_free_text(asm_lines);
         return 1;
     } catch (...) {
         return 0;

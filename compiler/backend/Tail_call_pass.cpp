@@ -212,6 +212,7 @@ class Tail_call_walk {
 } // namespace
 
 int optimise_tail_calls() {
+    drop_marker_free_text();
     try {
         Tail_call_walk walk(asm_lines);
         TextList optimised = walk.run();

@@ -1,4 +1,5 @@
 #include "compiler/backend/Bit_test_expansion.h"
+#include "compiler/backend/Peephole_patterns.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/scan/Line_scanner.h"
 #include "support/Block_statement_fixture.h"
@@ -209,6 +210,31 @@ TEST_F(BitTestExpansion, ALoweredTextExpandsAsAnyText) {
     asm_lines = without;
     ASSERT_EQ(expand_bit_test_gotos(Text_case::lowered), 1);
     EXPECT_EQ(asm_lines, without);
+}
+
+// Straight after the move-pattern pass, which tells a text without a marker line, a text with
+// markers still has them expanded, and a text changed after the pass is read anew.
+TEST_F(BitTestExpansion, AfterTheMovePatternPassEveryMarkerIsStillFound) {
+    const TextList with_marker = {"korvex_main_start_:", code_start, "    nop",
+                                  "    nop;__use__tgoto 1,b1,0,l", "l:", "    return", "    .end"};
+    asm_lines = with_marker;
+    ASSERT_EQ(expand_bit_test_gotos(Text_case::lowered), 1);
+    const TextList expanded = asm_lines;
+    ASSERT_NE(expanded, with_marker);
+
+    asm_lines = with_marker;
+    ASSERT_EQ(optimise_move_patterns(Text_case::lowered), 1);
+    ASSERT_EQ(expand_bit_test_gotos(Text_case::lowered), 1);
+    EXPECT_EQ(asm_lines, expanded);
+
+    // A marker written over a line of a text the pass found without one.
+    TextList without = with_marker;
+    without[3] = "    nop";
+    asm_lines = without;
+    ASSERT_EQ(optimise_move_patterns(Text_case::lowered), 1);
+    asm_lines[3] = with_marker[3];
+    ASSERT_EQ(expand_bit_test_gotos(Text_case::lowered), 1);
+    EXPECT_EQ(asm_lines, expanded);
 }
 
 // A program's own variable named Status keeps its bits: the flag bits' numbers (carry, zero,
