@@ -264,7 +264,10 @@ bool write_listing_info() {
                 run_start = run_end = 0;
             };
             for_each_text_line(text, [&](std::string_view line) {
-                const std::string_view kept = trailing_controls_trimmed(line);
+                // Most lines end in a visible character and are kept whole.
+                const std::string_view kept = !line.empty() && !is_blank_or_control(line.back())
+                                                  ? line
+                                                  : trailing_controls_trimmed(line);
                 search.feed(kept);
                 const std::size_t at = static_cast<std::size_t>(line.data() - text.data());
                 const std::size_t end = at + line.size();

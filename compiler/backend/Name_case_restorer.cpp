@@ -174,7 +174,9 @@ int restore_name_case() {
     std::size_t kept = 0;
     for (std::size_t k = 0; k < asm_lines.size(); ++k) {
         std::string& line = asm_lines[k];
-        line.resize(trailing_controls_trimmed(line).size());
+        // Most lines end in a visible character and keep their length.
+        if (!line.empty() && is_blank_or_control(line.back()))
+            line.resize(trailing_controls_trimmed(line).size());
         if (line.empty()) continue;
         // Comments and source markers keep their letters.
         if (line[0] != ';') respell_names(line, spellings);
