@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -158,7 +159,28 @@ std::string TextList::text() const {
 bool TextList::save_to_file(const std::string& path) const {
     Buffered_file_writer out(path);
     if (!out.is_open()) return false;
-    for (const std::string& line : *this) out.write_line(line);
+    // The lines and their CR LFs are laid out here in pieces, most of them larger than the
+    // writer's buffer, which the writer then sends as they are: one copy of each line and one
+    // call for many lines, not two calls a line.
+    constexpr std::size_t piece_size = buffer_size + buffer_size / 2;
+    const std::unique_ptr<char[]> piece(new char[piece_size]);
+    std::size_t used = 0;
+    for (const std::string& line : *this) {
+        const std::size_t n = line.size();
+        if (used + n + 2 > piece_size) {
+            out.write(std::string_view(piece.get(), used));
+            used = 0;
+            if (n + 2 > piece_size) {
+                out.write_line(line);
+                continue;
+            }
+        }
+        std::memcpy(piece.get() + used, line.data(), n);
+        piece[used + n] = '\r';
+        piece[used + n + 1] = '\n';
+        used += n + 2;
+    }
+    out.write(std::string_view(piece.get(), used));
     return out.finish();
 }
 

@@ -189,12 +189,13 @@ class Code_size_search {
     }
 
     // The first place in the line of " __EOF", ignoring ASCII case. The symbol lines are
-    // padded with blanks: the places of the blank are passed in one loop, not found one by one.
+    // padded with blanks and hold few '_': the places of the first '_' are the ones tried.
     static std::size_t find_eof_symbol(std::string_view line) {
-        for (std::size_t at = 0; at + 3 <= line.size(); ++at)
-            if (line[at] == ' ' && line[at + 1] == '_' && line[at + 2] == '_' &&
-                holds_at(line, at + 3, "EOF"))
-                return at;
+        for (std::size_t at = line.find('_', 1); at != std::string_view::npos;
+             at = line.find('_', at + 1))
+            if (line[at - 1] == ' ' && at + 1 < line.size() && line[at + 1] == '_' &&
+                holds_at(line, at + 2, "EOF"))
+                return at - 1;
         return std::string_view::npos;
     }
 

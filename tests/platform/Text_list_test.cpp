@@ -173,6 +173,22 @@ TEST(TextList, ALargeTextIsSavedWhole) {
     std::remove(path.c_str());
 }
 
+// Lines of the lengths around the writer's pieces and buffer, among short ones, each with its
+// CR LF: a piece that ends just before, at or just after a line break loses no byte.
+TEST(TextList, LinesAroundThePieceSizesAreSavedWhole) {
+    TextList list;
+    for (const std::size_t length :
+         {65534u, 65535u, 65536u, 65537u, 98300u, 98302u, 98303u, 98304u, 98305u, 131072u}) {
+        list.push_back("short");
+        list.push_back(std::string(length, static_cast<char>('a' + length % 26)));
+    }
+    for (int i = 0; i < 30000; ++i) list.push_back(std::string(static_cast<std::size_t>(i % 7), 'z'));
+    const std::string path = temp_file_with("");
+    ASSERT_TRUE(list.save_to_file(path));
+    EXPECT_EQ(read_bytes(path), list.text());
+    std::remove(path.c_str());
+}
+
 TEST(SortedNameList, ACopyFindsItsOwnSpellings) {
     SortedNameList copy;
     {
