@@ -104,9 +104,34 @@ namespace {
 // Two library searches for one character each, which go through the line many characters at a
 // time: find_first_of would search the two breaks for each character, and a test of each
 // character in turn is slower than both searches.
+// Whether any of eight bytes is below 14, CR and LF among them: a byte's top bit is set by the
+// subtraction only from a byte below 14 up, and a byte that has its own top bit set is none.
+bool holds_byte_below_14(std::uint64_t eight) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t tops = 0x8080808080808080ull;
+    return ((eight - 0x0E * ones) & ~eight & tops) != 0;
+}
+
 bool holds_line_break(const std::string& line) {
-    return std::memchr(line.data(), '\n', line.size()) != nullptr ||
-           std::memchr(line.data(), '\r', line.size()) != nullptr;
+    const char* const text = line.data();
+    const std::size_t size = line.size();
+    // Most lines hold no control character but a tab: eight bytes at a time tell them apart,
+    // and only a line with one below 14 is searched for the breaks themselves.
+    if (size >= 8) {
+        std::uint64_t eight;
+        bool control = false;
+        for (std::size_t at = 0; at + 8 <= size && !control; at += 8) {
+            std::memcpy(&eight, text + at, 8);
+            control = holds_byte_below_14(eight);
+        }
+        if (!control) {
+            // The last eight bytes, which overlap the ones before when the size is no multiple
+            // of 8.
+            std::memcpy(&eight, text + size - 8, 8);
+            if (!holds_byte_below_14(eight)) return false;
+        }
+    }
+    return std::memchr(text, '\n', size) != nullptr || std::memchr(text, '\r', size) != nullptr;
 }
 
 } // namespace

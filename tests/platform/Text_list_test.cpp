@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <unistd.h>
@@ -115,6 +116,31 @@ TEST(TextList, EntriesWithLineBreaksSplitIntoTheirLines) {
         TextList lines = c.entries;
         lines.split_line_breaks();
         EXPECT_EQ(lines, c.lines) << c.entries.text();
+    }
+}
+
+// A CR or LF at any place of a line is found, among tabs, form feeds and bytes above 127 (which
+// are no breaks), and an entry without one stays whole.
+TEST(TextList, ABreakAtAnyPlaceOfAnEntryIsFound) {
+    const char filler[] = {'x', '\t', '\xE9', '\f', '\x8D', '\x0B'};
+    for (std::size_t size = 1; size <= 24; ++size) {
+        std::string entry;
+        for (std::size_t k = 0; k < size; ++k) entry += filler[k % std::size(filler)];
+        TextList whole = {entry};
+        whole.split_line_breaks();
+        EXPECT_EQ(whole, TextList{entry}) << size;
+        for (std::size_t at = 0; at < size; ++at) {
+            for (const char line_break : {'\r', '\n'}) {
+                std::string broken = entry;
+                broken[at] = line_break;
+                TextList lines = {broken};
+                lines.split_line_breaks();
+                TextList loaded;
+                loaded.set_text(broken);
+                if (loaded.empty()) loaded.emplace_back();
+                EXPECT_EQ(lines, loaded) << size << " " << at;
+            }
+        }
     }
 }
 
