@@ -39,15 +39,26 @@ std::size_t end_in(std::string_view line, std::string_view part) {
     return static_cast<std::size_t>(part.data() - line.data()) + part.size();
 }
 
+// What operand_from(line, pos) reads. The usual operand, at pos or after one space, is read
+// here: it runs to a comma, a space or the end; the others are left to operand_from.
+std::string_view operand_at(std::string_view line, std::size_t pos) {
+    std::size_t start = pos;
+    if (start < line.size() && line[start] == ' ') ++start;
+    if (start >= line.size() || is_blank(line[start])) return operand_from(line, pos);
+    std::size_t end = start;
+    while (end < line.size() && line[end] != ',' && line[end] != ' ') ++end;
+    return std::string_view(line.data() + start, end - start);
+}
+
 // "mov.w <source>,<dest>" with exactly these two operands, read as the scanner's operand
 // reader reads them, in the line itself; word is the line's first word.
 std::optional<Move> read_move(std::string_view line, std::string_view word) {
     if (word != "mov.w") return std::nullopt;
-    const std::string_view source = operand_from(line, end_in(line, word));
+    const std::string_view source = operand_at(line, end_in(line, word));
     if (source.empty()) return std::nullopt;
     const std::size_t comma = end_in(line, source);
     if (comma >= line.size() || line[comma] != ',') return std::nullopt;
-    const std::string_view dest = operand_from(line, comma + 1);
+    const std::string_view dest = operand_at(line, comma + 1);
     if (dest.empty()) return std::nullopt;
     const std::size_t after = line.find_first_not_of(" \t", end_in(line, dest));
     if (after != std::string_view::npos && line[after] == ',') return std::nullopt;

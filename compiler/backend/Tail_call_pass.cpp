@@ -31,8 +31,26 @@ bool is_passed_over_line(const std::string& line) {
     return line.find("mkr$") != std::string::npos || line.find(".ln") != std::string::npos;
 }
 
+// The line's first word as first_operand_of reads it. Most lines are indented by four spaces
+// and read here: the word then runs from the fifth character to a comma, a space or the end.
 std::string_view first_word(std::string_view line) {
+    if (line.size() > 4 && line[0] == ' ' && line[1] == ' ' && line[2] == ' ' && line[3] == ' ' &&
+        !is_blank(line[4])) {
+        std::size_t end = 4;
+        while (end < line.size() && line[end] != ',' && line[end] != ' ') ++end;
+        return std::string_view(line.data() + 4, end - 4);
+    }
     return first_operand_of(line);
+}
+
+// Whether an instruction may skip the next (is_skip_instruction): every such word begins with
+// "bt" or "cp", which most instructions are told apart by without the full test.
+bool may_skip(std::string_view instruction) {
+    if (instruction.size() < 4) return false;
+    const char a = instruction[0];
+    const char b = instruction[1];
+    if (!((a == 'b' && b == 't') || (a == 'c' && b == 'p'))) return false;
+    return is_skip_instruction(instruction);
 }
 
 // Walking past the end of the text means it is not a complete program text: leave it alone.
@@ -147,7 +165,7 @@ class Tail_call_walk {
         }
         head.known = true;
         head.has_instruction = !instruction.empty();
-        head.skip = head.has_instruction && is_skip_instruction(instruction);
+        head.skip = head.has_instruction && may_skip(instruction);
         if (head.has_instruction) after_skip_ = head.skip;
         heads_.push_back(head);
         // A line without a lowered copy was found in lower case as it stands.
@@ -162,7 +180,7 @@ class Tail_call_walk {
         out_.add(std::move(text));
     }
     void note(std::string_view instruction) {
-        if (!instruction.empty()) after_skip_ = is_skip_instruction(instruction);
+        if (!instruction.empty()) after_skip_ = may_skip(instruction);
     }
 
     void copy_asm_block() {

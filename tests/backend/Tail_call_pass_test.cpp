@@ -102,6 +102,34 @@ TEST(TailCallPass, ASkipBeforeTheCallOrReturnKeepsBoth) {
     });
 }
 
+// Only the six skip instructions, in any size and after a label or any indentation, keep a
+// call and return after them apart; words that merely begin alike do not.
+TEST(TailCallPass, OnlyTheSkipInstructionsCountAsSkips) {
+    std::vector<Case> cases;
+    for (const char* skip : {"    btss b1,#0", "    btsc.w b1,#9", "    cpseq.b w0,w1",
+                             "    cpsgt w0,w1", "    cpslt w0,w1", "    cpsne w0,w1",
+                             "l: btss b1,#0", "\tbtsc b1,#0", "  cpseq w0,w1", "     cpsne w0,w1"}) {
+        const TextList kept = {skip, "    call _foo", "    return"};
+        cases.push_back({skip, kept, kept});
+    }
+    for (const char* other : {"    bts.b b1,#3", "    btst.b b1,#3", "    btg b1,#3",
+                              "    cp w0,w1", "    cpb w0,w1", "    cp0.w w0", "    bt",
+                              "\tbtg b1,#0", "l: cp w0,w1"})
+        cases.push_back({other, {other, "    call _foo", "    return"}, {other, "    goto _foo"}});
+    check(cases);
+}
+
+// The call and return are read whatever their indentation.
+TEST(TailCallPass, CallsAndReturnsAreReadAtAnyIndentation) {
+    check({
+        {"tab", {"\tcall _foo", "\treturn"}, {"    goto _foo"}},
+        {"two spaces", {"  call _foo", "  return"}, {"    goto _foo"}},
+        {"five spaces", {"     call _foo", "     return"}, {"    goto _foo"}},
+        {"four spaces and a tab", {"    \tcall _foo", "    \treturn"}, {"    goto _foo"}},
+        {"return after a comma", {"    return,", "    return"}, {"    return"}},
+    });
+}
+
 TEST(TailCallPass, QuotedTextAndMultiLineEntriesPassThrough) {
     check({
         {"quoted",
