@@ -8,6 +8,7 @@
 #include "compiler/arith/Operand_registers.h"
 #include "compiler/arith/Real_member_kinds.h"
 #include "compiler/arith/Real_operand_placement.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Calls_and_gotos.h"
@@ -51,6 +52,12 @@ constexpr Registers w4_w5 = 0x30;
 
 bool is_integer(Kind kind) {
     return kind == Kind::bt || kind == Kind::wd || kind == Kind::dw || kind == Kind::bi;
+}
+
+// A float moved or a constant loaded writes its text and nothing else; a conversion requests
+// its routine as well.
+bool writes_text_only(Kind kind) {
+    return kind == Kind::fl || kind == Kind::nm;
 }
 
 // A conversion calls a routine: into W0:W1 it changes W0, W1, W4 and W5 and keeps W2:W3; into
@@ -125,6 +132,11 @@ void call_shape(const Float_row& row, const Float_unit& unit, const Member_kinds
     }
     request_library_routine(unit.routine);
     if (unit.declares_fp_flags) declare_system_variable("_FP_FLAGS");
+    // Before the last pass the text is not kept: where the loads and the store only write
+    // text (floats and constants in, a float out), nothing is left to do.
+    if (current_pass != 4 && writes_text_only(left.kind) && writes_text_only(right.kind) &&
+        k.dest == Kind::fl)
+        return;
     int pointer = -1;
     const bool keep_pointer = pointer_in_scratch(k.dest, a.dest, pointer);
     if (keep_pointer) push(pointer);
