@@ -60,10 +60,10 @@ void mov_d(std::string_view from, std::string_view to) {
 }
 
 // Copies `words` words from src to dst, lowest first unless registers overlap, by the
-// register, indirect and variable forms that the 32- and 64-bit copies share.
-void copy_words(const std::string& src, const std::string& dst, int words) {
-    const std::int32_t s = get_operand_address(src);
-    const std::int32_t d = get_operand_address(dst);
+// register, indirect and variable forms that the 32- and 64-bit copies share; s and d are
+// their addresses.
+void copy_words_at(const std::string& src, std::int32_t s, const std::string& dst, std::int32_t d,
+                   int words) {
     const int pairs = words / 2;
     if (s == indirect) {
         if (is_aligned_pair(d)) {
@@ -109,6 +109,11 @@ void copy_words(const std::string& src, const std::string& dst, int words) {
     }
 }
 
+void copy_words(const std::string& src, const std::string& dst, int words) {
+    const std::int32_t s = get_operand_address(src);
+    copy_words_at(src, s, dst, get_operand_address(dst), words);
+}
+
 void convert_to_bit(Register_move load_source, const std::string& src, const std::string& routine,
                     const std::string& var, std::uint8_t bit) {
     call_library_routine(routine);
@@ -143,6 +148,11 @@ void move_dword_to_dword(const std::string& src, const std::string& dst) {
 
 void move_float_to_float(const std::string& src, const std::string& dst) {
     move_dword_to_dword(src, dst);
+}
+
+void move_float_to_float_at(const std::string& src, std::int32_t src_address,
+                            const std::string& dst, std::int32_t dst_address) {
+    if (current_pass == 4) copy_words_at(src, src_address, dst, dst_address, 2);
 }
 
 void move_qword_to_qword(const std::string& src, const std::string& dst) {
