@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <stdexcept>
 
 Unsigned_dword_operand unsigned_dword_operand = Unsigned_dword_operand::none;
@@ -82,12 +83,19 @@ std::string_view operator_word(int code) {
 }
 
 std::string member_name(int code, K left, K right, K dest) {
-    std::string name(operator_word(code));
+    // Laid out in place and made a text once: the word, then "__" and each kind's two letters.
+    const std::string_view word = operator_word(code);
+    char name[32];
+    std::size_t size = word.size();
+    std::memcpy(name, word.data(), size);
     for (K kind : {left, right, dest}) {
-        name += "__";
-        name += kind_abbreviation(kind);
+        const std::string_view abbreviation = kind_abbreviation(kind);
+        name[size++] = '_';
+        name[size++] = '_';
+        std::memcpy(name + size, abbreviation.data(), abbreviation.size());
+        size += abbreviation.size();
     }
-    return name;
+    return std::string(name, size);
 }
 
 // The row letters of the combination ("FCF"), as combination_text writes them, without a
