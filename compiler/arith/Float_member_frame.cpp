@@ -123,14 +123,11 @@ bool pointer_in_scratch(Kind dest, const std::string& dest_text, std::int32_t de
 
 void call_shape(const Float_row& row, const Float_unit& unit, const Member_kinds& k,
                 const Member_arguments& a) {
-    const Operand left = left_of(k, a);
-    const Operand right = right_of(k, a);
     // The constant test: a row's one constant operand.
     if (row.zero != Zero::none) {
         const bool left_constant = k.left == Kind::nm;
-        const Operand& constant = left_constant ? left : right;
-        const Operand& other = left_constant ? right : left;
-        if (constant_value(constant.text) == 0) {
+        if (constant_value(left_constant ? a.left : a.right) == 0) {
+            const Operand other = left_constant ? right_of(k, a) : left_of(k, a);
             switch (row.zero) {
             case Zero::pass_other:
                 if (k.dest == Kind::fl && other.kind != Kind::fl)
@@ -155,9 +152,11 @@ void call_shape(const Float_row& row, const Float_unit& unit, const Member_kinds
     if (unit.declares_fp_flags) declare_system_variable("_FP_FLAGS");
     // Before the last pass the text is not kept: where the loads and the store only write
     // text (floats and constants in, a float out), nothing is left to do.
-    if (current_pass != 4 && writes_text_only(left.kind) && writes_text_only(right.kind) &&
+    if (current_pass != 4 && writes_text_only(k.left) && writes_text_only(k.right) &&
         k.dest == Kind::fl)
         return;
+    const Operand left = left_of(k, a);
+    const Operand right = right_of(k, a);
     const Located left_at{left, get_operand_address(left.text)};
     const Located right_at{right, get_operand_address(right.text)};
     const std::int32_t dest_address = k.dest == Kind::wr ? 0 : get_operand_address(a.dest);
