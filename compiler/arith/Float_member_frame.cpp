@@ -8,6 +8,7 @@
 #include "compiler/arith/Operand_registers.h"
 #include "compiler/arith/Real_member_kinds.h"
 #include "compiler/arith/Real_operand_placement.h"
+#include "compiler/core/Compile_state.h"
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Calls_and_gotos.h"
@@ -16,6 +17,7 @@
 #include "compiler/emit/Moves.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/emit/Widenings.h"
+#include "compiler/expr/Prefix_generators.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
@@ -31,7 +33,6 @@ namespace float_frame {
 
 namespace {
 
-using member_operands::is_far;
 using member_operands::is_indirect;
 
 // ---- Which W registers a load reads and writes (bit n for Wn) ----
@@ -53,6 +54,12 @@ bool is_integer(Kind kind) {
     return kind == Kind::bt || kind == Kind::wd || kind == Kind::dw || kind == Kind::bi;
 }
 
+// A float moved or a constant loaded writes its text and nothing else; a conversion requests
+// its routine as well.
+bool writes_text_only(Kind kind) {
+    return kind == Kind::fl || kind == Kind::nm;
+}
+
 // A conversion calls a routine: into W0:W1 it changes W0, W1, W4 and W5 and keeps W2:W3; into
 // W2:W3 it converts in W0:W1 first.
 Registers written_by_load(const Operand& x, bool into_w2) {
@@ -61,48 +68,66 @@ Registers written_by_load(const Operand& x, bool into_w2) {
     return pair | w0_w1 | w4_w5;
 }
 
+// An operand with its address (get_operand_address), looked up once for the placement, the
+// load and the store.
+struct Located {
+    const Operand& operand;
+    std::int32_t address;
+};
+
 // Where the registers of an operand that waited on the stack come back: a value at W0
 // (W0:W1), a pointer's registers or a bit's register from W4 up.
-int relocation_base(const Operand& x) {
-    return is_indirect(x.text) || x.kind == Kind::bi ? 4 : 0;
+int relocation_base(const Located& x) {
+    return x.address == prefix_detail::indirect || x.operand.kind == Kind::bi ? 4 : 0;
 }
 
 // The operand as the placement sees it, going into W2:W3 or W0:W1.
-real_operand::Placed placed(const Operand& x, bool into_w2) {
-    return {x.text, read_by(x), written_by_load(x, into_w2), relocation_base(x)};
+real_operand::Placed placed(const Located& x, bool into_w2) {
+    return {x.operand.text, read_by(x.operand, x.address), written_by_load(x.operand, into_w2),
+            relocation_base(x)};
+}
+
+// load_float_operand of the operand's text, or of the text it was moved to; a float's copy
+// takes the address at hand when the text is the operand's own.
+void load_located(const Located& x, const std::string& text, const std::string& into,
+                  bool signed_unit) {
+    if (x.operand.kind != Kind::fl) {
+        load_float_operand(x.operand.kind, text, x.operand.bit, into, signed_unit);
+        return;
+    }
+    if (current_pass != 4) return;
+    const std::int32_t address = text == x.operand.text ? x.address : get_operand_address(text);
+    move_float_to_float_at(text, address, into, get_operand_address(into));
 }
 
 // Both operands into the routine's registers, the W2:W3 operand first where the order or the
 // registers ask for it.
-void place_operands(const Operand& into_w0, const Operand& into_w2, Order order, bool signed_unit) {
+void place_operands(const Located& into_w0, const Located& into_w2, Order order,
+                    bool signed_unit) {
     const bool w2_first =
-        order == Order::w2_first || (order == Order::far_test && is_far(into_w0.text));
+        order == Order::w2_first || (order == Order::far_test && is_far_address(into_w0.address));
     real_operand::place_pair(
         placed(into_w0, false), placed(into_w2, true), w0_w1, w2_first,
-        [&](const std::string& text) {
-            load_float_operand(into_w0.kind, text, into_w0.bit, "WREG0", signed_unit);
-        },
-        [&] { load_float_operand(into_w2.kind, into_w2.text, into_w2.bit, "WREG2", signed_unit); });
+        [&](const std::string& text) { load_located(into_w0, text, "WREG0", signed_unit); },
+        [&] { load_located(into_w2, into_w2.operand.text, "WREG2", signed_unit); });
 }
 
 // A destination through a pointer register the call changes (W0 to W5): the pointer waits
 // on the stack during the loads and the call, and comes back in W4 for the store.
-bool pointer_in_scratch(Kind dest, const std::string& dest_text, int& reg) {
+bool pointer_in_scratch(Kind dest, const std::string& dest_text, std::int32_t dest_address,
+                        int& reg) {
     if (dest == Kind::wr) return false;
-    reg = real_operand::scratch_pointer(dest_text, w0_w1 | w2_w3 | w4_w5);
+    reg = real_operand::scratch_pointer(dest_text, dest_address, w0_w1 | w2_w3 | w4_w5);
     return reg >= 0;
 }
 
 void call_shape(const Float_row& row, const Float_unit& unit, const Member_kinds& k,
                 const Member_arguments& a) {
-    const Operand left = left_of(k, a);
-    const Operand right = right_of(k, a);
     // The constant test: a row's one constant operand.
     if (row.zero != Zero::none) {
         const bool left_constant = k.left == Kind::nm;
-        const Operand& constant = left_constant ? left : right;
-        const Operand& other = left_constant ? right : left;
-        if (constant_value(constant.text) == 0) {
+        if (constant_value(left_constant ? a.left : a.right) == 0) {
+            const Operand other = left_constant ? right_of(k, a) : left_of(k, a);
             switch (row.zero) {
             case Zero::pass_other:
                 if (k.dest == Kind::fl && other.kind != Kind::fl)
@@ -125,14 +150,30 @@ void call_shape(const Float_row& row, const Float_unit& unit, const Member_kinds
     }
     request_library_routine(unit.routine);
     if (unit.declares_fp_flags) declare_system_variable("_FP_FLAGS");
+    // Before the last pass the text is not kept: where the loads and the store only write
+    // text (floats and constants in, a float out), nothing is left to do.
+    if (current_pass != 4 && writes_text_only(k.left) && writes_text_only(k.right) &&
+        k.dest == Kind::fl)
+        return;
+    const Operand left = left_of(k, a);
+    const Operand right = right_of(k, a);
+    const Located left_at{left, get_operand_address(left.text)};
+    const Located right_at{right, get_operand_address(right.text)};
+    const std::int32_t dest_address = k.dest == Kind::wr ? 0 : get_operand_address(a.dest);
     int pointer = -1;
-    const bool keep_pointer = pointer_in_scratch(k.dest, a.dest, pointer);
+    const bool keep_pointer = pointer_in_scratch(k.dest, a.dest, dest_address, pointer);
     if (keep_pointer) push(pointer);
     const bool left_in_w2 = row.into_w2 == Slot::left;
-    place_operands(left_in_w2 ? right : left, left_in_w2 ? left : right, row.order,
+    place_operands(left_in_w2 ? right_at : left_at, left_in_w2 ? left_at : right_at, row.order,
                    unit.signed_unit);
     emit_call(std::string(unit.routine));
     if (!keep_pointer) {
+        if (k.dest == Kind::fl) {
+            if (current_pass == 4)
+                move_float_to_float_at("WREG0", get_operand_address("WREG0"), a.dest,
+                                       dest_address);
+            return;
+        }
         store_float_result(k.dest, "WREG0", a.dest, a.dest_bit, unit.signed_unit);
         return;
     }

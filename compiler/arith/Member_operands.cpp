@@ -150,11 +150,9 @@ void forward_member(std::string_view name, bool exchanged, const Member_argument
         call_member(name, arguments);
         return;
     }
-    Member_arguments swapped = arguments;
-    swapped.left = arguments.right;
-    swapped.left_bit = arguments.right_bit;
-    swapped.right = arguments.left;
-    swapped.right_bit = arguments.left_bit;
+    const Member_arguments swapped{arguments.right, arguments.right_bit, arguments.left,
+                                   arguments.left_bit, arguments.dest,  arguments.dest_bit,
+                                   arguments.label, arguments.mode};
     call_member(name, swapped);
 }
 

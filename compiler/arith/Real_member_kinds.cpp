@@ -28,6 +28,15 @@ Kind kind_of_code(std::string_view code, std::string_view name, std::string_view
 } // namespace
 
 Member_kinds kinds_of_member(std::string_view name, std::string_view family, bool doubles) {
+    // The usual form read where it stands: the first "__" begins the last twelve letters,
+    // "__XX__YY__ZZ", so the three parts are the two-letter codes after it.
+    const std::size_t n = name.size();
+    if (n > 12 && name.find("__") == n - 12 && name.compare(n - 8, 2, "__") == 0 &&
+        name.compare(n - 4, 2, "__") == 0 && name[n - 10] != '_' && name[n - 9] != '_' &&
+        name[n - 6] != '_' && name[n - 5] != '_' && name[n - 2] != '_' && name[n - 1] != '_')
+        return {kind_of_code(name.substr(n - 10, 2), name, family, doubles),
+                kind_of_code(name.substr(n - 6, 2), name, family, doubles),
+                kind_of_code(name.substr(n - 2, 2), name, family, doubles)};
     // The parts between the "__" marks, as member_name_parts splits them, without a list built
     // for them: a fifth part makes the name as wrong as a missing one.
     std::string_view parts[4];

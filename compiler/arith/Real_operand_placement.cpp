@@ -34,7 +34,11 @@ std::string renamed_register(const std::string& text, int n, int m) {
 Registers read_by(const Operand& x) {
     if (x.kind == Kind::nm) return 0;
     // One address lookup answers both is_indirect and register_of.
-    const std::int32_t address = get_operand_address(x.text);
+    return read_by(x, get_operand_address(x.text));
+}
+
+Registers read_by(const Operand& x, std::int32_t address) {
+    if (x.kind == Kind::nm) return 0;
     if (address == prefix_detail::indirect) return pointer_registers(x.text);
     if (!prefix_detail::is_w_register(address)) return 0;
     const int n = address / 2;
@@ -104,7 +108,11 @@ std::string relocated(const std::string& text, const std::vector<int>& saved, in
 }
 
 int scratch_pointer(const std::string& dest_text, Registers scratch) {
-    if (!member_operands::is_indirect(dest_text)) return -1;
+    return scratch_pointer(dest_text, get_operand_address(dest_text), scratch);
+}
+
+int scratch_pointer(const std::string& dest_text, std::int32_t dest_address, Registers scratch) {
+    if (dest_address != prefix_detail::indirect) return -1;
     const Registers r = pointer_registers(dest_text);
     if ((r & scratch) == 0 || std::popcount(r) != 1) return -1;
     return std::countr_zero(r);

@@ -5,6 +5,7 @@
 
 #include "compiler/arith/Real_member_kinds.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,8 @@ std::string renamed_register(const std::string& text, int n, int m);
 // The registers an operand's value occupies (its words from its register up), or its pointer
 // registers; none for a constant or a variable in RAM.
 Registers read_by(const Operand& x);
+// The same where the operand's address (get_operand_address) is at hand.
+Registers read_by(const Operand& x, std::int32_t address);
 
 void push(int n); // "Push.w W<n>"
 void pop(int n);  // "Pop.w W<n>"
@@ -49,6 +52,8 @@ std::string relocated(const std::string& text, const std::vector<int>& saved, in
 
 // The one pointer register in `scratch` that an indirect destination goes through, or -1.
 int scratch_pointer(const std::string& dest_text, Registers scratch);
+// The same where the destination's address (get_operand_address) is at hand.
+int scratch_pointer(const std::string& dest_text, std::int32_t dest_address, Registers scratch);
 
 // The value of that many bytes in W0.. through the destination's pointer, which waited on the
 // stack and comes back in W4.

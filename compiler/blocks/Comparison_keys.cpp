@@ -1,6 +1,7 @@
 #include "compiler/blocks/Comparison_keys.h"
 
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
 
@@ -31,17 +32,35 @@ constexpr std::string_view operand_letters = "BCTWDFX";
 constexpr std::array<std::string_view, 9> string_pairs{"ZC", "CZ", "ZZ", "ZQ", "QZ",
                                                        "ZL", "LZ", "LQ", "QL"};
 
+// The pieces in one text, laid out at its length: the names are built once a run, a few
+// thousand of them, so each is one text and not a chain of temporaries.
+std::string joined(std::initializer_list<std::string_view> pieces) {
+    std::size_t length = 0;
+    for (const std::string_view piece : pieces) length += piece.size();
+    std::string text;
+    text.reserve(length);
+    for (const std::string_view piece : pieces) text.append(piece);
+    return text;
+}
+
+// The operator word in small letters ("EQ" to "eq"), in a fixed room: the words have two
+// letters.
+struct Lower_word {
+    char letters[8];
+    std::size_t size;
+    explicit Lower_word(std::string_view word) : letters{}, size(word.size() < 8 ? word.size() : 8) {
+        for (std::size_t i = 0; i < size; ++i) {
+            const char c = word[i];
+            letters[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        }
+    }
+    operator std::string_view() const { return {letters, size}; } // NOLINT: a view of the word
+};
+
 std::string_view operator_word(std::string_view code) {
     for (const Operator_code& op : operator_codes)
         if (op.code == code) return op.word;
     return {};
-}
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
 }
 
 // The operand kinds as the integer and float members spell them.
@@ -92,57 +111,54 @@ std::string_view kind_word(char letter) {
     }
 }
 
-std::string abbreviated_pair(char left, char right) {
-    return "__" + std::string(kind_abbreviation(left)) + "__" +
-           std::string(kind_abbreviation(right));
-}
-
-std::string worded_pair(char left, char right) {
-    return "_" + std::string(kind_word(left)) + "_" + std::string(kind_word(right));
-}
-
 // One name builder per family: (operator word "EQ" ... "LE", left letter, right letter, form).
 
 std::string unsigned_integer_name(std::string_view op, char left, char right, Member_form form) {
-    const std::string pair = abbreviated_pair(left, right);
-    if (form == Member_form::branch) return "CMP" + std::string(op) + pair + "__DS";
-    return "BOOL_CMP" + std::string(op) + pair;
+    const std::string_view l = kind_abbreviation(left);
+    const std::string_view r = kind_abbreviation(right);
+    if (form == Member_form::branch) return joined({"CMP", op, "__", l, "__", r, "__DS"});
+    return joined({"BOOL_CMP", op, "__", l, "__", r});
 }
 
 std::string unsigned_float_name(std::string_view op, char left, char right, Member_form form) {
-    const std::string pair = abbreviated_pair(left, right) + "__DS";
-    if (form == Member_form::value) return "bool_cmp" + lower(op) + pair;
-    if (op == "EQ") return "CMPEQ" + pair;
-    return "cmp" + lower(op) + pair;
+    const std::string_view l = kind_abbreviation(left);
+    const std::string_view r = kind_abbreviation(right);
+    if (form == Member_form::value)
+        return joined({"bool_cmp", Lower_word(op), "__", l, "__", r, "__DS"});
+    if (op == "EQ") return joined({"CMPEQ", "__", l, "__", r, "__DS"});
+    return joined({"cmp", Lower_word(op), "__", l, "__", r, "__DS"});
 }
 
 std::string unsigned_double_name(std::string_view op, char left, char right, Member_form form) {
-    const std::string name = "cmp" + lower(op) + worded_pair(left, right);
-    return form == Member_form::value ? "bool_" + name : name;
+    return joined({form == Member_form::value ? "bool_cmp" : "cmp", Lower_word(op), "_",
+                   kind_word(left), "_", kind_word(right)});
 }
 
 std::string signed_integer_name(std::string_view op, char left, char right, Member_form form) {
-    const std::string pair = abbreviated_pair(left, right);
-    if (form == Member_form::branch) return "SCMP" + std::string(op) + pair + "__DS";
-    if (op == "GE") return "BOOL_SCMPGE" + pair;
-    return "bool_scmp" + lower(op) + pair;
+    const std::string_view l = kind_abbreviation(left);
+    const std::string_view r = kind_abbreviation(right);
+    if (form == Member_form::branch) return joined({"SCMP", op, "__", l, "__", r, "__DS"});
+    if (op == "GE") return joined({"BOOL_SCMPGE", "__", l, "__", r});
+    return joined({"bool_scmp", Lower_word(op), "__", l, "__", r});
 }
 
 std::string signed_float_name(std::string_view op, char left, char right, Member_form form) {
-    const std::string pair = abbreviated_pair(left, right) + "__DS";
-    if (form == Member_form::value) return "bool_scmp" + lower(op) + pair;
-    if (op == "EQ") return "SCMPEQ" + pair;
-    return "scmp" + lower(op) + pair;
+    const std::string_view l = kind_abbreviation(left);
+    const std::string_view r = kind_abbreviation(right);
+    if (form == Member_form::value)
+        return joined({"bool_scmp", Lower_word(op), "__", l, "__", r, "__DS"});
+    if (op == "EQ") return joined({"SCMPEQ", "__", l, "__", r, "__DS"});
+    return joined({"scmp", Lower_word(op), "__", l, "__", r, "__DS"});
 }
 
 std::string signed_double_name(std::string_view op, char left, char right, Member_form form) {
-    const std::string name = "scmp" + lower(op) + worded_pair(left, right);
-    return form == Member_form::value ? "bool_" + name : name;
+    return joined({form == Member_form::value ? "bool_scmp" : "scmp", Lower_word(op), "_",
+                   kind_word(left), "_", kind_word(right)});
 }
 
 std::string string_name(std::string_view op, char left, char right, Member_form form) {
-    const std::string name = "cmp" + lower(op) + worded_pair(left, right);
-    return form == Member_form::value ? "bool_" + name : name;
+    return joined({form == Member_form::value ? "bool_cmp" : "cmp", Lower_word(op), "_",
+                   kind_word(left), "_", kind_word(right)});
 }
 
 std::string member_name(Comparison_family family, std::string_view op, char left, char right,

@@ -72,14 +72,12 @@ std::uint8_t bit_of(char letter, std::int32_t bit) {
     return letter == 'T' ? static_cast<std::uint8_t>(bit) : 0;
 }
 
-// The member the key and the mode name, called with the operands in its order; false for a
-// text that is no key.
-bool call_keyed_member(Compare_mode mode, const std::string& key, const std::string& left_text,
-                       std::int32_t left_bit, const std::string& right_text, std::int32_t right_bit,
-                       const std::string& label) {
+// The member the key's row and the mode name, called with the operands in its order.
+void call_row_member(Compare_mode mode, const Comparison_key_row* row,
+                     const std::string& left_text, std::int32_t left_bit,
+                     const std::string& right_text, std::int32_t right_bit,
+                     const std::string& label) {
     // The key's row names the member for the mode, as comparison_member gives it.
-    const Comparison_key_row* row = find_comparison_key(key);
-    if (row == nullptr) return false;
     const std::string& member = mode == compare_mode::value             ? row->value
                                 : mode == compare_mode::jump_when_false ? row->jump_when_false
                                                                         : row->jump_when_true;
@@ -99,6 +97,16 @@ bool call_keyed_member(Compare_mode mode, const std::string& key, const std::str
     }
     if (mode != compare_mode::value) arguments.label = label;
     call_member(member, arguments);
+}
+
+// The member the key and the mode name, called with the operands in its order; false for a
+// text that is no key.
+bool call_keyed_member(Compare_mode mode, const std::string& key, const std::string& left_text,
+                       std::int32_t left_bit, const std::string& right_text, std::int32_t right_bit,
+                       const std::string& label) {
+    const Comparison_key_row* row = find_comparison_key(key);
+    if (row == nullptr) return false;
+    call_row_member(mode, row, left_text, left_bit, right_text, right_bit, label);
     return true;
 }
 
@@ -297,7 +305,8 @@ void select_comparison_generator(Compare_mode mode, const std::string& key, cons
     slots.left_name = " ";
     slots.right_name = " ";
 
-    if (find_comparison_key(key) == nullptr) {
+    const Comparison_key_row* const row = find_comparison_key(key);
+    if (row == nullptr) {
         report_error_text_pass3(error_code::text, "Unknown or Unsupported Comparison");
         return;
     }
@@ -322,7 +331,7 @@ void select_comparison_generator(Compare_mode mode, const std::string& key, cons
         if (call_keyed_member(mode, widened_key, l.text, left_bit, r.text, right_bit, label))
             return;
     }
-    call_keyed_member(mode, key, left_text, left_bit, right_text, right_bit, label);
+    call_row_member(mode, row, left_text, left_bit, right_text, right_bit, label);
 }
 
 void reset_comparison_selector_state() {}

@@ -128,7 +128,13 @@ void write_load(const Float_load& load) {
 // the first's result; then in the other order. When neither order is safe (a float operand
 // held in the registers that the other load needs) that float waits on the stack meanwhile.
 void place_operands(const Float_load& first, const Float_load& second) {
-    if (current_pass != 4 || safe_order(first, second)) {
+    if (current_pass != 4) {
+        // No text is kept yet: only a conversion leaves more, the request of its routine.
+        if (first.form == Load_form::conversion) write_load(first);
+        if (second.form == Load_form::conversion) write_load(second);
+        return;
+    }
+    if (safe_order(first, second)) {
         write_load(first);
         write_load(second);
         return;

@@ -4,6 +4,7 @@
 #include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Bit_emitters.h"
 #include "compiler/emit/File_register_emitters.h"
+#include "compiler/emit/Instruction_text.h"
 #include "compiler/emit/Moves.h"
 #include "compiler/scan/Float_constants.h"
 #include "compiler/scan/Port_names.h"
@@ -13,7 +14,9 @@
 #include "platform/Char_class.h"
 #include "platform/Number_text.h"
 
+#include <charconv>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -59,20 +62,19 @@ std::string latch_or_dst(const std::string& dst) {
     return latch_or_self(dst);
 }
 
+// The destination of word k of a wide value; d is the destination's address.
+std::string word_part_of(const std::string& dst, std::int32_t d, int k, bool odd_test) {
+    if (d == indirect) return dst;
+    if (odd_test && (d & 1) != 0) return dst + std::string(static_cast<std::size_t>(2 * k), 'H');
+    if (is_w_register(d)) return k == 0 ? dst : "WREG" + std::to_string(d / 2 + k);
+    return dst + std::string(static_cast<std::size_t>(2 * k), 'H');
+}
+
 // The destinations of the words of a wide value, lowest first.
 std::vector<std::string> word_parts(const std::string& dst, int words, bool odd_test) {
     const std::int32_t d = get_operand_address(dst);
     std::vector<std::string> parts;
-    for (int k = 0; k < words; ++k) {
-        if (d == indirect)
-            parts.push_back(dst);
-        else if (odd_test && (d & 1) != 0)
-            parts.push_back(dst + std::string(static_cast<std::size_t>(2 * k), 'H'));
-        else if (is_w_register(d))
-            parts.push_back(k == 0 ? dst : "WREG" + std::to_string(d / 2 + k));
-        else
-            parts.push_back(dst + std::string(static_cast<std::size_t>(2 * k), 'H'));
-    }
+    for (int k = 0; k < words; ++k) parts.push_back(word_part_of(dst, d, k, odd_test));
     return parts;
 }
 
@@ -176,7 +178,14 @@ void load_word_value(std::uint64_t v, const std::string& dst) {
         load_byte_constant(decimal(v & 0xFF), dst);
         load_byte_constant(decimal(v >> 8), dst + "H");
     } else if (is_w_register(d)) {
-        emit_instruction("Mov.w #" + decimal(v) + "," + w_register_at(d));
+        // The line laid out from its pieces: the value's digits and the register's name.
+        static constexpr std::string_view registers[] = {
+            "W0", "W1", "W2",  "W3",  "W4",  "W5",  "W6",  "W7",
+            "W8", "W9", "W10", "W11", "W12", "W13", "W14", "W15"};
+        char digits[24];
+        const char* const end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+        emit_instruction_of({"Mov.w #", std::string_view(digits, static_cast<std::size_t>(end - digits)),
+                             ",", registers[d / 2]});
     } else if (!symbol_exists(dst)) {
         // Nothing is known to store into.
     } else if (v == 0) {
@@ -217,7 +226,11 @@ void load_qword_constant(const std::string& value, const std::string& dst) {
 
 void load_float_constant(const std::string& value, const std::string& dst) {
     if (current_pass != 4) return;
-    load_words_low_first(float_words(value), word_parts(dst, 2, false));
+    // The two words lowest first, as load_words_low_first loads word_parts, without a list.
+    const std::uint64_t v = float_words(value);
+    const std::int32_t d = get_operand_address(dst);
+    load_word_value(word_of(v, 0), dst);
+    load_word_value(word_of(v, 1), word_part_of(dst, d, 1, false));
 }
 
 void load_double_constant(const std::string& value, const std::string& dst) {

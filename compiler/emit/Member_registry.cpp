@@ -130,10 +130,13 @@ bool member_registered(std::string_view name) {
 }
 
 void call_member(std::string_view name, const Member_arguments& arguments) {
-    if (const auto one = member_overrides().find(name); one != member_overrides().end()) {
-        one->second(arguments);
-        return;
-    }
+    // The overrides are the tests'; a compile has none, and the name is then not hashed for them.
+    const Override_index& overrides = member_overrides();
+    if (!overrides.empty())
+        if (const auto one = overrides.find(name); one != overrides.end()) {
+            one->second(arguments);
+            return;
+        }
     if (every_member_override()) {
         every_member_override()(name, arguments);
         return;

@@ -28,6 +28,14 @@ std::string w(std::int32_t address, int k) {
     return "W" + std::to_string(address / 2 + k);
 }
 
+// The same name as a view of a fixed table, for the copies' lines: no text is built for it.
+std::string_view w_name(std::int32_t address, int k) {
+    static constexpr std::string_view names[] = {
+        "W0",  "W1",  "W2",  "W3",  "W4",  "W5",  "W6",  "W7",  "W8",  "W9",  "W10",
+        "W11", "W12", "W13", "W14", "W15", "W16", "W17", "W18", "W19", "W20", "W21"};
+    return names[static_cast<std::size_t>(address / 2 + k)];
+}
+
 bool is_indirect_text(const std::string& text) {
     return !text.empty() && text[0] == '[';
 }
@@ -52,25 +60,25 @@ void mov_d(std::string_view from, std::string_view to) {
 }
 
 // Copies `words` words from src to dst, lowest first unless registers overlap, by the
-// register, indirect and variable forms that the 32- and 64-bit copies share.
-void copy_words(const std::string& src, const std::string& dst, int words) {
-    const std::int32_t s = get_operand_address(src);
-    const std::int32_t d = get_operand_address(dst);
+// register, indirect and variable forms that the 32- and 64-bit copies share; s and d are
+// their addresses.
+void copy_words_at(const std::string& src, std::int32_t s, const std::string& dst, std::int32_t d,
+                   int words) {
     const int pairs = words / 2;
     if (s == indirect) {
         if (is_aligned_pair(d)) {
-            for (int p = 0; p < pairs; ++p) mov_d(src, w(d, 2 * p));
+            for (int p = 0; p < pairs; ++p) mov_d(src, w_name(d, 2 * p));
         } else if (is_even_register(d)) {
-            for (int k = 0; k < words; ++k) mov_w(src, w(d, k));
+            for (int k = 0; k < words; ++k) mov_w(src, w_name(d, k));
         } else {
             for (int k = 0; k < words; ++k)
                 move_word_to_word(src, k == 0 || is_indirect_text(dst) ? dst : suffix_part(dst, k));
         }
     } else if (d == indirect) {
         if (is_aligned_pair(s)) {
-            for (int p = 0; p < pairs; ++p) mov_d(w(s, 2 * p), dst);
+            for (int p = 0; p < pairs; ++p) mov_d(w_name(s, 2 * p), dst);
         } else if (is_even_register(s)) {
-            for (int k = 0; k < words; ++k) mov_w(w(s, k), dst);
+            for (int k = 0; k < words; ++k) mov_w(w_name(s, k), dst);
         } else {
             for (int k = 0; k < words; ++k)
                 move_word_to_word(k == 0 || is_indirect_text(src) ? src : suffix_part(src, k), dst);
@@ -84,21 +92,26 @@ void copy_words(const std::string& src, const std::string& dst, int words) {
         if (is_aligned_pair(s) && is_aligned_pair(d)) {
             for (int i = 0; i < pairs; ++i) {
                 const int p = downwards ? pairs - 1 - i : i;
-                mov_d(w(s, 2 * p), w(d, 2 * p));
+                mov_d(w_name(s, 2 * p), w_name(d, 2 * p));
             }
         } else {
             for (int i = 0; i < words; ++i) {
                 const int k = downwards ? words - 1 - i : i;
-                mov_w(w(s, k), w(d, k));
+                mov_w(w_name(s, k), w_name(d, k));
             }
         }
     } else if (is_w_register(s)) {
-        for (int k = 0; k < words; ++k) mov_w(w(s, k), dst, {}, high_pairs(k));
+        for (int k = 0; k < words; ++k) mov_w(w_name(s, k), dst, {}, high_pairs(k));
     } else if (is_w_register(d)) {
-        for (int k = 0; k < words; ++k) mov_w(src, w(d, k), high_pairs(k));
+        for (int k = 0; k < words; ++k) mov_w(src, w_name(d, k), high_pairs(k));
     } else {
         for (int k = 0; k < words; ++k) move_word_to_word(suffix_part(src, k), suffix_part(dst, k));
     }
+}
+
+void copy_words(const std::string& src, const std::string& dst, int words) {
+    const std::int32_t s = get_operand_address(src);
+    copy_words_at(src, s, dst, get_operand_address(dst), words);
 }
 
 void convert_to_bit(Register_move load_source, const std::string& src, const std::string& routine,
@@ -135,6 +148,11 @@ void move_dword_to_dword(const std::string& src, const std::string& dst) {
 
 void move_float_to_float(const std::string& src, const std::string& dst) {
     move_dword_to_dword(src, dst);
+}
+
+void move_float_to_float_at(const std::string& src, std::int32_t src_address,
+                            const std::string& dst, std::int32_t dst_address) {
+    if (current_pass == 4) copy_words_at(src, src_address, dst, dst_address, 2);
 }
 
 void move_qword_to_qword(const std::string& src, const std::string& dst) {

@@ -7,6 +7,9 @@
 
 void move_dword_to_dword(const std::string& src, const std::string& dst);
 void move_float_to_float(const std::string& src, const std::string& dst);
+// The same copy where the caller has both operands' addresses (get_operand_address) at hand.
+void move_float_to_float_at(const std::string& src, std::int32_t src_address,
+                            const std::string& dst, std::int32_t dst_address);
 void move_qword_to_qword(const std::string& src, const std::string& dst);
 void move_double_to_double(const std::string& src, const std::string& dst);
 void move_dword_to_byte(const std::string& src, const std::string& dst);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <stdexcept>
 
 Unsigned_dword_operand unsigned_dword_operand = Unsigned_dword_operand::none;
@@ -82,18 +83,41 @@ std::string_view operator_word(int code) {
 }
 
 std::string member_name(int code, K left, K right, K dest) {
-    std::string name(operator_word(code));
+    // Laid out in place and made a text once: the word, then "__" and each kind's two letters.
+    const std::string_view word = operator_word(code);
+    char name[32];
+    std::size_t size = word.size();
+    std::memcpy(name, word.data(), size);
     for (K kind : {left, right, dest}) {
-        name += "__";
-        name += kind_abbreviation(kind);
+        const std::string_view abbreviation = kind_abbreviation(kind);
+        name[size++] = '_';
+        name[size++] = '_';
+        std::memcpy(name + size, abbreviation.data(), abbreviation.size());
+        size += abbreviation.size();
     }
-    return name;
+    return std::string(name, size);
 }
+
+// The row letters of the combination ("FCF"), as combination_text writes them, without a
+// text built for them: each kind has one letter, or none.
+struct Signature {
+    char letters[3] = {};
+    std::size_t size = 0;
+    explicit Signature(const Operand_combination& c) {
+        for (const K kind : {c.left, c.right, c.dest}) {
+            const std::string_view letter = kind_letter(kind);
+            if (!letter.empty()) letters[size++] = letter[0];
+        }
+    }
+    bool operator==(std::string_view text) const { return std::string_view(letters, size) == text; }
+};
 
 template <std::size_t N>
 bool listed(const std::array<std::string_view, N>& signatures, const Operand_combination& c) {
-    const std::string text = combination_text(c);
-    return std::find(signatures.begin(), signatures.end(), text) != signatures.end();
+    const Signature text(c);
+    for (const std::string_view signature : signatures)
+        if (text == signature) return true;
+    return false;
 }
 
 bool is_integer_kind(K kind) {
@@ -159,7 +183,7 @@ Binary_outcome integer_row(const Operand_combination& c, int code) {
 }
 
 Binary_outcome arithmetic_cell(const Operand_combination& c, int code) {
-    if ((code == 3 || code == 24) && combination_text(c) == remainderless_row)
+    if ((code == 3 || code == 24) && Signature(c) == remainderless_row)
         return refuse(error_code::modulus_unsupported);
     if (code != 24 && code >= 21 && listed(unsigned_arithmetic_rows, c))
         return rule(unsigned_form(code), c);

@@ -145,10 +145,11 @@ bool stack_temporary_held(const std::string& name) {
 
 // The intermediate of a three-operand expression: "PP" + (top - 1), but never below the top at
 // which this expression began (nor below 7) and never one that an operand still holds.
-std::int32_t three_operand_intermediate() {
+std::string three_operand_intermediate() {
     std::int32_t n = std::max({expression_stack_top - 1, expression_start_top, 7});
-    while (stack_temporary_held(stack_temporary_name(n))) ++n;
-    return n;
+    std::string name = stack_temporary_name(n);
+    while (stack_temporary_held(name)) name = stack_temporary_name(++n);
+    return name;
 }
 
 void take_right_operand(const Expression_value& value) {
@@ -408,7 +409,7 @@ void compile_two_operand_operation() {
 void compile_three_operand_operation() {
     take_left_kind();
     take_right_operand(current_value);
-    const std::string intermediate = stack_temporary_name(three_operand_intermediate());
+    const std::string intermediate = three_operand_intermediate();
     const bool last = operation_counter + 1 == 3;
     const bool result_signed = result_is_signed(operation_record);
     if (last) {

@@ -1,5 +1,7 @@
 #include "compiler/core/Compile_state.h"
 #include "compiler/procedures/Interrupt_routines.h"
+#include "compiler/scan/Current_line.h"
+#include "compiler/scan/Scanner.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/System_variables.h"
@@ -35,6 +37,39 @@ TEST(SystemVariables, DeclaredOnceAsWordPairs) {
     current_pass = 4;
     declare_system_variable("GEN4");
     EXPECT_FALSE(symbol_exists("GEN4"));
+}
+
+// Declaring looks the name up, which loads the record found into the current symbol and, for a
+// name the short-name rule renames ("Q"), rewrites the item's text as written: the line, the
+// item and the current symbol come back as they were, whether the name is new or declared
+// already.
+TEST(SystemVariables, DeclaringKeepsTheLineTheItemAndTheSymbol) {
+    scan_text("y = 2", 1);
+    const std::string line = current_line_text;
+    const char* previous = "";
+    for (const char* name : {"Q", "Q", "PP3", "PP3"}) {
+        const std::size_t records = symbol_table.size();
+        scan_pos = 2;
+        item_text = "ITEM";
+        item_text_as_written = "Item";
+        current_symbol_name = "KEPT";
+        current_symbol_text = "KEEP";
+        current_symbol_type = type_float;
+        current_symbol_category = category_variable;
+        declare_system_variable(name);
+        EXPECT_EQ(current_line_text, line) << name;
+        EXPECT_EQ(scan_pos, 2) << name;
+        EXPECT_EQ(item_text, "ITEM") << name;
+        EXPECT_EQ(item_text_as_written, "Item") << name;
+        EXPECT_EQ(current_symbol_name, "KEPT") << name;
+        EXPECT_EQ(current_symbol_text, "KEEP") << name;
+        EXPECT_EQ(current_symbol_type, type_float) << name;
+        EXPECT_EQ(current_symbol_category, category_variable) << name;
+        // Records are added for a new name only.
+        const bool repeated = std::string(name) == previous;
+        EXPECT_EQ(symbol_table.size() == records, repeated) << name;
+        previous = name;
+    }
 }
 
 TEST(SystemVariables, RequestSymbolsOnlyInPass2) {
