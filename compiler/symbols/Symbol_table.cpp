@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
@@ -36,10 +37,12 @@ namespace {
 // from index 0 at the cost of one hash probe.
 std::unordered_map<std::string, int, TextHash, std::equal_to<>> symbol_name_index;
 
-// Every register record's name without its trailing "H"s. A name whose byte parts (the name
-// and one to seven "H"s) are registers has its own stem here, so a name whose stem is not
-// here needs none of the parts looked up.
-std::unordered_set<std::string, TextHash, std::equal_to<>> register_stems;
+// Every register record's name without its trailing "H"s, with the most "H"s a register
+// record of that stem has. A name whose byte parts (the name and one to seven "H"s) are
+// registers has its own stem here, so a name whose stem is not here needs none of the parts
+// looked up, and one with as many "H"s as the most of its stem none either (PORTBH beside
+// PORTB).
+std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> register_stems;
 
 // Never reset: it moves on at every change, so that no two states of the table share a count.
 std::uint64_t symbol_changes = 0;
@@ -52,20 +55,30 @@ std::string_view without_trailing_h(std::string_view name) {
 // Most names are no register's stem, and are told so without hashing them.
 Name_shapes register_stem_shapes;
 
-void add_register_stem(std::string_view stem) {
-    register_stems.emplace(stem);
+void add_register_stem(std::string_view name) {
+    const std::string_view stem = without_trailing_h(name);
+    const std::size_t h_count = name.size() - stem.size();
+    const auto found = register_stems.find(stem);
+    if (found == register_stems.end())
+        register_stems.emplace(stem, h_count);
+    else
+        found->second = std::max(found->second, h_count);
     register_stem_shapes.add(stem);
 }
 
-bool is_register_stem(std::string_view stem) {
-    if (!register_stem_shapes.may_hold(stem)) return false;
-    return register_stems.find(stem) != register_stems.end();
+// The most "H"s a register record of the stem has; nothing when no register has the stem.
+const std::size_t* register_stem_h_count(std::string_view stem) {
+    if (!register_stem_shapes.may_hold(stem)) return nullptr;
+    const auto found = register_stems.find(stem);
+    return found == register_stems.end() ? nullptr : &found->second;
 }
 
-const std::unordered_set<std::string>& system_variable_names() {
-    static const std::unordered_set<std::string> names = [] {
-        std::unordered_set<std::string> set = {"GEN3H", "GPR",   "__OSM", "__ISM", "PRTA1", "PINM1",
-                                               "PRTA2", "PINM2", "GEN3",  "GEN4",  "BPF",   "BPFH"};
+using Name_set = std::unordered_set<std::string, TextHash, std::equal_to<>>;
+
+const Name_set& system_variable_names() {
+    static const Name_set names = [] {
+        Name_set set = {"GEN3H", "GPR",   "__OSM", "__ISM", "PRTA1", "PINM1",
+                        "PRTA2", "PINM2", "GEN3",  "GEN4",  "BPF",   "BPFH"};
         const auto add_with_parts = [&set](const std::string& base, int max_h) {
             for (int h = 0; h <= max_h; ++h)
                 set.insert(base + std::string(static_cast<std::size_t>(h), 'H'));
@@ -113,7 +126,7 @@ bool new_symbol_record(const std::string& name, const std::string& text, std::in
                                              reserved, used});
         appended = true;
         symbol_name_index.try_emplace(name, static_cast<int>(symbol_table.size() - 1));
-        if (category == category_register) add_register_stem(without_trailing_h(name));
+        if (category == category_register) add_register_stem(name);
         return true;
     } catch (...) {
         if (appended) symbol_table.pop_back();
@@ -254,12 +267,25 @@ bool is_register_record(int index) {
 // A name whose byte parts ("H", "HH" ...) would be device registers (PC beside PCL and PCH),
 // while the name itself is none.
 bool names_register_parts(const std::string& name) {
-    if (!is_register_stem(without_trailing_h(name))) return false;
+    const std::string_view stem = without_trailing_h(name);
+    const std::size_t* const most = register_stem_h_count(stem);
+    // Only the parts with at most as many "H"s as a register of the stem can be registers.
+    const std::size_t h_count = name.size() - stem.size();
+    if (most == nullptr || *most <= h_count) return false;
     if (is_register_record(symbol_index(name)) || is_system_variable_name(name)) return false;
-    std::string part = name;
-    for (int k = 1; k <= 7; ++k) {
-        part += 'H';
-        if (is_register_record(symbol_index(part))) return true;
+    const std::size_t parts = std::min<std::size_t>(7, *most - h_count);
+    // The parts are the name and "H"s, laid out in place for the usual short names.
+    char buffer[64];
+    std::string long_part;
+    char* part = buffer;
+    if (name.size() + parts > sizeof buffer) {
+        long_part.resize(name.size() + parts);
+        part = long_part.data();
+    }
+    std::memcpy(part, name.data(), name.size());
+    for (std::size_t k = 1; k <= parts; ++k) {
+        part[name.size() + k - 1] = 'H';
+        if (is_register_record(symbol_index(std::string_view(part, name.size() + k)))) return true;
     }
     return false;
 }
