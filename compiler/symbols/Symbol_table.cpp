@@ -52,8 +52,32 @@ std::string_view without_trailing_h(std::string_view name) {
     return name;
 }
 
-// Most names are no register's stem, and are told so without hashing them.
+// Most names are no register's stem, and are told so without hashing them: by their first
+// letter and length, then by their first and last letters and length together ("V35" passes
+// the first test beside the reserved VAL, not the second).
 Name_shapes register_stem_shapes;
+
+class End_letter_shapes {
+  public:
+    void add(std::string_view name) { rows_[row(name)] |= bit(name); }
+    bool may_hold(std::string_view name) const { return (rows_[row(name)] & bit(name)) != 0; }
+    void clear() { rows_.fill(0); }
+
+  private:
+    // The first letter by its low five bits, the last by its low six (digits apart from letters).
+    static std::size_t row(std::string_view name) {
+        if (name.empty()) return 0;
+        return (static_cast<std::size_t>(name.front() & 31) << 6) |
+               static_cast<std::size_t>(name.back() & 63);
+    }
+    static std::uint32_t bit(std::string_view name) {
+        return std::uint32_t{1} << std::min<std::size_t>(name.size(), 31);
+    }
+
+    std::array<std::uint32_t, 32 * 64> rows_{};
+};
+
+End_letter_shapes register_stem_ends;
 
 void add_register_stem(std::string_view name) {
     const std::string_view stem = without_trailing_h(name);
@@ -64,11 +88,12 @@ void add_register_stem(std::string_view name) {
     else
         found->second = std::max(found->second, h_count);
     register_stem_shapes.add(stem);
+    register_stem_ends.add(stem);
 }
 
 // The most "H"s a register record of the stem has; nothing when no register has the stem.
 const std::size_t* register_stem_h_count(std::string_view stem) {
-    if (!register_stem_shapes.may_hold(stem)) return nullptr;
+    if (!register_stem_shapes.may_hold(stem) || !register_stem_ends.may_hold(stem)) return nullptr;
     const auto found = register_stems.find(stem);
     return found == register_stems.end() ? nullptr : &found->second;
 }
@@ -359,6 +384,7 @@ void reset_symbol_table_state() {
     symbol_name_index.clear();
     register_stems.clear();
     register_stem_shapes.clear();
+    register_stem_ends.clear();
     current_symbol_name.clear();
     current_symbol_text.clear();
     current_symbol_category = category_none;
