@@ -199,6 +199,8 @@ void read_register_lines(const TextList& lines, int start) {
     held.registers.clear();
     current_symbol_aux = 0;
     current_symbol_type = type_word;
+    // At most a register and its "H" byte a line.
+    reserve_symbol_records(2 * (lines.size() - static_cast<std::size_t>(start)));
     for (int i = start + 1; i < static_cast<int>(lines.size()); ++i) {
         const std::string line = get_device_line_upper(lines, i);
         if (find_word_in_line("[REGEND]", line) > 0) break;
