@@ -1,6 +1,7 @@
 #pragma once
 // Text lists: the ordered line lists every subsystem works on, and the sorted name list.
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -126,9 +127,27 @@ struct TextHash {
             mix(eight);
         }
         if (left > 0) {
+            // The last letters as one little-endian word, read in at most three loads: the
+            // word ending with the text shifted down over letters already mixed, or for a
+            // short text its ends, overlapping, each in its place.
             std::uint64_t tail = 0;
-            for (std::size_t i = 0; i < left; ++i)
-                tail |= std::uint64_t{static_cast<unsigned char>(at[i])} << (8 * i);
+            if constexpr (std::endian::native != std::endian::little) {
+                for (std::size_t i = 0; i < left; ++i)
+                    tail |= std::uint64_t{static_cast<unsigned char>(at[i])} << (8 * i);
+            } else if (text.size() >= 8) {
+                std::memcpy(&tail, at + left - 8, 8);
+                tail >>= 8 * (8 - left);
+            } else if (left >= 4) {
+                std::uint32_t low = 0;
+                std::uint32_t high = 0;
+                std::memcpy(&low, at, 4);
+                std::memcpy(&high, at + left - 4, 4);
+                tail = std::uint64_t{low} | (std::uint64_t{high} << (8 * (left - 4)));
+            } else {
+                tail = std::uint64_t{static_cast<unsigned char>(at[0])} |
+                       std::uint64_t{static_cast<unsigned char>(at[left / 2])} << (8 * (left / 2)) |
+                       std::uint64_t{static_cast<unsigned char>(at[left - 1])} << (8 * (left - 1));
+            }
             mix(tail);
         }
         return static_cast<std::size_t>(hash ^ (hash >> 29));

@@ -5,10 +5,8 @@
 #include "compiler/arith/Integer_bitwise.h"
 
 #include <array>
-#include <deque>
 #include <stdexcept>
-#include <string>
-#include <vector>
+#include <string_view>
 
 namespace {
 
@@ -216,51 +214,84 @@ constexpr std::array<Bitwise_row, 3> xor_overrides = {{
 }};
 // clang-format on
 
-// A family's table: the base table renamed to the family's word, with the family's rows
-// over those of the same signature. The names live as long as the program.
-struct Family_table {
-    std::deque<std::string> names;
-    std::vector<Bitwise_row> rows;
-};
-
-std::string_view kept(Family_table& table, std::string text) {
-    return table.names.emplace_back(std::move(text));
+// A family's table: the base table renamed to the family's word ("AND__BT__NM__WD" as
+// "OR__BT__NM__WD"), with the family's rows over those of the same name. Laid out by the
+// compiler: the renamed names' letters one after the other, then the rows, whose names point
+// into them.
+constexpr std::size_t renamed_size(std::string_view name, std::string_view word) {
+    return word.size() + name.size() - name.find("__");
 }
 
-std::string renamed(std::string_view name, std::string_view word) {
-    return std::string(word) + std::string(name.substr(name.find("__")));
-}
-
-Family_table derived(std::span<const Bitwise_row> base, std::string_view word,
-                     std::span<const Bitwise_row> overrides) {
-    Family_table table;
+template <std::size_t Rows>
+constexpr std::size_t renamed_letter_count(const std::array<Bitwise_row, Rows>& base,
+                                           std::string_view word) {
+    std::size_t count = 0;
     for (const Bitwise_row& row : base) {
-        Bitwise_row out = row;
-        out.name = kept(table, renamed(row.name, word));
-        if (!row.forward_to.empty()) out.forward_to = kept(table, renamed(row.forward_to, word));
-        table.rows.push_back(out);
+        count += renamed_size(row.name, word);
+        if (!row.forward_to.empty()) count += renamed_size(row.forward_to, word);
+    }
+    return count;
+}
+
+template <std::size_t Letters, std::size_t Rows>
+constexpr std::array<char, Letters> renamed_letters(const std::array<Bitwise_row, Rows>& base,
+                                                    std::string_view word) {
+    std::array<char, Letters> letters{};
+    std::size_t at = 0;
+    const auto put = [&](std::string_view name) {
+        for (char c : word) letters[at++] = c;
+        for (char c : name.substr(name.find("__"))) letters[at++] = c;
+    };
+    for (const Bitwise_row& row : base) {
+        put(row.name);
+        if (!row.forward_to.empty()) put(row.forward_to);
+    }
+    return letters;
+}
+
+template <std::size_t Letters, std::size_t Rows, std::size_t Overrides>
+constexpr std::array<Bitwise_row, Rows>
+derived(const std::array<Bitwise_row, Rows>& base, std::string_view word,
+        const std::array<char, Letters>& letters,
+        const std::array<Bitwise_row, Overrides>& overrides) {
+    std::array<Bitwise_row, Rows> table{};
+    std::size_t at = 0;
+    const auto renamed = [&](std::string_view name) {
+        const std::size_t size = renamed_size(name, word);
+        const std::string_view text(letters.data() + at, size);
+        at += size;
+        return text;
+    };
+    for (std::size_t i = 0; i < Rows; ++i) {
+        Bitwise_row out = base[i];
+        out.name = renamed(base[i].name);
+        if (!base[i].forward_to.empty()) out.forward_to = renamed(base[i].forward_to);
+        table[i] = out;
     }
     for (const Bitwise_row& over : overrides) {
         bool found = false;
-        for (Bitwise_row& row : table.rows)
+        for (Bitwise_row& row : table)
             if (row.name == over.name) {
                 row = over;
                 found = true;
             }
-        if (!found) throw std::logic_error("an override without a row: " + std::string(over.name));
+        // An override without a row stops the build here.
+        if (!found) throw std::logic_error("an override without a row");
     }
     return table;
 }
 
-const Family_table& or_table() {
-    static const Family_table table = derived(and_rows, "OR", or_overrides);
-    return table;
-}
+constexpr std::size_t or_letter_count = renamed_letter_count(and_rows, "OR");
+constexpr std::array<char, or_letter_count> or_letters =
+    renamed_letters<or_letter_count>(and_rows, "OR");
+constexpr std::array<Bitwise_row, and_rows.size()> or_rows =
+    derived(and_rows, "OR", or_letters, or_overrides);
 
-const Family_table& xor_table() {
-    static const Family_table table = derived(or_table().rows, "XOR", xor_overrides);
-    return table;
-}
+constexpr std::size_t xor_letter_count = renamed_letter_count(or_rows, "XOR");
+constexpr std::array<char, xor_letter_count> xor_letters =
+    renamed_letters<xor_letter_count>(or_rows, "XOR");
+constexpr std::array<Bitwise_row, and_rows.size()> xor_rows =
+    derived(or_rows, "XOR", xor_letters, xor_overrides);
 
 } // namespace
 
@@ -269,11 +300,11 @@ std::span<const Bitwise_row> integer_and_rows() {
 }
 
 std::span<const Bitwise_row> integer_or_rows() {
-    return or_table().rows;
+    return or_rows;
 }
 
 std::span<const Bitwise_row> integer_xor_rows() {
-    return xor_table().rows;
+    return xor_rows;
 }
 
 void register_bitwise_members() {

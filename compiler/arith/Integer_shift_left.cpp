@@ -141,6 +141,15 @@ constexpr std::array<Shift_row, 125> rows = {{
 }};
 // clang-format on
 
+// The arithmetic left shift is the logical one under its own word.
+constexpr std::array<Shift_row, 0> no_differences{};
+constexpr std::size_t signed_letter_count =
+    shift_forms::renamed_letter_count(rows, "SSHL", no_differences);
+constexpr std::array<char, signed_letter_count> signed_letters =
+    shift_forms::renamed_letters<signed_letter_count>(rows, "SSHL", no_differences);
+constexpr std::array<Shift_row, rows.size()> signed_rows =
+    shift_forms::renamed_rows(rows, "SSHL", no_differences, signed_letters);
+
 void run_left(const Shift_row& row, const Member_arguments& a) {
     run_shift_row(row, a, Shift_op::left);
 }
@@ -152,7 +161,6 @@ std::span<const Shift_row> integer_shift_left_rows() {
 }
 
 std::span<const Shift_row> signed_integer_shift_left_rows() {
-    static const std::span<const Shift_row> signed_rows = renamed_rows(rows, "SSHL");
     return signed_rows;
 }
 

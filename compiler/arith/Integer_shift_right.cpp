@@ -150,6 +150,13 @@ constexpr std::array<Shift_row, 3> signed_differences = {{
     {"WD__DW__DW", nullptr, "WD__WD__DW"},
 }};
 
+constexpr std::size_t signed_letter_count =
+    shift_forms::renamed_letter_count(rows, "SSHR", signed_differences);
+constexpr std::array<char, signed_letter_count> signed_letters =
+    shift_forms::renamed_letters<signed_letter_count>(rows, "SSHR", signed_differences);
+constexpr std::array<Shift_row, rows.size()> signed_rows =
+    shift_forms::renamed_rows(rows, "SSHR", signed_differences, signed_letters);
+
 void run_logical(const Shift_row& row, const Member_arguments& a) {
     run_shift_row(row, a, Shift_op::logical_right);
 }
@@ -165,8 +172,6 @@ std::span<const Shift_row> integer_shift_right_rows() {
 }
 
 std::span<const Shift_row> signed_integer_shift_right_rows() {
-    static const std::span<const Shift_row> signed_rows =
-        renamed_rows(rows, "SSHR", signed_differences);
     return signed_rows;
 }
 

@@ -17,7 +17,6 @@
 #include "compiler/symbols/Symbol_table.h"
 
 #include <cstdint>
-#include <deque>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -460,34 +459,6 @@ void fold_shift(const Shift_call& c) {
     const std::uint32_t v = constant_operand_value(c.a.left);
     const std::uint32_t n = constant_operand_value(c.a.right) & 31;
     load_result_constant(c, c.a.dest, c.op == Shift_op::left ? v << n : v >> n);
-}
-
-std::span<const Shift_row> renamed_rows(std::span<const Shift_row> rows, std::string_view word,
-                                        std::span<const Shift_row> differences) {
-    struct Renamed {
-        std::deque<std::string> names;
-        std::vector<Shift_row> rows;
-    };
-    static std::deque<Renamed> families;
-    Renamed& r = families.emplace_back();
-    const auto named = [&](std::string_view kinds) -> std::string_view {
-        return r.names.emplace_back(std::string(word) + "__" + std::string(kinds));
-    };
-    const auto kinds_of = [](std::string_view name) { return name.substr(name.find("__") + 2); };
-    for (const Shift_row& unsigned_row : rows) {
-        Shift_row row = unsigned_row;
-        const std::string_view kinds = kinds_of(row.name);
-        std::string_view target = row.forward_to.empty() ? "" : kinds_of(row.forward_to);
-        for (const Shift_row& difference : differences)
-            if (difference.name == kinds) {
-                row = difference;
-                target = difference.forward_to;
-            }
-        row.name = named(kinds);
-        row.forward_to = target.empty() ? std::string_view{} : named(target);
-        r.rows.push_back(row);
-    }
-    return r.rows;
 }
 
 } // namespace shift_forms

@@ -6,6 +6,8 @@
 
 #include "compiler/emit/Member_registry.h"
 
+#include <array>
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -50,9 +52,87 @@ void fold_shift(const Shift_call& c);
 
 // A family's rows under another operation word ("SHL__BT__NM__WD" as "SSHL__BT__NM__WD"),
 // each forwarding to the renamed target; a row whose kinds a difference names ("WD__BT__DW")
-// takes that difference, its target named by kinds too. The rows live for the whole run.
-std::span<const Shift_row> renamed_rows(std::span<const Shift_row> rows, std::string_view word,
-                                        std::span<const Shift_row> differences = {});
+// takes that difference, its target named by kinds too. Laid out at compile time: the renamed
+// names' letters one after the other (renamed_letters, renamed_letter_count of them), then the
+// rows, whose names point into them (renamed_rows).
+constexpr std::string_view kinds_of(std::string_view name) {
+    return name.substr(name.find("__") + 2);
+}
+
+// A row with a difference put over it, its kinds and its target's kinds (empty for none).
+struct Renamed_row {
+    Shift_row row;
+    std::string_view kinds;
+    std::string_view target;
+};
+
+template <std::size_t Differences>
+constexpr Renamed_row renamed_row(const Shift_row& base,
+                                  const std::array<Shift_row, Differences>& differences) {
+    Renamed_row renamed{base, kinds_of(base.name),
+                        base.forward_to.empty() ? std::string_view{} : kinds_of(base.forward_to)};
+    for (const Shift_row& difference : differences)
+        if (difference.name == renamed.kinds) {
+            renamed.row = difference;
+            renamed.target = difference.forward_to;
+        }
+    return renamed;
+}
+
+template <std::size_t Rows, std::size_t Differences>
+constexpr std::size_t renamed_letter_count(const std::array<Shift_row, Rows>& rows,
+                                           std::string_view word,
+                                           const std::array<Shift_row, Differences>& differences) {
+    std::size_t count = 0;
+    for (const Shift_row& row : rows) {
+        const Renamed_row renamed = renamed_row(row, differences);
+        count += word.size() + 2 + renamed.kinds.size();
+        if (!renamed.target.empty()) count += word.size() + 2 + renamed.target.size();
+    }
+    return count;
+}
+
+template <std::size_t Letters, std::size_t Rows, std::size_t Differences>
+constexpr std::array<char, Letters>
+renamed_letters(const std::array<Shift_row, Rows>& rows, std::string_view word,
+                const std::array<Shift_row, Differences>& differences) {
+    std::array<char, Letters> letters{};
+    std::size_t at = 0;
+    const auto put = [&](std::string_view kinds) {
+        for (char c : word) letters[at++] = c;
+        letters[at++] = '_';
+        letters[at++] = '_';
+        for (char c : kinds) letters[at++] = c;
+    };
+    for (const Shift_row& row : rows) {
+        const Renamed_row renamed = renamed_row(row, differences);
+        put(renamed.kinds);
+        if (!renamed.target.empty()) put(renamed.target);
+    }
+    return letters;
+}
+
+template <std::size_t Letters, std::size_t Rows, std::size_t Differences>
+constexpr std::array<Shift_row, Rows>
+renamed_rows(const std::array<Shift_row, Rows>& rows, std::string_view word,
+             const std::array<Shift_row, Differences>& differences,
+             const std::array<char, Letters>& letters) {
+    std::array<Shift_row, Rows> table{};
+    std::size_t at = 0;
+    const auto named = [&](std::string_view kinds) {
+        const std::string_view name(letters.data() + at, word.size() + 2 + kinds.size());
+        at += name.size();
+        return name;
+    };
+    for (std::size_t i = 0; i < Rows; ++i) {
+        const Renamed_row renamed = renamed_row(rows[i], differences);
+        Shift_row row = renamed.row;
+        row.name = named(renamed.kinds);
+        row.forward_to = renamed.target.empty() ? std::string_view{} : named(renamed.target);
+        table[i] = row;
+    }
+    return table;
+}
 
 } // namespace shift_forms
 

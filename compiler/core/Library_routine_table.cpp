@@ -182,18 +182,91 @@ constexpr Library_routine_block routine_blocks[] = {
 };
 // clang-format on
 
-const std::unordered_map<std::string, int>& label_index() {
-    static const std::unordered_map<std::string, int> index = [] {
-        std::unordered_map<std::string, int> built;
-        for (std::size_t block = 0; block < std::size(routine_blocks); ++block)
-            for (std::string_view label : routine_blocks[block].labels)
-                // The first block holding a label wins; only __print has a second.
-                if (!label.empty())
-                    built.try_emplace(to_lower_ascii(label), static_cast<int>(block));
-        return built;
-    }();
-    return index;
+// The labels lower-cased, each with the first block holding it, in an open-addressed table at
+// most a quarter full: laid out by the compiler, so that a run builds no index of its own.
+// Letter case is folded as ASCII.
+constexpr char lower_letter(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
+
+constexpr std::uint64_t label_hash(std::string_view lowered) {
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    for (char c : lowered) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+    return hash ^ (hash >> 29);
+}
+
+constexpr std::size_t label_count = [] {
+    std::size_t count = 0;
+    for (const Library_routine_block& block : routine_blocks)
+        for (const std::string_view& label : block.labels) count += label.empty() ? 0 : 1;
+    return count;
+}();
+
+constexpr std::size_t longest_label = [] {
+    std::size_t longest = 0;
+    for (const Library_routine_block& block : routine_blocks)
+        for (const std::string_view& label : block.labels)
+            longest = std::max(longest, label.size());
+    return longest;
+}();
+
+constexpr std::size_t label_letters = [] {
+    std::size_t letters = 0;
+    for (const Library_routine_block& block : routine_blocks)
+        for (const std::string_view& label : block.labels) letters += label.size();
+    return letters;
+}();
+
+// At most half full.
+constexpr std::size_t label_slot_count = [] {
+    std::size_t count = 1;
+    while (count < 2 * label_count) count *= 2;
+    return count;
+}();
+
+struct Label_entry {
+    std::uint16_t first = 0; // in the letters
+    std::uint16_t size = 0;
+    std::int16_t block = -1;
+};
+
+// The labels' letters one after the other, an entry for each label and a slot for each entry
+// (-1 for a free one): a few kilobytes.
+struct Label_index {
+    std::array<char, label_letters> letters{};
+    std::array<Label_entry, label_count> entries{};
+    std::array<std::int16_t, label_slot_count> slots{};
+
+    constexpr std::string_view label(const Label_entry& entry) const {
+        return {letters.data() + entry.first, entry.size};
+    }
+};
+
+constexpr Label_index label_index = [] {
+    Label_index index;
+    index.slots.fill(-1);
+    std::size_t letters = 0;
+    std::size_t entries = 0;
+    for (std::size_t block = 0; block < std::size(routine_blocks); ++block)
+        for (const std::string_view& label : routine_blocks[block].labels) {
+            if (label.empty()) continue;
+            Label_entry entry;
+            entry.first = static_cast<std::uint16_t>(letters);
+            entry.size = static_cast<std::uint16_t>(label.size());
+            entry.block = static_cast<std::int16_t>(block);
+            for (char c : label) index.letters[letters++] = lower_letter(c);
+            const std::string_view lowered = index.label(entry);
+            std::size_t at = label_hash(lowered) & (label_slot_count - 1);
+            // The first block holding a label wins; only __print has a second.
+            while (index.slots[at] >= 0 &&
+                   index.label(index.entries[static_cast<std::size_t>(index.slots[at])]) != lowered)
+                at = (at + 1) & (label_slot_count - 1);
+            if (index.slots[at] >= 0) continue;
+            index.entries[entries] = entry;
+            index.slots[at] = static_cast<std::int16_t>(entries++);
+        }
+    return index;
+}();
 
 // The float support routines that several float routines share; what requested them in an
 // earlier pass keeps them.
@@ -216,9 +289,17 @@ constinit const std::span<const Library_routine_block> Library_routine_table{rou
 // Letter case is ignored because the library text is lower-cased on output and callers spell
 // some labels either way (_Glcd__WriteByte_ and _glcd__writebyte_ are one routine).
 int library_routine_index(std::string_view label) {
-    const auto& index = label_index();
-    const auto found = index.find(to_lower_ascii(label));
-    return found == index.end() ? -1 : found->second;
+    if (label.empty() || label.size() > longest_label) return -1;
+    std::array<char, longest_label> text;
+    for (std::size_t i = 0; i < label.size(); ++i) text[i] = lower_letter(label[i]);
+    const std::string_view lowered(text.data(), label.size());
+    for (std::size_t at = label_hash(lowered) & (label_slot_count - 1);;
+         at = (at + 1) & (label_slot_count - 1)) {
+        const std::int16_t slot = label_index.slots[at];
+        if (slot < 0) return -1;
+        const Label_entry& entry = label_index.entries[static_cast<std::size_t>(slot)];
+        if (label_index.label(entry) == lowered) return entry.block;
+    }
 }
 
 void request_library_routine(std::string_view label) {

@@ -40,7 +40,24 @@ void for_each_section_line(const TextList& lines, const char* start, const char*
     }
 }
 
+// ".equ <name><suffix>, 0x<address>", laid out in one string.
+void write_register_equate(std::string_view name, std::string_view suffix, std::uint32_t address) {
+    const std::string digits = hex_digits(address);
+    std::string line;
+    line.reserve(name.size() + suffix.size() + digits.size() + 9);
+    line.append(".equ ").append(name).append(suffix).append(", 0x").append(digits);
+    lib_emit_line(std::move(line));
+}
+
 void write_registers(const TextList& lines) {
+    // The register reader took these lines' registers already when it read these lines.
+    if (const std::vector<Device_register>* registers = held_device_registers(lines)) {
+        for (const Device_register& reg : *registers) {
+            write_register_equate(reg.name, "", reg.address);
+            write_register_equate(reg.name, "H", reg.address + 1);
+        }
+        return;
+    }
     for_each_section_line(lines, "[REGSTART]", "[REGEND]", [](const std::string& line) {
         device_scan_pos = 0;
         const std::string name = device_read_word(line);
@@ -48,8 +65,8 @@ void write_registers(const TextList& lines) {
         if (name.empty()) return;
         device_read_word(line);
         const std::uint32_t address = parse_integer_literal(device_read_word(line));
-        lib_emit_line(".equ " + name + ", 0x" + hex_digits(address));
-        lib_emit_line(".equ " + name + "H, 0x" + hex_digits(address + 1));
+        write_register_equate(name, "", address);
+        write_register_equate(name, "H", address + 1);
     });
 }
 
@@ -129,8 +146,15 @@ void write_configuration_words(const TextList& lines) {
 std::string write_device_equates(const std::string& path, TextList& bit_names) {
     psv_bit_defined = 0;
     const std::string found = find_file_nocase("", path);
-    TextList lines;
-    if (found.empty() || !lines.load_from_file(found)) return "File Not Found ";
+    if (found.empty()) return "File Not Found ";
+    // The file the readers took before the passes, when it is this one.
+    TextList read_here;
+    const TextList* held = held_device_file_lines(found);
+    if (held == nullptr) {
+        if (!read_here.load_from_file(found)) return "File Not Found ";
+        held = &read_here;
+    }
+    const TextList& lines = *held;
 
     write_registers(lines);
     if (!has_line_with(lines, "[BITEND]") || !has_line_with(lines, "[BITSTART]"))

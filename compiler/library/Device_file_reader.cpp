@@ -45,11 +45,6 @@ std::string get_device_line_upper(const TextList& list, int index) {
     return upper;
 }
 
-namespace {
-
-
-} // namespace
-
 std::string remove_blanks(const std::string& text) {
     std::string kept;
     for (char c : text)
@@ -99,13 +94,34 @@ std::int32_t read_device_key_value(const TextList& list, const std::string& key)
 
 namespace {
 
-bool load_device_file() {
-    return device_file_lines.load_from_file(device_file_path());
+// The lines of the file while one is held, read at the first use.
+struct Held_device_file {
+    int holds = 0;
+    bool read = false;
+    bool readable = false;
+    std::string path;
+    TextList lines;
+    // The register section as the register reader took it from these lines.
+    bool registers_read = false;
+    std::vector<Device_register> registers;
+};
+
+Held_device_file& held_file() {
+    static Held_device_file held;
+    return held;
 }
 
-bool read_info_keys() {
-    const TextList& lines = device_file_lines;
-    if (find_line_containing(lines, "[INFOSTART]") < 0 || find_line_containing(lines, "[INFOEND]") < 0)
+// The device file's lines for a reader: those held, or else the file read into
+// device_file_lines; nullptr when it cannot be read.
+const TextList* reader_lines() {
+    if (const TextList* held = held_device_file_lines(device_file_path())) return held;
+    if (!device_file_lines.load_from_file(device_file_path())) return nullptr;
+    return &device_file_lines;
+}
+
+bool read_info_keys(const TextList& lines) {
+    if (find_line_containing(lines, "[INFOSTART]") < 0 ||
+        find_line_containing(lines, "[INFOEND]") < 0)
         return false;
     auto key = [&](const char* name) { return read_device_key_value(lines, name); };
     auto zero_when_absent = [&](const char* name) {
@@ -165,7 +181,8 @@ bool read_info_keys() {
 
 bool read_device_info_section() {
     try {
-        if (!load_device_file() || !read_info_keys()) return false;
+        const TextList* const lines = reader_lines();
+        if (lines == nullptr || !read_info_keys(*lines)) return false;
         device_file_lines.clear();
         return true;
     } catch (const std::exception&) {
@@ -175,30 +192,39 @@ bool read_device_info_section() {
 
 namespace {
 
-void read_register_lines(int start) {
+void read_register_lines(const TextList& lines, int start) {
+    Held_device_file& held = held_file();
+    const bool keep = &lines == &held.lines;
+    held.registers_read = false;
+    held.registers.clear();
     current_symbol_aux = 0;
     current_symbol_type = type_word;
-    for (int i = start + 1; i < static_cast<int>(device_file_lines.size()); ++i) {
-        const std::string line = get_device_line_upper(device_file_lines, i);
+    // At most a register and its "H" byte a line.
+    reserve_symbol_records(2 * (lines.size() - static_cast<std::size_t>(start)));
+    for (int i = start + 1; i < static_cast<int>(lines.size()); ++i) {
+        const std::string line = get_device_line_upper(lines, i);
         if (find_word_in_line("[REGEND]", line) > 0) break;
         device_scan_pos = 0;
         const std::string name = device_read_word(line);
         if (name.empty()) continue;
         device_read_word(line);
-        current_symbol_address = static_cast<std::int32_t>(parse_integer_literal(device_read_word(line)));
+        const std::uint32_t address = parse_integer_literal(device_read_word(line));
+        current_symbol_address = static_cast<std::int32_t>(address);
+        if (keep) held.registers.push_back({name, address});
         add_device_register_symbol(name);
         add_to_name_list(name);
         add_to_name_list(name + "H");
     }
+    held.registers_read = keep;
 }
 
 // The four lines right after the start marker, each "<key> = <value>".
-bool read_i2c_pin_lines(int start) {
+bool read_i2c_pin_lines(const TextList& lines, int start) {
     static const char* const keys[] = {"_I2C_SDA_PORT", "_I2C_SDA_PIN", "_I2C_SCL_PORT",
                                        "_I2C_SCL_PIN"};
     std::string values[4];
     for (int k = 0; k < 4; ++k) {
-        const std::string line = get_device_line_upper(device_file_lines, start + 1 + k);
+        const std::string line = get_device_line_upper(lines, start + 1 + k);
         device_scan_pos = 0;
         if (device_read_word(line) != keys[k]) return false;
         device_skip_blanks(line);
@@ -221,9 +247,9 @@ bool read_i2c_pin_lines(int start) {
     return true;
 }
 
-void read_fuse_lines(int start) {
-    for (int i = start + 1; i < static_cast<int>(device_file_lines.size()); ++i) {
-        const std::string line = get_device_line_upper(device_file_lines, i);
+void read_fuse_lines(const TextList& lines, int start) {
+    for (int i = start + 1; i < static_cast<int>(lines.size()); ++i) {
+        const std::string line = get_device_line_upper(lines, i);
         if (find_word_in_line("[FUSEEND]", line) > 0) break;
         const std::string fuse = trim_controls(line);
         if (fuse.empty()) continue;
@@ -234,9 +260,9 @@ void read_fuse_lines(int start) {
 
 // Each line "<word> <setting> = <value>": a configuration word, a setting name and the
 // word's value with that setting.
-void read_setting_lines(int start) {
-    for (int i = start + 1; i < static_cast<int>(device_file_lines.size()); ++i) {
-        const std::string line = get_device_line_upper(device_file_lines, i);
+void read_setting_lines(const TextList& lines, int start) {
+    for (int i = start + 1; i < static_cast<int>(lines.size()); ++i) {
+        const std::string line = get_device_line_upper(lines, i);
         if (find_word_in_line("[SETTINGEND]", line) > 0) break;
         device_scan_pos = 0;
         Config_setting setting;
@@ -261,28 +287,27 @@ void add_port_aliases() {
     }
 }
 
-bool read_register_sections() {
-    const TextList& lines = device_file_lines;
+bool read_register_sections(const TextList& lines) {
     const int start = find_line_containing(lines, "[REGSTART]");
     if (start < 0 || find_line_containing(lines, "[REGEND]") < 0) return false;
-    read_register_lines(start);
+    read_register_lines(lines, start);
 
     const int i2c = find_line_containing(lines, "[HI2CSTART]");
     if (i2c >= 0) {
         if (find_line_containing(lines, "[HI2CEND]") < 0) return false;
-        if (!read_i2c_pin_lines(i2c)) return false;
+        if (!read_i2c_pin_lines(lines, i2c)) return false;
     }
     const int fuses = find_line_containing(lines, "[FUSESTART]");
     if (fuses >= 0) {
         fuse_names.clear();
         if (find_line_containing(lines, "[FUSEEND]") < 0) return false;
-        read_fuse_lines(fuses);
+        read_fuse_lines(lines, fuses);
     }
     config_settings.clear();
     const int settings = find_line_containing(lines, "[SETTINGSTART]");
     if (settings >= 0) {
         if (find_line_containing(lines, "[SETTINGEND]") < 0) return false;
-        read_setting_lines(settings);
+        read_setting_lines(lines, settings);
     }
     device_file_lines.clear();
     add_port_aliases();
@@ -294,7 +319,8 @@ bool read_register_sections() {
 
 bool read_device_register_sections() {
     try {
-        return load_device_file() && read_register_sections();
+        const TextList* const lines = reader_lines();
+        return lines != nullptr && read_register_sections(*lines);
     } catch (const std::exception&) {
         return false;
     }
@@ -303,11 +329,12 @@ bool read_device_register_sections() {
 bool read_device_isr_section() {
     try {
         interrupt_vector_names.clear();
-        if (!load_device_file()) return false;
-        const int start = find_line_containing(device_file_lines, "[ISRSTART]");
-        if (start < 0 || find_line_containing(device_file_lines, "[ISREND]") < 0) return false;
-        for (int i = start + 1; i < static_cast<int>(device_file_lines.size()); ++i) {
-            const std::string line = get_device_line(device_file_lines, i);
+        const TextList* const lines = reader_lines();
+        if (lines == nullptr) return false;
+        const int start = find_line_containing(*lines, "[ISRSTART]");
+        if (start < 0 || find_line_containing(*lines, "[ISREND]") < 0) return false;
+        for (int i = start + 1; i < static_cast<int>(lines->size()); ++i) {
+            const std::string line = get_device_line(*lines, i);
             if (find_word_in_line("[ISREND]", to_upper_ascii(line)) > 0) break;
             device_scan_pos = 0;
             const std::string vector = device_read_word(line);
@@ -320,6 +347,38 @@ bool read_device_isr_section() {
     } catch (const std::exception&) {
         return false;
     }
+}
+
+Device_file_hold::Device_file_hold() {
+    ++held_file().holds;
+}
+
+Device_file_hold::~Device_file_hold() {
+    Held_device_file& held = held_file();
+    if (--held.holds > 0) return;
+    held.read = false;
+    held.readable = false;
+    held.path.clear();
+    held.lines = TextList();
+    held.registers_read = false;
+    held.registers = std::vector<Device_register>();
+}
+
+const TextList* held_device_file_lines(const std::string& path) {
+    Held_device_file& held = held_file();
+    if (held.holds == 0) return nullptr;
+    if (!held.read || held.path != path) {
+        held.registers_read = false;
+        held.readable = held.lines.load_from_file(path);
+        held.path = path;
+        held.read = true;
+    }
+    return held.readable ? &held.lines : nullptr;
+}
+
+const std::vector<Device_register>* held_device_registers(const TextList& lines) {
+    const Held_device_file& held = held_file();
+    return held.registers_read && &lines == &held.lines ? &held.registers : nullptr;
 }
 
 void reset_device_file_reader_state() {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The file's lines while a reader works; cleared when the reader succeeds.
 extern TextList device_file_lines;
@@ -43,5 +44,28 @@ bool read_device_register_sections();
 // The interrupt vector section: vector names upper-cased into interrupt_vector_names, and
 // "__" + the name as written into the declared names. False without its markers.
 bool read_device_isr_section();
+
+// While one is alive the device file is read once: the readers above, the equates writer and
+// the default configuration share its lines instead of each reading the file again. The
+// compile driver holds one for a run; without one every reader reads the file itself.
+class Device_file_hold {
+  public:
+    Device_file_hold();
+    ~Device_file_hold();
+    Device_file_hold(const Device_file_hold&) = delete;
+    Device_file_hold& operator=(const Device_file_hold&) = delete;
+};
+// The lines of the file at path, read at the first call under the hold (again for another
+// path); nullptr without a hold or when the file cannot be read.
+const TextList* held_device_file_lines(const std::string& path);
+
+// A register line of the device file: its name, upper-cased, and its address.
+struct Device_register {
+    std::string name;
+    std::uint32_t address;
+};
+// The register section in file order (the lines with a name), as the register reader took it
+// from these lines under the hold; nullptr when it did not read them.
+const std::vector<Device_register>* held_device_registers(const TextList& lines);
 
 void reset_device_file_reader_state();

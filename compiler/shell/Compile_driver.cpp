@@ -235,9 +235,13 @@ void write_eeprom_data() {
 // "[DEFCONFIGSTART]" and "[DEFCONFIGEND]".
 void write_default_configuration() {
     const std::string path = device_file_path();
-    if (!path_exists(path)) return;
-    TextList lines;
-    if (!lines.load_from_file(path)) return;
+    TextList read_here;
+    const TextList* held = held_device_file_lines(path);
+    if (held == nullptr) {
+        if (!path_exists(path) || !read_here.load_from_file(path)) return;
+        held = &read_here;
+    }
+    const TextList& lines = *held;
     if (find_line_containing(lines, "[DEFCONFIGEND]") < 0) return;
     const int start = find_line_containing(lines, "[DEFCONFIGSTART]");
     if (start < 0) return;
@@ -476,6 +480,8 @@ bool finish_compile(Next next) {
 
 bool run_compile() {
     start_compile();
+    // The device file is read once for the run, by the first step that needs it.
+    const Device_file_hold device_file_once;
     if (!load_source_file()) {
         ++error_count;
         source_line_count = 10;

@@ -11,9 +11,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <functional>
 #include <unordered_map>
-#include <unordered_set>
 
 std::vector<Symbol_record> symbol_table;
 
@@ -36,10 +36,12 @@ namespace {
 // from index 0 at the cost of one hash probe.
 std::unordered_map<std::string, int, TextHash, std::equal_to<>> symbol_name_index;
 
-// Every register record's name without its trailing "H"s. A name whose byte parts (the name
-// and one to seven "H"s) are registers has its own stem here, so a name whose stem is not
-// here needs none of the parts looked up.
-std::unordered_set<std::string, TextHash, std::equal_to<>> register_stems;
+// Every register record's name without its trailing "H"s, with the most "H"s a register
+// record of that stem has. A name whose byte parts (the name and one to seven "H"s) are
+// registers has its own stem here, so a name whose stem is not here needs none of the parts
+// looked up, and one with as many "H"s as the most of its stem none either (PORTBH beside
+// PORTB).
+std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> register_stems;
 
 // Never reset: it moves on at every change, so that no two states of the table share a count.
 std::uint64_t symbol_changes = 0;
@@ -49,42 +51,150 @@ std::string_view without_trailing_h(std::string_view name) {
     return name;
 }
 
-// Most names are no register's stem, and are told so without hashing them.
+// Most names are no register's stem, and are told so without hashing them: by their first
+// letter and length, then by their first and last letters and length together ("V35" passes
+// the first test beside the reserved VAL, not the second).
 Name_shapes register_stem_shapes;
 
-void add_register_stem(std::string_view stem) {
-    register_stems.emplace(stem);
+class End_letter_shapes {
+  public:
+    void add(std::string_view name) { rows_[row(name)] |= bit(name); }
+    bool may_hold(std::string_view name) const { return (rows_[row(name)] & bit(name)) != 0; }
+    void clear() { rows_.fill(0); }
+
+  private:
+    // The first letter by its low five bits, the last by its low six (digits apart from letters).
+    static std::size_t row(std::string_view name) {
+        if (name.empty()) return 0;
+        return (static_cast<std::size_t>(name.front() & 31) << 6) |
+               static_cast<std::size_t>(name.back() & 63);
+    }
+    static std::uint32_t bit(std::string_view name) {
+        return std::uint32_t{1} << std::min<std::size_t>(name.size(), 31);
+    }
+
+    std::array<std::uint32_t, 32 * 64> rows_{};
+};
+
+End_letter_shapes register_stem_ends;
+
+void add_register_stem(std::string_view name) {
+    const std::string_view stem = without_trailing_h(name);
+    const std::size_t h_count = name.size() - stem.size();
+    const auto found = register_stems.find(stem);
+    if (found == register_stems.end())
+        register_stems.emplace(stem, h_count);
+    else
+        found->second = std::max(found->second, h_count);
     register_stem_shapes.add(stem);
+    register_stem_ends.add(stem);
 }
 
-bool is_register_stem(std::string_view stem) {
-    if (!register_stem_shapes.may_hold(stem)) return false;
-    return register_stems.find(stem) != register_stems.end();
+// The most "H"s a register record of the stem has; nothing when no register has the stem.
+const std::size_t* register_stem_h_count(std::string_view stem) {
+    if (!register_stem_shapes.may_hold(stem) || !register_stem_ends.may_hold(stem)) return nullptr;
+    const auto found = register_stems.find(stem);
+    return found == register_stems.end() ? nullptr : &found->second;
 }
 
-const std::unordered_set<std::string>& system_variable_names() {
-    static const std::unordered_set<std::string> names = [] {
-        std::unordered_set<std::string> set = {"GEN3H", "GPR",   "__OSM", "__ISM", "PRTA1", "PINM1",
-                                               "PRTA2", "PINM2", "GEN3",  "GEN4",  "BPF",   "BPFH"};
-        const auto add_with_parts = [&set](const std::string& base, int max_h) {
-            for (int h = 0; h <= max_h; ++h)
-                set.insert(base + std::string(static_cast<std::size_t>(h), 'H'));
-        };
-        for (int n : {0, 1, 2, 3, 4, 7, 8, 9, 10}) add_with_parts("PP" + std::to_string(n), 7);
-        for (int n : {5, 6, 11, 12}) add_with_parts("PP" + std::to_string(n), 3);
-        for (int n = 0; n <= 6; ++n) {
-            add_with_parts("ZRV_VAR" + std::to_string(n), 3);
-            add_with_parts("ZRW_VAR" + std::to_string(n), 3);
+// The system variables' names, each given to visit: some named alone, the others a stem with
+// up to three or seven "H" byte parts.
+template <typename Visit> constexpr void each_system_variable_name(Visit&& visit) {
+    for (std::string_view name : {"GEN3H", "GPR", "__OSM", "__ISM", "PRTA1", "PINM1", "PRTA2",
+                                  "PINM2", "GEN3", "GEN4", "BPF", "BPFH"})
+        visit(name);
+    const auto with_parts = [&visit](std::string_view base, int number, int most_h) {
+        char text[24] = {};
+        std::size_t size = 0;
+        for (char c : base) text[size++] = c;
+        if (number >= 10) text[size++] = static_cast<char>('0' + number / 10);
+        text[size++] = static_cast<char>('0' + number % 10);
+        for (int h = 0; h <= most_h; ++h) {
+            visit(std::string_view(text, size + static_cast<std::size_t>(h)));
+            text[size + static_cast<std::size_t>(h)] = 'H';
         }
-        for (const char* name :
-             {"_GLCD_XPOS", "_GLCD_FONT", "_GLCD_FLAG", "_FP_FLAGS", "_GLCD_XPOS_START_",
-              "_GLCD_YPOS_START_", "_GLCD_XPOS_END_", "_GLCD_YPOS_END_", "_GLCD_INK_",
-              "_GLCD_PAPER_", "PP__RND", "PP__RNDH", "CSTR_CT"})
-            set.insert(name);
-        return set;
-    }();
-    return names;
+    };
+    for (int n : {0, 1, 2, 3, 4, 7, 8, 9, 10}) with_parts("PP", n, 7);
+    for (int n : {5, 6, 11, 12}) with_parts("PP", n, 3);
+    for (int n = 0; n <= 6; ++n) {
+        with_parts("ZRV_VAR", n, 3);
+        with_parts("ZRW_VAR", n, 3);
+    }
+    for (std::string_view name :
+         {"_GLCD_XPOS", "_GLCD_FONT", "_GLCD_FLAG", "_FP_FLAGS", "_GLCD_XPOS_START_",
+          "_GLCD_YPOS_START_", "_GLCD_XPOS_END_", "_GLCD_YPOS_END_", "_GLCD_INK_", "_GLCD_PAPER_",
+          "PP__RND", "PP__RNDH", "CSTR_CT"})
+        visit(name);
 }
+
+constexpr std::uint64_t system_name_hash(std::string_view name) {
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+    return hash ^ (hash >> 29);
+}
+
+struct System_name_counts {
+    std::size_t names = 0;
+    std::size_t letters = 0;
+    std::size_t longest = 0;
+};
+
+constexpr System_name_counts system_name_counts = [] {
+    System_name_counts counts;
+    each_system_variable_name([&counts](std::string_view name) {
+        ++counts.names;
+        counts.letters += name.size();
+        counts.longest = std::max(counts.longest, name.size());
+    });
+    return counts;
+}();
+
+constexpr std::size_t system_name_slot_count = [] {
+    std::size_t count = 1;
+    while (count < 2 * system_name_counts.names) count *= 2;
+    return count;
+}();
+
+struct System_name_entry {
+    std::uint16_t first = 0; // in the letters
+    std::uint16_t size = 0;
+};
+
+// The names' letters one after the other, an entry for each name and a slot for each entry
+// (-1 for a free one), laid out by the compiler and at most half full.
+struct System_name_table {
+    std::array<char, system_name_counts.letters> letters{};
+    std::array<System_name_entry, system_name_counts.names> entries{};
+    std::array<std::int16_t, system_name_slot_count> slots{};
+
+    constexpr std::string_view name(std::int16_t slot) const {
+        const System_name_entry& entry = entries[static_cast<std::size_t>(slot)];
+        return {letters.data() + entry.first, entry.size};
+    }
+
+    constexpr std::size_t slot_of(std::string_view name) const {
+        std::size_t at = system_name_hash(name) & (system_name_slot_count - 1);
+        while (slots[at] >= 0 && this->name(slots[at]) != name)
+            at = (at + 1) & (system_name_slot_count - 1);
+        return at;
+    }
+};
+
+constexpr System_name_table system_names = [] {
+    System_name_table table;
+    table.slots.fill(-1);
+    std::size_t letters = 0;
+    std::size_t entries = 0;
+    each_system_variable_name([&](std::string_view name) {
+        const std::size_t at = table.slot_of(name);
+        if (table.slots[at] >= 0) return; // named twice
+        table.entries[entries] = {static_cast<std::uint16_t>(letters),
+                                  static_cast<std::uint16_t>(name.size())};
+        for (char c : name) table.letters[letters++] = c;
+        table.slots[at] = static_cast<std::int16_t>(entries++);
+    });
+    return table;
+}();
 
 Symbol_record* record_named(std::string_view name) {
     const int index = symbol_index(name);
@@ -113,12 +223,17 @@ bool new_symbol_record(const std::string& name, const std::string& text, std::in
                                              reserved, used});
         appended = true;
         symbol_name_index.try_emplace(name, static_cast<int>(symbol_table.size() - 1));
-        if (category == category_register) add_register_stem(without_trailing_h(name));
+        if (category == category_register) add_register_stem(name);
         return true;
     } catch (...) {
         if (appended) symbol_table.pop_back();
         return false;
     }
+}
+
+void reserve_symbol_records(std::size_t count) {
+    symbol_table.reserve(symbol_table.size() + count);
+    symbol_name_index.reserve(symbol_name_index.size() + count);
 }
 
 void add_symbol(std::uint8_t local, int last_pass, Ram_kind ram_kind, const std::string& name,
@@ -254,12 +369,25 @@ bool is_register_record(int index) {
 // A name whose byte parts ("H", "HH" ...) would be device registers (PC beside PCL and PCH),
 // while the name itself is none.
 bool names_register_parts(const std::string& name) {
-    if (!is_register_stem(without_trailing_h(name))) return false;
+    const std::string_view stem = without_trailing_h(name);
+    const std::size_t* const most = register_stem_h_count(stem);
+    // Only the parts with at most as many "H"s as a register of the stem can be registers.
+    const std::size_t h_count = name.size() - stem.size();
+    if (most == nullptr || *most <= h_count) return false;
     if (is_register_record(symbol_index(name)) || is_system_variable_name(name)) return false;
-    std::string part = name;
-    for (int k = 1; k <= 7; ++k) {
-        part += 'H';
-        if (is_register_record(symbol_index(part))) return true;
+    const std::size_t parts = std::min<std::size_t>(7, *most - h_count);
+    // The parts are the name and "H"s, laid out in place for the usual short names.
+    char buffer[64];
+    std::string long_part;
+    char* part = buffer;
+    if (name.size() + parts > sizeof buffer) {
+        long_part.resize(name.size() + parts);
+        part = long_part.data();
+    }
+    std::memcpy(part, name.data(), name.size());
+    for (std::size_t k = 1; k <= parts; ++k) {
+        part[name.size() + k - 1] = 'H';
+        if (is_register_record(symbol_index(std::string_view(part, name.size() + k)))) return true;
     }
     return false;
 }
@@ -319,7 +447,8 @@ int type_byte_count(Type_code type) {
 }
 
 bool is_system_variable_name(const std::string& name) {
-    return system_variable_names().count(name) != 0;
+    if (name.empty() || name.size() > system_name_counts.longest) return false;
+    return system_names.slots[system_names.slot_of(name)] >= 0;
 }
 
 std::uint64_t symbol_table_generation() {
@@ -333,6 +462,7 @@ void reset_symbol_table_state() {
     symbol_name_index.clear();
     register_stems.clear();
     register_stem_shapes.clear();
+    register_stem_ends.clear();
     current_symbol_name.clear();
     current_symbol_text.clear();
     current_symbol_category = category_none;

@@ -158,6 +158,9 @@ void add_symbol_in_ram_kind(std::uint8_t local, Ram_kind ram_kind, const std::st
 // A device register and its "H" byte part, in passes 1 and 2; the caller sets the type and
 // the address first. The part has the register's type, except a port's, which is a byte.
 void add_device_register_symbol(const std::string& name);
+// Makes room for that many more records, so that a reader adding many at once (the device's
+// registers) grows the table and its name index once.
+void reserve_symbol_records(std::size_t count);
 
 bool load_symbol(int index);
 std::int32_t get_symbol_address_at(int index);

@@ -1,6 +1,8 @@
+#include "compiler/core/Command_line.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Device_file.h"
 #include "compiler/library/Device_equates_writer.h"
+#include "compiler/library/Device_file_reader.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/shell/State_creation.h"
 #include "support/Compile_fixture.h"
@@ -224,4 +226,33 @@ TEST_F(DeviceEquatesWriter, InstalledDevices) {
             EXPECT_TRUE(line.rfind(".equ ", 0) == 0 || line.find('=') != std::string::npos)
                 << c.device << ": " << line;
     }
+}
+
+// Under the compile's hold the device file is read once: the register reader's reading gives
+// the register equates, and a file changed after it changes none of them, while a writer
+// without the hold reads the file as it is then.
+TEST_F(DeviceEquatesWriter, UnderTheHoldTheRegistersComeFromTheFirstReading) {
+    const std::string path = write_file(fixture_device);
+    device_files_folder = folder_.path().string() + "/";
+    device_name = "TEST";
+    std::vector<std::string> changed = fixture_device;
+    changed[2] = "ADCON1 EQU 0x0400";
+    const std::vector<std::string> expected =
+        joined(joined(joined(fixture_registers, status_bits_24fh), fixture_bits),
+               {".equ fwdt, 0x007f", ".equ fosc, 0xf80008"});
+    {
+        const Device_file_hold hold;
+        current_pass = 1;
+        set_declare_defaults();
+        ASSERT_TRUE(read_device_register_sections());
+        write_file(changed);
+        current_pass = 4;
+        EXPECT_EQ(run(path), "");
+        EXPECT_EQ(written(), expected);
+    }
+    EXPECT_EQ(run(path), "");
+    std::vector<std::string> now = expected;
+    now[0] = ".equ adcon1, 0x0400";
+    now[1] = ".equ adcon1h, 0x0401";
+    EXPECT_EQ(written(), now);
 }

@@ -286,3 +286,37 @@ TEST(NameSpellings, SpellingsOutliveGrowthAndGoOnClear) {
     EXPECT_TRUE(names.empty());
     EXPECT_FALSE(names.contains("n1"));
 }
+
+// The text hash reads a text's last letters in a few wide loads; every length and every offset
+// must give the hash of the letters mixed one by one, eight at a time, the last ones as a
+// little-endian word.
+TEST(TextHash, WideLoadsGiveTheLettersOneByOne) {
+    const auto by_letters = [](std::string_view text) {
+        std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ text.size();
+        const auto mix = [&hash](std::uint64_t eight) {
+            hash = (hash ^ eight) * 0xFF51AFD7ED558CCDull;
+            hash ^= hash >> 32;
+        };
+        std::size_t at = 0;
+        for (; text.size() - at >= 8; at += 8) {
+            std::uint64_t eight = 0;
+            for (std::size_t i = 0; i < 8; ++i)
+                eight |= std::uint64_t{static_cast<unsigned char>(text[at + i])} << (8 * i);
+            mix(eight);
+        }
+        if (at < text.size()) {
+            std::uint64_t tail = 0;
+            for (std::size_t i = 0; at + i < text.size(); ++i)
+                tail |= std::uint64_t{static_cast<unsigned char>(text[at + i])} << (8 * i);
+            mix(tail);
+        }
+        return static_cast<std::size_t>(hash ^ (hash >> 29));
+    };
+    std::string letters;
+    for (int i = 0; i < 64; ++i) letters += static_cast<char>(i * 37 + 11);
+    for (std::size_t start = 0; start < 8; ++start)
+        for (std::size_t size = 0; start + size <= letters.size(); ++size) {
+            const std::string_view text = std::string_view(letters).substr(start, size);
+            EXPECT_EQ(TextHash()(text), by_letters(text)) << start << " " << size;
+        }
+}

@@ -46,7 +46,10 @@ TEST(SymbolTable, SystemVariableNamesAreForcedIntoTheirCategory) {
                           {"gen3", false},        {"GEN3H", true},       {"PP12HHH", true},
                           {"PP13", false},        {"ZRV_VAR6HHH", true}, {"ZRV_VAR7", false},
                           {"ZRW_VAR0", true},     {"CSTR_CT", true},     {"PP__RNDH", true},
-                          {"_GLCD_PAPER_", true}, {"__OSM", true},       {"BPFHH", false}};
+                          {"_GLCD_PAPER_", true}, {"__OSM", true},       {"BPFHH", false},
+                          {"", false},            {"PP10HHHHHHH", true}, {"PP11HHHH", false},
+                          {"PP6", true},          {"GPR", true},         {"PRTA", false},
+                          {"ZRW_VAR3HHHH", false}, {"_GLCD_YPOS_START_", true}};
     for (const Case& c : cases) EXPECT_EQ(is_system_variable_name(c.name), c.system) << c.name;
 }
 

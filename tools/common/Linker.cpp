@@ -47,14 +47,20 @@ std::string hex(std::uint32_t value, int digits) {
 // ---------------------------------------------------------------------------------------
 // The script reader
 
+// A word of the script, where it stands in the script's text.
 struct Token {
-    std::string text;
+    std::string_view text;
     int line = 0;
 };
 
 bool is_punctuation(char c) {
     return c == '{' || c == '}' || c == '(' || c == ')' || c == ';' || c == ':' || c == '=' ||
            c == ',' || c == '>' || c == '+' || c == '-';
+}
+
+// A comment's "/*" at i.
+bool opens_comment(std::string_view text, std::size_t i) {
+    return text[i] == '/' && i + 1 < text.size() && text[i + 1] == '*';
 }
 
 std::vector<Token> tokens_of(std::string_view text, std::string& error) {
@@ -68,7 +74,7 @@ std::vector<Token> tokens_of(std::string_view text, std::string& error) {
             ++i;
         } else if (is_c_space(c)) {
             ++i;
-        } else if (text.substr(i, 2) == "/*") {
+        } else if (opens_comment(text, i)) {
             const std::size_t end = text.find("*/", i + 2);
             if (end == std::string_view::npos) {
                 error = std::to_string(line) + ": comment without its end";
@@ -83,17 +89,17 @@ std::vector<Token> tokens_of(std::string_view text, std::string& error) {
                 error = std::to_string(line) + ": string without its end";
                 return {};
             }
-            out.push_back({std::string(text.substr(i + 1, end - i - 1)), line});
+            out.push_back({text.substr(i + 1, end - i - 1), line});
             i = end + 1;
         } else if (is_punctuation(c)) {
-            out.push_back({std::string(1, c), line});
+            out.push_back({text.substr(i, 1), line});
             ++i;
         } else {
             const std::size_t start = i;
             while (i < text.size() && !is_punctuation(text[i]) && !is_c_space(text[i]) &&
-                   text.substr(i, 2) != "/*" && text[i] != '"')
+                   !opens_comment(text, i) && text[i] != '"')
                 ++i;
-            out.push_back({std::string(text.substr(start, i - start)), line});
+            out.push_back({text.substr(start, i - start), line});
         }
     }
     return out;
@@ -119,9 +125,8 @@ class Script_reader {
     std::string error_;
 
     bool at_end() const { return at_ >= tokens_.size(); }
-    const std::string& peek(std::size_t ahead = 0) const {
-        static const std::string none;
-        return at_ + ahead < tokens_.size() ? tokens_[at_ + ahead].text : none;
+    std::string_view peek(std::size_t ahead = 0) const {
+        return at_ + ahead < tokens_.size() ? tokens_[at_ + ahead].text : std::string_view();
     }
     int line() const {
         if (tokens_.empty()) return 0;
@@ -131,14 +136,16 @@ class Script_reader {
         if (error_.empty()) error_ = std::to_string(line()) + ": " + text;
         return false;
     }
-    bool expect(const std::string& text) {
-        if (peek() != text) return fail("expected '" + text + "' before '" + peek() + "'");
+    bool expect(std::string_view text) {
+        if (peek() != text)
+            return fail("expected '" + std::string(text) + "' before '" + std::string(peek()) +
+                        "'");
         ++at_;
         return true;
     }
-    std::string word() { return at_end() ? std::string() : tokens_[at_++].text; }
+    std::string_view word() { return at_end() ? std::string_view() : tokens_[at_++].text; }
 
-    bool symbol_value(const std::string& name, std::uint32_t& value) {
+    bool symbol_value(std::string_view name, std::uint32_t& value) {
         for (const Script_symbol& s : script_.symbols)
             if (same_name(s.name, name)) {
                 value = s.value;
@@ -152,18 +159,19 @@ class Script_reader {
             ++at_;
             return expression(value) && expect(")");
         }
-        const std::string text = word();
+        const std::string_view text = word();
         if (text.empty()) return fail("expression expected");
         if (is_digit(text[0])) {
             const bool is_hex = text.size() > 2 && (text[1] == 'x' || text[1] == 'X');
             const char* first = text.data() + (is_hex ? 2 : 0);
             const char* last = text.data() + text.size();
             const auto [end, ec] = std::from_chars(first, last, value, is_hex ? 16 : 10);
-            if (ec != std::errc() || end != last) return fail("bad number '" + text + "'");
+            if (ec != std::errc() || end != last)
+                return fail("bad number '" + std::string(text) + "'");
             return true;
         }
         if (symbol_value(text, value)) return true;
-        return fail("unknown symbol '" + text + "'");
+        return fail("unknown symbol '" + std::string(text) + "'");
     }
 
     bool expression(std::uint32_t& value) {
@@ -181,25 +189,25 @@ class Script_reader {
         if (!expect("(")) return false;
         int depth = 1;
         while (!at_end() && depth > 0) {
-            const std::string t = word();
+            const std::string_view t = word();
             if (t == "(") ++depth;
             if (t == ")") --depth;
         }
         return depth == 0 || fail("unbalanced parentheses");
     }
 
-    bool assignment(const std::string& name) {
+    bool assignment(std::string_view name) {
         if (!expect("=")) return false;
         std::uint32_t value = 0;
         if (!expression(value) || !expect(";")) return false;
         for (Script_symbol& s : script_.symbols)
             if (s.name == name) return (s.value = value), true;
-        script_.symbols.push_back({name, value});
+        script_.symbols.push_back({std::string(name), value});
         return true;
     }
 
     bool top_item() {
-        const std::string head = word();
+        const std::string_view head = word();
         if (head == "MEMORY") return memory();
         if (head == "SECTIONS") return sections();
         if (head == "OUTPUT_ARCH" && peek() == "(" && peek(2) == ")") {
@@ -210,7 +218,7 @@ class Script_reader {
         if (head == "OUTPUT_FORMAT" || head == "ENTRY" || head == "OUTPUT_ARCH")
             return skip_parenthesised();
         if (peek() == "=") return assignment(head);
-        return fail("unknown script command '" + head + "'");
+        return fail("unknown script command '" + std::string(head) + "'");
     }
 
     bool memory() {
@@ -224,11 +232,11 @@ class Script_reader {
                 if (!expect(")")) return false;
             }
             if (!expect(":")) return false;
-            const std::string origin = word();
+            const std::string_view origin = word();
             if (origin != "ORIGIN" && origin != "org" && origin != "o")
                 return fail("ORIGIN expected");
             if (!expect("=") || !expression(region.origin) || !expect(",")) return false;
-            const std::string length = word();
+            const std::string_view length = word();
             if (length != "LENGTH" && length != "len" && length != "l")
                 return fail("LENGTH expected");
             if (!expect("=") || !expression(region.length)) return false;
@@ -241,13 +249,13 @@ class Script_reader {
         // [file pattern] ( section patterns )
         if (peek() != "(") ++at_;
         if (!expect("(")) return false;
-        while (!at_end() && peek() != ")") item.patterns.push_back(word());
+        while (!at_end() && peek() != ")") item.patterns.emplace_back(word());
         return expect(")");
     }
 
     bool content(Output_section& section) {
         Script_item item;
-        const std::string head = peek();
+        const std::string_view head = peek();
         if (head == "KEEP") {
             ++at_;
             if (!expect("(") || !input_list(item) || !expect(")")) return false;
@@ -255,10 +263,10 @@ class Script_reader {
             ++at_;
             item.kind = head == "GOTO" ? Script_item_kind::reset_goto : Script_item_kind::vector;
             if (!expect("(")) return false;
-            item.names.push_back(word());
+            item.names.emplace_back(word());
             while (peek() == ",") {
                 ++at_;
-                item.names.push_back(word());
+                item.names.emplace_back(word());
             }
             if (!expect(")")) return false;
             if (item.kind == Script_item_kind::reset_goto && item.names.size() != 1)
@@ -266,7 +274,7 @@ class Script_reader {
         } else if (peek(1) == "(") {
             if (!input_list(item)) return false;
         } else {
-            return fail("unknown output section content '" + head + "'");
+            return fail("unknown output section content '" + std::string(head) + "'");
         }
         if (peek() == ";") ++at_;
         section.items.push_back(std::move(item));
@@ -276,7 +284,7 @@ class Script_reader {
     bool sections() {
         if (!expect("{")) return false;
         while (!at_end() && peek() != "}") {
-            const std::string name = word();
+            const std::string_view name = word();
             if (peek() == "=") {
                 if (!assignment(name)) return false;
                 continue;
@@ -430,7 +438,7 @@ class Linker {
     std::map<std::string, std::size_t> special_of_output_;
     std::map<std::string, std::uint32_t> region_cursor_;
     std::map<std::string, std::uint64_t> overflow_; // past the region's end
-    std::vector<Range> occupied_[2]; // program, data
+    std::vector<Range> occupied_[2];                // program, data
     std::vector<std::uint32_t> symbol_address_;
     std::unordered_map<std::string, std::uint32_t> address_of_name_;
     Link_result result_;
