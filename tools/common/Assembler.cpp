@@ -37,6 +37,12 @@ std::string lowered(std::string_view text) {
     return out;
 }
 
+// Both ends of the text without blanks, line breaks and form feeds. A lambda rather than the
+// class's function, so that the test is inlined: every line is trimmed a few times a pass.
+std::string_view trimmed(std::string_view text) {
+    return trim_view(text, [](char c) { return is_blank_line_break_or_form_feed(c); });
+}
+
 // Steps over a character constant ('A, 'A' or '\n) starting at its quote.
 std::size_t skip_character_constant(std::string_view s, std::size_t i) {
     ++i;
@@ -78,7 +84,7 @@ std::string_view strip_comment(std::string_view s) {
 // trimmed, in turn to take(); nothing for a blank text.
 template <typename Take>
 void for_each_top_level(std::string_view s, Take take) {
-    if (trim_view(s, is_blank_line_break_or_form_feed).empty()) return;
+    if (trimmed(s).empty()) return;
     int depth = 0;
     std::size_t start = 0, i = 0;
     while (i < s.size()) {
@@ -94,12 +100,12 @@ void for_each_top_level(std::string_view s, Take take) {
         if (c == '(' || c == '[') ++depth;
         if ((c == ')' || c == ']') && depth > 0) --depth;
         if (c == ',' && depth == 0) {
-            take(trim_view(s.substr(start, i - start), is_blank_line_break_or_form_feed));
+            take(trimmed(s.substr(start, i - start)));
             start = i + 1;
         }
         ++i;
     }
-    take(trim_view(s.substr(start), is_blank_line_break_or_form_feed));
+    take(trimmed(s.substr(start)));
 }
 
 // Operands split at the commas outside strings, character constants and brackets.
@@ -169,8 +175,9 @@ constexpr Directive_name directive_names[] = {
 const Directive_name* directive_named(std::string_view word) {
     constexpr std::size_t longest = 15;
     if (word.size() < 2 || word.size() > longest || word[0] != '.') return nullptr;
-    static const std::unordered_map<std::string_view, const Directive_name*> table = [] {
-        std::unordered_map<std::string_view, const Directive_name*> t;
+    using Table = std::unordered_map<std::string_view, const Directive_name*, TextHash>;
+    static const Table table = [] {
+        Table t;
         for (const Directive_name& d : directive_names) t.emplace(d.name, &d);
         return t;
     }();
@@ -438,7 +445,8 @@ class Assembler final : public Expression_context {
     std::vector<isa::Fixup> encoded_fixups_;
     // The latest encoding of each text; and of each instruction of the first pass, by its
     // sequence number (-1: none), which the second pass tries first.
-    std::unordered_map<std::string_view, std::uint32_t> encoding_of_text_;
+    std::unordered_map<std::string_view, std::uint32_t, TextHash, std::equal_to<>>
+        encoding_of_text_;
     std::vector<std::int32_t> line_encodings_;
     bool in_main_ = false; // the line being read is one of the main source's
     std::size_t main_index_ = 0; // and its index there
@@ -600,7 +608,7 @@ class Assembler final : public Expression_context {
             if (attribute.front() == '"') continue; // the old quoted flags
             const std::size_t paren = attribute.find('(');
             const std::string word =
-                lowered(trim_view(attribute.substr(0, paren), is_blank_line_break_or_form_feed));
+                lowered(trimmed(attribute.substr(0, paren)));
             std::optional<std::int64_t> argument;
             if (paren != std::string_view::npos) {
                 if (attribute.back() != ')') {
@@ -755,7 +763,8 @@ class Assembler final : public Expression_context {
     }
 
     // Whether the instruction encodes as e did: the same kind of section, the same address when
-    // it counts, each reading answered as before. Then pending_ and encoding_ hold it.
+    // it counts, each reading answered as before. Then e's words, values and fixups are its
+    // encoding.
     bool reuse_encoding(const Encoded_instruction& e, std::uint32_t address, bool absolute) {
         if (e.absolute != absolute || (e.reads_address && e.address != address)) return false;
         std::string error;
@@ -770,14 +779,6 @@ class Assembler final : public Expression_context {
             }
             if (r.error != !error.empty() || !same_value(r.value, v)) return false;
         }
-        pending_.assign(encoded_values_.begin() + e.first_value,
-                        encoded_values_.begin() + e.first_value + e.value_count);
-        isa::Encoding& encoding = encoding_;
-        encoding.words = e.words;
-        encoding.word_count = e.word_count;
-        encoding.fixups.assign(encoded_fixups_.begin() + e.first_fixup,
-                               encoded_fixups_.begin() + e.first_fixup + e.fixup_count);
-        encoding.error.clear();
         return true;
     }
 
@@ -814,7 +815,8 @@ class Assembler final : public Expression_context {
         reads_address_.emplace(spelling, reads);
         return reads;
     }
-    std::unordered_map<std::string_view, bool> reads_address_; // the table's spellings
+    // The table's spellings.
+    std::unordered_map<std::string_view, bool, TextHash, std::equal_to<>> reads_address_;
 
     // Keeps the encoding just made of the text, its readings from first_reading on.
     std::int32_t keep_encoding(std::string_view text, std::uint32_t address, bool absolute,
@@ -884,38 +886,53 @@ class Assembler final : public Expression_context {
         const Section_state& s = section();
         const std::uint32_t address = (s.absolute ? s.address : 0) + offset;
         const bool absolute = s.absolute;
-        isa::Encoding& encoding = encoding_;
         // The mnemonic and the operands lie side by side in the line.
         const std::string_view text(mnemonic.data(),
                                     static_cast<std::size_t>(operands.data() - mnemonic.data()) +
                                         operands.size());
         std::int32_t kept =
             in_main_ ? earlier_encoding(sequence, text, address, absolute) : -1;
-        if (kept < 0) {
+        // The encoding: a kept one read where it is kept, else the one just made.
+        std::span<const Value> values;
+        std::span<const isa::Fixup> fixups;
+        std::array<std::uint32_t, 2> encoded{};
+        int word_count = 0;
+        if (kept >= 0) {
+            const Encoded_instruction& e = encodings_[static_cast<std::size_t>(kept)];
+            values = std::span<const Value>(encoded_values_).subspan(e.first_value, e.value_count);
+            fixups = std::span<const isa::Fixup>(encoded_fixups_)
+                         .subspan(e.first_fixup, e.fixup_count);
+            encoded = e.words;
+            word_count = e.word_count;
+        } else {
             const std::size_t first_reading = readings_.size();
             noting_readings_ = in_main_;
-            const bool encoded = encode_operands(mnemonic, operands, address, absolute);
+            const bool made = encode_operands(mnemonic, operands, address, absolute);
             noting_readings_ = false;
-            if (!encoded) {
+            if (!made) {
                 readings_.resize(first_reading);
                 return 0;
             }
             if (in_main_) kept = keep_encoding(text, address, absolute, first_reading);
+            values = pending_;
+            fixups = encoding_.fixups;
+            encoded = encoding_.words;
+            word_count = encoding_.word_count;
         }
         if (pass_ == 1 && in_main_) line_encodings_[sequence] = kept;
-        for (const isa::Fixup& fixup : encoding.fixups) {
-            if (fixup.tag < 0 || static_cast<std::size_t>(fixup.tag) >= pending_.size()) continue;
-            const Value v = pending_[static_cast<std::size_t>(fixup.tag)];
+        for (const isa::Fixup& fixup : fixups) {
+            if (fixup.tag < 0 || static_cast<std::size_t>(fixup.tag) >= values.size()) continue;
+            const Value v = values[static_cast<std::size_t>(fixup.tag)];
             if (v.kind == Value::Kind::unknown) continue;
             const bool branch =
                 fixup.field == isa::Field_kind::branch16 || fixup.field == isa::Field_kind::do16;
             if (branch && v.kind == Value::Kind::section_relative && v.section == current_ &&
                 v.special == Special_operator::none) {
                 const std::string problem =
-                    isa::insert_field(fixup.field, v.number, offset, encoding.words);
+                    isa::insert_field(fixup.field, v.number, offset, encoded);
                 if (!problem.empty()) {
                     error(problem);
-                    return encoding.word_count;
+                    return word_count;
                 }
                 continue;
             }
@@ -926,8 +943,8 @@ class Assembler final : public Expression_context {
             if (!program_memory_check(v)) continue;
             add_relocation(static_cast<std::uint8_t>(fixup.field), v, offset);
         }
-        words = encoding.words;
-        return encoding.word_count;
+        words = encoded;
+        return word_count;
     }
 
     // A branch counts words from its own address, which a relocatable section only learns
@@ -1054,7 +1071,7 @@ class Assembler final : public Expression_context {
                     error(problem);
                     continue;
                 }
-                if (!trim_view(item.substr(end), is_blank_line_break_or_form_feed).empty()) {
+                if (!trimmed(item.substr(end)).empty()) {
                     error("junk after a string: " + std::string(item.substr(end)));
                     continue;
                 }
@@ -1234,7 +1251,7 @@ class Assembler final : public Expression_context {
     }
 
     void assign(std::string_view name, std::string_view expression) {
-        name = trim_view(name, is_blank_line_break_or_form_feed);
+        name = trimmed(name);
         if (name.empty() || !is_symbol_start(name.front())) {
             error("bad symbol name: " + std::string(name));
             return;
@@ -1294,7 +1311,7 @@ class Assembler final : public Expression_context {
     }
 
     bool defined_here(std::string_view operands) {
-        const std::string_view name = trim_view(operands, is_blank_line_break_or_form_feed);
+        const std::string_view name = trimmed(operands);
         const int found = find_symbol(name);
         if (found < 0) return false;
         return symbols_[static_cast<std::size_t>(found)].defined_pass == pass_;
@@ -1352,7 +1369,7 @@ class Assembler final : public Expression_context {
 
     // ---- macros ----
     void start_macro(std::string_view operands) {
-        operands = trim_view(operands, is_blank_line_break_or_form_feed);
+        operands = trimmed(operands);
         std::size_t end = 0;
         while (end < operands.size() && !is_blank_line_break_or_form_feed(operands[end]) &&
                operands[end] != ',')
@@ -1407,19 +1424,18 @@ class Assembler final : public Expression_context {
 
     // The first word of a statement after its labels, and the text after it.
     static std::pair<std::string_view, std::string_view> split_statement(std::string_view text) {
-        std::string_view rest = trim_view(text, is_blank_line_break_or_form_feed);
+        std::string_view rest = trimmed(text);
         for (;;) {
+            // The run of symbol characters ('.' among them) is a label before a ':', else
+            // the word itself.
             std::size_t i = 0;
             while (i < rest.size() && is_symbol_char(rest[i])) ++i;
             if (i > 0 && i < rest.size() && rest[i] == ':') {
-                rest = trim_view(rest.substr(i + 1), is_blank_line_break_or_form_feed);
+                rest = trimmed(rest.substr(i + 1));
                 continue;
             }
-            break;
+            return {rest.substr(0, i), rest.substr(i)};
         }
-        std::size_t i = rest.empty() || rest[0] != '.' ? 0 : 1;
-        while (i < rest.size() && is_symbol_char(rest[i])) ++i;
-        return {rest.substr(0, i), rest.substr(i)};
     }
 
     static constexpr std::size_t max_expanded_line = 65536;
@@ -1518,7 +1534,7 @@ class Assembler final : public Expression_context {
         std::vector<std::pair<std::string, std::string>> names;
         for (const std::string& line : lines) {
             const std::string_view text =
-                trim_view(strip_comment(line), is_blank_line_break_or_form_feed);
+                trimmed(strip_comment(line));
             if (text.size() < 6 || lowered(text.substr(0, 5)) != "local" ||
                 !is_blank_line_break_or_form_feed(text[5]))
                 continue;
@@ -1530,7 +1546,7 @@ class Assembler final : public Expression_context {
         if (names.empty()) return;
         for (std::string& line : lines) {
             const std::string_view text =
-                trim_view(strip_comment(line), is_blank_line_break_or_form_feed);
+                trimmed(strip_comment(line));
             if (text.size() >= 6 && lowered(text.substr(0, 5)) == "local" &&
                 is_blank_line_break_or_form_feed(text[5]))
                 continue;
@@ -1593,7 +1609,7 @@ class Assembler final : public Expression_context {
 
     // ---- includes ----
     void include(std::string_view name) {
-        name = trim_view(name, is_blank_line_break_or_form_feed);
+        name = trimmed(name);
         if (name.size() >= 2 && ((name.front() == '"' && name.back() == '"') ||
                                  (name.front() == '<' && name.back() == '>')))
             name = name.substr(1, name.size() - 2);
@@ -1646,7 +1662,7 @@ class Assembler final : public Expression_context {
         if (word == Directive::def) {
             debug_.open = true;
             d = Debug_record{};
-            d.name = std::string(trim_view(operands, is_blank_line_break_or_form_feed));
+            d.name = std::string(trimmed(operands));
         } else if (word == Directive::endef) {
             // Moved out: nothing reads the record again before the next .def sets it anew.
             if (debug_.open && pass_ == 2) debug_records_.push_back(std::move(d));
@@ -1729,7 +1745,7 @@ class Assembler final : public Expression_context {
     }
 
     void error_directive(std::string_view operands) {
-        operands = trim_view(operands, is_blank_line_break_or_form_feed);
+        operands = trimmed(operands);
         std::string text, problem;
         std::size_t end = 0;
         if (!operands.empty() && operands.front() == '"' &&
@@ -1739,7 +1755,7 @@ class Assembler final : public Expression_context {
     }
 
     void file_directive(std::string_view operands) {
-        operands = trim_view(operands, is_blank_line_break_or_form_feed);
+        operands = trimmed(operands);
         std::string name, problem;
         std::size_t end = 0;
         if (operands.empty() || operands.front() != '"' ||
@@ -1760,7 +1776,7 @@ class Assembler final : public Expression_context {
             text.substr(0, static_cast<std::size_t>(first.data() - text.data()));
         std::string_view labels = before.find(':') == std::string_view::npos
                                       ? std::string_view()
-                                      : trim_view(before, is_blank_line_break_or_form_feed);
+                                      : trimmed(before);
         for (;;) {
             std::size_t i = 0;
             while (i < labels.size() && is_symbol_char(labels[i])) ++i;
@@ -1773,7 +1789,7 @@ class Assembler final : public Expression_context {
             } else if (name != ".") {
                 define_label(name);
             }
-            labels = trim_view(labels.substr(i + 1), is_blank_line_break_or_form_feed);
+            labels = trimmed(labels.substr(i + 1));
         }
         const std::string_view rest(first.data(), first.size() + after.size());
         if (rest.empty()) return;
@@ -1789,7 +1805,7 @@ class Assembler final : public Expression_context {
             error("bad statement: " + std::string(rest));
             return;
         }
-        const std::string_view after_trimmed = trim_view(after, is_blank_line_break_or_form_feed);
+        const std::string_view after_trimmed = trimmed(after);
         if (!after_trimmed.empty() && after_trimmed.front() == '=' &&
             (after_trimmed.size() < 2 || after_trimmed[1] != '=')) {
             assign(first, after_trimmed.substr(1));
@@ -1809,8 +1825,9 @@ class Assembler final : public Expression_context {
                 return;
             }
         }
-        // The mnemonic runs to the first blank or comma ("Swap.b,W0").
-        std::size_t m = 0;
+        // The mnemonic runs to the first blank or comma ("Swap.b,W0"): the first word's symbol
+        // characters are neither.
+        std::size_t m = first.size();
         while (m < rest.size() && !is_blank_line_break_or_form_feed(rest[m]) && rest[m] != ',') ++m;
         assemble_instruction(rest.substr(0, m), rest.substr(m));
     }
