@@ -175,7 +175,7 @@ constexpr Directive_name directive_names[] = {
 const Directive_name* directive_named(std::string_view word) {
     constexpr std::size_t longest = 15;
     if (word.size() < 2 || word.size() > longest || word[0] != '.') return nullptr;
-    using Table = std::unordered_map<std::string_view, const Directive_name*, TextHash>;
+    using Table = std::unordered_map<std::string_view, const Directive_name*, Text_key_hash>;
     static const Table table = [] {
         Table t;
         for (const Directive_name& d : directive_names) t.emplace(d.name, &d);
@@ -287,6 +287,7 @@ class Assembler final : public Expression_context {
         run_pass(2);
         Assembly out;
         build_object(out.object);
+        close_listing_piece();
         if (options_.listing) {
             if (options_.list_symbols) list_symbols();
             if (options_.listing_as_text) {
@@ -445,7 +446,7 @@ class Assembler final : public Expression_context {
     std::vector<isa::Fixup> encoded_fixups_;
     // The latest encoding of each text; and of each instruction of the first pass, by its
     // sequence number (-1: none), which the second pass tries first.
-    std::unordered_map<std::string_view, std::uint32_t, TextHash, std::equal_to<>>
+    std::unordered_map<std::string_view, std::uint32_t, Text_key_hash, std::equal_to<>>
         encoding_of_text_;
     std::vector<std::int32_t> line_encodings_;
     bool in_main_ = false; // the line being read is one of the main source's
@@ -474,14 +475,43 @@ class Assembler final : public Expression_context {
     // The lines, each ended by CR LF, in pieces of about a megabyte: a listing of many
     // megabytes is laid out without ever being moved.
     std::vector<std::string> listing_;
+    static constexpr std::size_t listing_piece_size = std::size_t{1} << 20;
+    // The source lines go into the last piece over blanks laid out ahead of them, so that a
+    // line writes only its characters: the piece holds its text up to listing_used_ and
+    // blanks after it until close_listing_piece() cuts them off.
+    bool listing_open_ = false;
+    std::size_t listing_used_ = 0;
 
     std::string& listing_piece() {
-        constexpr std::size_t piece = std::size_t{1} << 20;
-        if (listing_.empty() || listing_.back().size() >= piece) {
+        close_listing_piece();
+        if (listing_.empty() || listing_.back().size() >= listing_piece_size) {
             listing_.emplace_back();
-            listing_.back().reserve(piece + (piece >> 4));
+            listing_.back().reserve(listing_piece_size + (listing_piece_size >> 4));
         }
         return listing_.back();
+    }
+
+    void close_listing_piece() {
+        if (!listing_open_) return;
+        listing_.back().resize(listing_used_);
+        listing_open_ = false;
+    }
+
+    // Room for n characters at the end of the listing, blanks.
+    char* listing_room(std::size_t n) {
+        if (!listing_open_) {
+            std::string& piece = listing_piece();
+            listing_used_ = piece.size();
+            listing_open_ = true;
+        } else if (listing_used_ >= listing_piece_size) {
+            close_listing_piece();
+            return listing_room(n);
+        }
+        std::string& piece = listing_.back();
+        // The blanks are laid out a little at a time, a page touched only once it is used, in
+        // steps the library fills with plain stores.
+        if (listing_used_ + n > piece.size()) piece.resize(listing_used_ + n + 1024, ' ');
+        return piece.data() + listing_used_;
     }
     int list_level_ = 0;
     std::vector<Assembler_error> errors_;
@@ -816,7 +846,7 @@ class Assembler final : public Expression_context {
         return reads;
     }
     // The table's spellings.
-    std::unordered_map<std::string_view, bool, TextHash, std::equal_to<>> reads_address_;
+    std::unordered_map<std::string_view, bool, Text_key_hash, std::equal_to<>> reads_address_;
 
     // Keeps the encoding just made of the text, its readings from first_reading on.
     std::int32_t keep_encoding(std::string_view text, std::uint32_t address, bool absolute,
@@ -1881,9 +1911,12 @@ class Assembler final : public Expression_context {
     // ---- listing ----
     void list_line(int line, bool has_address, std::uint32_t address, bool code,
                    std::span<const std::uint8_t> bytes, int width, std::string_view source) {
-        std::string& out = listing_piece();
-        append_listing_line(out, line, has_address, address, code, bytes, width, source);
-        out.append("\r\n", 2);
+        char* const room = listing_room(listing_line_room(line, width, source.size()) + 2);
+        const std::size_t size =
+            lay_out_listing_line(room, line, has_address, address, code, bytes, width, source);
+        room[size] = '\r';
+        room[size + 1] = '\n';
+        listing_used_ += size + 2;
     }
 
     void list_source(std::string_view raw, bool listable, int section_before, std::size_t start,
@@ -2045,10 +2078,15 @@ class Assembler final : public Expression_context {
             out.alignment = s.alignment;
             if (s.code()) {
                 out.size = static_cast<std::uint32_t>(s.words.size() * 2);
-                out.data.reserve(s.words.size() * 4);
-                for (std::uint32_t w : s.words)
-                    for (int b = 0; b < 4; ++b)
-                        out.data.push_back(b == 3 ? 0 : static_cast<std::uint8_t>(w >> (8 * b)));
+                // Four bytes a word, the last one zero, laid out in place.
+                out.data.resize(s.words.size() * 4);
+                std::uint8_t* at = out.data.data();
+                for (std::uint32_t w : s.words) {
+                    at[0] = static_cast<std::uint8_t>(w);
+                    at[1] = static_cast<std::uint8_t>(w >> 8);
+                    at[2] = static_cast<std::uint8_t>(w >> 16);
+                    at += 4;
+                }
             } else if (s.type == Section_type::bss) {
                 out.size = s.bss_size;
             } else {

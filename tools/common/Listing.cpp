@@ -46,26 +46,40 @@ char* put_hex_pair(char* at, std::uint32_t byte) {
 
 } // namespace
 
-void append_listing_line(std::string& out, int line, bool has_address, std::uint32_t address,
-                         bool code, std::span<const std::uint8_t> bytes, int bytes_per_line,
-                         std::string_view source) {
-    const std::size_t line_start = out.size();
-    // The number, right-aligned in four columns (wider when it needs more).
+namespace {
+
+// The number's columns: four, wider for a number that needs more.
+std::size_t number_width(int line) {
     const auto number = line > 0 ? static_cast<unsigned>(line) : 0u;
-    std::size_t n = 0;
-    if (number >= 10000)
-        for (unsigned v = number; v != 0; v /= 10) ++n;
-    // The line is laid out in place in one step, blanks first: a listing has a line for every
-    // line of its text. Bytes beyond the line's columns are cut off.
+    if (number < 10000) return 4;
+    std::size_t n = 5;
+    for (unsigned v = number / 100000; v != 0; v /= 10) ++n;
+    return n;
+}
+
+// The columns in front of the source text, the blank before it included.
+std::size_t columns_before_source(std::size_t number_columns, int bytes_per_line) {
     const std::size_t data_width =
         static_cast<std::size_t>(bytes_per_line < 3 ? 3 : bytes_per_line) * 3;
-    const std::size_t number_width = n < 4 ? 4 : n;
-    const std::size_t columns = number_width + 1 + 6 + 2 + data_width + 1;
-    out.resize(line_start + columns + source.size(), ' ');
-    char* const start = out.data() + line_start;
-    // The digits from the right, two at a time.
-    char* digits = start + number_width;
-    unsigned v = number;
+    return number_columns + 1 + 6 + 2 + data_width + 1;
+}
+
+} // namespace
+
+std::size_t listing_line_room(int line, int bytes_per_line, std::size_t source_size) {
+    return columns_before_source(number_width(line), bytes_per_line) + source_size;
+}
+
+std::size_t lay_out_listing_line(char* room, int line, bool has_address, std::uint32_t address,
+                                 bool code, std::span<const std::uint8_t> bytes,
+                                 int bytes_per_line, std::string_view source) {
+    // The line is laid out over the blanks in one step: a listing has a line for every line of
+    // its text. Bytes beyond the line's columns are cut off.
+    const std::size_t number_columns = number_width(line);
+    const std::size_t columns = columns_before_source(number_columns, bytes_per_line);
+    // The number right-aligned, its digits from the right, two at a time.
+    char* digits = room + number_columns;
+    unsigned v = line > 0 ? static_cast<unsigned>(line) : 0u;
     for (; v >= 100; v /= 100) {
         digits -= 2;
         std::memcpy(digits, &decimal_pairs[2 * (v % 100)], 2);
@@ -76,24 +90,32 @@ void append_listing_line(std::string& out, int line, bool has_address, std::uint
     } else if (v > 0) {
         *--digits = static_cast<char>('0' + v);
     }
-    char* at = start + number_width + 1;
+    char* at = room + number_columns + 1;
     if (has_address) {
         // Six hex digits in code (the address's low 24 bits), four in data.
         if (code) at = put_hex_pair(at, address >> 16);
         at = put_hex_pair(at, address >> 8);
         put_hex_pair(at, address);
     }
-    at = start + number_width + 1 + 6 + 2;
+    at = room + number_columns + 1 + 6 + 2;
     // Three columns a byte, as many bytes as the columns hold.
-    const std::size_t shown = std::min(bytes.size(), data_width / 3);
+    const std::size_t shown = std::min(bytes.size(), (columns - number_columns - 10) / 3);
     for (std::size_t i = 0; i < shown; ++i, at += 3) put_hex_pair(at, bytes[i]);
-    if (!source.empty()) std::memcpy(start + columns, source.data(), source.size());
+    if (!source.empty()) std::memcpy(room + columns, source.data(), source.size());
+    std::size_t size = columns + source.size();
     // A source that ends in a blank, or none, leaves blanks to cut at the end.
-    if (source.empty() || source.back() == ' ') {
-        std::size_t kept = out.size();
-        while (kept > line_start && out[kept - 1] == ' ') --kept;
-        out.resize(kept);
-    }
+    if (source.empty() || source.back() == ' ')
+        while (size > 0 && room[size - 1] == ' ') --size;
+    return size;
+}
+
+void append_listing_line(std::string& out, int line, bool has_address, std::uint32_t address,
+                         bool code, std::span<const std::uint8_t> bytes, int bytes_per_line,
+                         std::string_view source) {
+    const std::size_t line_start = out.size();
+    out.resize(line_start + listing_line_room(line, bytes_per_line, source.size()), ' ');
+    out.resize(line_start + lay_out_listing_line(out.data() + line_start, line, has_address,
+                                                 address, code, bytes, bytes_per_line, source));
 }
 
 std::string listing_line(int line, bool has_address, std::uint32_t address, bool code,

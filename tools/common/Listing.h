@@ -26,6 +26,14 @@ void append_listing_line(std::string& out, int line, bool has_address, std::uint
                          bool code, std::span<const std::uint8_t> bytes, int bytes_per_line,
                          std::string_view source);
 
+// The same for a writer that keeps blanks ahead of its text: lays the line out over room,
+// which holds blanks for at least listing_line_room() characters, and returns its length
+// (the blanks after it are left as they are).
+std::size_t listing_line_room(int line, int bytes_per_line, std::size_t source_size);
+std::size_t lay_out_listing_line(char* room, int line, bool has_address, std::uint32_t address,
+                                 bool code, std::span<const std::uint8_t> bytes,
+                                 int bytes_per_line, std::string_view source);
+
 // A source line of the listing read back: what listing_line() wrote, with the same
 // bytes_per_line. A line that is not of that shape (the symbol table part, a heading, an
 // information block in front) reads as not a source line.

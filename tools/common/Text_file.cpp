@@ -32,9 +32,29 @@ bool write_file_pieces(const std::string& path, const std::vector<std::string>& 
 
 namespace {
 
-// How often the byte stands in the text: a loop the compiler runs many bytes at a time.
+// How often the byte stands in the text.
 std::size_t count_of(std::string_view text, char byte) {
-    return static_cast<std::size_t>(std::count(text.begin(), text.end(), byte));
+    std::size_t count = 0;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+#if defined(__SSE2__) && defined(__GNUC__)
+    // Sixteen bytes at a time, each byte's matches summed in its own lane: at most 255 blocks
+    // a round, so that no lane wraps.
+    const __m128i wanted = _mm_set1_epi8(byte);
+    while (end - p >= 16) {
+        const std::size_t blocks = std::min<std::size_t>(255, static_cast<std::size_t>(end - p) / 16);
+        const char* const round_end = p + 16 * blocks;
+        __m128i sums = _mm_setzero_si128();
+        for (; p < round_end; p += 16)
+            sums = _mm_sub_epi8(
+                sums, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), wanted));
+        const __m128i total = _mm_sad_epu8(sums, _mm_setzero_si128());
+        count += static_cast<std::size_t>(_mm_cvtsi128_si32(total)) +
+                 static_cast<std::size_t>(_mm_extract_epi16(total, 4));
+    }
+#endif
+    for (; p < end; ++p) count += *p == byte ? 1 : 0;
+    return count;
 }
 
 } // namespace
