@@ -16,6 +16,10 @@
 #include <tuple>
 #include <unordered_map>
 
+#if defined(__SSE2__) && defined(__GNUC__)
+#include <emmintrin.h>
+#endif
+
 namespace coff {
 
 namespace {
@@ -58,13 +62,36 @@ std::size_t skip_string(std::string_view s, std::size_t i) {
     return i < s.size() ? i + 1 : s.size();
 }
 
+// Where the first ';', '"' or '\'' stands in s, or s.size().
+std::size_t first_comment_or_quote(std::string_view s) {
+    std::size_t i = 0;
+#if defined(__SSE2__) && defined(__GNUC__)
+    // Sixteen characters at a time: one scan for the three, where a search for each read
+    // the line three times over.
+    const __m128i semicolon = _mm_set1_epi8(';');
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i apostrophe = _mm_set1_epi8('\'');
+    for (; i + 16 <= s.size(); i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+        const int found = _mm_movemask_epi8(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, semicolon),
+                                      _mm_cmpeq_epi8(chunk, quote)),
+                         _mm_cmpeq_epi8(chunk, apostrophe)));
+        if (found != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(found)));
+    }
+#endif
+    for (; i < s.size(); ++i)
+        if (s[i] == ';' || s[i] == '"' || s[i] == '\'') return i;
+    return i;
+}
+
 // The statement without its ';' comment.
 std::string_view strip_comment(std::string_view s) {
-    // Most lines hold no quote before their first ';', which then starts the comment.
-    if (const std::string_view before = s.substr(0, s.find(';'));
-        before.find('"') == std::string_view::npos && before.find('\'') == std::string_view::npos)
-        return before;
-    std::size_t i = 0;
+    // Most lines hold no quote before their first ';', which then starts the comment. Up to
+    // the first quote nothing needs the careful reading below.
+    std::size_t i = first_comment_or_quote(s);
+    if (i == s.size()) return s;
+    if (s[i] == ';') return s.substr(0, i);
     while (i < s.size()) {
         const char c = s[i];
         if (c == '"') {
@@ -283,6 +310,7 @@ class Assembler final : public Expression_context {
         debug_records_.reserve(main_lines_->lines.size() / 16 + 16);
         main_splits_.resize(main_lines_->lines.size());
         line_encodings_.reserve(main_lines_->lines.size());
+        line_texts_.reserve(main_lines_->lines.size());
         run_pass(1);
         run_pass(2);
         Assembly out;
@@ -329,10 +357,18 @@ class Assembler final : public Expression_context {
   private:
     // What a symbol reads as here, by its index.
     Value symbol_value_of(int index, std::string& error) {
-        Symbol_entry& s = symbols_[static_cast<std::size_t>(index)];
+        bool not_known = false;
+        const Value v = symbol_reading(index, not_known);
+        if (not_known)
+            error = "the value of " + symbols_[static_cast<std::size_t>(index)].name +
+                    " is not known here";
+        return v;
+    }
+    // The same without the error's text: not_known set where symbol_value_of() gives one.
+    Value symbol_reading(int index, bool& not_known) const {
+        const Symbol_entry& s = symbols_[static_cast<std::size_t>(index)];
         if (s.defined_pass > 0 && (!strict_ || s.defined_pass == pass_)) {
-            if (pass_ == 2 && s.value.kind == Value::Kind::unknown)
-                error = "the value of " + s.name + " is not known here";
+            not_known = pass_ == 2 && s.value.kind == Value::Kind::unknown;
             return s.value;
         }
         Value v;
@@ -444,11 +480,21 @@ class Assembler final : public Expression_context {
     std::vector<Encoded_instruction> encodings_;
     std::vector<Value> encoded_values_;
     std::vector<isa::Fixup> encoded_fixups_;
-    // The latest encoding of each text; and of each instruction of the first pass, by its
-    // sequence number (-1: none), which the second pass tries first.
+    // Each text of the main source's instructions numbered, and the latest encoding of each
+    // (-1: none); and of each instruction of the first pass, by its sequence number, the
+    // encoding it had (-1: none) and its text's number, which the second pass takes without
+    // looking the text up again.
     std::unordered_map<std::string_view, std::uint32_t, Text_key_hash, std::equal_to<>>
-        encoding_of_text_;
+        text_numbers_;
+    std::vector<std::int32_t> latest_of_text_;
     std::vector<std::int32_t> line_encodings_;
+    struct Line_text {
+        const char* data = nullptr; // the text in the main source; nullptr: none
+        std::uint32_t size = 0;
+        std::uint32_t number = 0;
+    };
+    std::vector<Line_text> line_texts_;
+    std::uint32_t text_number_ = 0; // of the instruction being encoded
     bool in_main_ = false; // the line being read is one of the main source's
     std::size_t main_index_ = 0; // and its index there
 
@@ -768,7 +814,10 @@ class Assembler final : public Expression_context {
             pass_ == 2 && sequence < instruction_sizes_.size() ? instruction_sizes_[sequence] : -1;
         int produced = 0;
         std::array<std::uint32_t, 2> words{};
-        if (pass_ == 1) line_encodings_.push_back(-1);
+        if (pass_ == 1) {
+            line_encodings_.push_back(-1);
+            line_texts_.emplace_back();
+        }
         if (!s.code()) {
             error("instructions are only allowed in code sections");
         } else {
@@ -797,40 +846,59 @@ class Assembler final : public Expression_context {
     // encoding.
     bool reuse_encoding(const Encoded_instruction& e, std::uint32_t address, bool absolute) {
         if (e.absolute != absolute || (e.reads_address && e.address != address)) return false;
-        std::string error;
         for (std::uint32_t i = 0; i < e.reading_count; ++i) {
             const Reading& r = readings_[e.first_reading + i];
-            error.clear();
+            bool erred = false;
             Value v;
             switch (r.kind) {
-            case Reading::Kind::symbol: v = symbol_value_of(static_cast<int>(r.key), error); break;
+            case Reading::Kind::symbol: v = symbol_reading(static_cast<int>(r.key), erred); break;
             case Reading::Kind::location: v = location(); break;
-            case Reading::Kind::local_label: v = local_label_value(r.key, r.forward, error); break;
+            case Reading::Kind::local_label: {
+                std::string error;
+                v = local_label_value(r.key, r.forward, error);
+                erred = !error.empty();
+                break;
             }
-            if (r.error != !error.empty() || !same_value(r.value, v)) return false;
+            }
+            if (r.error != erred || !same_value(r.value, v)) return false;
         }
         return true;
     }
 
-    // An encoding of the text that holds here: the one this line had in the first pass, or
-    // the latest of the same text; -1 for none.
+    // An encoding of the text that holds here: the latest of the same text, or the one this
+    // line had in the first pass; -1 for none. (Both encode the same text under the same
+    // answers when both hold, so either may be taken first: in the second pass the latest
+    // one holds more often, a line's first encoding having read its forward references as
+    // not yet known.) Notes the text's number in text_number_ for keep_encoding().
     std::int32_t earlier_encoding(std::size_t sequence, std::string_view text,
                                   std::uint32_t address, bool absolute) {
-        std::int32_t tried = -1;
-        if (pass_ == 2 && sequence < line_encodings_.size()) {
-            tried = line_encodings_[sequence];
-            if (tried >= 0) {
-                const Encoded_instruction& e = encodings_[static_cast<std::size_t>(tried)];
-                if (e.text.data() == text.data() && e.text.size() == text.size() &&
-                    reuse_encoding(e, address, absolute))
-                    return tried;
+        std::int32_t own = -1;
+        bool numbered = false;
+        if (pass_ == 2 && sequence < line_texts_.size()) {
+            const Line_text& line = line_texts_[sequence];
+            if (line.data == text.data() && line.size == text.size()) {
+                text_number_ = line.number;
+                numbered = true;
+                own = line_encodings_[sequence];
             }
         }
-        const auto found = encoding_of_text_.find(text);
-        if (found == encoding_of_text_.end() || static_cast<std::int32_t>(found->second) == tried)
-            return -1;
-        if (!reuse_encoding(encodings_[found->second], address, absolute)) return -1;
-        return static_cast<std::int32_t>(found->second);
+        if (!numbered) {
+            const auto [found, added] = text_numbers_.try_emplace(
+                text, static_cast<std::uint32_t>(latest_of_text_.size()));
+            if (added) latest_of_text_.push_back(-1);
+            text_number_ = found->second;
+        }
+        if (pass_ == 1 && sequence < line_texts_.size())
+            line_texts_[sequence] = {text.data(), static_cast<std::uint32_t>(text.size()),
+                                     text_number_};
+        const std::int32_t latest = latest_of_text_[text_number_];
+        if (latest >= 0 &&
+            reuse_encoding(encodings_[static_cast<std::size_t>(latest)], address, absolute))
+            return latest;
+        if (own >= 0 && own != latest &&
+            reuse_encoding(encodings_[static_cast<std::size_t>(own)], address, absolute))
+            return own;
+        return -1;
     }
 
     // Whether a row of the table's spelling counts a branch from the instruction's address.
@@ -869,7 +937,7 @@ class Assembler final : public Expression_context {
         encoded_fixups_.insert(encoded_fixups_.end(), encoding.fixups.begin(),
                                encoding.fixups.end());
         const auto index = static_cast<std::uint32_t>(encodings_.size() - 1);
-        encoding_of_text_[text] = index;
+        latest_of_text_[text_number_] = static_cast<std::int32_t>(index);
         return static_cast<std::int32_t>(index);
     }
 
@@ -1804,9 +1872,10 @@ class Assembler final : public Expression_context {
         // only when it has no ':'.
         const std::string_view before =
             text.substr(0, static_cast<std::size_t>(first.data() - text.data()));
-        std::string_view labels = before.find(':') == std::string_view::npos
-                                      ? std::string_view()
-                                      : trimmed(before);
+        // Mostly a few blanks: read in line rather than through the library's search.
+        bool colon = false;
+        for (const char c : before) colon = colon || c == ':';
+        std::string_view labels = colon ? trimmed(before) : std::string_view();
         for (;;) {
             std::size_t i = 0;
             while (i < labels.size() && is_symbol_char(labels[i])) ++i;
@@ -1911,7 +1980,9 @@ class Assembler final : public Expression_context {
     // ---- listing ----
     void list_line(int line, bool has_address, std::uint32_t address, bool code,
                    std::span<const std::uint8_t> bytes, int width, std::string_view source) {
-        char* const room = listing_room(listing_line_room(line, width, source.size()) + 2);
+        // Room enough for the widest number (ten digits) and the CR LF.
+        const std::size_t data_width = static_cast<std::size_t>(width < 3 ? 3 : width) * 3;
+        char* const room = listing_room(10 + 1 + 6 + 2 + data_width + 1 + source.size() + 2);
         const std::size_t size =
             lay_out_listing_line(room, line, has_address, address, code, bytes, width, source);
         room[size] = '\r';

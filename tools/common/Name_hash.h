@@ -24,21 +24,29 @@ struct Text_key_hash {
             h *= 0xFF51AFD7ED558CCDull;
             return h ^ (h >> 32);
         };
-        const auto load = [](const char* at, std::size_t bytes) {
-            std::uint64_t v = 0;
-            std::memcpy(&v, at, bytes);
+        const auto load8 = [](const char* at) {
+            std::uint64_t v;
+            std::memcpy(&v, at, 8);
             return v;
+        };
+        const auto load4 = [](const char* at) {
+            std::uint32_t v;
+            std::memcpy(&v, at, 4);
+            return std::uint64_t{v};
+        };
+        const auto byte = [](const char* at) {
+            return std::uint64_t{static_cast<unsigned char>(*at)};
         };
         const char* at = text.data();
         std::size_t left = text.size();
         std::uint64_t h = 0x9E3779B97F4A7C15ull ^ left;
         if (left >= 8) {
-            for (; left > 8; at += 8, left -= 8) h = mix(h ^ load(at, 8));
-            h = mix(h ^ load(at + left - 8, 8));
+            for (; left > 8; at += 8, left -= 8) h = mix(h ^ load8(at));
+            h = mix(h ^ load8(at + left - 8));
         } else if (left >= 4) {
-            h = mix(h ^ (load(at, 4) | load(at + left - 4, 4) << 32));
+            h = mix(h ^ (load4(at) | load4(at + left - 4) << 32));
         } else if (left > 0) {
-            h = mix(h ^ (load(at, 1) | load(at + left / 2, 1) << 8 | load(at + left - 1, 1) << 16));
+            h = mix(h ^ (byte(at) | byte(at + left / 2) << 8 | byte(at + left - 1) << 16));
         }
         return static_cast<std::size_t>(h ^ (h >> 29));
     }
