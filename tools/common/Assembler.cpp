@@ -3,7 +3,6 @@
 #include "platform/Char_class.h"
 #include "platform/Paths.h"
 #include "platform/Text_list.h"
-#include "platform/Text_trim.h"
 #include "tools/common/Expression.h"
 #include "tools/common/Instruction_encoder.h"
 #include "tools/common/Listing.h"
@@ -13,7 +12,6 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
-#include <tuple>
 #include <unordered_map>
 
 #if defined(__SSE2__) && defined(__GNUC__)
@@ -41,10 +39,19 @@ std::string lowered(std::string_view text) {
     return out;
 }
 
-// Both ends of the text without blanks, line breaks and form feeds. A lambda rather than the
-// class's function, so that the test is inlined: every line is trimmed a few times a pass.
-std::string_view trimmed(std::string_view text) {
-    return trim_view(text, [](char c) { return is_blank_line_break_or_form_feed(c); });
+// Whether c is a blank, a line break or a form feed: the one comparison that most
+// characters fail first.
+inline bool is_trimmed(char c) {
+    return static_cast<unsigned char>(c) <= ' ' && is_blank_line_break_or_form_feed(c);
+}
+
+// Both ends of the text without blanks, line breaks and form feeds. Written out, so that it is
+// read in line: every line is trimmed a few times a pass.
+inline std::string_view trimmed(std::string_view text) {
+    std::size_t start = 0, end = text.size();
+    while (start < end && is_trimmed(text[start])) ++start;
+    while (end > start && is_trimmed(text[end - 1])) --end;
+    return std::string_view(text.data() + start, end - start);
 }
 
 // Steps over a character constant ('A, 'A' or '\n) starting at its quote.
@@ -504,6 +511,7 @@ class Assembler final : public Expression_context {
         std::uint32_t text_size = 0; // without the comment
         std::uint32_t word_at = 0, word_size = 0;
         std::uint32_t operands_size = 0; // after the word, up to the trimmed statement's end
+        bool labelled = false;
         const Directive_name* directive = nullptr;
     };
     std::vector<Line_split> main_splits_;
@@ -1507,7 +1515,7 @@ class Assembler final : public Expression_context {
     }
 
     void record_macro_line(std::string_view raw) {
-        const Directive_name* d = directive_named(split_statement(strip_comment(raw)).first);
+        const Directive_name* d = directive_named(split_statement(strip_comment(raw)).word);
         if (d != nullptr && d->directive == Directive::macro) ++recording_depth_;
         if (d != nullptr && d->directive == Directive::endm) {
             if (recording_depth_ == 0) {
@@ -1521,9 +1529,13 @@ class Assembler final : public Expression_context {
     }
 
     // The first word of a statement after its labels, and the text after it.
-    static std::pair<std::string_view, std::string_view> split_statement(std::string_view text) {
+    struct Statement_split {
+        std::string_view word, after;
+        bool labelled = false; // labels stand before the word
+    };
+    static Statement_split split_statement(std::string_view text) {
         std::string_view rest = trimmed(text);
-        for (;;) {
+        for (bool labelled = false;; labelled = true) {
             // The run of symbol characters ('.' among them) is a label before a ':', else
             // the word itself.
             std::size_t i = 0;
@@ -1532,7 +1544,7 @@ class Assembler final : public Expression_context {
                 rest = trimmed(rest.substr(i + 1));
                 continue;
             }
-            return {rest.substr(0, i), rest.substr(i)};
+            return {rest.substr(0, i), rest.substr(i), labelled};
         }
     }
 
@@ -1865,17 +1877,15 @@ class Assembler final : public Expression_context {
 
     // text: the statement without its comment. first and after: the first word after its
     // labels and the text after that word, d the directive the word names (process_line()
-    // found them with split_statement(), so the line is not read twice).
+    // found them with split_statement(), so the line is not read twice; labelled: it found
+    // labels before the word).
     void statement(std::string_view text, std::string_view first, std::string_view after,
-                   const Directive_name* d) {
+                   const Directive_name* d, bool labelled) {
         // Labels, as many as lead the line: the text before the first word, which holds blanks
-        // only when it has no ':'.
+        // only when it has none.
         const std::string_view before =
             text.substr(0, static_cast<std::size_t>(first.data() - text.data()));
-        // Mostly a few blanks: read in line rather than through the library's search.
-        bool colon = false;
-        for (const char c : before) colon = colon || c == ':';
-        std::string_view labels = colon ? trimmed(before) : std::string_view();
+        std::string_view labels = labelled ? trimmed(before) : std::string_view();
         for (;;) {
             std::size_t i = 0;
             while (i < labels.size() && is_symbol_char(labels[i])) ++i;
@@ -1939,16 +1949,22 @@ class Assembler final : public Expression_context {
         }
         std::string_view text, word_text, operands;
         const Directive_name* d = nullptr;
+        bool labelled = false;
         // A main source line is read once: the second pass takes what the first found.
         Line_split* kept = in_main_ ? &main_splits_[main_index_] : nullptr;
         if (kept != nullptr && kept->known) {
-            text = raw.substr(0, kept->text_size);
-            word_text = text.substr(kept->word_at, kept->word_size);
-            operands = text.substr(kept->word_at + kept->word_size, kept->operands_size);
+            // The sizes were read from this very line.
+            text = std::string_view(raw.data(), kept->text_size);
+            word_text = std::string_view(text.data() + kept->word_at, kept->word_size);
+            operands = std::string_view(word_text.data() + kept->word_size, kept->operands_size);
+            labelled = kept->labelled;
             d = kept->directive;
         } else {
             text = strip_comment(raw);
-            std::tie(word_text, operands) = split_statement(text);
+            const Statement_split split = split_statement(text);
+            word_text = split.word;
+            operands = split.after;
+            labelled = split.labelled;
             d = directive_named(word_text);
             if (kept != nullptr) {
                 kept->known = true;
@@ -1956,6 +1972,7 @@ class Assembler final : public Expression_context {
                 kept->word_at = static_cast<std::uint32_t>(word_text.data() - text.data());
                 kept->word_size = static_cast<std::uint32_t>(word_text.size());
                 kept->operands_size = static_cast<std::uint32_t>(operands.size());
+                kept->labelled = labelled;
                 kept->directive = d;
             }
         }
@@ -1973,7 +1990,7 @@ class Assembler final : public Expression_context {
         const std::size_t start =
             s.code() ? (s.partial != 0 ? s.words.size() - 1 : s.words.size()) : s.bytes.size();
         const std::uint32_t address = s.location();
-        statement(text, word_text, operands, d);
+        statement(text, word_text, operands, d, labelled);
         list_source(raw, listable, before_section, start, address);
     }
 
