@@ -229,6 +229,9 @@ Line_table line_table_of(Cursor lines, const Object& image, int listing_width) {
         const std::size_t i = index++;
         if (may_be_heading(text) && trim_view(text, is_blank_or_control) == listing_symbols_heading)
             break;
+        // With no marker pending only the lines without an address count: a code line that
+        // follows the first one after a marker is passed over once its address shows.
+        if (!pending && !may_be_unaddressed_source_line(text)) continue;
         const Listing_source_line l = read_listing_line(text, listing_width);
         if (!l.source_line) continue;
         if (!l.has_address) {

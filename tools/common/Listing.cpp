@@ -166,29 +166,49 @@ constexpr std::array<std::int8_t, 256> hex_values = [] {
     return t;
 }();
 
-} // namespace
-
-Listing_source_line read_listing_line(std::string_view text, int bytes_per_line) {
-    Listing_source_line out;
+// The width of a listing line's number field (four, or the number's digits when more), its
+// number into line once the field reads as one; npos for a line that cannot be a source line
+// for what stands up to the blank after the field.
+std::size_t number_field_width(std::string_view text, int& line) {
     // The number field is four wide, wider for line numbers past 9999; every later column
     // moves with it. Four blanks: a continuation line without a number.
     std::size_t width = 4;
-    if (text.size() < 4) return out;
+    if (text.size() < 4) return std::string_view::npos;
     if (text[0] != ' ' || text[1] != ' ' || text[2] != ' ' || text[3] != ' ') {
         std::size_t at = 0;
         while (at < text.size() && text[at] == ' ') ++at;
         const std::size_t digits_at = at;
-        int line = 0;
-        for (; at < text.size() && line < 100000000; ++at) {
+        int number = 0;
+        for (; at < text.size() && number < 100000000; ++at) {
             const unsigned digit = static_cast<unsigned char>(text[at]) - unsigned{'0'};
             if (digit > 9) break;
-            line = line * 10 + static_cast<int>(digit);
+            number = number * 10 + static_cast<int>(digit);
         }
-        if (at == digits_at || at < 4) return out;
+        if (at == digits_at || at < 4) return std::string_view::npos;
         width = at;
-        out.line = line;
+        line = number;
     }
-    if (text.size() > width && text[width] != ' ') return out;
+    if (text.size() > width && text[width] != ' ') return std::string_view::npos;
+    return width;
+}
+
+} // namespace
+
+bool may_be_unaddressed_source_line(std::string_view text) {
+    int line = 0;
+    const std::size_t width = number_field_width(text, line);
+    if (width == std::string_view::npos) return false;
+    // A hex digit in the address's first column: an address, or no source line at all.
+    return !(width + 1 < text.size() &&
+             hex_values[static_cast<unsigned char>(text[width + 1])] >= 0);
+}
+
+Listing_source_line read_listing_line(std::string_view text, int bytes_per_line) {
+    Listing_source_line out;
+    int line = 0;
+    const std::size_t width = number_field_width(text, line);
+    out.line = line;
+    if (width == std::string_view::npos) return out;
     // Address: six hex digits in program memory, four in data memory, else blanks.
     const std::size_t address_at = width + 1;
     std::size_t hex_digits = 0;

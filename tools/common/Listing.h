@@ -46,6 +46,10 @@ struct Listing_source_line {
     std::string_view source;
 };
 Listing_source_line read_listing_line(std::string_view text, int bytes_per_line);
+// Whether read_listing_line() may read the line as a source line without an address: false
+// once the line is no source line or its address column starts with a hex digit, which the
+// readers that wait for an unaddressed line tell without reading the rest.
+bool may_be_unaddressed_source_line(std::string_view text);
 
 // "            a.s:12  .text:00000040 __EOF", the name at listing_symbol_name_column. An
 // absolute symbol has no file position: "*ABS*:<value>".
