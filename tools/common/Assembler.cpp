@@ -513,8 +513,15 @@ class Assembler final : public Expression_context {
         std::uint32_t operands_size = 0; // after the word, up to the trimmed statement's end
         bool labelled = false;
         const Directive_name* directive = nullptr;
+        std::int32_t assignment = -1; // in kept_assignments_; -1: none kept
     };
     std::vector<Line_split> main_splits_;
+    // A symbol's assignment on a main source line whose value read nothing of the assembler.
+    struct Kept_assignment {
+        int symbol = 0;
+        Value value;
+    };
+    std::vector<Kept_assignment> kept_assignments_;
     std::vector<Value> pending_; // the values behind one instruction's encoder tags
     isa::Operand_list operand_list_; // one instruction's operands, its room kept for the next
     isa::Encoding encoding_;         // and its encoding, likewise
@@ -1367,17 +1374,39 @@ class Assembler final : public Expression_context {
                 error("bad symbol name: " + std::string(name));
                 return;
             }
+        // A main source line's value that read no symbol, location or local label is the same
+        // in the second pass: it is taken from the first, with the symbol it names.
+        Line_split* const line = in_main_ ? &main_splits_[main_index_] : nullptr;
+        if (pass_ == 2 && line != nullptr && line->assignment >= 0) {
+            const Kept_assignment& kept =
+                kept_assignments_[static_cast<std::size_t>(line->assignment)];
+            define_assigned(symbols_[static_cast<std::size_t>(kept.symbol)], name, kept.value);
+            return;
+        }
+        const std::size_t first_reading = readings_.size();
+        noting_readings_ = line != nullptr && pass_ == 1;
         const Evaluation e = evaluate(expression);
+        noting_readings_ = false;
+        const bool read_nothing = readings_.size() == first_reading;
+        readings_.resize(first_reading);
         if (!e.ok()) {
             error(e.error);
             return;
         }
-        Symbol_entry& sym = symbols_[static_cast<std::size_t>(symbol_index(name))];
+        const int index = symbol_index(name);
+        if (line != nullptr && pass_ == 1 && read_nothing) {
+            line->assignment = static_cast<std::int32_t>(kept_assignments_.size());
+            kept_assignments_.push_back({index, e.value});
+        }
+        define_assigned(symbols_[static_cast<std::size_t>(index)], name, e.value);
+    }
+
+    void define_assigned(Symbol_entry& sym, std::string_view name, const Value& value) {
         if (sym.label && sym.defined_pass > 0) {
             error("symbol already defined: " + std::string(name));
             return;
         }
-        define(sym, e.value, false);
+        define(sym, value, false);
     }
 
     void equate_directive(std::string_view operands, const std::string& directive) {
