@@ -45,9 +45,9 @@ inline bool is_trimmed(char c) {
     return static_cast<unsigned char>(c) <= ' ' && is_blank_line_break_or_form_feed(c);
 }
 
-// Both ends of the text without blanks, line breaks and form feeds. Written out, so that it is
-// read in line: every line is trimmed a few times a pass.
-inline std::string_view trimmed(std::string_view text) {
+// Both ends of the text without blanks, line breaks and form feeds. Written out and always
+// inlined (a call cost about as much as the trim): every line is trimmed a few times a pass.
+[[gnu::always_inline]] inline std::string_view trimmed(std::string_view text) {
     std::size_t start = 0, end = text.size();
     while (start < end && is_trimmed(text[start])) ++start;
     while (end > start && is_trimmed(text[end - 1])) --end;

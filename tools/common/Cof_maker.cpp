@@ -231,8 +231,8 @@ Line_table line_table_of(Cursor lines, const Object& image, int listing_width) {
             break;
         // With no marker pending only the lines without an address count: a code line that
         // follows the first one after a marker is passed over once its address shows.
-        if (!pending && !may_be_unaddressed_source_line(text)) continue;
-        const Listing_source_line l = read_listing_line(text, listing_width);
+        const Listing_source_line l = pending ? read_listing_line(text, listing_width)
+                                              : read_unaddressed_listing_line(text, listing_width);
         if (!l.source_line) continue;
         if (!l.has_address) {
             if (read_marker(l.source, marker)) {

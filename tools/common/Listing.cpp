@@ -192,23 +192,18 @@ std::size_t number_field_width(std::string_view text, int& line) {
     return width;
 }
 
-} // namespace
 
-bool may_be_unaddressed_source_line(std::string_view text) {
-    int line = 0;
-    const std::size_t width = number_field_width(text, line);
-    if (width == std::string_view::npos) return false;
-    // A hex digit in the address's first column: an address, or no source line at all.
-    return !(width + 1 < text.size() &&
-             hex_values[static_cast<unsigned char>(text[width + 1])] >= 0);
-}
-
-Listing_source_line read_listing_line(std::string_view text, int bytes_per_line) {
+// unaddressed_only: a line whose address column starts with a hex digit reads as no source
+// line, without reading the rest.
+Listing_source_line read_line(std::string_view text, int bytes_per_line, bool unaddressed_only) {
     Listing_source_line out;
     int line = 0;
     const std::size_t width = number_field_width(text, line);
     out.line = line;
     if (width == std::string_view::npos) return out;
+    if (unaddressed_only && width + 1 < text.size() &&
+        hex_values[static_cast<unsigned char>(text[width + 1])] >= 0)
+        return out;
     // Address: six hex digits in program memory, four in data memory, else blanks.
     const std::size_t address_at = width + 1;
     std::size_t hex_digits = 0;
@@ -230,6 +225,16 @@ Listing_source_line read_listing_line(std::string_view text, int bytes_per_line)
     out.source = source_at < text.size() ? text.substr(source_at) : std::string_view();
     out.source_line = true;
     return out;
+}
+
+} // namespace
+
+Listing_source_line read_listing_line(std::string_view text, int bytes_per_line) {
+    return read_line(text, bytes_per_line, false);
+}
+
+Listing_source_line read_unaddressed_listing_line(std::string_view text, int bytes_per_line) {
+    return read_line(text, bytes_per_line, true);
 }
 
 } // namespace coff

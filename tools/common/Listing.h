@@ -46,10 +46,10 @@ struct Listing_source_line {
     std::string_view source;
 };
 Listing_source_line read_listing_line(std::string_view text, int bytes_per_line);
-// Whether read_listing_line() may read the line as a source line without an address: false
-// once the line is no source line or its address column starts with a hex digit, which the
-// readers that wait for an unaddressed line tell without reading the rest.
-bool may_be_unaddressed_source_line(std::string_view text);
+// The same for a reader that waits for a line without an address: a line whose address
+// column starts with a hex digit (an address, or no source line at all) reads as no source
+// line, told without reading the rest.
+Listing_source_line read_unaddressed_listing_line(std::string_view text, int bytes_per_line);
 
 // "            a.s:12  .text:00000040 __EOF", the name at listing_symbol_name_column. An
 // absolute symbol has no file position: "*ABS*:<value>".
