@@ -141,10 +141,18 @@ TEST(Listing, SourceLinesReadBackAsWritten) {
         EXPECT_EQ(l.code, c.code && c.has_address) << text;
         EXPECT_EQ(l.address, c.address) << text;
         EXPECT_EQ(l.source, c.source) << text;
+        const coff::Listing_source_line u = coff::read_unaddressed_listing_line(text, c.width);
+        EXPECT_EQ(u.source_line, !c.has_address) << text;
+        if (u.source_line) {
+            EXPECT_EQ(u.line, l.line) << text;
+            EXPECT_EQ(u.source, l.source) << text;
+        }
     }
     for (const char* other : {"DEFINED SYMBOLS", "[FBLOCKSTART]", "F001 = /work/prog.bas",
-                              "TOTAL_VARS = 3", "", "abcd"})
+                              "TOTAL_VARS = 3", "", "abcd", "   3 00a           nop"}) {
         EXPECT_FALSE(coff::read_listing_line(other, 5).source_line) << other;
+        EXPECT_FALSE(coff::read_unaddressed_listing_line(other, 5).source_line) << other;
+    }
 }
 
 } // namespace

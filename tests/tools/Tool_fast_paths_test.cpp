@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <optional>
 
 namespace {
 
@@ -354,6 +355,67 @@ TEST(ToolFastPaths, AnInstructionOfTheSameTextReadsItsOperandsAgain) {
     ASSERT_GE(absolute.size(), 6u);
     EXPECT_EQ(absolute[4], 0x37001Bu);
     EXPECT_EQ(absolute[5], 0x37001Au);
+}
+
+TEST(ToolFastPaths, AnAssignmentOfTheMainSourceKeptFromTheFirstPassAssemblesAsOneReadAgain) {
+    // A main source line's assignment whose value reads nothing of the assembler is taken from
+    // the first pass; an included file's lines are read again. Both give the same words,
+    // values and errors: a value set anew, a label named again, a conditional's branch, an
+    // error in the value, a value that reads a symbol defined further down.
+    const Lines lines = {
+        ".text",
+        ".equ A, 5",
+        " mov #A, w0",
+        "A = 6",
+        " mov #A, w0",
+        "L: nop",
+        ".equ L, 3",
+        ".set B, 1",
+        " mov #B, w1",
+        ".set B, 2",
+        " mov #B, w1",
+        ".if 0",
+        ".equ C, 1",
+        ".else",
+        ".equ C, 2",
+        ".endif",
+        " mov #C, w2",
+        ".equ E, 2 / 0",
+        ".equ G, H + 1",
+        " mov #G, w3",
+        ".equ H, 0x10",
+    };
+    const coff::Assembly kept = assemble_lines(lines);
+    coff::Assembler_options options;
+    options.read_include = [&lines](const std::string&, const std::vector<std::string>&) {
+        return std::optional<std::string>(asm_text(lines));
+    };
+    const coff::Assembly read_again = coff::assemble(".include \"all.s\"\n", options);
+    // The errors' texts (an included line's error names the .include line).
+    const auto texts = [](const coff::Assembly& a) {
+        Lines out;
+        for (const coff::Assembler_error& e : a.errors) out.push_back(e.text);
+        return out;
+    };
+    EXPECT_EQ(texts(kept), (Lines{"symbol already defined: L", "division by zero"}));
+    EXPECT_EQ(texts(kept), texts(read_again));
+    EXPECT_EQ(program_words(section_named(kept, ".text")),
+              program_words(section_named(read_again, ".text")));
+    for (const char* name : {"A", "B", "C", "G", "H"}) {
+        const coff::Symbol* in_main = object_symbol(kept, name);
+        const coff::Symbol* included = object_symbol(read_again, name);
+        ASSERT_NE(in_main, nullptr) << name;
+        ASSERT_NE(included, nullptr) << name;
+        EXPECT_EQ(in_main->value, included->value) << name;
+    }
+    const std::vector<std::uint32_t> text = program_words(section_named(kept, ".text"));
+    ASSERT_EQ(text.size(), 7u);
+    EXPECT_EQ(text[0], 0x200050u); // mov #5, w0
+    EXPECT_EQ(text[1], 0x200060u); // mov #6, w0
+    EXPECT_EQ(text[3], 0x200011u); // mov #1, w1
+    EXPECT_EQ(text[4], 0x200021u); // mov #2, w1
+    EXPECT_EQ(text[5], 0x200022u); // mov #2, w2
+    EXPECT_EQ(text[6], 0x200113u); // mov #0x11, w3
 }
 
 TEST(ToolFastPaths, CoffAsRefusesAFolderAsItsSource) {

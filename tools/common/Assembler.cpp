@@ -3,7 +3,6 @@
 #include "platform/Char_class.h"
 #include "platform/Paths.h"
 #include "platform/Text_list.h"
-#include "platform/Text_trim.h"
 #include "tools/common/Expression.h"
 #include "tools/common/Instruction_encoder.h"
 #include "tools/common/Listing.h"
@@ -13,8 +12,11 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
-#include <tuple>
 #include <unordered_map>
+
+#if defined(__SSE2__) && defined(__GNUC__)
+#include <emmintrin.h>
+#endif
 
 namespace coff {
 
@@ -37,6 +39,21 @@ std::string lowered(std::string_view text) {
     return out;
 }
 
+// Whether c is a blank, a line break or a form feed: the one comparison that most
+// characters fail first.
+inline bool is_trimmed(char c) {
+    return static_cast<unsigned char>(c) <= ' ' && is_blank_line_break_or_form_feed(c);
+}
+
+// Both ends of the text without blanks, line breaks and form feeds. Written out and always
+// inlined (a call cost about as much as the trim): every line is trimmed a few times a pass.
+[[gnu::always_inline]] inline std::string_view trimmed(std::string_view text) {
+    std::size_t start = 0, end = text.size();
+    while (start < end && is_trimmed(text[start])) ++start;
+    while (end > start && is_trimmed(text[end - 1])) --end;
+    return std::string_view(text.data() + start, end - start);
+}
+
 // Steps over a character constant ('A, 'A' or '\n) starting at its quote.
 std::size_t skip_character_constant(std::string_view s, std::size_t i) {
     ++i;
@@ -52,13 +69,36 @@ std::size_t skip_string(std::string_view s, std::size_t i) {
     return i < s.size() ? i + 1 : s.size();
 }
 
+// Where the first ';', '"' or '\'' stands in s, or s.size().
+std::size_t first_comment_or_quote(std::string_view s) {
+    std::size_t i = 0;
+#if defined(__SSE2__) && defined(__GNUC__)
+    // Sixteen characters at a time: one scan for the three, where a search for each read
+    // the line three times over.
+    const __m128i semicolon = _mm_set1_epi8(';');
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i apostrophe = _mm_set1_epi8('\'');
+    for (; i + 16 <= s.size(); i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+        const int found = _mm_movemask_epi8(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, semicolon),
+                                      _mm_cmpeq_epi8(chunk, quote)),
+                         _mm_cmpeq_epi8(chunk, apostrophe)));
+        if (found != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(found)));
+    }
+#endif
+    for (; i < s.size(); ++i)
+        if (s[i] == ';' || s[i] == '"' || s[i] == '\'') return i;
+    return i;
+}
+
 // The statement without its ';' comment.
 std::string_view strip_comment(std::string_view s) {
-    // Most lines hold no quote before their first ';', which then starts the comment.
-    if (const std::string_view before = s.substr(0, s.find(';'));
-        before.find('"') == std::string_view::npos && before.find('\'') == std::string_view::npos)
-        return before;
-    std::size_t i = 0;
+    // Most lines hold no quote before their first ';', which then starts the comment. Up to
+    // the first quote nothing needs the careful reading below.
+    std::size_t i = first_comment_or_quote(s);
+    if (i == s.size()) return s;
+    if (s[i] == ';') return s.substr(0, i);
     while (i < s.size()) {
         const char c = s[i];
         if (c == '"') {
@@ -78,7 +118,7 @@ std::string_view strip_comment(std::string_view s) {
 // trimmed, in turn to take(); nothing for a blank text.
 template <typename Take>
 void for_each_top_level(std::string_view s, Take take) {
-    if (trim_view(s, is_blank_line_break_or_form_feed).empty()) return;
+    if (trimmed(s).empty()) return;
     int depth = 0;
     std::size_t start = 0, i = 0;
     while (i < s.size()) {
@@ -94,12 +134,12 @@ void for_each_top_level(std::string_view s, Take take) {
         if (c == '(' || c == '[') ++depth;
         if ((c == ')' || c == ']') && depth > 0) --depth;
         if (c == ',' && depth == 0) {
-            take(trim_view(s.substr(start, i - start), is_blank_line_break_or_form_feed));
+            take(trimmed(s.substr(start, i - start)));
             start = i + 1;
         }
         ++i;
     }
-    take(trim_view(s.substr(start), is_blank_line_break_or_form_feed));
+    take(trimmed(s.substr(start)));
 }
 
 // Operands split at the commas outside strings, character constants and brackets.
@@ -169,8 +209,9 @@ constexpr Directive_name directive_names[] = {
 const Directive_name* directive_named(std::string_view word) {
     constexpr std::size_t longest = 15;
     if (word.size() < 2 || word.size() > longest || word[0] != '.') return nullptr;
-    static const std::unordered_map<std::string_view, const Directive_name*> table = [] {
-        std::unordered_map<std::string_view, const Directive_name*> t;
+    using Table = std::unordered_map<std::string_view, const Directive_name*, Text_key_hash>;
+    static const Table table = [] {
+        Table t;
         for (const Directive_name& d : directive_names) t.emplace(d.name, &d);
         return t;
     }();
@@ -276,10 +317,12 @@ class Assembler final : public Expression_context {
         debug_records_.reserve(main_lines_->lines.size() / 16 + 16);
         main_splits_.resize(main_lines_->lines.size());
         line_encodings_.reserve(main_lines_->lines.size());
+        line_texts_.reserve(main_lines_->lines.size());
         run_pass(1);
         run_pass(2);
         Assembly out;
         build_object(out.object);
+        close_listing_piece();
         if (options_.listing) {
             if (options_.list_symbols) list_symbols();
             if (options_.listing_as_text) {
@@ -321,10 +364,18 @@ class Assembler final : public Expression_context {
   private:
     // What a symbol reads as here, by its index.
     Value symbol_value_of(int index, std::string& error) {
-        Symbol_entry& s = symbols_[static_cast<std::size_t>(index)];
+        bool not_known = false;
+        const Value v = symbol_reading(index, not_known);
+        if (not_known)
+            error = "the value of " + symbols_[static_cast<std::size_t>(index)].name +
+                    " is not known here";
+        return v;
+    }
+    // The same without the error's text: not_known set where symbol_value_of() gives one.
+    Value symbol_reading(int index, bool& not_known) const {
+        const Symbol_entry& s = symbols_[static_cast<std::size_t>(index)];
         if (s.defined_pass > 0 && (!strict_ || s.defined_pass == pass_)) {
-            if (pass_ == 2 && s.value.kind == Value::Kind::unknown)
-                error = "the value of " + s.name + " is not known here";
+            not_known = pass_ == 2 && s.value.kind == Value::Kind::unknown;
             return s.value;
         }
         Value v;
@@ -436,10 +487,21 @@ class Assembler final : public Expression_context {
     std::vector<Encoded_instruction> encodings_;
     std::vector<Value> encoded_values_;
     std::vector<isa::Fixup> encoded_fixups_;
-    // The latest encoding of each text; and of each instruction of the first pass, by its
-    // sequence number (-1: none), which the second pass tries first.
-    std::unordered_map<std::string_view, std::uint32_t> encoding_of_text_;
+    // Each text of the main source's instructions numbered, and the latest encoding of each
+    // (-1: none); and of each instruction of the first pass, by its sequence number, the
+    // encoding it had (-1: none) and its text's number, which the second pass takes without
+    // looking the text up again.
+    std::unordered_map<std::string_view, std::uint32_t, Text_key_hash, std::equal_to<>>
+        text_numbers_;
+    std::vector<std::int32_t> latest_of_text_;
     std::vector<std::int32_t> line_encodings_;
+    struct Line_text {
+        const char* data = nullptr; // the text in the main source; nullptr: none
+        std::uint32_t size = 0;
+        std::uint32_t number = 0;
+    };
+    std::vector<Line_text> line_texts_;
+    std::uint32_t text_number_ = 0; // of the instruction being encoded
     bool in_main_ = false; // the line being read is one of the main source's
     std::size_t main_index_ = 0; // and its index there
 
@@ -449,9 +511,17 @@ class Assembler final : public Expression_context {
         std::uint32_t text_size = 0; // without the comment
         std::uint32_t word_at = 0, word_size = 0;
         std::uint32_t operands_size = 0; // after the word, up to the trimmed statement's end
+        bool labelled = false;
         const Directive_name* directive = nullptr;
+        std::int32_t assignment = -1; // in kept_assignments_; -1: none kept
     };
     std::vector<Line_split> main_splits_;
+    // A symbol's assignment on a main source line whose value read nothing of the assembler.
+    struct Kept_assignment {
+        int symbol = 0;
+        Value value;
+    };
+    std::vector<Kept_assignment> kept_assignments_;
     std::vector<Value> pending_; // the values behind one instruction's encoder tags
     isa::Operand_list operand_list_; // one instruction's operands, its room kept for the next
     isa::Encoding encoding_;         // and its encoding, likewise
@@ -466,14 +536,43 @@ class Assembler final : public Expression_context {
     // The lines, each ended by CR LF, in pieces of about a megabyte: a listing of many
     // megabytes is laid out without ever being moved.
     std::vector<std::string> listing_;
+    static constexpr std::size_t listing_piece_size = std::size_t{1} << 20;
+    // The source lines go into the last piece over blanks laid out ahead of them, so that a
+    // line writes only its characters: the piece holds its text up to listing_used_ and
+    // blanks after it until close_listing_piece() cuts them off.
+    bool listing_open_ = false;
+    std::size_t listing_used_ = 0;
 
     std::string& listing_piece() {
-        constexpr std::size_t piece = std::size_t{1} << 20;
-        if (listing_.empty() || listing_.back().size() >= piece) {
+        close_listing_piece();
+        if (listing_.empty() || listing_.back().size() >= listing_piece_size) {
             listing_.emplace_back();
-            listing_.back().reserve(piece + (piece >> 4));
+            listing_.back().reserve(listing_piece_size + (listing_piece_size >> 4));
         }
         return listing_.back();
+    }
+
+    void close_listing_piece() {
+        if (!listing_open_) return;
+        listing_.back().resize(listing_used_);
+        listing_open_ = false;
+    }
+
+    // Room for n characters at the end of the listing, blanks.
+    char* listing_room(std::size_t n) {
+        if (!listing_open_) {
+            std::string& piece = listing_piece();
+            listing_used_ = piece.size();
+            listing_open_ = true;
+        } else if (listing_used_ >= listing_piece_size) {
+            close_listing_piece();
+            return listing_room(n);
+        }
+        std::string& piece = listing_.back();
+        // The blanks are laid out a little at a time, a page touched only once it is used, in
+        // steps the library fills with plain stores.
+        if (listing_used_ + n > piece.size()) piece.resize(listing_used_ + n + 1024, ' ');
+        return piece.data() + listing_used_;
     }
     int list_level_ = 0;
     std::vector<Assembler_error> errors_;
@@ -600,7 +699,7 @@ class Assembler final : public Expression_context {
             if (attribute.front() == '"') continue; // the old quoted flags
             const std::size_t paren = attribute.find('(');
             const std::string word =
-                lowered(trim_view(attribute.substr(0, paren), is_blank_line_break_or_form_feed));
+                lowered(trimmed(attribute.substr(0, paren)));
             std::optional<std::int64_t> argument;
             if (paren != std::string_view::npos) {
                 if (attribute.back() != ')') {
@@ -730,7 +829,10 @@ class Assembler final : public Expression_context {
             pass_ == 2 && sequence < instruction_sizes_.size() ? instruction_sizes_[sequence] : -1;
         int produced = 0;
         std::array<std::uint32_t, 2> words{};
-        if (pass_ == 1) line_encodings_.push_back(-1);
+        if (pass_ == 1) {
+            line_encodings_.push_back(-1);
+            line_texts_.emplace_back();
+        }
         if (!s.code()) {
             error("instructions are only allowed in code sections");
         } else {
@@ -755,51 +857,63 @@ class Assembler final : public Expression_context {
     }
 
     // Whether the instruction encodes as e did: the same kind of section, the same address when
-    // it counts, each reading answered as before. Then pending_ and encoding_ hold it.
+    // it counts, each reading answered as before. Then e's words, values and fixups are its
+    // encoding.
     bool reuse_encoding(const Encoded_instruction& e, std::uint32_t address, bool absolute) {
         if (e.absolute != absolute || (e.reads_address && e.address != address)) return false;
-        std::string error;
         for (std::uint32_t i = 0; i < e.reading_count; ++i) {
             const Reading& r = readings_[e.first_reading + i];
-            error.clear();
+            bool erred = false;
             Value v;
             switch (r.kind) {
-            case Reading::Kind::symbol: v = symbol_value_of(static_cast<int>(r.key), error); break;
+            case Reading::Kind::symbol: v = symbol_reading(static_cast<int>(r.key), erred); break;
             case Reading::Kind::location: v = location(); break;
-            case Reading::Kind::local_label: v = local_label_value(r.key, r.forward, error); break;
+            case Reading::Kind::local_label: {
+                std::string error;
+                v = local_label_value(r.key, r.forward, error);
+                erred = !error.empty();
+                break;
             }
-            if (r.error != !error.empty() || !same_value(r.value, v)) return false;
+            }
+            if (r.error != erred || !same_value(r.value, v)) return false;
         }
-        pending_.assign(encoded_values_.begin() + e.first_value,
-                        encoded_values_.begin() + e.first_value + e.value_count);
-        isa::Encoding& encoding = encoding_;
-        encoding.words = e.words;
-        encoding.word_count = e.word_count;
-        encoding.fixups.assign(encoded_fixups_.begin() + e.first_fixup,
-                               encoded_fixups_.begin() + e.first_fixup + e.fixup_count);
-        encoding.error.clear();
         return true;
     }
 
-    // An encoding of the text that holds here: the one this line had in the first pass, or
-    // the latest of the same text; -1 for none.
+    // An encoding of the text that holds here: the latest of the same text, or the one this
+    // line had in the first pass; -1 for none. (Both encode the same text under the same
+    // answers when both hold, so either may be taken first: in the second pass the latest
+    // one holds more often, a line's first encoding having read its forward references as
+    // not yet known.) Notes the text's number in text_number_ for keep_encoding().
     std::int32_t earlier_encoding(std::size_t sequence, std::string_view text,
                                   std::uint32_t address, bool absolute) {
-        std::int32_t tried = -1;
-        if (pass_ == 2 && sequence < line_encodings_.size()) {
-            tried = line_encodings_[sequence];
-            if (tried >= 0) {
-                const Encoded_instruction& e = encodings_[static_cast<std::size_t>(tried)];
-                if (e.text.data() == text.data() && e.text.size() == text.size() &&
-                    reuse_encoding(e, address, absolute))
-                    return tried;
+        std::int32_t own = -1;
+        bool numbered = false;
+        if (pass_ == 2 && sequence < line_texts_.size()) {
+            const Line_text& line = line_texts_[sequence];
+            if (line.data == text.data() && line.size == text.size()) {
+                text_number_ = line.number;
+                numbered = true;
+                own = line_encodings_[sequence];
             }
         }
-        const auto found = encoding_of_text_.find(text);
-        if (found == encoding_of_text_.end() || static_cast<std::int32_t>(found->second) == tried)
-            return -1;
-        if (!reuse_encoding(encodings_[found->second], address, absolute)) return -1;
-        return static_cast<std::int32_t>(found->second);
+        if (!numbered) {
+            const auto [found, added] = text_numbers_.try_emplace(
+                text, static_cast<std::uint32_t>(latest_of_text_.size()));
+            if (added) latest_of_text_.push_back(-1);
+            text_number_ = found->second;
+        }
+        if (pass_ == 1 && sequence < line_texts_.size())
+            line_texts_[sequence] = {text.data(), static_cast<std::uint32_t>(text.size()),
+                                     text_number_};
+        const std::int32_t latest = latest_of_text_[text_number_];
+        if (latest >= 0 &&
+            reuse_encoding(encodings_[static_cast<std::size_t>(latest)], address, absolute))
+            return latest;
+        if (own >= 0 && own != latest &&
+            reuse_encoding(encodings_[static_cast<std::size_t>(own)], address, absolute))
+            return own;
+        return -1;
     }
 
     // Whether a row of the table's spelling counts a branch from the instruction's address.
@@ -814,7 +928,8 @@ class Assembler final : public Expression_context {
         reads_address_.emplace(spelling, reads);
         return reads;
     }
-    std::unordered_map<std::string_view, bool> reads_address_; // the table's spellings
+    // The table's spellings.
+    std::unordered_map<std::string_view, bool, Text_key_hash, std::equal_to<>> reads_address_;
 
     // Keeps the encoding just made of the text, its readings from first_reading on.
     std::int32_t keep_encoding(std::string_view text, std::uint32_t address, bool absolute,
@@ -837,7 +952,7 @@ class Assembler final : public Expression_context {
         encoded_fixups_.insert(encoded_fixups_.end(), encoding.fixups.begin(),
                                encoding.fixups.end());
         const auto index = static_cast<std::uint32_t>(encodings_.size() - 1);
-        encoding_of_text_[text] = index;
+        latest_of_text_[text_number_] = static_cast<std::int32_t>(index);
         return static_cast<std::int32_t>(index);
     }
 
@@ -884,38 +999,53 @@ class Assembler final : public Expression_context {
         const Section_state& s = section();
         const std::uint32_t address = (s.absolute ? s.address : 0) + offset;
         const bool absolute = s.absolute;
-        isa::Encoding& encoding = encoding_;
         // The mnemonic and the operands lie side by side in the line.
         const std::string_view text(mnemonic.data(),
                                     static_cast<std::size_t>(operands.data() - mnemonic.data()) +
                                         operands.size());
         std::int32_t kept =
             in_main_ ? earlier_encoding(sequence, text, address, absolute) : -1;
-        if (kept < 0) {
+        // The encoding: a kept one read where it is kept, else the one just made.
+        std::span<const Value> values;
+        std::span<const isa::Fixup> fixups;
+        std::array<std::uint32_t, 2> encoded{};
+        int word_count = 0;
+        if (kept >= 0) {
+            const Encoded_instruction& e = encodings_[static_cast<std::size_t>(kept)];
+            values = std::span<const Value>(encoded_values_).subspan(e.first_value, e.value_count);
+            fixups = std::span<const isa::Fixup>(encoded_fixups_)
+                         .subspan(e.first_fixup, e.fixup_count);
+            encoded = e.words;
+            word_count = e.word_count;
+        } else {
             const std::size_t first_reading = readings_.size();
             noting_readings_ = in_main_;
-            const bool encoded = encode_operands(mnemonic, operands, address, absolute);
+            const bool made = encode_operands(mnemonic, operands, address, absolute);
             noting_readings_ = false;
-            if (!encoded) {
+            if (!made) {
                 readings_.resize(first_reading);
                 return 0;
             }
             if (in_main_) kept = keep_encoding(text, address, absolute, first_reading);
+            values = pending_;
+            fixups = encoding_.fixups;
+            encoded = encoding_.words;
+            word_count = encoding_.word_count;
         }
         if (pass_ == 1 && in_main_) line_encodings_[sequence] = kept;
-        for (const isa::Fixup& fixup : encoding.fixups) {
-            if (fixup.tag < 0 || static_cast<std::size_t>(fixup.tag) >= pending_.size()) continue;
-            const Value v = pending_[static_cast<std::size_t>(fixup.tag)];
+        for (const isa::Fixup& fixup : fixups) {
+            if (fixup.tag < 0 || static_cast<std::size_t>(fixup.tag) >= values.size()) continue;
+            const Value v = values[static_cast<std::size_t>(fixup.tag)];
             if (v.kind == Value::Kind::unknown) continue;
             const bool branch =
                 fixup.field == isa::Field_kind::branch16 || fixup.field == isa::Field_kind::do16;
             if (branch && v.kind == Value::Kind::section_relative && v.section == current_ &&
                 v.special == Special_operator::none) {
                 const std::string problem =
-                    isa::insert_field(fixup.field, v.number, offset, encoding.words);
+                    isa::insert_field(fixup.field, v.number, offset, encoded);
                 if (!problem.empty()) {
                     error(problem);
-                    return encoding.word_count;
+                    return word_count;
                 }
                 continue;
             }
@@ -926,8 +1056,8 @@ class Assembler final : public Expression_context {
             if (!program_memory_check(v)) continue;
             add_relocation(static_cast<std::uint8_t>(fixup.field), v, offset);
         }
-        words = encoding.words;
-        return encoding.word_count;
+        words = encoded;
+        return word_count;
     }
 
     // A branch counts words from its own address, which a relocatable section only learns
@@ -1054,7 +1184,7 @@ class Assembler final : public Expression_context {
                     error(problem);
                     continue;
                 }
-                if (!trim_view(item.substr(end), is_blank_line_break_or_form_feed).empty()) {
+                if (!trimmed(item.substr(end)).empty()) {
                     error("junk after a string: " + std::string(item.substr(end)));
                     continue;
                 }
@@ -1234,7 +1364,7 @@ class Assembler final : public Expression_context {
     }
 
     void assign(std::string_view name, std::string_view expression) {
-        name = trim_view(name, is_blank_line_break_or_form_feed);
+        name = trimmed(name);
         if (name.empty() || !is_symbol_start(name.front())) {
             error("bad symbol name: " + std::string(name));
             return;
@@ -1244,17 +1374,39 @@ class Assembler final : public Expression_context {
                 error("bad symbol name: " + std::string(name));
                 return;
             }
+        // A main source line's value that read no symbol, location or local label is the same
+        // in the second pass: it is taken from the first, with the symbol it names.
+        Line_split* const line = in_main_ ? &main_splits_[main_index_] : nullptr;
+        if (pass_ == 2 && line != nullptr && line->assignment >= 0) {
+            const Kept_assignment& kept =
+                kept_assignments_[static_cast<std::size_t>(line->assignment)];
+            define_assigned(symbols_[static_cast<std::size_t>(kept.symbol)], name, kept.value);
+            return;
+        }
+        const std::size_t first_reading = readings_.size();
+        noting_readings_ = line != nullptr && pass_ == 1;
         const Evaluation e = evaluate(expression);
+        noting_readings_ = false;
+        const bool read_nothing = readings_.size() == first_reading;
+        readings_.resize(first_reading);
         if (!e.ok()) {
             error(e.error);
             return;
         }
-        Symbol_entry& sym = symbols_[static_cast<std::size_t>(symbol_index(name))];
+        const int index = symbol_index(name);
+        if (line != nullptr && pass_ == 1 && read_nothing) {
+            line->assignment = static_cast<std::int32_t>(kept_assignments_.size());
+            kept_assignments_.push_back({index, e.value});
+        }
+        define_assigned(symbols_[static_cast<std::size_t>(index)], name, e.value);
+    }
+
+    void define_assigned(Symbol_entry& sym, std::string_view name, const Value& value) {
         if (sym.label && sym.defined_pass > 0) {
             error("symbol already defined: " + std::string(name));
             return;
         }
-        define(sym, e.value, false);
+        define(sym, value, false);
     }
 
     void equate_directive(std::string_view operands, const std::string& directive) {
@@ -1294,7 +1446,7 @@ class Assembler final : public Expression_context {
     }
 
     bool defined_here(std::string_view operands) {
-        const std::string_view name = trim_view(operands, is_blank_line_break_or_form_feed);
+        const std::string_view name = trimmed(operands);
         const int found = find_symbol(name);
         if (found < 0) return false;
         return symbols_[static_cast<std::size_t>(found)].defined_pass == pass_;
@@ -1352,7 +1504,7 @@ class Assembler final : public Expression_context {
 
     // ---- macros ----
     void start_macro(std::string_view operands) {
-        operands = trim_view(operands, is_blank_line_break_or_form_feed);
+        operands = trimmed(operands);
         std::size_t end = 0;
         while (end < operands.size() && !is_blank_line_break_or_form_feed(operands[end]) &&
                operands[end] != ',')
@@ -1392,7 +1544,7 @@ class Assembler final : public Expression_context {
     }
 
     void record_macro_line(std::string_view raw) {
-        const Directive_name* d = directive_named(split_statement(strip_comment(raw)).first);
+        const Directive_name* d = directive_named(split_statement(strip_comment(raw)).word);
         if (d != nullptr && d->directive == Directive::macro) ++recording_depth_;
         if (d != nullptr && d->directive == Directive::endm) {
             if (recording_depth_ == 0) {
@@ -1406,20 +1558,23 @@ class Assembler final : public Expression_context {
     }
 
     // The first word of a statement after its labels, and the text after it.
-    static std::pair<std::string_view, std::string_view> split_statement(std::string_view text) {
-        std::string_view rest = trim_view(text, is_blank_line_break_or_form_feed);
-        for (;;) {
+    struct Statement_split {
+        std::string_view word, after;
+        bool labelled = false; // labels stand before the word
+    };
+    static Statement_split split_statement(std::string_view text) {
+        std::string_view rest = trimmed(text);
+        for (bool labelled = false;; labelled = true) {
+            // The run of symbol characters ('.' among them) is a label before a ':', else
+            // the word itself.
             std::size_t i = 0;
             while (i < rest.size() && is_symbol_char(rest[i])) ++i;
             if (i > 0 && i < rest.size() && rest[i] == ':') {
-                rest = trim_view(rest.substr(i + 1), is_blank_line_break_or_form_feed);
+                rest = trimmed(rest.substr(i + 1));
                 continue;
             }
-            break;
+            return {rest.substr(0, i), rest.substr(i), labelled};
         }
-        std::size_t i = rest.empty() || rest[0] != '.' ? 0 : 1;
-        while (i < rest.size() && is_symbol_char(rest[i])) ++i;
-        return {rest.substr(0, i), rest.substr(i)};
     }
 
     static constexpr std::size_t max_expanded_line = 65536;
@@ -1518,7 +1673,7 @@ class Assembler final : public Expression_context {
         std::vector<std::pair<std::string, std::string>> names;
         for (const std::string& line : lines) {
             const std::string_view text =
-                trim_view(strip_comment(line), is_blank_line_break_or_form_feed);
+                trimmed(strip_comment(line));
             if (text.size() < 6 || lowered(text.substr(0, 5)) != "local" ||
                 !is_blank_line_break_or_form_feed(text[5]))
                 continue;
@@ -1530,7 +1685,7 @@ class Assembler final : public Expression_context {
         if (names.empty()) return;
         for (std::string& line : lines) {
             const std::string_view text =
-                trim_view(strip_comment(line), is_blank_line_break_or_form_feed);
+                trimmed(strip_comment(line));
             if (text.size() >= 6 && lowered(text.substr(0, 5)) == "local" &&
                 is_blank_line_break_or_form_feed(text[5]))
                 continue;
@@ -1593,7 +1748,7 @@ class Assembler final : public Expression_context {
 
     // ---- includes ----
     void include(std::string_view name) {
-        name = trim_view(name, is_blank_line_break_or_form_feed);
+        name = trimmed(name);
         if (name.size() >= 2 && ((name.front() == '"' && name.back() == '"') ||
                                  (name.front() == '<' && name.back() == '>')))
             name = name.substr(1, name.size() - 2);
@@ -1646,7 +1801,7 @@ class Assembler final : public Expression_context {
         if (word == Directive::def) {
             debug_.open = true;
             d = Debug_record{};
-            d.name = std::string(trim_view(operands, is_blank_line_break_or_form_feed));
+            d.name = std::string(trimmed(operands));
         } else if (word == Directive::endef) {
             // Moved out: nothing reads the record again before the next .def sets it anew.
             if (debug_.open && pass_ == 2) debug_records_.push_back(std::move(d));
@@ -1729,7 +1884,7 @@ class Assembler final : public Expression_context {
     }
 
     void error_directive(std::string_view operands) {
-        operands = trim_view(operands, is_blank_line_break_or_form_feed);
+        operands = trimmed(operands);
         std::string text, problem;
         std::size_t end = 0;
         if (!operands.empty() && operands.front() == '"' &&
@@ -1739,7 +1894,7 @@ class Assembler final : public Expression_context {
     }
 
     void file_directive(std::string_view operands) {
-        operands = trim_view(operands, is_blank_line_break_or_form_feed);
+        operands = trimmed(operands);
         std::string name, problem;
         std::size_t end = 0;
         if (operands.empty() || operands.front() != '"' ||
@@ -1751,16 +1906,15 @@ class Assembler final : public Expression_context {
 
     // text: the statement without its comment. first and after: the first word after its
     // labels and the text after that word, d the directive the word names (process_line()
-    // found them with split_statement(), so the line is not read twice).
+    // found them with split_statement(), so the line is not read twice; labelled: it found
+    // labels before the word).
     void statement(std::string_view text, std::string_view first, std::string_view after,
-                   const Directive_name* d) {
+                   const Directive_name* d, bool labelled) {
         // Labels, as many as lead the line: the text before the first word, which holds blanks
-        // only when it has no ':'.
+        // only when it has none.
         const std::string_view before =
             text.substr(0, static_cast<std::size_t>(first.data() - text.data()));
-        std::string_view labels = before.find(':') == std::string_view::npos
-                                      ? std::string_view()
-                                      : trim_view(before, is_blank_line_break_or_form_feed);
+        std::string_view labels = labelled ? trimmed(before) : std::string_view();
         for (;;) {
             std::size_t i = 0;
             while (i < labels.size() && is_symbol_char(labels[i])) ++i;
@@ -1773,7 +1927,7 @@ class Assembler final : public Expression_context {
             } else if (name != ".") {
                 define_label(name);
             }
-            labels = trim_view(labels.substr(i + 1), is_blank_line_break_or_form_feed);
+            labels = trimmed(labels.substr(i + 1));
         }
         const std::string_view rest(first.data(), first.size() + after.size());
         if (rest.empty()) return;
@@ -1789,7 +1943,7 @@ class Assembler final : public Expression_context {
             error("bad statement: " + std::string(rest));
             return;
         }
-        const std::string_view after_trimmed = trim_view(after, is_blank_line_break_or_form_feed);
+        const std::string_view after_trimmed = trimmed(after);
         if (!after_trimmed.empty() && after_trimmed.front() == '=' &&
             (after_trimmed.size() < 2 || after_trimmed[1] != '=')) {
             assign(first, after_trimmed.substr(1));
@@ -1809,8 +1963,9 @@ class Assembler final : public Expression_context {
                 return;
             }
         }
-        // The mnemonic runs to the first blank or comma ("Swap.b,W0").
-        std::size_t m = 0;
+        // The mnemonic runs to the first blank or comma ("Swap.b,W0"): the first word's symbol
+        // characters are neither.
+        std::size_t m = first.size();
         while (m < rest.size() && !is_blank_line_break_or_form_feed(rest[m]) && rest[m] != ',') ++m;
         assemble_instruction(rest.substr(0, m), rest.substr(m));
     }
@@ -1823,16 +1978,22 @@ class Assembler final : public Expression_context {
         }
         std::string_view text, word_text, operands;
         const Directive_name* d = nullptr;
+        bool labelled = false;
         // A main source line is read once: the second pass takes what the first found.
         Line_split* kept = in_main_ ? &main_splits_[main_index_] : nullptr;
         if (kept != nullptr && kept->known) {
-            text = raw.substr(0, kept->text_size);
-            word_text = text.substr(kept->word_at, kept->word_size);
-            operands = text.substr(kept->word_at + kept->word_size, kept->operands_size);
+            // The sizes were read from this very line.
+            text = std::string_view(raw.data(), kept->text_size);
+            word_text = std::string_view(text.data() + kept->word_at, kept->word_size);
+            operands = std::string_view(word_text.data() + kept->word_size, kept->operands_size);
+            labelled = kept->labelled;
             d = kept->directive;
         } else {
             text = strip_comment(raw);
-            std::tie(word_text, operands) = split_statement(text);
+            const Statement_split split = split_statement(text);
+            word_text = split.word;
+            operands = split.after;
+            labelled = split.labelled;
             d = directive_named(word_text);
             if (kept != nullptr) {
                 kept->known = true;
@@ -1840,6 +2001,7 @@ class Assembler final : public Expression_context {
                 kept->word_at = static_cast<std::uint32_t>(word_text.data() - text.data());
                 kept->word_size = static_cast<std::uint32_t>(word_text.size());
                 kept->operands_size = static_cast<std::uint32_t>(operands.size());
+                kept->labelled = labelled;
                 kept->directive = d;
             }
         }
@@ -1857,16 +2019,21 @@ class Assembler final : public Expression_context {
         const std::size_t start =
             s.code() ? (s.partial != 0 ? s.words.size() - 1 : s.words.size()) : s.bytes.size();
         const std::uint32_t address = s.location();
-        statement(text, word_text, operands, d);
+        statement(text, word_text, operands, d, labelled);
         list_source(raw, listable, before_section, start, address);
     }
 
     // ---- listing ----
     void list_line(int line, bool has_address, std::uint32_t address, bool code,
                    std::span<const std::uint8_t> bytes, int width, std::string_view source) {
-        std::string& out = listing_piece();
-        append_listing_line(out, line, has_address, address, code, bytes, width, source);
-        out.append("\r\n", 2);
+        // Room enough for the widest number (ten digits) and the CR LF.
+        const std::size_t data_width = static_cast<std::size_t>(width < 3 ? 3 : width) * 3;
+        char* const room = listing_room(10 + 1 + 6 + 2 + data_width + 1 + source.size() + 2);
+        const std::size_t size =
+            lay_out_listing_line(room, line, has_address, address, code, bytes, width, source);
+        room[size] = '\r';
+        room[size + 1] = '\n';
+        listing_used_ += size + 2;
     }
 
     void list_source(std::string_view raw, bool listable, int section_before, std::size_t start,
@@ -2028,10 +2195,15 @@ class Assembler final : public Expression_context {
             out.alignment = s.alignment;
             if (s.code()) {
                 out.size = static_cast<std::uint32_t>(s.words.size() * 2);
-                out.data.reserve(s.words.size() * 4);
-                for (std::uint32_t w : s.words)
-                    for (int b = 0; b < 4; ++b)
-                        out.data.push_back(b == 3 ? 0 : static_cast<std::uint8_t>(w >> (8 * b)));
+                // Four bytes a word, the last one zero, laid out in place.
+                out.data.resize(s.words.size() * 4);
+                std::uint8_t* at = out.data.data();
+                for (std::uint32_t w : s.words) {
+                    at[0] = static_cast<std::uint8_t>(w);
+                    at[1] = static_cast<std::uint8_t>(w >> 8);
+                    at[2] = static_cast<std::uint8_t>(w >> 16);
+                    at += 4;
+                }
             } else if (s.type == Section_type::bss) {
                 out.size = s.bss_size;
             } else {

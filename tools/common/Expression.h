@@ -10,6 +10,8 @@
 #include "platform/Char_class.h"
 #include "tools/common/Object_file.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -68,8 +70,17 @@ bool read_quoted_string(std::string_view text, std::string& out, std::size_t& en
 inline bool is_symbol_start(char c) {
     return is_ascii_letter_or_underscore(c) || c == '.';
 }
+// The symbol characters by their byte, so that the test is one look-up.
+inline constexpr std::array<bool, 256> symbol_characters = [] {
+    std::array<bool, 256> t{};
+    for (std::size_t i = 0; i < 256; ++i) {
+        const auto c = static_cast<char>(i);
+        t[i] = is_ascii_letter_or_underscore(c) || c == '.' || is_digit(c);
+    }
+    return t;
+}();
 inline bool is_symbol_char(char c) {
-    return is_symbol_start(c) || is_digit(c);
+    return symbol_characters[static_cast<unsigned char>(c)];
 }
 
 } // namespace coff

@@ -3,6 +3,7 @@
 #include "platform/Char_class.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace coff {
@@ -18,49 +19,103 @@ std::string hex(std::uint32_t v, int digits) {
     return out;
 }
 
+// Two characters a byte, hex; and two a number below 100, decimal: the listing's columns are
+// laid out a pair at a time.
+constexpr std::array<char, 512> hex_pairs = [] {
+    constexpr char digit[] = "0123456789abcdef";
+    std::array<char, 512> t{};
+    for (std::size_t i = 0; i < 256; ++i) {
+        t[2 * i] = digit[i >> 4];
+        t[2 * i + 1] = digit[i & 15];
+    }
+    return t;
+}();
+constexpr std::array<char, 200> decimal_pairs = [] {
+    std::array<char, 200> t{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        t[2 * i] = static_cast<char>('0' + i / 10);
+        t[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return t;
+}();
+
+char* put_hex_pair(char* at, std::uint32_t byte) {
+    std::memcpy(at, &hex_pairs[2 * (byte & 0xFF)], 2);
+    return at + 2;
+}
+
 } // namespace
+
+namespace {
+
+// The number's columns: four, wider for a number that needs more.
+std::size_t number_width(int line) {
+    const auto number = line > 0 ? static_cast<unsigned>(line) : 0u;
+    if (number < 10000) return 4;
+    std::size_t n = 5;
+    for (unsigned v = number / 100000; v != 0; v /= 10) ++n;
+    return n;
+}
+
+// The columns in front of the source text, the blank before it included.
+std::size_t columns_before_source(std::size_t number_columns, int bytes_per_line) {
+    const std::size_t data_width =
+        static_cast<std::size_t>(bytes_per_line < 3 ? 3 : bytes_per_line) * 3;
+    return number_columns + 1 + 6 + 2 + data_width + 1;
+}
+
+} // namespace
+
+std::size_t listing_line_room(int line, int bytes_per_line, std::size_t source_size) {
+    return columns_before_source(number_width(line), bytes_per_line) + source_size;
+}
+
+std::size_t lay_out_listing_line(char* room, int line, bool has_address, std::uint32_t address,
+                                 bool code, std::span<const std::uint8_t> bytes,
+                                 int bytes_per_line, std::string_view source) {
+    // The line is laid out over the blanks in one step: a listing has a line for every line of
+    // its text. Bytes beyond the line's columns are cut off.
+    const std::size_t number_columns = number_width(line);
+    const std::size_t columns = columns_before_source(number_columns, bytes_per_line);
+    // The number right-aligned, its digits from the right, two at a time.
+    char* digits = room + number_columns;
+    unsigned v = line > 0 ? static_cast<unsigned>(line) : 0u;
+    for (; v >= 100; v /= 100) {
+        digits -= 2;
+        std::memcpy(digits, &decimal_pairs[2 * (v % 100)], 2);
+    }
+    if (v >= 10) {
+        digits -= 2;
+        std::memcpy(digits, &decimal_pairs[2 * v], 2);
+    } else if (v > 0) {
+        *--digits = static_cast<char>('0' + v);
+    }
+    char* at = room + number_columns + 1;
+    if (has_address) {
+        // Six hex digits in code (the address's low 24 bits), four in data.
+        if (code) at = put_hex_pair(at, address >> 16);
+        at = put_hex_pair(at, address >> 8);
+        put_hex_pair(at, address);
+    }
+    at = room + number_columns + 1 + 6 + 2;
+    // Three columns a byte, as many bytes as the columns hold.
+    const std::size_t shown = std::min(bytes.size(), (columns - number_columns - 10) / 3);
+    for (std::size_t i = 0; i < shown; ++i, at += 3) put_hex_pair(at, bytes[i]);
+    if (!source.empty()) std::memcpy(room + columns, source.data(), source.size());
+    std::size_t size = columns + source.size();
+    // A source that ends in a blank, or none, leaves blanks to cut at the end.
+    if (source.empty() || source.back() == ' ')
+        while (size > 0 && room[size - 1] == ' ') --size;
+    return size;
+}
 
 void append_listing_line(std::string& out, int line, bool has_address, std::uint32_t address,
                          bool code, std::span<const std::uint8_t> bytes, int bytes_per_line,
                          std::string_view source) {
-    static constexpr char digit[] = "0123456789abcdef";
     const std::size_t line_start = out.size();
-    // The number, right-aligned in four columns (wider when it needs more).
-    char number[16];
-    std::size_t n = 0;
-    if (line > 0)
-        for (unsigned v = static_cast<unsigned>(line); v != 0; v /= 10)
-            number[n++] = static_cast<char>('0' + v % 10);
-    // The line is laid out in place in one step, blanks first: a listing has a line for every
-    // line of its text. Bytes beyond the line's columns are cut off.
-    const std::size_t data_width =
-        static_cast<std::size_t>(bytes_per_line < 3 ? 3 : bytes_per_line) * 3;
-    const std::size_t number_width = n < 4 ? 4 : n;
-    const std::size_t columns = number_width + 1 + 6 + 2 + data_width + 1;
-    out.resize(line_start + columns + source.size(), ' ');
-    char* const start = out.data() + line_start;
-    char* at = start + number_width - n;
-    while (n > 0) *at++ = number[--n];
-    ++at;
-    if (has_address) {
-        const int digits = code ? 6 : 4;
-        for (int i = digits - 1; i >= 0; --i) *at++ = digit[(address >> (4 * i)) & 15];
-        at += 6 - digits;
-    } else {
-        at += 6;
-    }
-    at += 2;
-    // Three columns a byte, as many bytes as the columns hold.
-    const std::size_t shown = std::min(bytes.size(), data_width / 3);
-    for (std::size_t i = 0; i < shown; ++i) {
-        at[0] = digit[bytes[i] >> 4];
-        at[1] = digit[bytes[i] & 15];
-        at += 3;
-    }
-    if (!source.empty()) std::memcpy(start + columns, source.data(), source.size());
-    std::size_t kept = out.size();
-    while (kept > line_start && out[kept - 1] == ' ') --kept;
-    out.resize(kept);
+    out.resize(line_start + listing_line_room(line, bytes_per_line, source.size()), ' ');
+    out.resize(line_start + lay_out_listing_line(out.data() + line_start, line, has_address,
+                                                 address, code, bytes, bytes_per_line, source));
 }
 
 std::string listing_line(int line, bool has_address, std::uint32_t address, bool code,
@@ -101,32 +156,60 @@ std::string listing_symbol_line(std::string_view file, int line, std::string_vie
 }
 
 
-Listing_source_line read_listing_line(std::string_view text, int bytes_per_line) {
-    Listing_source_line out;
+namespace {
+
+// Each byte's value as a hex digit, -1 for none: the reader asks it of six columns a line.
+constexpr std::array<std::int8_t, 256> hex_values = [] {
+    std::array<std::int8_t, 256> t{};
+    for (std::size_t i = 0; i < 256; ++i)
+        t[i] = static_cast<std::int8_t>(hex_digit_value(static_cast<char>(i)));
+    return t;
+}();
+
+// The width of a listing line's number field (four, or the number's digits when more), its
+// number into line once the field reads as one; npos for a line that cannot be a source line
+// for what stands up to the blank after the field.
+std::size_t number_field_width(std::string_view text, int& line) {
     // The number field is four wide, wider for line numbers past 9999; every later column
     // moves with it. Four blanks: a continuation line without a number.
     std::size_t width = 4;
-    if (text.size() < 4) return out;
-    if (text.substr(0, 4) != "    ") {
+    if (text.size() < 4) return std::string_view::npos;
+    if (text[0] != ' ' || text[1] != ' ' || text[2] != ' ' || text[3] != ' ') {
         std::size_t at = 0;
         while (at < text.size() && text[at] == ' ') ++at;
         const std::size_t digits_at = at;
-        int line = 0;
-        while (at < text.size() && is_digit(text[at]) && line < 100000000) {
-            line = line * 10 + (text[at] - '0');
-            ++at;
+        int number = 0;
+        for (; at < text.size() && number < 100000000; ++at) {
+            const unsigned digit = static_cast<unsigned char>(text[at]) - unsigned{'0'};
+            if (digit > 9) break;
+            number = number * 10 + static_cast<int>(digit);
         }
-        if (at == digits_at || at < 4) return out;
+        if (at == digits_at || at < 4) return std::string_view::npos;
         width = at;
-        out.line = line;
+        line = number;
     }
-    if (text.size() > width && text[width] != ' ') return out;
+    if (text.size() > width && text[width] != ' ') return std::string_view::npos;
+    return width;
+}
+
+
+// unaddressed_only: a line whose address column starts with a hex digit reads as no source
+// line, without reading the rest.
+Listing_source_line read_line(std::string_view text, int bytes_per_line, bool unaddressed_only) {
+    Listing_source_line out;
+    int line = 0;
+    const std::size_t width = number_field_width(text, line);
+    out.line = line;
+    if (width == std::string_view::npos) return out;
+    if (unaddressed_only && width + 1 < text.size() &&
+        hex_values[static_cast<unsigned char>(text[width + 1])] >= 0)
+        return out;
     // Address: six hex digits in program memory, four in data memory, else blanks.
     const std::size_t address_at = width + 1;
     std::size_t hex_digits = 0;
     std::uint32_t address = 0;
     while (address_at + hex_digits < text.size() && hex_digits < 6) {
-        const int v = hex_digit_value(text[address_at + hex_digits]);
+        const int v = hex_values[static_cast<unsigned char>(text[address_at + hex_digits])];
         if (v < 0) break;
         address = address << 4 | static_cast<std::uint32_t>(v);
         ++hex_digits;
@@ -142,6 +225,16 @@ Listing_source_line read_listing_line(std::string_view text, int bytes_per_line)
     out.source = source_at < text.size() ? text.substr(source_at) : std::string_view();
     out.source_line = true;
     return out;
+}
+
+} // namespace
+
+Listing_source_line read_listing_line(std::string_view text, int bytes_per_line) {
+    return read_line(text, bytes_per_line, false);
+}
+
+Listing_source_line read_unaddressed_listing_line(std::string_view text, int bytes_per_line) {
+    return read_line(text, bytes_per_line, true);
 }
 
 } // namespace coff

@@ -26,6 +26,14 @@ void append_listing_line(std::string& out, int line, bool has_address, std::uint
                          bool code, std::span<const std::uint8_t> bytes, int bytes_per_line,
                          std::string_view source);
 
+// The same for a writer that keeps blanks ahead of its text: lays the line out over room,
+// which holds blanks for at least listing_line_room() characters, and returns its length
+// (the blanks after it are left as they are).
+std::size_t listing_line_room(int line, int bytes_per_line, std::size_t source_size);
+std::size_t lay_out_listing_line(char* room, int line, bool has_address, std::uint32_t address,
+                                 bool code, std::span<const std::uint8_t> bytes,
+                                 int bytes_per_line, std::string_view source);
+
 // A source line of the listing read back: what listing_line() wrote, with the same
 // bytes_per_line. A line that is not of that shape (the symbol table part, a heading, an
 // information block in front) reads as not a source line.
@@ -38,6 +46,10 @@ struct Listing_source_line {
     std::string_view source;
 };
 Listing_source_line read_listing_line(std::string_view text, int bytes_per_line);
+// The same for a reader that waits for a line without an address: a line whose address
+// column starts with a hex digit (an address, or no source line at all) reads as no source
+// line, told without reading the rest.
+Listing_source_line read_unaddressed_listing_line(std::string_view text, int bytes_per_line);
 
 // "            a.s:12  .text:00000040 __EOF", the name at listing_symbol_name_column. An
 // absolute symbol has no file position: "*ABS*:<value>".

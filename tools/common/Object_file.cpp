@@ -129,6 +129,11 @@ class Reader {
         return static_cast<std::uint16_t>(u8(at) | u8(at + 1) << 8);
     }
     std::uint32_t u32(std::size_t at) {
+        if (has(at, 4)) // one bounds test for the four bytes
+            return static_cast<std::uint32_t>(bytes_[at]) |
+                   static_cast<std::uint32_t>(bytes_[at + 1]) << 8 |
+                   static_cast<std::uint32_t>(bytes_[at + 2]) << 16 |
+                   static_cast<std::uint32_t>(bytes_[at + 3]) << 24;
         return static_cast<std::uint32_t>(u16(at)) | static_cast<std::uint32_t>(u16(at + 2)) << 16;
     }
     std::int32_t i32(std::size_t at) { return static_cast<std::int32_t>(u32(at)); }
@@ -250,7 +255,7 @@ std::vector<std::uint8_t> write_object_bytes(const Object& object) {
     w.put32_at(32, static_cast<std::uint32_t>(debug_at));
     w.put32_at(36, static_cast<std::uint32_t>(strings_at));
     w.put32_at(40, static_cast<std::uint32_t>(strings.text().size()));
-    return w.bytes;
+    return std::move(w.bytes); // moved out, not copied: a member is no local to move
 }
 
 bool read_object_bytes(std::span<const std::uint8_t> bytes, Object& object, std::string& error) {
