@@ -4,6 +4,8 @@
 #include "platform/Char_class.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -19,15 +21,45 @@ constexpr std::array<Lowering_class, 256> lowering_classes = [] {
     return classes;
 }();
 
+constexpr std::uint64_t every_byte(unsigned char c) {
+    return std::uint64_t{c} * 0x0101010101010101ULL;
+}
+
+// Whether one of the eight bytes equals c.
+constexpr bool holds_byte(std::uint64_t word, unsigned char c) {
+    const std::uint64_t v = word ^ every_byte(c);
+    return ((v - every_byte(1)) & ~v & every_byte(0x80)) != 0;
+}
+
+// Lowers eight bytes that hold no quote or apostrophe: a byte from 'A' to 'Z' takes the 0x20
+// bit, every other byte (those above 0x7F among them) stays as it is. Each byte's sums stay
+// below 0x100, so no carry reaches its neighbour.
+constexpr std::uint64_t lowered_word(std::uint64_t word) {
+    const std::uint64_t low7 = word & every_byte(0x7F);
+    const std::uint64_t from_a = low7 + every_byte(0x80 - 'A');
+    const std::uint64_t past_z = low7 + every_byte(0x80 - 'Z' - 1);
+    const std::uint64_t capitals = from_a & ~past_z & ~word & every_byte(0x80);
+    return word | (capitals >> 2);
+}
+
 } // namespace
 
-// One walk over the text: the plain characters are passed in a tight loop, and a quoted span
-// or character constant is stepped over whole.
+// One walk over the text: eight plain characters or capitals at a time where no quote or
+// apostrophe is among them, the rest a character at a time, and a quoted span or character
+// constant is stepped over whole.
 void lower_case_program_text_in_place(std::string& out) {
     char* const text = out.data();
     const std::size_t size = out.size();
     std::size_t i = 0;
     for (;;) {
+        while (i + 8 <= size) {
+            std::uint64_t word;
+            std::memcpy(&word, text + i, 8);
+            if (holds_byte(word, '"') || holds_byte(word, '\'')) break;
+            const std::uint64_t lowered = lowered_word(word);
+            if (lowered != word) std::memcpy(text + i, &lowered, 8);
+            i += 8;
+        }
         while (i < size && lowering_classes[static_cast<unsigned char>(text[i])] == plain) ++i;
         if (i == size) return;
         switch (lowering_classes[static_cast<unsigned char>(text[i])]) {

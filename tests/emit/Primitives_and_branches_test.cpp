@@ -66,6 +66,14 @@ TEST(OutputPrimitives, LoweringAtTheEdgesOfSpansAndConstants) {
         {"\"Open SPAN", "\"Open SPAN"},
         {"\"\"X\"Y\"Z", "\"\"x\"Y\"z"},
         {"\311A\177B", "\311a\177b"}, // 0xC9 and DEL are no letters
+        // Texts longer than eight letters, with the spans and constants at every place of a
+        // group of eight, and letters beside the byte values around 'A' and 'Z'.
+        {"MOV.W #0X1234,W0 ; AZ@[`{", "mov.w #0x1234,w0 ; az@[`{"},
+        {"ABCDEFGH\"IJ\" KL", "abcdefgh\"IJ\" kl"},
+        {"ABCDEFG\"HIJKLMNOP\"Q", "abcdefg\"HIJKLMNOP\"q"},
+        {"A'BCDEFGHIJ", "a'Bcdefghij"},
+        {"ABCDEFGHIJKLMNO'P'QRSTUVWXYZ", "abcdefghijklmno'P'qrstuvwxyz"},
+        {"\301\332\311ABCDEFGH\200Z", "\301\332\311abcdefgh\200z"},
     };
     for (const auto& c : cases) EXPECT_EQ(lower_case_program_text(c.text), c.lowered) << c.text;
 }
