@@ -97,11 +97,18 @@ std::string duplicate_shown_name(const std::string& name, const std::string& sho
 } // namespace
 
 void declare_system_variable(const std::string& name) {
-    Scanner_state_guard saved;
+    // The lookup changes the current symbol and may write the item as written, and the
+    // interrupt context list is no scanner state: only declaring the parts needs the line's
+    // state kept as well.
+    Item_and_symbol_guard saved;
     saved.keep_symbol_address();
     current_symbol_text = name;
     if (is_system_variable_name(name)) add_isr_context_variable(current_isr_vector, name);
-    if (!find_symbol(0, name)) declare_word_parts(name, 0, 1);
+    if (!find_symbol(0, name)) {
+        Scanner_state_guard declaring;
+        declaring.keep_symbol_address();
+        declare_word_parts(name, 0, 1);
+    }
 }
 
 void define_request_symbol(const std::string& name) {
