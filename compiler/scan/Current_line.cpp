@@ -143,7 +143,9 @@ bool read_source_line() {
         const long long file_number = leading_decimal(file_digits);
         if (valid_file_number(file_number)) {
             current_file_number = static_cast<std::uint8_t>(file_number);
-            current_file_name = include_file_names[current_file_number];
+            // Most lines come from the file of the line before.
+            const std::string& file_name = include_file_names[current_file_number];
+            if (current_file_name != file_name) current_file_name = file_name;
         }
 
         const std::size_t digits_start = i;

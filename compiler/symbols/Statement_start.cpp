@@ -8,6 +8,7 @@
 #include "compiler/scan/Scanner.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Macro_names.h"
+#include "compiler/symbols/Name_shapes.h"
 #include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Symbol_table.h"
 
@@ -27,11 +28,15 @@ bool is_statement_word_char(char c) {
 // Reads the word at scan_pos into statement_word, and its written form into
 // item_text_as_written when `as_written` is given.
 void read_statement_word(bool as_written) {
-    while (scan_pos < line_length && is_statement_word_char(upper_char_at(scan_pos))) {
-        statement_word += upper_char_at(scan_pos);
-        if (as_written) item_text_as_written += written_char_at(scan_pos);
-        ++scan_pos;
-    }
+    const int start = scan_pos;
+    int end = start;
+    while (end < line_length && is_statement_word_char(upper_char_at(end))) ++end;
+    if (end == start) return;
+    // Each character taken is one of line_upper's: upper_char_at gave no NUL for it.
+    statement_word.append(line_upper, static_cast<std::size_t>(start),
+                          static_cast<std::size_t>(end - start));
+    if (as_written) append_written_chars(item_text_as_written, start, end);
+    scan_pos = end;
 }
 
 // An EEPROM data table's name is a constant: the index of its first word, and of its high
@@ -85,7 +90,14 @@ bool never_starts_a_label(const char* word) {
         "SKPZ",   "SKPNZ", "SKPC",   "SKPNC",  "SKPDC",   "SKPNDC", "SKIP",  "CLRC",
         "SETC",   "CLRZ",  "SETZ",   "CLRDC",  "SETDC",   "CLRW",   "RESET", "DAW",
         "TBLRD",  "TBLWT", "BREAK",  "SBREAK", "CONTINUE"};
-    return words.count(word) != 0;
+    // Their first letters and lengths: most statements start with another word.
+    static const Name_shapes shapes = [] {
+        Name_shapes built;
+        for (std::string_view listed : words) built.add(listed);
+        return built;
+    }();
+    const std::string_view name = word;
+    return shapes.may_hold(name) && words.count(name) != 0;
 }
 
 void scan_statement_start(int pos) {
