@@ -432,6 +432,16 @@ bool resolve_label(const std::string& base) {
     return true;
 }
 
+// resolve_label outside a procedure, for a view of the name.
+bool resolve_label_outside_procedure(std::string_view base) {
+    if (!is_label_text(base)) return false;
+    current_symbol_type = type_label;
+    current_symbol_signed = 0;
+    current_symbol_aux = 0;
+    current_symbol_text = base;
+    return true;
+}
+
 // What the tables say of a name outside a procedure: whether it is a label, whether the
 // short-name rule renames it and, for a name the rule keeps, its first record. Every answer
 // is read from the symbol and label tables, the pass and the device's status bits alone, so
@@ -585,10 +595,15 @@ void resolve_unquoted(std::uint8_t report_missing, int report_pass, const std::s
     }
 
     const Split_operand split = split_operand(t);
-    const Name_answers* answers = answers_for(split.base);
-    if (answers ? resolve_known_label(*answers, split.base)
-                : resolve_label(std::string(split.base)))
-        return;
+    // A number outside a procedure asks only whether it is a label, of the label table itself:
+    // no answers are kept for it.
+    const bool number = !split.base.empty() && is_number_start_char(split.base[0]);
+    const bool plain_number = number && inside_procedure != 1;
+    const Name_answers* answers = plain_number ? nullptr : answers_for(split.base);
+    const bool label = answers        ? resolve_known_label(*answers, split.base)
+                       : plain_number ? resolve_label_outside_procedure(split.base)
+                                      : resolve_label(std::string(split.base));
+    if (label) return;
     if (!split.suffix.empty() && !split.numeric_suffix) {
         if (!split.base.empty())
             apply_word_suffix(report_missing, report_pass, std::string(split.base), split.suffix);
