@@ -464,10 +464,18 @@ std::unordered_map<std::string, Name_answers, TextHash, std::equal_to<>> name_an
 // resolves the name. The map's entries stay where they are as it grows.
 std::pair<const std::string, Name_answers>* last_answers = nullptr;
 
+// The names compared are a few letters long: compared in line rather than through memcmp.
+bool same_name(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 // Null inside a procedure, whose own labels and records are looked up first, each time.
 const Name_answers* answers_for(std::string_view name) {
     if (inside_procedure == 1) return nullptr;
-    if (!last_answers || last_answers->first != name) {
+    if (!last_answers || !same_name(last_answers->first, name)) {
         auto found = name_answers.find(name);
         if (found == name_answers.end()) found = name_answers.try_emplace(std::string(name)).first;
         last_answers = &*found;
