@@ -472,6 +472,12 @@ bool same_name(std::string_view a, std::string_view b) {
     return true;
 }
 
+// Whether the answers were worked out with the tables, the pass and the status bits as they are.
+bool answers_stand(const Name_answers& answers, std::uint64_t symbols, std::uint64_t labels) {
+    return answers.known && answers.symbols == symbols && answers.labels == labels &&
+           answers.pass == current_pass && answers.dsp == status_bits_with_dsp;
+}
+
 // Null inside a procedure, whose own labels and records are looked up first, each time.
 const Name_answers* answers_for(std::string_view name) {
     if (inside_procedure == 1) return nullptr;
@@ -484,8 +490,7 @@ const Name_answers* answers_for(std::string_view name) {
     Name_answers& answers = entry->second;
     const std::uint64_t symbols = symbol_table_generation();
     const std::uint64_t labels = label_table_generation();
-    if (!answers.known || answers.symbols != symbols || answers.labels != labels ||
-        answers.pass != current_pass || answers.dsp != status_bits_with_dsp) {
+    if (!answers_stand(answers, symbols, labels)) {
         const std::string& key = entry->first;
         answers.label = check_label(0, key);
         answers.renamed = short_name_rule_renames(key);
@@ -643,6 +648,15 @@ void resolve_unquoted(std::uint8_t report_missing, int report_pass, const std::s
 }
 
 } // namespace
+
+bool last_resolved_rule_answer(std::string_view name, bool& renamed) {
+    if (inside_procedure == 1 || !last_answers || !same_name(last_answers->first, name))
+        return false;
+    const Name_answers& answers = last_answers->second;
+    if (!answers_stand(answers, symbol_table_generation(), label_table_generation())) return false;
+    renamed = answers.renamed;
+    return true;
+}
 
 bool is_label_name(const std::string& name) {
     const Name_answers* answers = answers_for(name);
