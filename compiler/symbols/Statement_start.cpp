@@ -83,7 +83,9 @@ void reset_statement_start_state() {
     label_only_statement = 0;
 }
 
-bool never_starts_a_label(const char* word) {
+namespace {
+
+bool is_never_a_label(std::string_view name) {
     static const std::unordered_set<std::string_view> words = {
         "CLS",    "NOP",   "ENDIF",  "END",    "ELSE",    "NEXT",   "WEND",  "ENDSELECT",
         "REPEAT", "SLEEP", "CLRWDT", "RETURN", "RETFIE",  "RET",    "REM",   "STOP",
@@ -96,8 +98,13 @@ bool never_starts_a_label(const char* word) {
         for (std::string_view listed : words) built.add(listed);
         return built;
     }();
-    const std::string_view name = word;
     return shapes.may_hold(name) && words.count(name) != 0;
+}
+
+} // namespace
+
+bool never_starts_a_label(const char* word) {
+    return is_never_a_label(word);
 }
 
 void scan_statement_start(int pos) {
@@ -116,7 +123,8 @@ void scan_statement_start(int pos) {
     item_text_as_written.clear();
     read_statement_word(true);
     const char stop = upper_char_at(scan_pos);
-    if (never_starts_a_label(statement_word.c_str())) return;
+    // The word holds word characters only, no NUL: its C string reads it whole.
+    if (is_never_a_label(statement_word)) return;
 
     peek_dotted_item();
     if (item_text == "MACRO" || item_text == "MACRO-") {
