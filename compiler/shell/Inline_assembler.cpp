@@ -14,6 +14,7 @@
 #include "compiler/scan/Keyword_codes.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/symbols/Label_management.h"
+#include "compiler/symbols/Name_shapes.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Source_markers.h"
@@ -364,9 +365,30 @@ bool compile_compatibility_word(int code) {
     return true;
 }
 
+namespace {
+
+// The first letters and lengths of every word compile_inline_instruction takes: most statements
+// reaching it are assignments, whose variable is none of them, told so without three hashes.
+const Name_shapes& inline_instruction_shapes() {
+    static const Name_shapes shapes = [] {
+        Name_shapes built;
+        for (std::string_view word : mnemonics_as_typed) built.add(word);
+        for (std::string_view word : {"MREPEAT", "NOP", "NOPR", "RET", "RETFIE", "RESET", "DISI",
+                                      "MDO", "BRA"})
+            built.add(word);
+        for (const auto& form : stack_forms) built.add(form.first);
+        for (const auto& branch : branch_words) built.add(branch.first);
+        return built;
+    }();
+    return shapes;
+}
+
+} // namespace
+
 bool compile_inline_instruction() {
     // Read as a view: a branch that takes the word's text takes a copy before it runs.
     const std::string_view word = statement_word;
+    if (!inline_instruction_shapes().may_hold(word)) return false;
     if (mnemonics_as_typed.count(word) != 0) {
         write_as_typed(std::string(word));
     } else if (word == "MREPEAT") {
