@@ -229,6 +229,18 @@ const std::unordered_map<std::string_view, Status_word> status_words = {
     {"SKPNDC", {"Btsc.w", digit_carry_bit}}, {"SKPNZ", {"Btsc.w", zero_bit}},
 };
 
+// The status word of that spelling, or null; most words are told none by their shapes.
+const Status_word* find_status_word(std::string_view word) {
+    static const Name_shapes shapes = [] {
+        Name_shapes built;
+        for (const auto& status : status_words) built.add(status.first);
+        return built;
+    }();
+    if (!shapes.may_hold(word)) return nullptr;
+    const auto status = status_words.find(word);
+    return status == status_words.end() ? nullptr : &status->second;
+}
+
 // "Goto" and the rest of the statement as typed; inside a procedure a label of the procedure
 // is named by its stored (prefixed) name, as every other jump to it is.
 void compile_goto_rest_of_statement() {
@@ -338,9 +350,9 @@ bool compile_compatibility_word(int code) {
         compile_digit_carry_branch(std::string(word), "Btsc.w");
     } else if (word == "BNDC") {
         compile_digit_carry_branch(std::string(word), "Btss.w");
-    } else if (const auto status = status_words.find(word); status != status_words.end()) {
+    } else if (const Status_word* status = find_status_word(word)) {
         emit_source_marker();
-        emit_instruction(status_bit_instruction(status->second.mnemonic, status->second.bit));
+        emit_instruction(status_bit_instruction(status->mnemonic, status->bit));
     } else if (word == "SKIP") {
         emit_source_marker();
         emit_bra("$+4");
