@@ -11,6 +11,7 @@
 #include "compiler/symbols/Name_shapes.h"
 #include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "platform/Text_list.h"
 
 #include <cstring>
 #include <string_view>
@@ -86,7 +87,7 @@ void reset_statement_start_state() {
 namespace {
 
 bool is_never_a_label(std::string_view name) {
-    static const std::unordered_set<std::string_view> words = {
+    static const std::unordered_set<std::string_view, TextHash> words = {
         "CLS",    "NOP",   "ENDIF",  "END",    "ELSE",    "NEXT",   "WEND",  "ENDSELECT",
         "REPEAT", "SLEEP", "CLRWDT", "RETURN", "RETFIE",  "RET",    "REM",   "STOP",
         "SKPZ",   "SKPNZ", "SKPC",   "SKPNC",  "SKPDC",   "SKPNDC", "SKIP",  "CLRC",

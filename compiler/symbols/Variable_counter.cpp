@@ -10,6 +10,7 @@
 #include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "platform/Char_class.h"
+#include "platform/Text_list.h"
 
 #include <string>
 #include <string_view>
@@ -72,10 +73,12 @@ struct Builtin_row {
     std::uint8_t* flag; // the size flag the result sets, or nullptr
 };
 
-const std::unordered_map<std::string_view, Builtin_row>& builtin_rows() {
+using Builtin_rows = std::unordered_map<std::string_view, Builtin_row, TextHash>;
+
+const Builtin_rows& builtin_rows() {
     using F = Argument_form;
-    static const std::unordered_map<std::string_view, Builtin_row> rows = [] {
-        std::unordered_map<std::string_view, Builtin_row> map;
+    static const Builtin_rows rows = [] {
+        Builtin_rows map;
         const auto add = [&map](std::initializer_list<std::string_view> names, F form,
                                 std::int32_t kind, std::uint8_t* flag) {
             for (std::string_view name : names) map.emplace(name, Builtin_row{form, kind, flag});
