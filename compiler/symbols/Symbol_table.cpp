@@ -63,9 +63,9 @@ bool is_register_stem(std::string_view stem) {
     return register_stems.find(stem) != register_stems.end();
 }
 
-const std::unordered_set<std::string>& system_variable_names() {
-    static const std::unordered_set<std::string> names = [] {
-        std::unordered_set<std::string> set = {"GEN3H", "GPR",   "__OSM", "__ISM", "PRTA1", "PINM1",
+const std::unordered_set<std::string, TextHash>& system_variable_names() {
+    static const std::unordered_set<std::string, TextHash> names = [] {
+        std::unordered_set<std::string, TextHash> set = {"GEN3H", "GPR",   "__OSM", "__ISM", "PRTA1", "PINM1",
                                                "PRTA2", "PINM2", "GEN3",  "GEN4",  "BPF",   "BPFH"};
         const auto add_with_parts = [&set](const std::string& base, int max_h) {
             for (int h = 0; h <= max_h; ++h)
