@@ -19,6 +19,7 @@
 #include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/System_variables.h"
 #include "compiler/symbols/Variable_counter.h"
+#include "platform/Text_list.h"
 
 #include <unordered_map>
 
@@ -31,7 +32,7 @@ using Temporary = Builtin_temporary;
 // The rows, handed in at start by compiler/shell/State_creation, and their index by name (the
 // first row of a name first).
 std::span<const Builtin_function_row> function_rows;
-std::unordered_map<std::string_view, const Builtin_function_row*> function_index;
+std::unordered_map<std::string_view, const Builtin_function_row*, TextHash> function_index;
 bool function_rows_set = false;
 
 std::span<const Builtin_function_row> builtin_function_table() {

@@ -140,23 +140,38 @@ bool read_source_line() {
         while (i < whole.size() && whole[i] != ',') ++i;
         const std::string_view file_digits = whole.substr(1, i - 1);
         if (i < whole.size()) ++i; // the comma
-        const long long file_number = leading_decimal(file_digits);
+        // Most markers carry a file number of one digit.
+        const long long file_number = file_digits.size() == 1 && is_digit(file_digits[0])
+                                          ? file_digits[0] - '0'
+                                          : leading_decimal(file_digits);
         if (valid_file_number(file_number)) {
             current_file_number = static_cast<std::uint8_t>(file_number);
-            current_file_name = include_file_names[current_file_number];
+            // Most lines come from the file of the line before.
+            const std::string& file_name = include_file_names[current_file_number];
+            if (current_file_name != file_name) current_file_name = file_name;
         }
 
         const std::size_t digits_start = i;
-        while (i < whole.size() && is_number_start_char(whole[i])) ++i;
+        // The usual number, up to nine decimal digits, is read as it is passed over: it fits.
+        int decimal_value = 0;
+        bool short_decimal = true;
+        while (i < whole.size() && is_number_start_char(whole[i])) {
+            if (short_decimal && is_digit(whole[i]) && i - digits_start < 9)
+                decimal_value = decimal_value * 10 + (whole[i] - '0');
+            else
+                short_decimal = false;
+            ++i;
+        }
         const std::string_view line_digits = whole.substr(digits_start, i - digits_start);
         if (i < whole.size()) ++i; // the closing character, normally ']'
         text_start = i;
         // A number that does not fit is refused and leaves the line number as it was.
-        const long long line_value = marked_line_value(line_digits);
+        const long long line_value =
+            short_decimal ? decimal_value : marked_line_value(line_digits);
         const bool line_fits = line_value <= max_marked_line_number;
         // Decimal digits that fit read as their value, as parse_integer_literal reads them.
         if (line_fits)
-            current_line_number = all_decimal_digits(line_digits)
+            current_line_number = short_decimal || all_decimal_digits(line_digits)
                                       ? static_cast<int>(line_value)
                                       : static_cast<int>(parse_integer_literal(line_digits));
 

@@ -32,6 +32,17 @@ inline char written_char_at(int pos) {
                                                                         : '\0';
 }
 
+// Appends the characters at from (0 or more) up to to as written_char_at reads them one by
+// one: those of line_as_written, and NUL past its end.
+inline void append_written_chars(std::string& out, int from, int to) {
+    if (from < 0 || to <= from) return;
+    const std::size_t size = line_as_written.size();
+    const auto first = static_cast<std::size_t>(from);
+    const auto last = static_cast<std::size_t>(to);
+    if (first < size) out.append(line_as_written, first, (last < size ? last : size) - first);
+    if (last > size) out.append(last - (first > size ? first : size), '\0');
+}
+
 // Fetches the entry at current_line_index into the current-line state. False when there is
 // no such line, or when it is refused (too long, bad file number); a refused line leaves the
 // buffers empty with line_length 0. Neither current_line_index nor scan_pos is changed.

@@ -1,5 +1,7 @@
 #include "compiler/scan/Keyword_table.h"
 
+#include "platform/Text_list.h"
+
 #include <string>
 #include <unordered_map>
 
@@ -205,9 +207,13 @@ const Keyword_entry keyword_entries[] = {
 
 // Word to the position of its first entry, so that a lookup costs one hash probe while the
 // first match in table order still decides.
-const std::unordered_map<std::string_view, const Keyword_entry*>& keyword_index() {
+// Hashed with the platform's text hash: the words are short, and every statement looks its
+// word up here.
+using Keyword_index = std::unordered_map<std::string_view, const Keyword_entry*, TextHash>;
+
+const Keyword_index& keyword_index() {
     static const auto index = [] {
-        std::unordered_map<std::string_view, const Keyword_entry*> map;
+        Keyword_index map;
         for (const Keyword_entry& entry : keyword_entries) map.try_emplace(entry.word, &entry);
         return map;
     }();

@@ -14,6 +14,7 @@
 #include "compiler/scan/Keyword_codes.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/symbols/Label_management.h"
+#include "compiler/symbols/Name_shapes.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Source_markers.h"
@@ -228,6 +229,18 @@ const std::unordered_map<std::string_view, Status_word> status_words = {
     {"SKPNDC", {"Btsc.w", digit_carry_bit}}, {"SKPNZ", {"Btsc.w", zero_bit}},
 };
 
+// The status word of that spelling, or null; most words are told none by their shapes.
+const Status_word* find_status_word(std::string_view word) {
+    static const Name_shapes shapes = [] {
+        Name_shapes built;
+        for (const auto& status : status_words) built.add(status.first);
+        return built;
+    }();
+    if (!shapes.may_hold(word)) return nullptr;
+    const auto status = status_words.find(word);
+    return status == status_words.end() ? nullptr : &status->second;
+}
+
 // "Goto" and the rest of the statement as typed; inside a procedure a label of the procedure
 // is named by its stored (prefixed) name, as every other jump to it is.
 void compile_goto_rest_of_statement() {
@@ -337,9 +350,9 @@ bool compile_compatibility_word(int code) {
         compile_digit_carry_branch(std::string(word), "Btsc.w");
     } else if (word == "BNDC") {
         compile_digit_carry_branch(std::string(word), "Btss.w");
-    } else if (const auto status = status_words.find(word); status != status_words.end()) {
+    } else if (const Status_word* status = find_status_word(word)) {
         emit_source_marker();
-        emit_instruction(status_bit_instruction(status->second.mnemonic, status->second.bit));
+        emit_instruction(status_bit_instruction(status->mnemonic, status->bit));
     } else if (word == "SKIP") {
         emit_source_marker();
         emit_bra("$+4");
@@ -364,9 +377,30 @@ bool compile_compatibility_word(int code) {
     return true;
 }
 
+namespace {
+
+// The first letters and lengths of every word compile_inline_instruction takes: most statements
+// reaching it are assignments, whose variable is none of them, told so without three hashes.
+const Name_shapes& inline_instruction_shapes() {
+    static const Name_shapes shapes = [] {
+        Name_shapes built;
+        for (std::string_view word : mnemonics_as_typed) built.add(word);
+        for (std::string_view word : {"MREPEAT", "NOP", "NOPR", "RET", "RETFIE", "RESET", "DISI",
+                                      "MDO", "BRA"})
+            built.add(word);
+        for (const auto& form : stack_forms) built.add(form.first);
+        for (const auto& branch : branch_words) built.add(branch.first);
+        return built;
+    }();
+    return shapes;
+}
+
+} // namespace
+
 bool compile_inline_instruction() {
     // Read as a view: a branch that takes the word's text takes a copy before it runs.
     const std::string_view word = statement_word;
+    if (!inline_instruction_shapes().may_hold(word)) return false;
     if (mnemonics_as_typed.count(word) != 0) {
         write_as_typed(std::string(word));
     } else if (word == "MREPEAT") {

@@ -69,6 +69,7 @@
 #include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Source_markers.h"
 #include "compiler/symbols/System_variables.h"
+#include "platform/Text_list.h"
 
 #include <initializer_list>
 #include <string_view>
@@ -410,7 +411,7 @@ constexpr Spelled_row last_rows[] = {
 };
 // clang-format on
 
-using Spelling_index = std::unordered_map<std::string_view, Action>;
+using Spelling_index = std::unordered_map<std::string_view, Action, TextHash>;
 
 template <std::size_t N> Spelling_index index_spellings(const Spelled_row (&rows)[N]) {
     Spelling_index built;

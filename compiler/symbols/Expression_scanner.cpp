@@ -7,7 +7,9 @@
 #include "compiler/symbols/Symbol_table.h"
 #include "platform/Char_class.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 char scan_char = 0;
 char pending_sign = ' ';
@@ -79,7 +81,12 @@ bool is_wide_decimal(const std::string& text) {
     if (text.empty() || text.size() > 19) return false;
     for (const char c : text)
         if (c < '0' || c > '9') return false;
-    return std::stoull(text) > 0xFFFFFFFFull;
+    // Read by its digits: past the leading zeros, fewer than ten digits stay below 2^32 and
+    // more than ten are above it; ten compare with its digits.
+    const std::string_view digits = std::string_view(text).substr(
+        std::min(text.find_first_not_of('0'), text.size()));
+    if (digits.size() != 10) return digits.size() > 10;
+    return digits > std::string_view("4294967295");
 }
 
 std::string read_expr_number() {

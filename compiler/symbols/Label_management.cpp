@@ -184,6 +184,19 @@ bool check_label(std::uint8_t report, const std::string& name) {
     return check_label_reporting(report, name, name);
 }
 
+bool is_label_text(std::string_view name) {
+    if (inside_procedure == 1) return check_label(0, std::string(name));
+    // check_label_reporting's tests on a view of the name: the name as it stands outside a
+    // procedure, and most names in capitals already.
+    while (!name.empty() && is_blank_or_control(name.front())) name.remove_prefix(1);
+    while (!name.empty() && is_blank_or_control(name.back())) name.remove_suffix(1);
+    if (name.empty() || name[0] == '$' || current_pass == 1) return false;
+    for (const char c : name)
+        if (c >= 'a' && c <= 'z') return label_exists_in_capitals(name);
+    // In capitals and outside a procedure: find_label_index is the plain lookup.
+    return first_index_of(name) >= 0;
+}
+
 std::uint64_t label_table_generation() {
     return label_changes;
 }

@@ -55,6 +55,8 @@ std::int32_t get_label_count_at(int index);
 bool check_label_reporting(std::uint8_t report, const std::string& name,
                            const std::string& shown_name);
 bool check_label(std::uint8_t report, const std::string& name);
+// check_label(0, name), for a name that is a view.
+bool is_label_text(std::string_view name);
 
 // Whether a line of the program text (an ASM block, an included file or a label of the
 // program) begins with the label's definition "name:", in any letter case. For routines the

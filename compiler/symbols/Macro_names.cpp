@@ -34,6 +34,8 @@ const Macro_entry* indexed_macro(const std::string& name) {
         macro_index_stale = false;
         macro_index_pass = current_pass;
     }
+    // A program without macros, the usual one, is told so without hashing the name.
+    if (macro_index.empty()) return nullptr;
     const auto found = macro_index.find(name);
     return found == macro_index.end() ? nullptr : &macro_table[found->second];
 }

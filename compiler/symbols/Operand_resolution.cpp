@@ -432,6 +432,16 @@ bool resolve_label(const std::string& base) {
     return true;
 }
 
+// resolve_label outside a procedure, for a view of the name.
+bool resolve_label_outside_procedure(std::string_view base) {
+    if (!is_label_text(base)) return false;
+    current_symbol_type = type_label;
+    current_symbol_signed = 0;
+    current_symbol_aux = 0;
+    current_symbol_text = base;
+    return true;
+}
+
 // What the tables say of a name outside a procedure: whether it is a label, whether the
 // short-name rule renames it and, for a name the rule keeps, its first record. Every answer
 // is read from the symbol and label tables, the pass and the device's status bits alone, so
@@ -454,10 +464,24 @@ std::unordered_map<std::string, Name_answers, TextHash, std::equal_to<>> name_an
 // resolves the name. The map's entries stay where they are as it grows.
 std::pair<const std::string, Name_answers>* last_answers = nullptr;
 
+// The names compared are a few letters long: compared in line rather than through memcmp.
+bool same_name(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+// Whether the answers were worked out with the tables, the pass and the status bits as they are.
+bool answers_stand(const Name_answers& answers, std::uint64_t symbols, std::uint64_t labels) {
+    return answers.known && answers.symbols == symbols && answers.labels == labels &&
+           answers.pass == current_pass && answers.dsp == status_bits_with_dsp;
+}
+
 // Null inside a procedure, whose own labels and records are looked up first, each time.
 const Name_answers* answers_for(std::string_view name) {
     if (inside_procedure == 1) return nullptr;
-    if (!last_answers || last_answers->first != name) {
+    if (!last_answers || !same_name(last_answers->first, name)) {
         auto found = name_answers.find(name);
         if (found == name_answers.end()) found = name_answers.try_emplace(std::string(name)).first;
         last_answers = &*found;
@@ -466,8 +490,7 @@ const Name_answers* answers_for(std::string_view name) {
     Name_answers& answers = entry->second;
     const std::uint64_t symbols = symbol_table_generation();
     const std::uint64_t labels = label_table_generation();
-    if (!answers.known || answers.symbols != symbols || answers.labels != labels ||
-        answers.pass != current_pass || answers.dsp != status_bits_with_dsp) {
+    if (!answers_stand(answers, symbols, labels)) {
         const std::string& key = entry->first;
         answers.label = check_label(0, key);
         answers.renamed = short_name_rule_renames(key);
@@ -585,10 +608,15 @@ void resolve_unquoted(std::uint8_t report_missing, int report_pass, const std::s
     }
 
     const Split_operand split = split_operand(t);
-    const Name_answers* answers = answers_for(split.base);
-    if (answers ? resolve_known_label(*answers, split.base)
-                : resolve_label(std::string(split.base)))
-        return;
+    // A number outside a procedure asks only whether it is a label, of the label table itself:
+    // no answers are kept for it.
+    const bool number = !split.base.empty() && is_number_start_char(split.base[0]);
+    const bool plain_number = number && inside_procedure != 1;
+    const Name_answers* answers = plain_number ? nullptr : answers_for(split.base);
+    const bool label = answers        ? resolve_known_label(*answers, split.base)
+                       : plain_number ? resolve_label_outside_procedure(split.base)
+                                      : resolve_label(std::string(split.base));
+    if (label) return;
     if (!split.suffix.empty() && !split.numeric_suffix) {
         if (!split.base.empty())
             apply_word_suffix(report_missing, report_pass, std::string(split.base), split.suffix);
@@ -620,6 +648,15 @@ void resolve_unquoted(std::uint8_t report_missing, int report_pass, const std::s
 }
 
 } // namespace
+
+bool last_resolved_rule_answer(std::string_view name, bool& renamed) {
+    if (inside_procedure == 1 || !last_answers || !same_name(last_answers->first, name))
+        return false;
+    const Name_answers& answers = last_answers->second;
+    if (!answers_stand(answers, symbol_table_generation(), label_table_generation())) return false;
+    renamed = answers.renamed;
+    return true;
+}
 
 bool is_label_name(const std::string& name) {
     const Name_answers* answers = answers_for(name);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Resolves the text into the current-symbol globals; a missing name is reported when
 // report_missing is 1. Cast and bit-range errors are reported in pass 3.
@@ -14,6 +15,10 @@ void resolve_operand_in_pass(std::uint8_t report_missing, int report_pass, const
 
 // check_label(0, name): the operand resolution's answer, kept while the tables stay the same.
 bool is_label_name(const std::string& name);
+// short_name_rule_renames(name) as the resolution worked it out, when the name is the one it
+// resolved last and the tables, the pass and the status bits are as they were then; false
+// (and renamed untouched) otherwise.
+bool last_resolved_rule_answer(std::string_view name, bool& renamed);
 
 // Looks a name up (the procedure-local form first) and loads its record.
 bool find_symbol(std::uint8_t report_missing, const std::string& name);

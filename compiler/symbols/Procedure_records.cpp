@@ -4,6 +4,7 @@
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "platform/Text_list.h"
 
 #include <algorithm>
 #include <limits>
@@ -23,7 +24,7 @@ namespace {
 // Name to first position in procedure_table, so that every statement's lookup stays cheap.
 // Records are only ever appended, so a size that differs from the table's means records were
 // added behind the index's back (the tests do so) and the index is rebuilt.
-std::unordered_map<std::string, int> procedure_index;
+std::unordered_map<std::string, int, TextHash> procedure_index;
 std::size_t indexed_record_count = 0;
 
 void rebuild_procedure_index() {

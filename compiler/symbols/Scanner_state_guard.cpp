@@ -5,15 +5,48 @@
 
 #include <utility>
 
+namespace scanner_state {
+
+Item_state Item_state::saved() {
+    return Item_state{item_text, item_text_as_written, ::quoted_length, ::item_is_quoted};
+}
+
+void Item_state::restore() {
+    item_text = std::move(text);
+    item_text_as_written = std::move(as_written);
+    ::quoted_length = quoted_length;
+    ::item_is_quoted = is_quoted;
+}
+
+Symbol_state Symbol_state::saved() {
+    return Symbol_state{current_symbol_name,     current_symbol_text,   current_symbol_category,
+                        current_symbol_address,  current_symbol_type,   current_symbol_aux,
+                        current_symbol_ram_kind, current_symbol_signed, current_symbol_user_declared,
+                        current_symbol_local,    current_symbol_by_ref, current_symbol_used};
+}
+
+void Symbol_state::restore(bool keep_address) {
+    current_symbol_name = std::move(name);
+    current_symbol_text = std::move(text);
+    current_symbol_category = category;
+    if (!keep_address) current_symbol_address = address;
+    current_symbol_type = type;
+    current_symbol_aux = aux;
+    current_symbol_ram_kind = ram_kind;
+    current_symbol_signed = signed_flag;
+    current_symbol_user_declared = user_declared;
+    current_symbol_local = local;
+    current_symbol_by_ref = by_ref;
+    current_symbol_used = used;
+}
+
+} // namespace scanner_state
+
 Scanner_state_guard::Scanner_state_guard()
     : line_{current_line_index, current_line_text,  line_upper, line_as_written,
             line_raw,           line_length,        scan_pos,   current_file_number,
             current_file_name,  current_line_number},
-      item_{item_text, item_text_as_written, quoted_length, item_is_quoted},
-      symbol_{current_symbol_name,     current_symbol_text,   current_symbol_category,
-              current_symbol_address,  current_symbol_type,   current_symbol_aux,
-              current_symbol_ram_kind, current_symbol_signed, current_symbol_user_declared,
-              current_symbol_local,    current_symbol_by_ref, current_symbol_used} {}
+      item_(scanner_state::Item_state::saved()), symbol_(scanner_state::Symbol_state::saved()) {}
 
 // The saved copies are moved back whole, the texts with their lengths and positions, so the
 // restored line is consistent however the buffers grew or were replaced in between; moving
@@ -31,22 +64,14 @@ Scanner_state_guard::~Scanner_state_guard() {
         current_file_name = std::move(line_.file_name);
         current_line_number = line_.line_number;
     }
+    item_.restore();
+    symbol_.restore(keep_symbol_address_);
+}
 
-    item_text = std::move(item_.text);
-    item_text_as_written = std::move(item_.as_written);
-    quoted_length = item_.quoted_length;
-    item_is_quoted = item_.is_quoted;
+Item_and_symbol_guard::Item_and_symbol_guard()
+    : item_(scanner_state::Item_state::saved()), symbol_(scanner_state::Symbol_state::saved()) {}
 
-    current_symbol_name = std::move(symbol_.name);
-    current_symbol_text = std::move(symbol_.text);
-    current_symbol_category = symbol_.category;
-    if (!keep_symbol_address_) current_symbol_address = symbol_.address;
-    current_symbol_type = symbol_.type;
-    current_symbol_aux = symbol_.aux;
-    current_symbol_ram_kind = symbol_.ram_kind;
-    current_symbol_signed = symbol_.signed_flag;
-    current_symbol_user_declared = symbol_.user_declared;
-    current_symbol_local = symbol_.local;
-    current_symbol_by_ref = symbol_.by_ref;
-    current_symbol_used = symbol_.used;
+Item_and_symbol_guard::~Item_and_symbol_guard() {
+    item_.restore();
+    symbol_.restore(keep_symbol_address_);
 }

@@ -10,6 +10,40 @@
 #include <cstdint>
 #include <string>
 
+namespace scanner_state {
+
+// The item buffers.
+struct Item_state {
+    std::string text;
+    std::string as_written;
+    std::uint16_t quoted_length;
+    std::uint8_t is_quoted;
+
+    static Item_state saved();
+    void restore();
+};
+
+// The current symbol.
+struct Symbol_state {
+    std::string name;
+    std::string text;
+    Symbol_category category;
+    std::int32_t address;
+    Type_code type;
+    std::int32_t aux;
+    Ram_kind ram_kind;
+    std::uint8_t signed_flag;
+    std::uint8_t user_declared;
+    std::uint8_t local;
+    std::uint8_t by_ref;
+    std::uint8_t used;
+
+    static Symbol_state saved();
+    void restore(bool keep_address);
+};
+
+} // namespace scanner_state
+
 class Scanner_state_guard {
   public:
     Scanner_state_guard();
@@ -35,30 +69,28 @@ class Scanner_state_guard {
         std::string file_name;
         int line_number;
     };
-    struct Item_state {
-        std::string text;
-        std::string as_written;
-        std::uint16_t quoted_length;
-        std::uint8_t is_quoted;
-    };
-    struct Symbol_state {
-        std::string name;
-        std::string text;
-        Symbol_category category;
-        std::int32_t address;
-        Type_code type;
-        std::int32_t aux;
-        Ram_kind ram_kind;
-        std::uint8_t signed_flag;
-        std::uint8_t user_declared;
-        std::uint8_t local;
-        std::uint8_t by_ref;
-        std::uint8_t used;
-    };
 
     Line_state line_;
-    Item_state item_;
-    Symbol_state symbol_;
+    scanner_state::Item_state item_;
+    scanner_state::Symbol_state symbol_;
     bool keep_position_ = false;
+    bool keep_symbol_address_ = false;
+};
+
+// The item buffers and the current symbol alone, put back the same way, for a scope that
+// neither reads nor fetches a line: copying the line's four texts is most of the full guard's
+// cost. Within it, a step that may read lines takes a Scanner_state_guard of its own.
+class Item_and_symbol_guard {
+  public:
+    Item_and_symbol_guard();
+    ~Item_and_symbol_guard();
+    Item_and_symbol_guard(const Item_and_symbol_guard&) = delete;
+    Item_and_symbol_guard& operator=(const Item_and_symbol_guard&) = delete;
+
+    void keep_symbol_address() { keep_symbol_address_ = true; }
+
+  private:
+    scanner_state::Item_state item_;
+    scanner_state::Symbol_state symbol_;
     bool keep_symbol_address_ = false;
 };

@@ -5,7 +5,7 @@
 #include "compiler/scan/Current_line.h"
 #include "compiler/symbols/Macro_names.h"
 #include "compiler/symbols/Statement_start.h"
-#include "platform/Text_trim.h"
+#include "platform/Char_class.h"
 
 #include <charconv>
 #include <string_view>
@@ -36,27 +36,33 @@ void append_padded(std::string& out, int value, int max_zeros, int compare_value
     out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
+// The path after its last '\\', '/' or ':'.
 std::string_view marker_file_view(const std::string& path) {
-    const std::size_t cut = path.find_last_of("\\/:");
-    return cut == std::string::npos ? std::string_view(path)
-                                    : std::string_view(path).substr(cut + 1);
+    std::size_t start = path.size();
+    while (start > 0) {
+        const char c = path[start - 1];
+        if (c == '\\' || c == '/' || c == ':') break;
+        --start;
+    }
+    return std::string_view(path).substr(start);
 }
 
-std::string line_source_text() {
-    if (!statement_has_label) return trim_leading_controls(line_as_written);
-    const std::size_t colon = line_as_written.find(':');
-    return colon == std::string::npos ? std::string()
-                                      : trim_leading_controls(line_as_written.substr(colon + 1));
+std::string_view without_leading_controls(std::string_view text) {
+    while (!text.empty() && is_blank_or_control(text.front())) text.remove_prefix(1);
+    return text;
 }
 
-} // namespace
-
-std::string marker_file_name(const std::string& path) {
-    return std::string(marker_file_view(path));
+// The statement text the marker shows, as a view of the line: after the label when there is
+// one.
+std::string_view line_source_text() {
+    const std::string_view line = line_as_written;
+    if (!statement_has_label) return without_leading_controls(line);
+    const std::size_t colon = line.find(':');
+    return colon == std::string_view::npos ? std::string_view()
+                                           : without_leading_controls(line.substr(colon + 1));
 }
 
-// Each source line has one: it is built in one string rather than joined from a dozen.
-std::string source_marker_line(int count, const std::string& text) {
+std::string marker_line(int count, std::string_view text) {
     const int line = current_line_number + 1;
     const std::string_view file_name = marker_file_view(current_file_name);
     std::string marker;
@@ -74,6 +80,17 @@ std::string source_marker_line(int count, const std::string& text) {
     return marker;
 }
 
+} // namespace
+
+std::string marker_file_name(const std::string& path) {
+    return std::string(marker_file_view(path));
+}
+
+// Each source line has one: it is built in one string rather than joined from a dozen.
+std::string source_marker_line(int count, const std::string& text) {
+    return marker_line(count, text);
+}
+
 void emit_source_marker() {
     emit_source_marker_text("");
 }
@@ -84,8 +101,8 @@ void emit_source_marker_text(const std::string& text) {
     if (outside_macro_definition == 0) return;
     if (marker_pending == 1) {
         if (!line_number_recorded || current_line_number != last_marked_line_number)
-            emit_directive_line(
-                source_marker_line(marker_count, text.empty() ? line_source_text() : text));
+            emit_directive_line(marker_line(
+                marker_count, text.empty() ? line_source_text() : std::string_view(text)));
         marker_pending = 0;
     }
     last_marked_line_number = current_line_number;

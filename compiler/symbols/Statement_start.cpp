@@ -8,8 +8,10 @@
 #include "compiler/scan/Scanner.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Macro_names.h"
+#include "compiler/symbols/Name_shapes.h"
 #include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "platform/Text_list.h"
 
 #include <cstring>
 #include <string_view>
@@ -27,11 +29,15 @@ bool is_statement_word_char(char c) {
 // Reads the word at scan_pos into statement_word, and its written form into
 // item_text_as_written when `as_written` is given.
 void read_statement_word(bool as_written) {
-    while (scan_pos < line_length && is_statement_word_char(upper_char_at(scan_pos))) {
-        statement_word += upper_char_at(scan_pos);
-        if (as_written) item_text_as_written += written_char_at(scan_pos);
-        ++scan_pos;
-    }
+    const int start = scan_pos;
+    int end = start;
+    while (end < line_length && is_statement_word_char(upper_char_at(end))) ++end;
+    if (end == start) return;
+    // Each character taken is one of line_upper's: upper_char_at gave no NUL for it.
+    statement_word.append(line_upper, static_cast<std::size_t>(start),
+                          static_cast<std::size_t>(end - start));
+    if (as_written) append_written_chars(item_text_as_written, start, end);
+    scan_pos = end;
 }
 
 // An EEPROM data table's name is a constant: the index of its first word, and of its high
@@ -78,14 +84,28 @@ void reset_statement_start_state() {
     label_only_statement = 0;
 }
 
-bool never_starts_a_label(const char* word) {
-    static const std::unordered_set<std::string_view> words = {
+namespace {
+
+bool is_never_a_label(std::string_view name) {
+    static const std::unordered_set<std::string_view, TextHash> words = {
         "CLS",    "NOP",   "ENDIF",  "END",    "ELSE",    "NEXT",   "WEND",  "ENDSELECT",
         "REPEAT", "SLEEP", "CLRWDT", "RETURN", "RETFIE",  "RET",    "REM",   "STOP",
         "SKPZ",   "SKPNZ", "SKPC",   "SKPNC",  "SKPDC",   "SKPNDC", "SKIP",  "CLRC",
         "SETC",   "CLRZ",  "SETZ",   "CLRDC",  "SETDC",   "CLRW",   "RESET", "DAW",
         "TBLRD",  "TBLWT", "BREAK",  "SBREAK", "CONTINUE"};
-    return words.count(word) != 0;
+    // Their first letters and lengths: most statements start with another word.
+    static const Name_shapes shapes = [] {
+        Name_shapes built;
+        for (std::string_view listed : words) built.add(listed);
+        return built;
+    }();
+    return shapes.may_hold(name) && words.count(name) != 0;
+}
+
+} // namespace
+
+bool never_starts_a_label(const char* word) {
+    return is_never_a_label(word);
 }
 
 void scan_statement_start(int pos) {
@@ -104,7 +124,8 @@ void scan_statement_start(int pos) {
     item_text_as_written.clear();
     read_statement_word(true);
     const char stop = upper_char_at(scan_pos);
-    if (never_starts_a_label(statement_word.c_str())) return;
+    // The word holds word characters only, no NUL: its C string reads it whole.
+    if (is_never_a_label(statement_word)) return;
 
     peek_dotted_item();
     if (item_text == "MACRO" || item_text == "MACRO-") {

@@ -6,6 +6,7 @@
 #include "compiler/symbols/Device_equate_names.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Name_shapes.h"
+#include "compiler/symbols/Operand_resolution.h"
 #include "platform/Char_class.h"
 #include "platform/Text_list.h"
 
@@ -416,8 +417,16 @@ std::string mangle_short_name_text(const std::string& name) {
 void mangle_short_name(std::string& name) {
     if (name.empty() || !is_ascii_letter_or_underscore(name[0])) return;
     const bool one_letter = name.size() == 1 || name[1] == '#';
-    if (!one_letter && !is_assembler_clash_name(name)) return;
-    if (check_label(0, name)) return;
+    // A name just resolved (an operand's array test comes right after its resolution): the
+    // resolution has asked the rule the same of the same name, which is short_name_rule_renames
+    // for every name but a letter alone or with a '#'.
+    bool renamed = false;
+    if (!one_letter && last_resolved_rule_answer(name, renamed)) {
+        if (!renamed) return;
+    } else {
+        if (!one_letter && !is_assembler_clash_name(name)) return;
+        if (check_label(0, name)) return;
+    }
     name = "_" + name;
     item_text_as_written = name;
 }

@@ -2,15 +2,12 @@
 
 #include "compiler/core/Compile_state.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/scan/Scanner.h"
 #include "compiler/symbols/Interrupt_contexts.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Scanner_state_guard.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/Variable_arranger.h"
-
-#include <utility>
 
 std::int32_t expression_temp_counter = 0;
 std::int32_t loop_temp_counter = 0;
@@ -99,74 +96,19 @@ std::string duplicate_shown_name(const std::string& name, const std::string& sho
 
 } // namespace
 
-namespace {
-
-// What a name's lookup (find_symbol) changes of the scanner's state: the current symbol, which
-// the record found is loaded into, and the item's text as written, which the short-name rule
-// rewrites. Put back at the end of the scope as Scanner_state_guard puts them back, the symbol's
-// address aside, which steps on.
-class Lookup_state_guard {
-  public:
-    Lookup_state_guard()
-        : item_text_(item_text), item_as_written_(item_text_as_written),
-          quoted_length_(quoted_length), item_is_quoted_(item_is_quoted),
-          name_(current_symbol_name), text_(current_symbol_text),
-          category_(current_symbol_category), type_(current_symbol_type),
-          aux_(current_symbol_aux), ram_kind_(current_symbol_ram_kind),
-          signed_flag_(current_symbol_signed), user_declared_(current_symbol_user_declared),
-          local_(current_symbol_local), by_ref_(current_symbol_by_ref),
-          used_(current_symbol_used) {}
-    ~Lookup_state_guard() {
-        item_text = std::move(item_text_);
-        item_text_as_written = std::move(item_as_written_);
-        quoted_length = quoted_length_;
-        item_is_quoted = item_is_quoted_;
-        current_symbol_name = std::move(name_);
-        current_symbol_text = std::move(text_);
-        current_symbol_category = category_;
-        current_symbol_type = type_;
-        current_symbol_aux = aux_;
-        current_symbol_ram_kind = ram_kind_;
-        current_symbol_signed = signed_flag_;
-        current_symbol_user_declared = user_declared_;
-        current_symbol_local = local_;
-        current_symbol_by_ref = by_ref_;
-        current_symbol_used = used_;
-    }
-    Lookup_state_guard(const Lookup_state_guard&) = delete;
-    Lookup_state_guard& operator=(const Lookup_state_guard&) = delete;
-
-  private:
-    std::string item_text_;
-    std::string item_as_written_;
-    std::uint16_t quoted_length_;
-    std::uint8_t item_is_quoted_;
-    std::string name_;
-    std::string text_;
-    Symbol_category category_;
-    Type_code type_;
-    std::int32_t aux_;
-    Ram_kind ram_kind_;
-    std::uint8_t signed_flag_;
-    std::uint8_t user_declared_;
-    std::uint8_t local_;
-    std::uint8_t by_ref_;
-    std::uint8_t used_;
-};
-
-} // namespace
-
 void declare_system_variable(const std::string& name) {
-    // The lookup changes only the current symbol and the item; the line is saved as well
-    // where the name is new and its records are added. Either way the state comes back as it
-    // was, the symbol's address aside.
-    const Lookup_state_guard looked_up;
+    // The lookup changes the current symbol and may write the item as written, and the
+    // interrupt context list is no scanner state: only declaring the parts needs the line's
+    // state kept as well.
+    Item_and_symbol_guard saved;
+    saved.keep_symbol_address();
     current_symbol_text = name;
     if (is_system_variable_name(name)) add_isr_context_variable(current_isr_vector, name);
-    if (find_symbol(0, name)) return;
-    Scanner_state_guard saved;
-    saved.keep_symbol_address();
-    declare_word_parts(name, 0, 1);
+    if (!find_symbol(0, name)) {
+        Scanner_state_guard declaring;
+        declaring.keep_symbol_address();
+        declare_word_parts(name, 0, 1);
+    }
 }
 
 void define_request_symbol(const std::string& name) {

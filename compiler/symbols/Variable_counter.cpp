@@ -5,10 +5,12 @@
 #include "compiler/scan/Scanner.h"
 #include "compiler/symbols/Expression_scanner.h"
 #include "compiler/symbols/Label_management.h"
+#include "compiler/symbols/Name_shapes.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "platform/Char_class.h"
+#include "platform/Text_list.h"
 
 #include <string>
 #include <string_view>
@@ -71,10 +73,12 @@ struct Builtin_row {
     std::uint8_t* flag; // the size flag the result sets, or nullptr
 };
 
-const std::unordered_map<std::string_view, Builtin_row>& builtin_rows() {
+using Builtin_rows = std::unordered_map<std::string_view, Builtin_row, TextHash>;
+
+const Builtin_rows& builtin_rows() {
     using F = Argument_form;
-    static const std::unordered_map<std::string_view, Builtin_row> rows = [] {
-        std::unordered_map<std::string_view, Builtin_row> map;
+    static const Builtin_rows rows = [] {
+        Builtin_rows map;
         const auto add = [&map](std::initializer_list<std::string_view> names, F form,
                                 std::int32_t kind, std::uint8_t* flag) {
             for (std::string_view name : names) map.emplace(name, Builtin_row{form, kind, flag});
@@ -120,6 +124,16 @@ const std::unordered_map<std::string_view, Builtin_row>& builtin_rows() {
         return map;
     }();
     return rows;
+}
+
+// The rows' first letters and lengths: most names an expression reads are no built-in.
+const Name_shapes& builtin_row_shapes() {
+    static const Name_shapes shapes = [] {
+        Name_shapes built;
+        for (const auto& row : builtin_rows()) built.add(row.first);
+        return built;
+    }();
+    return shapes;
 }
 
 // The separator between two arguments read in the statement scanner's way: step over it and
@@ -285,10 +299,12 @@ void prescan_name() {
                                get_procedure_result_type(procedure));
         return;
     }
-    const auto& rows = builtin_rows();
-    if (const auto row = rows.find(name); row != rows.end()) {
-        record_builtin(row->second);
-        return;
+    if (builtin_row_shapes().may_hold(name)) {
+        const auto& rows = builtin_rows();
+        if (const auto row = rows.find(name); row != rows.end()) {
+            record_builtin(row->second);
+            return;
+        }
     }
     if (is_label_name(name)) {
         if (find_procedure(name) >= 0)

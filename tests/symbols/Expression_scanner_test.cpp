@@ -50,6 +50,21 @@ TEST(ExpressionScanner, Literals) {
     }
 }
 
+// A decimal text beyond 32 bits, read by its digits: the edges of 2^32 and leading zeros.
+TEST(ExpressionScanner, WideDecimals) {
+    const std::pair<const char*, bool> cases[] = {
+        {"4294967295", false},           {"4294967296", true},
+        {"0004294967295", false},        {"0004294967296", true},
+        {"9999999999", true},            {"1000000000", false},
+        {"12345678901", true},           {"0000000000000000001", false},
+        {"9999999999999999999", true},   {"10000000000000000000", false},
+        {"0", false},                    {"000", false},
+        {"", false},                     {"12A", false},
+        {"$FFFFFFFFF", false},           {"-4294967296", false},
+    };
+    for (const auto& [text, wide] : cases) EXPECT_EQ(is_wide_decimal(text), wide) << text;
+}
+
 TEST(ExpressionScanner, PendingSignsOnFloatLiterals) {
     scan_expression("1.5");
     pending_sign = '-';

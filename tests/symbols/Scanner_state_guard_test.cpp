@@ -141,3 +141,39 @@ TEST(ScannerStateGuard, KeptPartsStayWhereTheScopeLeftThem) {
     EXPECT_EQ(line_state(), line);
     EXPECT_EQ(item_state(), items);
 }
+
+// The lighter guard puts back the items and the symbol as the full one does, nested inside it
+// or around it, and leaves the line where the scope moved it.
+TEST(ScannerStateGuard, ItemAndSymbolGuardLeavesTheLineAlone) {
+    continued_program("\"Text\" AFTER _", "  2");
+    const auto items = item_state();
+    const auto symbol = symbol_state();
+    {
+        Item_and_symbol_guard saved;
+        disturb_everything();
+    }
+    EXPECT_EQ(current_line_index, 1);
+    EXPECT_EQ(line_upper, "2");
+    EXPECT_EQ(item_state(), items);
+    EXPECT_EQ(symbol_state(), symbol);
+
+    continued_program("\"Text\" AFTER _", "  2");
+    const auto line = line_state();
+    {
+        Item_and_symbol_guard outer;
+        outer.keep_symbol_address();
+        item_text = "OTHER";
+        EXPECT_TRUE(find_symbol(0, "B1"));
+        {
+            Scanner_state_guard inner;
+            inner.keep_symbol_address();
+            disturb_everything();
+        }
+        EXPECT_EQ(line_state(), line);
+    }
+    EXPECT_EQ(line_state(), line);
+    EXPECT_EQ(item_state(), items);
+    EXPECT_EQ(current_symbol_address, 0x831);
+    current_symbol_address = std::get<3>(symbol);
+    EXPECT_EQ(symbol_state(), symbol);
+}

@@ -9,6 +9,7 @@
 #include "support/Symbol_fixture.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -70,6 +71,27 @@ TEST(SystemVariables, DeclaringKeepsTheLineTheItemAndTheSymbol) {
         EXPECT_EQ(symbol_table.size() == records, repeated) << name;
         previous = name;
     }
+}
+
+// The statement being compiled reads on where it was: the line, the item read and the
+// current symbol are as before, whether the name is new or declared already.
+TEST(SystemVariables, DeclaringLeavesTheStatementAsItWas) {
+    scan_text("V = PP1 + 2", 1);
+    scan_pos = 4;
+    read_item();
+    current_symbol_text = "KEEP";
+    const auto state = [] {
+        return std::make_tuple(line_upper, line_as_written, line_raw, line_length, scan_pos,
+                               item_text, item_text_as_written, current_symbol_text);
+    };
+    const auto before = state();
+    declare_system_variable("PP1");
+    EXPECT_EQ(state(), before);
+    declare_system_variable("PP1");
+    EXPECT_EQ(state(), before);
+    declare_system_variable("PP1HH");
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(record_names(), (std::vector<std::string>{"PP1", "PP1H", "PP1HH", "PP1HHH"}));
 }
 
 TEST(SystemVariables, RequestSymbolsOnlyInPass2) {
