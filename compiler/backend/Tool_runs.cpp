@@ -16,6 +16,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 int tool_time_limit_ms = 180000;
 
 namespace {
@@ -40,6 +43,22 @@ bool copy_replacing(const std::string& from, const std::string& to) {
     return std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing,
                                       error) &&
            !error;
+}
+
+// A file that a tool only reads, or a result that stays for the next tool, given a second
+// name without copying it: linked where both names lie on one file system, else copied. A
+// linked name shares the file, so it is removed with remove_shared_name, which leaves the
+// file's mode alone.
+bool share_or_copy(const std::string& from, const std::string& to) {
+    make_writable_and_delete(to);
+    if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    return copy_replacing(from, to);
+}
+
+// Removes a name of the temporary folder that share_or_copy may have made.
+void remove_shared_name(const std::string& path) {
+    std::remove(path.c_str());
 }
 
 // Moves a result of the temporary folder over a file beside the source: renamed where both lie
@@ -267,7 +286,7 @@ bool run_assembler() {
         show_tool_message("Cannot find the asm file produced by the compiler");
         return false;
     }
-    if (!copy_replacing(asm_path, folder + "a.s")) {
+    if (!share_or_copy(asm_path, folder + "a.s")) {
         show_tool_message("Cannot copy the asm file into the temp directory " + folder);
         return false;
     }
@@ -295,7 +314,7 @@ bool run_linker() {
                           " Make sure it is in the compiler's gld folder");
         return false;
     }
-    if (!copy_replacing(script, folder + script_copy)) {
+    if (!share_or_copy(script, folder + script_copy)) {
         show_tool_message("Cannot copy the linker script into the temp directory " + folder);
         return false;
     }
@@ -326,13 +345,14 @@ bool run_linker() {
                 show_tool_message(std::string("The linker left no ") + name);
                 ok = false;
             }
-        } else if (!(stays ? copy_replacing(from, to) : move_replacing(from, to)) && ok) {
+        } else if (!(stays ? share_or_copy(from, to) : move_replacing(from, to)) && ok) {
             show_tool_message("Cannot copy " + std::string(name) + " to " + to);
             ok = false;
         }
     }
-    for (const std::string name : {"a.map", "a.o", "a.lst", "a.s", script_copy.c_str()})
-        make_writable_and_delete(folder + name);
+    for (const char* name : {"a.map", "a.o", "a.lst"}) make_writable_and_delete(folder + name);
+    remove_shared_name(folder + "a.s");
+    remove_shared_name(folder + script_copy);
     return ok;
 }
 
@@ -366,7 +386,7 @@ bool run_hex_converter() {
         ok = false;
     }
     make_writable_and_delete(folder + "a.hex");
-    make_writable_and_delete(folder + "a.cof");
+    remove_shared_name(folder + "a.cof");
     return ok;
 }
 

@@ -126,6 +126,27 @@ TEST_F(ToolRuns, TheToolsRunInOnePrivateFolderWithTheirArgumentsAndLeaveTheResul
     EXPECT_TRUE(fs::is_empty(root() / "tmp")) << "the private folder is removed";
 }
 
+// The assembler's input, the linker's script and the debug file the converter still reads are
+// handed over under a second name, not copied: what each tool reads is the file as it stands,
+// and the files behind those names, a read-only script among them, keep their text and mode.
+TEST_F(ToolRuns, TheFilesHandedToTheToolsKeepTheirTextAndMode) {
+    const std::string seen = (root() / "seen.s").string();
+    tool("bin/bin/bin/coff-as", std::string("cp a.s '") + seen + "'\n" + default_assembler);
+    tool("bin/bin/bin/coff-ld", "printf 'cof bytes' > a.cof\n: > a.map\n");
+    const fs::path script = root() / "gld/p24FJ64GA002.gld";
+    fs::permissions(script, fs::perms::owner_read | fs::perms::group_read |
+                                fs::perms::others_read);
+    ASSERT_TRUE(compile_with_fakes()) << report_bytes();
+    const std::string folder = folder_of(bas_path());
+    EXPECT_EQ(file_bytes(seen), file_bytes(folder + "prog.asm"));
+    EXPECT_EQ(file_bytes(script.string()), "/* script */\n");
+    EXPECT_EQ(fs::status(script).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(file_bytes(folder + "prog.cof"), "cof bytes");
+    EXPECT_TRUE(fs::is_empty(root() / "tmp")) << "the private folder is removed";
+    fs::permissions(script, fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_F(ToolRuns, EachFailureGivesItsReportLines) {
     struct Case {
         const char* tool; // replaced by body; an empty body removes it
