@@ -8,6 +8,7 @@
 #include "tools/common/Instruction_encoder.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -476,24 +477,53 @@ class Linker {
     }
 
     void add_default_handler_when_needed() {
-        // The names the object defines, in any letter case and not copied: the script's vectors
-        // name hundreds of handlers, the object may define tens of thousands of symbols.
-        std::unordered_set<std::string_view, AsciiNoCaseHash, AsciiNoCaseEqual> defined;
-        defined.reserve(symbols_.size());
-        for (const Symbol& s : symbols_)
-            if (s.kind == Symbol_kind::defined || s.kind == Symbol_kind::absolute)
-                defined.insert(s.name);
-        const auto defined_in_object = [&](std::string_view name) {
-            return defined.count(name) != 0;
+        // The names asked about, in any letter case and not copied: the default handler's and
+        // the script's vectors' (hundreds). The object may define tens of thousands of
+        // symbols: each is looked up among them only when its length and its first and last
+        // letters are those of one of them.
+        constexpr std::string_view default_handler = "__DefaultInterrupt";
+        std::unordered_map<std::string_view, bool, AsciiNoCaseHash, AsciiNoCaseEqual> asked;
+        asked.emplace(default_handler, false);
+        for (const Output_section& out : script_.sections)
+            for (const Script_item& item : out.items)
+                if (item.kind == Script_item_kind::vector)
+                    for (const std::string& name : item.names) asked.emplace(name, false);
+        const auto fold = [](char c) {
+            const auto u = static_cast<unsigned char>(c);
+            return (u >= 'a' && u <= 'z') ? u - 32u : u;
         };
-        if (defined_in_object("__DefaultInterrupt")) return;
+        constexpr std::size_t long_name = 63; // the lengths from here on share one mark
+        std::array<bool, long_name + 1> length_asked{};
+        std::array<bool, 256> first_asked{};
+        std::array<bool, 256> last_asked{};
+        bool empty_asked = false;
+        for (const auto& [name, defined] : asked) {
+            if (name.empty()) {
+                empty_asked = true;
+                continue;
+            }
+            length_asked[std::min(name.size(), long_name)] = true;
+            first_asked[fold(name.front())] = true;
+            last_asked[fold(name.back())] = true;
+        }
+        for (const Symbol& s : symbols_) {
+            if (s.kind != Symbol_kind::defined && s.kind != Symbol_kind::absolute) continue;
+            const std::string_view name = s.name;
+            if (name.empty() ? !empty_asked
+                             : !length_asked[std::min(name.size(), long_name)] ||
+                                   !first_asked[fold(name.front())] ||
+                                   !last_asked[fold(name.back())])
+                continue;
+            if (const auto found = asked.find(name); found != asked.end()) found->second = true;
+        }
+        if (asked.find(default_handler)->second) return;
         bool needed = false;
         for (const Output_section& out : script_.sections)
             for (const Script_item& item : out.items) {
                 if (needed || item.kind != Script_item_kind::vector) continue;
                 bool found = false;
                 for (const std::string& name : item.names)
-                    if (!found) found = defined_in_object(name);
+                    if (!found) found = asked.find(name)->second;
                 needed = !found;
             }
         if (!needed) return;

@@ -128,13 +128,14 @@ class Reader {
     std::uint16_t u16(std::size_t at) {
         return static_cast<std::uint16_t>(u8(at) | u8(at + 1) << 8);
     }
+    // Inline and one bounds test for the four bytes: the tables are read a field at a time.
     std::uint32_t u32(std::size_t at) {
-        if (has(at, 4)) // one bounds test for the four bytes
-            return static_cast<std::uint32_t>(bytes_[at]) |
-                   static_cast<std::uint32_t>(bytes_[at + 1]) << 8 |
-                   static_cast<std::uint32_t>(bytes_[at + 2]) << 16 |
-                   static_cast<std::uint32_t>(bytes_[at + 3]) << 24;
-        return static_cast<std::uint32_t>(u16(at)) | static_cast<std::uint32_t>(u16(at + 2)) << 16;
+        if (has(at, 4)) [[likely]] {
+            const std::uint8_t* p = bytes_.data() + at;
+            return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+                   static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+        }
+        return u32_cut_short(at);
     }
     std::int32_t i32(std::size_t at) { return static_cast<std::int32_t>(u32(at)); }
     bool has(std::size_t at, std::size_t count) const {
@@ -150,6 +151,11 @@ class Reader {
 
   private:
     std::span<const std::uint8_t> bytes_;
+
+    // What stands of the four bytes past the end, the rest read as 0 (and ok cleared).
+    [[gnu::noinline]] std::uint32_t u32_cut_short(std::size_t at) {
+        return static_cast<std::uint32_t>(u16(at)) | static_cast<std::uint32_t>(u16(at + 2)) << 16;
+    }
 };
 
 } // namespace
