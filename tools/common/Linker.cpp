@@ -11,6 +11,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -400,11 +401,18 @@ class Linker {
   public:
     Linker(const Object& object, const Linker_script& script, const Linker_options& options)
         : object_(object), script_(script), options_(options) {}
+    // On an object the caller gives up: its sections, symbols and debug records are moved in
+    // where they would be copied.
+    Linker(Object&& object, const Linker_script& script, const Linker_options& options)
+        : object_(object), script_(script), options_(options), given_(&object) {}
 
     Link_result run() {
         for (std::size_t i = 0; i < object_.sections.size(); ++i) {
             Work_section w;
-            w.section = object_.sections[i];
+            if (given_ != nullptr)
+                w.section = std::move(given_->sections[i]); // the emptied entries keep the count
+            else
+                w.section = object_.sections[i];
             w.data_memory = in_data_memory(w.section.type);
             work_.push_back(std::move(w));
         }
@@ -413,7 +421,11 @@ class Linker {
                 static_cast<std::size_t>(s.section) < work_.size())
                 work_[static_cast<std::size_t>(s.section)].line = s.line;
         lines_from_labels_and_relocations();
-        symbols_ = object_.symbols;
+        // The object's symbols are not read after this.
+        if (given_ != nullptr)
+            symbols_ = std::move(given_->symbols);
+        else
+            symbols_ = object_.symbols;
         add_default_handler_when_needed();
         make_special_sections();
         place_absolute_sections();
@@ -433,6 +445,7 @@ class Linker {
     const Object& object_;
     const Linker_script& script_;
     const Linker_options& options_;
+    Object* given_ = nullptr; // object_ when the caller gave it up
     std::vector<Work_section> work_;
     std::vector<Symbol> symbols_;
     std::vector<Special_item> specials_;
@@ -927,7 +940,10 @@ class Linker {
         image.family = object_.family;
         image.source_file = object_.source_file;
         image.image = true;
-        image.debug_records = object_.debug_records;
+        if (given_ != nullptr)
+            image.debug_records = std::move(given_->debug_records);
+        else
+            image.debug_records = object_.debug_records;
         image.symbols.reserve(work_.size() + symbols_.size() + script_.symbols.size());
         image.sections.reserve(work_.size());
         for (Work_section& w : work_) {
@@ -1020,14 +1036,24 @@ class Linker {
                 named.emplace_back(symbol_address_[i], &s.name);
         }
         for (const Script_symbol& s : script_.symbols) named.emplace_back(s.value, &s.name);
-        std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) {
+        // Two entries that compare equal give the same line, so the order among them (which a
+        // stable sort would keep) does not show.
+        std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) {
             return a.first != b.first ? a.first < b.first : *a.second < *b.second;
         });
         map.reserve(map.size() + named.size());
         for (const auto& [address, name] : named) {
-            std::string line = hex(address, 6);
-            line += "  ";
-            line += *name;
+            // hex(address, 6), two blanks and the name, laid out at once.
+            std::size_t digits = 1;
+            while (digits < 8 && (address >> (4 * digits)) != 0) ++digits;
+            const std::size_t shown = std::max<std::size_t>(digits, 6);
+            std::string line(2 + shown + 2 + name->size(), '0');
+            line[1] = 'x';
+            std::uint32_t v = address;
+            for (std::size_t i = 2 + shown; v != 0; v >>= 4) line[--i] = "0123456789ABCDEF"[v & 15];
+            line[2 + shown] = ' ';
+            line[3 + shown] = ' ';
+            if (!name->empty()) std::memcpy(line.data() + 4 + shown, name->data(), name->size());
             map.push_back(std::move(line));
         }
     }
@@ -1038,6 +1064,11 @@ class Linker {
 Link_result link_object(const Object& object, const Linker_script& script,
                         const Linker_options& options) {
     return Linker(object, script, options).run();
+}
+
+Link_result link_object(Object&& object, const Linker_script& script,
+                        const Linker_options& options) {
+    return Linker(std::move(object), script, options).run();
 }
 
 Ld_command_line read_ld_command_line(const std::vector<std::string>& arguments) {
