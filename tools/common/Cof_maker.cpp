@@ -46,7 +46,7 @@ bool read_file_block_line(std::string_view line, std::uint32_t& number, std::str
 struct Marker {
     std::uint32_t file_number = 0;
     std::uint32_t line = 0;
-    std::string file_name;
+    std::string_view file_name; // in the listing's text, which outlives the table's making
 };
 
 char lower(char c) {
@@ -95,7 +95,7 @@ bool read_marker(std::string_view source, Marker& m) {
     if (!line) return false;
     m.file_number = *file;
     m.line = *line;
-    m.file_name.clear();
+    m.file_name = {};
     const std::size_t name_at = mkr + 10;
     const std::size_t close = source.find(']', name_at);
     if (close != std::string_view::npos) m.file_name = source.substr(name_at, close - name_at);
