@@ -43,9 +43,18 @@ class Writer {
         bytes.insert(bytes.end(), b, b + 4);
     }
     void i32(std::int32_t v) { u32(static_cast<std::uint32_t>(v)); }
-    void put32_at(std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    void put32_at(std::size_t at, std::uint32_t v) { store32(bytes.data() + at, v); }
+    // Room for count records of size bytes each, zeroed, at the end; their first byte.
+    std::size_t grow(std::size_t count, std::size_t size) {
+        const std::size_t at = bytes.size();
+        bytes.resize(at + count * size, 0);
+        return at;
+    }
+    static void store32(std::uint8_t* p, std::uint32_t v) {
+        p[0] = static_cast<std::uint8_t>(v);
+        p[1] = static_cast<std::uint8_t>(v >> 8);
+        p[2] = static_cast<std::uint8_t>(v >> 16);
+        p[3] = static_cast<std::uint8_t>(v >> 24);
     }
 };
 
@@ -194,25 +203,30 @@ std::vector<std::uint8_t> write_object_bytes(const Object& object) {
         w.bytes.insert(w.bytes.end(), s.data.begin(), s.data.end());
         w.put32_at(h + 28, static_cast<std::uint32_t>(w.bytes.size()));
         w.put32_at(h + 32, static_cast<std::uint32_t>(s.relocations.size()));
+        // The fixed-size records laid out zeroed at once and filled in place.
+        std::uint8_t* p = w.bytes.data() + w.grow(s.relocations.size(), relocation_size);
         for (const Relocation& r : s.relocations) {
-            w.u32(r.offset);
-            w.u32(r.symbol);
-            w.i32(r.addend);
-            w.u32(r.line);
-            w.u8(r.type);
-            w.u8(static_cast<std::uint8_t>(r.op));
-            w.u16(0);
+            Writer::store32(p, r.offset);
+            Writer::store32(p + 4, r.symbol);
+            Writer::store32(p + 8, static_cast<std::uint32_t>(r.addend));
+            Writer::store32(p + 12, r.line);
+            p[16] = r.type;
+            p[17] = static_cast<std::uint8_t>(r.op);
+            p += relocation_size;
         }
     }
-    const std::size_t symbols_at = w.bytes.size();
-    for (const Symbol& s : object.symbols) {
-        w.u32(strings.add(s.name));
-        w.u32(s.value);
-        w.i32(s.section);
-        w.u32(s.line);
-        w.u8(static_cast<std::uint8_t>(s.kind));
-        w.u8(s.global ? 1 : 0);
-        w.u16(0);
+    const std::size_t symbols_at = w.grow(object.symbols.size(), symbol_size);
+    {
+        std::uint8_t* p = w.bytes.data() + symbols_at;
+        for (const Symbol& s : object.symbols) {
+            Writer::store32(p, strings.add(s.name));
+            Writer::store32(p + 4, s.value);
+            Writer::store32(p + 8, static_cast<std::uint32_t>(s.section));
+            Writer::store32(p + 12, s.line);
+            p[16] = static_cast<std::uint8_t>(s.kind);
+            p[17] = s.global ? 1 : 0;
+            p += symbol_size;
+        }
     }
     const std::size_t debug_at = w.bytes.size();
     for (const Debug_record& d : object.debug_records) {
@@ -240,10 +254,11 @@ std::vector<std::uint8_t> write_object_bytes(const Object& object) {
     w.bytes.insert(w.bytes.end(), strings.text().begin(), strings.text().end());
     if (!object.line_records.empty()) {
         w.u32(static_cast<std::uint32_t>(object.line_records.size()));
-        for (std::size_t i = 0; i < object.line_records.size(); ++i) {
-            w.u32(object.line_records[i].address);
-            w.u32(line_files[i]);
-            w.u32(object.line_records[i].line);
+        std::uint8_t* p = w.bytes.data() + w.grow(object.line_records.size(), line_record_size);
+        for (std::size_t i = 0; i < object.line_records.size(); ++i, p += line_record_size) {
+            Writer::store32(p, object.line_records[i].address);
+            Writer::store32(p + 4, line_files[i]);
+            Writer::store32(p + 8, object.line_records[i].line);
         }
     }
 
