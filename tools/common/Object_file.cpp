@@ -122,6 +122,12 @@ class String_table {
     }
 };
 
+// The little-endian word at p.
+std::uint32_t load32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
 class Reader {
   public:
     explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
@@ -362,15 +368,16 @@ bool read_object_bytes(std::span<const std::uint8_t> bytes, Object& object, std:
             error = "the data of section " + s.name + " does not match its size";
             return false;
         }
-        for (std::uint32_t k = 0; k < reloc_count; ++k) {
-            const std::size_t at = relocs_at + k * relocation_size;
+        // The table's bounds are tested above: its records are read straight.
+        const std::uint8_t* record = bytes.data() + relocs_at;
+        for (std::uint32_t k = 0; k < reloc_count; ++k, record += relocation_size) {
             Relocation rel;
-            rel.offset = r.u32(at);
-            rel.symbol = r.u32(at + 4);
-            rel.addend = r.i32(at + 8);
-            rel.line = r.u32(at + 12);
-            rel.type = r.u8(at + 16);
-            rel.op = static_cast<Relocation_operator>(r.u8(at + 17));
+            rel.offset = load32(record);
+            rel.symbol = load32(record + 4);
+            rel.addend = static_cast<std::int32_t>(load32(record + 8));
+            rel.line = load32(record + 12);
+            rel.type = record[16];
+            rel.op = static_cast<Relocation_operator>(record[17]);
             if (rel.symbol >= symbol_count) {
                 error = "relocation names symbol " + std::to_string(rel.symbol) + " of " +
                         std::to_string(symbol_count);
@@ -378,7 +385,7 @@ bool read_object_bytes(std::span<const std::uint8_t> bytes, Object& object, std:
             }
             if (static_cast<std::uint8_t>(rel.op) > last_operator) {
                 error = "relocation in section " + s.name + " has a bad operator " +
-                        std::to_string(r.u8(at + 17));
+                        std::to_string(record[17]);
                 return false;
             }
             // The datum or instruction it changes, a word of code, lies in the section.
@@ -397,20 +404,21 @@ bool read_object_bytes(std::span<const std::uint8_t> bytes, Object& object, std:
         return false;
     }
     object.symbols.reserve(symbol_count);
-    for (std::uint32_t i = 0; i < symbol_count; ++i) {
-        const std::size_t at = symbols_at + i * symbol_size;
+    // The table's bounds are tested above: its records are read straight.
+    const std::uint8_t* record = bytes.data() + symbols_at;
+    for (std::uint32_t i = 0; i < symbol_count; ++i, record += symbol_size) {
         Symbol s;
-        s.name = text_at(r.u32(at));
-        s.value = r.u32(at + 4);
-        s.section = r.i32(at + 8);
-        s.line = r.u32(at + 12);
-        const std::uint8_t kind = r.u8(at + 16);
+        s.name = text_at(load32(record));
+        s.value = load32(record + 4);
+        s.section = static_cast<std::int32_t>(load32(record + 8));
+        s.line = load32(record + 12);
+        const std::uint8_t kind = record[16];
         if (kind > static_cast<std::uint8_t>(Symbol_kind::section)) {
             error = "bad symbol kind " + std::to_string(kind);
             return false;
         }
         s.kind = static_cast<Symbol_kind>(kind);
-        s.global = r.u8(at + 17) != 0;
+        s.global = record[17] != 0;
         if ((s.kind == Symbol_kind::defined || s.kind == Symbol_kind::section) &&
             (s.section < 0 || static_cast<std::uint32_t>(s.section) >= section_count)) {
             error = "symbol " + s.name + " names a section that is not there";
