@@ -23,15 +23,9 @@ namespace coff {
 
 namespace {
 
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
+// The same name in any ASCII letter case, compared in place.
 bool same_name(std::string_view a, std::string_view b) {
-    return lower(a) == lower(b);
+    return equal_ascii_nocase(a, b);
 }
 
 // "0x" and the value's upper-case hex digits, at least that many of them (printf's "0x%0*X"),
@@ -59,6 +53,17 @@ bool is_punctuation(char c) {
     return c == '{' || c == '}' || c == '(' || c == ')' || c == ';' || c == ':' || c == '=' ||
            c == ',' || c == '>' || c == '+' || c == '-';
 }
+
+// The characters that end a word of the script: punctuation, space, a quote, and '/' when
+// it opens a comment.
+constexpr std::array<bool, 256> may_end_word = [] {
+    std::array<bool, 256> table{};
+    for (const char c : std::string_view("{}();:=,>+-\"/"))
+        table[static_cast<unsigned char>(c)] = true;
+    for (int c = '\t'; c <= '\r'; ++c) table[static_cast<std::size_t>(c)] = true;
+    table[' '] = true;
+    return table;
+}();
 
 // A comment's "/*" at i.
 bool opens_comment(std::string_view text, std::size_t i) {
@@ -98,9 +103,16 @@ std::vector<Token> tokens_of(std::string_view text, std::string& error) {
             ++i;
         } else {
             const std::size_t start = i;
-            while (i < text.size() && !is_punctuation(text[i]) && !is_c_space(text[i]) &&
-                   !opens_comment(text, i) && text[i] != '"')
-                ++i;
+            // Up to a character that may end the word, found by table; a '/' ends it only
+            // when it opens a comment.
+            for (;;) {
+                while (i < text.size() && !may_end_word[static_cast<unsigned char>(text[i])]) ++i;
+                if (i < text.size() && text[i] == '/' && !opens_comment(text, i)) {
+                    ++i;
+                    continue;
+                }
+                break;
+            }
             out.push_back({text.substr(start, i - start), line});
         }
     }
@@ -397,6 +409,63 @@ struct Range {
     std::size_t work = 0;
 };
 
+// Addresses by name in any ASCII letter case, the first one given for a name kept: a flat
+// table of open addressing (at most half full) whose names are views of the symbols' and
+// the script's own, which outlive it. No allocation per name.
+class Name_addresses {
+  public:
+    void reserve(std::size_t names) {
+        std::size_t size = 16;
+        while (size < 2 * names) size *= 2;
+        slots_.assign(size, Slot{});
+        count_ = 0;
+    }
+    void try_emplace(std::string_view name, std::uint32_t address) {
+        if (2 * (count_ + 1) > slots_.size()) grow();
+        const std::size_t hash = AsciiNoCaseHash{}(name);
+        Slot& slot = slots_[place(name, hash)];
+        if (slot.used) return;
+        slot = {name, address, hash, true};
+        ++count_;
+    }
+    std::optional<std::uint32_t> find(std::string_view name) const {
+        if (slots_.empty()) return std::nullopt;
+        const Slot& slot = slots_[place(name, AsciiNoCaseHash{}(name))];
+        if (!slot.used) return std::nullopt;
+        return slot.address;
+    }
+
+  private:
+    struct Slot {
+        std::string_view name;
+        std::uint32_t address = 0;
+        std::size_t hash = 0;
+        bool used = false;
+    };
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+
+    // The name's slot, or the free one where it would go.
+    std::size_t place(std::string_view name, std::size_t hash) const {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot& slot = slots_[i];
+            if (!slot.used || (slot.hash == hash && equal_ascii_nocase(slot.name, name))) return i;
+        }
+    }
+    void grow() {
+        std::vector<Slot> old(std::max<std::size_t>(16, 2 * slots_.size()));
+        old.swap(slots_);
+        const std::size_t mask = slots_.size() - 1;
+        for (const Slot& slot : old) {
+            if (!slot.used) continue;
+            std::size_t i = slot.hash & mask;
+            while (slots_[i].used) i = (i + 1) & mask;
+            slots_[i] = slot;
+        }
+    }
+};
+
 class Linker {
   public:
     Linker(const Object& object, const Linker_script& script, const Linker_options& options)
@@ -454,7 +523,7 @@ class Linker {
     std::map<std::string, std::uint64_t> overflow_; // past the region's end
     std::vector<Range> occupied_[2];                // program, data
     std::vector<std::uint32_t> symbol_address_;
-    std::unordered_map<std::string, std::uint32_t> address_of_name_;
+    Name_addresses address_of_name_;
     Link_result result_;
     std::unordered_set<std::string> error_texts_;
 
@@ -745,6 +814,7 @@ class Linker {
             else if (s.kind == Symbol_kind::absolute)
                 symbol_address_[i] = s.value;
         }
+        address_of_name_.reserve(symbols_.size() + script_.symbols.size());
         // Globals first, so that a local of the same name never hides them.
         for (int pass = 0; pass < 2; ++pass)
             for (std::size_t i = 0; i < symbols_.size(); ++i) {
@@ -752,16 +822,14 @@ class Linker {
                 if ((s.kind != Symbol_kind::defined && s.kind != Symbol_kind::absolute) ||
                     s.global != (pass == 0) || is_abs_symbol(s))
                     continue;
-                address_of_name_.try_emplace(lower(s.name), symbol_address_[i]);
+                address_of_name_.try_emplace(s.name, symbol_address_[i]);
             }
         for (const Script_symbol& s : script_.symbols)
-            address_of_name_.try_emplace(lower(s.name), s.value);
+            address_of_name_.try_emplace(s.name, s.value);
     }
 
     std::optional<std::uint32_t> address_of(const std::string& name) const {
-        const auto found = address_of_name_.find(lower(name));
-        if (found == address_of_name_.end()) return std::nullopt;
-        return found->second;
+        return address_of_name_.find(name);
     }
 
     static void put_word(std::vector<std::uint8_t>& data, std::size_t octet, std::uint32_t word) {
