@@ -69,14 +69,25 @@ template <typename Take> void for_each_hex_record(std::vector<Hex_block> blocks,
                      [](const Hex_block& a, const Hex_block& b) { return a.address < b.address; });
     // Join blocks that touch, so that a record may run on across a section boundary.
     std::vector<Hex_block> runs;
-    for (Hex_block& block : blocks) {
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        Hex_block& block = blocks[i];
         if (block.bytes.empty()) continue;
         if (!runs.empty() &&
             std::uint64_t{runs.back().address} + runs.back().bytes.size() == block.address) {
             runs.back().bytes.insert(runs.back().bytes.end(), block.bytes.begin(),
                                      block.bytes.end());
         } else {
+            // The blocks that will join it counted first, so that it grows once.
+            std::uint64_t end = std::uint64_t{block.address} + block.bytes.size();
+            std::size_t total = block.bytes.size();
+            for (std::size_t k = i + 1; k < blocks.size(); ++k) {
+                if (blocks[k].bytes.empty()) continue;
+                if (blocks[k].address != end) break;
+                end += blocks[k].bytes.size();
+                total += blocks[k].bytes.size();
+            }
             runs.push_back(std::move(block));
+            runs.back().bytes.reserve(total);
         }
     }
 
