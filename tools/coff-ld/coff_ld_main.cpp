@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
 
     coff::Linker_options options;
     options.source_name = replace_extension(file_name_of(command.object_path), ".s");
-    const coff::Link_result result = coff::link_object(object, script, options);
+    const coff::Link_result result = coff::link_object(std::move(object), script, options);
     for (const std::string& line : result.errors) std::printf("%s\n", line.c_str());
     if (!result.ok()) return 1;
     if (!write_outputs(command, result, problem)) {

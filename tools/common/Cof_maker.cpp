@@ -19,11 +19,17 @@ namespace {
 
 // The decimal number at s[at...]; nullopt when no digit stands there.
 std::optional<std::uint32_t> number_at(std::string_view s, std::size_t& at) {
-    const std::size_t start = at;
+    const char* const start = s.data() + at;
+    const char* const end = s.data() + s.size();
+    const char* p = start;
     std::uint32_t value = 0;
-    while (at < s.size() && is_digit(s[at]) && value < 100000000)
-        value = value * 10 + static_cast<std::uint32_t>(s[at++] - '0');
-    if (at == start) return std::nullopt;
+    for (; p < end && value < 100000000; ++p) {
+        const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+        if (digit > 9) break;
+        value = value * 10 + digit;
+    }
+    if (p == start) return std::nullopt;
+    at += static_cast<std::size_t>(p - start);
     return value;
 }
 
@@ -46,7 +52,7 @@ bool read_file_block_line(std::string_view line, std::uint32_t& number, std::str
 struct Marker {
     std::uint32_t file_number = 0;
     std::uint32_t line = 0;
-    std::string file_name;
+    std::string_view file_name; // in the listing's text, which outlives the table's making
 };
 
 char lower(char c) {
@@ -95,7 +101,7 @@ bool read_marker(std::string_view source, Marker& m) {
     if (!line) return false;
     m.file_number = *file;
     m.line = *line;
-    m.file_name.clear();
+    m.file_name = {};
     const std::size_t name_at = mkr + 10;
     const std::size_t close = source.find(']', name_at);
     if (close != std::string_view::npos) m.file_name = source.substr(name_at, close - name_at);
@@ -241,6 +247,9 @@ Line_table line_table_of(Cursor lines, const Object& image, int listing_width) {
             }
             std::string_view rest;
             const std::string_view word = statement_word(l.source, rest);
+            // The section and file directives all start with a dot; most lines are no
+            // directive.
+            if (word.empty() || word[0] != '.') continue;
             if (const auto name = section_switch(word, rest)) {
                 section = *name;
                 section_known = false;

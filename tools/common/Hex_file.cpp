@@ -4,7 +4,10 @@
 #include "platform/Paths.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace coff {
@@ -17,19 +20,27 @@ constexpr std::uint8_t linear_address_record = 0x04;
 constexpr std::size_t max_record_data = 16;
 constexpr std::uint64_t byte_address_limit = std::uint64_t{1} << 32;
 
-// Appends the record (":", count, address, type, data, checksum) to out, its digits laid out in
-// place.
-void append_hex_record(std::string& out, std::uint8_t type, std::uint16_t address,
-                       std::span<const std::uint8_t> data) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    const std::size_t at = out.size();
-    out.resize(at + 1 + 2 * (4 + data.size() + 1));
-    char* p = out.data() + at;
+// The two upper-case hex digits of each byte value.
+constexpr std::array<std::array<char, 2>, 256> byte_digits = [] {
+    constexpr char digits[] = "0123456789ABCDEF";
+    std::array<std::array<char, 2>, 256> table{};
+    for (std::size_t b = 0; b < 256; ++b) table[b] = {digits[b >> 4], digits[b & 0x0F]};
+    return table;
+}();
+
+// The characters of a record of count data bytes, its line break not counted.
+constexpr std::size_t record_size(std::size_t count) {
+    return 1 + 2 * (4 + count + 1);
+}
+
+// Writes the record (":", count, address, type, data, checksum) at p, which has room for
+// record_size(data.size()) characters; returns the end.
+char* put_hex_record(char* p, std::uint8_t type, std::uint16_t address,
+                     std::span<const std::uint8_t> data) {
     *p++ = ':';
     std::uint8_t sum = 0;
     const auto put = [&p, &sum](std::uint8_t b) {
-        p[0] = digits[b >> 4];
-        p[1] = digits[b & 0x0F];
+        std::memcpy(p, byte_digits[b].data(), 2); // one load and one store of both digits
         p += 2;
         sum = static_cast<std::uint8_t>(sum + b);
     };
@@ -39,6 +50,15 @@ void append_hex_record(std::string& out, std::uint8_t type, std::uint16_t addres
     put(type);
     for (std::uint8_t b : data) put(b);
     put(static_cast<std::uint8_t>(-sum));
+    return p;
+}
+
+// Appends the record to out, its digits laid out in place.
+void append_hex_record(std::string& out, std::uint8_t type, std::uint16_t address,
+                       std::span<const std::uint8_t> data) {
+    const std::size_t at = out.size();
+    out.resize(at + record_size(data.size()));
+    put_hex_record(out.data() + at, type, address, data);
 }
 
 // Gives each record of the blocks in turn to take(type, address, data): the blocks in address
@@ -49,14 +69,25 @@ template <typename Take> void for_each_hex_record(std::vector<Hex_block> blocks,
                      [](const Hex_block& a, const Hex_block& b) { return a.address < b.address; });
     // Join blocks that touch, so that a record may run on across a section boundary.
     std::vector<Hex_block> runs;
-    for (Hex_block& block : blocks) {
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        Hex_block& block = blocks[i];
         if (block.bytes.empty()) continue;
         if (!runs.empty() &&
             std::uint64_t{runs.back().address} + runs.back().bytes.size() == block.address) {
             runs.back().bytes.insert(runs.back().bytes.end(), block.bytes.begin(),
                                      block.bytes.end());
         } else {
+            // The blocks that will join it counted first, so that it grows once.
+            std::uint64_t end = std::uint64_t{block.address} + block.bytes.size();
+            std::size_t total = block.bytes.size();
+            for (std::size_t k = i + 1; k < blocks.size(); ++k) {
+                if (blocks[k].bytes.empty()) continue;
+                if (blocks[k].address != end) break;
+                end += blocks[k].bytes.size();
+                total += blocks[k].bytes.size();
+            }
             runs.push_back(std::move(block));
+            runs.back().bytes.reserve(total);
         }
     }
 
@@ -203,15 +234,29 @@ bool write_hex_file(const std::string& path, const Object& image, std::string& e
     // The records written straight into the file's text, each ended by CR LF.
     std::size_t bytes = 0;
     for (const Hex_block& block : blocks) bytes += block.bytes.size();
-    std::string text;
-    text.reserve(bytes / max_record_data * 45 + 64);
-    for_each_hex_record(std::move(blocks), [&text](std::uint8_t type, std::uint16_t address,
-                                                   std::span<const std::uint8_t> data) {
-        append_hex_record(text, type, address, data);
-        text += "\r\n";
+    // The text laid out once at about its size and filled through a pointer; grown only
+    // when the extended address records overrun the estimate.
+    // The text laid out once at about its size, not cleared first, and filled through a
+    // pointer; grown only when the extended address records overrun the estimate.
+    std::size_t room = bytes / max_record_data * (record_size(max_record_data) + 2) + 256;
+    auto text = std::make_unique_for_overwrite<char[]>(room);
+    std::size_t used = 0;
+    for_each_hex_record(std::move(blocks), [&](std::uint8_t type, std::uint16_t address,
+                                               std::span<const std::uint8_t> data) {
+        const std::size_t need = record_size(data.size()) + 2;
+        if (room - used < need) {
+            room = 2 * room + need;
+            auto larger = std::make_unique_for_overwrite<char[]>(room);
+            std::memcpy(larger.get(), text.get(), used);
+            text = std::move(larger);
+        }
+        char* p = put_hex_record(text.get() + used, type, address, data);
+        p[0] = '\r';
+        p[1] = '\n';
+        used += need;
     });
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (out) out.write(text.get(), static_cast<std::streamsize>(used));
     if (out) out.close();
     if (!out) {
         error = "cannot write " + path;

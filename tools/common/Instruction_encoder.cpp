@@ -722,7 +722,7 @@ std::string insert_field(Field_kind kind, std::int64_t v, std::uint32_t address,
     if (kind == Field_kind::bit4_f && (bits & 8) != 0 && (words[0] & 1) != 0)
         return "bit number out of range: " + std::to_string(v) +
                " (allowed 0 to 7 at an odd file register address)";
-    put_field_bits(kind, bits, 0, words);
+    put_field_bits(l, bits, 0, words);
     return {};
 }
 

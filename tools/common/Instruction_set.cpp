@@ -625,7 +625,12 @@ std::uint32_t field_mask(Field_kind kind, std::uint8_t shift, int word) {
 
 void put_field_bits(Field_kind kind, std::uint32_t raw, std::uint8_t shift,
                     std::span<std::uint32_t> words) {
-    for (const Bit_run& r : field_layout(kind).bit_runs()) {
+    put_field_bits(field_layout(kind), raw, shift, words);
+}
+
+void put_field_bits(const Field_layout& layout, std::uint32_t raw, std::uint8_t shift,
+                    std::span<std::uint32_t> words) {
+    for (const Bit_run& r : layout.bit_runs()) {
         if (r.word >= words.size()) continue;
         words[r.word] |= ((raw & run_mask(r)) >> r.from) << (r.at + shift);
     }

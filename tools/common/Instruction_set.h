@@ -175,6 +175,9 @@ std::uint32_t field_mask(Field_kind kind, std::uint8_t shift, int word = 0);
 // raw's bits, placed by the layout, ORed into the words (the second only when there is one).
 void put_field_bits(Field_kind kind, std::uint32_t raw, std::uint8_t shift,
                     std::span<std::uint32_t> words);
+// The same by the kind's layout, for a caller that holds it already.
+void put_field_bits(const Field_layout& layout, std::uint32_t raw, std::uint8_t shift,
+                    std::span<std::uint32_t> words);
 // The raw bits of the field read out of the instruction's words.
 std::uint32_t get_field_bits(Field_kind kind, std::uint8_t shift, std::uint32_t first,
                              std::uint32_t second);

@@ -8,8 +8,10 @@
 #include "tools/common/Instruction_encoder.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -21,15 +23,9 @@ namespace coff {
 
 namespace {
 
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
+// The same name in any ASCII letter case, compared in place.
 bool same_name(std::string_view a, std::string_view b) {
-    return lower(a) == lower(b);
+    return equal_ascii_nocase(a, b);
 }
 
 // "0x" and the value's upper-case hex digits, at least that many of them (printf's "0x%0*X"),
@@ -57,6 +53,17 @@ bool is_punctuation(char c) {
     return c == '{' || c == '}' || c == '(' || c == ')' || c == ';' || c == ':' || c == '=' ||
            c == ',' || c == '>' || c == '+' || c == '-';
 }
+
+// The characters that end a word of the script: punctuation, space, a quote, and '/' when
+// it opens a comment.
+constexpr std::array<bool, 256> may_end_word = [] {
+    std::array<bool, 256> table{};
+    for (const char c : std::string_view("{}();:=,>+-\"/"))
+        table[static_cast<unsigned char>(c)] = true;
+    for (int c = '\t'; c <= '\r'; ++c) table[static_cast<std::size_t>(c)] = true;
+    table[' '] = true;
+    return table;
+}();
 
 // A comment's "/*" at i.
 bool opens_comment(std::string_view text, std::size_t i) {
@@ -96,9 +103,16 @@ std::vector<Token> tokens_of(std::string_view text, std::string& error) {
             ++i;
         } else {
             const std::size_t start = i;
-            while (i < text.size() && !is_punctuation(text[i]) && !is_c_space(text[i]) &&
-                   !opens_comment(text, i) && text[i] != '"')
-                ++i;
+            // Up to a character that may end the word, found by table; a '/' ends it only
+            // when it opens a comment.
+            for (;;) {
+                while (i < text.size() && !may_end_word[static_cast<unsigned char>(text[i])]) ++i;
+                if (i < text.size() && text[i] == '/' && !opens_comment(text, i)) {
+                    ++i;
+                    continue;
+                }
+                break;
+            }
             out.push_back({text.substr(start, i - start), line});
         }
     }
@@ -395,15 +409,79 @@ struct Range {
     std::size_t work = 0;
 };
 
+// Addresses by name in any ASCII letter case, the first one given for a name kept: a flat
+// table of open addressing (at most half full) whose names are views of the symbols' and
+// the script's own, which outlive it. No allocation per name.
+class Name_addresses {
+  public:
+    void reserve(std::size_t names) {
+        std::size_t size = 16;
+        while (size < 2 * names) size *= 2;
+        slots_.assign(size, Slot{});
+        count_ = 0;
+    }
+    void try_emplace(std::string_view name, std::uint32_t address) {
+        if (2 * (count_ + 1) > slots_.size()) grow();
+        const std::size_t hash = AsciiNoCaseHash{}(name);
+        Slot& slot = slots_[place(name, hash)];
+        if (slot.used) return;
+        slot = {name, address, hash, true};
+        ++count_;
+    }
+    std::optional<std::uint32_t> find(std::string_view name) const {
+        if (slots_.empty()) return std::nullopt;
+        const Slot& slot = slots_[place(name, AsciiNoCaseHash{}(name))];
+        if (!slot.used) return std::nullopt;
+        return slot.address;
+    }
+
+  private:
+    struct Slot {
+        std::string_view name;
+        std::uint32_t address = 0;
+        std::size_t hash = 0;
+        bool used = false;
+    };
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+
+    // The name's slot, or the free one where it would go.
+    std::size_t place(std::string_view name, std::size_t hash) const {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot& slot = slots_[i];
+            if (!slot.used || (slot.hash == hash && equal_ascii_nocase(slot.name, name))) return i;
+        }
+    }
+    void grow() {
+        std::vector<Slot> old(std::max<std::size_t>(16, 2 * slots_.size()));
+        old.swap(slots_);
+        const std::size_t mask = slots_.size() - 1;
+        for (const Slot& slot : old) {
+            if (!slot.used) continue;
+            std::size_t i = slot.hash & mask;
+            while (slots_[i].used) i = (i + 1) & mask;
+            slots_[i] = slot;
+        }
+    }
+};
+
 class Linker {
   public:
     Linker(const Object& object, const Linker_script& script, const Linker_options& options)
         : object_(object), script_(script), options_(options) {}
+    // On an object the caller gives up: its sections, symbols and debug records are moved in
+    // where they would be copied.
+    Linker(Object&& object, const Linker_script& script, const Linker_options& options)
+        : object_(object), script_(script), options_(options), given_(&object) {}
 
     Link_result run() {
         for (std::size_t i = 0; i < object_.sections.size(); ++i) {
             Work_section w;
-            w.section = object_.sections[i];
+            if (given_ != nullptr)
+                w.section = std::move(given_->sections[i]); // the emptied entries keep the count
+            else
+                w.section = object_.sections[i];
             w.data_memory = in_data_memory(w.section.type);
             work_.push_back(std::move(w));
         }
@@ -412,7 +490,11 @@ class Linker {
                 static_cast<std::size_t>(s.section) < work_.size())
                 work_[static_cast<std::size_t>(s.section)].line = s.line;
         lines_from_labels_and_relocations();
-        symbols_ = object_.symbols;
+        // The object's symbols are not read after this.
+        if (given_ != nullptr)
+            symbols_ = std::move(given_->symbols);
+        else
+            symbols_ = object_.symbols;
         add_default_handler_when_needed();
         make_special_sections();
         place_absolute_sections();
@@ -432,6 +514,7 @@ class Linker {
     const Object& object_;
     const Linker_script& script_;
     const Linker_options& options_;
+    Object* given_ = nullptr; // object_ when the caller gave it up
     std::vector<Work_section> work_;
     std::vector<Symbol> symbols_;
     std::vector<Special_item> specials_;
@@ -440,7 +523,7 @@ class Linker {
     std::map<std::string, std::uint64_t> overflow_; // past the region's end
     std::vector<Range> occupied_[2];                // program, data
     std::vector<std::uint32_t> symbol_address_;
-    std::unordered_map<std::string, std::uint32_t> address_of_name_;
+    Name_addresses address_of_name_;
     Link_result result_;
     std::unordered_set<std::string> error_texts_;
 
@@ -476,24 +559,53 @@ class Linker {
     }
 
     void add_default_handler_when_needed() {
-        // The names the object defines, in any letter case and not copied: the script's vectors
-        // name hundreds of handlers, the object may define tens of thousands of symbols.
-        std::unordered_set<std::string_view, AsciiNoCaseHash, AsciiNoCaseEqual> defined;
-        defined.reserve(symbols_.size());
-        for (const Symbol& s : symbols_)
-            if (s.kind == Symbol_kind::defined || s.kind == Symbol_kind::absolute)
-                defined.insert(s.name);
-        const auto defined_in_object = [&](std::string_view name) {
-            return defined.count(name) != 0;
+        // The names asked about, in any letter case and not copied: the default handler's and
+        // the script's vectors' (hundreds). The object may define tens of thousands of
+        // symbols: each is looked up among them only when its length and its first and last
+        // letters are those of one of them.
+        constexpr std::string_view default_handler = "__DefaultInterrupt";
+        std::unordered_map<std::string_view, bool, AsciiNoCaseHash, AsciiNoCaseEqual> asked;
+        asked.emplace(default_handler, false);
+        for (const Output_section& out : script_.sections)
+            for (const Script_item& item : out.items)
+                if (item.kind == Script_item_kind::vector)
+                    for (const std::string& name : item.names) asked.emplace(name, false);
+        const auto fold = [](char c) {
+            const auto u = static_cast<unsigned char>(c);
+            return (u >= 'a' && u <= 'z') ? u - 32u : u;
         };
-        if (defined_in_object("__DefaultInterrupt")) return;
+        constexpr std::size_t long_name = 63; // the lengths from here on share one mark
+        std::array<bool, long_name + 1> length_asked{};
+        std::array<bool, 256> first_asked{};
+        std::array<bool, 256> last_asked{};
+        bool empty_asked = false;
+        for (const auto& [name, defined] : asked) {
+            if (name.empty()) {
+                empty_asked = true;
+                continue;
+            }
+            length_asked[std::min(name.size(), long_name)] = true;
+            first_asked[fold(name.front())] = true;
+            last_asked[fold(name.back())] = true;
+        }
+        for (const Symbol& s : symbols_) {
+            if (s.kind != Symbol_kind::defined && s.kind != Symbol_kind::absolute) continue;
+            const std::string_view name = s.name;
+            if (name.empty() ? !empty_asked
+                             : !length_asked[std::min(name.size(), long_name)] ||
+                                   !first_asked[fold(name.front())] ||
+                                   !last_asked[fold(name.back())])
+                continue;
+            if (const auto found = asked.find(name); found != asked.end()) found->second = true;
+        }
+        if (asked.find(default_handler)->second) return;
         bool needed = false;
         for (const Output_section& out : script_.sections)
             for (const Script_item& item : out.items) {
                 if (needed || item.kind != Script_item_kind::vector) continue;
                 bool found = false;
                 for (const std::string& name : item.names)
-                    if (!found) found = defined_in_object(name);
+                    if (!found) found = asked.find(name)->second;
                 needed = !found;
             }
         if (!needed) return;
@@ -702,6 +814,7 @@ class Linker {
             else if (s.kind == Symbol_kind::absolute)
                 symbol_address_[i] = s.value;
         }
+        address_of_name_.reserve(symbols_.size() + script_.symbols.size());
         // Globals first, so that a local of the same name never hides them.
         for (int pass = 0; pass < 2; ++pass)
             for (std::size_t i = 0; i < symbols_.size(); ++i) {
@@ -709,16 +822,14 @@ class Linker {
                 if ((s.kind != Symbol_kind::defined && s.kind != Symbol_kind::absolute) ||
                     s.global != (pass == 0) || is_abs_symbol(s))
                     continue;
-                address_of_name_.try_emplace(lower(s.name), symbol_address_[i]);
+                address_of_name_.try_emplace(s.name, symbol_address_[i]);
             }
         for (const Script_symbol& s : script_.symbols)
-            address_of_name_.try_emplace(lower(s.name), s.value);
+            address_of_name_.try_emplace(s.name, s.value);
     }
 
     std::optional<std::uint32_t> address_of(const std::string& name) const {
-        const auto found = address_of_name_.find(lower(name));
-        if (found == address_of_name_.end()) return std::nullopt;
-        return found->second;
+        return address_of_name_.find(name);
     }
 
     static void put_word(std::vector<std::uint8_t>& data, std::size_t octet, std::uint32_t word) {
@@ -897,7 +1008,10 @@ class Linker {
         image.family = object_.family;
         image.source_file = object_.source_file;
         image.image = true;
-        image.debug_records = object_.debug_records;
+        if (given_ != nullptr)
+            image.debug_records = std::move(given_->debug_records);
+        else
+            image.debug_records = object_.debug_records;
         image.symbols.reserve(work_.size() + symbols_.size() + script_.symbols.size());
         image.sections.reserve(work_.size());
         for (Work_section& w : work_) {
@@ -990,14 +1104,24 @@ class Linker {
                 named.emplace_back(symbol_address_[i], &s.name);
         }
         for (const Script_symbol& s : script_.symbols) named.emplace_back(s.value, &s.name);
-        std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) {
+        // Two entries that compare equal give the same line, so the order among them (which a
+        // stable sort would keep) does not show.
+        std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) {
             return a.first != b.first ? a.first < b.first : *a.second < *b.second;
         });
         map.reserve(map.size() + named.size());
         for (const auto& [address, name] : named) {
-            std::string line = hex(address, 6);
-            line += "  ";
-            line += *name;
+            // hex(address, 6), two blanks and the name, laid out at once.
+            std::size_t digits = 1;
+            while (digits < 8 && (address >> (4 * digits)) != 0) ++digits;
+            const std::size_t shown = std::max<std::size_t>(digits, 6);
+            std::string line(2 + shown + 2 + name->size(), '0');
+            line[1] = 'x';
+            std::uint32_t v = address;
+            for (std::size_t i = 2 + shown; v != 0; v >>= 4) line[--i] = "0123456789ABCDEF"[v & 15];
+            line[2 + shown] = ' ';
+            line[3 + shown] = ' ';
+            if (!name->empty()) std::memcpy(line.data() + 4 + shown, name->data(), name->size());
             map.push_back(std::move(line));
         }
     }
@@ -1008,6 +1132,11 @@ class Linker {
 Link_result link_object(const Object& object, const Linker_script& script,
                         const Linker_options& options) {
     return Linker(object, script, options).run();
+}
+
+Link_result link_object(Object&& object, const Linker_script& script,
+                        const Linker_options& options) {
+    return Linker(std::move(object), script, options).run();
 }
 
 Ld_command_line read_ld_command_line(const std::vector<std::string>& arguments) {

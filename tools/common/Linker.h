@@ -81,6 +81,10 @@ struct Link_result {
 
 Link_result link_object(const Object& object, const Linker_script& script,
                         const Linker_options& options);
+// The same on an object the caller gives up: its sections, symbols and debug records move
+// into the link instead of being copied. The object is left of no use.
+Link_result link_object(Object&& object, const Linker_script& script,
+                        const Linker_options& options);
 
 // The command line the compiler gives, as an argument vector.
 struct Ld_command_line {

@@ -43,9 +43,18 @@ class Writer {
         bytes.insert(bytes.end(), b, b + 4);
     }
     void i32(std::int32_t v) { u32(static_cast<std::uint32_t>(v)); }
-    void put32_at(std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    void put32_at(std::size_t at, std::uint32_t v) { store32(bytes.data() + at, v); }
+    // Room for count records of size bytes each, zeroed, at the end; their first byte.
+    std::size_t grow(std::size_t count, std::size_t size) {
+        const std::size_t at = bytes.size();
+        bytes.resize(at + count * size, 0);
+        return at;
+    }
+    static void store32(std::uint8_t* p, std::uint32_t v) {
+        p[0] = static_cast<std::uint8_t>(v);
+        p[1] = static_cast<std::uint8_t>(v >> 8);
+        p[2] = static_cast<std::uint8_t>(v >> 16);
+        p[3] = static_cast<std::uint8_t>(v >> 24);
     }
 };
 
@@ -113,6 +122,12 @@ class String_table {
     }
 };
 
+// The little-endian word at p.
+std::uint32_t load32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
 class Reader {
   public:
     explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
@@ -128,13 +143,14 @@ class Reader {
     std::uint16_t u16(std::size_t at) {
         return static_cast<std::uint16_t>(u8(at) | u8(at + 1) << 8);
     }
+    // Inline and one bounds test for the four bytes: the tables are read a field at a time.
     std::uint32_t u32(std::size_t at) {
-        if (has(at, 4)) // one bounds test for the four bytes
-            return static_cast<std::uint32_t>(bytes_[at]) |
-                   static_cast<std::uint32_t>(bytes_[at + 1]) << 8 |
-                   static_cast<std::uint32_t>(bytes_[at + 2]) << 16 |
-                   static_cast<std::uint32_t>(bytes_[at + 3]) << 24;
-        return static_cast<std::uint32_t>(u16(at)) | static_cast<std::uint32_t>(u16(at + 2)) << 16;
+        if (has(at, 4)) [[likely]] {
+            const std::uint8_t* p = bytes_.data() + at;
+            return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+                   static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+        }
+        return u32_cut_short(at);
     }
     std::int32_t i32(std::size_t at) { return static_cast<std::int32_t>(u32(at)); }
     bool has(std::size_t at, std::size_t count) const {
@@ -150,6 +166,11 @@ class Reader {
 
   private:
     std::span<const std::uint8_t> bytes_;
+
+    // What stands of the four bytes past the end, the rest read as 0 (and ok cleared).
+    [[gnu::noinline]] std::uint32_t u32_cut_short(std::size_t at) {
+        return static_cast<std::uint32_t>(u16(at)) | static_cast<std::uint32_t>(u16(at + 2)) << 16;
+    }
 };
 
 } // namespace
@@ -188,25 +209,30 @@ std::vector<std::uint8_t> write_object_bytes(const Object& object) {
         w.bytes.insert(w.bytes.end(), s.data.begin(), s.data.end());
         w.put32_at(h + 28, static_cast<std::uint32_t>(w.bytes.size()));
         w.put32_at(h + 32, static_cast<std::uint32_t>(s.relocations.size()));
+        // The fixed-size records laid out zeroed at once and filled in place.
+        std::uint8_t* p = w.bytes.data() + w.grow(s.relocations.size(), relocation_size);
         for (const Relocation& r : s.relocations) {
-            w.u32(r.offset);
-            w.u32(r.symbol);
-            w.i32(r.addend);
-            w.u32(r.line);
-            w.u8(r.type);
-            w.u8(static_cast<std::uint8_t>(r.op));
-            w.u16(0);
+            Writer::store32(p, r.offset);
+            Writer::store32(p + 4, r.symbol);
+            Writer::store32(p + 8, static_cast<std::uint32_t>(r.addend));
+            Writer::store32(p + 12, r.line);
+            p[16] = r.type;
+            p[17] = static_cast<std::uint8_t>(r.op);
+            p += relocation_size;
         }
     }
-    const std::size_t symbols_at = w.bytes.size();
-    for (const Symbol& s : object.symbols) {
-        w.u32(strings.add(s.name));
-        w.u32(s.value);
-        w.i32(s.section);
-        w.u32(s.line);
-        w.u8(static_cast<std::uint8_t>(s.kind));
-        w.u8(s.global ? 1 : 0);
-        w.u16(0);
+    const std::size_t symbols_at = w.grow(object.symbols.size(), symbol_size);
+    {
+        std::uint8_t* p = w.bytes.data() + symbols_at;
+        for (const Symbol& s : object.symbols) {
+            Writer::store32(p, strings.add(s.name));
+            Writer::store32(p + 4, s.value);
+            Writer::store32(p + 8, static_cast<std::uint32_t>(s.section));
+            Writer::store32(p + 12, s.line);
+            p[16] = static_cast<std::uint8_t>(s.kind);
+            p[17] = s.global ? 1 : 0;
+            p += symbol_size;
+        }
     }
     const std::size_t debug_at = w.bytes.size();
     for (const Debug_record& d : object.debug_records) {
@@ -234,10 +260,11 @@ std::vector<std::uint8_t> write_object_bytes(const Object& object) {
     w.bytes.insert(w.bytes.end(), strings.text().begin(), strings.text().end());
     if (!object.line_records.empty()) {
         w.u32(static_cast<std::uint32_t>(object.line_records.size()));
-        for (std::size_t i = 0; i < object.line_records.size(); ++i) {
-            w.u32(object.line_records[i].address);
-            w.u32(line_files[i]);
-            w.u32(object.line_records[i].line);
+        std::uint8_t* p = w.bytes.data() + w.grow(object.line_records.size(), line_record_size);
+        for (std::size_t i = 0; i < object.line_records.size(); ++i, p += line_record_size) {
+            Writer::store32(p, object.line_records[i].address);
+            Writer::store32(p + 4, line_files[i]);
+            Writer::store32(p + 8, object.line_records[i].line);
         }
     }
 
@@ -341,15 +368,16 @@ bool read_object_bytes(std::span<const std::uint8_t> bytes, Object& object, std:
             error = "the data of section " + s.name + " does not match its size";
             return false;
         }
-        for (std::uint32_t k = 0; k < reloc_count; ++k) {
-            const std::size_t at = relocs_at + k * relocation_size;
+        // The table's bounds are tested above: its records are read straight.
+        const std::uint8_t* record = bytes.data() + relocs_at;
+        for (std::uint32_t k = 0; k < reloc_count; ++k, record += relocation_size) {
             Relocation rel;
-            rel.offset = r.u32(at);
-            rel.symbol = r.u32(at + 4);
-            rel.addend = r.i32(at + 8);
-            rel.line = r.u32(at + 12);
-            rel.type = r.u8(at + 16);
-            rel.op = static_cast<Relocation_operator>(r.u8(at + 17));
+            rel.offset = load32(record);
+            rel.symbol = load32(record + 4);
+            rel.addend = static_cast<std::int32_t>(load32(record + 8));
+            rel.line = load32(record + 12);
+            rel.type = record[16];
+            rel.op = static_cast<Relocation_operator>(record[17]);
             if (rel.symbol >= symbol_count) {
                 error = "relocation names symbol " + std::to_string(rel.symbol) + " of " +
                         std::to_string(symbol_count);
@@ -357,7 +385,7 @@ bool read_object_bytes(std::span<const std::uint8_t> bytes, Object& object, std:
             }
             if (static_cast<std::uint8_t>(rel.op) > last_operator) {
                 error = "relocation in section " + s.name + " has a bad operator " +
-                        std::to_string(r.u8(at + 17));
+                        std::to_string(record[17]);
                 return false;
             }
             // The datum or instruction it changes, a word of code, lies in the section.
@@ -376,20 +404,21 @@ bool read_object_bytes(std::span<const std::uint8_t> bytes, Object& object, std:
         return false;
     }
     object.symbols.reserve(symbol_count);
-    for (std::uint32_t i = 0; i < symbol_count; ++i) {
-        const std::size_t at = symbols_at + i * symbol_size;
+    // The table's bounds are tested above: its records are read straight.
+    const std::uint8_t* record = bytes.data() + symbols_at;
+    for (std::uint32_t i = 0; i < symbol_count; ++i, record += symbol_size) {
         Symbol s;
-        s.name = text_at(r.u32(at));
-        s.value = r.u32(at + 4);
-        s.section = r.i32(at + 8);
-        s.line = r.u32(at + 12);
-        const std::uint8_t kind = r.u8(at + 16);
+        s.name = text_at(load32(record));
+        s.value = load32(record + 4);
+        s.section = static_cast<std::int32_t>(load32(record + 8));
+        s.line = load32(record + 12);
+        const std::uint8_t kind = record[16];
         if (kind > static_cast<std::uint8_t>(Symbol_kind::section)) {
             error = "bad symbol kind " + std::to_string(kind);
             return false;
         }
         s.kind = static_cast<Symbol_kind>(kind);
-        s.global = r.u8(at + 17) != 0;
+        s.global = record[17] != 0;
         if ((s.kind == Symbol_kind::defined || s.kind == Symbol_kind::section) &&
             (s.section < 0 || static_cast<std::uint32_t>(s.section) >= section_count)) {
             error = "symbol " + s.name + " names a section that is not there";
