@@ -466,6 +466,10 @@ class Assembler final : public Expression_context {
         bool error;   // the answer came with an error text
         std::int64_t key; // the symbol's index or the local label's number
         Value value;
+        // A symbol that was the whole of an operand's expression and read as neither absolute
+        // nor in error: the encoder took only this tag of pending_ for it, so any such answer
+        // encodes the same, the value itself going to the fixup. -1: none.
+        std::int32_t tag = -1;
     };
     bool noting_readings_ = false;
     std::vector<Reading> readings_;
@@ -859,8 +863,13 @@ class Assembler final : public Expression_context {
     // Whether the instruction encodes as e did: the same kind of section, the same address when
     // it counts, each reading answered as before. Then e's words, values and fixups are its
     // encoding.
+    // A symbol read as the whole of an operand that answers otherwise, yet neither absolute nor
+    // in error (a forward reference in the first pass, defined since), leaves the encoding as it
+    // was: its value then stands in reused_values_ (reused_values_taken_) for the fixups.
     bool reuse_encoding(const Encoded_instruction& e, std::uint32_t address, bool absolute) {
+        reused_values_taken_ = false;
         if (e.absolute != absolute || (e.reads_address && e.address != address)) return false;
+        bool substituted = false;
         for (std::uint32_t i = 0; i < e.reading_count; ++i) {
             const Reading& r = readings_[e.first_reading + i];
             bool erred = false;
@@ -875,8 +884,29 @@ class Assembler final : public Expression_context {
                 break;
             }
             }
+            if (r.tag >= 0 && !same_value(r.value, v)) {
+                if (erred || v.is_absolute()) return false;
+                if (!substituted) {
+                    reused_values_.assign(encoded_values_.begin() + e.first_value,
+                                          encoded_values_.begin() + e.first_value + e.value_count);
+                    substituted = true;
+                }
+                reused_values_[static_cast<std::size_t>(r.tag)] = v;
+                continue;
+            }
             if (r.error != erred || !same_value(r.value, v)) return false;
         }
+        reused_values_taken_ = substituted;
+        return true;
+    }
+    std::vector<Value> reused_values_;
+    bool reused_values_taken_ = false;
+
+    // Whether the expression's text is a symbol's name alone, which reads as the symbol does.
+    static bool bare_symbol(std::string_view text) {
+        if (text.empty() || !is_symbol_start(text.front()) || text == ".") return false;
+        for (const char c : text)
+            if (!is_symbol_char(c)) return false;
         return true;
     }
 
@@ -963,6 +993,7 @@ class Assembler final : public Expression_context {
         pending_.clear();
         const isa::Expression_reader reader = [this](std::string_view text) {
             isa::Expression_value out;
+            const std::size_t first_reading = readings_.size();
             const Evaluation e = evaluate(text);
             if (!e.ok()) {
                 out.error = e.error;
@@ -974,6 +1005,12 @@ class Assembler final : public Expression_context {
                 return out;
             }
             out.tag = static_cast<int>(pending_.size());
+            if (noting_readings_ && readings_.size() == first_reading + 1) {
+                Reading& r = readings_.back();
+                if (r.kind == Reading::Kind::symbol && !r.error && same_value(r.value, e.value) &&
+                    bare_symbol(text))
+                    r.tag = out.tag;
+            }
             pending_.push_back(e.value);
             return out;
         };
@@ -1012,7 +1049,10 @@ class Assembler final : public Expression_context {
         int word_count = 0;
         if (kept >= 0) {
             const Encoded_instruction& e = encodings_[static_cast<std::size_t>(kept)];
-            values = std::span<const Value>(encoded_values_).subspan(e.first_value, e.value_count);
+            values = reused_values_taken_
+                         ? std::span<const Value>(reused_values_)
+                         : std::span<const Value>(encoded_values_).subspan(e.first_value,
+                                                                           e.value_count);
             fixups = std::span<const isa::Fixup>(encoded_fixups_)
                          .subspan(e.first_fixup, e.fixup_count);
             encoded = e.words;
