@@ -9,6 +9,7 @@
 #include "tools/common/Name_hash.h"
 #include "tools/common/Text_file.h"
 
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -495,8 +496,46 @@ class Assembler final : public Expression_context {
     // (-1: none); and of each instruction of the first pass, by its sequence number, the
     // encoding it had (-1: none) and its text's number, which the second pass takes without
     // looking the text up again.
-    std::unordered_map<std::string_view, std::uint32_t, Text_key_hash, std::equal_to<>>
-        text_numbers_;
+    // The texts' numbers: open addressing over a power-of-two table of slots that hold the
+    // hash, the size and the text's place, at most half full. Each instruction line of the
+    // first pass looks its text up, most finding it.
+    struct Text_slot {
+        const char* data = nullptr; // nullptr: free
+        std::uint32_t size = 0;
+        std::uint32_t hash = 0;
+        std::uint32_t number = 0;
+    };
+    std::vector<Text_slot> text_slots_;
+    // The text's number, numbered next when the text is new.
+    std::uint32_t text_number(std::string_view text) {
+        if (text_slots_.empty()) text_slots_.resize(4096);
+        const auto hash = static_cast<std::uint32_t>(Text_key_hash{}(text));
+        const auto size = static_cast<std::uint32_t>(text.size());
+        std::size_t mask = text_slots_.size() - 1;
+        std::size_t i = hash & mask;
+        for (;; i = (i + 1) & mask) {
+            const Text_slot& slot = text_slots_[i];
+            if (slot.data == nullptr) break;
+            if (slot.hash == hash && slot.size == size &&
+                std::memcmp(slot.data, text.data(), size) == 0)
+                return slot.number;
+        }
+        const auto number = static_cast<std::uint32_t>(latest_of_text_.size());
+        latest_of_text_.push_back(-1);
+        text_slots_[i] = {text.data(), size, hash, number};
+        if (2 * latest_of_text_.size() > text_slots_.size()) {
+            std::vector<Text_slot> old(text_slots_.size() * 2);
+            old.swap(text_slots_);
+            mask = text_slots_.size() - 1;
+            for (const Text_slot& slot : old) {
+                if (slot.data == nullptr) continue;
+                std::size_t at = slot.hash & mask;
+                while (text_slots_[at].data != nullptr) at = (at + 1) & mask;
+                text_slots_[at] = slot;
+            }
+        }
+        return number;
+    }
     std::vector<std::int32_t> latest_of_text_;
     std::vector<std::int32_t> line_encodings_;
     struct Line_text {
@@ -928,10 +967,7 @@ class Assembler final : public Expression_context {
             }
         }
         if (!numbered) {
-            const auto [found, added] = text_numbers_.try_emplace(
-                text, static_cast<std::uint32_t>(latest_of_text_.size()));
-            if (added) latest_of_text_.push_back(-1);
-            text_number_ = found->second;
+            text_number_ = text_number(text);
         }
         if (pass_ == 1 && sequence < line_texts_.size())
             line_texts_[sequence] = {text.data(), static_cast<std::uint32_t>(text.size()),
