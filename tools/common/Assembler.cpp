@@ -911,6 +911,13 @@ class Assembler final : public Expression_context {
         bool substituted = false;
         for (std::uint32_t i = 0; i < e.reading_count; ++i) {
             const Reading& r = readings_[e.first_reading + i];
+            if (r.kind == Reading::Kind::symbol && !strict_) {
+                // A defined symbol that answers as before, compared where it stands.
+                const Symbol_entry& s = symbols_[static_cast<std::size_t>(r.key)];
+                if (s.defined_pass > 0 && same_value(r.value, s.value) &&
+                    r.error == (pass_ == 2 && s.value.kind == Value::Kind::unknown))
+                    continue;
+            }
             bool erred = false;
             Value v;
             switch (r.kind) {
