@@ -557,6 +557,9 @@ class Assembler final : public Expression_context {
         bool labelled = false;
         const Directive_name* directive = nullptr;
         std::int32_t assignment = -1; // in kept_assignments_; -1: none kept
+        // The mnemonic's size where the statement was found to be an instruction (no macro
+        // named by its word then); 0: none.
+        std::uint32_t mnemonic_size = 0;
     };
     std::vector<Line_split> main_splits_;
     // A symbol's assignment on a main source line whose value read nothing of the assembler.
@@ -2050,6 +2053,7 @@ class Assembler final : public Expression_context {
         // characters are neither.
         std::size_t m = first.size();
         while (m < rest.size() && !is_blank_line_break_or_form_feed(rest[m]) && rest[m] != ',') ++m;
+        if (in_main_) main_splits_[main_index_].mnemonic_size = static_cast<std::uint32_t>(m);
         assemble_instruction(rest.substr(0, m), rest.substr(m));
     }
 
@@ -2102,7 +2106,15 @@ class Assembler final : public Expression_context {
         const std::size_t start =
             s.code() ? (s.partial != 0 ? s.words.size() - 1 : s.words.size()) : s.bytes.size();
         const std::uint32_t address = s.location();
-        statement(text, word_text, operands, d, labelled);
+        if (kept != nullptr && kept->mnemonic_size != 0 && !labelled && macros_.empty()) {
+            // An instruction alone on its line, as the first pass found it: what statement()
+            // would find again.
+            const std::string_view rest(word_text.data(), word_text.size() + operands.size());
+            assemble_instruction(rest.substr(0, kept->mnemonic_size),
+                                 rest.substr(kept->mnemonic_size));
+        } else {
+            statement(text, word_text, operands, d, labelled);
+        }
         list_source(raw, listable, before_section, start, address);
     }
 
