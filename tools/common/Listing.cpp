@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
 
 namespace coff {
@@ -48,6 +49,32 @@ std::string listing_line(int line, bool has_address, std::uint32_t address, bool
 void append_listing_symbol_line(std::string& out, std::string_view file, int line,
                                 std::string_view section, std::uint32_t value,
                                 std::string_view name) {
+    const std::size_t width = listing_symbol_name_column - 2; // one blank before the name
+    // The left part laid out in place, without a string of its own, where it fits.
+    char buffer[256];
+    if (file.size() + section.size() + 23 <= sizeof buffer) {
+        static constexpr char digit[] = "0123456789abcdef";
+        char* at = buffer;
+        if (!file.empty()) {
+            std::memcpy(at, file.data(), file.size());
+            at += file.size();
+            *at++ = ':';
+            at = std::to_chars(at, buffer + sizeof buffer, line).ptr;
+            *at++ = ' ';
+            *at++ = ' ';
+        }
+        if (!section.empty()) std::memcpy(at, section.data(), section.size());
+        at += section.size();
+        *at++ = ':';
+        for (int shift = 28; shift >= 0; shift -= 4) *at++ = digit[(value >> shift) & 15];
+        std::string_view left(buffer, static_cast<std::size_t>(at - buffer));
+        if (left.size() > width) left.remove_prefix(left.size() - width);
+        out.append(width - left.size(), ' ');
+        out += left;
+        out += ' ';
+        out += name;
+        return;
+    }
     std::string left;
     if (!file.empty()) {
         left += file;
@@ -58,7 +85,6 @@ void append_listing_symbol_line(std::string& out, std::string_view file, int lin
     left += section;
     left += ':';
     left += hex(value, 8);
-    const std::size_t width = listing_symbol_name_column - 2; // one blank before the name
     if (left.size() > width) left.erase(0, left.size() - width);
     out.append(width - left.size(), ' ');
     out += left;
