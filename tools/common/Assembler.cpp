@@ -1649,17 +1649,23 @@ class Assembler final : public Expression_context {
         bool labelled = false; // labels stand before the word
     };
     static Statement_split split_statement(std::string_view text) {
-        std::string_view rest = trimmed(text);
+        const char* at = text.data();
+        const char* end = at + text.size();
+        while (at < end && is_trimmed(*at)) ++at;
+        while (end > at && is_trimmed(end[-1])) --end;
         for (bool labelled = false;; labelled = true) {
             // The run of symbol characters ('.' among them) is a label before a ':', else
-            // the word itself.
-            std::size_t i = 0;
-            while (i < rest.size() && is_symbol_char(rest[i])) ++i;
-            if (i > 0 && i < rest.size() && rest[i] == ':') {
-                rest = trimmed(rest.substr(i + 1));
+            // the word itself. (The end is trimmed once: a label's ':' leaves it as it was.)
+            const char* word_end = at;
+            while (word_end < end && is_symbol_char(*word_end)) ++word_end;
+            if (word_end > at && word_end < end && *word_end == ':') {
+                at = word_end + 1;
+                while (at < end && is_trimmed(*at)) ++at;
                 continue;
             }
-            return {rest.substr(0, i), rest.substr(i), labelled};
+            return {std::string_view(at, static_cast<std::size_t>(word_end - at)),
+                    std::string_view(word_end, static_cast<std::size_t>(end - word_end)),
+                    labelled};
         }
     }
 
@@ -2081,7 +2087,8 @@ class Assembler final : public Expression_context {
             word_text = split.word;
             operands = split.after;
             labelled = split.labelled;
-            d = directive_named(word_text);
+            d = !word_text.empty() && word_text.front() == '.' ? directive_named(word_text)
+                                                                : nullptr;
             if (kept != nullptr) {
                 kept->known = true;
                 kept->text_size = static_cast<std::uint32_t>(text.size());
