@@ -70,8 +70,9 @@ std::size_t skip_string(std::string_view s, std::size_t i) {
     return i < s.size() ? i + 1 : s.size();
 }
 
-// Where the first ';', '"' or '\'' stands in s, or s.size().
-std::size_t first_comment_or_quote(std::string_view s) {
+// Where the first ';', '"' or '\'' stands in s, or s.size(). The bytes up to readable_end
+// (none when it is nullptr) may be read past the end of s.
+std::size_t first_comment_or_quote(std::string_view s, const char* readable_end = nullptr) {
     std::size_t i = 0;
 #if defined(__SSE2__) && defined(__GNUC__)
     // Sixteen characters at a time: one scan for the three, where a search for each read
@@ -87,17 +88,29 @@ std::size_t first_comment_or_quote(std::string_view s) {
                          _mm_cmpeq_epi8(chunk, apostrophe)));
         if (found != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(found)));
     }
+    // The rest of a line in one more chunk where the text goes on after it, the bytes past the
+    // line masked off.
+    if (i < s.size() && readable_end != nullptr && readable_end - (s.data() + i) >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+        const auto found =
+            static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, semicolon),
+                                          _mm_cmpeq_epi8(chunk, quote)),
+                             _mm_cmpeq_epi8(chunk, apostrophe)))) &
+            ((1u << (s.size() - i)) - 1);
+        return found != 0 ? i + static_cast<std::size_t>(__builtin_ctz(found)) : s.size();
+    }
 #endif
     for (; i < s.size(); ++i)
         if (s[i] == ';' || s[i] == '"' || s[i] == '\'') return i;
     return i;
 }
 
-// The statement without its ';' comment.
-std::string_view strip_comment(std::string_view s) {
+// The statement without its ';' comment (readable_end as for first_comment_or_quote()).
+std::string_view strip_comment(std::string_view s, const char* readable_end = nullptr) {
     // Most lines hold no quote before their first ';', which then starts the comment. Up to
     // the first quote nothing needs the careful reading below.
-    std::size_t i = first_comment_or_quote(s);
+    std::size_t i = first_comment_or_quote(s, readable_end);
     if (i == s.size()) return s;
     if (s[i] == ';') return s.substr(0, i);
     while (i < s.size()) {
@@ -309,7 +322,8 @@ class Assembler final : public Expression_context {
   public:
     Assembler(std::string_view source, const Assembler_options& options)
         : options_(options),
-          main_lines_(main_line_list(source)) {}
+          main_lines_(main_line_list(source)),
+          main_end_(source.data() + source.size()) {}
 
     Assembly run() {
         // Laid out once for the compiler's programs (a symbol for every five lines or so):
@@ -411,6 +425,7 @@ class Assembler final : public Expression_context {
 
     const Assembler_options& options_;
     std::shared_ptr<const Line_list> main_lines_;
+    const char* main_end_; // of the main source's text, which its lines' readers may read up to
 
     static std::shared_ptr<const Line_list> main_line_list(std::string_view source) {
         auto list = std::make_shared<Line_list>();
@@ -1651,6 +1666,11 @@ class Assembler final : public Expression_context {
     static Statement_split split_statement(std::string_view text) {
         const char* at = text.data();
         const char* end = at + text.size();
+        // Blanks four at a time first: the compiler indents its instructions by four.
+        for (std::uint32_t four; end - at >= 4; at += 4) {
+            std::memcpy(&four, at, 4);
+            if (four != 0x20202020u) break;
+        }
         while (at < end && is_trimmed(*at)) ++at;
         while (end > at && is_trimmed(end[-1])) --end;
         for (bool labelled = false;; labelled = true) {
@@ -2082,7 +2102,7 @@ class Assembler final : public Expression_context {
             labelled = kept->labelled;
             d = kept->directive;
         } else {
-            text = strip_comment(raw);
+            text = strip_comment(raw, kept != nullptr ? main_end_ : nullptr);
             const Statement_split split = split_statement(text);
             word_text = split.word;
             operands = split.after;
