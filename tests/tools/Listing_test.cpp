@@ -89,6 +89,12 @@ TEST(Listing, SymbolLineFormat) {
         coff::listing_symbol_line("a.s", 12, std::string(40, 's'), 0x10, "name");
     EXPECT_EQ(line.find("name"), 40u);
     EXPECT_NE(line.find(":00000010 name"), std::string::npos);
+    // A file name or section of any length, the last 39 characters of the left part kept.
+    for (const std::size_t length : {200u, 300u})
+        EXPECT_EQ(coff::listing_symbol_line(std::string(length, 'f'), 7,
+                                            ".t" + std::string(length, 'x'), 0xABCDEF12u, "n"),
+                  std::string(30, 'x') + ":abcdef12 n")
+            << length;
 }
 
 TEST(Listing, NolistAndFalseConditionalsAreLeftOut) {

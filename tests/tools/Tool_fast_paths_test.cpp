@@ -357,6 +357,91 @@ TEST(ToolFastPaths, AnInstructionOfTheSameTextReadsItsOperandsAgain) {
     EXPECT_EQ(absolute[5], 0x37001Au);
 }
 
+TEST(ToolFastPaths, AForwardReferenceTakesItsKeptEncodingWhereItsSymbolStaysRelocatable) {
+    // A symbol that is a whole operand and was not known yet in the first pass keeps the
+    // encoding when it reads as a label, an external or a symbol of another section, its value
+    // going to the fixup: the same words, relocations and errors as a line read afresh (an
+    // included file's lines always are). A symbol that turns out absolute, or not known even
+    // in the second pass, is encoded again; so is an operand that is more than the symbol.
+    const Lines lines = {
+        ".text",
+        " bra F",
+        " bra F",
+        " bra GE, F",
+        " bra GE, F",
+        " call F",
+        " call F",
+        " goto F",
+        " mov #F, w4",
+        " mov #F, w4",
+        " mov #Z, w5",
+        " mov #Z, w5",
+        " mov #E, w6",
+        " mov #E, w6",
+        " mov #V, w7",
+        " mov #V, w7",
+        " mov #U, w8",
+        " mov #U, w8",
+        " mov #V, w9",
+        " bra F",
+        "F: nop",
+        " bra F",
+        " mov #G+2, w10",
+        " mov #G+2, w10",
+        "G: nop",
+        ".equ V, 7",
+        ".equ U, U2",
+        ".equ U2, U",
+        ".section .d, bss",
+        "E: .space 2",
+    };
+    const coff::Assembly kept = assemble_lines(lines);
+    coff::Assembler_options options;
+    options.read_include = [&lines](const std::string&, const std::vector<std::string>&) {
+        return std::optional<std::string>(asm_text(lines));
+    };
+    const coff::Assembly read_again = coff::assemble(".include \"all.s\"\n", options);
+    const auto texts = [](const coff::Assembly& a) {
+        Lines out;
+        for (const coff::Assembler_error& e : a.errors) out.push_back(e.text);
+        return out;
+    };
+    EXPECT_EQ(texts(kept), texts(read_again));
+    // The two lines that read U, then the two assignments that read each other.
+    EXPECT_EQ(texts(kept), (Lines{"the value of U is not known here",
+                                  "the value of U is not known here",
+                                  "the value of U2 is not known here",
+                                  "the value of U is not known here"}));
+    const coff::Section& in_main = section_named(kept, ".text");
+    const coff::Section& included = section_named(read_again, ".text");
+    EXPECT_EQ(program_words(in_main), program_words(included));
+    const auto relocations = [](const coff::Assembly& a, const coff::Section& s) {
+        Lines out;
+        for (const coff::Relocation& r : s.relocations)
+            out.push_back(std::to_string(r.offset) + " " + std::to_string(r.type) + " " +
+                          std::to_string(static_cast<int>(r.op)) + " " +
+                          a.object.symbols.at(r.symbol).name + " " + std::to_string(r.addend));
+        return out;
+    };
+    EXPECT_EQ(relocations(kept, in_main), relocations(read_again, included));
+    EXPECT_EQ(relocations(kept, in_main).size(), 11u);
+    const std::vector<std::uint32_t> text = program_words(in_main);
+    ASSERT_EQ(text.size(), 27u);
+    // bra F from 0 and 2: 21 and 20 words on (F at 0x2c, from the address + 2); bra GE likewise.
+    EXPECT_EQ(text[0], 0x370015u);
+    EXPECT_EQ(text[1], 0x370014u);
+    EXPECT_EQ(text[2], 0x3D0013u);
+    EXPECT_EQ(text[3], 0x3D0012u);
+    // mov #7 into W7 twice, then into W9
+    EXPECT_EQ(text[16], 0x200077u);
+    EXPECT_EQ(text[17], 0x200077u);
+    EXPECT_EQ(text[20], 0x200079u);
+    // bra F from 0x2a, the nop, and back from 0x2e
+    EXPECT_EQ(text[21], 0x370000u);
+    EXPECT_EQ(text[22], 0x000000u);
+    EXPECT_EQ(text[23], 0x37FFFEu);
+}
+
 TEST(ToolFastPaths, AnAssignmentOfTheMainSourceKeptFromTheFirstPassAssemblesAsOneReadAgain) {
     // A main source line's assignment whose value reads nothing of the assembler is taken from
     // the first pass; an included file's lines are read again. Both give the same words,

@@ -9,6 +9,7 @@
 #include "tools/common/Name_hash.h"
 #include "tools/common/Text_file.h"
 
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -69,8 +70,9 @@ std::size_t skip_string(std::string_view s, std::size_t i) {
     return i < s.size() ? i + 1 : s.size();
 }
 
-// Where the first ';', '"' or '\'' stands in s, or s.size().
-std::size_t first_comment_or_quote(std::string_view s) {
+// Where the first ';', '"' or '\'' stands in s, or s.size(). The bytes up to readable_end
+// (none when it is nullptr) may be read past the end of s.
+std::size_t first_comment_or_quote(std::string_view s, const char* readable_end = nullptr) {
     std::size_t i = 0;
 #if defined(__SSE2__) && defined(__GNUC__)
     // Sixteen characters at a time: one scan for the three, where a search for each read
@@ -86,17 +88,29 @@ std::size_t first_comment_or_quote(std::string_view s) {
                          _mm_cmpeq_epi8(chunk, apostrophe)));
         if (found != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(found)));
     }
+    // The rest of a line in one more chunk where the text goes on after it, the bytes past the
+    // line masked off.
+    if (i < s.size() && readable_end != nullptr && readable_end - (s.data() + i) >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+        const auto found =
+            static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, semicolon),
+                                          _mm_cmpeq_epi8(chunk, quote)),
+                             _mm_cmpeq_epi8(chunk, apostrophe)))) &
+            ((1u << (s.size() - i)) - 1);
+        return found != 0 ? i + static_cast<std::size_t>(__builtin_ctz(found)) : s.size();
+    }
 #endif
     for (; i < s.size(); ++i)
         if (s[i] == ';' || s[i] == '"' || s[i] == '\'') return i;
     return i;
 }
 
-// The statement without its ';' comment.
-std::string_view strip_comment(std::string_view s) {
+// The statement without its ';' comment (readable_end as for first_comment_or_quote()).
+std::string_view strip_comment(std::string_view s, const char* readable_end = nullptr) {
     // Most lines hold no quote before their first ';', which then starts the comment. Up to
     // the first quote nothing needs the careful reading below.
-    std::size_t i = first_comment_or_quote(s);
+    std::size_t i = first_comment_or_quote(s, readable_end);
     if (i == s.size()) return s;
     if (s[i] == ';') return s.substr(0, i);
     while (i < s.size()) {
@@ -308,7 +322,8 @@ class Assembler final : public Expression_context {
   public:
     Assembler(std::string_view source, const Assembler_options& options)
         : options_(options),
-          main_lines_(main_line_list(source)) {}
+          main_lines_(main_line_list(source)),
+          main_end_(source.data() + source.size()) {}
 
     Assembly run() {
         // Laid out once for the compiler's programs (a symbol for every five lines or so):
@@ -410,6 +425,7 @@ class Assembler final : public Expression_context {
 
     const Assembler_options& options_;
     std::shared_ptr<const Line_list> main_lines_;
+    const char* main_end_; // of the main source's text, which its lines' readers may read up to
 
     static std::shared_ptr<const Line_list> main_line_list(std::string_view source) {
         auto list = std::make_shared<Line_list>();
@@ -466,6 +482,10 @@ class Assembler final : public Expression_context {
         bool error;   // the answer came with an error text
         std::int64_t key; // the symbol's index or the local label's number
         Value value;
+        // A symbol that was the whole of an operand's expression and read as neither absolute
+        // nor in error: the encoder took only this tag of pending_ for it, so any such answer
+        // encodes the same, the value itself going to the fixup. -1: none.
+        std::int32_t tag = -1;
     };
     bool noting_readings_ = false;
     std::vector<Reading> readings_;
@@ -491,8 +511,46 @@ class Assembler final : public Expression_context {
     // (-1: none); and of each instruction of the first pass, by its sequence number, the
     // encoding it had (-1: none) and its text's number, which the second pass takes without
     // looking the text up again.
-    std::unordered_map<std::string_view, std::uint32_t, Text_key_hash, std::equal_to<>>
-        text_numbers_;
+    // The texts' numbers: open addressing over a power-of-two table of slots that hold the
+    // hash, the size and the text's place, at most half full. Each instruction line of the
+    // first pass looks its text up, most finding it.
+    struct Text_slot {
+        const char* data = nullptr; // nullptr: free
+        std::uint32_t size = 0;
+        std::uint32_t hash = 0;
+        std::uint32_t number = 0;
+    };
+    std::vector<Text_slot> text_slots_;
+    // The text's number, numbered next when the text is new.
+    std::uint32_t text_number(std::string_view text) {
+        if (text_slots_.empty()) text_slots_.resize(4096);
+        const auto hash = static_cast<std::uint32_t>(Text_key_hash{}(text));
+        const auto size = static_cast<std::uint32_t>(text.size());
+        std::size_t mask = text_slots_.size() - 1;
+        std::size_t i = hash & mask;
+        for (;; i = (i + 1) & mask) {
+            const Text_slot& slot = text_slots_[i];
+            if (slot.data == nullptr) break;
+            if (slot.hash == hash && slot.size == size &&
+                std::memcmp(slot.data, text.data(), size) == 0)
+                return slot.number;
+        }
+        const auto number = static_cast<std::uint32_t>(latest_of_text_.size());
+        latest_of_text_.push_back(-1);
+        text_slots_[i] = {text.data(), size, hash, number};
+        if (2 * latest_of_text_.size() > text_slots_.size()) {
+            std::vector<Text_slot> old(text_slots_.size() * 2);
+            old.swap(text_slots_);
+            mask = text_slots_.size() - 1;
+            for (const Text_slot& slot : old) {
+                if (slot.data == nullptr) continue;
+                std::size_t at = slot.hash & mask;
+                while (text_slots_[at].data != nullptr) at = (at + 1) & mask;
+                text_slots_[at] = slot;
+            }
+        }
+        return number;
+    }
     std::vector<std::int32_t> latest_of_text_;
     std::vector<std::int32_t> line_encodings_;
     struct Line_text {
@@ -514,6 +572,9 @@ class Assembler final : public Expression_context {
         bool labelled = false;
         const Directive_name* directive = nullptr;
         std::int32_t assignment = -1; // in kept_assignments_; -1: none kept
+        // The mnemonic's size where the statement was found to be an instruction (no macro
+        // named by its word then); 0: none.
+        std::uint32_t mnemonic_size = 0;
     };
     std::vector<Line_split> main_splits_;
     // A symbol's assignment on a main source line whose value read nothing of the assembler.
@@ -859,10 +920,22 @@ class Assembler final : public Expression_context {
     // Whether the instruction encodes as e did: the same kind of section, the same address when
     // it counts, each reading answered as before. Then e's words, values and fixups are its
     // encoding.
+    // A symbol read as the whole of an operand that answers otherwise, yet neither absolute nor
+    // in error (a forward reference in the first pass, defined since), leaves the encoding as it
+    // was: its value then stands in reused_values_ (reused_values_taken_) for the fixups.
     bool reuse_encoding(const Encoded_instruction& e, std::uint32_t address, bool absolute) {
+        reused_values_taken_ = false;
         if (e.absolute != absolute || (e.reads_address && e.address != address)) return false;
+        bool substituted = false;
         for (std::uint32_t i = 0; i < e.reading_count; ++i) {
             const Reading& r = readings_[e.first_reading + i];
+            if (r.kind == Reading::Kind::symbol && !strict_) {
+                // A defined symbol that answers as before, compared where it stands.
+                const Symbol_entry& s = symbols_[static_cast<std::size_t>(r.key)];
+                if (s.defined_pass > 0 && same_value(r.value, s.value) &&
+                    r.error == (pass_ == 2 && s.value.kind == Value::Kind::unknown))
+                    continue;
+            }
             bool erred = false;
             Value v;
             switch (r.kind) {
@@ -875,8 +948,29 @@ class Assembler final : public Expression_context {
                 break;
             }
             }
+            if (r.tag >= 0 && !same_value(r.value, v)) {
+                if (erred || v.is_absolute()) return false;
+                if (!substituted) {
+                    reused_values_.assign(encoded_values_.begin() + e.first_value,
+                                          encoded_values_.begin() + e.first_value + e.value_count);
+                    substituted = true;
+                }
+                reused_values_[static_cast<std::size_t>(r.tag)] = v;
+                continue;
+            }
             if (r.error != erred || !same_value(r.value, v)) return false;
         }
+        reused_values_taken_ = substituted;
+        return true;
+    }
+    std::vector<Value> reused_values_;
+    bool reused_values_taken_ = false;
+
+    // Whether the expression's text is a symbol's name alone, which reads as the symbol does.
+    static bool bare_symbol(std::string_view text) {
+        if (text.empty() || !is_symbol_start(text.front()) || text == ".") return false;
+        for (const char c : text)
+            if (!is_symbol_char(c)) return false;
         return true;
     }
 
@@ -898,10 +992,7 @@ class Assembler final : public Expression_context {
             }
         }
         if (!numbered) {
-            const auto [found, added] = text_numbers_.try_emplace(
-                text, static_cast<std::uint32_t>(latest_of_text_.size()));
-            if (added) latest_of_text_.push_back(-1);
-            text_number_ = found->second;
+            text_number_ = text_number(text);
         }
         if (pass_ == 1 && sequence < line_texts_.size())
             line_texts_[sequence] = {text.data(), static_cast<std::uint32_t>(text.size()),
@@ -963,6 +1054,7 @@ class Assembler final : public Expression_context {
         pending_.clear();
         const isa::Expression_reader reader = [this](std::string_view text) {
             isa::Expression_value out;
+            const std::size_t first_reading = readings_.size();
             const Evaluation e = evaluate(text);
             if (!e.ok()) {
                 out.error = e.error;
@@ -974,6 +1066,12 @@ class Assembler final : public Expression_context {
                 return out;
             }
             out.tag = static_cast<int>(pending_.size());
+            if (noting_readings_ && readings_.size() == first_reading + 1) {
+                Reading& r = readings_.back();
+                if (r.kind == Reading::Kind::symbol && !r.error && same_value(r.value, e.value) &&
+                    bare_symbol(text))
+                    r.tag = out.tag;
+            }
             pending_.push_back(e.value);
             return out;
         };
@@ -1012,7 +1110,10 @@ class Assembler final : public Expression_context {
         int word_count = 0;
         if (kept >= 0) {
             const Encoded_instruction& e = encodings_[static_cast<std::size_t>(kept)];
-            values = std::span<const Value>(encoded_values_).subspan(e.first_value, e.value_count);
+            values = reused_values_taken_
+                         ? std::span<const Value>(reused_values_)
+                         : std::span<const Value>(encoded_values_).subspan(e.first_value,
+                                                                           e.value_count);
             fixups = std::span<const isa::Fixup>(encoded_fixups_)
                          .subspan(e.first_fixup, e.fixup_count);
             encoded = e.words;
@@ -1563,17 +1664,28 @@ class Assembler final : public Expression_context {
         bool labelled = false; // labels stand before the word
     };
     static Statement_split split_statement(std::string_view text) {
-        std::string_view rest = trimmed(text);
+        const char* at = text.data();
+        const char* end = at + text.size();
+        // Blanks four at a time first: the compiler indents its instructions by four.
+        for (std::uint32_t four; end - at >= 4; at += 4) {
+            std::memcpy(&four, at, 4);
+            if (four != 0x20202020u) break;
+        }
+        while (at < end && is_trimmed(*at)) ++at;
+        while (end > at && is_trimmed(end[-1])) --end;
         for (bool labelled = false;; labelled = true) {
             // The run of symbol characters ('.' among them) is a label before a ':', else
-            // the word itself.
-            std::size_t i = 0;
-            while (i < rest.size() && is_symbol_char(rest[i])) ++i;
-            if (i > 0 && i < rest.size() && rest[i] == ':') {
-                rest = trimmed(rest.substr(i + 1));
+            // the word itself. (The end is trimmed once: a label's ':' leaves it as it was.)
+            const char* word_end = at;
+            while (word_end < end && is_symbol_char(*word_end)) ++word_end;
+            if (word_end > at && word_end < end && *word_end == ':') {
+                at = word_end + 1;
+                while (at < end && is_trimmed(*at)) ++at;
                 continue;
             }
-            return {rest.substr(0, i), rest.substr(i), labelled};
+            return {std::string_view(at, static_cast<std::size_t>(word_end - at)),
+                    std::string_view(word_end, static_cast<std::size_t>(end - word_end)),
+                    labelled};
         }
     }
 
@@ -1967,6 +2079,7 @@ class Assembler final : public Expression_context {
         // characters are neither.
         std::size_t m = first.size();
         while (m < rest.size() && !is_blank_line_break_or_form_feed(rest[m]) && rest[m] != ',') ++m;
+        if (in_main_) main_splits_[main_index_].mnemonic_size = static_cast<std::uint32_t>(m);
         assemble_instruction(rest.substr(0, m), rest.substr(m));
     }
 
@@ -1989,12 +2102,13 @@ class Assembler final : public Expression_context {
             labelled = kept->labelled;
             d = kept->directive;
         } else {
-            text = strip_comment(raw);
+            text = strip_comment(raw, kept != nullptr ? main_end_ : nullptr);
             const Statement_split split = split_statement(text);
             word_text = split.word;
             operands = split.after;
             labelled = split.labelled;
-            d = directive_named(word_text);
+            d = !word_text.empty() && word_text.front() == '.' ? directive_named(word_text)
+                                                                : nullptr;
             if (kept != nullptr) {
                 kept->known = true;
                 kept->text_size = static_cast<std::uint32_t>(text.size());
@@ -2019,7 +2133,15 @@ class Assembler final : public Expression_context {
         const std::size_t start =
             s.code() ? (s.partial != 0 ? s.words.size() - 1 : s.words.size()) : s.bytes.size();
         const std::uint32_t address = s.location();
-        statement(text, word_text, operands, d, labelled);
+        if (kept != nullptr && kept->mnemonic_size != 0 && !labelled && macros_.empty()) {
+            // An instruction alone on its line, as the first pass found it: what statement()
+            // would find again.
+            const std::string_view rest(word_text.data(), word_text.size() + operands.size());
+            assemble_instruction(rest.substr(0, kept->mnemonic_size),
+                                 rest.substr(kept->mnemonic_size));
+        } else {
+            statement(text, word_text, operands, d, labelled);
+        }
         list_source(raw, listable, before_section, start, address);
     }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
 
 namespace coff {
@@ -19,94 +20,12 @@ std::string hex(std::uint32_t v, int digits) {
     return out;
 }
 
-// Two characters a byte, hex; and two a number below 100, decimal: the listing's columns are
-// laid out a pair at a time.
-constexpr std::array<char, 512> hex_pairs = [] {
-    constexpr char digit[] = "0123456789abcdef";
-    std::array<char, 512> t{};
-    for (std::size_t i = 0; i < 256; ++i) {
-        t[2 * i] = digit[i >> 4];
-        t[2 * i + 1] = digit[i & 15];
-    }
-    return t;
-}();
-constexpr std::array<char, 200> decimal_pairs = [] {
-    std::array<char, 200> t{};
-    for (std::size_t i = 0; i < 100; ++i) {
-        t[2 * i] = static_cast<char>('0' + i / 10);
-        t[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-    return t;
-}();
-
-char* put_hex_pair(char* at, std::uint32_t byte) {
-    std::memcpy(at, &hex_pairs[2 * (byte & 0xFF)], 2);
-    return at + 2;
-}
-
-} // namespace
-
-namespace {
-
-// The number's columns: four, wider for a number that needs more.
-std::size_t number_width(int line) {
-    const auto number = line > 0 ? static_cast<unsigned>(line) : 0u;
-    if (number < 10000) return 4;
-    std::size_t n = 5;
-    for (unsigned v = number / 100000; v != 0; v /= 10) ++n;
-    return n;
-}
-
-// The columns in front of the source text, the blank before it included.
-std::size_t columns_before_source(std::size_t number_columns, int bytes_per_line) {
-    const std::size_t data_width =
-        static_cast<std::size_t>(bytes_per_line < 3 ? 3 : bytes_per_line) * 3;
-    return number_columns + 1 + 6 + 2 + data_width + 1;
-}
-
 } // namespace
 
 std::size_t listing_line_room(int line, int bytes_per_line, std::size_t source_size) {
-    return columns_before_source(number_width(line), bytes_per_line) + source_size;
-}
-
-std::size_t lay_out_listing_line(char* room, int line, bool has_address, std::uint32_t address,
-                                 bool code, std::span<const std::uint8_t> bytes,
-                                 int bytes_per_line, std::string_view source) {
-    // The line is laid out over the blanks in one step: a listing has a line for every line of
-    // its text. Bytes beyond the line's columns are cut off.
-    const std::size_t number_columns = number_width(line);
-    const std::size_t columns = columns_before_source(number_columns, bytes_per_line);
-    // The number right-aligned, its digits from the right, two at a time.
-    char* digits = room + number_columns;
-    unsigned v = line > 0 ? static_cast<unsigned>(line) : 0u;
-    for (; v >= 100; v /= 100) {
-        digits -= 2;
-        std::memcpy(digits, &decimal_pairs[2 * (v % 100)], 2);
-    }
-    if (v >= 10) {
-        digits -= 2;
-        std::memcpy(digits, &decimal_pairs[2 * v], 2);
-    } else if (v > 0) {
-        *--digits = static_cast<char>('0' + v);
-    }
-    char* at = room + number_columns + 1;
-    if (has_address) {
-        // Six hex digits in code (the address's low 24 bits), four in data.
-        if (code) at = put_hex_pair(at, address >> 16);
-        at = put_hex_pair(at, address >> 8);
-        put_hex_pair(at, address);
-    }
-    at = room + number_columns + 1 + 6 + 2;
-    // Three columns a byte, as many bytes as the columns hold.
-    const std::size_t shown = std::min(bytes.size(), (columns - number_columns - 10) / 3);
-    for (std::size_t i = 0; i < shown; ++i, at += 3) put_hex_pair(at, bytes[i]);
-    if (!source.empty()) std::memcpy(room + columns, source.data(), source.size());
-    std::size_t size = columns + source.size();
-    // A source that ends in a blank, or none, leaves blanks to cut at the end.
-    if (source.empty() || source.back() == ' ')
-        while (size > 0 && room[size - 1] == ' ') --size;
-    return size;
+    return listing_detail::columns_before_source(listing_detail::number_width(line),
+                                                 bytes_per_line) +
+           source_size;
 }
 
 void append_listing_line(std::string& out, int line, bool has_address, std::uint32_t address,
@@ -130,6 +49,32 @@ std::string listing_line(int line, bool has_address, std::uint32_t address, bool
 void append_listing_symbol_line(std::string& out, std::string_view file, int line,
                                 std::string_view section, std::uint32_t value,
                                 std::string_view name) {
+    const std::size_t width = listing_symbol_name_column - 2; // one blank before the name
+    // The left part laid out in place, without a string of its own, where it fits.
+    char buffer[256];
+    if (file.size() + section.size() + 23 <= sizeof buffer) {
+        static constexpr char digit[] = "0123456789abcdef";
+        char* at = buffer;
+        if (!file.empty()) {
+            std::memcpy(at, file.data(), file.size());
+            at += file.size();
+            *at++ = ':';
+            at = std::to_chars(at, buffer + sizeof buffer, line).ptr;
+            *at++ = ' ';
+            *at++ = ' ';
+        }
+        if (!section.empty()) std::memcpy(at, section.data(), section.size());
+        at += section.size();
+        *at++ = ':';
+        for (int shift = 28; shift >= 0; shift -= 4) *at++ = digit[(value >> shift) & 15];
+        std::string_view left(buffer, static_cast<std::size_t>(at - buffer));
+        if (left.size() > width) left.remove_prefix(left.size() - width);
+        out.append(width - left.size(), ' ');
+        out += left;
+        out += ' ';
+        out += name;
+        return;
+    }
     std::string left;
     if (!file.empty()) {
         left += file;
@@ -140,7 +85,6 @@ void append_listing_symbol_line(std::string& out, std::string_view file, int lin
     left += section;
     left += ':';
     left += hex(value, 8);
-    const std::size_t width = listing_symbol_name_column - 2; // one blank before the name
     if (left.size() > width) left.erase(0, left.size() - width);
     out.append(width - left.size(), ' ');
     out += left;

@@ -2,7 +2,10 @@
 // The lines of the assembler listing: source lines with their address and encoded bytes,
 // and the symbol table part.
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,11 +31,9 @@ void append_listing_line(std::string& out, int line, bool has_address, std::uint
 
 // The same for a writer that keeps blanks ahead of its text: lays the line out over room,
 // which holds blanks for at least listing_line_room() characters, and returns its length
-// (the blanks after it are left as they are).
+// (the blanks after it are left as they are). lay_out_listing_line() is below, inline: the
+// assembler lays out a line for every line of its text.
 std::size_t listing_line_room(int line, int bytes_per_line, std::size_t source_size);
-std::size_t lay_out_listing_line(char* room, int line, bool has_address, std::uint32_t address,
-                                 bool code, std::span<const std::uint8_t> bytes,
-                                 int bytes_per_line, std::string_view source);
 
 // A source line of the listing read back: what listing_line() wrote, with the same
 // bytes_per_line. A line that is not of that shape (the symbol table part, a heading, an
@@ -58,5 +59,91 @@ std::string listing_symbol_line(std::string_view file, int line, std::string_vie
 void append_listing_symbol_line(std::string& out, std::string_view file, int line,
                                 std::string_view section, std::uint32_t value,
                                 std::string_view name);
+
+namespace listing_detail {
+
+// Two characters a byte, hex; and two a number below 100, decimal: the listing's columns are
+// laid out a pair at a time.
+inline constexpr std::array<char, 512> hex_pairs = [] {
+    constexpr char digit[] = "0123456789abcdef";
+    std::array<char, 512> t{};
+    for (std::size_t i = 0; i < 256; ++i) {
+        t[2 * i] = digit[i >> 4];
+        t[2 * i + 1] = digit[i & 15];
+    }
+    return t;
+}();
+inline constexpr std::array<char, 200> decimal_pairs = [] {
+    std::array<char, 200> t{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        t[2 * i] = static_cast<char>('0' + i / 10);
+        t[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return t;
+}();
+
+inline char* put_hex_pair(char* at, std::uint32_t byte) {
+    std::memcpy(at, &hex_pairs[2 * (byte & 0xFF)], 2);
+    return at + 2;
+}
+
+// The number's columns: four, wider for a number that needs more.
+inline std::size_t number_width(int line) {
+    const auto number = line > 0 ? static_cast<unsigned>(line) : 0u;
+    if (number < 10000) return 4;
+    std::size_t n = 5;
+    for (unsigned v = number / 100000; v != 0; v /= 10) ++n;
+    return n;
+}
+
+// The columns in front of the source text, the blank before it included.
+inline std::size_t columns_before_source(std::size_t number_columns, int bytes_per_line) {
+    const std::size_t data_width =
+        static_cast<std::size_t>(bytes_per_line < 3 ? 3 : bytes_per_line) * 3;
+    return number_columns + 1 + 6 + 2 + data_width + 1;
+}
+
+} // namespace listing_detail
+
+inline std::size_t lay_out_listing_line(char* room, int line, bool has_address,
+                                        std::uint32_t address, bool code,
+                                        std::span<const std::uint8_t> bytes, int bytes_per_line,
+                                        std::string_view source) {
+    // The line is laid out over the blanks in one step: a listing has a line for every line of
+    // its text. Bytes beyond the line's columns are cut off.
+    const std::size_t number_columns = listing_detail::number_width(line);
+    const std::size_t columns =
+        listing_detail::columns_before_source(number_columns, bytes_per_line);
+    // The number right-aligned, its digits from the right, two at a time.
+    char* digits = room + number_columns;
+    unsigned v = line > 0 ? static_cast<unsigned>(line) : 0u;
+    for (; v >= 100; v /= 100) {
+        digits -= 2;
+        std::memcpy(digits, &listing_detail::decimal_pairs[2 * (v % 100)], 2);
+    }
+    if (v >= 10) {
+        digits -= 2;
+        std::memcpy(digits, &listing_detail::decimal_pairs[2 * v], 2);
+    } else if (v > 0) {
+        *--digits = static_cast<char>('0' + v);
+    }
+    char* at = room + number_columns + 1;
+    if (has_address) {
+        // Six hex digits in code (the address's low 24 bits), four in data.
+        if (code) at = listing_detail::put_hex_pair(at, address >> 16);
+        at = listing_detail::put_hex_pair(at, address >> 8);
+        listing_detail::put_hex_pair(at, address);
+    }
+    at = room + number_columns + 1 + 6 + 2;
+    // Three columns a byte, as many bytes as the columns hold.
+    const std::size_t shown = std::min(bytes.size(), (columns - number_columns - 10) / 3);
+    for (std::size_t i = 0; i < shown; ++i, at += 3) listing_detail::put_hex_pair(at, bytes[i]);
+    if (!source.empty()) std::memcpy(room + columns, source.data(), source.size());
+    std::size_t size = columns + source.size();
+    // A source that ends in a blank, or none, leaves blanks to cut at the end.
+    if (source.empty() || source.back() == ' ')
+        while (size > 0 && room[size - 1] == ' ') --size;
+    return size;
+}
 
 } // namespace coff
