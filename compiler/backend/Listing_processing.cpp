@@ -172,9 +172,13 @@ class Code_size_search {
 
     // The symbol table's heading is a line of its own: a listed source line (a source-marker
     // comment repeating a user's text, say) that holds "defined " or " __EOF" is not it.
+    // Every line of the listing up to the heading is tested: the blanks are passed here, and
+    // only a line whose first other character is a D is compared further.
     static bool is_heading(std::string_view line) {
-        const std::size_t first = line.find_first_not_of(' ');
-        return first != std::string_view::npos && holds_at(line, first, "DEFINED ");
+        std::size_t first = 0;
+        while (first < line.size() && line[first] == ' ') ++first;
+        if (first == line.size() || (line[first] | 0x20) != 'd') return false;
+        return holds_at(line, first, "DEFINED ");
     }
 
     // Whether word (upper case) stands at in the line, ignoring ASCII case: compared a

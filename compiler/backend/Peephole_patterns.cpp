@@ -20,7 +20,7 @@
 
 namespace {
 
-const char* const main_start_line = "korvex_main_start_:";
+constexpr std::string_view main_start_line = "korvex_main_start_:";
 
 // A pattern would reach past the end of the text: it is not a complete program text.
 struct Text_ends_early {};
@@ -60,8 +60,10 @@ std::optional<Move> read_move(std::string_view line, std::string_view word) {
     if (comma >= line.size() || line[comma] != ',') return std::nullopt;
     const std::string_view dest = operand_at(line, comma + 1);
     if (dest.empty()) return std::nullopt;
-    const std::size_t after = line.find_first_not_of(" \t", end_in(line, dest));
-    if (after != std::string_view::npos && line[after] == ',') return std::nullopt;
+    // A third operand after the blanks makes it no such move; most moves end at dest.
+    std::size_t after = end_in(line, dest);
+    while (after < line.size() && (line[after] == ' ' || line[after] == '\t')) ++after;
+    if (after < line.size() && line[after] == ',') return std::nullopt;
     return Move{source, dest, is_w_register_name(source), is_w_register_name(dest)};
 }
 
@@ -191,7 +193,7 @@ Line_facts facts_of(const std::string& line, std::string_view first) {
     // unless that is a comment or a directive.
     std::string_view instruction = first;
     if (!line.empty() && !is_blank(line[0]))
-        instruction = instruction_word_of(line);
+        instruction = instruction_word_read(line);
     else if (!first.empty() && (first[0] == ';' || first[0] == '.'))
         instruction = {};
     facts.has_instruction = !instruction.empty();
@@ -235,7 +237,10 @@ class Move_pattern_walk {
     bool marker_free_as_kept() const { return lowered_ && !marker_seen_; }
 
     std::optional<TextList> run() {
-        const auto start = std::find(lines_.begin(), lines_.end(), main_start_line);
+        // Compared as views, the size first: most lines are told from it by their size.
+        const auto start =
+            std::find_if(lines_.begin(), lines_.end(),
+                         [](const std::string& line) { return std::string_view(line) == main_start_line; });
         if (start == lines_.end()) return std::nullopt;
         std::size_t i = 0;
         for (; lines_.begin() + i != start + 1; ++i) keep(i);
