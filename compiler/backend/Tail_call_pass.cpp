@@ -53,6 +53,16 @@ bool may_skip(std::string_view instruction) {
     return is_skip_instruction(instruction);
 }
 
+// The rest of the line after its first word (a view into it), as the scanner's reader gives
+// it after reading that word (opt_read_rest after opt_read_operand): from the first character
+// after the word that is no blank, or nothing when only blanks follow.
+std::string_view rest_after(std::string_view line, std::string_view word) {
+    std::size_t pos = static_cast<std::size_t>(word.data() - line.data()) + word.size();
+    while (pos < line.size() && is_blank(line[pos])) ++pos;
+    if (pos >= line.size()) return {};
+    return line.substr(pos);
+}
+
 // Walking past the end of the text means it is not a complete program text: leave it alone.
 struct Text_ends_early {};
 
@@ -211,17 +221,11 @@ class Tail_call_walk {
     bool merge_with_return(const std::string& line, std::string_view word) {
         const char* jump = jump_form_of(word);
         if (!jump && word != "return") return false;
-        std::string target;
-        if (jump) {
-            opt_load_line(line);
-            opt_read_operand();
-            target = opt_read_rest();
-        }
         const std::size_t next = look_ahead();
         if (first_word(lowered(next)) != "return") return false;
         // A skip would then jump over the merged line into whatever follows the return.
         if (after_skip_) return false;
-        keep_text(jump ? jump + target : std::string("    return"));
+        keep_text(jump ? jump + std::string(rest_after(line, word)) : std::string("    return"));
         i_ = next + 1;
         return true;
     }
