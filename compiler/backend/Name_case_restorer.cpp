@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -165,46 +166,76 @@ void respell_names(std::string& line, Short_word_spellings& spellings) {
 // found.
 class Respelled_lines {
   public:
-    Respelled_lines() : slots_(slot_count) {}
+    // A table for the lines of text: twice as many slots as lines, up to 8192, and room for
+    // every line twice, as given and respelled. A short text (a small program, mostly the
+    // library's routines, which seldom repeat a line: 16 of the sample's 671) is read word by
+    // word without one, as building the table would cost more than it finds.
+    explicit Respelled_lines(const TextList& text) {
+        if (text.size() < min_lines) return;
+        in_use_ = true;
+        while (slot_bits_ < 13 && (std::size_t{1} << slot_bits_) < 2 * text.size()) ++slot_bits_;
+        slot_count_ = std::size_t{1} << slot_bits_;
+        slots_.resize(slot_count_);
+        std::size_t bytes = 0;
+        for (const std::string& line : text) bytes += line.size();
+        room_ = 2 * bytes;
+        texts_ = std::make_unique_for_overwrite<char[]>(room_);
+    }
 
     // Respells line, through the line met before that it equals where there is one.
     void respell(std::string& line, Short_word_spellings& spellings) {
-        const std::size_t size = line.size();
-        const std::uint64_t hash = hash_of(line.data(), size);
-        std::size_t at = static_cast<std::size_t>(hash >> (64 - slot_bits));
-        for (;; at = (at + 1) & (slot_count - 1)) {
-            const Slot& slot = slots_[at];
-            if (slot.size == 0) break;
-            if (slot.hash == hash && slot.size == size &&
-                same_bytes(texts_.data() + slot.offset, line.data(), size)) {
-                // Same length: the respelling is copied over the line as it stands.
-                copy_bytes(line.data(), texts_.data() + slot.offset + size, size);
-                return;
-            }
-        }
-        if (held_ >= slot_count / 2) {
+        if (!in_use_) {
             respell_names(line, spellings);
             return;
         }
-        const std::size_t offset = texts_.size();
-        texts_.append(line);
+        // Held here: a write through a char pointer could be to any member, as far as the
+        // compiler knows, and would make it read them again after every byte.
+        const std::size_t size = line.size();
+        const std::size_t mask = slot_count_ - 1;
+        Slot* const slots = slots_.data();
+        char* const texts = texts_.get();
+        const std::uint64_t hash = hash_of(line.data(), size);
+        std::size_t at = static_cast<std::size_t>(hash >> (64 - slot_bits_));
+        for (;; at = (at + 1) & mask) {
+            const Slot& slot = slots[at];
+            if (slot.size == 0) break;
+            if (slot.hash == hash && slot.size == size &&
+                same_bytes(texts + slot.offset, line.data(), size)) {
+                // Same length: the respelling is copied over the line as it stands.
+                copy_bytes(line.data(), texts + slot.offset + size, size);
+                return;
+            }
+        }
+        // The pass only shortens lines and respells each once, so the room counted at the
+        // start holds them all; a line it would not hold is still respelled.
+        if (held_ > mask / 2 || room_ - texts_used_ < 2 * size) {
+            respell_names(line, spellings);
+            return;
+        }
+        const std::size_t offset = texts_used_;
+        copy_bytes(texts + offset, line.data(), size);
         respell_names(line, spellings);
-        texts_.append(line);
-        slots_[at] = Slot{hash, offset, size};
+        copy_bytes(texts + offset + size, line.data(), size);
+        texts_used_ += 2 * size;
+        slots[at] = Slot{hash, offset, size};
         ++held_;
     }
 
   private:
-    static constexpr int slot_bits = 13;
-    static constexpr std::size_t slot_count = std::size_t{1} << slot_bits;
+    static constexpr std::size_t min_lines = 2048;
+    int slot_bits_ = 6;
+    std::size_t slot_count_ = 0;
     struct Slot {
         std::uint64_t hash = 0;
         std::size_t offset = 0; // the given text, then its respelling, in texts_
         std::size_t size = 0;   // 0: empty, as no respelled line is empty
     };
     std::vector<Slot> slots_;
-    std::string texts_;
+    std::unique_ptr<char[]> texts_;
+    std::size_t room_ = 0;
+    std::size_t texts_used_ = 0;
     std::size_t held_ = 0;
+    bool in_use_ = false;
 
     // The line's bytes mixed eight at a time (the last eight overlapping the ones before).
     static std::uint64_t hash_of(const char* text, std::size_t size) {
@@ -275,7 +306,7 @@ int restore_name_case() {
     for (const std::string& keyword : keywords) add_to_name_list(keyword);
 
     Short_word_spellings spellings(declared_names);
-    Respelled_lines respelled;
+    Respelled_lines respelled(asm_lines);
     // Each line is trimmed and respelled where it stands, then moved up over the empty lines.
     std::size_t kept = 0;
     for (std::size_t k = 0; k < asm_lines.size(); ++k) {
