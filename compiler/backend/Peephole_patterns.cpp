@@ -246,8 +246,8 @@ class Move_pattern_walk {
         for (; lines_.begin() + i != start + 1; ++i) keep(i);
         while (i < lines_.size()) {
             if (!after_skip_) {
-                // Every shape starts with a move.
-                if (const auto match = moves_[i] != nullptr ? match_shape(i) : std::nullopt) {
+                // Every shape starts with a load or a store.
+                if (const auto match = may_start_shape(i) ? match_shape(i) : std::nullopt) {
                     write_match(*match, i);
                     i += match->length;
                     continue;
@@ -343,6 +343,13 @@ class Move_pattern_walk {
         const Move& reloaded = *moves_[reload];
         return {store, reload, std::string(stored.source), std::string(stored.dest),
                 std::string(reloaded.dest)};
+    }
+
+    // The move at k is a load or a store, as the first line of every shape is (shapes 1 and 2
+    // start with a load, the others with a store).
+    bool may_start_shape(std::size_t k) const {
+        const Move* m = moves_[k];
+        return m != nullptr && (m->source_w || (!is_literal(m->source) && m->dest_w));
     }
 
     std::optional<Shape_match> match_shape(std::size_t i) const {
