@@ -238,9 +238,9 @@ class Move_pattern_walk {
 
     std::optional<TextList> run() {
         // Compared as views, the size first: most lines are told from it by their size.
-        const auto start =
-            std::find_if(lines_.begin(), lines_.end(),
-                         [](const std::string& line) { return std::string_view(line) == main_start_line; });
+        const auto start = std::find_if(lines_.begin(), lines_.end(), [](const std::string& line) {
+            return std::string_view(line) == main_start_line;
+        });
         if (start == lines_.end()) return std::nullopt;
         std::size_t i = 0;
         for (; lines_.begin() + i != start + 1; ++i) keep(i);
