@@ -164,8 +164,8 @@ class Tail_call_walk {
     }
 
     // Keeps the input line k; walked is its lower-case form and first its first word, whose
-    // instruction is noted.
-    void keep(std::size_t k, const std::string& walked, std::string_view first) {
+    // instruction is noted. Called for nearly every line: made in the walk's loop itself.
+    [[gnu::always_inline]] void keep(std::size_t k, const std::string& walked, std::string_view first) {
         const std::string_view instruction = instruction_of(walked, first);
         Line_head head;
         head.line_size = static_cast<std::uint32_t>(walked.size());
