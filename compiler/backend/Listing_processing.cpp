@@ -151,6 +151,19 @@ class Code_size_search {
             past_heading_ = is_heading(line);
             if (!past_heading_) return true;
         }
+        return feed_symbol_line(line);
+    }
+    bool found() const { return found_; }
+    std::int32_t address() const { return address_; }
+
+  private:
+    bool past_heading_ = false;
+    bool found_ = false;
+    std::int32_t address_ = 0;
+
+    // A line after the heading. Most lines of the listing come before it, and are told apart
+    // by the test above alone, without this one's work.
+    [[gnu::noinline]] bool feed_symbol_line(std::string_view line) {
         const std::size_t eof = find_eof_symbol(line);
         if (eof == std::string_view::npos || eof + 1 <= 30) return true;
         const std::size_t text = find_nocase(line, ".", "TEXT:");
@@ -162,19 +175,16 @@ class Code_size_search {
         found_ = true;
         return false;
     }
-    bool found() const { return found_; }
-    std::int32_t address() const { return address_; }
-
-  private:
-    bool past_heading_ = false;
-    bool found_ = false;
-    std::int32_t address_ = 0;
 
     // The symbol table's heading is a line of its own: a listed source line (a source-marker
     // comment repeating a user's text, say) that holds "defined " or " __EOF" is not it.
+    // Every line of the listing up to the heading is tested: the blanks are passed here, and
+    // only a line whose first other character is a D is compared further.
     static bool is_heading(std::string_view line) {
-        const std::size_t first = line.find_first_not_of(' ');
-        return first != std::string_view::npos && holds_at(line, first, "DEFINED ");
+        std::size_t first = 0;
+        while (first < line.size() && line[first] == ' ') ++first;
+        if (first == line.size() || (line[first] | 0x20) != 'd') return false;
+        return holds_at(line, first, "DEFINED ");
     }
 
     // Whether word (upper case) stands at in the line, ignoring ASCII case: compared a

@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -156,6 +158,140 @@ void respell_names(std::string& line, Short_word_spellings& spellings) {
     }
 }
 
+// The lines respelled so far in one pass, each with the text it was given: most of the
+// program's lines are a few hundred instructions written again and again, and a line the same
+// as one met before takes that one's respelling (the words and the names are the same, so the
+// spelling is) instead of being read word by word again. A line is told by all its bytes;
+// the table stops taking lines once it is half full, and the lines it holds then are still
+// found.
+class Respelled_lines {
+  public:
+    // A table for the lines of text: twice as many slots as lines, up to 8192, and room for
+    // every line twice, as given and respelled. A short text (a small program, mostly the
+    // library's routines, which seldom repeat a line: 16 of the sample's 671) is read word by
+    // word without one, as building the table would cost more than it finds.
+    explicit Respelled_lines(const TextList& text) {
+        if (text.size() < min_lines) return;
+        in_use_ = true;
+        while (slot_bits_ < 13 && (std::size_t{1} << slot_bits_) < 2 * text.size()) ++slot_bits_;
+        slot_count_ = std::size_t{1} << slot_bits_;
+        slots_.resize(slot_count_);
+        std::size_t bytes = 0;
+        for (const std::string& line : text) bytes += line.size();
+        room_ = 2 * bytes;
+        texts_ = std::make_unique_for_overwrite<char[]>(room_);
+    }
+
+    // Respells line, through the line met before that it equals where there is one.
+    void respell(std::string& line, Short_word_spellings& spellings) {
+        if (!in_use_) {
+            respell_names(line, spellings);
+            return;
+        }
+        // Held here: a write through a char pointer could be to any member, as far as the
+        // compiler knows, and would make it read them again after every byte.
+        const std::size_t size = line.size();
+        const std::size_t mask = slot_count_ - 1;
+        Slot* const slots = slots_.data();
+        char* const texts = texts_.get();
+        const std::uint64_t hash = hash_of(line.data(), size);
+        std::size_t at = static_cast<std::size_t>(hash >> (64 - slot_bits_));
+        for (;; at = (at + 1) & mask) {
+            const Slot& slot = slots[at];
+            if (slot.size == 0) break;
+            if (slot.hash == hash && slot.size == size &&
+                same_bytes(texts + slot.offset, line.data(), size)) {
+                // Same length: the respelling is copied over the line as it stands.
+                copy_bytes(line.data(), texts + slot.offset + size, size);
+                return;
+            }
+        }
+        // The pass only shortens lines and respells each once, so the room counted at the
+        // start holds them all; a line it would not hold is still respelled.
+        if (held_ > mask / 2 || room_ - texts_used_ < 2 * size) {
+            respell_names(line, spellings);
+            return;
+        }
+        const std::size_t offset = texts_used_;
+        copy_bytes(texts + offset, line.data(), size);
+        respell_names(line, spellings);
+        copy_bytes(texts + offset + size, line.data(), size);
+        texts_used_ += 2 * size;
+        slots[at] = Slot{hash, offset, size};
+        ++held_;
+    }
+
+  private:
+    static constexpr std::size_t min_lines = 2048;
+    int slot_bits_ = 6;
+    std::size_t slot_count_ = 0;
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::size_t offset = 0; // the given text, then its respelling, in texts_
+        std::size_t size = 0;   // 0: empty, as no respelled line is empty
+    };
+    std::vector<Slot> slots_;
+    std::unique_ptr<char[]> texts_;
+    std::size_t room_ = 0;
+    std::size_t texts_used_ = 0;
+    std::size_t held_ = 0;
+    bool in_use_ = false;
+
+    // The line's bytes mixed eight at a time (the last eight overlapping the ones before).
+    static std::uint64_t hash_of(const char* text, std::size_t size) {
+        constexpr std::uint64_t mul = 0x9E3779B97F4A7C15ull;
+        std::uint64_t h = size * mul;
+        std::uint64_t eight = 0;
+        if (size < 8) {
+            for (std::size_t i = 0; i < size; ++i)
+                eight = eight << 8 | static_cast<unsigned char>(text[i]);
+            h = (h ^ eight) * mul;
+        } else {
+            std::size_t at = 0;
+            for (; at + 8 <= size; at += 8) {
+                std::memcpy(&eight, text + at, 8);
+                h = (h ^ eight) * mul;
+                h ^= h >> 29;
+            }
+            if (at != size) {
+                std::memcpy(&eight, text + size - 8, 8);
+                h = (h ^ eight) * mul;
+            }
+        }
+        return (h ^ (h >> 32)) * mul;
+    }
+
+    // Most lines are short: compared and copied eight bytes at a time, the last eight
+    // overlapping the ones before, instead of through a call.
+    static bool same_bytes(const char* a, const char* b, std::size_t size) {
+        if (size < 8 || size > 32) return std::memcmp(a, b, size) == 0;
+        std::uint64_t x;
+        std::uint64_t y;
+        for (std::size_t at = 0; at + 8 < size; at += 8) {
+            std::memcpy(&x, a + at, 8);
+            std::memcpy(&y, b + at, 8);
+            if (x != y) return false;
+        }
+        std::memcpy(&x, a + size - 8, 8);
+        std::memcpy(&y, b + size - 8, 8);
+        return x == y;
+    }
+    static void copy_bytes(char* to, const char* from, std::size_t size) {
+        if (size < 8 || size > 32) {
+            std::memcpy(to, from, size);
+            return;
+        }
+        std::uint64_t x;
+        std::memcpy(&x, from + size - 8, 8);
+        for (std::size_t at = 0; at + 8 < size; at += 8) {
+            std::uint64_t y;
+            std::memcpy(&y, from + at, 8);
+            std::memcpy(to + at, &y, 8);
+        }
+        std::memcpy(to + size - 8, &x, 8);
+    }
+};
+
 } // namespace
 
 std::string lookup_name_spelling(const std::string& word) {
@@ -170,6 +306,7 @@ int restore_name_case() {
     for (const std::string& keyword : keywords) add_to_name_list(keyword);
 
     Short_word_spellings spellings(declared_names);
+    Respelled_lines respelled(asm_lines);
     // Each line is trimmed and respelled where it stands, then moved up over the empty lines.
     std::size_t kept = 0;
     for (std::size_t k = 0; k < asm_lines.size(); ++k) {
@@ -179,7 +316,7 @@ int restore_name_case() {
             line.resize(trailing_controls_trimmed(line).size());
         if (line.empty()) continue;
         // Comments and source markers keep their letters.
-        if (line[0] != ';') respell_names(line, spellings);
+        if (line[0] != ';') respelled.respell(line, spellings);
         if (kept != k) asm_lines[kept] = std::move(line);
         ++kept;
     }

@@ -20,7 +20,7 @@
 
 namespace {
 
-const char* const main_start_line = "korvex_main_start_:";
+constexpr std::string_view main_start_line = "korvex_main_start_:";
 
 // A pattern would reach past the end of the text: it is not a complete program text.
 struct Text_ends_early {};
@@ -60,8 +60,10 @@ std::optional<Move> read_move(std::string_view line, std::string_view word) {
     if (comma >= line.size() || line[comma] != ',') return std::nullopt;
     const std::string_view dest = operand_at(line, comma + 1);
     if (dest.empty()) return std::nullopt;
-    const std::size_t after = line.find_first_not_of(" \t", end_in(line, dest));
-    if (after != std::string_view::npos && line[after] == ',') return std::nullopt;
+    // A third operand after the blanks makes it no such move; most moves end at dest.
+    std::size_t after = end_in(line, dest);
+    while (after < line.size() && (line[after] == ' ' || line[after] == '\t')) ++after;
+    if (after < line.size() && line[after] == ',') return std::nullopt;
     return Move{source, dest, is_w_register_name(source), is_w_register_name(dest)};
 }
 
@@ -191,7 +193,7 @@ Line_facts facts_of(const std::string& line, std::string_view first) {
     // unless that is a comment or a directive.
     std::string_view instruction = first;
     if (!line.empty() && !is_blank(line[0]))
-        instruction = instruction_word_of(line);
+        instruction = instruction_word_read(line);
     else if (!first.empty() && (first[0] == ';' || first[0] == '.'))
         instruction = {};
     facts.has_instruction = !instruction.empty();
@@ -235,14 +237,17 @@ class Move_pattern_walk {
     bool marker_free_as_kept() const { return lowered_ && !marker_seen_; }
 
     std::optional<TextList> run() {
-        const auto start = std::find(lines_.begin(), lines_.end(), main_start_line);
+        // Compared as views, the size first: most lines are told from it by their size.
+        const auto start = std::find_if(lines_.begin(), lines_.end(), [](const std::string& line) {
+            return std::string_view(line) == main_start_line;
+        });
         if (start == lines_.end()) return std::nullopt;
         std::size_t i = 0;
         for (; lines_.begin() + i != start + 1; ++i) keep(i);
         while (i < lines_.size()) {
             if (!after_skip_) {
-                // Every shape starts with a move.
-                if (const auto match = moves_[i] != nullptr ? match_shape(i) : std::nullopt) {
+                // Every shape starts with a load or a store.
+                if (const auto match = may_start_shape(i) ? match_shape(i) : std::nullopt) {
                     write_match(*match, i);
                     i += match->length;
                     continue;
@@ -338,6 +343,13 @@ class Move_pattern_walk {
         const Move& reloaded = *moves_[reload];
         return {store, reload, std::string(stored.source), std::string(stored.dest),
                 std::string(reloaded.dest)};
+    }
+
+    // The move at k is a load or a store, as the first line of every shape is (shapes 1 and 2
+    // start with a load, the others with a store).
+    bool may_start_shape(std::size_t k) const {
+        const Move* m = moves_[k];
+        return m != nullptr && (m->source_w || (!is_literal(m->source) && m->dest_w));
     }
 
     std::optional<Shape_match> match_shape(std::size_t i) const {

@@ -53,6 +53,16 @@ bool may_skip(std::string_view instruction) {
     return is_skip_instruction(instruction);
 }
 
+// The rest of the line after its first word (a view into it), as the scanner's reader gives
+// it after reading that word (opt_read_rest after opt_read_operand): from the first character
+// after the word that is no blank, or nothing when only blanks follow.
+std::string_view rest_after(std::string_view line, std::string_view word) {
+    std::size_t pos = static_cast<std::size_t>(word.data() - line.data()) + word.size();
+    while (pos < line.size() && is_blank(line[pos])) ++pos;
+    if (pos >= line.size()) return {};
+    return line.substr(pos);
+}
+
 // Walking past the end of the text means it is not a complete program text: leave it alone.
 struct Text_ends_early {};
 
@@ -90,7 +100,7 @@ bool has_capital(const std::string& line) {
 // a line that starts with a blank, or is empty, has that word, unless it is a comment or a
 // directive.
 std::string_view instruction_of(std::string_view walked, std::string_view first) {
-    if (!walked.empty() && !is_blank(walked[0])) return instruction_word_of(walked);
+    if (!walked.empty() && !is_blank(walked[0])) return instruction_word_read(walked);
     if (!first.empty() && (first[0] == ';' || first[0] == '.')) return {};
     return first;
 }
@@ -154,8 +164,8 @@ class Tail_call_walk {
     }
 
     // Keeps the input line k; walked is its lower-case form and first its first word, whose
-    // instruction is noted.
-    void keep(std::size_t k, const std::string& walked, std::string_view first) {
+    // instruction is noted. Called for nearly every line: made in the walk's loop itself.
+    [[gnu::always_inline]] void keep(std::size_t k, const std::string& walked, std::string_view first) {
         const std::string_view instruction = instruction_of(walked, first);
         Line_head head;
         head.line_size = static_cast<std::uint32_t>(walked.size());
@@ -175,7 +185,7 @@ class Tail_call_walk {
             out_.keep_lower_case(k);
     }
     void keep_text(std::string text) {
-        note(instruction_word_of(text));
+        note(instruction_word_read(text));
         heads_.emplace_back();
         out_.add(std::move(text));
     }
@@ -211,17 +221,11 @@ class Tail_call_walk {
     bool merge_with_return(const std::string& line, std::string_view word) {
         const char* jump = jump_form_of(word);
         if (!jump && word != "return") return false;
-        std::string target;
-        if (jump) {
-            opt_load_line(line);
-            opt_read_operand();
-            target = opt_read_rest();
-        }
         const std::size_t next = look_ahead();
         if (first_word(lowered(next)) != "return") return false;
         // A skip would then jump over the merged line into whatever follows the return.
         if (after_skip_) return false;
-        keep_text(jump ? jump + target : std::string("    return"));
+        keep_text(jump ? jump + std::string(rest_after(line, word)) : std::string("    return"));
         i_ = next + 1;
         return true;
     }

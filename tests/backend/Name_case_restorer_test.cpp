@@ -193,6 +193,42 @@ TEST_F(NameCaseRestorer, EveryMeetingOfAWordTakesItsOwnSpelling) {
     EXPECT_EQ(restored(lines), expected);
 }
 
+// A long text repeats most of its lines, and a repeat takes the respelling its first meeting
+// got: a line that differs from another only in letter case, inside quoted text or in a
+// character constant is a line of its own, short and long lines alike, trailing blanks go
+// first, and the lines met after thousands of others (more than the pass keeps) are respelled
+// all the same.
+TEST_F(NameCaseRestorer, RepeatedLinesOfALongTextTakeTheirOwnSpelling) {
+    write_keywords({"Mov", "W0", "Z"});
+    add_to_name_list("MyCount");
+    const std::vector<Case> shapes = {
+        {"    mov w0,mycount", "    Mov W0,MyCount"},
+        {"    MOV W0,MYCOUNT", "    Mov W0,MyCount"},
+        {"    mov w0,mycount   ", "    Mov W0,MyCount"},
+        {"mov", "Mov"},
+        {"z", "Z"},
+        {"    .ascii \"mycount\", mycount", "    .ascii \"mycount\", MyCount"},
+        {"    .ascii \"MyCount\", mycount", "    .ascii \"MyCount\", MyCount"},
+        {"    mov.b #'z,w0", "    Mov.b #'z,W0"},
+        {"    mov.b #'Z,w0", "    Mov.b #'Z,W0"},
+        {"    mov w0,w0 ; mycount w0 mycount w0 mycount w0",
+         "    Mov W0,W0 ; MyCount W0 MyCount W0 MyCount W0"},
+        {"; mov mycount,w0", "; mov mycount,w0"},
+    };
+    Lines lines;
+    Lines expected;
+    for (int k = 0; k < 6000; ++k) {
+        const Case& shape = shapes[static_cast<std::size_t>(k) % shapes.size()];
+        lines.push_back(shape.line);
+        expected.push_back(shape.expected);
+        // A line met once, so that the lines kept for their repeats run out.
+        const std::string n = std::to_string(k);
+        lines.push_back("    mov w0,mycount+" + n);
+        expected.push_back("    Mov W0,MyCount+" + n);
+    }
+    EXPECT_EQ(restored(lines), expected);
+}
+
 // The committed keyword file gives the emitters' lines back the spelling they were written in.
 TEST_F(NameCaseRestorer, InstalledKeywordFileRestoresTheEmittersSpelling) {
     sources_folder = Compile_fixture::runtime_includes() + "sources/";
