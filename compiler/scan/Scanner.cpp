@@ -79,11 +79,13 @@ char skip_blanks_impl(bool continue_lines) {
 
 using CharTest = bool (*)(char);
 
+// The character tests name their few characters rather than search a set for them: they run
+// for every character a word reader takes and for the one that ends it.
 bool dotted_item_char(char c) {
-    return is_word_char(c) || in_set(c, "$~-.#");
+    return is_word_char(c) || c == '$' || c == '~' || c == '-' || c == '.' || c == '#';
 }
 bool peeked_dotted_char(char c) {
-    return is_word_char(c) || in_set(c, "~-.#");
+    return is_word_char(c) || c == '~' || c == '-' || c == '.' || c == '#';
 }
 bool name_char(char c) {
     return is_ascii_letter_or_underscore(c) || c == '$';
@@ -219,10 +221,10 @@ char escaped_char(char c, bool full_set) {
 }
 
 bool is_item_char(char c) {
-    return is_word_char(c) || in_set(c, "$~-#");
+    return is_word_char(c) || c == '$' || c == '~' || c == '-' || c == '#';
 }
 bool is_separator_char(char c) {
-    return in_set(c, "][,;:=\\");
+    return c == ']' || c == '[' || c == ',' || c == ';' || c == ':' || c == '=' || c == '\\';
 }
 bool is_statement_end_char(char c) {
     return c == '\r' || c == '\n' || c == '\0' || c == ':' || c == '\'' || c == ';';
