@@ -92,8 +92,9 @@ bool name_char(char c) {
 }
 
 // Takes the run of characters accepted by test into item_text (and, when asked, the same
-// characters as written into item_text_as_written).
-void take_word(CharTest test, bool fill_as_written) {
+// characters as written into item_text_as_written). The test is a template argument so that
+// it is compiled into the loop, which runs for every character of every word read.
+template <CharTest test> void take_word(bool fill_as_written) {
     item_text.clear();
     if (fill_as_written) item_text_as_written.clear();
     while (scan_pos < line_length && test(upper_char_at(scan_pos))) {
@@ -103,10 +104,10 @@ void take_word(CharTest test, bool fill_as_written) {
     }
 }
 
-void read_word_item(CharTest test, bool try_quoted) {
+template <CharTest test> void read_word_item(bool try_quoted) {
     skip_blanks();
     if (try_quoted && read_quoted_string() != 0) return;
-    take_word(test, true);
+    take_word<test>(true);
 }
 
 // Runs a read and then puts the position back. When the read continued onto the next source
@@ -336,16 +337,16 @@ int read_short_quoted_string() {
 }
 
 void read_item() {
-    read_word_item(is_item_char, true);
+    read_word_item<is_item_char>(true);
 }
 void read_word() {
-    read_word_item(is_item_char, false);
+    read_word_item<is_item_char>(false);
 }
 void read_dotted_word() {
-    read_word_item(dotted_item_char, false);
+    read_word_item<dotted_item_char>(false);
 }
 void read_dotted_item() {
-    read_word_item(dotted_item_char, true);
+    read_word_item<dotted_item_char>(true);
 }
 
 void read_to_statement_end() {
@@ -363,21 +364,21 @@ void read_to_list_separator() {
 void peek_dotted_item() {
     peek([] {
         skip_blanks();
-        if (read_quoted_string() == 0) take_word(peeked_dotted_char, false);
+        if (read_quoted_string() == 0) take_word<peeked_dotted_char>(false);
     });
 }
 
 void peek_dotted_word() {
     peek([] {
         skip_blanks();
-        take_word(peeked_dotted_char, false);
+        take_word<peeked_dotted_char>(false);
     });
 }
 
 void peek_name() {
     peek([] {
         skip_blanks();
-        if (read_quoted_string() == 0) take_word(name_char, false);
+        if (read_quoted_string() == 0) take_word<name_char>(false);
     });
 }
 
