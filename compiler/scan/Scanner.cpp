@@ -221,9 +221,6 @@ char escaped_char(char c, bool full_set) {
     }
 }
 
-bool is_item_char(char c) {
-    return is_word_char(c) || c == '$' || c == '~' || c == '-' || c == '#';
-}
 bool is_separator_char(char c) {
     return c == ']' || c == '[' || c == ',' || c == ';' || c == ':' || c == '=' || c == '\\';
 }
