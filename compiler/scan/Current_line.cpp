@@ -133,6 +133,20 @@ void assign_upper_cp1252(std::string_view text) {
             for (std::size_t k = i; k < i + 8; ++k) out[k] = upper_cp1252(in[k]);
         }
     }
+    // The same for four bytes of the rest.
+    if (i + 4 <= size) {
+        constexpr std::uint32_t ones4 = 0x01010101U;
+        constexpr std::uint32_t high4 = 0x80808080U;
+        std::uint32_t word;
+        std::memcpy(&word, in + i, 4);
+        if ((word & high4) == 0) {
+            const std::uint32_t from_a = word + (0x80 - 'a') * ones4;
+            const std::uint32_t above_z = word + (0x7F - 'z') * ones4;
+            word -= (from_a & ~above_z & high4) >> 2;
+            std::memcpy(out + i, &word, 4);
+            i += 4;
+        }
+    }
     for (; i < size; ++i) {
         const char c = in[i];
         out[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32)
