@@ -1,10 +1,13 @@
 #include "compiler/expr/Operation_record.h"
 
+#include "compiler/core/Compile_state.h"
 #include "compiler/core/Declare_setting_values.h"
 #include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Binary_dispatch.h"
 #include "compiler/expr/Parser.h"
+#include "compiler/symbols/Device_equate_names.h"
+#include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
 
@@ -63,9 +66,17 @@ namespace {
 
 // The temporaries whose sign the expressions being compiled have recorded, oldest first, each
 // with the sign it held before.
+// The record's index is kept with what the short-name rule and the lookup read (the tables'
+// change counts, the pass and the status bits): while they stand, putting the sign back finds
+// the same record, so it is written in place.
 struct Sign_record {
     std::string name;
     bool was_signed;
+    int index = -1; // -1: the name was renamed, and is looked up again
+    std::uint64_t symbols = 0;
+    std::uint64_t labels = 0;
+    int pass = 0;
+    std::uint8_t dsp = 0;
 };
 std::vector<Sign_record> signed_records;
 
@@ -103,7 +114,10 @@ void record_temporary_sign(const std::string& name, bool is_signed) {
     if (index < 0) return;
     Symbol_record& record = symbol_table[static_cast<std::size_t>(index)];
     if (record.category != category_system) return;
-    signed_records.push_back({name, is_record_signed(record)});
+    const bool kept = renamed.size() == name.size();
+    signed_records.push_back({name, is_record_signed(record), kept ? index : -1,
+                              symbol_table_generation(), label_table_generation(), current_pass,
+                              status_bits_with_dsp});
     record.signedness = is_signed ? -1 : 1;
 }
 
@@ -114,7 +128,14 @@ std::size_t temporary_sign_records() {
 void forget_temporary_signs(std::size_t from) {
     while (signed_records.size() > from) {
         const Sign_record& record = signed_records.back();
-        set_symbol_signedness(record.name, record.was_signed ? -1 : 1);
+        const std::int32_t signedness = record.was_signed ? -1 : 1;
+        if (record.index >= 0 && record.symbols == symbol_table_generation() &&
+            record.labels == label_table_generation() && record.pass == current_pass &&
+            record.dsp == status_bits_with_dsp &&
+            static_cast<std::size_t>(record.index) < symbol_table.size())
+            symbol_table[static_cast<std::size_t>(record.index)].signedness = signedness;
+        else
+            set_symbol_signedness(record.name, signedness);
         signed_records.pop_back();
     }
 }

@@ -8,6 +8,7 @@
 #include "platform/Letter_case.h"
 #include "platform/Text_trim.h"
 
+#include <cstring>
 #include <string_view>
 
 int current_line_index = 0;
@@ -107,6 +108,53 @@ bool all_decimal_digits(std::string_view text) {
     return true;
 }
 
+// line_upper from the text as written: upper_cp1252 of each byte, eight bytes at a time where
+// all eight are ASCII (their small letters step down by 0x20, the other bytes stay), byte by
+// byte elsewhere. The room of line_upper is used again.
+void assign_upper_cp1252(std::string_view text) {
+    line_upper.resize(text.size());
+    char* const out = line_upper.data();
+    const char* const in = text.data();
+    const std::size_t size = text.size();
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t high = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, in + i, 8);
+        if ((word & high) == 0) {
+            // The high bit of each byte: set from 'a' up, and set above 'z'.
+            const std::uint64_t from_a = word + (0x80 - 'a') * ones;
+            const std::uint64_t above_z = word + (0x7F - 'z') * ones;
+            const std::uint64_t small = from_a & ~above_z & high;
+            word -= small >> 2;
+            std::memcpy(out + i, &word, 8);
+        } else {
+            for (std::size_t k = i; k < i + 8; ++k) out[k] = upper_cp1252(in[k]);
+        }
+    }
+    // The same for four bytes of the rest.
+    if (i + 4 <= size) {
+        constexpr std::uint32_t ones4 = 0x01010101U;
+        constexpr std::uint32_t high4 = 0x80808080U;
+        std::uint32_t word;
+        std::memcpy(&word, in + i, 4);
+        if ((word & high4) == 0) {
+            const std::uint32_t from_a = word + (0x80 - 'a') * ones4;
+            const std::uint32_t above_z = word + (0x7F - 'z') * ones4;
+            word -= (from_a & ~above_z & high4) >> 2;
+            std::memcpy(out + i, &word, 4);
+            i += 4;
+        }
+    }
+    for (; i < size; ++i) {
+        const char c = in[i];
+        out[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32)
+                 : static_cast<unsigned char>(c) < 0x80 ? c
+                                                        : upper_cp1252(c);
+    }
+}
+
 std::string line_number_error(std::string_view digits) {
     return "Line number " + std::string(digits) + " is out of range, lines are numbered 0 to " +
            std::to_string(max_marked_line_number);
@@ -192,8 +240,7 @@ bool read_source_line() {
     while (!written.empty() && is_blank_or_control(written.back())) written.remove_suffix(1);
     line_as_written.assign(written);
     line_length = static_cast<int>(line_as_written.size());
-    line_upper.assign(line_as_written);
-    to_upper_cp1252_in_place(line_upper);
+    assign_upper_cp1252(written);
     return true;
 }
 

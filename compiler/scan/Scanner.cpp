@@ -79,19 +79,22 @@ char skip_blanks_impl(bool continue_lines) {
 
 using CharTest = bool (*)(char);
 
+// The character tests name their few characters rather than search a set for them: they run
+// for every character a word reader takes and for the one that ends it.
 bool dotted_item_char(char c) {
-    return is_word_char(c) || in_set(c, "$~-.#");
+    return is_word_char(c) || c == '$' || c == '~' || c == '-' || c == '.' || c == '#';
 }
 bool peeked_dotted_char(char c) {
-    return is_word_char(c) || in_set(c, "~-.#");
+    return is_word_char(c) || c == '~' || c == '-' || c == '.' || c == '#';
 }
 bool name_char(char c) {
     return is_ascii_letter_or_underscore(c) || c == '$';
 }
 
 // Takes the run of characters accepted by test into item_text (and, when asked, the same
-// characters as written into item_text_as_written).
-void take_word(CharTest test, bool fill_as_written) {
+// characters as written into item_text_as_written). The test is a template argument so that
+// it is compiled into the loop, which runs for every character of every word read.
+template <CharTest test> void take_word(bool fill_as_written) {
     item_text.clear();
     if (fill_as_written) item_text_as_written.clear();
     while (scan_pos < line_length && test(upper_char_at(scan_pos))) {
@@ -101,10 +104,10 @@ void take_word(CharTest test, bool fill_as_written) {
     }
 }
 
-void read_word_item(CharTest test, bool try_quoted) {
+template <CharTest test> void read_word_item(bool try_quoted) {
     skip_blanks();
     if (try_quoted && read_quoted_string() != 0) return;
-    take_word(test, true);
+    take_word<test>(true);
 }
 
 // Runs a read and then puts the position back. When the read continued onto the next source
@@ -218,11 +221,8 @@ char escaped_char(char c, bool full_set) {
     }
 }
 
-bool is_item_char(char c) {
-    return is_word_char(c) || in_set(c, "$~-#");
-}
 bool is_separator_char(char c) {
-    return in_set(c, "][,;:=\\");
+    return c == ']' || c == '[' || c == ',' || c == ';' || c == ':' || c == '=' || c == '\\';
 }
 bool is_statement_end_char(char c) {
     return c == '\r' || c == '\n' || c == '\0' || c == ':' || c == '\'' || c == ';';
@@ -334,16 +334,16 @@ int read_short_quoted_string() {
 }
 
 void read_item() {
-    read_word_item(is_item_char, true);
+    read_word_item<is_item_char>(true);
 }
 void read_word() {
-    read_word_item(is_item_char, false);
+    read_word_item<is_item_char>(false);
 }
 void read_dotted_word() {
-    read_word_item(dotted_item_char, false);
+    read_word_item<dotted_item_char>(false);
 }
 void read_dotted_item() {
-    read_word_item(dotted_item_char, true);
+    read_word_item<dotted_item_char>(true);
 }
 
 void read_to_statement_end() {
@@ -361,21 +361,21 @@ void read_to_list_separator() {
 void peek_dotted_item() {
     peek([] {
         skip_blanks();
-        if (read_quoted_string() == 0) take_word(peeked_dotted_char, false);
+        if (read_quoted_string() == 0) take_word<peeked_dotted_char>(false);
     });
 }
 
 void peek_dotted_word() {
     peek([] {
         skip_blanks();
-        take_word(peeked_dotted_char, false);
+        take_word<peeked_dotted_char>(false);
     });
 }
 
 void peek_name() {
     peek([] {
         skip_blanks();
-        if (read_quoted_string() == 0) take_word(name_char, false);
+        if (read_quoted_string() == 0) take_word<name_char>(false);
     });
 }
 

@@ -29,7 +29,9 @@ inline bool is_word_char(char c) {
     return is_identifier_start_char(c) || is_number_start_char(c);
 }
 // A character of the items read_item and read_word take.
-bool is_item_char(char c);
+inline bool is_item_char(char c) {
+    return is_word_char(c) || c == '$' || c == '~' || c == '-' || c == '#';
+}
 bool is_separator_char(char c);
 bool is_statement_end_char(char c);
 bool is_additive_operator_char(char c);

@@ -54,6 +54,17 @@ constexpr std::array<bool, 256> equate_first_letters = [] {
     return letters;
 }();
 
+// The first letters of the status bits alone: a short name that starts otherwise ("PP0", the
+// expression temporaries) is none of them.
+constexpr std::array<bool, 256> status_bit_first_letters = [] {
+    std::array<bool, 256> letters{};
+    for (const Status_bit& bit : status_bits_plain)
+        letters[static_cast<unsigned char>(bit.name[0])] = true;
+    for (const Status_bit& bit : status_bits_dsp)
+        letters[static_cast<unsigned char>(bit.name[0])] = true;
+    return letters;
+}();
+
 // The longest status bit's name: a longer name is none of them.
 constexpr std::size_t longest_status_bit = [] {
     std::size_t longest = 0;
@@ -84,6 +95,7 @@ std::span<const std::string_view> library_peripheral_bits() {
 bool is_device_equate_name(std::string_view name) {
     if (name.empty() || !equate_first_letters[static_cast<unsigned char>(name[0])]) return false;
     if (name.size() <= longest_status_bit) {
+        if (!status_bit_first_letters[static_cast<unsigned char>(name[0])]) return false;
         for (const Status_bit& bit : status_register_bits())
             if (bit.name == name) return true;
         return false;

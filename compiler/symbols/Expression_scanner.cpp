@@ -8,6 +8,7 @@
 #include "platform/Char_class.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -187,8 +188,23 @@ bool check_parenthesis_balance() {
     long examined = 0;
     bool balanced_scan = true;
     std::size_t i = 0;
+    // The characters the loop below only passes over, counted as it counts them, are passed
+    // over first in a tight loop of their own.
+    static constexpr std::array<bool, 256> passed_over = [] {
+        std::array<bool, 256> plain{};
+        plain.fill(true);
+        for (const char c : {'"', '\'', ';', '(', ')', ','})
+            plain[static_cast<unsigned char>(c)] = false;
+        return plain;
+    }();
     for (;;) {
         const std::string& line = line_as_written;
+        const char* const text = line.data();
+        const std::size_t size = line.size();
+        while (i < size && passed_over[static_cast<unsigned char>(text[i])] && examined < 65535) {
+            ++examined;
+            ++i;
+        }
         if (i >= line.size()) break;
         if (++examined > 65535) {
             balanced_scan = false;

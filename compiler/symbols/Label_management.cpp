@@ -19,6 +19,9 @@
 std::vector<LabelTable> label_table;
 int deferred_message_count = 0;
 
+// Never reset: it moves on at every change, so that no two states of the table share a count.
+std::uint64_t label_table_counts::changes = 0;
+
 namespace {
 
 std::unordered_map<std::string, int, TextHash, std::equal_to<>> label_name_index;
@@ -32,11 +35,8 @@ int first_index_of(std::string_view name) {
     return found == label_name_index.end() ? -1 : found->second;
 }
 
-// Never reset: it moves on at every change, so that no two states of the table share a count.
-std::uint64_t label_changes = 0;
-
 bool append_label(LabelTable entry) {
-    ++label_changes;
+    ++label_table_counts::changes;
     label_table.push_back(std::move(entry));
     const std::string& name = label_table.back().name;
     label_name_index.try_emplace(name, static_cast<int>(label_table.size() - 1));
@@ -197,12 +197,9 @@ bool is_label_text(std::string_view name) {
     return first_index_of(name) >= 0;
 }
 
-std::uint64_t label_table_generation() {
-    return label_changes;
-}
 
 void reset_label_state() {
-    ++label_changes;
+    ++label_table_counts::changes;
     label_table.clear();
     label_table.shrink_to_fit();
     label_name_index.clear();

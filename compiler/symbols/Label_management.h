@@ -64,7 +64,13 @@ bool is_label_text(std::string_view name);
 bool program_text_defines_label(std::string_view name);
 
 // A count that moves whenever a label is added or the table is emptied: an answer worked out
-// from the labels still holds while the count is the same.
-std::uint64_t label_table_generation();
+// from the labels still holds while the count is the same. Asked for every operand resolved,
+// so read in line.
+namespace label_table_counts {
+extern std::uint64_t changes;
+}
+inline std::uint64_t label_table_generation() {
+    return label_table_counts::changes;
+}
 
 void reset_label_state();

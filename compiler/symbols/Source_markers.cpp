@@ -8,6 +8,7 @@
 #include "platform/Char_class.h"
 
 #include <charconv>
+#include <cstring>
 #include <string_view>
 
 std::uint8_t marker_pending = 0;
@@ -20,9 +21,10 @@ namespace {
 // line number, and the program's first line must not lose its marker to it.
 bool line_number_recorded = false;
 
-// Appends the value with the markers' own padding: max_zeros zeros when compare_value is below
-// 10, one fewer for each further power of ten, none from 10^max_zeros on.
-void append_padded(std::string& out, int value, int max_zeros, int compare_value) {
+// Writes the value with the markers' own padding at out and returns the end: max_zeros zeros
+// when compare_value is below 10, one fewer for each further power of ten, none from
+// 10^max_zeros on. Room for the zeros and eleven characters is needed.
+char* put_padded(char* out, int value, int max_zeros, int compare_value) {
     int zeros = 0;
     long limit = 10;
     for (int z = max_zeros; z > 0; --z, limit *= 10) {
@@ -31,9 +33,13 @@ void append_padded(std::string& out, int value, int max_zeros, int compare_value
             break;
         }
     }
-    out.append(static_cast<std::size_t>(zeros), '0');
-    char digits[16];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    for (int z = 0; z < zeros; ++z) *out++ = '0';
+    return std::to_chars(out, out + 11, value).ptr;
+}
+
+char* put_text(char* out, std::string_view text) {
+    if (!text.empty()) std::memcpy(out, text.data(), text.size());
+    return out + text.size();
 }
 
 // The path after its last '\\', '/' or ':'.
@@ -62,21 +68,23 @@ std::string_view line_source_text() {
                                            : without_leading_controls(line.substr(colon + 1));
 }
 
+// The marker is written in one piece into room sized for its longest form.
 std::string marker_line(int count, std::string_view text) {
     const int line = current_line_number + 1;
     const std::string_view file_name = marker_file_view(current_file_name);
-    std::string marker;
-    marker.reserve(48 + file_name.size() + text.size());
-    marker += "; RD_I";
-    append_padded(marker, count, 5, count + 1);
-    marker += "_F";
-    append_padded(marker, current_file_number, 2, current_file_number + 1);
-    marker += '_';
-    append_padded(marker, line, 5, line);
-    marker += "_P000016,0 mkr$ in [";
-    marker += file_name;
-    marker += "] ";
-    marker += text;
+    std::string marker(80 + file_name.size() + text.size(), '\0');
+    char* const start = marker.data();
+    char* out = put_text(start, "; RD_I");
+    out = put_padded(out, count, 5, count + 1);
+    out = put_text(out, "_F");
+    out = put_padded(out, current_file_number, 2, current_file_number + 1);
+    *out++ = '_';
+    out = put_padded(out, line, 5, line);
+    out = put_text(out, "_P000016,0 mkr$ in [");
+    out = put_text(out, file_name);
+    out = put_text(out, "] ");
+    out = put_text(out, text);
+    marker.resize(static_cast<std::size_t>(out - start));
     return marker;
 }
 

@@ -31,6 +31,9 @@ std::uint8_t current_symbol_local = 0;
 std::uint8_t current_symbol_by_ref = 0;
 std::uint8_t current_symbol_used = 0;
 
+// Never reset: it moves on at every change, so that no two states of the table share a count.
+std::uint64_t symbol_table_counts::changes = 0;
+
 namespace {
 
 // Name to the index of its first record: lookups keep the first-match meaning of a scan
@@ -43,9 +46,6 @@ std::unordered_map<std::string, int, TextHash, std::equal_to<>> symbol_name_inde
 // looked up, and one with as many "H"s as the most of its stem none either (PORTBH beside
 // PORTB).
 std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> register_stems;
-
-// Never reset: it moves on at every change, so that no two states of the table share a count.
-std::uint64_t symbol_changes = 0;
 
 std::string_view without_trailing_h(std::string_view name) {
     while (!name.empty() && name.back() == 'H') name.remove_suffix(1);
@@ -217,7 +217,7 @@ bool new_symbol_record(const std::string& name, const std::string& text, std::in
                        std::int32_t signedness, std::uint8_t local, std::uint8_t by_ref,
                        std::uint8_t reserved, std::uint8_t used) {
     bool appended = false;
-    ++symbol_changes;
+    ++symbol_table_counts::changes;
     try {
         symbol_table.push_back(Symbol_record{name, text, address, type, aux, category, ram_kind,
                                              user_declared, signed_flag, signedness, local, by_ref,
@@ -460,12 +460,9 @@ bool is_system_variable_name(const std::string& name) {
     return system_names.slots[system_names.slot_of(name)] >= 0;
 }
 
-std::uint64_t symbol_table_generation() {
-    return symbol_changes;
-}
 
 void reset_symbol_table_state() {
-    ++symbol_changes;
+    ++symbol_table_counts::changes;
     symbol_table.clear();
     symbol_table.shrink_to_fit();
     symbol_name_index.clear();

@@ -201,7 +201,12 @@ bool is_system_variable_name(const std::string& name);
 
 // A count that moves whenever a record is added or the table is emptied: an answer worked out
 // from the table (a name's record, whether the short-name rule renames it) still holds while
-// the count is the same.
-std::uint64_t symbol_table_generation();
+// the count is the same. Asked for every operand resolved, so read in line.
+namespace symbol_table_counts {
+extern std::uint64_t changes;
+}
+inline std::uint64_t symbol_table_generation() {
+    return symbol_table_counts::changes;
+}
 
 void reset_symbol_table_state();

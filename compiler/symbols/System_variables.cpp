@@ -8,6 +8,7 @@
 #include "compiler/symbols/Scanner_state_guard.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/Variable_arranger.h"
+#include "platform/Char_class.h"
 
 std::int32_t expression_temp_counter = 0;
 std::int32_t loop_temp_counter = 0;
@@ -97,6 +98,22 @@ std::string duplicate_shown_name(const std::string& name, const std::string& sho
 } // namespace
 
 void declare_system_variable(const std::string& name) {
+    // A name declared before (a temporary is declared at each use) that the short-name rule
+    // keeps, outside a procedure's later passes: the lookup would mark its record used and load
+    // it, and of the loaded symbol only the address outlives the call.
+    const bool plain_name = !name.empty() && is_ascii_letter_or_underscore(name[0]);
+    if (plain_name && !(inside_procedure == 1 && current_pass > 1) &&
+        !short_name_rule_renames(name)) {
+        const int index = symbol_index(name);
+        if (index >= 0 && index < static_cast<int>(symbol_table.size())) {
+            if (is_system_variable_name(name))
+                add_isr_context_variable(current_isr_vector, name);
+            Symbol_record& record = symbol_table[static_cast<std::size_t>(index)];
+            record.used = 1;
+            current_symbol_address = record.address;
+            return;
+        }
+    }
     // The lookup changes the current symbol and may write the item as written, and the
     // interrupt context list is no scanner state: only declaring the parts needs the line's
     // state kept as well.

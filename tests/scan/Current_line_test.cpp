@@ -2,6 +2,7 @@
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
+#include "platform/Letter_case.h"
 #include "support/Marked_program.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,27 @@ TEST(CurrentLine, PrefixFormsAndLinesWithoutPrefix) {
         EXPECT_EQ(line_upper, c.upper) << c.entry;
         EXPECT_EQ(line_as_written.size(), line_upper.size()) << c.entry;
         EXPECT_EQ(line_length, static_cast<int>(line_upper.size())) << c.entry;
+    }
+}
+
+// The upper-cased line is read eight and four bytes at a time: every byte value, at every place
+// in lines of every length up to three runs, with ASCII and other bytes beside it, upper-cases
+// as to_upper_cp1252 does.
+TEST(CurrentLine, UpperCasedTextMatchesTheCp1252RulesForEveryByte) {
+    load_marked_lines({});
+    for (int value = 1; value < 256; ++value) {
+        const char c = static_cast<char>(value);
+        if (static_cast<unsigned char>(c) <= ' ') continue; // trimmed at the ends
+        for (const std::string frame : {"azAZ09{`@[_ mixed Text", "\xE9t\xE9 \xFF\x9Ax abc"}) {
+            for (std::size_t length = 0; length <= frame.size(); ++length) {
+                std::string text = "q" + frame.substr(0, length);
+                text.insert((static_cast<std::size_t>(value) + length) % (text.size() + 1), 1, c);
+                source_lines = {"[0,1]" + text + "z"};
+                source_line_count = 1;
+                ASSERT_TRUE(read_line_in_pass(0, 1));
+                ASSERT_EQ(line_upper, to_upper_cp1252(line_as_written)) << value << " " << length;
+            }
+        }
     }
 }
 

@@ -168,3 +168,20 @@ TEST(ExpressionScanner, ParenthesisBalanceFollowsCommaContinuations) {
     ASSERT_TRUE(read_source_line());
     EXPECT_FALSE(check_parenthesis_balance());
 }
+
+// The check gives up, as unbalanced, past 65535 characters over a statement's continuation
+// lines: 66 lines of 986 characters are read to their end, 67 are not.
+TEST(ExpressionScanner, ParenthesisBalanceStopsPastItsCharacterBound) {
+    for (const int continued : {66, 67}) {
+        std::vector<std::string> lines;
+        for (int k = 0; k < continued; ++k)
+            lines.push_back("[1," + std::to_string(k) + "]" + (k == 0 ? "(" : "A") +
+                            std::string(984, 'A') + ",_");
+        lines.push_back("[1," + std::to_string(continued) + "])");
+        load_marked_lines(lines);
+        current_pass = 3;
+        ASSERT_TRUE(read_source_line());
+        EXPECT_EQ(check_parenthesis_balance(), continued == 66) << continued;
+        EXPECT_EQ(current_line_index, 0) << continued;
+    }
+}

@@ -119,6 +119,27 @@ TEST(SymbolTable, ShortNameRuleRenamesNamesTheAssemblerFileDefines) {
     EXPECT_EQ(mangle_short_name_text("OV"), "OV");
 }
 
+// Every status bit of the part's register is an equate, and a name of their lengths that no
+// bit starts with ("PP0", the temporaries) or that differs in a letter is none.
+TEST(SymbolTable, DeviceEquateNamesAreTheStatusBitsAndThePeripheralBits) {
+    for (const std::uint8_t dsp : {0, 1}) {
+        status_bits_with_dsp = dsp;
+        for (const Status_bit& bit : status_register_bits()) {
+            EXPECT_TRUE(is_device_equate_name(bit.name)) << bit.name;
+            std::string other(bit.name);
+            other.back() = other.back() == 'Q' ? 'X' : 'Q';
+            EXPECT_FALSE(is_device_equate_name(other)) << other;
+        }
+        for (const char* name : {"PP0", "PP12", "P", "PC", "AB", "", "V7", "ZZ", "OVV0"})
+            EXPECT_FALSE(is_device_equate_name(name)) << name;
+        EXPECT_EQ(is_device_equate_name("DA"), dsp == 1);
+    }
+    status_bits_with_dsp = 0;
+    for (const std::string_view bit : library_peripheral_bits())
+        EXPECT_TRUE(is_device_equate_name("PP_" + std::string(bit))) << bit;
+    EXPECT_FALSE(is_device_equate_name("PP_NONE"));
+}
+
 TEST(SymbolTable, AccessorsByIndexAndName) {
     scan_text("x", 1);
     add_test_variable("ABC", type_word, 0x800, true);

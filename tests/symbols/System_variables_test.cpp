@@ -94,6 +94,27 @@ TEST(SystemVariables, DeclaringLeavesTheStatementAsItWas) {
     EXPECT_EQ(record_names(), (std::vector<std::string>{"PP1", "PP1H", "PP1HH", "PP1HHH"}));
 }
 
+// A name declared already is looked up as find_symbol looks it up: its record is marked used
+// and the record's address is left as the current address (the declarations after it step on
+// from there), in a procedure's later passes too, where its own records come first.
+TEST(SystemVariables, DeclaredNameIsMarkedUsedAndLeavesItsAddress) {
+    scan_text("x", 1);
+    declare_system_variable("PP2");
+    ASSERT_EQ(symbol_index("PP2"), 0);
+    for (const int procedure_pass : {0, 1}) {
+        symbol_table[0].used = 0;
+        symbol_table[0].address = 0x812;
+        inside_procedure = static_cast<std::uint8_t>(procedure_pass);
+        current_pass = procedure_pass == 1 ? 3 : 1;
+        current_symbol_address = 7;
+        declare_system_variable("PP2");
+        EXPECT_EQ(symbol_table[0].used, 1) << procedure_pass;
+        EXPECT_EQ(current_symbol_address, 0x812) << procedure_pass;
+    }
+    inside_procedure = 0;
+    EXPECT_EQ(record_names(), (std::vector<std::string>{"PP2", "PP2H"}));
+}
+
 TEST(SystemVariables, RequestSymbolsOnlyInPass2) {
     scan_text("x", 3);
     define_request_symbol(request_symbol_name("SEROUT"));
