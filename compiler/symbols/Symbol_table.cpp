@@ -56,27 +56,6 @@ std::string_view without_trailing_h(std::string_view name) {
 // letter and length, then by their first and last letters and length together ("V35" passes
 // the first test beside the reserved VAL, not the second).
 Name_shapes register_stem_shapes;
-
-class End_letter_shapes {
-  public:
-    void add(std::string_view name) { rows_[row(name)] |= bit(name); }
-    bool may_hold(std::string_view name) const { return (rows_[row(name)] & bit(name)) != 0; }
-    void clear() { rows_.fill(0); }
-
-  private:
-    // The first letter by its low five bits, the last by its low six (digits apart from letters).
-    static std::size_t row(std::string_view name) {
-        if (name.empty()) return 0;
-        return (static_cast<std::size_t>(name.front() & 31) << 6) |
-               static_cast<std::size_t>(name.back() & 63);
-    }
-    static std::uint32_t bit(std::string_view name) {
-        return std::uint32_t{1} << std::min<std::size_t>(name.size(), 31);
-    }
-
-    std::array<std::uint32_t, 32 * 64> rows_{};
-};
-
 End_letter_shapes register_stem_ends;
 
 void add_register_stem(std::string_view name) {
