@@ -121,6 +121,25 @@ bool pointer_in_scratch(Kind dest, const std::string& dest_text, std::int32_t de
     return reg >= 0;
 }
 
+// Requests the unit's routine. Its block is looked up at the unit's first request and kept
+// with the unit and its routine's label: a unit asks for the same routine at every operation,
+// and the few units of a run are told apart by their place before their labels are compared.
+void request_routine(const Float_unit& unit) {
+    struct Known {
+        const Float_unit* unit;
+        std::string routine;
+        int block;
+    };
+    static std::vector<Known> known;
+    for (const Known& k : known)
+        if (k.unit == &unit && k.routine == unit.routine) {
+            request_library_block(k.block);
+            return;
+        }
+    request_library_routine(unit.routine);
+    known.push_back({&unit, std::string(unit.routine), library_routine_index(unit.routine)});
+}
+
 void call_shape(const Float_row& row, const Float_unit& unit, const Member_kinds& k,
                 const Member_arguments& a) {
     // The constant test: a row's one constant operand.
@@ -148,7 +167,7 @@ void call_shape(const Float_row& row, const Float_unit& unit, const Member_kinds
             }
         }
     }
-    request_library_routine(unit.routine);
+    request_routine(unit);
     if (unit.declares_fp_flags) declare_system_variable("_FP_FLAGS");
     // Before the last pass the text is not kept: where the loads and the store only write
     // text (floats and constants in, a float out), nothing is left to do.
