@@ -121,12 +121,52 @@ bool pointer_in_scratch(Kind dest, const std::string& dest_text, std::int32_t de
     return reg >= 0;
 }
 
+// Whether a constant operand's value is zero. A plain decimal (digits and at most one point,
+// a digit first, twenty characters at most) is zero exactly when none of its digits is
+// nonzero: no such number is small enough to read as zero. Every other text is read.
+bool is_zero_constant(const std::string& text) {
+    if (text.empty() || text.size() > 20 || text[0] < '0' || text[0] > '9')
+        return constant_value(text) == 0;
+    bool nonzero_digit = false;
+    int points = 0;
+    for (const char c : text) {
+        if (c == '.') {
+            ++points;
+        } else if (c >= '0' && c <= '9') {
+            nonzero_digit |= c != '0';
+        } else {
+            return constant_value(text) == 0;
+        }
+    }
+    if (points > 1) return constant_value(text) == 0;
+    return !nonzero_digit;
+}
+
+// Requests the unit's routine. Its block is looked up at the unit's first request and kept
+// with the unit and its routine's label: a unit asks for the same routine at every operation,
+// and the few units of a run are told apart by their place before their labels are compared.
+void request_routine(const Float_unit& unit) {
+    struct Known {
+        const Float_unit* unit;
+        std::string routine;
+        int block;
+    };
+    static std::vector<Known> known;
+    for (const Known& k : known)
+        if (k.unit == &unit && k.routine == unit.routine) {
+            request_library_block(k.block);
+            return;
+        }
+    request_library_routine(unit.routine);
+    known.push_back({&unit, std::string(unit.routine), library_routine_index(unit.routine)});
+}
+
 void call_shape(const Float_row& row, const Float_unit& unit, const Member_kinds& k,
                 const Member_arguments& a) {
     // The constant test: a row's one constant operand.
     if (row.zero != Zero::none) {
         const bool left_constant = k.left == Kind::nm;
-        if (constant_value(left_constant ? a.left : a.right) == 0) {
+        if (is_zero_constant(left_constant ? a.left : a.right)) {
             const Operand other = left_constant ? right_of(k, a) : left_of(k, a);
             switch (row.zero) {
             case Zero::pass_other:
@@ -148,7 +188,7 @@ void call_shape(const Float_row& row, const Float_unit& unit, const Member_kinds
             }
         }
     }
-    request_library_routine(unit.routine);
+    request_routine(unit);
     if (unit.declares_fp_flags) declare_system_variable("_FP_FLAGS");
     // Before the last pass the text is not kept: where the loads and the store only write
     // text (floats and constants in, a float out), nothing is left to do.
@@ -194,7 +234,7 @@ void intermediate_shape(const Float_row& row, const Float_unit& unit, const Memb
 }
 
 void fold_shape(const Float_row& row, const Float_unit& unit, const Member_arguments& a) {
-    if (row.zero == Zero::divide_by_zero && constant_value(a.right) == 0) {
+    if (row.zero == Zero::divide_by_zero && is_zero_constant(a.right)) {
         report_divide_by_zero();
         return;
     }

@@ -14,15 +14,40 @@ namespace real_operand {
 
 namespace {
 
-Kind kind_of_code(std::string_view code, std::string_view name, std::string_view family,
-                  bool doubles) {
-    static constexpr std::pair<std::string_view, Kind> codes[] = {
-        {"BT", Kind::bt}, {"WD", Kind::wd}, {"DW", Kind::dw}, {"BI", Kind::bi},
-        {"FL", Kind::fl}, {"DB", Kind::db}, {"NM", Kind::nm}, {"WR", Kind::wr}};
-    for (const auto& [text, kind] : codes)
-        if (text == code && (doubles || kind != Kind::db)) return kind;
+constexpr unsigned two_letters(char first, char second) {
+    return static_cast<unsigned char>(first) << 8 | static_cast<unsigned char>(second);
+}
+
+[[noreturn]] void unknown_kind(std::string_view name, std::string_view family) {
     throw std::logic_error(std::string(family) +
                            " member of an unknown kind: " + std::string(name));
+}
+
+// The kind of a two-letter code, told by its two letters together.
+inline Kind kind_of_code(std::string_view code, std::string_view name, std::string_view family,
+                         bool doubles) {
+    if (code.size() == 2) switch (two_letters(code[0], code[1])) {
+        case two_letters('B', 'T'):
+            return Kind::bt;
+        case two_letters('W', 'D'):
+            return Kind::wd;
+        case two_letters('D', 'W'):
+            return Kind::dw;
+        case two_letters('B', 'I'):
+            return Kind::bi;
+        case two_letters('F', 'L'):
+            return Kind::fl;
+        case two_letters('D', 'B'):
+            if (doubles) return Kind::db;
+            break;
+        case two_letters('N', 'M'):
+            return Kind::nm;
+        case two_letters('W', 'R'):
+            return Kind::wr;
+        default:
+            break;
+        }
+    unknown_kind(name, family);
 }
 
 } // namespace

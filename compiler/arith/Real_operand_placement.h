@@ -31,9 +31,10 @@ void pop(int n);  // "Pop.w W<n>"
 // The "__"-separated parts of a member's name ("ADD", "BT", "FL", "FL").
 std::vector<std::string_view> member_name_parts(std::string_view name);
 
-// One operand of a routine as the placement sees it.
+// One operand of a routine as the placement sees it, for the length of the placement: the
+// text is the operand's own.
 struct Placed {
-    std::string text;
+    const std::string& text;
     Registers reads = 0;  // the registers its text occupies or points through
     Registers writes = 0; // the registers its load changes
     int base = 0;         // where its registers come back after waiting on the stack

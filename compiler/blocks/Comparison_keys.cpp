@@ -3,7 +3,6 @@
 #include <array>
 #include <initializer_list>
 #include <string>
-#include <unordered_map>
 
 namespace {
 
@@ -208,59 +207,94 @@ Comparison_key_row make_row(std::string key, Comparison_family family, const Ope
     return row;
 }
 
-std::vector<Comparison_key_row> build_rows() {
-    std::vector<Comparison_key_row> rows;
-    for (const std::string_view prefix : {std::string_view(), std::string_view("S")})
-        for (const Operator_code& op : operator_codes)
-            for (const char left : operand_letters)
-                for (const char right : operand_letters) {
-                    std::string key = std::string(prefix) + std::string(op.code) + left + right;
-                    rows.push_back(make_row(std::move(key),
-                                            numeric_family(!prefix.empty(), left, right), op, left,
-                                            right, false));
-                }
+// The rows in the order of the keys: the unsigned and then the signed numeric keys, by
+// operator code, left letter and right letter, then the string keys by operator and pair.
+constexpr std::size_t letter_count = operand_letters.size();
+constexpr std::size_t numeric_row_count = 2 * operator_codes.size() * letter_count * letter_count;
+constexpr std::size_t row_count = numeric_row_count + 2 * string_pairs.size();
+
+Comparison_key_row build_row(std::size_t at) {
+    if (at < numeric_row_count) {
+        const bool is_signed = at >= numeric_row_count / 2;
+        const std::size_t in_prefix = at % (numeric_row_count / 2);
+        const Operator_code& op = operator_codes[in_prefix / (letter_count * letter_count)];
+        const char left = operand_letters[in_prefix / letter_count % letter_count];
+        const char right = operand_letters[in_prefix % letter_count];
+        std::string key = std::string(is_signed ? "S" : "") + std::string(op.code) + left + right;
+        return make_row(std::move(key), numeric_family(is_signed, left, right), op, left, right,
+                        false);
+    }
     // The string members never take a constant first: a constant against a string variable
     // is the string variable against the constant, with the operands exchanged.
-    for (const Operator_code& op : {operator_codes[0], operator_codes[1]})
-        for (const std::string_view pair : string_pairs) {
-            const bool exchanged = pair == "CZ";
-            const char named_left = exchanged ? pair[1] : pair[0];
-            const char named_right = exchanged ? pair[0] : pair[1];
-            rows.push_back(make_row(std::string(op.code) + std::string(pair),
-                                    Comparison_family::string, op, named_left, named_right,
-                                    exchanged));
-        }
-    return rows;
+    const std::size_t in_strings = at - numeric_row_count;
+    const Operator_code& op = operator_codes[in_strings / string_pairs.size()];
+    const std::string_view pair = string_pairs[in_strings % string_pairs.size()];
+    const bool exchanged = pair == "CZ";
+    const char named_left = exchanged ? pair[1] : pair[0];
+    const char named_right = exchanged ? pair[0] : pair[1];
+    return make_row(std::string(op.code) + std::string(pair), Comparison_family::string, op,
+                    named_left, named_right, exchanged);
 }
 
-struct Key_table {
-    std::vector<Comparison_key_row> rows = build_rows();
-    std::unordered_map<std::string_view, const Comparison_key_row*> by_key = index(rows);
+// Where the key's row stands, or row_count for a text that is no key. A numeric key is an
+// optional "S", an operator code and two operand letters; a string key an unsigned E or NE
+// and a string pair, which always holds a letter no numeric key uses.
+std::size_t row_of_key(std::string_view key) {
+    if (key.size() < 3) return row_count;
+    const std::string_view letters = key.substr(key.size() - 2);
+    std::string_view code = key.substr(0, key.size() - 2);
+    const std::size_t left = operand_letters.find(letters[0]);
+    const std::size_t right = operand_letters.find(letters[1]);
+    if (left != std::string_view::npos && right != std::string_view::npos) {
+        const bool is_signed = code.front() == 'S';
+        if (is_signed) code.remove_prefix(1);
+        for (std::size_t op = 0; op < operator_codes.size(); ++op)
+            if (operator_codes[op].code == code)
+                return (is_signed ? numeric_row_count / 2 : 0) +
+                       (op * letter_count + left) * letter_count + right;
+        return row_count;
+    }
+    for (std::size_t op = 0; op < 2; ++op) {
+        if (operator_codes[op].code != code) continue;
+        for (std::size_t pair = 0; pair < string_pairs.size(); ++pair)
+            if (string_pairs[pair] == letters)
+                return numeric_row_count + op * string_pairs.size() + pair;
+    }
+    return row_count;
+}
 
-    static std::unordered_map<std::string_view, const Comparison_key_row*>
-    index(const std::vector<Comparison_key_row>& rows) {
-        std::unordered_map<std::string_view, const Comparison_key_row*> map;
-        for (const Comparison_key_row& row : rows) map.emplace(row.key, &row);
-        return map;
+// Each row is built the first time it is asked for (a program compares by a few keys), in
+// room laid out for all of them, so a row stays where it is; the whole list builds the rest.
+struct Key_table {
+    std::vector<Comparison_key_row> rows = std::vector<Comparison_key_row>(row_count);
+    std::vector<bool> built = std::vector<bool>(row_count, false);
+
+    const Comparison_key_row& row(std::size_t at) {
+        if (!built[at]) {
+            rows[at] = build_row(at);
+            built[at] = true;
+        }
+        return rows[at];
     }
 };
 
-// Built on the first comparison and never freed: the system takes the memory back at the exit.
-const Key_table& key_table() {
-    static const Key_table* const table = new Key_table;
+// Never freed: the system takes the memory back at the exit.
+Key_table& key_table() {
+    static Key_table* const table = new Key_table;
     return *table;
 }
 
 } // namespace
 
 const std::vector<Comparison_key_row>& comparison_key_rows() {
-    return key_table().rows;
+    Key_table& table = key_table();
+    for (std::size_t at = 0; at < row_count; ++at) table.row(at);
+    return table.rows;
 }
 
 const Comparison_key_row* find_comparison_key(std::string_view key) {
-    const auto& by_key = key_table().by_key;
-    const auto found = by_key.find(key);
-    return found == by_key.end() ? nullptr : found->second;
+    const std::size_t at = row_of_key(key);
+    return at == row_count ? nullptr : &key_table().row(at);
 }
 
 std::optional<Comparison_member> comparison_member(Compare_mode mode, std::string_view key) {

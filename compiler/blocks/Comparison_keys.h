@@ -1,7 +1,8 @@
 #pragma once
 // The comparison keys: every Compare_key the comparison selector knows, each with the three
-// comparison members it stands for (jump when true, jump when false, value). The table is
-// built once, from the operand letters and operator codes, by one name builder per family.
+// comparison members it stands for (jump when true, jump when false, value). Each row is built
+// once, the first time it is asked for, from the operand letters and operator codes, by one
+// name builder per family.
 
 #include <cstdint>
 #include <optional>

@@ -306,6 +306,10 @@ void request_library_routine(std::string_view label) {
     routine_required_flag.at(known_routine_index(label)) = 1;
 }
 
+void request_library_block(int block) {
+    routine_required_flag.at(static_cast<std::size_t>(block)) = 1;
+}
+
 bool is_library_routine_required(std::string_view label) {
     return routine_required_flag.at(known_routine_index(label)) == 1;
 }

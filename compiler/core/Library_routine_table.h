@@ -60,6 +60,8 @@ extern std::array<std::uint8_t, 4> reserved_input_timeout_branch;
 int library_routine_index(std::string_view label);
 // Sets the required flag of the label's block; an unknown label throws std::logic_error.
 void request_library_routine(std::string_view label);
+// Sets the required flag of a block, as library_routine_index gave it for a label.
+void request_library_block(int block);
 // Whether the label's block is required; an unknown label throws std::logic_error.
 bool is_library_routine_required(std::string_view label);
 // Whether #DISABLE keeps the label's block out (the program then supplies it); an unknown

@@ -129,6 +129,11 @@ void emit_line(std::string&& text) {
     asm_lines.push_back(std::move(text));
 }
 
+void emit_lowered_line(std::string&& text) {
+    if (current_pass != 4) return;
+    asm_lines.push_back(std::move(text));
+}
+
 void emit_directive_line(const std::string& text) {
     emit_line(text);
 }

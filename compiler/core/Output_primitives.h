@@ -9,6 +9,8 @@ void emit_instruction(const std::string& text);
 // A complete line, lower-cased, as given.
 void emit_line(const std::string& text);
 void emit_line(std::string&& text);
+// A line its writer has lower-cased as emit_line would, kept as it is.
+void emit_lowered_line(std::string&& text);
 void emit_directive_line(const std::string& text);
 void emit_directive_line(std::string&& text);
 // "<name>:"; a blank name writes nothing.

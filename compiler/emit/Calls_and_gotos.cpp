@@ -1,4 +1,5 @@
 #include "compiler/emit/Calls_and_gotos.h"
+#include "compiler/emit/Instruction_text.h"
 
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Declare_setting_values.h"
@@ -18,11 +19,11 @@ void do_nothing_before_line() {}
 void do_nothing_after_line() {}
 
 void emit_call_line(const std::string& routine) {
-    if (current_pass == 4) emit_line("    Call " + routine);
+    emit_instruction_of({"Call ", routine});
 }
 
 void emit_goto_line(const std::string& label) {
-    if (current_pass == 4) emit_line("    Goto " + label);
+    emit_instruction_of({"Goto ", label});
 }
 
 void emit_call(const std::string& routine) {

@@ -14,6 +14,7 @@
 #include "platform/Char_class.h"
 #include "platform/Number_text.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -95,10 +96,10 @@ void set_or_clear_bit(bool set, const std::string& var, std::uint8_t bit) {
         emit_bclr_bit(target, bit);
 }
 
+// The constant's single-precision pattern, its low word first: the words split_float_constant
+// gives, without its byte texts and whole part, which a load does not read.
 std::uint64_t float_words(const std::string& value) {
-    split_float_constant(value);
-    return static_cast<std::uint64_t>(float_constant_parts.word_value[0]) |
-           (static_cast<std::uint64_t>(float_constant_parts.word_value[1]) << 16);
+    return std::bit_cast<std::uint32_t>(read_float_prefix(value));
 }
 
 std::uint64_t double_words(const std::string& value) {

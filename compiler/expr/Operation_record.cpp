@@ -12,6 +12,7 @@
 #include "compiler/symbols/System_variables.h"
 
 #include <algorithm>
+#include <charconv>
 #include <vector>
 
 Operation_record operation_record;
@@ -142,8 +143,11 @@ void forget_temporary_signs(std::size_t from) {
 
 namespace {
 
+// "PP" and the number, laid out in one text.
 std::string stack_temporary_name(std::int32_t n) {
-    return "PP" + std::to_string(n);
+    char name[16] = {'P', 'P'};
+    const char* const end = std::to_chars(name + 2, name + sizeof name, n).ptr;
+    return std::string(name, static_cast<std::size_t>(end - name));
 }
 
 bool same_name(const std::string& a, const std::string& b) {

@@ -46,6 +46,17 @@ TEST(ComparisonKeys, TableHoldsTheLetterPairsUnderEveryCodeAndTheStringKeys) {
     EXPECT_EQ(strings, string_keys);
 }
 
+// A key is found at its own row of the list, whether the row was built by the lookup or by
+// the list; a row asked for before the list stays where the list has it.
+TEST(ComparisonKeys, EveryKeyFindsItsOwnRow) {
+    const Comparison_key_row* early = find_comparison_key("SNEFW");
+    ASSERT_NE(early, nullptr);
+    const auto& rows = comparison_key_rows();
+    EXPECT_EQ(early->key, "SNEFW");
+    for (const auto& row : rows) EXPECT_EQ(find_comparison_key(row.key), &row) << row.key;
+    EXPECT_EQ(find_comparison_key("SNEFW"), early);
+}
+
 TEST(ComparisonKeys, FamiliesHoldTheirMembersOnce) {
     // Distinct member names per family and form: the sizes of the member families.
     std::map<F, int> keys_per_family;

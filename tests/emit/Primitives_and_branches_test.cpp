@@ -2,9 +2,14 @@
 #include "compiler/core/Device_file.h"
 #include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Branches.h"
+#include "compiler/emit/Instruction_text.h"
 #include "support/Emission_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
 
 TEST(OutputPrimitives, LinesArePass4OnlyIndentedAndLowerCased) {
     emission_symbols();
@@ -45,6 +50,55 @@ TEST(OutputPrimitives, CharacterConstantsKeepTheirCharacter) {
     EXPECT_EQ(emitted([] { emit_line(".byte 'A', 'B', X"); }),
               std::vector<std::string>{".byte 'A', 'B', x"});
     EXPECT_EQ(emitted([] { emit_line("Nop ; Don'T"); }), std::vector<std::string>{"nop ; don'T"});
+}
+
+// A line laid out from its pieces is lowered as emit_instruction lowers the same text: the
+// pieces lowered as they are copied, or, with a quote or an apostrophe anywhere, the whole line
+// through the span-aware lowering.
+TEST(OutputPrimitives, InstructionFromPiecesLowersAsTheWholeText) {
+    emission_symbols();
+    const std::vector<std::vector<std::string_view>> cases{
+        {"Mov.w ", "V10", "", ",", "W2", ""},
+        {"Mov.w ", "W1", ",", "V10", "HH"},
+        {"Call ", "___AddSF3"},
+        {"Mov.b #", "'Z", ",", "W0"},
+        {"Mov.w ", "[W4]", ",", "\"Ab\"", " ; Don'T"},
+        {"Mov.w #", "\311AZ@[`{", ",W0"},
+        {"Nop"},
+        {},
+    };
+    for (const auto& pieces : cases) {
+        std::string joined;
+        for (const std::string_view piece : pieces) joined.append(piece);
+        const auto by_pieces = emitted([&] {
+            switch (pieces.size()) {
+            case 0:
+                emit_instruction_of({});
+                break;
+            case 1:
+                emit_instruction_of({pieces[0]});
+                break;
+            case 2:
+                emit_instruction_of({pieces[0], pieces[1]});
+                break;
+            case 3:
+                emit_instruction_of({pieces[0], pieces[1], pieces[2]});
+                break;
+            case 4:
+                emit_instruction_of({pieces[0], pieces[1], pieces[2], pieces[3]});
+                break;
+            case 5:
+                emit_instruction_of({pieces[0], pieces[1], pieces[2], pieces[3], pieces[4]});
+                break;
+            default:
+                emit_instruction_of(
+                    {pieces[0], pieces[1], pieces[2], pieces[3], pieces[4], pieces[5]});
+                break;
+            }
+        });
+        EXPECT_EQ(by_pieces, emitted([&] { emit_instruction(joined); })) << joined;
+    }
+    EXPECT_TRUE(silent_before_pass_4([] { emit_instruction_of({"Mov.w ", "W0", ",", "V1"}); }));
 }
 
 // The lowering's edges: a text that ends inside a span or a constant, an escape at the end of
