@@ -285,6 +285,24 @@ Lines with_blanks(const Lines& lines, bool apart) {
     return out;
 }
 
+// The same lines read through an .include, where no encoding is kept: what a kept one must
+// come to.
+coff::Assembly assembled_as_included(const Lines& lines) {
+    coff::Assembler_options options;
+    options.read_include = [&lines](const std::string&, const std::vector<std::string>&) {
+        return std::optional<std::string>(asm_text(lines));
+    };
+    return coff::assemble(".include \"all.s\"\n", options);
+}
+
+// The errors' texts (an included line's error names the .include line, so its place is left
+// out).
+Lines texts(const coff::Assembly& a) {
+    Lines out;
+    for (const coff::Assembler_error& e : a.errors) out.push_back(e.text);
+    return out;
+}
+
 TEST(ToolFastPaths, AnInstructionOfTheSameTextReadsItsOperandsAgain) {
     // An instruction's encoding is kept by its text and taken again where its readings answer
     // as before: a symbol set anew, one defined further down, local labels, the location, a
@@ -396,16 +414,7 @@ TEST(ToolFastPaths, AForwardReferenceTakesItsKeptEncodingWhereItsSymbolStaysRelo
         "E: .space 2",
     };
     const coff::Assembly kept = assemble_lines(lines);
-    coff::Assembler_options options;
-    options.read_include = [&lines](const std::string&, const std::vector<std::string>&) {
-        return std::optional<std::string>(asm_text(lines));
-    };
-    const coff::Assembly read_again = coff::assemble(".include \"all.s\"\n", options);
-    const auto texts = [](const coff::Assembly& a) {
-        Lines out;
-        for (const coff::Assembler_error& e : a.errors) out.push_back(e.text);
-        return out;
-    };
+    const coff::Assembly read_again = assembled_as_included(lines);
     EXPECT_EQ(texts(kept), texts(read_again));
     // The two lines that read U, then the two assignments that read each other.
     EXPECT_EQ(texts(kept), (Lines{"the value of U is not known here",
@@ -471,17 +480,7 @@ TEST(ToolFastPaths, AnAssignmentOfTheMainSourceKeptFromTheFirstPassAssemblesAsOn
         ".equ H, 0x10",
     };
     const coff::Assembly kept = assemble_lines(lines);
-    coff::Assembler_options options;
-    options.read_include = [&lines](const std::string&, const std::vector<std::string>&) {
-        return std::optional<std::string>(asm_text(lines));
-    };
-    const coff::Assembly read_again = coff::assemble(".include \"all.s\"\n", options);
-    // The errors' texts (an included line's error names the .include line).
-    const auto texts = [](const coff::Assembly& a) {
-        Lines out;
-        for (const coff::Assembler_error& e : a.errors) out.push_back(e.text);
-        return out;
-    };
+    const coff::Assembly read_again = assembled_as_included(lines);
     EXPECT_EQ(texts(kept), (Lines{"symbol already defined: L", "division by zero"}));
     EXPECT_EQ(texts(kept), texts(read_again));
     EXPECT_EQ(program_words(section_named(kept, ".text")),
