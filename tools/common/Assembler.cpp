@@ -223,7 +223,7 @@ constexpr Directive_name directive_names[] = {
 const Directive_name* directive_named(std::string_view word) {
     constexpr std::size_t longest = 15;
     if (word.size() < 2 || word.size() > longest || word[0] != '.') return nullptr;
-    using Table = std::unordered_map<std::string_view, const Directive_name*, Text_key_hash>;
+    using Table = std::unordered_map<std::string_view, const Directive_name*, TextHash>;
     static const Table table = [] {
         Table t;
         for (const Directive_name& d : directive_names) t.emplace(d.name, &d);
@@ -524,7 +524,7 @@ class Assembler final : public Expression_context {
     // The text's number, numbered next when the text is new.
     std::uint32_t text_number(std::string_view text) {
         if (text_slots_.empty()) text_slots_.resize(4096);
-        const auto hash = static_cast<std::uint32_t>(Text_key_hash{}(text));
+        const auto hash = static_cast<std::uint32_t>(TextHash{}(text));
         const auto size = static_cast<std::uint32_t>(text.size());
         std::size_t mask = text_slots_.size() - 1;
         std::size_t i = hash & mask;
@@ -1020,7 +1020,7 @@ class Assembler final : public Expression_context {
         return reads;
     }
     // The table's spellings.
-    std::unordered_map<std::string_view, bool, Text_key_hash, std::equal_to<>> reads_address_;
+    std::unordered_map<std::string_view, bool, TextHash, std::equal_to<>> reads_address_;
 
     // Keeps the encoding just made of the text, its readings from first_reading on.
     std::int32_t keep_encoding(std::string_view text, std::uint32_t address, bool absolute,
@@ -2148,9 +2148,8 @@ class Assembler final : public Expression_context {
     // ---- listing ----
     void list_line(int line, bool has_address, std::uint32_t address, bool code,
                    std::span<const std::uint8_t> bytes, int width, std::string_view source) {
-        // Room enough for the widest number (ten digits) and the CR LF.
-        const std::size_t data_width = static_cast<std::size_t>(width < 3 ? 3 : width) * 3;
-        char* const room = listing_room(10 + 1 + 6 + 2 + data_width + 1 + source.size() + 2);
+        // The line's room as the listing lays it out, and the CR LF.
+        char* const room = listing_room(listing_line_room(line, width, source.size()) + 2);
         const std::size_t size =
             lay_out_listing_line(room, line, has_address, address, code, bytes, width, source);
         room[size] = '\r';

@@ -55,15 +55,11 @@ struct Marker {
     std::string_view file_name; // in the listing's text, which outlives the table's making
 };
 
-char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // Whether the text at s[at...] reads as the lower-case word in any letter case.
 bool holds_nocase(std::string_view s, std::size_t at, std::string_view word) {
     if (at + word.size() > s.size()) return false;
     for (std::size_t i = 0; i < word.size(); ++i)
-        if (lower(s[at + i]) != word[i]) return false;
+        if (lower_ascii(s[at + i]) != word[i]) return false;
     return true;
 }
 

@@ -234,8 +234,6 @@ bool write_hex_file(const std::string& path, const Object& image, std::string& e
     // The records written straight into the file's text, each ended by CR LF.
     std::size_t bytes = 0;
     for (const Hex_block& block : blocks) bytes += block.bytes.size();
-    // The text laid out once at about its size and filled through a pointer; grown only
-    // when the extended address records overrun the estimate.
     // The text laid out once at about its size, not cleared first, and filled through a
     // pointer; grown only when the extended address records overrun the estimate.
     std::size_t room = bytes / max_record_data * (record_size(max_record_data) + 2) + 256;

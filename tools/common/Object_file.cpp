@@ -145,11 +145,8 @@ class Reader {
     }
     // Inline and one bounds test for the four bytes: the tables are read a field at a time.
     std::uint32_t u32(std::size_t at) {
-        if (has(at, 4)) [[likely]] {
-            const std::uint8_t* p = bytes_.data() + at;
-            return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-                   static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-        }
+        if (has(at, 4)) [[likely]]
+            return load32(bytes_.data() + at);
         return u32_cut_short(at);
     }
     std::int32_t i32(std::size_t at) { return static_cast<std::int32_t>(u32(at)); }
