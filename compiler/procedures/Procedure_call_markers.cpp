@@ -326,12 +326,8 @@ const std::string& read_word_on_line() {
     const std::size_t from = static_cast<std::size_t>(start);
     const std::size_t length = static_cast<std::size_t>(scan_pos - start);
     item_text.assign(line_upper, from, length);
-    if (from + length <= line_as_written.size()) {
-        item_text_as_written.assign(line_as_written, from, length);
-    } else {
-        item_text_as_written.clear();
-        for (int at = start; at < scan_pos; ++at) item_text_as_written += written_char_at(at);
-    }
+    item_text_as_written.clear();
+    append_written_chars(item_text_as_written, start, scan_pos);
     return item_text;
 }
 

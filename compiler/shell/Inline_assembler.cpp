@@ -379,15 +379,13 @@ bool compile_compatibility_word(int code) {
 
 namespace {
 
-// The first letters and lengths of every word compile_inline_instruction takes: most statements
-// reaching it are assignments, whose variable is none of them, told so without three hashes.
-const Name_shapes& inline_instruction_shapes() {
+// The first letters and lengths of the words of the instruction tables: most statements
+// reaching compile_inline_instruction are assignments, whose variable is none of them, told so
+// without three hashes.
+const Name_shapes& inline_table_shapes() {
     static const Name_shapes shapes = [] {
         Name_shapes built;
         for (std::string_view word : mnemonics_as_typed) built.add(word);
-        for (std::string_view word : {"MREPEAT", "NOP", "NOPR", "RET", "RETFIE", "RESET", "DISI",
-                                      "MDO", "BRA"})
-            built.add(word);
         for (const auto& form : stack_forms) built.add(form.first);
         for (const auto& branch : branch_words) built.add(branch.first);
         return built;
@@ -400,8 +398,8 @@ const Name_shapes& inline_instruction_shapes() {
 bool compile_inline_instruction() {
     // Read as a view: a branch that takes the word's text takes a copy before it runs.
     const std::string_view word = statement_word;
-    if (!inline_instruction_shapes().may_hold(word)) return false;
-    if (mnemonics_as_typed.count(word) != 0) {
+    const bool tabled = inline_table_shapes().may_hold(word);
+    if (tabled && mnemonics_as_typed.count(word) != 0) {
         write_as_typed(std::string(word));
     } else if (word == "MREPEAT") {
         write_as_typed("repeat");
@@ -423,11 +421,13 @@ bool compile_inline_instruction() {
         compile_disi();
     } else if (word == "MDO") {
         compile_mdo();
-    } else if (const auto form = stack_forms.find(word); form != stack_forms.end()) {
+    } else if (const auto form = tabled ? stack_forms.find(word) : stack_forms.end();
+               form != stack_forms.end()) {
         compile_stack_form(std::string(word), form->second);
     } else if (word == "BRA") {
         compile_bra();
-    } else if (const auto branch = branch_words.find(word); branch != branch_words.end()) {
+    } else if (const auto branch = tabled ? branch_words.find(word) : branch_words.end();
+               branch != branch_words.end()) {
         compile_branch_word(std::string(word), branch->second);
     } else {
         return false;
