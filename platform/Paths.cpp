@@ -114,7 +114,10 @@ bool make_writable_and_delete(const std::string& path) {
     if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT;
     // A folder, link or device under an output's name is not ours to remove.
     if (!S_ISREG(info.st_mode)) return false;
-    if ((info.st_mode & S_IWUSR) == 0) ::chmod(path.c_str(), (info.st_mode & 07777) | S_IWUSR);
+    // A file with other names keeps its mode: it is theirs too, and the removal of one name
+    // needs no write permission on the file.
+    if ((info.st_mode & S_IWUSR) == 0 && info.st_nlink <= 1)
+        ::chmod(path.c_str(), (info.st_mode & 07777) | S_IWUSR);
     return std::remove(path.c_str()) == 0 || errno == ENOENT;
 }
 

@@ -46,19 +46,13 @@ bool copy_replacing(const std::string& from, const std::string& to) {
 }
 
 // A file that a tool only reads, or a result that stays for the next tool, given a second
-// name without copying it: linked where both names lie on one file system, else copied. A
-// linked name shares the file, so it is removed with remove_shared_name, which leaves the
-// file's mode alone.
+// name without copying it: linked where both names lie on one file system, else copied. The
+// removal of a linked name leaves the file's mode alone (make_writable_and_delete).
 bool share_or_copy(const std::string& from, const std::string& to) {
     make_writable_and_delete(to);
     if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0)
         return true;
     return copy_replacing(from, to);
-}
-
-// Removes a name of the temporary folder that share_or_copy may have made.
-void remove_shared_name(const std::string& path) {
-    std::remove(path.c_str());
 }
 
 // Moves a result of the temporary folder over a file beside the source: renamed where both lie
@@ -350,9 +344,8 @@ bool run_linker() {
             ok = false;
         }
     }
-    for (const char* name : {"a.map", "a.o", "a.lst"}) make_writable_and_delete(folder + name);
-    remove_shared_name(folder + "a.s");
-    remove_shared_name(folder + script_copy);
+    for (const std::string name : {"a.map", "a.o", "a.lst", "a.s", script_copy.c_str()})
+        make_writable_and_delete(folder + name);
     return ok;
 }
 
@@ -386,7 +379,7 @@ bool run_hex_converter() {
         ok = false;
     }
     make_writable_and_delete(folder + "a.hex");
-    remove_shared_name(folder + "a.cof");
+    make_writable_and_delete(folder + "a.cof");
     return ok;
 }
 
