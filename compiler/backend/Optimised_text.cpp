@@ -4,20 +4,6 @@
 #include "compiler/scan/Line_scanner.h"
 #include "platform/Char_class.h"
 
-std::string_view instruction_word_read(std::string_view line) {
-    std::size_t pos = 0;
-    if (!line.empty() && !is_blank(line[0])) {
-        while (pos < line.size() && line[pos] != ',' && line[pos] != ' ' && line[pos] != ':' &&
-               line[pos] != '=')
-            ++pos;
-        if (pos == line.size() || line[pos] != ':') return {};
-        ++pos;
-    }
-    const std::string_view word = operand_from(line, pos);
-    if (!word.empty() && (word[0] == ';' || word[0] == '.')) return {};
-    return word;
-}
-
 TextList Optimised_text::take(TextList& lines) {
     // The line written at p stands for an input line at p or later, so nothing that is still
     // to be taken is overwritten.

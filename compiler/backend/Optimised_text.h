@@ -11,11 +11,6 @@
 #include <string_view>
 #include <vector>
 
-// What instruction_word_of(line) reads: the word after a label, or the first word of a line
-// that starts with a blank, and none for a comment or a directive. The end of a line's label
-// (the first of ", :=") is looked for in one loop over its characters.
-std::string_view instruction_word_read(std::string_view line);
-
 class Optimised_text {
   public:
     // Keeps input line k (lines are kept in increasing order, each at most once).

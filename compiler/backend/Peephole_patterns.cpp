@@ -193,7 +193,7 @@ Line_facts facts_of(const std::string& line, std::string_view first) {
     // unless that is a comment or a directive.
     std::string_view instruction = first;
     if (!line.empty() && !is_blank(line[0]))
-        instruction = instruction_word_read(line);
+        instruction = instruction_word_of(line);
     else if (!first.empty() && (first[0] == ';' || first[0] == '.'))
         instruction = {};
     facts.has_instruction = !instruction.empty();

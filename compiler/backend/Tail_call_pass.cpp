@@ -100,7 +100,7 @@ bool has_capital(const std::string& line) {
 // a line that starts with a blank, or is empty, has that word, unless it is a comment or a
 // directive.
 std::string_view instruction_of(std::string_view walked, std::string_view first) {
-    if (!walked.empty() && !is_blank(walked[0])) return instruction_word_read(walked);
+    if (!walked.empty() && !is_blank(walked[0])) return instruction_word_of(walked);
     if (!first.empty() && (first[0] == ';' || first[0] == '.')) return {};
     return first;
 }
@@ -185,7 +185,7 @@ class Tail_call_walk {
             out_.keep_lower_case(k);
     }
     void keep_text(std::string text) {
-        note(instruction_word_read(text));
+        note(instruction_word_of(text));
         heads_.emplace_back();
         out_.add(std::move(text));
     }

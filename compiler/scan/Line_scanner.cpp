@@ -120,8 +120,12 @@ std::string_view first_operand_of(std::string_view line) {
 std::string_view instruction_word_of(std::string_view line) {
     std::size_t pos = 0;
     if (!line.empty() && !is_blank(line[0])) {
-        pos = line.find_first_of(", :=");
-        if (pos == std::string_view::npos || line[pos] != ':') return {};
+        // A label's end, in a plain loop: a search for any of four characters costs a call
+        // per character.
+        while (pos < line.size() && line[pos] != ',' && line[pos] != ' ' && line[pos] != ':' &&
+               line[pos] != '=')
+            ++pos;
+        if (pos == line.size() || line[pos] != ':') return {};
         ++pos;
     }
     const std::string_view word = operand_from(line, pos);
