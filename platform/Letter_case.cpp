@@ -50,10 +50,6 @@ void to_upper_cp1252_in_place(std::string& text) {
 char upper_ascii(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
 }
-char lower_ascii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
-
 std::string to_upper_ascii(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = upper_ascii(c);

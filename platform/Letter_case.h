@@ -10,7 +10,10 @@ std::string to_upper_cp1252(std::string_view text);
 void to_upper_cp1252_in_place(std::string& text);
 
 char upper_ascii(char c);
-char lower_ascii(char c);
+// Inline: the tools lower a character at a time in their inner loops.
+inline char lower_ascii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
 std::string to_upper_ascii(std::string_view text);
 std::string to_lower_ascii(std::string_view text);
 
