@@ -154,11 +154,14 @@ void add_linker_error_lines(const std::string& output) {
             if (size_reported) continue;
             size_reported = true;
             if (code_over >= 0) {
+                // Words, and the addresses the success report counts as its bytes.
                 const long long available = code_amount;
-                tool_error_lines.push_back("Program too large: " +
-                                           std::to_string((available + code_over + 1) / 2) +
-                                           " words of program memory used, " +
-                                           std::to_string(available / 2) + " available");
+                const long long used = available + code_over;
+                tool_error_lines.push_back(
+                    "Program too large: " + std::to_string((used + 1) / 2) + " words (" +
+                    std::to_string(used) + " bytes) of program memory used, " +
+                    std::to_string(available / 2) + " words (" + std::to_string(available) +
+                    " bytes) available");
             }
             if (ram_over >= 0) {
                 const long long available = available_ram;

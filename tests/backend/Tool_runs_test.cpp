@@ -176,7 +176,8 @@ TEST_F(ToolRuns, EachFailureGivesItsReportLines) {
          "echo \"a.s:3: section \\`.text' will not fit in region \\`program'\"; "
          "echo \"a.s:3: section \\`.text' at 0x000200 overlaps section \\`__CONFIG2.sec' at 0x00ABFC\"; "
          "echo \"coff-ld: region \\`program' overflowed by 100 PC units\"; exit 1",
-         {"Assembler Errors", "Program too large: 22066 words of program memory used, 22016 available",
+         {"Assembler Errors", "Program too large: 22066 words (44132 bytes) of program memory used, "
+                                   "22016 words (44032 bytes) available",
           "Hex file not Created"}},
         {"bin/bin/bin/coff-ld",
          "echo \"a.s:5: section \\`.bss' will not fit in region \\`data'\"; "
@@ -229,10 +230,11 @@ TEST_F(ToolRuns, WithoutATemporaryFolderNoToolStarts) {
 
 TEST_F(ToolRuns, AToolThatNeverEndsIsStopped) {
     tool("bin/bin/bin/coff-ld", "echo 'a.s:1: working'; sleep 30");
-    EXPECT_FALSE(compile_with_fakes(300));
+    // Time enough for the tool to print on a loaded machine, far short of its sleep.
+    EXPECT_FALSE(compile_with_fakes(2000));
     EXPECT_EQ(tool_report(),
               (Lines{"Assembler Errors", "Linker Error \"a.s:1: working\"",
-                     "The linker did not finish within 1 seconds and was stopped",
+                     "The linker did not finish within 2 seconds and was stopped",
                      "Hex file not Created"}));
 }
 

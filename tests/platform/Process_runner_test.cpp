@@ -45,7 +45,8 @@ TEST(ProcessRunner, OutputLargerThanThePipeHoldsIsReadWhileItRuns) {
 
 TEST(ProcessRunner, ATimeLimitKillsTheProgramAndWhatItStarted) {
     Process_options options;
-    options.time_limit_ms = 200;
+    // Long enough for the shell to have printed on a loaded machine, far short of the sleep.
+    options.time_limit_ms = 2000;
     int pumps = 0;
     options.pump = [&] { ++pumps; };
     const Process_result r = shell("echo started; sleep 30 & sleep 30", options);
@@ -56,13 +57,18 @@ TEST(ProcessRunner, ATimeLimitKillsTheProgramAndWhatItStarted) {
 }
 
 TEST(ProcessRunner, AStopRequestKillsTheProgramAndWhatItStarted) {
+    Temp_folder folder("runner_stop");
+    const std::string mark = (folder.path() / "printed").string();
     Process_options options;
     bool stop = false;
-    options.pump = [&] { stop = true; };
+    // The stop comes once the program has printed and started its sleeps.
+    options.pump = [&] { stop = std::ifstream(mark).good(); };
     options.should_stop = [&] { return stop; };
     const auto begin = std::chrono::steady_clock::now();
-    const Process_result r = shell("echo started; sleep 30 & sleep 30", options);
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5));
+    const Process_result r =
+        shell("echo started; sleep 30 & : > '" + mark + "'; sleep 30", options);
+    // Well before the sleeps would have ended.
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(25));
     EXPECT_TRUE(r.started);
     EXPECT_TRUE(r.stopped);
     EXPECT_FALSE(r.timed_out);

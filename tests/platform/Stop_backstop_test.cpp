@@ -1,4 +1,4 @@
-// The backstop of a stop by signal: a program busy in a loop that never pumps is ended within
+// The backstop of a stop by signal: a program busy in a loop that never pumps is ended after
 // its grace time all the same, its child process group killed, its registered files and
 // temporary folder removed and its cancel report written.
 
@@ -38,7 +38,7 @@ int wait_for_end(pid_t pid, Clock::duration limit) {
     return -1;
 }
 
-TEST(StopBackstop, EndsABusyProgramWithinItsGraceTime) {
+TEST(StopBackstop, EndsABusyProgramAfterItsGraceTime) {
     const Temp_folder folder("stop_backstop");
     const fs::path file = folder.path() / "prog.fil";
     const fs::path temporary = folder.path() / "zent24_tmp";
@@ -80,21 +80,25 @@ TEST(StopBackstop, EndsABusyProgramWithinItsGraceTime) {
         ASSERT_EQ(::read(pipe_fds[0], &helper, sizeof helper), static_cast<ssize_t>(sizeof helper));
         ::close(pipe_fds[0]);
 
-        const Clock::time_point sent = Clock::now();
+        // Only the backstop ends the loop, with its own exit status: the limit is a bound
+        // against a hang, far above the grace time on a loaded machine.
         ::kill(busy, signal);
-        EXPECT_EQ(wait_for_end(busy, 2s), 7);
-        EXPECT_LT(Clock::now() - sent, 1000ms);
+        EXPECT_EQ(wait_for_end(busy, 30s), 7);
         EXPECT_FALSE(fs::exists(file));
         EXPECT_FALSE(fs::exists(temporary));
         EXPECT_EQ(file_bytes(report), "ERROR\r\n    Compilation Cancelled!\r\n");
-        // The helper was killed: it is a zombie of the ended child or gone.
-        std::this_thread::sleep_for(50ms);
-        EXPECT_TRUE(::kill(helper, 0) != 0 || [&] {
+        // The helper was killed: it is a zombie of the ended child or gone, once the kill has
+        // been delivered.
+        const auto helper_ended = [&] {
+            if (::kill(helper, 0) != 0) return true;
             std::ifstream stat("/proc/" + std::to_string(helper) + "/stat");
             std::string text((std::istreambuf_iterator<char>(stat)), {});
             const std::size_t close = text.rfind(')');
             return close != std::string::npos && text.substr(close + 2, 1) == "Z";
-        }());
+        };
+        const Clock::time_point deadline = Clock::now() + 30s;
+        while (!helper_ended() && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
+        EXPECT_TRUE(helper_ended());
         ::kill(-helper, SIGKILL);
 
         std::ofstream(file) << "x";

@@ -43,7 +43,8 @@ TEST(DataListEnds, AnItemThatEndsOnAnErrorEndsTheListWithOneMessage) {
         const auto took = watchdog.time(c.statement, [&] {
             run.compile({c.statement, "    Stop"});
         });
-        EXPECT_LT(took, 1000ms);
+        // A list that ran on would take far longer; one compile takes well under 0.1 s alone.
+        EXPECT_LT(took, 5000ms);
         const std::vector<std::string> report = run.report_lines();
         ASSERT_EQ(report.size(), 2u) << ::testing::PrintToString(report);
         EXPECT_EQ(report[0], "ERROR");

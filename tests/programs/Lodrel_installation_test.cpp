@@ -136,8 +136,16 @@ TEST(LodrelProgramSize, AProgramTooLargeForFlashIsOneLineWithItsSize) {
     // A double word takes two words of program memory: the tables and a little code.
     EXPECT_GE(words, 2 * 100 * tables);
     EXPECT_LT(words, 2 * 100 * tables + 4000);
-    EXPECT_EQ(report.substr(words_end),
-              " words of program memory used, 22016 available\r\nHex file not Created\r\n");
+    // The same amount in the bytes (program addresses) the success report counts.
+    const std::string bytes_head = " words (";
+    ASSERT_EQ(report.compare(words_end, bytes_head.size(), bytes_head), 0) << report;
+    const std::size_t bytes_start = words_end + bytes_head.size();
+    const std::size_t bytes_end = report.find(' ', bytes_start);
+    const long bytes = std::stol(report.substr(bytes_start, bytes_end - bytes_start));
+    EXPECT_TRUE(bytes == 2 * words || bytes == 2 * words - 1) << report;
+    EXPECT_EQ(report.substr(bytes_end),
+              " bytes) of program memory used, 22016 words (44032 bytes) available\r\n"
+              "Hex file not Created\r\n");
     EXPECT_NE(r.output.find(relayed(report)), std::string::npos) << r.output;
     EXPECT_FALSE(fs::exists(folder.path() / "big.hex"));
 }

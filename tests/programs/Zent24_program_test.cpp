@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -172,7 +173,7 @@ TEST(Zent24Program, AReadOnlyFolderIsRefusedWithoutAnInternalError) {
 namespace fs = std::filesystem;
 
 // zent24 copied into an installation of its own, with fake tools: the assembler notes its
-// start, waits a second, then notes that it went on.
+// process and its start, then sleeps far longer than any test waits.
 class Zent24Cancel : public ::testing::TestWithParam<int> {
   protected:
     void SetUp() override {
@@ -184,8 +185,8 @@ class Zent24Cancel : public ::testing::TestWithParam<int> {
         fs::copy_file(program, root() / "zent24");
         write_file_bytes((root() / "gld/p24FJ64GA002.gld").string(), "/* script */\n");
         const std::string marks = root().string();
-        tool("bin/bin/bin/coff-as", ": > '" + marks + "/started'\nsleep 1\n: > '" + marks +
-                                        "/went_on'\n: > a.lst\n: > a.o\n");
+        tool("bin/bin/bin/coff-as", "echo $$ > '" + marks + "/pid'\n: > '" + marks +
+                                        "/started'\nsleep 60\n: > a.lst\n: > a.o\n");
         tool("bin/bin/bin/coff-ld", ": > a.cof\n: > a.map\n");
         tool("bin/bin/bin/coff-bin2hex", ": > a.hex\n");
         tool("includes/quabrix", "");
@@ -233,7 +234,7 @@ TEST_P(Zent24Cancel, ASignalWhileAToolRunsStopsItAndLeavesOnlyTheCancelReport) {
     leave_earlier_run(base);
     const pid_t child = start(base + ".bin");
     ASSERT_GT(child, 0);
-    for (int i = 0; i < 200 && !path_exists((root() / "started").string()); ++i)
+    for (int i = 0; i < 1200 && !path_exists((root() / "started").string()); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_TRUE(path_exists((root() / "started").string())) << "the assembler never ran";
     ::kill(child, GetParam());
@@ -242,9 +243,20 @@ TEST_P(Zent24Cancel, ASignalWhileAToolRunsStopsItAndLeavesOnlyTheCancelReport) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(file_bytes(base + ".qer"), "ERROR\r\n    Compilation Cancelled!\r\n");
-    // Long enough for an assembler that was left running to go on.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    EXPECT_FALSE(path_exists((root() / "went_on").string())) << "the assembler was stopped";
+    // The assembler was stopped with the compiler, not left sleeping: its process ends once
+    // the kill is delivered (a zombie only until init takes it).
+    const pid_t assembler = std::stoi(file_bytes((root() / "pid").string()));
+    const auto assembler_ended = [&] {
+        if (::kill(assembler, 0) != 0) return true;
+        std::ifstream stat("/proc/" + std::to_string(assembler) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), {});
+        const std::size_t close = text.rfind(')');
+        return close != std::string::npos && text.substr(close + 2, 1) == "Z";
+    };
+    for (int i = 0; i < 600 && !assembler_ended(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(assembler_ended()) << "the assembler was left running";
+    if (!assembler_ended()) ::kill(assembler, SIGKILL);
     for (const char* extension : earlier_outputs)
         EXPECT_FALSE(path_exists(base + extension)) << extension;
     EXPECT_TRUE(fs::is_empty(root() / "tmp")) << "the private folder is gone";
