@@ -43,17 +43,17 @@ struct Shared_line {
     std::string_view group;
 };
 constexpr Shared_line shared_lines[] = {
-    {"RSOUT_PIN", "serial"},  {"RSIN_PIN", "serial"},  {"HRSOUT_PIN", "uart1"},
-    {"HRSIN_PIN", "uart1"},   {"HRSOUT2_PIN", "uart2"}, {"HRSIN2_PIN", "uart2"},
-    {"HRSOUT3_PIN", "uart3"}, {"HRSIN3_PIN", "uart3"},  {"HRSOUT4_PIN", "uart4"},
-    {"HRSIN4_PIN", "uart4"},  {"SDA_PIN", "sda"},       {"HSDA_PIN", "sda"},
-    {"SCL_PIN", "scl"},       {"HSCL_PIN", "scl"},      {"IRIN_PIN", "infrared"},
+    {"RSOUT_PIN", "serial"},   {"RSIN_PIN", "serial"},     {"HRSOUT_PIN", "uart1"},
+    {"HRSIN_PIN", "uart1"},    {"HRSOUT2_PIN", "uart2"},   {"HRSIN2_PIN", "uart2"},
+    {"HRSOUT3_PIN", "uart3"},  {"HRSIN3_PIN", "uart3"},    {"HRSOUT4_PIN", "uart4"},
+    {"HRSIN4_PIN", "uart4"},   {"SDA_PIN", "sda"},         {"HSDA_PIN", "sda"},
+    {"SCL_PIN", "scl"},        {"HSCL_PIN", "scl"},        {"IRIN_PIN", "infrared"},
     {"RC5IN_PIN", "infrared"}, {"SONYIN_PIN", "infrared"},
 };
 
-constexpr std::string_view input_keys[] = {"RSIN_PIN",  "HRSIN_PIN",  "HRSIN2_PIN",
+constexpr std::string_view input_keys[] = {"RSIN_PIN",   "HRSIN_PIN",  "HRSIN2_PIN",
                                            "HRSIN3_PIN", "HRSIN4_PIN", "IRIN_PIN",
-                                           "RC5IN_PIN", "SONYIN_PIN", "TOUCH_DOUTPIN"};
+                                           "RC5IN_PIN",  "SONYIN_PIN", "TOUCH_DOUTPIN"};
 
 std::string_view first_key(int entry) {
     return Declare_setting[static_cast<std::size_t>(entry)].keys[0];
@@ -184,8 +184,8 @@ struct Lcd_control {
 };
 
 const Lcd_control lcd_controls[] = {
-    {"LCD_RSPIN", "RS line", &lcd_rspin, false},    {"LCD_ENPIN", "EN line", &lcd_enpin, false},
-    {"LCD_RWPIN", "RW line", &lcd_rwpin, true},     {"LCD_CS1PIN", "CS1 line", &lcd_cs1pin, true},
+    {"LCD_RSPIN", "RS line", &lcd_rspin, false},   {"LCD_ENPIN", "EN line", &lcd_enpin, false},
+    {"LCD_RWPIN", "RW line", &lcd_rwpin, true},    {"LCD_CS1PIN", "CS1 line", &lcd_cs1pin, true},
     {"LCD_CS2PIN", "CS2 line", &lcd_cs2pin, true},
 };
 
@@ -234,7 +234,8 @@ void claim_keypad(int entry, const Declare_value& value) {
     use.as_first = use.name;
     use.entry = entry;
     const int start = bit;
-    claim(port, {start, start + 1, start + 2, start + 3, start + 4, start + 5, start + 6, start + 7},
+    claim(port,
+          {start, start + 1, start + 2, start + 3, start + 4, start + 5, start + 6, start + 7},
           use);
 }
 

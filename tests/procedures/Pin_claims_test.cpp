@@ -43,8 +43,8 @@ TEST(PinClaims, APinGivenToTwoUsesIsWarnedAboutAtTheSecond) {
               "drives it"}}},
         {"the LCD's lines moved off the UART pin",
          {"    Declare LCD_DTPin PORTB.8", "    Declare LCD_RSPin PORTA.0",
-          "    Declare LCD_ENPin PORTA.1", "    Declare Hrsout_Pin PORTB.7",
-          "    Print \"Hello\"", "    Stop"},
+          "    Declare LCD_ENPin PORTA.1", "    Declare Hrsout_Pin PORTB.7", "    Print \"Hello\"",
+          "    Stop"},
          {}},
         {"the LCD declared by its data pin after the other use",
          {"    Declare Hrsout_Pin PORTB.5", "    Declare LCD_DTPin PORTB.4", "    Stop"},
@@ -70,8 +70,7 @@ TEST(PinClaims, APinGivenToTwoUsesIsWarnedAboutAtTheSecond) {
          {{2, "PORTB.2 is already the pin of Rsout_Pin; the LCD's data line D6 (Lcd_DTPin) also "
               "drives it"}}},
         {"an LCD command brings the LCD in at its line, with a data pin declared below it",
-         {"    Declare Sda_Pin PORTB.13", "    Cls", "    Declare LCD_DTPin PORTB.12",
-          "    Stop"},
+         {"    Declare Sda_Pin PORTB.13", "    Cls", "    Declare LCD_DTPin PORTB.12", "    Stop"},
          {{2, "PORTB.13 is already the pin of Sda_Pin; the LCD's data line D5 (Lcd_DTPin) also "
               "drives it"}}},
         {"a keypad port over a single pin",
