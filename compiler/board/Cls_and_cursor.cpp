@@ -8,6 +8,7 @@
 #include "compiler/expr/Operand_loader.h"
 #include "compiler/io/Lcd_constant_cursor.h"
 #include "compiler/procedures/Declare_settings.h"
+#include "compiler/procedures/Pin_claims.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
@@ -104,6 +105,7 @@ bool place_constant_cursor() {
 
 void compile_cls() {
     if (refuse_display_without_routine("CLS", "_glcd__cls_")) return;
+    claim_lcd_lines();
     emit_source_marker();
     declare_system_variable("BPF");
     if (lcd_type == lcd_kind::colour) {
@@ -132,6 +134,7 @@ void compile_cls() {
 
 void compile_cursor() {
     if (refuse_display_without_routine("CURSOR", "_glcd__cursor_")) return;
+    claim_lcd_lines();
     emit_source_marker();
     if (lcd_type != lcd_kind::alphanumeric) {
         compile_glcd_cursor();

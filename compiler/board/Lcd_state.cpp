@@ -1,6 +1,7 @@
 #include "compiler/board/Lcd_state.h"
 
 #include "compiler/procedures/Declare_settings.h"
+#include "compiler/procedures/Pin_claims.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Source_markers.h"
@@ -31,6 +32,7 @@ bool begin_graphic_lcd_command(std::initializer_list<const char*> requests) {
         report_error_text_pass3(error_code::text, "Graphic LCD not Declared");
         return false;
     }
+    claim_lcd_lines();
     emit_source_marker();
     declare_system_variable("BPF");
     declare_graphic_position();

@@ -24,6 +24,7 @@
 #include "compiler/io/Text_output_items.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Macro_calls.h"
+#include "compiler/procedures/Pin_claims.h"
 #include "compiler/procedures/Procedure_operands.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
@@ -539,6 +540,7 @@ bool compile_print_item(std::int32_t lcd) {
 
 void compile_print() {
     if (refuse_display_without_routine("PRINT", "__print")) return;
+    claim_lcd_lines();
     emit_source_marker();
     declare_system_variable("__OSM");
     mode_variable_loaded = 0;

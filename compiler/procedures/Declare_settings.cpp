@@ -7,6 +7,7 @@
 #include "compiler/procedures/Declare_statement.h"
 #include "compiler/procedures/Glcd_layout.h"
 #include "compiler/procedures/Macros.h"
+#include "compiler/procedures/Pin_claims.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
@@ -863,6 +864,7 @@ void set_declare_defaults() {
     xtal_declared = 0;
     // So do the float support routines' required flags, which the pass start keeps.
     clear_support_routine_flags();
+    reset_pin_claims_compile();
 }
 
 void reset_declare_pass_settings() {
@@ -870,6 +872,7 @@ void reset_declare_pass_settings() {
     declared_in_pass.fill(0);
     stack_start_declared = 0;
     lcd_layout_done = 0;
+    reset_pin_claims_pass();
 }
 
 void reset_declare_settings_state() {

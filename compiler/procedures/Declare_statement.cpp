@@ -5,6 +5,7 @@
 #include "compiler/core/Compile_state.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Glcd_layout.h"
+#include "compiler/procedures/Pin_claims.h"
 #include "compiler/procedures/Uart_baud_settings.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
@@ -226,6 +227,7 @@ void compile_entry(int index, const std::string& key, const std::string& repeat_
         store_value(e, v);
     if (outcome == Declare_outcome::store_and_end || outcome == Declare_outcome::end) return;
 
+    claim_declared_pins(index, key, v);
     publish(e, v);
     if (!e.request_symbol.empty()) define_request_symbol(std::string(e.request_symbol));
     if (e.runs_layout) run_graphic_lcd_layout_step();
