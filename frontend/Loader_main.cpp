@@ -227,25 +227,25 @@ const char* const loader_usage =
 const char* const loader_help =
     "Compiles a BASIC program (.bas or .tvk) for the device its Device line names: 24FJ64GA002,\n"
     "24HJ128GP502 or 33FJ128GP802. The report <source>.qer, the HEX file, the listing and the\n"
-    "debug file go beside the source; the report is printed on standard output, and each error\n"
-    "and warning also on standard error: as <file>:<line>: error: <text> (warning: for a\n"
-    "warning) where it names a line, else as lodrel: error: <text>.\n"
+    "debug file go beside the source (or into the -A folder). The report is printed on standard\n"
+    "output, and each error and warning also on standard error: as <file>:<line>: error: <text>\n"
+    "(warning: for a warning) where it names a line, else as lodrel: error: <text>.\n"
     "  -I<folder>  the installation's includes folder, which holds morrel, the device files\n"
     "              folder qdv/ and sources/ (default: includes/ beside lodrel); it adds no\n"
     "              folder for the program's own include files\n"
-    "  -A<folder>  the report, the HEX file, the listing, the debug file and the .asm go into\n"
-    "              this folder, which must exist, each replacing the earlier one there\n"
+    "  -A<folder>  the report, the HEX file, the listing, the debug file and the .asm are moved\n"
+    "              into this folder, which must exist, each replacing the earlier one there\n"
     "  -P<device>  accepted; the program's Device line chooses the device\n"
     "  -H          passed on to the compiler; it changes nothing\n"
     "  -Z          the source is named from the current folder\n"
-    "  -h, --help  print this list\n"
+    "  --help, -h  print this list\n"
     "  --version   print the program's name and version\n"
-    "The value of -I, -A or -P follows the letter or is the next word (-I <folder>). An option\n"
-    "letter may be written in either case, except -h. Two runs on one source at once take\n"
-    "turns. The exit status is 0 when the program compiled, with or without warnings; 1 when\n"
-    "the report's first line says ERROR (compile errors, tool errors, an unknown device, no\n"
-    "Device line), the source is missing or not a file, or no report could be written; 2 for\n"
-    "an unknown option or a second file name.\n";
+    "The value of -I, -A or -P follows the letter or is the next word (-I <folder>) unless that\n"
+    "begins with -. An option letter may be written in either case, but -h is the help. Two\n"
+    "runs of one source at once take turns. The exit status is 0 when the program compiled,\n"
+    "with or without warnings; 1 when the report's first line says ERROR (compile errors, tool\n"
+    "errors, an unknown device, no Device line), the source is missing or not a file, or no\n"
+    "report could be written; 2 for an unknown option or a second file name.\n";
 
 void read_loader_command_line(const std::vector<std::string>& arguments,
                               const std::string& program_folder, const std::string& current_folder) {
