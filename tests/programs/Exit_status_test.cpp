@@ -261,9 +261,11 @@ TEST(ExitStatus, OptionValuesAndTheOutputFolder) {
         if (c.needs_permissions && ::geteuid() == 0) continue; // root writes into read-only folders
         fs::permissions(f / "ro", fs::perms::owner_read | fs::perms::owner_exec);
         write_file_bytes(f / "prog.bas", program);
-        write_file_bytes(f / "prog.bin", "[1,0]Device = 24FJ64GA002\r\n[1,1]Declare Xtal = 4\r\n[1,2]Stop\r\n");
+        write_file_bytes(f / "prog.bin",
+                         "[1,0]Device = 24FJ64GA002\r\n[1,1]Declare Xtal = 4\r\n[1,2]Stop\r\n");
         // Earlier outputs in the output folder are replaced, or removed when the run makes none.
-        for (const std::string& extension : outputs) write_file_bytes(f / "out" / ("prog" + extension), "old");
+        for (const std::string& extension : outputs)
+            write_file_bytes(f / "out" / ("prog" + extension), "old");
         const Program_run r = run_in(f, c.program, c.arguments);
         fs::permissions(f / "ro", fs::perms::owner_all);
         EXPECT_EQ(r.exit_status, c.exit_status) << name << r.out << r.err;

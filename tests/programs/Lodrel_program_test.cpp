@@ -209,8 +209,9 @@ TEST(LodrelProgram, EightRunsOfOneSourceAtOnceEachCompileIt) {
         pids.push_back(pid);
     }
     for (int i = 0; i < 8; ++i) {
+        const pid_t pid = pids[static_cast<std::size_t>(i)];
         int status = 0;
-        ASSERT_EQ(::waitpid(pids[static_cast<std::size_t>(i)], &status, 0), pids[static_cast<std::size_t>(i)]);
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         const std::string output = file_bytes(folder.path() / ("run" + std::to_string(i)));
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << i << output;
         // The report relayed whole, and nothing else.
