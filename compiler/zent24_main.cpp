@@ -57,7 +57,9 @@ int screened_exit_status(const std::vector<std::string>& arguments) {
     return exit_status_usage_error;
 }
 
-int run(const std::vector<std::string>& arguments) {
+int run(const std::vector<std::string>& given) {
+    const std::vector<std::string> arguments =
+        with_option_values_joined(given, command_line_value_letters);
     if (const int status = screened_exit_status(arguments); status >= 0) return status;
     create_compile_state();
     const std::string refusal = read_command_line(arguments, executable_folder());

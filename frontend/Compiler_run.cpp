@@ -3,6 +3,7 @@
 #include "frontend/Asm_line_source.h"
 #include "frontend/Loader_state.h"
 #include "frontend/Preprocessor_helpers.h"
+#include "frontend/Run_files.h"
 #include "platform/Char_class.h"
 #include "platform/Letter_case.h"
 #include "platform/Paths.h"
@@ -22,6 +23,15 @@
 namespace lodrel {
 
 namespace {
+
+// The text of a message the report frames in "*** ... ***".
+std::string unframed(std::string_view text) {
+    std::string out = trim_blanks_and_tabs(text);
+    if (out.starts_with("***")) out = trim_blanks_and_tabs(std::string_view(out).substr(3));
+    if (out.size() >= 3 && out.compare(out.size() - 3, 3, "***") == 0)
+        out = trim_blanks_and_tabs(std::string_view(out).substr(0, out.size() - 3));
+    return out;
+}
 
 // A line on standard output as it is ("%" is no format here).
 void print_line(const std::string& line) {
@@ -50,11 +60,7 @@ bool read_position(const std::string& line, std::size_t from, std::string& numbe
         path_end = line.find(']', path_end + 1);
     if (path_end == std::string::npos || path_end == path_start) return false;
     path = line.substr(path_start, path_end - path_start);
-    text = trim_blanks_and_tabs(std::string_view(line).substr(path_end + 1));
-    // The report frames a message in "*** ... ***".
-    if (text.rfind("***", 0) == 0) text = trim_blanks_and_tabs(std::string_view(text).substr(3));
-    if (text.size() >= 3 && text.compare(text.size() - 3, 3, "***") == 0)
-        text = trim_blanks_and_tabs(std::string_view(text).substr(0, text.size() - 3));
+    text = unframed(std::string_view(line).substr(path_end + 1));
     return true;
 }
 
@@ -111,6 +117,27 @@ std::string editor_line(const std::string& report_line) {
     return std::string();
 }
 
+std::string positionless_editor_line(const std::string& report_line, bool failed_report) {
+    const std::string line = trim_blanks_and_tabs(report_line);
+    if (line.empty()) return std::string();
+    // The outcome's own lines: the sums of a compile, and what a failure or a cancel left.
+    static const char* const summaries[] = {
+        "Program Compiled OK.", "Program Compiled with Warnings.",
+        "There are Warnings!",  "Hex file not Created",
+        "HEX file NOT created", "Compilation Cancelled"};
+    for (const char* summary : summaries)
+        if (line.starts_with(summary)) return std::string();
+    if (line.find(" Variables used in the ") != std::string::npos) return std::string();
+    // A warning or a reminder the compiler could give no position: "Warning!\t*** <text> ***".
+    for (const char* opening : {"Warning!", "Reminder!"})
+        if (line.starts_with(opening))
+            return "lodrel: warning: " +
+                   unframed(std::string_view(line).substr(std::string_view(opening).size()));
+    // Any other line of a successful compile's report is no error of it.
+    if (!failed_report) return std::string();
+    return "lodrel: error: " + unframed(line);
+}
+
 void print_editor_lines() {
     std::fflush(stdout);
     for (const std::string& line : editor_lines) {
@@ -148,7 +175,7 @@ const std::vector<std::string>* program_file_lines(long file) {
 std::string tool_editor_line(const std::string& report_line) {
     std::string number, text;
     if (!read_tool_position(trim_blanks_and_tabs(report_line), number, text)) return std::string();
-    const std::string asm_path = replace_extension(source_path, ".asm");
+    const std::string asm_path = placed_path(".asm");
     if (!relay_files.asm_read) {
         relay_files.asm_read = true;
         if (!relay_files.asm_text.load_from_file(asm_path)) relay_files.asm_text.clear();
@@ -161,9 +188,10 @@ std::string tool_editor_line(const std::string& report_line) {
     return asm_path + ":" + number + ": error: " + text;
 }
 
-void note_editor_line(const std::string& report_line) {
+void note_editor_line(const std::string& report_line, bool failed_report) {
     std::string line = editor_line(report_line);
     if (line.empty()) line = tool_editor_line(report_line);
+    if (line.empty()) line = positionless_editor_line(report_line, failed_report);
     if (!line.empty()) editor_lines.push_back(std::move(line));
 }
 
@@ -274,8 +302,8 @@ Compiler_outcome run_compiler() {
     const Process_result r = run_process(program, compiler_arguments(), options);
     compiler_group = 0;
     if (!r.started) {
-        show_loader_message(r.pipe_failed ? "Cannot Open Process to Run the compiler"
-                                          : "Cannot Find File " + program);
+        add_loader_message(r.pipe_failed ? "Cannot Open Process to Run the compiler"
+                                         : "Cannot Find File " + program);
         return Compiler_outcome::failed;
     }
     // What the compiler says goes on to the loader's standard error; when it refused its
@@ -295,16 +323,23 @@ Compiler_outcome run_compiler() {
 
 bool echo_compiler_report() {
     TextList report;
-    const std::string path = replace_extension(source_path, ".qer");
+    const std::string path = placed_path(".qer");
     if (!path_exists(path) || !report.load_from_file(path)) return false;
     relay_files = Relay_files{};
+    const bool failed = report.empty() || report_says_failure(report[0]);
     for (std::size_t i = 1; i < report.size(); ++i) {
         print_line(report[i]);
-        note_editor_line(report[i]);
+        note_editor_line(report[i], failed);
         process_pending_messages();
     }
     std::fflush(stdout);
-    return !report.empty() && !report_says_failure(report[0]);
+    return !failed;
+}
+
+void tell_without_report(const std::string& message) {
+    print_line(message);
+    std::fflush(stdout);
+    editor_lines.push_back("lodrel: error: " + message);
 }
 
 bool write_loader_error_report() {
@@ -313,25 +348,19 @@ bool write_loader_error_report() {
     for (const std::string& message : loader_messages) {
         report.push_back(message);
         print_line(message);
-        note_editor_line(message);
+        note_editor_line(message, true);
     }
     std::fflush(stdout);
-    if (is_file_read(report_path) || (path_exists(report_path) && !is_regular_file(report_path))) {
-        std::fprintf(stderr, "lodrel: No report written: %s is not this run's to replace\n",
-                     report_path.c_str());
+    const std::string path = placed_path(".qer");
+    if (is_file_read(path) || (path_exists(path) && !is_regular_file(path))) {
+        editor_lines.push_back("lodrel: error: No report written: " + path +
+                               " is not this run's to replace");
         return false;
     }
     // Written aside and renamed, so that the report is there whole or not at all.
-    std::string temporary = report_path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return false;
-    ::close(fd);
-    if (!report.save_to_file(temporary) ||
-        std::rename(temporary.c_str(), report_path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    if (save_replacing(report, path)) return true;
+    editor_lines.push_back("lodrel: error: No report written: cannot write " + path);
+    return false;
 }
 
 } // namespace lodrel

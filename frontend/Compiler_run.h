@@ -26,19 +26,28 @@ std::vector<std::string> compiler_arguments();
 // cancelled and left its report.
 enum class Compiler_outcome { succeeded, failed, cancelled };
 Compiler_outcome run_compiler();
-// The compiler's report from its second line on, to standard output. True when it was read and
-// its first line tells a compile that succeeded (with or without warnings).
+// The compiler's report (in the output folder) from its second line on, to standard output. True
+// when it was read and its first line tells a compile that succeeded (with or without warnings).
 bool echo_compiler_report();
 // True when a report's first line tells a failed run ("ERROR", "Assembler Error(s)").
 bool report_says_failure(const std::string& first_line);
 // A report line that names a file and a line, in the form editors read:
 // "<file>:<line>: error: <text>" ("warning:" for a warning or a reminder); empty for any other.
 std::string editor_line(const std::string& report_line);
+// A report line without a file and a line, for standard error: "lodrel: error: <text>" or
+// "lodrel: warning: <text>" (a warning or a reminder), the text without its "***" frame.
+// Empty for an empty line and the lines that sum up the outcome ("Program Compiled OK.",
+// "... Variables used ...", "There are Warnings!", "Hex file not Created", a cancel); a line
+// of a successful compile's report that is no warning is no error either.
+std::string positionless_editor_line(const std::string& report_line, bool failed_report);
 // The editor lines of the reports relayed or written so far, for standard error at the end.
 extern std::vector<std::string> editor_lines;
 void print_editor_lines();
-// "ERROR" and the loader's messages into report_path; the messages also to standard output.
-// False when no report was written (never over a file the run reads).
+// "ERROR" and the loader's messages into the report in the output folder; the messages also
+// to standard output. False when no report was written (never over a file the run reads).
 bool write_loader_error_report();
+// A failure for which no report is written (no source, a folder that takes no files): the
+// message on standard output and, as "lodrel: error: <message>", on standard error.
+void tell_without_report(const std::string& message);
 
 } // namespace lodrel

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <sys/stat.h>
@@ -29,6 +28,7 @@ std::string user_includes_folder;
 std::string bin_path;
 std::string report_path;
 std::string fil_path;
+bool output_folder_given = false;
 std::string device_name;
 std::string compiler_exe_name;
 std::string builder_error_text;
@@ -124,9 +124,9 @@ void mark_failure() {
 
 void process_pending_messages() { pump_messages(); }
 
-void show_loader_message(const std::string& text) {
-    std::fprintf(stderr, "lodrel: %s\n", text.c_str());
-    loader_messages.push_back(text);
+std::string placed_path(const std::string& extension) {
+    const std::string beside = replace_extension(source_path, extension);
+    return output_folder_given ? output_folder + file_name_of(beside) : beside;
 }
 
 void reset_loader_state() {
@@ -134,12 +134,12 @@ void reset_loader_state() {
     loader_messages.clear();
     marked_program_lines.clear();
     loaded_file_lines.clear();
-    for (std::string* s :
-         {&source_path, &install_folder, &includes_folder, &output_folder, &device_files_folder,
-          &user_includes_folder, &bin_path, &report_path, &fil_path, &device_name,
-          &compiler_exe_name, &builder_error_text})
+    for (std::string* s : {&source_path, &install_folder, &includes_folder, &output_folder,
+                           &device_files_folder, &user_includes_folder, &bin_path, &report_path,
+                           &fil_path, &device_name, &compiler_exe_name, &builder_error_text})
         s->clear();
     option_h_given = option_z_given = source_is_tvk = device_found = cancel_requested = false;
+    output_folder_given = false;
     file_count = 0;
     files_read.clear();
     terminate_pending = 0;

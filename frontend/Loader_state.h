@@ -18,11 +18,15 @@ extern std::string source_path;
 extern std::string install_folder;       // the loader's own folder, without a final '/'
 extern std::string includes_folder;      // with its final '/'
 extern std::string output_folder;        // the -A value with a final '/', else the source's folder
+extern bool output_folder_given;         // -A named a folder: the outputs are moved there
 extern std::string device_files_folder;  // with its final '/'
 extern std::string user_includes_folder; // $HOME/TVK/Includes/
 extern std::string bin_path;
 extern std::string report_path;
 extern std::string fil_path;
+// Where the run leaves its output of this extension (".hex", ".qer"...): in the -A folder when
+// one was given, else beside the source, where the compiler writes it.
+std::string placed_path(const std::string& extension);
 extern std::string device_name;
 extern std::string compiler_exe_name;
 extern std::string builder_error_text;
@@ -47,10 +51,6 @@ void set_gauge_progress(int progress);
 void mark_failure();
 // Lets a pending Ctrl-C (the Cancel request) take effect and redraws.
 void process_pending_messages();
-
-// A message box of the Windows program: a line on standard error and a loader message, so
-// that the report says it too.
-void show_loader_message(const std::string& text);
 
 // The files this run reads (the source and its include files), by canonical path: the run
 // never removes or overwrites one of them.

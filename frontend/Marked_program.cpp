@@ -50,7 +50,7 @@ bool is_output_of_the_run(const std::string& path) {
         to_lower_ascii(file_name_of(replace_extension(file_name_of(source_path), "")));
     const std::string name = to_lower_ascii(file_name_of(path));
     for (const char* extension :
-         {".hex", ".asm", ".lst", ".cof", ".o", ".map", ".bin", ".fil", ".prp", ".qer"})
+         {".hex", ".asm", ".lst", ".cof", ".o", ".map", ".bin", ".fil", ".prp", ".qer", ".lock"})
         if (name == stem + extension) return true;
     return false;
 }

@@ -65,7 +65,7 @@ void remove_folder(const char* path) {
 
 bool write_report() {
     if (!report_path.ready || !report_text.ready) return true;
-    const int fd = ::open(report_path.text, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(report_path.text, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     const std::size_t size = std::strlen(report_text.text);
     const bool written = ::write(fd, report_text.text, size) == static_cast<ssize_t>(size);

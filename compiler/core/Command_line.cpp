@@ -24,6 +24,7 @@ std::string full_title() {
 }
 
 const char* const command_line_option_letters = "IPAHZF";
+const char* const command_line_value_letters = "IPA";
 
 const char* const command_line_usage =
     "usage: zent24 <source>.bin [-I<includes folder>] [-P<device>] [-A<folder>] [-H] [-Z] [-F]\n";

@@ -17,6 +17,8 @@ std::string full_title();
 
 // The letters zent24 takes after "-"; its usage line, and what --help prints after it.
 extern const char* const command_line_option_letters;
+// Those whose value may also be the next argument ("-I dir").
+extern const char* const command_line_value_letters;
 extern const char* const command_line_usage;
 extern const char* const command_line_help;
 

@@ -3,6 +3,7 @@
 #include "frontend/Compiler_run.h"
 #include "frontend/Loader_main.h"
 #include "frontend/Loader_state.h"
+#include "platform/Command_request.h"
 #include "support/Temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -83,11 +84,16 @@ TEST(CompilerArguments, FromTheCommandLine) {
         {{"prog.bas", "-P24FJ64GA002"}, {"prog.bin", "-I/inst/includes/", "-A", "-P24FJ64GA002"}},
         {{"-I /inc ", "-A/out", "-Z", "-H", "prog.tvk"},
          {"/cur/prog.bin", "-I/inc/", "-A/out/", "-P", "-Z", "-H", "-F"}},
-        {{"-Q", "-I", "/inc", "a.bas", "b.bas", "", "-"}, {"b.bin", "-I/inst/includes/", "-A", "-P"}},
+        // A value as the next word; a bare letter before an option or at the end stays empty.
+        {{"-Q", "-I", "/inc", "a.bas", "b.bas", "", "-"}, {"b.bin", "-I/inc/", "-A", "-P"}},
+        {{"-a", "out", "-p", "24fj64ga002", "prog.bas", "-H"},
+         {"prog.bin", "-I/inst/includes/", "-Aout/", "-P24fj64ga002", "-H"}},
+        {{"-A", "-I", "/inc", "x.bas"}, {"x.bin", "-I/inc/", "-A", "-P"}},
     };
     for (const Case& c : cases) {
         reset_loader_state();
-        read_loader_command_line(c.arguments, "/inst/", "/cur");
+        read_loader_command_line(with_option_values_joined(c.arguments, loader_value_letters),
+                                 "/inst/", "/cur");
         source_is_tvk = source_path.ends_with(".tvk");
         EXPECT_EQ(compiler_arguments(), c.expected) << ::testing::PrintToString(c.arguments);
     }
@@ -154,6 +160,37 @@ TEST(Reports, LinesWithAFileAndALineInTheFormEditorsRead) {
         {"    Program Compiled with Warnings. 38 Bytes used from a possible 44032", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(editor_line(c.report_line), c.editor_line) << c.report_line;
+
+    // The lines without a position, as the compiler and the loader write them.
+    const struct {
+        std::string report_line;
+        bool failed_report;
+        std::string line; // empty: not an error or a warning
+    } positionless[] = {
+        {"    Warning!\t*** No Declare Xtal: timing assumes 4 MHz ***", false,
+         "lodrel: warning: No Declare Xtal: timing assumes 4 MHz"},
+        {"    Reminder!\t*** Check the stack ***", false, "lodrel: warning: Check the stack"},
+        {"    *** Not enough RAM for all variables and the stack. 12120 Variables ***", true,
+         "lodrel: error: Not enough RAM for all variables and the stack. 12120 Variables"},
+        {"Program too large: 22100 words of program memory used, 22016 available", true,
+         "lodrel: error: Program too large: 22100 words of program memory used, 22016 available"},
+        {"No Device line found: the program must name its device", true,
+         "lodrel: error: No Device line found: the program must name its device"},
+        {"\tQuotes missing in Include directive!", true,
+         "lodrel: error: Quotes missing in Include directive!"},
+        // The sums of the outcome.
+        {"    Program Compiled OK. 38 Bytes used from a possible 44032", false, ""},
+        {"    Program Compiled with Warnings. 38 Bytes used from a possible 44032", false, ""},
+        {"    122 Variables used in the 24FJ64GA002 from a possible 8192", false, ""},
+        {"    There are Warnings!", false, ""},
+        {"Hex file not Created", true, ""},
+        {"HEX file NOT created", true, ""},
+        {"    Compilation Cancelled!", true, ""},
+        {"", true, ""},
+        {"    something else", false, ""},
+    };
+    for (const auto& c : positionless)
+        EXPECT_EQ(positionless_editor_line(c.report_line, c.failed_report), c.line) << c.report_line;
     // The first line of a report tells a failed run in each of its forms.
     for (const char* failed : {"ERROR", "Assembler Error", "Assembler Errors"})
         EXPECT_TRUE(report_says_failure(failed)) << failed;

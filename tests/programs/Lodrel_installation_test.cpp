@@ -147,6 +147,9 @@ TEST(LodrelProgramSize, AProgramTooLargeForFlashIsOneLineWithItsSize) {
               " bytes) of program memory used, 22016 words (44032 bytes) available\r\n"
               "Hex file not Created\r\n");
     EXPECT_NE(r.output.find(relayed(report)), std::string::npos) << r.output;
+    // On standard error too, after the relay; the line that sums up the failure is none.
+    EXPECT_NE(r.output.find("\nlodrel: error: Program too large: "), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("lodrel: error: Hex file"), std::string::npos) << r.output;
     EXPECT_FALSE(fs::exists(folder.path() / "big.hex"));
 }
 

@@ -11,6 +11,10 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -63,7 +67,8 @@ TEST(LodrelProgram, ItsOwnFailuresGiveAnErrorReport) {
     const std::string no_device = "No Device line found: the program must name its device, one of " +
                                   parts + " (for example Device = 24FJ64GA002)";
     const Case cases[] = {
-        {"", "", "ERROR\r\nFile " + base + ".bas cannot be found\r\n"},
+        // No source: nothing is written or removed, the earlier report stands.
+        {"", "", ""},
         {".txt", "Stop\r\n", "ERROR\r\nIncorrect file type for compiler\r\n"},
         {".bas", "Device = 24FJ1GA000\r\nStop\r\n", "ERROR\r\n" + qdv_message + "\r\n"},
         {".bas", "Device = 18F452\r\nStop\r\n",
@@ -92,6 +97,14 @@ TEST(LodrelProgram, ItsOwnFailuresGiveAnErrorReport) {
         const Process_result r = run_lodrel({"-P24FJ64GA002", source});
         EXPECT_EQ(r.exit_status, 1) << c.bytes << r.output;
         const std::string report = file_bytes(replace_extension(source, ".qer"));
+        if (c.report.empty()) {
+            EXPECT_EQ(report, "old report");
+            EXPECT_EQ(r.output, "File " + source + " cannot be found\nlodrel: error: File " +
+                                    source + " cannot be found\n");
+            for (const char* extension : {".hex", ".cof", ".lst", ".asm", ".map", ".fil"})
+                EXPECT_EQ(file_bytes(base + extension), "old") << extension;
+            continue;
+        }
         EXPECT_EQ(report, c.report) << c.bytes;
         // Standard output carries the report's lines after ERROR, each ending in a line feed.
         std::string relayed = report.substr(std::min(report.size(), std::size_t{7}));
@@ -143,14 +156,15 @@ TEST(LodrelProgram, NeverRemovesOrReplacesAFileItReads) {
     EXPECT_NE(r.output.find("No report written"), std::string::npos) << r.output;
     EXPECT_EQ(file_bytes(p.string() + ".qer"), "mine");
 
-    // Folders as the source or as an include file are refused, and left alone.
+    // Folders as the source or as an include file are refused, and left alone; a source
+    // folder gets no report in the folder above it.
     fs::remove(p.string() + ".qer");
     fs::remove(p.string() + ".bas");
     fs::create_directory(p.string() + ".bas");
     r = run_lodrel({p.string() + ".bas"});
     EXPECT_EQ(r.exit_status, 1) << r.output;
-    EXPECT_EQ(file_bytes(p.string() + ".qer"),
-              "ERROR\r\nFile " + p.string() + ".bas is not a regular file\r\n");
+    EXPECT_NE(r.output.find("File " + p.string() + ".bas is not a regular file\n"), std::string::npos);
+    EXPECT_FALSE(fs::exists(p.string() + ".qer"));
     EXPECT_TRUE(fs::is_directory(p.string() + ".bas"));
     fs::remove(p.string() + ".bas");
     fs::create_directory(folder.path() / "lib.inc");
@@ -161,6 +175,52 @@ TEST(LodrelProgram, NeverRemovesOrReplacesAFileItReads) {
               std::string::npos);
     EXPECT_TRUE(fs::is_directory(folder.path() / "lib.inc"));
     EXPECT_TRUE(fs::is_directory(p.string() + ".hex"));
+}
+
+// make -j, or an editor's compile on save during a build: eight runs of one source at once
+// take turns at the files beside it, and each tells the outcome of a whole compile.
+TEST(LodrelProgram, EightRunsOfOneSourceAtOnceEachCompileIt) {
+    Temp_folder folder("lodrel_eight");
+    const fs::path source = folder.path() / "prog.bas";
+    write_file_bytes(source, "Device = 24FJ64GA002\r\nDeclare Xtal = 8\r\nDim x As Word\r\n"
+                             "Main:\r\n    x = x + 1\r\n    GoTo Main\r\n");
+    const Process_result alone = run_lodrel({source.string()});
+    ASSERT_TRUE(alone.succeeded()) << alone.output;
+    const std::string hex = file_bytes(folder.path() / "prog.hex");
+    ASSERT_FALSE(hex.empty());
+    const std::string report = file_bytes(folder.path() / "prog.qer");
+    // Each run's standard output and error go to its own file; all are started before any is
+    // waited for.
+    std::vector<pid_t> pids;
+    for (int i = 0; i < 8; ++i) {
+        const std::string out = (folder.path() / ("run" + std::to_string(i))).string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        const std::string program = dist + "lodrel";
+        std::vector<char*> argv = {const_cast<char*>(program.c_str()),
+                                   const_cast<char*>(source.c_str()), nullptr};
+        pid_t pid = 0;
+        const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ASSERT_EQ(spawned, 0);
+        pids.push_back(pid);
+    }
+    for (int i = 0; i < 8; ++i) {
+        const pid_t pid = pids[static_cast<std::size_t>(i)];
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        const std::string output = file_bytes(folder.path() / ("run" + std::to_string(i)));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << i << output;
+        // The report relayed whole, and nothing else.
+        EXPECT_EQ(output, alone.output) << i;
+    }
+    EXPECT_EQ(file_bytes(folder.path() / "prog.qer"), report);
+    EXPECT_EQ(file_bytes(folder.path() / "prog.hex"), hex);
+    for (const char* left : {"prog.bin", "prog.fil", "prog.lock"})
+        EXPECT_FALSE(fs::exists(folder.path() / left)) << left;
 }
 
 // An installation with the real preprocessor and a stand-in compiler that keeps what it got.
