@@ -187,7 +187,7 @@ bool write_delay_ms_constant(std::uint32_t value) {
 // Inline while the repeat literal holds the cycles, else through the routine; false after
 // refusing the value.
 bool write_delay_us_constant(std::uint32_t value) {
-    const std::uint64_t cycles = delay_us_cycles(value, xtal_mhz);
+    const std::uint64_t cycles = delay_us_cycles(value, clock_mhz());
     if (cycles < 2 || cycles - 2 <= max_repeat_count) {
         write_cycle_delay(static_cast<std::uint32_t>(cycles));
         return true;

@@ -17,6 +17,7 @@ std::uint8_t bootloader = 1;
 std::uint8_t access_upper_64k = 0;
 double xtal_mhz = 4.0;
 std::uint8_t xtal_declared = 0;
+std::uint8_t clock_dependent_code = 0;
 std::uint32_t stack_size = 120;
 std::uint32_t declared_stack_size = 120;
 std::uint8_t stack_expand = 1;
@@ -102,3 +103,12 @@ Pin_setting lcd_data0_pin, lcd_data1_pin, lcd_data2_pin, lcd_data3_pin, lcd_data
 Pin_setting lcd_dtpin, lcd_rspin, lcd_enpin, lcd_rwpin, lcd_cs1pin, lcd_cs2pin, lcd_cdpin,
     lcd_cepin, lcd_wrpin, lcd_rdpin, lcd_rstpin;
 Pin_setting ccp1_pin, ccp2_pin, ccp3_pin, ccp4_pin, ccp5_pin;
+
+double clock_mhz() {
+    mark_clock_dependent();
+    return xtal_mhz;
+}
+
+void mark_clock_dependent() {
+    clock_dependent_code = 1;
+}

@@ -31,6 +31,15 @@ extern std::uint8_t bootloader;
 extern std::uint8_t access_upper_64k; // 24-bit code-memory addresses (TBLPAG written)
 extern double xtal_mhz;               // oscillator frequency in MHz
 extern std::uint8_t xtal_declared;    // 1 once the program declared XTAL (per compile)
+// xtal_mhz for code timed from it: every cycle count, loop count or divisor that goes into the
+// program or the library is worked from this reading, which marks the code as depending on the
+// clock (the clock warnings are given only then). The report and the listing read xtal_mhz.
+double clock_mhz();
+// Marks code whose timing the clock sets though it was worked out before (a UART's divisor).
+void mark_clock_dependent();
+// 1 once this pass's code, or the library written after pass 4, was timed from the clock; the
+// pass start clears it, so after the library it answers for the code that is written.
+extern std::uint8_t clock_dependent_code;
 // The stack: its size in bytes, the size the program declared (bytes, before the minimum is
 // applied), whether interrupt framing may enlarge it, whether it goes after the variables, its
 // start address, and whether STACK_START_ADDRESS was declared in this pass.

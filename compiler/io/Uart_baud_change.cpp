@@ -109,6 +109,7 @@ void compile_changebaud(const Changebaud_member& member) {
                                                  two_decimal_text(changed.actual_baud) +
                                                  ", Baud Error Ratio is " +
                                                  two_decimal_text(changed.error_percent) + "%");
+    mark_clock_dependent(); // the divisor is the clock's
     load_word_constant(std::to_string(changed.brg), member.baud_register);
     if (changed.mode_word & 0x0008)
         emit_bset_bit(member.mode_register, 3);

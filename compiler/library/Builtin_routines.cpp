@@ -38,7 +38,7 @@ void write_scan_row(const std::string& port) {
     lib_emit_label("__scan__row_");
     lib_emit_instruction("Mov.b WREG, " + lib_to_latch_register_name(port));
     // A fast clock gives the row a moment to settle before its columns are read.
-    if (std::trunc(xtal_mhz) >= 32) lib_emit_instruction("Bra $ + 2");
+    if (std::trunc(clock_mhz()) >= 32) lib_emit_instruction("Bra $ + 2");
     for (int bit = 4; bit <= 7; ++bit) {
         lib_emit_instruction("Btss.b " + port + ",#" + std::to_string(bit));
         lib_emit_instruction("Bra __setc__ret_");

@@ -98,13 +98,13 @@ std::int64_t delay_us_call_cycles(std::uint16_t us) {
 }
 
 std::int64_t delay_ms_round_cycles() {
-    return std::max<std::int64_t>(truncated_count(xtal_mhz * 0.5 * 1000), 3);
+    return std::max<std::int64_t>(truncated_count(clock_mhz() * 0.5 * 1000), 3);
 }
 
 std::int64_t delay_us_scale() {
     // Cycles per microsecond in 16.16 fixed point, truncated: a product with a 16-bit count
     // then falls short of the exact count by less than one cycle.
-    return truncated_count(xtal_mhz * 32768.0);
+    return truncated_count(clock_mhz() * 32768.0);
 }
 
 // W1 milliseconds, each a round of exactly F cycles (the instruction cycles per millisecond);

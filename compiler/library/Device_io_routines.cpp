@@ -49,7 +49,7 @@ void emit_acquisition_delay() {
         lib_emit_clrwdt();
         return;
     }
-    const double product = static_cast<double>(adin_stime) * xtal_mhz * 0.5;
+    const double product = static_cast<double>(adin_stime) * clock_mhz() * 0.5;
     const auto cycles = product > 0 ? static_cast<std::uint64_t>(std::trunc(product)) : 0;
     if (cycles < 2 || cycles - 2 <= max_repeat_count) {
         lib_emit_cycle_delay(cycles);

@@ -85,7 +85,7 @@ void test_position_on_display() {
 
 // Instruction cycles in the time at the oscillator, rounded up.
 std::uint64_t cycles_in(double ns) {
-    return static_cast<std::uint64_t>(std::ceil(ns * xtal_mhz * 0.5 / 1000.0 - 1e-9));
+    return static_cast<std::uint64_t>(std::ceil(ns * clock_mhz() * 0.5 / 1000.0 - 1e-9));
 }
 
 // The pad that holds EN high, and its length in cycles.
@@ -94,7 +94,7 @@ std::uint64_t strobe_pad() {
     if (glcd_strobe_delay != 0) {
         repeats = glcd_strobe_delay;
     } else {
-        const auto n = static_cast<long>(std::trunc(xtal_mhz));
+        const auto n = static_cast<long>(std::trunc(clock_mhz()));
         if (n > 40)
             repeats = 19;
         else if (n > 16)

@@ -119,7 +119,7 @@ bool low_nibble() {
 // microsecond delay (W0 and W2 change).
 void emit_wait_us(std::uint32_t us) {
     if (us == 0) return;
-    const long double product = static_cast<long double>(us) * (xtal_mhz * 0.5);
+    const long double product = static_cast<long double>(us) * (clock_mhz() * 0.5);
     const std::uint64_t cycles = product > 0 ? static_cast<std::uint64_t>(product) : 0;
     if (cycles < 2 || cycles - 2 <= max_repeat_count) {
         lib_emit_cycle_delay(cycles);
@@ -143,7 +143,7 @@ std::uint64_t data_rs_to_en_cycles() {
 
 // Instruction cycles in the time at the oscillator, rounded up.
 std::uint64_t cycles_in(double ns) {
-    const double cycles = std::ceil(ns * xtal_mhz * 0.5 / 1000.0 - 1e-9);
+    const double cycles = std::ceil(ns * clock_mhz() * 0.5 / 1000.0 - 1e-9);
     return cycles > 0 ? static_cast<std::uint64_t>(cycles) : 0;
 }
 
@@ -156,11 +156,11 @@ void emit_rs_setup(std::uint64_t path_cycles) {
 // About a microsecond: the enable pulse, and the pause between two nibbles from 20 MHz up.
 void emit_one_us() {
     lib_emit_instruction("Repeat #" +
-                         std::to_string(static_cast<std::int64_t>(xtal_mhz * 0.5 * 1.0) - 2));
+                         std::to_string(static_cast<std::int64_t>(clock_mhz() * 0.5 * 1.0) - 2));
     lib_emit_clrwdt_or_nop();
 }
 void emit_enable_pulse() {
-    if (static_cast<std::int64_t>(xtal_mhz) <= 8)
+    if (static_cast<std::int64_t>(clock_mhz()) <= 8)
         lib_emit_bra("$ + 2");
     else
         emit_one_us();
@@ -259,7 +259,7 @@ void emit_send_data() {
         emit_enable_pulse();
         emit_bit("Bclr.b", en_latch());
         lib_emit_instruction("Swap.b W4");
-        if (static_cast<std::int64_t>(xtal_mhz) >= 20) emit_one_us();
+        if (static_cast<std::int64_t>(clock_mhz()) >= 20) emit_one_us();
         lib_emit_btsc("BPF", 0);
         lib_emit_bra("__print__lp");
     }

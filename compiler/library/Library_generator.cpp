@@ -490,6 +490,8 @@ std::uint32_t bit_time_us(std::uint32_t& baud) {
     return 1000000u / baud;
 }
 
+// Worked out for every program, timed or not: the clock is marked where one of them is written
+// into code (the hardware I2C and serial set-up, the serial input's time-out).
 void work_out_entry_values() {
     fcy_hz = xtal_mhz * 1000000.0 * 0.5;
     serial_bit_us = bit_time_us(serial_baud);

@@ -15,7 +15,7 @@ namespace {
 // The repeat count of the inline wait of us microseconds: its cycles less the repeat's own two,
 // made positive; 0 writes nothing.
 std::int64_t repeat_count(std::uint32_t us) {
-    const double cycles = std::trunc(static_cast<double>(us) * xtal_mhz * 0.5);
+    const double cycles = std::trunc(static_cast<double>(us) * clock_mhz() * 0.5);
     return std::llabs(static_cast<std::int64_t>(cycles) - 2);
 }
 

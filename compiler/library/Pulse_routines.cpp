@@ -13,7 +13,7 @@ namespace {
 
 // The integer part of the crystal's MHz.
 int xtal_whole() {
-    return static_cast<int>(xtal_mhz);
+    return static_cast<int>(clock_mhz());
 }
 
 // POT's step lengthens with the crystal, so that one step discharges the capacitor about as
@@ -72,7 +72,7 @@ void write_hpwm_channel(int k, const Pin_setting& pin) {
 } // namespace
 
 std::int32_t counter_rounds_per_ms() {
-    return static_cast<std::int32_t>(50 * xtal_mhz * 0.5);
+    return static_cast<std::int32_t>(50 * clock_mhz() * 0.5);
 }
 
 void write_counter_routine() {
@@ -100,7 +100,7 @@ void write_counter_routine() {
 // W11 are kept.
 void write_hpwm_routine() {
     request_library_routine("__unsigned__divide32_");
-    const auto osc = static_cast<std::uint32_t>(xtal_mhz * 1000000.0);
+    const auto osc = static_cast<std::uint32_t>(clock_mhz() * 1000000.0);
     lib_emit_global_label("__hpwm_");
     lib_emit_instructions({"Push.d W8", "Push.d W10", "Ze W6,W6", "Ze W7,W7", "Cp0.w W0",
                            "Bra Z,_hpwm_no__period_", "mul.uu W0,#1,W2"});

@@ -116,6 +116,7 @@ void write_hrsin_timeout_routine(int uart) {
     lib_emit_instructions({"Dec.b WREG2", "Subb.b WREG2H", "Bra C $ + 6"});
     lib_emit_instruction("Pop.d W2");
     lib_emit_return();
+    mark_clock_dependent();
     lib_emit_instruction("Mov.w #" + std::to_string(ms_loop_count) + ",W3");
     lib_emit_instruction("Bra 1b");
 }
@@ -167,7 +168,7 @@ void write_rsin_timeout_routine() {
     lib_emit_instruction("Pop.d W2");
     lib_emit_return();
     lib_emit_label("2");
-    const double passes = std::trunc(144.0 * xtal_mhz * 0.5 - 1.0);
+    const double passes = std::trunc(144.0 * clock_mhz() * 0.5 - 1.0);
     lib_emit_instruction("Mov.w #" + std::to_string(static_cast<std::uint32_t>(passes)) + ",W3");
     lib_emit_instruction("Bra __rsinto_loop_");
 }

@@ -18,7 +18,7 @@ namespace {
 // A wait of T microseconds in line: a repeat of about T's cycles less its own two, nothing for
 // none, or a call of the microsecond delay beyond the repeat's reach.
 void emit_inline_us_delay(std::uint32_t us, bool save_registers) {
-    const double cycles = std::trunc(static_cast<double>(us) * xtal_mhz * 0.5);
+    const double cycles = std::trunc(static_cast<double>(us) * clock_mhz() * 0.5);
     const std::int64_t c = std::llabs(static_cast<std::int64_t>(cycles) - 2);
     if (c == 0) return;
     if (c <= static_cast<std::int64_t>(max_repeat_count)) {
@@ -140,7 +140,7 @@ void write_calc_parity_routine(int uart) {
 
 std::int64_t serial_bit_cycles(std::uint32_t baud) {
     if (baud == 0) baud = 1;
-    return std::llround(xtal_mhz * 1000000.0 * 0.5 / static_cast<double>(baud));
+    return std::llround(clock_mhz() * 1000000.0 * 0.5 / static_cast<double>(baud));
 }
 
 // Ten bits through one loop, the start bit as a 0 and the stop bit as a 1, so that every bit

@@ -16,11 +16,11 @@ int character_bits() {
 }
 
 double fcy_mhz() {
-    return xtal_mhz * 0.5;
+    return clock_mhz() * 0.5;
 }
 
 std::int64_t cycles_per_ms() {
-    return std::llround(xtal_mhz * 500.0);
+    return std::llround(clock_mhz() * 500.0);
 }
 
 // Cycles of a bit besides the microsecond delay's count, the same from one edge of the send

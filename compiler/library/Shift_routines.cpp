@@ -104,7 +104,7 @@ void write_toggle_clock_pin_routine() {
     lib_emit_instruction("Xor.w W6,[W5],[W5]");
     if (shift_delayus > 0) {
         // The second edge's own instruction is the pulse's last cycle.
-        const std::uint64_t pulse = delay_us_cycles(shift_delayus, xtal_mhz);
+        const std::uint64_t pulse = delay_us_cycles(shift_delayus, clock_mhz());
         const std::uint64_t delay = pulse > 1 ? pulse - 1 : 0;
         if (delay <= static_cast<std::uint64_t>(max_repeat_count) + 2) {
             lib_emit_cycle_delay(delay);
@@ -116,7 +116,7 @@ void write_toggle_clock_pin_routine() {
             lib_emit_instruction("Pop.d W2");
         }
     } else {
-        const double repeats = std::trunc(xtal_mhz * 0.5 + 2.0);
+        const double repeats = std::trunc(clock_mhz() * 0.5 + 2.0);
         if (repeats > 4) {
             lib_emit_instruction("Repeat #" + std::to_string(static_cast<std::int64_t>(repeats)));
             lib_emit_clrwdt_or_nop();

@@ -35,7 +35,7 @@ void bclr(const Lib_byte_pin& at) {
 // The bit delay: one repeated Nop, its count chosen by the crystal, twice on a slow bus. From
 // Xtal 48 up a read's clock low (one delay and the loop) would fall short of 1.3 us.
 void emit_bit_delay() {
-    const double whole = std::trunc(xtal_mhz);
+    const double whole = std::trunc(clock_mhz());
     const std::string count = whole < 32 ? "12" : whole < 48 ? "24" : "48";
     const int pairs = slow_bus == 1 ? 2 : 1;
     for (int k = 0; k < pairs; ++k) {
@@ -280,11 +280,12 @@ namespace {
 // The delay after a line change. The crystal chooses the count, and a slow bus a second pair;
 // from Xtal 64 a read's clock low (one delay and the loop) would fall short of 1.3 us.
 void emit_pin_bus_delay() {
-    const auto count = [](bool longer) { return xtal_mhz >= 64.0 ? "48" : longer ? "24" : "12"; };
-    lib_emit_instruction(std::string("Repeat #") + count(xtal_mhz > 40.0));
+    const double xtal = clock_mhz();
+    const auto count = [xtal](bool longer) { return xtal >= 64.0 ? "48" : longer ? "24" : "12"; };
+    lib_emit_instruction(std::string("Repeat #") + count(xtal > 40.0));
     lib_emit_instruction("Nop");
     if (i2c_slow_bus == 1) {
-        lib_emit_instruction(std::string("Repeat #") + count(xtal_mhz >= 40.0));
+        lib_emit_instruction(std::string("Repeat #") + count(xtal >= 40.0));
         lib_emit_instruction("Nop");
     }
 }

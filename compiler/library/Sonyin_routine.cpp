@@ -11,7 +11,7 @@ namespace {
 // A pulse of this many microseconds in the ten-cycle passes __pulsein_ counts, truncated: one
 // pass is 20 / xtal_mhz microseconds.
 std::uint32_t passes_in(double us) {
-    return static_cast<std::uint32_t>(0.05 * xtal_mhz * us);
+    return static_cast<std::uint32_t>(0.05 * clock_mhz() * us);
 }
 
 // A register byte and bit for a byte instruction: a bit of the high byte is the bit less 8 of
@@ -31,7 +31,7 @@ Byte_bit byte_bit(const std::string& reg, int bit) {
 // use up the tries before the next frame's start mark comes.
 std::uint32_t start_mark_tries() {
     const double passes = pulsin_maximum > 0 ? pulsin_maximum : 65536.0;
-    const double time_out_us = passes * 20.0 / xtal_mhz;
+    const double time_out_us = passes * 20.0 / clock_mhz();
     return 13 + static_cast<std::uint32_t>(45000.0 / time_out_us);
 }
 

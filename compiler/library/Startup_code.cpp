@@ -101,6 +101,8 @@ void write_uart_setup() {
         const Uart_startup_names& names = uart_startup_names[uart];
         if (uart_in_use[uart] != 1 || !symbol_exists(names.mode_register)) continue;
         const Uart_baud_setting& setting = uart_baud_settings[uart];
+        // The divisor was worked out from the clock when the baud was declared.
+        mark_clock_dependent();
         lib_emit_instruction("Mov.w #0x" +
                              hex_digits(static_cast<std::uint32_t>(setting.mode_word)) + ",W0");
         lib_emit_instruction(names.mode_store);
@@ -125,6 +127,7 @@ void write_rsout_idle_level() {
 
 void write_i2c_setup() {
     if (hbus_in_use != 1 || !symbol_exists("I2C1BRG")) return;
+    mark_clock_dependent(); // the bit rate's register value comes from the clock
     lib_emit_instruction("Mov.w #" + std::to_string(hbus_bitrate) + ",W0");
     lib_emit_instruction("Mov.w W0,I2C1BRG");
     lib_emit_instruction("Mov.w #0xC620,W0");

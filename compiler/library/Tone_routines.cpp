@@ -67,7 +67,7 @@ void add_scaling_multiply(Frequency_scaling& s, const std::string& reg, std::uin
 }
 
 std::uint32_t scaling_factor() {
-    const long double factor = 65536.0L * 65536.0L * 152.0L / (xtal_mhz * 500000.0L);
+    const long double factor = 65536.0L * 65536.0L * 152.0L / (clock_mhz() * 500000.0L);
     if (!(factor > 0) || factor > 4294967295.0L) return 0xFFFFFFFFu; // also NaN
     return static_cast<std::uint32_t>(std::llround(factor));
 }
@@ -80,16 +80,17 @@ Frequency_scaling frequency_scaling() {
         s.lines.insert(s.lines.end(), lines.begin(), lines.end());
         s.cycles += cycles;
     };
-    if (xtal_mhz == 4) {
+    const double xtal = clock_mhz();
+    if (xtal == 4) {
         rows({"mul.uu W7,#5,W0", "Mov.w W0,W7", "mul.uu W2,#5,W2"}, 3);
-    } else if (xtal_mhz == 8) {
+    } else if (xtal == 8) {
         rows({"mul.uu W7,#5,W0", "Mov.w W0,W7", "Lsr.w WREG7", "mul.uu W2,#5,W2", "Lsr.w WREG2"},
              5);
-    } else if (xtal_mhz == 20) {
+    } else if (xtal == 20) {
         rows({}, 0);
-    } else if (xtal_mhz == 40) {
+    } else if (xtal == 40) {
         rows({"Lsr.w WREG7", "Lsr.w WREG2"}, 2);
-    } else if (xtal_mhz == 80) {
+    } else if (xtal == 80) {
         rows({"Lsr.w WREG7", "Lsr.w WREG7", "Lsr.w WREG2", "Lsr.w WREG2"}, 4);
     } else {
         const std::uint32_t factor = scaling_factor();
@@ -106,12 +107,12 @@ constexpr std::int64_t tick_cycles_besides_delay = 53;
 } // namespace
 
 std::int64_t freqout_rounds_per_ms() {
-    const std::int64_t count = truncated(250 * xtal_mhz * 0.013157894736842105);
+    const std::int64_t count = truncated(250 * clock_mhz() * 0.013157894736842105);
     return count < 1 ? 1 : count;
 }
 
 std::int64_t sound_tick_delay_us() {
-    const std::int64_t k = truncated(49.0 - 224.0 / xtal_mhz);
+    const std::int64_t k = truncated(49.0 - 224.0 / clock_mhz());
     return k < 0 ? 0 : k;
 }
 

@@ -881,6 +881,7 @@ void reset_declare_settings_state() {
     apply_defaults_of({Default_moment::driver, Default_moment::device_file});
     code_amount = 0;
     max_repeat_count = 0;
+    clock_dependent_code = 0;
     reset_declare_pass_settings();
     reset_glcd_layout_state();
 }

@@ -3,6 +3,7 @@
 #include "compiler/core/Command_line.h"
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Declare_setting_values.h"
 #include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Calls_and_gotos.h"
 #include "compiler/emit/Shorthands.h"
@@ -12,6 +13,7 @@
 #include "compiler/symbols/Interpreter.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Source_markers.h"
+#include "compiler/symbols/Symbol_table.h"
 #include "platform/Char_class.h"
 #include "platform/Letter_case.h"
 #include "platform/Paths.h"
@@ -24,6 +26,7 @@
 
 std::uint8_t inside_asm_block = 0;
 std::string internal_label_text;
+Pll_oscillator_config pll_oscillator_config;
 
 namespace {
 
@@ -140,6 +143,23 @@ std::string config_value_text(const std::string& word, const std::string& writte
 
 } // namespace
 
+namespace {
+
+// The oscillator choice of FOSCSEL: its FNOSC field (bits 2-0) on the parts whose PLL takes its
+// divisors from PLLFBD and CLKDIV. The 24FJ's PLL multiplies by a fixed 4 and needs neither.
+void note_oscillator_choice(const std::string& word, std::uint32_t value) {
+    if (word != "FOSCSEL" || !symbol_exists("PLLFBD")) return;
+    const std::uint32_t fnosc = value & 7u;
+    pll_oscillator_config = {};
+    if (fnosc != 1 && fnosc != 3) return;
+    pll_oscillator_config.chosen = true;
+    pll_oscillator_config.from_frc = fnosc == 1;
+    pll_oscillator_config.line_number = current_line_number;
+    pll_oscillator_config.file_name = current_file_name;
+}
+
+} // namespace
+
 void compile_config() {
     user_config_used = 1;
     read_word();
@@ -154,6 +174,7 @@ void compile_config() {
         ".section __" + name + ".sec, code\r\n.global __" + name + "\r\n__" + name + ": .pword ";
     // The values are joined with '&': the assembler ANDs the setting masks and numbers.
     item_count = 0;
+    std::uint32_t word_value = 0xFFFFFFu;
     for (;;) {
         // '%' starts a binary number but is no item character.
         const bool binary = skip_blanks() == '%';
@@ -161,6 +182,7 @@ void compile_config() {
         read_item();
         const std::string value = config_value_text(name, (binary ? "%" : "") + item_text);
         if (value.empty()) return;
+        word_value &= static_cast<std::uint32_t>(std::stoul(value, nullptr, 16));
         text += value + "&";
         const bool comma = skip_blanks() == ',';
         if (!expect_comma_or_end()) break;
@@ -169,6 +191,7 @@ void compile_config() {
     text.back() = ' ';
 
     if (current_pass == 4) user_config_lines.push_back(trim_controls(text));
+    note_oscillator_choice(name, word_value);
     check_statement_end();
 }
 
@@ -218,6 +241,26 @@ bool refuse_end_directive(std::string_view text) {
     return true;
 }
 
+// Whether the text names the symbol (upper case) as a whole name, in any letter case.
+bool names_word_ignoring_case(std::string_view text, std::string_view word) {
+    const std::string upper = to_upper_ascii(text);
+    for (std::size_t at = upper.find(word); at != std::string::npos;
+         at = upper.find(word, at + 1)) {
+        const std::size_t end = at + word.size();
+        if ((at == 0 || !is_word_char(upper[at - 1])) &&
+            (end == upper.size() || !is_word_char(upper[end])))
+            return true;
+    }
+    return false;
+}
+
+// The program's own assembler, the include texts' too, times its waits from __XTAL (the
+// include texts take 4 MHz without it): code that names it depends on the clock.
+void emit_program_asm_line(const std::string& text) {
+    if (names_word_ignoring_case(text, "__XTAL")) mark_clock_dependent();
+    emit_line(text);
+}
+
 } // namespace
 
 void compile_inline_asm_line() {
@@ -226,7 +269,7 @@ void compile_inline_asm_line() {
     if (at != std::string::npos) text[at] = ' ';
     if (refuse_end_directive(text)) return;
     emit_line(asm_start_marker);
-    emit_line(text);
+    emit_program_asm_line(text);
     emit_line(asm_end_marker);
 }
 
@@ -254,7 +297,7 @@ void compile_asm_block(int asm_line_index) {
                 inside_asm_block = 0;
                 closed = true;
             } else if (!refuse_end_directive(line_raw)) {
-                emit_line(line_raw);
+                emit_program_asm_line(line_raw);
             }
         }
         ++current_line_index;
@@ -358,9 +401,11 @@ void new_internal_label() {
 
 void reset_program_structure_pass_state() {
     inside_asm_block = 0;
+    pll_oscillator_config = {};
 }
 
 void reset_program_structure_state() {
     inside_asm_block = 0;
+    pll_oscillator_config = {};
     internal_label_text.clear();
 }

@@ -11,6 +11,15 @@
 extern std::uint8_t inside_asm_block;
 // The internal label most recently placed by new_internal_label.
 extern std::string internal_label_text;
+// A CONFIG FOSCSEL line of this pass that runs the part from the PLL (FRC or primary
+// oscillator), on a part whose PLL the program sets through PLLFBD and CLKDIV: where it is.
+struct Pll_oscillator_config {
+    bool chosen = false;
+    bool from_frc = false; // the fast RC oscillator, else the primary one
+    int line_number = 0;
+    std::string file_name;
+};
+extern Pll_oscillator_config pll_oscillator_config;
 
 void compile_org();
 void compile_config();

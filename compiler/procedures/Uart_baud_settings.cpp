@@ -14,6 +14,8 @@ std::array<Uart_baud_setting, 4> uart_baud_settings{};
 
 Baud_calc_result baud_calc_result;
 
+// A declared baud is worked out here whether or not a UART is used: the code that loads the
+// divisor marks the clock.
 double compute_baud_divisor(std::uint32_t baud, std::uint32_t divisor) {
     const double fcy = xtal_mhz * 1000000.0 * 0.5;
     const double nearest = fcy / baud / divisor - 1.0 + 0.5;

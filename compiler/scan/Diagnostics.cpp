@@ -6,6 +6,7 @@
 #include <array>
 #include <set>
 #include <string_view>
+#include <utility>
 
 int error_count = 0;
 std::uint8_t line_has_error = 0;
@@ -216,6 +217,16 @@ void report_warning(int pass, int code, const std::string& text) {
     else
         message_list.push_back("Warning! " + position_part() + warning_message(listed_code, text) +
                                "! ***");
+}
+
+void report_warning_at(int line_number, const std::string& file_name, const std::string& text) {
+    const int line_now = current_line_number;
+    std::string file_now = current_file_name;
+    current_line_number = line_number;
+    current_file_name = file_name;
+    report_warning(current_pass, warning_code::text, text);
+    current_line_number = line_now;
+    current_file_name = std::move(file_now);
 }
 
 void report_reminder(int code, const std::string& text) {

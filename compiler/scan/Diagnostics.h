@@ -124,6 +124,9 @@ inline constexpr int string_size = 90;
 
 void report_error(int pass, int code, const std::string& text);
 void report_warning(int pass, int code, const std::string& text);
+// A warning of the closing steps about a line the passes noted (its 0-based number and its
+// file): listed as a warning_code::text one of that line, in the current pass.
+void report_warning_at(int line_number, const std::string& file_name, const std::string& text);
 // Reminders are listed in pass 4 only.
 void report_reminder(int code, const std::string& text);
 

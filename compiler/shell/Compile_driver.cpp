@@ -27,6 +27,7 @@
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Line_scanner.h"
 #include "compiler/scan/Scanner.h"
+#include "compiler/shell/Clock_warnings.h"
 #include "compiler/shell/Line_loops.h"
 #include "compiler/shell/Pass_reset.h"
 #include "compiler/shell/Report_file.h"
@@ -252,18 +253,6 @@ void write_default_configuration() {
     }
 }
 
-// Without DECLARE XTAL the delays and baud rates are worked out for 4 MHz, while the device's
-// default configuration words run the internal fast RC oscillator: 8 MHz on the 24F, 7.37 MHz
-// on the 24H and 33F.
-void warn_of_default_clock() {
-    if (xtal_declared == 1 || user_config_used == 1) return;
-    const bool pic24f = device_name.rfind("24F", 0) == 0;
-    report_warning(4, warning_code::no_position,
-                   std::string("No Declare Xtal: timing assumes 4 MHz, the default configuration "
-                               "runs the internal oscillator at ") +
-                       (pic24f ? "8 MHz" : "7.37 MHz"));
-}
-
 // The end of the program part: the debug symbol trailer, the string constants, the EEPROM
 // data, the configuration words and ".end".
 void close_program_text() {
@@ -284,7 +273,6 @@ void close_program_text() {
         for (const std::string& line : user_config_lines) emit_directive_line(line);
     } else {
         write_default_configuration();
-        warn_of_default_clock();
     }
     emit_directive_line("    .end\r\n");
     scan_pos = line_length;
@@ -353,6 +341,8 @@ void write_library_and_assembler_file() {
         ++error_count;
         return;
     }
+    // The library is written: whether any code is timed from the clock is known.
+    warn_of_clock_settings();
     if (optimiser_level > 0) {
         show_caption("Optimising. Please wait...");
         pump_pending_messages();

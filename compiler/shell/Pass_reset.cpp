@@ -41,6 +41,8 @@ void reset_pass_state() {
     label_counter = 1;
     table_label_counter = 1;
     user_config_used = 0;
+    // Whether the code is timed from the clock: pass 4 and the library after it have the last word.
+    clock_dependent_code = 0;
     // What the library writes after pass 4 is what pass 4 alone asked for, but for the float
     // support routines, which any pass of the compile keeps.
     clear_pass_routine_flags();

@@ -102,8 +102,10 @@ TEST(ConfigWords, NumbersNamesAndTheDefaultsOnEachPart) {
         SCOPED_TRACE(p.device);
         const std::string head = "Device = " + p.device + "\r\n";
 
-        // Without Declare Xtal and Config: the default words and one warning naming both clocks.
-        const Outcome plain = compile(folder.path(), "plain", head + "Main:\r\n    Stop\r\n");
+        // Without Declare Xtal and Config: the default words and, for a delay, one warning
+        // naming both clocks.
+        const Outcome plain =
+            compile(folder.path(), "plain", head + "Main:\r\n    DelayMS 1\r\n    Stop\r\n");
         ASSERT_TRUE(plain.has_hex) << joined(plain.report);
         for (const auto& [address, value] : p.defaults)
             EXPECT_EQ(word_at(plain, address) & 0xFFFF, value) << std::hex << address;
@@ -114,8 +116,9 @@ TEST(ConfigWords, NumbersNamesAndTheDefaultsOnEachPart) {
             << joined(plain.report);
 
         // Declare Xtal silences it.
-        const Outcome xtal = compile(folder.path(), "xtal",
-                                     head + "Declare Xtal = 8\r\nMain:\r\n    Stop\r\n");
+        const Outcome xtal =
+            compile(folder.path(), "xtal",
+                    head + "Declare Xtal = 8\r\nMain:\r\n    DelayMS 1\r\n    Stop\r\n");
         EXPECT_TRUE(xtal.has_hex) << joined(xtal.report);
         EXPECT_EQ(count_containing(xtal.report, "No Declare Xtal"), 0) << joined(xtal.report);
 
