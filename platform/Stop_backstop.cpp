@@ -28,6 +28,7 @@ template <std::size_t N> struct Slot {
 };
 
 Slot<path_room> files[stop_file_slots];
+Slot<path_room> temporaries[stop_temporary_slots];
 Slot<path_room> folder;
 Slot<path_room> report_path;
 Slot<report_room> report_text;
@@ -65,7 +66,7 @@ void remove_folder(const char* path) {
 
 bool write_report() {
     if (!report_path.ready || !report_text.ready) return true;
-    const int fd = ::open(report_path.text, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(report_path.text, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     const std::size_t size = std::strlen(report_text.text);
     const bool written = ::write(fd, report_text.text, size) == static_cast<ssize_t>(size);
@@ -79,6 +80,8 @@ extern "C" void on_backstop(int) {
         ::kill(child, SIGKILL);
     }
     for (const Slot<path_room>& file : files)
+        if (file.ready) ::unlink(file.text);
+    for (const Slot<path_room>& file : temporaries)
         if (file.ready) ::unlink(file.text);
     if (folder.ready) remove_folder(folder.text);
     const bool reported = write_report();
@@ -117,6 +120,30 @@ void set_stop_child(int pid) {
 
 void set_stop_file(int slot, const std::string& path) {
     if (slot >= 0 && slot < stop_file_slots) files[slot].set(path);
+}
+
+int add_stop_temporary(const std::string& path) {
+    for (int slot = 0; slot < stop_temporary_slots; ++slot)
+        if (!temporaries[slot].ready) {
+            temporaries[slot].set(path);
+            return temporaries[slot].ready ? slot : -1;
+        }
+    return -1;
+}
+
+void drop_stop_temporary(int slot) {
+    if (slot >= 0 && slot < stop_temporary_slots) temporaries[slot].set("");
+}
+
+Stop_hold::Stop_hold() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGALRM);
+    ::sigprocmask(SIG_BLOCK, &set, &before_);
+}
+
+Stop_hold::~Stop_hold() {
+    ::sigprocmask(SIG_SETMASK, &before_, nullptr);
 }
 
 void set_stop_folder(const std::string& path) {
