@@ -19,8 +19,8 @@ std::string temporary_name(const std::string& path) {
 // Makes the temporary through make(name), which creates the file under that name and is
 // false (errno set) when it could not, trying further names while one is taken. The backstop
 // holds the name from the moment the file exists.
-template <typename Make> bool make_temporary(const std::string& path, Make make,
-                                             std::string& temporary, int& slot) {
+template <typename Make>
+bool make_temporary(const std::string& path, Make make, std::string& temporary, int& slot) {
     for (int tries = 0; tries < 100; ++tries) {
         std::string name = temporary_name(path);
         const Stop_hold hold;

@@ -516,7 +516,6 @@ void report_internal_fault(const std::string& what) {
     internal_fault_text = what;
     remove_tool_temp_folder();
     delete_stale_outputs(true); // nor does a broken-off run
-
     if (!write_internal_error_report(what)) report_unwritten = true;
 }
 

@@ -7,6 +7,7 @@
 #include "support/Temp_folder.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -55,8 +56,8 @@ TEST(WholeFile, EachWayOfReplacingLeavesTheOldFileToItsOtherNames) {
             EXPECT_EQ(mode_of(target), fs::perms::owner_read | fs::perms::owner_write |
                                            fs::perms::group_read | fs::perms::group_write);
         else
-            EXPECT_EQ(mode_of(target), fs::perms::owner_read | fs::perms::owner_write |
-                                           fs::perms::group_read);
+            EXPECT_EQ(mode_of(target),
+                      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
         fs::remove(other);
         fs::remove(source);
         EXPECT_EQ(entry_names(folder.path()), Names{"prog.hex"});
@@ -68,6 +69,28 @@ TEST(WholeFile, EachWayOfReplacingLeavesTheOldFileToItsOtherNames) {
     fs::create_hard_link(source, target);
     EXPECT_TRUE(link_whole(source, target));
     EXPECT_EQ(entry_names(folder.path()), (Names{"made.bin", "prog.hex"}));
+}
+
+// The tools' private folder may lie on another file system than the source: the result is
+// then copied whole beside the file and renamed over it.
+TEST(WholeFile, AMoveAcrossFileSystemsIsAWholeCopy) {
+    std::error_code error;
+    if (!fs::is_directory("/dev/shm", error)) GTEST_SKIP() << "no /dev/shm";
+    struct stat shm {};
+    struct stat tmp {};
+    if (::stat("/dev/shm", &shm) != 0 || ::stat("/tmp", &tmp) != 0 || shm.st_dev == tmp.st_dev)
+        GTEST_SKIP() << "/dev/shm and /tmp lie on one file system";
+    const Temp_folder folder("whole_file");
+    const fs::path from = "/dev/shm/zent_whole_file_" + std::to_string(::getpid());
+    const fs::path target = folder.path() / "prog.hex";
+    write_file_bytes(from, "new");
+    write_file_bytes(target, "old");
+    fs::create_hard_link(target, folder.path() / "other.hex");
+    EXPECT_TRUE(move_whole(from.string(), target.string()));
+    EXPECT_EQ(file_bytes(target), "new");
+    EXPECT_EQ(file_bytes(folder.path() / "other.hex"), "old");
+    EXPECT_EQ(entry_names(folder.path()), (Names{"other.hex", "prog.hex"}));
+    fs::remove(from, error);
 }
 
 TEST(WholeFile, AFailedReplacementLeavesTheOldFileAndNoTemporary) {

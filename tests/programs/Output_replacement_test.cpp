@@ -50,11 +50,13 @@ TEST(OutputReplacement, ARunReplacesEachOutputWholeAndAFailedRunLeavesNoEarlierO
     const Temp_folder fresh("outputs_fresh");
     const Umask_set mask(027);
     const fs::path base = folder.path() / "prog";
-    ASSERT_EQ(compile_in(folder.path(), program_setting(1)), 0) << file_bytes(base.string() + ".qer");
+    ASSERT_EQ(compile_in(folder.path(), program_setting(1)), 0)
+        << file_bytes(base.string() + ".qer");
     std::map<std::string, std::string> first;
     for (const char* extension : outputs) {
         first[extension] = file_bytes(base.string() + extension);
-        fs::create_hard_link(base.string() + extension, folder.path() / (std::string("old") + extension));
+        fs::create_hard_link(base.string() + extension,
+                             folder.path() / (std::string("old") + extension));
     }
 
     // A change in the program: every output new, the old files whole under their other names.

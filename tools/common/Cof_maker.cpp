@@ -340,8 +340,8 @@ bool add_line_table(const std::string& listing_path, std::string& error) {
     // Replaced whole, so that a reader never finds it half written and a failed write leaves
     // the linker's image.
     const std::vector<std::uint8_t> bytes = write_object_bytes(image);
-    if (!write_whole(cof_path, std::string_view(reinterpret_cast<const char*>(bytes.data()),
-                                                bytes.size()))) {
+    if (!write_whole(cof_path,
+                     std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
         error = "cannot replace " + cof_path + ": " + std::strerror(errno);
         return false;
     }
