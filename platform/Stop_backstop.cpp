@@ -28,6 +28,7 @@ template <std::size_t N> struct Slot {
 };
 
 Slot<path_room> files[stop_file_slots];
+Slot<path_room> temporaries[stop_temporary_slots];
 Slot<path_room> folder;
 Slot<path_room> report_path;
 Slot<report_room> report_text;
@@ -80,6 +81,8 @@ extern "C" void on_backstop(int) {
     }
     for (const Slot<path_room>& file : files)
         if (file.ready) ::unlink(file.text);
+    for (const Slot<path_room>& file : temporaries)
+        if (file.ready) ::unlink(file.text);
     if (folder.ready) remove_folder(folder.text);
     const bool reported = write_report();
     ::_exit(reported ? backstop_status : 1);
@@ -117,6 +120,30 @@ void set_stop_child(int pid) {
 
 void set_stop_file(int slot, const std::string& path) {
     if (slot >= 0 && slot < stop_file_slots) files[slot].set(path);
+}
+
+int add_stop_temporary(const std::string& path) {
+    for (int slot = 0; slot < stop_temporary_slots; ++slot)
+        if (!temporaries[slot].ready) {
+            temporaries[slot].set(path);
+            return temporaries[slot].ready ? slot : -1;
+        }
+    return -1;
+}
+
+void drop_stop_temporary(int slot) {
+    if (slot >= 0 && slot < stop_temporary_slots) temporaries[slot].set("");
+}
+
+Stop_hold::Stop_hold() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGALRM);
+    ::sigprocmask(SIG_BLOCK, &set, &before_);
+}
+
+Stop_hold::~Stop_hold() {
+    ::sigprocmask(SIG_SETMASK, &before_, nullptr);
 }
 
 void set_stop_folder(const std::string& path) {

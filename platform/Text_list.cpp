@@ -30,7 +30,9 @@ bool read_file_bytes(const std::string& path, std::string& bytes) {
 }
 
 Buffered_file_writer::Buffered_file_writer(const std::string& path)
-    : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)) {
+    : Buffered_file_writer(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)) {}
+
+Buffered_file_writer::Buffered_file_writer(int fd) : fd_(fd) {
     if (fd_ < 0) {
         failed_ = true; // errno tells why
         return;
@@ -184,6 +186,11 @@ std::string TextList::text() const {
 bool TextList::save_to_file(const std::string& path) const {
     Buffered_file_writer out(path);
     if (!out.is_open()) return false;
+    write_to(out);
+    return out.finish();
+}
+
+void TextList::write_to(Buffered_file_writer& out) const {
     // The lines and their CR LFs are laid out here in pieces, most of them larger than the
     // writer's buffer, which the writer then sends as they are: one copy of each line and one
     // call for many lines, not two calls a line.
@@ -206,7 +213,6 @@ bool TextList::save_to_file(const std::string& path) const {
         used += n + 2;
     }
     out.write(std::string_view(piece.get(), used));
-    return out.finish();
 }
 
 bool AsciiNoCaseLess::operator()(const std::string& a, const std::string& b) const {

@@ -48,6 +48,8 @@ bool read_file_bytes(const std::string& path, std::string& bytes);
 class Buffered_file_writer {
   public:
     explicit Buffered_file_writer(const std::string& path);
+    // Writes into a file already open for writing, and closes it at finish().
+    explicit Buffered_file_writer(int fd);
     ~Buffered_file_writer();
     Buffered_file_writer(const Buffered_file_writer&) = delete;
     Buffered_file_writer& operator=(const Buffered_file_writer&) = delete;
@@ -84,6 +86,8 @@ class TextList : public std::vector<std::string> {
     void set_text(std::string_view text);
     // Writes every line followed by CR LF; false when the file cannot be written.
     bool save_to_file(const std::string& path) const;
+    // The lines as save_to_file writes them, into an open writer.
+    void write_to(Buffered_file_writer& out) const;
     // The lines joined with CR LF after each, as save_to_file writes them.
     std::string text() const;
     // Splits every entry that holds line breaks into the lines they separate, as loading the

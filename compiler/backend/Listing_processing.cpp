@@ -16,6 +16,7 @@
 #include "platform/Paths.h"
 #include "platform/Text_list.h"
 #include "platform/Text_trim.h"
+#include "platform/Whole_file.h"
 
 #include <charconv>
 #include <cstdio>
@@ -254,13 +255,13 @@ bool write_listing_info() {
         return false;
     const std::vector<std::string> blocks = listing_info_blocks(file_table);
     pump_pending_messages();
-    // Written beside it and renamed over it, so that a failed write never loses the listing.
-    const std::string temporary = listing_path + ".new";
+    // Replaced whole, so that a failed write never loses the listing.
     Code_size_search search;
     bool written = false;
     {
-        Buffered_file_writer out(temporary);
-        if (out.is_open()) {
+        Whole_file_writer file(listing_path);
+        if (file.is_open()) {
+            Buffered_file_writer& out = file.out();
             for (const std::string& line : blocks) {
                 out.write_line(line);
                 feed_written_line(search, line);
@@ -295,13 +296,10 @@ bool write_listing_info() {
                 out.write_line(kept);
             });
             write_run();
-            written = out.finish();
+            written = file.commit();
         }
     }
-    if (!written || std::rename(temporary.c_str(), listing_path.c_str()) != 0) {
-        make_writable_and_delete(temporary);
-        return false;
-    }
+    if (!written) return false;
     written_listing.valid = true;
     written_listing.path = listing_path;
     written_listing.found = search.found();

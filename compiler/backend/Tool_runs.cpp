@@ -9,14 +9,13 @@
 #include "platform/Paths.h"
 #include "platform/Process_runner.h"
 #include "platform/Stop_backstop.h"
+#include "platform/Whole_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 int tool_time_limit_ms = 180000;
@@ -36,32 +35,10 @@ std::string source_with(const char* extension) {
     return replace_extension(source_path, extension);
 }
 
-// Copies a file over another; false when the source is missing or the copy failed.
-bool copy_replacing(const std::string& from, const std::string& to) {
-    std::error_code error;
-    make_writable_and_delete(to);
-    return std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing,
-                                      error) &&
-           !error;
-}
-
-// A file that a tool only reads, or a result that stays for the next tool, given a second
-// name without copying it: linked where both names lie on one file system, else copied. The
-// removal of a linked name leaves the file's mode alone (make_writable_and_delete).
-bool share_or_copy(const std::string& from, const std::string& to) {
-    make_writable_and_delete(to);
-    if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0)
-        return true;
-    return copy_replacing(from, to);
-}
-
-// Moves a result of the temporary folder over a file beside the source: renamed where both lie
-// on one file system, else copied.
-bool move_replacing(const std::string& from, const std::string& to) {
-    make_writable_and_delete(to);
-    if (std::rename(from.c_str(), to.c_str()) == 0) return true;
-    return errno == EXDEV && copy_replacing(from, to);
-}
+// The files handed to the tools and their results beside the source are replaced whole
+// (Whole_file.h): a reader never finds one missing or half written. A file that a tool only
+// reads, or a result that stays for the next tool, is given a second name without copying it
+// where both names lie on one file system.
 
 Process_result run_tool(const std::string& program, const std::vector<std::string>& arguments) {
     Process_options options;
@@ -283,7 +260,7 @@ bool run_assembler() {
         show_tool_message("Cannot find the asm file produced by the compiler");
         return false;
     }
-    if (!share_or_copy(asm_path, folder + "a.s")) {
+    if (!link_or_copy_whole(asm_path, folder + "a.s")) {
         show_tool_message("Cannot copy the asm file into the temp directory " + folder);
         return false;
     }
@@ -311,7 +288,7 @@ bool run_linker() {
                           " Make sure it is in the compiler's gld folder");
         return false;
     }
-    if (!share_or_copy(script, folder + script_copy)) {
+    if (!link_or_copy_whole(script, folder + script_copy)) {
         show_tool_message("Cannot copy the linker script into the temp directory " + folder);
         return false;
     }
@@ -337,12 +314,13 @@ bool run_linker() {
         const std::string from = folder + name;
         const std::string to = source_with(extension);
         if (!path_exists(from)) {
-            make_writable_and_delete(to);
             if (ok) {
                 show_tool_message(std::string("The linker left no ") + name);
                 ok = false;
             }
-        } else if (!(stays ? share_or_copy(from, to) : move_replacing(from, to)) && ok) {
+        } else if (stays ? link_or_copy_whole(from, to) : move_whole(from, to)) {
+            note_output_written(extension);
+        } else if (ok) {
             show_tool_message("Cannot copy " + std::string(name) + " to " + to);
             ok = false;
         }
@@ -377,9 +355,11 @@ bool run_hex_converter() {
     if (ok && !path_exists(folder + "a.hex")) {
         show_tool_message("The Hex converter left no a.hex");
         ok = false;
-    } else if (ok && !move_replacing(folder + "a.hex", hex)) {
+    } else if (ok && !move_whole(folder + "a.hex", hex)) {
         show_tool_message("Cannot copy a.hex to " + hex);
         ok = false;
+    } else if (ok) {
+        note_output_written(".hex");
     }
     make_writable_and_delete(folder + "a.hex");
     make_writable_and_delete(folder + "a.cof");

@@ -1,5 +1,7 @@
 #include "compiler/core/Compile_state.h"
 
+#include <algorithm>
+
 int current_pass = 0;
 bool passes_running = false;
 std::string source_path;
@@ -10,6 +12,7 @@ std::uint8_t tool_step_ok = 0;
 std::uint8_t cancel_requested = 0;
 TextList tool_error_lines;
 std::int32_t code_bytes_used = 0;
+std::vector<std::string> outputs_written;
 TextList source_lines;
 int source_line_count = 0;
 TextList message_list;
@@ -52,6 +55,15 @@ void compile_body_line(const std::string& break_label, const std::string& contin
     line_loop(break_label, continue_label);
 }
 
+void note_output_written(const std::string& extension) {
+    if (!output_written(extension)) outputs_written.push_back(extension);
+}
+
+bool output_written(const std::string& extension) {
+    return std::find(outputs_written.begin(), outputs_written.end(), extension) !=
+           outputs_written.end();
+}
+
 void reset_compile_state_globals() {
     current_pass = 0;
     passes_running = false;
@@ -63,6 +75,7 @@ void reset_compile_state_globals() {
     cancel_requested = 0;
     tool_error_lines = TextList();
     code_bytes_used = 0;
+    outputs_written.clear();
     source_lines = TextList();
     source_line_count = 0;
     message_list = TextList();

@@ -28,6 +28,11 @@ extern std::uint8_t cancel_requested;
 extern TextList tool_error_lines;
 // The code size in bytes, read from the listing.
 extern std::int32_t code_bytes_used;
+// The outputs beside the source (by extension, ".hex") that this run has written: a run that
+// fails removes the earlier runs' others, so that none passes for its own.
+extern std::vector<std::string> outputs_written;
+void note_output_written(const std::string& extension);
+bool output_written(const std::string& extension);
 
 // The marked program text, one entry per line.
 extern TextList source_lines;

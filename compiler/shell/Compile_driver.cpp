@@ -37,6 +37,7 @@
 #include "compiler/symbols/Source_markers.h"
 #include "compiler/symbols/Variable_arranger.h"
 #include "platform/Paths.h"
+#include "platform/Whole_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -102,7 +103,8 @@ void start_compile() {
     inside_procedure = 0;
     current_procedure_name.clear();
     current_procedure_written_name.clear();
-    delete_stale_outputs(true, true);
+    // An earlier run's outputs stay while this one compiles: a reader finds them until this
+    // run replaces them or, failing, removes them at its end.
     user_config_lines.push_back("");
     jump_to_main = 0;
     tool_errors_flag = 0;
@@ -297,13 +299,19 @@ void report_pairing_and_deferred_messages() {
     }
 }
 
-// A file that cannot be written is the user's error to mend (a read-only folder, a folder
-// under the file's name), told with the system's reason.
-void report_unwritable_file(const std::string& path, int error) {
-    message_list.push_back("    *** Cannot write the file " + path + ": " +
+// A file that cannot be written is the user's error to mend, told with the system's reason:
+// a folder that takes no new file (read-only, gone) by the folder, a file that cannot replace
+// the one there (a folder under its name) by the file.
+void report_unwritable(const std::string& what, int error) {
+    message_list.push_back("    *** Cannot write " + what + ": " +
                            std::strerror(error != 0 ? error : EIO) + " ***");
     warnings_issued = 0;
     ++error_count;
+}
+
+std::string folder_as_shown(const std::string& path) {
+    const std::string folder = folder_of(path);
+    return folder.empty() ? "./" : folder;
 }
 
 // A text that is saved and that nothing reads again is set aside rather than freed line by
@@ -319,13 +327,21 @@ void set_aside(TextList& lines) {
 
 void save_assembler_file() {
     errno = 0;
-    if (!asm_lines.save_to_file(asm_path)) {
+    Whole_file_writer file(asm_path);
+    if (!file.is_open()) {
         const int error = errno;
-        make_writable_and_delete(asm_path);
         asm_lines.clear();
-        report_unwritable_file(asm_path, error);
+        report_unwritable("in " + folder_as_shown(asm_path), error);
         return;
     }
+    asm_lines.write_to(file.out());
+    if (!file.commit()) {
+        const int error = errno;
+        asm_lines.clear();
+        report_unwritable("the file " + asm_path, error);
+        return;
+    }
+    note_output_written(".asm");
     set_aside(asm_lines);
 }
 
@@ -395,7 +411,6 @@ void run_tool_chain() {
         run_tool("Assembling. Please Wait...", closing_steps.run_assembler) &&
             run_tool("Linking. Please Wait...", closing_steps.run_linker) &&
             run_tool("Creating Hex File. Please Wait...", closing_steps.run_hex_converter);
-        remove_tool_temp_folder();
     }
     if (tool_step_ok == 1 && error_count == 0 && cancel_requested == 0) {
         closing_steps.write_listing_info();
@@ -409,12 +424,6 @@ void save_report_or_fail() {
     if (save_report()) return;
     report_unwritten = true;
     unwritten_report_lines = lines;
-}
-
-// A cancelled or broken-off run leaves no output to pass for its own.
-void remove_outputs_of_failed_run() {
-    for (const char* extension : {".hex", ".cof", ".lst", ".asm", ".map"})
-        make_writable_and_delete(replace_extension(source_path, extension));
 }
 
 // The library, the tools, the summary and the report.
@@ -447,7 +456,8 @@ bool finish_compile(Next next) {
         pump_pending_messages();
         if (cancel_requested == 1) {
             remove_tool_temp_folder();
-            remove_outputs_of_failed_run();
+            // A cancelled run leaves no output to pass for its own.
+            delete_stale_outputs(true);
             build_cancelled_report();
             save_report_or_fail();
             return false;
@@ -457,8 +467,9 @@ bool finish_compile(Next next) {
         save_report_or_fail();
         return true;
     }
-    // The earlier run's outputs went at the start; this run's assembler file and listing stay
-    // for the errors they show.
+    // No earlier run's HEX or debug file passes for this run's; this run's assembler file and
+    // listing stay for the errors they show.
+    delete_stale_outputs(false);
     compile_errors_flag = 1;
     show_caption(tool_errors_flag == 1 ? "Assembler Errors" : "There are Errors");
     build_error_report();
@@ -494,7 +505,7 @@ void report_internal_fault(const std::string& what) {
     internal_fault_reported = true;
     internal_fault_text = what;
     remove_tool_temp_folder();
-    remove_outputs_of_failed_run();
+    delete_stale_outputs(true); // nor does a broken-off run
     if (!write_internal_error_report(what)) report_unwritten = true;
 }
 
@@ -544,15 +555,10 @@ bool insert_library_header_lines() {
     return true;
 }
 
-bool delete_stale_outputs(bool delete_asm, bool delete_lst) {
-    for (const char* extension : {".o", ".map", ".idf", ".hex", ".cof", ".lst", ".asm"}) {
-        const std::string ext = extension;
-        if (ext == ".lst" && !delete_lst) continue;
-        if (ext == ".asm" && !delete_asm) continue;
-        make_writable_and_delete(replace_extension(source_path, ext));
-    }
-    pump_pending_messages();
-    return true;
+void delete_stale_outputs(bool this_runs_too) {
+    for (const char* extension : {".o", ".map", ".idf", ".hex", ".cof", ".lst", ".asm"})
+        if (this_runs_too || !output_written(extension))
+            make_writable_and_delete(replace_extension(source_path, extension));
 }
 
 void reset_compile_driver_state() {

@@ -50,7 +50,9 @@ bool compile_program();
 bool load_source_file();
 // Puts library_lines at the head of asm_lines and clears them; false when there are none.
 bool insert_library_header_lines();
-// Deletes the output files of an earlier compile of the source (never the report).
-bool delete_stale_outputs(bool delete_asm, bool delete_lst);
+// Deletes the output files beside the source (never the report) that an earlier compile left,
+// those of this run too when this_runs_too: what a failed run does at its end, so that no
+// earlier output passes for its own.
+void delete_stale_outputs(bool this_runs_too);
 
 void reset_compile_driver_state();

@@ -6,11 +6,11 @@
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/symbols/Variable_arranger.h"
 #include "platform/Paths.h"
+#include "platform/Whole_file.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 
 int report_write_error = 0;
 
@@ -33,15 +33,11 @@ void put_on_top(const std::string& line) {
     message_list.insert(message_list.begin(), line);
 }
 
-// A reader never sees half a report: the lines go to a name beside it, which then replaces
-// it in one step.
-bool save_whole(const TextList& report, const std::string& path) {
-    const std::string temporary = path + ".new";
+// A reader never sees half a report, nor none while it is replaced (Whole_file.h).
+bool save_report_lines(const TextList& report, const std::string& path) {
     errno = 0;
-    if (report.save_to_file(temporary) && std::rename(temporary.c_str(), path.c_str()) == 0)
-        return true;
+    if (save_whole(report, path)) return true;
     report_write_error = errno != 0 ? errno : EIO;
-    make_writable_and_delete(temporary);
     return false;
 }
 
@@ -75,7 +71,7 @@ void build_error_report() {
 }
 
 bool save_report() {
-    const bool saved = save_whole(message_list, report_path);
+    const bool saved = save_report_lines(message_list, report_path);
     message_list.clear();
     return saved;
 }
@@ -87,12 +83,12 @@ void write_tool_error_report() {
     report.push_back("Assembler Errors");
     report.insert(report.end(), tool_error_lines.begin(), tool_error_lines.end());
     report.push_back("Hex file not Created");
-    save_whole(report, replace_extension(source_path, ".qer"));
+    save_report_lines(report, replace_extension(source_path, ".qer"));
 }
 
 bool write_internal_error_report(const std::string& what) {
     TextList report;
     report.push_back("ERROR");
     report.push_back("    *** Internal compiler error: " + what + " ***");
-    return save_whole(report, report_path);
+    return save_report_lines(report, report_path);
 }

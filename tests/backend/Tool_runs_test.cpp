@@ -105,6 +105,7 @@ class ToolRuns : public Compile_fixture, public ::testing::Test {
 };
 
 TEST_F(ToolRuns, TheToolsRunInOnePrivateFolderWithTheirArgumentsAndLeaveTheResultsBeside) {
+    tool("includes/quabrix", "printf 'with its lines' > \"${1%.lst}.cof\"\n");
     ASSERT_TRUE(compile_with_fakes()) << report_bytes();
     const Lines log = calls();
     ASSERT_EQ(log.size(), 4u) << ::testing::PrintToString(log);
@@ -116,12 +117,13 @@ TEST_F(ToolRuns, TheToolsRunInOnePrivateFolderWithTheirArgumentsAndLeaveTheResul
                       "--no-check-sections --no-warn-mismatch --no-handles --strip-debug -oa.cof "
                       "--cref -Map a.map a.o --script p24FJ64GA002.gld | " + folder);
     EXPECT_EQ(log[2], "coff-bin2hex a.cof | " + folder);
-    EXPECT_EQ(log[3].rfind("quabrix " + folder_of(bas_path()) + "prog.lst | ", 0), 0u) << log[3];
+    // The COFF maker works on second names of the listing and the image in the same folder.
+    EXPECT_EQ(log[3], "quabrix prog.lst | " + folder);
     // The code size is the __EOF offset of the listing.
     EXPECT_EQ(report_lines().at(1), "    Program Compiled OK. 64 Bytes used from a possible 44032");
     EXPECT_EQ(file_bytes(folder_of(bas_path()) + "prog.hex"), ":00000001FF\r\n");
     EXPECT_TRUE(path_exists(folder_of(bas_path()) + "prog.lst"));
-    EXPECT_TRUE(path_exists(folder_of(bas_path()) + "prog.cof"));
+    EXPECT_EQ(file_bytes(folder_of(bas_path()) + "prog.cof"), "with its lines");
     EXPECT_FALSE(path_exists(folder_of(bas_path()) + "prog.map")) << "a COFF maker leftover";
     EXPECT_TRUE(fs::is_empty(root() / "tmp")) << "the private folder is removed";
 }

@@ -1,9 +1,11 @@
 // The backstop of a stop by signal: a program busy in a loop that never pumps is ended after
 // its grace time all the same, its child process group killed, its registered files and
-// temporary folder removed and its cancel report written.
+// temporary folder and the temporary of a file being replaced removed and its cancel report
+// written.
 
 #include "platform/Progress_line.h"
 #include "platform/Stop_backstop.h"
+#include "platform/Whole_file.h"
 #include "support/Temp_folder.h"
 
 #include <signal.h>
@@ -69,6 +71,9 @@ TEST(StopBackstop, EndsABusyProgramAfterItsGraceTime) {
             set_stop_file(0, file.string());
             set_stop_folder(temporary.string());
             set_stop_report(report.string(), "ERROR\r\n    Compilation Cancelled!\r\n");
+            // A file half way through its replacement.
+            Whole_file_writer hex((folder.path() / "prog.hex").string());
+            hex.out().write("half");
             ssize_t written = ::write(pipe_fds[1], &helper, sizeof helper);
             (void)written;
             // Busy for ever, without a pump.
@@ -86,6 +91,7 @@ TEST(StopBackstop, EndsABusyProgramAfterItsGraceTime) {
         EXPECT_EQ(wait_for_end(busy, 30s), 7);
         EXPECT_FALSE(fs::exists(file));
         EXPECT_FALSE(fs::exists(temporary));
+        EXPECT_EQ(entry_names(folder.path()), std::vector<std::string>{"prog.qer"});
         EXPECT_EQ(file_bytes(report), "ERROR\r\n    Compilation Cancelled!\r\n");
         // The helper was killed: it is a zombie of the ended child or gone, once the kill has
         // been delivered.

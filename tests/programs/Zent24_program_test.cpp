@@ -259,6 +259,8 @@ TEST_P(Zent24Cancel, ASignalWhileAToolRunsStopsItAndLeavesOnlyTheCancelReport) {
     if (!assembler_ended()) ::kill(assembler, SIGKILL);
     for (const char* extension : earlier_outputs)
         EXPECT_FALSE(path_exists(base + extension)) << extension;
+    EXPECT_EQ(entry_names(temp.path()), std::vector<std::string>{"prog.qer"})
+        << "no temporary is left";
     EXPECT_TRUE(fs::is_empty(root() / "tmp")) << "the private folder is gone";
 }
 

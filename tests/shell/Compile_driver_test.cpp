@@ -1,3 +1,4 @@
+#include "compiler/core/Command_line.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Device_file.h"
 #include "compiler/procedures/Data_tables.h"
@@ -441,6 +442,40 @@ TEST_F(CompileDriver, DeviceFileDefectsGiveTheirReportLine) {
         EXPECT_EQ(report_lines(), (Lines{"ERROR", mutation.line}));
         release_compile_state();
     }
+}
+
+// An earlier run's outputs stay while a compile runs (a programmer still reads the HEX); a run
+// that fails removes those it did not write, and keeps its own assembler file for the errors.
+TEST_F(CompileDriver, EarlierOutputsStayUntilAFailedRunRemovesThoseItDidNotWrite) {
+    prepare("24FJ64GA002");
+    stand_in_for_later_steps();
+    const char* const outputs[] = {".hex", ".cof", ".lst", ".asm", ".map"};
+    for (const char* extension : outputs)
+        std::ofstream(folder() + "/prog" + extension) << "earlier";
+    Lines seen_by_linker;
+    closing_steps.run_linker = [&] {
+        for (const char* extension : {".hex", ".cof", ".lst", ".map"})
+            seen_by_linker.push_back(file_bytes(folder() + "/prog" + extension));
+        tool_error_lines = {"a.s:1: undefined reference to `x'"};
+        return false;
+    };
+    EXPECT_FALSE(compile({"    Stop"}));
+    EXPECT_EQ(seen_by_linker, Lines(4, "earlier"));
+    for (const char* extension : {".hex", ".cof", ".lst", ".map"})
+        EXPECT_FALSE(path_exists(folder() + "/prog" + extension)) << extension;
+    EXPECT_NE(file_bytes(folder() + "/prog.asm").find(".end"), std::string::npos)
+        << "this run's own assembler file stays";
+    EXPECT_EQ(entry_names(folder()), (std::vector<std::string>{"prog.asm", "prog.qer"}));
+}
+
+// A folder that takes no new file is named with the system's reason.
+TEST_F(CompileDriver, AFolderThatTakesNoFileIsNamed) {
+    prepare("24FJ64GA002");
+    stand_in_for_later_steps();
+    asm_path = folder() + "/gone/prog.asm";
+    EXPECT_FALSE(compile({"    Declare Xtal = 8", "    Stop"}));
+    EXPECT_EQ(report_lines(), (Lines{"ERROR", "    *** Cannot write in " + folder() +
+                                                  "/gone/: No such file or directory ***"}));
 }
 
 TEST_F(CompileDriver, StaleOutputsAreDeletedButNotTheReport) {

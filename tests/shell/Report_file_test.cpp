@@ -8,6 +8,7 @@
 
 #include "support/Temp_folder.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -153,14 +154,19 @@ TEST_F(ReportFile, TheReportIsReplacedWholeOrNotAtAll) {
     ASSERT_TRUE(save_report());
     EXPECT_EQ(report(), "ERROR\r\n    new\r\n");
     EXPECT_EQ(file_bytes(other), "ERROR\r\n    old\r\n");
-    EXPECT_FALSE(std::filesystem::exists(report_path + ".new"));
+    EXPECT_EQ(entry_names(folder), (std::vector<std::string>{"other.qer", "prog.qer"}));
 
-    // The new report cannot be written: the old one stays as it was.
-    std::filesystem::create_directory(report_path + ".new");
-    message_list = {"ERROR", "    newer"};
-    EXPECT_FALSE(save_report());
-    EXPECT_FALSE(write_internal_error_report("x"));
+    // The new report cannot be written whole: the old one stays as it was, with no
+    // temporary beside it, and the reason is kept for the message.
+    {
+        const File_size_limit limit(8);
+        message_list = {"ERROR", "    newer"};
+        EXPECT_FALSE(save_report());
+        EXPECT_EQ(report_write_error, EFBIG);
+        EXPECT_FALSE(write_internal_error_report("x"));
+    }
     EXPECT_EQ(report(), "ERROR\r\n    new\r\n");
+    EXPECT_EQ(entry_names(folder), (std::vector<std::string>{"other.qer", "prog.qer"}));
 }
 
 } // namespace

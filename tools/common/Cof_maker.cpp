@@ -4,11 +4,14 @@
 #include "platform/Letter_case.h"
 #include "platform/Paths.h"
 #include "platform/Text_trim.h"
+#include "platform/Whole_file.h"
 #include "tools/common/Listing.h"
 #include "tools/common/Text_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -334,16 +337,12 @@ bool add_line_table(const std::string& listing_path, std::string& error) {
         return false;
     }
     image.line_records = std::move(table.records);
-    // Written beside it and renamed over it, so a failed write leaves the linker's image.
-    const std::string temporary = cof_path + ".new";
-    if (!write_object_file(temporary, image, problem)) {
-        make_writable_and_delete(temporary);
-        error = problem;
-        return false;
-    }
-    if (std::rename(temporary.c_str(), cof_path.c_str()) != 0) {
-        make_writable_and_delete(temporary);
-        error = "cannot replace " + cof_path;
+    // Replaced whole, so that a reader never finds it half written and a failed write leaves
+    // the linker's image.
+    const std::vector<std::uint8_t> bytes = write_object_bytes(image);
+    if (!write_whole(cof_path,
+                     std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+        error = "cannot replace " + cof_path + ": " + std::strerror(errno);
         return false;
     }
     return true;
