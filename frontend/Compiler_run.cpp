@@ -9,6 +9,7 @@
 #include "platform/Paths.h"
 #include "platform/Process_runner.h"
 #include "platform/Text_trim.h"
+#include "platform/Whole_file.h"
 
 #include <algorithm>
 #include <csignal>
@@ -358,7 +359,7 @@ bool write_loader_error_report() {
         return false;
     }
     // Written aside and renamed, so that the report is there whole or not at all.
-    if (save_replacing(report, path)) return true;
+    if (save_whole(report, path)) return true;
     editor_lines.push_back("lodrel: error: No report written: cannot write " + path);
     return false;
 }

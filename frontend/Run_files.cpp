@@ -1,6 +1,7 @@
 #include "frontend/Run_files.h"
 
 #include "platform/Paths.h"
+#include "platform/Whole_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -14,62 +15,8 @@ namespace lodrel {
 
 namespace {
 
-// A new file beside path, made with O_EXCL so that it is this run's alone, and with mode 0666
-// so that the umask decides its permissions as for any file the user makes. -1 on failure,
-// errno telling why.
-int create_unique_beside(const std::string& path, std::string& made) {
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        made = path + "." + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".new";
-        const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
 bool same_file(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-int copy_then_rename(const std::string& from, const std::string& to) {
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return errno;
-    std::string made;
-    const int out = create_unique_beside(to, made);
-    if (out < 0) {
-        const int error = errno;
-        ::close(in);
-        return error;
-    }
-    int error = 0;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n < 0) error = errno;
-            break;
-        }
-        for (ssize_t done = 0; done < n && error == 0;) {
-            const ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
-            if (w < 0 && errno == EINTR) continue;
-            if (w < 0)
-                error = errno;
-            else
-                done += w;
-        }
-        if (error != 0) break;
-    }
-    ::close(in);
-    if (::close(out) != 0 && error == 0) error = errno;
-    if (error == 0 && std::rename(made.c_str(), to.c_str()) != 0) error = errno;
-    if (error != 0) {
-        ::unlink(made.c_str());
-        return error;
-    }
-    ::unlink(from.c_str());
-    return 0;
 }
 
 } // namespace
@@ -128,28 +75,19 @@ int folder_write_error(const std::string& folder) {
     const std::string shown = shown_folder(folder);
     if (::stat(shown.c_str(), &info) != 0) return errno;
     if (!S_ISDIR(info.st_mode)) return ENOTDIR;
-    std::string made;
-    const int fd = create_unique_beside(shown + ".lodrel", made);
-    if (fd < 0) return errno;
-    ::close(fd);
-    ::unlink(made.c_str());
-    return 0;
-}
-
-bool save_replacing(const TextList& lines, const std::string& path) {
-    std::string made;
-    const int fd = create_unique_beside(path, made);
-    if (fd < 0) return false;
-    ::close(fd);
-    if (lines.save_to_file(made) && std::rename(made.c_str(), path.c_str()) == 0) return true;
-    ::unlink(made.c_str());
-    return false;
+    // A temporary of the kind every output is written through, removed again at once.
+    const Whole_file_writer probe(shown + ".lodrel");
+    return probe.is_open() ? 0 : (errno != 0 ? errno : EIO);
 }
 
 int move_replacing(const std::string& from, const std::string& to) {
     if (std::rename(from.c_str(), to.c_str()) == 0) return 0;
     if (errno != EXDEV) return errno;
-    return copy_then_rename(from, to);
+    // Across file systems: a whole copy, and the original goes as a moved one would.
+    errno = 0;
+    if (!copy_whole(from, to)) return errno != 0 ? errno : EIO;
+    ::unlink(from.c_str());
+    return 0;
 }
 
 } // namespace lodrel

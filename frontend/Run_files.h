@@ -1,9 +1,7 @@
 #pragma once
 // The files of a run beside the source and in the output folder: the lock that keeps two runs
-// of one source from sharing them, the check that a folder takes new files, and the writes
-// and moves that replace a file in one step with the mode the user's umask gives.
-
-#include "platform/Text_list.h"
+// of one source from sharing them, the check that a folder takes new files, and the moves
+// into the output folder that replace a file in one step.
 
 #include <string>
 
@@ -40,12 +38,8 @@ std::string shown_folder(const std::string& folder);
 // ENOTDIR, EACCES, EROFS...). It makes and removes a file of its own to find out.
 int folder_write_error(const std::string& folder);
 
-// Writes the lines to a new file beside path and renames it over path, so that a reader sees
-// the old file or the new one whole. False (and nothing left beside it) when that fails.
-bool save_replacing(const TextList& lines, const std::string& path);
-
-// Moves a file over to, replacing the earlier one by rename; across file systems through a
-// copy beside to that is then renamed. 0 on success, else the errno.
+// Moves a file over to, replacing the earlier one whole (platform/Whole_file); across file
+// systems the copy's original is removed. 0 on success, else the errno.
 int move_replacing(const std::string& from, const std::string& to);
 
 } // namespace lodrel

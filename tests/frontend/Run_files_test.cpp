@@ -3,6 +3,7 @@
 
 #include "frontend/Run_files.h"
 #include "platform/Process_runner.h"
+#include "platform/Whole_file.h"
 #include "support/Temp_folder.h"
 
 #include <atomic>
@@ -75,10 +76,10 @@ TEST(RunFiles, FoldersThatTakeNoFilesAndReplacingWrites) {
     const mode_t saved = ::umask(027);
     const fs::path report = f / "prog.qer";
     write_file_bytes(report, "old");
-    EXPECT_TRUE(save_replacing(TextList{"ERROR", "why"}, report.string()));
+    EXPECT_TRUE(save_whole(TextList{"ERROR", "why"}, report.string()));
     EXPECT_EQ(file_bytes(report), "ERROR\r\nwhy\r\n");
     EXPECT_EQ(permissions_of(report), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    EXPECT_FALSE(save_replacing(TextList{"x"}, (f / "none/prog.qer").string()));
+    EXPECT_FALSE(save_whole(TextList{"x"}, (f / "none/prog.qer").string()));
 
     // A move replaces the earlier file; across file systems through a copy, whose mode the
     // umask gives.

@@ -66,10 +66,11 @@ TEST(ExitStatus, LodrelTellsTheOutcomeAndPointsEditorsAtTheLines) {
         << r.out;
 
     // Warnings alone: the program compiled, so the status is 0; the warning is pointed at.
-    write_file_bytes(f / "w.bas", "Device = 24FJ64GA002\r\nDim x As Byte\r\n\r\nx = 300\r\nStop\r\n");
+    write_file_bytes(f / "w.bas",
+                     "Device = 24FJ64GA002\r\nDim x As Byte\r\n\r\nx = 300\r\nDelayMS 5\r\nStop\r\n");
     r = run_in(f, "lodrel", {"w.bas"});
     EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
-    // The warning without a line (no Declare Xtal) is on standard error too.
+    // The warning without a line (a delay without Declare Xtal) is on standard error too.
     EXPECT_EQ(r.err, "w.bas:4: warning: Value will overflow a Byte size variable!\n"
                      "lodrel: warning: No Declare Xtal: timing assumes 4 MHz, the default "
                      "configuration runs the internal oscillator at 8 MHz\n");
