@@ -461,6 +461,20 @@ void compile_source(Destination& d) {
     compile_direct_store(d, prefix);
 }
 
+// The destination just resolved is a BYREF parameter of the procedure being compiled: it
+// holds the caller's variable's address, so storing into it moves the address and leaves the
+// variable as it was, which is seldom what the line means. A BYREF result holds an address
+// that the body is meant to set, and says nothing.
+bool destination_is_by_reference_parameter() {
+    if (inside_procedure != 1 || current_symbol_by_ref == 0 || current_symbol_local == 0)
+        return false;
+    const Procedure_params params = get_procedure_params(current_procedure_name);
+    for (std::size_t i = 0; i < params.param_count; ++i)
+        if (params.param_by_ref[i] != 0 && params.param_names[i] == current_symbol_name)
+            return true;
+    return false;
+}
+
 } // namespace
 
 void compile_assignment() {
@@ -469,6 +483,12 @@ void compile_assignment() {
         report_error_text_pass3(error_code::protected_keyword, statement_word);
     } else {
         resolve_operand(1, statement_word);
+        if (destination_is_by_reference_parameter())
+            report_warning_pass3(warning_code::text,
+                                 "ByRef parameter " + statement_word +
+                                     " holds the address of the caller's variable: this "
+                                     "assignment changes the address, not the variable (write "
+                                     "the variable through it with Ptr8, Ptr16 or Ptr32)");
         Destination d;
         if (find_destination(d)) compile_source(d);
     }

@@ -155,6 +155,49 @@ TEST_F(Procedure_statements, AFailingTemplateEndsTheCompile) {
     EXPECT_EQ(errors, (Lines{error_line(4, "Proc without EndProc")}));
 }
 
+// An assignment to a BYREF parameter moves the address it holds, not the caller's variable: a
+// warning at that line. A BYVAL parameter, a local, the result (a BYREF result too, which is
+// an address the body sets), a pointer through the parameter and a program variable of the
+// parameter's name say nothing.
+TEST_F(Procedure_statements, AnAssignmentToAByReferenceParameterWarns) {
+    prepare("24FJ64GA002");
+    stand_in_for_later_steps();
+    ASSERT_TRUE(compile({
+        "    Dim Total As Word",
+        "    Dim Seen As Word",
+        "    Dim Target As Word",
+        "    Dim Text As String * 8",
+        "Proc Bump(ByRef Target As Word, Step_by As Word, ByRef P As Dword), Word",
+        "    Dim Here As Word",
+        "    Target = Target + 1",
+        "    P = 5",
+        "    Step_by = Step_by + 1",
+        "    Here = Target",
+        "    Ptr16(Target) = Ptr16(Target) + Step_by",
+        "    Seen = Ptr16(Target)",
+        "    Result = Target",
+        "EndProc",
+        "Proc Where(), ByRef String",
+        "    Result = AddressOf(Text)",
+        "EndProc",
+        "    Target = 3",
+        "    Seen = Bump(Total, 2, Seen)",
+        placing("Where"),
+        "    Stop",
+    })) << report_bytes();
+    Lines warnings;
+    for (const std::string& line : report_lines())
+        if (line.rfind("Warning!", 0) == 0) warnings.push_back(line);
+    const auto warning = [&](int line, const std::string& name) {
+        return "Warning! Line [" + std::to_string(line) + "]\tIn file [" + bas_path() +
+               "]\t*** ByRef parameter " + name +
+               " holds the address of the caller's variable: this assignment changes the "
+               "address, not the variable (write the variable through it with Ptr8, Ptr16 or "
+               "Ptr32)! ***";
+    };
+    EXPECT_EQ(warnings, (Lines{warning(7, "TARGET"), warning(8, "P")}));
+}
+
 // GOSUB and CALL check their labels; CALL (name) calls any routine.
 TEST_F(Procedure_statements, SubroutineMessages) {
     const std::string bracket = error_message(error_code::close_paren_missing, "");
