@@ -552,8 +552,8 @@ void load_element(const Byte_array_row& row, const Member_arguments& a) {
         move_byte_to_bit("WREG0", a.dest, a.dest_bit);
         break;
     default: {
-        // With a word index a signed destination widens by sign as well.
-        const bool sign = array_signed(a) || (row.index == Index::word && is_symbol_signed(a.dest));
+        // The element's sign is the array's, whatever the destination holds.
+        const bool sign = array_signed(a);
         if (is_w_register(a.dest)) {
             instruction(std::string(sign ? "Se" : "Ze") + " W0," + w_text(a.dest));
             break;
@@ -574,8 +574,7 @@ void load_dword(const Byte_array_row& row, const Member_arguments& a) {
     const std::string high = make_dword_part_names_b(a.dest).word1;
     forward(row.sibling, a);
     if (refused_by_sibling(row, a)) return;
-    const bool sign = array_signed(a) || (row.index == Index::word && is_symbol_signed(a.dest));
-    if (sign)
+    if (array_signed(a))
         sign_extend_word_to_high_word(a.dest);
     else
         load_word_constant("0", high);

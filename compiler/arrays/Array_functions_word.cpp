@@ -547,7 +547,8 @@ void load_element(const Row& row, const Member_arguments& a) {
     case Destination::dword: {
         const std::string high = make_dword_part_names_b(d).word1;
         forward(word_member, a);
-        if (is_signed(a.left) || is_signed(d))
+        // The element's sign is the array's, whatever the destination holds.
+        if (is_signed(a.left))
             sign_extend_word_to_high_word(d);
         else
             load_word_constant("0", high);

@@ -191,9 +191,10 @@ void compile_expression_operand() {
     const Type_code type = expression_temp_type();
     const std::string temp = next_expression_temp(type);
     compile_expression(type, temp, 0);
-    signed_compare_flag = expression_is_signed;
+    // The side holds the value as the expression worked it out, with that value's sign.
+    signed_compare_flag = expression_value_signed;
     current_symbol_type = type;
-    mark_operand_sign(expression_is_signed == 1, type);
+    mark_operand_sign(expression_value_signed == 1, type);
     fill_slot(temp, compare_letter_of(type));
 }
 

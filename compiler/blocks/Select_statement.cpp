@@ -160,7 +160,7 @@ bool read_expression_operand(std::uint8_t flag, Operand_temp& temp) {
     const std::string t = temp.make(type);
     expression_is_signed = 0;
     compile_expression(type, t, 0);
-    set_current(t, type, 0, expression_is_signed);
+    set_current(t, type, 0, expression_value_signed);
     return true;
 }
 
@@ -241,6 +241,9 @@ bool read_single_operand(char sign, const std::string& item, Operand_temp& temp)
 }
 
 bool read_case_operand(std::uint8_t flag, Operand_temp& temp) {
+    // No sign is left over from the lines before: a string or a quoted text holds none, and
+    // every other operand takes its own from its resolution.
+    current_symbol_signed = 0;
     skip_blanks();
     const int sign_pos = scan_pos;
     char sign = '\0';

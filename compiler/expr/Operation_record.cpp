@@ -253,6 +253,7 @@ void compile_stacked_operation() {
     const Type_code working = Working_type();
     const bool wide = working == type_dword || working == type_float || working == type_double;
     const bool result_signed = result_is_signed(operation_record);
+    operation_record.result_signed = result_signed;
     if (wide && !last) {
         // Declared for the result; the left operand stays the one popped (a constant that a
         // shift folds is not the temporary).
@@ -420,6 +421,7 @@ Unsigned_dword_operand unsigned_dword_division(Operation_record& record) {
 void compile_one_operand_operation() {
     take_left_kind();
     take_right_operand(Expression_value{"0", type_int_constant, 0});
+    operation_record.result_signed = result_is_signed(operation_record);
     write_target();
     emit_binary_operation();
 }
@@ -427,6 +429,7 @@ void compile_one_operand_operation() {
 void compile_two_operand_operation() {
     take_left_kind();
     take_right_operand(current_value);
+    operation_record.result_signed = result_is_signed(operation_record);
     write_target();
     emit_binary_operation();
 }
@@ -437,6 +440,7 @@ void compile_three_operand_operation() {
     const std::string intermediate = three_operand_intermediate();
     const bool last = operation_counter + 1 == 3;
     const bool result_signed = result_is_signed(operation_record);
+    operation_record.result_signed = result_signed;
     if (last) {
         write_target();
     } else {

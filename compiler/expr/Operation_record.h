@@ -74,6 +74,9 @@ struct Operation_record {
     // while the kind fields keep S and N.
     Operand_combination combination;
     std::int32_t operator_code = 0;
+    // The sign of the value the operation writes, by the value rules, worked out from its
+    // two operands before it is written.
+    bool result_signed = false;
 };
 
 extern Operation_record operation_record;

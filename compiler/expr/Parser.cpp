@@ -40,6 +40,7 @@ std::vector<Expression_value> Expression_stack(100);
 std::int32_t expression_operand_count = 0;
 std::uint8_t expression_is_signed = 0;
 std::int32_t expression_start_top = 7;
+std::uint8_t expression_value_signed = 0;
 
 Expression_value& expression_stack_entry(std::int32_t index) {
     if (index < 0) throw std::logic_error("expression stack entry below 0");
@@ -573,13 +574,21 @@ void move_signed_operand_into(Type_code type, const std::string& name, std::uint
 
 // ---- Operators ----
 
+// The sign of the value the latest operation of the expression at this nesting level wrote.
+bool last_operation_signed = false;
+
 void hand_over_operation(const char* name, int code, int signed_code) {
     pop_operand();
     operation_record.operator_name = name;
     operation_record.operator_code =
         expression_is_signed == 1 && signed_code >= 0 ? signed_code : code;
     compile_binary_operation();
+    last_operation_signed = operation_record.result_signed;
     ++expression_operations_compiled;
+}
+
+bool is_integer_value_type(Type_code type) {
+    return type == type_byte || type == type_word || type == type_dword;
 }
 
 constexpr int no_signed_code = -1;
@@ -711,8 +720,10 @@ int compile_scanned_expression(Type_code type, const std::string& name, std::uin
     // that the enclosing one holds, and counts its own operations.
     const std::int32_t saved_start_top = expression_start_top;
     const std::int32_t saved_operations = expression_operations_compiled;
+    const bool saved_operation_signed = last_operation_signed;
     expression_start_top = expression_stack_top;
     expression_operations_compiled = 0;
+    last_operation_signed = false;
     const std::string saved_signed_temporary = std::move(signed_operand_temporary);
     signed_operand_temporary.clear();
     const std::size_t saved_sign_records = temporary_sign_records();
@@ -760,10 +771,17 @@ int compile_scanned_expression(Type_code type, const std::string& name, std::uin
         }
     }
 
+    // An integer value that an operation worked out holds that operation's sign; any other
+    // value holds the sign the expression met.
+    const bool worked_out =
+        expression_operations_compiled > 0 && is_integer_value_type(Working_type());
+    const bool value_signed = worked_out ? last_operation_signed : expression_is_signed == 1;
     forget_temporary_signs(saved_sign_records);
     expression_temp_counter = saved_temp_counter;
     expression_start_top = saved_start_top;
     expression_operations_compiled = saved_operations;
+    last_operation_signed = saved_operation_signed;
+    expression_value_signed = value_signed ? 1 : 0;
     signed_operand_temporary = saved_signed_temporary;
     if (!scan_pos_set) --scan_pos;
     return 0;
@@ -1414,6 +1432,8 @@ void reset_parser_state() {
     expression_is_signed = 0;
     expression_start_top = 7;
     expression_operations_compiled = 0;
+    expression_value_signed = 0;
+    last_operation_signed = false;
     operator_before_factor = 0;
     factor_right_of = 0;
 }

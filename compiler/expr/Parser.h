@@ -36,6 +36,11 @@ Expression_value& expression_stack_entry(std::int32_t index);
 extern std::int32_t expression_operand_count;
 // 1 once the expression has met a signed variable: from then on the signed operator codes.
 extern std::uint8_t expression_is_signed;
+// The sign of the value the latest compile_expression wrote into its destination, by the
+// value rules: an integer worked out by an operation holds that operation's sign (a pattern of
+// "&", "|" or "^" is unsigned though a signed operand took part), any other value 1 when the
+// expression met a signed value. Read right after the call: the next expression replaces it.
+extern std::uint8_t expression_value_signed;
 // expression_stack_top when the current compile_expression began: a nested expression starts
 // above the entries (and stack temporaries) that the enclosing one still holds.
 extern std::int32_t expression_start_top;

@@ -440,10 +440,6 @@ Dest_kind dest_kind(const std::string& member) {
     return Dest_kind::dword;
 }
 
-bool signed_destination(const std::string& dest) {
-    return dest.rfind("RSA_", 0) == 0 || dest.rfind("RDS_", 0) == 0;
-}
-
 constexpr std::uint32_t bit_destination_preset = 0xA5;
 
 TEST(ByteArrayLoads, EveryKindReadsItsElementWidenedAsItsSignsSay) {
@@ -491,8 +487,8 @@ TEST(ByteArrayLoads, EveryKindReadsItsElementWidenedAsItsSignsSay) {
         const std::string name = c.member;
         const Array_place& a = array_named(c.array);
         const std::uint8_t v = element_value(element_index(name, c.index));
-        const bool word_index = name.find("_WordIndex_") != std::string::npos;
-        const bool sign = a.is_signed || (word_index && signed_destination(c.dest));
+        // The element's sign is the array's alone: a signed destination widens nothing.
+        const bool sign = a.is_signed;
         const std::uint32_t widened =
             sign
                 ? static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(v)))

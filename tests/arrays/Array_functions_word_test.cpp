@@ -422,7 +422,8 @@ void run_load(const Load_case& c, const std::vector<const Array_place*>& places)
             } else if (member.ends_with("Wordout")) {
                 EXPECT_EQ(program->read(place), e) << what;
             } else {
-                const bool sign = a->is_signed || c.dest == "SDD";
+                // The element's sign is the array's alone, into a signed dword as well.
+                const bool sign = a->is_signed;
                 const std::uint32_t expected =
                     sign ? static_cast<std::uint32_t>(static_cast<std::int16_t>(e)) : e;
                 EXPECT_EQ(program->read(place, 4), expected) << what;

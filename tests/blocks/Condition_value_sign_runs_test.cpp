@@ -1,0 +1,143 @@
+// The sides of a condition hold their values with the signs the value rules give them, in whole
+// programs on the three devices: a side worked out by "&", "|" or "^" is the pattern the
+// expression compiler makes of it (unsigned, though a signed operand took part), in IF, WHILE,
+// UNTIL and SELECT alike; and every CASE of a SELECT starts with no sign left by the body
+// before it.
+
+#include "support/Block_statement_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Named, so that the unity build's batch mates keep names of their own.
+namespace condition_value_sign_runs {
+
+const char* const devices[] = {"24FJ64GA002", "24HJ128GP502", "33FJ128GP802"};
+
+struct Expected {
+    const char* name;
+    std::uint32_t value;
+};
+
+void expect_bytes(const Lines& program, const std::vector<Expected>& expected) {
+    for (const char* device : devices) {
+        SCOPED_TRACE(device);
+        const Program_run run(program, device);
+        if (!run.ok()) continue;
+        for (const Expected& e : expected) EXPECT_EQ(run.byte(e.name), e.value) << e.name;
+    }
+}
+
+// QB | QI is 40063 and QB ^ QI 39999: above 1, and above QU (40000) or below it, as unsigned
+// words. Read as signed words they would be -25473 and -25537.
+TEST(ConditionValueSignRuns, ABitwiseSideIsTheUnsignedPatternInEveryCondition) {
+    const Lines program = {
+        "    Dim QB As Word",
+        "    Dim QI As SByte",
+        "    Dim QU As Word",
+        "    Dim SW As SWord",
+        "    Dim N As Byte",
+        "    Dim R1 As Byte",
+        "    Dim R2 As Byte",
+        "    Dim R3 As Byte",
+        "    Dim R4 As Byte",
+        "    Dim R5 As Byte",
+        "    Dim R6 As Byte",
+        "    Dim R7 As Byte",
+        "    Dim R8 As Byte",
+        "    Dim R9 As Byte",
+        "    Dim R10 As Byte",
+        "    Dim R11 As Byte",
+        "    QB = 40000",
+        "    QI = 127",
+        "    QU = 40000",
+        "    SW = -5",
+        "    If QB | QI > 1 Then R1 = 1",
+        "    If QB | QI >= QU Then R2 = 1",
+        "    If QB ^ QI < QU Then R3 = 1",
+        "    If 1 < QB | QI Then R4 = 1",
+        "    If N = 0 And QB | QI > 1 Then R5 = 1",
+        "    While N < 1 And QB | QI > 1",
+        "        N = N + 1",
+        "    Wend",
+        "    R6 = N",
+        "    N = 0",
+        "    While QB | QI > 1",
+        "        N = N + 1",
+        "        If N > 2 Then Break",
+        "    Wend",
+        "    R7 = N",
+        "    N = 0",
+        "    Repeat",
+        "        N = N + 1",
+        "    Until QB | QI > 1 Or N > 3",
+        "    R8 = N",
+        "    Select QB | QI",
+        "    Case > 1",
+        "        R9 = 1",
+        "    Case Else",
+        "        R9 = 2",
+        "    EndSelect",
+        // A signed side stays signed: -5 - 1 is below 0.
+        "    If SW - 1 < 0 Then R10 = 1",
+        "    Select SW - 1",
+        "    Case < 0",
+        "        R11 = 1",
+        "    Case Else",
+        "        R11 = 2",
+        "    EndSelect",
+        "    Stop",
+    };
+    expect_bytes(program, {{"R1", 1},
+                           {"R2", 1},
+                           {"R3", 1},
+                           {"R4", 1},
+                           {"R5", 1},
+                           {"R6", 1},
+                           {"R7", 3},
+                           {"R8", 1},
+                           {"R9", 1},
+                           {"R10", 1},
+                           {"R11", 1}});
+}
+
+// A body that assigns a signed value leaves no sign for the next CASE's test of a string.
+TEST(ConditionValueSignRuns, EveryCaseStartsWithNoSignFromTheBodyBefore) {
+    const Lines program = {
+        "    Dim Verb As String * 8",
+        "    Dim S As SWord",
+        "    Dim R1 As Byte",
+        "    Dim R2 As Byte",
+        "    Dim K As Byte",
+        "    Dim I As Byte",
+        "    For I = 0 To 2",
+        "        If I = 0 Then Verb = \"SET\"",
+        "        If I = 1 Then Verb = \"ADD\"",
+        "        If I = 2 Then Verb = \"SUB\"",
+        "        Select Verb",
+        "        Case \"SET\"",
+        "            S = 5",
+        "        Case \"ADD\"",
+        "            R1 = R1 + 1",
+        "            S = -3",
+        "        Case \"SUB\"",
+        "            R2 = R2 + 1",
+        "        EndSelect",
+        "    Next",
+        // A selector of a signed value still compares as signed.
+        "    S = -2",
+        "    Select S",
+        "    Case < 0",
+        "        K = 1",
+        "    Case Else",
+        "        K = 2",
+        "    EndSelect",
+        "    Stop",
+    };
+    expect_bytes(program, {{"R1", 1}, {"R2", 1}, {"K", 1}});
+}
+
+} // namespace condition_value_sign_runs
