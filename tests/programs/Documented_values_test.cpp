@@ -7,7 +7,7 @@
 //     ' 39999                   the value; ": why" or ", why" may follow
 //     ' -0.5                    a float's value, to the digits written
 //     ' true, B = 0             a relation's outcome, with variables preset for it first
-//     ' sends "1234"            what UART 1 sends (a reference block), a substring
+//     ' sends "1234\r\n"        what UART 1 sends (a reference block), a part of it
 //     ' calls __snooze__ with W0 = 3   a register on reaching a label (a reference block)
 // and the code forms they run in:
 //     Dim R As Word : R = B * B + W          a value line (values.md: under the page's
@@ -47,19 +47,11 @@ struct Listed {
     const char* code;
     const char* reason;
 };
-const Listed not_run[] = {
-    {"", "", ""}, // none yet; the entry shape kept for the next one
-};
+const std::vector<Listed> not_run = {};
 
 // Examples whose stated value is the rule the compiler is being mended to keep: they run, and
 // the test fails once one of them gives the stated value, so that its entry is taken off.
-const Listed known[] = {
-    {"", "", ""},
-};
-
-bool is_entry(const Listed& entry) {
-    return entry.page[0] != '\0';
-}
+const std::vector<Listed> known = {};
 
 std::string trim_text(const std::string& text) {
     const std::size_t first = text.find_first_not_of(" \t\r");
@@ -269,12 +261,12 @@ Page read_page(const std::string& name) {
     return page;
 }
 
-const Listed* listed_in(const Example& e, const Listed* begin, const Listed* end) {
-    for (const Listed* entry = begin; entry != end; ++entry)
-        if (is_entry(*entry) && e.page == entry->page &&
-            e.code.find(entry->code) != std::string::npos)
-            return entry;
-    return nullptr;
+// The entry's number in the list, or -1.
+int listed_in(const Example& e, const std::vector<Listed>& list) {
+    for (std::size_t n = 0; n < list.size(); ++n)
+        if (e.page == list[n].page && e.code.find(list[n].code) != std::string::npos)
+            return static_cast<int>(n);
+    return -1;
 }
 
 bool is_signed_type(const std::string& type) {
@@ -328,6 +320,53 @@ std::string read_as(const sim::Machine& m, const std::string& name, const std::s
     if (is_signed_type(type) && bytes < 8 && (bits >> (8 * bytes - 1) & 1) != 0)
         return std::to_string(static_cast<std::int64_t>(bits) - (std::int64_t{1} << (8 * bytes)));
     return std::to_string(bits);
+}
+
+// A sent text as a comment writes it: \r, \n, \t, \\ and \xHH for the bytes that are not
+// printable.
+std::string unescaped(const std::string& text) {
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            bytes += text[i];
+            continue;
+        }
+        const char c = text[++i];
+        if (c == 'r')
+            bytes += '\r';
+        else if (c == 'n')
+            bytes += '\n';
+        else if (c == 't')
+            bytes += '\t';
+        else if (c == 'x' && i + 2 < text.size()) {
+            bytes += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else
+            bytes += c;
+    }
+    return bytes;
+}
+
+std::string escaped(const std::string& bytes) {
+    std::string text;
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\r')
+            text += "\\r";
+        else if (c == '\n')
+            text += "\\n";
+        else if (c == '\t')
+            text += "\\t";
+        else if (c == '\\')
+            text += "\\\\";
+        else if (u < 0x20 || u >= 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", u);
+            text += hex;
+        } else
+            text += c;
+    }
+    return text;
 }
 
 // What came of one example.
@@ -476,7 +515,8 @@ void run_block(const Page& page, const Block& block, const std::vector<std::size
             break;
         case Stated::Kind::sends: {
             const std::string& sent = m.uart_output(1);
-            out.got = sent.find(e.stated.value) != std::string::npos ? e.stated.value : sent;
+            out.got = sent.find(unescaped(e.stated.value)) != std::string::npos ? e.stated.value
+                                                                                : escaped(sent);
             break;
         }
         default:
@@ -492,7 +532,7 @@ TEST(DocumentedValues, EveryStatedValueIsWhatTheExampleGives) {
     ASSERT_GE(pages[0].head_dims.size(), 10u);
 
     std::vector<std::string> report;
-    std::vector<bool> entry_used(std::size(not_run) + std::size(known));
+    std::vector<bool> not_run_used(not_run.size()), known_used(known.size());
     // The programs: values.md's value lines by section; reference.md's table cells by
     // section under no variables of the page's; its blocks each alone.
     struct Program {
@@ -508,14 +548,13 @@ TEST(DocumentedValues, EveryStatedValueIsWhatTheExampleGives) {
         outcomes[p].resize(page.examples.size());
         for (std::size_t i = 0; i < page.examples.size(); ++i) {
             Example& e = page.examples[i];
-            if (const Listed* entry = listed_in(e, std::begin(not_run), std::end(not_run))) {
-                entry_used[static_cast<std::size_t>(entry - std::begin(not_run))] = true;
+            if (const int n = listed_in(e, not_run); n >= 0) {
+                not_run_used[static_cast<std::size_t>(n)] = true;
                 continue;
             }
-            if (const Listed* entry = listed_in(e, std::begin(known), std::end(known))) {
-                entry_used[std::size(not_run) +
-                           static_cast<std::size_t>(entry - std::begin(known))] = true;
-                e.known_entry = entry;
+            if (const int n = listed_in(e, known); n >= 0) {
+                known_used[static_cast<std::size_t>(n)] = true;
+                e.known_entry = &known[static_cast<std::size_t>(n)];
             }
             if (e.block < 0) {
                 const bool runnable = (e.stated.kind == Stated::Kind::value &&
@@ -566,23 +605,26 @@ TEST(DocumentedValues, EveryStatedValueIsWhatTheExampleGives) {
             }
             ++checked;
             const bool holds = out.got == e.stated.value;
+            const auto shown = [&](const std::string& value) {
+                if (e.stated.kind != Stated::Kind::truth) return value;
+                return std::string(value == "1" ? "true" : value == "0" ? "false" : value);
+            };
             if (e.known_entry != nullptr) {
                 if (holds)
                     report.push_back(e.where + ": " + e.code + " gives the stated " +
-                                     e.stated.value + " now: take it off the known list (" +
+                                     shown(e.stated.value) + " now: take it off the known list (" +
                                      e.known_entry->reason + ")");
                 continue;
             }
             if (!holds)
-                report.push_back(e.where + ": " + e.code + ": the page states " + e.stated.value +
-                                 ", the program gives " + out.got);
+                report.push_back(e.where + ": " + e.code + ": the page states " +
+                                 shown(e.stated.value) + ", the program gives " + shown(out.got));
         }
-    for (std::size_t n = 0; n < entry_used.size(); ++n) {
-        const Listed& entry = n < std::size(not_run) ? not_run[n] : known[n - std::size(not_run)];
-        if (is_entry(entry) && !entry_used[n])
-            report.push_back(std::string("a listed example is on its page no more: ") + entry.page +
-                             ": " + entry.code);
-    }
+    for (const auto& [list, used] : {std::pair{&not_run, &not_run_used}, {&known, &known_used}})
+        for (std::size_t n = 0; n < list->size(); ++n)
+            if (!(*used)[n])
+                report.push_back(std::string("a listed example is on its page no more: ") +
+                                 (*list)[n].page + ": " + (*list)[n].code);
     std::string text;
     for (const std::string& line : report) text += line + "\n";
     EXPECT_TRUE(report.empty()) << text;
