@@ -358,7 +358,12 @@ void widen_signed_results_of_bitwise(Operation_record& record) {
         const int held = integer_width(kind);
         const int own = held != 0 && own_bits != 0 ? std::min(held, own_bits) : held;
         if (own == 0 || own >= width) return;
-        if (!both_signed && (!is_compiler_temporary(text) || !is_symbol_signed(text))) return;
+        if (!both_signed &&
+            (own_bits != 0 || !is_compiler_temporary(text) || !is_symbol_signed(text)))
+            return;
+        // The signed movers read the source's sign: a temporary holding a signed value's own
+        // bits holds that signed value.
+        if (own_bits != 0 && is_compiler_temporary(text)) record_temporary_sign(text, true);
         const Type_code wide = width == 2 ? type_word : type_dword;
         const std::string temporary = next_expression_temp(wide);
         if (own == 1 && width == 2)

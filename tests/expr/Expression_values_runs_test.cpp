@@ -329,8 +329,8 @@ TEST(ExpressionValues, MendedCompositionsRunOnEveryDevice) {
 // procedure call's arguments do not widen the expression the call stands in.
 TEST(ExpressionValues, SignedBitwiseAndCallArgumentsRunOnEveryDevice) {
     const Row rows[] = {
-        {"(SA ^ SB) / 10", Type::sdword, -23},
-        {"(SA ^ SB) >> 4", Type::sdword, -15},
+        {"(XA ^ XB) / 10", Type::sdword, -23},
+        {"(XA ^ XB) >> 4", Type::sdword, -15},
         {"S1 ^ L1", Type::sdword, 19},
         {"S1 ^ -2", Type::sdword, 1},
         {"Q[0] & L1", Type::sdword, -20},
@@ -350,8 +350,8 @@ TEST(ExpressionValues, SignedBitwiseAndCallArgumentsRunOnEveryDevice) {
     };
     Lines program = page_head;
     program.insert(program.end(),
-                   {"    Dim SA As SDword", "    Dim SB As SDword", "    Dim S1 As SByte",
-                    "    Dim L1 As SDword", "    SA = -3", "    SB = 238", "    S1 = -1",
+                   {"    Dim XA As SDword", "    Dim XB As SDword", "    Dim S1 As SByte",
+                    "    Dim L1 As SDword", "    XA = -3", "    XB = 238", "    S1 = -1",
                     "    L1 = -20", "Proc Puw(Pa As Word), Word", "    Result = Pa / 2",
                     "EndProc"});
     add_rows(program, rows);
