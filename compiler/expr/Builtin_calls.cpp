@@ -240,6 +240,7 @@ Enclosing_expression_state save_enclosing_expression() {
     s.left_bit = operation_record.left_bit;
     s.left_text = operation_record.left_text;
     s.left_unsigned_dword = operation_record.left_unsigned_dword;
+    s.left_own_bits = operation_record.left_own_bits;
     s.operation_counter = operation_counter;
     s.operand_count = expression_operand_count;
     s.stack_top = expression_stack_top;
@@ -262,6 +263,7 @@ void restore_enclosing_expression(const Enclosing_expression_state& s) {
     operation_record.left_bit = s.left_bit;
     operation_record.left_text = s.left_text;
     operation_record.left_unsigned_dword = s.left_unsigned_dword;
+    operation_record.left_own_bits = s.left_own_bits;
     operation_counter = s.operation_counter;
     expression_operand_count = s.operand_count;
     expression_stack_top = s.stack_top;

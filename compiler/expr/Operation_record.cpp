@@ -183,6 +183,7 @@ void take_right_operand(const Expression_value& value) {
     operation_record.right_bit = value.bit;
     operation_record.right_kind = kind_letter_of_type(value.type);
     operation_record.right_unsigned_dword = value.unsigned_dword;
+    operation_record.right_own_bits = value.own_bits;
 }
 
 void take_left_kind() {
@@ -204,17 +205,31 @@ bool is_integer_working_type() {
     return working == type_word || working == type_dword;
 }
 
+bool is_bitwise(int code) {
+    return code == operator_code::bitwise_and || code == operator_code::bitwise_or ||
+           code == operator_code::bitwise_xor;
+}
+
+// "&", "|" and "^" of two signed operands work as signed: a signed value that stands as its
+// own bits counts as the signed value it is.
+bool signed_bitwise(const Operation_record& record) {
+    return is_bitwise(record.operator_code) &&
+           (record.left_own_bits != 0 || value_is_signed(record.left_text, record.left_type)) &&
+           (record.right_own_bits != 0 || value_is_signed(record.right_text, record.right_type));
+}
+
 // The sign of the operation's value, read before the operation is written: an operation on a
-// signed operand is signed. The bitwise operators, the digit, the reversal and the high and
-// middle products give bit patterns and digits, which hold none; a shift has its left
-// operand's, except two constants shifted right, which fold with zeros into a constant that
-// holds no sign from a count of 1 up.
+// signed operand is signed. The bitwise operators give a bit pattern, which holds none, unless
+// both their operands are signed; the digit, the reversal and the high and middle products
+// give digits and bit patterns; a shift has its left operand's, except two constants shifted
+// right, which fold with zeros into a constant that holds no sign from a count of 1 up.
 bool result_is_signed(const Operation_record& record) {
     if (!is_integer_working_type()) return false;
     switch (record.operator_code) {
     case operator_code::bitwise_and:
     case operator_code::bitwise_or:
     case operator_code::bitwise_xor:
+        return signed_bitwise(record);
     case operator_code::digit:
     case operator_code::reverse:
     case operator_code::multiply_high:
@@ -239,6 +254,7 @@ void move_on_to(const std::string& name) {
     current_value.name = name;
     current_value.type = Working_type();
     current_value.unsigned_dword = false;
+    current_value.own_bits = 0;
     ++operation_counter;
 }
 
@@ -326,27 +342,34 @@ void widen_operand(std::string& text, std::int32_t& type, Operand_kind& kind, in
     kind = width == 2 ? Operand_kind::W : Operand_kind::D;
 }
 
-// A signed value worked out in the expression (a procedure's or a built-in's result, held in
-// a narrower temporary) under "&", "|" or "^": into a fresh temporary of the working width by
-// its sign, as it stands at that width. A variable's or an element's own bits go as they are,
-// widened with zeros by the member.
+// The operands of "&", "|" and "^" at the working width. A signed value worked out in the
+// expression (a procedure's or a built-in's result, held in a narrower temporary) goes into a
+// fresh temporary of the working width by its sign, as it stands at that width. A variable's or
+// an element's own bits go as they are, widened with zeros by the member, unless both operands
+// are signed: then each is widened by its sign, the own bits a temporary holds of a signed
+// value included.
 void widen_signed_results_of_bitwise(Operation_record& record) {
-    const int code = record.operator_code;
-    if (code != operator_code::bitwise_and && code != operator_code::bitwise_or &&
-        code != operator_code::bitwise_xor)
-        return;
+    if (!is_bitwise(record.operator_code)) return;
     const Type_code working = Working_type();
     if (working != type_word && working != type_dword) return;
     const int width = working == type_dword ? 4 : 2;
-    const auto widen = [width](std::string& text, std::int32_t& type, Operand_kind& kind) {
-        const int own = integer_width(kind);
-        if (own == 0 || own >= width || !is_compiler_temporary(text) || !is_symbol_signed(text))
+    const bool both_signed = signed_bitwise(record);
+    const auto widen = [width, both_signed](std::string& text, std::int32_t& type,
+                                            Operand_kind& kind, std::int32_t own_bits) {
+        const int held = integer_width(kind);
+        const int own = held != 0 && own_bits != 0 ? std::min(held, own_bits) : held;
+        if (own == 0 || own >= width) return;
+        if (!both_signed &&
+            (own_bits != 0 || !is_compiler_temporary(text) || !is_symbol_signed(text)))
             return;
+        // The signed movers read the source's sign: a temporary holding a signed value's own
+        // bits holds that signed value.
+        if (own_bits != 0 && is_compiler_temporary(text)) record_temporary_sign(text, true);
         const Type_code wide = width == 2 ? type_word : type_dword;
         const std::string temporary = next_expression_temp(wide);
-        if (kind == Operand_kind::B && width == 2)
+        if (own == 1 && width == 2)
             move_byte_to_word_signed(text, temporary);
-        else if (kind == Operand_kind::B)
+        else if (own == 1)
             move_byte_to_dword_signed(text, temporary);
         else
             move_word_to_dword_signed(text, temporary);
@@ -355,8 +378,8 @@ void widen_signed_results_of_bitwise(Operation_record& record) {
         type = wide;
         kind = width == 2 ? Operand_kind::W : Operand_kind::D;
     };
-    widen(record.left_text, record.left_type, record.left_kind);
-    widen(record.right_text, record.right_type, record.right_kind);
+    widen(record.left_text, record.left_type, record.left_kind, record.left_own_bits);
+    widen(record.right_text, record.right_type, record.right_kind, record.right_own_bits);
 }
 
 bool is_real_kind(Operand_kind kind) {

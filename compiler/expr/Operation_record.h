@@ -62,6 +62,9 @@ struct Operation_record {
     // The operands that are dwords with no sign (Expression_value::unsigned_dword).
     bool left_unsigned_dword = false;
     bool right_unsigned_dword = false;
+    // The operands that are signed values standing as their own bits (Expression_value::own_bits).
+    std::int32_t left_own_bits = 0;
+    std::int32_t right_own_bits = 0;
     std::string dest_text;        // the target's name or a stack temporary
     std::int32_t target_type = 0; // the expression's destination, set per expression
     std::int32_t target_bit = 0;  // the bit of a T destination

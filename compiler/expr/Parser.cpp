@@ -374,7 +374,10 @@ bool zero_extended_into_temporary(const Expression_value& v, const std::string& 
     return true;
 }
 
-void move_into_stack_temporary(Expression_value value, const std::string& dest, Type_code working) {
+// The move of a pushed value into its stack temporary. The width of the own bits the temporary
+// holds of a signed value (Expression_value::own_bits), 0 when it holds the value by its sign.
+std::int32_t move_into_stack_temporary(Expression_value value, const std::string& dest,
+                                       Type_code working) {
     // A constant written with a sign is folded here and loaded as a plain constant.
     if (value.type == type_negative_constant || value.type == type_complemented_constant) {
         value.name = fold_constant_text(
@@ -389,7 +392,7 @@ void move_into_stack_temporary(Expression_value value, const std::string& dest, 
     const bool worked_out = is_compiler_temporary(value.name);
     if (bitwise && !worked_out && value_is_signed(value.name, value.type) &&
         zero_extended_into_temporary(value, dest, working))
-        return;
+        return value.type == type_byte || value.type == type_byte_array ? 1 : 2;
     const bool sign = value_is_signed(value.name, value.type);
     switch (working) {
     case type_word:
@@ -407,6 +410,7 @@ void move_into_stack_temporary(Expression_value value, const std::string& dest, 
     default:
         break;
     }
+    return value.own_bits;
 }
 
 // ---- Constant folding ----
@@ -1029,6 +1033,7 @@ void parse_factor() {
     factor_right_of = operator_before_factor;
     operator_before_factor = 0;
     current_value.unsigned_dword = false;
+    current_value.own_bits = 0;
     if (is_sign(scan_char)) {
         // The operand follows its sign directly: no blanks are skipped.
         pending_sign = scan_char;
@@ -1065,11 +1070,13 @@ void shift_held_constant() {
     entry.type = entry.held_constant_type;
     entry.bit = 0;
     entry.unsigned_dword = false;
+    entry.own_bits = 0;
     entry.held_constant.clear();
     operation_record.left_text = entry.name;
     operation_record.left_type = entry.type;
     operation_record.left_bit = 0;
     operation_record.left_unsigned_dword = false;
+    operation_record.left_own_bits = 0;
 }
 
 } // namespace
@@ -1220,6 +1227,7 @@ void push_operand() {
         operation_record.left_type = current_value.type;
         operation_record.left_bit = current_value.bit;
         operation_record.left_unsigned_dword = current_value.unsigned_dword;
+        operation_record.left_own_bits = current_value.own_bits;
         // Kept in its entry as well, which no pop reads here: a procedure called before the
         // operation keeps a left operand held in a temporary (Call_temporaries.h).
         expression_stack_entry(expression_stack_top) = current_value;
@@ -1230,6 +1238,7 @@ void push_operand() {
         operation_record.left_text = name;
         expression_stack_entry(expression_stack_top).name = name;
         expression_stack_entry(expression_stack_top).unsigned_dword = false;
+        expression_stack_entry(expression_stack_top).own_bits = 0;
         Type_code type = type_word;
         if (stacked_temporary_type(type)) {
             Expression_value& entry = expression_stack_entry(expression_stack_top);
@@ -1241,7 +1250,7 @@ void push_operand() {
             // it: the value can be the same temporary, whose sign the move reads.
             const bool holds_signed = is_integer_type(type) &&
                                       value_is_signed(current_value.name, current_value.type);
-            move_into_stack_temporary(current_value, name, type);
+            entry.own_bits = move_into_stack_temporary(current_value, name, type);
             record_temporary_sign(name, holds_signed);
             const bool constant = is_constant_kind(current_value.type);
             entry.held_constant = constant ? current_value.name : std::string();
@@ -1259,6 +1268,7 @@ void pop_operand() {
     operation_record.left_type = entry.type;
     operation_record.left_bit = entry.bit;
     operation_record.left_unsigned_dword = entry.unsigned_dword;
+    operation_record.left_own_bits = entry.own_bits;
 }
 
 // ---- Array elements ----
@@ -1277,6 +1287,7 @@ struct Enclosing_expression {
     std::int32_t left_type = operation_record.left_type;
     std::int32_t left_bit = operation_record.left_bit;
     bool left_unsigned_dword = operation_record.left_unsigned_dword;
+    std::int32_t left_own_bits = operation_record.left_own_bits;
     std::uint8_t float_flag = has_float;
     std::uint8_t double_flag = has_double;
     std::uint8_t dword_flag = has_dword;
@@ -1296,6 +1307,7 @@ struct Enclosing_expression {
         operation_record.left_type = left_type;
         operation_record.left_bit = left_bit;
         operation_record.left_unsigned_dword = left_unsigned_dword;
+        operation_record.left_own_bits = left_own_bits;
         has_float = float_flag;
         has_double = double_flag;
         has_dword = dword_flag;
@@ -1412,6 +1424,8 @@ bool load_array_element_operand() {
     current_value.name = temporary;
     current_value.type = operand;
     current_value.unsigned_dword = operand == type_dword && array_signed == 0;
+    current_value.own_bits =
+        bitwise_operand && array_signed == 1 && is_integer_type(operand) ? width_rank(operand) : 0;
     pending_sign = sign;
     next_expr_char();
     skip_expr_blanks();

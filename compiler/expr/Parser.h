@@ -16,6 +16,10 @@ struct Expression_value {
     // A dword with no sign: a Dword variable, an element of a Dword array, or a stack
     // temporary holding one of them. A signed division reads it unsigned.
     bool unsigned_dword = false;
+    // A signed variable, element or result that "&", "|" or "^" took by its own bits, widened
+    // with zeros: the width of those bits in bytes (1 or 2), 0 for any other value. Beside
+    // another signed operand it is widened by its sign instead.
+    std::int32_t own_bits = 0;
     // A stack temporary that holds a constant: the constant as it was written, its text and
     // its type. A right shift by a constant count reads the constant itself.
     std::string held_constant = {};

@@ -261,14 +261,19 @@ void record_builtin(const Builtin_row& row) {
     store_item_kind(row.kind);
 }
 
-// A procedure called as an operand: its arguments, then the kind of its result.
+// A procedure called as an operand: its arguments, then the kind of its result. Each argument
+// is an expression of its own: its sizes do not widen the expression the call stands in.
 void prescan_procedure_call(std::uint8_t params, std::uint8_t result_type) {
     pass_over_char();
     if (scan_char == '(') pass_over_char();
+    const std::uint8_t saved_dword = has_dword, saved_float = has_float, saved_double = has_double;
     for (int i = 0; i < params; ++i) {
         if (i > 0) pass_over_char();
         count_subexpression_operands();
     }
+    has_dword = saved_dword;
+    has_float = saved_float;
+    has_double = saved_double;
     if (scan_char == ')')
         pass_over_char();
     else

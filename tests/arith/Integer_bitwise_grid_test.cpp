@@ -1,8 +1,9 @@
 // X = A & B, X = A | B and X = A ^ B through the whole compiler onto the simulator: every pair
 // of operand kinds (bytes, words and dwords, signed ones holding negatives, bits, constants
 // and the W registers) into every integer destination, and the destination as its own left
-// operand. The operands are bit patterns: a byte or word widens with zeros whatever its
-// declared type, a constant keeps its 32 bits, and the result is cut to the destination.
+// operand. Beside an unsigned operand the operands are bit patterns: a byte or word widens with
+// zeros whatever its declared type, a constant keeps its 32 bits; two signed operands each
+// widen by their sign. The result is cut to the destination.
 
 #include "support/Value_grid.h"
 
@@ -30,6 +31,18 @@ std::uint64_t pattern(Kind kind, const Value& x) {
     default:
         return static_cast<std::uint64_t>(x.v) & 0xFFFFFFFF; // bits, constants
     }
+}
+
+bool holds_signed_value(Kind kind) {
+    return kind == Kind::sbyte || kind == Kind::sword || kind == Kind::sdword ||
+           kind == Kind::negative;
+}
+
+// An operand as the operation takes it beside the other one.
+std::uint64_t operand(Kind kind, Kind other, const Value& x) {
+    if (holds_signed_value(kind) && holds_signed_value(other))
+        return static_cast<std::uint64_t>(x.v) & 0xFFFFFFFF;
+    return pattern(kind, x);
 }
 
 struct Operator {
@@ -72,7 +85,7 @@ std::vector<Grid> statements_into(const Operator& op, Kind dest, bool in_place) 
                              {l, r},
                              [=](const Operands& v) {
                                  return static_cast<std::int64_t>(
-                                     apply(pattern(l, v[0]), pattern(r, v[1])));
+                                     apply(operand(l, r, v[0]), operand(r, l, v[1])));
                              },
                              in_place,
                              false,

@@ -145,6 +145,30 @@ TEST(ExpressionPrescan, ProcedureCallsAndTheirArgumentCount) {
     EXPECT_NE(message_list[0].find("Possibly incorrect amount of parameters"), std::string::npos);
 }
 
+// Each argument of a procedure call is an expression of its own: a dword, a float or a double
+// among the arguments does not widen the expression the call stands in; the result's type does.
+TEST(ExpressionPrescan, ProcedureArgumentsDoNotWidenTheEnclosingExpression) {
+    Procedure_record p;
+    p.name = "ADDUP";
+    p.param_count = 2;
+    p.result_type = type_word;
+    for (const char* expression : {"_CPROC_ ADDUP(DW, FL) + AA", "_CPROC_ ADDUP(DB, DW * 2) + AA"}) {
+        prescan_line(expression);
+        procedure_table.assign(1, p);
+        EXPECT_EQ(prescan_expression(), 2) << expression;
+        EXPECT_FALSE(has_dword || has_float || has_double) << expression;
+    }
+    prescan_line("DW + _CPROC_ ADDUP(AA, BB)");
+    procedure_table.assign(1, p);
+    prescan_expression();
+    EXPECT_TRUE(has_dword) << "an operand beside the call still widens the expression";
+    p.result_type = type_dword;
+    prescan_line("_CPROC_ ADDUP(AA, BB) + AA");
+    procedure_table.assign(1, p);
+    prescan_expression();
+    EXPECT_TRUE(has_dword) << "a dword result widens it";
+}
+
 TEST(ExpressionPrescan, MissingCharactersAreReported) {
     prescan_line("(AA + BB");
     prescan_expression();

@@ -140,6 +140,10 @@ std::vector<Example> page_examples() {
         {"W >> N", Type::word, binary(">>", W, N), 127},
         {"D | S", Type::dword, binary("|", D, S), 3000000246ULL},
         {"0 | Q[0]", Type::dword, binary("|", constant(0), element("Q[0]", Type::sbyte, -1)), 255},
+        {"L | S", Type::sdword, binary("|", L, S), dword(-10)},
+        {"(Q[0] ^ N) / 2", Type::sword,
+         binary("/", binary("^", element("Q[0]", Type::sbyte, -1), N), constant(2)), word(-5)},
+        {"(B << 8) | S", Type::word, binary("|", binary("<<", B, constant(8)), S), 51446},
         {"D + (-128 >> 11)", Type::dword, binary("+", D, binary(">>", constant(-128), constant(11))),
          3002097151LL},
         {"-(-5 >> 16) / 3", Type::sdword,
@@ -311,6 +315,45 @@ TEST(ExpressionValues, MendedCompositionsRunOnEveryDevice) {
                                    "Proc Psb(Pa As SByte), SByte", "    Result = Pa", "EndProc",
                                    "Proc Pdb(Pa As Double), Double", "    Result = Pa",
                                    "EndProc"});
+    add_rows(program, rows);
+    for (const char* device : devices) {
+        const Program_run run(program, device);
+        ASSERT_TRUE(run.ok()) << device;
+        expect_rows(run, rows, device);
+    }
+}
+
+// "&", "|" and "^" of two signed operands work as signed, in every shape of the expression (two
+// operands, three, a stack of them with the signed one pushed before its right side is worked
+// out, an element); beside an unsigned operand a signed one goes in by its own bits. And a
+// procedure call's arguments do not widen the expression the call stands in.
+TEST(ExpressionValues, SignedBitwiseAndCallArgumentsRunOnEveryDevice) {
+    const Row rows[] = {
+        {"(XA ^ XB) / 10", Type::sdword, -23},
+        {"(XA ^ XB) >> 4", Type::sdword, -15},
+        {"S1 ^ L1", Type::sdword, 19},
+        {"S1 ^ -2", Type::sdword, 1},
+        {"Q[0] & L1", Type::sdword, -20},
+        {"(N | V) - 1", Type::sword, -2},
+        {"(N | V) / 2", Type::sdword, 0},
+        {"S1 ^ N * 2 + 1", Type::sword, -18},
+        {"S1 ^ N * 2 + 1", Type::sdword, -18},
+        {"(Q[0] | S1) >> 1", Type::sword, -1},
+        // Beside an unsigned operand: the signed one's own bits, an unsigned pattern.
+        {"S1 ^ B * 1 + 1", Type::sword, 56},
+        {"V & $FF00", Type::sdword, 65280},
+        {"(S1 ^ W) / 2", Type::sdword, 32640},
+        {"(B << 8) | S1", Type::word, 51455},
+        // A 16-bit expression with a dword or a float among a call's arguments wraps at 16 bits.
+        {"(Puw(D) + W) / 2", Type::word, 6015},
+        {"(Puw(F * 2) + W) / 2", Type::word, 0},
+    };
+    Lines program = page_head;
+    program.insert(program.end(),
+                   {"    Dim XA As SDword", "    Dim XB As SDword", "    Dim S1 As SByte",
+                    "    Dim L1 As SDword", "    XA = -3", "    XB = 238", "    S1 = -1",
+                    "    L1 = -20", "Proc Puw(Pa As Word), Word", "    Result = Pa / 2",
+                    "EndProc"});
     add_rows(program, rows);
     for (const char* device : devices) {
         const Program_run run(program, device);

@@ -87,7 +87,8 @@ void leaves_of(const Node& n, std::vector<const Node*>& out) {
     for (const Node& c : n.children) leaves_of(c, out);
 }
 
-// "The working width": the widest of the destination and every operand.
+// "The working width": the widest of the destination and every operand. A call is an operand
+// of its result's type: its arguments are expressions of their own.
 int working(const Node& tree, Type destination) {
     std::vector<const Node*> leaves;
     leaves_of(tree, leaves);
@@ -127,9 +128,9 @@ complement_of(const Node& child, int width,
     return Int_value{~v->bits & mask(width), v->sign};
 }
 
-// "&, | and ^": a variable's or an element's own bits, widened with zeros; a value worked out
-// in the expression (a procedure's or built-in's result among them) as it stands at the unit's
-// width.
+// "&, | and ^": beside an unsigned operand, a variable's or an element's own bits, widened with
+// zeros; a value worked out in the expression (a procedure's or built-in's result among them) as
+// it stands at the unit's width.
 std::uint64_t bitwise_operand(const Node& n, const Int_value& v, int width) {
     if ((n.kind == Kind::variable || n.kind == Kind::element) && is_signed(n.type))
         return v.bits & mask(bits_of(n.type)) & mask(width);
@@ -165,9 +166,13 @@ std::optional<Int_value> integer_binary(const std::string& op, const Node& ln, I
         return cut(op == "/" ? a / b : a % b);
     }
     if (op == "&" || op == "|" || op == "^") {
-        const std::uint64_t x = bitwise_operand(ln, l, width), y = bitwise_operand(rn, r, width);
+        // "&, | and ^": two signed operands each extended by its sign, a signed result; else
+        // a bit pattern, which holds no sign.
+        const bool both_signed = l.sign && r.sign;
+        const std::uint64_t x = both_signed ? l.bits & m : bitwise_operand(ln, l, width);
+        const std::uint64_t y = both_signed ? r.bits & m : bitwise_operand(rn, r, width);
         const std::uint64_t v = op == "&" ? x & y : op == "|" ? x | y : x ^ y;
-        return Int_value{v & m, false}; // a bit pattern holds no sign
+        return Int_value{v & m, both_signed};
     }
     if (op == "<<" || op == ">>") {
         // "Shifts": by a count from 0 to the unit's width less one; >> keeps the sign of a
