@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <cstdint>
 #include <span>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -140,8 +140,8 @@ std::vector<Example> page_examples() {
         {"W >> N", Type::word, binary(">>", W, N), 127},
         {"D | S", Type::dword, binary("|", D, S), 3000000246ULL},
         {"0 | Q[0]", Type::dword, binary("|", constant(0), element("Q[0]", Type::sbyte, -1)), 255},
-        {"D + (-128 >> 11)", Type::dword,
-         binary("+", D, binary(">>", constant(-128), constant(11))), 3002097151LL},
+        {"D + (-128 >> 11)", Type::dword, binary("+", D, binary(">>", constant(-128), constant(11))),
+         3002097151LL},
         {"-(-5 >> 16) / 3", Type::sdword,
          binary("/", negate(binary(">>", constant(-5), constant(16))), constant(3)), dword(-21845)},
         {"AF[1] / W + 2", Type::float32,
@@ -201,8 +201,8 @@ void add_rows(Lines& program, std::span<const Row> rows) {
 void expect_rows(const Program_run& run, std::span<const Row> rows, const char* device) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const int bits = values::bits_of(rows[i].destination);
-        const std::uint64_t expected =
-            static_cast<std::uint64_t>(rows[i].value) & (bits == 64 ? ~0ULL : (1ULL << bits) - 1);
+        const std::uint64_t expected = static_cast<std::uint64_t>(rows[i].value) &
+                                       (bits == 64 ? ~0ULL : (1ULL << bits) - 1);
         EXPECT_EQ(read_bits(run, "M" + std::to_string(i), rows[i].destination), expected)
             << rows[i].statement << " on " << device;
     }
@@ -306,10 +306,11 @@ TEST(ExpressionValues, MendedCompositionsRunOnEveryDevice) {
     };
     Lines program = page_head;
     program.insert(program.end(), {"Proc Pud(Pa As Dword), Dword", "    Result = Pa", "EndProc",
-                                   "Proc Puw(Pa As Word), Word", "    Result = Pa", "EndProc",
-                                   "Proc Pub(Pa As Byte), Byte", "    Result = Pa", "EndProc",
+                                   "Proc Puw(Pa As Word), Word",   "    Result = Pa", "EndProc",
+                                   "Proc Pub(Pa As Byte), Byte",   "    Result = Pa", "EndProc",
                                    "Proc Psb(Pa As SByte), SByte", "    Result = Pa", "EndProc",
-                                   "Proc Pdb(Pa As Double), Double", "    Result = Pa", "EndProc"});
+                                   "Proc Pdb(Pa As Double), Double", "    Result = Pa",
+                                   "EndProc"});
     add_rows(program, rows);
     for (const char* device : devices) {
         const Program_run run(program, device);
@@ -377,19 +378,21 @@ TEST(ExpressionValues, MendedIntegerShapesRunOnEveryDevice) {
         {"Psw(-32767) / -1", Type::sdword, 32767},
     };
     Lines program = page_head;
-    program.insert(program.end(),
-                   {"Proc Pub(Pa As Byte), Byte", "    Result = Pa", "EndProc",
-                    "Proc Psb(Pa As SByte), SByte", "    Result = Pa", "EndProc",
-                    "Proc Psw(Pa As SWord), SWord", "    Result = Pa", "EndProc",
-                    "    Dim T1 As Byte", "    Dim T2 As Byte", "    Dim T3 As Byte",
-                    "    Dim T4 As Byte", "    Dim T5 As Byte", "    Dim T6 As Byte"});
+    program.insert(program.end(), {"Proc Pub(Pa As Byte), Byte", "    Result = Pa", "EndProc",
+                                   "Proc Psb(Pa As SByte), SByte", "    Result = Pa", "EndProc",
+                                   "Proc Psw(Pa As SWord), SWord", "    Result = Pa", "EndProc",
+                                   "    Dim T1 As Byte", "    Dim T2 As Byte", "    Dim T3 As Byte",
+                                   "    Dim T4 As Byte", "    Dim T5 As Byte", "    Dim T6 As Byte"});
     add_rows(program, rows);
-    program.insert(program.end(),
-                   {"    T1 = 0 : T2 = 0 : T3 = 0 : T4 = 0", "    If B > -2 + 1 Then T1 = 1",
-                    "    If W + -1 > -2 Then T2 = 1", "    B = 0 : W = 0",
-                    "    If B > -2 + 1 Then T3 = 1", "    If W + -1 > -2 Then T4 = 1",
-                    "    W = 1 : T5 = 0 : T6 = 0", "    If W + -1 > -2 Then T5 = 1",
-                    "    If -2 < W + -1 Then T6 = 1"});
+    program.insert(program.end(), {"    T1 = 0 : T2 = 0 : T3 = 0 : T4 = 0",
+                                   "    If B > -2 + 1 Then T1 = 1",
+                                   "    If W + -1 > -2 Then T2 = 1",
+                                   "    B = 0 : W = 0",
+                                   "    If B > -2 + 1 Then T3 = 1",
+                                   "    If W + -1 > -2 Then T4 = 1",
+                                   "    W = 1 : T5 = 0 : T6 = 0",
+                                   "    If W + -1 > -2 Then T5 = 1",
+                                   "    If -2 < W + -1 Then T6 = 1"});
     for (const char* device : devices) {
         const Program_run run(program, device);
         ASSERT_TRUE(run.ok()) << device;

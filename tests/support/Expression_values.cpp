@@ -262,8 +262,7 @@ template <typename R> std::optional<R> real_product(const Node& n, R l, R r) {
     };
     if ((is_zero_constant(a) && !integer_leaf(b)) || (is_zero_constant(b) && !integer_leaf(a)))
         return R(0);
-    if ((is_float_operand(a) && is_byte_operand(b)) ||
-        (is_byte_operand(a) && is_float_operand(b))) {
+    if ((is_float_operand(a) && is_byte_operand(b)) || (is_byte_operand(a) && is_float_operand(b))) {
         // In a double unit either precision may be used: the rules give no one value.
         if constexpr (std::is_same_v<R, double>) return std::nullopt;
         return static_cast<R>(static_cast<float>(l) * static_cast<float>(r));
@@ -303,7 +302,8 @@ template <typename R> std::optional<R> real_value(const Node& n) {
             const auto p = real_product<R>(n, *l, *r);
             if (!p) return std::nullopt;
             v = *p;
-        } else if (op == "/")
+        }
+        else if (op == "/")
             v = *l / *r;
         else if (op == "//")
             v = std::remainder(*l, *r);
