@@ -384,6 +384,92 @@ std::optional<std::uint64_t> evaluate(const Node& tree, Type destination) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The reference of a relation.
+
+namespace {
+
+// A side's value as a number: an integer side's by its width and sign, a real side's as the
+// float or double it is worked out in.
+struct Side_value {
+    bool real = false;
+    bool single = false; // a float side
+    std::int64_t integer = 0;
+    double value = 0;
+};
+
+bool constants_only(const Node& tree) {
+    std::vector<const Node*> leaves;
+    leaves_of(tree, leaves);
+    for (const Node* l : leaves)
+        if (l->kind != Kind::constant && l->kind != Kind::real_constant) return false;
+    return true;
+}
+
+// "Relations": each side by the rules above. A side has no destination, and where a 16-bit side
+// would give another value at 32 bits the page does not say which width it is worked out at:
+// no value by the rules there.
+std::optional<Side_value> side_value(const Node& tree) {
+    const int width = working(tree, Type::word);
+    Side_value out;
+    if (width == unit_float || width == unit_double) {
+        out.real = true;
+        out.single = width == unit_float;
+        if (out.single) {
+            const auto v = real_value<float>(tree);
+            if (!v || !std::isfinite(*v)) return std::nullopt;
+            out.value = *v;
+        } else {
+            const auto v = real_value<double>(tree);
+            if (!v || !std::isfinite(*v)) return std::nullopt;
+            out.value = *v;
+        }
+        return out;
+    }
+    const auto v = integer_value(tree, width);
+    if (!v) return std::nullopt;
+    out.integer = math(*v, width);
+    if (width == 16) {
+        const auto wide = integer_value(tree, 32);
+        if (!wide || math(*wide, 32) != out.integer) return std::nullopt;
+    }
+    return out;
+}
+
+template <typename T> bool compare(T a, const std::string& op, T b) {
+    if (op == "=") return a == b;
+    if (op == "<>") return a != b;
+    if (op == "<") return a < b;
+    if (op == ">") return a > b;
+    if (op == "<=") return a <= b;
+    return a >= b;
+}
+
+} // namespace
+
+std::optional<bool> holds(const Node& left, const std::string& op, const Node& right) {
+    // "Relations": an equality with a negative constant keeps the bitwise reading; the drawing
+    // leaves it to the page's own examples.
+    for (const Node* side : {&left, &right}) {
+        if (!constants_only(*side) || (op != "=" && op != "<>")) continue;
+        const auto v = side_value(*side);
+        if (!v || (v->real ? v->value < 0 : v->integer < 0)) return std::nullopt;
+    }
+    const auto l = side_value(left);
+    const auto r = side_value(right);
+    if (!l || !r) return std::nullopt;
+    if (!l->real && !r->real) return compare(l->integer, op, r->integer);
+    // "IEEE compares with a float": an integer side converts; where single precision and
+    // double give different answers the precision is not promised.
+    const double a = l->real ? l->value : static_cast<double>(l->integer);
+    const double b = r->real ? r->value : static_cast<double>(r->integer);
+    const bool exact = compare(a, op, b);
+    if (l->single || r->single) {
+        if (compare(static_cast<float>(a), op, static_cast<float>(b)) != exact) return std::nullopt;
+    }
+    return exact;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Text.
 
 namespace {
@@ -559,6 +645,27 @@ Operand_set operand_set(std::uint32_t seed) {
         }
     }
 
+    // Elements 3 and 0 through a Word and an SByte index variable, drawn apart so that the other
+    // operands keep their values.
+    Draw indexed_draw(seed * 7919U + 29U);
+    dims.push_back("    Dim Ixw As Word");
+    dims.push_back("    Dim Ixs As SByte");
+    assignments.push_back("    Ixw = 3");
+    assignments.push_back("    Ixs = 0");
+    for (Type t : element_types) {
+        const std::string array = std::string("A") + short_name(t);
+        for (const char* index : {"3", "0"}) {
+            Node n = leaf(Kind::element, t, array + (index[0] == '3' ? "[Ixw]" : "[Ixs]"));
+            if (t == Type::float32)
+                n.real = static_cast<float>(indexed_draw.pick(real_values()));
+            else
+                n.integer = indexed_draw.pick(edge_values(t));
+            assignments.push_back("    " + array + "[" + index +
+                                  "] = " + value_text(t, n.integer, n.real));
+            set.leaves.push_back(n);
+        }
+    }
+
     // Procedures: the identity of each type, called with a constant.
     for (int i = 0; i < 8; ++i) {
         const Type t = static_cast<Type>(i);
@@ -626,6 +733,12 @@ bool in_family(const Node& l, Family f) {
     return false;
 }
 
+// An element through the Word or SByte index variable.
+bool is_indexed(const Node& l) {
+    return l.kind == Kind::element &&
+           (l.text.find("[Ixw]") != std::string::npos || l.text.find("[Ixs]") != std::string::npos);
+}
+
 // Bitwise operators and shifts inside a float or double unit: refused by the compiler today
 // beside a dword ("This type of expression not supported in Bitwise Xor").
 constexpr bool integer_operations_in_real_units = false;
@@ -637,10 +750,11 @@ class Tree_drawer {
         for (const Node& l : set.leaves)
             if (in_family(l, family) && (options.calls || l.kind != Kind::call) &&
                 (options.elements || l.kind != Kind::element) &&
+                (options.indexed || !is_indexed(l)) &&
                 (options.signed_integers || is_real(l.type) || !is_signed(l.type)))
                 pool_.push_back(l);
         for (const Node& l : set.leaves)
-            if (!is_real(l.type) && l.kind != Kind::call &&
+            if (!is_real(l.type) && l.kind != Kind::call && (options.indexed || !is_indexed(l)) &&
                 (options.signed_integers || !is_signed(l.type)))
                 integer_leaves_.push_back(l);
     }
@@ -787,7 +901,29 @@ std::vector<Case> draw_cases(const Operand_set& operands, std::uint32_t seed, in
     static const std::vector<Type> every = {Type::byte,    Type::sbyte,  Type::word,
                                             Type::sword,   Type::dword,  Type::sdword,
                                             Type::float32, Type::float64};
+    std::vector<Node> indexed;
+    for (const Node& l : operands.leaves)
+        if (is_indexed(l) && (options.signed_integers || !is_signed(l.type)) &&
+            (options.float_units || l.type != Type::float32))
+            indexed.push_back(l);
     while (static_cast<int>(cases.size()) < count) {
+        if (options.loads && !indexed.empty() && draw.chance(5)) {
+            // An element by a variable index alone, into any destination.
+            Case c;
+            c.destination = draw.pick(every);
+            c.tree = draw.pick(indexed);
+            const int width = working_width(c.tree, c.destination);
+            if ((width == 16 && !options.word_units) || (width == 32 && !options.dword_units) ||
+                (width == unit_float && !options.float_units) ||
+                (width == unit_double && !options.double_units))
+                continue;
+            const auto value = evaluate(c.tree, c.destination);
+            if (!value) continue;
+            c.result = "Rz" + std::to_string(cases.size());
+            c.expected = *value;
+            cases.push_back(std::move(c));
+            continue;
+        }
         const int roll = draw.below(100);
         const Family family = roll < 35   ? Family::int16
                               : roll < 65 ? Family::int32
@@ -831,12 +967,199 @@ std::vector<Case> draw_cases(const Operand_set& operands, std::uint32_t seed, in
     return cases;
 }
 
-std::vector<std::string> program_of(const Operand_set& operands, const std::vector<Case>& cases) {
+namespace {
+
+const Node& leftmost_leaf(const Node& n) {
+    return is_leaf(n) ? n : leftmost_leaf(n.children[0]);
+}
+
+// What a condition reads as one operand: a side that starts with a procedure's or built-in's
+// result is that result alone ("Then directive missing" after it), DIG's comma ends the
+// condition's operand, and a SELECT takes no result in a CASE value (nor ~, below) nor at its
+// selector's start.
+bool fits_condition(const Node& side, bool in_select) {
+    if (any_node(side, [](const Node& n) { return n.text.rfind("(DIG", 0) == 0; })) return false;
+    if (in_select) return leftmost_leaf(side).kind != Kind::call;
+    return is_leaf(side) || leftmost_leaf(side).kind != Kind::call;
+}
+
+bool has_call(const Node& side) {
+    return any_node(side, [](const Node& n) { return n.kind == Kind::call; });
+}
+
+// "Cannot complement a Float type value or variable" for ~ in a CASE value.
+bool has_complement(const Node& side) {
+    return any_node(side, [](const Node& n) { return n.kind == Kind::complement; });
+}
+
+bool family_allowed(Family f, const Draw_options& o) {
+    return (f != Family::int16 || o.word_units) && (f != Family::int32 || o.dword_units) &&
+           (f != Family::real32 || o.float_units) && (f != Family::real64 || o.double_units);
+}
+
+// One side of a relation: an operand, a constant or a tree of depth 1 or 2, of any unit the
+// options draw.
+std::optional<Node> draw_side(const Operand_set& operands, Draw& draw, const Draw_options& options,
+                              int max_depth, bool in_select = false, bool case_value = false) {
+    static const Family families[] = {Family::int16,  Family::int32, Family::real32,
+                                      Family::real64, Family::int16, Family::int32};
+    const Family family = families[draw.below(6)];
+    if (!family_allowed(family, options)) return std::nullopt;
+    Tree_drawer drawer(operands, draw, family, options);
+    const int depth = draw.below(max_depth + 1);
+    Node side = depth == 0 ? drawer.tree(0) : drawer.rooted(depth);
+    const int width = working_width(side, Type::word);
+    if ((width == 16 && !options.word_units) || (width == 32 && !options.dword_units) ||
+        (width == unit_float && !options.float_units) ||
+        (width == unit_double && !options.double_units))
+        return std::nullopt;
+    if ((width == unit_float || width == unit_double) && folds_real_constant_pair(side))
+        return std::nullopt;
+    if (!fits_condition(side, in_select) ||
+        (case_value && (has_call(side) || has_complement(side))))
+        return std::nullopt;
+    return side;
+}
+
+const std::vector<std::string>& relation_ops() {
+    static const std::vector<std::string> ops = {"=", "<>", "<", ">", "<=", ">="};
+    return ops;
+}
+
+std::string relation_text(const Relation& r) {
+    return text_of(r.left) + " " + r.op + " " + text_of(r.right);
+}
+
+std::string condition_text(const Condition_case& c) {
+    std::string text = relation_text(c.relations[0]);
+    if (c.relations.size() > 1) text += " " + c.join + " " + relation_text(c.relations[1]);
+    return text;
+}
+
+// The condition's statements, recording its outcome in its result variable.
+std::vector<std::string> condition_lines(const Condition_case& c) {
+    using K = Condition_case::Kind;
+    const std::string& r = c.result;
+    switch (c.kind) {
+    case K::if_then:
+        return {"    If " + condition_text(c) + " Then", "        " + r + " = 1", "    Else",
+                "        " + r + " = 2", "    EndIf"};
+    case K::while_loop:
+        return {"    " + r + " = 0", "    While " + condition_text(c),
+                "        " + r + " = " + r + " + 1", "        If " + r + " = 2 Then Break",
+                "    Wend"};
+    case K::repeat_until:
+        return {"    " + r + " = 0", "    Repeat", "        " + r + " = " + r + " + 1",
+                "        If " + r + " = 2 Then Break", "    Until " + condition_text(c)};
+    case K::select: {
+        std::vector<std::string> lines = {"    " + r + " = 0",
+                                          "    Select " + text_of(c.relations[0].left)};
+        for (std::size_t i = 0; i < c.relations.size(); ++i) {
+            const Relation& k = c.relations[i];
+            lines.push_back("        Case " + (k.op == "=" ? "" : k.op + " ") + text_of(k.right));
+            if (!c.case_bodies[i].empty()) lines.push_back("            " + c.case_bodies[i]);
+            lines.push_back("            " + r + " = " + std::to_string(i + 1));
+        }
+        if (c.case_else) {
+            lines.push_back("        Case Else");
+            lines.push_back("            " + r + " = 9");
+        }
+        lines.push_back("    EndSelect");
+        return lines;
+    }
+    }
+    return {};
+}
+
+} // namespace
+
+std::vector<Condition_case> draw_conditions(const Operand_set& operands, std::uint32_t seed,
+                                            int count, const Draw_options& options) {
+    using K = Condition_case::Kind;
+    Draw draw(seed * 2654435761U + 0xC0DEU);
+    std::vector<Condition_case> out;
+    const auto relation = [&](Node left) -> std::optional<Relation> {
+        auto right = draw_side(operands, draw, options, 2);
+        if (!right) return std::nullopt;
+        Relation r{std::move(left), draw.pick(relation_ops()), std::move(*right)};
+        if (!has_operand(r.left) && !has_operand(r.right)) return std::nullopt;
+        return r;
+    };
+    int attempts = 0;
+    while (static_cast<int>(out.size()) < count && ++attempts < count * 1000) {
+        Condition_case c;
+        c.kind = static_cast<K>(draw.below(4));
+        c.result = "Rc" + std::to_string(out.size());
+        if (c.kind != K::select) {
+            const int relations = draw.chance(30) ? 2 : 1;
+            std::vector<bool> truths;
+            for (int i = 0; i < relations; ++i) {
+                auto left = draw_side(operands, draw, options, 2);
+                if (!left) break;
+                auto r = relation(std::move(*left));
+                if (!r) break;
+                const auto h = holds(r->left, r->op, r->right);
+                if (!h) break;
+                truths.push_back(*h);
+                c.relations.push_back(std::move(*r));
+            }
+            if (static_cast<int>(truths.size()) != relations) continue;
+            bool truth = truths[0];
+            if (relations == 2) {
+                c.join = draw.chance(50) ? "And" : "Or";
+                truth = c.join == "And" ? truths[0] && truths[1] : truths[0] || truths[1];
+            }
+            c.expected = c.kind == K::if_then      ? (truth ? 1 : 2)
+                         : c.kind == K::while_loop ? (truth ? 2 : 0)
+                                                   : (truth ? 1 : 2);
+        } else {
+            // A selector with an operand, and two or three CASE tests of an operand, a constant
+            // or a short tree; a test's body may first assign a signed value, so that each CASE
+            // is seen to start with no sign left from the body before it.
+            auto selector = draw_side(operands, draw, options, 2, true);
+            if (!selector || !has_operand(*selector)) continue;
+            const int tests = 2 + draw.below(2);
+            int taken = 0;
+            bool ok = true;
+            for (int i = 0; i < tests && ok; ++i) {
+                auto right = draw_side(operands, draw, options, 1, true, true);
+                if (!right) {
+                    ok = false;
+                    break;
+                }
+                Relation r{*selector, draw.chance(40) ? "=" : draw.pick(relation_ops()),
+                           std::move(*right)};
+                const auto h = holds(r.left, r.op, r.right);
+                if (!h)
+                    ok = false;
+                else if (*h && taken == 0)
+                    taken = i + 1;
+                c.relations.push_back(std::move(r));
+                static const std::vector<std::string> signed_values = {"Vsw1", "-Vub1", "Vsb2 + 1"};
+                c.case_bodies.push_back(options.signed_integers && draw.chance(30)
+                                            ? "Csink = " + draw.pick(signed_values)
+                                            : "");
+            }
+            if (!ok) continue;
+            c.case_else = draw.chance(50);
+            c.expected = taken != 0 ? taken : c.case_else ? 9 : 0;
+        }
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+std::vector<std::string> program_of(const Operand_set& operands, const std::vector<Case>& cases,
+                                    const std::vector<Condition_case>& conditions) {
     std::vector<std::string> lines;
     for (const Case& c : cases)
         lines.push_back("    Dim " + c.result + " As " + basic_name(c.destination));
+    for (const Condition_case& c : conditions) lines.push_back("    Dim " + c.result + " As Byte");
+    if (!conditions.empty()) lines.push_back("    Dim Csink As SWord");
     lines.insert(lines.end(), operands.head.begin(), operands.head.end());
     for (const Case& c : cases) lines.push_back("    " + c.result + " = " + text_of(c.tree));
+    for (const Condition_case& c : conditions)
+        for (const std::string& line : condition_lines(c)) lines.push_back(line);
     lines.push_back("    Stop");
     return lines;
 }
@@ -884,15 +1207,18 @@ std::string shown(std::uint64_t bits, Type t) {
 
 // The lines of the head a tree needs: the declarations and values of its operands, and the
 // procedures it calls.
-std::vector<std::string> head_for(const Operand_set& operands, const Node& tree) {
+std::vector<std::string> head_for(const Operand_set& operands,
+                                  const std::vector<const Node*>& trees,
+                                  std::set<std::string> names = {}) {
     std::vector<const Node*> leaves;
-    leaves_of(tree, leaves);
-    std::set<std::string> names;
+    for (const Node* tree : trees) leaves_of(*tree, leaves);
     for (const Node* l : leaves) {
         if (l->kind == Kind::constant || l->kind == Kind::real_constant) continue;
         std::string base = l->text.substr(0, l->text.find_first_of("[("));
         names.insert(base);
-        if (l->text.find("[Ix]") != std::string::npos) names.insert("Ix");
+        for (const char* index : {"Ix", "Ixw", "Ixs"})
+            if (l->text.find(std::string("[") + index + "]") != std::string::npos)
+                names.insert(index);
         if (l->text.find("Vabs") != std::string::npos) names.insert("Vabs");
         if (l->text.find("Visq") != std::string::npos) names.insert("Visq");
         if (l->text.find("Vdig") != std::string::npos) names.insert("Vdig");
@@ -923,9 +1249,9 @@ std::vector<std::string> head_for(const Operand_set& operands, const Node& tree)
 } // namespace
 
 Batch_result run_batch(const Operand_set& operands, const std::vector<Case>& cases,
-                       const std::string& device) {
+                       const std::string& device, const std::vector<Condition_case>& conditions) {
     Batch_result result;
-    const std::vector<std::string> program = program_of(operands, cases);
+    const std::vector<std::string> program = program_of(operands, cases, conditions);
     sim::Run_limits limits;
     limits.max_cycles = 200'000'000; // a few hundred double operations a statement at most
     const Compiled_run run = compile_and_run(program, device, limits);
@@ -959,11 +1285,28 @@ Batch_result run_batch(const Operand_set& operands, const std::vector<Case>& cas
         if (equal_by_the_rules(given, c.expected, c.destination)) continue;
         std::ostringstream out;
         out << "On " << device << ":\n";
-        for (const std::string& line : head_for(operands, c.tree)) out << line << "\n";
+        for (const std::string& line : head_for(operands, {&c.tree})) out << line << "\n";
         out << "    Dim R As " << basic_name(c.destination) << "\n";
         out << "    R = " << text_of(c.tree) << "\n";
         out << "gives " << shown(given, c.destination) << ", the rules give "
             << shown(c.expected, c.destination) << "\n";
+        result.mismatches.push_back({out.str()});
+    }
+    for (const Condition_case& c : conditions) {
+        const std::uint64_t given = read_destination(run.state(), c.result, Type::byte);
+        if (given == static_cast<std::uint64_t>(c.expected)) continue;
+        std::vector<const Node*> trees;
+        for (const Relation& r : c.relations) trees.insert(trees.end(), {&r.left, &r.right});
+        std::set<std::string> names;
+        for (const std::string& body : c.case_bodies)
+            if (!body.empty()) names.insert({"Vsw1", "Vub1", "Vsb2"});
+        std::ostringstream out;
+        out << "On " << device << ":\n";
+        for (const std::string& line : head_for(operands, trees, names)) out << line << "\n";
+        out << "    Dim " << c.result << " As Byte\n";
+        if (names.count("Vsw1") != 0) out << "    Dim Csink As SWord\n";
+        for (const std::string& line : condition_lines(c)) out << line << "\n";
+        out << "gives " << c.result << " = " << given << ", the rules give " << c.expected << "\n";
         result.mismatches.push_back({out.str()});
     }
     return result;
@@ -974,12 +1317,25 @@ Seed_result run_seed(std::uint32_t seed, int count, const std::string& device,
     Seed_result out;
     const Operand_set operands = operand_set(seed);
     const std::vector<Case> all = draw_cases(operands, seed, count, options);
-    for (std::size_t from = 0; from < all.size(); from += static_cast<std::size_t>(batch_size)) {
+    const std::vector<Condition_case> conditions =
+        options.conditions ? draw_conditions(operands, seed, count / 4, options)
+                           : std::vector<Condition_case>{};
+    const std::size_t batches =
+        std::max<std::size_t>(1, (all.size() + static_cast<std::size_t>(batch_size) - 1) /
+                                     static_cast<std::size_t>(batch_size));
+    for (std::size_t from = 0, b = 0; from < all.size();
+         from += static_cast<std::size_t>(batch_size), ++b) {
         const std::size_t to = std::min(all.size(), from + static_cast<std::size_t>(batch_size));
         const std::vector<Case> batch(all.begin() + static_cast<std::ptrdiff_t>(from),
                                       all.begin() + static_cast<std::ptrdiff_t>(to));
-        const Batch_result r = run_batch(operands, batch, device);
+        // The batch's share of the conditions.
+        const std::vector<Condition_case> tests(
+            conditions.begin() + static_cast<std::ptrdiff_t>(b * conditions.size() / batches),
+            conditions.begin() +
+                static_cast<std::ptrdiff_t>((b + 1) * conditions.size() / batches));
+        const Batch_result r = run_batch(operands, batch, device, tests);
         out.cases += static_cast<int>(batch.size());
+        out.conditions += static_cast<int>(tests.size());
         if (!r.ran) {
             std::string why = "seed " + std::to_string(seed) + ", cases " + std::to_string(from) +
                               " to " + std::to_string(to - 1) + " did not run:";

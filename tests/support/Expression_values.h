@@ -80,15 +80,53 @@ struct Draw_options {
     bool calls = true;              // procedure results and built-ins
     bool elements = true;           // array elements
     bool signed_integers = true;    // signed integer variables, elements and results
+    bool conditions = true;         // IF, WHILE, UNTIL and SELECT over drawn relations
+    bool indexed = true;            // elements by Word and SByte index variables
+    bool loads = true;              // such an element alone into a destination
 };
 
 // count cases from seed, each with a value by the rules (cases without one are drawn again).
 std::vector<Case> draw_cases(const Operand_set& operands, std::uint32_t seed, int count,
                              const Draw_options& options = {});
 
+// Whether a relation holds by the rules: each side's value as the rules give it, compared as
+// numbers whatever the two sides' signs; nothing where the rules give a side no one value (a side
+// whose value depends on the width it is worked out at, a float side whose comparison depends
+// on the precision, an equality with a negative constant, which compares by bits).
+std::optional<bool> holds(const Node& left, const std::string& op, const Node& right);
+
+// One relation of a condition; in a SELECT, left is the selector and op and right the CASE's
+// test ("=" for a plain value).
+struct Relation {
+    Node left;
+    std::string op; // "=", "<>", "<", ">", "<=", ">="
+    Node right;
+};
+
+// A drawn block statement over relations, whose outcome the program records in the byte
+// variable result: IF 1 on the true road and 2 on the false one; WHILE and UNTIL the count of
+// times the body ran (at most 2); SELECT the number of the CASE taken (from 1; 9 for CASE ELSE,
+// 0 for none).
+struct Condition_case {
+    enum class Kind : std::uint8_t { if_then, while_loop, repeat_until, select };
+    Kind kind = Kind::if_then;
+    std::string result;
+    std::vector<Relation> relations; // two joined by join in an IF, WHILE or UNTIL
+    std::string join;                // "And", "Or" or empty
+    bool case_else = false;
+    std::vector<std::string> case_bodies; // a statement before each CASE's record, or empty
+    int expected = 0;
+};
+
+// count conditions from seed (drawn apart from the expressions: the same seed's expressions
+// are the same with conditions or without).
+std::vector<Condition_case> draw_conditions(const Operand_set& operands, std::uint32_t seed,
+                                            int count, const Draw_options& options = {});
+
 // The full program for a batch of cases: the head, the destinations' declarations and one
-// statement a case.
-std::vector<std::string> program_of(const Operand_set& operands, const std::vector<Case>& cases);
+// statement a case, then the conditions' statements.
+std::vector<std::string> program_of(const Operand_set& operands, const std::vector<Case>& cases,
+                                    const std::vector<Condition_case>& conditions = {});
 
 struct Mismatch {
     std::string report; // a short BASIC program, the value given and the value by the rules
@@ -100,11 +138,14 @@ struct Batch_result {
 };
 // Compiles and runs the batch on the device and compares each destination with its case.
 Batch_result run_batch(const Operand_set& operands, const std::vector<Case>& cases,
-                       const std::string& device);
+                       const std::string& device,
+                       const std::vector<Condition_case>& conditions = {});
 
-// A seed's cases in batches of batch_size: every mismatch and failed batch, in order.
+// A seed's cases in batches of batch_size, with a condition for every four cases when the
+// options draw them: every mismatch and failed batch, in order.
 struct Seed_result {
     int cases = 0;
+    int conditions = 0;
     std::vector<std::string> failures;
 };
 Seed_result run_seed(std::uint32_t seed, int count, const std::string& device,

@@ -4,7 +4,9 @@
 //   expression_values [--seed N] [--seeds K] [--count N] [--device NAME] [--batch N]
 //   expression_values [--count N] --print SEED
 //   --without LIST leaves out a comma list of: word, dword, float, double (units), negative
-//   (constants), signs (-x, ~x), calls, elements, signed (integer operands).
+//   (constants), signs (-x, ~x), calls, elements, signed (integer operands), conditions (IF,
+//   WHILE, UNTIL and SELECT over relations), indexed (elements by Word and SByte index
+//   variables), loads (such an element alone into a destination).
 //
 // --seeds K runs the seeds N, N + 1, ..., N + K - 1. The exit status is 1 when a case
 // mismatched or a batch did not run.
@@ -37,13 +39,16 @@ int main(int argc, char** argv) {
             // The cases' statements, with the head, as one program: no run.
             const std::uint32_t n = static_cast<std::uint32_t>(std::strtoul(value, nullptr, 10));
             const values::Operand_set operands = values::operand_set(n);
-            for (const std::string& line :
-                 values::program_of(operands, values::draw_cases(operands, n, count, options)))
+            const std::vector<values::Condition_case> conditions =
+                options.conditions ? values::draw_conditions(operands, n, count / 4, options)
+                                   : std::vector<values::Condition_case>{};
+            for (const std::string& line : values::program_of(
+                     operands, values::draw_cases(operands, n, count, options), conditions))
                 std::printf("%s\n", line.c_str());
             return 0;
         } else if (flag == "--without") {
             // A comma list of what not to draw: word, dword, float, double, negative, signs,
-            // calls, elements.
+            // calls, elements, signed, conditions, indexed, loads.
             const std::string list = std::string(",") + value + ",";
             const auto has = [&list](const char* what) {
                 return list.find(std::string(",") + what + ",") != std::string::npos;
@@ -57,6 +62,9 @@ int main(int argc, char** argv) {
             options.calls = !has("calls");
             options.elements = !has("elements");
             options.signed_integers = !has("signed");
+            options.conditions = !has("conditions");
+            options.indexed = !has("indexed");
+            options.loads = !has("loads");
         } else if (flag == "--batch")
             batch = std::atoi(value);
         else {
@@ -69,20 +77,21 @@ int main(int argc, char** argv) {
         return 2;
     }
     const auto start = std::chrono::steady_clock::now();
-    int cases = 0;
+    int cases = 0, conditions = 0;
     std::size_t failures = 0;
     for (int k = 0; k < seeds; ++k) {
         const values::Seed_result r =
             values::run_seed(seed + static_cast<std::uint32_t>(k), count, device, options, batch);
         cases += r.cases;
+        conditions += r.conditions;
         failures += r.failures.size();
         for (const std::string& f : r.failures) std::printf("%s\n", f.c_str());
         std::fflush(stdout);
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%d expressions from %d seed(s) on %s: %zu mismatch(es) or failed batch(es), "
-                "%.1f s\n",
-                cases, seeds, device.c_str(), failures, seconds);
+    std::printf("%d expressions and %d conditions from %d seed(s) on %s: %zu mismatch(es) or "
+                "failed batch(es), %.1f s\n",
+                cases, conditions, seeds, device.c_str(), failures, seconds);
     return failures == 0 ? 0 : 1;
 }
