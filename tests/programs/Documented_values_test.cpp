@@ -170,6 +170,7 @@ struct Block {
 
 struct Page {
     std::vector<std::string> head_dims, head_presets; // values.md's variables
+    std::vector<std::string> head_procedures;         // and its procedures, a line each
     std::vector<Example> examples;
     std::vector<Block> blocks;
     std::vector<std::string> faults; // examples with a stated value the test cannot read
@@ -216,6 +217,14 @@ Page read_page(const std::string& name) {
         if (inside) {
             if (fence.empty() && !head_read && text.rfind("Dim ", 0) == 0)
                 read_head_line(text, page);
+            // "Proc Half(P As Word), Word : Result = P / 2 : EndProc", one statement a part.
+            if (fence.empty() && !head_read && text.rfind("Proc ", 0) == 0)
+                for (std::size_t at = 0; at != std::string::npos;) {
+                    const std::size_t colon = text.find(" : ", at);
+                    page.head_procedures.push_back(trim_text(text.substr(
+                        at, colon == std::string::npos ? std::string::npos : colon - at)));
+                    at = colon == std::string::npos ? colon : colon + 3;
+                }
             if (fence != "basic") continue;
             Block& block = page.blocks.back();
             block.lines.push_back(line);
@@ -382,6 +391,7 @@ void run_value_lines(const Page& page, const std::vector<std::size_t>& members,
                      std::vector<Outcome>& outcomes) {
     std::vector<std::string> source = {"    Declare Xtal = 8"};
     for (const std::string& dim : page.head_dims) source.push_back("    " + dim);
+    for (const std::string& line : page.head_procedures) source.push_back(line);
     std::vector<std::string> types(members.size());
     std::vector<std::string> body;
     for (std::size_t k = 0; k < members.size(); ++k) {
