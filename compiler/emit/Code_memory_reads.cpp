@@ -254,8 +254,7 @@ namespace {
 // destination of no known sign (a register, an element's address) keeps the signed routine.
 bool into_unsigned_variable(const std::string& dst) {
     const int category = get_symbol_category(dst);
-    return (category == category_variable || category == category_alias) &&
-           !is_symbol_signed(dst);
+    return (category == category_variable || category == category_alias) && !is_symbol_signed(dst);
 }
 
 const char* float_routine_of_signed_unit(const std::string& dst) {

@@ -213,9 +213,7 @@ TEST_F(DoubleDivideTexts, SignedRowsOfTheSameCodeWriteTheUnsignedText) {
                                                       : "WV";
         const auto [mine, theirs] = signed_and_twin_texts(
             row, {.right_constant = "0.5", .integers_in_registers = true}, dest);
-        const auto integer = [](Kind x) {
-            return x == Kind::bt || x == Kind::wd || x == Kind::dw;
-        };
+        const auto integer = [](Kind x) { return x == Kind::bt || x == Kind::wd || x == Kind::dw; };
         if (row.mark == Mark::same_code) {
             ++same;
             EXPECT_EQ(mine, theirs) << row.name;

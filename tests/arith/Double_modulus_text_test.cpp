@@ -223,9 +223,7 @@ TEST_F(DoubleModulusTexts, SignedTwinsWithoutIntegersWriteTheUnsignedText) {
             row, {.right_constant = "3", .integers_in_registers = true}, dest);
         // Into an unsigned variable both units convert as any value goes into it: only the
         // integers in registers and WR tell the twins apart.
-        const auto integer = [](Kind x) {
-            return x == Kind::bt || x == Kind::wd || x == Kind::dw;
-        };
+        const auto integer = [](Kind x) { return x == Kind::bt || x == Kind::wd || x == Kind::dw; };
         if (row.mark == Mark::same_code) {
             ++same;
             EXPECT_EQ(signed_text, unsigned_text) << row.name;

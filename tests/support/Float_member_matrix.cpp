@@ -352,9 +352,10 @@ bool float_member_grid(std::string_view name, const Member_setup& s, const Float
                                                   : operation(p.left, p.right);
         if (dest_kind == "FL") return result;
         if (dest_kind == "WR") return model_fixsfsi(result);
-        const bool by_sign = !layout.dest_unsigned_variable && (signed_unit || layout.dest_declared);
-        const std::uint64_t total = dest_kind != "BI" && by_sign ? model_fixsfsi(result)
-                                                                 : fixunssfsi(result);
+        const bool by_sign =
+            !layout.dest_unsigned_variable && (signed_unit || layout.dest_declared);
+        const std::uint64_t total =
+            dest_kind != "BI" && by_sign ? model_fixsfsi(result) : fixunssfsi(result);
         return fp_stored_integer(layout, total, v);
     };
     return true;
