@@ -155,7 +155,7 @@ constexpr Library_routine_block routine_blocks[] = {
     // Float arithmetic and conversions; the modulus entry and the remainder text are one block
     {{"___modsf3", "__fmodrem"}, 48}, {{"___modff"}, 28}, {{"___floatuisf"}, 36},
     {{"___subsf3"}, 28}, {{"___addsf3"}, 28}, {{"___divsf3"}, 28}, {{"___mulsf3"}, 28},
-    {{"___fixsfsi"}, 12}, {{"___fixunssfsi"}, 12}, {{"__s08_Float32_"}, 20},
+    {{"___fixunssfsi"}, 12}, {{"___fixsfsi"}, 12}, {{"__s08_Float32_"}, 20},
     {{"__s16_Float32_"}, 20}, {{"__u08_Float32_"}, 20}, {{"__u16_Float32_"}, 20},
     {{"___floatsisf"}, 20}, {{"___truncdfsf2"}, 46}, {{"___extendsfdf2"}, 16}, {{"__frexpf"}, 8},
     {"__fchop"}, {{"__ldexpf"}, 8}, {"__funpack2"}, {"__funpack"}, {"__fpack"},
@@ -169,7 +169,7 @@ constexpr Library_routine_block routine_blocks[] = {
     // Double arithmetic, conversions and comparisons; the comparison entries that share one
     // text are one block
     {{"___moddf3"}, 130}, {"__dmodrem"}, {{"___divdf3"}, 66}, {{"___muldf3"}, 66},
-    {{"___subdf3"}, 66}, {{"___adddf3"}, 66}, {{"___fixdfsi"}, 38}, {{"___fixunsdfsi"}, 38},
+    {{"___subdf3"}, 66}, {{"___adddf3"}, 66}, {{"___fixunsdfsi"}, 38}, {{"___fixdfsi"}, 38},
     {{"__s08_Double_"}, 26}, {{"__s16_Double_"}, 26}, {{"___floatsidf"}, 26},
     {{"___floatdidf"}, 26}, {{"__u08_Double_"}, 20}, {{"__u16_Double_"}, 20},
     {{"__u32_Double_"}, 20}, {{"___floatundidf"}, 20}, {{"___nedf2"}, 38},

@@ -247,14 +247,37 @@ void reject_psv_label_to_double(const std::string&, const std::string&) {
     reject_real_destination();
 }
 
+namespace {
+
+// A signed unit's value into a declared unsigned variable converts as every value into it does:
+// from 0 up by the unsigned routine, which sends a negative value on through the signed one. A
+// destination of no known sign (a register, an element's address) keeps the signed routine.
+bool into_unsigned_variable(const std::string& dst) {
+    const int category = get_symbol_category(dst);
+    return (category == category_variable || category == category_alias) && !is_symbol_signed(dst);
+}
+
+const char* float_routine_of_signed_unit(const std::string& dst) {
+    return into_unsigned_variable(dst) ? "___fixunssfsi" : "___fixsfsi";
+}
+
+const char* double_routine_of_signed_unit(const std::string& dst) {
+    return into_unsigned_variable(dst) ? "___fixunsdfsi" : "___fixdfsi";
+}
+
+} // namespace
+
 void convert_float_to_byte_signed(const std::string& src, const std::string& dst) {
-    convert_through_routine(move_float_to_float, src, "___fixsfsi", move_byte_to_byte, dst);
+    convert_through_routine(move_float_to_float, src, float_routine_of_signed_unit(dst),
+                            move_byte_to_byte, dst);
 }
 void convert_float_to_word_signed(const std::string& src, const std::string& dst) {
-    convert_through_routine(move_float_to_float, src, "___fixsfsi", move_word_to_word, dst);
+    convert_through_routine(move_float_to_float, src, float_routine_of_signed_unit(dst),
+                            move_word_to_word, dst);
 }
 void convert_float_to_dword_signed(const std::string& src, const std::string& dst) {
-    convert_through_routine(move_float_to_float, src, "___fixsfsi", move_dword_to_dword, dst);
+    convert_through_routine(move_float_to_float, src, float_routine_of_signed_unit(dst),
+                            move_dword_to_dword, dst);
 }
 void convert_byte_to_float_signed(const std::string& src, const std::string& dst) {
     if (converts_unsigned(src)) return convert_byte_to_float(src, dst);
@@ -278,13 +301,16 @@ void convert_dword_to_float_twos_complement(const std::string& src, const std::s
     convert_through_routine(move_dword_to_dword, src, "___floatsisf", move_float_to_float, dst);
 }
 void convert_double_to_byte_signed(const std::string& src, const std::string& dst) {
-    convert_through_routine(move_double_to_double, src, "___fixdfsi", move_byte_to_byte, dst);
+    convert_through_routine(move_double_to_double, src, double_routine_of_signed_unit(dst),
+                            move_byte_to_byte, dst);
 }
 void convert_double_to_word_signed(const std::string& src, const std::string& dst) {
-    convert_through_routine(move_double_to_double, src, "___fixdfsi", move_word_to_word, dst);
+    convert_through_routine(move_double_to_double, src, double_routine_of_signed_unit(dst),
+                            move_word_to_word, dst);
 }
 void convert_double_to_dword_signed(const std::string& src, const std::string& dst) {
-    convert_through_routine(move_double_to_double, src, "___fixdfsi", move_dword_to_dword, dst);
+    convert_through_routine(move_double_to_double, src, double_routine_of_signed_unit(dst),
+                            move_dword_to_dword, dst);
 }
 void convert_byte_to_double_signed(const std::string& src, const std::string& dst) {
     if (converts_unsigned(src)) return convert_byte_to_double(src, dst);

@@ -130,7 +130,7 @@ constexpr L unpack_reaches[] = {"__dunpack"};
 // is 2^31 and up (infinities and NaNs included), 53 or more below 1 (zeros and subnormals too).
 // The shift moves whole words first, then bits through W6:W5:W4, whose low two words are the
 // truncated magnitude.
-constexpr L fixdfsi_defines[] = {"___fixdfsi"};
+constexpr L fixdfsi_defines[] = {"___fixdfsi", "___fixdfsi_unpacked"};
 constexpr std::string_view fixdfsi = R"(
 .global ___fixdfsi
 ___fixdfsi:
@@ -145,6 +145,7 @@ ___fixdfsi:
     Mov.w [W14+10],W3
     Btsc.w W0,#7
     Bclr.w W3,#15
+___fixdfsi_unpacked:
     Cp.w W0,#1
     Bra Z,___fixdfsi_zero
     Cp.w W0,#2
@@ -199,9 +200,12 @@ ___fixdfsi_return:
     Return
 )";
 
-// As ___fixdfsi, but any value with the sign bit set gives 0 and everything from 2^32 up
-// 0x80000000 (n of 20 or less; a NaN of either sign as well).
+// As ___fixdfsi from 0 up, but to 2^32, and from there up 0x80000000 (n of 20 or less; a NaN
+// of either sign as well). A negative number goes on through ___fixdfsi, which has the same
+// frame, as C converts it through a signed integer: its truncation, or -2^31 below that.
 constexpr L fixunsdfsi_defines[] = {"___fixunsdfsi"};
+constexpr L fixunsdfsi_reaches[] = {"__dunpack", "___fixdfsi_unpacked"};
+constexpr L fixunsdfsi_requests[] = {"__dunpack", "___fixdfsi"};
 constexpr std::string_view fixunsdfsi = R"(
 .global ___fixunsdfsi
 ___fixunsdfsi:
@@ -217,7 +221,7 @@ ___fixunsdfsi:
     Btsc.w W0,#7
     Bra ___fixunsdfsi_saturate
     Btsc.w W3,#15
-    Bra ___fixunsdfsi_zero
+    Bra ___fixdfsi_unpacked
     Cp.w W0,#1
     Bra Z,___fixunsdfsi_zero
     Cp.w W0,#2
@@ -396,8 +400,8 @@ const Fp_routine_text floatundidf_text{"___floatundidf", floatundidf_defines,
                                        floatundidf_reaches, floatundidf_reaches, floatundidf};
 const Fp_routine_text fixdfsi_text{"___fixdfsi", fixdfsi_defines, unpack_reaches, unpack_reaches,
                                    fixdfsi};
-const Fp_routine_text fixunsdfsi_text{"___fixunsdfsi", fixunsdfsi_defines, unpack_reaches,
-                                      unpack_reaches, fixunsdfsi};
+const Fp_routine_text fixunsdfsi_text{"___fixunsdfsi", fixunsdfsi_defines, fixunsdfsi_reaches,
+                                      fixunsdfsi_requests, fixunsdfsi};
 const Fp_routine_text truncdfsf2_text{"___truncdfsf2", truncdfsf2_defines, truncdfsf2_reaches,
                                       truncdfsf2_reaches, truncdfsf2};
 const Fp_routine_text extendsfdf2_text{"___extendsfdf2", extendsfdf2_defines,

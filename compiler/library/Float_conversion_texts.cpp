@@ -15,7 +15,7 @@ constexpr L unpack_reaches[] = {"__funpack"};
 // Truncates toward zero. W2:W3 holds a copy of x, whose high word gives the sign (cleared for a
 // NaN, which saturates like a large positive number). W5 becomes the shift s = exponent - 150:
 // zeros and subnormals come out far below -24, infinities and NaNs far above 7.
-constexpr L fixsfsi_defines[] = {"___fixsfsi"};
+constexpr L fixsfsi_defines[] = {"___fixsfsi", "___fixsfsi_unpacked"};
 constexpr std::string_view fixsfsi = R"(
 .global ___fixsfsi
 ___fixsfsi:
@@ -24,6 +24,7 @@ ___fixsfsi:
     Rcall __funpack
     Btsc.w W4,#7
     Bclr.w W3,#15
+___fixsfsi_unpacked:
     Mov.w #150,W4
     Sub.w W5,W4,W5
     Bra Z,___fixsfsi_sign
@@ -67,8 +68,12 @@ ___fixsfsi_return:
     Return
 )";
 
-// As ___fixsfsi, but every negative number gives 0 and everything from 2^32 up 0x80000000.
+// As ___fixsfsi from 0 up, but to 2^32, and from there up 0x80000000. A negative number goes on
+// through ___fixsfsi, which has the same frame, as C converts it through a signed integer: its
+// truncation, or -2^31 below that.
 constexpr L fixunssfsi_defines[] = {"___fixunssfsi"};
+constexpr L fixunssfsi_reaches[] = {"__funpack", "___fixsfsi_unpacked"};
+constexpr L fixunssfsi_requests[] = {"__funpack", "___fixsfsi"};
 constexpr std::string_view fixunssfsi = R"(
 .global ___fixunssfsi
 ___fixunssfsi:
@@ -78,7 +83,7 @@ ___fixunssfsi:
     Btsc.w W4,#7
     Bclr.w W3,#15
     Btsc.w W3,#15
-    Bra ___fixunssfsi_zero
+    Bra ___fixsfsi_unpacked
     Mov.w #150,W4
     Sub.w W5,W4,W5
     Bra Z,___fixunssfsi_return
@@ -191,8 +196,8 @@ void write_small_integer_entry(const std::string& label, const std::string& line
 
 const Fp_routine_text fixsfsi_text{"___fixsfsi", fixsfsi_defines, unpack_reaches, unpack_reaches,
                                    fixsfsi};
-const Fp_routine_text fixunssfsi_text{"___fixunssfsi", fixunssfsi_defines, unpack_reaches,
-                                      unpack_reaches, fixunssfsi};
+const Fp_routine_text fixunssfsi_text{"___fixunssfsi", fixunssfsi_defines, fixunssfsi_reaches,
+                                      fixunssfsi_requests, fixunssfsi};
 const Fp_routine_text floatsisf_text{"___floatsisf", floatsisf_defines, floatsisf_reaches,
                                      floatsisf_reaches, floatsisf};
 

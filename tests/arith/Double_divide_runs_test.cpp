@@ -13,14 +13,13 @@
 namespace {
 
 // The quotient into the destination: a double's bits, a float the nearest single, a bit bit 0
-// of the unsigned conversion, an integer by ___fixdfsi in a signed expression or into a
-// destination declared signed, else by ___fixunsdfsi.
+// of the unsigned conversion, an integer by ___fixdfsi into a destination declared signed, else
+// by ___fixunsdfsi.
 Reference reference(Kind dest, Kind left, Kind right) {
-    const bool signed_expression = is_signed_kind(left) || is_signed_kind(right);
     return [=](const Operands& v) -> std::int64_t {
         const std::uint64_t q =
             reference_ddiv(loaded_double(left, v[0]), loaded_double(right, v[1]));
-        return stored_double(dest, q, signed_expression);
+        return stored_double(dest, q);
     };
 }
 

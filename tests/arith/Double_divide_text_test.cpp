@@ -197,8 +197,9 @@ TEST_F(DoubleDivideTexts, CallingPathsRequestTheRoutineInEveryPass) {
 }
 
 // The rows marked as writing their twin's code do, byte for byte; every other signed row
-// writes code of its own for its integers in registers, which it converts with their sign
-// (a variable converts by its declaration in both units), or for an integer destination.
+// writes code of its own for its integers in registers (bits have no sign), which it converts
+// with their sign (a variable converts by its declaration in both units), or for WR. Into an
+// unsigned variable both units convert as any value goes into it.
 TEST_F(DoubleDivideTexts, SignedRowsOfTheSameCodeWriteTheUnsignedText) {
     using namespace double_frame;
     int same = 0;
@@ -212,11 +213,14 @@ TEST_F(DoubleDivideTexts, SignedRowsOfTheSameCodeWriteTheUnsignedText) {
                                                       : "WV";
         const auto [mine, theirs] = signed_and_twin_texts(
             row, {.right_constant = "0.5", .integers_in_registers = true}, dest);
+        const auto integer = [](Kind x) { return x == Kind::bt || x == Kind::wd || x == Kind::dw; };
         if (row.mark == Mark::same_code) {
             ++same;
             EXPECT_EQ(mine, theirs) << row.name;
-        } else {
+        } else if (integer(k.left) || integer(k.right) || k.dest == Kind::wr) {
             EXPECT_NE(mine, theirs) << row.name;
+        } else {
+            EXPECT_EQ(mine, theirs) << row.name;
         }
     }
     EXPECT_EQ(same, 11);

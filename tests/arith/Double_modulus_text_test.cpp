@@ -61,12 +61,12 @@ TEST_F(DoubleModulusTexts, TheDivisorGoesFirstButADwordDividendBesideADouble) {
                  d2_into_w4,
                  mod_call,
                  {"Call ___fixunsdfsi", "Mov.w W0,WV"}})},
-        {"the signed twin likewise, truncating with the sign",
+        {"the signed twin likewise, into the unsigned word as any value goes into it",
          member("SMOD__DW__DB__WD", "DV", "D2", "WV"),
          joined({{"Mov.w DV,W0", "Mov.w DVHH,W1", "Call __u32_Double_"},
                  d2_into_w4,
                  mod_call,
-                 {"Call ___fixdfsi", "Mov.w W0,WV"}})},
+                 {"Call ___fixunsdfsi", "Mov.w W0,WV"}})},
         {"a dword by a double into a double: the double first",
          member("MOD__DW__DB__DB", "DV", "D2", "D1"),
          joined({d2_into_w4,
@@ -205,7 +205,8 @@ TEST_F(DoubleModulusTexts, CallingPathsRequestTheRoutineAndDeclareFpFlagsInEvery
 
 // Where no operand and no destination is a byte, word, dword or the working registers, a
 // signed member writes what its unsigned twin writes; with an integer operand in a register,
-// which the signed unit converts with its sign, or an integer destination, the two units part.
+// which the signed unit converts with its sign, or WR, the two units part; into an unsigned
+// variable both convert as any value goes into it.
 TEST_F(DoubleModulusTexts, SignedTwinsWithoutIntegersWriteTheUnsignedText) {
     using namespace double_frame;
     int same = 0;
@@ -220,11 +221,16 @@ TEST_F(DoubleModulusTexts, SignedTwinsWithoutIntegersWriteTheUnsignedText) {
                                                       : "WV";
         const auto [signed_text, unsigned_text] = signed_and_twin_texts(
             row, {.right_constant = "3", .integers_in_registers = true}, dest);
+        // Into an unsigned variable both units convert as any value goes into it: only the
+        // integers in registers and WR tell the twins apart.
+        const auto integer = [](Kind x) { return x == Kind::bt || x == Kind::wd || x == Kind::dw; };
         if (row.mark == Mark::same_code) {
             ++same;
             EXPECT_EQ(signed_text, unsigned_text) << row.name;
-        } else if (row.name != "SMOD__NM__NM__DB") {
+        } else if (integer(k.left) || integer(k.right) || k.dest == Kind::wr) {
             EXPECT_NE(signed_text, unsigned_text) << row.name;
+        } else if (row.name != "SMOD__NM__NM__DB") {
+            EXPECT_EQ(signed_text, unsigned_text) << row.name;
         }
     }
     EXPECT_EQ(same, 23);

@@ -14,12 +14,11 @@
 namespace {
 
 // The difference into the destination kind: a double's bits, a float the nearest single, an
-// integer by the saturating conversion of the destination's signedness (of the signed unit in
-// a signed expression), a bit by bit 0 of the unsigned one. A float or double minus a
+// integer by the saturating conversion of the destination's signedness, a bit by bit 0 of the
+// unsigned one. A float or double minus a
 // constant zero into a double is the left operand unchanged (-0 - 0 stays -0); 0 - x and
 // x - 0 into any other destination are computed.
 Reference reference(Kind left, Kind right, Kind dest) {
-    const bool signed_expression = is_signed_kind(left) || is_signed_kind(right);
     return [=](const Operands& v) -> std::int64_t {
         const std::uint64_t l = loaded_double(left, v[0]);
         const std::uint64_t r = loaded_double(right, v[1]);
@@ -27,7 +26,7 @@ Reference reference(Kind left, Kind right, Kind dest) {
                             (left == Kind::float64 || left == Kind::float32) &&
                             right == Kind::float_constant && v[1].f == 0;
         const std::uint64_t result = passes ? l : reference_dsub(l, r);
-        return stored_double(dest, result, signed_expression);
+        return stored_double(dest, result);
     };
 }
 

@@ -72,7 +72,7 @@ TEST_F(DoubleSubtractionTexts, LoadOrders) {
          joined({{"Mov.w DV,W0", "Mov.w DVHH,W1", "Call __u32_Double_"},
                  d1_into_w4,
                  sub_call,
-                 {"Call ___fixdfsi", "Mov.b WREG,B1"}})},
+                 {"Call ___fixunsdfsi", "Mov.b WREG,B1"}})},
         {"two bytes are both converted, never subtracted as integers",
          member("SUB__BT__BT__DB", "B1", "B2", "D1"),
          joined({{"Mov.b B2,WREG", "Call __u08_Double_", "Mov.d W0,W4", "Mov.d W2,W6",
@@ -196,7 +196,8 @@ TEST_F(DoubleSubtractionTexts, SignedTwinsWithoutIntegersWriteTheUnsignedText) {
         {"SUB__BT__DB__BI", "B1", 0, "D1", 0, "B2", true},
         {"SUB__NM__WD__DB", "2.5", 0, "WV", 0, "D1", true},
         {"SUB__BT__DB__BI", "WREG8", 0, "D1", 0, "B2", false},
-        {"SUB__DB__DB__BT", "D1", 0, "D2", 0, "B1", false},
+        // Into an unsigned byte both units convert as any value goes into it.
+        {"SUB__DB__DB__BT", "D1", 0, "D2", 0, "B1", true},
         {"SUB__NM__WD__DB", "2.5", 0, "WREG10", 0, "D1", false},
     };
     for (const auto& c : cases) {

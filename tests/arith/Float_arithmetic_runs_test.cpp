@@ -36,7 +36,7 @@ std::uint32_t single_of(Kind kind, const Value& x) {
 std::uint32_t fixunssfsi(std::uint32_t bits) {
     const float f = float_of(bits);
     if (std::isnan(f)) return 0x80000000u;
-    if (std::signbit(f)) return 0;
+    if (std::signbit(f)) return model_fixsfsi(bits);
     if (f >= 4294967296.0f) return 0x80000000u;
     return static_cast<std::uint32_t>(f);
 }

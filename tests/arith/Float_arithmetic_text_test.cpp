@@ -96,10 +96,10 @@ TEST_F(FloatArithmeticTexts, AdditionPutsTheFloatIntoW2W3) {
          member("ADD__FL__FL__WR", "F1", "F2"),
          {"Mov.w F2,W2", "Mov.w F2HH,W3", "Mov.w F1,W0", "Mov.w F1HH,W1", "Call ___addsf3",
           "Call ___fixsfsi"}},
-        {"SADD__FL__FL__WD converts signed into an unsigned word",
+        {"SADD__FL__FL__WD converts into an unsigned word as any value goes into it",
          member("SADD__FL__FL__WD", "F1", "F2", "WV"),
          {"Mov.w F1,W2", "Mov.w F1HH,W3", "Mov.w F2,W0", "Mov.w F2HH,W1", "Call ___addsf3",
-          "Call ___fixsfsi", "Mov.w W0,WV"}},
+          "Call ___fixunssfsi", "Mov.w W0,WV"}},
     });
 }
 

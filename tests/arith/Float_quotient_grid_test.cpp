@@ -66,10 +66,11 @@ std::uint32_t reference_operation(Operation op, std::uint32_t a, std::uint32_t b
     return 0;
 }
 
-// ___fixunssfsi: a negative value 0, a NaN or a value from 2^32 up 0x80000000.
+// ___fixunssfsi: a negative value as ___fixsfsi gives it, a NaN or a value from 2^32 up
+// 0x80000000.
 std::uint32_t model_fixunssfsi(std::uint32_t x) {
     if (is_float_nan(x)) return 0x80000000u;
-    if ((x & 0x80000000u) != 0) return 0;
+    if ((x & 0x80000000u) != 0) return model_fixsfsi(x);
     const double value = float_of(x);
     if (value >= 4294967296.0) return 0x80000000u;
     return static_cast<std::uint32_t>(value);
@@ -358,9 +359,10 @@ bool product_in_float(const Member& m, bool declared) {
 
 // What the destination holds afterwards, at the width the harness reads: a bit within its
 // word (the word's other bits as preset).
-std::uint64_t stored(const Member& m, std::uint32_t result, bool declared, std::uint64_t junk,
-                     std::uint8_t bit) {
-    const bool as_signed = m.signed_unit || declared;
+std::uint64_t stored(const Member& m, std::uint32_t result, bool declared, bool variable,
+                     std::uint64_t junk, std::uint8_t bit) {
+    // An unsigned variable takes what any value into it takes, from a signed unit too.
+    const bool as_signed = declared || (m.signed_unit && !variable);
     switch (m.dest) {
     case Kind::fl:
         return result;
@@ -396,7 +398,8 @@ std::uint64_t expected_result(const Member& m, const Setup& s, const Operand_val
             reference_operation(m.op, operand_float(m, m.left, s.left, l, declared, bit_of('L')),
                                 operand_float(m, m.right, s.right, r, declared, bit_of('R')));
     }
-    return stored(m, result, declared, junk, bit_of('D'));
+    return stored(m, result, declared, s.dest == Place::ram || s.dest == Place::far, junk,
+                  bit_of('D'));
 }
 
 bool applies(const Member& m, const Setup& s) {

@@ -50,20 +50,21 @@ std::uint32_t single_of(Kind kind, const Value& x) {
     return bits_of(static_cast<float>(x.v));
 }
 
-// ___fixunssfsi: a negative value 0, a NaN or a value from 2^32 up 0x80000000.
+// ___fixunssfsi: a negative value as ___fixsfsi gives it, a NaN or a value from 2^32 up
+// 0x80000000.
 std::uint32_t fix_unsigned(std::uint32_t x) {
     if (is_float_nan(x)) return 0x80000000u;
-    if ((x & 0x80000000u) != 0) return 0;
+    if ((x & 0x80000000u) != 0) return model_fixsfsi(x);
     const double value = std::bit_cast<float>(x);
     if (value >= 4294967296.0) return 0x80000000u;
     return static_cast<std::uint32_t>(value);
 }
 
 // The result into the destination: a float by its bits; an integer by ___fixsfsi where the
-// operation is signed (a signed operand) or the destination is declared signed, else by
-// ___fixunssfsi; a bit takes bit 0 of the unsigned conversion.
+// destination is declared signed, else by ___fixunssfsi, whatever the operands' signs; a bit
+// takes bit 0 of the unsigned conversion.
 Reference reference(Operator op, Kind dest, Kind left, Kind right) {
-    const bool signed_store = is_signed_kind(dest) || is_signed_kind(left) || is_signed_kind(right);
+    const bool signed_store = is_signed_kind(dest);
     const auto is_constant = [](Kind kind) {
         return kind == Kind::constant || kind == Kind::float_constant;
     };

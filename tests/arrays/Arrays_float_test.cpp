@@ -112,9 +112,12 @@ std::vector<Host_routine> float_routines() {
              result_in_w0(m, static_cast<std::uint32_t>(
                                  static_cast<std::int32_t>(float_of(dword_in_w0(m)))));
          }},
+        // A negative value as ___fixsfsi gives it.
         {"___fixunssfsi",
          [](sim::Machine& m) {
-             result_in_w0(m, static_cast<std::uint32_t>(float_of(dword_in_w0(m))));
+             const float f = float_of(dword_in_w0(m));
+             result_in_w0(m, f < 0 ? static_cast<std::uint32_t>(static_cast<std::int32_t>(f))
+                                   : static_cast<std::uint32_t>(f));
          }},
     };
 }
@@ -843,11 +846,14 @@ TEST(FloatArrayRoutines, EachConversionRequestsItsRoutine) {
         {"put_array_Dwordin_FloatArray_ByteIndex", {"DX"}, 0, "___floatuisf"},
         {"put_array_Dwordin_FloatArray_ByteIndex", {"DX"}, 1, "___floatuisf"},
         {"get_array_FloatArray_ByteIndex_Byteout", {"BD"}, 0, "___fixunssfsi"},
-        {"get_array_FloatArray_ByteIndex_Byteout", {"BD"}, 1, "___fixsfsi"},
+        // An unsigned destination takes the unsigned routine from a signed unit too; it hands a
+        // negative value on to the signed one.
+        {"get_array_FloatArray_ByteIndex_Byteout", {"BD"}, 1, "___fixunssfsi"},
+        {"get_array_FloatArray_ByteIndex_Byteout", {"WREG0"}, 1, "___fixsfsi"},
         {"get_array_FloatArray_ByteIndex_Bitout", {"TD", 4}, 1, "___fixunssfsi"},
         {"get_array_FloatArray_ByteIndex_Wordout", {"SWD"}, 0, "___fixsfsi"},
         {"get_array_FloatArray_ByteIndex_Dwordout", {"DD"}, 0, "___fixunssfsi"},
-        {"get_array_FloatArray_ByteIndex_Dwordout", {"DD"}, 1, "___fixsfsi"},
+        {"get_array_FloatArray_ByteIndex_Dwordout", {"DD"}, 1, "___fixunssfsi"},
     };
     for (const auto& c : cases) {
         text_symbols();

@@ -31,9 +31,10 @@ std::uint32_t truncated_signed(const Value& x) {
     return static_cast<std::uint32_t>(static_cast<std::int32_t>(x.f));
 }
 
+// A negative value as C converts it through a signed integer.
 std::uint32_t truncated_unsigned(const Value& x) {
     if (std::isnan(x.f)) return 0x80000000;
-    if (std::signbit(x.f)) return 0;
+    if (std::signbit(x.f)) return truncated_signed(x);
     if (x.f >= 4294967296.0) return 0x80000000;
     return static_cast<std::uint32_t>(x.f);
 }

@@ -107,10 +107,11 @@ bool is_nan32(std::uint32_t x) {
     return (x & 0x7F800000u) == 0x7F800000u && (x & 0x007FFFFFu) != 0;
 }
 
-// ___fixunssfsi: negative values 0, a NaN or a value from 2^32 on 0x80000000.
+// ___fixunssfsi: a negative value as ___fixsfsi gives it, a NaN or a value from 2^32 on
+// 0x80000000.
 std::uint32_t fixunssfsi(std::uint32_t x) {
     if (is_nan32(x)) return 0x80000000u;
-    if ((x & 0x80000000u) != 0) return 0;
+    if ((x & 0x80000000u) != 0) return model_fixsfsi(x);
     const double v = std::bit_cast<float>(x);
     return v >= 4294967296.0 ? 0x80000000u : static_cast<std::uint32_t>(v);
 }

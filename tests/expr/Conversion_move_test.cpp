@@ -162,9 +162,13 @@ TEST(ConversionMove, EveryCellWritesWhatItsMoversWrite) {
                                  std::string(prefix_kind_name(cell.dest));
         // An unsigned variable converts into a float or a double by its own sign under either
         // form; the other cells' forms differ for unsigned operands.
+        // A float or a double converts into an unsigned variable as every value into it does.
+        const bool integer_dest =
+            cell.dest == K::byte || cell.dest == K::word || cell.dest == K::dword;
         const bool converts_by_own_sign =
-            (cell.source == K::byte || cell.source == K::word || cell.source == K::dword) &&
-            (cell.dest == K::float32 || cell.dest == K::float64);
+            ((cell.source == K::byte || cell.source == K::word || cell.source == K::dword) &&
+             (cell.dest == K::float32 || cell.dest == K::float64)) ||
+            ((cell.source == K::float32 || cell.source == K::float64) && integer_dest);
         if (cell.signed_form && !converts_by_own_sign) {
             // The flags can only be told apart when the two forms differ for unsigned operands.
             ASSERT_NE(emitted([&] { cell.plain(s.source, d.dest); }),

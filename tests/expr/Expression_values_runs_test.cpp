@@ -155,7 +155,9 @@ std::vector<Example> page_examples() {
         {"F * -3", Type::sword, binary("*", F, constant(-3)), word(-4)},
         {"F * 200", Type::byte, binary("*", F, constant(200)), 44},
         {"F * 2.5", Type::word, binary("*", F, real_constant("2.5")), 3},
-        {"F - B", Type::word, binary("-", F, B), 0},
+        {"F - B", Type::word, binary("-", F, B), 65338},
+        {"S * F", Type::byte, binary("*", S, F), 241},
+        {"L * F", Type::dword, binary("*", L, F), dword(-105000)},
         {"ISIN(192) | 0", Type::sword,
          binary("|", call("ISIN(192)", Type::sword, -127), constant(0)), word(-127)},
     };
@@ -301,10 +303,11 @@ TEST(ExpressionValues, MendedCompositionsRunOnEveryDevice) {
         {"Pud(100000) >> 1", Type::word, 50000},
         {"W >> N", Type::word, 127},
         // A built-in or procedure after a statement that read a signed variable (N above)
-        // takes no sign from it: the unsigned conversion gives 0 for -3.86.
-        {"1.14 + (Puw(5) - ABS(V))", Type::word, 0},
+        // takes no sign from it; a negative value goes into the unsigned destination as C
+        // converts it (-3.86 is -3).
+        {"1.14 + (Puw(5) - ABS(V))", Type::word, 65533},
         {"W >> N + 1", Type::word, 63},
-        {"Pdb(2.5) - Pud(100000)", Type::dword, 0},
+        {"Pdb(2.5) - Pud(100000)", Type::dword, 4294867299},
         // A signed result pushed beside a later call converts by its sign.
         {"Psb(-128) + F - (Pub(127) + W)", Type::sdword, -65788},
     };

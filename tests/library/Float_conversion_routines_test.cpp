@@ -29,9 +29,10 @@ bool is_nan(std::uint32_t bits) {
 
 std::uint32_t float_bits(float f) { return std::bit_cast<std::uint32_t>(f); }
 
+// A negative number converts as ___fixsfsi converts it, as C converts through a signed integer.
 std::uint32_t reference_fixunssfsi(std::uint32_t bits) {
     if (is_nan(bits)) return 0x80000000;
-    if ((bits & 0x80000000u) != 0) return 0;
+    if ((bits & 0x80000000u) != 0) return model_fixsfsi(bits);
     const double x = std::bit_cast<float>(bits);
     if (x >= 4294967296.0) return 0x80000000;
     return static_cast<std::uint32_t>(x);
@@ -163,10 +164,12 @@ TEST(Float_conversion_routines, the_listed_cases_on_every_family) {
         {"___fixunssfsi", 0x7F800000, 0x80000000},
         {"___fixunssfsi", 0xFFC00000, 0x80000000},
         {"___fixunssfsi", float_bits(2147483648.0f), 0x80000000},
-        {"___fixunssfsi", float_bits(-1.0f), 0},
+        {"___fixunssfsi", float_bits(-1.0f), 0xFFFFFFFF},
         {"___fixunssfsi", float_bits(-0.5f), 0},
+        {"___fixunssfsi", float_bits(-198.5f), 0xFFFFFF3A},
+        {"___fixunssfsi", float_bits(-2147483904.0f), 0x80000000},
         {"___fixunssfsi", 0x80000000, 0},
-        {"___fixunssfsi", 0xFF800000, 0},
+        {"___fixunssfsi", 0xFF800000, 0x80000000},
         {"___fixunssfsi", float_bits(3.7f), 3},
         {"___floatsisf", 0, 0x00000000},
         {"___floatsisf", 1, 0x3F800000},

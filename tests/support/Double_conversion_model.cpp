@@ -27,7 +27,9 @@ std::uint32_t model_fixdfsi(std::uint64_t x) {
 
 std::uint32_t model_fixunsdfsi(std::uint64_t x) {
     if (is_double_nan(x)) return 0x80000000;
-    if ((x >> 63) != 0) return 0;
+    // A negative number converts as ___fixdfsi converts it, as C converts through a signed
+    // integer.
+    if ((x >> 63) != 0) return model_fixdfsi(x);
     const double d = std::bit_cast<double>(x);
     if (d >= 4294967296.0) return 0x80000000;
     return static_cast<std::uint32_t>(d);

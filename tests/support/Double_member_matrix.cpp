@@ -185,10 +185,10 @@ bool double_member_grid(std::string_view name, const Member_setup& s, const Doub
         if (dest_kind == "FL") return model_truncdfsf2(result);
         if (dest_kind == "WR")
             return signed_unit ? model_fixdfsi(result) : model_fixunsdfsi(result);
-        const std::uint64_t total = dest_kind == "BI" ? model_fixunsdfsi(result)
-                                    : signed_unit || layout.dest_declared
-                                        ? model_fixdfsi(result)
-                                        : model_fixunsdfsi(result);
+        const bool by_sign =
+            !layout.dest_unsigned_variable && (signed_unit || layout.dest_declared);
+        const std::uint64_t total =
+            dest_kind != "BI" && by_sign ? model_fixdfsi(result) : model_fixunsdfsi(result);
         return fp_stored_integer(layout, total, v);
     };
     return true;

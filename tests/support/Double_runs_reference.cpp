@@ -16,12 +16,11 @@ std::uint64_t loaded_double(Kind kind, const Value& x) {
     return bits_of_double(static_cast<double>(x.v));
 }
 
-std::int64_t stored_double(Kind dest, std::uint64_t result, bool signed_expression) {
+std::int64_t stored_double(Kind dest, std::uint64_t result) {
     if (dest == Kind::float64) return static_cast<std::int64_t>(result);
     if (dest == Kind::float32) return model_truncdfsf2(result);
     if (dest == Kind::bit) return model_fixunsdfsi(result) & 1;
-    return signed_expression || is_signed_kind(dest) ? model_fixdfsi(result)
-                                                     : model_fixunsdfsi(result);
+    return is_signed_kind(dest) ? model_fixdfsi(result) : model_fixunsdfsi(result);
 }
 
 Grid operator_grid(Kind dest, const std::string& source, Kind left, Kind right, Reference reference,

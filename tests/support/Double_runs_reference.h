@@ -18,9 +18,9 @@ bool is_signed_kind(Kind kind);
 std::uint64_t loaded_double(Kind kind, const Value& x);
 
 // A double result into the destination kind: a double's bits, a float the nearest single, a bit
-// bit 0 of the unsigned conversion, an integer by ___fixdfsi in a signed expression or into a
-// destination declared signed, else by ___fixunsdfsi.
-std::int64_t stored_double(Kind dest, std::uint64_t result, bool signed_expression = false);
+// bit 0 of the unsigned conversion, an integer by ___fixdfsi into a destination declared
+// signed, else by ___fixunsdfsi, whatever the expression's signs.
+std::int64_t stored_double(Kind dest, std::uint64_t result);
 
 // The grid of "{L} op {R}" into the destination, over the values (empty: the kinds' edges).
 Grid operator_grid(Kind dest, const std::string& source, Kind left, Kind right, Reference reference,

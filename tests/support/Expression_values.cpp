@@ -324,34 +324,20 @@ template <typename R> std::optional<R> real_value(const Node& n) {
     }
 }
 
-// "Into the destination": a real truncated toward zero. The signed conversion (the unit or the
-// destination signed) stops at the ends of the signed 32-bit range; the unsigned one gives 0
-// for a negative value and $80000000 from 2^32 up. Then the value is cut to the destination.
-std::uint64_t real_into_integer(double v, bool signed_conversion, Type destination) {
+// "Into the destination": a real truncated toward zero. A signed destination takes the signed
+// conversion, which stops at the ends of the signed 32-bit range. An unsigned one takes it too
+// for a negative value, as C converts through a signed integer; from 0 up it takes the unsigned
+// one, which gives $80000000 from 2^32 up. Then the value is cut to the destination.
+std::uint64_t real_into_integer(double v, Type destination) {
     std::int64_t i;
     const double t = std::trunc(v);
-    if (signed_conversion)
+    if (is_signed(destination) || t < 0)
         i = t >= 2147483647.0    ? 2147483647
             : t <= -2147483648.0 ? -2147483648LL
                                  : static_cast<std::int64_t>(t);
     else
-        i = std::signbit(v) ? 0 : t >= 4294967296.0 ? 0x80000000LL : static_cast<std::int64_t>(t);
+        i = t >= 4294967296.0 ? 0x80000000LL : static_cast<std::int64_t>(t);
     return static_cast<std::uint64_t>(i) & mask(bits_of(destination));
-}
-
-// "When a unit is signed", for a real unit's conversion into an integer destination: a signed
-// integer operand, a negative integer literal or a float array element (float arrays are
-// signed) makes it signed; float and double variables, results and literals leave it as it is.
-bool unit_signed(const Node& tree) {
-    std::vector<const Node*> leaves;
-    leaves_of(tree, leaves);
-    for (const Node* l : leaves) {
-        if (l->kind == Kind::real_constant) continue;
-        if (l->kind == Kind::element && l->type == Type::float32) return true;
-        if (is_real(l->type) && l->kind != Kind::constant) continue;
-        if (leaf_signed(*l)) return true;
-    }
-    return false;
 }
 
 template <typename R> std::optional<std::uint64_t> real_result(const Node& tree, Type destination) {
@@ -359,13 +345,7 @@ template <typename R> std::optional<std::uint64_t> real_result(const Node& tree,
     if (!v || !std::isfinite(*v)) return std::nullopt;
     if (destination == Type::float32) return std::bit_cast<std::uint32_t>(static_cast<float>(*v));
     if (destination == Type::float64) return std::bit_cast<std::uint64_t>(static_cast<double>(*v));
-    // A signed expression into an unsigned destination converts by the last operation's own
-    // unit: a value below 0 or from 2^31 up has no value by the rules there.
-    const double t = std::trunc(static_cast<double>(*v));
-    if (!is_signed(destination) && unit_signed(tree) && (t < 0 || t >= 2147483648.0))
-        return std::nullopt;
-    return real_into_integer(static_cast<double>(*v), unit_signed(tree) || is_signed(destination),
-                             destination);
+    return real_into_integer(static_cast<double>(*v), destination);
 }
 
 } // namespace

@@ -28,7 +28,7 @@ std::uint32_t bits_of(float f) {
 std::uint32_t fixunssfsi(std::uint32_t bits) {
     const float f = std::bit_cast<float>(bits);
     if (std::isnan(f)) return 0x80000000u;
-    if (std::signbit(f)) return 0;
+    if (std::signbit(f)) return model_fixsfsi(bits);
     if (f >= 4294967296.0f) return 0x80000000u;
     return static_cast<std::uint32_t>(f);
 }
@@ -201,6 +201,7 @@ bool fp_member_layout(std::string_view name, const Member_setup& s, const Fp_slo
         grid.dest = grid.operands[0];
         grid.dest_place = grid.places[0];
         layout.dest_declared = layout.declared[0];
+        layout.dest_unsigned_variable = layout.variable[0] && !layout.declared[0] && d != "BI";
         if (d == "BI") layout.dest_bit = layout.bits[0];
     } else {
         switch (s.dest) {
@@ -216,6 +217,8 @@ bool fp_member_layout(std::string_view name, const Member_setup& s, const Fp_slo
                         : d == "DB" ? Kind::float64
                                     : (s.declared_signed ? Kind::sdword : Kind::dword);
             layout.dest_declared = s.declared_signed && s.dest != Where::pointer && d != "BI";
+            layout.dest_unsigned_variable =
+                !s.declared_signed && s.dest != Where::pointer && d != "BI";
             grid.dest_place = s.dest == Where::far ? "far" : s.dest == Where::pointer ? "[W3]" : "";
             break;
         case Where::word_bit:
@@ -349,9 +352,10 @@ bool float_member_grid(std::string_view name, const Member_setup& s, const Float
                                                   : operation(p.left, p.right);
         if (dest_kind == "FL") return result;
         if (dest_kind == "WR") return model_fixsfsi(result);
-        const std::uint64_t total = dest_kind == "BI"                     ? fixunssfsi(result)
-                                    : signed_unit || layout.dest_declared ? model_fixsfsi(result)
-                                                                          : fixunssfsi(result);
+        const bool by_sign =
+            !layout.dest_unsigned_variable && (signed_unit || layout.dest_declared);
+        const std::uint64_t total =
+            dest_kind != "BI" && by_sign ? model_fixsfsi(result) : fixunssfsi(result);
         return fp_stored_integer(layout, total, v);
     };
     return true;

@@ -86,6 +86,9 @@ struct Fp_member_layout {
     std::uint8_t dest_bit = 0;
     bool bit_in_register = false; // the harness reads a bit destination's value alone
     bool dest_declared = false;
+    // The destination is a variable declared unsigned: a signed unit's value converts into it
+    // as an unsigned unit's does.
+    bool dest_unsigned_variable = false;
 };
 
 // The values of an operand slot of a kind with a list of its own ("FL", "DB", "DW", "NM"; an

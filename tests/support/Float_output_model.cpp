@@ -45,7 +45,8 @@ Float_split modff(std::uint32_t x) {
     return {std::bit_cast<std::uint32_t>(fraction), std::bit_cast<std::uint32_t>(integral)};
 }
 
-// ___fixunssfsi: truncated; negative 0, from 2^32 and a NaN 0x80000000.
+// ___fixunssfsi on the magnitudes the output gives it: truncated; from 2^32 and a NaN
+// 0x80000000.
 std::uint32_t fixunssfsi(std::uint32_t x) {
     if (is_float_nan(x)) return 0x80000000u;
     if ((x >> 31) != 0) return 0;

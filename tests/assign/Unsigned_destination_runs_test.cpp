@@ -1,0 +1,128 @@
+// A value into an unsigned destination, in whole programs on the three devices: integer, float
+// and double expressions into a Byte, a Word and a Dword, whose last operation is a multiply, a
+// remainder, a subtraction or a call, from signed and unsigned units alike. A negative value
+// gives what C gives: the integer (a real truncated toward zero, and below -2^31 that end) cut
+// to the destination's width. From 0 up a real converts as unsigned: from 2^32 up it gives
+// $80000000.
+
+#include "support/Block_statement_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace unsigned_destination_runs {
+
+struct Case {
+    const char* expression;
+    double value; // exact in the unit's precision
+};
+
+// The integers C's conversion gives before the cut.
+std::int64_t integer_of(double v) {
+    const double t = std::trunc(v);
+    if (t < -2147483648.0) return -2147483648LL;
+    if (t >= 4294967296.0) return 0x80000000LL;
+    return static_cast<std::int64_t>(t);
+}
+
+struct Family {
+    const char* name;
+    std::vector<Case> cases;
+};
+
+// S = -10 (SByte), B = 200 (Byte), V = -300 (SWord), L = -70000 (SDword), QV4 = 3 (SWord),
+// F = 1.5 (Float), QAF[0] = 4, QAF[1] = 1.5e9 and QAF[2] = -3.75 (Float array), DX = 2.5,
+// DS = 7.5 and DQ = 4 (Double), QAD[7] = 4 (Dword array). Psw, Pfl and Pdb give their argument
+// back.
+const Family families[] = {
+    {"integer",
+     {{"S * 3", -30},
+      {"L * 3", -210000},
+      {"S // 3", -1},
+      {"L // 9", -7},
+      {"B - 300", -100},
+      {"V - 1000", -1300},
+      {"Psw(-5)", -5},
+      {"B + Psw(V)", -100},
+      {"-B", -200}}},
+    {"float",
+     {{"(1.5 - QAF[0]) * QV4", -7.5},
+      {"(1.5 - QAD[7]) * QV4", -7.5},
+      {"-10 // (4.5 * F)", -3.25},
+      {"F * QV4 * -1", -4.5},
+      {"(F - B) * 2", -397},
+      {"B // 7.5", -2.5},
+      {"S // 7.5", -2.5},
+      {"F - B", -198.5},
+      {"QAF[2] - 1", -4.75},
+      {"Pfl(-2.75)", -2.75},
+      {"B - Pfl(F)", 198.5},
+      {"QAF[2]", -3.75},
+      {"F * -3000000000.0", -4.5e9},
+      {"QAF[1] * 2", 3e9},
+      {"QAF[1] * 4", 6e9}}},
+    {"double",
+     {{"(1.5 - DQ) * QV4", -7.5},
+      {"(DX - QAD[7]) * QV4", -4.5},
+      {"(DX - B) * 2", -395},
+      {"B // DS", -2.5},
+      {"DX - B", -197.5},
+      {"Pdb(-2.75)", -2.75},
+      {"DX * -2000000000", -5e9},
+      {"DQ * 1000000000 - QV4", 3999999997},
+      {"DX * 2000000000", 5e9}}},
+};
+
+const char* const destinations[] = {"Byte", "Word", "Dword"};
+
+std::string result_name(std::size_t c, int d) {
+    return "R" + std::to_string(c) + destinations[d];
+}
+
+Lines program(const Family& family) {
+    Lines lines = {"    Dim S As SByte",      "    Dim B As Byte",      "    Dim V As SWord",
+                   "    Dim L As SDword",     "    Dim QV4 As SWord",   "    Dim F As Float",
+                   "    Dim QAF[3] As Float", "    Dim DX As Double",   "    Dim DS As Double",
+                   "    Dim DQ As Double",    "    Dim QAD[8] As Dword"};
+    for (std::size_t c = 0; c < family.cases.size(); ++c)
+        for (int d = 0; d < 3; ++d)
+            lines.push_back("    Dim " + result_name(c, d) + " As " + destinations[d]);
+    lines.insert(lines.end(), {"Proc Psw(Pa As SWord), SWord", "    Result = Pa", "EndProc",
+                               "Proc Pfl(Pa As Float), Float", "    Result = Pa", "EndProc",
+                               "Proc Pdb(Pa As Double), Double", "    Result = Pa", "EndProc",
+                               "    S = -10 : B = 200 : V = -300 : L = -70000 : QV4 = 3 : F = 1.5",
+                               "    QAF[0] = 4.0 : QAF[1] = 1500000000.0 : QAF[2] = -3.75",
+                               "    DX = 2.5 : DS = 7.5 : DQ = 4.0 : QAD[7] = 4"});
+    for (std::size_t c = 0; c < family.cases.size(); ++c)
+        for (int d = 0; d < 3; ++d)
+            lines.push_back("    " + result_name(c, d) + " = " + family.cases[c].expression);
+    return lines;
+}
+
+std::uint32_t read(const Program_run& run, const std::string& name, int d) {
+    return d == 0 ? run.byte(name) : d == 1 ? run.word(name) : run.dword(name);
+}
+
+} // namespace unsigned_destination_runs
+
+TEST(UnsignedDestinationRuns, ANegativeValueIsCutAsCCutsItOnEveryPath) {
+    using namespace unsigned_destination_runs;
+    for (const Family& family : families)
+        for (const char* device : {"24FJ64GA002", "24HJ128GP502", "33FJ128GP802"}) {
+            const Program_run run(program(family), device);
+            ASSERT_TRUE(run.ok()) << family.name << " on " << device;
+            for (std::size_t c = 0; c < family.cases.size(); ++c)
+                for (int d = 0; d < 3; ++d) {
+                    const std::uint64_t mask = d == 0 ? 0xFF : d == 1 ? 0xFFFF : 0xFFFFFFFF;
+                    const std::uint64_t expected =
+                        static_cast<std::uint64_t>(integer_of(family.cases[c].value)) & mask;
+                    EXPECT_EQ(read(run, result_name(c, d), d), expected)
+                        << destinations[d] << " = " << family.cases[c].expression << " on "
+                        << device;
+                }
+        }
+}
