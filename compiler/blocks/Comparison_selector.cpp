@@ -12,6 +12,8 @@
 #include "compiler/scan/Integer_literals.h"
 #include "compiler/symbols/Operand_resolution.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -53,8 +55,9 @@ void restore_minus(std::string& text, const std::string& letter, bool marked,
                    const std::string& other_letter, const std::string& operator_code,
                    bool& reminded) {
     if (!marked || letter != "C") return;
+    // A float constant against an integer is compared as a number, not as a pattern.
     if (is_unsigned_integer_letter(other_letter) && is_ordered_unsigned(operator_code) &&
-        !reminded) {
+        !is_float_text(text) && !reminded) {
         report_reminder(reminder_code::twos_complement_sign, "");
         reminded = true;
     }
@@ -73,9 +76,8 @@ std::uint8_t bit_of(char letter, std::int32_t bit) {
 }
 
 // The member the key's row and the mode name, called with the operands in its order.
-void call_row_member(Compare_mode mode, const Comparison_key_row* row,
-                     const std::string& left_text, std::int32_t left_bit,
-                     const std::string& right_text, std::int32_t right_bit,
+void call_row_member(Compare_mode mode, const Comparison_key_row* row, const std::string& left_text,
+                     std::int32_t left_bit, const std::string& right_text, std::int32_t right_bit,
                      const std::string& label) {
     // The key's row names the member for the mode, as comparison_member gives it.
     const std::string& member = mode == compare_mode::value             ? row->value
@@ -282,6 +284,74 @@ bool compile_unsigned_against_constant(Compare_mode mode, const std::string& key
     return true;
 }
 
+// The operator of "x op c" for a relation written "c op x".
+std::string mirrored_code(const std::string& code) {
+    if (code == "G") return "L";
+    if (code == "L") return "G";
+    if (code == "GE") return "LE";
+    if (code == "LE") return "GE";
+    return code;
+}
+
+// The largest value an unsigned side of the letter holds.
+std::int64_t unsigned_side_max(const std::string& letter) {
+    if (letter == "T") return 1;
+    if (letter == "B") return 0xFF;
+    if (letter == "W") return 0xFFFF;
+    return 0xFFFFFFFF;
+}
+
+// An integer side against a float constant compares as numbers. For an integer x, "x > c" is
+// "x > floor(c)" and "x >= c" is "x >= ceil(c)" (and so on), and an equality with a fraction
+// never holds; the integer bound then goes to the integer member, or the answer is known now
+// when the bound lies outside every value the side holds. False when the relation is not one
+// of these.
+bool compile_integer_against_float_constant(Compare_mode mode, const std::string& key,
+                                            const Relation_sides& sides,
+                                            const std::string& left_text, std::int32_t left_bit,
+                                            const std::string& right_text, std::int32_t right_bit,
+                                            const std::string& label) {
+    const bool constant_left = sides.left_letter == "C" && is_float_text(left_text) &&
+                               is_unsigned_integer_letter(sides.right_letter);
+    const bool constant_right = sides.right_letter == "C" && is_float_text(right_text) &&
+                                is_unsigned_integer_letter(sides.left_letter);
+    if (constant_left == constant_right) return false;
+    const std::string& text = constant_left ? left_text : right_text;
+    double c = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), c);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(c)) return false;
+
+    const bool is_signed = !sides.operator_code.empty() && sides.operator_code[0] == 'S';
+    const std::string written = is_signed ? sides.operator_code.substr(1) : sides.operator_code;
+    const std::string code = constant_left ? mirrored_code(written) : written;
+    const std::string& letter = constant_left ? sides.right_letter : sides.left_letter;
+    const bool side_unsigned =
+        !is_signed || letter == "T" || (constant_left ? sides.right_unsigned : sides.left_unsigned);
+
+    const bool whole = std::floor(c) == c;
+    if ((code == "E" || code == "NE") && !whole) {
+        emit_known_relation(mode, code == "NE", label);
+        return true;
+    }
+    const double bound = code == "GE" || code == "L" ? std::ceil(c) : std::floor(c);
+    const double low = side_unsigned ? 0.0 : -2147483648.0;
+    const double high =
+        side_unsigned ? static_cast<double>(unsigned_side_max(letter)) : 2147483647.0;
+    if (bound < low || bound > high) {
+        // Every value of the side lies above (or below) the bound.
+        const bool above = bound < low;
+        const bool holds =
+            code == "NE" || (above ? code == "G" || code == "GE" : code == "L" || code == "LE");
+        emit_known_relation(mode, holds, label);
+        return true;
+    }
+    const std::string integer = std::to_string(static_cast<std::int64_t>(bound));
+    const std::string integer_key = side_unsigned && is_signed ? key.substr(1) : key;
+    if (constant_left)
+        return call_keyed_member(mode, integer_key, integer, 0, right_text, right_bit, label);
+    return call_keyed_member(mode, integer_key, left_text, left_bit, integer, 0, label);
+}
+
 } // namespace
 
 std::string negated_integer_text(const std::string& text) {
@@ -312,6 +382,9 @@ void select_comparison_generator(Compare_mode mode, const std::string& key, cons
     }
     const bool is_signed = !sides.operator_code.empty() && sides.operator_code[0] == 'S' &&
                            key.size() > 1 && key[0] == 'S';
+    if (compile_integer_against_float_constant(mode, key, sides, left_text, left_bit, right_text,
+                                               right_bit, label))
+        return;
     if (is_signed && compile_known_ordering(mode, sides, left_text, right_text, label)) return;
     if (is_signed && compile_unsigned_against_constant(mode, key, sides, left_text, left_bit,
                                                        right_text, right_bit, label))

@@ -144,6 +144,9 @@ void run_sign_member(char sign, std::int32_t source_type, const std::string& sou
     run_prefix_generator(*row, operands);
 }
 
+// The sign of the value the latest operation of the expression at this nesting level wrote.
+bool last_operation_signed = false;
+
 // The sign applied to a value in place: a temporary or the target that the value's own
 // operation wrote. The working registers take the member of W0's low byte; a bit keeps its
 // value under a negation (bit 0 of -x is bit 0 of x) and is flipped by a complement. Other
@@ -166,6 +169,8 @@ void apply_sign_in_place(char sign, std::int32_t type, const std::string& name,
         if (sign == '-' && is_integer_type(type)) {
             record_temporary_sign(name, true);
             expression_is_signed = 1;
+            // The value the group's operation wrote is now the negated one.
+            last_operation_signed = true;
         }
         return;
     }
@@ -577,9 +582,6 @@ void move_signed_operand_into(Type_code type, const std::string& name, std::uint
 }
 
 // ---- Operators ----
-
-// The sign of the value the latest operation of the expression at this nesting level wrote.
-bool last_operation_signed = false;
 
 void hand_over_operation(const char* name, int code, int signed_code) {
     pop_operand();

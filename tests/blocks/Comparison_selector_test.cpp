@@ -329,10 +329,11 @@ TEST(ComparisonSelector, TheMinusOfALiteralStaysWithThatLiteral) {
          with_marks(relation(jump_true, "L", "X", "C", "XX1", "4294967295"), false, true),
          "cmplt_double_num XX1:0,-4294967295:0,_lbl__2",
          {}},
-        {"LBC float text",
-         with_marks(relation(jump_true, "L", "B", "C", "BB1", "0.5"), false, true),
-         "CMPLT__BT__NM__DS BB1:0,-0.5:0,_lbl__2",
-         {reminder_41}},
+        // Against an integer a float constant is a number: "WW1 < -1.5" is "WW1 < -1".
+        {"SLWC float text",
+         with_marks(relation(jump_true, "SL", "W", "C", "WW1", "1.5"), false, true),
+         "SCMPLT__WD__NM__DS WW1:0,-1:0,_lbl__2",
+         {}},
     });
 }
 
