@@ -326,9 +326,7 @@ bool read_case_operand(std::uint8_t flag, Operand_temp& temp) {
 
 bool parse_case_operand(std::uint8_t flag) {
     Operand_temp temp;
-    const bool ok = read_case_operand(flag, temp);
-    if (flag == 1 && temp.taken) release_expression_temp();
-    return ok;
+    return read_case_operand(flag, temp);
 }
 
 namespace {
@@ -530,8 +528,11 @@ Case_outcome compile_case_line(Select_statement& s) {
         }
         first_value = false;
 
-        // The marker goes before the code that computes the value.
+        // The marker goes before the code that computes the value. The value's temporary is
+        // given back only after its tests, which may take temporaries of their own (a widened
+        // copy of an unsigned side).
         emit_source_marker();
+        const std::int32_t temps = expression_temp_counter;
         if (!parse_case_operand(1)) return Case_outcome::statement_ends;
         if (skip_blanks() == ':') {
             report_error_ending_line(error_code::text, "Colon not allowed after Case");
@@ -545,6 +546,7 @@ Case_outcome compile_case_line(Select_statement& s) {
             // A range ends the values of the line; the values before it jump past its tests.
             if (compile_case_range(s, value, letter) == Case_outcome::statement_ends)
                 return Case_outcome::statement_ends;
+            expression_temp_counter = temps;
             break;
         }
         const bool listed = skip_blanks() == ',';
@@ -554,6 +556,7 @@ Case_outcome compile_case_line(Select_statement& s) {
         } else {
             compile_case_test(s, value, letter, code, compare_mode::jump_when_false, s.target);
         }
+        expression_temp_counter = temps;
         // After a comma another value must follow.
         if (!expect_comma_or_end() || !listed) break;
     }

@@ -10,6 +10,7 @@ void compile_select_statement(std::int32_t line_number, const std::string& file_
 
 // Reads the selector (flag 0) or one CASE value (flag 1) at the scan position into the current
 // symbol (text, type, bit number), computing into an expression temporary whatever is more
-// than a plain variable or constant; false after its error. A value's temporary is given back
-// at once, so that every value of a statement uses the same one; the selector's stays taken.
+// than a plain variable or constant; false after its error. The temporaries stay taken: the
+// caller gives a value's back after its test, so that every value of a statement uses the
+// same ones, and keeps the selector's to the end.
 bool parse_case_operand(std::uint8_t flag);

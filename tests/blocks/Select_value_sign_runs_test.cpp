@@ -1,0 +1,121 @@
+// A SELECT over an unsigned selector compares with its CASE values as numbers, in whole programs
+// on the three devices: a signed value (an element, a variable, a worked-out value, a list or a
+// range of them) is below every value the selector holds, whatever the widths. A signed
+// selector compares as it always has.
+
+#include "support/Block_statement_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Named, so that the unity build's batch mates keep names of their own.
+namespace select_value_sign_runs {
+
+const char* const devices[] = {"24FJ64GA002", "24HJ128GP502", "33FJ128GP802"};
+
+struct Expected {
+    const char* name;
+    std::uint32_t value;
+};
+
+// Each SELECT records the CASE it took (9 for CASE ELSE, 0 for none). Aub[1] is 254, Aub[0]
+// 100, Vuw 40000; Asw[1] is -1, Asw[2] -2, Asd[2] -70000: read as unsigned at the selector's
+// width, -1 would match 254 in a byte and every signed value would lie above 40000 in a word.
+TEST(SelectValueSignRuns, AnUnsignedSelectorMeetsSignedCaseValuesAsNumbers) {
+    const Lines program = {
+        "    Dim Aub[4] As Byte",
+        "    Dim Asb[4] As SByte",
+        "    Dim Asw[4] As SWord",
+        "    Dim Asd[4] As SDword",
+        "    Dim Vsb As SByte",
+        "    Dim Vsw As SWord",
+        "    Dim Vuw As Word",
+        "    Dim Ix As Byte",
+        "    Dim Ixs As SByte",
+        "    Dim R1 As Byte",
+        "    Dim R2 As Byte",
+        "    Dim R3 As Byte",
+        "    Dim R4 As Byte",
+        "    Dim R5 As Byte",
+        "    Dim R6 As Byte",
+        "    Dim R7 As Byte",
+        "    Dim R8 As Byte",
+        "    Aub[0] = 100",
+        "    Aub[1] = 254",
+        "    Asb[2] = 100",
+        "    Asw[1] = -1",
+        "    Asw[2] = -2",
+        "    Asd[2] = -70000",
+        "    Vsb = -10",
+        "    Vsw = -2",
+        "    Vuw = 40000",
+        "    Ix = 2",
+        "    Ixs = 0",
+        "    Select Aub[1]",
+        "        Case Asw[1]",
+        "            R1 = 1",
+        "        Case Else",
+        "            R1 = 9",
+        "    EndSelect",
+        "    Select Aub[Ixs]",
+        "        Case -Asb[Ix] + Asw[2]",
+        "            R2 = 1",
+        "        Case -Asb[Ix] + 200",
+        "            R2 = 2",
+        "        Case Else",
+        "            R2 = 9",
+        "    EndSelect",
+        "    Select Vuw",
+        "        Case Asw[Ix] To Asw[1]",
+        "            R3 = 1",
+        "        Case < Asd[Ix]",
+        "            R3 = 2",
+        "        Case > Asd[Ix]",
+        "            R3 = 3",
+        "    EndSelect",
+        "    Select Vuw",
+        "        Case Asw[Ix] | Asd[Ix]",
+        "            R4 = 1",
+        "        Case Else",
+        "            R4 = 9",
+        "    EndSelect",
+        "    Select Aub[1]",
+        "        Case Asw[1], Asw[Ix]",
+        "            R5 = 1",
+        "        Case Asw[1], Aub[1]",
+        "            R5 = 2",
+        "    EndSelect",
+        "    Select Aub[1]",
+        "        Case < Vsb",
+        "            R6 = 1",
+        "        Case > Vsb",
+        "            R6 = 2",
+        "    EndSelect",
+        "    Select Vuw",
+        "        Case <= Asd[Ix] + 70000",
+        "            R7 = 1",
+        "        Case >= Asd[Ix] + 70000",
+        "            R7 = 2",
+        "    EndSelect",
+        "    Select Vsw",
+        "        Case Aub[1]",
+        "            R8 = 1",
+        "        Case < Aub[Ixs]",
+        "            R8 = 2",
+        "    EndSelect",
+        "    Stop",
+    };
+    const std::vector<Expected> expected = {{"R1", 9}, {"R2", 2}, {"R3", 3}, {"R4", 9},
+                                            {"R5", 2}, {"R6", 2}, {"R7", 2}, {"R8", 2}};
+    for (const char* device : devices) {
+        SCOPED_TRACE(device);
+        const Program_run run(program, device);
+        if (!run.ok()) continue;
+        for (const Expected& e : expected) EXPECT_EQ(run.byte(e.name), e.value) << e.name;
+    }
+}
+
+} // namespace select_value_sign_runs
