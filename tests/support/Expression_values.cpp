@@ -972,6 +972,23 @@ bool has_complement(const Node& side) {
     return any_node(side, [](const Node& n) { return n.kind == Kind::complement; });
 }
 
+bool has_bitwise(const Node& side) {
+    return any_node(side, [](const Node& n) {
+        return n.kind == Kind::binary && (n.text == "&" || n.text == "|" || n.text == "^");
+    });
+}
+
+// A relation whose one side is a float or double and whose other holds "&", "|" or "^" is
+// refused ("This type of expression not supported in Bitwise Or!"): the integer side is worked
+// out in the real side's type.
+bool refused_pair(const Node& left, const Node& right) {
+    const auto real = [](const Node& side) {
+        const int width = working_width(side, Type::word);
+        return width == unit_float || width == unit_double;
+    };
+    return (real(left) && has_bitwise(right)) || (real(right) && has_bitwise(left));
+}
+
 bool family_allowed(Family f, const Draw_options& o) {
     return (f != Family::int16 || o.word_units) && (f != Family::int32 || o.dword_units) &&
            (f != Family::real32 || o.float_units) && (f != Family::real64 || o.double_units);
@@ -1063,6 +1080,7 @@ std::vector<Condition_case> draw_conditions(const Operand_set& operands, std::ui
         if (!right) return std::nullopt;
         Relation r{std::move(left), draw.pick(relation_ops()), std::move(*right)};
         if (!has_operand(r.left) && !has_operand(r.right)) return std::nullopt;
+        if (refused_pair(r.left, r.right)) return std::nullopt;
         return r;
     };
     int attempts = 0;
@@ -1109,7 +1127,8 @@ std::vector<Condition_case> draw_conditions(const Operand_set& operands, std::ui
                 }
                 Relation r{*selector, draw.chance(40) ? "=" : draw.pick(relation_ops()),
                            std::move(*right)};
-                const auto h = holds(r.left, r.op, r.right);
+                const auto h = refused_pair(r.left, r.right) ? std::nullopt
+                                                             : holds(r.left, r.op, r.right);
                 if (!h)
                     ok = false;
                 else if (*h && taken == 0)
