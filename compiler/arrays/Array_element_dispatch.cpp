@@ -139,22 +139,11 @@ using array_dispatch::Member_index;
 using array_dispatch::Store_kind;
 using array_steps::Array_kind;
 
-using Conversion = void (*)(const std::string& source, const std::string& dest);
-
-// A double destination: the element at its own width into W0, then converted, by the array
+// A double destination: the element at its own width into W0, then converted by the array
 // operand's signedness.
-struct Double_load {
-    Load_kind width;
-    Conversion unsigned_conversion;
-    Conversion signed_conversion;
-};
-
-constexpr Double_load double_loads[] = {
-    {Load_kind::byte, convert_byte_to_double, convert_byte_to_double_signed},
-    {Load_kind::word, convert_word_to_double, convert_word_to_double_signed},
-    {Load_kind::dword, convert_dword_to_double, convert_dword_to_double_signed},
-    {Load_kind::float_value, convert_float_to_double, convert_float_to_double},
-};
+constexpr Load_kind double_load_widths[] = {Load_kind::byte, Load_kind::word, Load_kind::dword,
+                                            Load_kind::float_value};
+constexpr int element_bytes[] = {1, 2, 4, 4};
 
 // The load member's value kind for each destination type; a W register destination is the
 // byte member into W0.
@@ -187,10 +176,14 @@ void load_element(Array_kind array, std::uint8_t flag, Type_code dest_type,
 
     const std::uint8_t bit = static_cast<std::uint8_t>(dest_bit & 0xFF);
     if (dest_type == type_double) {
-        const Double_load& road = double_loads[static_cast<std::size_t>(array)];
-        array_dispatch::call_load_member(array, road.width, array_text, index, "WREG0", 0, flag);
-        const bool is_signed = array != Array_kind::float_array && is_symbol_signed(array_text);
-        (is_signed ? road.signed_conversion : road.unsigned_conversion)("WREG0", dest_name);
+        const auto k = static_cast<std::size_t>(array);
+        array_dispatch::call_load_member(array, double_load_widths[k], array_text, index, "WREG0",
+                                         0, flag);
+        if (array == Array_kind::float_array)
+            convert_float_to_double("WREG0", dest_name);
+        else
+            array_steps::convert_element_to_real(element_bytes[k], is_symbol_signed(array_text),
+                                                 true, "WREG0", dest_name);
     } else if (const std::optional<Load_kind> kind = load_kind_for(dest_type)) {
         const std::string& dest = dest_type == type_wreg ? std::string("WREG0") : dest_name;
         array_dispatch::call_load_member(array, *kind, array_text, index, dest, bit, flag);

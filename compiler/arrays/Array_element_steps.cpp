@@ -2,6 +2,8 @@
 
 #include "compiler/core/Declare_setting_values.h"
 #include "compiler/core/Output_primitives.h"
+#include "compiler/emit/Moves.h"
+#include "compiler/emit/Wide_moves.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
@@ -167,6 +169,44 @@ void refuse_index_for_operation() {
 
 void forward(std::string_view name, const Member_arguments& arguments) {
     call_member(name, arguments);
+}
+
+namespace {
+
+struct Real_conversion {
+    int bytes;
+    Register_move load;
+    const char* float_routines[2]; // unsigned, signed
+    const char* double_routines[2];
+};
+
+const Real_conversion real_conversions[] = {
+    {1,
+     move_byte_to_byte,
+     {"__u08_Float32_", "__s08_Float32_"},
+     {"__u08_Double_", "__s08_Double_"}},
+    {2,
+     move_word_to_word,
+     {"__u16_Float32_", "__s16_Float32_"},
+     {"__u16_Double_", "__s16_Double_"}},
+    {4, move_dword_to_dword, {"___floatuisf", "___floatsisf"}, {"__u32_Double_", "___floatsidf"}},
+};
+
+} // namespace
+
+void convert_element_to_real(int bytes, bool is_signed, bool to_double, const std::string& source,
+                             const std::string& dest) {
+    for (const Real_conversion& row : real_conversions) {
+        if (row.bytes != bytes) continue;
+        const std::size_t sign = is_signed ? 1 : 0;
+        if (to_double)
+            convert_through_routine(row.load, source, row.double_routines[sign],
+                                    move_double_to_double, dest);
+        else
+            convert_through_routine(row.load, source, row.float_routines[sign], move_float_to_float,
+                                    dest);
+        return;
+    }
 }
 
 } // namespace array_steps

@@ -71,6 +71,12 @@ std::string constant_index_element(Array_kind kind, const std::string& array,
 void refuse_index_register();      // "Cannot use WREG0 or WREG1 as the Index of the array"
 void refuse_index_for_operation(); // "Cannot use WREG0 or WREG1 for this operation"
 
+// An integer element of `bytes` (1, 2 or 4) converted into a Float or Double by the array's
+// own sign. The element's sign comes with it: the place it was loaded into (W0, an element
+// symbol) holds no sign of its own to ask for.
+void convert_element_to_real(int bytes, bool is_signed, bool to_double, const std::string& source,
+                             const std::string& dest);
+
 // Calls another member by its given name with these arguments (a forward to a sibling).
 void forward(std::string_view name, const Member_arguments& arguments);
 

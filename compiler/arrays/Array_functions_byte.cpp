@@ -223,10 +223,7 @@ void constant_index_load(const Byte_array_row& row, const Member_arguments& a) {
             move_byte_to_dword(element, a.dest);
         break;
     default:
-        if (is_signed)
-            convert_byte_to_float_signed(element, a.dest);
-        else
-            convert_byte_to_float(element, a.dest);
+        convert_element_to_real(1, is_signed, false, element, a.dest);
         break;
     }
 }
@@ -587,10 +584,7 @@ void load_float(const Byte_array_row& row, const Member_arguments& a) {
     next.dest_bit = 0;
     forward(row.sibling, next);
     if (refused_by_sibling(row, a)) return;
-    if (array_signed(a))
-        convert_byte_to_float_signed("WREG0", a.dest);
-    else
-        convert_byte_to_float("WREG0", a.dest);
+    convert_element_to_real(1, array_signed(a), false, "WREG0", a.dest);
 }
 
 void run_byte_array_row(const Byte_array_row& row, const Member_arguments& a) {

@@ -401,10 +401,7 @@ void store_constant_index(const Dword_member_row& row, const Member_arguments& a
 }
 
 void convert_load_value(const Member_arguments& a, const std::string& source) {
-    if (is_symbol_signed(a.left))
-        convert_dword_to_float_signed(source, a.dest);
-    else
-        convert_dword_to_float(source, a.dest);
+    convert_element_to_real(4, is_symbol_signed(a.left), false, source, a.dest);
 }
 
 void load_constant_index(const Dword_member_row& row, const Member_arguments& a) {

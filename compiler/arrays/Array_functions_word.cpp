@@ -527,10 +527,7 @@ void load_constant_index(const Row& row, const Member_arguments& a) {
             move_word_to_dword(element, a.dest);
         return;
     case Destination::float_value:
-        if (sign)
-            convert_word_to_float_signed(element, a.dest);
-        else
-            convert_word_to_float(element, a.dest);
+        convert_element_to_real(2, sign, false, element, a.dest);
         return;
     }
 }
@@ -559,10 +556,7 @@ void load_element(const Row& row, const Member_arguments& a) {
         to_w0.dest = "WREG0";
         to_w0.dest_bit = 0;
         forward(word_member, to_w0);
-        if (is_signed(a.left))
-            convert_word_to_float_signed("WREG0", d);
-        else
-            convert_word_to_float("WREG0", d);
+        convert_element_to_real(2, is_signed(a.left), false, "WREG0", d);
         return;
     }
     default:

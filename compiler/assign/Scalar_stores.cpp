@@ -270,26 +270,24 @@ const Store_row qword_rows[] = {
 };
 
 // Integer sources with a prefix are negated or complemented into W0 in their own type and
-// converted from there.
+// converted from there. An element alone goes straight into the destination: its load converts
+// it by the array's sign, which W0 would not keep.
 const Store_row float_rows[] = {
-    {type_byte_array, '\0', [](S s) { element_load_byte(type_byte, w0, 0);
-                                      convert_byte_to_float(w0, s.dest); }},
+    {type_byte_array, '\0', [](S s) { element_load_byte(type_float, s.dest, 0); }},
     {type_byte_array, '-', [](S s) { element_load_byte(type_byte, w0, 0);
                                      negate_byte_to_byte(w0, w0);
                                      convert_byte_to_float(w0, s.dest); }},
     {type_byte_array, '~', [](S s) { element_load_byte(type_byte, w0, 0);
                                      complement_byte_to_byte(w0, w0);
                                      convert_byte_to_float(w0, s.dest); }},
-    {type_word_array, '\0', [](S s) { element_load_word(type_word, w0, 0);
-                                      convert_word_to_float(w0, s.dest); }},
+    {type_word_array, '\0', [](S s) { element_load_word(type_float, s.dest, 0); }},
     {type_word_array, '-', [](S s) { element_load_word(type_word, w0, 0);
                                      negate_word_to_word(w0, w0);
                                      convert_word_to_float(w0, s.dest); }},
     {type_word_array, '~', [](S s) { element_load_word(type_word, w0, 0);
                                      complement_word_to_word(w0, w0);
                                      convert_word_to_float(w0, s.dest); }},
-    {type_dword_array, '\0', [](S s) { element_load_dword(type_dword, w0, 0);
-                                       convert_dword_to_float(w0, s.dest); }},
+    {type_dword_array, '\0', [](S s) { element_load_dword(type_float, s.dest, 0); }},
     {type_dword_array, '-', [](S s) { element_load_dword(type_dword, w0, 0);
                                       negate_dword_to_dword(w0, w0);
                                       convert_dword_to_float(w0, s.dest); }},
@@ -344,24 +342,21 @@ const Store_row float_rows[] = {
 };
 
 const Store_row double_rows[] = {
-    {type_byte_array, '\0', [](S s) { element_load_byte(type_byte, w0, 0);
-                                      convert_byte_to_double(w0, s.dest); }},
+    {type_byte_array, '\0', [](S s) { element_load_byte(type_double, s.dest, 0); }},
     {type_byte_array, '-', [](S s) { element_load_byte(type_byte, w0, 0);
                                      negate_byte_to_byte(w0, w0);
                                      convert_byte_to_double(w0, s.dest); }},
     {type_byte_array, '~', [](S s) { element_load_byte(type_byte, w0, 0);
                                      complement_byte_to_byte(w0, w0);
                                      convert_byte_to_double(w0, s.dest); }},
-    {type_word_array, '\0', [](S s) { element_load_word(type_word, w0, 0);
-                                      convert_word_to_double(w0, s.dest); }},
+    {type_word_array, '\0', [](S s) { element_load_word(type_double, s.dest, 0); }},
     {type_word_array, '-', [](S s) { element_load_word(type_word, w0, 0);
                                      negate_word_to_word(w0, w0);
                                      convert_word_to_double(w0, s.dest); }},
     {type_word_array, '~', [](S s) { element_load_word(type_word, w0, 0);
                                      complement_word_to_word(w0, w0);
                                      convert_word_to_double(w0, s.dest); }},
-    {type_dword_array, '\0', [](S s) { element_load_dword(type_dword, w0, 0);
-                                       convert_dword_to_double(w0, s.dest); }},
+    {type_dword_array, '\0', [](S s) { element_load_dword(type_double, s.dest, 0); }},
     {type_dword_array, '-', [](S s) { element_load_dword(type_dword, w0, 0);
                                       negate_dword_to_dword(w0, w0);
                                       convert_dword_to_double(w0, s.dest); }},

@@ -1,6 +1,7 @@
 // An element loaded by a variable index takes its sign from its array alone, into every
 // destination, as one loaded by a constant index does: whole programs on the three devices,
-// unsigned and signed byte and word arrays read into signed and unsigned wider destinations.
+// unsigned and signed byte and word arrays read into signed and unsigned wider destinations,
+// and every integer array read alone into a Float or a Double.
 
 #include "support/Block_statement_fixture.h"
 
@@ -84,6 +85,83 @@ TEST(ElementLoadSignRuns, AVariableIndexTakesTheSignFromTheArrayAlone) {
         const Program_run run(program, device);
         if (!run.ok()) continue;
         for (const Expected& e : expected) EXPECT_EQ(read(run, e), e.value) << e.name;
+    }
+}
+
+// The bit patterns of a Float (4 bytes) or Double (8 bytes), read from RAM, low byte first.
+std::uint64_t real_bits(const Program_run& run, const char* name, int bytes) {
+    const std::uint32_t at = run.address(name);
+    std::uint64_t bits = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        bits = (bits << 8) | run.ram(at + static_cast<std::uint32_t>(i));
+    return bits;
+}
+
+TEST(ElementLoadSignRuns, AnElementAloneConvertsIntoAFloatOrDoubleByItsArraysSign) {
+    const Lines program = {
+        "    Dim QSB[4] As SByte",
+        "    Dim QSW[4] As SWord",
+        "    Dim QSD[4] As SDword",
+        "    Dim QUB[4] As Byte",
+        "    Dim QUW[4] As Word",
+        "    Dim QI As SByte",
+        "    Dim QW As Word",
+        "    Dim QF1 As Float",
+        "    Dim QF2 As Float",
+        "    Dim QF3 As Float",
+        "    Dim QF4 As Float",
+        "    Dim QF5 As Float",
+        "    Dim QF6 As Float",
+        "    Dim QF7 As Float",
+        "    Dim QD1 As Double",
+        "    Dim QD2 As Double",
+        "    Dim QD3 As Double",
+        "    Dim QD4 As Double",
+        "    Dim QD5 As Double",
+        "    Dim QD6 As Double",
+        "    Dim QD7 As Double",
+        "    QSB[2] = -10",
+        "    QSW[2] = -30000",
+        "    QSD[2] = -70000",
+        "    QUB[2] = 200",
+        "    QUW[2] = 65535",
+        "    QI = 2",
+        "    QW = 2",
+        "    QF1 = QSB[2]",
+        "    QF2 = QSW[QI]",
+        "    QF3 = QSD[QW]",
+        "    QF4 = QSB[QW]",
+        "    QF5 = QSW[2]",
+        "    QF6 = QUB[QI]",
+        "    QF7 = QUW[QW]",
+        "    QD1 = QSB[QI]",
+        "    QD2 = QSW[QW]",
+        "    QD3 = QSD[2]",
+        "    QD4 = QSD[QI]",
+        "    QD5 = QSW[2]",
+        "    QD6 = QUB[QW]",
+        "    QD7 = QUW[2]",
+        "    Stop",
+    };
+    struct Real {
+        const char* name;
+        int bytes;
+        std::uint64_t bits;
+    };
+    const Real expected[] = {
+        {"QF1", 4, 0xC1200000},         {"QF2", 4, 0xC6EA6000},
+        {"QF3", 4, 0xC788B800},         {"QF4", 4, 0xC1200000},
+        {"QF5", 4, 0xC6EA6000},         {"QF6", 4, 0x43480000},
+        {"QF7", 4, 0x477FFF00},         {"QD1", 8, 0xC024000000000000},
+        {"QD2", 8, 0xC0DD4C0000000000}, {"QD3", 8, 0xC0F1170000000000},
+        {"QD4", 8, 0xC0F1170000000000}, {"QD5", 8, 0xC0DD4C0000000000},
+        {"QD6", 8, 0x4069000000000000}, {"QD7", 8, 0x40EFFFE000000000},
+    };
+    for (const char* device : devices) {
+        SCOPED_TRACE(device);
+        const Program_run run(program, device);
+        if (!run.ok()) continue;
+        for (const Real& e : expected) EXPECT_EQ(real_bits(run, e.name, e.bytes), e.bits) << e.name;
     }
 }
 
