@@ -487,22 +487,21 @@ void run_seeds(const values::Draw_options& options, const std::vector<std::uint3
     }
 }
 
-// What the suite leaves out until the compiler keeps the rules there: conditions, where a
-// relation over a "&", "|" or "^" side takes the wrong sign (`If QB | QI > 1`, QB a Word of
-// 40000, QI an SByte of 127, is false) and a CASE takes a sign left from the statement before it;
-// and an element by a variable index alone into a destination, where a Word element into an
-// SDword is sign-extended and a signed element into a Float or Double loses its sign.
+// The suite draws everything: expressions, conditions (IF, WHILE, UNTIL, SELECT) and elements
+// by variable indexes, also alone into a destination.
 values::Draw_options suite_options() {
-    values::Draw_options options;
-    options.conditions = false;
-    options.loads = false;
-    return options;
+    return values::Draw_options{};
 }
 
 TEST(ExpressionValues, RandomIntegerExpressionsFollowTheRules) {
     values::Draw_options options = suite_options();
     options.float_units = false;
     options.double_units = false;
+    // These seeds draw two relations the compiler does not keep yet: an equality of a signed
+    // value with an unsigned constant beyond its signed range compares their bits
+    // (`If 65535 = -(2147483647 // Auw[Ix])`, the right side -1, is true), and a CASE value of
+    // constants that shifts a negative one is read unsigned (`Case > -1 << 14` is false for 1).
+    options.conditions = false;
     run_seeds(options, {1, 2, 4}, 8);
 }
 
