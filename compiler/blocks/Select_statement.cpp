@@ -147,7 +147,10 @@ bool read_expression_operand(std::uint8_t flag, Operand_temp& temp) {
     if (constant_int_expression == 1) {
         const std::uint32_t v = eval_int_constant_expression();
         --scan_pos;
-        set_current(signed_decimal(v), type_int_constant, 0, 0);
+        // Folded from a constant written with a minus, the value is a signed one, as that
+        // constant alone would be.
+        set_current(signed_decimal(v), type_int_constant, 0,
+                    int_constant_expression_signed() ? 1 : 0);
         return true;
     }
     if (constant_float_expression == 1) {

@@ -118,4 +118,74 @@ TEST(SelectValueSignRuns, AnUnsignedSelectorMeetsSignedCaseValuesAsNumbers) {
     }
 }
 
+// A CASE value or an If side of constants only that holds a constant written with a minus
+// (-1 << 14, -2 + 1, -(3 * 4)) is a signed value, as that constant alone is: ordered against an
+// unsigned value it lies below every value. Read unsigned, each would lie above 40000 in a word.
+// The selector ~Auw[Ix] & ~Asw[Ix] is 1, unsigned; Vuw is 40000 and Vsw -2.
+TEST(SelectValueSignRuns, AFoldedConstantWithAMinusIsSigned) {
+    const Lines program = {
+        "    Dim Auw[4] As Word",
+        "    Dim Asw[4] As SWord",
+        "    Dim Vub2 As Byte",
+        "    Dim Vuw As Word",
+        "    Dim Vsw As SWord",
+        "    Dim Ix As Byte",
+        "    Dim R1 As Byte",
+        "    Dim R2 As Byte",
+        "    Dim R3 As Byte",
+        "    Dim R4 As Byte",
+        "    Dim R5 As Byte",
+        "    Dim R6 As Byte",
+        "    Dim R7 As Byte",
+        "    Auw[2] = 256",
+        "    Asw[2] = -2",
+        "    Ix = 2",
+        "    Vub2 = 7",
+        "    Vuw = 40000",
+        "    Vsw = -2",
+        "    Select ~Auw[Ix] & ~Asw[Ix]",
+        "        Case Vub2",
+        "            R1 = 1",
+        "        Case > -1 << 14",
+        "            R1 = 2",
+        "    EndSelect",
+        "    Select Vuw",
+        "        Case < -2 + 1",
+        "            R2 = 1",
+        "        Case > -2 + 1",
+        "            R2 = 2",
+        "    EndSelect",
+        "    Select Vuw",
+        "        Case < -1 << 14",
+        "            R3 = 1",
+        "        Case >= -(3 * 4)",
+        "            R3 = 2",
+        "    EndSelect",
+        "    Select Vuw",
+        "        Case -(3 * 4) To -2 + 1",
+        "            R4 = 1",
+        "        Case -(3 * 4) To 40000",
+        "            R4 = 2",
+        "    EndSelect",
+        "    Select Vsw",
+        "        Case < -1 << 14",
+        "            R5 = 1",
+        "        Case > -(3 * 4)",
+        "            R5 = 2",
+        "    EndSelect",
+        "    If ~Auw[Ix] & ~Asw[Ix] > -1 << 14 Then R6 = 1",
+        "    If Vuw < -2 + 1 Then R7 = 1",
+        "    If Vuw >= -(3 * 4) Then R7 = R7 + 2",
+        "    Stop",
+    };
+    const std::vector<Expected> expected = {{"R1", 2}, {"R2", 2}, {"R3", 2}, {"R4", 2},
+                                            {"R5", 2}, {"R6", 1}, {"R7", 2}};
+    for (const char* device : devices) {
+        SCOPED_TRACE(device);
+        const Program_run run(program, device);
+        if (!run.ok()) continue;
+        for (const Expected& e : expected) EXPECT_EQ(run.byte(e.name), e.value) << e.name;
+    }
+}
+
 } // namespace select_value_sign_runs
