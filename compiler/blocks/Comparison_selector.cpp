@@ -245,6 +245,35 @@ bool compile_known_ordering(Compare_mode mode, const Relation_sides& sides,
     return true;
 }
 
+// An equality of a signed byte, word or dword with an unsigned integer constant above the
+// side's signed range: the two compare as numbers, so they are never equal, though the
+// constant's low bits may match the side's. False when the relation is not one of these.
+bool compile_equality_beyond_signed_range(Compare_mode mode, const Relation_sides& sides,
+                                          const std::string& left_text,
+                                          const std::string& right_text, const std::string& label) {
+    const std::string code = sides.operator_code.substr(1);
+    if (code != "E" && code != "NE") return false;
+    const auto is_signed_side = [](const std::string& letter, bool marked_unsigned) {
+        return !marked_unsigned && (letter == "B" || letter == "W" || letter == "D");
+    };
+    const auto is_unsigned_literal = [](const std::string& letter, const std::string& text) {
+        if (letter != "C" || text.empty() || is_float_text(text)) return false;
+        const char first = text[0];
+        return (first >= '0' && first <= '9') || first == '$' || first == '%';
+    };
+    const bool literal_right = is_unsigned_literal(sides.right_letter, right_text) &&
+                               is_signed_side(sides.left_letter, sides.left_unsigned);
+    const bool literal_left = is_unsigned_literal(sides.left_letter, left_text) &&
+                              is_signed_side(sides.right_letter, sides.right_unsigned);
+    if (literal_right == literal_left) return false;
+    const std::string& letter = literal_right ? sides.left_letter : sides.right_letter;
+    const std::uint32_t value = parse_integer_literal(literal_right ? right_text : left_text);
+    const std::uint32_t high = letter == "B" ? 0x7F : letter == "W" ? 0x7FFF : 0x7FFFFFFF;
+    if (value <= high) return false;
+    emit_known_relation(mode, code == "NE", label);
+    return true;
+}
+
 // An integer constant's text as the relation holds it: a decimal, or none for any other text.
 std::optional<std::int64_t> integer_constant_value(const std::string& letter,
                                                    const std::string& text) {
@@ -386,6 +415,9 @@ void select_comparison_generator(Compare_mode mode, const std::string& key, cons
                                                right_bit, label))
         return;
     if (is_signed && compile_known_ordering(mode, sides, left_text, right_text, label)) return;
+    if (is_signed &&
+        compile_equality_beyond_signed_range(mode, sides, left_text, right_text, label))
+        return;
     if (is_signed && compile_unsigned_against_constant(mode, key, sides, left_text, left_bit,
                                                        right_text, right_bit, label))
         return;

@@ -246,8 +246,7 @@ TEST(RelationGrid, SignedRelationsAsValuesOfACompositeCondition) {
 // A signed operand against an unsigned one, in either order: the relation compares the two
 // values as numbers, whatever their widths (an SByte of -1 is below a Word of 65535, an SByte
 // of 127 equals a Byte of 127, a Dword or a literal above 2^31 is above every SDword). A
-// constant is ordered by its value; equality with a constant keeps its rule of either range
-// (an SByte holding -1 equals 255).
+// constant compares by its value too, in an equality as well (an SByte holding -1 is not 255).
 std::vector<std::string> mixed_values_of(Kind k) {
     switch (k) {
     case Kind::sbyte:
@@ -282,17 +281,8 @@ std::vector<Grid> mixed_sign_grids(Form form) {
             pairs.push_back({u, s});
         }
     return relation_grids(
-        form, pairs, mixed_values_of, [](Relation op, Kind lk, Kind rk, const Operands& v) {
-            const bool equality = op == Relation::eq || op == Relation::ne;
-            if (equality && (lk == Kind::constant || rk == Kind::constant)) {
-                const bool left_constant = lk == Kind::constant;
-                const Value& var = left_constant ? v[1] : v[0];
-                const Value& c = left_constant ? v[0] : v[1];
-                const bool equal = equals_constant(left_constant ? rk : lk, var.u, c.v);
-                return (op == Relation::eq) == equal;
-            }
-            return signed_relation(op, v[0], v[1]);
-        });
+        form, pairs, mixed_values_of,
+        [](Relation op, Kind, Kind, const Operands& v) { return signed_relation(op, v[0], v[1]); });
 }
 
 TEST(RelationGrid, MixedSignRelationsInABlockIf) {

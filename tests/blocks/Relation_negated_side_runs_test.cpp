@@ -1,6 +1,6 @@
 // A side of a relation that is "-(...)" of unsigned operands is a signed value, and a float
 // constant against an integer side compares as a number, in IF, WHILE and UNTIL, in whole
-// programs on the three devices.
+// programs on the three devices; so does an unsigned constant against a signed side.
 
 #include "support/Block_statement_fixture.h"
 
@@ -152,6 +152,63 @@ TEST(RelationNegatedSideRuns, AFloatConstantComparesAsANumber) {
                            {"R11", 0},
                            {"R12", 1},
                            {"R13", 1}});
+}
+
+// A signed value against an unsigned constant above its signed range compares as a number, so
+// the two are never equal although the constant's low bits may match.
+TEST(RelationNegatedSideRuns, AnUnsignedConstantBeyondTheSignedRangeIsNeverEqual) {
+    const Lines program = {
+        "    Dim Auw[4] As Word",
+        "    Dim Ix As Byte",
+        "    Dim V As SWord",
+        "    Dim QB As SByte",
+        "    Dim QD As SDword",
+        "    Dim N As Byte",
+        "    Dim R1 As Byte",
+        "    Dim R2 As Byte",
+        "    Dim R3 As Byte",
+        "    Dim R4 As Byte",
+        "    Dim R5 As Byte",
+        "    Dim R6 As Byte",
+        "    Dim R7 As Byte",
+        "    Dim R8 As Byte",
+        "    Dim R9 As Byte",
+        "    Dim R10 As Byte",
+        "    Dim R11 As Byte",
+        "    Auw[2] = 32767",
+        "    Ix = 2",
+        "    V = -1",
+        "    QB = -56",
+        "    QD = -1",
+        "    If 65535 = -(2147483647 // Auw[Ix]) Then R1 = 1",
+        "    If V = 65535 Then R2 = 1",
+        "    If 65535 <> V Then R3 = 1",
+        "    If QB = 200 Then R4 = 1",
+        "    If QD = 4294967295 Then R5 = 1",
+        "    If $FFFFFFFF <> QD Then R6 = 1",
+        "    If V = -1 Then R7 = 1",
+        "    If V = 65535 Or QB = -56 Then R8 = 1",
+        "    If V <> $FFFF And QB <> 200 Then R9 = 1",
+        "    If QB = 127 Then R10 = 1",
+        "    N = 0",
+        "    While V <> 65535",
+        "        N = N + 1",
+        "        If N = 2 Then Break",
+        "    Wend",
+        "    R11 = N",
+        "    Stop",
+    };
+    expect_bytes(program, {{"R1", 0},
+                           {"R2", 0},
+                           {"R3", 1},
+                           {"R4", 0},
+                           {"R5", 0},
+                           {"R6", 1},
+                           {"R7", 1},
+                           {"R8", 1},
+                           {"R9", 1},
+                           {"R10", 0},
+                           {"R11", 2}});
 }
 
 } // namespace relation_negated_side_runs
