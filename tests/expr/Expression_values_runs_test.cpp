@@ -497,11 +497,6 @@ TEST(ExpressionValues, RandomIntegerExpressionsFollowTheRules) {
     values::Draw_options options = suite_options();
     options.float_units = false;
     options.double_units = false;
-    // These seeds draw two relations the compiler does not keep yet: an equality of a signed
-    // value with an unsigned constant beyond its signed range compares their bits
-    // (`If 65535 = -(2147483647 // Auw[Ix])`, the right side -1, is true), and a CASE value of
-    // constants that shifts a negative one is read unsigned (`Case > -1 << 14` is false for 1).
-    options.conditions = false;
     run_seeds(options, {1, 2, 4}, 8);
 }
 
