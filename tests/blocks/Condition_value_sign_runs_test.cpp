@@ -15,22 +15,6 @@
 // Named, so that the unity build's batch mates keep names of their own.
 namespace condition_value_sign_runs {
 
-const char* const devices[] = {"24FJ64GA002", "24HJ128GP502", "33FJ128GP802"};
-
-struct Expected {
-    const char* name;
-    std::uint32_t value;
-};
-
-void expect_bytes(const Lines& program, const std::vector<Expected>& expected) {
-    for (const char* device : devices) {
-        SCOPED_TRACE(device);
-        const Program_run run(program, device);
-        if (!run.ok()) continue;
-        for (const Expected& e : expected) EXPECT_EQ(run.byte(e.name), e.value) << e.name;
-    }
-}
-
 // QB | QI is 40063 and QB ^ QI 39999: above 1, and above QU (40000) or below it, as unsigned
 // words. Read as signed words they would be -25473 and -25537.
 TEST(ConditionValueSignRuns, ABitwiseSideIsTheUnsignedPatternInEveryCondition) {
@@ -91,7 +75,7 @@ TEST(ConditionValueSignRuns, ABitwiseSideIsTheUnsignedPatternInEveryCondition) {
         "    EndSelect",
         "    Stop",
     };
-    expect_bytes(program, {{"R1", 1},
+    expect_bytes_on_every_device(program, {{"R1", 1},
                            {"R2", 1},
                            {"R3", 1},
                            {"R4", 1},
@@ -137,7 +121,7 @@ TEST(ConditionValueSignRuns, EveryCaseStartsWithNoSignFromTheBodyBefore) {
         "    EndSelect",
         "    Stop",
     };
-    expect_bytes(program, {{"R1", 1}, {"R2", 1}, {"K", 1}});
+    expect_bytes_on_every_device(program, {{"R1", 1}, {"R2", 1}, {"K", 1}});
 }
 
 } // namespace condition_value_sign_runs

@@ -13,22 +13,6 @@
 // Named, so that the unity build's batch mates keep names of their own.
 namespace relation_negated_side_runs {
 
-const char* const devices[] = {"24FJ64GA002", "24HJ128GP502", "33FJ128GP802"};
-
-struct Expected {
-    const char* name;
-    std::uint32_t value;
-};
-
-void expect_bytes(const Lines& program, const std::vector<Expected>& expected) {
-    for (const char* device : devices) {
-        SCOPED_TRACE(device);
-        const Program_run run(program, device);
-        if (!run.ok()) continue;
-        for (const Expected& e : expected) EXPECT_EQ(run.byte(e.name), e.value) << e.name;
-    }
-}
-
 // Every relation below is false by the value rules; each sets its R to 1 when taken as true.
 TEST(RelationNegatedSideRuns, ANegatedUnsignedGroupIsBelowZero) {
     const Lines program = {
@@ -82,7 +66,7 @@ TEST(RelationNegatedSideRuns, ANegatedUnsignedGroupIsBelowZero) {
         "    R9 = N",
         "    Stop",
     };
-    expect_bytes(program, {{"R1", 0},
+    expect_bytes_on_every_device(program, {{"R1", 0},
                            {"R2", 0},
                            {"R3", 0},
                            {"R4", 0},
@@ -139,7 +123,7 @@ TEST(RelationNegatedSideRuns, AFloatConstantComparesAsANumber) {
         "    R5 = N",
         "    Stop",
     };
-    expect_bytes(program, {{"R1", 1},
+    expect_bytes_on_every_device(program, {{"R1", 1},
                            {"R2", 1},
                            {"R3", 1},
                            {"R4", 1},
@@ -198,7 +182,7 @@ TEST(RelationNegatedSideRuns, AnUnsignedConstantBeyondTheSignedRangeIsNeverEqual
         "    R11 = N",
         "    Stop",
     };
-    expect_bytes(program, {{"R1", 0},
+    expect_bytes_on_every_device(program, {{"R1", 0},
                            {"R2", 0},
                            {"R3", 1},
                            {"R4", 0},

@@ -14,13 +14,6 @@
 // Named, so that the unity build's batch mates keep names of their own.
 namespace select_value_sign_runs {
 
-const char* const devices[] = {"24FJ64GA002", "24HJ128GP502", "33FJ128GP802"};
-
-struct Expected {
-    const char* name;
-    std::uint32_t value;
-};
-
 // Each SELECT records the CASE it took (9 for CASE ELSE, 0 for none). Aub[1] is 254, Aub[0]
 // 100, Vuw 40000; Asw[1] is -1, Asw[2] -2, Asd[2] -70000: read as unsigned at the selector's
 // width, -1 would match 254 in a byte and every signed value would lie above 40000 in a word.
@@ -108,14 +101,9 @@ TEST(SelectValueSignRuns, AnUnsignedSelectorMeetsSignedCaseValuesAsNumbers) {
         "    EndSelect",
         "    Stop",
     };
-    const std::vector<Expected> expected = {{"R1", 9}, {"R2", 2}, {"R3", 3}, {"R4", 9},
+    const std::vector<Byte_result> expected = {{"R1", 9}, {"R2", 2}, {"R3", 3}, {"R4", 9},
                                             {"R5", 2}, {"R6", 2}, {"R7", 2}, {"R8", 2}};
-    for (const char* device : devices) {
-        SCOPED_TRACE(device);
-        const Program_run run(program, device);
-        if (!run.ok()) continue;
-        for (const Expected& e : expected) EXPECT_EQ(run.byte(e.name), e.value) << e.name;
-    }
+    expect_bytes_on_every_device(program, expected);
 }
 
 // A CASE value or an If side of constants only that holds a constant written with a minus
@@ -178,14 +166,9 @@ TEST(SelectValueSignRuns, AFoldedConstantWithAMinusIsSigned) {
         "    If Vuw >= -(3 * 4) Then R7 = R7 + 2",
         "    Stop",
     };
-    const std::vector<Expected> expected = {{"R1", 2}, {"R2", 2}, {"R3", 2}, {"R4", 2},
+    const std::vector<Byte_result> expected = {{"R1", 2}, {"R2", 2}, {"R3", 2}, {"R4", 2},
                                             {"R5", 2}, {"R6", 1}, {"R7", 2}};
-    for (const char* device : devices) {
-        SCOPED_TRACE(device);
-        const Program_run run(program, device);
-        if (!run.ok()) continue;
-        for (const Expected& e : expected) EXPECT_EQ(run.byte(e.name), e.value) << e.name;
-    }
+    expect_bytes_on_every_device(program, expected);
 }
 
 } // namespace select_value_sign_runs

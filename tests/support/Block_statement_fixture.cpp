@@ -195,3 +195,12 @@ void expect_goldens(Block_program& fixture, const Lines& head, const std::vector
         EXPECT_EQ(found->second, c.lines) << c.statement;
     }
 }
+
+void expect_bytes_on_every_device(const Lines& program, const std::vector<Byte_result>& expected) {
+    for (const char* device : {"24FJ64GA002", "24HJ128GP502", "33FJ128GP802"}) {
+        SCOPED_TRACE(device);
+        const Program_run run(program, device);
+        if (!run.ok()) continue;
+        for (const Byte_result& e : expected) EXPECT_EQ(run.byte(e.name), e.value) << e.name;
+    }
+}

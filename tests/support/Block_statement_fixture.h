@@ -86,3 +86,13 @@ class Program_run {
     Compiled_run run_;
     bool ok_ = false;
 };
+
+// A byte variable's value after the run.
+struct Byte_result {
+    const char* name;
+    std::uint32_t value;
+};
+
+// Runs the program on the 24FJ64GA002, the 24HJ128GP502 and the 33FJ128GP802 and checks the
+// byte variables on each.
+void expect_bytes_on_every_device(const Lines& program, const std::vector<Byte_result>& expected);
