@@ -138,9 +138,7 @@ void mark_negative_literal() {
 
 // The temporary type and letter of an expression that is not constant.
 Type_code expression_temp_type() {
-    if (has_double) return type_double;
-    if (has_float) return type_float;
-    if (has_dword) return type_dword;
+    if (const Type_code working = working_type(); working != type_word) return working;
     if (condition_operand_slot == 1) return type_word;
     switch (left_operand_type) {
     case type_bit:

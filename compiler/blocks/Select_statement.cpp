@@ -122,9 +122,7 @@ std::string signed_decimal(std::uint32_t v) {
 
 // The temporary type of an expression that is not constant.
 Type_code expression_type(std::uint8_t flag) {
-    if (has_double) return type_double;
-    if (has_float) return type_float;
-    if (has_dword) return type_dword;
+    if (const Type_code working = working_type(); working != type_word) return working;
     if (flag == 0) return type_word;
     switch (left_operand_type) {
     case type_byte:

@@ -265,9 +265,11 @@ void send_bus_expression(const Bus_family& family, const std::function<void(bool
                          bool wide) {
     prescan_expression();
     const std::string value(family.value_register);
-    Type_code type = has_dword != 0 ? type_dword : type_word;
-    if (wide && type == type_word && has_float != 0) type = type_float;
-    if (wide && type == type_word && has_double != 0) type = type_double;
+    // An item goes as an integer: a float or a double part of it is worked out and cut to the
+    // dword or word the integer operands give.
+    Type_code type = working_type();
+    if (!wide && (type == type_float || type == type_double))
+        type = has_dword != 0 ? type_dword : type_word;
     compile_expression(type, value, 0);
     send_register_bytes(value, type_byte_count(type), send);
 }

@@ -99,8 +99,8 @@ enum class Bus_operand { sent, refused, none };
 Bus_operand send_bus_operand(const Bus_family& family, bool address,
                              const std::function<void(bool final)>& send);
 // An expression of several operands at the scan position into the family's value register as
-// a word, or a dword when it holds a dword (with wide, a float or a double as it holds one),
-// its bytes sent most significant first.
+// a word, or a dword when it holds a dword (with wide, at its working type: a double, float,
+// dword or word), its bytes sent most significant first.
 void send_bus_expression(const Bus_family& family, const std::function<void(bool final)>& send,
                          bool wide = false);
 

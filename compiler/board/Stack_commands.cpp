@@ -354,13 +354,10 @@ void push_expression(Cast cast) {
         type = type_word;
         break;
     case Cast::single:
-        type = has_double != 0 ? type_double : type_float;
+        type = working_type(type_float);
         break;
     default:
-        type = has_double != 0  ? type_double
-               : has_float != 0 ? type_float
-               : has_dword != 0 ? type_dword
-                                : type_word;
+        type = working_type();
         break;
     }
     compile_expression(type, w0, 0);

@@ -373,7 +373,7 @@ void compile_isqr(std::uint8_t in_expression, std::uint8_t destination_type,
         break;
     }
     case Argument_form::expression:
-        if (has_dword != 0 || has_float != 0 || has_double != 0) {
+        if (working_type() != type_word) {
             compile_expression(type_dword, w0, 0);
             routine = &root32;
         } else {

@@ -170,7 +170,7 @@ bool read_jump_index(const char* floating_name, Jump_index& index) {
         return true;
     }
     case Argument_form::expression: {
-        const bool wide = has_dword != 0 || has_float != 0 || has_double != 0;
+        const bool wide = working_type() != type_word;
         compile_expression(wide ? type_dword : type_word, w0, 0);
         if (wide) index.head = Jump_index_head::dword;
         return true;

@@ -213,7 +213,10 @@ void float_magnitude(Float_load as_float, Double_load as_double, Type_code kind,
 
 void abs_expression(std::uint8_t destination_type, const std::string& dest, std::int32_t dest_bit) {
     const Type_code kind = destination_kind(destination_type);
-    if (has_double != 0 || (has_float != 0 && kind == type_double)) {
+    Type_code working = working_type();
+    // A float expression into a double takes its magnitude at the double's width.
+    if (working == type_float && kind == type_double) working = type_double;
+    if (working == type_double) {
         compile_expression(type_double, w0, 0);
         emit_instruction("Bclr.w W3,#15");
         switch (kind) {
@@ -240,12 +243,12 @@ void abs_expression(std::uint8_t destination_type, const std::string& dest, std:
             return;
         }
     }
-    if (has_float != 0) {
+    if (working == type_float) {
         float_magnitude([] { compile_expression(type_float, w0, 0); }, [] {}, kind,
                         destination_type, dest, dest_bit);
         return;
     }
-    if (has_dword != 0) {
+    if (working == type_dword) {
         compile_expression(type_dword, w0, 0);
         dword_call();
         store_builtin_result(Builtin_result::dword, destination_type, dest, dest_bit);

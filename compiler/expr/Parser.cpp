@@ -50,11 +50,7 @@ Expression_value& expression_stack_entry(std::int32_t index) {
 }
 
 Type_code Working_type() {
-    const std::int32_t target = operation_record.target_type;
-    if (has_double != 0 || target == type_double) return type_double;
-    if (has_float != 0 || target == type_float) return type_float;
-    if (has_dword != 0 || target == type_dword) return type_dword;
-    return type_word;
+    return working_type(static_cast<Type_code>(operation_record.target_type));
 }
 
 void declare_stack_temporary(const std::string& name, Type_code type) {
@@ -1250,8 +1246,8 @@ void push_operand() {
             new_stack_temporary(type);
             // The temporary holds the value with the value's own sign, recorded once it holds
             // it: the value can be the same temporary, whose sign the move reads.
-            const bool holds_signed = is_integer_type(type) &&
-                                      value_is_signed(current_value.name, current_value.type);
+            const bool holds_signed =
+                is_integer_type(type) && value_is_signed(current_value.name, current_value.type);
             entry.own_bits = move_into_stack_temporary(current_value, name, type);
             record_temporary_sign(name, holds_signed);
             const bool constant = is_constant_kind(current_value.type);

@@ -49,8 +49,8 @@ extern std::uint8_t expression_value_signed;
 // above the entries (and stack temporaries) that the enclosing one still holds.
 extern std::int32_t expression_start_top;
 
-// The type of every intermediate result: double, float, dword or word, by the pre-scan facts
-// and the target type, tested in that order.
+// The type of every intermediate result: the working type (working_type) of the expression
+// going into the operation record's target.
 Type_code Working_type();
 
 // Names and declares the stack temporary "PP<expression_stack_top>" with the parts of the
@@ -67,8 +67,8 @@ int compile_expression(Type_code type, const std::string& destination, std::uint
 // compile_expression for a caller that has just pre-scanned the expression from the scan
 // position (prescan_expression, which gave the operand count) and read nothing since: the
 // expression is not scanned a second time.
-int compile_prescanned_expression(Type_code type, const std::string& destination,
-                                  std::uint8_t bit, std::int32_t operands);
+int compile_prescanned_expression(Type_code type, const std::string& destination, std::uint8_t bit,
+                                  std::int32_t operands);
 // compile_expression with a leading argument it does not use (the procedure call compiler's
 // form).
 void compile_expression_into(std::uint8_t window, Type_code type, const std::string& destination,

@@ -160,15 +160,12 @@ bool compile_ewrite_item() {
     if (refuses_macro_operand()) return false;
     if (operand_is_expression()) {
         // The widest kind decides, as in every other item list.
-        if (has_double != 0) {
+        const Type_code working = working_type();
+        if (working == type_double) {
             compile_expression(type_double, w2, 0);
             for (const std::string& r : {w2, w3, w4, w5}) write_word(r);
-        } else if (has_float != 0) {
-            compile_expression(type_float, w2, 0);
-            write_word(w2);
-            write_word(w3);
-        } else if (has_dword != 0) {
-            compile_expression(type_dword, w2, 0);
+        } else if (working == type_float || working == type_dword) {
+            compile_expression(working, w2, 0);
             write_word(w2);
             write_word(w3);
         } else {

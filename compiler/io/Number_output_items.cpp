@@ -246,7 +246,8 @@ bool send_macro_result(const Item& item, char sign) {
 
 // An expression of more than one operand, compiled at the widest kind it holds.
 bool send_expression(const Item& item) {
-    if (has_double != 0) {
+    const Type_code working = working_type();
+    if (working == type_double) {
         if (!item.format.decimal) {
             refuse_double(item);
             return true;
@@ -256,14 +257,14 @@ bool send_expression(const Item& item) {
         call_routine(item, Width::dreal);
         return true;
     }
-    if (has_float != 0) {
+    if (working == type_float) {
         compile_expression(type_float, "WREG2", 0);
         const Width width = float_width(item);
         load_count(item, width);
         call_routine(item, width);
         return true;
     }
-    if (has_dword != 0) {
+    if (working == type_dword) {
         // The signed routines' count follows the value.
         if (!item.format.is_signed) load_count(item, Width::w32);
         compile_expression(type_dword, "WREG2", 0);

@@ -476,12 +476,13 @@ std::uint32_t eval_float_constant_pattern() {
 }
 
 int compile_widest_expression_to_w4() {
-    if (has_double != 0) {
+    const Type_code working = working_type();
+    if (working == type_double) {
         compile_expression(type_double, w4, 0);
         return 8;
     }
-    if (has_float != 0 || has_dword != 0) {
-        compile_expression(has_float != 0 ? type_float : type_dword, w4, 0);
+    if (working != type_word) {
+        compile_expression(working, w4, 0);
         return 4;
     }
     compile_expression(type_word, w4, 0);

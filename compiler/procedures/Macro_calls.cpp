@@ -403,18 +403,11 @@ void pass_expression(Call& call, char prefix) {
         pass_float_constant(call, current_symbol_text);
         return;
     }
-    Type_code type = type_word;
-    int k = kind::word;
-    if (has_double == 1) {
-        type = type_double;
-        k = kind::double_value;
-    } else if (has_float == 1) {
-        type = type_float;
-        k = kind::float_value;
-    } else if (has_dword == 1) {
-        type = type_dword;
-        k = kind::dword;
-    }
+    const Type_code type = working_type();
+    const int k = type == type_double  ? kind::double_value
+                  : type == type_float ? kind::float_value
+                  : type == type_dword ? kind::dword
+                                       : kind::word;
     const std::string temp = next_expression_temp(type);
     compile_expression(type, temp, 0);
     call.add(k);

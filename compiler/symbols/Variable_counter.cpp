@@ -509,6 +509,13 @@ std::int32_t count_subexpression_operands() {
     return count;
 }
 
+Type_code working_type(Type_code destination) {
+    if (has_double != 0 || destination == type_double) return type_double;
+    if (has_float != 0 || destination == type_float) return type_float;
+    if (has_dword != 0 || destination == type_dword) return type_dword;
+    return type_word;
+}
+
 std::int32_t prescan_expression() {
     has_dword = has_float = has_double = 0;
     constant_int_expression = constant_float_expression = 0;

@@ -3,6 +3,8 @@
 // grammar, writes nothing, and tells how many operands it has, their kinds, their sizes and
 // whether it is a constant. The scan position is put back.
 
+#include "compiler/symbols/Symbol_table.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +24,12 @@ extern std::int32_t operation_counter;
 
 // The number of operands (1 + the binary operators) of the expression at scan_pos.
 std::int32_t prescan_expression();
+// The working type of the expression the latest pre-scan read, going into a destination of the
+// type: a double when the destination or any operand is a Double; else a float when either is
+// a Float; else a dword when either is a Dword or SDword; else a word. A value with no
+// destination of its own (an item sent at the widest kind it holds) gives type_none. Every
+// compiler that picks an expression's width asks this one ladder.
+Type_code working_type(Type_code destination = type_none);
 // Passes over the sub-expression that starts at scan_char without counting it in the
 // enclosing expression; returns its own operand count.
 std::int32_t count_subexpression_operands();

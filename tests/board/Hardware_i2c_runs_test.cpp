@@ -164,6 +164,9 @@ std::vector<Address_case> module_addresses() {
     std::vector<Address_case> cases = address_cases();
     cases.push_back({"F * 2", be(bits(3.0f), 4)});
     cases.push_back({"X * 2", be(bits(-4.5), 8)});
+    // A dword beside a float or a double works at the float's or double's width, as anywhere.
+    cases.push_back({"F + D", be(bits(1.5f + static_cast<float>(0x12345678u)), 4)});
+    cases.push_back({"X + D", be(bits(-2.25 + 0x12345678u), 8)});
     return cases;
 }
 const std::vector<Address_case> addresses = module_addresses();
