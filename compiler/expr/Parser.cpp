@@ -604,9 +604,11 @@ bool operation_is_signed(const Operation_record& record, const Expression_value&
 void hand_over_operation(const char* name, int code, int signed_code) {
     pop_operand();
     operation_record.operator_name = name;
-    operation_record.operator_code =
-        signed_code >= 0 && operation_is_signed(operation_record, current_value) ? signed_code
-                                                                                   : code;
+    // Until the expression has met a signed value no operand of it is signed: the operands'
+    // own signs are asked after that only.
+    const bool is_signed = signed_code >= 0 && expression_is_signed == 1 &&
+                           operation_is_signed(operation_record, current_value);
+    operation_record.operator_code = is_signed ? signed_code : code;
     compile_binary_operation();
     last_operation_signed = operation_record.result_signed;
     ++expression_operations_compiled;
@@ -999,6 +1001,8 @@ void parse_name() {
         }
         current_value.name = current_symbol_text;
         current_value.type = type_int_constant;
+        // A named integer constant with a minus is a signed value, as a literal with one is.
+        if (signs_its_unit(current_value.name, current_value.type, 0)) expression_is_signed = 1;
         last_item_text = current_symbol_text;
         return;
     }
