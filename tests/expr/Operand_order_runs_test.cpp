@@ -60,11 +60,10 @@ const std::array<Node, 8> order_right_operands{
     order_variables[2], order_variables[3], order_variables[4], order_variables[5]};
 
 // The operand joined to a unit: a signed byte or a constant written with a minus, read before
-// the unit or after it, and a constant without one. The sum and the product take a signed
-// byte or a constant beside a unit's value alike from either side. (An unsigned byte beside a
-// signed unit is widened into a word first, which the sum then finds in W0 on one side only.)
-const std::array<Node, 3> order_joined_operands{order_variables[0], order_constant(-3),
-                                                order_constant(7)};
+// the unit or after it, and their unsigned counterparts. The sum and the product take a byte
+// or a constant beside a unit's value alike from either side.
+const std::array<Node, 4> order_joined_operands{order_variables[0], order_constant(-3),
+                                                order_variables[1], order_constant(7)};
 constexpr std::array<const char*, 2> order_joins{"+", "*"};
 
 constexpr std::array<const char*, 9> order_inner_operators{"+", "-", "*", "/", "//",
@@ -107,9 +106,10 @@ std::vector<Order_pair> order_pairs() {
                 if (left.kind == Node::Kind::constant && right.kind == Node::Kind::constant)
                     right = order_variables[turn % order_variables.size()];
                 if (op == ">>") right = order_constant(3);
-                add_order_pair(pairs, order_destinations[turn % order_destinations.size()],
-                               order_joins[(turn / order_joined_operands.size()) % order_joins.size()],
-                               order_joined_operands[k], order_binary(inner, left, right));
+                add_order_pair(
+                    pairs, order_destinations[turn % order_destinations.size()],
+                    order_joins[(turn / order_joined_operands.size()) % order_joins.size()],
+                    order_joined_operands[k], order_binary(inner, left, right));
             }
     return pairs;
 }
@@ -163,14 +163,15 @@ struct Order_statement_cost {
 void expect_same_code_both_ways_round(const std::string& device, std::size_t step) {
     SCOPED_TRACE(device);
     const std::vector<Order_pair> pairs = order_pairs();
-    ASSERT_GT(pairs.size(), 200U);
+    ASSERT_GT(pairs.size(), 250U);
     std::vector<Order_pair> chosen;
     for (std::size_t k = 0; k < pairs.size(); k += step) chosen.push_back(pairs[k]);
     constexpr std::size_t batch = 120;
     for (std::size_t from = 0; from < chosen.size(); from += batch) {
         const std::size_t to = std::min(chosen.size(), from + batch);
-        Compiled_run run = compile_and_run(order_program(chosen, from, to), device,
-                                           {.max_cycles = 50'000'000, .until = "P" + std::to_string(from) + "A"});
+        Compiled_run run =
+            compile_and_run(order_program(chosen, from, to), device,
+                            {.max_cycles = 50'000'000, .until = "P" + std::to_string(from) + "A"});
         ASSERT_TRUE(run.built) << ::testing::PrintToString(run.errors);
         sim::Machine& m = *run.machine;
         ASSERT_EQ(run.stop.kind, sim::Stop_kind::label);
@@ -184,7 +185,8 @@ void expect_same_code_both_ways_round(const std::string& device, std::size_t ste
         std::vector<std::uint64_t> cycles{m.cycles()};
         std::vector<std::uint32_t> addresses{m.symbol(labels.front()).value_or(0)};
         for (std::size_t i = 1; i < labels.size(); ++i) {
-            const sim::Stop stop = m.run({.max_cycles = m.cycles() + 10'000'000, .until = labels[i]});
+            const sim::Stop stop =
+                m.run({.max_cycles = m.cycles() + 10'000'000, .until = labels[i]});
             ASSERT_EQ(stop.kind, sim::Stop_kind::label) << labels[i];
             cycles.push_back(m.cycles());
             addresses.push_back(m.symbol(labels[i]).value_or(0));
@@ -192,9 +194,10 @@ void expect_same_code_both_ways_round(const std::string& device, std::size_t ste
         for (std::size_t k = from; k < to; ++k) {
             const Order_pair& pair = chosen[k];
             const std::size_t i = 2 * (k - from);
-            const Order_statement_cost first{addresses[i + 1] - addresses[i], cycles[i + 1] - cycles[i]};
+            const Order_statement_cost first{addresses[i + 1] - addresses[i],
+                                             cycles[i + 1] - cycles[i]};
             const Order_statement_cost second{addresses[i + 2] - addresses[i + 1],
-                                        cycles[i + 2] - cycles[i + 1]};
+                                              cycles[i + 2] - cycles[i + 1]};
             const std::string n = std::to_string(k);
             SCOPED_TRACE(std::string(values::basic_name(pair.destination)) + " R = " +
                          values::text_of(pair.first) + "  /  R = " + values::text_of(pair.second));
