@@ -39,7 +39,6 @@ void parse_relation_operand() {
     const char before = upper_char_at(scan_pos - 2);
     if (before == '=' || before == '<' || before == '>') --scan_pos;
     relation_operand_count = static_cast<std::uint8_t>(prescan_expression());
-    if (expression_is_signed == 1) signed_compare_flag = 1;
     parse_condition_operand("");
     if (upper_char_at(scan_pos - 2) == ')') --scan_pos;
 }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 #include <vector>
 
 Operation_record operation_record;
@@ -398,10 +399,25 @@ void widen_operands_by_own_sign(Operation_record& record) {
         return;
     }
     const int code = record.operator_code;
-    if (const int width = arriving_width(code, record.left_kind, record.left_text, dest_width))
-        widen_operand(record.left_text, record.left_type, record.left_kind, width);
-    if (const int width = arriving_width(code, record.right_kind, record.right_text, dest_width))
-        widen_operand(record.right_text, record.right_type, record.right_kind, width);
+    const int left_width = arriving_width(code, record.left_kind, record.left_text, dest_width);
+    if (left_width != 0)
+        widen_operand(record.left_text, record.left_type, record.left_kind, left_width);
+    const int right_width = arriving_width(code, record.right_kind, record.right_text, dest_width);
+    if (right_width != 0)
+        widen_operand(record.right_text, record.right_type, record.right_kind, right_width);
+    // A sum or a product takes its right operand first: the left one widened alone goes
+    // right, where the member finds it still in W0, as it does when it is written right.
+    const bool commutative =
+        code == operator_code::signed_add || code == operator_code::signed_multiply;
+    if (commutative && left_width != 0 && right_width == 0 &&
+        integer_width(record.right_kind) != 0) {
+        std::swap(record.left_text, record.right_text);
+        std::swap(record.left_type, record.right_type);
+        std::swap(record.left_bit, record.right_bit);
+        std::swap(record.left_kind, record.right_kind);
+        std::swap(record.left_unsigned_dword, record.right_unsigned_dword);
+        std::swap(record.left_own_bits, record.right_own_bits);
+    }
 }
 
 // A signed quotient or remainder of a dword with no sign, which the signed routine would read

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <string>
 
-// The operator numbers that the operator routines write; the signed forms are used once the
-// expression holds a signed variable. Every other number is never written.
+// The operator numbers that the operator routines write; the signed forms for an operation
+// whose left or right operand is signed. Every other number is never written.
 namespace operator_code {
 inline constexpr int add = 0;
 inline constexpr int subtract = 1;

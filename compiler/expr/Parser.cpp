@@ -579,11 +579,32 @@ void move_signed_operand_into(Type_code type, const std::string& name, std::uint
 
 // ---- Operators ----
 
+// An operand that makes its unit signed: a signed variable, element or result, a value worked
+// out from one, a signed value standing as its own bits, or an integer constant written with a
+// minus. A float literal does not: a float unit converts its integer operands by their own
+// signs.
+bool signs_its_unit(const std::string& text, std::int32_t type, std::int32_t own_bits) {
+    if (own_bits != 0) return true;
+    if (type == type_int_constant)
+        return !text.empty() && text[0] == '-' && text.find_first_of(".Ee") == std::string::npos;
+    return value_is_signed(text, type);
+}
+
+// A unit is signed when either of its own two operands is: what the rest of the expression
+// holds does not change how it works, so its code does not depend on the order of the operands.
+bool operation_is_signed(const Operation_record& record, const Expression_value& right) {
+    return signs_its_unit(record.left_text, record.left_type, record.left_own_bits) ||
+           signs_its_unit(right.name, right.type, right.own_bits);
+}
+
 void hand_over_operation(const char* name, int code, int signed_code) {
     pop_operand();
     operation_record.operator_name = name;
-    operation_record.operator_code =
-        expression_is_signed == 1 && signed_code >= 0 ? signed_code : code;
+    // Until the expression has met a signed value no operand of it is signed: the operands'
+    // own signs are asked after that only.
+    const bool is_signed = signed_code >= 0 && expression_is_signed == 1 &&
+                           operation_is_signed(operation_record, current_value);
+    operation_record.operator_code = is_signed ? signed_code : code;
     compile_binary_operation();
     last_operation_signed = operation_record.result_signed;
     ++expression_operations_compiled;
@@ -976,6 +997,8 @@ void parse_name() {
         }
         current_value.name = current_symbol_text;
         current_value.type = type_int_constant;
+        // A named integer constant with a minus is a signed value, as a literal with one is.
+        if (signs_its_unit(current_value.name, current_value.type, 0)) expression_is_signed = 1;
         last_item_text = current_symbol_text;
         return;
     }

@@ -38,7 +38,8 @@ Expression_value& expression_stack_entry(std::int32_t index);
 // The operand count of the expression being compiled, from its pre-scan; it selects how each
 // operation finds its destination.
 extern std::int32_t expression_operand_count;
-// 1 once the expression has met a signed variable: from then on the signed operator codes.
+// 1 once the expression has met a signed value. No operation takes its sign from it: each
+// takes it from its own two operands. It is the sign of a value that no operation worked out.
 extern std::uint8_t expression_is_signed;
 // The sign of the value the latest compile_expression wrote into its destination, by the
 // value rules: an integer worked out by an operation holds that operation's sign (a pattern of
