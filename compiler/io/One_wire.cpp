@@ -331,8 +331,7 @@ bool compile_read_item(Transfer& t) {
     read_dotted_item();
     if (item_missing()) return false;
     const std::string item = item_text;
-    resolve_operand(1, item);
-    switch (current_symbol_type) {
+    switch (resolve_value(1, item).type) {
     // A constant names no place to store the byte at.
     case type_int_constant:
         report_error_pass3(error_code::syntax);
