@@ -499,13 +499,13 @@ bool read_byte_table_constant(const std::string& statement, std::uint32_t& value
             report_error_pass3(error_code::item_missing);
             return false;
         }
-        resolve_operand(1, item_text);
-        if (current_symbol_type != type_int_constant) {
+        const Value_record entry = resolve_value(1, item_text);
+        if (entry.type != type_int_constant) {
             report_error_text_pass3(error_code::text, "Only Constant integer values allowed in " +
                                                           statement + " table");
             return false;
         }
-        value = parse_integer_literal(current_symbol_text);
+        value = parse_integer_literal(entry.text);
     }
     if (value > 255) {
         report_error_text_pass3(error_code::text, "Constant value too large for " + statement +

@@ -16,6 +16,7 @@
 #include <initializer_list>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -41,11 +42,22 @@ enum Written : unsigned {
 // it looked up was missing.
 struct Resolution {
     Value_record value;
+    // The texts the resolution writes: the value's own for a caller that reads the value, the
+    // current symbol's for one that reads the globals alone (the expression compiler's
+    // lookups), which so are written once, as they always were.
+    bool for_value = false;
+    std::string* name = nullptr;
+    std::string* text = nullptr;
     unsigned written = 0;
     bool missed = false;
     // The address the current symbol is given: the record's, where the value's is its own
     // byte's (a part, a bit, an alias's target).
     std::int32_t record_address = 0;
+    // The record loaded last, whose place the value is given when it is handed back, and
+    // whether the value's text names another byte than the record's. Worked out only for a
+    // caller that reads the value: the expression compiler's lookups read the globals alone.
+    int record_index = -1;
+    bool own_address = false;
 };
 
 // One record for every resolution, so that its texts keep their room from one to the next.
@@ -54,9 +66,10 @@ Resolution resolving;
 // What a value is apart from its text and type, cleared for a form that then fills in what
 // applies to it. What the resolution has written already stays: its readers read it so.
 void clear_description(Resolution& r) {
+    if (!r.for_value) return;
     Value_record& v = r.value;
-    const unsigned kept = ~r.written;
     v.place = Value_place::none;
+    const unsigned kept = ~r.written;
     v.bit = 0;
     v.constant = 0;
     if (kept & wrote_signed) v.is_signed = false;
@@ -71,15 +84,22 @@ void clear_description(Resolution& r) {
     if (kept & wrote_used) v.used = 0;
 }
 
-Resolution& start_resolution(std::string_view text) {
+Resolution& start_resolution(std::string_view text, bool for_value) {
     Resolution& r = resolving;
+    r.for_value = for_value;
+    r.name = for_value ? &r.value.name : &current_symbol_name;
+    r.text = for_value ? &r.value.text : &current_symbol_text;
     r.written = 0;
     r.missed = false;
-    clear_description(r);
-    r.value.type = type_none;
-    r.value.text.clear();
-    r.value.minus = !text.empty() && text[0] == '-';
-    r.value.complemented = !text.empty() && text[0] == '~';
+    if (for_value) {
+        r.record_index = -1;
+        r.own_address = false;
+        clear_description(r);
+        r.value.type = type_none;
+        r.value.text.clear();
+        r.value.minus = !text.empty() && text[0] == '-';
+        r.value.complemented = !text.empty() && text[0] == '~';
+    }
     return r;
 }
 
@@ -88,6 +108,10 @@ Resolution& start_resolution(std::string_view text) {
 void adopt_current_symbol(Resolution& r) {
     Value_record& v = r.value;
     const unsigned kept = ~r.written;
+    r.missed = true;
+    if (kept & wrote_type) v.type = current_symbol_type;
+    // The type is all the steps after read; the texts are the globals' own.
+    if (!r.for_value) return;
     if (kept & wrote_name) v.name = current_symbol_name;
     if (kept & wrote_text) v.text = current_symbol_text;
     if (kept & wrote_category) v.category = current_symbol_category;
@@ -95,7 +119,6 @@ void adopt_current_symbol(Resolution& r) {
         v.address = current_symbol_address;
         r.record_address = current_symbol_address;
     }
-    if (kept & wrote_type) v.type = current_symbol_type;
     if (kept & wrote_aux) v.aux = current_symbol_aux;
     if (kept & wrote_ram_kind) v.ram_kind = current_symbol_ram_kind;
     if (kept & wrote_signed) v.is_signed = current_symbol_signed != 0;
@@ -104,20 +127,29 @@ void adopt_current_symbol(Resolution& r) {
     if (kept & wrote_by_ref) v.by_ref = current_symbol_by_ref;
     if (kept & wrote_used) v.used = current_symbol_used;
     v.bit = v.type == type_bit ? v.aux : 0;
-    r.missed = true;
 }
 
+// Sets the globals the resolution wrote (the texts are the globals' own already when the
+// value is not read).
 void publish(const Resolution& r) {
     const Value_record& v = r.value;
     const unsigned w = r.written;
-    if (w & wrote_name) current_symbol_name = v.name;
-    if (w & wrote_text) current_symbol_text = v.text;
-    if (w & wrote_category) current_symbol_category = v.category;
-    if (w & wrote_address) current_symbol_address = r.record_address;
+    if (w == 0) return;
+    if (r.for_value) {
+        if (w & wrote_name) current_symbol_name = v.name;
+        if (w & wrote_text) current_symbol_text = v.text;
+    }
     if (w & wrote_type) current_symbol_type = v.type;
     if (w & wrote_aux) current_symbol_aux = v.aux;
-    if (w & wrote_ram_kind) current_symbol_ram_kind = v.ram_kind;
     if (w & wrote_signed) current_symbol_signed = v.is_signed ? 1 : 0;
+    // The rest only a record's load and an indirect operand write.
+    constexpr unsigned record_fields = wrote_category | wrote_address | wrote_ram_kind |
+                                       wrote_user_declared | wrote_local | wrote_by_ref |
+                                       wrote_used;
+    if ((w & record_fields) == 0) return;
+    if (w & wrote_category) current_symbol_category = v.category;
+    if (w & wrote_address) current_symbol_address = r.record_address;
+    if (w & wrote_ram_kind) current_symbol_ram_kind = v.ram_kind;
     if (w & wrote_user_declared) current_symbol_user_declared = v.user_declared;
     if (w & wrote_local) current_symbol_local = v.local;
     if (w & wrote_by_ref) current_symbol_by_ref = v.by_ref;
@@ -127,8 +159,13 @@ void publish(const Resolution& r) {
 // The value handed back: a missed name leaves nothing found, whatever was made of it after.
 Value_record finished_value(Resolution& r) {
     publish(r);
-    if (r.missed) r.value.place = Value_place::none;
-    return r.value;
+    Value_record& v = r.value;
+    if (r.missed)
+        v.place = Value_place::none;
+    else if (v.place == Value_place::none && r.record_index >= 0)
+        place_record_value(v, symbol_table[static_cast<std::size_t>(r.record_index)]);
+    if (!r.missed && r.own_address) v.address = get_operand_address(v.text);
+    return std::move(v);
 }
 
 std::string signed_text(std::uint32_t value) {
@@ -138,9 +175,10 @@ std::string signed_text(std::uint32_t value) {
 void load_integer(Resolution& r, std::uint32_t value, std::string text) {
     Value_record& v = r.value;
     clear_description(r);
+    r.own_address = false;
     v.place = Value_place::constant;
     v.type = type_int_constant;
-    v.text = std::move(text);
+    *r.text = std::move(text);
     v.constant = value;
     r.written |= wrote_type | wrote_text;
 }
@@ -323,14 +361,14 @@ void view_part(Resolution& r, Type_code type, const std::string* text = nullptr)
     r.value.aux = 0;
     r.written |= wrote_type | wrote_aux;
     if (text) {
-        r.value.text = *text;
+        *r.text = *text;
         r.written |= wrote_text;
     }
 }
 
 void apply_part_to_variable(Resolution& r, const Part_modifier& m, const std::string& base) {
     Value_record& v = r.value;
-    const std::string text = v.text;
+    const std::string text = *r.text;
     switch (m.kind) {
     case Part_kind::tris:
     case Part_kind::latch: {
@@ -339,7 +377,7 @@ void apply_part_to_variable(Resolution& r, const Part_modifier& m, const std::st
             v.type == type_byte
                 ? (latch ? to_latch_register_name(text) : to_tris_register_name(text))
                 : (latch ? to_latch_base_name(text) : to_tris_base_name(text));
-        v.text = named;
+        *r.text = named;
         v.is_signed = false;
         v.aux = 0;
         r.written |= wrote_text | wrote_signed | wrote_aux;
@@ -399,7 +437,7 @@ void apply_part_to_variable(Resolution& r, const Part_modifier& m, const std::st
     }
     }
     // The part's address is its own byte's, which the byte parts' records hold.
-    if (v.text != text) v.address = get_operand_address(v.text);
+    if (*r.text != text) r.own_address = true;
 }
 
 int bit_width_of(Type_code type) {
@@ -427,11 +465,11 @@ void apply_bit_number(Resolution& r, std::uint32_t n, int report_pass) {
         return;
     }
     if (v.type == type_int_constant) {
-        load_constant(r, (parse_integer_literal(v.text) >> (n % 32)) & 1);
+        load_constant(r, (parse_integer_literal(*r.text) >> (n % 32)) & 1);
         return;
     }
     if (v.type == type_float_constant) {
-        split_float_constant(v.text);
+        split_float_constant(*r.text);
         load_constant(r, (float_constant_parts.bits >> (n % 32)) & 1);
         return;
     }
@@ -442,8 +480,8 @@ void apply_bit_number(Resolution& r, std::uint32_t n, int report_pass) {
             return;
         }
         if (n >= 8) {
-            v.text += std::string(n / 8, 'H');
-            v.address = get_operand_address(v.text);
+            *r.text += std::string(n / 8, 'H');
+            r.own_address = true;
         }
         r.written |= wrote_text;
         n %= 8;
@@ -478,7 +516,7 @@ void apply_constant_bit_name(Resolution& r, std::uint8_t report_missing, int rep
         reject_cast(report_pass);
         return;
     }
-    const std::string bit_text = r.value.text;
+    const std::string bit_text = *r.text;
     resolve_base(r, report_missing, report_pass, base);
     apply_bit_number(r, parse_integer_literal(bit_text), report_pass);
 }
@@ -503,9 +541,9 @@ void apply_word_suffix(Resolution& r, std::uint8_t report_missing, int report_pa
         return;
     }
     if (type == type_int_constant) {
-        load_constant(r, integer_constant_part(m->kind, parse_integer_literal(r.value.text)));
+        load_constant(r, integer_constant_part(m->kind, parse_integer_literal(*r.text)));
     } else if (type == type_float_constant) {
-        split_float_constant(r.value.text);
+        split_float_constant(*r.text);
         load_constant(r, float_constant_part(m->kind, float_constant_parts.bits));
     } else {
         apply_part_to_variable(r, *m, base);
@@ -567,11 +605,12 @@ bool is_float_constant_text(std::string_view unsigned_text) {
 void load_label(Resolution& r, std::string_view label) {
     Value_record& v = r.value;
     clear_description(r);
+    r.own_address = false;
     v.place = Value_place::label;
     v.type = type_label;
     v.is_signed = false;
     v.aux = 0;
-    v.text = label;
+    *r.text = label;
     r.written |= wrote_type | wrote_signed | wrote_aux | wrote_text;
 }
 
@@ -682,10 +721,22 @@ bool load_found_record(Resolution& r, std::uint8_t report_missing, int report_pa
                        std::string_view lookup, int index);
 
 bool load_record(Resolution& r, int index) {
+    if (!r.for_value) {
+        // Straight into the globals, as a lookup for their readers always loaded them; the
+        // steps after it read the type.
+        if (!load_symbol(index)) return false;
+        r.value.type = current_symbol_type;
+        r.written = 0;
+        return true;
+    }
     if (index < 0 || index >= static_cast<int>(symbol_table.size())) return false;
     const Symbol_record& record = symbol_table[static_cast<std::size_t>(index)];
-    load_record_value(r.value, record);
+    load_record_description(r.value, record);
+    *r.name = record.name;
+    *r.text = record.text;
     r.record_address = record.address;
+    r.record_index = index;
+    r.own_address = false;
     r.written = wrote_all;
     return true;
 }
@@ -764,7 +815,7 @@ void resolve_unquoted(Resolution& r, std::uint8_t report_missing, int report_pas
         Value_record& v = r.value;
         v.place = Value_place::float_constant;
         v.type = type_float_constant;
-        v.text = text;
+        *r.text = text;
         v.aux = 0;
         r.written |= wrote_type | wrote_text | wrote_aux;
         return;
@@ -807,6 +858,7 @@ void resolve_unquoted(Resolution& r, std::uint8_t report_missing, int report_pas
             symbol_table[static_cast<std::size_t>(found.global_index)].signedness = 0;
         if (r.value.type == type_string && skip_blanks_on_line() == '[') {
             r.value.type = type_byte_array; // a string read element by element
+            r.written |= wrote_type;
             return;
         }
     } else {
@@ -829,7 +881,7 @@ void resolve_into(Resolution& r, std::uint8_t report_missing, int report_pass,
         if (quoted_length > 1) {
             Value_record& v = r.value;
             v.place = Value_place::quoted_string;
-            v.text = item_text;
+            *r.text = item_text;
             v.aux = quoted_length;
             v.type = type_quoted_string;
             r.written |= wrote_text | wrote_aux | wrote_type;
@@ -842,7 +894,7 @@ void resolve_into(Resolution& r, std::uint8_t report_missing, int report_pass,
         v.type = type_word;
         v.aux = 0;
         v.ram_kind = ram_normal;
-        v.text = text;
+        *r.text = text;
         v.category = category_variable;
         v.is_signed = false;
         v.address = get_operand_address(text);
@@ -862,8 +914,8 @@ bool find_into(Resolution& r, std::uint8_t report_missing, int report_pass,
         v.type = type_word;
         v.aux = 0;
         v.ram_kind = ram_normal;
-        v.name = name;
-        v.text = name;
+        *r.name = name;
+        *r.text = name;
         v.category = category_variable;
         v.is_signed = false;
         v.by_ref = 0;
@@ -903,7 +955,7 @@ bool resolve_operand_found(std::uint8_t report_missing, const std::string& text)
 
 void resolve_operand_in_pass(std::uint8_t report_missing, int report_pass,
                              const std::string& text) {
-    Resolution& r = start_resolution(text);
+    Resolution& r = start_resolution(text, false);
     resolve_into(r, report_missing, report_pass, text);
     publish(r);
 }
@@ -914,7 +966,7 @@ Value_record resolve_value(std::uint8_t report_missing, const std::string& text)
 
 Value_record resolve_value_in_pass(std::uint8_t report_missing, int report_pass,
                                    const std::string& text) {
-    Resolution& r = start_resolution(text);
+    Resolution& r = start_resolution(text, true);
     resolve_into(r, report_missing, report_pass, text);
     return finished_value(r);
 }
@@ -924,7 +976,7 @@ bool find_symbol(std::uint8_t report_missing, const std::string& name) {
 }
 
 bool find_symbol_in_pass(std::uint8_t report_missing, int report_pass, const std::string& name) {
-    Resolution& r = start_resolution(name);
+    Resolution& r = start_resolution(name, false);
     const bool found = find_into(r, report_missing, report_pass, name);
     publish(r);
     return found;
@@ -936,7 +988,7 @@ Value_record find_value(std::uint8_t report_missing, const std::string& name) {
 
 Value_record find_value_in_pass(std::uint8_t report_missing, int report_pass,
                                 const std::string& name) {
-    Resolution& r = start_resolution(name);
+    Resolution& r = start_resolution(name, true);
     find_into(r, report_missing, report_pass, name);
     return finished_value(r);
 }

@@ -4,7 +4,18 @@
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Procedure_records.h"
 
+#include <string_view>
+
 namespace {
+
+// "W<n>" or "WREG<n>", n from 0 to 15 written without a leading zero (get_w_register_name's
+// names, told without making the name).
+bool is_w_register_text(std::string_view name) {
+    if (name.empty() || name[0] != 'W') return false;
+    name.remove_prefix(name.starts_with("WREG") ? 4 : 1);
+    if (name.size() == 1) return name[0] >= '0' && name[0] <= '9';
+    return name.size() == 2 && name[0] == '1' && name[1] >= '0' && name[1] <= '5';
+}
 
 bool is_element_category(Symbol_category category) {
     switch (category) {
@@ -35,8 +46,7 @@ Value_place place_by_kind(Symbol_category category, Type_code type, const std::s
     if (type == type_string) return Value_place::string;
     if (is_array_type(type)) return Value_place::array;
     if (category == category_register)
-        return get_w_register_name(name).empty() ? Value_place::device_register
-                                                 : Value_place::w_register;
+        return is_w_register_text(name) ? Value_place::w_register : Value_place::device_register;
     if (category == category_system) return Value_place::temporary;
     if (is_element_category(category)) return Value_place::element;
     return Value_place::variable;
@@ -55,7 +65,7 @@ Value_place place_and_address(const Symbol_record& record, std::int32_t& address
     if (category != category_alias) return place_by_kind(category, type, record.name);
     const int target = symbol_index(record.text);
     if (target >= 0) address = symbol_table[static_cast<std::size_t>(target)].address;
-    if (!get_w_register_name(record.text).empty()) return Value_place::w_register;
+    if (is_w_register_text(record.text)) return Value_place::w_register;
     if (target < 0 || type == type_bit || type == type_int_constant || type == type_float_constant)
         return place_by_kind(category, type, record.text);
     const Symbol_record& named = symbol_table[static_cast<std::size_t>(target)];
@@ -73,16 +83,26 @@ Value_place place_of_record(const Symbol_record& record) {
 
 Value_record value_of_record(const Symbol_record& record) {
     Value_record value;
-    load_record_value(value, record);
+    load_record_fields(value, record);
+    place_record_value(value, record);
     return value;
 }
 
-void load_record_value(Value_record& value, const Symbol_record& record) {
+void place_record_value(Value_record& value, const Symbol_record& record) {
     value.place = place_and_address(record, value.address);
-    value.type = static_cast<Type_code>(record.type & 0xFF);
-    value.is_signed = record.signed_flag != 0;
+}
+
+void load_record_fields(Value_record& value, const Symbol_record& record) {
+    load_record_description(value, record);
     value.text = record.text;
     value.name = record.name;
+}
+
+void load_record_description(Value_record& value, const Symbol_record& record) {
+    value.place = Value_place::none;
+    value.address = record.address;
+    value.type = static_cast<Type_code>(record.type & 0xFF);
+    value.is_signed = record.signed_flag != 0;
     value.category = static_cast<Symbol_category>(record.category & 0xFF);
     value.aux = record.aux;
     value.ram_kind = record.ram_kind;

@@ -61,7 +61,12 @@ struct Value_record {
 Value_place place_of_record(const Symbol_record& record);
 // The value a record holds, as a lookup of its name finds it.
 Value_record value_of_record(const Symbol_record& record);
-// value_of_record into a value that keeps the room of its texts.
-void load_record_value(Value_record& value, const Symbol_record& record);
+// value_of_record in two steps, into a value that keeps the room of its texts: the record's
+// fields (the place left none, the address the record's), then where it lives (and, for an
+// alias, its target's address), which only a reader of the value needs.
+void load_record_fields(Value_record& value, const Symbol_record& record);
+// load_record_fields but for the name and the text.
+void load_record_description(Value_record& value, const Symbol_record& record);
+void place_record_value(Value_record& value, const Symbol_record& record);
 // The value a procedure called as an operand leaves.
 Value_record procedure_result_value(const Procedure_result& result);
