@@ -200,8 +200,7 @@ void compile_servo() {
             report_error_pass3(error_code::quoted_string_misplaced);
             return;
         }
-        resolve_operand(1, item_text);
-        if (current_symbol_type == type_quoted_string) {
+        if (resolve_value(1, item_text).type == type_quoted_string) {
             report_error_pass3(error_code::quoted_string_misplaced);
             return;
         }

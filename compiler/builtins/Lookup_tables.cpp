@@ -319,8 +319,7 @@ bool read_lookupl_entries(std::vector<Long_table_entry>& entries, std::size_t& c
             }
             const bool quoted = item_is_quoted != 0 && quoted_length > 1;
             const std::string item = item_text;
-            resolve_operand(1, item);
-            if (current_symbol_type == type_string) {
+            if (resolve_value(1, item).type == type_string) {
                 report_error_text_pass3(error_code::unsupported_type, item);
                 return false;
             }

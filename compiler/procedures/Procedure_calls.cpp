@@ -593,8 +593,7 @@ bool pass_argument(std::uint8_t in_expression, const Parameter& p) {
     Type_code code = type_none;
     if (!is_call) {
         read_dotted_item();
-        resolve_operand(1, item_text);
-        code = current_symbol_type;
+        code = resolve_value(1, item_text).type;
         if (is_array_code(code) && skip_blanks() != '[') return pass_whole_array(p, item);
         scan_pos = start;
     }
