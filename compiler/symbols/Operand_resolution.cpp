@@ -60,8 +60,16 @@ struct Resolution {
     bool own_address = false;
 };
 
-// One record for every resolution, so that its texts keep their room from one to the next.
-Resolution resolving;
+// One resolution for the callers that read the value, whose texts keep their room from one
+// lookup to the next, and one for those that read the globals alone, whose texts are the
+// globals' own and of which nothing but the type is read back, so that it is never reset.
+Resolution resolving_value;
+Resolution resolving_globals = [] {
+    Resolution r;
+    r.name = &current_symbol_name;
+    r.text = &current_symbol_text;
+    return r;
+}();
 
 // What a value is apart from its text and type, cleared for a form that then fills in what
 // applies to it. What the resolution has written already stays: its readers read it so.
@@ -84,22 +92,20 @@ void clear_description(Resolution& r) {
     if (kept & wrote_used) v.used = 0;
 }
 
-Resolution& start_resolution(std::string_view text, bool for_value) {
-    Resolution& r = resolving;
-    r.for_value = for_value;
-    r.name = for_value ? &r.value.name : &current_symbol_name;
-    r.text = for_value ? &r.value.text : &current_symbol_text;
+Resolution& start_resolution(std::string_view text) {
+    Resolution& r = resolving_value;
+    r.for_value = true;
+    r.name = &r.value.name;
+    r.text = &r.value.text;
     r.written = 0;
     r.missed = false;
-    if (for_value) {
-        r.record_index = -1;
-        r.own_address = false;
-        clear_description(r);
-        r.value.type = type_none;
-        r.value.text.clear();
-        r.value.minus = !text.empty() && text[0] == '-';
-        r.value.complemented = !text.empty() && text[0] == '~';
-    }
+    r.record_index = -1;
+    r.own_address = false;
+    clear_description(r);
+    r.value.type = type_none;
+    r.value.text.clear();
+    r.value.minus = !text.empty() && text[0] == '-';
+    r.value.complemented = !text.empty() && text[0] == '~';
     return r;
 }
 
@@ -109,9 +115,13 @@ void adopt_current_symbol(Resolution& r) {
     Value_record& v = r.value;
     const unsigned kept = ~r.written;
     r.missed = true;
+    // The type is all the steps after read; the texts are the globals' own, and so is every
+    // field written so far, for a caller that reads the globals alone.
+    if (!r.for_value) {
+        v.type = current_symbol_type;
+        return;
+    }
     if (kept & wrote_type) v.type = current_symbol_type;
-    // The type is all the steps after read; the texts are the globals' own.
-    if (!r.for_value) return;
     if (kept & wrote_name) v.name = current_symbol_name;
     if (kept & wrote_text) v.text = current_symbol_text;
     if (kept & wrote_category) v.category = current_symbol_category;
@@ -156,6 +166,34 @@ void publish(const Resolution& r) {
     if (w & wrote_used) current_symbol_used = v.used;
 }
 
+// The type, the aux value and the sign as a form writes them: into the value and, for a caller
+// that reads the globals alone, into them at once (the texts are theirs already).
+void write_type(Resolution& r, Type_code type) {
+    r.value.type = type;
+    r.written |= wrote_type;
+    if (!r.for_value) current_symbol_type = type;
+}
+
+void write_aux(Resolution& r, std::int32_t aux) {
+    r.value.aux = aux;
+    r.written |= wrote_aux;
+    if (!r.for_value) current_symbol_aux = aux;
+}
+
+void write_signed(Resolution& r, bool is_signed) {
+    r.value.is_signed = is_signed;
+    r.written |= wrote_signed;
+    if (!r.for_value) current_symbol_signed = is_signed ? 1 : 0;
+}
+
+// An indirect operand's record fields, for a caller that reads the globals alone.
+void write_indirect_fields(const Resolution& r, bool with_by_ref) {
+    if (r.for_value) return;
+    current_symbol_ram_kind = r.value.ram_kind;
+    current_symbol_category = r.value.category;
+    if (with_by_ref) current_symbol_by_ref = r.value.by_ref;
+}
+
 // The value handed back: a missed name leaves nothing found, whatever was made of it after.
 Value_record finished_value(Resolution& r) {
     publish(r);
@@ -177,7 +215,7 @@ void load_integer(Resolution& r, std::uint32_t value, std::string text) {
     clear_description(r);
     r.own_address = false;
     v.place = Value_place::constant;
-    v.type = type_int_constant;
+    write_type(r, type_int_constant);
     *r.text = std::move(text);
     v.constant = value;
     r.written |= wrote_type | wrote_text;
@@ -351,15 +389,13 @@ std::uint32_t float_constant_part(Part_kind kind, std::uint32_t p) {
 // Marks the record as viewed signed or unsigned by the modifier.
 void mark_signedness(Resolution& r, const std::string& record_name, bool signed_form) {
     set_symbol_signedness(record_name, signed_form ? -1 : 1);
-    r.value.is_signed = signed_form;
-    r.written |= wrote_signed;
+    write_signed(r, signed_form);
 }
 
 // A part's type, and its text when the part has one of its own.
 void view_part(Resolution& r, Type_code type, const std::string* text = nullptr) {
-    r.value.type = type;
-    r.value.aux = 0;
-    r.written |= wrote_type | wrote_aux;
+    write_type(r, type);
+    write_aux(r, 0);
     if (text) {
         *r.text = *text;
         r.written |= wrote_text;
@@ -378,9 +414,9 @@ void apply_part_to_variable(Resolution& r, const Part_modifier& m, const std::st
                 ? (latch ? to_latch_register_name(text) : to_tris_register_name(text))
                 : (latch ? to_latch_base_name(text) : to_tris_base_name(text));
         *r.text = named;
-        v.is_signed = false;
-        v.aux = 0;
-        r.written |= wrote_text | wrote_signed | wrote_aux;
+        write_signed(r, false);
+        write_aux(r, 0);
+        r.written |= wrote_text;
         break;
     }
     case Part_kind::byte:
@@ -487,10 +523,9 @@ void apply_bit_number(Resolution& r, std::uint32_t n, int report_pass) {
         n %= 8;
     }
     v.place = Value_place::bit;
-    v.type = type_bit;
-    v.aux = static_cast<std::int32_t>(n);
+    write_type(r, type_bit);
+    write_aux(r, static_cast<std::int32_t>(n));
     v.bit = v.aux;
-    r.written |= wrote_type | wrote_aux;
 }
 
 // Resolves the base alone: a number as an integer constant, a name by lookup.
@@ -607,11 +642,11 @@ void load_label(Resolution& r, std::string_view label) {
     clear_description(r);
     r.own_address = false;
     v.place = Value_place::label;
-    v.type = type_label;
-    v.is_signed = false;
-    v.aux = 0;
+    write_type(r, type_label);
+    write_signed(r, false);
+    write_aux(r, 0);
     *r.text = label;
-    r.written |= wrote_type | wrote_signed | wrote_aux | wrote_text;
+    r.written |= wrote_text;
 }
 
 bool resolve_label(Resolution& r, const std::string& base) {
@@ -726,7 +761,6 @@ bool load_record(Resolution& r, int index) {
         // steps after it read the type.
         if (!load_symbol(index)) return false;
         r.value.type = current_symbol_type;
-        r.written = 0;
         return true;
     }
     if (index < 0 || index >= static_cast<int>(symbol_table.size())) return false;
@@ -814,10 +848,10 @@ void resolve_unquoted(Resolution& r, std::uint8_t report_missing, int report_pas
     if (is_float_constant_text(t)) {
         Value_record& v = r.value;
         v.place = Value_place::float_constant;
-        v.type = type_float_constant;
+        write_type(r, type_float_constant);
         *r.text = text;
-        v.aux = 0;
-        r.written |= wrote_type | wrote_text | wrote_aux;
+        write_aux(r, 0);
+        r.written |= wrote_text;
         return;
     }
 
@@ -857,8 +891,7 @@ void resolve_unquoted(Resolution& r, std::uint8_t report_missing, int report_pas
         if (found.global_index >= 0)
             symbol_table[static_cast<std::size_t>(found.global_index)].signedness = 0;
         if (r.value.type == type_string && skip_blanks_on_line() == '[') {
-            r.value.type = type_byte_array; // a string read element by element
-            r.written |= wrote_type;
+            write_type(r, type_byte_array); // a string read element by element
             return;
         }
     } else {
@@ -870,8 +903,7 @@ void resolve_unquoted(Resolution& r, std::uint8_t report_missing, int report_pas
 void resolve_into(Resolution& r, std::uint8_t report_missing, int report_pass,
                   const std::string& text) {
     if (text.empty()) {
-        r.value.type = type_none;
-        r.written |= wrote_type;
+        write_type(r, type_none);
         return;
     }
     // A quoted text first: one that starts with '[' is text, not an indirect operand. The
@@ -882,24 +914,24 @@ void resolve_into(Resolution& r, std::uint8_t report_missing, int report_pass,
             Value_record& v = r.value;
             v.place = Value_place::quoted_string;
             *r.text = item_text;
-            v.aux = quoted_length;
-            v.type = type_quoted_string;
-            r.written |= wrote_text | wrote_aux | wrote_type;
+            write_aux(r, quoted_length);
+            write_type(r, type_quoted_string);
+            r.written |= wrote_text;
             return;
         }
     }
     if (text[0] == '[') {
         Value_record& v = r.value;
         v.place = Value_place::indirect;
-        v.type = type_word;
-        v.aux = 0;
+        write_type(r, type_word);
+        write_aux(r, 0);
         v.ram_kind = ram_normal;
         *r.text = text;
         v.category = category_variable;
-        v.is_signed = false;
+        write_signed(r, false);
         v.address = get_operand_address(text);
-        r.written |=
-            wrote_type | wrote_aux | wrote_ram_kind | wrote_text | wrote_category | wrote_signed;
+        r.written |= wrote_ram_kind | wrote_text | wrote_category;
+        write_indirect_fields(r, false);
         return;
     }
     resolve_unquoted(r, report_missing, report_pass, text);
@@ -911,17 +943,17 @@ bool find_into(Resolution& r, std::uint8_t report_missing, int report_pass,
         Value_record& v = r.value;
         clear_description(r);
         v.place = Value_place::indirect;
-        v.type = type_word;
-        v.aux = 0;
+        write_type(r, type_word);
+        write_aux(r, 0);
         v.ram_kind = ram_normal;
         *r.name = name;
         *r.text = name;
         v.category = category_variable;
-        v.is_signed = false;
+        write_signed(r, false);
         v.by_ref = 0;
         v.address = get_operand_address(name);
-        r.written |= wrote_type | wrote_aux | wrote_ram_kind | wrote_name | wrote_text |
-                     wrote_category | wrote_signed | wrote_by_ref;
+        r.written |= wrote_ram_kind | wrote_name | wrote_text | wrote_category | wrote_by_ref;
+        write_indirect_fields(r, true);
         return true;
     }
     return find_named_symbol(r, report_missing, report_pass, name, nullptr);
@@ -955,9 +987,7 @@ bool resolve_operand_found(std::uint8_t report_missing, const std::string& text)
 
 void resolve_operand_in_pass(std::uint8_t report_missing, int report_pass,
                              const std::string& text) {
-    Resolution& r = start_resolution(text, false);
-    resolve_into(r, report_missing, report_pass, text);
-    publish(r);
+    resolve_into(resolving_globals, report_missing, report_pass, text);
 }
 
 Value_record resolve_value(std::uint8_t report_missing, const std::string& text) {
@@ -966,7 +996,7 @@ Value_record resolve_value(std::uint8_t report_missing, const std::string& text)
 
 Value_record resolve_value_in_pass(std::uint8_t report_missing, int report_pass,
                                    const std::string& text) {
-    Resolution& r = start_resolution(text, true);
+    Resolution& r = start_resolution(text);
     resolve_into(r, report_missing, report_pass, text);
     return finished_value(r);
 }
@@ -976,10 +1006,7 @@ bool find_symbol(std::uint8_t report_missing, const std::string& name) {
 }
 
 bool find_symbol_in_pass(std::uint8_t report_missing, int report_pass, const std::string& name) {
-    Resolution& r = start_resolution(name, false);
-    const bool found = find_into(r, report_missing, report_pass, name);
-    publish(r);
-    return found;
+    return find_into(resolving_globals, report_missing, report_pass, name);
 }
 
 Value_record find_value(std::uint8_t report_missing, const std::string& name) {
@@ -988,7 +1015,7 @@ Value_record find_value(std::uint8_t report_missing, const std::string& name) {
 
 Value_record find_value_in_pass(std::uint8_t report_missing, int report_pass,
                                 const std::string& name) {
-    Resolution& r = start_resolution(name, true);
+    Resolution& r = start_resolution(name);
     find_into(r, report_missing, report_pass, name);
     return finished_value(r);
 }
