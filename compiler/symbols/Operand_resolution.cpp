@@ -42,9 +42,10 @@ enum Written : unsigned {
 // it looked up was missing.
 struct Resolution {
     Value_record value;
-    // The texts the resolution writes: the value's own for a caller that reads the value, the
-    // current symbol's for one that reads the globals alone (the expression compiler's
-    // lookups), which so are written once, as they always were.
+    // For a caller that reads the value, the texts written are the value's own and the globals
+    // are set from it at the end; for one that reads the globals alone (the expression
+    // compiler's lookups, the hot path), the texts are the globals' and every write goes to
+    // them at once, as it always did.
     bool for_value = false;
     std::string* name = nullptr;
     std::string* text = nullptr;
@@ -139,16 +140,12 @@ void adopt_current_symbol(Resolution& r) {
     v.bit = v.type == type_bit ? v.aux : 0;
 }
 
-// Sets the globals the resolution wrote (the texts are the globals' own already when the
-// value is not read).
+// Sets the globals a resolution for the value wrote (the other writes them as it goes).
 void publish(const Resolution& r) {
     const Value_record& v = r.value;
     const unsigned w = r.written;
-    if (w == 0) return;
-    if (r.for_value) {
-        if (w & wrote_name) current_symbol_name = v.name;
-        if (w & wrote_text) current_symbol_text = v.text;
-    }
+    if (w & wrote_name) current_symbol_name = v.name;
+    if (w & wrote_text) current_symbol_text = v.text;
     if (w & wrote_type) current_symbol_type = v.type;
     if (w & wrote_aux) current_symbol_aux = v.aux;
     if (w & wrote_signed) current_symbol_signed = v.is_signed ? 1 : 0;
