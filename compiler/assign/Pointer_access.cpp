@@ -98,9 +98,9 @@ std::string register_spelling(const std::string& name) {
 }
 
 bool resolve_pointer_operand(const std::string& text) {
+    // A name not found leaves the type as it was.
     current_symbol_type = type_none;
-    resolve_operand(1, text);
-    return current_symbol_type != type_none;
+    return resolve_value(1, text).type != type_none;
 }
 
 std::string w_name(int n) {

@@ -135,14 +135,14 @@ bool convert(const std::string& dest, std::uint8_t terminate, std::uint8_t load_
 bool read_destination(std::string& dest, std::int32_t& size) {
     emit_source_marker();
     read_dotted_item();
-    resolve_operand(1, item_text);
-    if (current_symbol_type != type_byte_array && current_symbol_type != type_string) {
+    const Value_record value = resolve_value(1, item_text);
+    if (value.type != type_byte_array && value.type != type_string) {
         report_error_text_pass3(error_code::text,
                                 "Assignment variable must be a Byte Array or a String");
         return false;
     }
-    dest = current_symbol_text;
-    size = current_symbol_aux;
+    dest = value.text;
+    size = value.aux;
     if (skip_blanks() != '=') {
         report_error_text_pass3(error_code::text, "Operator missing");
         return false;
@@ -158,12 +158,12 @@ bool read_copy_source(std::string& source) {
         report_error_pass3(error_code::array_name_missing);
         return false;
     }
-    resolve_operand(1, item_text);
-    if (current_symbol_type != type_byte_array && current_symbol_type != type_string) {
+    const Value_record value = resolve_value(1, item_text);
+    if (value.type != type_byte_array && value.type != type_string) {
         report_error_pass3(error_code::str_needs_byte_array);
         return false;
     }
-    source = current_symbol_text;
+    source = value.text;
     return true;
 }
 

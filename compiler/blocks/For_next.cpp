@@ -489,8 +489,8 @@ bool read_step(Loop& loop) {
         return false;
     }
     const std::string word = item_text;
-    resolve_operand(1, word);
-    const Type_code type = current_symbol_type;
+    const Value_record step = resolve_value(1, word);
+    const Type_code type = step.type;
     if (type == type_bit) {
         report_error_text_pass3(error_code::text, "Bit type variables are not valid for Step");
         return false;
@@ -505,7 +505,7 @@ bool read_step(Loop& loop) {
         return false;
     }
     loop.step_kind = type;
-    loop.step = current_symbol_text;
+    loop.step = step.text;
     return true;
 }
 

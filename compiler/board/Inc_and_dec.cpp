@@ -104,9 +104,9 @@ void compile_step(const Step_members& members) {
     if (refuse_signed_operand()) return;
     read_dotted_item();
     const std::string item = item_text;
-    resolve_operand(1, item_text);
-    const std::string text = current_symbol_text;
-    switch (current_symbol_type) {
+    const Value_record value = resolve_value(1, item_text);
+    const std::string& text = value.text;
+    switch (value.type) {
     case type_byte:
         call_operator_member(members.byte, text, "1", text);
         break;
@@ -125,7 +125,7 @@ void compile_step(const Step_members& members) {
     case type_bit: {
         Member_arguments arguments;
         arguments.left = text;
-        arguments.left_bit = static_cast<std::uint8_t>(current_symbol_aux & 0xFF);
+        arguments.left_bit = static_cast<std::uint8_t>(value.bit & 0xFF);
         arguments.right = "1";
         arguments.dest = text;
         arguments.dest_bit = arguments.left_bit;

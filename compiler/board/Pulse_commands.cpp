@@ -177,14 +177,14 @@ void compile_servo() {
         report_error_pass3(error_code::item_missing);
         return;
     }
-    resolve_operand(1, item_text);
-    if (current_symbol_type != type_bit) {
+    const Value_record servo = resolve_value(1, item_text);
+    if (servo.type != type_bit) {
         report_error_text_pass3(error_code::text,
                                 "Must be a Port.Bit declaration for the Servo pin");
         return;
     }
-    const std::string pin = current_symbol_text;
-    const auto bit = static_cast<std::uint8_t>(current_symbol_aux);
+    const std::string pin = servo.text;
+    const auto bit = static_cast<std::uint8_t>(servo.bit);
     if (!expect_comma()) return;
     peek_dotted_item();
     if (refuse_macro_name()) return;
@@ -200,8 +200,7 @@ void compile_servo() {
             report_error_pass3(error_code::quoted_string_misplaced);
             return;
         }
-        resolve_operand(1, item_text);
-        if (current_symbol_type == type_quoted_string) {
+        if (resolve_value(1, item_text).type == type_quoted_string) {
             report_error_pass3(error_code::quoted_string_misplaced);
             return;
         }

@@ -104,12 +104,12 @@ std::optional<std::uint8_t> read_mode(Direction d) {
             const int value = d == Direction::in ? m.in : m.out;
             if (value >= 0 && item_text == m.word) return static_cast<std::uint8_t>(value);
         }
-    resolve_operand(1, item_text);
-    if (current_symbol_type != type_int_constant) {
+    const Value_record mode = resolve_value(1, item_text);
+    if (mode.type != type_int_constant) {
         report_error_text_pass3(error_code::text, "Must be a Constant value for the Mode");
         return std::nullopt;
     }
-    return static_cast<std::uint8_t>(parse_integer_literal(current_symbol_text) & 0xFFu);
+    return static_cast<std::uint8_t>(parse_integer_literal(mode.text) & 0xFFu);
 }
 
 // Data pin, clock pin and mode, each pin followed by its comma; the mode into GPRH. False
@@ -131,12 +131,12 @@ std::optional<std::uint32_t> read_count() {
         report_error_pass3(error_code::item_missing);
         return std::nullopt;
     }
-    resolve_operand(1, item_text);
-    if (current_symbol_type != type_int_constant) {
+    const Value_record count = resolve_value(1, item_text);
+    if (count.type != type_int_constant) {
         report_error_pass3(error_code::shifts_not_constant);
         return std::nullopt;
     }
-    const std::uint32_t bits = parse_integer_literal(current_symbol_text);
+    const std::uint32_t bits = parse_integer_literal(count.text);
     if (bits > 16) report_warning_pass3(warning_code::too_many_shift_bits, "");
     return bits;
 }

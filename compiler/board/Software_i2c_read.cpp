@@ -283,10 +283,7 @@ void read_into_destination(std::uint8_t type, const std::string& name, std::int3
     const Type_code value_type = type == type_word_array ? type_word : static_cast<Type_code>(type);
     std::string target = gathered ? next_expression_temp(value_type) : name;
     // The byte parts are named from the variable's own symbol.
-    if (!gathered && bytes > 1 && find_symbol(0, name)) {
-        resolve_operand(0, name);
-        target = current_symbol_text;
-    }
+    if (!gathered && bytes > 1 && find_symbol(0, name)) target = resolve_value(0, name).text;
     for (int k = bytes - 1; k >= 0; --k) {
         read(k, k == 0);
         move_byte_to_byte(w0, target + std::string(static_cast<std::size_t>(k), 'H'));

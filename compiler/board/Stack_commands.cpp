@@ -460,11 +460,11 @@ bool push_item() {
 
     const int item_start = scan_pos;
     if (item_is_quoted != 0 || (!item_text.empty() && find_symbol(0, item_text))) {
-        resolve_operand(0, item_text);
-        if (current_symbol_type == type_quoted_string) {
+        const Value_record pushed = resolve_value(0, item_text);
+        if (pushed.type == type_quoted_string) {
             read_dotted_item();
             const std::string label = "str__lb" + std::to_string(string_constant_counter);
-            new_string_constant(current_symbol_text, current_symbol_aux);
+            new_string_constant(pushed.text, pushed.aux);
             move_label_to_word(label, top);
             return true;
         }
@@ -589,8 +589,7 @@ bool pop_item() {
     if (item_missing_here()) return false;
     const int item_start = scan_pos;
     if (item_is_quoted == 0 && !item_text.empty() && find_symbol(0, item_text)) {
-        resolve_operand(1, item_text);
-        if (is_array_type(current_symbol_type)) {
+        if (is_array_type(resolve_value(1, item_text).type)) {
             const Item item = resolved_item(item_text);
             if (!element_follows(item_start)) {
                 pop_whole_array(item);

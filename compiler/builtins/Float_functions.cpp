@@ -666,9 +666,10 @@ bool read_second_value(const Pair_row& row, std::uint8_t in_expression) {
         report_error_pass3(error_code::item_missing);
         return false;
     }
-    resolve_operand(1, item_text);
-    const std::string text = current_symbol_text;
-    switch (current_symbol_type) {
+    const Value_record operand = resolve_value(1, item_text);
+    const std::string& text = operand.text;
+    const Type_code type = operand.type;
+    switch (type) {
     case type_int_constant:
         if (sign == '-')
             t.const_negate(text, reg);
@@ -693,13 +694,12 @@ bool read_second_value(const Pair_row& row, std::uint8_t in_expression) {
         break;
     }
     // A plain move of the working type cannot touch W0 to W3.
-    const bool plain = sign == ' ' && current_symbol_type == t.type;
-    const bool known = current_symbol_type == type_byte || current_symbol_type == type_word ||
-                       current_symbol_type == type_dword || current_symbol_type == type_bit ||
-                       current_symbol_type == type_float || current_symbol_type == type_double ||
-                       is_array_kind(current_symbol_type);
+    const bool plain = sign == ' ' && type == t.type;
+    const bool known = type == type_byte || type == type_word || type == type_dword ||
+                       type == type_bit || type == type_float || type == type_double ||
+                       is_array_kind(type);
     if (plain || !known) return load_variable_operand(t, sign, reg) != Load::refused_stop;
-    if ((current_symbol_type == type_float || current_symbol_type == type_double) && sign == '~') {
+    if ((type == type_float || type == type_double) && sign == '~') {
         report_error_pass3(error_code::float_complement);
         return false;
     }
@@ -734,9 +734,9 @@ bool read_split_target(const Pair_row& row) {
         report_error_pass3(error_code::item_missing);
         return false;
     }
-    resolve_operand(1, item_text);
-    if (current_symbol_type == t.type) {
-        const auto address = static_cast<std::uint32_t>(get_operand_address(current_symbol_text));
+    const Value_record target = resolve_value(1, item_text);
+    if (target.type == t.type) {
+        const auto address = static_cast<std::uint32_t>(get_operand_address(target.text));
         load_word_constant(std::to_string(address), t.second_register);
     } else {
         report_error_text_pass3(error_code::text,

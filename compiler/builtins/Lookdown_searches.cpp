@@ -233,12 +233,12 @@ bool read_lookdownl_item(std::vector<Long_table_entry>& items) {
         report_error_pass3(error_code::item_missing);
         return false;
     }
-    resolve_operand(1, item_text);
-    if (current_symbol_type == type_string) {
+    const Type_code type = resolve_value(1, item_text).type;
+    if (type == type_string) {
         report_error_text_pass3(error_code::unsupported_type, item_text);
         return false;
     }
-    if (current_symbol_type == type_quoted_string) {
+    if (type == type_quoted_string) {
         for (const char c : item_text)
             items.push_back({std::to_string(static_cast<std::int8_t>(c)), 0});
         return true;

@@ -319,8 +319,7 @@ bool read_lookupl_entries(std::vector<Long_table_entry>& entries, std::size_t& c
             }
             const bool quoted = item_is_quoted != 0 && quoted_length > 1;
             const std::string item = item_text;
-            resolve_operand(1, item);
-            if (current_symbol_type == type_string) {
+            if (resolve_value(1, item).type == type_string) {
                 report_error_text_pass3(error_code::unsupported_type, item);
                 return false;
             }
@@ -499,13 +498,13 @@ bool read_byte_table_constant(const std::string& statement, std::uint32_t& value
             report_error_pass3(error_code::item_missing);
             return false;
         }
-        resolve_operand(1, item_text);
-        if (current_symbol_type != type_int_constant) {
+        const Value_record entry = resolve_value(1, item_text);
+        if (entry.type != type_int_constant) {
             report_error_text_pass3(error_code::text, "Only Constant integer values allowed in " +
                                                           statement + " table");
             return false;
         }
-        value = parse_integer_literal(current_symbol_text);
+        value = parse_integer_literal(entry.text);
     }
     if (value > 255) {
         report_error_text_pass3(error_code::text, "Constant value too large for " + statement +

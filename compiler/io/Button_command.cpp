@@ -44,12 +44,12 @@ std::string read_workspace() {
         return {};
     }
     const std::string item = item_text;
-    resolve_operand(1, item);
-    switch (current_symbol_type) {
+    const Value_record value = resolve_value(1, item);
+    switch (value.type) {
     case type_byte:
     case type_word:
     case type_dword:
-        return current_symbol_text;
+        return value.text;
     default:
         report_error_text_pass3(error_code::unsupported_type, item);
         return {};

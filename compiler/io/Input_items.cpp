@@ -322,9 +322,9 @@ bool compile_plain_destination(const Input_exits& e, const std::string& routine,
     }
     read_dotted_item();
     if (item_missing()) return false;
-    resolve_operand(1, item_text);
-    const Type_code type = current_symbol_type;
-    const std::string text = current_symbol_text;
+    const Value_record value = resolve_value(1, item_text);
+    const Type_code type = value.type;
+    const std::string& text = value.text;
     switch (type) {
     case type_int_constant:
     case type_float_constant:
@@ -444,14 +444,14 @@ bool read_str_operand(Str_operand& operand) {
         report_error_pass3(error_code::array_name_missing);
         return false;
     }
-    resolve_operand(1, item_text);
-    operand.type = current_symbol_type;
+    const Value_record array = resolve_value(1, item_text);
+    operand.type = array.type;
     if (operand.type != type_byte_array && operand.type != type_string) {
         report_error_pass3(error_code::str_needs_byte_array);
         return false;
     }
-    operand.array = current_symbol_text;
-    const std::int32_t length = current_symbol_aux;
+    operand.array = array.text;
+    const std::int32_t length = array.aux;
     operand.count = static_cast<std::uint32_t>(length > 0 ? length : 0);
     if (skip_blanks() != '\\') return true;
     ++scan_pos;
@@ -460,13 +460,13 @@ bool read_str_operand(Str_operand& operand) {
         report_error_pass3(error_code::item_missing);
         return false;
     }
-    resolve_operand(1, item_text);
-    if (current_symbol_type != type_int_constant) {
+    const Value_record count = resolve_value(1, item_text);
+    if (count.type != type_int_constant) {
         report_error_pass3(error_code::str_length_not_constant);
         return false;
     }
     // A count past the end would read or write the variables behind it.
-    const std::uint64_t value = parse_integer_literal(current_symbol_text);
+    const std::uint64_t value = parse_integer_literal(count.text);
     if (value > str_input_limit(operand.type, length)) {
         report_error_text_pass3(error_code::text, "Str length is larger than the Array or String");
         return false;

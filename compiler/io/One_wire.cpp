@@ -208,9 +208,9 @@ bool compile_skip_item(Transfer& t) {
         read_dotted_item();
         if (item_missing()) return false;
         const std::string item = item_text;
-        resolve_operand(1, item);
-        const std::string text = current_symbol_text;
-        switch (current_symbol_type) {
+        const Value_record operand = resolve_value(1, item);
+        const std::string& text = operand.text;
+        switch (operand.type) {
         case type_int_constant:
             load_word_constant(std::to_string(parse_integer_literal(text) & 0xFFFFu), w4);
             break;
@@ -249,7 +249,7 @@ bool compile_skip_item(Transfer& t) {
             t.mode_in_w3 = false;
             break;
         case type_bit:
-            move_bit_to_word(text, static_cast<std::uint8_t>(current_symbol_aux & 0xFF), w4);
+            move_bit_to_word(text, static_cast<std::uint8_t>(operand.bit & 0xFF), w4);
             break;
         default:
             report_error_text_pass3(error_code::unsupported_type, item);
@@ -331,8 +331,7 @@ bool compile_read_item(Transfer& t) {
     read_dotted_item();
     if (item_missing()) return false;
     const std::string item = item_text;
-    resolve_operand(1, item);
-    switch (current_symbol_type) {
+    switch (resolve_value(1, item).type) {
     // A constant names no place to store the byte at.
     case type_int_constant:
         report_error_pass3(error_code::syntax);

@@ -260,8 +260,7 @@ bool read_channel_group(const Input_port& p, Arguments& a, const char* parity_re
         ++scan_pos;
         read_dotted_item();
         const std::string label = item_text;
-        resolve_operand(1, label);
-        if (current_symbol_type != type_label) {
+        if (resolve_value(1, label).type != type_label) {
             report_error_text_pass3(error_code::text,
                                     "Must be a label for Parity error to jump to");
             return false;

@@ -410,12 +410,12 @@ bool compile_cstr_output_item(std::uint8_t timeout_jump, const std::string& time
         compile_expression(width, w0, 0);
     } else {
         read_dotted_item();
-        resolve_operand(1, item_text);
-        if (current_symbol_type == type_string) {
+        const Type_code type = resolve_value(1, item_text).type;
+        if (type == type_string) {
             report_error_text_pass3(error_code::unsupported_type, item_text);
             return false;
         }
-        if (current_symbol_type == type_quoted_string) {
+        if (type == type_quoted_string) {
             report_error_pass3(error_code::quoted_string_misplaced);
             return false;
         }

@@ -59,12 +59,12 @@ bool read_constant_operand(const std::string& not_constant, std::uint32_t& value
         return false;
     }
     read_dotted_item();
-    resolve_operand(1, item_text);
-    if (current_symbol_type != type_int_constant) {
+    const Value_record operand = resolve_value(1, item_text);
+    if (operand.type != type_int_constant) {
         report_error_text_pass3(error_code::text, not_constant);
         return false;
     }
-    value = parse_integer_literal(current_symbol_text);
+    value = parse_integer_literal(operand.text);
     return true;
 }
 

@@ -261,12 +261,12 @@ bool check_port_bit() {
     read_dotted_item();
     const std::string item = item_text;
     forget_current_symbol();
-    resolve_operand(1, item);
-    if (current_symbol_type != type_bit) {
+    const Value_record pin = resolve_value(1, item);
+    if (pin.type != type_bit) {
         report_error_text_pass1(error_code::text, "Not a valid Port/Bit combination");
         return false;
     }
-    if (written_bit_number(item, static_cast<std::uint32_t>(current_symbol_aux)) > 15) {
+    if (written_bit_number(item, static_cast<std::uint32_t>(pin.bit)) > 15) {
         report_error_pass1(error_code::bit_out_of_range);
         return false;
     }

@@ -75,13 +75,13 @@ std::uint32_t read_vector() {
                      " for " + item_text);
         return 0;
     }
-    resolve_operand(1, item_text);
-    if (current_symbol_type != type_int_constant) {
+    const Value_record value = resolve_value(1, item_text);
+    if (value.type != type_int_constant) {
         report_pass3("Isr parameter must be an alias to a constant or a constant value (See "
                      "the relevant .def file)");
         return 0;
     }
-    const std::uint32_t vector = parse_integer_literal(current_symbol_text);
+    const std::uint32_t vector = parse_integer_literal(value.text);
     // A vector the device file does not name has no entry label the linker could place.
     if (vector == 0 || vector >= static_cast<std::uint32_t>(interrupt_vector_count) ||
         vector >= interrupt_vector_names.size() || interrupt_vector_names[vector].empty()) {

@@ -339,20 +339,20 @@ void pass_single_operand(Call& call, char prefix) {
     item_text = item;
     // A name the resolver does not find leaves the current symbol as it was: no entry then.
     current_symbol_type = type_none;
-    resolve_operand(1, item);
-    switch (current_symbol_type) {
+    const Value_record value = resolve_value(1, item);
+    switch (value.type) {
     case type_bit:
-        call.pass_plain(kind::bit, current_symbol_text, current_symbol_aux);
+        call.pass_plain(kind::bit, value.text, value.bit);
         return;
     case type_int_constant:
-        pass_integer_constant(call, integer_value(current_symbol_text), prefix);
+        pass_integer_constant(call, integer_value(value.text), prefix);
         return;
     case type_float_constant:
         if (prefix == '~') {
             report_error_pass3(error_code::float_complement);
             return;
         }
-        pass_float_constant(call, (prefix == '-' ? "-" : "") + current_symbol_text);
+        pass_float_constant(call, (prefix == '-' ? "-" : "") + value.text);
         return;
     case type_byte:
         pass_integer_variable(call, kind::byte, prefix);

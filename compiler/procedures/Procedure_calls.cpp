@@ -405,18 +405,18 @@ bool pass_array_element(const Parameter& p, Type_code array, const std::string& 
 bool pass_special_operand(const Parameter& p) {
     read_dotted_item();
     const std::string item = item_text;
-    resolve_operand(1, item);
-    switch (current_symbol_type) {
+    const Value_record value = resolve_value(1, item);
+    switch (value.type) {
     case type_label:
-        return pass_label(p, current_symbol_text);
+        return pass_label(p, value.text);
     case type_quoted_string:
-        return pass_quoted_string(p, current_symbol_text, current_symbol_aux);
+        return pass_quoted_string(p, value.text, value.aux);
     case type_string:
         item_text = item;
         return pass_string_variable(p);
     default:
         item_text = item;
-        return pass_array_element(p, current_symbol_type, item);
+        return pass_array_element(p, value.type, item);
     }
 }
 
@@ -593,8 +593,7 @@ bool pass_argument(std::uint8_t in_expression, const Parameter& p) {
     Type_code code = type_none;
     if (!is_call) {
         read_dotted_item();
-        resolve_operand(1, item_text);
-        code = current_symbol_type;
+        code = resolve_value(1, item_text).type;
         if (is_array_code(code) && skip_blanks() != '[') return pass_whole_array(p, item);
         scan_pos = start;
     }

@@ -69,9 +69,9 @@ void declare_bit_alias(std::uint8_t local, const std::string& name, const std::s
         report_error_in_pass(3, error_code::bit_out_of_range);
         return;
     }
-    find_symbol(1, target);
-    const Type_code type = current_symbol_type;
-    const std::string text = current_symbol_text;
+    const Value_record found = find_value(1, target);
+    const Type_code type = found.type;
+    const std::string& text = found.text;
     const int width = type == type_byte ? 8 : type == type_word ? 16 : is_wide(type) ? 32 : 0;
     if (type == type_int_constant || type == type_bit) {
         report_error_in_pass(2, error_code::invalid_cast);
@@ -111,8 +111,8 @@ struct Alias_layout {
 
 void add_alias_layout(std::uint8_t local, const std::string& name, const std::string& written,
                       const std::string& target, const Alias_layout& layout, std::uint8_t by_ref) {
-    find_symbol(layout.report_lookup ? 1 : 0, target);
-    const Ram_kind ram_kind = layout.keeps_ram_kind ? current_symbol_ram_kind : ram_normal;
+    const Value_record found = find_value(layout.report_lookup ? 1 : 0, target);
+    const Ram_kind ram_kind = layout.keeps_ram_kind ? found.ram_kind : ram_normal;
     current_symbol_type = layout.type;
     current_symbol_text = layout.text;
     add_alias_record(local, name, layout.signed_flag, layout.user_declared, by_ref, ram_kind);
@@ -161,8 +161,7 @@ void declare_alias(std::uint8_t local, const std::string& name, const std::strin
                    std::uint8_t by_ref) {
     if (label_exists_text(name.c_str())) return;
     add_to_name_list(written);
-    find_symbol(0, target);
-    const Type_code t = current_symbol_type;
+    const Type_code t = find_value(0, target).type;
     if ((word_in(part, {"BYTE2", "SBYTE2", "BYTE3", "SBYTE3"}) && !is_wide(t)) ||
         (word_in(part,
                  {"BYTE4", "BYTE5", "BYTE6", "BYTE7", "SBYTE4", "SBYTE5", "SBYTE6", "SBYTE7"}) &&
@@ -251,8 +250,7 @@ void dim_array_alias(std::uint8_t local, const std::string& name, const std::str
 void declare_array_alias(std::uint8_t local, const std::string& name, const std::string& written,
                          const std::string& target, std::uint8_t no_init) {
     try {
-        find_symbol(0, target);
-        const std::uint8_t by_ref = current_symbol_by_ref;
+        const std::uint8_t by_ref = find_value(0, target).by_ref;
         add_to_name_list(written);
         peek_dotted_item();
         if (word_in(item_text, {"AT", "DMA", "YRAM", "SYSTEM", "NO_LIST"})) {
@@ -277,9 +275,9 @@ void declare_array_alias(std::uint8_t local, const std::string& name, const std:
             add_symbol(local, 2, ram_normal, name, category_alias, 0, 1, by_ref, 0);
             return;
         }
-        find_symbol(1, target);
-        const Type_code t = current_symbol_type;
-        const std::string target_text = current_symbol_text;
+        const Value_record found = find_value(1, target);
+        const Type_code t = found.type;
+        const std::string& target_text = found.text;
         const bool add_parts = !(shared && shared_name_exists);
         if (t != type_string && t != type_byte_array && add_parts)
             add_symbol(local, 2, ram_normal, name, category_alias, 0, 1, by_ref, 0);
@@ -287,7 +285,7 @@ void declare_array_alias(std::uint8_t local, const std::string& name, const std:
         if (t == type_string || t == type_byte_array) {
             const bool string = t == type_string;
             const std::int32_t count =
-                declared_array_length > 0 ? declared_array_length : current_symbol_aux;
+                declared_array_length > 0 ? declared_array_length : found.aux;
             current_symbol_type = t;
             current_symbol_text = target + "_0";
             add_symbol(local, 2, ram_normal, name,

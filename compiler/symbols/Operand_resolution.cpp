@@ -16,23 +16,216 @@
 #include <initializer_list>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace {
+
+// The current-symbol globals, one bit each, that a resolution writes.
+enum Written : unsigned {
+    wrote_name = 1u << 0,
+    wrote_text = 1u << 1,
+    wrote_category = 1u << 2,
+    wrote_address = 1u << 3,
+    wrote_type = 1u << 4,
+    wrote_aux = 1u << 5,
+    wrote_ram_kind = 1u << 6,
+    wrote_signed = 1u << 7,
+    wrote_user_declared = 1u << 8,
+    wrote_local = 1u << 9,
+    wrote_by_ref = 1u << 10,
+    wrote_used = 1u << 11,
+    wrote_all = (1u << 12) - 1,
+};
+
+// The resolution under way: the value it makes, the current-symbol globals it writes (each
+// form writes those it always has, for the readers that still read them) and whether a name
+// it looked up was missing.
+struct Resolution {
+    Value_record value;
+    // For a caller that reads the value, the texts written are the value's own and the globals
+    // are set from it at the end; for one that reads the globals alone (the expression
+    // compiler's lookups, the hot path), the texts are the globals' and every write goes to
+    // them at once, as it always did.
+    bool for_value = false;
+    std::string* name = nullptr;
+    std::string* text = nullptr;
+    unsigned written = 0;
+    bool missed = false;
+    // The address the current symbol is given: the record's, where the value's is its own
+    // byte's (a part, a bit, an alias's target).
+    std::int32_t record_address = 0;
+    // The record loaded last, whose place the value is given when it is handed back, and
+    // whether the value's text names another byte than the record's. Worked out only for a
+    // caller that reads the value: the expression compiler's lookups read the globals alone.
+    int record_index = -1;
+    bool own_address = false;
+};
+
+// One resolution for the callers that read the value, whose texts keep their room from one
+// lookup to the next, and one for those that read the globals alone, whose texts are the
+// globals' own and of which nothing but the type is read back, so that it is never reset.
+Resolution resolving_value;
+Resolution resolving_globals = [] {
+    Resolution r;
+    r.name = &current_symbol_name;
+    r.text = &current_symbol_text;
+    return r;
+}();
+
+// What a value is apart from its text and type, cleared for a form that then fills in what
+// applies to it. What the resolution has written already stays: its readers read it so.
+void clear_description(Resolution& r) {
+    if (!r.for_value) return;
+    Value_record& v = r.value;
+    v.place = Value_place::none;
+    const unsigned kept = ~r.written;
+    v.bit = 0;
+    v.constant = 0;
+    if (kept & wrote_signed) v.is_signed = false;
+    if (kept & wrote_name) v.name.clear();
+    if (kept & wrote_address) v.address = 0;
+    if (kept & wrote_category) v.category = category_none;
+    if (kept & wrote_aux) v.aux = 0;
+    if (kept & wrote_ram_kind) v.ram_kind = ram_normal;
+    if (kept & wrote_user_declared) v.user_declared = 0;
+    if (kept & wrote_local) v.local = 0;
+    if (kept & wrote_by_ref) v.by_ref = 0;
+    if (kept & wrote_used) v.used = 0;
+}
+
+Resolution& start_resolution(std::string_view text) {
+    Resolution& r = resolving_value;
+    r.for_value = true;
+    r.name = &r.value.name;
+    r.text = &r.value.text;
+    r.written = 0;
+    r.missed = false;
+    r.record_index = -1;
+    r.own_address = false;
+    clear_description(r);
+    r.value.type = type_none;
+    r.value.text.clear();
+    r.value.minus = !text.empty() && text[0] == '-';
+    r.value.complemented = !text.empty() && text[0] == '~';
+    return r;
+}
+
+// Where nothing was loaded (a name missing), the resolution goes on from what the current
+// symbol holds, and leaves it as it is but for what it writes after.
+void adopt_current_symbol(Resolution& r) {
+    Value_record& v = r.value;
+    const unsigned kept = ~r.written;
+    r.missed = true;
+    // The type is all the steps after read; the texts are the globals' own, and so is every
+    // field written so far, for a caller that reads the globals alone.
+    if (!r.for_value) {
+        v.type = current_symbol_type;
+        return;
+    }
+    if (kept & wrote_type) v.type = current_symbol_type;
+    if (kept & wrote_name) v.name = current_symbol_name;
+    if (kept & wrote_text) v.text = current_symbol_text;
+    if (kept & wrote_category) v.category = current_symbol_category;
+    if (kept & wrote_address) {
+        v.address = current_symbol_address;
+        r.record_address = current_symbol_address;
+    }
+    if (kept & wrote_aux) v.aux = current_symbol_aux;
+    if (kept & wrote_ram_kind) v.ram_kind = current_symbol_ram_kind;
+    if (kept & wrote_signed) v.is_signed = current_symbol_signed != 0;
+    if (kept & wrote_user_declared) v.user_declared = current_symbol_user_declared;
+    if (kept & wrote_local) v.local = current_symbol_local;
+    if (kept & wrote_by_ref) v.by_ref = current_symbol_by_ref;
+    if (kept & wrote_used) v.used = current_symbol_used;
+    v.bit = v.type == type_bit ? v.aux : 0;
+}
+
+// Sets the globals a resolution for the value wrote (the other writes them as it goes).
+void publish(const Resolution& r) {
+    const Value_record& v = r.value;
+    const unsigned w = r.written;
+    if (w & wrote_name) current_symbol_name = v.name;
+    if (w & wrote_text) current_symbol_text = v.text;
+    if (w & wrote_type) current_symbol_type = v.type;
+    if (w & wrote_aux) current_symbol_aux = v.aux;
+    if (w & wrote_signed) current_symbol_signed = v.is_signed ? 1 : 0;
+    // The rest only a record's load and an indirect operand write.
+    constexpr unsigned record_fields = wrote_category | wrote_address | wrote_ram_kind |
+                                       wrote_user_declared | wrote_local | wrote_by_ref |
+                                       wrote_used;
+    if ((w & record_fields) == 0) return;
+    if (w & wrote_category) current_symbol_category = v.category;
+    if (w & wrote_address) current_symbol_address = r.record_address;
+    if (w & wrote_ram_kind) current_symbol_ram_kind = v.ram_kind;
+    if (w & wrote_user_declared) current_symbol_user_declared = v.user_declared;
+    if (w & wrote_local) current_symbol_local = v.local;
+    if (w & wrote_by_ref) current_symbol_by_ref = v.by_ref;
+    if (w & wrote_used) current_symbol_used = v.used;
+}
+
+// The type, the aux value and the sign as a form writes them: into the value and, for a caller
+// that reads the globals alone, into them at once (the texts are theirs already).
+void write_type(Resolution& r, Type_code type) {
+    r.value.type = type;
+    r.written |= wrote_type;
+    if (!r.for_value) current_symbol_type = type;
+}
+
+void write_aux(Resolution& r, std::int32_t aux) {
+    r.value.aux = aux;
+    r.written |= wrote_aux;
+    if (!r.for_value) current_symbol_aux = aux;
+}
+
+void write_signed(Resolution& r, bool is_signed) {
+    r.value.is_signed = is_signed;
+    r.written |= wrote_signed;
+    if (!r.for_value) current_symbol_signed = is_signed ? 1 : 0;
+}
+
+// An indirect operand's record fields, for a caller that reads the globals alone.
+void write_indirect_fields(const Resolution& r, bool with_by_ref) {
+    if (r.for_value) return;
+    current_symbol_ram_kind = r.value.ram_kind;
+    current_symbol_category = r.value.category;
+    if (with_by_ref) current_symbol_by_ref = r.value.by_ref;
+}
+
+// The value handed back: a missed name leaves nothing found, whatever was made of it after.
+Value_record finished_value(Resolution& r) {
+    publish(r);
+    Value_record& v = r.value;
+    if (r.missed)
+        v.place = Value_place::none;
+    else if (v.place == Value_place::none && r.record_index >= 0)
+        place_record_value(v, symbol_table[static_cast<std::size_t>(r.record_index)]);
+    if (!r.missed && r.own_address) v.address = get_operand_address(v.text);
+    return std::move(v);
+}
 
 std::string signed_text(std::uint32_t value) {
     return std::to_string(static_cast<std::int32_t>(value));
 }
 
-void load_constant(std::uint32_t value) {
-    current_symbol_type = type_int_constant;
-    current_symbol_text = signed_text(value);
+void load_integer(Resolution& r, std::uint32_t value, std::string text) {
+    Value_record& v = r.value;
+    clear_description(r);
+    r.own_address = false;
+    v.place = Value_place::constant;
+    write_type(r, type_int_constant);
+    *r.text = std::move(text);
+    v.constant = value;
+    r.written |= wrote_type | wrote_text;
+}
+
+void load_constant(Resolution& r, std::uint32_t value) {
+    load_integer(r, value, signed_text(value));
 }
 
 // A literal number is unsigned (its sign is the operand's, removed before): 4294967295 is
 // that value and not -1.
-void load_literal(std::uint32_t value) {
-    current_symbol_type = type_int_constant;
-    current_symbol_text = std::to_string(value);
+void load_literal(Resolution& r, std::uint32_t value) {
+    load_integer(r, value, std::to_string(value));
 }
 
 void reject_cast(int report_pass) {
@@ -191,68 +384,77 @@ std::uint32_t float_constant_part(Part_kind kind, std::uint32_t p) {
 }
 
 // Marks the record as viewed signed or unsigned by the modifier.
-void mark_signedness(const std::string& record_name, bool signed_form) {
+void mark_signedness(Resolution& r, const std::string& record_name, bool signed_form) {
     set_symbol_signedness(record_name, signed_form ? -1 : 1);
-    current_symbol_signed = signed_form ? 1 : 0;
+    write_signed(r, signed_form);
 }
 
-void apply_part_to_variable(const Part_modifier& m, const std::string& base) {
-    const std::string text = current_symbol_text;
+// A part's type, and its text when the part has one of its own.
+void view_part(Resolution& r, Type_code type, const std::string* text = nullptr) {
+    write_type(r, type);
+    write_aux(r, 0);
+    if (text) {
+        *r.text = *text;
+        r.written |= wrote_text;
+    }
+}
+
+void apply_part_to_variable(Resolution& r, const Part_modifier& m, const std::string& base) {
+    Value_record& v = r.value;
+    const std::string text = *r.text;
     switch (m.kind) {
     case Part_kind::tris:
     case Part_kind::latch: {
         const bool latch = m.kind == Part_kind::latch;
-        if (current_symbol_type == type_byte)
-            current_symbol_text =
-                latch ? to_latch_register_name(text) : to_tris_register_name(text);
-        else
-            current_symbol_text = latch ? to_latch_base_name(text) : to_tris_base_name(text);
-        current_symbol_signed = 0;
-        current_symbol_aux = 0;
-        return;
+        const std::string named =
+            v.type == type_byte
+                ? (latch ? to_latch_register_name(text) : to_tris_register_name(text))
+                : (latch ? to_latch_base_name(text) : to_tris_base_name(text));
+        *r.text = named;
+        write_signed(r, false);
+        write_aux(r, 0);
+        r.written |= wrote_text;
+        break;
     }
     case Part_kind::byte:
-        current_symbol_type = type_byte;
-        current_symbol_aux = 0;
-        mark_signedness(base, m.signed_form);
-        return;
+        view_part(r, type_byte);
+        mark_signedness(r, base, m.signed_form);
+        break;
     case Part_kind::word:
     case Part_kind::low_word:
-        current_symbol_type = type_word;
-        current_symbol_aux = 0;
-        mark_signedness(text, m.signed_form);
-        return;
+        view_part(r, type_word);
+        mark_signedness(r, text, m.signed_form);
+        break;
     case Part_kind::dword:
-        current_symbol_type = type_dword;
-        current_symbol_aux = 0;
-        mark_signedness(text, m.signed_form);
-        return;
-    case Part_kind::high_word:
-        current_symbol_type = type_word;
-        current_symbol_aux = 0;
-        mark_signedness(text, m.signed_form);
-        current_symbol_text = text + "HH";
-        return;
+        view_part(r, type_dword);
+        mark_signedness(r, text, m.signed_form);
+        break;
+    case Part_kind::high_word: {
+        view_part(r, type_word);
+        mark_signedness(r, text, m.signed_form);
+        const std::string high = text + "HH";
+        view_part(r, type_word, &high);
+        break;
+    }
     case Part_kind::low_byte:
-        current_symbol_type = type_byte;
-        current_symbol_aux = 0;
-        mark_signedness(text, m.signed_form);
-        return;
+        view_part(r, type_byte);
+        mark_signedness(r, text, m.signed_form);
+        break;
     case Part_kind::high_byte: {
-        const Type_code type = current_symbol_type;
-        current_symbol_aux = 0;
+        const Type_code type = v.type;
+        std::string high;
         if (type == type_dword || type == type_float) {
-            current_symbol_text = text + "HHH";
-            current_symbol_type = type_byte;
+            high = text + "HHH";
+            view_part(r, type_byte, &high);
         } else if (type == type_qword || type == type_double) {
-            current_symbol_text = text + "HHHHHHH";
-            current_symbol_type = type_byte;
+            high = text + "HHHHHHH";
+            view_part(r, type_byte, &high);
         } else {
-            current_symbol_text = text + "H";
-            current_symbol_type = type_byte;
-            mark_signedness(current_symbol_text, m.signed_form);
+            high = text + "H";
+            view_part(r, type_byte, &high);
+            mark_signedness(r, high, m.signed_form);
         }
-        return;
+        break;
     }
     case Part_kind::byte1:
     case Part_kind::byte2:
@@ -260,13 +462,15 @@ void apply_part_to_variable(const Part_modifier& m, const std::string& base) {
         const std::size_t letters = m.kind == Part_kind::byte1   ? 1
                                     : m.kind == Part_kind::byte2 ? 2
                                                                  : 3;
-        current_symbol_type = type_byte;
-        current_symbol_aux = 0;
-        mark_signedness(text, m.signed_form);
-        current_symbol_text = text + std::string(letters, 'H');
-        return;
+        view_part(r, type_byte);
+        mark_signedness(r, text, m.signed_form);
+        const std::string part = text + std::string(letters, 'H');
+        view_part(r, type_byte, &part);
+        break;
     }
     }
+    // The part's address is its own byte's, which the byte parts' records hold.
+    if (*r.text != text) r.own_address = true;
 }
 
 int bit_width_of(Type_code type) {
@@ -287,81 +491,94 @@ int bit_width_of(Type_code type) {
 }
 
 // Bit n of the resolved operand. base_value is the literal's value when the base is a number.
-void apply_bit_number(std::uint32_t n, int report_pass) {
-    if (current_symbol_type == type_bit) {
+void apply_bit_number(Resolution& r, std::uint32_t n, int report_pass) {
+    Value_record& v = r.value;
+    if (v.type == type_bit) {
         reject_cast(report_pass);
         return;
     }
-    if (current_symbol_type == type_int_constant) {
-        const std::uint32_t v = parse_integer_literal(current_symbol_text);
-        load_constant((v >> (n % 32)) & 1);
+    if (v.type == type_int_constant) {
+        load_constant(r, (parse_integer_literal(*r.text) >> (n % 32)) & 1);
         return;
     }
-    if (current_symbol_type == type_float_constant) {
-        split_float_constant(current_symbol_text);
-        load_constant((float_constant_parts.bits >> (n % 32)) & 1);
+    if (v.type == type_float_constant) {
+        split_float_constant(*r.text);
+        load_constant(r, (float_constant_parts.bits >> (n % 32)) & 1);
         return;
     }
-    const int width = bit_width_of(current_symbol_type);
+    const int width = bit_width_of(v.type);
     if (width != 0) {
         if (n >= static_cast<std::uint32_t>(width)) {
             report_error_in_pass(report_pass, error_code::bit_out_of_range);
             return;
         }
-        current_symbol_text += std::string(n / 8, 'H');
+        if (n >= 8) {
+            *r.text += std::string(n / 8, 'H');
+            r.own_address = true;
+        }
+        r.written |= wrote_text;
         n %= 8;
     }
-    current_symbol_type = type_bit;
-    current_symbol_aux = static_cast<std::int32_t>(n);
+    v.place = Value_place::bit;
+    write_type(r, type_bit);
+    write_aux(r, static_cast<std::int32_t>(n));
+    v.bit = v.aux;
 }
 
 // Resolves the base alone: a number as an integer constant, a name by lookup.
-void resolve_base(std::uint8_t report_missing, int report_pass, const std::string& base) {
+bool find_into(Resolution& r, std::uint8_t report_missing, int report_pass,
+               const std::string& name);
+
+void resolve_base(Resolution& r, std::uint8_t report_missing, int report_pass,
+                  const std::string& base) {
     if (!base.empty() && is_number_start_char(base[0])) {
-        load_constant(parse_integer_literal(base));
+        load_constant(r, parse_integer_literal(base));
     } else if (!base.empty() && is_ascii_letter_or_underscore(base[0])) {
-        find_symbol_in_pass(report_missing, report_pass, base);
+        find_into(r, report_missing, report_pass, base);
+    } else {
+        adopt_current_symbol(r);
     }
 }
 
 // A word after the '.' that is no part modifier must name an integer constant: its value is
 // then the bit number.
-void apply_constant_bit_name(std::uint8_t report_missing, int report_pass, const std::string& base,
-                             const std::string& word) {
-    if (!find_symbol(0, word) || current_symbol_type != type_int_constant) {
+void apply_constant_bit_name(Resolution& r, std::uint8_t report_missing, int report_pass,
+                             const std::string& base, const std::string& word) {
+    if (!find_into(r, 0, 3, word) || r.value.type != type_int_constant) {
         reject_cast(report_pass);
         return;
     }
-    const std::string bit_text = current_symbol_text;
-    resolve_base(report_missing, report_pass, base);
-    apply_bit_number(parse_integer_literal(bit_text), report_pass);
+    const std::string bit_text = *r.text;
+    resolve_base(r, report_missing, report_pass, base);
+    apply_bit_number(r, parse_integer_literal(bit_text), report_pass);
 }
 
-void apply_word_suffix(std::uint8_t report_missing, int report_pass, const std::string& base,
-                       const std::string& word) {
+void apply_word_suffix(Resolution& r, std::uint8_t report_missing, int report_pass,
+                       const std::string& base, const std::string& word) {
     const bool literal = is_number_start_char(base[0]);
     const Part_modifier* m = find_part_modifier(word, literal);
     if (!m) {
-        apply_constant_bit_name(report_missing, report_pass, base, word);
+        apply_constant_bit_name(r, report_missing, report_pass, base, word);
         return;
     }
     if (literal) {
-        load_constant(integer_constant_part(m->kind, parse_integer_literal(base)));
+        load_constant(r, integer_constant_part(m->kind, parse_integer_literal(base)));
         return;
     }
-    find_symbol(report_missing, base);
-    if (type_in(current_symbol_type, {type_string, type_byte_array, type_word_array}) ||
-        modifier_rejects(m->kind, current_symbol_type)) {
+    find_into(r, report_missing, 3, base);
+    const Type_code type = r.value.type;
+    if (type_in(type, {type_string, type_byte_array, type_word_array}) ||
+        modifier_rejects(m->kind, type)) {
         reject_cast(report_pass);
         return;
     }
-    if (current_symbol_type == type_int_constant) {
-        load_constant(integer_constant_part(m->kind, parse_integer_literal(current_symbol_text)));
-    } else if (current_symbol_type == type_float_constant) {
-        split_float_constant(current_symbol_text);
-        load_constant(float_constant_part(m->kind, float_constant_parts.bits));
+    if (type == type_int_constant) {
+        load_constant(r, integer_constant_part(m->kind, parse_integer_literal(*r.text)));
+    } else if (type == type_float_constant) {
+        split_float_constant(*r.text);
+        load_constant(r, float_constant_part(m->kind, float_constant_parts.bits));
     } else {
-        apply_part_to_variable(*m, base);
+        apply_part_to_variable(r, *m, base);
     }
 }
 
@@ -417,7 +634,19 @@ bool is_float_constant_text(std::string_view unsigned_text) {
 }
 
 // A label operand: the procedure's own label first, while a procedure is being compiled.
-bool resolve_label(const std::string& base) {
+void load_label(Resolution& r, std::string_view label) {
+    Value_record& v = r.value;
+    clear_description(r);
+    r.own_address = false;
+    v.place = Value_place::label;
+    write_type(r, type_label);
+    write_signed(r, false);
+    write_aux(r, 0);
+    *r.text = label;
+    r.written |= wrote_text;
+}
+
+bool resolve_label(Resolution& r, const std::string& base) {
     std::string label;
     if (inside_procedure == 1 && check_label(0, current_procedure_name + "_" + base))
         label = current_procedure_name + "_" + base;
@@ -425,20 +654,14 @@ bool resolve_label(const std::string& base) {
         label = base;
     else
         return false;
-    current_symbol_type = type_label;
-    current_symbol_signed = 0;
-    current_symbol_aux = 0;
-    current_symbol_text = label;
+    load_label(r, label);
     return true;
 }
 
 // resolve_label outside a procedure, for a view of the name.
-bool resolve_label_outside_procedure(std::string_view base) {
+bool resolve_label_outside_procedure(Resolution& r, std::string_view base) {
     if (!is_label_text(base)) return false;
-    current_symbol_type = type_label;
-    current_symbol_signed = 0;
-    current_symbol_aux = 0;
-    current_symbol_text = base;
+    load_label(r, base);
     return true;
 }
 
@@ -505,12 +728,9 @@ const Name_answers* answers_for(std::string_view name) {
 }
 
 // resolve_label for a name whose answers are known.
-bool resolve_known_label(const Name_answers& answers, std::string_view base) {
+bool resolve_known_label(Resolution& r, const Name_answers& answers, std::string_view base) {
     if (!answers.label) return false;
-    current_symbol_type = type_label;
-    current_symbol_signed = 0;
-    current_symbol_aux = 0;
-    current_symbol_text = base;
+    load_label(r, base);
     return true;
 }
 
@@ -529,13 +749,33 @@ struct Named_lookup {
 };
 
 // Loads the record found, or counts the lookup as missed and reports the name looked up.
-bool load_found_record(std::uint8_t report_missing, int report_pass, std::string_view lookup,
-                       int index);
+bool load_found_record(Resolution& r, std::uint8_t report_missing, int report_pass,
+                       std::string_view lookup, int index);
+
+bool load_record(Resolution& r, int index) {
+    if (!r.for_value) {
+        // Straight into the globals, as a lookup for their readers always loaded them; the
+        // steps after it read the type.
+        if (!load_symbol(index)) return false;
+        r.value.type = current_symbol_type;
+        return true;
+    }
+    if (index < 0 || index >= static_cast<int>(symbol_table.size())) return false;
+    const Symbol_record& record = symbol_table[static_cast<std::size_t>(index)];
+    load_record_description(r.value, record);
+    *r.name = record.name;
+    *r.text = record.text;
+    r.record_address = record.address;
+    r.record_index = index;
+    r.own_address = false;
+    r.written = wrote_all;
+    return true;
+}
 
 // A name's lookup as find_symbol_in_pass makes it (the '[' form aside): the procedure's own
 // record first, then the program-wide one, for a caller that marks that record further.
-bool find_named_symbol(std::uint8_t report_missing, int report_pass, const std::string& name,
-                       Named_lookup* found) {
+bool find_named_symbol(Resolution& r, std::uint8_t report_missing, int report_pass,
+                       const std::string& name, Named_lookup* found) {
     const bool has_sign = !name.empty() && (name[0] == '-' || name[0] == '~');
     // The name looked up: the name itself unless a sign is dropped or the short-name rule
     // renames it, so that the usual name is not copied.
@@ -551,7 +791,7 @@ bool find_named_symbol(std::uint8_t report_missing, int report_pass, const std::
     if (inside_procedure == 1 && current_pass > 1) {
         const std::string local = current_procedure_name + "_" + lookup;
         set_symbol_used(local, 1);
-        if (load_symbol(symbol_index(local))) {
+        if (load_record(r, symbol_index(local))) {
             if (found) found->global_index = symbol_index(lookup);
             return true;
         }
@@ -567,24 +807,25 @@ bool find_named_symbol(std::uint8_t report_missing, int report_pass, const std::
         index = symbol_index(lookup);
     }
     if (found) found->global_index = index;
-    return load_found_record(report_missing, report_pass, lookup, index);
+    return load_found_record(r, report_missing, report_pass, lookup, index);
 }
 
 // find_named_symbol outside a procedure for a name the short-name rule keeps, whose first
 // record is known.
-bool find_kept_name(std::uint8_t report_missing, int report_pass, std::string_view name,
-                    int index, Named_lookup* found) {
+bool find_kept_name(Resolution& r, std::uint8_t report_missing, int report_pass,
+                    std::string_view name, int index, Named_lookup* found) {
     found->renamed = false;
     if (index >= 0) symbol_table[static_cast<std::size_t>(index)].used = 1;
     found->global_index = index;
-    return load_found_record(report_missing, report_pass, name, index);
+    return load_found_record(r, report_missing, report_pass, name, index);
 }
 
-bool load_found_record(std::uint8_t report_missing, int report_pass, std::string_view lookup,
-                       int index) {
-    if (load_symbol(index)) return true;
+bool load_found_record(Resolution& r, std::uint8_t report_missing, int report_pass,
+                       std::string_view lookup, int index) {
+    if (load_record(r, index)) return true;
 
     ++missed_lookups;
+    adopt_current_symbol(r);
     if (report_missing == 1) {
         std::string shown(lookup);
         if ((shown.size() <= 2 && !shown.empty() && shown[0] == '_') || is_renamed_name(shown))
@@ -596,14 +837,18 @@ bool load_found_record(std::uint8_t report_missing, int report_pass, std::string
     return false;
 }
 
-void resolve_unquoted(std::uint8_t report_missing, int report_pass, const std::string& text) {
+void resolve_unquoted(Resolution& r, std::uint8_t report_missing, int report_pass,
+                      const std::string& text) {
     std::string_view t = text;
     if (!t.empty() && (t[0] == '-' || t[0] == '~')) t.remove_prefix(1);
 
     if (is_float_constant_text(t)) {
-        current_symbol_type = type_float_constant;
-        current_symbol_text = text;
-        current_symbol_aux = 0;
+        Value_record& v = r.value;
+        v.place = Value_place::float_constant;
+        write_type(r, type_float_constant);
+        *r.text = text;
+        write_aux(r, 0);
+        r.written |= wrote_text;
         return;
     }
 
@@ -613,38 +858,102 @@ void resolve_unquoted(std::uint8_t report_missing, int report_pass, const std::s
     const bool number = !split.base.empty() && is_number_start_char(split.base[0]);
     const bool plain_number = number && inside_procedure != 1;
     const Name_answers* answers = plain_number ? nullptr : answers_for(split.base);
-    const bool label = answers        ? resolve_known_label(*answers, split.base)
-                       : plain_number ? resolve_label_outside_procedure(split.base)
-                                      : resolve_label(std::string(split.base));
+    const bool label = answers        ? resolve_known_label(r, *answers, split.base)
+                       : plain_number ? resolve_label_outside_procedure(r, split.base)
+                                      : resolve_label(r, std::string(split.base));
     if (label) return;
     if (!split.suffix.empty() && !split.numeric_suffix) {
         if (!split.base.empty())
-            apply_word_suffix(report_missing, report_pass, std::string(split.base), split.suffix);
+            apply_word_suffix(r, report_missing, report_pass, std::string(split.base),
+                              split.suffix);
+        else
+            adopt_current_symbol(r);
         return;
     }
 
     if (!split.base.empty() && is_number_start_char(split.base[0])) {
-        load_literal(parse_integer_literal(split.base));
+        load_literal(r, parse_integer_literal(split.base));
     } else if (!split.base.empty() && is_ascii_letter_or_underscore(split.base[0])) {
         // The name is renamed and looked up once for both the search and the signedness,
         // which goes to the program-wide record even where a local one is found.
         Named_lookup found;
         if (answers && !answers->renamed) {
-            find_kept_name(report_missing, report_pass, split.base, answers->index, &found);
+            find_kept_name(r, report_missing, report_pass, split.base, answers->index, &found);
         } else {
             const std::string base(split.base);
-            find_named_symbol(report_missing, report_pass, base, &found);
+            find_named_symbol(r, report_missing, report_pass, base, &found);
             // Renaming the name again would leave its renamed text as the item written.
             if (found.renamed) item_text_as_written = "_" + base;
         }
         if (found.global_index >= 0)
             symbol_table[static_cast<std::size_t>(found.global_index)].signedness = 0;
-        if (current_symbol_type == type_string && skip_blanks_on_line() == '[') {
-            current_symbol_type = type_byte_array; // a string read element by element
+        if (r.value.type == type_string && skip_blanks_on_line() == '[') {
+            write_type(r, type_byte_array); // a string read element by element
+            return;
+        }
+    } else {
+        adopt_current_symbol(r);
+    }
+    if (split.numeric_suffix) apply_bit_number(r, parse_integer_literal(split.suffix), report_pass);
+}
+
+void resolve_into(Resolution& r, std::uint8_t report_missing, int report_pass,
+                  const std::string& text) {
+    if (text.empty()) {
+        write_type(r, type_none);
+        return;
+    }
+    // A quoted text first: one that starts with '[' is text, not an indirect operand. The
+    // scanner's item stays as the caller left it: nothing the resolution calls reads a word.
+    if (item_is_quoted == 1) {
+        item_is_quoted = 0;
+        if (quoted_length > 1) {
+            Value_record& v = r.value;
+            v.place = Value_place::quoted_string;
+            *r.text = item_text;
+            write_aux(r, quoted_length);
+            write_type(r, type_quoted_string);
+            r.written |= wrote_text;
             return;
         }
     }
-    if (split.numeric_suffix) apply_bit_number(parse_integer_literal(split.suffix), report_pass);
+    if (text[0] == '[') {
+        Value_record& v = r.value;
+        v.place = Value_place::indirect;
+        write_type(r, type_word);
+        write_aux(r, 0);
+        v.ram_kind = ram_normal;
+        *r.text = text;
+        v.category = category_variable;
+        write_signed(r, false);
+        v.address = get_operand_address(text);
+        r.written |= wrote_ram_kind | wrote_text | wrote_category;
+        write_indirect_fields(r, false);
+        return;
+    }
+    resolve_unquoted(r, report_missing, report_pass, text);
+}
+
+bool find_into(Resolution& r, std::uint8_t report_missing, int report_pass,
+               const std::string& name) {
+    if (!name.empty() && name[0] == '[') {
+        Value_record& v = r.value;
+        clear_description(r);
+        v.place = Value_place::indirect;
+        write_type(r, type_word);
+        write_aux(r, 0);
+        v.ram_kind = ram_normal;
+        *r.name = name;
+        *r.text = name;
+        v.category = category_variable;
+        write_signed(r, false);
+        v.by_ref = 0;
+        v.address = get_operand_address(name);
+        r.written |= wrote_ram_kind | wrote_name | wrote_text | wrote_category | wrote_by_ref;
+        write_indirect_fields(r, true);
+        return true;
+    }
+    return find_named_symbol(r, report_missing, report_pass, name, nullptr);
 }
 
 } // namespace
@@ -675,31 +984,18 @@ bool resolve_operand_found(std::uint8_t report_missing, const std::string& text)
 
 void resolve_operand_in_pass(std::uint8_t report_missing, int report_pass,
                              const std::string& text) {
-    if (text.empty()) {
-        current_symbol_type = type_none;
-        return;
-    }
-    // A quoted text first: one that starts with '[' is text, not an indirect operand. The
-    // scanner's item stays as the caller left it: nothing the resolution calls reads a word.
-    if (item_is_quoted == 1) {
-        item_is_quoted = 0;
-        if (quoted_length > 1) {
-            current_symbol_text = item_text;
-            current_symbol_aux = quoted_length;
-            current_symbol_type = type_quoted_string;
-            return;
-        }
-    }
-    if (text[0] == '[') {
-        current_symbol_type = type_word;
-        current_symbol_aux = 0;
-        current_symbol_ram_kind = ram_normal;
-        current_symbol_text = text;
-        current_symbol_category = category_variable;
-        current_symbol_signed = 0;
-        return;
-    }
-    resolve_unquoted(report_missing, report_pass, text);
+    resolve_into(resolving_globals, report_missing, report_pass, text);
+}
+
+Value_record resolve_value(std::uint8_t report_missing, const std::string& text) {
+    return resolve_value_in_pass(report_missing, 3, text);
+}
+
+Value_record resolve_value_in_pass(std::uint8_t report_missing, int report_pass,
+                                   const std::string& text) {
+    Resolution& r = start_resolution(text);
+    resolve_into(r, report_missing, report_pass, text);
+    return finished_value(r);
 }
 
 bool find_symbol(std::uint8_t report_missing, const std::string& name) {
@@ -707,18 +1003,18 @@ bool find_symbol(std::uint8_t report_missing, const std::string& name) {
 }
 
 bool find_symbol_in_pass(std::uint8_t report_missing, int report_pass, const std::string& name) {
-    if (!name.empty() && name[0] == '[') {
-        current_symbol_type = type_word;
-        current_symbol_aux = 0;
-        current_symbol_ram_kind = ram_normal;
-        current_symbol_name = name;
-        current_symbol_text = name;
-        current_symbol_category = category_variable;
-        current_symbol_signed = 0;
-        current_symbol_by_ref = 0;
-        return true;
-    }
-    return find_named_symbol(report_missing, report_pass, name, nullptr);
+    return find_into(resolving_globals, report_missing, report_pass, name);
+}
+
+Value_record find_value(std::uint8_t report_missing, const std::string& name) {
+    return find_value_in_pass(report_missing, 3, name);
+}
+
+Value_record find_value_in_pass(std::uint8_t report_missing, int report_pass,
+                                const std::string& name) {
+    Resolution& r = start_resolution(name);
+    find_into(r, report_missing, report_pass, name);
+    return finished_value(r);
 }
 
 std::int32_t get_operand_address(const std::string& text) {
@@ -755,8 +1051,8 @@ std::string get_w_register_name(const std::string& name) {
     else
         return std::string();
     const bool one_digit = digits.size() == 1 && is_digit(digits[0]);
-    const bool ten_to_fifteen = digits.size() == 2 && digits[0] == '1' && digits[1] >= '0' &&
-                                digits[1] <= '5';
+    const bool ten_to_fifteen =
+        digits.size() == 2 && digits[0] == '1' && digits[1] >= '0' && digits[1] <= '5';
     if (!one_digit && !ten_to_fifteen) return std::string();
     std::string w = "W";
     w.append(digits);

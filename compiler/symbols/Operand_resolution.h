@@ -2,12 +2,19 @@
 // Operand resolution: an operand text (a name, a part or bit of one, a number, a float
 // constant, a quoted string, an indirect register operand, a label) into the current symbol.
 
+#include "compiler/symbols/Value_record.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-// Resolves the text into the current-symbol globals; a missing name is reported when
-// report_missing is 1. Cast and bit-range errors are reported in pass 3.
+// The value the text names; a missing name is reported when report_missing is 1, and leaves
+// nothing found. Cast and bit-range errors are reported in pass 3. The current-symbol globals
+// are set from the value too, as each form of operand has always set them.
+Value_record resolve_value(std::uint8_t report_missing, const std::string& text);
+Value_record resolve_value_in_pass(std::uint8_t report_missing, int report_pass,
+                                   const std::string& text);
+// resolve_value for the readers of the current-symbol globals alone.
 void resolve_operand(std::uint8_t report_missing, const std::string& text);
 // As resolve_operand, and true when every name the resolution looked up was found.
 bool resolve_operand_found(std::uint8_t report_missing, const std::string& text);
@@ -20,7 +27,12 @@ bool is_label_name(const std::string& name);
 // (and renamed untouched) otherwise.
 bool last_resolved_rule_answer(std::string_view name, bool& renamed);
 
-// Looks a name up (the procedure-local form first) and loads its record.
+// Looks a name up (the procedure-local form first): the value of its record, nothing found
+// when there is none. Sets the current-symbol globals from the record as well.
+Value_record find_value(std::uint8_t report_missing, const std::string& name);
+Value_record find_value_in_pass(std::uint8_t report_missing, int report_pass,
+                                const std::string& name);
+// find_value for the readers of the current-symbol globals alone: true when found.
 bool find_symbol(std::uint8_t report_missing, const std::string& name);
 bool find_symbol_in_pass(std::uint8_t report_missing, int report_pass, const std::string& name);
 

@@ -4,6 +4,7 @@
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "compiler/symbols/Value_record.h"
 #include "platform/Text_list.h"
 
 #include <algorithm>
@@ -140,10 +141,11 @@ bool read_procedure_result_call(std::string& name, Procedure_result& result) {
 }
 
 void describe_procedure_result(const Procedure_result& result) {
-    current_symbol_text = result.result_text;
-    current_symbol_type = static_cast<Type_code>(result.result_type);
-    current_symbol_aux = result.result_aux;
-    current_symbol_signed = result.result_signed;
+    const Value_record value = procedure_result_value(result);
+    current_symbol_text = value.text;
+    current_symbol_type = value.type;
+    current_symbol_aux = value.aux;
+    current_symbol_signed = value.is_signed ? 1 : 0;
 }
 
 std::uint8_t get_procedure_placement(int index) {

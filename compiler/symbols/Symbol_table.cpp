@@ -190,20 +190,15 @@ Symbol_record* record_under_rule(const std::string& name) {
 
 } // namespace
 
-bool new_symbol_record(const std::string& name, const std::string& text, std::int32_t address,
-                       std::int32_t type, std::int32_t aux, Symbol_category category,
-                       Ram_kind ram_kind, std::uint8_t user_declared, std::uint8_t signed_flag,
-                       std::int32_t signedness, std::uint8_t local, std::uint8_t by_ref,
-                       std::uint8_t reserved, std::uint8_t used) {
+bool new_symbol_record(Symbol_record record) {
     bool appended = false;
     ++symbol_table_counts::changes;
     try {
-        symbol_table.push_back(Symbol_record{name, text, address, type, aux, category, ram_kind,
-                                             user_declared, signed_flag, signedness, local, by_ref,
-                                             reserved, used});
+        symbol_table.push_back(std::move(record));
         appended = true;
-        symbol_name_index.try_emplace(name, static_cast<int>(symbol_table.size() - 1));
-        if (category == category_register) add_register_stem(name);
+        const Symbol_record& added = symbol_table.back();
+        symbol_name_index.try_emplace(added.name, static_cast<int>(symbol_table.size() - 1));
+        if (added.category == category_register) add_register_stem(added.name);
         return true;
     } catch (...) {
         if (appended) symbol_table.pop_back();
@@ -226,11 +221,22 @@ void add_symbol(std::uint8_t local, int last_pass, Ram_kind ram_kind, const std:
         const std::int32_t signedness = signed_flag == 1 ? -1 : 1;
         // The device's registers keep their names: the rename is for the program's own.
         const bool keep = category == category_register;
-        new_symbol_record(keep ? name : mangle_short_name_text(name),
-                          keep ? current_symbol_text : mangle_short_name_text(current_symbol_text),
-                          current_symbol_address, current_symbol_type, current_symbol_aux, category,
-                          ram_kind, user_declared, signed_flag, signedness, local, by_ref, reserved,
-                          1);
+        Symbol_record record;
+        record.name = keep ? name : mangle_short_name_text(name);
+        record.text = keep ? current_symbol_text : mangle_short_name_text(current_symbol_text);
+        record.address = current_symbol_address;
+        record.type = current_symbol_type;
+        record.aux = current_symbol_aux;
+        record.category = category;
+        record.ram_kind = ram_kind;
+        record.user_declared = user_declared;
+        record.signed_flag = signed_flag;
+        record.signedness = signedness;
+        record.local = local;
+        record.by_ref = by_ref;
+        record.reserved = reserved;
+        record.used = 1;
+        new_symbol_record(std::move(record));
     } catch (...) {
         // A record that cannot be made is simply not there; the lookups then say so.
     }
@@ -438,7 +444,6 @@ bool is_system_variable_name(const std::string& name) {
     if (name.empty() || name.size() > system_name_counts.longest) return false;
     return system_names.slots[system_names.slot_of(name)] >= 0;
 }
-
 
 void reset_symbol_table_state() {
     ++symbol_table_counts::changes;

@@ -139,11 +139,8 @@ extern std::uint8_t current_symbol_local;
 extern std::uint8_t current_symbol_by_ref;
 extern std::uint8_t current_symbol_used;
 
-bool new_symbol_record(const std::string& name, const std::string& text, std::int32_t address,
-                       std::int32_t type, std::int32_t aux, Symbol_category category,
-                       Ram_kind ram_kind, std::uint8_t user_declared, std::uint8_t signed_flag,
-                       std::int32_t signedness, std::uint8_t local, std::uint8_t by_ref,
-                       std::uint8_t reserved, std::uint8_t used);
+// Appends the record as it is given: no short-name rule, no first-record-wins test.
+bool new_symbol_record(Symbol_record record);
 // The only way to create an entry: up to last_pass, first record of a name wins; the record
 // takes its text, address, type and aux from the current symbol.
 void add_symbol(std::uint8_t local, int last_pass, Ram_kind ram_kind, const std::string& name,

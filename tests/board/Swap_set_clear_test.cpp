@@ -98,8 +98,13 @@ class LongFills : public ::testing::Test {
     void SetUp() override { emission_symbols(); }
     static void array(const std::string& name, Type_code type, Symbol_category category,
                       int elements) {
-        new_symbol_record(name, name, 0x900, type, elements, category, ram_normal, 1, 0, 1, 0, 0, 0,
-                          1);
+        new_symbol_record({.name = name,
+                           .text = name,
+                           .address = 0x900,
+                           .type = type,
+                           .aux = elements,
+                           .category = category,
+                           .user_declared = 1});
     }
     static Lines statement(const std::string& text) {
         return emitted([&text] {

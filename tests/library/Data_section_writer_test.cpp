@@ -27,8 +27,13 @@ std::vector<std::string> write_sections() {
 
 void add_record(const std::string& name, std::int32_t address, Type_code type,
                 Symbol_category category, Ram_kind ram_kind = ram_normal, std::int32_t aux = 0) {
-    ASSERT_TRUE(
-        new_symbol_record(name, name, address, type, aux, category, ram_kind, 0, 0, 1, 0, 0, 0, 1));
+    ASSERT_TRUE(new_symbol_record({.name = name,
+                                   .text = name,
+                                   .address = address,
+                                   .type = type,
+                                   .aux = aux,
+                                   .category = category,
+                                   .ram_kind = ram_kind}));
 }
 
 // A scalar and its byte parts ("H", "HH" ...), each at its own byte.
