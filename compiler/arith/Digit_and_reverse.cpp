@@ -154,7 +154,7 @@ void store_result(std::string_view kind, const std::string& dest, std::uint8_t b
 }
 
 void call_routine(const Routine_family& family, const Routine_row& row, const Member_arguments& a) {
-    const std::string_view kinds = row.name.substr(row.name.find("__") + 2);
+    const std::string_view kinds = row.name.text.substr(row.name.text.find("__") + 2);
     const std::string_view left = kinds.substr(0, 2), right = kinds.substr(4, 2),
                            dest_kind = kinds.substr(8, 2);
     const bool widens_with_sign = (left == "BT" || left == "WD") && is_symbol_signed(a.left);

@@ -243,7 +243,7 @@ void fold_shape(const Float_row& row, const Float_unit& unit, const Member_argum
 
 } // namespace
 
-Member_kinds kinds_of_member(std::string_view name) {
+Member_kinds kinds_of_member(const Member_name& name) {
     return real_operand::kinds_of_member(name, "float", false);
 }
 

@@ -1192,7 +1192,7 @@ Member_arguments ordered(const Member_arguments& a, Bitwise_order order) {
 void run_bitwise_row(Bitwise_operation operation, const Bitwise_row& row,
                      const Member_arguments& arguments) {
     const Bitwise_operator& op = operator_of(operation);
-    const std::string_view kinds = row.name.substr(row.name.find("__") + 2);
+    const std::string_view kinds = row.name.text.substr(row.name.text.find("__") + 2);
     // The general form works in W0 to W3: a byte or bit destination there is kept whole.
     member_operands::keeping_destination_register(
         row.name, arguments, 0x0Fu, [&](const Member_arguments& a) {

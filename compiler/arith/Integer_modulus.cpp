@@ -38,7 +38,7 @@ using register_plans::Operand;
 using register_plans::residence;
 
 void run_modulus_row(const Modulus_row& row, const Member_arguments& arguments, bool is_signed) {
-    const std::string_view kinds = row.name.substr(row.name.find("__") + 2);
+    const std::string_view kinds = row.name.text.substr(row.name.text.find("__") + 2);
     // The divides and the routines work in W0 to W5.
     member_operands::keeping_destination_register(
         row.name, arguments, 0x3Fu, [&](const Member_arguments& a) {

@@ -145,7 +145,7 @@ void keeping_destination_register(std::string_view member, const Member_argument
     emit_instruction("Mov.w " + w(copy) + "," + w(reg));
 }
 
-void forward_member(std::string_view name, bool exchanged, const Member_arguments& arguments) {
+void forward_member(const Member_name& name, bool exchanged, const Member_arguments& arguments) {
     if (!exchanged) {
         call_member(name, arguments);
         return;

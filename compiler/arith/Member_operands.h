@@ -71,6 +71,6 @@ void keeping_destination_register(std::string_view member, const Member_argument
 
 // Calls the member with the arguments as received, or with left and right exchanged, each
 // with its bit number.
-void forward_member(std::string_view name, bool exchanged, const Member_arguments& arguments);
+void forward_member(const Member_name& name, bool exchanged, const Member_arguments& arguments);
 
 } // namespace member_operands

@@ -333,7 +333,7 @@ void run_shift_row(const Shift_row& row, const Member_arguments& arguments, Shif
         report_error_pass3(row.error);
         return;
     }
-    const std::string_view kinds = row.name.substr(row.name.find("__") + 2);
+    const std::string_view kinds = row.name.text.substr(row.name.text.find("__") + 2);
     // The forms work in W0 to W5.
     member_operands::keeping_destination_register(
         row.name, arguments, 0x3Fu, [&](const Member_arguments& a) {

@@ -703,7 +703,7 @@ Shape_function shape_function(S shape) {
 }
 
 void run_row(const Signed_divide_row& row, const Member_arguments& a) {
-    const std::string_view kinds = row.name.substr(row.name.find("__") + 2);
+    const std::string_view kinds = row.name.text.substr(row.name.text.find("__") + 2);
     const std::string_view left = kinds.substr(0, 2);
     const std::string_view right = kinds.substr(4, 2);
     const std::string_view dest = kinds.substr(8, 2);

@@ -35,7 +35,7 @@ enum class Value : std::uint8_t { wreg0, byte, num, bit, word, dword, floating }
 enum class Index : std::uint8_t { byte, num, bit, word, wreg0 };
 
 struct Dword_member_row {
-    const char* name;
+    Member_name name;
     Array_kind kind;
     Access access;
     Value value;
