@@ -60,12 +60,16 @@ bool member_registered(std::string_view name);
 
 // Calls the member, or reports it as not supported yet by its name.
 void call_member(const Member_key& key, const Member_arguments& arguments);
-inline void call_member(const Member_name& name, const Member_arguments& arguments) {
-    call_member(name.key, arguments);
-}
 // The member a text names, read into a key once here; a text of no member's form is reported
 // as not supported yet, as an unknown member is.
 void call_member(std::string_view name, const Member_arguments& arguments);
+// A table's name of no member's form has no key: it is reported by its text, as above.
+inline void call_member(const Member_name& name, const Member_arguments& arguments) {
+    if (name.key.operation == Generator_operation::none)
+        call_member(name.text, arguments);
+    else
+        call_member(name.key, arguments);
+}
 inline void call_member(const char* name, const Member_arguments& arguments) {
     call_member(std::string_view(name), arguments);
 }
@@ -85,8 +89,8 @@ inline void call_operator_member(const char* name, const std::string& left,
 }
 
 // For the life of the object, calls of one member (named by its text) or of every member (given
-// the member's name) go to the given function instead of the registry; the previous routing comes back when it ends. Overrides
-// nest; an override of one member comes before one of every member.
+// the member's name) go to the given function instead of the registry; the previous routing comes
+// back when it ends. Overrides nest; an override of one member comes before one of every member.
 class Member_override {
   public:
     using One_member = std::function<void(const Member_arguments&)>;
