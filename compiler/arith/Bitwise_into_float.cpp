@@ -341,8 +341,8 @@ Integer_step integer_step(const Row& row, bool signed_unit, std::string_view lef
     const Member_key& kinds = row.name.key;
     if (row.width == Width::word_unless_large_constant) {
         // A shift's count is read as it is; only the value it shifts widens the template.
-        const bool shift =
-            kinds.operation == Generator_operation::shl || kinds.operation == Generator_operation::shr;
+        const bool shift = kinds.operation == Generator_operation::shl ||
+                           kinds.operation == Generator_operation::shr;
         dword = (kinds.left == Operand_kind::C && beyond_word(left, signed_unit)) ||
                 (!shift && kinds.right == Operand_kind::C && beyond_word(right, signed_unit));
     }

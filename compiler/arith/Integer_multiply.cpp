@@ -32,7 +32,7 @@ void run_multiply_row(const Multiply_row& row, const Member_arguments& arguments
     const Member_kinds k = kinds_of_member(row.name);
     // W0 is the product's register.
     member_operands::keeping_destination_register(
-        row.name, arguments, 1u, [&](const Member_arguments& a) {
+        row.name.key, arguments, 1u, [&](const Member_arguments& a) {
             const Multiply_call c{a, k.left, k.right, k.dest, signed_factors};
             if (row.shape != nullptr) {
                 row.shape(c);

@@ -51,8 +51,8 @@ Member_kinds kinds_of_member(const Member_name& name, std::string_view family, b
     // A row of no registered operation (a test's) still names its kinds in the usual places.
     if (key.operation == Generator_operation::none && name.text.size() > 12 &&
         name.text.find("__") != std::string_view::npos)
-        if (const auto kinds = parse_member_key("ADD" + std::string(name.text.substr(
-                                                            name.text.size() - 12))))
+        if (const auto kinds =
+                parse_member_key("ADD" + std::string(name.text.substr(name.text.size() - 12))))
             key = *kinds;
     if (key.operation == Generator_operation::none || key.dest == Operand_kind::none)
         throw std::logic_error(std::string(family) +
