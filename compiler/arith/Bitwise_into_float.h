@@ -28,7 +28,7 @@ struct Row {
     Shape shape;
     Width width = Width::word;
     Member_name target = {}; // forward: the member run with the operands exchanged;
-                                  // convert: the integer member when the rule's name is not it
+                             // convert: the integer member when the rule's name is not it
     int error = 0;
     std::string_view error_text = {};
 };

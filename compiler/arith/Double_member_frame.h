@@ -82,7 +82,7 @@ struct Double_row {
     Order order = Order::right_first;
     Zero zero = Zero::none;
     Mark mark = Mark::twin;
-    Member_name target = {}; // the exchanged member, or the integer or float member
+    Member_name target = {};      // the exchanged member, or the integer or float member
     std::uint8_t width = 0;       // the integer member's result: 8, 16 or 32 bits
 };
 

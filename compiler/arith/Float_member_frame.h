@@ -62,7 +62,7 @@ struct Float_row {
     Slot into_w2 = Slot::right;
     Order order = Order::w2_first;
     Zero zero = Zero::none;
-    Member_name target = {}; // the forwarded member, or the integer member
+    Member_name target = {};      // the forwarded member, or the integer member
     std::uint8_t width = 0;       // the integer member's result: 8, 16 or 32 bits
 };
 

@@ -32,10 +32,12 @@ struct Step_members {
     Member_key bit;
 };
 
-constexpr Step_members increment_members{member_key("ADD__BT__NM__BT"), member_key("ADD__WD__NM__WD"), member_key("ADD__DW__NM__DW"),
-                                         member_key("ADD__FL__NM__FL"), member_key("ADD__DB__NM__DB"), member_key("ADD__BI__NM__BI")};
-constexpr Step_members decrement_members{member_key("SUB__BT__NM__BT"), member_key("SUB__WD__NM__WD"), member_key("SUB__DW__NM__DW"),
-                                         member_key("SUB__FL__NM__FL"), member_key("SUB__DB__NM__DB"), member_key("SUB__BI__NM__BI")};
+constexpr Step_members increment_members{
+    member_key("ADD__BT__NM__BT"), member_key("ADD__WD__NM__WD"), member_key("ADD__DW__NM__DW"),
+    member_key("ADD__FL__NM__FL"), member_key("ADD__DB__NM__DB"), member_key("ADD__BI__NM__BI")};
+constexpr Step_members decrement_members{
+    member_key("SUB__BT__NM__BT"), member_key("SUB__WD__NM__WD"), member_key("SUB__DW__NM__DW"),
+    member_key("SUB__FL__NM__FL"), member_key("SUB__DB__NM__DB"), member_key("SUB__BI__NM__BI")};
 
 // An index follows the array's name.
 bool names_element() {

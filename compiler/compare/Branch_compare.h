@@ -28,7 +28,7 @@ struct Branch_compare_row {
     Compare_kind right;
     Branch_compare_shape shape = nullptr; // none: the row forwards
     Condition_code condition = cond_z;    // the run-time branch of a shape that takes one
-    Member_name forward_to = {};     // the member a forwarding row calls
+    Member_name forward_to = {};          // the member a forwarding row calls
     bool exchanged = false;               // the forwarded call takes right, then left
 };
 

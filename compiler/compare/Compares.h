@@ -63,7 +63,7 @@ struct Compare_value_row {
     Value_body body;
     Value_decision decision = {};
     Float_placement placement = {};  // a float row's
-    Member_name mirror_of = {}; // the member a mirror calls with the operands exchanged
+    Member_name mirror_of = {};      // the member a mirror calls with the operands exchanged
 };
 
 // Every row: per operator EQ, NE, GE, LE, GT, LT the 25 integer pairs (left kind varying

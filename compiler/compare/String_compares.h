@@ -25,7 +25,7 @@ enum class String_compare_shape : std::uint8_t {
 };
 
 struct String_compare_row {
-    Member_name name; // "cmpeq_string_code", "bool_cmpne_label_string" ...
+    Member_name name;      // "cmpeq_string_code", "bool_cmpne_label_string" ...
     bool equal;            // the relation is "=" (else "<>")
     bool value;            // a value form (else a jump form)
     String_operand left;

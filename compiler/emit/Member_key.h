@@ -66,8 +66,8 @@ struct Member_key {
     Member_spelling spelling = Member_spelling::upper;
 
     constexpr bool operator==(const Member_key& other) const {
-        return operation == other.operation && is_signed == other.is_signed &&
-               left == other.left && right == other.right && dest == other.dest;
+        return operation == other.operation && is_signed == other.is_signed && left == other.left &&
+               right == other.right && dest == other.dest;
     }
     // The key in one number, for the registry's index.
     constexpr std::uint32_t packed() const {
@@ -87,16 +87,26 @@ struct Operation_word {
 };
 
 inline constexpr Operation_word operation_words[] = {
-    {Generator_operation::add, "ADD", true},         {Generator_operation::sub, "SUB", true},
-    {Generator_operation::mul, "MUL", true},         {Generator_operation::div, "DIV", true},
-    {Generator_operation::mod, "MOD", true},         {Generator_operation::mulhigh, "MULHIGH", false},
-    {Generator_operation::mulmid, "MULMID", false},  {Generator_operation::bitwise_and, "AND", false},
-    {Generator_operation::bitwise_or, "OR", false},  {Generator_operation::bitwise_xor, "XOR", false},
-    {Generator_operation::shl, "SHL", true},         {Generator_operation::shr, "SHR", true},
-    {Generator_operation::rev, "REV", false},        {Generator_operation::dig, "DIG", false},
-    {Generator_operation::cmpeq, "CMPEQ", true},     {Generator_operation::cmpne, "CMPNE", true},
-    {Generator_operation::cmpgt, "CMPGT", true},     {Generator_operation::cmpge, "CMPGE", true},
-    {Generator_operation::cmplt, "CMPLT", true},     {Generator_operation::cmple, "CMPLE", true},
+    {Generator_operation::add, "ADD", true},
+    {Generator_operation::sub, "SUB", true},
+    {Generator_operation::mul, "MUL", true},
+    {Generator_operation::div, "DIV", true},
+    {Generator_operation::mod, "MOD", true},
+    {Generator_operation::mulhigh, "MULHIGH", false},
+    {Generator_operation::mulmid, "MULMID", false},
+    {Generator_operation::bitwise_and, "AND", false},
+    {Generator_operation::bitwise_or, "OR", false},
+    {Generator_operation::bitwise_xor, "XOR", false},
+    {Generator_operation::shl, "SHL", true},
+    {Generator_operation::shr, "SHR", true},
+    {Generator_operation::rev, "REV", false},
+    {Generator_operation::dig, "DIG", false},
+    {Generator_operation::cmpeq, "CMPEQ", true},
+    {Generator_operation::cmpne, "CMPNE", true},
+    {Generator_operation::cmpgt, "CMPGT", true},
+    {Generator_operation::cmpge, "CMPGE", true},
+    {Generator_operation::cmplt, "CMPLT", true},
+    {Generator_operation::cmple, "CMPLE", true},
 };
 
 constexpr bool is_comparison(Generator_operation operation) {
@@ -104,18 +114,20 @@ constexpr bool is_comparison(Generator_operation operation) {
 }
 
 constexpr Generator_operation as_value(Generator_operation jump) {
-    return static_cast<Generator_operation>(static_cast<int>(jump) - static_cast<int>(Generator_operation::cmpeq) +
-                                         static_cast<int>(Generator_operation::bool_cmpeq));
+    return static_cast<Generator_operation>(static_cast<int>(jump) -
+                                            static_cast<int>(Generator_operation::cmpeq) +
+                                            static_cast<int>(Generator_operation::bool_cmpeq));
 }
 
 constexpr Generator_operation as_jump(Generator_operation value) {
     return static_cast<Generator_operation>(static_cast<int>(value) -
-                                         static_cast<int>(Generator_operation::bool_cmpeq) +
-                                         static_cast<int>(Generator_operation::cmpeq));
+                                            static_cast<int>(Generator_operation::bool_cmpeq) +
+                                            static_cast<int>(Generator_operation::cmpeq));
 }
 
 constexpr bool is_value_comparison(Generator_operation operation) {
-    return operation >= Generator_operation::bool_cmpeq && operation <= Generator_operation::bool_cmple;
+    return operation >= Generator_operation::bool_cmpeq &&
+           operation <= Generator_operation::bool_cmple;
 }
 
 constexpr char lowered(char c) {
@@ -137,9 +149,9 @@ struct Kind_word {
 
 // The kinds' words in the word spelling, and capitalised in the array members' names.
 inline constexpr Kind_word kind_words[] = {
-    {Operand_kind::B, "byte"},   {Operand_kind::W, "word"},  {Operand_kind::D, "dword"},
-    {Operand_kind::T, "bit"},    {Operand_kind::F, "float"}, {Operand_kind::X, "double"},
-    {Operand_kind::C, "num"},    {Operand_kind::Z, "string"}, {Operand_kind::L, "label"},
+    {Operand_kind::B, "byte"}, {Operand_kind::W, "word"},   {Operand_kind::D, "dword"},
+    {Operand_kind::T, "bit"},  {Operand_kind::F, "float"},  {Operand_kind::X, "double"},
+    {Operand_kind::C, "num"},  {Operand_kind::Z, "string"}, {Operand_kind::L, "label"},
     {Operand_kind::K, "code"},
 };
 
@@ -310,7 +322,8 @@ struct Member_name {
     // The name where a text is shown (the commented output, a message).
     constexpr operator std::string_view() const { return text; }
     constexpr std::size_t size() const { return text.size(); }
-    constexpr std::string_view substr(std::size_t from, std::size_t count = std::string_view::npos) const {
+    constexpr std::string_view substr(std::size_t from,
+                                      std::size_t count = std::string_view::npos) const {
         return text.substr(from, count);
     }
     constexpr std::size_t find(std::string_view part, std::size_t from = 0) const {

@@ -98,13 +98,16 @@ void emit_step_by_element_size(const std::string& var, std::uint8_t width, std::
     const bool up = kind == 1;
     switch (current_symbol_type) {
     case type_byte:
-        call_operator_member(up ? member_key("ADD__BT__NM__BT") : member_key("SUB__BT__NM__BT"), var, step, var);
+        call_operator_member(up ? member_key("ADD__BT__NM__BT") : member_key("SUB__BT__NM__BT"),
+                             var, step, var);
         break;
     case type_word:
-        call_operator_member(up ? member_key("ADD__WD__NM__WD") : member_key("SUB__WD__NM__WD"), var, step, var);
+        call_operator_member(up ? member_key("ADD__WD__NM__WD") : member_key("SUB__WD__NM__WD"),
+                             var, step, var);
         break;
     case type_dword:
-        call_operator_member(up ? member_key("ADD__DW__NM__DW") : member_key("SUB__DW__NM__DW"), var, step, var);
+        call_operator_member(up ? member_key("ADD__DW__NM__DW") : member_key("SUB__DW__NM__DW"),
+                             var, step, var);
         break;
     default:
         break;
