@@ -3,10 +3,11 @@
 // operation's combination ("WBW": word left, byte right, word destination) and an
 // abbreviation in the generator members' names ("ADD__WD__BT__WD").
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
-enum class Operand_kind {
+enum class Operand_kind : std::uint8_t {
     none, // a type without a kind of its own (64-bit integer, quoted string, label ...)
     B,    // byte
     C,    // constant, as decimal text
