@@ -294,16 +294,12 @@ bool beyond_word(std::string_view text, bool signed_unit) {
     return signed_unit ? value < -32768 || value > 32767 : value < 0 || value > 65535;
 }
 
-bool is_shift(std::string_view op) {
-    return op == "SHL" || op == "SHR" || op == "SSHL" || op == "SSHR";
-}
-
 void convert(const Row& row, bool signed_unit, const Member_arguments& arguments) {
     const Integer_step step = integer_step(row, signed_unit, arguments.left, arguments.right);
     Member_arguments into_w0 = arguments;
     into_w0.dest = "WREG0";
     into_w0.dest_bit = 0;
-    call_member(step.member, into_w0);
+    call_member(step.key, into_w0);
     if (step.dword) {
         if (signed_unit)
             convert_dword_to_float_signed("WREG0", arguments.dest);
@@ -342,16 +338,17 @@ std::span<const Unit> units() {
 Integer_step integer_step(const Row& row, bool signed_unit, std::string_view left,
                           std::string_view right) {
     bool dword = row.width == Width::dword;
+    const Member_key& kinds = row.name.key;
     if (row.width == Width::word_unless_large_constant) {
-        // The operator word and the kinds: {"OR", "BT", "NM", "FL"}.
-        const std::vector<std::string_view> p = real_operand::member_name_parts(row.name);
         // A shift's count is read as it is; only the value it shifts widens the template.
-        dword = (p[1] == "NM" && beyond_word(left, signed_unit)) ||
-                (!is_shift(p[0]) && p[2] == "NM" && beyond_word(right, signed_unit));
+        const bool shift = kinds.operation == Generator_operation::shl ||
+                           kinds.operation == Generator_operation::shr;
+        dword = (kinds.left == Operand_kind::C && beyond_word(left, signed_unit)) ||
+                (!shift && kinds.right == Operand_kind::C && beyond_word(right, signed_unit));
     }
-    std::string member(row.name.substr(0, row.name.size() - 2));
-    member += dword ? "DW" : "WD";
-    return {std::move(member), dword};
+    Member_key key = kinds;
+    key.dest = dword ? Operand_kind::D : Operand_kind::W;
+    return {member_text(key), key, dword};
 }
 
 } // namespace bitwise_into_float

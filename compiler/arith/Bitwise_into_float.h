@@ -5,6 +5,7 @@
 // The seven unsigned units convert with the unsigned routines, the two signed shift units with
 // the signed ones.
 
+#include "compiler/emit/Member_key.h"
 #include <cstdint>
 #include <span>
 #include <string>
@@ -23,17 +24,17 @@ enum class Shape : std::uint8_t {
 };
 
 struct Row {
-    std::string_view name;
+    Member_name name;
     Shape shape;
     Width width = Width::word;
-    std::string_view target = {}; // forward: the member run with the operands exchanged;
-                                  // convert: the integer member when the rule's name is not it
+    Member_name target = {}; // forward: the member run with the operands exchanged;
+                             // convert: the integer member when the rule's name is not it
     int error = 0;
     std::string_view error_text = {};
 };
 
 struct Unit {
-    std::string_view name;
+    Member_name name;
     bool signed_unit;
     std::span<const Row> rows;
 };
@@ -44,7 +45,8 @@ std::span<const Unit> units();
 
 // The integer member a converting row runs for the operands' texts, and its width.
 struct Integer_step {
-    std::string member;
+    std::string member; // its name
+    Member_key key;
     bool dword;
 };
 Integer_step integer_step(const Row& row, bool signed_unit, std::string_view left,

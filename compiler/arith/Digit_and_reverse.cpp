@@ -154,9 +154,9 @@ void store_result(std::string_view kind, const std::string& dest, std::uint8_t b
 }
 
 void call_routine(const Routine_family& family, const Routine_row& row, const Member_arguments& a) {
-    const std::string_view kinds = row.name.substr(row.name.find("__") + 2);
-    const std::string_view left = kinds.substr(0, 2), right = kinds.substr(4, 2),
-                           dest_kind = kinds.substr(8, 2);
+    const std::string_view left = kind_abbreviation(row.name.key.left),
+                           right = kind_abbreviation(row.name.key.right),
+                           dest_kind = kind_abbreviation(row.name.key.dest);
     const bool widens_with_sign = (left == "BT" || left == "WD") && is_symbol_signed(a.left);
     const Operand value{left, a.left, a.left_bit, widens_with_sign};
     const Operand count{right, a.right, a.right_bit, false};
@@ -180,7 +180,7 @@ void run_row(const Routine_family& family, const Routine_row& row,
     }
     // The routines work in W0 to W5 ("_dig__32_" through the 32-bit divide).
     member_operands::keeping_destination_register(
-        row.name, arguments, 0x3Fu, [&](const Member_arguments& a) {
+        row.name.key, arguments, 0x3Fu, [&](const Member_arguments& a) {
             if (row.form == Routine_form::forward)
                 member_operands::forward_member(row.forward_to, false, a);
             else

@@ -7,6 +7,7 @@
 // "_revbits__32" for 32 bits. One template serves both families; their tables say which
 // routine a member calls, or which member it forwards to, or that it is refused.
 
+#include "compiler/emit/Member_key.h"
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -24,9 +25,9 @@ enum class Routine_form : std::uint8_t {
 };
 
 struct Routine_row {
-    std::string_view name;
+    Member_name name;
     Routine_form form;
-    std::string_view forward_to = {};
+    Member_name forward_to = {};
 };
 
 // The 125 members of each family in the order of the Integer_member_set.

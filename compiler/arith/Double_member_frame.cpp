@@ -196,7 +196,7 @@ void load_pattern_high_first(std::uint64_t bits, const std::string& dest) {
 
 } // namespace
 
-Member_kinds kinds_of_member(std::string_view name) {
+Member_kinds kinds_of_member(const Member_name& name) {
     return real_operand::kinds_of_member(name, "double", true);
 }
 

@@ -35,8 +35,8 @@ namespace double_frame {
 using real_operand::Kind;
 using real_operand::Member_kinds;
 
-// The kinds of a member's name ("SADD__BT__DB__WR"); a name of another form throws.
-Member_kinds kinds_of_member(std::string_view name);
+// The kinds of a member's key ("SADD__BT__DB__WR"); a key of another form throws.
+Member_kinds kinds_of_member(const Member_name& name);
 
 enum class Shape : std::uint8_t {
     call,               // both operands loaded, the routine called, the result stored
@@ -77,12 +77,12 @@ enum class Mark : std::uint8_t {
 };
 
 struct Double_row {
-    std::string_view name;
+    Member_name name;
     Shape shape = Shape::call;
     Order order = Order::right_first;
     Zero zero = Zero::none;
     Mark mark = Mark::twin;
-    std::string_view target = {}; // the exchanged member, or the integer or float member
+    Member_name target = {};      // the exchanged member, or the integer or float member
     std::uint8_t width = 0;       // the integer member's result: 8, 16 or 32 bits
 };
 

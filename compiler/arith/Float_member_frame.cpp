@@ -102,8 +102,7 @@ void load_located(const Located& x, const std::string& text, const std::string& 
 
 // Both operands into the routine's registers, the W2:W3 operand first where the order or the
 // registers ask for it.
-void place_operands(const Located& into_w0, const Located& into_w2, Order order,
-                    bool signed_unit) {
+void place_operands(const Located& into_w0, const Located& into_w2, Order order, bool signed_unit) {
     const bool w2_first =
         order == Order::w2_first || (order == Order::far_test && is_far_address(into_w0.address));
     real_operand::place_pair(
@@ -210,8 +209,7 @@ void call_shape(const Float_row& row, const Float_unit& unit, const Member_kinds
     if (!keep_pointer) {
         if (k.dest == Kind::fl) {
             if (current_pass == 4)
-                move_float_to_float_at("WREG0", get_operand_address("WREG0"), a.dest,
-                                       dest_address);
+                move_float_to_float_at("WREG0", get_operand_address("WREG0"), a.dest, dest_address);
             return;
         }
         store_float_result(k.dest, "WREG0", a.dest, a.dest_bit, unit.signed_unit);
@@ -243,7 +241,7 @@ void fold_shape(const Float_row& row, const Float_unit& unit, const Member_argum
 
 } // namespace
 
-Member_kinds kinds_of_member(std::string_view name) {
+Member_kinds kinds_of_member(const Member_name& name) {
     return real_operand::kinds_of_member(name, "float", false);
 }
 

@@ -24,8 +24,8 @@ namespace float_frame {
 using real_operand::Kind;
 using real_operand::Member_kinds;
 
-// The kinds of a member's name ("SADD__BT__FL__WR"); a name of another form throws.
-Member_kinds kinds_of_member(std::string_view name);
+// The kinds of a member's key ("SADD__BT__FL__WR"); a key of another form throws.
+Member_kinds kinds_of_member(const Member_name& name);
 
 enum class Shape : std::uint8_t {
     call,         // both operands loaded, the routine called, the result stored
@@ -57,12 +57,12 @@ enum class Zero : std::uint8_t {
 };
 
 struct Float_row {
-    std::string_view name;
+    Member_name name;
     Shape shape = Shape::call;
     Slot into_w2 = Slot::right;
     Order order = Order::w2_first;
     Zero zero = Zero::none;
-    std::string_view target = {}; // the forwarded member, or the integer member
+    Member_name target = {};      // the forwarded member, or the integer member
     std::uint8_t width = 0;       // the integer member's result: 8, 16 or 32 bits
 };
 

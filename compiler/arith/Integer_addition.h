@@ -20,9 +20,9 @@ enum class Addition_order : std::uint8_t { as_received, swapped };
 
 // One member: a shape that writes its code, or the member it calls with its arguments.
 struct Addition_row {
-    std::string_view name;
+    Member_name name;
     Member_function shape = nullptr; // nullptr for a forwarder
-    std::string_view forward_to = {};
+    Member_name forward_to = {};
     Addition_order order = Addition_order::as_received;
 };
 

@@ -1192,11 +1192,12 @@ Member_arguments ordered(const Member_arguments& a, Bitwise_order order) {
 void run_bitwise_row(Bitwise_operation operation, const Bitwise_row& row,
                      const Member_arguments& arguments) {
     const Bitwise_operator& op = operator_of(operation);
-    const std::string_view kinds = row.name.substr(row.name.find("__") + 2);
+    const Member_key& key = row.name.key;
     // The general form works in W0 to W3: a byte or bit destination there is kept whole.
     member_operands::keeping_destination_register(
-        row.name, arguments, 0x0Fu, [&](const Member_arguments& a) {
-            const Call own{op, a, kinds.substr(0, 2), kinds.substr(4, 2), kinds.substr(8, 2)};
+        row.name.key, arguments, 0x0Fu, [&](const Member_arguments& a) {
+            const Call own{op, a, kind_abbreviation(key.left), kind_abbreviation(key.right),
+                           kind_abbreviation(key.dest)};
             if (!plain(own) && !w0_word_in_place(row.shape, own)) {
                 // A forwarder whose step follows would find its operands and destination
                 // changed by the member it calls: it runs the general form itself.

@@ -88,10 +88,10 @@ enum class Bitwise_step : std::uint8_t {
 enum class Bitwise_order : std::uint8_t { as_received, swapped, into_w0 };
 
 struct Bitwise_row {
-    std::string_view name;
+    Member_name name;
     Bitwise_shape shape = Bitwise_shape::forward;
     Bitwise_order order = Bitwise_order::as_received;
-    std::string_view forward_to = {};
+    Member_name forward_to = {};
     Bitwise_step then = Bitwise_step::none;
 };
 

@@ -271,7 +271,7 @@ derived(const std::array<Bitwise_row, Rows>& base, std::string_view word,
     for (const Bitwise_row& over : overrides) {
         bool found = false;
         for (Bitwise_row& row : table)
-            if (row.name == over.name) {
+            if (row.name.text == over.name.text) {
                 row = over;
                 found = true;
             }

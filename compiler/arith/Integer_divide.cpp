@@ -52,7 +52,7 @@ using Divide_shape = void (*)(const Divide_row& row, const Member_arguments& arg
 
 // One member: its given name, its kinds and the shape that writes it.
 struct Divide_row {
-    std::string_view name;
+    Member_name name;
     Div_operand left;
     Div_operand right;
     Div_dest dest;
@@ -637,7 +637,7 @@ std::size_t integer_divide_member_count() {
 }
 
 std::string_view integer_divide_member_name(std::size_t index) {
-    return index < divide_row_count ? divide_table[index].name : std::string_view();
+    return index < divide_row_count ? divide_table[index].name.text : std::string_view();
 }
 
 void register_integer_divide_members() {

@@ -2,6 +2,7 @@
 // The unsigned division members with a dword operand or a dword destination, one row each:
 // the member's given name, the way it divides, and its operand and destination kinds.
 
+#include "compiler/emit/Member_key.h"
 #include "compiler/expr/Operand_kind.h"
 
 #include <array>
@@ -32,7 +33,7 @@ enum class Divide_dword_shape {
 };
 
 struct Divide_dword_row {
-    std::string_view name;
+    Member_name name;
     Divide_dword_shape shape;
     Operand_kind left;
     Operand_kind right;

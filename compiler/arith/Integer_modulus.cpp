@@ -38,12 +38,12 @@ using register_plans::Operand;
 using register_plans::residence;
 
 void run_modulus_row(const Modulus_row& row, const Member_arguments& arguments, bool is_signed) {
-    const std::string_view kinds = row.name.substr(row.name.find("__") + 2);
+    const Member_key& key = row.name.key;
     // The divides and the routines work in W0 to W5.
     member_operands::keeping_destination_register(
-        row.name, arguments, 0x3Fu, [&](const Member_arguments& a) {
-            const Modulus_call c{a, kinds.substr(0, 2), kinds.substr(4, 2), kinds.substr(8, 2),
-                                 is_signed};
+        row.name.key, arguments, 0x3Fu, [&](const Member_arguments& a) {
+            const Modulus_call c{a, kind_abbreviation(key.left), kind_abbreviation(key.right),
+                                 kind_abbreviation(key.dest), is_signed};
             if (row.shape != nullptr)
                 row.shape(c);
             else
@@ -199,7 +199,8 @@ void long_remainder(const Modulus_call& c, const Operand& dividend, const Operan
     } else if (!register_plans::load_two_dwords(divisor, 2, dividend, 0)) {
         // A far divisor is read through W0: the dividend waits in W5:W4 meanwhile.
         if (!register_plans::load_two_dwords(divisor, 2, dividend, 4))
-            throw std::logic_error("no order of loads keeps " + dividend.text + " and " + divisor.text);
+            throw std::logic_error("no order of loads keeps " + dividend.text + " and " +
+                                   divisor.text);
         move_dword_to_dword("WREG4", "WREG0");
     }
     divide32_call(c.is_signed);

@@ -24,9 +24,9 @@ using Modulus_shape = void (*)(const Modulus_call&);
 
 // A shape, or the member it calls with its arguments unchanged.
 struct Modulus_row {
-    std::string_view name;
+    Member_name name;
     Modulus_shape shape = nullptr;
-    std::string_view forward_to = {};
+    Member_name forward_to = {};
 };
 
 std::span<const Modulus_row> integer_modulus_rows();

@@ -24,7 +24,7 @@ using member_operands::wreg;
 void run_product_row(const Product_row& row, const Member_arguments& arguments) {
     // The factors pass through W0.
     member_operands::keeping_destination_register(
-        row.name, arguments, 1u, [&](const Member_arguments& a) {
+        row.name.key, arguments, 1u, [&](const Member_arguments& a) {
             if (row.shape != nullptr) {
                 row.shape(a);
                 return;

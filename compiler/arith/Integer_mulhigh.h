@@ -17,9 +17,9 @@ enum class Product_order : std::uint8_t { as_received, swapped };
 
 // One member: a shape that writes its code, or the member it calls with its arguments.
 struct Product_row {
-    std::string_view name;
+    Member_name name;
     Member_function shape = nullptr; // nullptr for a forwarder
-    std::string_view forward_to = {};
+    Member_name forward_to = {};
     Product_order order = Product_order::as_received;
 };
 

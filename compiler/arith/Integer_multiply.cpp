@@ -22,10 +22,9 @@
 
 namespace multiply_detail {
 
-Member_kinds kinds_of_member(std::string_view name) {
-    const std::size_t first = name.find("__");
-    const std::string_view rest = name.substr(first + 2);
-    return {rest.substr(0, 2), rest.substr(4, 2), rest.substr(8, 2)};
+Member_kinds kinds_of_member(const Member_name& name) {
+    return {kind_abbreviation(name.key.left), kind_abbreviation(name.key.right),
+            kind_abbreviation(name.key.dest)};
 }
 
 void run_multiply_row(const Multiply_row& row, const Member_arguments& arguments,
@@ -33,7 +32,7 @@ void run_multiply_row(const Multiply_row& row, const Member_arguments& arguments
     const Member_kinds k = kinds_of_member(row.name);
     // W0 is the product's register.
     member_operands::keeping_destination_register(
-        row.name, arguments, 1u, [&](const Member_arguments& a) {
+        row.name.key, arguments, 1u, [&](const Member_arguments& a) {
             const Multiply_call c{a, k.left, k.right, k.dest, signed_factors};
             if (row.shape != nullptr) {
                 row.shape(c);

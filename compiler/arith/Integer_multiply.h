@@ -25,9 +25,9 @@ struct Multiply_call {
 using Multiply_shape = void (*)(const Multiply_call&);
 
 struct Multiply_row {
-    std::string_view name;
+    Member_name name;
     Multiply_shape shape = nullptr; // nullptr for a forwarder
-    std::string_view forward_to = {};
+    Member_name forward_to = {};
     Multiply_order order = Multiply_order::as_received;
     bool store_after = false; // the forwarder then stores W0 into its own destination
 };
@@ -46,7 +46,7 @@ namespace multiply_detail {
 struct Member_kinds {
     std::string_view left, right, dest;
 };
-Member_kinds kinds_of_member(std::string_view name);
+Member_kinds kinds_of_member(const Member_name& name);
 
 // Runs a row of either family: its shape, or its forward and store.
 void run_multiply_row(const Multiply_row& row, const Member_arguments& a, bool signed_factors);

@@ -22,10 +22,10 @@ using Subtraction_shape = void (*)(const Widening_policy& policy, const Member_a
 // One member: the shape that writes its code (by its number in the family's list of shapes)
 // with the policy that widens its narrow operands, or the member it calls with its arguments.
 struct Subtraction_row {
-    std::string_view name;
+    Member_name name;
     int shape_number = 0;
     Subtraction_shape shape = nullptr; // nullptr for a forwarder
-    std::string_view forward_to = {};
+    Member_name forward_to = {};
     Subtraction_order order = Subtraction_order::as_received;
     const Widening_policy* policy = &zero_extension;
 };

@@ -112,26 +112,24 @@ struct Inside_member {
 
 } // namespace
 
-void keeping_destination_register(std::string_view member, const Member_arguments& arguments,
+void keeping_destination_register(const Member_key& member, const Member_arguments& arguments,
                                   unsigned scratch, Member_code code) {
-    const std::size_t at = member.find("__");
-    const std::string_view kinds = member.substr(at + 2);
-    const std::string_view dest_kind = kinds.substr(8, 2);
     const std::int32_t address = get_operand_address(arguments.dest);
     // A byte or a bit of one of the member's scratch registers.
-    const bool part_of_scratch = (dest_kind == "BT" || dest_kind == "BI") && address >= 0 &&
-                                 address <= 30 && address % 2 == 0 &&
-                                 (scratch & (1u << static_cast<unsigned>(address / 2))) != 0;
+    const bool part_of_scratch =
+        (member.dest == Operand_kind::B || member.dest == Operand_kind::T) && address >= 0 &&
+        address <= 30 && address % 2 == 0 &&
+        (scratch & (1u << static_cast<unsigned>(address / 2))) != 0;
     if (member_depth > 0 || !part_of_scratch) {
         const Inside_member inside;
         code(arguments);
         return;
     }
-    const auto registers = [](std::string_view kind, const std::string& text) {
-        return kind == "NM" ? 0u : operand_registers(text, kind == "DW");
+    const auto registers = [](Operand_kind kind, const std::string& text) {
+        return kind == Operand_kind::C ? 0u : operand_registers(text, kind == Operand_kind::D);
     };
-    const unsigned used = registers(kinds.substr(0, 2), arguments.left) |
-                          registers(kinds.substr(4, 2), arguments.right);
+    const unsigned used =
+        registers(member.left, arguments.left) | registers(member.right, arguments.right);
     int copy = 6;
     while ((used & (1u << static_cast<unsigned>(copy))) != 0) ++copy;
     const int reg = address / 2;
@@ -145,14 +143,14 @@ void keeping_destination_register(std::string_view member, const Member_argument
     emit_instruction("Mov.w " + w(copy) + "," + w(reg));
 }
 
-void forward_member(std::string_view name, bool exchanged, const Member_arguments& arguments) {
+void forward_member(const Member_name& name, bool exchanged, const Member_arguments& arguments) {
     if (!exchanged) {
         call_member(name, arguments);
         return;
     }
-    const Member_arguments swapped{arguments.right, arguments.right_bit, arguments.left,
-                                   arguments.left_bit, arguments.dest,  arguments.dest_bit,
-                                   arguments.label, arguments.mode};
+    const Member_arguments swapped{arguments.right,    arguments.right_bit, arguments.left,
+                                   arguments.left_bit, arguments.dest,      arguments.dest_bit,
+                                   arguments.label,    arguments.mode};
     call_member(name, swapped);
 }
 

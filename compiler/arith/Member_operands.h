@@ -46,7 +46,7 @@ using To_wreg_form = void (*)(std::uint8_t, const std::string&, const std::strin
 void unary_into_w0(To_wreg_form form, const char* mnemonic, std::uint8_t size,
                    const std::string& x);
 
-// Runs a member's code for a call named by the member's name ("MUL__BT__WD__BT"). Where its
+// Runs a member's code for a call, given the member's key (its kinds). Where its
 // destination is a byte or a bit of one of the registers in the scratch mask (bit n for Wn),
 // which the code may overwrite whole, that register is copied first into one from W6 up that
 // no operand is in, the code stores into the copy, and the copy goes back: the register's
@@ -66,11 +66,11 @@ class Member_code {
     const void* code_;
     void (*call_)(const void*, const Member_arguments&);
 };
-void keeping_destination_register(std::string_view member, const Member_arguments& arguments,
+void keeping_destination_register(const Member_key& member, const Member_arguments& arguments,
                                   unsigned scratch, Member_code code);
 
 // Calls the member with the arguments as received, or with left and right exchanged, each
 // with its bit number.
-void forward_member(std::string_view name, bool exchanged, const Member_arguments& arguments);
+void forward_member(const Member_name& name, bool exchanged, const Member_arguments& arguments);
 
 } // namespace member_operands

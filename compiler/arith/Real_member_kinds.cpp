@@ -14,74 +14,52 @@ namespace real_operand {
 
 namespace {
 
-constexpr unsigned two_letters(char first, char second) {
-    return static_cast<unsigned char>(first) << 8 | static_cast<unsigned char>(second);
-}
-
 [[noreturn]] void unknown_kind(std::string_view name, std::string_view family) {
     throw std::logic_error(std::string(family) +
                            " member of an unknown kind: " + std::string(name));
 }
 
-// The kind of a two-letter code, told by its two letters together.
-inline Kind kind_of_code(std::string_view code, std::string_view name, std::string_view family,
-                         bool doubles) {
-    if (code.size() == 2) switch (two_letters(code[0], code[1])) {
-        case two_letters('B', 'T'):
-            return Kind::bt;
-        case two_letters('W', 'D'):
-            return Kind::wd;
-        case two_letters('D', 'W'):
-            return Kind::dw;
-        case two_letters('B', 'I'):
-            return Kind::bi;
-        case two_letters('F', 'L'):
-            return Kind::fl;
-        case two_letters('D', 'B'):
-            if (doubles) return Kind::db;
-            break;
-        case two_letters('N', 'M'):
-            return Kind::nm;
-        case two_letters('W', 'R'):
-            return Kind::wr;
-        default:
-            break;
-        }
+Kind kind_of(Operand_kind kind, std::string_view name, std::string_view family, bool doubles) {
+    switch (kind) {
+    case Operand_kind::B:
+        return Kind::bt;
+    case Operand_kind::W:
+        return Kind::wd;
+    case Operand_kind::D:
+        return Kind::dw;
+    case Operand_kind::T:
+        return Kind::bi;
+    case Operand_kind::F:
+        return Kind::fl;
+    case Operand_kind::X:
+        if (doubles) return Kind::db;
+        break;
+    case Operand_kind::C:
+        return Kind::nm;
+    case Operand_kind::A:
+        return Kind::wr;
+    default:
+        break;
+    }
     unknown_kind(name, family);
 }
 
 } // namespace
 
-Member_kinds kinds_of_member(std::string_view name, std::string_view family, bool doubles) {
-    // The usual form read where it stands: the first "__" begins the last twelve letters,
-    // "__XX__YY__ZZ", so the three parts are the two-letter codes after it.
-    const std::size_t n = name.size();
-    if (n > 12 && name.find("__") == n - 12 && name.compare(n - 8, 2, "__") == 0 &&
-        name.compare(n - 4, 2, "__") == 0 && name[n - 10] != '_' && name[n - 9] != '_' &&
-        name[n - 6] != '_' && name[n - 5] != '_' && name[n - 2] != '_' && name[n - 1] != '_')
-        return {kind_of_code(name.substr(n - 10, 2), name, family, doubles),
-                kind_of_code(name.substr(n - 6, 2), name, family, doubles),
-                kind_of_code(name.substr(n - 2, 2), name, family, doubles)};
-    // The parts between the "__" marks, as member_name_parts splits them, without a list built
-    // for them: a fifth part makes the name as wrong as a missing one.
-    std::string_view parts[4];
-    std::size_t count = 0;
-    for (std::size_t from = 0;;) {
-        const std::size_t at = name.find("__", from);
-        if (count == 4) {
-            count = 5;
-            break;
-        }
-        parts[count++] = name.substr(from, at == std::string_view::npos ? at : at - from);
-        if (at == std::string_view::npos) break;
-        from = at + 2;
-    }
-    if (count != 4)
+Member_kinds kinds_of_member(const Member_name& name, std::string_view family, bool doubles) {
+    Member_key key = name.key;
+    // A row of no registered operation (a test's) still names its kinds in the usual places.
+    if (key.operation == Generator_operation::none && name.text.size() > 12 &&
+        name.text.find("__") != std::string_view::npos)
+        if (const auto kinds =
+                parse_member_key("ADD" + std::string(name.text.substr(name.text.size() - 12))))
+            key = *kinds;
+    if (key.operation == Generator_operation::none || key.dest == Operand_kind::none)
         throw std::logic_error(std::string(family) +
-                               " member name of no three kinds: " + std::string(name));
-    return {kind_of_code(parts[1], name, family, doubles),
-            kind_of_code(parts[2], name, family, doubles),
-            kind_of_code(parts[3], name, family, doubles)};
+                               " member name of no three kinds: " + std::string(name.text));
+    return {kind_of(key.left, name.text, family, doubles),
+            kind_of(key.right, name.text, family, doubles),
+            kind_of(key.dest, name.text, family, doubles)};
 }
 
 Operand left_of(const Member_kinds& k, const Member_arguments& a) {

@@ -18,9 +18,9 @@ enum class Kind : std::uint8_t { bt, wd, dw, bi, fl, db, nm, wr };
 struct Member_kinds {
     Kind left, right, dest;
 };
-// The kinds of a member's name ("SADD__BT__FL__WR"); a name of another form, or one naming
+// The kinds of a member's key ("SADD__BT__FL__WR"); a key of another form, or one naming
 // DB where doubles is false, throws with the family ("float", "double") in its message.
-Member_kinds kinds_of_member(std::string_view name, std::string_view family, bool doubles);
+Member_kinds kinds_of_member(const Member_name& name, std::string_view family, bool doubles);
 
 struct Operand {
     Kind kind;

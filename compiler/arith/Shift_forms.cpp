@@ -333,11 +333,12 @@ void run_shift_row(const Shift_row& row, const Member_arguments& arguments, Shif
         report_error_pass3(row.error);
         return;
     }
-    const std::string_view kinds = row.name.substr(row.name.find("__") + 2);
+    const Member_key& key = row.name.key;
     // The forms work in W0 to W5.
     member_operands::keeping_destination_register(
-        row.name, arguments, 0x3Fu, [&](const Member_arguments& a) {
-            const Shift_call c{a, kinds.substr(0, 2), kinds.substr(4, 2), kinds.substr(8, 2), op};
+        row.name.key, arguments, 0x3Fu, [&](const Member_arguments& a) {
+            const Shift_call c{a, kind_abbreviation(key.left), kind_abbreviation(key.right),
+                               kind_abbreviation(key.dest), op};
             if (row.shape != nullptr)
                 row.shape(c);
             else

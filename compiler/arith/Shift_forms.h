@@ -24,9 +24,9 @@ using Shift_shape = void (*)(const Shift_call&);
 
 // A shape, the member it calls with its arguments unchanged, or the error it reports.
 struct Shift_row {
-    std::string_view name;
+    Member_name name;
     Shift_shape shape = nullptr;
-    std::string_view forward_to = {};
+    Member_name forward_to = {};
     int error = 0;
 };
 

@@ -703,10 +703,9 @@ Shape_function shape_function(S shape) {
 }
 
 void run_row(const Signed_divide_row& row, const Member_arguments& a) {
-    const std::string_view kinds = row.name.substr(row.name.find("__") + 2);
-    const std::string_view left = kinds.substr(0, 2);
-    const std::string_view right = kinds.substr(4, 2);
-    const std::string_view dest = kinds.substr(8, 2);
+    const std::string_view left = kind_abbreviation(row.name.key.left);
+    const std::string_view right = kind_abbreviation(row.name.key.right);
+    const std::string_view dest = kind_abbreviation(row.name.key.dest);
     Division d{
         {left, a.left, left == "BI" ? a.left_bit : std::uint8_t{0}},
         {right, a.right, right == "BI" ? a.right_bit : std::uint8_t{0}},

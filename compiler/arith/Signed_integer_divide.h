@@ -5,6 +5,7 @@
 // zero: in 16 bits by the hardware's signed divide where both operands fit it, else in 32
 // bits by the library routine.
 
+#include "compiler/emit/Member_key.h"
 #include <cstdint>
 #include <span>
 #include <string>
@@ -36,7 +37,7 @@ enum class Signed_divide_shape : std::uint8_t {
 };
 
 struct Signed_divide_row {
-    std::string_view name;
+    Member_name name;
     Signed_divide_shape shape;
 };
 

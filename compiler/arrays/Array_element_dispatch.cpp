@@ -17,7 +17,7 @@ namespace {
 
 // clang-format off
 // [array kind][index form][value kind]
-constexpr std::string_view load_members[4][4][5] = {
+constexpr Member_name load_members[4][4][5] = {
     {
         {"get_array_ByteArray_NumIndex_Byteout", "get_array_ByteArray_NumIndex_Wordout", "get_array_ByteArray_NumIndex_Dwordout", "get_array_ByteArray_NumIndex_Bitout", "get_array_ByteArray_NumIndex_Floatout"},
         {"get_array_ByteArray_ByteIndex_Byteout", "get_array_ByteArray_ByteIndex_Wordout", "get_array_ByteArray_ByteIndex_Dwordout", "get_array_ByteArray_ByteIndex_Bitout", "get_array_ByteArray_ByteIndex_Floatout"},
@@ -44,7 +44,7 @@ constexpr std::string_view load_members[4][4][5] = {
     },
 };
 
-constexpr std::string_view store_members[4][4][7] = {
+constexpr Member_name store_members[4][4][7] = {
     {
         {"put_array_WREG0in_ByteArray_NumIndex", "put_array_Bytein_ByteArray_NumIndex", "put_array_Wordin_ByteArray_NumIndex", "", "put_array_Bitin_ByteArray_NumIndex", "put_array_Numin_ByteArray_NumIndex", "put_array_Floatin_ByteArray_NumIndex"},
         {"put_array_WREG0in_ByteArray_ByteIndex", "put_array_Bytein_ByteArray_ByteIndex", "put_array_Wordin_ByteArray_ByteIndex", "", "put_array_Bitin_ByteArray_ByteIndex", "put_array_Numin_ByteArray_ByteIndex", "put_array_Floatin_ByteArray_ByteIndex"},
@@ -82,11 +82,11 @@ std::size_t at(Index_form form) {
 
 } // namespace
 
-std::string_view load_member_name(Array_kind array, Index_form form, Load_kind kind) {
+const Member_name& load_member_name(Array_kind array, Index_form form, Load_kind kind) {
     return load_members[at(array)][at(form)][static_cast<std::size_t>(kind)];
 }
 
-std::string_view store_member_name(Array_kind array, Index_form form, Store_kind kind) {
+const Member_name& store_member_name(Array_kind array, Index_form form, Store_kind kind) {
     return store_members[at(array)][at(form)][static_cast<std::size_t>(kind)];
 }
 

@@ -63,10 +63,11 @@ enum class Load_kind : std::uint8_t { byte, word, dword, bit, float_value };
 // The source kinds of the store members' names ("put_array_<Kind>in_").
 enum class Store_kind : std::uint8_t { wreg0, byte, word, dword, bit, num, float_value };
 
-// The given name of a member; empty where the family has none (a dword or float source into
-// a word array).
-std::string_view load_member_name(array_steps::Array_kind array, Index_form form, Load_kind kind);
-std::string_view store_member_name(array_steps::Array_kind array, Index_form form, Store_kind kind);
+// A member's name and key; empty where the family has none (a dword or float source into a
+// word array).
+const Member_name& load_member_name(array_steps::Array_kind array, Index_form form, Load_kind kind);
+const Member_name& store_member_name(array_steps::Array_kind array, Index_form form,
+                                     Store_kind kind);
 
 // Calls the member: a load into dest (with dest_bit), a store from source (with source_bit;
 // a wreg0 store takes "WREG0"). flag is the float-array members' signed flag.

@@ -167,8 +167,8 @@ void refuse_index_for_operation() {
     report_error_text_pass3(1, "Cannot use WREG0 or WREG1 for this operation");
 }
 
-void forward(std::string_view name, const Member_arguments& arguments) {
-    call_member(name, arguments);
+void forward(const Member_key& key, const Member_arguments& arguments) {
+    call_member(key, arguments);
 }
 
 namespace {

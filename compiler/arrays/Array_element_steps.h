@@ -77,7 +77,10 @@ void refuse_index_for_operation(); // "Cannot use WREG0 or WREG1 for this operat
 void convert_element_to_real(int bytes, bool is_signed, bool to_double, const std::string& source,
                              const std::string& dest);
 
-// Calls another member by its given name with these arguments (a forward to a sibling).
-void forward(std::string_view name, const Member_arguments& arguments);
+// Calls another member by its key with these arguments (a forward to a sibling).
+void forward(const Member_key& key, const Member_arguments& arguments);
+inline void forward(const Member_name& name, const Member_arguments& arguments) {
+    forward(name.key, arguments);
+}
 
 } // namespace array_steps

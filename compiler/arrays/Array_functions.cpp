@@ -4,6 +4,11 @@
 
 using array_steps::store_arguments;
 
+void put_array_member(const Member_name& member, const std::string& value, const std::string& array,
+                      const std::string& index, std::uint8_t index_bit, std::uint8_t flag) {
+    call_member(member, store_arguments(value, 0, array, index, index_bit, flag));
+}
+
 void put_array_member(std::string_view member, const std::string& value, const std::string& array,
                       const std::string& index, std::uint8_t index_bit, std::uint8_t flag) {
     call_member(member, store_arguments(value, 0, array, index, index_bit, flag));

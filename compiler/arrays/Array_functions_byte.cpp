@@ -31,13 +31,13 @@ enum class Value : std::uint8_t { wreg0, byte, num, bit, word, dword, float_valu
 enum class Index : std::uint8_t { byte, num, bit, word };
 
 struct Byte_array_row {
-    std::string_view name;
+    Member_name name;
     Direction direction;
     Value value;
     Index index;
     // The member this one hands over to (a float store after its conversion, a dword or float
     // load before its widening, the word store with a bit index); empty for none.
-    std::string_view sibling = {};
+    Member_name sibling = {};
 };
 
 constexpr Direction put = Direction::store;

@@ -35,7 +35,7 @@ enum class Value : std::uint8_t { wreg0, byte, num, bit, word, dword, floating }
 enum class Index : std::uint8_t { byte, num, bit, word, wreg0 };
 
 struct Dword_member_row {
-    const char* name;
+    Member_name name;
     Array_kind kind;
     Access access;
     Value value;
@@ -98,18 +98,21 @@ constexpr std::array<Dword_member_row, 49> dword_rows{{
     {"get_array_DwordArray_WordIndex_Floatout", dw, ld, Value::floating, Index::word},
 }};
 
-const char* const index_names[] = {"Byte", "Num", "Bit", "Word", "WREG0"};
+constexpr Operand_kind index_kinds[] = {Operand_kind::B, Operand_kind::C, Operand_kind::T,
+                                        Operand_kind::W, Operand_kind::A};
 
-const char* index_name(Index index) {
-    return index_names[static_cast<int>(index)];
+Operand_kind index_kind(Index index) {
+    return index_kinds[static_cast<int>(index)];
 }
 
-// A sibling of the same access and value kind (or the dword one) with another name part.
-std::string dword_store_name(Index index) {
-    return std::string("put_array_Dwordin_DwordArray_") + index_name(index) + "Index";
+// The dword sibling of a member: a dword into the array, or out of it, by the same index.
+Member_key dword_store_key(Index index) {
+    return {Generator_operation::put_array, false, Operand_kind::D, Operand_kind::D,
+            index_kind(index)};
 }
-std::string dword_load_name(Index index) {
-    return std::string("get_array_DwordArray_") + index_name(index) + "Index_Dwordout";
+Member_key dword_load_key(Index index) {
+    return {Generator_operation::get_array, false, Operand_kind::D, index_kind(index),
+            Operand_kind::D};
 }
 
 // ---- comment lines --------------------------------------------------------------------------
@@ -327,7 +330,7 @@ void store_float_variable_index(const Dword_member_row& row, const Member_argume
     Member_arguments dword = a;
     dword.dest = "WREG0";
     dword.dest_bit = 0;
-    forward(dword_store_name(row.index), dword);
+    forward(dword_store_key(row.index), dword);
 }
 
 // The index is the word in W0, the source a word.
@@ -432,7 +435,7 @@ void load_variable_index(const Dword_member_row& row, const Member_arguments& a)
         Member_arguments dword = a;
         dword.dest = "WREG0";
         dword.dest_bit = 0;
-        forward(dword_load_name(row.index), dword);
+        forward(dword_load_key(row.index), dword);
         convert_load_value(a, "WREG0");
         return;
     }

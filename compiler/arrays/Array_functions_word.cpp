@@ -458,16 +458,16 @@ void store_word(const Row& row, const Member_arguments& a) {
 
 // ---- Loads ----
 
-const char* index_word(Index index) {
+Operand_kind index_kind(Index index) {
     switch (index) {
     case Index::byte:
-        return "Byte";
+        return Operand_kind::B;
     case Index::num:
-        return "Num";
+        return Operand_kind::C;
     case Index::bit:
-        return "Bit";
+        return Operand_kind::T;
     default:
-        return "Word";
+        return Operand_kind::W;
     }
 }
 
@@ -537,8 +537,8 @@ void load_element(const Row& row, const Member_arguments& a) {
         load_constant_index(row, a);
         return;
     }
-    const std::string word_member =
-        std::string("get_array_WordArray_") + index_word(row.index) + "Index_Wordout";
+    const Member_key word_member = {Generator_operation::get_array, false, Operand_kind::W,
+                                    index_kind(row.index), Operand_kind::W};
     const std::string& d = a.dest;
     switch (row.dest) {
     case Destination::dword: {

@@ -3,6 +3,7 @@
 // kind (a store of a value kind by an index kind, or a load by an index kind into a
 // destination kind).
 
+#include "compiler/emit/Member_key.h"
 #include <cstdint>
 #include <span>
 
@@ -17,7 +18,7 @@ enum class Index : std::uint8_t { byte, num, bit, word, wreg0 };
 enum class Destination : std::uint8_t { byte, bit, word, dword, float_value };
 
 struct Row {
-    const char* name;
+    Member_name name;
     bool load;
     Source source; // stores only
     Index index;

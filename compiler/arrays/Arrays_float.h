@@ -2,6 +2,7 @@
 // The element members of float arrays, called by their given names through the member
 // registry (argument convention in Array_element_steps.h; mode is the signed flag).
 
+#include "compiler/emit/Member_key.h"
 #include <cstdint>
 #include <span>
 
@@ -14,7 +15,7 @@ enum class Index : std::uint8_t { byte, num, bit, word, wreg0 };
 
 // One member: its given name and the parameters its recipe runs with.
 struct Member_row {
-    const char* name;
+    Member_name name;
     bool load;
     Value value;
     Index index;

@@ -1,28 +1,27 @@
 #include "compiler/blocks/Comparison_keys.h"
 
 #include <array>
-#include <initializer_list>
 #include <string>
 
 namespace {
 
 enum class Member_form : std::uint8_t { branch, value };
 
-// The operator codes of a key (without the signed prefix), the operator word of the members'
-// names, and the code of the complementary relation, which mode 2 jumps on.
+// The operator codes of a key (without the signed prefix), the members' operation, and the
+// code of the complementary relation, which mode 2 jumps on.
 struct Operator_code {
     std::string_view code;
-    std::string_view word;
+    Generator_operation operation;
     std::string_view complement;
 };
 
 constexpr std::array<Operator_code, 6> operator_codes{{
-    {"E", "EQ", "NE"},
-    {"NE", "NE", "E"},
-    {"G", "GT", "LE"},
-    {"L", "LT", "GE"},
-    {"GE", "GE", "L"},
-    {"LE", "LE", "G"},
+    {"E", Generator_operation::cmpeq, "NE"},
+    {"NE", Generator_operation::cmpne, "E"},
+    {"G", Generator_operation::cmpgt, "LE"},
+    {"L", Generator_operation::cmplt, "GE"},
+    {"GE", Generator_operation::cmpge, "L"},
+    {"LE", Generator_operation::cmple, "G"},
 }};
 
 constexpr std::string_view operand_letters = "BCTWDFX";
@@ -31,154 +30,71 @@ constexpr std::string_view operand_letters = "BCTWDFX";
 constexpr std::array<std::string_view, 9> string_pairs{"ZC", "CZ", "ZZ", "ZQ", "QZ",
                                                        "ZL", "LZ", "LQ", "QL"};
 
-// The pieces in one text, laid out at its length: the names are built once a run, a few
-// thousand of them, so each is one text and not a chain of temporaries.
-std::string joined(std::initializer_list<std::string_view> pieces) {
-    std::size_t length = 0;
-    for (const std::string_view piece : pieces) length += piece.size();
-    std::string text;
-    text.reserve(length);
-    for (const std::string_view piece : pieces) text.append(piece);
-    return text;
-}
-
-// The operator word in small letters ("EQ" to "eq"), in a fixed room: the words have two
-// letters.
-struct Lower_word {
-    char letters[8];
-    std::size_t size;
-    explicit Lower_word(std::string_view word) : letters{}, size(word.size() < 8 ? word.size() : 8) {
-        for (std::size_t i = 0; i < size; ++i) {
-            const char c = word[i];
-            letters[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        }
-    }
-    operator std::string_view() const { return {letters, size}; } // NOLINT: a view of the word
-};
-
-std::string_view operator_word(std::string_view code) {
+Generator_operation operator_operation(std::string_view code) {
     for (const Operator_code& op : operator_codes)
-        if (op.code == code) return op.word;
-    return {};
+        if (op.code == code) return op.operation;
+    return Generator_operation::none;
 }
 
-// The operand kinds as the integer and float members spell them.
-std::string_view kind_abbreviation(char letter) {
+// The kind an operand letter of a key stands for.
+Operand_kind letter_kind(char letter) {
     switch (letter) {
-    case 'B':
-        return "BT";
-    case 'C':
-        return "NM";
-    case 'T':
-        return "BI";
-    case 'W':
-        return "WD";
-    case 'D':
-        return "DW";
-    case 'F':
-        return "FL";
-    default:
-        return {};
-    }
-}
-
-// The operand kinds as the double and string members spell them.
-std::string_view kind_word(char letter) {
-    switch (letter) {
-    case 'B':
-        return "byte";
-    case 'C':
-        return "num";
-    case 'T':
-        return "bit";
-    case 'W':
-        return "word";
-    case 'D':
-        return "dword";
-    case 'F':
-        return "float";
-    case 'X':
-        return "double";
-    case 'Z':
-        return "string";
     case 'Q':
-        return "code";
+        return Operand_kind::K;
     case 'L':
-        return "label";
+        return Operand_kind::L;
     default:
-        return {};
+        return kind_of_letter(letter).value_or(Operand_kind::none);
     }
 }
 
-// One name builder per family: (operator word "EQ" ... "LE", left letter, right letter, form).
-
-std::string unsigned_integer_name(std::string_view op, char left, char right, Member_form form) {
-    const std::string_view l = kind_abbreviation(left);
-    const std::string_view r = kind_abbreviation(right);
-    if (form == Member_form::branch) return joined({"CMP", op, "__", l, "__", r, "__DS"});
-    return joined({"BOOL_CMP", op, "__", l, "__", r});
+bool is_signed_family(Comparison_family family) {
+    return family == Comparison_family::signed_integer ||
+           family == Comparison_family::signed_float || family == Comparison_family::signed_double;
 }
 
-std::string unsigned_float_name(std::string_view op, char left, char right, Member_form form) {
-    const std::string_view l = kind_abbreviation(left);
-    const std::string_view r = kind_abbreviation(right);
-    if (form == Member_form::value)
-        return joined({"bool_cmp", Lower_word(op), "__", l, "__", r, "__DS"});
-    if (op == "EQ") return joined({"CMPEQ", "__", l, "__", r, "__DS"});
-    return joined({"cmp", Lower_word(op), "__", l, "__", r, "__DS"});
-}
-
-std::string unsigned_double_name(std::string_view op, char left, char right, Member_form form) {
-    return joined({form == Member_form::value ? "bool_cmp" : "cmp", Lower_word(op), "_",
-                   kind_word(left), "_", kind_word(right)});
-}
-
-std::string signed_integer_name(std::string_view op, char left, char right, Member_form form) {
-    const std::string_view l = kind_abbreviation(left);
-    const std::string_view r = kind_abbreviation(right);
-    if (form == Member_form::branch) return joined({"SCMP", op, "__", l, "__", r, "__DS"});
-    if (op == "GE") return joined({"BOOL_SCMPGE", "__", l, "__", r});
-    return joined({"bool_scmp", Lower_word(op), "__", l, "__", r});
-}
-
-std::string signed_float_name(std::string_view op, char left, char right, Member_form form) {
-    const std::string_view l = kind_abbreviation(left);
-    const std::string_view r = kind_abbreviation(right);
-    if (form == Member_form::value)
-        return joined({"bool_scmp", Lower_word(op), "__", l, "__", r, "__DS"});
-    if (op == "EQ") return joined({"SCMPEQ", "__", l, "__", r, "__DS"});
-    return joined({"scmp", Lower_word(op), "__", l, "__", r, "__DS"});
-}
-
-std::string signed_double_name(std::string_view op, char left, char right, Member_form form) {
-    return joined({form == Member_form::value ? "bool_scmp" : "scmp", Lower_word(op), "_",
-                   kind_word(left), "_", kind_word(right)});
-}
-
-std::string string_name(std::string_view op, char left, char right, Member_form form) {
-    return joined({form == Member_form::value ? "bool_cmp" : "cmp", Lower_word(op), "_",
-                   kind_word(left), "_", kind_word(right)});
-}
-
-std::string member_name(Comparison_family family, std::string_view op, char left, char right,
-                        Member_form form) {
+// How each family's members spell their names: the integer members in capitals but for the
+// signed values other than GE, the float members in small letters but for the EQ jumps, the
+// double and string members in words.
+Member_spelling family_spelling(Comparison_family family, Generator_operation operation,
+                                Member_form form) {
     switch (family) {
     case Comparison_family::unsigned_integer:
-        return unsigned_integer_name(op, left, right, form);
-    case Comparison_family::unsigned_float:
-        return unsigned_float_name(op, left, right, form);
-    case Comparison_family::unsigned_double:
-        return unsigned_double_name(op, left, right, form);
+        return Member_spelling::upper;
     case Comparison_family::signed_integer:
-        return signed_integer_name(op, left, right, form);
+        return form == Member_form::value && operation != Generator_operation::cmpge
+                   ? Member_spelling::lower
+                   : Member_spelling::upper;
+    case Comparison_family::unsigned_float:
     case Comparison_family::signed_float:
-        return signed_float_name(op, left, right, form);
+        return form == Member_form::branch && operation == Generator_operation::cmpeq
+                   ? Member_spelling::upper
+                   : Member_spelling::lower;
+    case Comparison_family::unsigned_double:
     case Comparison_family::signed_double:
-        return signed_double_name(op, left, right, form);
     case Comparison_family::string:
-        return string_name(op, left, right, form);
+        break;
     }
-    return {};
+    return Member_spelling::words;
+}
+
+// The member of a family for an operator code, the operand letters and the form. The integer
+// values name no destination; the float values, like every jump, a jump.
+Member_key member_key_of(Comparison_family family, std::string_view code, char left, char right,
+                         Member_form form) {
+    Member_key key;
+    const Generator_operation operation = operator_operation(code);
+    key.operation = form == Member_form::value ? member_key_detail::as_value(operation) : operation;
+    key.is_signed = is_signed_family(family);
+    key.left = letter_kind(left);
+    key.right = letter_kind(right);
+    const bool integer = family == Comparison_family::unsigned_integer ||
+                         family == Comparison_family::signed_integer;
+    const bool words = family_spelling(family, operation, form) == Member_spelling::words;
+    key.dest =
+        form == Member_form::value && (integer || words) ? Operand_kind::none : Operand_kind::J;
+    key.spelling = family_spelling(family, operation, form);
+    return key;
 }
 
 Comparison_family numeric_family(bool is_signed, char left, char right) {
@@ -199,10 +115,14 @@ Comparison_key_row make_row(std::string key, Comparison_family family, const Ope
     row.family = family;
     row.left_letter = row.key[row.key.size() - 2];
     row.right_letter = row.key[row.key.size() - 1];
-    row.jump_when_true = member_name(family, op.word, named_left, named_right, Member_form::branch);
-    row.jump_when_false = member_name(family, operator_word(op.complement), named_left, named_right,
-                                      Member_form::branch);
-    row.value = member_name(family, op.word, named_left, named_right, Member_form::value);
+    row.jump_when_true_key =
+        member_key_of(family, op.code, named_left, named_right, Member_form::branch);
+    row.jump_when_false_key =
+        member_key_of(family, op.complement, named_left, named_right, Member_form::branch);
+    row.value_key = member_key_of(family, op.code, named_left, named_right, Member_form::value);
+    row.jump_when_true = member_text(row.jump_when_true_key);
+    row.jump_when_false = member_text(row.jump_when_false_key);
+    row.value = member_text(row.value_key);
     row.operands_exchanged = exchanged;
     return row;
 }
@@ -302,11 +222,9 @@ std::optional<Comparison_member> comparison_member(Compare_mode mode, std::strin
     if (row == nullptr) return std::nullopt;
     Comparison_member member;
     member.operands_exchanged = row->operands_exchanged;
-    if (mode == compare_mode::value)
-        member.name = row->value;
-    else if (mode == compare_mode::jump_when_false)
-        member.name = row->jump_when_false;
-    else
-        member.name = row->jump_when_true;
+    member.key = row->member_in(mode);
+    member.name = mode == compare_mode::value             ? row->value
+                  : mode == compare_mode::jump_when_false ? row->jump_when_false
+                                                          : row->jump_when_true;
     return member;
 }

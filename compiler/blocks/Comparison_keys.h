@@ -1,8 +1,10 @@
 #pragma once
 // The comparison keys: every Compare_key the comparison selector knows, each with the three
-// comparison members it stands for (jump when true, jump when false, value). Each row is built
-// once, the first time it is asked for, from the operand letters and operator codes, by one
-// name builder per family.
+// comparison members it stands for (jump when true, jump when false, value), by their keys and
+// their names. Each row is built once, the first time it is asked for, from the operand letters
+// and operator codes.
+
+#include "compiler/emit/Member_key.h"
 
 #include <cstdint>
 #include <optional>
@@ -39,13 +41,24 @@ struct Comparison_key_row {
     std::string jump_when_true;  // the branch member of the key's own operator (mode 3)
     std::string jump_when_false; // the branch member of the complementary operator (mode 2)
     std::string value;           // the value member of the key's own operator (mode 1)
+    Member_key jump_when_true_key;
+    Member_key jump_when_false_key;
+    Member_key value_key;
     // The member takes the right operand first and the left second (ECZ and NECZ, which use
     // the members of EZC and NEZC).
     bool operands_exchanged = false;
+
+    // The member for the mode.
+    const Member_key& member_in(Compare_mode mode) const {
+        return mode == compare_mode::value             ? value_key
+               : mode == compare_mode::jump_when_false ? jump_when_false_key
+                                                       : jump_when_true_key;
+    }
 };
 
 // The member that writes one relation, and whether its operands go in exchanged.
 struct Comparison_member {
+    Member_key key;
     std::string name;
     bool operands_exchanged = false;
 };

@@ -79,11 +79,6 @@ std::uint8_t bit_of(char letter, std::int32_t bit) {
 void call_row_member(Compare_mode mode, const Comparison_key_row* row, const std::string& left_text,
                      std::int32_t left_bit, const std::string& right_text, std::int32_t right_bit,
                      const std::string& label) {
-    // The key's row names the member for the mode, as comparison_member gives it.
-    const std::string& member = mode == compare_mode::value             ? row->value
-                                : mode == compare_mode::jump_when_false ? row->jump_when_false
-                                                                        : row->jump_when_true;
-
     Member_arguments arguments;
     arguments.mode = mode;
     if (row->operands_exchanged) {
@@ -98,7 +93,7 @@ void call_row_member(Compare_mode mode, const Comparison_key_row* row, const std
         arguments.right_bit = bit_of(row->right_letter, right_bit);
     }
     if (mode != compare_mode::value) arguments.label = label;
-    call_member(member, arguments);
+    call_member(row->member_in(mode), arguments);
 }
 
 // The member the key and the mode name, called with the operands in its order; false for a

@@ -27,7 +27,6 @@
 #include "compiler/symbols/System_variables.h"
 #include "compiler/symbols/Variable_counter.h"
 
-#include <cctype>
 #include <cstdio>
 #include <string>
 
@@ -67,22 +66,25 @@ std::string kind_word(Type_code type) {
     }
 }
 
-// The kind letters of the loop test's name; empty for a kind the test does not take.
-std::string test_letters(Type_code type) {
+// The operand kind of the loop test for a variable or end type; none for a type the test does
+// not take.
+Operand_kind test_kind(Type_code type) {
     switch (type) {
     case type_byte:
-        return "BT";
+        return Operand_kind::B;
     case type_word:
-        return "WD";
+        return Operand_kind::W;
     case type_dword:
-        return "DW";
+        return Operand_kind::D;
     case type_float:
-        return "FL";
+        return Operand_kind::F;
+    case type_double:
+        return Operand_kind::X;
     case type_int_constant:
     case type_float_constant:
-        return "NM";
+        return Operand_kind::C;
     default:
-        return "";
+        return Operand_kind::none;
     }
 }
 
@@ -518,27 +520,22 @@ void start_assignment(const Loop& loop) {
 }
 
 void loop_test(const Loop& loop) {
-    const std::string v = test_letters(loop.variable_type);
-    const bool double_pair = loop.variable_type == type_double || loop.end_kind == type_double;
-    const std::string e = loop.end_kind == type_double ? "DB" : test_letters(loop.end_kind);
-    if (e.empty()) return;
+    Member_key test;
+    test.left = test_kind(loop.variable_type);
+    test.right = test_kind(loop.end_kind);
+    if (test.right == Operand_kind::none) return;
+    const bool double_pair = test.left == Operand_kind::X || test.right == Operand_kind::X;
     const bool float_pair = is_floating(loop.variable_type) && is_floating(loop.end_kind) &&
                             loop.end_kind != type_float_constant;
-    const bool is_signed = loop.variable_signed == 1 && !float_pair;
-    std::string name;
-    if (double_pair) {
-        name = std::string(is_signed ? "s" : "") + (loop.up ? "cmpgt_" : "cmplt_") +
-               kind_word(loop.variable_type) + "_" + kind_word(loop.end_kind);
-    } else {
-        const bool lower = loop.variable_type == type_float || loop.end_kind == type_float;
-        std::string relation = loop.up ? "CMPGT" : "CMPLT";
-        if (is_signed) relation = "S" + relation;
-        if (lower)
-            for (auto& c : relation) c = static_cast<char>(std::tolower(c));
-        name = relation + "__" + v + "__" + e + "__DS";
-    }
+    test.operation = loop.up ? Generator_operation::cmpgt : Generator_operation::cmplt;
+    test.is_signed = loop.variable_signed == 1 && !float_pair;
+    test.dest = Operand_kind::J;
+    test.spelling = double_pair ? Member_spelling::words
+                    : test.left == Operand_kind::F || test.right == Operand_kind::F
+                        ? Member_spelling::lower
+                        : Member_spelling::upper;
     // The loop is left when its condition fails: with a NaN on either side too.
-    call_member(name, Member_arguments{loop.variable, 0, loop.end, 0, "", 0, loop.exit_label,
+    call_member(test, Member_arguments{loop.variable, 0, loop.end, 0, "", 0, loop.exit_label,
                                        compare_mode::jump_when_false});
 }
 

@@ -65,11 +65,11 @@ constexpr std::array<Next_step_row, 60> rows{{
      C::none, false, J::go_to},
     {"Next_float_dword_DS", "float", "dword", true, "ADD__FL__DW__FL", "SADD__FL__DW__FL",
      C::none, false, J::go_to},
-    {"Next_float_float_DS", "float", "float", true, "ADD__FL__FL__FL", nullptr,
+    {"Next_float_float_DS", "float", "float", true, "ADD__FL__FL__FL", {},
      C::none, false, J::go_to},
-    {"Next_float_double_DS", "float", "double", true, "ADD__FL__DB__FL", nullptr,
+    {"Next_float_double_DS", "float", "double", true, "ADD__FL__DB__FL", {},
      C::none, false, J::go_to},
-    {"Next_float_num_DS", "float", "num", true, "ADD__FL__NM__FL", nullptr,
+    {"Next_float_num_DS", "float", "num", true, "ADD__FL__NM__FL", {},
      C::none, false, J::go_to},
     {"Next_double_byte_DS", "double", "byte", true, "ADD__DB__BT__DB", "SADD__DB__BT__DB",
      C::none, false, J::go_to},
@@ -77,11 +77,11 @@ constexpr std::array<Next_step_row, 60> rows{{
      C::none, false, J::go_to},
     {"Next_double_dword_DS", "double", "dword", true, "ADD__DB__DW__DB", "SADD__DB__DW__DB",
      C::none, false, J::go_to},
-    {"Next_double_float_DS", "double", "float", true, "ADD__DB__FL__DB", nullptr,
+    {"Next_double_float_DS", "double", "float", true, "ADD__DB__FL__DB", {},
      C::none, false, J::go_to},
-    {"Next_double_double_DS", "double", "double", true, "ADD__DB__DB__DB", nullptr,
+    {"Next_double_double_DS", "double", "double", true, "ADD__DB__DB__DB", {},
      C::none, false, J::go_to},
-    {"Next_double_num_DS", "double", "num", true, "ADD__DB__NM__DB", nullptr,
+    {"Next_double_num_DS", "double", "num", true, "ADD__DB__NM__DB", {},
      C::none, false, J::go_to},
 
     // Downward steps.
@@ -120,11 +120,11 @@ constexpr std::array<Next_step_row, 60> rows{{
      C::none, false, J::go_to},
     {"Next_Neg_float_dword_DS", "float", "dword", false, "SUB__FL__DW__FL", "SSUB__FL__DW__FL",
      C::none, false, J::go_to},
-    {"Next_Neg_float_float_DS", "float", "float", false, "SUB__FL__FL__FL", nullptr,
+    {"Next_Neg_float_float_DS", "float", "float", false, "SUB__FL__FL__FL", {},
      C::none, false, J::go_to},
-    {"Next_Neg_float_double_DS", "float", "double", false, "SUB__FL__DB__FL", nullptr,
+    {"Next_Neg_float_double_DS", "float", "double", false, "SUB__FL__DB__FL", {},
      C::none, false, J::go_to},
-    {"Next_Neg_float_num_DS", "float", "num", false, "SUB__FL__NM__FL", nullptr,
+    {"Next_Neg_float_num_DS", "float", "num", false, "SUB__FL__NM__FL", {},
      C::none, false, J::go_to},
     {"Next_Neg_double_byte_DS", "double", "byte", false, "SUB__DB__BT__DB", "SSUB__DB__BT__DB",
      C::none, false, J::go_to},
@@ -132,11 +132,11 @@ constexpr std::array<Next_step_row, 60> rows{{
      C::none, false, J::go_to},
     {"Next_Neg_double_dword_DS", "double", "dword", false, "SUB__DB__DW__DB", "SSUB__DB__DW__DB",
      C::none, false, J::go_to},
-    {"Next_Neg_double_float_DS", "double", "float", false, "SUB__DB__FL__DB", nullptr,
+    {"Next_Neg_double_float_DS", "double", "float", false, "SUB__DB__FL__DB", {},
      C::none, false, J::go_to},
-    {"Next_Neg_double_double_DS", "double", "double", false, "SUB__DB__DB__DB", nullptr,
+    {"Next_Neg_double_double_DS", "double", "double", false, "SUB__DB__DB__DB", {},
      C::none, false, J::go_to},
-    {"Next_Neg_double_num_DS", "double", "num", false, "SUB__DB__NM__DB", nullptr,
+    {"Next_Neg_double_num_DS", "double", "num", false, "SUB__DB__NM__DB", {},
      C::none, false, J::go_to},
 }};
 // clang-format on
@@ -214,7 +214,7 @@ const Next_step_row* find_next_step_row(bool up, const std::string& variable,
 
 void run_next_step(const Next_step_row& row, std::uint8_t signed_flag, const std::string& variable,
                    const std::string& step, const std::string& label) {
-    const bool is_signed = signed_flag == 1 && row.signed_member != nullptr;
+    const bool is_signed = signed_flag == 1 && !row.signed_member.empty();
     const bool converted = row.conversion != Next_conversion::none;
     const std::string right = converted ? std::string("WREG1") : step;
     if (!row.conversion_after_comment) convert_step(row.conversion, step);

@@ -4,6 +4,7 @@
 // loop-variable type and step type; only the FOR statement runs them, so they are no members
 // of the generator registry.
 
+#include "compiler/emit/Member_key.h"
 #include <cstdint>
 #include <span>
 #include <string>
@@ -34,8 +35,8 @@ struct Next_step_row {
     const char* variable; // type word of the loop variable: byte, word, dword, float, double
     const char* step;     // type word of the step, num for a constant
     bool up;
-    const char* unsigned_member;
-    const char* signed_member; // nullptr: the row has no signed form
+    Member_name unsigned_member;
+    Member_name signed_member; // empty: the row has no signed form
     Next_conversion conversion = Next_conversion::none;
     bool conversion_after_comment = false;
     Next_jump jump = Next_jump::carry;

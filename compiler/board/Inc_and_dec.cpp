@@ -24,18 +24,20 @@ const std::string load_register = "WREG12";
 
 // The generators of one statement, by the kind of value they work on.
 struct Step_members {
-    const char* byte;
-    const char* word;
-    const char* dword;
-    const char* single;
-    const char* twin;
-    const char* bit;
+    Member_key byte;
+    Member_key word;
+    Member_key dword;
+    Member_key single;
+    Member_key twin;
+    Member_key bit;
 };
 
-constexpr Step_members increment_members{"ADD__BT__NM__BT", "ADD__WD__NM__WD", "ADD__DW__NM__DW",
-                                         "ADD__FL__NM__FL", "ADD__DB__NM__DB", "ADD__BI__NM__BI"};
-constexpr Step_members decrement_members{"SUB__BT__NM__BT", "SUB__WD__NM__WD", "SUB__DW__NM__DW",
-                                         "SUB__FL__NM__FL", "SUB__DB__NM__DB", "SUB__BI__NM__BI"};
+constexpr Step_members increment_members{
+    member_key("ADD__BT__NM__BT"), member_key("ADD__WD__NM__WD"), member_key("ADD__DW__NM__DW"),
+    member_key("ADD__FL__NM__FL"), member_key("ADD__DB__NM__DB"), member_key("ADD__BI__NM__BI")};
+constexpr Step_members decrement_members{
+    member_key("SUB__BT__NM__BT"), member_key("SUB__WD__NM__WD"), member_key("SUB__DW__NM__DW"),
+    member_key("SUB__FL__NM__FL"), member_key("SUB__DB__NM__DB"), member_key("SUB__BI__NM__BI")};
 
 // An index follows the array's name.
 bool names_element() {
@@ -58,7 +60,7 @@ void step_element(const Step_members& members, Type_code array) {
     Array_kind kind = Array_kind::word;
     Load_kind load = Load_kind::word;
     Store_kind store = Store_kind::word;
-    const char* member = members.word;
+    Member_key member = members.word;
     switch (array) {
     case type_byte_array:
         // The byte is stepped as a word and its low byte stored.

@@ -22,13 +22,13 @@ struct Branch_compare_row;
 using Branch_compare_shape = void (*)(const Branch_compare_row& row, const Member_arguments& a);
 
 struct Branch_compare_row {
-    std::string_view name; // as registered: "CMPEQ__BT__WD__DS", "cmpne__BT__FL__DS" ...
+    Member_name name; // as registered: "CMPEQ__BT__WD__DS", "cmpne__BT__FL__DS" ...
     Compare_operator op;
     Compare_kind left;
     Compare_kind right;
     Branch_compare_shape shape = nullptr; // none: the row forwards
     Condition_code condition = cond_z;    // the run-time branch of a shape that takes one
-    std::string_view forward_to = {};     // the member a forwarding row calls
+    Member_name forward_to = {};          // the member a forwarding row calls
     bool exchanged = false;               // the forwarded call takes right, then left
 };
 

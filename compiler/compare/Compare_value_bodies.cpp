@@ -79,7 +79,7 @@ bool decided(const Compare_value_row& row, const Member_arguments& a, bool& resu
 // ---- Jump, constant pair, mirror ----
 
 void jump_body(const Compare_value_row& row, const Member_arguments& a) {
-    call_member(compare_value_jump_member(row),
+    call_member(compare_value_jump_key(row),
                 Member_arguments{a.left, a.left_bit, a.right, a.right_bit, "", 0, "1f"});
     emit_compare_value_tail();
 }

@@ -641,8 +641,15 @@ std::span<const Compare_value_row> compare_value_rows() {
     return rows;
 }
 
+Member_key compare_value_jump_key(const Compare_value_row& row) {
+    Member_key jump = row.name.key;
+    jump.operation = member_key_detail::as_jump(jump.operation);
+    jump.dest = Operand_kind::J;
+    return jump;
+}
+
 std::string compare_value_jump_member(const Compare_value_row& row) {
-    return std::string(row.name.substr(5)) + "__DS";
+    return member_text(compare_value_jump_key(row));
 }
 
 void register_compare_value_members() {

@@ -56,14 +56,14 @@ struct Float_placement {
 };
 
 struct Compare_value_row {
-    std::string_view name; // as registered: "BOOL_CMPEQ__BT__WD", "bool_cmpge__FL__NM__DS" ...
+    Member_name name; // as registered: "BOOL_CMPEQ__BT__WD", "bool_cmpge__FL__NM__DS" ...
     Compare_operator op;
     Compare_kind left;
     Compare_kind right;
     Value_body body;
     Value_decision decision = {};
     Float_placement placement = {};  // a float row's
-    std::string_view mirror_of = {}; // the member a mirror calls with the operands exchanged
+    Member_name mirror_of = {};      // the member a mirror calls with the operands exchanged
 };
 
 // Every row: per operator EQ, NE, GE, LE, GT, LT the 25 integer pairs (left kind varying
@@ -75,3 +75,4 @@ void register_compare_value_members();
 
 // The jump member an integer row calls: its name without "BOOL_", with "__DS" added.
 std::string compare_value_jump_member(const Compare_value_row& row);
+Member_key compare_value_jump_key(const Compare_value_row& row);

@@ -24,13 +24,13 @@ enum class Double_kind : std::uint8_t { dbl, flt, dword, word, bit, num, byte };
 enum class Double_form : std::uint8_t { own, forward, value };
 
 struct Double_compare_row {
-    std::string_view name; // "cmpge_double_word", "bool_scmpne_bit_double" ...
+    Member_name name; // "cmpge_double_word", "bool_scmpne_bit_double" ...
     bool is_signed;
     Compare_operator op;
     Double_kind left;
     Double_kind right;
     Double_form form;
-    std::string_view callee = {}; // the member a forward or value row calls
+    Member_name callee = {}; // the member a forward or value row calls
 };
 
 // Every row: the unsigned section, then the signed one (156 each).

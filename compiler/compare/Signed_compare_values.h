@@ -31,13 +31,13 @@ enum class Signed_value_shortcut : std::uint8_t {
 };
 
 struct Signed_value_row {
-    std::string_view name; // as registered: "bool_scmpeq__BT__WD", "BOOL_SCMPGE__WD__NM" ...
+    Member_name name; // as registered: "bool_scmpeq__BT__WD", "BOOL_SCMPGE__WD__NM" ...
     Compare_operator op;
     Compare_kind left;
     Compare_kind right;
     Signed_value_shape shape;
     // The member a twin, branch-and-tail, exchange or EQ-and-flip row calls.
-    std::string_view callee = {};
+    Member_name callee = {};
     // A float row's routine: "___beqsf2", "___bgesf2", "___bgtsf2" or "___bltsf2".
     std::string_view routine = {};
     Signed_value_shortcut shortcut = Signed_value_shortcut::none;

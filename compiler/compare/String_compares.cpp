@@ -174,7 +174,7 @@ void value_when_character_equal(std::int64_t character, const Member_arguments& 
 void value_when_character_unequal(const Member_arguments& a) {
     Member_arguments jump = a;
     jump.label = "2f";
-    call_member("cmpeq_string_num", jump);
+    call_member(member_key("cmpeq_string_num"), jump);
     load_word_constant("1", "WREG0");
     emit_bra("$+4");
     emit_line("2:");

@@ -25,14 +25,14 @@ enum class String_compare_shape : std::uint8_t {
 };
 
 struct String_compare_row {
-    std::string_view name; // "cmpeq_string_code", "bool_cmpne_label_string" ...
+    Member_name name;      // "cmpeq_string_code", "bool_cmpne_label_string" ...
     bool equal;            // the relation is "=" (else "<>")
     bool value;            // a value form (else a jump form)
     String_operand left;
     String_operand right;
     String_compare_shape shape;
     // library_call: the routine called and requested; forward: the member called.
-    std::string_view target;
+    Member_name target;
 };
 
 std::span<const String_compare_row> string_compare_rows();

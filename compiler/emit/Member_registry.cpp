@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
@@ -13,14 +14,15 @@
 
 namespace {
 
-// Keyed by the rows' own names, which have static storage: the members in the order they came
-// and an open-addressed index of their positions, at most half full. A member is its name, its
-// row and the number of its family's call, which the family's rows share. Built once a run
-// with room for every member, in a few blocks rather than a block a member, and never freed:
-// the system takes the memory back at the exit.
+// Keyed by the members' keys: the members in the order they came and an open-addressed index
+// of their positions, at most half full. A member is its key, its name (of static storage),
+// its row and the number of its family's call, which the family's rows share. Built once a
+// run with room for every member, in a few blocks rather than a block a member, and never
+// freed: the system takes the memory back at the exit.
 class Member_index {
   public:
     struct Member {
+        std::uint32_t key;
         std::string_view name;
         const void* row;
         std::uint32_t rows_call;
@@ -36,18 +38,18 @@ class Member_index {
         return static_cast<std::uint32_t>(rows_calls_.size() - 1);
     }
 
-    // False when the name is there already.
-    bool add(std::string_view name, const void* row, std::uint32_t rows_call) {
-        std::size_t at = slot_of(name);
+    // False when the key is there already.
+    bool add(std::uint32_t key, std::string_view name, const void* row, std::uint32_t rows_call) {
+        std::size_t at = slot_of(key);
         if (slots_[at] != free_slot) return false;
         slots_[at] = static_cast<std::int32_t>(members_.size());
-        members_.push_back({name, row, rows_call});
+        members_.push_back({key, name, row, rows_call});
         if (2 * members_.size() > slots_.size()) grow();
         return true;
     }
 
-    const Member* find(std::string_view name) const {
-        const std::int32_t member = slots_[slot_of(name)];
+    const Member* find(std::uint32_t key) const {
+        const std::int32_t member = slots_[slot_of(key)];
         return member == free_slot ? nullptr : &members_[static_cast<std::size_t>(member)];
     }
 
@@ -59,13 +61,16 @@ class Member_index {
     static constexpr std::size_t expected_member_count = 8192;
     static constexpr std::int32_t free_slot = -1;
 
-    // The slot holding the name, or the free one where it would go.
-    std::size_t slot_of(std::string_view name) const {
+    static std::size_t hash(std::uint32_t key) {
+        return static_cast<std::size_t>((key * 0x9E3779B1u) ^ (key >> 13));
+    }
+
+    // The slot holding the key, or the free one where it would go.
+    std::size_t slot_of(std::uint32_t key) const {
         const std::size_t mask = slots_.size() - 1;
-        const std::size_t first = TextHash()(name) & mask;
-        for (std::size_t i = first;; i = (i + 1) & mask) {
+        for (std::size_t i = hash(key) & mask;; i = (i + 1) & mask) {
             const std::int32_t member = slots_[i];
-            if (member == free_slot || members_[static_cast<std::size_t>(member)].name == name)
+            if (member == free_slot || members_[static_cast<std::size_t>(member)].key == key)
                 return i;
         }
     }
@@ -74,7 +79,7 @@ class Member_index {
         slots_.assign(2 * slots_.size(), free_slot);
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t member = 0; member < members_.size(); ++member) {
-            std::size_t i = TextHash()(members_[member].name) & mask;
+            std::size_t i = hash(members_[member].key) & mask;
             while (slots_[i] != free_slot) i = (i + 1) & mask;
             slots_[i] = static_cast<std::int32_t>(member);
         }
@@ -90,7 +95,15 @@ Member_index& members() {
     return *registry;
 }
 
-// The overrides that tests put in place for a scope.
+// The members registered by a text of no member's form, which only a call by that text
+// reaches.
+using Text_members = std::unordered_map<std::string, Member_call, TextHash, std::equal_to<>>;
+Text_members& text_members() {
+    static Text_members* const registered = new Text_members;
+    return *registered;
+}
+
+// The overrides that tests put in place for a scope, by the members' names.
 using Override_index =
     std::unordered_map<std::string, Member_override::One_member, TextHash, std::equal_to<>>;
 Override_index& member_overrides() {
@@ -103,50 +116,100 @@ Member_override::Any_member& every_member_override() {
     return override_all;
 }
 
+bool overridden() {
+    return !member_overrides().empty() || every_member_override();
+}
+
+// Runs the override for the name; false when there is none.
+bool run_override(std::string_view name, const Member_arguments& arguments) {
+    const Override_index& overrides = member_overrides();
+    if (!overrides.empty())
+        if (const auto one = overrides.find(name); one != overrides.end()) {
+            one->second(arguments);
+            return true;
+        }
+    if (every_member_override()) {
+        every_member_override()(name, arguments);
+        return true;
+    }
+    return false;
+}
+
+[[noreturn]] void registered_twice(std::string_view name) {
+    throw std::logic_error("generator member registered twice: " + std::string(name));
+}
+
 } // namespace
 
 std::uint32_t add_member_rows_call(Member_rows_call call) {
     return members().add_rows_call(std::move(call));
 }
 
-void register_member_row(std::string_view name, const void* row, std::uint32_t rows_call) {
-    if (!members().add(name, row, rows_call))
-        throw std::logic_error("generator member registered twice: " + std::string(name));
+void register_member_row(const Member_name& name, const void* row, std::uint32_t rows_call) {
+    if (name.key.operation == Generator_operation::none)
+        throw std::logic_error("generator member of no member's form: " + std::string(name.text));
+    if (!members().add(name.key.packed(), name.text, row, rows_call)) registered_twice(name.text);
 }
 
 void register_member(std::string_view name, Member_call function) {
+    const std::optional<Member_key> key = parse_member_key(name);
+    if (!key) {
+        if (!text_members().emplace(std::string(name), std::move(function)).second)
+            registered_twice(name);
+        return;
+    }
     // A member of its own: a family of one row, whose call is the member's.
-    if (members().find(name) != nullptr)
-        throw std::logic_error("generator member registered twice: " + std::string(name));
+    if (members().find(key->packed()) != nullptr) registered_twice(name);
     const std::uint32_t call = add_member_rows_call(
         [function = std::move(function)](const void*, const Member_arguments& arguments) {
             function(arguments);
         });
-    register_member_row(name, nullptr, call);
+    if (!members().add(key->packed(), name, nullptr, call)) registered_twice(name);
+}
+
+bool member_registered(const Member_key& key) {
+    return members().find(key.packed()) != nullptr;
 }
 
 bool member_registered(std::string_view name) {
-    return members().find(name) != nullptr;
+    if (const std::optional<Member_key> key = parse_member_key(name))
+        return member_registered(*key);
+    return text_members().find(name) != text_members().end();
 }
 
-void call_member(std::string_view name, const Member_arguments& arguments) {
-    // The overrides are the tests'; a compile has none, and the name is then not hashed for them.
-    const Override_index& overrides = member_overrides();
-    if (!overrides.empty())
-        if (const auto one = overrides.find(name); one != overrides.end()) {
-            one->second(arguments);
-            return;
-        }
-    if (every_member_override()) {
-        every_member_override()(name, arguments);
+void call_member(const Member_key& key, const Member_arguments& arguments) {
+    const Member_index::Member* const found = members().find(key.packed());
+    // The overrides are the tests'; a compile has none, and no name is then made for them.
+    if (overridden() &&
+        run_override(found != nullptr ? std::string(found->name) : member_text(key), arguments))
         return;
-    }
-    const Member_index::Member* const found = members().find(name);
     if (found == nullptr) {
-        not_built_yet(std::string(name));
+        not_built_yet(member_text(key));
         return;
     }
     members().call(*found, arguments);
+}
+
+void call_member(std::string_view name, const Member_arguments& arguments) {
+    if (const std::optional<Member_key> key = parse_member_key(name)) {
+        call_member(*key, arguments);
+        return;
+    }
+    if (overridden() && run_override(name, arguments)) return;
+    if (const auto found = text_members().find(name); found != text_members().end()) {
+        found->second(arguments);
+        return;
+    }
+    not_built_yet(std::string(name));
+}
+
+void call_operator_member(const Member_key& key, const std::string& left, const std::string& right,
+                          const std::string& dest) {
+    Member_arguments arguments;
+    arguments.left = left;
+    arguments.right = right;
+    arguments.dest = dest;
+    call_member(key, arguments);
 }
 
 void call_operator_member(std::string_view name, const std::string& left, const std::string& right,

@@ -1,7 +1,10 @@
 #pragma once
-// The registry through which generator members are called by their given names
-// ("ADD__WD__NM__WD", "CMPEQ__BT__WD__DS" ...). Each family registers its rows from its
-// register_<family>_members(); a member not registered yet is reported as not supported.
+// The registry through which generator members are called by their keys (operation, sign and
+// operand kinds; see Member_key.h), whose names are "ADD__WD__NM__WD", "CMPEQ__BT__WD__DS" ...
+// Each family registers its rows from its register_<family>_members(); a member not registered
+// yet is reported as not supported by its name.
+
+#include "compiler/emit/Member_key.h"
 
 #include <cstdint>
 #include <functional>
@@ -27,21 +30,22 @@ struct Member_arguments {
 using Member_function = void (*)(const Member_arguments&);
 using Member_call = std::function<void(const Member_arguments&)>;
 
-// Adds a member; registering a name twice is a fault in the tables. The registry keeps the
-// name as given, so it must have static storage, as the rows' names have.
+// Adds a member; registering a member twice is a fault in the tables. The registry keeps the
+// name as given, so it must have static storage, as the rows' names have. A name of no
+// member's form is kept by its text alone: only a call by that text reaches it.
 void register_member(std::string_view name, Member_call function);
 
 // A family's call, shared by its rows: runs the row (given by its address) with the arguments.
 using Member_rows_call = std::function<void(const void* row, const Member_arguments&)>;
 // Keeps a family's call and gives the number its rows are registered with.
 std::uint32_t add_member_rows_call(Member_rows_call call);
-// Adds the row of static storage at `row` as the member `name` that the family's call runs;
-// registering a name twice is a fault in the tables, as above.
-void register_member_row(std::string_view name, const void* row, std::uint32_t rows_call);
+// Adds the row of static storage at `row` as the member its name gives, which the family's
+// call runs; registering a member twice is a fault in the tables, as above.
+void register_member_row(const Member_name& name, const void* row, std::uint32_t rows_call);
 
-// Adds every row of a family's table (rows of static storage, each with its given name in
+// Adds every row of a family's table (rows of static storage, each with its name and key in
 // `name`) as a member that runs run(row, arguments). The rows share one call: a member is
-// its name and its row's address.
+// its key and its row's address.
 template <typename Rows, typename Run> void register_member_rows(const Rows& rows, Run run) {
     using Row = std::remove_cvref_t<decltype(*std::begin(rows))>;
     const std::uint32_t call =
@@ -50,17 +54,43 @@ template <typename Rows, typename Run> void register_member_rows(const Rows& row
         });
     for (const auto& row : rows) register_member_row(row.name, &row, call);
 }
+bool member_registered(const Member_key& key);
+// A member named by a text (a test's, a library's): the text is read into a key here.
 bool member_registered(std::string_view name);
-// Calls the member, or reports it as not supported yet.
+
+// Calls the member, or reports it as not supported yet by its name.
+void call_member(const Member_key& key, const Member_arguments& arguments);
+// The member a text names, read into a key once here; a text of no member's form is reported
+// as not supported yet, as an unknown member is.
 void call_member(std::string_view name, const Member_arguments& arguments);
+// A table's name of no member's form has no key: it is reported by its text, as above.
+inline void call_member(const Member_name& name, const Member_arguments& arguments) {
+    if (name.key.operation == Generator_operation::none)
+        call_member(name.text, arguments);
+    else
+        call_member(name.key, arguments);
+}
+inline void call_member(const char* name, const Member_arguments& arguments) {
+    call_member(std::string_view(name), arguments);
+}
 
 // The operator-generator call: (left, right, dest) with bit numbers 0.
+void call_operator_member(const Member_key& key, const std::string& left, const std::string& right,
+                          const std::string& dest);
+inline void call_operator_member(const Member_name& name, const std::string& left,
+                                 const std::string& right, const std::string& dest) {
+    call_operator_member(name.key, left, right, dest);
+}
 void call_operator_member(std::string_view name, const std::string& left, const std::string& right,
                           const std::string& dest);
+inline void call_operator_member(const char* name, const std::string& left,
+                                 const std::string& right, const std::string& dest) {
+    call_operator_member(std::string_view(name), left, right, dest);
+}
 
-// For the life of the object, calls of one member (or of every member) go to the given
-// function instead of the registry; the previous routing comes back when it ends. Overrides
-// nest; an override of one member comes before one of every member.
+// For the life of the object, calls of one member (named by its text) or of every member (given
+// the member's name) go to the given function instead of the registry; the previous routing comes
+// back when it ends. Overrides nest; an override of one member comes before one of every member.
 class Member_override {
   public:
     using One_member = std::function<void(const Member_arguments&)>;

@@ -78,13 +78,13 @@ void emit_toggle_port_bit(const std::string& var, std::uint8_t bit) {
 }
 
 void emit_byte_xor_255(const std::string& var) {
-    call_operator_member("XOR__BT__NM__BT", var, "255", var);
+    call_operator_member(member_key("XOR__BT__NM__BT"), var, "255", var);
 }
 void emit_word_xor_65535(const std::string& var) {
-    call_operator_member("XOR__WD__NM__WD", var, "65535", var);
+    call_operator_member(member_key("XOR__WD__NM__WD"), var, "65535", var);
 }
 void emit_dword_xor_4294967295(const std::string& var) {
-    call_operator_member("XOR__DW__NM__DW", var, "4294967295", var);
+    call_operator_member(member_key("XOR__DW__NM__DW"), var, "4294967295", var);
 }
 
 void emit_step_by_element_size(const std::string& var, std::uint8_t width, std::uint8_t kind) {
@@ -98,13 +98,16 @@ void emit_step_by_element_size(const std::string& var, std::uint8_t width, std::
     const bool up = kind == 1;
     switch (current_symbol_type) {
     case type_byte:
-        call_operator_member(up ? "ADD__BT__NM__BT" : "SUB__BT__NM__BT", var, step, var);
+        call_operator_member(up ? member_key("ADD__BT__NM__BT") : member_key("SUB__BT__NM__BT"),
+                             var, step, var);
         break;
     case type_word:
-        call_operator_member(up ? "ADD__WD__NM__WD" : "SUB__WD__NM__WD", var, step, var);
+        call_operator_member(up ? member_key("ADD__WD__NM__WD") : member_key("SUB__WD__NM__WD"),
+                             var, step, var);
         break;
     case type_dword:
-        call_operator_member(up ? "ADD__DW__NM__DW" : "SUB__DW__NM__DW", var, step, var);
+        call_operator_member(up ? member_key("ADD__DW__NM__DW") : member_key("SUB__DW__NM__DW"),
+                             var, step, var);
         break;
     default:
         break;

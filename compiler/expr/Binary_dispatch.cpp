@@ -21,16 +21,27 @@ using K = Operand_kind;
 
 // ---- The rows' data ----
 
+using Op = Generator_operation;
+
 struct Operator_word {
     int code;
     std::string_view word;
+    Op operation;
+    bool is_signed;
 };
 
 constexpr std::array<Operator_word, 21> operator_words{{
-    {0, "ADD"},    {1, "SUB"},   {2, "DIV"},   {3, "MOD"},   {4, "MUL"},   {5, "MULHIGH"},
-    {6, "MULMID"}, {7, "AND"},   {8, "OR"},    {9, "XOR"},   {10, "SHL"},  {11, "SHR"},
-    {17, "REV"},   {18, "DIG"},  {21, "SADD"}, {22, "SSUB"}, {23, "SDIV"}, {24, "SMOD"},
-    {25, "SMUL"},  {28, "SSHL"}, {29, "SSHR"},
+    {0, "ADD", Op::add, false},       {1, "SUB", Op::sub, false},
+    {2, "DIV", Op::div, false},       {3, "MOD", Op::mod, false},
+    {4, "MUL", Op::mul, false},       {5, "MULHIGH", Op::mulhigh, false},
+    {6, "MULMID", Op::mulmid, false}, {7, "AND", Op::bitwise_and, false},
+    {8, "OR", Op::bitwise_or, false}, {9, "XOR", Op::bitwise_xor, false},
+    {10, "SHL", Op::shl, false},      {11, "SHR", Op::shr, false},
+    {17, "REV", Op::rev, false},      {18, "DIG", Op::dig, false},
+    {21, "SADD", Op::add, true},      {22, "SSUB", Op::sub, true},
+    {23, "SDIV", Op::div, true},      {24, "SMOD", Op::mod, true},
+    {25, "SMUL", Op::mul, true},      {28, "SSHL", Op::shl, true},
+    {29, "SSHR", Op::shr, true},
 }};
 
 // The combinations of the row letters that have no row.
@@ -76,15 +87,14 @@ constexpr std::string_view unrecognised_combination =
 
 // ---- Naming and row groups ----
 
-std::string_view operator_word(int code) {
+const Operator_word& operator_word(int code) {
     for (const Operator_word& entry : operator_words)
-        if (entry.code == code) return entry.word;
+        if (entry.code == code) return entry;
     throw std::logic_error("operator code without an operation: " + std::to_string(code));
 }
 
-std::string member_name(int code, K left, K right, K dest) {
+std::string member_name(std::string_view word, K left, K right, K dest) {
     // Laid out in place and made a text once: the word, then "__" and each kind's two letters.
-    const std::string_view word = operator_word(code);
     char name[32];
     std::size_t size = word.size();
     std::memcpy(name, word.data(), size);
@@ -145,9 +155,12 @@ int unsigned_form(int code) {
     return code == 25 ? 4 : code - 21;
 }
 
-Binary_outcome call(std::string member, bool clear_upper_word = false) {
+// The member's key, and its name for the tests and the messages that show it.
+Binary_outcome call(int code, K left, K right, K dest, bool clear_upper_word = false) {
+    const Operator_word& entry = operator_word(code);
     Binary_outcome outcome;
-    outcome.member = std::move(member);
+    outcome.key = {entry.operation, entry.is_signed, left, right, dest};
+    outcome.member = member_name(entry.word, left, right, dest);
     outcome.clear_upper_word = clear_upper_word;
     return outcome;
 }
@@ -160,7 +173,7 @@ Binary_outcome refuse(int error, std::string_view text = "") {
 }
 
 Binary_outcome rule(int code, const Operand_combination& c) {
-    return call(member_name(code, c.left, c.right, c.dest));
+    return call(code, c.left, c.right, c.dest);
 }
 
 Binary_outcome refuse_with_real_operand(int code) {
@@ -178,7 +191,7 @@ Binary_outcome integer_row(const Operand_combination& c, int code) {
     if (c.left == K::D || c.right == K::D)
         return refuse(code == 5 ? error_code::multiply_high_unsupported
                                 : error_code::multiply_middle_unsupported);
-    if (c.dest == K::D) return call(member_name(code, c.left, c.right, K::W), true);
+    if (c.dest == K::D) return call(code, c.left, c.right, K::W, true);
     return rule(code, c);
 }
 
@@ -207,7 +220,7 @@ Binary_outcome float_destination_row(const Operand_combination& c, int code) {
 // their left operand.
 Binary_outcome float_left_row(const Operand_combination& c, int code) {
     if (is_shift(code) && c.right != K::T && c.right != K::F)
-        return call(member_name(code, K::D, c.right, c.dest));
+        return call(code, K::D, c.right, c.dest);
     return refuse_with_real_operand(code);
 }
 
@@ -331,7 +344,7 @@ bool divide_unsigned_dword_by_negative_constant(Operation_record& record) {
         if (outcome.member.empty() || outcome.clear_upper_word) return false;
         Operation_record unsigned_record = record;
         unsigned_record.right_text = magnitude;
-        call_member(outcome.member, member_arguments(unsigned_record));
+        call_member(outcome.key, member_arguments(unsigned_record));
         return true;
     }
     const Operand_combination into_temporary{K::D, K::C, K::D};
@@ -346,7 +359,7 @@ bool divide_unsigned_dword_by_negative_constant(Operation_record& record) {
     step.combination = into_temporary;
     step.dest_text = temporary;
     step.dest_kind = K::D;
-    call_member(quotient.member, member_arguments(step));
+    call_member(quotient.key, member_arguments(step));
     step = record;
     step.left_text = "0";
     step.left_type = type_int_constant;
@@ -358,7 +371,7 @@ bool divide_unsigned_dword_by_negative_constant(Operation_record& record) {
         emit_byte_clr(dword_part_names_b.word1);
         emit_byte_clr(dword_part_names_b.byte3);
     }
-    call_member(negated.member, member_arguments(step));
+    call_member(negated.key, member_arguments(step));
     return true;
 }
 
@@ -383,5 +396,5 @@ void dispatch_binary_operation() {
         emit_byte_clr(dword_part_names_b.word1);
         emit_byte_clr(dword_part_names_b.byte3);
     }
-    call_member(outcome.member, member_arguments(record));
+    call_member(outcome.key, member_arguments(record));
 }

@@ -2,6 +2,7 @@
 // The binary-operation dispatcher: folds constants written with a "-" or "~", then runs the one
 // outcome that the operation's kinds and operator select, a generator member or an error.
 
+#include "compiler/emit/Member_key.h"
 #include "compiler/expr/Operation_record.h"
 
 #include <cstdint>
@@ -10,7 +11,8 @@
 
 // What one cell of the rows does: call a member, or report an error.
 struct Binary_outcome {
-    std::string member; // empty for an error
+    std::string member; // the member's name; empty for an error
+    Member_key key;
     // Before a 16-bit result is stored into a dword destination: clear its upper word.
     bool clear_upper_word = false;
     int error = 0;          // the error code when there is no member

@@ -37,7 +37,7 @@
 namespace {
 
 // The store of a byte into a byte array's element at a word index.
-constexpr std::string_view byte_element_store = "put_array_Bytein_ByteArray_WordIndex";
+constexpr Member_name byte_element_store = "put_array_Bytein_ByteArray_WordIndex";
 
 const std::string w0 = "WREG0";
 const std::string w1 = "WREG1";

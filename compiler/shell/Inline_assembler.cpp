@@ -289,8 +289,12 @@ const std::unordered_map<int, Loop_word> loop_words = {
 
 void write_loop_step_before_label(const Loop_word& loop, const std::string& variable) {
     switch (loop.step) {
-    case Loop_step::decrement: call_operator_member("SUB__BT__NM__BT", variable, "1", variable); break;
-    case Loop_step::increment: call_operator_member("ADD__BT__NM__BT", variable, "1", variable); break;
+    case Loop_step::decrement:
+        call_operator_member(member_key("SUB__BT__NM__BT"), variable, "1", variable);
+        break;
+    case Loop_step::increment:
+        call_operator_member(member_key("ADD__BT__NM__BT"), variable, "1", variable);
+        break;
     case Loop_step::subtract_one:
         emit_w0_mov_byte_literal("1");
         emit_byte_sub(variable, 1);

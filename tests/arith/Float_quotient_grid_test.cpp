@@ -600,7 +600,7 @@ std::vector<Member> computing_members(std::initializer_list<Rows> units) {
         for (const Float_row& row : rows) {
             if (row.shape == Shape::swapped || row.shape == Shape::fold) continue;
             const std::string name(row.name);
-            const float_frame::Member_kinds k = float_frame::kinds_of_member(name);
+            const float_frame::Member_kinds k = float_frame::kinds_of_member(Member_name(name));
             members.push_back(
                 {name, &row, operation_of(name), name[0] == 'S', k.left, k.right, k.dest});
         }

@@ -138,7 +138,7 @@ TEST(WordArrayRows, FortyOneMembersEachRegisteredOnce) {
     int loads = 0;
     for (const auto& row : rows) {
         EXPECT_TRUE(member_registered(row.name)) << row.name;
-        names.insert(row.name);
+        names.insert(std::string(row.name.text));
         loads += row.load ? 1 : 0;
     }
     EXPECT_EQ(names.size(), 41u);

@@ -574,7 +574,7 @@ TEST(FloatArrayTable, FortyNineMembersEachOnceAndRegistered) {
             names.insert(std::string("get_array_FloatArray_") + i + "Index_" + d + "out");
     std::set<std::string> row_names;
     for (const Member_row& row : rows) {
-        row_names.insert(row.name);
+        row_names.insert(std::string(row.name.text));
         EXPECT_TRUE(member_registered(row.name)) << row.name;
     }
     EXPECT_EQ(row_names, names);

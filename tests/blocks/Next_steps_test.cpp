@@ -90,7 +90,7 @@ TEST(NextStepRows, IntegerMembersAreBuiltAndFloatRowsHaveNoSignedForm) {
             EXPECT_TRUE(member_registered(row.signed_member)) << row.name;
         }
         const bool no_signed = !integer && (float_step || step == "num");
-        EXPECT_EQ(row.signed_member == nullptr, no_signed) << row.name;
+        EXPECT_EQ(row.signed_member.empty(), no_signed) << row.name;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "compiler/core/Compile_state.h"
 #include "compiler/emit/Member_registry.h"
 #include "compiler/emit/Pin_masks.h"
+#include "compiler/scan/Diagnostics.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "support/Emission_fixture.h"
 #include "support/Symbol_fixture.h"
@@ -103,6 +104,41 @@ TEST(MemberRegistry, UnregisteredMembersAreNotSupportedYet) {
     if (!member_registered("TEST__ONLY__MEMBER"))
         register_member("TEST__ONLY__MEMBER", record_call);
     EXPECT_THROW(register_member("TEST__ONLY__MEMBER", record_call), std::logic_error);
+}
+
+// A key without a member is reported by its name as the key's spelling writes it, whether the
+// caller built the key or the registry read it from a text; a member registered by a name of a
+// member's form is reached by its key.
+TEST(MemberRegistry, KeysAndTextsReachTheSameMembers) {
+    pin_symbols();
+    const char* const unregistered[] = {"ADD__WR__WR__WR", "bool_scmplt__WR__WR__DS",
+                                        "scmpgt_label_label", "BOOL_CMPNE__WR__WR",
+                                        "put_array_WREG0in_BitArray_BitIndex"};
+    for (const char* name : unregistered) {
+        const Member_key key = member_key(name);
+        ASSERT_FALSE(member_registered(key)) << name;
+        for (const bool by_key : {true, false}) {
+            reset_diagnostics_state();
+            message_list.clear();
+            current_pass = 3;
+            passes_running = true;
+            if (by_key)
+                call_member(key, Member_arguments{});
+            else
+                call_member(std::string_view(name), Member_arguments{});
+            passes_running = false;
+            ASSERT_EQ(message_list.size(), 1u) << name;
+            EXPECT_NE(message_list[0].find("Not supported yet: " + std::string(name)),
+                      std::string::npos)
+                << message_list[0];
+        }
+    }
+    member_calls.clear();
+    if (!member_registered("MULMID__WR__WR__WR"))
+        register_member("MULMID__WR__WR__WR", record_call);
+    call_operator_member(member_key("MULMID__WR__WR__WR"), "W1", "W2", "W3");
+    call_operator_member("MULMID__WR__WR__WR", "W4", "W5", "W6");
+    EXPECT_EQ(member_calls, (std::vector<std::string>{"W1,W2,W3", "W4,W5,W6"}));
 }
 
 TEST(MemberRegistry, OverridesNestAndEndWithTheirScope) {

@@ -87,7 +87,7 @@ Signed_and_twin_texts signed_and_twin_texts(const double_frame::Double_row& row,
     const auto [l, lb] = double_operand(k.left, true, names);
     const auto [r, rb] = double_operand(k.right, false, names);
     const std::uint8_t db = k.dest == Kind::bi ? 7 : 0;
-    const std::string twin(row.name.substr(1));
+    const std::string twin(row.name.text.substr(1));
     return {emitted(member_call(std::string(row.name), l, lb, r, rb, dest, db)),
             emitted(member_call(twin, l, lb, r, rb, dest, db))};
 }
