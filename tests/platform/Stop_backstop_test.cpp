@@ -6,6 +6,7 @@
 #include "platform/Progress_line.h"
 #include "platform/Stop_backstop.h"
 #include "platform/Whole_file.h"
+#include "support/Proc_state.h"
 #include "support/Temp_folder.h"
 
 #include <signal.h>
@@ -95,13 +96,7 @@ TEST(StopBackstop, EndsABusyProgramAfterItsGraceTime) {
         EXPECT_EQ(file_bytes(report), "ERROR\r\n    Compilation Cancelled!\r\n");
         // The helper was killed: it is a zombie of the ended child or gone, once the kill has
         // been delivered.
-        const auto helper_ended = [&] {
-            if (::kill(helper, 0) != 0) return true;
-            std::ifstream stat("/proc/" + std::to_string(helper) + "/stat");
-            std::string text((std::istreambuf_iterator<char>(stat)), {});
-            const std::size_t close = text.rfind(')');
-            return close != std::string::npos && text.substr(close + 2, 1) == "Z";
-        };
+        const auto helper_ended = [&] { return proc_state::has_ended(helper); };
         const Clock::time_point deadline = Clock::now() + 30s;
         while (!helper_ended() && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
         EXPECT_TRUE(helper_ended());

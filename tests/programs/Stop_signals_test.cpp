@@ -5,6 +5,7 @@
 // machine meets by far, so that only a program that goes on compiling, or hangs, fails them.
 
 #include "platform/Process_runner.h"
+#include "support/Proc_state.h"
 #include "support/Temp_folder.h"
 
 #include <signal.h>
@@ -34,8 +35,7 @@ const std::string dist = std::string(ZENT_DIST_DIR) + "/";
 constexpr auto end_limit = 30s;
 
 // Waits until the condition holds or the limit has passed; whether it holds.
-template <typename Condition>
-bool wait_until(Condition condition, Clock::duration limit) {
+template <typename Condition> bool wait_until(Condition condition, Clock::duration limit) {
     const Clock::time_point deadline = Clock::now() + limit;
     while (!condition()) {
         if (Clock::now() >= deadline) return false;
@@ -65,10 +65,7 @@ std::vector<std::string> report_lines(const fs::path& path) {
 
 // The process's state letter in /proc ('Z' once it has ended), or 0 when it is gone.
 char process_state(int pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const std::size_t close = text.rfind(')');
-    return close == std::string::npos || close + 2 >= text.size() ? 0 : text[close + 2];
+    return proc_state::state_of(pid);
 }
 
 // The compilers whose parent is pid.
@@ -77,16 +74,14 @@ std::vector<int> compilers_of(int pid) {
     for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const std::string text = proc_state::file_text(entry.path() / "stat");
         const std::size_t close = text.rfind(')');
         if (close == std::string::npos) continue;
         std::istringstream rest(text.substr(close + 2));
         char state = 0;
         int parent = 0;
-        std::ifstream comm(entry.path() / "comm");
-        std::string command;
-        std::getline(comm, command);
+        std::string command = proc_state::file_text(entry.path() / "comm");
+        if (!command.empty() && command.back() == '\n') command.pop_back();
         if (rest >> state >> parent && parent == pid && command == "zent24")
             children.push_back(std::stoi(name));
     }

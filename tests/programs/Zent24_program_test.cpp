@@ -3,6 +3,7 @@
 #include "platform/Paths.h"
 #include "platform/Text_list.h"
 
+#include "support/Proc_state.h"
 #include "support/Temp_folder.h"
 
 #include <chrono>
@@ -246,13 +247,7 @@ TEST_P(Zent24Cancel, ASignalWhileAToolRunsStopsItAndLeavesOnlyTheCancelReport) {
     // The assembler was stopped with the compiler, not left sleeping: its process ends once
     // the kill is delivered (a zombie only until init takes it).
     const pid_t assembler = std::stoi(file_bytes((root() / "pid").string()));
-    const auto assembler_ended = [&] {
-        if (::kill(assembler, 0) != 0) return true;
-        std::ifstream stat("/proc/" + std::to_string(assembler) + "/stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), {});
-        const std::size_t close = text.rfind(')');
-        return close != std::string::npos && text.substr(close + 2, 1) == "Z";
-    };
+    const auto assembler_ended = [&] { return proc_state::has_ended(assembler); };
     for (int i = 0; i < 600 && !assembler_ended(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(assembler_ended()) << "the assembler was left running";
