@@ -967,11 +967,6 @@ bool has_call(const Node& side) {
     return any_node(side, [](const Node& n) { return n.kind == Kind::call; });
 }
 
-// "Cannot complement a Float type value or variable" for ~ in a CASE value.
-bool has_complement(const Node& side) {
-    return any_node(side, [](const Node& n) { return n.kind == Kind::complement; });
-}
-
 // A side of constants only is folded as a statement of constants only is: its shifts shift
 // with zeros in 32 bits, a shift of a group of constants with a minus too (docs/status.md).
 bool folds_shift_of_group(const Node& side) {
@@ -1005,9 +1000,7 @@ std::optional<Node> draw_side(const Operand_set& operands, Draw& draw, const Dra
     if ((width == unit_float || width == unit_double) && folds_real_constant_pair(side))
         return std::nullopt;
     if ((width == 16 && has_wide_constant(side)) || folds_shift_of_group(side)) return std::nullopt;
-    if (!fits_condition(side, in_select) ||
-        (case_value && (has_call(side) || has_complement(side))))
-        return std::nullopt;
+    if (!fits_condition(side, in_select) || (case_value && has_call(side))) return std::nullopt;
     return side;
 }
 
