@@ -422,6 +422,12 @@ void select_comparison_generator(Compare_mode mode, const std::string& key, cons
         Side_operand& u = l.is_unsigned ? l : r;
         if (u.letter == "D") {
             const std::string unsigned_key = key.substr(1);
+            // A float or a double compares with the dword's unsigned value as it stands, so
+            // that -0.0 is equal to 0, which a test of its sign bit would find below it.
+            const std::string& other = l.is_unsigned ? r.letter : l.letter;
+            if ((other == "F" || other == "X") &&
+                call_keyed_member(mode, unsigned_key, l.text, left_bit, r.text, right_bit, label))
+                return;
             if (find_comparison_key(unsigned_key) != nullptr &&
                 compile_by_sign_test(mode, unsigned_key, l, left_bit, r, right_bit, label))
                 return;

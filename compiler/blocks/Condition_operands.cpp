@@ -136,7 +136,9 @@ void mark_negative_literal() {
     if (slot == 1 || slot == 2) negative_constant_marks[slot] = 1;
 }
 
-// The temporary type and letter of an expression that is not constant.
+// The temporary type and letter of an expression that is not constant. An integer expression
+// beside a float or a double is worked out at its own width, with its integer operations, and
+// the relation converts its value.
 Type_code expression_temp_type() {
     if (const Type_code working = working_type(); working != type_word) return working;
     if (condition_operand_slot == 1) return type_word;
@@ -148,10 +150,6 @@ Type_code expression_temp_type() {
     case type_word:
     case type_dword:
         return type_dword;
-    case type_float:
-        return type_float;
-    case type_double:
-        return type_double;
     default:
         return type_word;
     }

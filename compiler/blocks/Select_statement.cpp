@@ -120,7 +120,9 @@ std::string signed_decimal(std::uint32_t v) {
     return std::to_string(static_cast<std::int32_t>(v));
 }
 
-// The temporary type of an expression that is not constant.
+// The temporary type of an expression that is not constant. An integer CASE value beside a
+// float or a double selector is worked out at its own width, with its integer operations, and
+// the comparison converts its value.
 Type_code expression_type(std::uint8_t flag) {
     if (const Type_code working = working_type(); working != type_word) return working;
     if (flag == 0) return type_word;
@@ -131,10 +133,6 @@ Type_code expression_type(std::uint8_t flag) {
     case type_word:
     case type_dword:
         return type_dword;
-    case type_float:
-        return type_float;
-    case type_double:
-        return type_double;
     default:
         return type_word;
     }

@@ -161,7 +161,7 @@ TEST(Condition_operands, EveryFormLeavesItsTextAndLetter) {
 }
 
 // An expression that is not constant goes into a temporary one size wider on the right of
-// a byte or word; constant ones are folded.
+// a byte or word, and of its own width beside a float; constant ones are folded.
 TEST(Condition_operands, ExpressionsTakeTemporariesOrFold) {
     struct Case {
         const char* condition;
@@ -171,7 +171,8 @@ TEST(Condition_operands, ExpressionsTakeTemporariesOrFold) {
         {"WW1 = WW2 + 1", {"WW1", "ZRV_VAR0", "W:D", "00", 0, 1, ""}},
         {"BB1 = BB2 + 1", {"BB1", "ZRV_VAR0", "B:W", "00", 0, 1, ""}},
         {"BT = BB2 + 1", {"BT", "ZRV_VAR0", "T:B", "00", 0, 1, ""}},
-        {"FF1 = WW2 + 1", {"FF1", "ZRV_VAR0", "F:F", "00", 0, 1, ""}},
+        // Worked out as an integer, whose value the relation converts.
+        {"FF1 = WW2 + 1", {"FF1", "ZRV_VAR0", "F:W", "00", 0, 1, ""}},
         {"WW1 = DD1 + 1", {"WW1", "ZRV_VAR0", "W:D", "00", 0, 1, ""}},
         {"WW1 = XX1 * 2", {"WW1", "ZRV_VAR0", "W:X", "00", 0, 1, ""}},
         {"WW1 + 1 = WW2", {"ZRV_VAR0", "WW2", "W:W", "00", 0, 1, ""}},

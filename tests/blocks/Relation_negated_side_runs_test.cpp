@@ -1,6 +1,8 @@
 // A side of a relation that is "-(...)" of unsigned operands is a signed value, and a float
 // constant against an integer side compares as a number, in IF, WHILE and UNTIL, in whole
-// programs on the three devices; so does an unsigned constant against a signed side.
+// programs on the three devices; so does an unsigned constant against a signed side. An integer
+// expression beside a float or a double side is worked out as an integer and compares by its
+// value, in IF, WHILE, UNTIL and CASE.
 
 #include "support/Block_statement_fixture.h"
 
@@ -193,6 +195,130 @@ TEST(RelationNegatedSideRuns, AnUnsignedConstantBeyondTheSignedRangeIsNeverEqual
                            {"R9", 1},
                            {"R10", 0},
                            {"R11", 2}});
+}
+
+// Each integer side below was worked out in the real side's type: its "/" divided exactly, its
+// "//" gave the IEEE remainder, and "~", "&", "^" and some shifts were refused.
+TEST(RelationNegatedSideRuns, AnIntegerSideBesideARealOneIsWorkedOutAsAnInteger) {
+    struct Row {
+        const char* result;
+        const char* condition;
+        std::uint32_t expected;
+    };
+    // VF = -2.0, VH = 3.25, VX = 0.25 (a double), VW = 40000, QS = -100, Aub[1] = 200,
+    // Aub[3] = 255, Ix = Ixs = 1.
+    static const Row rows[] = {
+        {"R1", "VH < VW / 11428", 0},                      // 3, not 3.50017
+        {"R2", "VF < 1000 // Aub[3]", 1},                  // 235, not -20
+        {"R3", "VF > QS >> 1", 1},                         // -50: QS shifts by its sign
+        {"R4", "VF < Aub[Ix] >> 6", 1},                    // 3
+        {"R5", "VF = ~(QS + 101)", 1},                     // ~1 of a signed value is -2
+        {"R6", "VX < ~(QS + 101)", 0},                     // the same beside a double
+        {"R7", "VF < VW | QS", 1},                         // 40156
+        {"R8", "VX > VW & 255", 0},                        // 64
+        {"R9", "VF >= -((128 - 1) / (Aub[Ixs] >> 6))", 1}, // -42
+    };
+    Lines program = {
+        "    Dim VF As Float", "    Dim VH As Float",  "    Dim VX As Double",
+        "    Dim VW As Word",  "    Dim QS As SByte",  "    Dim Aub[4] As Byte",
+        "    Dim Ix As Byte",  "    Dim Ixs As SByte", "    Dim N As Byte",
+    };
+    for (const char* r : {"R1", "R2", "R3", "R4", "R5", "R6", "R7", "R8", "R9", "S1", "S2", "S3",
+                          "S4", "S5", "S6", "RW", "RU"})
+        program.push_back(std::string("    Dim ") + r + " As Byte");
+    for (const char* line : {"VF = -2.0", "VH = 3.25", "VX = 0.25", "VW = 40000", "QS = -100",
+                             "Aub[1] = 200", "Aub[3] = 255", "Ix = 1", "Ixs = 1"})
+        program.push_back(std::string("    ") + line);
+    std::vector<Byte_result> expected;
+    for (const Row& row : rows) {
+        program.push_back(std::string("    If ") + row.condition + " Then " + row.result + " = 1");
+        expected.push_back({row.result, row.expected});
+    }
+    const Lines blocks = {
+        "    Select VF / Aub[Ix]",
+        "    Case > QS >> 1",
+        "        S1 = 1",
+        "    Case Else",
+        "        S1 = 9",
+        "    EndSelect",
+        "    Select VF",
+        "    Case < 1000 // Aub[3]",
+        "        S2 = 1",
+        "    EndSelect",
+        "    Select VH",
+        "    Case VW / 11428",
+        "        S3 = 1",
+        "    Case Else",
+        "        S3 = 2",
+        "    EndSelect",
+        "    Select VF",
+        "    Case < -(Aub[Ixs] << 2)",
+        "        S4 = 1",
+        "    Case > -(Aub[Ixs] << 2)",
+        "        S4 = 2",
+        "    EndSelect",
+        "    Select VX",
+        "    Case ~(QS + 101)",
+        "        S5 = 1",
+        "    Case > ~(QS + 101)",
+        "        S5 = 2",
+        "    EndSelect",
+        "    Select VX",
+        "    Case < VW ^ QS",
+        "        S6 = 1",
+        "    EndSelect",
+        "    N = 0",
+        "    While VF > QS >> 1",
+        "        N = N + 1",
+        "        If N = 2 Then Break",
+        "    Wend",
+        "    RW = N",
+        "    N = 0",
+        "    Repeat",
+        "        N = N + 1",
+        "    Until VX > VW & 255 Or N > 2",
+        "    RU = N",
+        "    Stop",
+    };
+    program.insert(program.end(), blocks.begin(), blocks.end());
+    const std::vector<Byte_result> blocks_expected = {{"S1", 1}, {"S2", 1}, {"S3", 2}, {"S4", 2},
+                                                      {"S5", 2}, {"S6", 1}, {"RW", 2}, {"RU", 3}};
+    expected.insert(expected.end(), blocks_expected.begin(), blocks_expected.end());
+    expect_bytes_on_every_device(program, expected);
+}
+
+// A product with 0 may be -0.0, which is equal to an unsigned dword side of 0: beside a signed
+// real side, the dword side is compared by its value, not settled by the real's sign bit.
+TEST(RelationNegatedSideRuns, MinusZeroEqualsAnUnsignedZeroSide) {
+    const Lines program = {
+        "    Dim VF As Float",
+        "    Dim VX As Double",
+        "    Dim QS As SWord",
+        "    Dim QD As SDword",
+        "    Dim N As Byte",
+        "    Dim R1 As Byte",
+        "    Dim R2 As Byte",
+        "    Dim R3 As Byte",
+        "    Dim R4 As Byte",
+        "    Dim R5 As Byte",
+        "    VF = -0.75",
+        "    VX = -0.5",
+        "    QS = -32767",
+        "    QD = -5",
+        // QS & 1000 is 0, QD & 3000000000 is 3000000000.
+        "    If VF * ISIN(0) < QS & 1000 Then R1 = 1",
+        "    If VX * ISIN(0) >= QS & 1000 Then R2 = 1",
+        "    If VX * ISIN(0) = QS & 1000 Then R3 = 1",
+        "    If VF * ISIN(0) < QD & 3000000000 Then R4 = 1",
+        "    N = 0",
+        "    Repeat",
+        "        N = N + 1",
+        "        If N = 2 Then Break",
+        "    Until VF * ISIN(0) < QS & 1000",
+        "    R5 = N",
+        "    Stop",
+    };
+    expect_bytes_on_every_device(program, {{"R1", 0}, {"R2", 1}, {"R3", 1}, {"R4", 1}, {"R5", 2}});
 }
 
 } // namespace relation_negated_side_runs

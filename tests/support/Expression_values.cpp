@@ -967,26 +967,13 @@ bool has_call(const Node& side) {
     return any_node(side, [](const Node& n) { return n.kind == Kind::call; });
 }
 
-// "Cannot complement a Float type value or variable" for ~ in a CASE value.
-bool has_complement(const Node& side) {
-    return any_node(side, [](const Node& n) { return n.kind == Kind::complement; });
-}
-
-bool has_bitwise(const Node& side) {
-    return any_node(side, [](const Node& n) {
-        return n.kind == Kind::binary && (n.text == "&" || n.text == "|" || n.text == "^");
-    });
-}
-
-// A relation whose one side is a float or double and whose other holds "&", "|" or "^" is
-// refused ("This type of expression not supported in Bitwise Or!"): the integer side is worked
-// out in the real side's type.
-bool refused_pair(const Node& left, const Node& right) {
-    const auto real = [](const Node& side) {
-        const int width = working_width(side, Type::word);
-        return width == unit_float || width == unit_double;
-    };
-    return (real(left) && has_bitwise(right)) || (real(right) && has_bitwise(left));
+// A side of constants only is folded as a statement of constants only is: its shifts shift
+// with zeros in 32 bits, a shift of a group of constants with a minus too (docs/status.md).
+bool folds_shift_of_group(const Node& side) {
+    return constants_only(side) && any_node(side, [](const Node& n) {
+               return n.kind == Kind::binary && n.text == ">>" &&
+                      n.children[0].kind != Kind::constant;
+           });
 }
 
 bool family_allowed(Family f, const Draw_options& o) {
@@ -1012,9 +999,8 @@ std::optional<Node> draw_side(const Operand_set& operands, Draw& draw, const Dra
         return std::nullopt;
     if ((width == unit_float || width == unit_double) && folds_real_constant_pair(side))
         return std::nullopt;
-    if (!fits_condition(side, in_select) ||
-        (case_value && (has_call(side) || has_complement(side))))
-        return std::nullopt;
+    if ((width == 16 && has_wide_constant(side)) || folds_shift_of_group(side)) return std::nullopt;
+    if (!fits_condition(side, in_select) || (case_value && has_call(side))) return std::nullopt;
     return side;
 }
 
@@ -1080,7 +1066,6 @@ std::vector<Condition_case> draw_conditions(const Operand_set& operands, std::ui
         if (!right) return std::nullopt;
         Relation r{std::move(left), draw.pick(relation_ops()), std::move(*right)};
         if (!has_operand(r.left) && !has_operand(r.right)) return std::nullopt;
-        if (refused_pair(r.left, r.right)) return std::nullopt;
         return r;
     };
     int attempts = 0;
@@ -1127,8 +1112,7 @@ std::vector<Condition_case> draw_conditions(const Operand_set& operands, std::ui
                 }
                 Relation r{*selector, draw.chance(40) ? "=" : draw.pick(relation_ops()),
                            std::move(*right)};
-                const auto h = refused_pair(r.left, r.right) ? std::nullopt
-                                                             : holds(r.left, r.op, r.right);
+                const auto h = holds(r.left, r.op, r.right);
                 if (!h)
                     ok = false;
                 else if (*h && taken == 0)
