@@ -14,6 +14,9 @@ namespace {
 // a negation, or a value worked out from one. A quotient or remainder with a signed operand is
 // the signed one.
 bool value_signed = false;
+// Whether that value is one constant as written (a literal or a named constant, with its sign
+// or complement, or in brackets), not one an operation worked out.
+bool value_written = false;
 
 // '?' and '@' with a multiplicative right operand: decimal digit n of the value, and the
 // value's low n - 1 bits reversed, as the 32-bit library routines give them (the count is
@@ -46,6 +49,7 @@ bool int_constant_expression_signed() {
 
 std::uint32_t eval_int_constant_expression_in_pass(int pass) {
     value_signed = false;
+    value_written = false;
     next_expr_char();
     skip_expr_blanks();
     return eval_int_shift(pass);
@@ -59,10 +63,22 @@ std::uint32_t eval_int_shift(int pass) {
         next_expr_char();
         expect_expr_char_in_pass(pass, op);
         const bool left_signed = value_signed;
+        const bool left_written = value_written;
         const std::uint32_t count = eval_int_additive(pass) & 31;
-        value = op == '<' ? value << count : value >> count;
-        // Shifted right with zeros, a value holds no sign from a count of 1 up.
-        value_signed = left_signed && (op == '<' || count == 0);
+        if (op == '<') {
+            value <<= count;
+            value_signed = left_signed;
+        } else if (left_signed && !left_written) {
+            // A signed value worked out from constants shifts by its sign, as it does when
+            // the program works it out.
+            value = static_cast<std::uint32_t>(static_cast<std::int32_t>(value) >> count);
+            value_signed = true;
+        } else {
+            // Two constants shift with zeros; the value holds no sign from a count of 1 up.
+            value >>= count;
+            value_signed = left_signed && count == 0;
+        }
+        value_written = false;
     }
     return value;
 }
@@ -84,12 +100,14 @@ std::uint32_t eval_int_additive(int pass) {
             if (op == '-') value -= right;
             if (op == '^') value ^= right;
             if (op == '|') value |= right;
+            value_written = false;
             break;
         }
         case '?':
         case '@':
             value = eval_int_digit_or_reversal(pass, op, value);
             value_signed = false;
+            value_written = false;
             break;
         default:
             return value;
@@ -139,6 +157,7 @@ std::uint32_t eval_int_multiplicative(int pass) {
         } else {
             return value;
         }
+        value_written = false;
     }
 }
 
@@ -169,9 +188,11 @@ std::uint32_t eval_int_primary(int pass) {
         }
         if (current_symbol_type == type_int_constant) {
             value_signed = !current_symbol_text.empty() && current_symbol_text[0] == '-';
+            value_written = true;
             return parse_integer_literal(current_symbol_text);
         }
         value_signed = false;
+        value_written = true;
         // A variable or register stands for its data address.
         const std::int32_t address = get_operand_address(current_symbol_text);
         current_symbol_text = std::to_string(address);
@@ -180,5 +201,6 @@ std::uint32_t eval_int_primary(int pass) {
     }
     pending_sign = ' '; // the evaluator applies its signs itself
     value_signed = false;
+    value_written = true;
     return parse_integer_literal(read_expr_number());
 }

@@ -267,7 +267,8 @@ template <typename R> std::optional<R> real_product(const Node& n, R l, R r) {
     };
     if ((is_zero_constant(a) && !integer_leaf(b)) || (is_zero_constant(b) && !integer_leaf(a)))
         return R(0);
-    if ((is_float_operand(a) && is_byte_operand(b)) || (is_byte_operand(a) && is_float_operand(b))) {
+    if ((is_float_operand(a) && is_byte_operand(b)) ||
+        (is_byte_operand(a) && is_float_operand(b))) {
         // In a double unit either precision may be used: the rules give no one value.
         if constexpr (std::is_same_v<R, double>) return std::nullopt;
         return static_cast<R>(static_cast<float>(l) * static_cast<float>(r));
@@ -307,8 +308,7 @@ template <typename R> std::optional<R> real_value(const Node& n) {
             const auto p = real_product<R>(n, *l, *r);
             if (!p) return std::nullopt;
             v = *p;
-        }
-        else if (op == "/")
+        } else if (op == "/")
             v = *l / *r;
         else if (op == "//")
             v = std::remainder(*l, *r);
@@ -967,15 +967,6 @@ bool has_call(const Node& side) {
     return any_node(side, [](const Node& n) { return n.kind == Kind::call; });
 }
 
-// A side of constants only is folded as a statement of constants only is: its shifts shift
-// with zeros in 32 bits, a shift of a group of constants with a minus too (docs/status.md).
-bool folds_shift_of_group(const Node& side) {
-    return constants_only(side) && any_node(side, [](const Node& n) {
-               return n.kind == Kind::binary && n.text == ">>" &&
-                      n.children[0].kind != Kind::constant;
-           });
-}
-
 bool family_allowed(Family f, const Draw_options& o) {
     return (f != Family::int16 || o.word_units) && (f != Family::int32 || o.dword_units) &&
            (f != Family::real32 || o.float_units) && (f != Family::real64 || o.double_units);
@@ -999,7 +990,7 @@ std::optional<Node> draw_side(const Operand_set& operands, Draw& draw, const Dra
         return std::nullopt;
     if ((width == unit_float || width == unit_double) && folds_real_constant_pair(side))
         return std::nullopt;
-    if ((width == 16 && has_wide_constant(side)) || folds_shift_of_group(side)) return std::nullopt;
+    if (width == 16 && has_wide_constant(side)) return std::nullopt;
     if (!fits_condition(side, in_select) || (case_value && has_call(side))) return std::nullopt;
     return side;
 }
