@@ -8,11 +8,17 @@
 #include <string>
 #include <vector>
 
-// An operand of the expression: its operand text, Type_code and bit number (read for bits).
+// A value of the expression, made where the value is made (a resolved name, a literal, an
+// element's load, a built-in's or a call's result, a sign applied to an operand, the temporary
+// an operation writes): its operand text, Type_code, bit number (read for bits) and its sign,
+// which every reader in the expression compiler takes from here rather than by its name.
 struct Expression_value {
     std::string name;
     std::int32_t type = type_byte;
     std::int32_t bit = 0;
+    // The sign the value holds: a signed variable or element, a value worked out with one, a
+    // literal written with a minus. Other constants and bits hold none.
+    bool is_signed = false;
     // A dword with no sign: a Dword variable, an element of a Dword array, or a stack
     // temporary holding one of them. A signed division reads it unsigned.
     bool unsigned_dword = false;

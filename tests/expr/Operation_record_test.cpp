@@ -19,6 +19,15 @@ namespace {
 
 using K = Operand_kind;
 
+// The sign the parser gives a value it makes: a name's declared or recorded sign, a constant's
+// minus.
+bool sign_as_made(const Expression_value& value) {
+    if (value.type == type_bit || value.type == type_complemented_constant) return false;
+    if (is_constant_kind(value.type) || value.type == type_float_constant)
+        return constant_is_signed(value.name, value.type);
+    return is_symbol_signed(value.name);
+}
+
 Expression_value word(const char* name) {
     return {name, type_word, 0};
 }
@@ -61,10 +70,12 @@ class HandOff : public ::testing::Test {
     void operate(const char* name, int code, const Expression_value& right) {
         --expression_stack_top;
         const Expression_value& left = expression_stack_entry(expression_stack_top);
-        operation_record.left_text = left.name;
-        operation_record.left_type = left.type;
-        operation_record.left_bit = left.bit;
+        operation_record.left.name = left.name;
+        operation_record.left.type = left.type;
+        operation_record.left.bit = left.bit;
+        operation_record.left.is_signed = sign_as_made(left);
         current_value = right;
+        current_value.is_signed = sign_as_made(right);
         operation_record.operator_name = name;
         operation_record.operator_code = code;
         compile_binary_operation();
@@ -144,7 +155,7 @@ TEST_F(HandOff, OneAndTwoOperandsWriteTheTarget) {
     ++expression_stack_top;
     operate("s", 1, word("ignored"));
     EXPECT_EQ(calls, std::vector<std::string>{"SUB__WD__NM__BT(A,0,Y)"});
-    EXPECT_EQ(operation_record.right_type, type_int_constant);
+    EXPECT_EQ(operation_record.right.type, type_int_constant);
 }
 
 TEST_F(HandOff, TheCommentLineComesFirst) {
@@ -342,7 +353,7 @@ TEST(StackTemporaries, EveryNameIsDeclaredWithTheTypesWords) {
         expression_stack_top = top;
         const std::string name = "PP" + std::to_string(top);
         EXPECT_EQ(new_stack_temporary(top == 19 ? type_double : type_word), name);
-        EXPECT_EQ(operation_record.left_text, name);
+        EXPECT_EQ(operation_record.left.name, name);
         EXPECT_EQ(current_symbol_type, type_word);
         EXPECT_TRUE(symbol_exists(name)) << name;
         EXPECT_TRUE(symbol_exists(name + "H")) << name;
