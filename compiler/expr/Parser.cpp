@@ -700,7 +700,7 @@ void compile_integer_shift_into_real(Type_code type, const std::string& name) {
     const Type_code integer = has_dword == 1 ? type_dword : type_word;
     const std::string temporary = next_expression_temp(integer);
     compile_expression(integer, temporary, 0);
-    const bool sign = expression_is_signed == 1;
+    const bool sign = expression_value_signed == 1;
     // The temporary holds the integer expression's value, with its sign.
     record_temporary_sign(temporary, sign);
     if (type == type_float && integer == type_word)
@@ -940,13 +940,13 @@ void apply_sign_to_builtin_result() {
         apply_sign_to_operand(sign, current_value);
 }
 
-void parse_label_operand() {
+void parse_label_operand(const std::string& label) {
     const std::string temporary = next_expression_temp(type_word);
     record_temporary_sign(temporary, false);
     // A table the code names must be written into the program, also when only an expression
     // takes its address (CREAD Table + 2).
-    if (current_pass == 4) mark_label_referenced(current_symbol_text, 1);
-    emit_instruction("Mov #tbloffset(" + get_label_name(current_symbol_text) + "),W0");
+    if (current_pass == 4) mark_label_referenced(label, 1);
+    emit_instruction("Mov #tbloffset(" + get_label_name(label) + "),W0");
     move_word_to_word("WREG0", temporary);
     current_symbol_type = type_word;
     current_value.name = temporary;
@@ -981,6 +981,8 @@ void parse_name() {
         apply_sign_to_builtin_result();
         return;
     }
+    // The lookup writes the name's value into the current symbol, from which the operand's
+    // value is made once here: what follows reads that value.
     if (builtin || !resolve_name_once(name)) {
         // Resolving a string looks ahead for its "["; the parser's position stays.
         const std::int32_t position = scan_pos;
@@ -1005,13 +1007,14 @@ void parse_name() {
         return;
     }
     if (current_symbol_type == type_label) {
-        parse_label_operand();
+        parse_label_operand(current_symbol_text);
         return;
     }
 
     const Expression_value symbol{current_symbol_text, current_symbol_type, current_symbol_aux,
                                   current_symbol_signed == 1};
-    const bool element = load_array_element_operand();
+    const Type_code element_type = load_array_element_operand(symbol);
+    const bool element = element_type != type_none;
     if (is_sign(pending_sign)) {
         const char sign = pending_sign;
         pending_sign = ' ';
@@ -1019,13 +1022,13 @@ void parse_name() {
         return;
     }
     if (element) {
-        current_value.type = current_symbol_type;
+        current_value.type = element_type;
         current_value.bit = 0;
         last_item_text = current_value.name;
         return;
     }
     current_value = symbol;
-    current_value.unsigned_dword = symbol.type == type_dword && current_symbol_signed == 0;
+    current_value.unsigned_dword = symbol.type == type_dword && !symbol.is_signed;
     last_item_text = symbol.name;
 }
 
@@ -1416,14 +1419,14 @@ Type_code element_operand_type(Type_code array, Type_code element, std::uint8_t 
 
 } // namespace
 
-bool load_array_element_operand() {
+Type_code load_array_element_operand(const Expression_value& symbol) {
     mangle_short_name(item_text);
-    Type_code array = current_symbol_type;
+    Type_code array = static_cast<Type_code>(symbol.type);
     if (array == type_string && scan_char == '[') array = type_byte_array;
     if (array != type_byte_array && array != type_word_array && array != type_dword_array &&
         array != type_float_array)
-        return false;
-    const std::uint8_t array_signed = current_symbol_signed;
+        return type_none;
+    const std::uint8_t array_signed = symbol.is_signed ? 1 : 0;
     const Enclosing_expression saved;
 
     --scan_pos; // the loader reads "[index]" itself
@@ -1439,7 +1442,8 @@ bool load_array_element_operand() {
     record_temporary_sign(temporary, element_signed);
     element_load_of_array(array, operand, temporary, array_signed);
     // A widened element is a plain value of the working type.
-    current_symbol_type = operand == element ? array : operand;
+    const Type_code taking_part = operand == element ? array : operand;
+    current_symbol_type = taking_part;
     current_symbol_text = temporary;
     current_value.name = temporary;
     current_value.type = operand;
@@ -1452,7 +1456,7 @@ bool load_array_element_operand() {
     skip_expr_blanks();
 
     saved.restore();
-    return true;
+    return taking_part;
 }
 
 void compile_expression_into(std::uint8_t, Type_code type, const std::string& destination,

@@ -110,10 +110,12 @@ void compile_and_operator();
 void push_operand();
 void pop_operand();
 
-// With the name of an array in item_text and scan_char on its "[": loads the element into an
-// expression temporary, which becomes current_value, and leaves the scanner after the "]".
-// True when the symbol is an array (a string followed by "[" counts as a byte array).
-bool load_array_element_operand();
+// With the name of an array in item_text, its value in symbol and scan_char on its "[": loads
+// the element into an expression temporary, which becomes current_value, and leaves the
+// scanner after the "]". The type the element takes part with (its array's, or the working
+// type it was widened to); type_none when the symbol is no array (a string followed by "["
+// counts as a byte array).
+Type_code load_array_element_operand(const Expression_value& symbol);
 
 // The operations compiled so far by the expression at the current nesting level.
 extern std::int32_t expression_operations_compiled;
