@@ -600,10 +600,7 @@ bool operation_is_signed(const Operation_record& record, const Expression_value&
 void hand_over_operation(const char* name, int code, int signed_code) {
     pop_operand();
     operation_record.operator_name = name;
-    // Until the expression has met a signed value no operand of it is signed: the operands'
-    // own signs are asked after that only.
-    const bool is_signed = signed_code >= 0 && expression_is_signed == 1 &&
-                           operation_is_signed(operation_record, current_value);
+    const bool is_signed = signed_code >= 0 && operation_is_signed(operation_record, current_value);
     operation_record.operator_code = is_signed ? signed_code : code;
     compile_binary_operation();
     last_operation_signed = operation_record.dest.is_signed;

@@ -332,6 +332,28 @@ TEST_F(HandOff, TheWorkingRegistersAreTheLastOperationsDestinationOnly) {
               (std::vector<std::string>{"ADD__WD__WD__WD(A,B,PP7)", "XOR__WD__BT__WR(PP7,B1,)"}));
 }
 
+// An operand holds the sign its value was made with: a temporary holding a signed word divides
+// as the signed word it is, an unsigned one goes in 32 bits, whatever the symbol table says of
+// the temporary's name (which the generators read, not the operation).
+TEST_F(HandOff, AnOperandsSignIsTheOneItsValueWasMadeWith) {
+    declare_system_variable("ZRV_VAR9");
+    for (const bool made_signed : {true, false}) {
+        calls.clear();
+        expression(2, type_word);
+        operation_record.left = {"ZRV_VAR9", type_word, 0, made_signed};
+        current_value = {"B", type_byte, 0, false};
+        operation_record.operator_name = "d";
+        operation_record.operator_code = operator_code::signed_divide;
+        compile_binary_operation();
+        ASSERT_EQ(calls.size(), 1u) << made_signed;
+        EXPECT_EQ(calls[0].substr(0, calls[0].find('(')),
+                  made_signed ? "SDIV__WD__WD__WD" : "SDIV__DW__WD__WD")
+            << calls[0];
+        EXPECT_EQ(calls[0].find("(ZRV_VAR9,") != std::string::npos, made_signed) << calls[0];
+        EXPECT_FALSE(is_symbol_signed("ZRV_VAR9"));
+    }
+}
+
 TEST_F(HandOff, TypesWithoutALetterAreUnrecognised) {
     current_pass = 3;
     passes_running = true;
