@@ -102,9 +102,10 @@ bool is_constant_kind(std::int32_t type);
 // worked out in an expression.
 bool is_compiler_temporary(const std::string& name);
 // A compiler temporary (a stack or expression temporary) records the sign of the value just
-// written into it, so that the operations and moves that read it widen it by that sign. Any
-// other name is left as it is. The record lasts until the end of the expression that wrote it:
-// the next expression takes the same names for other values.
+// written into it, for the movers and generators that still ask a sign by name: the
+// expression compiler itself reads the sign its value holds. Any other name is left as it is. The
+// record lasts until the end of the expression that wrote it: the next expression takes the same
+// names for other values.
 void record_temporary_sign(const std::string& name, bool is_signed);
 // The number of records made so far, and every record made after that number given up again.
 std::size_t temporary_sign_records();
