@@ -34,6 +34,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 Expression_value current_value;
 std::vector<Expression_value> Expression_stack(100);
@@ -1321,20 +1322,21 @@ struct Enclosing_expression {
     std::vector<Expression_value> stack = Expression_stack;
     Array_index_record index = array_index_operand;
 
-    void restore() const {
+    // Once, at the end of the load: what it kept moves back.
+    void restore() {
         expression_operand_count = operand_count;
         operation_counter = counter;
         operation_record.target_type = target_type;
         operation_record.target_bit = target_bit;
-        operation_record.target_name = target_name;
-        operation_record.left = left;
+        operation_record.target_name = std::move(target_name);
+        operation_record.left = std::move(left);
         has_float = float_flag;
         has_double = double_flag;
         has_dword = dword_flag;
         expression_is_signed = is_signed;
         expression_has_call = has_call;
         expression_stack_top = stack_top;
-        Expression_stack = stack;
+        Expression_stack = std::move(stack);
         array_index_operand = index;
     }
 };
@@ -1424,7 +1426,7 @@ Type_code load_array_element_operand(const Expression_value& symbol) {
         array != type_float_array)
         return type_none;
     const std::uint8_t array_signed = symbol.is_signed ? 1 : 0;
-    const Enclosing_expression saved;
+    Enclosing_expression saved;
 
     --scan_pos; // the loader reads "[index]" itself
     const char sign = pending_sign;
