@@ -507,7 +507,7 @@ void compile_maths_function(const Maths_row& row, std::uint8_t in_expression,
         } else {
             // An integer expression keeps its own road and is converted by its signedness.
             compile_expression(type_dword, w0, 0);
-            if (expression_is_signed != 0)
+            if (expression_value_signed != 0)
                 t.from_dword_signed(w0, w0);
             else
                 t.from_dword[0](w0, w0);

@@ -267,11 +267,11 @@ namespace {
 
 void fold_constant_operands(Operation_record& record) {
     if (record.left_kind == K::S || record.left_kind == K::N) {
-        record.left_text = fold_constant_text(record.left_text, record.left_kind);
+        record.left.name = fold_constant_text(record.left.name, record.left_kind);
         record.combination.left = K::C;
     }
     if (record.right_kind == K::S || record.right_kind == K::N) {
-        record.right_text = fold_constant_text(record.right_text, record.right_kind);
+        record.right.name = fold_constant_text(record.right.name, record.right_kind);
         record.combination.right = K::C;
     }
 }
@@ -286,11 +286,11 @@ bool divides_by_constant_zero(const Operation_record& record) {
     const Operand_combination& c = record.combination;
     if (!is_integer_kind(c.left) || c.right != K::C || c.dest == K::F || c.dest == K::X)
         return false;
-    const std::int32_t type = record.right_type;
+    const std::int32_t type = record.right.type;
     if (type != type_int_constant && type != type_negative_constant &&
         type != type_complemented_constant)
         return false;
-    return constant_operand_value(record.right_text) == 0;
+    return constant_operand_value(record.right.name) == 0;
 }
 
 // The generator calling convention: a bit number only with a T kind, no destination for A;
@@ -298,11 +298,11 @@ bool divides_by_constant_zero(const Operation_record& record) {
 Member_arguments member_arguments(const Operation_record& record) {
     const Operand_combination& c = record.combination;
     Member_arguments arguments;
-    arguments.left = record.left_text;
-    if (c.left == K::T) arguments.left_bit = static_cast<std::uint8_t>(record.left_bit);
-    arguments.right = record.right_text;
-    if (c.right == K::T) arguments.right_bit = static_cast<std::uint8_t>(record.right_bit);
-    if (c.dest != K::A) arguments.dest = record.dest_text;
+    arguments.left = record.left.name;
+    if (c.left == K::T) arguments.left_bit = static_cast<std::uint8_t>(record.left.bit);
+    arguments.right = record.right.name;
+    if (c.right == K::T) arguments.right_bit = static_cast<std::uint8_t>(record.right.bit);
+    if (c.dest != K::A) arguments.dest = record.dest.name;
     if (c.dest == K::T) arguments.dest_bit = static_cast<std::uint8_t>(record.target_bit);
     return arguments;
 }
@@ -323,15 +323,15 @@ bool divide_unsigned_dword_by_negative_constant(Operation_record& record) {
     const int code = record.operator_code;
     if (code != operator_code::signed_divide && code != operator_code::signed_remainder)
         return false;
-    if (record.combination.left != K::D || record.left_type != type_dword ||
-        record.right_type != type_negative_constant || record.combination.right != K::C)
+    if (record.combination.left != K::D || record.left.type != type_dword ||
+        record.right.type != type_negative_constant || record.combination.right != K::C)
         return false;
     // Into a float or a double the division is the real one, which converts the dword by its
     // own value.
     if (record.combination.dest == K::F || record.combination.dest == K::X) return false;
-    const std::string& name = record.left_text;
-    if (name.empty() || is_symbol_signed(name) || is_compiler_temporary(name)) return false;
-    const std::uint32_t value = constant_operand_value(record.right_text);
+    const std::string& name = record.left.name;
+    if (name.empty() || record.left.is_signed || is_compiler_temporary(name)) return false;
+    const std::uint32_t value = constant_operand_value(record.right.name);
     if (value == 0 || (value & 0x80000000u) == 0) return false;
     const std::string magnitude = std::to_string(0u - value);
     const Operand_combination& c = record.combination;
@@ -343,7 +343,7 @@ bool divide_unsigned_dword_by_negative_constant(Operation_record& record) {
                                                     : operator_code::remainder);
         if (outcome.member.empty() || outcome.clear_upper_word) return false;
         Operation_record unsigned_record = record;
-        unsigned_record.right_text = magnitude;
+        unsigned_record.right.name = magnitude;
         call_member(outcome.key, member_arguments(unsigned_record));
         return true;
     }
@@ -355,19 +355,19 @@ bool divide_unsigned_dword_by_negative_constant(Operation_record& record) {
         return false;
     const std::string temporary = next_expression_temp(type_dword);
     Operation_record step = record;
-    step.right_text = magnitude;
+    step.right.name = magnitude;
     step.combination = into_temporary;
-    step.dest_text = temporary;
+    step.dest.name = temporary;
     step.dest_kind = K::D;
     call_member(quotient.key, member_arguments(step));
     step = record;
-    step.left_text = "0";
-    step.left_type = type_int_constant;
-    step.right_text = temporary;
-    step.right_type = type_dword;
+    step.left.name = "0";
+    step.left.type = type_int_constant;
+    step.right.name = temporary;
+    step.right.type = type_dword;
     step.combination = negation;
     if (negated.clear_upper_word) {
-        make_dword_part_names_b(step.dest_text);
+        make_dword_part_names_b(step.dest.name);
         emit_byte_clr(dword_part_names_b.word1);
         emit_byte_clr(dword_part_names_b.byte3);
     }
@@ -392,7 +392,7 @@ void dispatch_binary_operation() {
         return;
     }
     if (outcome.clear_upper_word) {
-        make_dword_part_names_b(record.dest_text);
+        make_dword_part_names_b(record.dest.name);
         emit_byte_clr(dword_part_names_b.word1);
         emit_byte_clr(dword_part_names_b.byte3);
     }

@@ -36,8 +36,7 @@ std::unordered_map<std::string_view, const Builtin_function_row*, TextHash> func
 bool function_rows_set = false;
 
 std::span<const Builtin_function_row> builtin_function_table() {
-    if (!function_rows_set)
-        report_unfilled_table("built-in function");
+    if (!function_rows_set) report_unfilled_table("built-in function");
     return function_rows;
 }
 
@@ -97,6 +96,7 @@ void compile_handler_row(const Builtin_function_row& row) {
     current_symbol_type = result;
     current_value.type = result;
     current_value.name = t;
+    current_value.is_signed = row.signed_result;
     next_expr_char();
     skip_expr_blanks();
 }
@@ -119,6 +119,7 @@ bool compile_sizeof() {
     current_symbol_type = type_int_constant;
     current_value.name = std::to_string(size);
     current_value.type = type_int_constant;
+    current_value.is_signed = false;
     if (opened && !accept_close_paren())
         report_error_text_pass3(error_code::text, "Closing parenthasis missing");
     next_expr_char();
@@ -193,6 +194,9 @@ bool compile_procedure_result() {
     current_symbol_type = value_type;
     current_value.type = value_type;
     current_value.name = t;
+    const bool integer = result.result_type == type_byte || result.result_type == type_word ||
+                         result.result_type == type_dword;
+    current_value.is_signed = integer && result.result_signed == 1;
     next_expr_char();
     skip_expr_blanks();
     return true;
@@ -236,11 +240,7 @@ Enclosing_expression_state save_enclosing_expression() {
     s.target_type = operation_record.target_type;
     s.target_bit = operation_record.target_bit;
     s.target_name = operation_record.target_name;
-    s.left_type = operation_record.left_type;
-    s.left_bit = operation_record.left_bit;
-    s.left_text = operation_record.left_text;
-    s.left_unsigned_dword = operation_record.left_unsigned_dword;
-    s.left_own_bits = operation_record.left_own_bits;
+    s.left = operation_record.left;
     s.operation_counter = operation_counter;
     s.operand_count = expression_operand_count;
     s.stack_top = expression_stack_top;
@@ -259,11 +259,7 @@ void restore_enclosing_expression(const Enclosing_expression_state& s) {
     operation_record.target_type = s.target_type;
     operation_record.target_bit = s.target_bit;
     operation_record.target_name = s.target_name;
-    operation_record.left_type = s.left_type;
-    operation_record.left_bit = s.left_bit;
-    operation_record.left_text = s.left_text;
-    operation_record.left_unsigned_dword = s.left_unsigned_dword;
-    operation_record.left_own_bits = s.left_own_bits;
+    operation_record.left = s.left;
     operation_counter = s.operation_counter;
     expression_operand_count = s.operand_count;
     expression_stack_top = s.stack_top;
@@ -304,8 +300,7 @@ bool compile_builtin_call(const std::string& name) {
     // A refusal has changed nothing of the saved state, so putting it back is harmless there.
     restore_enclosing_expression(saved);
     // A signed result makes the operations on it signed.
-    if (compiled && value_is_signed(current_value.name, current_value.type))
-        expression_is_signed = 1;
+    if (compiled && current_value.is_signed) expression_is_signed = 1;
     return compiled;
 }
 

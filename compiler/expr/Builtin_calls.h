@@ -97,11 +97,7 @@ struct Enclosing_expression_state {
     std::int32_t target_type = 0;
     std::int32_t target_bit = 0;
     std::string target_name;
-    std::int32_t left_type = 0;
-    std::int32_t left_bit = 0;
-    std::string left_text;
-    bool left_unsigned_dword = false;
-    std::int32_t left_own_bits = 0;
+    Expression_value left;
     std::int32_t operation_counter = 0;
     std::int32_t operand_count = 0;
     std::int32_t stack_top = 0;

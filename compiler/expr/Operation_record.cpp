@@ -84,19 +84,10 @@ std::vector<Sign_record> signed_records;
 
 } // namespace
 
-bool value_is_signed(const std::string& name, std::int32_t type) {
-    switch (type) {
-    case type_negative_constant:
-        return true; // a literal written with a minus
-    case type_int_constant:
-    case type_float_constant:
-        return !name.empty() && name[0] == '-';
-    case type_complemented_constant:
-    case type_bit:
-        return false;
-    default:
-        return is_symbol_signed(name);
-    }
+bool constant_is_signed(const std::string& text, std::int32_t type) {
+    if (type == type_negative_constant) return true;
+    return (type == type_int_constant || type == type_float_constant) && !text.empty() &&
+           text[0] == '-';
 }
 
 bool is_constant_kind(std::int32_t type) {
@@ -179,25 +170,30 @@ std::string three_operand_intermediate() {
 }
 
 void take_right_operand(const Expression_value& value) {
-    operation_record.right_text = value.name;
-    operation_record.right_type = value.type;
-    operation_record.right_bit = value.bit;
+    operation_record.right.name = value.name;
+    operation_record.right.type = value.type;
+    operation_record.right.bit = value.bit;
     operation_record.right_kind = kind_letter_of_type(value.type);
-    operation_record.right_unsigned_dword = value.unsigned_dword;
-    operation_record.right_own_bits = value.own_bits;
+    operation_record.right.unsigned_dword = value.unsigned_dword;
+    operation_record.right.own_bits = value.own_bits;
+    operation_record.right.is_signed = value.is_signed;
 }
 
 void take_left_kind() {
-    operation_record.left_kind = kind_letter_of_type(operation_record.left_type);
+    operation_record.left_kind = kind_letter_of_type(operation_record.left.type);
 }
 
 void write_target() {
-    operation_record.dest_text = operation_record.target_name;
+    operation_record.dest.name = operation_record.target_name;
+    operation_record.dest.type = operation_record.target_type;
+    operation_record.dest.bit = operation_record.target_bit;
     operation_record.dest_kind = kind_letter_of_type(operation_record.target_type);
 }
 
 void write_stack_temporary(const std::string& name) {
-    operation_record.dest_text = name;
+    operation_record.dest.name = name;
+    operation_record.dest.type = Working_type();
+    operation_record.dest.bit = 0;
     operation_record.dest_kind = kind_letter_of_type(Working_type());
 }
 
@@ -215,8 +211,8 @@ bool is_bitwise(int code) {
 // own bits counts as the signed value it is.
 bool signed_bitwise(const Operation_record& record) {
     return is_bitwise(record.operator_code) &&
-           (record.left_own_bits != 0 || value_is_signed(record.left_text, record.left_type)) &&
-           (record.right_own_bits != 0 || value_is_signed(record.right_text, record.right_type));
+           (record.left.own_bits != 0 || record.left.is_signed) &&
+           (record.right.own_bits != 0 || record.right.is_signed);
 }
 
 // The sign of the operation's value, read before the operation is written: an operation on a
@@ -238,22 +234,24 @@ bool result_is_signed(const Operation_record& record) {
         return false;
     case operator_code::shift_right:
     case operator_code::signed_shift_right:
-        if (is_constant_kind(record.left_type) && is_constant_kind(record.right_type) &&
-            constant_operand_value(record.right_text) != 0)
+        if (is_constant_kind(record.left.type) && is_constant_kind(record.right.type) &&
+            constant_operand_value(record.right.name) != 0)
             return false;
-        return value_is_signed(record.left_text, record.left_type);
+        return record.left.is_signed;
     case operator_code::shift_left:
     case operator_code::signed_shift_left:
-        return value_is_signed(record.left_text, record.left_type);
+        return record.left.is_signed;
     default:
-        return value_is_signed(record.left_text, record.left_type) ||
-               value_is_signed(record.right_text, record.right_type);
+        return record.left.is_signed || record.right.is_signed;
     }
 }
 
+// The operation's value, in the temporary it wrote, becomes the current one with the sign the
+// operation gave it.
 void move_on_to(const std::string& name) {
     current_value.name = name;
     current_value.type = Working_type();
+    current_value.is_signed = operation_record.dest.is_signed;
     current_value.unsigned_dword = false;
     current_value.own_bits = 0;
     ++operation_counter;
@@ -270,13 +268,13 @@ void compile_stacked_operation() {
     const Type_code working = Working_type();
     const bool wide = working == type_dword || working == type_float || working == type_double;
     const bool result_signed = result_is_signed(operation_record);
-    operation_record.result_signed = result_signed;
+    operation_record.dest.is_signed = result_signed;
     if (wide && !last) {
         // Declared for the result; the left operand stays the one popped (a constant that a
         // shift folds is not the temporary).
-        const std::string left = operation_record.left_text;
+        const std::string left = operation_record.left.name;
         new_stack_temporary(working);
-        operation_record.left_text = left;
+        operation_record.left.name = left;
     }
     if (last)
         write_target();
@@ -317,10 +315,10 @@ bool is_signed_arithmetic(int code) {
 // or a remainder always, since they depend on the whole value; for a sum, a difference or a
 // product only below the destination's width, whose low bits are all that is kept. A
 // temporary goes by the sign it recorded.
-int arriving_width(int code, Operand_kind kind, const std::string& name, int dest_width) {
+int arriving_width(int code, Operand_kind kind, const Expression_value& value, int dest_width) {
     const int width = integer_width(kind);
     if (width != 1 && width != 2) return 0;
-    if (!is_signed_arithmetic(code) || is_symbol_signed(name)) return 0;
+    if (!is_signed_arithmetic(code) || value.is_signed) return 0;
     const bool whole_value =
         code == operator_code::signed_divide || code == operator_code::signed_remainder;
     return whole_value || width < dest_width ? width * 2 : 0;
@@ -328,18 +326,19 @@ int arriving_width(int code, Operand_kind kind, const std::string& name, int des
 
 // The operand into a fresh expression temporary of that width, zero-extended: the movers
 // extend an unsigned source into an unsigned destination with zeros.
-void widen_operand(std::string& text, std::int32_t& type, Operand_kind& kind, int width) {
+void widen_operand(Expression_value& value, Operand_kind& kind, int width) {
     const Type_code wide = width == 2 ? type_word : type_dword;
     const std::string temporary = next_expression_temp(wide);
     record_temporary_sign(temporary, false);
     if (kind == Operand_kind::B && width == 2)
-        move_byte_to_word(text, temporary);
+        move_byte_to_word(value.name, temporary);
     else if (kind == Operand_kind::B)
-        move_byte_to_dword(text, temporary);
+        move_byte_to_dword(value.name, temporary);
     else
-        move_word_to_dword(text, temporary);
-    text = temporary;
-    type = wide;
+        move_word_to_dword(value.name, temporary);
+    value.name = temporary;
+    value.type = wide;
+    value.is_signed = false;
     kind = width == 2 ? Operand_kind::W : Operand_kind::D;
 }
 
@@ -355,13 +354,13 @@ void widen_signed_results_of_bitwise(Operation_record& record) {
     if (working != type_word && working != type_dword) return;
     const int width = working == type_dword ? 4 : 2;
     const bool both_signed = signed_bitwise(record);
-    const auto widen = [width, both_signed](std::string& text, std::int32_t& type,
-                                            Operand_kind& kind, std::int32_t own_bits) {
+    const auto widen = [width, both_signed](Expression_value& value, Operand_kind& kind) {
+        const std::string& text = value.name;
+        const std::int32_t own_bits = value.own_bits;
         const int held = integer_width(kind);
         const int own = held != 0 && own_bits != 0 ? std::min(held, own_bits) : held;
         if (own == 0 || own >= width) return;
-        if (!both_signed &&
-            (own_bits != 0 || !is_compiler_temporary(text) || !is_symbol_signed(text)))
+        if (!both_signed && (own_bits != 0 || !value.is_signed || !is_compiler_temporary(text)))
             return;
         // The signed movers read the source's sign: a temporary holding a signed value's own
         // bits holds that signed value.
@@ -375,12 +374,13 @@ void widen_signed_results_of_bitwise(Operation_record& record) {
         else
             move_word_to_dword_signed(text, temporary);
         record_temporary_sign(temporary, true);
-        text = temporary;
-        type = wide;
+        value.name = temporary;
+        value.type = wide;
+        value.is_signed = true;
         kind = width == 2 ? Operand_kind::W : Operand_kind::D;
     };
-    widen(record.left_text, record.left_type, record.left_kind, record.left_own_bits);
-    widen(record.right_text, record.right_type, record.right_kind, record.right_own_bits);
+    widen(record.left, record.left_kind);
+    widen(record.right, record.right_kind);
 }
 
 bool is_real_kind(Operand_kind kind) {
@@ -399,24 +399,18 @@ void widen_operands_by_own_sign(Operation_record& record) {
         return;
     }
     const int code = record.operator_code;
-    const int left_width = arriving_width(code, record.left_kind, record.left_text, dest_width);
-    if (left_width != 0)
-        widen_operand(record.left_text, record.left_type, record.left_kind, left_width);
-    const int right_width = arriving_width(code, record.right_kind, record.right_text, dest_width);
-    if (right_width != 0)
-        widen_operand(record.right_text, record.right_type, record.right_kind, right_width);
+    const int left_width = arriving_width(code, record.left_kind, record.left, dest_width);
+    if (left_width != 0) widen_operand(record.left, record.left_kind, left_width);
+    const int right_width = arriving_width(code, record.right_kind, record.right, dest_width);
+    if (right_width != 0) widen_operand(record.right, record.right_kind, right_width);
     // A sum or a product takes its right operand first: the left one widened alone goes
     // right, where the member finds it still in W0, as it does when it is written right.
     const bool commutative =
         code == operator_code::signed_add || code == operator_code::signed_multiply;
     if (commutative && left_width != 0 && right_width == 0 &&
         integer_width(record.right_kind) != 0) {
-        std::swap(record.left_text, record.right_text);
-        std::swap(record.left_type, record.right_type);
-        std::swap(record.left_bit, record.right_bit);
+        std::swap(record.left, record.right);
         std::swap(record.left_kind, record.right_kind);
-        std::swap(record.left_unsigned_dword, record.right_unsigned_dword);
-        std::swap(record.left_own_bits, record.right_own_bits);
     }
 }
 
@@ -429,22 +423,19 @@ Unsigned_dword_operand unsigned_dword_division(Operation_record& record) {
     if (code != operator_code::signed_divide && code != operator_code::signed_remainder)
         return Unsigned_dword_operand::none;
     // A temporary holds the sign of the value worked out into it.
-    const auto unsigned_temporary = [](const std::string& text, std::int32_t type) {
-        return is_compiler_temporary(text) && !value_is_signed(text, type);
+    const auto unsigned_temporary = [](const Expression_value& value) {
+        return !value.is_signed && is_compiler_temporary(value.name);
     };
-    const auto large_constant = [](const std::string& text, std::int32_t type) {
-        return type == type_int_constant && Working_type() == type_dword &&
-               !value_is_signed(text, type) && (constant_operand_value(text) & 0x80000000u) != 0;
+    const auto large_constant = [](const Expression_value& value) {
+        return value.type == type_int_constant && Working_type() == type_dword &&
+               !value.is_signed && (constant_operand_value(value.name) & 0x80000000u) != 0;
     };
-    const bool left =
-        (record.left_kind == Operand_kind::D &&
-         (record.left_unsigned_dword || unsigned_temporary(record.left_text, record.left_type))) ||
-        (record.left_kind == Operand_kind::C && large_constant(record.left_text, record.left_type));
+    const bool left = (record.left_kind == Operand_kind::D &&
+                       (record.left.unsigned_dword || unsigned_temporary(record.left))) ||
+                      (record.left_kind == Operand_kind::C && large_constant(record.left));
     const bool right = (record.right_kind == Operand_kind::D &&
-                        (record.right_unsigned_dword ||
-                         unsigned_temporary(record.right_text, record.right_type))) ||
-                       (record.right_kind == Operand_kind::C &&
-                        large_constant(record.right_text, record.right_type));
+                        (record.right.unsigned_dword || unsigned_temporary(record.right))) ||
+                       (record.right_kind == Operand_kind::C && large_constant(record.right));
     if (left && right) {
         record.operator_code =
             code == operator_code::signed_divide ? operator_code::divide : operator_code::remainder;
@@ -459,8 +450,8 @@ Unsigned_dword_operand unsigned_dword_division(Operation_record& record) {
 
 void compile_one_operand_operation() {
     take_left_kind();
-    take_right_operand(Expression_value{"0", type_int_constant, 0});
-    operation_record.result_signed = result_is_signed(operation_record);
+    take_right_operand(Expression_value{"0", type_int_constant, 0, false});
+    operation_record.dest.is_signed = result_is_signed(operation_record);
     write_target();
     emit_binary_operation();
 }
@@ -468,7 +459,7 @@ void compile_one_operand_operation() {
 void compile_two_operand_operation() {
     take_left_kind();
     take_right_operand(current_value);
-    operation_record.result_signed = result_is_signed(operation_record);
+    operation_record.dest.is_signed = result_is_signed(operation_record);
     write_target();
     emit_binary_operation();
 }
@@ -479,7 +470,7 @@ void compile_three_operand_operation() {
     const std::string intermediate = three_operand_intermediate();
     const bool last = operation_counter + 1 == 3;
     const bool result_signed = result_is_signed(operation_record);
-    operation_record.result_signed = result_signed;
+    operation_record.dest.is_signed = result_signed;
     if (last) {
         write_target();
     } else {
@@ -487,8 +478,8 @@ void compile_three_operand_operation() {
         write_stack_temporary(intermediate);
         // Read as the value it will hold by whatever the operation moves into it, unless it
         // is an operand of its own.
-        if (!same_name(intermediate, operation_record.left_text) &&
-            !same_name(intermediate, operation_record.right_text))
+        if (!same_name(intermediate, operation_record.left.name) &&
+            !same_name(intermediate, operation_record.right.name))
             record_temporary_sign(intermediate, result_signed);
     }
     emit_binary_operation();
@@ -522,8 +513,8 @@ void emit_binary_operation() {
     record.combination = {record.left_kind, record.right_kind, record.dest_kind};
     if (show_expression_parts == 1)
         emit_line(std::string(expression_is_signed == 1 ? "; s" : "; ") + record.operator_name +
-                  "_" + combination_text(record.combination) + " " + record.left_text + "," +
-                  record.right_text + "," + record.dest_text);
+                  "_" + combination_text(record.combination) + " " + record.left.name + "," +
+                  record.right.name + "," + record.dest.name);
     unsigned_dword_operand = unsigned_operand;
     dispatch_binary_operation();
     unsigned_dword_operand = Unsigned_dword_operand::none;

@@ -6,6 +6,7 @@
 // with it.
 
 #include "compiler/expr/Operand_kind.h"
+#include "compiler/expr/Parser.h"
 #include "compiler/symbols/Variable_counter.h"
 
 #include <cstddef>
@@ -53,19 +54,13 @@ struct Operand_combination {
 std::string combination_text(const Operand_combination& combination);
 
 struct Operation_record {
-    std::string left_text; // a variable, W register or temporary name, or a constant's text
-    std::int32_t left_type = 0;
-    std::int32_t left_bit = 0; // read for kind T
-    std::string right_text;
-    std::int32_t right_type = 0;
-    std::int32_t right_bit = 0;
-    // The operands that are dwords with no sign (Expression_value::unsigned_dword).
-    bool left_unsigned_dword = false;
-    bool right_unsigned_dword = false;
-    // The operands that are signed values standing as their own bits (Expression_value::own_bits).
-    std::int32_t left_own_bits = 0;
-    std::int32_t right_own_bits = 0;
-    std::string dest_text;        // the target's name or a stack temporary
+    // The operands: a variable, W register or temporary name, or a constant's text, each with
+    // its type, bit (read for kind T) and sign as the value was made.
+    Expression_value left;
+    Expression_value right;
+    // The target's name or a stack temporary, its type and the sign of the value the operation
+    // writes, by the value rules, worked out from its two operands before it is written.
+    Expression_value dest;
     std::int32_t target_type = 0; // the expression's destination, set per expression
     std::int32_t target_bit = 0;  // the bit of a T destination
     std::string target_name;
@@ -77,9 +72,6 @@ struct Operation_record {
     // while the kind fields keep S and N.
     Operand_combination combination;
     std::int32_t operator_code = 0;
-    // The sign of the value the operation writes, by the value rules, worked out from its
-    // two operands before it is written.
-    bool result_signed = false;
 };
 
 extern Operation_record operation_record;
@@ -102,18 +94,18 @@ void compile_three_operand_operation();
 
 // ---- The sign a value holds ----
 
-// True when the operand holds a signed value: a signed variable or element, a temporary that
-// recorded one, or a literal written with a minus. Other constants and bits hold none.
-bool value_is_signed(const std::string& name, std::int32_t type);
+// The sign a constant holds, from its text and type: one written with a minus is signed.
+bool constant_is_signed(const std::string& text, std::int32_t type);
 // A constant operand: written plainly, with a minus or with a complement.
 bool is_constant_kind(std::int32_t type);
 // True for the compiler's own temporaries (stack and expression temporaries), which hold values
 // worked out in an expression.
 bool is_compiler_temporary(const std::string& name);
 // A compiler temporary (a stack or expression temporary) records the sign of the value just
-// written into it, so that the operations and moves that read it widen it by that sign. Any
-// other name is left as it is. The record lasts until the end of the expression that wrote it:
-// the next expression takes the same names for other values.
+// written into it, for the movers and generators that still ask a sign by name: the
+// expression compiler itself reads the sign its value holds. Any other name is left as it is. The
+// record lasts until the end of the expression that wrote it: the next expression takes the same
+// names for other values.
 void record_temporary_sign(const std::string& name, bool is_signed);
 // The number of records made so far, and every record made after that number given up again.
 std::size_t temporary_sign_records();

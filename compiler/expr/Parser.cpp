@@ -34,6 +34,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 Expression_value current_value;
 std::vector<Expression_value> Expression_stack(100);
@@ -65,7 +66,7 @@ void declare_stack_temporary(const std::string& name, Type_code type) {
 
 std::string new_stack_temporary(Type_code type) {
     const std::string name = "PP" + std::to_string(expression_stack_top);
-    operation_record.left_text = name;
+    operation_record.left.name = name;
     current_symbol_type = type_word;
     declare_stack_temporary(name, type);
     return name;
@@ -164,6 +165,8 @@ void apply_sign_in_place(char sign, std::int32_t type, const std::string& name,
         // own sign).
         if (sign == '-' && is_integer_type(type)) {
             record_temporary_sign(name, true);
+            if (name == current_value.name && is_compiler_temporary(name))
+                current_value.is_signed = true;
             expression_is_signed = 1;
             // The value the group's operation wrote is now the negated one.
             last_operation_signed = true;
@@ -193,12 +196,11 @@ void apply_sign_to_operand(char sign, const Expression_value& operand) {
     const std::string temporary = next_expression_temp(working);
     // A negated integer is a signed value, whatever its operand's type; a complemented one
     // keeps its operand's sign.
-    const bool is_signed =
-        is_integer_type(working) && (sign == '-' || value_is_signed(operand.name, operand.type));
+    const bool is_signed = is_integer_type(working) && (sign == '-' || operand.is_signed);
     record_temporary_sign(temporary, is_signed);
     if (is_signed) expression_is_signed = 1;
     run_sign_member(sign, operand.type, operand.name, working, temporary);
-    current_value = Expression_value{temporary, working, 0};
+    current_value = Expression_value{temporary, working, 0, is_signed};
     current_symbol_text = temporary;
     signed_operand_temporary = temporary;
 }
@@ -384,6 +386,7 @@ std::int32_t move_into_stack_temporary(Expression_value value, const std::string
         value.name = fold_constant_text(
             value.name, value.type == type_negative_constant ? Operand_kind::S : Operand_kind::N);
         value.type = type_int_constant;
+        value.is_signed = constant_is_signed(value.name, value.type);
     }
     // A value enters by its own sign. "&", "|" and "^" take a variable's, an element's or a
     // result's own bits, widened with zeros whatever its sign; a value worked out in the
@@ -391,10 +394,9 @@ std::int32_t move_into_stack_temporary(Expression_value value, const std::string
     const bool bitwise = operator_before_factor == '&' || operator_before_factor == '|' ||
                          operator_before_factor == '^';
     const bool worked_out = is_compiler_temporary(value.name);
-    if (bitwise && !worked_out && value_is_signed(value.name, value.type) &&
-        zero_extended_into_temporary(value, dest, working))
+    const bool sign = value.is_signed;
+    if (bitwise && !worked_out && sign && zero_extended_into_temporary(value, dest, working))
         return value.type == type_byte || value.type == type_byte_array ? 1 : 2;
-    const bool sign = value_is_signed(value.name, value.type);
     switch (working) {
     case type_word:
         move_into_word_temporary(value, dest, sign);
@@ -519,7 +521,7 @@ void fold_constant_expression(Type_code type, const std::string& name, std::uint
 // The last operation wrote a temporary rather than the target (a built-in's result left
 // there): its value is moved into the target.
 void move_last_result_into(Type_code type, const std::string& name, std::uint8_t bit) {
-    const std::string& source = operation_record.dest_text;
+    const std::string& source = operation_record.dest.name;
     switch (type) {
     case type_byte:
         move_byte_to_byte(source, name);
@@ -583,30 +585,26 @@ void move_signed_operand_into(Type_code type, const std::string& name, std::uint
 // out from one, a signed value standing as its own bits, or an integer constant written with a
 // minus. A float literal does not: a float unit converts its integer operands by their own
 // signs.
-bool signs_its_unit(const std::string& text, std::int32_t type, std::int32_t own_bits) {
-    if (own_bits != 0) return true;
-    if (type == type_int_constant)
-        return !text.empty() && text[0] == '-' && text.find_first_of(".Ee") == std::string::npos;
-    return value_is_signed(text, type);
+bool signs_its_unit(const Expression_value& value) {
+    if (value.own_bits != 0) return true;
+    if (value.type == type_int_constant)
+        return value.is_signed && value.name.find_first_of(".Ee") == std::string::npos;
+    return value.is_signed;
 }
 
 // A unit is signed when either of its own two operands is: what the rest of the expression
 // holds does not change how it works, so its code does not depend on the order of the operands.
 bool operation_is_signed(const Operation_record& record, const Expression_value& right) {
-    return signs_its_unit(record.left_text, record.left_type, record.left_own_bits) ||
-           signs_its_unit(right.name, right.type, right.own_bits);
+    return signs_its_unit(record.left) || signs_its_unit(right);
 }
 
 void hand_over_operation(const char* name, int code, int signed_code) {
     pop_operand();
     operation_record.operator_name = name;
-    // Until the expression has met a signed value no operand of it is signed: the operands'
-    // own signs are asked after that only.
-    const bool is_signed = signed_code >= 0 && expression_is_signed == 1 &&
-                           operation_is_signed(operation_record, current_value);
+    const bool is_signed = signed_code >= 0 && operation_is_signed(operation_record, current_value);
     operation_record.operator_code = is_signed ? signed_code : code;
     compile_binary_operation();
-    last_operation_signed = operation_record.result_signed;
+    last_operation_signed = operation_record.dest.is_signed;
     ++expression_operations_compiled;
 }
 
@@ -700,7 +698,7 @@ void compile_integer_shift_into_real(Type_code type, const std::string& name) {
     const Type_code integer = has_dword == 1 ? type_dword : type_word;
     const std::string temporary = next_expression_temp(integer);
     compile_expression(integer, temporary, 0);
-    const bool sign = expression_is_signed == 1;
+    const bool sign = expression_value_signed == 1;
     // The temporary holds the integer expression's value, with its sign.
     record_temporary_sign(temporary, sign);
     if (type == type_float && integer == type_word)
@@ -786,7 +784,7 @@ int compile_scanned_expression(Type_code type, const std::string& name, std::uin
                    current_value.name == signed_operand_temporary) {
             move_signed_operand_into(type, name, bit);
         } else if (current_pass == 4 && has_call &&
-                   get_operand_address(operation_record.dest_text) != get_operand_address(name)) {
+                   get_operand_address(operation_record.dest.name) != get_operand_address(name)) {
             report_warning_pass4(
                 warning_code::text,
                 "Paranthasis may be missing surrounding a function call within the expression");
@@ -940,17 +938,18 @@ void apply_sign_to_builtin_result() {
         apply_sign_to_operand(sign, current_value);
 }
 
-void parse_label_operand() {
+void parse_label_operand(const std::string& label) {
     const std::string temporary = next_expression_temp(type_word);
     record_temporary_sign(temporary, false);
     // A table the code names must be written into the program, also when only an expression
     // takes its address (CREAD Table + 2).
-    if (current_pass == 4) mark_label_referenced(current_symbol_text, 1);
-    emit_instruction("Mov #tbloffset(" + get_label_name(current_symbol_text) + "),W0");
+    if (current_pass == 4) mark_label_referenced(label, 1);
+    emit_instruction("Mov #tbloffset(" + get_label_name(label) + "),W0");
     move_word_to_word("WREG0", temporary);
     current_symbol_type = type_word;
     current_value.name = temporary;
     current_value.type = type_word;
+    current_value.is_signed = false;
     pending_sign = ' ';
 }
 
@@ -980,6 +979,8 @@ void parse_name() {
         apply_sign_to_builtin_result();
         return;
     }
+    // The lookup writes the name's value into the current symbol, from which the operand's
+    // value is made once here: what follows reads that value.
     if (builtin || !resolve_name_once(name)) {
         // Resolving a string looks ahead for its "["; the parser's position stays.
         const std::int32_t position = scan_pos;
@@ -997,18 +998,21 @@ void parse_name() {
         }
         current_value.name = current_symbol_text;
         current_value.type = type_int_constant;
+        current_value.is_signed = constant_is_signed(current_value.name, current_value.type);
         // A named integer constant with a minus is a signed value, as a literal with one is.
-        if (signs_its_unit(current_value.name, current_value.type, 0)) expression_is_signed = 1;
+        if (signs_its_unit(current_value)) expression_is_signed = 1;
         last_item_text = current_symbol_text;
         return;
     }
     if (current_symbol_type == type_label) {
-        parse_label_operand();
+        parse_label_operand(current_symbol_text);
         return;
     }
 
-    const Expression_value symbol{current_symbol_text, current_symbol_type, current_symbol_aux};
-    const bool element = load_array_element_operand();
+    const Expression_value symbol{current_symbol_text, current_symbol_type, current_symbol_aux,
+                                  current_symbol_signed == 1};
+    const Type_code element_type = load_array_element_operand(symbol);
+    const bool element = element_type != type_none;
     if (is_sign(pending_sign)) {
         const char sign = pending_sign;
         pending_sign = ' ';
@@ -1016,13 +1020,13 @@ void parse_name() {
         return;
     }
     if (element) {
-        current_value.type = current_symbol_type;
+        current_value.type = element_type;
         current_value.bit = 0;
         last_item_text = current_value.name;
         return;
     }
     current_value = symbol;
-    current_value.unsigned_dword = symbol.type == type_dword && current_symbol_signed == 0;
+    current_value.unsigned_dword = symbol.type == type_dword && !symbol.is_signed;
     last_item_text = symbol.name;
 }
 
@@ -1046,6 +1050,7 @@ void parse_literal() {
     current_symbol_text = text;
     current_value.name = text;
     current_value.type = type;
+    current_value.is_signed = constant_is_signed(text, type);
 }
 
 } // namespace
@@ -1090,14 +1095,16 @@ void shift_held_constant() {
     entry.name = entry.held_constant;
     entry.type = entry.held_constant_type;
     entry.bit = 0;
+    entry.is_signed = constant_is_signed(entry.name, entry.type);
     entry.unsigned_dword = false;
     entry.own_bits = 0;
     entry.held_constant.clear();
-    operation_record.left_text = entry.name;
-    operation_record.left_type = entry.type;
-    operation_record.left_bit = 0;
-    operation_record.left_unsigned_dword = false;
-    operation_record.left_own_bits = 0;
+    operation_record.left.name = entry.name;
+    operation_record.left.type = entry.type;
+    operation_record.left.bit = 0;
+    operation_record.left.is_signed = entry.is_signed;
+    operation_record.left.unsigned_dword = false;
+    operation_record.left.own_bits = 0;
 }
 
 } // namespace
@@ -1105,10 +1112,10 @@ void shift_held_constant() {
 // A right shift keeps the sign of a signed value only: an unsigned variable, element or
 // constant shifts in zeros whatever else the expression holds (a signed count included), and
 // a constant shifted by a constant count shifts in zeros, a minus on it or not.
-bool shifts_in_zeros(const std::string& text, std::int32_t type, std::int32_t count_type) {
-    if (type == type_int_constant) return true;
-    if (is_constant_kind(type)) return is_constant_kind(count_type);
-    return !value_is_signed(text, type); // a temporary holds the sign of its value
+bool shifts_in_zeros(const Expression_value& value, std::int32_t count_type) {
+    if (value.type == type_int_constant) return true;
+    if (is_constant_kind(value.type)) return is_constant_kind(count_type);
+    return !value.is_signed; // a temporary holds the sign of its value
 }
 
 void compile_shr_operator() {
@@ -1117,8 +1124,7 @@ void compile_shr_operator() {
     parse_additive();
     pop_operand();
     shift_held_constant();
-    const bool zeros =
-        shifts_in_zeros(operation_record.left_text, operation_record.left_type, current_value.type);
+    const bool zeros = shifts_in_zeros(operation_record.left, current_value.type);
     ++expression_stack_top; // hand_over_operation pops it again
     hand_over_operation("sr", operator_code::shift_right,
                         zeros ? no_signed_code : operator_code::signed_shift_right);
@@ -1244,11 +1250,12 @@ void push_operand() {
     operator_before_factor = scan_char;
     const std::int32_t count = expression_operand_count;
     if (count <= 2) {
-        operation_record.left_text = current_value.name;
-        operation_record.left_type = current_value.type;
-        operation_record.left_bit = current_value.bit;
-        operation_record.left_unsigned_dword = current_value.unsigned_dword;
-        operation_record.left_own_bits = current_value.own_bits;
+        operation_record.left.name = current_value.name;
+        operation_record.left.type = current_value.type;
+        operation_record.left.bit = current_value.bit;
+        operation_record.left.is_signed = current_value.is_signed;
+        operation_record.left.unsigned_dword = current_value.unsigned_dword;
+        operation_record.left.own_bits = current_value.own_bits;
         // Kept in its entry as well, which no pop reads here: a procedure called before the
         // operation keeps a left operand held in a temporary (Call_temporaries.h).
         expression_stack_entry(expression_stack_top) = current_value;
@@ -1256,7 +1263,7 @@ void push_operand() {
         expression_stack_entry(expression_stack_top) = current_value;
     } else {
         const std::string name = "PP" + std::to_string(expression_stack_top);
-        operation_record.left_text = name;
+        operation_record.left.name = name;
         expression_stack_entry(expression_stack_top).name = name;
         expression_stack_entry(expression_stack_top).unsigned_dword = false;
         expression_stack_entry(expression_stack_top).own_bits = 0;
@@ -1269,10 +1276,10 @@ void push_operand() {
             new_stack_temporary(type);
             // The temporary holds the value with the value's own sign, recorded once it holds
             // it: the value can be the same temporary, whose sign the move reads.
-            const bool holds_signed =
-                is_integer_type(type) && value_is_signed(current_value.name, current_value.type);
+            const bool holds_signed = is_integer_type(type) && current_value.is_signed;
             entry.own_bits = move_into_stack_temporary(current_value, name, type);
             record_temporary_sign(name, holds_signed);
+            entry.is_signed = holds_signed;
             const bool constant = is_constant_kind(current_value.type);
             entry.held_constant = constant ? current_value.name : std::string();
             entry.held_constant_type = constant ? current_value.type : 0;
@@ -1285,11 +1292,12 @@ void pop_operand() {
     --expression_stack_top;
     if (expression_operand_count < 3) return;
     const Expression_value& entry = expression_stack_entry(expression_stack_top);
-    operation_record.left_text = entry.name;
-    operation_record.left_type = entry.type;
-    operation_record.left_bit = entry.bit;
-    operation_record.left_unsigned_dword = entry.unsigned_dword;
-    operation_record.left_own_bits = entry.own_bits;
+    operation_record.left.name = entry.name;
+    operation_record.left.type = entry.type;
+    operation_record.left.bit = entry.bit;
+    operation_record.left.is_signed = entry.is_signed;
+    operation_record.left.unsigned_dword = entry.unsigned_dword;
+    operation_record.left.own_bits = entry.own_bits;
 }
 
 // ---- Array elements ----
@@ -1304,11 +1312,7 @@ struct Enclosing_expression {
     std::int32_t target_type = operation_record.target_type;
     std::int32_t target_bit = operation_record.target_bit;
     std::string target_name = operation_record.target_name;
-    std::string left_text = operation_record.left_text;
-    std::int32_t left_type = operation_record.left_type;
-    std::int32_t left_bit = operation_record.left_bit;
-    bool left_unsigned_dword = operation_record.left_unsigned_dword;
-    std::int32_t left_own_bits = operation_record.left_own_bits;
+    Expression_value left = operation_record.left;
     std::uint8_t float_flag = has_float;
     std::uint8_t double_flag = has_double;
     std::uint8_t dword_flag = has_dword;
@@ -1318,24 +1322,21 @@ struct Enclosing_expression {
     std::vector<Expression_value> stack = Expression_stack;
     Array_index_record index = array_index_operand;
 
-    void restore() const {
+    // Once, at the end of the load: what it kept moves back.
+    void restore() {
         expression_operand_count = operand_count;
         operation_counter = counter;
         operation_record.target_type = target_type;
         operation_record.target_bit = target_bit;
-        operation_record.target_name = target_name;
-        operation_record.left_text = left_text;
-        operation_record.left_type = left_type;
-        operation_record.left_bit = left_bit;
-        operation_record.left_unsigned_dword = left_unsigned_dword;
-        operation_record.left_own_bits = left_own_bits;
+        operation_record.target_name = std::move(target_name);
+        operation_record.left = std::move(left);
         has_float = float_flag;
         has_double = double_flag;
         has_dword = dword_flag;
         expression_is_signed = is_signed;
         expression_has_call = has_call;
         expression_stack_top = stack_top;
-        Expression_stack = stack;
+        Expression_stack = std::move(stack);
         array_index_operand = index;
     }
 };
@@ -1417,15 +1418,15 @@ Type_code element_operand_type(Type_code array, Type_code element, std::uint8_t 
 
 } // namespace
 
-bool load_array_element_operand() {
+Type_code load_array_element_operand(const Expression_value& symbol) {
     mangle_short_name(item_text);
-    Type_code array = current_symbol_type;
+    Type_code array = static_cast<Type_code>(symbol.type);
     if (array == type_string && scan_char == '[') array = type_byte_array;
     if (array != type_byte_array && array != type_word_array && array != type_dword_array &&
         array != type_float_array)
-        return false;
-    const std::uint8_t array_signed = current_symbol_signed;
-    const Enclosing_expression saved;
+        return type_none;
+    const std::uint8_t array_signed = symbol.is_signed ? 1 : 0;
+    Enclosing_expression saved;
 
     --scan_pos; // the loader reads "[index]" itself
     const char sign = pending_sign;
@@ -1436,14 +1437,16 @@ bool load_array_element_operand() {
     const std::string temporary = next_expression_temp(operand);
     // The element keeps its array's sign in the temporary; under "&", "|" or "^" it is its
     // own bits, as an unsigned value is.
-    record_temporary_sign(temporary,
-                          array_signed == 1 && is_integer_type(operand) && !bitwise_operand);
+    const bool element_signed = array_signed == 1 && is_integer_type(operand) && !bitwise_operand;
+    record_temporary_sign(temporary, element_signed);
     element_load_of_array(array, operand, temporary, array_signed);
     // A widened element is a plain value of the working type.
-    current_symbol_type = operand == element ? array : operand;
+    const Type_code taking_part = operand == element ? array : operand;
+    current_symbol_type = taking_part;
     current_symbol_text = temporary;
     current_value.name = temporary;
     current_value.type = operand;
+    current_value.is_signed = element_signed;
     current_value.unsigned_dword = operand == type_dword && array_signed == 0;
     current_value.own_bits =
         bitwise_operand && array_signed == 1 && is_integer_type(operand) ? width_rank(operand) : 0;
@@ -1452,7 +1455,7 @@ bool load_array_element_operand() {
     skip_expr_blanks();
 
     saved.restore();
-    return true;
+    return taking_part;
 }
 
 void compile_expression_into(std::uint8_t, Type_code type, const std::string& destination,

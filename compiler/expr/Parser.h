@@ -8,11 +8,17 @@
 #include <string>
 #include <vector>
 
-// An operand of the expression: its operand text, Type_code and bit number (read for bits).
+// A value of the expression, made where the value is made (a resolved name, a literal, an
+// element's load, a built-in's or a call's result, a sign applied to an operand, the temporary
+// an operation writes): its operand text, Type_code, bit number (read for bits) and its sign,
+// which every reader in the expression compiler takes from here rather than by its name.
 struct Expression_value {
     std::string name;
     std::int32_t type = type_byte;
     std::int32_t bit = 0;
+    // The sign the value holds: a signed variable or element, a value worked out with one, a
+    // literal written with a minus. Other constants and bits hold none.
+    bool is_signed = false;
     // A dword with no sign: a Dword variable, an element of a Dword array, or a stack
     // temporary holding one of them. A signed division reads it unsigned.
     bool unsigned_dword = false;
@@ -104,10 +110,12 @@ void compile_and_operator();
 void push_operand();
 void pop_operand();
 
-// With the name of an array in item_text and scan_char on its "[": loads the element into an
-// expression temporary, which becomes current_value, and leaves the scanner after the "]".
-// True when the symbol is an array (a string followed by "[" counts as a byte array).
-bool load_array_element_operand();
+// With the name of an array in item_text, its value in symbol and scan_char on its "[": loads
+// the element into an expression temporary, which becomes current_value, and leaves the
+// scanner after the "]". The type the element takes part with (its array's, or the working
+// type it was widened to); type_none when the symbol is no array (a string followed by "["
+// counts as a byte array).
+Type_code load_array_element_operand(const Expression_value& symbol);
 
 // The operations compiled so far by the expression at the current nesting level.
 extern std::int32_t expression_operations_compiled;

@@ -320,11 +320,11 @@ class Dispatch : public ::testing::Test {
                   const std::string& right, const std::string& dest, int left_bit = 0,
                   int right_bit = 0, int target_bit = 0) {
         Operation_record& r = operation_record;
-        r.left_text = left;
-        r.right_text = right;
-        r.dest_text = dest;
-        r.left_bit = left_bit;
-        r.right_bit = right_bit;
+        r.left.name = left;
+        r.right.name = right;
+        r.dest.name = dest;
+        r.left.bit = left_bit;
+        r.right.bit = right_bit;
         r.target_bit = target_bit;
         r.left_kind = *kind_of_letter(signature[0]);
         r.right_kind = *kind_of_letter(signature[1]);
@@ -385,7 +385,7 @@ TEST_F(Dispatch, FoldsSignedConstantsIntoTheRecordBeforeTheCall) {
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].name, "ADD__NM__BT__WD");
     EXPECT_EQ(calls[0].arguments.left, "-5");
-    EXPECT_EQ(operation_record.left_text, "-5");
+    EXPECT_EQ(operation_record.left.name, "-5");
     EXPECT_EQ(combination_text(operation_record.combination), "CBW");
     EXPECT_EQ(operation_record.left_kind, K::S); // the kind fields keep the sign
 
@@ -472,9 +472,9 @@ TEST_F(Dispatch, ReportsUnsupportedOperationsInPass3Only) {
 // family to come, reports nothing and writes its code.
 TEST_F(Dispatch, EveryNamedMemberIsBuilt) {
     current_pass = 3;
-    operation_record.left_text = "WV";
-    operation_record.right_text = "WV";
-    operation_record.dest_text = "WV";
+    operation_record.left.name = "WV";
+    operation_record.right.name = "WV";
+    operation_record.dest.name = "WV";
     operation_record.left_kind = operation_record.right_kind = K::W;
     operation_record.dest_kind = K::F;
     operation_record.combination = {K::W, K::W, K::F};

@@ -99,9 +99,9 @@ void set_outer_expression() {
     operation_record.target_type = type_float;
     operation_record.target_bit = 5;
     operation_record.target_name = "OUTER_TARGET";
-    operation_record.left_type = type_dword;
-    operation_record.left_bit = 2;
-    operation_record.left_text = "OUTER_LEFT";
+    operation_record.left.type = type_dword;
+    operation_record.left.bit = 2;
+    operation_record.left.name = "OUTER_LEFT";
     operation_counter = 3;
     expression_operand_count = 4;
     expression_stack_top = 9;
@@ -119,9 +119,9 @@ void expect_outer_expression(const std::string& context) {
     EXPECT_EQ(operation_record.target_type, type_float) << context;
     EXPECT_EQ(operation_record.target_bit, 5) << context;
     EXPECT_EQ(operation_record.target_name, "OUTER_TARGET") << context;
-    EXPECT_EQ(operation_record.left_type, type_dword) << context;
-    EXPECT_EQ(operation_record.left_bit, 2) << context;
-    EXPECT_EQ(operation_record.left_text, "OUTER_LEFT") << context;
+    EXPECT_EQ(operation_record.left.type, type_dword) << context;
+    EXPECT_EQ(operation_record.left.bit, 2) << context;
+    EXPECT_EQ(operation_record.left.name, "OUTER_LEFT") << context;
     EXPECT_EQ(operation_counter, 3) << context;
     EXPECT_EQ(expression_operand_count, 4) << context;
     EXPECT_EQ(expression_stack_top, 9) << context;

@@ -19,6 +19,15 @@ namespace {
 
 using K = Operand_kind;
 
+// The sign the parser gives a value it makes: a name's declared or recorded sign, a constant's
+// minus.
+bool sign_as_made(const Expression_value& value) {
+    if (value.type == type_bit || value.type == type_complemented_constant) return false;
+    if (is_constant_kind(value.type) || value.type == type_float_constant)
+        return constant_is_signed(value.name, value.type);
+    return is_symbol_signed(value.name);
+}
+
 Expression_value word(const char* name) {
     return {name, type_word, 0};
 }
@@ -61,10 +70,12 @@ class HandOff : public ::testing::Test {
     void operate(const char* name, int code, const Expression_value& right) {
         --expression_stack_top;
         const Expression_value& left = expression_stack_entry(expression_stack_top);
-        operation_record.left_text = left.name;
-        operation_record.left_type = left.type;
-        operation_record.left_bit = left.bit;
+        operation_record.left.name = left.name;
+        operation_record.left.type = left.type;
+        operation_record.left.bit = left.bit;
+        operation_record.left.is_signed = sign_as_made(left);
         current_value = right;
+        current_value.is_signed = sign_as_made(right);
         operation_record.operator_name = name;
         operation_record.operator_code = code;
         compile_binary_operation();
@@ -144,7 +155,7 @@ TEST_F(HandOff, OneAndTwoOperandsWriteTheTarget) {
     ++expression_stack_top;
     operate("s", 1, word("ignored"));
     EXPECT_EQ(calls, std::vector<std::string>{"SUB__WD__NM__BT(A,0,Y)"});
-    EXPECT_EQ(operation_record.right_type, type_int_constant);
+    EXPECT_EQ(operation_record.right.type, type_int_constant);
 }
 
 TEST_F(HandOff, TheCommentLineComesFirst) {
@@ -321,6 +332,28 @@ TEST_F(HandOff, TheWorkingRegistersAreTheLastOperationsDestinationOnly) {
               (std::vector<std::string>{"ADD__WD__WD__WD(A,B,PP7)", "XOR__WD__BT__WR(PP7,B1,)"}));
 }
 
+// An operand holds the sign its value was made with: a temporary holding a signed word divides
+// as the signed word it is, an unsigned one goes in 32 bits, whatever the symbol table says of
+// the temporary's name (which the generators read, not the operation).
+TEST_F(HandOff, AnOperandsSignIsTheOneItsValueWasMadeWith) {
+    declare_system_variable("ZRV_VAR9");
+    for (const bool made_signed : {true, false}) {
+        calls.clear();
+        expression(2, type_word);
+        operation_record.left = {"ZRV_VAR9", type_word, 0, made_signed};
+        current_value = {"B", type_byte, 0, false};
+        operation_record.operator_name = "d";
+        operation_record.operator_code = operator_code::signed_divide;
+        compile_binary_operation();
+        ASSERT_EQ(calls.size(), 1u) << made_signed;
+        EXPECT_EQ(calls[0].substr(0, calls[0].find('(')),
+                  made_signed ? "SDIV__WD__WD__WD" : "SDIV__DW__WD__WD")
+            << calls[0];
+        EXPECT_EQ(calls[0].find("(ZRV_VAR9,") != std::string::npos, made_signed) << calls[0];
+        EXPECT_FALSE(is_symbol_signed("ZRV_VAR9"));
+    }
+}
+
 TEST_F(HandOff, TypesWithoutALetterAreUnrecognised) {
     current_pass = 3;
     passes_running = true;
@@ -342,7 +375,7 @@ TEST(StackTemporaries, EveryNameIsDeclaredWithTheTypesWords) {
         expression_stack_top = top;
         const std::string name = "PP" + std::to_string(top);
         EXPECT_EQ(new_stack_temporary(top == 19 ? type_double : type_word), name);
-        EXPECT_EQ(operation_record.left_text, name);
+        EXPECT_EQ(operation_record.left.name, name);
         EXPECT_EQ(current_symbol_type, type_word);
         EXPECT_TRUE(symbol_exists(name)) << name;
         EXPECT_TRUE(symbol_exists(name + "H")) << name;
