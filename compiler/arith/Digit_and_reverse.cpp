@@ -6,6 +6,7 @@
 #include "compiler/arith/Digit_and_reverse.h"
 #include "compiler/arith/Member_operands.h"
 #include "compiler/arith/Operand_registers.h"
+#include "compiler/arith/Operand_signs.h"
 #include "compiler/arith/Register_plans.h"
 
 #include "compiler/core/Library_routine_table.h"
@@ -157,7 +158,7 @@ void call_routine(const Routine_family& family, const Routine_row& row, const Me
     const std::string_view left = kind_abbreviation(row.name.key.left),
                            right = kind_abbreviation(row.name.key.right),
                            dest_kind = kind_abbreviation(row.name.key.dest);
-    const bool widens_with_sign = (left == "BT" || left == "WD") && is_symbol_signed(a.left);
+    const bool widens_with_sign = (left == "BT" || left == "WD") && left_operand_signed(a);
     const Operand value{left, a.left, a.left_bit, widens_with_sign};
     const Operand count{right, a.right, a.right_bit, false};
     const bool wide = row.form == Routine_form::wide ||

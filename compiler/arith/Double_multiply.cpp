@@ -3,6 +3,7 @@
 // fold or a mirror.
 
 #include "compiler/arith/Double_member_frame.h"
+#include "compiler/arith/Operand_signs.h"
 #include "compiler/symbols/Symbol_table.h"
 
 namespace {
@@ -223,11 +224,9 @@ void register_double_multiply_members() {
     // their declarations (-1 * -1 is 1.0, not 65025.0).
     register_member_rows(rows, [](const Double_row& row, const Member_arguments& a) {
         const Member_kinds k = kinds_of_member(row.name);
-        const auto declared = [](Kind kind, const std::string& text) {
-            return (kind == Kind::bt || kind == Kind::wd) && is_symbol_signed(text);
-        };
-        if (row.shape == Shape::intermediate &&
-            (declared(k.left, a.left) || declared(k.right, a.right))) {
+        const auto narrow = [](Kind kind) { return kind == Kind::bt || kind == Kind::wd; };
+        if (row.shape == Shape::intermediate && ((narrow(k.left) && left_operand_signed(a)) ||
+                                                 (narrow(k.right) && right_operand_signed(a)))) {
             run_double_row(Double_row{row.name}, unit, a);
             return;
         }

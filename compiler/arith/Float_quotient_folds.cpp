@@ -1,5 +1,6 @@
 #include "compiler/arith/Float_quotient_folds.h"
 
+#include "compiler/arith/Operand_signs.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/scan/Diagnostics.h"
@@ -28,10 +29,11 @@ void load_pattern_high_first(std::uint32_t bits, const std::string& dest) {
 
 bool has_signed_operand(const Float_row& row, const Member_arguments& a) {
     const Member_kinds k = kinds_of_member(row.name);
-    const auto declared = [](Kind kind, const std::string& text) {
-        return (kind == Kind::bt || kind == Kind::wd || kind == Kind::dw) && is_symbol_signed(text);
+    const auto integer = [](Kind kind) {
+        return kind == Kind::bt || kind == Kind::wd || kind == Kind::dw;
     };
-    return declared(k.left, a.left) || declared(k.right, a.right);
+    return (integer(k.left) && left_operand_signed(a)) ||
+           (integer(k.right) && right_operand_signed(a));
 }
 
 void run_quotient_row(const Float_row& row, const Float_unit& unit, const Member_arguments& a) {

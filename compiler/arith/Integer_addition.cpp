@@ -1,5 +1,6 @@
 #include "compiler/arith/Integer_addition.h"
 
+#include "compiler/arith/Operand_signs.h"
 #include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Bit_emitters.h"
 #include "compiler/emit/Constant_loads.h"
@@ -96,12 +97,13 @@ void move_into_w0(Width kind, const std::string& x) {
         move_word_to_word(x, "WREG0");
 }
 
-// A byte widened into W<reg> by the policy: unsigned, with its sign when declared signed.
-// Only W<reg> changes, and W0 when through_w0 (the shorter load).
-void widen_byte_into(const std::string& x, int reg, bool through_w0, const Widening_policy& p) {
+// A byte widened into W<reg> by the policy: unsigned, with its sign when its value holds one
+// (is_signed). Only W<reg> changes, and W0 when through_w0 (the shorter load, by the mover).
+void widen_byte_into(const std::string& x, bool is_signed, int reg, bool through_w0,
+                     const Widening_policy& p) {
     if (reg == 0 || through_w0)
         p.byte_to_word(x, wreg(reg));
-    else if (p.sign_extends || is_symbol_signed(x))
+    else if (p.sign_extends || is_signed)
         load_byte_to_wreg_se(x, wreg(reg));
     else
         load_byte_to_wreg_ze(x, wreg(reg));
@@ -172,7 +174,7 @@ int value_plus_bit(Source source, const std::string& v, const std::string& var, 
         if (width == Width::byte)
             move_byte_to_byte(v, target);
         else
-            widen_byte_into(v, acc, true, p);
+            widen_byte_into(v, false, acc, true, p); // the mover widens it by its name
         break;
     case Source::word:
         if (width == Width::byte)
@@ -249,7 +251,7 @@ void store_word_sum(const std::string& a_reg, const std::string& b_reg, const st
 
 void byte_plus_byte_to_word_shape(const Args& a, const Widening_policy& p) {
     if (same_operand(a.left, a.right)) {
-        widen_byte_into(a.left, 0, true, p);
+        widen_byte_into(a.left, left_operand_signed(a), 0, true, p);
         store_word_sum("W0", "W0", a.dest);
         return;
     }
@@ -257,13 +259,18 @@ void byte_plus_byte_to_word_shape(const Args& a, const Widening_policy& p) {
     // still to be read. The W1 load goes first unless the W0 byte lives in W1.
     std::string into_w1 = a.left;
     std::string into_w0 = a.right;
-    if (register_of(into_w0) == 1 && register_of(into_w1) == 0) std::swap(into_w1, into_w0);
+    bool w1_signed = left_operand_signed(a);
+    bool w0_signed = right_operand_signed(a);
+    if (register_of(into_w0) == 1 && register_of(into_w1) == 0) {
+        std::swap(into_w1, into_w0);
+        std::swap(w1_signed, w0_signed);
+    }
     if (register_of(into_w0) != 1) {
-        widen_byte_into(into_w1, 1, !in_w0(into_w0), p);
-        widen_byte_into(into_w0, 0, true, p);
+        widen_byte_into(into_w1, w1_signed, 1, !in_w0(into_w0), p);
+        widen_byte_into(into_w0, w0_signed, 0, true, p);
     } else {
-        widen_byte_into(into_w0, 0, true, p);
-        widen_byte_into(into_w1, 1, false, p);
+        widen_byte_into(into_w0, w0_signed, 0, true, p);
+        widen_byte_into(into_w1, w1_signed, 1, false, p);
     }
     store_word_sum("W1", "W0", a.dest);
 }
@@ -395,7 +402,7 @@ void byte_plus_constant_to_word_shape(const Args& a, const Widening_policy& p) {
         return;
     }
     // The byte first, the constant after it: a load of W1 first would overwrite a byte there.
-    widen_byte_into(l, 0, true, p);
+    widen_byte_into(l, left_operand_signed(a), 0, true, p);
     if (k == 1 || k == 2) {
         const std::string inc = k == 1 ? "Inc.w" : "Inc2.w";
         if (is_register(d)) {
@@ -655,16 +662,16 @@ void byte_plus_word_to_word_shape(const Args& a, const Widening_policy& p) {
     const std::string& r = a.right;
     const std::string& d = a.dest;
     if (!is_w0(d) && same_operand(d, r)) {
-        widen_byte_into(l, 0, true, p);
+        widen_byte_into(l, left_operand_signed(a), 0, true, p);
         emit_add_f(size_word, d);
         return;
     }
     if (is_w0(r)) {
-        widen_byte_into(l, 1, false, p);
+        widen_byte_into(l, left_operand_signed(a), 1, false, p);
         store_word_sum("W0", "W1", d);
         return;
     }
-    widen_byte_into(l, 0, true, p);
+    widen_byte_into(l, left_operand_signed(a), 0, true, p);
     if (is_register(r) && is_register(d)) {
         store_word_sum("W0", w(register_of(r)), d);
         return;

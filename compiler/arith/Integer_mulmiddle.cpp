@@ -1,6 +1,7 @@
 #include "compiler/arith/Integer_mulmiddle.h"
 
 #include "compiler/arith/Member_operands.h"
+#include "compiler/arith/Operand_signs.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Bit_emitters.h"
@@ -170,7 +171,7 @@ template <Dest dest> void word_by_bit(const Args& a) {
 // The byte on the left, the bit on the right. A byte declared signed widens with its sign:
 // the middle word is then 255 for a negative byte when the bit is set; any other is 0.
 template <Dest dest> void byte_by_bit(const Args& a) {
-    if (!is_symbol_signed(a.left)) {
+    if (!left_operand_signed(a)) {
         zero_middle<dest>(a);
         return;
     }

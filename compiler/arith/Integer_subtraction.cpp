@@ -1,6 +1,7 @@
 #include "compiler/arith/Integer_subtraction.h"
 
 #include "compiler/arith/Operand_registers.h"
+#include "compiler/arith/Operand_signs.h"
 #include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/File_register_emitters.h"
@@ -66,7 +67,7 @@ bool widens_in_registers(const Operand& x, Width width) {
 }
 
 bool widens_with_sign(const Widening_policy& policy, const Operand& x) {
-    return policy.sign_extends || is_symbol_signed(x.text);
+    return policy.sign_extends || x.is_signed;
 }
 
 void widen_register(const Widening_policy& policy, const Operand& x, int reg, Width width) {
@@ -83,6 +84,7 @@ void widen_register(const Widening_policy& policy, const Operand& x, int reg, Wi
         emit_instruction("Mov.w #0," + w(reg + 1));
 }
 
+// The movers widen a byte or word by its declared sign, so that is the sign read here.
 unsigned clobbers(const Widening_policy& policy, const Operand& x, int reg, Width width) {
     unsigned written = target_of(reg, width);
     if (widens_in_registers(x, width)) return written;
@@ -521,8 +523,8 @@ template <Dest d> void constants(const Widening_policy&, const Args& a) {
 
 template <Part l, Part r, Dest d>
 void word_difference(const Widening_policy& policy, const Args& a) {
-    const Operand lo{l, a.left, a.left_bit};
-    const Operand ro{r, a.right, a.right_bit};
+    const Operand lo{l, a.left, a.left_bit, left_operand_signed(a)};
+    const Operand ro{r, a.right, a.right_bit, right_operand_signed(a)};
     const bool into_register = d == Dest::word && is_word_register(a.dest);
     const std::string result = into_register ? w(register_of(a.dest)) : "W0";
     if constexpr (l == Part::word && r == Part::word && d == Dest::word) {

@@ -100,6 +100,7 @@ struct Operand {
     subtraction_shapes::Part part;
     const std::string& text;
     std::uint8_t bit = 0;
+    bool is_signed = false; // the sign the operand's value holds
 };
 enum class Width : std::uint8_t { byte, word, dword };
 void load(const Widening_policy& policy, const Operand& x, int reg, Width width);

@@ -4,6 +4,7 @@
 
 #include "compiler/arith/Integer_subtraction.h"
 
+#include "compiler/arith/Operand_signs.h"
 #include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
@@ -92,8 +93,8 @@ void add_negated(std::uint32_t k, int pair) {
 
 template <Part l, Part r, int left_pair>
 void pair_difference(const Widening_policy& policy, const Args& a) {
-    const Operand lo{l, a.left, a.left_bit};
-    const Operand ro{r, a.right, a.right_bit};
+    const Operand lo{l, a.left, a.left_bit, left_operand_signed(a)};
+    const Operand ro{r, a.right, a.right_bit, right_operand_signed(a)};
     const int right_pair = left_pair == 0 ? 2 : 0;
     // The W2 form loads the left operand first, the W0 form the right one: the widening
     // loads go through W0, so the load into W0:W1 comes last.

@@ -1,6 +1,7 @@
 #include "compiler/arith/Real_member_kinds.h"
 
 #include "compiler/arith/Member_operands.h"
+#include "compiler/arith/Operand_signs.h"
 #include "compiler/arith/Real_operand_placement.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/scan/Diagnostics.h"
@@ -113,10 +114,10 @@ void store_zero(Kind dest, const std::string& dest_text, std::uint8_t dest_bit) 
 }
 
 bool integer_result_signed(const Member_kinds& k, const Member_arguments& a, bool signed_unit) {
-    const auto declared_signed = [](Kind kind, const std::string& text) {
-        return kind != Kind::bi && is_symbol_signed(text);
-    };
-    return signed_unit || declared_signed(k.left, a.left) || declared_signed(k.right, a.right);
+    // A constant converts by its value alone: only a variable's or result's sign counts here.
+    const auto variable = [](Kind kind) { return kind != Kind::bi && kind != Kind::nm; };
+    return signed_unit || (variable(k.left) && left_operand_signed(a)) ||
+           (variable(k.right) && right_operand_signed(a));
 }
 
 Kind integer_kind_of_width(std::uint8_t width) {

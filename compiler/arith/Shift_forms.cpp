@@ -1,6 +1,7 @@
 #include "compiler/arith/Shift_forms.h"
 
 #include "compiler/arith/Member_operands.h"
+#include "compiler/arith/Operand_signs.h"
 #include "compiler/arith/Register_plans.h"
 
 #include "compiler/core/Output_primitives.h"
@@ -55,7 +56,7 @@ bool widens_with_sign(const Shift_call& c) {
     if (c.left != "BT" && c.left != "WD") return false;
     if (c.op == Shift_op::arithmetic_right) return true;
     if (c.op == Shift_op::logical_right) return false;
-    return is_symbol_signed(c.a.left);
+    return left_operand_signed(c.a);
 }
 
 Operand value_of(const Shift_call& c) {

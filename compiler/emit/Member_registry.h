@@ -25,6 +25,12 @@ struct Member_arguments {
     std::uint8_t dest_bit = 0;
     std::string label;
     int mode = 0;
+    // The operands' signs as their values hold them, when the caller had the values
+    // (signs_given); a caller with texts only leaves it false and a reader asks by the name.
+    bool signs_given = false;
+    bool left_signed = false;
+    bool right_signed = false;
+    bool dest_signed = false;
 };
 
 using Member_function = void (*)(const Member_arguments&);

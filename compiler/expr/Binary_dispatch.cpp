@@ -304,6 +304,10 @@ Member_arguments member_arguments(const Operation_record& record) {
     if (c.right == K::T) arguments.right_bit = static_cast<std::uint8_t>(record.right.bit);
     if (c.dest != K::A) arguments.dest = record.dest.name;
     if (c.dest == K::T) arguments.dest_bit = static_cast<std::uint8_t>(record.target_bit);
+    arguments.signs_given = true;
+    arguments.left_signed = record.left.is_signed;
+    arguments.right_signed = record.right.is_signed;
+    arguments.dest_signed = record.dest.is_signed;
     return arguments;
 }
 
@@ -344,6 +348,7 @@ bool divide_unsigned_dword_by_negative_constant(Operation_record& record) {
         if (outcome.member.empty() || outcome.clear_upper_word) return false;
         Operation_record unsigned_record = record;
         unsigned_record.right.name = magnitude;
+        unsigned_record.right.is_signed = false;
         call_member(outcome.key, member_arguments(unsigned_record));
         return true;
     }
@@ -356,15 +361,19 @@ bool divide_unsigned_dword_by_negative_constant(Operation_record& record) {
     const std::string temporary = next_expression_temp(type_dword);
     Operation_record step = record;
     step.right.name = magnitude;
+    step.right.is_signed = false;
     step.combination = into_temporary;
     step.dest.name = temporary;
+    step.dest.is_signed = false;
     step.dest_kind = K::D;
     call_member(quotient.key, member_arguments(step));
     step = record;
     step.left.name = "0";
     step.left.type = type_int_constant;
+    step.left.is_signed = false;
     step.right.name = temporary;
     step.right.type = type_dword;
+    step.right.is_signed = false;
     step.combination = negation;
     if (negated.clear_upper_word) {
         make_dword_part_names_b(step.dest.name);
