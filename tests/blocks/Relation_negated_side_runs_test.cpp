@@ -17,184 +17,127 @@ namespace relation_negated_side_runs {
 
 // Every relation below is false by the value rules; each sets its R to 1 when taken as true.
 TEST(RelationNegatedSideRuns, ANegatedUnsignedGroupIsBelowZero) {
-    const Lines program = {
-        "    Dim Aub[4] As Byte",
-        "    Dim Auw[4] As Word",
-        "    Dim Aud[4] As Dword",
-        "    Dim Ixw As Word",
-        "    Dim VB As Byte",
-        "    Dim VW As Word",
-        "    Dim VD As Dword",
-        "    Dim QS As SByte",
-        "    Dim Sh As Byte",
-        "    Dim N As Byte",
-        "    Dim R1 As Byte",
-        "    Dim R2 As Byte",
-        "    Dim R3 As Byte",
-        "    Dim R4 As Byte",
-        "    Dim R5 As Byte",
-        "    Dim R6 As Byte",
-        "    Dim R7 As Byte",
-        "    Dim R8 As Byte",
-        "    Dim R9 As Byte",
-        "    Aub[3] = 7",
-        "    Auw[1] = 60000",
-        "    Auw[3] = 255",
-        "    Aud[2] = 4294967295",
-        "    Ixw = 3",
-        "    VB = 100",
-        "    VW = 60000",
-        "    VD = 2147483648",
-        "    QS = -127",
-        "    Sh = 3",
-        "    If -(Auw[Ixw] + Aub[Ixw]) > Auw[1] Then R1 = 1",
-        "    If -(VD >> 7) > 1000 Then R2 = 1",
-        "    If VB <= -(Aud[2] + 3000000000 >> 28) Then R3 = 1",
-        "    If -(100 << Sh) > QS Then R4 = 1",
-        "    If -(VW & 32768) > QS Then R5 = 1",
-        "    If -(VW - 59807) >= QS Then R6 = 1",
-        "    If -(VB | 4) > VB & 3 Then R7 = 1",
-        "    N = 0",
-        "    While -(Auw[Ixw] + Aub[Ixw]) > Auw[1]",
-        "        N = N + 1",
-        "        If N = 2 Then Break",
-        "    Wend",
-        "    R8 = N",
-        "    N = 0",
-        "    Repeat",
-        "        N = N + 1",
-        "        If N = 2 Then Break",
-        "    Until -(VD >> 7) < 1000",
-        "    R9 = N",
-        "    Stop",
-    };
-    expect_bytes_on_every_device(program, {{"R1", 0},
-                           {"R2", 0},
-                           {"R3", 0},
-                           {"R4", 0},
-                           {"R5", 0},
-                           {"R6", 0},
-                           {"R7", 0},
-                           {"R8", 0},
-                           {"R9", 1}});
+    expect_bytes_on_every_device(
+        {
+            "    Dim Aub[4] As Byte",
+            "    Dim Auw[4] As Word",
+            "    Dim Aud[4] As Dword",
+            "    Dim Ixw As Word",
+            "    Dim VB As Byte",
+            "    Dim VW As Word",
+            "    Dim VD As Dword",
+            "    Dim QS As SByte",
+            "    Dim Sh As Byte",
+            "    Dim N As Byte",
+        },
+        numbered_results("R", {0, 0, 0, 0, 0, 0, 0, 0, 1}),
+        {
+            "    Aub[3] = 7",
+            "    Auw[1] = 60000",
+            "    Auw[3] = 255",
+            "    Aud[2] = 4294967295",
+            "    Ixw = 3",
+            "    VB = 100",
+            "    VW = 60000",
+            "    VD = 2147483648",
+            "    QS = -127",
+            "    Sh = 3",
+            "    If -(Auw[Ixw] + Aub[Ixw]) > Auw[1] Then R1 = 1",
+            "    If -(VD >> 7) > 1000 Then R2 = 1",
+            "    If VB <= -(Aud[2] + 3000000000 >> 28) Then R3 = 1",
+            "    If -(100 << Sh) > QS Then R4 = 1",
+            "    If -(VW & 32768) > QS Then R5 = 1",
+            "    If -(VW - 59807) >= QS Then R6 = 1",
+            "    If -(VB | 4) > VB & 3 Then R7 = 1",
+            "    N = 0",
+            "    While -(Auw[Ixw] + Aub[Ixw]) > Auw[1]",
+            "        N = N + 1",
+            "        If N = 2 Then Break",
+            "    Wend",
+            "    R8 = N",
+            "    N = 0",
+            "    Repeat",
+            "        N = N + 1",
+            "        If N = 2 Then Break",
+            "    Until -(VD >> 7) < 1000",
+            "    R9 = N",
+        });
 }
 
 TEST(RelationNegatedSideRuns, AFloatConstantComparesAsANumber) {
-    const Lines program = {
-        "Proc Pub(Pa As Byte), Byte",
-        "    Result = Pa",
-        "EndProc",
-        "    Dim VB As Byte",
-        "    Dim VW As Word",
-        "    Dim N As Byte",
-        "    Dim R1 As Byte",
-        "    Dim R2 As Byte",
-        "    Dim R3 As Byte",
-        "    Dim R4 As Byte",
-        "    Dim R5 As Byte",
-        "    Dim R6 As Byte",
-        "    Dim R7 As Byte",
-        "    Dim R8 As Byte",
-        "    Dim R9 As Byte",
-        "    Dim R10 As Byte",
-        "    Dim R11 As Byte",
-        "    Dim R12 As Byte",
-        "    Dim R13 As Byte",
-        "    Dim QS As SWord",
-        "    VB = 254",
-        "    VW = 65535",
-        "    If VB >= -1.5 Then R1 = 1",
-        "    If -2.0 < VB Then R2 = 1",
-        "    If VW > 1.5 Then R3 = 1",
-        "    If -2.0 < Pub(254) Then R4 = 1",
-        "    VB = 1",
-        "    QS = -1",
-        "    If VB >= 1.5 Then R6 = 1",
-        "    If VB < 1.5 Then R7 = 1",
-        "    If VB = 1.5 Then R8 = 1",
-        "    If VB <> 1.5 Then R9 = 1",
-        "    If QS > -1.5 Then R10 = 1",
-        "    If QS <= -1.5 Then R11 = 1",
-        "    If 0.5 < VB Then R12 = 1",
-        "    If 4294967296.5 > QS Then R13 = 1",
-        "    N = 0",
-        "    Repeat",
-        "        N = N + 1",
-        "        If N = 2 Then Break",
-        "    Until -2.0 < Pub(254)",
-        "    R5 = N",
-        "    Stop",
-    };
-    expect_bytes_on_every_device(program, {{"R1", 1},
-                           {"R2", 1},
-                           {"R3", 1},
-                           {"R4", 1},
-                           {"R5", 1},
-                           {"R6", 0},
-                           {"R7", 1},
-                           {"R8", 0},
-                           {"R9", 1},
-                           {"R10", 1},
-                           {"R11", 0},
-                           {"R12", 1},
-                           {"R13", 1}});
+    expect_bytes_on_every_device(
+        {
+            "Proc Pub(Pa As Byte), Byte",
+            "    Result = Pa",
+            "EndProc",
+            "    Dim VB As Byte",
+            "    Dim VW As Word",
+            "    Dim N As Byte",
+            "    Dim QS As SWord",
+        },
+        numbered_results("R", {1, 1, 1, 1, 1, 0, 1, 0, 1, 1, 0, 1, 1}),
+        {
+            "    VB = 254",
+            "    VW = 65535",
+            "    If VB >= -1.5 Then R1 = 1",
+            "    If -2.0 < VB Then R2 = 1",
+            "    If VW > 1.5 Then R3 = 1",
+            "    If -2.0 < Pub(254) Then R4 = 1",
+            "    VB = 1",
+            "    QS = -1",
+            "    If VB >= 1.5 Then R6 = 1",
+            "    If VB < 1.5 Then R7 = 1",
+            "    If VB = 1.5 Then R8 = 1",
+            "    If VB <> 1.5 Then R9 = 1",
+            "    If QS > -1.5 Then R10 = 1",
+            "    If QS <= -1.5 Then R11 = 1",
+            "    If 0.5 < VB Then R12 = 1",
+            "    If 4294967296.5 > QS Then R13 = 1",
+            "    N = 0",
+            "    Repeat",
+            "        N = N + 1",
+            "        If N = 2 Then Break",
+            "    Until -2.0 < Pub(254)",
+            "    R5 = N",
+        });
 }
 
 // A signed value against an unsigned constant above its signed range compares as a number, so
 // the two are never equal although the constant's low bits may match.
 TEST(RelationNegatedSideRuns, AnUnsignedConstantBeyondTheSignedRangeIsNeverEqual) {
-    const Lines program = {
-        "    Dim Auw[4] As Word",
-        "    Dim Ix As Byte",
-        "    Dim V As SWord",
-        "    Dim QB As SByte",
-        "    Dim QD As SDword",
-        "    Dim N As Byte",
-        "    Dim R1 As Byte",
-        "    Dim R2 As Byte",
-        "    Dim R3 As Byte",
-        "    Dim R4 As Byte",
-        "    Dim R5 As Byte",
-        "    Dim R6 As Byte",
-        "    Dim R7 As Byte",
-        "    Dim R8 As Byte",
-        "    Dim R9 As Byte",
-        "    Dim R10 As Byte",
-        "    Dim R11 As Byte",
-        "    Auw[2] = 32767",
-        "    Ix = 2",
-        "    V = -1",
-        "    QB = -56",
-        "    QD = -1",
-        "    If 65535 = -(2147483647 // Auw[Ix]) Then R1 = 1",
-        "    If V = 65535 Then R2 = 1",
-        "    If 65535 <> V Then R3 = 1",
-        "    If QB = 200 Then R4 = 1",
-        "    If QD = 4294967295 Then R5 = 1",
-        "    If $FFFFFFFF <> QD Then R6 = 1",
-        "    If V = -1 Then R7 = 1",
-        "    If V = 65535 Or QB = -56 Then R8 = 1",
-        "    If V <> $FFFF And QB <> 200 Then R9 = 1",
-        "    If QB = 127 Then R10 = 1",
-        "    N = 0",
-        "    While V <> 65535",
-        "        N = N + 1",
-        "        If N = 2 Then Break",
-        "    Wend",
-        "    R11 = N",
-        "    Stop",
-    };
-    expect_bytes_on_every_device(program, {{"R1", 0},
-                           {"R2", 0},
-                           {"R3", 1},
-                           {"R4", 0},
-                           {"R5", 0},
-                           {"R6", 1},
-                           {"R7", 1},
-                           {"R8", 1},
-                           {"R9", 1},
-                           {"R10", 0},
-                           {"R11", 2}});
+    expect_bytes_on_every_device(
+        {
+            "    Dim Auw[4] As Word",
+            "    Dim Ix As Byte",
+            "    Dim V As SWord",
+            "    Dim QB As SByte",
+            "    Dim QD As SDword",
+            "    Dim N As Byte",
+        },
+        numbered_results("R", {0, 0, 1, 0, 0, 1, 1, 1, 1, 0, 2}),
+        {
+            "    Auw[2] = 32767",
+            "    Ix = 2",
+            "    V = -1",
+            "    QB = -56",
+            "    QD = -1",
+            "    If 65535 = -(2147483647 // Auw[Ix]) Then R1 = 1",
+            "    If V = 65535 Then R2 = 1",
+            "    If 65535 <> V Then R3 = 1",
+            "    If QB = 200 Then R4 = 1",
+            "    If QD = 4294967295 Then R5 = 1",
+            "    If $FFFFFFFF <> QD Then R6 = 1",
+            "    If V = -1 Then R7 = 1",
+            "    If V = 65535 Or QB = -56 Then R8 = 1",
+            "    If V <> $FFFF And QB <> 200 Then R9 = 1",
+            "    If QB = 127 Then R10 = 1",
+            "    N = 0",
+            "    While V <> 65535",
+            "        N = N + 1",
+            "        If N = 2 Then Break",
+            "    Wend",
+            "    R11 = N",
+        });
 }
 
 // Each integer side below was worked out in the real side's type: its "/" divided exactly, its
@@ -218,21 +161,15 @@ TEST(RelationNegatedSideRuns, AnIntegerSideBesideARealOneIsWorkedOutAsAnInteger)
         {"R8", "VX > VW & 255", 0},                        // 64
         {"R9", "VF >= -((128 - 1) / (Aub[Ixs] >> 6))", 1}, // -42
     };
-    Lines program = {
-        "    Dim VF As Float", "    Dim VH As Float",  "    Dim VX As Double",
-        "    Dim VW As Word",  "    Dim QS As SByte",  "    Dim Aub[4] As Byte",
-        "    Dim Ix As Byte",  "    Dim Ixs As SByte", "    Dim N As Byte",
-    };
-    for (const char* r : {"R1", "R2", "R3", "R4", "R5", "R6", "R7", "R8", "R9", "S1", "S2", "S3",
-                          "S4", "S5", "S6", "RW", "RU"})
-        program.push_back(std::string("    Dim ") + r + " As Byte");
-    for (const char* line : {"VF = -2.0", "VH = 3.25", "VX = 0.25", "VW = 40000", "QS = -100",
-                             "Aub[1] = 200", "Aub[3] = 255", "Ix = 1", "Ixs = 1"})
-        program.push_back(std::string("    ") + line);
-    std::vector<Byte_result> expected;
+    // The If lines' results, then those of the blocks after them.
+    std::vector<Byte_result> results;
+    Lines statements = {"    VF = -2.0",    "    VH = 3.25", "    VX = 0.25",
+                        "    VW = 40000",   "    QS = -100", "    Aub[1] = 200",
+                        "    Aub[3] = 255", "    Ix = 1",    "    Ixs = 1"};
     for (const Row& row : rows) {
-        program.push_back(std::string("    If ") + row.condition + " Then " + row.result + " = 1");
-        expected.push_back({row.result, row.expected});
+        statements.push_back(std::string("    If ") + row.condition + " Then " + row.result +
+                             " = 1");
+        results.push_back({row.result, row.expected});
     }
     const Lines blocks = {
         "    Select VF / Aub[Ix]",
@@ -278,47 +215,55 @@ TEST(RelationNegatedSideRuns, AnIntegerSideBesideARealOneIsWorkedOutAsAnInteger)
         "        N = N + 1",
         "    Until VX > VW & 255 Or N > 2",
         "    RU = N",
-        "    Stop",
     };
-    program.insert(program.end(), blocks.begin(), blocks.end());
-    const std::vector<Byte_result> blocks_expected = {{"S1", 1}, {"S2", 1}, {"S3", 2}, {"S4", 2},
-                                                      {"S5", 2}, {"S6", 1}, {"RW", 2}, {"RU", 3}};
-    expected.insert(expected.end(), blocks_expected.begin(), blocks_expected.end());
-    expect_bytes_on_every_device(program, expected);
+    statements.insert(statements.end(), blocks.begin(), blocks.end());
+    for (const Byte_result& r : numbered_results("S", {1, 1, 2, 2, 2, 1})) results.push_back(r);
+    results.push_back({"RW", 2});
+    results.push_back({"RU", 3});
+    expect_bytes_on_every_device(
+        {
+            "    Dim VF As Float",
+            "    Dim VH As Float",
+            "    Dim VX As Double",
+            "    Dim VW As Word",
+            "    Dim QS As SByte",
+            "    Dim Aub[4] As Byte",
+            "    Dim Ix As Byte",
+            "    Dim Ixs As SByte",
+            "    Dim N As Byte",
+        },
+        results, statements);
 }
 
 // A product with 0 may be -0.0, which is equal to an unsigned dword side of 0: beside a signed
 // real side, the dword side is compared by its value, not settled by the real's sign bit.
 TEST(RelationNegatedSideRuns, MinusZeroEqualsAnUnsignedZeroSide) {
-    const Lines program = {
-        "    Dim VF As Float",
-        "    Dim VX As Double",
-        "    Dim QS As SWord",
-        "    Dim QD As SDword",
-        "    Dim N As Byte",
-        "    Dim R1 As Byte",
-        "    Dim R2 As Byte",
-        "    Dim R3 As Byte",
-        "    Dim R4 As Byte",
-        "    Dim R5 As Byte",
-        "    VF = -0.75",
-        "    VX = -0.5",
-        "    QS = -32767",
-        "    QD = -5",
-        // QS & 1000 is 0, QD & 3000000000 is 3000000000.
-        "    If VF * ISIN(0) < QS & 1000 Then R1 = 1",
-        "    If VX * ISIN(0) >= QS & 1000 Then R2 = 1",
-        "    If VX * ISIN(0) = QS & 1000 Then R3 = 1",
-        "    If VF * ISIN(0) < QD & 3000000000 Then R4 = 1",
-        "    N = 0",
-        "    Repeat",
-        "        N = N + 1",
-        "        If N = 2 Then Break",
-        "    Until VF * ISIN(0) < QS & 1000",
-        "    R5 = N",
-        "    Stop",
-    };
-    expect_bytes_on_every_device(program, {{"R1", 0}, {"R2", 1}, {"R3", 1}, {"R4", 1}, {"R5", 2}});
+    expect_bytes_on_every_device(
+        {
+            "    Dim VF As Float",
+            "    Dim VX As Double",
+            "    Dim QS As SWord",
+            "    Dim QD As SDword",
+            "    Dim N As Byte",
+        },
+        numbered_results("R", {0, 1, 1, 1, 2}),
+        {
+            "    VF = -0.75",
+            "    VX = -0.5",
+            "    QS = -32767",
+            "    QD = -5",
+            // QS & 1000 is 0, QD & 3000000000 is 3000000000.
+            "    If VF * ISIN(0) < QS & 1000 Then R1 = 1",
+            "    If VX * ISIN(0) >= QS & 1000 Then R2 = 1",
+            "    If VX * ISIN(0) = QS & 1000 Then R3 = 1",
+            "    If VF * ISIN(0) < QD & 3000000000 Then R4 = 1",
+            "    N = 0",
+            "    Repeat",
+            "        N = N + 1",
+            "        If N = 2 Then Break",
+            "    Until VF * ISIN(0) < QS & 1000",
+            "    R5 = N",
+        });
 }
 
 } // namespace relation_negated_side_runs

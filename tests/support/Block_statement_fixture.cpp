@@ -196,11 +196,24 @@ void expect_goldens(Block_program& fixture, const Lines& head, const std::vector
     }
 }
 
-void expect_bytes_on_every_device(const Lines& program, const std::vector<Byte_result>& expected) {
+std::vector<Byte_result> numbered_results(const std::string& prefix,
+                                          const std::vector<std::uint32_t>& values) {
+    std::vector<Byte_result> out;
+    for (std::size_t k = 0; k < values.size(); ++k)
+        out.push_back({prefix + std::to_string(k + 1), values[k]});
+    return out;
+}
+
+void expect_bytes_on_every_device(const Lines& declarations,
+                                  const std::vector<Byte_result>& results,
+                                  const Lines& statements) {
+    Lines program = declarations;
+    for (const Byte_result& r : results) program.push_back("    Dim " + r.name + " As Byte");
+    program.insert(program.end(), statements.begin(), statements.end());
     for (const char* device : {"24FJ64GA002", "24HJ128GP502", "33FJ128GP802"}) {
         SCOPED_TRACE(device);
         const Program_run run(program, device);
         if (!run.ok()) continue;
-        for (const Byte_result& e : expected) EXPECT_EQ(run.byte(e.name), e.value) << e.name;
+        for (const Byte_result& r : results) EXPECT_EQ(run.byte(r.name), r.value) << r.name;
     }
 }

@@ -87,12 +87,19 @@ class Program_run {
     bool ok_ = false;
 };
 
-// A byte variable's value after the run.
+// A byte variable a program sets to record what it took, and the value it must hold after the
+// run.
 struct Byte_result {
-    const char* name;
+    std::string name;
     std::uint32_t value;
 };
 
-// Runs the program on the 24FJ64GA002, the 24HJ128GP502 and the 33FJ128GP802 and checks the
-// byte variables on each.
-void expect_bytes_on_every_device(const Lines& program, const std::vector<Byte_result>& expected);
+// Results named <prefix>1, <prefix>2, ... in order, each to hold its value.
+std::vector<Byte_result> numbered_results(const std::string& prefix,
+                                          const std::vector<std::uint32_t>& values);
+
+// The program of the declarations, a Byte variable for each result, then the statements, run
+// on the 24FJ64GA002, the 24HJ128GP502 and the 33FJ128GP802; on each, every result holds its
+// value.
+void expect_bytes_on_every_device(const Lines& declarations,
+                                  const std::vector<Byte_result>& results, const Lines& statements);
