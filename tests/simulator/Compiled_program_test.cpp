@@ -330,6 +330,19 @@ TEST(SimCompiled, TheFloatsExampleComputesInSinglePrecision) {
     EXPECT_EQ(std::bit_cast<double>(third), static_cast<double>(sum) / 3);
 }
 
+// Each relation of the example holds by the values of its sides. Read as unsigned at their
+// widths, -1 would be 65535 and 4294967295 and the selector's -300 would be 65236 (CASE ELSE);
+// read as signed, the Dword would lie below -2.5; cut to a byte, 255 + 1 would be 0.
+TEST(SimCompiled, TheRelationsExampleComparesByValue) {
+    const Compiled_run r = run_example("relations.bas");
+    ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
+    EXPECT_EQ(r.stop.kind, sim::Stop_kind::self_loop) << where(r);
+    const sim::Machine& m = r.state();
+    for (const char* flag :
+         {"SmallBelowWide", "MinusBelowPulses", "LevelBelowPulses", "NextAboveLimit", "Band"})
+        EXPECT_EQ(m.ram_byte(flag), 1) << flag;
+}
+
 TEST(SimCompiled, TheArithmeticExampleRunsToItsStop) {
     const Compiled_run r = run_example("arithmetic.bas");
     ASSERT_TRUE(r.built) << ::testing::PrintToString(r.errors);
