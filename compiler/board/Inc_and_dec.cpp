@@ -50,13 +50,14 @@ bool names_element() {
 // The element named at the scan position, through W0 (W0:W1), one added to or taken from it.
 // The index is read once, into a register the step leaves alone, and serves the load and the
 // store: compiled again for the store, an index expression would overwrite the value in W0.
-void step_element(const Step_members& members, Type_code array) {
+void step_element(const Step_members& members, const Value_record& value) {
     using array_dispatch::Load_kind;
     using array_dispatch::Store_kind;
     using array_steps::Array_kind;
-    const std::string array_text = current_symbol_text;
+    const Type_code array = value.type;
+    const std::string array_text = value.text;
     // The float members' signed flag; the others take 0.
-    const std::uint8_t flag = array == type_float_array && is_symbol_signed(array_text) ? 1 : 0;
+    const std::uint8_t flag = array == type_float_array && value.is_signed ? 1 : 0;
     Array_kind kind = Array_kind::word;
     Load_kind load = Load_kind::word;
     Store_kind store = Store_kind::word;
@@ -89,9 +90,11 @@ void step_element(const Step_members& members, Type_code array) {
         move_word_to_word(index_register, load_register);
         load_index.text = load_register;
     }
-    array_dispatch::call_load_member(kind, load, array_text, load_index, w0, 0, flag);
+    array_dispatch::call_load_member(kind, load, array_text, load_index, w0, 0, flag,
+                                     value.is_signed);
     call_operator_member(member, w0, "1", w0);
-    array_dispatch::call_store_member(kind, store, w0, 0, array_text, index, flag);
+    array_dispatch::call_store_member(kind, store, w0, 0, array_text, index, flag,
+                                      {value.is_signed, false});
 }
 
 void compile_step(const Step_members& members) {
@@ -142,7 +145,7 @@ void compile_step(const Step_members& members) {
             report_error_text_pass3(error_code::unsupported_type, item);
             return;
         }
-        step_element(members, current_symbol_type);
+        step_element(members, value);
         break;
     default:
         report_error_text_pass3(error_code::unsupported_type, item);
