@@ -4,6 +4,7 @@
 
 #include "compiler/arith/Integer_addition.h"
 #include "compiler/arith/Operand_registers.h"
+#include "compiler/arith/Operand_signs.h"
 
 #include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Constant_loads.h"
@@ -31,6 +32,7 @@ struct Operand {
     Part part;
     const std::string& text;
     std::uint8_t bit = 0;
+    bool is_signed = false; // the sign the operand's value holds
 };
 
 unsigned register_bit(int n) {
@@ -57,7 +59,7 @@ unsigned clobbers(const Operand& x, int p, const Widening_policy& policy) {
         if (x.part == Part::word && is_far(x.text)) written |= register_bit(0);
         return written;
     }
-    if ((x.part == Part::byte || x.part == Part::word) && is_symbol_signed(x.text))
+    if ((x.part == Part::byte || x.part == Part::word) && x.is_signed)
         written |= register_bit(0) | register_bit(1);
     switch (x.part) {
     case Part::byte:
@@ -172,8 +174,8 @@ struct Dword_sum {
 };
 
 template <Dword_sum s> void dword_sum(const Args& a, const Widening_policy& policy) {
-    const Operand l{s.left, a.left, a.left_bit};
-    const Operand r{s.right, a.right, a.right_bit};
+    const Operand l{s.left, a.left, a.left_bit, left_operand_signed(a)};
+    const Operand r{s.right, a.right, a.right_bit, right_operand_signed(a)};
     const int right_pair = s.left_pair == 0 ? 2 : 0;
     const int left_pair = s.left_first
                               ? load_two(l, s.left_pair, r, right_pair, policy)

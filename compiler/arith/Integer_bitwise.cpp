@@ -5,6 +5,7 @@
 
 #include "compiler/arith/Integer_bitwise.h"
 #include "compiler/arith/Member_operands.h"
+#include "compiler/arith/Operand_signs.h"
 #include "compiler/arith/Register_plans.h"
 
 #include "compiler/core/Output_primitives.h"
@@ -242,9 +243,11 @@ void high_word_zero(const Call& c) {
     load_word_constant("0", high_word(c.a.dest));
 }
 
-// A byte operand widened with zeros into a word, whatever its declared type.
-void byte_to_word_zero(const std::string& src, const std::string& dst) {
-    if (!is_symbol_signed(src) && !is_symbol_signed(dst)) {
+// A byte operand widened with zeros into a word, whatever its sign. The plain widening
+// extends by the byte's sign or by the destination's declared one, which it reads from the
+// destination's record: the destination's sign here is that one, not the result's.
+void byte_to_word_zero(const std::string& src, bool src_signed, const std::string& dst) {
+    if (!src_signed && !is_symbol_signed(dst)) {
         move_byte_to_word(src, dst);
         return;
     }
@@ -420,19 +423,20 @@ void byte_word_word(const Call& c) {
 
 void word_byte_word(const Call& c) {
     const std::string &L = c.a.left, &R = c.a.right, &D = c.a.dest;
+    const bool byte_signed = right_operand_signed(c.a);
     if (same_operand(D, L)) {
-        byte_to_word_zero(R, "WREG0");
+        byte_to_word_zero(R, byte_signed, "WREG0");
         c.op.f(size_word, D);
         return;
     }
     if (same_operand(D, R)) {
         // The byte is read before the destination that holds it is written.
-        byte_to_word_zero(R, "WREG0");
+        byte_to_word_zero(R, byte_signed, "WREG0");
         c.op.f_to_wreg(size_word, L, "WREG");
         move_word_to_word("WREG0", D);
         return;
     }
-    byte_to_word_zero(R, D);
+    byte_to_word_zero(R, byte_signed, D);
     move_word_to_word(L, "WREG0");
     c.op.f(size_word, D);
 }

@@ -2,6 +2,7 @@
 
 #include "compiler/arith/Integer_divide.h"
 #include "compiler/arith/Operand_registers.h"
+#include "compiler/arith/Operand_signs.h"
 #include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Member_registry.h"
@@ -96,6 +97,7 @@ struct Operand {
     K kind;
     std::string text;
     std::uint8_t bit = 0;
+    bool is_signed = false; // the sign the operand's value holds
 };
 
 struct Division {
@@ -154,7 +156,7 @@ std::uint32_t registers_held(const Operand& o) {
 // W0:W1.
 std::uint32_t scratch_of(const Operand& o) {
     if (o.kind == K::C) return 0;
-    if (is_symbol_signed(o.text)) return w0_mask | w1_mask;
+    if (o.is_signed) return w0_mask | w1_mask;
     const std::int32_t address = get_operand_address(o.text);
     const bool byte_register = is_w_register(address) && address % 2 == 0;
     if (o.kind == K::T || is_far_address(address) || (o.kind == K::B && !byte_register))
@@ -554,11 +556,13 @@ void divide_in_two_steps(const Division& d) {
 }
 
 void run_row(const Divide_dword_row& row, const Member_arguments& arguments) {
-    Division d{
-        {row.left, arguments.left, row.left == K::T ? arguments.left_bit : std::uint8_t{0}},
-        {row.right, arguments.right, row.right == K::T ? arguments.right_bit : std::uint8_t{0}},
-        {row.dest, row.dest == K::A ? std::string() : arguments.dest,
-         row.dest == K::T ? arguments.dest_bit : std::uint8_t{0}}};
+    Division d{{row.left, arguments.left, row.left == K::T ? arguments.left_bit : std::uint8_t{0},
+                left_operand_signed(arguments)},
+               {row.right, arguments.right,
+                row.right == K::T ? arguments.right_bit : std::uint8_t{0},
+                right_operand_signed(arguments)},
+               {row.dest, row.dest == K::A ? std::string() : arguments.dest,
+                row.dest == K::T ? arguments.dest_bit : std::uint8_t{0}, false}};
     switch (row.shape) {
     case S::library:
         divide_by_library(d);

@@ -84,7 +84,8 @@ void widen_register(const Widening_policy& policy, const Operand& x, int reg, Wi
         emit_instruction("Mov.w #0," + w(reg + 1));
 }
 
-// The movers widen a byte or word by its declared sign, so that is the sign read here.
+// A byte or word the movers widen by its sign goes through W0:W1; the sign is the one the
+// operand's value holds, as the movers find it.
 unsigned clobbers(const Widening_policy& policy, const Operand& x, int reg, Width width) {
     unsigned written = target_of(reg, width);
     if (widens_in_registers(x, width)) return written;
@@ -97,14 +98,14 @@ unsigned clobbers(const Widening_policy& policy, const Operand& x, int reg, Widt
         break;
     case Part::byte:
         if (!is_byte_register(x.text) && !is_indirect(x.text)) written |= bit_of(0);
-        if (width != Width::byte && (policy.sign_extends || is_symbol_signed(x.text)))
+        if (width != Width::byte && (policy.sign_extends || x.is_signed))
             written |= bit_of(0) | bit_of(1);
         break;
     case Part::word:
         if (width == Width::byte && !is_byte_register(x.text) && !is_indirect(x.text))
             written |= bit_of(0);
         if (far) written |= bit_of(0);
-        if (width == Width::dword && (policy.sign_extends || is_symbol_signed(x.text)))
+        if (width == Width::dword && (policy.sign_extends || x.is_signed))
             written |= bit_of(0) | bit_of(1);
         break;
     case Part::dword:

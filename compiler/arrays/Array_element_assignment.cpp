@@ -7,6 +7,7 @@
 #include "compiler/expr/Conversion_move.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "compiler/symbols/Value_record.h"
 
 #include <optional>
 #include <span>
@@ -30,14 +31,17 @@ struct Destination {
     const std::string& array;
     Member_index index;
     bool index_in_w13;      // an expression index, compiled into W13
-    std::uint8_t is_signed; // the destination's flag, which float-array loads take
+    std::uint8_t is_signed; // the destination array's sign, which float-array loads take
     std::uint8_t flag;      // what a float-array store takes: the right-hand operand's flag
 };
 
+// A register the value was brought into holds no sign of its own: source_signed is the sign
+// of a right-hand variable stored as it is.
 void store(const Destination& d, Store_kind kind, const std::string& source,
-           std::uint8_t source_bit) {
+           std::uint8_t source_bit, bool source_signed = false) {
     array_dispatch::call_store_member(d.kind, kind, source, source_bit, d.array, d.index,
-                                      d.kind == Array_kind::float_array ? d.flag : 0);
+                                      d.kind == Array_kind::float_array ? d.flag : 0,
+                                      {d.is_signed != 0, source_signed});
 }
 
 std::optional<Array_kind> array_kind_of(Type_code type) {
@@ -128,8 +132,9 @@ Destination after_sign(Destination d, char prefix) {
     return d;
 }
 
-bool assign_from_element(const Destination& d, Array_kind source, char prefix) {
-    const std::string source_array = current_symbol_text;
+bool assign_from_element(const Destination& d, Array_kind source, const Value_record& right,
+                         char prefix) {
+    const std::string& source_array = right.text;
     const std::optional<Member_index> index = read_source_index();
     if (!index) return false;
     const bool narrow = source == Array_kind::byte || source == Array_kind::word;
@@ -137,7 +142,8 @@ bool assign_from_element(const Destination& d, Array_kind source, char prefix) {
                                   ? element_copy(d.kind, Array_kind::dword)
                                   : element_copy(d.kind, source);
     array_dispatch::call_load_member(source, row.load, source_array, *index, *row.reg, 0,
-                                     source == Array_kind::float_array ? d.is_signed : 0);
+                                     source == Array_kind::float_array ? d.is_signed : 0,
+                                     right.is_signed);
     if (prefix != '\0') apply_prefix_in_place(prefix, row.sign, *row.reg, 0);
     store(needs_wide_sign(d.kind, narrow, prefix) ? after_sign(d, prefix) : d,
           d.index_in_w13 ? row.store_after_expression : row.store_otherwise, *row.reg, 0);
@@ -263,10 +269,10 @@ const char* const float_constant_refusals[] = {
     "Invalid value for a Dword Array variable",
 };
 
-bool assign_value(const Destination& d, char prefix) {
-    const std::string source = current_symbol_text;
-    const Type_code type = current_symbol_type;
-    const auto bit = static_cast<std::uint8_t>(current_symbol_aux & 0xFF);
+bool assign_value(const Destination& d, const Value_record& right, char prefix) {
+    const std::string& source = right.text;
+    const Type_code type = right.type;
+    const auto bit = static_cast<std::uint8_t>(right.aux & 0xFF);
 
     if (type == type_float_constant && d.kind != Array_kind::float_array) {
         report_error_text_pass3(error_code::text,
@@ -285,7 +291,7 @@ bool assign_value(const Destination& d, char prefix) {
 
     if (prefix == '\0') {
         if (road->plain_move == nullptr) {
-            store(d, road->plain_store, source, bit);
+            store(d, road->plain_store, source, bit, right.is_signed);
             return true;
         }
         const Conversion move = d.is_signed != 0 && road->plain_move_signed != nullptr
@@ -328,9 +334,15 @@ bool assign_element(Array_kind kind, const std::string& array, std::uint8_t dest
                         dest_signed,
                         current_symbol_type == type_label ? std::uint8_t{0} : source_signed};
     if (prefix != '-' && prefix != '~') prefix = '\0';
-    if (const std::optional<Array_kind> source = array_kind_of(current_symbol_type))
-        return assign_from_element(d, *source, prefix);
-    return assign_value(d, prefix);
+    // The right-hand operand as the assignment resolved it.
+    Value_record right;
+    right.text = current_symbol_text;
+    right.type = current_symbol_type;
+    right.aux = current_symbol_aux;
+    right.is_signed = current_symbol_signed != 0;
+    if (const std::optional<Array_kind> source = array_kind_of(right.type))
+        return assign_from_element(d, *source, right, prefix);
+    return assign_value(d, right, prefix);
 }
 
 } // namespace

@@ -114,19 +114,26 @@ Member_index read_member_index(const std::string& index_register) {
 
 void call_load_member(Array_kind array, Load_kind kind, const std::string& array_text,
                       const Member_index& index, const std::string& dest, std::uint8_t dest_bit,
-                      std::uint8_t flag) {
+                      std::uint8_t flag, bool array_signed) {
     const std::uint8_t bit = kind == Load_kind::bit ? dest_bit : 0;
     call_member(load_member_name(array, index.form, kind),
-                array_steps::load_arguments(array_text, index.text, index.bit, dest, bit, flag));
+                array_steps::with_signs(
+                    array_steps::load_arguments(array_text, index.text, index.bit, dest, bit, flag),
+                    {array_signed, false}));
 }
 
 void call_store_member(Array_kind array, Store_kind kind, const std::string& source,
                        std::uint8_t source_bit, const std::string& array_text,
-                       const Member_index& index, std::uint8_t flag) {
+                       const Member_index& index, std::uint8_t flag,
+                       array_steps::Element_signs signs) {
     const std::uint8_t bit = kind == Store_kind::bit ? source_bit : 0;
-    const std::string& value = kind == Store_kind::wreg0 ? std::string("WREG0") : source;
+    const bool wreg0 = kind == Store_kind::wreg0;
+    if (wreg0) signs.source = false;
+    const std::string& value = wreg0 ? std::string("WREG0") : source;
     call_member(store_member_name(array, index.form, kind),
-                array_steps::store_arguments(value, bit, array_text, index.text, index.bit, flag));
+                array_steps::with_signs(array_steps::store_arguments(value, bit, array_text,
+                                                                     index.text, index.bit, flag),
+                                        signs));
 }
 
 } // namespace array_dispatch
@@ -171,22 +178,23 @@ void load_element(Array_kind array, std::uint8_t flag, Type_code dest_type,
     const std::string saved_name = item_text;
     mangle_short_name(item_text);
     const Member_index index = array_dispatch::read_member_index("WREG12");
-    find_symbol(0, item_text);
-    const std::string array_text = current_symbol_text;
+    const Value_record array_value = find_value(0, item_text);
+    const std::string& array_text = array_value.text;
 
     const std::uint8_t bit = static_cast<std::uint8_t>(dest_bit & 0xFF);
     if (dest_type == type_double) {
         const auto k = static_cast<std::size_t>(array);
         array_dispatch::call_load_member(array, double_load_widths[k], array_text, index, "WREG0",
-                                         0, flag);
+                                         0, flag, array_value.is_signed);
         if (array == Array_kind::float_array)
             convert_float_to_double("WREG0", dest_name);
         else
-            array_steps::convert_element_to_real(element_bytes[k], is_symbol_signed(array_text),
-                                                 true, "WREG0", dest_name);
+            array_steps::convert_element_to_real(element_bytes[k], array_value.is_signed, true,
+                                                 "WREG0", dest_name);
     } else if (const std::optional<Load_kind> kind = load_kind_for(dest_type)) {
         const std::string& dest = dest_type == type_wreg ? std::string("WREG0") : dest_name;
-        array_dispatch::call_load_member(array, *kind, array_text, index, dest, bit, flag);
+        array_dispatch::call_load_member(array, *kind, array_text, index, dest, bit, flag,
+                                         array_value.is_signed);
     } else {
         // No member loads into it: say so rather than compile nothing.
         report_error_text_pass3(error_code::unsupported_type, dest_name);
@@ -217,7 +225,8 @@ constexpr Store_source store_sources[] = {
 void store_element(Array_kind array, std::uint8_t flag, Type_code source_type,
                    const std::string& source, std::int32_t source_bit) {
     const Type_code saved_type = current_symbol_type;
-    const std::string array_text = current_symbol_text;
+    const Value_record array_value = find_value(0, current_symbol_text);
+    const std::string& array_text = array_value.text;
     read_item();
     const Member_index index = array_dispatch::read_member_index("WREG13");
     current_symbol_type = saved_type;
@@ -236,8 +245,11 @@ void store_element(Array_kind array, std::uint8_t flag, Type_code source_type,
         report_error_text_pass3(error_code::unsupported_type, array_text);
         return;
     }
-    array_dispatch::call_store_member(
-        array, kind, source, static_cast<std::uint8_t>(source_bit & 0xFF), array_text, index, flag);
+    // The statements store their own registers, temporaries and constants here, which hold
+    // no sign of their own: the element takes the array's.
+    array_dispatch::call_store_member(array, kind, source,
+                                      static_cast<std::uint8_t>(source_bit & 0xFF), array_text,
+                                      index, flag, {array_value.is_signed, false});
 }
 
 } // namespace

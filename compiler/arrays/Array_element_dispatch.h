@@ -27,7 +27,8 @@ void load_float_array_element(std::uint8_t array_signed, Type_code dest_type,
 void load_array_element(Type_code array, Type_code dest_type, const std::string& dest_name,
                         std::uint8_t array_signed);
 
-// Store a value into the element named by the current operand text.
+// Store a value into the element named by the current operand text. The value is one of the
+// statement's own registers, temporaries or constants, which hold no sign of their own.
 void store_byte_array_element(Type_code source_type, const std::string& source_text,
                               std::int32_t source_bit);
 void store_word_array_element(Type_code source_type, const std::string& source_text,
@@ -70,12 +71,14 @@ const Member_name& store_member_name(array_steps::Array_kind array, Index_form f
                                      Store_kind kind);
 
 // Calls the member: a load into dest (with dest_bit), a store from source (with source_bit;
-// a wreg0 store takes "WREG0"). flag is the float-array members' signed flag.
+// a wreg0 store takes "WREG0"). flag is the float-array members' signed flag; signs are the
+// array's and the source's as the caller's values hold them (a wreg0 store's source has none).
 void call_load_member(array_steps::Array_kind array, Load_kind kind, const std::string& array_text,
                       const Member_index& index, const std::string& dest, std::uint8_t dest_bit,
-                      std::uint8_t flag);
+                      std::uint8_t flag, bool array_signed);
 void call_store_member(array_steps::Array_kind array, Store_kind kind, const std::string& source,
                        std::uint8_t source_bit, const std::string& array_text,
-                       const Member_index& index, std::uint8_t flag);
+                       const Member_index& index, std::uint8_t flag,
+                       array_steps::Element_signs signs);
 
 } // namespace array_dispatch

@@ -1,5 +1,6 @@
 #include "compiler/arrays/Array_element_steps.h"
 
+#include "compiler/arith/Operand_signs.h"
 #include "compiler/core/Declare_setting_values.h"
 #include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Moves.h"
@@ -30,6 +31,28 @@ Member_arguments store_arguments(const std::string& source, std::uint8_t source_
                                  const std::string& array, const std::string& index,
                                  std::uint8_t index_bit, int flag) {
     return load_arguments(array, index, index_bit, source, source_bit, flag);
+}
+
+Member_arguments with_signs(Member_arguments arguments, Element_signs signs) {
+    arguments.signs_given = true;
+    arguments.left_signed = signs.array;
+    arguments.dest_signed = signs.source;
+    return arguments;
+}
+
+bool element_signed(const Member_arguments& a) {
+    return left_operand_signed(a);
+}
+
+bool store_source_signed(const Member_arguments& a) {
+    return dest_operand_signed(a);
+}
+
+Member_arguments with_register_value(Member_arguments arguments, const std::string& reg) {
+    arguments.dest = reg;
+    arguments.dest_bit = 0;
+    arguments.dest_signed = false;
+    return arguments;
 }
 
 std::int32_t address_of(const std::string& operand) {

@@ -8,6 +8,8 @@
 //   right, right_bit  the index text and, for a BitIndex member, the index bit
 //   dest, dest_bit    a load's destination or a store's source, with its bit number
 //   mode              the float-array members' signed flag
+//   left_signed       the array's sign, which its elements have
+//   dest_signed       a store's source's own sign (a load reads none)
 // A WREG0in member has no source; its dest is "WREG0".
 
 #include "compiler/emit/Member_registry.h"
@@ -28,6 +30,20 @@ Member_arguments load_arguments(const std::string& array, const std::string& ind
 Member_arguments store_arguments(const std::string& source, std::uint8_t source_bit,
                                  const std::string& array, const std::string& index,
                                  std::uint8_t index_bit, int flag = 0);
+
+// The signs of the values an element member works on, as the caller's values hold them.
+struct Element_signs {
+    bool array = false;  // the array's, which its elements have
+    bool source = false; // a store's source; a value in a register has none of its own
+};
+// The arguments with those signs given.
+Member_arguments with_signs(Member_arguments arguments, Element_signs signs);
+// The signs a member reads: the array's (its elements'), and a store's source's own. Arguments
+// built from texts alone (no signs given) are read by the operands' names.
+bool element_signed(const Member_arguments& a);
+bool store_source_signed(const Member_arguments& a);
+// The arguments with a register in place of the value: it has no sign of its own.
+Member_arguments with_register_value(Member_arguments arguments, const std::string& reg);
 
 // Operand tests on get_operand_address: a W register (0 to 30 read unsigned), an even one,
 // indirect (-1), far (0x2000 or more read unsigned, so indirect too), W0 itself.

@@ -144,7 +144,7 @@ void store_element(const std::string& value, const std::string& first, const std
 }
 
 bool array_signed(const Member_arguments& a) {
-    return is_symbol_signed(a.left);
+    return element_signed(a);
 }
 
 // A source register that the member's own index or address loads write before the source is
@@ -491,10 +491,7 @@ void store_float(const Byte_array_row& row, const Member_arguments& a) {
     else
         convert_float_to_byte(a.dest, "WREG0");
     if (keep_index) instruction("Pop.w " + w_text(a.right));
-    Member_arguments next = a;
-    next.dest = "WREG0";
-    next.dest_bit = 0;
-    forward(row.sibling, next);
+    forward(row.sibling, with_register_value(a, "WREG0"));
 }
 
 // ---- the loads of a variable index ----
@@ -579,10 +576,7 @@ void load_dword(const Byte_array_row& row, const Member_arguments& a) {
 
 // The byte load into W0, then the conversion by the array's signedness.
 void load_float(const Byte_array_row& row, const Member_arguments& a) {
-    Member_arguments next = a;
-    next.dest = "WREG0";
-    next.dest_bit = 0;
-    forward(row.sibling, next);
+    forward(row.sibling, with_register_value(a, "WREG0"));
     if (refused_by_sibling(row, a)) return;
     convert_element_to_real(1, array_signed(a), false, "WREG0", a.dest);
 }

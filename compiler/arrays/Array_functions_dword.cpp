@@ -192,11 +192,11 @@ void element_address(const std::string& array) {
 // index and as the scalar stores do; a value in a register (the word in W0 above all) has no
 // sign of its own and takes the array's.
 bool source_signed(const Member_arguments& a) {
-    return is_symbol_signed(a.dest) || (is_w_register(a.dest) && is_symbol_signed(a.left));
+    return store_source_signed(a) || (is_w_register(a.dest) && element_signed(a));
 }
 
 bool signed_store(const Dword_member_row& row, const Member_arguments& a) {
-    if (row.value == Value::wreg0) return is_symbol_signed(a.left);
+    if (row.value == Value::wreg0) return element_signed(a);
     if (row.value == Value::byte || row.value == Value::word) return source_signed(a);
     return false;
 }
@@ -309,7 +309,7 @@ void store_constant_variable_index(const Member_arguments& a, Index kind) {
 }
 
 void convert_store_value(const Member_arguments& a, const std::string& dest) {
-    if (is_symbol_signed(a.left))
+    if (element_signed(a))
         convert_float_to_dword_signed(a.dest, dest);
     else
         convert_float_to_dword(a.dest, dest);
@@ -327,10 +327,7 @@ void store_float_variable_index(const Dword_member_row& row, const Member_argume
     if (register_index) emit_instruction("Push " + w_text(a.right));
     convert_store_value(a, "WREG0");
     if (register_index) emit_instruction("Pop " + w_text(a.right));
-    Member_arguments dword = a;
-    dword.dest = "WREG0";
-    dword.dest_bit = 0;
-    forward(dword_store_key(row.index), dword);
+    forward(dword_store_key(row.index), with_register_value(a, "WREG0"));
 }
 
 // The index is the word in W0, the source a word.
@@ -369,7 +366,7 @@ void store_constant_index(const Dword_member_row& row, const Member_arguments& a
     case Value::wreg0:
         // The word mover widens by the source's sign, and W0 has none: the element of a
         // signed array takes the word's sign here, as with a variable index.
-        if (is_symbol_signed(a.left)) {
+        if (element_signed(a)) {
             emit_instruction("Asr.w W0,#15,W1");
             move_dword_to_dword("WREG0", e);
         } else {
@@ -404,7 +401,7 @@ void store_constant_index(const Dword_member_row& row, const Member_arguments& a
 }
 
 void convert_load_value(const Member_arguments& a, const std::string& source) {
-    convert_element_to_real(4, is_symbol_signed(a.left), false, source, a.dest);
+    convert_element_to_real(4, element_signed(a), false, source, a.dest);
 }
 
 void load_constant_index(const Dword_member_row& row, const Member_arguments& a) {
@@ -432,10 +429,7 @@ void load_constant_index(const Dword_member_row& row, const Member_arguments& a)
 
 void load_variable_index(const Dword_member_row& row, const Member_arguments& a) {
     if (row.value == Value::floating) {
-        Member_arguments dword = a;
-        dword.dest = "WREG0";
-        dword.dest_bit = 0;
-        forward(dword_load_key(row.index), dword);
+        forward(dword_load_key(row.index), with_register_value(a, "WREG0"));
         convert_load_value(a, "WREG0");
         return;
     }

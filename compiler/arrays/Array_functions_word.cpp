@@ -106,10 +106,6 @@ void load_array_address(const std::string& array, const std::string& reg) {
     emit("Mov.w #" + array + "," + reg);
 }
 
-bool is_signed(const std::string& operand) {
-    return is_symbol_signed(operand);
-}
-
 // The register a W-register index is doubled into. W12 and W13 carry the compiler's own index
 // expressions and are scaled in place; a register the program names keeps its value (a later
 // access through the same register must find the same element), so its double goes into the
@@ -228,7 +224,7 @@ void store_byte_or_constant(const Row& row, const Member_arguments& a) {
     // and as the scalar stores do; a byte in a register has no sign of its own and takes the
     // array's.
     const bool sign =
-        byte_source && (is_signed(source) || (is_w_register(source) && is_signed(array)));
+        byte_source && (store_source_signed(a) || (is_w_register(source) && element_signed(a)));
     // The value step, taking a source saved from the address code back first.
     const auto value_into = [&](bool saved, int r) {
         byte_or_constant_into(row, saved ? restore_source(source, r) : source, sign, r);
@@ -509,7 +505,7 @@ std::string element_place(const Row& row, const Member_arguments& a) {
 
 void load_constant_index(const Row& row, const Member_arguments& a) {
     const std::string element = constant_index_element(Array_kind::word, a.left, a.right);
-    const bool sign = is_signed(a.left);
+    const bool sign = element_signed(a);
     switch (row.dest) {
     case Destination::byte:
         move_word_to_byte(element, a.dest);
@@ -545,18 +541,15 @@ void load_element(const Row& row, const Member_arguments& a) {
         const std::string high = make_dword_part_names_b(d).word1;
         forward(word_member, a);
         // The element's sign is the array's, whatever the destination holds.
-        if (is_signed(a.left))
+        if (element_signed(a))
             sign_extend_word_to_high_word(d);
         else
             load_word_constant("0", high);
         return;
     }
     case Destination::float_value: {
-        Member_arguments to_w0 = a;
-        to_w0.dest = "WREG0";
-        to_w0.dest_bit = 0;
-        forward(word_member, to_w0);
-        convert_element_to_real(2, is_signed(a.left), false, "WREG0", d);
+        forward(word_member, with_register_value(a, "WREG0"));
+        convert_element_to_real(2, element_signed(a), false, "WREG0", d);
         return;
     }
     default:

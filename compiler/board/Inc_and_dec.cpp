@@ -47,16 +47,33 @@ bool names_element() {
     return element;
 }
 
+// One added to or taken from the value in place (bit is the bit's number for a bit); the
+// value's sign is its own, so the member reads it from the arguments.
+void step_in_place(const Member_key& member, const std::string& text, bool is_signed,
+                   std::uint8_t bit = 0) {
+    Member_arguments arguments;
+    arguments.left = text;
+    arguments.left_bit = bit;
+    arguments.right = "1";
+    arguments.dest = text;
+    arguments.dest_bit = bit;
+    arguments.signs_given = true;
+    arguments.left_signed = is_signed;
+    arguments.dest_signed = is_signed;
+    call_member(member, arguments);
+}
+
 // The element named at the scan position, through W0 (W0:W1), one added to or taken from it.
 // The index is read once, into a register the step leaves alone, and serves the load and the
 // store: compiled again for the store, an index expression would overwrite the value in W0.
-void step_element(const Step_members& members, Type_code array) {
+void step_element(const Step_members& members, const Value_record& value) {
     using array_dispatch::Load_kind;
     using array_dispatch::Store_kind;
     using array_steps::Array_kind;
-    const std::string array_text = current_symbol_text;
+    const Type_code array = value.type;
+    const std::string array_text = value.text;
     // The float members' signed flag; the others take 0.
-    const std::uint8_t flag = array == type_float_array && is_symbol_signed(array_text) ? 1 : 0;
+    const std::uint8_t flag = array == type_float_array && value.is_signed ? 1 : 0;
     Array_kind kind = Array_kind::word;
     Load_kind load = Load_kind::word;
     Store_kind store = Store_kind::word;
@@ -89,9 +106,12 @@ void step_element(const Step_members& members, Type_code array) {
         move_word_to_word(index_register, load_register);
         load_index.text = load_register;
     }
-    array_dispatch::call_load_member(kind, load, array_text, load_index, w0, 0, flag);
-    call_operator_member(member, w0, "1", w0);
-    array_dispatch::call_store_member(kind, store, w0, 0, array_text, index, flag);
+    array_dispatch::call_load_member(kind, load, array_text, load_index, w0, 0, flag,
+                                     value.is_signed);
+    // The element's value in W0 is worked on as W0 holds it, with no sign of its own.
+    step_in_place(member, w0, false);
+    array_dispatch::call_store_member(kind, store, w0, 0, array_text, index, flag,
+                                      {value.is_signed, false});
 }
 
 void compile_step(const Step_members& members) {
@@ -110,30 +130,24 @@ void compile_step(const Step_members& members) {
     const std::string& text = value.text;
     switch (value.type) {
     case type_byte:
-        call_operator_member(members.byte, text, "1", text);
+        step_in_place(members.byte, text, value.is_signed);
         break;
     case type_word:
-        call_operator_member(members.word, text, "1", text);
+        step_in_place(members.word, text, value.is_signed);
         break;
     case type_dword:
-        call_operator_member(members.dword, text, "1", text);
+        step_in_place(members.dword, text, value.is_signed);
         break;
     case type_float:
-        call_operator_member(members.single, text, "1", text);
+        step_in_place(members.single, text, value.is_signed);
         break;
     case type_double:
-        call_operator_member(members.twin, text, "1", text);
+        step_in_place(members.twin, text, value.is_signed);
         break;
-    case type_bit: {
-        Member_arguments arguments;
-        arguments.left = text;
-        arguments.left_bit = static_cast<std::uint8_t>(value.bit & 0xFF);
-        arguments.right = "1";
-        arguments.dest = text;
-        arguments.dest_bit = arguments.left_bit;
-        call_member(members.bit, arguments);
+    case type_bit:
+        step_in_place(members.bit, text, value.is_signed,
+                      static_cast<std::uint8_t>(value.bit & 0xFF));
         break;
-    }
     case type_byte_array:
     case type_word_array:
     case type_dword_array:
@@ -142,7 +156,7 @@ void compile_step(const Step_members& members) {
             report_error_text_pass3(error_code::unsupported_type, item);
             return;
         }
-        step_element(members, current_symbol_type);
+        step_element(members, value);
         break;
     default:
         report_error_text_pass3(error_code::unsupported_type, item);

@@ -49,6 +49,7 @@ struct Random_target {
     std::string name; // as written, for a refusal
     std::string text;
     std::uint8_t bit = 0;
+    bool is_signed = false;
     bool is_element = false;
     Array_index_record index;
 };
@@ -71,12 +72,13 @@ std::optional<Random_target> read_random_target() {
         report_error_pass3(error_code::item_missing);
         return std::nullopt;
     }
-    resolve_operand(1, item_text);
+    const Value_record value = resolve_value(1, item_text);
     Random_target t;
     t.name = item_text;
-    t.type = current_symbol_type;
-    t.bit = static_cast<std::uint8_t>(current_symbol_aux & 0xFF);
-    t.text = current_symbol_text;
+    t.type = value.type;
+    t.bit = static_cast<std::uint8_t>(value.aux & 0xFF);
+    t.text = value.text;
+    t.is_signed = value.is_signed;
     if (is_array_type(t.type)) {
         const int after_name = scan_pos;
         if (skip_blanks() == '[') {
@@ -102,7 +104,8 @@ void store_into_element(const Random_target& t) {
                              : t.type == type_word_array ? Array_kind::word
                                                          : Array_kind::dword;
     const Store_kind kind = array == Array_kind::byte ? Store_kind::byte : Store_kind::word;
-    array_dispatch::call_store_member(array, kind, w0, 0, t.text, index, 0);
+    // The random word in W0 has no sign of its own.
+    array_dispatch::call_store_member(array, kind, w0, 0, t.text, index, 0, {t.is_signed, false});
 }
 
 // The statement RANDOM <variable>: the element stores for an element, the common store for a

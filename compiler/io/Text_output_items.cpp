@@ -443,8 +443,8 @@ void emit_string_output_loop(std::uint8_t, const std::string& source, const std:
     emit_label("1");
     emit_instruction("Push " + index_name);
     array_dispatch::call_load_member(array_steps::Array_kind::byte, array_dispatch::Load_kind::byte,
-                                     source, {array_dispatch::Index_form::word, index, 0}, w0, 0,
-                                     0);
+                                     source, {array_dispatch::Index_form::word, index, 0}, w0, 0, 0,
+                                     false); // a string's characters have no sign
     switch (destination_type) {
     case type_byte:
         move_byte_to_byte(w0, element_destination);
