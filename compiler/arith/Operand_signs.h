@@ -12,3 +12,6 @@ inline bool left_operand_signed(const Member_arguments& a) {
 inline bool right_operand_signed(const Member_arguments& a) {
     return a.signs_given ? a.right_signed : is_symbol_signed(a.right);
 }
+inline bool dest_operand_signed(const Member_arguments& a) {
+    return a.signs_given ? a.dest_signed : is_symbol_signed(a.dest);
+}
