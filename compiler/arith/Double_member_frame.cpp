@@ -64,7 +64,7 @@ real_operand::Placed placed(const Operand& x, bool into_w4) {
 }
 
 void load(const Operand& x, const std::string& group, bool signed_unit) {
-    load_double_operand(x.kind, x.text, x.bit, group, signed_unit);
+    load_double_operand(x.kind, x.text, x.bit, group, signed_unit, x.value_signed);
 }
 
 // Both operands into the routine's groups, the W4..W7 operand first where the order or the
@@ -74,7 +74,8 @@ void place_operands(const Operand& into_w0, const Operand& into_w4, bool w4_firs
     real_operand::place_pair(
         placed(into_w0, false), placed(into_w4, true), w0_w3, w4_first,
         [&](const std::string& text) {
-            load_double_operand(into_w0.kind, text, into_w0.bit, "WREG0", signed_unit);
+            load_double_operand(into_w0.kind, text, into_w0.bit, "WREG0", signed_unit,
+                                into_w0.value_signed);
         },
         [&] { load(into_w4, "WREG4", signed_unit); });
 }
@@ -201,10 +202,11 @@ Member_kinds kinds_of_member(const Member_name& name) {
 }
 
 void load_double_operand(Kind kind, const std::string& text, std::uint8_t bit,
-                         const std::string& into, bool signed_unit) {
+                         const std::string& into, bool signed_unit,
+                         std::optional<bool> value_signed) {
     // An integer converts by its own sign: a signed variable or temporary in a unit whose
     // operation has only an unsigned member keeps its value too. Asked of integers only.
-    const auto by_sign = [&] { return signed_unit || holds_signed_integer(text); };
+    const auto held = [&] { return held_sign(text, value_signed); };
     switch (kind) {
     case Kind::db:
         move_double_to_double(text, into);
@@ -216,13 +218,13 @@ void load_double_operand(Kind kind, const std::string& text, std::uint8_t bit,
         load_double_constant(text, into);
         return;
     case Kind::bt:
-        (by_sign() ? convert_byte_to_double_signed : convert_byte_to_double)(text, into);
+        convert_integer_to_real(Integer_source::byte, text, into, signed_unit, held(), true);
         return;
     case Kind::wd:
-        (by_sign() ? convert_word_to_double_signed : convert_word_to_double)(text, into);
+        convert_integer_to_real(Integer_source::word, text, into, signed_unit, held(), true);
         return;
     case Kind::dw:
-        (by_sign() ? convert_dword_to_double_signed : convert_dword_to_double)(text, into);
+        convert_integer_to_real(Integer_source::dword, text, into, signed_unit, held(), true);
         return;
     case Kind::bi:
         convert_bit_to_double(text, bit, into);

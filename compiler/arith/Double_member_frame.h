@@ -82,8 +82,8 @@ struct Double_row {
     Order order = Order::right_first;
     Zero zero = Zero::none;
     Mark mark = Mark::twin;
-    Member_name target = {};      // the exchanged member, or the integer or float member
-    std::uint8_t width = 0;       // the integer member's result: 8, 16 or 32 bits
+    Member_name target = {}; // the exchanged member, or the integer or float member
+    std::uint8_t width = 0;  // the integer member's result: 8, 16 or 32 bits
 };
 
 // A fold of two doubles in the compiler's own double arithmetic.
@@ -105,9 +105,11 @@ void run_double_row(const Double_row& row, const Double_unit& unit, const Member
 // ---- The pieces the shapes are made of ----
 
 // The operand of the kind into a group ("WREG0", "WREG4") or a double destination: moved,
-// loaded as a constant or converted (by declared signedness, or signed in a signed unit).
+// loaded as a constant or converted (by its sign, or signed in a signed unit). A temporary
+// holds the sign of the value worked out into it, which value_signed gives.
 void load_double_operand(Kind kind, const std::string& text, std::uint8_t bit,
-                         const std::string& into, bool signed_unit);
+                         const std::string& into, bool signed_unit,
+                         std::optional<bool> value_signed = std::nullopt);
 // A double in `source` into a destination of the kind (converted to a float, an integer, a
 // bit, or left in W0:W1 as a 32-bit integer for WR).
 void store_double_result(Kind dest, const std::string& source, const std::string& dest_text,

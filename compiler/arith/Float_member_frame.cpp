@@ -92,7 +92,8 @@ real_operand::Placed placed(const Located& x, bool into_w2) {
 void load_located(const Located& x, const std::string& text, const std::string& into,
                   bool signed_unit) {
     if (x.operand.kind != Kind::fl) {
-        load_float_operand(x.operand.kind, text, x.operand.bit, into, signed_unit);
+        load_float_operand(x.operand.kind, text, x.operand.bit, into, signed_unit,
+                           x.operand.value_signed);
         return;
     }
     if (current_pass != 4) return;
@@ -170,7 +171,8 @@ void call_shape(const Float_row& row, const Float_unit& unit, const Member_kinds
             switch (row.zero) {
             case Zero::pass_other:
                 if (k.dest == Kind::fl && other.kind != Kind::fl)
-                    load_float_operand(other.kind, other.text, other.bit, a.dest, unit.signed_unit);
+                    load_float_operand(other.kind, other.text, other.bit, a.dest, unit.signed_unit,
+                                       other.value_signed);
                 else if (other.kind == Kind::fl)
                     store_float_result(k.dest, other.text, a.dest, a.dest_bit, unit.signed_unit);
                 else
@@ -246,10 +248,11 @@ Member_kinds kinds_of_member(const Member_name& name) {
 }
 
 void load_float_operand(Kind kind, const std::string& text, std::uint8_t bit,
-                        const std::string& into, bool signed_unit) {
+                        const std::string& into, bool signed_unit,
+                        std::optional<bool> value_signed) {
     // An integer converts by its own sign: a signed variable or temporary in a unit whose
     // operation has only an unsigned member keeps its value too. Asked of integers only.
-    const auto by_sign = [&] { return signed_unit || holds_signed_integer(text); };
+    const auto held = [&] { return held_sign(text, value_signed); };
     switch (kind) {
     case Kind::fl:
         move_float_to_float(text, into);
@@ -258,13 +261,13 @@ void load_float_operand(Kind kind, const std::string& text, std::uint8_t bit,
         load_float_constant(text, into);
         return;
     case Kind::bt:
-        (by_sign() ? convert_byte_to_float_signed : convert_byte_to_float)(text, into);
+        convert_integer_to_real(Integer_source::byte, text, into, signed_unit, held(), false);
         return;
     case Kind::wd:
-        (by_sign() ? convert_word_to_float_signed : convert_word_to_float)(text, into);
+        convert_integer_to_real(Integer_source::word, text, into, signed_unit, held(), false);
         return;
     case Kind::dw:
-        (by_sign() ? convert_dword_to_float_signed : convert_dword_to_float)(text, into);
+        convert_integer_to_real(Integer_source::dword, text, into, signed_unit, held(), false);
         return;
     case Kind::bi:
         convert_bit_to_float(text, bit, into);

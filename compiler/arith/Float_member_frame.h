@@ -62,8 +62,8 @@ struct Float_row {
     Slot into_w2 = Slot::right;
     Order order = Order::w2_first;
     Zero zero = Zero::none;
-    Member_name target = {};      // the forwarded member, or the integer member
-    std::uint8_t width = 0;       // the integer member's result: 8, 16 or 32 bits
+    Member_name target = {}; // the forwarded member, or the integer member
+    std::uint8_t width = 0;  // the integer member's result: 8, 16 or 32 bits
 };
 
 // A fold of two singles; the result is rounded to single.
@@ -85,9 +85,11 @@ void run_float_row(const Float_row& row, const Float_unit& unit, const Member_ar
 // ---- The pieces the shapes are made of ----
 
 // The operand of the kind into a register pair ("WREG0", "WREG2") or a float destination:
-// moved, loaded as a constant or converted (by declared signedness, or signed in a signed unit).
+// moved, loaded as a constant or converted (by its sign, or signed in a signed unit). A
+// temporary holds the sign of the value worked out into it, which value_signed gives.
 void load_float_operand(Kind kind, const std::string& text, std::uint8_t bit,
-                        const std::string& into, bool signed_unit);
+                        const std::string& into, bool signed_unit,
+                        std::optional<bool> value_signed = std::nullopt);
 // A float in `source` into a destination of the kind (converted to an integer, a bit, or
 // left in W0:W1 as a signed integer for WR).
 void store_float_result(Kind dest, const std::string& source, const std::string& dest_text,

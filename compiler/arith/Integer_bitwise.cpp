@@ -212,11 +212,11 @@ void store_byte(const Call& c) {
 
 // The byte in W0 zero-extended: a byte result has no sign, whatever the word's type.
 void store_word(const Call& c) {
-    move_byte_to_word("WREG0", c.a.dest);
+    move_byte_to_word("WREG0", c.a.dest, {false, dest_operand_signed(c.a)});
 }
 
 void store_dword(const Call& c) {
-    move_byte_to_word("WREG0", c.a.dest);
+    move_byte_to_word("WREG0", c.a.dest, {false, dest_operand_signed(c.a)});
     load_word_constant("0", high_word(c.a.dest));
 }
 

@@ -114,7 +114,7 @@ bool fits_16_bits(std::string_view kind, const std::string& text, bool is_signed
 void load_plain_word(const Modulus_call& c, std::string_view kind, const std::string& text,
                      std::uint8_t bit, const std::string& reg) {
     if (kind == "BT")
-        (c.is_signed ? move_byte_to_word_signed : move_byte_to_word)(text, reg);
+        c.is_signed ? move_byte_to_word_signed(text, reg) : move_byte_to_word(text, reg);
     else if (kind == "WD")
         move_word_to_word(text, reg);
     else if (kind == "BI")
@@ -128,9 +128,9 @@ void load_plain_word(const Modulus_call& c, std::string_view kind, const std::st
 void load_plain_dword(const Modulus_call& c, std::string_view kind, const std::string& text,
                       std::uint8_t bit, const std::string& pair) {
     if (kind == "BT")
-        (c.is_signed ? move_byte_to_dword_signed : move_byte_to_dword)(text, pair);
+        c.is_signed ? move_byte_to_dword_signed(text, pair) : move_byte_to_dword(text, pair);
     else if (kind == "WD")
-        (c.is_signed ? move_word_to_dword_signed : move_word_to_dword)(text, pair);
+        c.is_signed ? move_word_to_dword_signed(text, pair) : move_word_to_dword(text, pair);
     else if (kind == "BI")
         move_bit_to_dword(text, bit, pair);
     else if (kind == "DW")

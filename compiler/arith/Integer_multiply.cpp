@@ -6,6 +6,7 @@
 
 #include "compiler/arith/Integer_multiply.h"
 #include "compiler/arith/Member_operands.h"
+#include "compiler/arith/Operand_signs.h"
 
 #include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Constant_loads.h"
@@ -90,7 +91,7 @@ void w2_to_w0() {
 void byte_by_byte(const Call& c) {
     if (!plain_operands(c)) return general_product(c);
     move_byte_to_wreg_ze_via_w0(c.a.left, "WREG1");
-    move_byte_to_word(c.a.right, "WREG0");
+    move_byte_to_word(c.a.right, "WREG0", {right_operand_signed(c.a), false});
     emit_instruction("Mul WREG1");
     if (c.dest == "WR")
         w2_to_w0();

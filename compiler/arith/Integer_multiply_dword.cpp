@@ -49,9 +49,9 @@ void load_as_dword(const Call& c, bool left, const std::string& to) {
     else if (kind == "NM")
         load_dword_constant(text, to);
     else if (kind == "BT")
-        (c.signed_factors ? move_byte_to_dword_signed : move_byte_to_dword)(text, to);
+        c.signed_factors ? move_byte_to_dword_signed(text, to) : move_byte_to_dword(text, to);
     else
-        (c.signed_factors ? move_word_to_dword_signed : move_word_to_dword)(text, to);
+        c.signed_factors ? move_word_to_dword_signed(text, to) : move_word_to_dword(text, to);
 }
 
 // Both factors as dwords through the 32-bit product sequence, the one named first into

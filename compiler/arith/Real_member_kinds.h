@@ -5,6 +5,7 @@
 #include "compiler/emit/Member_registry.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,8 @@ struct Operand {
     Kind kind;
     std::string text;
     std::uint8_t bit = 0;
+    // The sign of the value, where the dispatcher handed it over.
+    std::optional<bool> value_signed = std::nullopt;
 };
 Operand left_of(const Member_kinds& k, const Member_arguments& a);
 Operand right_of(const Member_kinds& k, const Member_arguments& a);

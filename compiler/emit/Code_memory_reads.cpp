@@ -38,11 +38,13 @@ bool is_psv_table(const std::string& label) {
 // The sign an operand's own record gives it: true signed, false unsigned; none for a W
 // register, which holds whatever the operation left in it, or for no symbol. A temporary holds
 // the sign of the value worked out into it.
-std::optional<bool> own_sign(const std::string& src) {
+std::optional<bool> own_sign(const std::string& src,
+                             std::optional<bool> value_signed = std::nullopt) {
     const int index = symbol_index(mangle_short_name_text(src));
     if (index < 0) return std::nullopt;
     const Symbol_record& record = symbol_table[static_cast<std::size_t>(index)];
     if (record.category == category_system) {
+        if (value_signed) return value_signed;
         if (record.signedness == -1) return true;
         if (record.signedness == 1) return false;
         return std::nullopt;
@@ -63,6 +65,42 @@ bool converts_unsigned(const std::string& src) {
 
 bool holds_signed_integer(const std::string& src) {
     return own_sign(src) == true;
+}
+
+std::optional<bool> held_sign(const std::string& src, std::optional<bool> value_signed) {
+    return own_sign(src, value_signed);
+}
+
+void convert_integer_to_real(Integer_source source, const std::string& src, const std::string& dst,
+                             bool signed_unit, std::optional<bool> held, bool to_double) {
+    // Converted by its own sign: a signed value in a signed unit, or in a unit whose operation
+    // has only an unsigned member; a value of no known sign (a W register) is signed in a
+    // signed unit.
+    if (!signed_unit && held != true) {
+        switch (source) {
+        case Integer_source::byte:
+            return to_double ? convert_byte_to_double(src, dst, false)
+                             : convert_byte_to_float(src, dst, false);
+        case Integer_source::word:
+            return to_double ? convert_word_to_double(src, dst, false)
+                             : convert_word_to_float(src, dst, false);
+        case Integer_source::dword:
+            return to_double ? convert_dword_to_double(src, dst, false)
+                             : convert_dword_to_float(src, dst, false);
+        }
+    }
+    const bool twos = held != false;
+    switch (source) {
+    case Integer_source::byte:
+        return to_double ? convert_byte_to_double_signed(src, dst, twos)
+                         : convert_byte_to_float_signed(src, dst, twos);
+    case Integer_source::word:
+        return to_double ? convert_word_to_double_signed(src, dst, twos)
+                         : convert_word_to_float_signed(src, dst, twos);
+    case Integer_source::dword:
+        return to_double ? convert_dword_to_double_signed(src, dst, twos)
+                         : convert_dword_to_float_signed(src, dst, twos);
+    }
 }
 
 namespace {
@@ -161,8 +199,8 @@ void move_label_to_qword(const std::string& label, const std::string& dst) {
     load_dword_constant("0", high_dword_name(dst));
 }
 
-void copy_code_table_to_ram(const std::string& dest, const std::string& label,
-                            std::uint32_t reads, bool bytes) {
+void copy_code_table_to_ram(const std::string& dest, const std::string& label, std::uint32_t reads,
+                            bool bytes) {
     load_immediate_to_word(dest, "WREG12");
     move_label_to_word(label, "WREG0");
     emit_instruction("Repeat #" + std::to_string(reads - 1));
@@ -283,6 +321,11 @@ void convert_byte_to_float_signed(const std::string& src, const std::string& dst
     if (converts_unsigned(src)) return convert_byte_to_float(src, dst);
     convert_byte_to_float_twos_complement(src, dst);
 }
+void convert_byte_to_float_signed(const std::string& src, const std::string& dst,
+                                  bool source_signed) {
+    if (!source_signed) return convert_byte_to_float(src, dst, false);
+    convert_byte_to_float_twos_complement(src, dst);
+}
 void convert_byte_to_float_twos_complement(const std::string& src, const std::string& dst) {
     convert_through_routine(move_byte_to_byte, src, "__s08_Float32_", move_float_to_float, dst);
 }
@@ -290,11 +333,21 @@ void convert_word_to_float_signed(const std::string& src, const std::string& dst
     if (converts_unsigned(src)) return convert_word_to_float(src, dst);
     convert_word_to_float_twos_complement(src, dst);
 }
+void convert_word_to_float_signed(const std::string& src, const std::string& dst,
+                                  bool source_signed) {
+    if (!source_signed) return convert_word_to_float(src, dst, false);
+    convert_word_to_float_twos_complement(src, dst);
+}
 void convert_word_to_float_twos_complement(const std::string& src, const std::string& dst) {
     convert_through_routine(move_word_to_word, src, "__s16_Float32_", move_float_to_float, dst);
 }
 void convert_dword_to_float_signed(const std::string& src, const std::string& dst) {
     if (converts_unsigned(src)) return convert_dword_to_float(src, dst);
+    convert_dword_to_float_twos_complement(src, dst);
+}
+void convert_dword_to_float_signed(const std::string& src, const std::string& dst,
+                                   bool source_signed) {
+    if (!source_signed) return convert_dword_to_float(src, dst, false);
     convert_dword_to_float_twos_complement(src, dst);
 }
 void convert_dword_to_float_twos_complement(const std::string& src, const std::string& dst) {
@@ -316,6 +369,11 @@ void convert_byte_to_double_signed(const std::string& src, const std::string& ds
     if (converts_unsigned(src)) return convert_byte_to_double(src, dst);
     convert_byte_to_double_twos_complement(src, dst);
 }
+void convert_byte_to_double_signed(const std::string& src, const std::string& dst,
+                                   bool source_signed) {
+    if (!source_signed) return convert_byte_to_double(src, dst, false);
+    convert_byte_to_double_twos_complement(src, dst);
+}
 void convert_byte_to_double_twos_complement(const std::string& src, const std::string& dst) {
     convert_through_routine(move_byte_to_byte, src, "__s08_Double_", move_double_to_double, dst);
 }
@@ -323,11 +381,21 @@ void convert_word_to_double_signed(const std::string& src, const std::string& ds
     if (converts_unsigned(src)) return convert_word_to_double(src, dst);
     convert_word_to_double_twos_complement(src, dst);
 }
+void convert_word_to_double_signed(const std::string& src, const std::string& dst,
+                                   bool source_signed) {
+    if (!source_signed) return convert_word_to_double(src, dst, false);
+    convert_word_to_double_twos_complement(src, dst);
+}
 void convert_word_to_double_twos_complement(const std::string& src, const std::string& dst) {
     convert_through_routine(move_word_to_word, src, "__s16_Double_", move_double_to_double, dst);
 }
 void convert_dword_to_double_signed(const std::string& src, const std::string& dst) {
     if (converts_unsigned(src)) return convert_dword_to_double(src, dst);
+    convert_dword_to_double_twos_complement(src, dst);
+}
+void convert_dword_to_double_signed(const std::string& src, const std::string& dst,
+                                    bool source_signed) {
+    if (!source_signed) return convert_dword_to_double(src, dst, false);
     convert_dword_to_double_twos_complement(src, dst);
 }
 void convert_dword_to_double_twos_complement(const std::string& src, const std::string& dst) {

@@ -3,6 +3,7 @@
 // double conversions, and the jump that ends a JUMP, BDC or BNDC statement.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 void move_label_to_byte(const std::string& label, const std::string& dst);
@@ -11,8 +12,8 @@ void move_label_to_dword(const std::string& label, const std::string& dst);
 void move_label_to_qword(const std::string& label, const std::string& dst);
 // Copies `reads` words (bytes when `bytes`) of the code table at `label` into RAM from `dest`
 // on: W12 takes the RAM address, W0 the table's, and one repeated table read moves them all.
-void copy_code_table_to_ram(const std::string& dest, const std::string& label,
-                            std::uint32_t reads, bool bytes);
+void copy_code_table_to_ram(const std::string& dest, const std::string& label, std::uint32_t reads,
+                            bool bytes);
 void move_label_to_bit(const std::string& label, const std::string& var, std::uint8_t bit);
 void reject_label_to_float(const std::string& label, const std::string& dst);
 void reject_label_to_double(const std::string& label, const std::string& dst);
@@ -32,6 +33,15 @@ void convert_byte_to_float_signed(const std::string& src, const std::string& dst
 // True when src is a variable, element or temporary that holds a signed integer: a W register
 // holds whatever the operation left there, and is false.
 bool holds_signed_integer(const std::string& src);
+// The sign src holds: a temporary the sign of the value worked out into it (value_signed,
+// where the caller has the value), a variable or element its declared one; none for a W
+// register or an operand of no symbol.
+std::optional<bool> held_sign(const std::string& src, std::optional<bool> value_signed);
+enum class Integer_source : std::uint8_t { byte, word, dword };
+// An integer operand into a float or double by the sign it holds (held_sign), or as signed in
+// a signed unit where it holds no known sign.
+void convert_integer_to_real(Integer_source source, const std::string& src, const std::string& dst,
+                             bool signed_unit, std::optional<bool> held, bool to_double);
 void convert_word_to_float_signed(const std::string& src, const std::string& dst);
 void convert_dword_to_float_signed(const std::string& src, const std::string& dst);
 void convert_double_to_byte_signed(const std::string& src, const std::string& dst);
@@ -40,6 +50,20 @@ void convert_double_to_dword_signed(const std::string& src, const std::string& d
 void convert_byte_to_double_signed(const std::string& src, const std::string& dst);
 void convert_word_to_double_signed(const std::string& src, const std::string& dst);
 void convert_dword_to_double_signed(const std::string& src, const std::string& dst);
+// The same conversions where the caller holds the source's value and gives its sign: an
+// unsigned value converts as unsigned, a signed one as two's complement.
+void convert_byte_to_float_signed(const std::string& src, const std::string& dst,
+                                  bool source_signed);
+void convert_word_to_float_signed(const std::string& src, const std::string& dst,
+                                  bool source_signed);
+void convert_dword_to_float_signed(const std::string& src, const std::string& dst,
+                                   bool source_signed);
+void convert_byte_to_double_signed(const std::string& src, const std::string& dst,
+                                   bool source_signed);
+void convert_word_to_double_signed(const std::string& src, const std::string& dst,
+                                   bool source_signed);
+void convert_dword_to_double_signed(const std::string& src, const std::string& dst,
+                                    bool source_signed);
 // The signed integer-to-real conversions above convert a variable declared unsigned as
 // unsigned; these read every source as a two's complement number, as the signed comparisons
 // compare it.

@@ -201,9 +201,13 @@ void move_dword_to_bit(const std::string& src, const std::string& var, std::uint
 }
 
 void move_dword_to_qword(const std::string& src, const std::string& dst) {
+    move_dword_to_qword(src, dst, is_symbol_signed(src));
+}
+
+void move_dword_to_qword(const std::string& src, const std::string& dst, bool source_signed) {
     if (current_pass != 4) return;
     const std::int32_t d = get_operand_address(dst);
-    if (!is_symbol_signed(src)) {
+    if (!source_signed) {
         move_dword_to_dword(src, dst);
         load_dword_constant("0", d == indirect      ? dst
                                  : is_w_register(d) ? "WREG" + std::to_string(d / 2 + 2)
@@ -232,15 +236,23 @@ void convert_through_routine(Register_move load_source, const std::string& src,
 }
 
 void convert_dword_to_float(const std::string& src, const std::string& dst) {
+    convert_dword_to_float(src, dst, is_symbol_signed(src));
+}
+
+void convert_dword_to_float(const std::string& src, const std::string& dst, bool source_signed) {
     convert_through_routine(move_dword_to_dword, src,
-                            is_symbol_signed(src) ? "___floatsisf" : "___floatuisf",
-                            move_float_to_float, dst);
+                            source_signed ? "___floatsisf" : "___floatuisf", move_float_to_float,
+                            dst);
 }
 
 void convert_dword_to_double(const std::string& src, const std::string& dst) {
+    convert_dword_to_double(src, dst, is_symbol_signed(src));
+}
+
+void convert_dword_to_double(const std::string& src, const std::string& dst, bool source_signed) {
     convert_through_routine(move_dword_to_dword, src,
-                            is_symbol_signed(src) ? "___floatsidf" : "__u32_Double_",
-                            move_double_to_double, dst);
+                            source_signed ? "___floatsidf" : "__u32_Double_", move_double_to_double,
+                            dst);
 }
 
 namespace {

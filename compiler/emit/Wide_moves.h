@@ -17,6 +17,8 @@ void move_dword_to_word(const std::string& src, const std::string& dst);
 void move_dword_to_byte_in_w0(const std::string& src);
 void move_dword_to_bit(const std::string& src, const std::string& var, std::uint8_t bit);
 void move_dword_to_qword(const std::string& src, const std::string& dst);
+// The same moves with the source's sign given by a caller that holds the value.
+void move_dword_to_qword(const std::string& src, const std::string& dst, bool source_signed);
 
 // A conversion through a library routine: the source loaded into W0 by load_source, the
 // routine called, the result stored from W0 by store. Requests the routine in every pass.
@@ -27,6 +29,8 @@ void convert_through_routine(Register_move load_source, const std::string& src,
 
 void convert_dword_to_float(const std::string& src, const std::string& dst);
 void convert_dword_to_double(const std::string& src, const std::string& dst);
+void convert_dword_to_float(const std::string& src, const std::string& dst, bool source_signed);
+void convert_dword_to_double(const std::string& src, const std::string& dst, bool source_signed);
 void convert_float_to_byte(const std::string& src, const std::string& dst);
 void convert_float_to_word(const std::string& src, const std::string& dst);
 void convert_float_to_dword(const std::string& src, const std::string& dst);

@@ -29,8 +29,9 @@ std::string w(std::int32_t address, int k) {
     return "W" + std::to_string(address / 2 + k);
 }
 
-bool either_signed(const std::string& src, const std::string& dst) {
-    return is_symbol_signed(src) || is_symbol_signed(dst);
+// The signs a move's operands are declared with, for a caller that has only their names.
+Move_signs declared_signs(const std::string& src, const std::string& dst) {
+    return {is_symbol_signed(src), is_symbol_signed(dst)};
 }
 
 // The byte into W0, extended there, and the word stored.
@@ -116,12 +117,16 @@ void convert_bit_to_real(const std::string& var, std::uint8_t bit, const std::st
 } // namespace
 
 void move_byte_to_word(const std::string& src, const std::string& dst) {
+    move_byte_to_word(src, dst, declared_signs(src, dst));
+}
+
+void move_byte_to_word(const std::string& src, const std::string& dst, Move_signs signs) {
     if (current_pass != 4) return;
     const std::int32_t s = get_operand_address(src);
     const std::int32_t d = get_operand_address(dst);
-    const bool sign = either_signed(src, dst);
+    const bool sign = signs.source || signs.dest;
     if (d == indirect) {
-        byte_via_w0(src, is_symbol_signed(src), dst);
+        byte_via_w0(src, signs.source, dst);
     } else if (is_byte_w_register(s) && is_byte_w_register(d)) {
         if (sign)
             emit_se_reg(src, dst);
@@ -134,35 +139,44 @@ void move_byte_to_word(const std::string& src, const std::string& dst) {
             move_byte_to_wreg_ze_via_w0(src, dst);
     } else {
         // A RAM word takes the byte by the source's own sign, as the dword widenings do.
-        byte_via_w0(src, is_symbol_signed(src), dst);
+        byte_via_w0(src, signs.source, dst);
     }
 }
 
 void move_byte_to_dword(const std::string& src, const std::string& dst) {
+    move_byte_to_dword(src, dst, declared_signs(src, dst));
+}
+
+void move_byte_to_dword(const std::string& src, const std::string& dst, Move_signs signs) {
     if (current_pass != 4) return;
     const std::int32_t d = get_operand_address(dst);
     if (d == indirect) {
-        if (is_symbol_signed(src)) {
-            move_byte_to_dword_signed(src, dst);
+        if (signs.source) {
+            move_byte_to_dword_signed(src, dst, signs.source);
         } else {
-            move_byte_to_word(src, dst);
+            move_byte_to_word(src, dst, signs);
             load_word_constant("0", dst);
         }
-    } else if (either_signed(src, dst)) {
-        move_byte_to_dword_signed(src, dst);
+    } else if (signs.source || signs.dest) {
+        move_byte_to_dword_signed(src, dst, signs.source);
     } else {
-        move_byte_to_word(src, dst);
+        move_byte_to_word(src, dst, signs);
         load_word_constant("0", is_w_register(d) ? "WREG" + std::to_string(d / 2 + 1) : dst + "HH");
     }
 }
 
 void move_byte_to_qword(const std::string& src, const std::string& dst) {
+    move_byte_to_qword(src, dst, is_symbol_signed(src));
+}
+
+void move_byte_to_qword(const std::string& src, const std::string& dst, bool source_signed) {
     if (current_pass != 4) return;
-    if (is_symbol_signed(src)) {
-        signed_to_qword(dst, [&src](const std::string& to) { move_byte_to_word_signed(src, to); });
+    if (source_signed) {
+        signed_to_qword(dst,
+                        [&src](const std::string& to) { move_byte_to_word_signed(src, to, true); });
         return;
     }
-    move_byte_to_word(src, dst);
+    move_byte_to_word(src, dst, {false, is_symbol_signed(dst)});
     zero_upper_words(dst, 1, 3);
 }
 
@@ -174,12 +188,17 @@ void move_byte_to_24bit(const std::string& src, const std::string& dst) {
 }
 
 void move_word_to_dword(const std::string& src, const std::string& dst) {
+    move_word_to_dword(src, dst, declared_signs(src, dst));
+}
+
+void move_word_to_dword(const std::string& src, const std::string& dst, Move_signs signs) {
     if (current_pass != 4) return;
     const std::int32_t s = get_operand_address(src);
     const std::int32_t d = get_operand_address(dst);
+    const bool either = signs.source || signs.dest;
     if (is_w_register(d)) {
-        if (either_signed(src, dst)) {
-            move_word_to_dword_signed(src, dst);
+        if (either) {
+            move_word_to_dword_signed(src, dst, signs.source);
         } else if (d % 4 == 0 && is_w_register(s)) {
             emit_instruction("mul.uu " + w(s, 0) + ",#1," + w(d, 0));
         } else {
@@ -187,14 +206,14 @@ void move_word_to_dword(const std::string& src, const std::string& dst) {
             emit_instruction("Mov.w #0," + w(d, 1));
         }
     } else if (d == indirect) {
-        if (is_symbol_signed(src)) {
-            move_word_to_dword_signed(src, dst);
+        if (signs.source) {
+            move_word_to_dword_signed(src, dst, signs.source);
         } else {
             move_word_to_word(src, dst);
             load_word_constant("0", dst);
         }
-    } else if (either_signed(src, dst)) {
-        move_word_to_dword_signed(src, dst);
+    } else if (either) {
+        move_word_to_dword_signed(src, dst, signs.source);
     } else {
         move_word_to_word(src, dst);
         load_word_constant("0", make_dword_part_names_b(dst).word1);
@@ -202,8 +221,12 @@ void move_word_to_dword(const std::string& src, const std::string& dst) {
 }
 
 void move_word_to_qword(const std::string& src, const std::string& dst) {
+    move_word_to_qword(src, dst, is_symbol_signed(src));
+}
+
+void move_word_to_qword(const std::string& src, const std::string& dst, bool source_signed) {
     if (current_pass != 4) return;
-    if (is_symbol_signed(src)) {
+    if (source_signed) {
         signed_to_qword(dst, [&src](const std::string& to) { move_word_to_word(src, to); });
         return;
     }
@@ -274,6 +297,10 @@ void move_bit_to_qword(const std::string& var, std::uint8_t bit, const std::stri
 }
 
 void move_byte_to_word_signed(const std::string& src, const std::string& dst) {
+    move_byte_to_word_signed(src, dst, is_symbol_signed(src));
+}
+
+void move_byte_to_word_signed(const std::string& src, const std::string& dst, bool source_signed) {
     if (current_pass != 4) return;
     const std::int32_t s = get_operand_address(src);
     const std::int32_t d = get_operand_address(dst);
@@ -286,15 +313,19 @@ void move_byte_to_word_signed(const std::string& src, const std::string& dst) {
         load_byte_to_wreg_se(src, dst);
     } else {
         // A RAM destination is sign-extended only when the source itself is signed.
-        byte_via_w0(src, is_symbol_signed(src), dst);
+        byte_via_w0(src, source_signed, dst);
     }
 }
 
 void move_word_to_dword_signed(const std::string& src, const std::string& dst) {
+    move_word_to_dword_signed(src, dst, is_symbol_signed(src));
+}
+
+void move_word_to_dword_signed(const std::string& src, const std::string& dst, bool source_signed) {
     if (current_pass != 4) return;
     const std::int32_t s = get_operand_address(src);
     const std::int32_t d = get_operand_address(dst);
-    if (s == indirect || d == indirect || is_w_register(d) || is_symbol_signed(src)) {
+    if (s == indirect || d == indirect || is_w_register(d) || source_signed) {
         move_word_to_word(src, "WREG0");
         w0_sign_to_dword(dst);
     } else {
@@ -304,13 +335,17 @@ void move_word_to_dword_signed(const std::string& src, const std::string& dst) {
 }
 
 void move_byte_to_dword_signed(const std::string& src, const std::string& dst) {
+    move_byte_to_dword_signed(src, dst, is_symbol_signed(src));
+}
+
+void move_byte_to_dword_signed(const std::string& src, const std::string& dst, bool source_signed) {
     if (current_pass != 4) return;
     const std::int32_t d = get_operand_address(dst);
-    if (is_w_register(d) || is_symbol_signed(src)) {
-        move_byte_to_word_signed(src, "WREG0");
+    if (is_w_register(d) || source_signed) {
+        move_byte_to_word_signed(src, "WREG0", source_signed);
         w0_sign_to_dword(dst);
     } else if (d == indirect) {
-        move_byte_to_word(src, dst);
+        move_byte_to_word(src, dst, {source_signed, is_symbol_signed(dst)});
         load_word_constant("0", dst);
     } else {
         byte_via_w0(src, false, dst);
@@ -341,26 +376,38 @@ void sign_extend_word_to_high_word(const std::string& var) {
 }
 
 void convert_byte_to_float(const std::string& src, const std::string& dst) {
-    convert_to_real(move_byte_to_byte, src,
-                    is_symbol_signed(src) ? "__s08_Float32_" : "__u08_Float32_",
+    convert_byte_to_float(src, dst, is_symbol_signed(src));
+}
+
+void convert_byte_to_float(const std::string& src, const std::string& dst, bool source_signed) {
+    convert_to_real(move_byte_to_byte, src, source_signed ? "__s08_Float32_" : "__u08_Float32_",
                     move_float_to_float, dst);
 }
 
 void convert_word_to_float(const std::string& src, const std::string& dst) {
-    convert_to_real(move_word_to_word, src,
-                    is_symbol_signed(src) ? "__s16_Float32_" : "__u16_Float32_",
+    convert_word_to_float(src, dst, is_symbol_signed(src));
+}
+
+void convert_word_to_float(const std::string& src, const std::string& dst, bool source_signed) {
+    convert_to_real(move_word_to_word, src, source_signed ? "__s16_Float32_" : "__u16_Float32_",
                     move_float_to_float, dst);
 }
 
 void convert_byte_to_double(const std::string& src, const std::string& dst) {
-    convert_to_real(move_byte_to_byte, src,
-                    is_symbol_signed(src) ? "__s08_Double_" : "__u08_Double_",
+    convert_byte_to_double(src, dst, is_symbol_signed(src));
+}
+
+void convert_byte_to_double(const std::string& src, const std::string& dst, bool source_signed) {
+    convert_to_real(move_byte_to_byte, src, source_signed ? "__s08_Double_" : "__u08_Double_",
                     move_double_to_double, dst);
 }
 
 void convert_word_to_double(const std::string& src, const std::string& dst) {
-    convert_to_real(move_word_to_word, src,
-                    is_symbol_signed(src) ? "__s16_Double_" : "__u16_Double_",
+    convert_word_to_double(src, dst, is_symbol_signed(src));
+}
+
+void convert_word_to_double(const std::string& src, const std::string& dst, bool source_signed) {
+    convert_to_real(move_word_to_word, src, source_signed ? "__s16_Double_" : "__u16_Double_",
                     move_double_to_double, dst);
 }
 

@@ -90,7 +90,7 @@ void compile_handler_row(const Builtin_function_row& row) {
     const Type_code temporary_type = builtin_temporary_type(row, target);
     const std::string t = row.temporary == Temporary::stack ? new_stack_temporary(temporary_type)
                                                             : next_expression_temp(temporary_type);
-    record_temporary_sign(t, row.signed_result);
+    record_result_temporary_sign(t, row.signed_result);
     call_handler(row, builtin_argument_type(row, target), t);
     const Type_code result = builtin_result_type(row, target);
     current_symbol_type = result;
@@ -134,17 +134,18 @@ std::string move_result_to_temporary(const Procedure_result& result, Type_code& 
     const std::string& source = result.result_text;
     std::string t;
     // The temporary holds the result with its declared sign.
-    const auto holding = [&result](const std::string& name) {
+    const bool result_signed = result.result_signed == 1;
+    const auto holding = [&result, result_signed](const std::string& name) {
         const bool integer = result.result_type == type_byte || result.result_type == type_word ||
                              result.result_type == type_dword;
-        record_temporary_sign(name, integer && result.result_signed == 1);
+        record_result_temporary_sign(name, integer && result_signed);
         return name;
     };
     switch (result.result_type) {
     case type_byte:
         // The byte widened by its sign is the value the expression works with.
         t = holding(new_stack_temporary(type_word));
-        move_byte_to_word(source, t);
+        move_byte_to_word(source, t, {result_signed, result_signed});
         value_type = type_word;
         break;
     case type_word:

@@ -15,7 +15,6 @@
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Part_names.h"
 
-
 using namespace prefix_detail;
 
 namespace {
@@ -62,7 +61,7 @@ void complement_low_byte(const Prefix_row& row, const Prefix_operands& op) {
 // The complement of a byte or word widened with its sign, or with zeros (the upper bytes
 // then all ones), formed whole in W0 (and W1) and stored.
 void complement_widened_in_w0(const Prefix_row& row, const Prefix_operands& op) {
-    const bool sign = is_signed_operand(op.source);
+    const bool sign = is_signed_operand(op);
     if (row.source == Prefix_kind::byte) {
         move_byte_to_w0(op.source);
         if (sign)
@@ -83,7 +82,7 @@ void complement_widened_in_w0(const Prefix_row& row, const Prefix_operands& op) 
 
 // A byte into a word or dword, a word into a dword.
 void complement_widen(const Prefix_row& row, const Prefix_operands& op) {
-    if (is_signed_operand(op.source) || is_indirect(op.dest)) {
+    if (is_signed_operand(op) || is_indirect(op.dest)) {
         complement_widened_in_w0(row, op);
         return;
     }
@@ -170,30 +169,30 @@ void complement_words(const Prefix_row& row, const Prefix_operands& op) {
 
 // The complement in the source's own width in W0, converted into the float or double.
 void complement_to_real(const Prefix_row& row, const Prefix_operands& op) {
-    const bool sign = is_signed_operand(op.source);
+    const bool sign = is_signed_operand(op);
     const bool to_double = row.dest == Prefix_kind::float64;
     const std::string& d = op.dest;
     switch (row.source) {
     case Prefix_kind::byte:
         complement_into_w0(size_byte, op.source);
         if (to_double)
-            (sign ? convert_byte_to_double_signed : convert_byte_to_double)("WREG0", d);
+            sign ? convert_byte_to_double_signed("WREG0", d) : convert_byte_to_double("WREG0", d);
         else
-            (sign ? convert_byte_to_float_signed : convert_byte_to_float)("WREG0", d);
+            sign ? convert_byte_to_float_signed("WREG0", d) : convert_byte_to_float("WREG0", d);
         break;
     case Prefix_kind::word:
         complement_word_to_word(op.source, "WREG0");
         if (to_double)
-            (sign ? convert_word_to_double_signed : convert_word_to_double)("WREG0", d);
+            sign ? convert_word_to_double_signed("WREG0", d) : convert_word_to_double("WREG0", d);
         else
-            (sign ? convert_word_to_float_signed : convert_word_to_float)("WREG0", d);
+            sign ? convert_word_to_float_signed("WREG0", d) : convert_word_to_float("WREG0", d);
         break;
     default:
         complement_dword_to_dword(op.source, "WREG0");
         if (to_double)
-            (sign ? convert_dword_to_double_signed : convert_dword_to_double)("WREG0", d);
+            sign ? convert_dword_to_double_signed("WREG0", d) : convert_dword_to_double("WREG0", d);
         else
-            (sign ? convert_dword_to_float_signed : convert_dword_to_float)("WREG0", d);
+            sign ? convert_dword_to_float_signed("WREG0", d) : convert_dword_to_float("WREG0", d);
         break;
     }
 }

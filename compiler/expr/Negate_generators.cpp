@@ -98,7 +98,7 @@ void negate_byte_widen(const Prefix_row& row, const Prefix_operands& op) {
         move_byte_to_byte(op.source, "WREG0");
     else
         move_byte_to_w0(op.source);
-    if (is_signed_operand(op.source))
+    if (is_signed_operand(op))
         emit_se_reg("WREG0", "WREG0");
     else
         emit_ze_reg("WREG0", "WREG0");
@@ -147,7 +147,7 @@ void negate_registers(int first, int words) {
 // width: 40000 into a dword is 0xFFFF63C0.
 void negate_word_widen(const Prefix_row& row, const Prefix_operands& op) {
     const std::string& d = op.dest;
-    const bool sign = is_signed_operand(op.source);
+    const bool sign = is_signed_operand(op);
     move_word_to_word(op.source, "WREG0");
     if (row.dest == Prefix_kind::dword) {
         emit_instruction(sign ? "Asr.w W0,#15,W1" : "Clr.w W1");
@@ -211,15 +211,19 @@ void negate_to_real(const Prefix_row& row, const Prefix_operands& op) {
     const bool to_double = row.dest == Prefix_kind::float64;
     const std::string target = is_indirect(op.dest) ? std::string("WREG0") : op.dest;
     const std::string& s = op.source;
+    const bool sign = is_signed_operand(op);
     switch (row.source) {
     case Prefix_kind::byte:
-        (to_double ? convert_byte_to_double : convert_byte_to_float)(s, target);
+        to_double ? convert_byte_to_double(s, target, sign)
+                  : convert_byte_to_float(s, target, sign);
         break;
     case Prefix_kind::word:
-        (to_double ? convert_word_to_double : convert_word_to_float)(s, target);
+        to_double ? convert_word_to_double(s, target, sign)
+                  : convert_word_to_float(s, target, sign);
         break;
     case Prefix_kind::dword:
-        (to_double ? convert_dword_to_double : convert_dword_to_float)(s, target);
+        to_double ? convert_dword_to_double(s, target, sign)
+                  : convert_dword_to_float(s, target, sign);
         break;
     default:
         (to_double ? convert_bit_to_double : convert_bit_to_float)(s, op.source_bit, target);

@@ -99,7 +99,7 @@ bool is_compiler_temporary(const std::string& name) {
     return get_symbol_category(mangle_short_name_text(name)) == category_system;
 }
 
-void record_temporary_sign(const std::string& name, bool is_signed) {
+void record_result_temporary_sign(const std::string& name, bool is_signed) {
     // The temporary's record, found once for the test, the sign it had and the new one.
     const std::string renamed = mangle_short_name_text(name);
     if (!renamed.empty() && renamed[0] == '[') return;
@@ -282,7 +282,6 @@ void compile_stacked_operation() {
         write_stack_temporary(own);
     emit_binary_operation();
     if (wide && last) new_stack_temporary(working);
-    if (!last) record_temporary_sign(own, result_signed);
     move_on_to(own);
 }
 
@@ -329,7 +328,6 @@ int arriving_width(int code, Operand_kind kind, const Expression_value& value, i
 void widen_operand(Expression_value& value, Operand_kind& kind, int width) {
     const Type_code wide = width == 2 ? type_word : type_dword;
     const std::string temporary = next_expression_temp(wide);
-    record_temporary_sign(temporary, false);
     if (kind == Operand_kind::B && width == 2)
         move_byte_to_word(value.name, temporary);
     else if (kind == Operand_kind::B)
@@ -362,18 +360,17 @@ void widen_signed_results_of_bitwise(Operation_record& record) {
         if (own == 0 || own >= width) return;
         if (!both_signed && (own_bits != 0 || !value.is_signed || !is_compiler_temporary(text)))
             return;
-        // The signed movers read the source's sign: a temporary holding a signed value's own
-        // bits holds that signed value.
-        if (own_bits != 0 && is_compiler_temporary(text)) record_temporary_sign(text, true);
+        // A temporary holding a signed value's own bits holds that signed value.
+        const bool source_signed =
+            value.is_signed || (own_bits != 0 && is_compiler_temporary(text));
         const Type_code wide = width == 2 ? type_word : type_dword;
         const std::string temporary = next_expression_temp(wide);
         if (own == 1 && width == 2)
-            move_byte_to_word_signed(text, temporary);
+            move_byte_to_word_signed(text, temporary, source_signed);
         else if (own == 1)
-            move_byte_to_dword_signed(text, temporary);
+            move_byte_to_dword_signed(text, temporary, source_signed);
         else
-            move_word_to_dword_signed(text, temporary);
-        record_temporary_sign(temporary, true);
+            move_word_to_dword_signed(text, temporary, source_signed);
         value.name = temporary;
         value.type = wide;
         value.is_signed = true;
@@ -476,14 +473,8 @@ void compile_three_operand_operation() {
     } else {
         declare_stack_temporary(intermediate, Working_type());
         write_stack_temporary(intermediate);
-        // Read as the value it will hold by whatever the operation moves into it, unless it
-        // is an operand of its own.
-        if (!same_name(intermediate, operation_record.left.name) &&
-            !same_name(intermediate, operation_record.right.name))
-            record_temporary_sign(intermediate, result_signed);
     }
     emit_binary_operation();
-    if (!last) record_temporary_sign(intermediate, result_signed);
     move_on_to(intermediate);
 }
 

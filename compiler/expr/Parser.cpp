@@ -131,13 +131,15 @@ bool takes_sign(std::int32_t type) {
 }
 
 void run_sign_member(char sign, std::int32_t source_type, const std::string& source,
-                     Type_code dest_type, const std::string& dest) {
+                     std::optional<bool> source_signed, Type_code dest_type,
+                     const std::string& dest) {
     const Prefix_row* row =
         find_prefix_generator(sign, prefix_kind_of(source_type), prefix_kind_of(dest_type));
     if (row == nullptr) return;
     Prefix_operands operands;
     operands.source = source;
     operands.dest = dest;
+    operands.source_signed = source_signed;
     run_prefix_generator(*row, operands);
 }
 
@@ -148,8 +150,10 @@ bool last_operation_signed = false;
 // operation wrote. The working registers take the member of W0's low byte; a bit keeps its
 // value under a negation (bit 0 of -x is bit 0 of x) and is flipped by a complement. Other
 // types get nothing.
+// value_signed is the sign of the value the name holds, where the expression made it; a target
+// holds its declared sign.
 void apply_sign_in_place(char sign, std::int32_t type, const std::string& name,
-                         std::int32_t bit = 0) {
+                         std::optional<bool> value_signed, std::int32_t bit = 0) {
     const Prefix_row* row = nullptr;
     Prefix_operands operands;
     if (type == type_wreg) {
@@ -160,11 +164,9 @@ void apply_sign_in_place(char sign, std::int32_t type, const std::string& name,
         operands.source = operands.dest = name;
         operands.source_bit = operands.dest_bit = static_cast<std::uint8_t>(bit);
     } else if (takes_sign(type)) {
-        run_sign_member(sign, type, name, static_cast<Type_code>(type), name);
-        // A negated integer is a signed value; a temporary records it (the target keeps its
-        // own sign).
+        run_sign_member(sign, type, name, value_signed, static_cast<Type_code>(type), name);
+        // A negated integer is a signed value (the target keeps its own sign).
         if (sign == '-' && is_integer_type(type)) {
-            record_temporary_sign(name, true);
             if (name == current_value.name && is_compiler_temporary(name))
                 current_value.is_signed = true;
             expression_is_signed = 1;
@@ -197,9 +199,8 @@ void apply_sign_to_operand(char sign, const Expression_value& operand) {
     // A negated integer is a signed value, whatever its operand's type; a complemented one
     // keeps its operand's sign.
     const bool is_signed = is_integer_type(working) && (sign == '-' || operand.is_signed);
-    record_temporary_sign(temporary, is_signed);
     if (is_signed) expression_is_signed = 1;
-    run_sign_member(sign, operand.type, operand.name, working, temporary);
+    run_sign_member(sign, operand.type, operand.name, operand.is_signed, working, temporary);
     current_value = Expression_value{temporary, working, 0, is_signed};
     current_symbol_text = temporary;
     signed_operand_temporary = temporary;
@@ -213,11 +214,11 @@ bool is_sign(char c) {
 
 // A byte or word keeps its own sign in a wider temporary, which records that sign: the plain
 // movers extend a signed operand by sign and every other operand by zero.
-void move_into_word_temporary(const Expression_value& v, const std::string& dest, bool) {
+void move_into_word_temporary(const Expression_value& v, const std::string& dest, bool sign) {
     switch (v.type) {
     case type_byte:
     case type_byte_array:
-        move_byte_to_word(v.name, dest);
+        move_byte_to_word(v.name, dest, {sign, sign});
         break;
     case type_word:
     case type_word_array:
@@ -252,11 +253,11 @@ void move_into_dword_temporary(const Expression_value& v, const std::string& des
     switch (v.type) {
     case type_byte:
     case type_byte_array:
-        move_byte_to_dword(v.name, dest);
+        move_byte_to_dword(v.name, dest, {sign, sign});
         break;
     case type_word:
     case type_word_array:
-        move_word_to_dword(v.name, dest);
+        move_word_to_dword(v.name, dest, {sign, sign});
         break;
     case type_dword:
     case type_dword_array:
@@ -287,15 +288,15 @@ void move_into_float_temporary(const Expression_value& v, const std::string& des
     switch (v.type) {
     case type_byte:
     case type_byte_array:
-        sign ? convert_byte_to_float_signed(v.name, dest) : convert_byte_to_float(v.name, dest);
+        convert_byte_to_float_signed(v.name, dest, sign);
         break;
     case type_word:
     case type_word_array:
-        sign ? convert_word_to_float_signed(v.name, dest) : convert_word_to_float(v.name, dest);
+        convert_word_to_float_signed(v.name, dest, sign);
         break;
     case type_dword:
     case type_dword_array:
-        sign ? convert_dword_to_float_signed(v.name, dest) : convert_dword_to_float(v.name, dest);
+        convert_dword_to_float_signed(v.name, dest, sign);
         break;
     case type_bit:
         convert_bit_to_float(v.name, static_cast<std::uint8_t>(v.bit), dest);
@@ -322,15 +323,15 @@ void move_into_double_temporary(const Expression_value& v, const std::string& de
     switch (v.type) {
     case type_byte:
     case type_byte_array:
-        sign ? convert_byte_to_double_signed(v.name, dest) : convert_byte_to_double(v.name, dest);
+        convert_byte_to_double_signed(v.name, dest, sign);
         break;
     case type_word:
     case type_word_array:
-        sign ? convert_word_to_double_signed(v.name, dest) : convert_word_to_double(v.name, dest);
+        convert_word_to_double_signed(v.name, dest, sign);
         break;
     case type_dword:
     case type_dword_array:
-        sign ? convert_dword_to_double_signed(v.name, dest) : convert_dword_to_double(v.name, dest);
+        convert_dword_to_double_signed(v.name, dest, sign);
         break;
     case type_bit:
         convert_bit_to_double(v.name, static_cast<std::uint8_t>(v.bit), dest);
@@ -698,17 +699,16 @@ void compile_integer_shift_into_real(Type_code type, const std::string& name) {
     const Type_code integer = has_dword == 1 ? type_dword : type_word;
     const std::string temporary = next_expression_temp(integer);
     compile_expression(integer, temporary, 0);
-    const bool sign = expression_value_signed == 1;
     // The temporary holds the integer expression's value, with its sign.
-    record_temporary_sign(temporary, sign);
+    const bool sign = expression_value_signed == 1;
     if (type == type_float && integer == type_word)
-        (sign ? convert_word_to_float_signed : convert_word_to_float)(temporary, name);
+        convert_word_to_float_signed(temporary, name, sign);
     else if (type == type_float)
-        (sign ? convert_dword_to_float_signed : convert_dword_to_float)(temporary, name);
+        convert_dword_to_float_signed(temporary, name, sign);
     else if (integer == type_word)
-        (sign ? convert_word_to_double_signed : convert_word_to_double)(temporary, name);
+        convert_word_to_double_signed(temporary, name, sign);
     else
-        (sign ? convert_dword_to_double_signed : convert_dword_to_double)(temporary, name);
+        convert_dword_to_double_signed(temporary, name, sign);
 }
 
 } // namespace
@@ -909,9 +909,9 @@ void apply_sign_to_group(char sign, std::int32_t operations_before) {
                         (count >= 3 && operation_counter == count);
     if (target)
         apply_sign_in_place(sign, operation_record.target_type, operation_record.target_name,
-                            operation_record.target_bit);
+                            std::nullopt, operation_record.target_bit);
     else
-        apply_sign_in_place(sign, current_value.type, current_value.name);
+        apply_sign_in_place(sign, current_value.type, current_value.name, current_value.is_signed);
 }
 
 void parse_group() {
@@ -933,14 +933,13 @@ void apply_sign_to_builtin_result() {
     if (!is_sign(sign)) return;
     current_value.type = current_symbol_type;
     if (takes_sign(current_value.type) && current_value.type == Working_type())
-        apply_sign_in_place(sign, current_value.type, current_value.name);
+        apply_sign_in_place(sign, current_value.type, current_value.name, current_value.is_signed);
     else
         apply_sign_to_operand(sign, current_value);
 }
 
 void parse_label_operand(const std::string& label) {
     const std::string temporary = next_expression_temp(type_word);
-    record_temporary_sign(temporary, false);
     // A table the code names must be written into the program, also when only an expression
     // takes its address (CREAD Table + 2).
     if (current_pass == 4) mark_label_referenced(label, 1);
@@ -1274,11 +1273,9 @@ void push_operand() {
             entry.bit = 0;
             entry.unsigned_dword = current_value.unsigned_dword && type == type_dword;
             new_stack_temporary(type);
-            // The temporary holds the value with the value's own sign, recorded once it holds
-            // it: the value can be the same temporary, whose sign the move reads.
+            // The temporary holds the value with the value's own sign.
             const bool holds_signed = is_integer_type(type) && current_value.is_signed;
             entry.own_bits = move_into_stack_temporary(current_value, name, type);
-            record_temporary_sign(name, holds_signed);
             entry.is_signed = holds_signed;
             const bool constant = is_constant_kind(current_value.type);
             entry.held_constant = constant ? current_value.name : std::string();
@@ -1438,7 +1435,6 @@ Type_code load_array_element_operand(const Expression_value& symbol) {
     // The element keeps its array's sign in the temporary; under "&", "|" or "^" it is its
     // own bits, as an unsigned value is.
     const bool element_signed = array_signed == 1 && is_integer_type(operand) && !bitwise_operand;
-    record_temporary_sign(temporary, element_signed);
     element_load_of_array(array, operand, temporary, array_signed);
     // A widened element is a plain value of the working type.
     const Type_code taking_part = operand == element ? array : operand;

@@ -87,8 +87,9 @@ std::string w_reg(const std::string& operand, int k) {
     return "W" + std::to_string(get_operand_address(operand) / 2 + k);
 }
 
-bool is_signed_operand(const std::string& operand) {
-    return is_symbol_signed(operand);
+bool is_signed_operand(const Prefix_operands& operands) {
+    if (operands.source_signed) return *operands.source_signed;
+    return is_symbol_signed(operands.source);
 }
 
 void w0_literal(unsigned value, bool word) {

@@ -4,6 +4,7 @@
 // Complement_generators and Negate_generators; this is what both families share.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,6 +33,9 @@ struct Prefix_operands {
     std::uint8_t source_bit = 0;
     std::string dest;
     std::uint8_t dest_bit = 0;
+    // The source value's sign where the caller holds the value; otherwise the source's
+    // declaration gives it.
+    std::optional<bool> source_signed = std::nullopt;
 };
 
 struct Prefix_row;
@@ -70,7 +74,7 @@ bool same_operand(const std::string& a, const std::string& b);
 bool same_bit(const std::string& a, std::uint8_t abit, const std::string& b, std::uint8_t bbit);
 // "W<n>" of a W-register operand, k registers higher.
 std::string w_reg(const std::string& operand, int k = 0);
-bool is_signed_operand(const std::string& operand);
+bool is_signed_operand(const Prefix_operands& operands);
 // W0 := if_set or if_clear by var.bit, as a byte ("Mov.b") or a word ("Mov.w") literal. A far
 // bit or one of W0 itself is tested before W0 is loaded, and the loads are branched over.
 void w0_by_bit(const std::string& var, std::uint8_t bit, unsigned if_set, unsigned if_clear,

@@ -67,26 +67,31 @@ struct Cell {
     Call signed_form;
 };
 
+// One mover of the two names' overloads: the one that takes only the operands.
+Call of(void (*mover)(const std::string&, const std::string&)) {
+    return mover;
+}
+
 const std::vector<Cell>& cells() {
     static const std::vector<Cell> table = {
-        {K::byte, K::byte, move_byte_to_byte, nullptr},
-        {K::byte, K::word, move_byte_to_word, move_byte_to_word_signed},
-        {K::byte, K::dword, move_byte_to_dword, move_byte_to_dword_signed},
+        {K::byte, K::byte, of(move_byte_to_byte), nullptr},
+        {K::byte, K::word, of(move_byte_to_word), of(move_byte_to_word_signed)},
+        {K::byte, K::dword, of(move_byte_to_dword), of(move_byte_to_dword_signed)},
         {K::byte, K::bit, [](auto& s, auto& d) { move_byte_to_bit(s, d, dest_bit); }, nullptr},
-        {K::byte, K::float32, convert_byte_to_float, convert_byte_to_float_signed},
-        {K::byte, K::float64, convert_byte_to_double, convert_byte_to_double_signed},
-        {K::word, K::byte, move_word_to_byte, nullptr},
-        {K::word, K::word, move_word_to_word, nullptr},
-        {K::word, K::dword, move_word_to_dword, move_word_to_dword_signed},
+        {K::byte, K::float32, of(convert_byte_to_float), of(convert_byte_to_float_signed)},
+        {K::byte, K::float64, of(convert_byte_to_double), of(convert_byte_to_double_signed)},
+        {K::word, K::byte, of(move_word_to_byte), nullptr},
+        {K::word, K::word, of(move_word_to_word), nullptr},
+        {K::word, K::dword, of(move_word_to_dword), of(move_word_to_dword_signed)},
         {K::word, K::bit, [](auto& s, auto& d) { move_word_to_bit(s, d, dest_bit); }, nullptr},
-        {K::word, K::float32, convert_word_to_float, convert_word_to_float_signed},
-        {K::word, K::float64, convert_word_to_double, convert_word_to_double_signed},
-        {K::dword, K::byte, move_dword_to_byte, nullptr},
-        {K::dword, K::word, move_dword_to_word, nullptr},
-        {K::dword, K::dword, move_dword_to_dword, nullptr},
+        {K::word, K::float32, of(convert_word_to_float), of(convert_word_to_float_signed)},
+        {K::word, K::float64, of(convert_word_to_double), of(convert_word_to_double_signed)},
+        {K::dword, K::byte, of(move_dword_to_byte), nullptr},
+        {K::dword, K::word, of(move_dword_to_word), nullptr},
+        {K::dword, K::dword, of(move_dword_to_dword), nullptr},
         {K::dword, K::bit, [](auto& s, auto& d) { move_dword_to_bit(s, d, dest_bit); }, nullptr},
-        {K::dword, K::float32, convert_dword_to_float, convert_dword_to_float_signed},
-        {K::dword, K::float64, convert_dword_to_double, convert_dword_to_double_signed},
+        {K::dword, K::float32, of(convert_dword_to_float), of(convert_dword_to_float_signed)},
+        {K::dword, K::float64, of(convert_dword_to_double), of(convert_dword_to_double_signed)},
         {K::bit, K::byte, [](auto& s, auto& d) { move_bit_to_byte(s, source_bit, d); }, nullptr},
         {K::bit, K::word, [](auto& s, auto& d) { move_bit_to_word(s, source_bit, d); }, nullptr},
         {K::bit, K::dword, [](auto& s, auto& d) { move_bit_to_dword(s, source_bit, d); }, nullptr},
@@ -96,20 +101,20 @@ const std::vector<Cell>& cells() {
          nullptr},
         {K::bit, K::float64, [](auto& s, auto& d) { convert_bit_to_double(s, source_bit, d); },
          nullptr},
-        {K::float32, K::byte, convert_float_to_byte, convert_float_to_byte_signed},
-        {K::float32, K::word, convert_float_to_word, convert_float_to_word_signed},
-        {K::float32, K::dword, convert_float_to_dword, convert_float_to_dword_signed},
+        {K::float32, K::byte, of(convert_float_to_byte), of(convert_float_to_byte_signed)},
+        {K::float32, K::word, of(convert_float_to_word), of(convert_float_to_word_signed)},
+        {K::float32, K::dword, of(convert_float_to_dword), of(convert_float_to_dword_signed)},
         {K::float32, K::bit, [](auto& s, auto& d) { convert_float_to_bit(s, d, dest_bit); },
          nullptr},
-        {K::float32, K::float32, move_float_to_float, nullptr},
-        {K::float32, K::float64, convert_float_to_double, nullptr},
-        {K::float64, K::byte, convert_double_to_byte, convert_double_to_byte_signed},
-        {K::float64, K::word, convert_double_to_word, convert_double_to_word_signed},
-        {K::float64, K::dword, convert_double_to_dword, convert_double_to_dword_signed},
+        {K::float32, K::float32, of(move_float_to_float), nullptr},
+        {K::float32, K::float64, of(convert_float_to_double), nullptr},
+        {K::float64, K::byte, of(convert_double_to_byte), of(convert_double_to_byte_signed)},
+        {K::float64, K::word, of(convert_double_to_word), of(convert_double_to_word_signed)},
+        {K::float64, K::dword, of(convert_double_to_dword), of(convert_double_to_dword_signed)},
         {K::float64, K::bit, [](auto& s, auto& d) { convert_double_to_bit(s, d, dest_bit); },
          nullptr},
-        {K::float64, K::float32, convert_double_to_float, nullptr},
-        {K::float64, K::float64, move_double_to_double, nullptr},
+        {K::float64, K::float32, of(convert_double_to_float), nullptr},
+        {K::float64, K::float64, of(move_double_to_double), nullptr},
     };
     return table;
 }

@@ -395,16 +395,16 @@ TEST(TemporarySigns, SignsArePutBackOnTheTemporariesRecords) {
     for (const char* name : {"PP1", "PP2", "Q"}) declare_system_variable(name);
     current_pass = 3;
     const std::size_t from = temporary_sign_records();
-    record_temporary_sign("PP1", true);
-    record_temporary_sign("Q", true);
+    record_result_temporary_sign("PP1", true);
+    record_result_temporary_sign("Q", true);
     EXPECT_TRUE(is_symbol_signed("PP1"));
     EXPECT_TRUE(is_symbol_signed("Q"));
     forget_temporary_signs(from);
     EXPECT_FALSE(is_symbol_signed("PP1"));
     EXPECT_FALSE(is_symbol_signed("Q"));
 
-    record_temporary_sign("PP2", true);
-    record_temporary_sign("PP2", false);
+    record_result_temporary_sign("PP2", true);
+    record_result_temporary_sign("PP2", false);
     current_pass = 2;
     declare_system_variable("PP3");
     current_pass = 3;
