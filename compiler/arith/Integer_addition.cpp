@@ -457,10 +457,8 @@ template <Source source> void value_plus_bit_to_word(const Args& a) {
 
 // The members with the bit on the left and the word on the right.
 template <void (*shape)(const Args&)> void bit_left(const Args& a) {
-    Args swapped = a;
-    swapped.left = a.right;
-    swapped.right = a.left;
-    swapped.right_bit = a.left_bit;
+    Args swapped = exchanged_operands(a);
+    swapped.left_bit = a.left_bit;
     shape(swapped);
 }
 

@@ -1179,13 +1179,8 @@ void run_step(const Call& c, Bitwise_step step) {
 }
 
 Member_arguments ordered(const Member_arguments& a, Bitwise_order order) {
-    Member_arguments out = a;
-    if (order == Bitwise_order::swapped) {
-        out.left = a.right;
-        out.left_bit = a.right_bit;
-        out.right = a.left;
-        out.right_bit = a.left_bit;
-    } else if (order == Bitwise_order::into_w0) {
+    Member_arguments out = order == Bitwise_order::swapped ? exchanged_operands(a) : a;
+    if (order == Bitwise_order::into_w0) {
         out.dest = "WREG0";
     }
     return out;

@@ -148,10 +148,7 @@ void forward_member(const Member_name& name, bool exchanged, const Member_argume
         call_member(name, arguments);
         return;
     }
-    const Member_arguments swapped{arguments.right,    arguments.right_bit, arguments.left,
-                                   arguments.left_bit, arguments.dest,      arguments.dest_bit,
-                                   arguments.label,    arguments.mode};
-    call_member(name, swapped);
+    call_member(name, exchanged_operands(arguments));
 }
 
 } // namespace member_operands

@@ -36,12 +36,7 @@ void emit_compare_value_comment(std::string_view name, Compare_kind left, Compar
 }
 
 Member_arguments exchanged_arguments(const Member_arguments& a) {
-    Member_arguments out = a;
-    out.left = a.right;
-    out.left_bit = a.right_bit;
-    out.right = a.left;
-    out.right_bit = a.left_bit;
-    return out;
+    return exchanged_operands(a);
 }
 
 Operand_class classify_compare_operand(const std::string& text) {

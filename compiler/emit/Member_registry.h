@@ -33,6 +33,18 @@ struct Member_arguments {
     bool dest_signed = false;
 };
 
+// The same arguments with left and right exchanged, each with its bit number and its sign.
+inline Member_arguments exchanged_operands(const Member_arguments& a) {
+    Member_arguments out = a;
+    out.left = a.right;
+    out.left_bit = a.right_bit;
+    out.left_signed = a.right_signed;
+    out.right = a.left;
+    out.right_bit = a.left_bit;
+    out.right_signed = a.left_signed;
+    return out;
+}
+
 using Member_function = void (*)(const Member_arguments&);
 using Member_call = std::function<void(const Member_arguments&)>;
 

@@ -90,7 +90,6 @@ void compile_handler_row(const Builtin_function_row& row) {
     const Type_code temporary_type = builtin_temporary_type(row, target);
     const std::string t = row.temporary == Temporary::stack ? new_stack_temporary(temporary_type)
                                                             : next_expression_temp(temporary_type);
-    record_result_temporary_sign(t, row.signed_result);
     call_handler(row, builtin_argument_type(row, target), t);
     const Type_code result = builtin_result_type(row, target);
     current_symbol_type = result;
@@ -135,38 +134,32 @@ std::string move_result_to_temporary(const Procedure_result& result, Type_code& 
     std::string t;
     // The temporary holds the result with its declared sign.
     const bool result_signed = result.result_signed == 1;
-    const auto holding = [&result, result_signed](const std::string& name) {
-        const bool integer = result.result_type == type_byte || result.result_type == type_word ||
-                             result.result_type == type_dword;
-        record_result_temporary_sign(name, integer && result_signed);
-        return name;
-    };
     switch (result.result_type) {
     case type_byte:
         // The byte widened by its sign is the value the expression works with.
-        t = holding(new_stack_temporary(type_word));
+        t = new_stack_temporary(type_word);
         move_byte_to_word(source, t, {result_signed, result_signed});
         value_type = type_word;
         break;
     case type_word:
-        t = holding(new_stack_temporary(type_word));
+        t = new_stack_temporary(type_word);
         move_word_to_word(source, t);
         break;
     case type_dword:
-        t = holding(new_stack_temporary(type_dword));
+        t = new_stack_temporary(type_dword);
         move_dword_to_dword(source, t);
         break;
     case type_bit:
-        t = holding(new_stack_temporary(type_word));
+        t = new_stack_temporary(type_word);
         move_bit_to_word(source, static_cast<std::uint8_t>(result.result_aux & 0xFF), t);
         value_type = type_word;
         break;
     case type_float:
-        t = holding(new_stack_temporary(type_float));
+        t = new_stack_temporary(type_float);
         move_float_to_float(source, t);
         break;
     case type_double:
-        t = holding(new_stack_temporary(type_double));
+        t = new_stack_temporary(type_double);
         move_double_to_double(source, t);
         break;
     default:

@@ -64,26 +64,6 @@ Operand_kind kind_letter_of_type(std::int32_t type) {
     }
 }
 
-namespace {
-
-// The temporaries whose sign the expressions being compiled have recorded, oldest first, each
-// with the sign it held before.
-// The record's index is kept with what the short-name rule and the lookup read (the tables'
-// change counts, the pass and the status bits): while they stand, putting the sign back finds
-// the same record, so it is written in place.
-struct Sign_record {
-    std::string name;
-    bool was_signed;
-    int index = -1; // -1: the name was renamed, and is looked up again
-    std::uint64_t symbols = 0;
-    std::uint64_t labels = 0;
-    int pass = 0;
-    std::uint8_t dsp = 0;
-};
-std::vector<Sign_record> signed_records;
-
-} // namespace
-
 bool constant_is_signed(const std::string& text, std::int32_t type) {
     if (type == type_negative_constant) return true;
     return (type == type_int_constant || type == type_float_constant) && !text.empty() &&
@@ -97,40 +77,6 @@ bool is_constant_kind(std::int32_t type) {
 
 bool is_compiler_temporary(const std::string& name) {
     return get_symbol_category(mangle_short_name_text(name)) == category_system;
-}
-
-void record_result_temporary_sign(const std::string& name, bool is_signed) {
-    // The temporary's record, found once for the test, the sign it had and the new one.
-    const std::string renamed = mangle_short_name_text(name);
-    if (!renamed.empty() && renamed[0] == '[') return;
-    const int index = symbol_index(renamed);
-    if (index < 0) return;
-    Symbol_record& record = symbol_table[static_cast<std::size_t>(index)];
-    if (record.category != category_system) return;
-    const bool kept = renamed.size() == name.size();
-    signed_records.push_back({name, is_record_signed(record), kept ? index : -1,
-                              symbol_table_generation(), label_table_generation(), current_pass,
-                              status_bits_with_dsp});
-    record.signedness = is_signed ? -1 : 1;
-}
-
-std::size_t temporary_sign_records() {
-    return signed_records.size();
-}
-
-void forget_temporary_signs(std::size_t from) {
-    while (signed_records.size() > from) {
-        const Sign_record& record = signed_records.back();
-        const std::int32_t signedness = record.was_signed ? -1 : 1;
-        if (record.index >= 0 && record.symbols == symbol_table_generation() &&
-            record.labels == label_table_generation() && record.pass == current_pass &&
-            record.dsp == status_bits_with_dsp &&
-            static_cast<std::size_t>(record.index) < symbol_table.size())
-            symbol_table[static_cast<std::size_t>(record.index)].signedness = signedness;
-        else
-            set_symbol_signedness(record.name, signedness);
-        signed_records.pop_back();
-    }
 }
 
 namespace {
@@ -329,11 +275,11 @@ void widen_operand(Expression_value& value, Operand_kind& kind, int width) {
     const Type_code wide = width == 2 ? type_word : type_dword;
     const std::string temporary = next_expression_temp(wide);
     if (kind == Operand_kind::B && width == 2)
-        move_byte_to_word(value.name, temporary);
+        move_byte_to_word(value.name, temporary, {false, false});
     else if (kind == Operand_kind::B)
-        move_byte_to_dword(value.name, temporary);
+        move_byte_to_dword(value.name, temporary, {false, false});
     else
-        move_word_to_dword(value.name, temporary);
+        move_word_to_dword(value.name, temporary, {false, false});
     value.name = temporary;
     value.type = wide;
     value.is_signed = false;
@@ -512,7 +458,6 @@ void emit_binary_operation() {
 }
 
 void reset_operation_record_state() {
-    signed_records.clear();
     operation_record = Operation_record();
     operation_counter = 1;
     expression_stack_top = 7;

@@ -101,15 +101,6 @@ bool is_constant_kind(std::int32_t type);
 // True for the compiler's own temporaries (stack and expression temporaries), which hold values
 // worked out in an expression.
 bool is_compiler_temporary(const std::string& name);
-// The temporary a built-in's handler or a procedure call writes its result into records that
-// result's sign, for the built-in handlers, which write and read their temporary by name. Every
-// other value carries its sign with it. Any other name is left as it is. The record lasts until
-// the end of the expression that wrote it: the next expression takes the same names for other
-// values.
-void record_result_temporary_sign(const std::string& name, bool is_signed);
-// The number of records made so far, and every record made after that number given up again.
-std::size_t temporary_sign_records();
-void forget_temporary_signs(std::size_t from);
 
 // The comment line (with show_expression_parts on), then the dispatcher.
 void emit_binary_operation();

@@ -747,7 +747,6 @@ int compile_scanned_expression(Type_code type, const std::string& name, std::uin
     last_operation_signed = false;
     const std::string saved_signed_temporary = std::move(signed_operand_temporary);
     signed_operand_temporary.clear();
-    const std::size_t saved_sign_records = temporary_sign_records();
 
     expression_operand_count = prescan_stands ? prescanned_operands : prescan_expression();
     const bool has_call = expression_has_call == 1;
@@ -797,7 +796,6 @@ int compile_scanned_expression(Type_code type, const std::string& name, std::uin
     const bool worked_out =
         expression_operations_compiled > 0 && is_integer_value_type(Working_type());
     const bool value_signed = worked_out ? last_operation_signed : expression_is_signed == 1;
-    forget_temporary_signs(saved_sign_records);
     expression_temp_counter = saved_temp_counter;
     expression_start_top = saved_start_top;
     expression_operations_compiled = saved_operations;

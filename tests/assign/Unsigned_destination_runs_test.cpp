@@ -126,3 +126,47 @@ TEST(UnsignedDestinationRuns, ANegativeValueIsCutAsCCutsItOnEveryPath) {
                 }
         }
 }
+
+// A signed or unsigned view of a variable (.SWORD, .LOWSBYTE, .SBYTE, .WORD, .DWORD) gives the
+// value that view reads, moved, widened or converted into a wider or real destination and
+// worked on in an expression; the variable itself keeps its declared sign for the next
+// statement that reads it plainly.
+namespace part_view_runs {
+
+struct View_case {
+    const char* destination; // name and type
+    const char* type;
+    const char* statement;
+    std::uint32_t bits; // the destination's bytes, low first
+};
+
+// W = 65535 (Word), S = -1 (SWord), B = 200 (Byte), L = -2 (SDword).
+const View_case cases[] = {
+    {"D1", "SDword", "W.SWORD", 0xFFFFFFFF},        // -1
+    {"D2", "SDword", "W.SWORD + 1", 0},             // -1 + 1
+    {"D3", "SDword", "W.LOWSBYTE * 3", 0xFFFFFFFD}, // -3
+    {"F1", "Float", "W.SWORD", 0xBF800000},         // -1.0
+    {"D4", "SDword", "B.SBYTE + W", 65479},         // -56 + 65535
+    {"D5", "SDword", "S.WORD", 65535},
+    {"D6", "Dword", "L.DWORD", 0xFFFFFFFE},
+    {"D7", "SDword", "W", 65535},          // after the signed views of W above
+    {"F2", "Float", "S.WORD", 0x477FFF00}, // 65535.0
+};
+
+TEST(PartViewRuns, AViewGivesItsOwnSignAndLeavesTheVariablesAlone) {
+    Lines program = {"Dim W As Word", "Dim S As SWord", "Dim B As Byte", "Dim L As SDword"};
+    for (const View_case& c : cases)
+        program.push_back(std::string("Dim ") + c.destination + " As " + c.type);
+    program.insert(program.end(), {"W = 65535", "S = -1", "B = 200", "L = -2"});
+    for (const View_case& c : cases)
+        program.push_back(std::string(c.destination) + " = " + c.statement);
+    for (const char* device : {"24FJ64GA002", "24HJ128GP502", "33FJ128GP802"}) {
+        const Program_run run(program, device);
+        ASSERT_TRUE(run.ok()) << device;
+        for (const View_case& c : cases)
+            EXPECT_EQ(run.dword(c.destination), c.bits)
+                << c.destination << " = " << c.statement << " on " << device;
+    }
+}
+
+} // namespace part_view_runs

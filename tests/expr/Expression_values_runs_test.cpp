@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <span>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -144,8 +144,8 @@ std::vector<Example> page_examples() {
         {"(Q[0] ^ N) / 2", Type::sword,
          binary("/", binary("^", element("Q[0]", Type::sbyte, -1), N), constant(2)), word(-5)},
         {"(B << 8) | S", Type::word, binary("|", binary("<<", B, constant(8)), S), 51446},
-        {"D + (-128 >> 11)", Type::dword, binary("+", D, binary(">>", constant(-128), constant(11))),
-         3002097151LL},
+        {"D + (-128 >> 11)", Type::dword,
+         binary("+", D, binary(">>", constant(-128), constant(11))), 3002097151LL},
         {"-(-5 >> 16) / 3", Type::sdword,
          binary("/", negate(binary(">>", constant(-5), constant(16))), constant(3)), dword(-21845)},
         {"AF[1] / W + 2", Type::float32,
@@ -207,8 +207,8 @@ void add_rows(Lines& program, std::span<const Row> rows) {
 void expect_rows(const Program_run& run, std::span<const Row> rows, const char* device) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const int bits = values::bits_of(rows[i].destination);
-        const std::uint64_t expected = static_cast<std::uint64_t>(rows[i].value) &
-                                       (bits == 64 ? ~0ULL : (1ULL << bits) - 1);
+        const std::uint64_t expected =
+            static_cast<std::uint64_t>(rows[i].value) & (bits == 64 ? ~0ULL : (1ULL << bits) - 1);
         EXPECT_EQ(read_bits(run, "M" + std::to_string(i), rows[i].destination), expected)
             << rows[i].statement << " on " << device;
     }
@@ -313,11 +313,70 @@ TEST(ExpressionValues, MendedCompositionsRunOnEveryDevice) {
     };
     Lines program = page_head;
     program.insert(program.end(), {"Proc Pud(Pa As Dword), Dword", "    Result = Pa", "EndProc",
-                                   "Proc Puw(Pa As Word), Word",   "    Result = Pa", "EndProc",
-                                   "Proc Pub(Pa As Byte), Byte",   "    Result = Pa", "EndProc",
+                                   "Proc Puw(Pa As Word), Word", "    Result = Pa", "EndProc",
+                                   "Proc Pub(Pa As Byte), Byte", "    Result = Pa", "EndProc",
                                    "Proc Psb(Pa As SByte), SByte", "    Result = Pa", "EndProc",
-                                   "Proc Pdb(Pa As Double), Double", "    Result = Pa",
-                                   "EndProc"});
+                                   "Proc Pdb(Pa As Double), Double", "    Result = Pa", "EndProc"});
+    add_rows(program, rows);
+    for (const char* device : devices) {
+        const Program_run run(program, device);
+        ASSERT_TRUE(run.ok()) << device;
+        expect_rows(run, rows, device);
+    }
+}
+
+// Built-in and procedure results worked on in place ("|", "^", "~", a minus) and then widened,
+// divided or handed to a member with its operands exchanged: each value keeps the sign it holds
+// now, not the one it was made with.
+TEST(ExpressionValues, WorkedOnResultsKeepTheSignTheyHoldNow) {
+    const Row rows[] = {
+        {"Vsb2 / (Psw(-10) | Vub1) * (Aub[Ix] + Vsw5 // Auw[Ixs])", Type::sbyte, 0},
+        {"(3 << 8) // ((Psw(32767) ^ Auw[Ix]) // (Asw[Ixs] - ISQR(Visq)))", Type::word, 768},
+        {"-(-100 | (DIG Vdig, 3)) / (-ICOS(0) + 255) + (Vuw1 | -Aub[Ixs]) / -32768", Type::sbyte,
+         -1},
+        {"(Vsw2 * ISIN(192) - Auw[1]) // ~(Aub[1] << Vsh2)", Type::word, 26110},
+        {"~(ISIN(64) | 7) / (Acb[Ix] - Asb[Ix])", Type::sword, 257},
+        {"~((~Vsb2 // ABS(Vabs) << 1) / (-ISIN(64) | ABS(Vabs)))", Type::word, 65535},
+    };
+    Lines program = {"    Dim Ix As Byte",
+                     "    Dim Ixs As SByte",
+                     "    Dim Vub1 As Byte",
+                     "    Dim Vsb2 As SByte",
+                     "    Dim Vsw5 As SWord",
+                     "    Dim Vsw2 As SWord",
+                     "    Dim Vsh2 As SByte",
+                     "    Dim Visq As Word",
+                     "    Dim Vdig As Word",
+                     "    Dim Vuw1 As Word",
+                     "    Dim Vabs As SWord",
+                     "    Dim Aub[4] As Byte",
+                     "    Dim Acb[4] As Byte",
+                     "    Dim Auw[4] As Word",
+                     "    Dim Asw[4] As SWord",
+                     "    Dim Asb[4] As SByte",
+                     "Proc Psw(Pa As SWord), SWord",
+                     "    Result = Pa",
+                     "EndProc",
+                     "    Ix = 2",
+                     "    Ixs = 0",
+                     "    Vub1 = 7",
+                     "    Vsb2 = -127",
+                     "    Vsw5 = 5",
+                     "    Vsw2 = -162",
+                     "    Vsh2 = 9",
+                     "    Visq = 50000",
+                     "    Vdig = 12345",
+                     "    Vuw1 = 1000",
+                     "    Vabs = -1234",
+                     "    Aub[0] = 2",
+                     "    Aub[1] = 1",
+                     "    Aub[2] = 100",
+                     "    Acb[2] = 127",
+                     "    Auw[0] = 65535",
+                     "    Auw[1] = 60000",
+                     "    Auw[2] = 32768",
+                     "    Asw[0] = -30000",
+                     "    Asb[2] = -127"};
     add_rows(program, rows);
     for (const char* device : devices) {
         const Program_run run(program, device);
@@ -352,11 +411,10 @@ TEST(ExpressionValues, SignedBitwiseAndCallArgumentsRunOnEveryDevice) {
         {"(Puw(F * 2) + W) / 2", Type::word, 0},
     };
     Lines program = page_head;
-    program.insert(program.end(),
-                   {"    Dim XA As SDword", "    Dim XB As SDword", "    Dim S1 As SByte",
-                    "    Dim L1 As SDword", "    XA = -3", "    XB = 238", "    S1 = -1",
-                    "    L1 = -20", "Proc Puw(Pa As Word), Word", "    Result = Pa / 2",
-                    "EndProc"});
+    program.insert(program.end(), {"    Dim XA As SDword", "    Dim XB As SDword",
+                                   "    Dim S1 As SByte", "    Dim L1 As SDword", "    XA = -3",
+                                   "    XB = 238", "    S1 = -1", "    L1 = -20",
+                                   "Proc Puw(Pa As Word), Word", "    Result = Pa / 2", "EndProc"});
     add_rows(program, rows);
     for (const char* device : devices) {
         const Program_run run(program, device);
@@ -424,21 +482,19 @@ TEST(ExpressionValues, MendedIntegerShapesRunOnEveryDevice) {
         {"Psw(-32767) / -1", Type::sdword, 32767},
     };
     Lines program = page_head;
-    program.insert(program.end(), {"Proc Pub(Pa As Byte), Byte", "    Result = Pa", "EndProc",
-                                   "Proc Psb(Pa As SByte), SByte", "    Result = Pa", "EndProc",
-                                   "Proc Psw(Pa As SWord), SWord", "    Result = Pa", "EndProc",
-                                   "    Dim T1 As Byte", "    Dim T2 As Byte", "    Dim T3 As Byte",
-                                   "    Dim T4 As Byte", "    Dim T5 As Byte", "    Dim T6 As Byte"});
+    program.insert(program.end(),
+                   {"Proc Pub(Pa As Byte), Byte", "    Result = Pa", "EndProc",
+                    "Proc Psb(Pa As SByte), SByte", "    Result = Pa", "EndProc",
+                    "Proc Psw(Pa As SWord), SWord", "    Result = Pa", "EndProc",
+                    "    Dim T1 As Byte", "    Dim T2 As Byte", "    Dim T3 As Byte",
+                    "    Dim T4 As Byte", "    Dim T5 As Byte", "    Dim T6 As Byte"});
     add_rows(program, rows);
-    program.insert(program.end(), {"    T1 = 0 : T2 = 0 : T3 = 0 : T4 = 0",
-                                   "    If B > -2 + 1 Then T1 = 1",
-                                   "    If W + -1 > -2 Then T2 = 1",
-                                   "    B = 0 : W = 0",
-                                   "    If B > -2 + 1 Then T3 = 1",
-                                   "    If W + -1 > -2 Then T4 = 1",
-                                   "    W = 1 : T5 = 0 : T6 = 0",
-                                   "    If W + -1 > -2 Then T5 = 1",
-                                   "    If -2 < W + -1 Then T6 = 1"});
+    program.insert(program.end(),
+                   {"    T1 = 0 : T2 = 0 : T3 = 0 : T4 = 0", "    If B > -2 + 1 Then T1 = 1",
+                    "    If W + -1 > -2 Then T2 = 1", "    B = 0 : W = 0",
+                    "    If B > -2 + 1 Then T3 = 1", "    If W + -1 > -2 Then T4 = 1",
+                    "    W = 1 : T5 = 0 : T6 = 0", "    If W + -1 > -2 Then T5 = 1",
+                    "    If -2 < W + -1 Then T6 = 1"});
     for (const char* device : devices) {
         const Program_run run(program, device);
         ASSERT_TRUE(run.ok()) << device;

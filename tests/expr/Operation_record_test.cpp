@@ -386,30 +386,3 @@ TEST(StackTemporaries, EveryNameIsDeclaredWithTheTypesWords) {
     EXPECT_TRUE(symbol_exists("PP30HH"));
     EXPECT_FALSE(symbol_exists("PP30HHHH"));
 }
-
-// A temporary's sign is set for an operation and put back when its expression is done: on the
-// record found when it was set while the tables stand, and by the name again where a record
-// was added in between or the short-name rule renames the name ("Q").
-TEST(TemporarySigns, SignsArePutBackOnTheTemporariesRecords) {
-    scan_text("x", 2);
-    for (const char* name : {"PP1", "PP2", "Q"}) declare_system_variable(name);
-    current_pass = 3;
-    const std::size_t from = temporary_sign_records();
-    record_result_temporary_sign("PP1", true);
-    record_result_temporary_sign("Q", true);
-    EXPECT_TRUE(is_symbol_signed("PP1"));
-    EXPECT_TRUE(is_symbol_signed("Q"));
-    forget_temporary_signs(from);
-    EXPECT_FALSE(is_symbol_signed("PP1"));
-    EXPECT_FALSE(is_symbol_signed("Q"));
-
-    record_result_temporary_sign("PP2", true);
-    record_result_temporary_sign("PP2", false);
-    current_pass = 2;
-    declare_system_variable("PP3");
-    current_pass = 3;
-    EXPECT_FALSE(is_symbol_signed("PP2"));
-    forget_temporary_signs(from);
-    EXPECT_FALSE(is_symbol_signed("PP2"));
-    EXPECT_EQ(temporary_sign_records(), from);
-}
