@@ -56,10 +56,10 @@ void report_line_error(const std::string& message) {
 // Looks a token up without disturbing the position: the signedness it brings to the relation.
 void look_up_identifier() {
     const int saved_pos = scan_pos;
-    resolve_operand(0, condition_token);
+    const Value_record value = resolve_value(0, condition_token);
     scan_pos = saved_pos;
-    if (current_symbol_signed == 1) signed_compare_flag = 1;
-    if (current_symbol_type == type_string && condition_char == '[')
+    if (value.is_signed) signed_compare_flag = 1;
+    if (value.type == type_string && condition_char == '[')
         current_symbol_type = type_byte_array; // an indexed string is a byte element
 }
 
@@ -159,11 +159,11 @@ void read_condition_number() {
     const std::string text = item_text;
     const int saved_pos = scan_pos;
     item_is_quoted = 0; // a string read before is not this number
-    resolve_operand(0, text);
+    const Value_record number = resolve_value(0, text);
     const bool minus = !text.empty() && text[0] == '-';
-    if (current_symbol_type == type_float_constant) {
+    if (number.type == type_float_constant) {
         if (minus) negative_constant_flag = '-';
-        condition_token = current_symbol_text;
+        condition_token = number.text;
     } else if (minus) {
         negative_constant_flag = '-';
         const std::uint32_t v = parse_integer_literal(text);
@@ -173,8 +173,6 @@ void read_condition_number() {
         current_symbol_aux = 0;
     } else {
         condition_token = std::to_string(parse_integer_literal(text));
-        resolve_operand(0, text);
-        if (current_symbol_signed == 1) signed_compare_flag = 1;
     }
     scan_pos = saved_pos;
 }
