@@ -108,29 +108,41 @@ void report_operand_error(int code, const std::string& text) {
 // The operand's written text and its side into the current slot, the slot raised and the
 // look-ahead read. A refused operand has no letter, so that its relation has no key and calls
 // nothing.
-void fill_slot(const std::string& text, Relation_side side) {
+// How the relation reads a side beside its value (Relation_side).
+struct Side_reading {
+    bool magnitude_text = false;
+    bool sign_known = true;
+};
+
+void fill_slot(const std::string& text, Value_record&& value, const std::string& letter,
+               Side_reading reading = {}) {
     const std::uint8_t slot = condition_operand_slot;
     if (slot == 1 || slot == 2) {
         condition_operand_names[slot] = text;
-        type_letters[slot] = side.letter;
-        negative_constant_marks[slot] = side.magnitude_text ? 1 : 0;
-        relation_sides[slot] = std::move(side);
+        type_letters[slot] = letter;
+        negative_constant_marks[slot] = reading.magnitude_text ? 1 : 0;
+        Relation_side& side = relation_sides[slot];
+        // A value read in place (slot_value) is there already.
+        if (&side.value != &value) side.value = std::move(value);
+        side.letter = letter;
+        side.magnitude_text = reading.magnitude_text;
+        side.sign_known = reading.sign_known;
     }
     ++condition_operand_slot;
     if (condition_operand_slot == 3) left_operand_type = type_word;
     next_condition_char();
 }
 
-Relation_side side_of(Value_record value, const std::string& letter) {
-    Relation_side side;
-    side.value = std::move(value);
-    side.letter = letter;
-    return side;
+// The value the current slot's side is read into, in place; element 0 takes a side past the
+// second.
+Value_record& slot_value() {
+    const std::uint8_t slot = condition_operand_slot;
+    return relation_sides[slot == 1 || slot == 2 ? slot : 0].value;
 }
 
 // A refused operand: no value, no letter.
 void fill_refused(const std::string& text) {
-    fill_slot(text, Relation_side{});
+    fill_slot(text, Value_record{}, "");
 }
 
 // A value computed into a condition temporary (or one of the expression's), with the sign the
@@ -146,22 +158,21 @@ Value_record temporary_value(const std::string& temp, Type_code type, bool is_si
 }
 
 // A constant as its member is given it: the text, and whether it was written with a minus.
-Value_record constant_value(const std::string& text, Type_code type, bool minus) {
+Value_record constant_value(std::string text, Type_code type, bool minus) {
     Value_record value;
     value.place = type == type_float_constant ? Value_place::float_constant : Value_place::constant;
     value.type = type;
-    value.text = text;
+    value.text = std::move(text);
     value.minus = minus;
     return value;
 }
 
 // A found value as a side reads it: its own text for the member, the bit number with it.
-Value_record found_value(const Value_record& found, Type_code type, bool is_signed) {
-    Value_record value = found;
-    value.type = type;
-    value.is_signed = is_signed;
-    value.bit = found.aux;
-    return value;
+Value_record&& read_as(Value_record& found, Type_code type, bool is_signed) {
+    found.type = type;
+    found.is_signed = is_signed;
+    found.bit = found.aux;
+    return std::move(found);
 }
 
 // The temporary type and letter of an expression that is not constant. An integer expression
@@ -201,9 +212,8 @@ void compile_expression_operand() {
         --scan_pos;
         current_symbol_type = type_int_constant;
         const std::string text = std::to_string(static_cast<std::int32_t>(v));
-        fill_slot(text,
-                  side_of(constant_value(text, type_int_constant, int_constant_expression_signed()),
-                          "C"));
+        fill_slot(text, constant_value(text, type_int_constant, int_constant_expression_signed()),
+                  "C");
         return;
     }
     if (constant_float_expression == 1) {
@@ -211,7 +221,7 @@ void compile_expression_operand() {
         --scan_pos;
         const std::string text = resolvable_float_text(current_symbol_text);
         current_symbol_type = type_float_constant;
-        fill_slot(text, side_of(constant_value(text, type_float_constant, false), "C"));
+        fill_slot(text, constant_value(text, type_float_constant, false), "C");
         return;
     }
     const Type_code type = expression_temp_type();
@@ -221,7 +231,7 @@ void compile_expression_operand() {
     const bool is_signed = expression_value_signed == 1;
     signed_compare_flag = expression_value_signed;
     current_symbol_type = type;
-    fill_slot(temp, side_of(temporary_value(temp, type, is_signed), compare_letter_of(type)));
+    fill_slot(temp, temporary_value(temp, type, is_signed), compare_letter_of(type));
 }
 
 void compile_macro_operand() {
@@ -233,10 +243,8 @@ void compile_macro_operand() {
     call_macro(1, name, type, temp, 0);
     ++expression_temp_counter;
     current_symbol_type = static_cast<Type_code>(type);
-    Relation_side side = side_of(temporary_value(temp, static_cast<Type_code>(type), is_signed),
-                                 macro_result_letter(type));
-    side.sign_known = false;
-    fill_slot(temp, std::move(side));
+    fill_slot(temp, temporary_value(temp, static_cast<Type_code>(type), is_signed),
+              macro_result_letter(type), {.sign_known = false});
 }
 
 // An array element loaded into a condition temporary.
@@ -247,7 +255,7 @@ void compile_array_element_operand(Type_code array, bool is_signed) {
     element_load_of_array(array, element, temp, 1);
     ++expression_temp_counter;
     current_symbol_type = element;
-    fill_slot(temp, side_of(temporary_value(temp, element, is_signed), compare_letter_of(element)));
+    fill_slot(temp, temporary_value(temp, element, is_signed), compare_letter_of(element));
 }
 
 // The value -source or ~source in a new condition temporary.
@@ -298,7 +306,7 @@ std::string negated_named_constant(const Value_record& constant) {
     return std::to_string(static_cast<std::int32_t>(0u - parse_integer_literal(constant.text)));
 }
 
-void compile_constant_operand(char sign, const std::string& item, const Value_record& found) {
+void compile_constant_operand(char sign, const std::string& item, Value_record found) {
     if (sign == '~') {
         report_operand_error(error_code::text, "Cannot complement a floating point constant");
         fill_refused(item);
@@ -309,16 +317,16 @@ void compile_constant_operand(char sign, const std::string& item, const Value_re
     const bool minus = sign == '-';
     if (minus && !is_numeric_literal(item)) {
         const std::string text = negated_named_constant(found);
-        fill_slot(text, side_of(constant_value(text, found.type, true), "C"));
+        fill_slot(text, constant_value(text, found.type, true), "C");
         return;
     }
-    Relation_side side = side_of(constant_value(found.text, found.type, minus), "C");
-    side.magnitude_text = minus;
-    fill_slot(item, std::move(side));
+    const Type_code type = found.type;
+    fill_slot(item, constant_value(std::move(found.text), type, minus), "C",
+              {.magnitude_text = minus});
 }
 
 // A single operand after its sign, by the type of the value found for it.
-void compile_single_operand(char sign, const std::string& item, const Value_record& found) {
+void compile_single_operand(char sign, const std::string& item, Value_record& found) {
     const Type_code type = found.type;
     const bool has_sign = sign == '-' || sign == '~';
     switch (type) {
@@ -330,27 +338,26 @@ void compile_single_operand(char sign, const std::string& item, const Value_reco
     case type_bit: {
         const std::string letter = compare_letter_of(type);
         if (!has_sign) {
-            fill_slot(item, side_of(found_value(found, type, found.is_signed), letter));
+            fill_slot(item, read_as(found, type, found.is_signed), letter);
             return;
         }
         const std::string temp =
             signed_into_temp(sign, type, found.text, static_cast<std::uint8_t>(found.aux));
         current_symbol_type = type;
-        fill_slot(temp, side_of(temporary_value(temp, type, found.is_signed), letter));
+        fill_slot(temp, temporary_value(temp, type, found.is_signed), letter);
         return;
     }
     case type_int_constant:
     case type_float_constant:
-        compile_constant_operand(sign, item, found);
+        compile_constant_operand(sign, item, std::move(found));
         return;
     case type_quoted_string:
     case type_string:
     case type_label:
         if (!has_sign) {
             // A quoted text goes to its member as it was written.
-            Value_record value = found_value(found, type, false);
-            if (type == type_quoted_string) value.text = item;
-            fill_slot(item, side_of(std::move(value), compare_letter_of(type)));
+            if (type == type_quoted_string) found.text = item;
+            fill_slot(item, read_as(found, type, false), compare_letter_of(type));
             return;
         }
         break;
@@ -373,7 +380,8 @@ bool compile_procedure_result_operand() {
     }
     read_word();
     call_procedure(0, 1, name);
-    const Value_record value = procedure_result_value(result);
+    Value_record& value = slot_value();
+    value = procedure_result_value(result);
     signed_compare_flag = result.result_signed;
     left_operand_type = value.type;
     compile_single_operand(
@@ -415,7 +423,7 @@ void compile_sizeof_operand() {
         return;
     }
     const std::string text = std::to_string(size);
-    fill_slot(text, side_of(constant_value(text, type_int_constant, false), "C"));
+    fill_slot(text, constant_value(text, type_int_constant, false), "C");
 }
 
 } // namespace
@@ -467,10 +475,8 @@ void parse_function_operand(const std::string&) {
     const bool compiled = compile_function_source(keyword, f.compiled_as, temp, 0);
     if (compiled) ++expression_temp_counter;
     const std::string& text = compiled ? temp : keyword;
-    Relation_side side =
-        side_of(temporary_value(text, f.type, f.is_signed), compare_letter_of(f.type));
-    side.sign_known = false;
-    fill_slot(text, std::move(side));
+    fill_slot(text, temporary_value(text, f.type, f.is_signed), compare_letter_of(f.type),
+              {.sign_known = false});
 }
 
 void parse_condition_operand(const std::string&) {
@@ -478,7 +484,9 @@ void parse_condition_operand(const std::string&) {
     // A name that is not found must not keep the type of the operand looked up before it.
     current_symbol_type = type_none;
     Type_code token_type = type_none;
-    bool found_signed = false;
+    // The side's value is read in place: the token's, and the item's when it is another text.
+    Value_record& value = slot_value();
+    bool token_found = false;
     if (token.empty()) {
         token_type = type_word;
     } else if (condition_operand_is_quoted == 1) {
@@ -487,11 +495,11 @@ void parse_condition_operand(const std::string&) {
         // The token is text of its own: a string the pre-scan met must not stand in for it.
         item_is_quoted = 0;
         const int saved_pos = scan_pos;
-        const Value_record looked_up = resolve_value(0, token);
+        value = resolve_value(0, token);
+        token_found = value.found();
         scan_pos = saved_pos;
-        if (looked_up.is_signed) signed_compare_flag = 1;
-        found_signed = looked_up.is_signed;
-        token_type = looked_up.type;
+        if (value.is_signed) signed_compare_flag = 1;
+        token_type = value.type;
         if (token_type == type_string && condition_char == '[') token_type = type_byte_array;
     }
     // The compilers called below find the current symbol as the look-up left it.
@@ -516,17 +524,20 @@ void parse_condition_operand(const std::string&) {
         const char sign = skip_sign_char();
         left_operand_type = found;
         if (is_array_type(found)) {
-            compile_array_element_operand(found, found_signed);
+            compile_array_element_operand(found, value.is_signed);
         } else {
             read_dotted_item();
             std::string item = item_text;
             if (item.empty()) item = "WREG0";
-            current_symbol_type = type_none;
-            const Value_record found = resolve_value(1, item);
+            // The item is the token when it was written alone: its value is the one found.
+            if (item != token || !token_found) {
+                current_symbol_type = type_none;
+                value = resolve_value(1, item);
+            }
             // A constant takes the other side's reading.
-            if (found.type != type_int_constant && found.type != type_float_constant)
-                signed_compare_flag = found.is_signed ? 1 : 0;
-            compile_single_operand(sign == '-' || sign == '~' ? sign : '\0', item, found);
+            if (value.type != type_int_constant && value.type != type_float_constant)
+                signed_compare_flag = value.is_signed ? 1 : 0;
+            compile_single_operand(sign == '-' || sign == '~' ? sign : '\0', item, value);
         }
     }
     next_condition_token();

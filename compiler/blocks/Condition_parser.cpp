@@ -224,9 +224,8 @@ void compile_relation(const std::string& key, const std::string& label) {
     select_comparison_generator(
         mode, key, left.text, left.bit, right.text, right.bit, label, sides,
         {condition_operand_slot, condition_operand_names[1], condition_operand_names[2]});
-    // The sides belong to this relation alone.
+    // The marks belong to this relation alone; the next relation fills both sides anew.
     negative_constant_marks = {};
-    relation_sides = {};
 }
 
 void start_condition_scan() {

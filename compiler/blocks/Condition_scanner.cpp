@@ -53,13 +53,14 @@ void report_line_error(const std::string& message) {
     scan_pos = line_length;
 }
 
-// Looks a token up without disturbing the position: the signedness it brings to the relation.
+// Looks a token up without disturbing the position, for the scanner's notes: a signed symbol,
+// an indexed string.
 void look_up_identifier() {
     const int saved_pos = scan_pos;
-    const Value_record value = resolve_value(0, condition_token);
+    resolve_operand(0, condition_token);
     scan_pos = saved_pos;
-    if (value.is_signed) signed_compare_flag = 1;
-    if (value.type == type_string && condition_char == '[')
+    if (current_symbol_signed == 1) signed_compare_flag = 1;
+    if (current_symbol_type == type_string && condition_char == '[')
         current_symbol_type = type_byte_array; // an indexed string is a byte element
 }
 
@@ -159,11 +160,11 @@ void read_condition_number() {
     const std::string text = item_text;
     const int saved_pos = scan_pos;
     item_is_quoted = 0; // a string read before is not this number
-    const Value_record number = resolve_value(0, text);
+    resolve_operand(0, text);
     const bool minus = !text.empty() && text[0] == '-';
-    if (number.type == type_float_constant) {
+    if (current_symbol_type == type_float_constant) {
         if (minus) negative_constant_flag = '-';
-        condition_token = number.text;
+        condition_token = current_symbol_text;
     } else if (minus) {
         negative_constant_flag = '-';
         const std::uint32_t v = parse_integer_literal(text);

@@ -76,7 +76,6 @@ void clear_condition_operand_slots() {
     condition_operand_names[1] = " ";
     condition_operand_names[2] = " ";
     negative_constant_marks = {};
-    relation_sides = {};
 }
 
 std::string make_condition_temp_variable(Type_code type) {

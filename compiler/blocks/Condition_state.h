@@ -37,7 +37,8 @@ struct Relation_side {
     // read as unsigned in a signed relation. False for a macro's or a built-in's result.
     bool sign_known = true;
 };
-// [1] the left side, [2] the right; element 0 is not used.
+// [1] the left side, [2] the right, filled anew by the operand parser for every relation;
+// element 0 takes an operand past the second, which no relation reads.
 extern std::array<Relation_side, 3> relation_sides;
 // A side of a signed value (a signed variable, array element, expression or procedure result).
 bool holds_signed_value(const Relation_side& side);
@@ -49,14 +50,16 @@ bool is_signed_constant(const Relation_side& side);
 extern std::uint8_t relation_count;     // relations read in the condition
 extern std::uint8_t condition_not_seen; // 1 once NOT was read in the condition
 extern std::uint8_t jump_if_true_mode;  // a single relation jumps when it holds
-// 1 when the relation is compiled with the signed operator codes.
+// 1 when the relation is compiled with the signed operator codes. The scanner and the operand
+// parser note in it a signed operand as they read one; the relation's sign is decided from its
+// sides' values alone.
 extern std::uint8_t signed_compare_flag;
 // expression_temp_counter when the statement started; every term starts again from it.
 extern std::uint8_t condition_temp_base;
 // scan_pos just before the last token was read, so that an operand can be read again.
 extern std::int32_t condition_saved_position;
 
-// Empties both operand slots for the next relation: slot 1, texts a blank, no marks, no sides.
+// Empties both operand slots for the next relation: slot 1, texts a blank, no marks.
 void clear_condition_operand_slots();
 
 // The name of the next condition temporary, "ZRV_VAR<expression_temp_counter>", declared
