@@ -210,7 +210,6 @@ void compile_expression_operand() {
     if (constant_int_expression == 1) {
         const std::uint32_t v = eval_int_constant_expression();
         --scan_pos;
-        current_symbol_type = type_int_constant;
         const std::string text = std::to_string(static_cast<std::int32_t>(v));
         fill_slot(text, constant_value(text, type_int_constant, int_constant_expression_signed()),
                   "C");
@@ -220,7 +219,6 @@ void compile_expression_operand() {
         eval_float_constant_expression();
         --scan_pos;
         const std::string text = resolvable_float_text(current_symbol_text);
-        current_symbol_type = type_float_constant;
         fill_slot(text, constant_value(text, type_float_constant, false), "C");
         return;
     }
@@ -230,7 +228,6 @@ void compile_expression_operand() {
     // The side holds the value as the expression worked it out, with that value's sign.
     const bool is_signed = expression_value_signed == 1;
     signed_compare_flag = expression_value_signed;
-    current_symbol_type = type;
     fill_slot(temp, temporary_value(temp, type, is_signed), compare_letter_of(type));
 }
 
@@ -242,7 +239,6 @@ void compile_macro_operand() {
     const std::string temp = make_condition_temp_variable(static_cast<Type_code>(type));
     call_macro(1, name, type, temp, 0);
     ++expression_temp_counter;
-    current_symbol_type = static_cast<Type_code>(type);
     fill_slot(temp, temporary_value(temp, static_cast<Type_code>(type), is_signed),
               macro_result_letter(type), {.sign_known = false});
 }
@@ -254,7 +250,6 @@ void compile_array_element_operand(Type_code array, bool is_signed) {
     const std::string temp = make_condition_temp_variable(element);
     element_load_of_array(array, element, temp, 1);
     ++expression_temp_counter;
-    current_symbol_type = element;
     fill_slot(temp, temporary_value(temp, element, is_signed), compare_letter_of(element));
 }
 
@@ -343,7 +338,6 @@ void compile_single_operand(char sign, const std::string& item, Value_record& fo
         }
         const std::string temp =
             signed_into_temp(sign, type, found.text, static_cast<std::uint8_t>(found.aux));
-        current_symbol_type = type;
         fill_slot(temp, temporary_value(temp, type, found.is_signed), letter);
         return;
     }
