@@ -75,22 +75,34 @@ std::uint8_t bit_of(char letter, std::int32_t bit) {
     return letter == 'T' ? static_cast<std::uint8_t>(bit) : 0;
 }
 
+// The signs of the relation's sides, as the selector hands them to the members. A side the
+// selector reworks into a wider unsigned copy or a bound holds an unsigned value.
+struct Side_signs {
+    bool left = false;
+    bool right = false;
+};
+
 // The member the key's row and the mode name, called with the operands in its order.
 void call_row_member(Compare_mode mode, const Comparison_key_row* row, const std::string& left_text,
                      std::int32_t left_bit, const std::string& right_text, std::int32_t right_bit,
-                     const std::string& label) {
+                     const std::string& label, Side_signs signs) {
     Member_arguments arguments;
     arguments.mode = mode;
+    arguments.signs_given = true;
     if (row->operands_exchanged) {
         arguments.left = right_text;
         arguments.left_bit = bit_of(row->right_letter, right_bit);
+        arguments.left_signed = signs.right;
         arguments.right = left_text;
         arguments.right_bit = bit_of(row->left_letter, left_bit);
+        arguments.right_signed = signs.left;
     } else {
         arguments.left = left_text;
         arguments.left_bit = bit_of(row->left_letter, left_bit);
+        arguments.left_signed = signs.left;
         arguments.right = right_text;
         arguments.right_bit = bit_of(row->right_letter, right_bit);
+        arguments.right_signed = signs.right;
     }
     if (mode != compare_mode::value) arguments.label = label;
     call_member(row->member_in(mode), arguments);
@@ -100,11 +112,15 @@ void call_row_member(Compare_mode mode, const Comparison_key_row* row, const std
 // text that is no key.
 bool call_keyed_member(Compare_mode mode, const std::string& key, const std::string& left_text,
                        std::int32_t left_bit, const std::string& right_text, std::int32_t right_bit,
-                       const std::string& label) {
+                       const std::string& label, Side_signs signs) {
     const Comparison_key_row* row = find_comparison_key(key);
     if (row == nullptr) return false;
-    call_row_member(mode, row, left_text, left_bit, right_text, right_bit, label);
+    call_row_member(mode, row, left_text, left_bit, right_text, right_bit, label, signs);
     return true;
+}
+
+Side_signs signs_of(const Relation_sides& sides) {
+    return {sides.left_signed, sides.right_signed};
 }
 
 // One side of a relation as the mixed-sign forms below rework it.
@@ -168,7 +184,7 @@ bool holds_when_signed_side_below(const std::string& code, bool signed_on_left) 
 bool compile_by_sign_test(Compare_mode mode, const std::string& unsigned_key,
                           const Side_operand& left, std::int32_t left_bit,
                           const Side_operand& right, std::int32_t right_bit,
-                          const std::string& label) {
+                          const std::string& label, Side_signs signs) {
     const bool signed_on_left = right.is_unsigned;
     const Side_operand& signed_side = signed_on_left ? left : right;
     std::string sign_part;
@@ -177,7 +193,8 @@ bool compile_by_sign_test(Compare_mode mode, const std::string& unsigned_key,
     const std::string code = unsigned_key.substr(0, unsigned_key.size() - 2);
     const bool holds = holds_when_signed_side_below(code, signed_on_left);
     const auto unsigned_member = [&](const std::string& target) {
-        call_keyed_member(mode, unsigned_key, left.text, left_bit, right.text, right_bit, target);
+        call_keyed_member(mode, unsigned_key, left.text, left_bit, right.text, right_bit, target,
+                          signs);
     };
     if (mode == compare_mode::value) {
         const std::string below = new_block_label();
@@ -302,7 +319,7 @@ bool compile_unsigned_against_constant(Compare_mode mode, const std::string& key
     const std::string unsigned_key = key.substr(1);
     if (*value >= 0)
         return call_keyed_member(mode, unsigned_key, left_text, left_bit, right_text, right_bit,
-                                 label);
+                                 label, signs_of(sides));
     const std::string code = unsigned_key.substr(0, unsigned_key.size() - 2);
     emit_known_relation(mode, holds_when_signed_side_below(code, signed_on_left), label);
     return true;
@@ -372,8 +389,10 @@ bool compile_integer_against_float_constant(Compare_mode mode, const std::string
     const std::string integer = std::to_string(static_cast<std::int64_t>(bound));
     const std::string integer_key = side_unsigned && is_signed ? key.substr(1) : key;
     if (constant_left)
-        return call_keyed_member(mode, integer_key, integer, 0, right_text, right_bit, label);
-    return call_keyed_member(mode, integer_key, left_text, left_bit, integer, 0, label);
+        return call_keyed_member(mode, integer_key, integer, 0, right_text, right_bit, label,
+                                 signs_of(sides));
+    return call_keyed_member(mode, integer_key, left_text, left_bit, integer, 0, label,
+                             signs_of(sides));
 }
 
 } // namespace
@@ -426,18 +445,21 @@ void select_comparison_generator(Compare_mode mode, const std::string& key, cons
             // that -0.0 is equal to 0, which a test of its sign bit would find below it.
             const std::string& other = l.is_unsigned ? r.letter : l.letter;
             if ((other == "F" || other == "X") &&
-                call_keyed_member(mode, unsigned_key, l.text, left_bit, r.text, right_bit, label))
+                call_keyed_member(mode, unsigned_key, l.text, left_bit, r.text, right_bit, label,
+                                  signs_of(sides)))
                 return;
             if (find_comparison_key(unsigned_key) != nullptr &&
-                compile_by_sign_test(mode, unsigned_key, l, left_bit, r, right_bit, label))
+                compile_by_sign_test(mode, unsigned_key, l, left_bit, r, right_bit, label,
+                                     signs_of(sides)))
                 return;
         }
         widen_unsigned_side(u);
         const std::string widened_key = sides.operator_code + l.letter + r.letter;
-        if (call_keyed_member(mode, widened_key, l.text, left_bit, r.text, right_bit, label))
+        if (call_keyed_member(mode, widened_key, l.text, left_bit, r.text, right_bit, label,
+                              signs_of(sides)))
             return;
     }
-    call_row_member(mode, row, left_text, left_bit, right_text, right_bit, label);
+    call_row_member(mode, row, left_text, left_bit, right_text, right_bit, label, signs_of(sides));
 }
 
 void reset_comparison_selector_state() {}

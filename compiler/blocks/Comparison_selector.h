@@ -25,6 +25,9 @@ struct Relation_sides {
     // the other side first (a negative value is below every unsigned one), then unsigned.
     bool left_unsigned = false;
     bool right_unsigned = false;
+    // The sides hold signed values, handed to the member with its operands.
+    bool left_signed = false;
+    bool right_signed = false;
 };
 
 // The condition parser's operand slots, which the selector sets back on every call:

@@ -26,6 +26,7 @@
 
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 std::uint8_t relation_operand_count = 0;
 std::int32_t left_operand_type = type_word;
@@ -104,36 +105,74 @@ void report_operand_error(int code, const std::string& text) {
     scan_pos = line_length;
 }
 
-// The operand's text and letter into the current slot, the slot raised and the look-ahead
-// read. A refused operand has no letter, so that its relation has no key and calls nothing.
-void fill_slot(const std::string& text, const std::string& letter) {
+// The operand's written text and its side into the current slot, the slot raised and the
+// look-ahead read. A refused operand has no letter, so that its relation has no key and calls
+// nothing.
+// How the relation reads a side beside its value (Relation_side).
+struct Side_reading {
+    bool magnitude_text = false;
+    bool sign_known = true;
+};
+
+void fill_slot(const std::string& text, Value_record&& value, const std::string& letter,
+               Side_reading reading = {}) {
     const std::uint8_t slot = condition_operand_slot;
     if (slot == 1 || slot == 2) {
         condition_operand_names[slot] = text;
         type_letters[slot] = letter;
+        negative_constant_marks[slot] = reading.magnitude_text ? 1 : 0;
+        Relation_side& side = relation_sides[slot];
+        // A value read in place (slot_value) is there already.
+        if (&side.value != &value) side.value = std::move(value);
+        side.letter = letter;
+        side.magnitude_text = reading.magnitude_text;
+        side.sign_known = reading.sign_known;
     }
     ++condition_operand_slot;
     if (condition_operand_slot == 3) left_operand_type = type_word;
     next_condition_char();
 }
 
-// The sign of the value that the current slot's operand holds, for the relation's signedness
-// and for the selector's reading of an unsigned side.
-void mark_operand_sign(bool is_signed, Type_code type) {
+// The value the current slot's side is read into, in place; element 0 takes a side past the
+// second.
+Value_record& slot_value() {
     const std::uint8_t slot = condition_operand_slot;
-    if (slot != 1 && slot != 2) return;
-    const bool unsigned_integer = type == type_byte || type == type_word || type == type_dword;
-    operand_sign_marks[slot] = is_signed ? 1 : unsigned_integer ? 2 : 0;
+    return relation_sides[slot == 1 || slot == 2 ? slot : 0].value;
 }
 
-void mark_signed_constant() {
-    const std::uint8_t slot = condition_operand_slot;
-    if (slot == 1 || slot == 2) operand_sign_marks[slot] = signed_constant_mark;
+// A refused operand: no value, no letter.
+void fill_refused(const std::string& text) {
+    fill_slot(text, Value_record{}, "");
 }
 
-void mark_negative_literal() {
-    const std::uint8_t slot = condition_operand_slot;
-    if (slot == 1 || slot == 2) negative_constant_marks[slot] = 1;
+// A value computed into a condition temporary (or one of the expression's), with the sign the
+// value it holds has.
+Value_record temporary_value(const std::string& temp, Type_code type, bool is_signed) {
+    Value_record value;
+    value.place = Value_place::temporary;
+    value.type = type;
+    value.is_signed = is_signed;
+    value.text = temp;
+    value.name = temp;
+    return value;
+}
+
+// A constant as its member is given it: the text, and whether it was written with a minus.
+Value_record constant_value(std::string text, Type_code type, bool minus) {
+    Value_record value;
+    value.place = type == type_float_constant ? Value_place::float_constant : Value_place::constant;
+    value.type = type;
+    value.text = std::move(text);
+    value.minus = minus;
+    return value;
+}
+
+// A found value as a side reads it: its own text for the member, the bit number with it.
+Value_record&& read_as(Value_record& found, Type_code type, bool is_signed) {
+    found.type = type;
+    found.is_signed = is_signed;
+    found.bit = found.aux;
+    return std::move(found);
 }
 
 // The temporary type and letter of an expression that is not constant. An integer expression
@@ -171,27 +210,25 @@ void compile_expression_operand() {
     if (constant_int_expression == 1) {
         const std::uint32_t v = eval_int_constant_expression();
         --scan_pos;
-        current_symbol_type = type_int_constant;
-        if (int_constant_expression_signed()) mark_signed_constant();
-        fill_slot(std::to_string(static_cast<std::int32_t>(v)), "C");
+        const std::string text = std::to_string(static_cast<std::int32_t>(v));
+        fill_slot(text, constant_value(text, type_int_constant, int_constant_expression_signed()),
+                  "C");
         return;
     }
     if (constant_float_expression == 1) {
         eval_float_constant_expression();
         --scan_pos;
         const std::string text = resolvable_float_text(current_symbol_text);
-        current_symbol_type = type_float_constant;
-        fill_slot(text, "C");
+        fill_slot(text, constant_value(text, type_float_constant, false), "C");
         return;
     }
     const Type_code type = expression_temp_type();
     const std::string temp = next_expression_temp(type);
     compile_expression(type, temp, 0);
     // The side holds the value as the expression worked it out, with that value's sign.
+    const bool is_signed = expression_value_signed == 1;
     signed_compare_flag = expression_value_signed;
-    current_symbol_type = type;
-    mark_operand_sign(expression_value_signed == 1, type);
-    fill_slot(temp, compare_letter_of(type));
+    fill_slot(temp, temporary_value(temp, type, is_signed), compare_letter_of(type));
 }
 
 void compile_macro_operand() {
@@ -202,9 +239,8 @@ void compile_macro_operand() {
     const std::string temp = make_condition_temp_variable(static_cast<Type_code>(type));
     call_macro(1, name, type, temp, 0);
     ++expression_temp_counter;
-    current_symbol_type = static_cast<Type_code>(type);
-    if (is_signed) mark_operand_sign(true, static_cast<Type_code>(type));
-    fill_slot(temp, macro_result_letter(type));
+    fill_slot(temp, temporary_value(temp, static_cast<Type_code>(type), is_signed),
+              macro_result_letter(type), {.sign_known = false});
 }
 
 // An array element loaded into a condition temporary.
@@ -214,9 +250,7 @@ void compile_array_element_operand(Type_code array, bool is_signed) {
     const std::string temp = make_condition_temp_variable(element);
     element_load_of_array(array, element, temp, 1);
     ++expression_temp_counter;
-    current_symbol_type = element;
-    mark_operand_sign(is_signed, element);
-    fill_slot(temp, compare_letter_of(element));
+    fill_slot(temp, temporary_value(temp, element, is_signed), compare_letter_of(element));
 }
 
 // The value -source or ~source in a new condition temporary.
@@ -259,37 +293,36 @@ bool is_numeric_literal(const std::string& item) {
 
 // The named constant's value negated: an integer as its signed 32-bit value, which the
 // relation hands to its member as it stands, a float with its sign turned.
-std::string negated_named_constant() {
-    if (current_symbol_type == type_float_constant) {
-        const std::string& t = current_symbol_text;
+std::string negated_named_constant(const Value_record& constant) {
+    if (constant.type == type_float_constant) {
+        const std::string& t = constant.text;
         return !t.empty() && t[0] == '-' ? t.substr(1) : "-" + t;
     }
-    return std::to_string(
-        static_cast<std::int32_t>(0u - parse_integer_literal(current_symbol_text)));
+    return std::to_string(static_cast<std::int32_t>(0u - parse_integer_literal(constant.text)));
 }
 
-void compile_constant_operand(char sign, const std::string& item) {
+void compile_constant_operand(char sign, const std::string& item, Value_record found) {
     if (sign == '~') {
         report_operand_error(error_code::text, "Cannot complement a floating point constant");
-        fill_slot(item, "");
+        fill_refused(item);
         return;
     }
-    std::string text = item;
-    if (sign == '-') {
-        // An integer constant written with a minus is a signed value: against an integer
-        // operand the relation compares the two as numbers.
-        if (current_symbol_type == type_int_constant) mark_signed_constant();
-        if (is_numeric_literal(item))
-            mark_negative_literal();
-        else
-            text = negated_named_constant();
+    // An integer constant written with a minus is a signed value: against an integer operand
+    // the relation compares the two as numbers.
+    const bool minus = sign == '-';
+    if (minus && !is_numeric_literal(item)) {
+        const std::string text = negated_named_constant(found);
+        fill_slot(text, constant_value(text, found.type, true), "C");
+        return;
     }
-    fill_slot(text, "C");
+    const Type_code type = found.type;
+    fill_slot(item, constant_value(std::move(found.text), type, minus), "C",
+              {.magnitude_text = minus});
 }
 
-// A single operand after its sign, by its type.
-void compile_single_operand(char sign, const std::string& item) {
-    const Type_code type = current_symbol_type;
+// A single operand after its sign, by the type of the value found for it.
+void compile_single_operand(char sign, const std::string& item, Value_record& found) {
+    const Type_code type = found.type;
     const bool has_sign = sign == '-' || sign == '~';
     switch (type) {
     case type_byte:
@@ -299,26 +332,26 @@ void compile_single_operand(char sign, const std::string& item) {
     case type_double:
     case type_bit: {
         const std::string letter = compare_letter_of(type);
-        mark_operand_sign(current_symbol_signed == 1, type);
         if (!has_sign) {
-            fill_slot(item, letter);
+            fill_slot(item, read_as(found, type, found.is_signed), letter);
             return;
         }
-        const std::string temp = signed_into_temp(sign, type, current_symbol_text,
-                                                  static_cast<std::uint8_t>(current_symbol_aux));
-        current_symbol_type = type;
-        fill_slot(temp, letter);
+        const std::string temp =
+            signed_into_temp(sign, type, found.text, static_cast<std::uint8_t>(found.aux));
+        fill_slot(temp, temporary_value(temp, type, found.is_signed), letter);
         return;
     }
     case type_int_constant:
     case type_float_constant:
-        compile_constant_operand(sign, item);
+        compile_constant_operand(sign, item, std::move(found));
         return;
     case type_quoted_string:
     case type_string:
     case type_label:
         if (!has_sign) {
-            fill_slot(item, compare_letter_of(type));
+            // A quoted text goes to its member as it was written.
+            if (type == type_quoted_string) found.text = item;
+            fill_slot(item, read_as(found, type, false), compare_letter_of(type));
             return;
         }
         break;
@@ -326,7 +359,7 @@ void compile_single_operand(char sign, const std::string& item) {
         break;
     }
     report_operand_error(error_code::unsupported_type, item);
-    fill_slot(item, "");
+    fill_refused(item);
 }
 
 bool compile_procedure_result_operand() {
@@ -336,16 +369,17 @@ bool compile_procedure_result_operand() {
     Procedure_result result;
     if (!find_procedure_with_result(name, result)) {
         scan_pos = line_length;
-        fill_slot(name, "");
+        fill_refused(name);
         return false;
     }
     read_word();
     call_procedure(0, 1, name);
-    describe_procedure_result(result);
+    Value_record& value = slot_value();
+    value = procedure_result_value(result);
     signed_compare_flag = result.result_signed;
-    left_operand_type = current_symbol_type;
-    compile_single_operand('\0',
-                           result.result_name.empty() ? result.result_text : result.result_name);
+    left_operand_type = value.type;
+    compile_single_operand(
+        '\0', result.result_name.empty() ? result.result_text : result.result_name, value);
     return true;
 }
 
@@ -354,7 +388,7 @@ void compile_sizeof_operand() {
     const std::string keyword = condition_token;
     if (relation_operand_count > 1) {
         report_operand_error(error_code::text, "Expressions not supported with SizeOf");
-        fill_slot(keyword, "");
+        fill_refused(keyword);
         return;
     }
     read_word();
@@ -362,13 +396,13 @@ void compile_sizeof_operand() {
     peek_dotted_item();
     if (item_is_quoted == 0 && find_macro(0, item_text)) {
         report_condition_error_here("Cannot use macro call " + item_text + " at this position");
-        fill_slot(keyword, "");
+        fill_refused(keyword);
         return;
     }
     read_dotted_item();
     if (item_text.empty()) {
         report_condition_error_here("Item is Missing");
-        fill_slot(keyword, "");
+        fill_refused(keyword);
         return;
     }
     const std::uint16_t length = quoted_length;
@@ -379,10 +413,11 @@ void compile_sizeof_operand() {
     current_symbol_type = type_int_constant;
     if (opened && !accept_close_paren()) {
         report_condition_error_here("Closing parenthasis missing");
-        fill_slot(keyword, "");
+        fill_refused(keyword);
         return;
     }
-    fill_slot(std::to_string(size), "C");
+    const std::string text = std::to_string(size);
+    fill_slot(text, constant_value(text, type_int_constant, false), "C");
 }
 
 } // namespace
@@ -425,43 +460,45 @@ void parse_function_operand(const std::string&) {
     if (row == function_operands().end()) {
         // The string functions, and any other word the table does not list.
         report_condition_error_here(keyword + " not supported in comparisons");
-        fill_slot(keyword, "");
+        fill_refused(keyword);
         return;
     }
     const Function_operand f = row->second;
     const std::string temp = make_condition_temp_variable(f.type);
     current_symbol_type = f.type;
-    if (compile_function_source(keyword, f.compiled_as, temp, 0)) {
-        ++expression_temp_counter;
-        if (f.is_signed) mark_operand_sign(true, f.type);
-        fill_slot(temp, compare_letter_of(f.type));
-    } else {
-        fill_slot(keyword, compare_letter_of(f.type));
-    }
+    const bool compiled = compile_function_source(keyword, f.compiled_as, temp, 0);
+    if (compiled) ++expression_temp_counter;
+    const std::string& text = compiled ? temp : keyword;
+    fill_slot(text, temporary_value(text, f.type, f.is_signed), compare_letter_of(f.type),
+              {.sign_known = false});
 }
 
 void parse_condition_operand(const std::string&) {
     const std::string token = condition_token;
     // A name that is not found must not keep the type of the operand looked up before it.
     current_symbol_type = type_none;
-    bool found_signed = false;
+    Type_code token_type = type_none;
+    // The side's value is read in place: the token's, and the item's when it is another text.
+    Value_record& value = slot_value();
+    bool token_found = false;
     if (token.empty()) {
-        current_symbol_type = type_word;
+        token_type = type_word;
     } else if (condition_operand_is_quoted == 1) {
-        current_symbol_type = type_quoted_string;
+        token_type = type_quoted_string;
     } else {
         // The token is text of its own: a string the pre-scan met must not stand in for it.
         item_is_quoted = 0;
         const int saved_pos = scan_pos;
-        resolve_operand(0, token);
+        value = resolve_value(0, token);
+        token_found = value.found();
         scan_pos = saved_pos;
-        if (current_symbol_signed == 1) signed_compare_flag = 1;
-        found_signed = current_symbol_signed == 1;
-        if (current_symbol_type == type_string && condition_char == '[')
-            current_symbol_type = type_byte_array;
+        if (value.is_signed) signed_compare_flag = 1;
+        token_type = value.type;
+        if (token_type == type_string && condition_char == '[') token_type = type_byte_array;
     }
-    const bool quoted =
-        condition_operand_is_quoted == 1 || current_symbol_type == type_quoted_string;
+    // The compilers called below find the current symbol as the look-up left it.
+    current_symbol_type = token_type;
+    const bool quoted = condition_operand_is_quoted == 1 || token_type == type_quoted_string;
 
     if (!quoted && !token.empty() && find_macro(0, token)) {
         compile_macro_operand();
@@ -472,24 +509,29 @@ void parse_condition_operand(const std::string&) {
             parse_function_operand(token);
         } else {
             report_condition_error_here(token + " Keyword cannot be used at this position");
-            fill_slot(token, "");
+            fill_refused(token);
         }
     } else if (relation_operand_count >= 2) {
         compile_expression_operand();
     } else {
-        const Type_code found = current_symbol_type;
+        const Type_code found = token_type;
         const char sign = skip_sign_char();
         left_operand_type = found;
         if (is_array_type(found)) {
-            compile_array_element_operand(found, found_signed);
+            compile_array_element_operand(found, value.is_signed);
         } else {
             read_dotted_item();
             std::string item = item_text;
             if (item.empty()) item = "WREG0";
-            current_symbol_type = type_none;
-            resolve_operand(1, item);
-            signed_compare_flag = current_symbol_signed;
-            compile_single_operand(sign == '-' || sign == '~' ? sign : '\0', item);
+            // The item is the token when it was written alone: its value is the one found.
+            if (item != token || !token_found) {
+                current_symbol_type = type_none;
+                value = resolve_value(1, item);
+            }
+            // A constant takes the other side's reading.
+            if (value.type != type_int_constant && value.type != type_float_constant)
+                signed_compare_flag = value.is_signed ? 1 : 0;
+            compile_single_operand(sign == '-' || sign == '~' ? sign : '\0', item, value);
         }
     }
     next_condition_token();

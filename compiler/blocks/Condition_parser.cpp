@@ -15,7 +15,6 @@
 #include "compiler/symbols/System_variables.h"
 #include "compiler/symbols/Variable_counter.h"
 
-#include <algorithm>
 #include <string>
 
 namespace {
@@ -61,18 +60,19 @@ bool is_ordering(const std::string& code) {
 // with a minus in an ordering against a byte, word, dword or bit side (below every unsigned
 // value).
 // An equality with such a constant keeps its bitwise reading: W = -1 holds for $FFFF.
-bool side_makes_relation_signed(std::uint8_t slot, std::uint8_t other, const std::string& code) {
-    const std::uint8_t mark = operand_sign_marks[slot];
-    return mark == 1 || (mark == signed_constant_mark && is_ordering(code) &&
-                         is_integer_side_letter(type_letters[other]));
+bool side_makes_relation_signed(const Relation_side& side, const Relation_side& other,
+                                const std::string& code) {
+    return holds_signed_value(side) ||
+           (is_signed_constant(side) && is_ordering(code) && is_integer_side_letter(other.letter));
 }
 
 // The relation's operator code, signed when either operand holds a signed value (a constant
 // without a minus takes the other side's reading), then its key and code.
 void compile_relation_with(const char* code, const std::string& label) {
-    signed_compare_flag =
-        side_makes_relation_signed(1, 2, code) || side_makes_relation_signed(2, 1, code) ? 1 : 0;
-    type_letters[3] = (signed_compare_flag == 1 ? std::string("S") : std::string()) + code;
+    const bool is_signed = side_makes_relation_signed(relation_sides[1], relation_sides[2], code) ||
+                           side_makes_relation_signed(relation_sides[2], relation_sides[1], code);
+    signed_compare_flag = is_signed ? 1 : 0;
+    type_letters[3] = (is_signed ? std::string("S") : std::string()) + code;
     build_compare_key();
     compile_relation(compare_key, label);
 }
@@ -150,27 +150,6 @@ void parse_and_chain(const std::string& label) {
     }
 }
 
-// A negative decimal integer, as a folded constant or a negated named constant leaves it in
-// a slot: resolving it again would give its magnitude, so it goes to the member as it stands.
-bool signed_integer_text(const std::string& text) {
-    if (text.size() < 2 || text[0] != '-') return false;
-    return std::all_of(text.begin() + 1, text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// The text and bit number a comparison member is given for the operand in the slot.
-void operand_for_member(int slot, std::string& text, std::int32_t& bit) {
-    if (type_letters[slot] == "Q" || signed_integer_text(condition_operand_names[slot])) {
-        text = condition_operand_names[slot];
-        bit = 0;
-        return;
-    }
-    const int saved_pos = scan_pos;
-    resolve_operand(0, condition_operand_names[slot]);
-    scan_pos = saved_pos;
-    text = current_symbol_text;
-    bit = current_symbol_aux;
-}
-
 } // namespace
 
 void parse_condition(const std::string& label) {
@@ -228,27 +207,25 @@ void compile_relation(const std::string& key, const std::string& label) {
     else if (jump_if_true_mode == 1)
         mode = compare_mode::jump_when_true;
 
-    std::string left;
-    std::string right;
-    std::int32_t left_bit = 0;
-    std::int32_t right_bit = 0;
-    operand_for_member(1, left, left_bit);
-    operand_for_member(2, right, right_bit);
+    // The texts and bit numbers the members are given are the sides' values' own.
+    const Value_record& left = relation_sides[1].value;
+    const Value_record& right = relation_sides[2].value;
 
     Relation_sides sides;
     sides.left_letter = type_letters[1];
     sides.right_letter = type_letters[2];
     sides.operator_code = type_letters[3];
-    sides.left_minus = negative_constant_marks[1] == 1;
-    sides.right_minus = negative_constant_marks[2] == 1;
-    sides.left_unsigned = operand_sign_marks[1] == 2;
-    sides.right_unsigned = operand_sign_marks[2] == 2;
-    // The marks belong to this relation alone.
-    negative_constant_marks = {};
-    operand_sign_marks = {};
+    sides.left_minus = relation_sides[1].magnitude_text;
+    sides.right_minus = relation_sides[2].magnitude_text;
+    sides.left_unsigned = holds_unsigned_integer(relation_sides[1]);
+    sides.right_unsigned = holds_unsigned_integer(relation_sides[2]);
+    sides.left_signed = holds_signed_value(relation_sides[1]);
+    sides.right_signed = holds_signed_value(relation_sides[2]);
     select_comparison_generator(
-        mode, key, left, left_bit, right, right_bit, label, sides,
+        mode, key, left.text, left.bit, right.text, right.bit, label, sides,
         {condition_operand_slot, condition_operand_names[1], condition_operand_names[2]});
+    // The marks belong to this relation alone; the next relation fills both sides anew.
+    negative_constant_marks = {};
 }
 
 void start_condition_scan() {

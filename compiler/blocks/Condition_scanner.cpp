@@ -53,7 +53,8 @@ void report_line_error(const std::string& message) {
     scan_pos = line_length;
 }
 
-// Looks a token up without disturbing the position: the signedness it brings to the relation.
+// Looks a token up without disturbing the position, for the scanner's notes: a signed symbol,
+// an indexed string.
 void look_up_identifier() {
     const int saved_pos = scan_pos;
     resolve_operand(0, condition_token);
@@ -173,8 +174,6 @@ void read_condition_number() {
         current_symbol_aux = 0;
     } else {
         condition_token = std::to_string(parse_integer_literal(text));
-        resolve_operand(0, text);
-        if (current_symbol_signed == 1) signed_compare_flag = 1;
     }
     scan_pos = saved_pos;
 }

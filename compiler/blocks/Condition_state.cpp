@@ -11,7 +11,7 @@ std::uint8_t condition_operand_slot = 1;
 std::array<std::string, 4> type_letters;
 std::string compare_key;
 std::array<std::uint8_t, 3> negative_constant_marks{};
-std::array<std::uint8_t, 3> operand_sign_marks{};
+std::array<Relation_side, 3> relation_sides;
 std::uint8_t relation_count = 0;
 std::uint8_t condition_not_seen = 0;
 std::uint8_t jump_if_true_mode = 0;
@@ -48,14 +48,34 @@ void declare_temp_part(const std::string& name) {
     ++current_symbol_address;
 }
 
+bool is_constant_place(Value_place place) {
+    return place == Value_place::constant || place == Value_place::float_constant;
+}
+
+bool is_integer_type(Type_code type) {
+    return type == type_byte || type == type_word || type == type_dword;
+}
+
 } // namespace
+
+bool holds_signed_value(const Relation_side& side) {
+    return !is_constant_place(side.value.place) && side.value.is_signed;
+}
+
+bool holds_unsigned_integer(const Relation_side& side) {
+    return !is_constant_place(side.value.place) && !side.value.is_signed && side.sign_known &&
+           is_integer_type(side.value.type);
+}
+
+bool is_signed_constant(const Relation_side& side) {
+    return side.value.place == Value_place::constant && side.value.minus;
+}
 
 void clear_condition_operand_slots() {
     condition_operand_slot = 1;
     condition_operand_names[1] = " ";
     condition_operand_names[2] = " ";
     negative_constant_marks = {};
-    operand_sign_marks = {};
 }
 
 std::string make_condition_temp_variable(Type_code type) {
@@ -76,7 +96,7 @@ void reset_condition_state() {
     type_letters = {};
     compare_key.clear();
     negative_constant_marks = {};
-    operand_sign_marks = {};
+    relation_sides = {};
     relation_count = 0;
     condition_not_seen = 0;
     jump_if_true_mode = 0;

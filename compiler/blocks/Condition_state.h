@@ -4,6 +4,7 @@
 // 2 the right; element 0 of the slot arrays is not used.
 
 #include "compiler/symbols/Symbol_table.h"
+#include "compiler/symbols/Value_record.h"
 
 #include <array>
 #include <cstdint>
@@ -20,17 +21,38 @@ extern std::string compare_key;
 // Per slot: 1 when the operand is a numeric literal written with a leading "-"; its text then
 // holds the magnitude and the selector puts the sign back on that side alone.
 extern std::array<std::uint8_t, 3> negative_constant_marks;
-// Per slot: 1 when the operand is a value of a signed type (a signed variable, array element,
-// expression or procedure result), 2 when it is a byte, word or dword value of an unsigned
-// type, 3 for an integer constant written with a minus, 0 for any other constant and every
-// other operand. A relation is signed when either side is 1, or is 3 in an ordering against a
-// byte, word, dword or bit side.
-inline constexpr std::uint8_t signed_constant_mark = 3;
-extern std::array<std::uint8_t, 3> operand_sign_marks;
+// One side of a relation as the operand parser made it: the value its member is given (the
+// text and bit number, the type its letter stands for, its sign), its Compare_key letter, and
+// what the relation reads of the side beside the value.
+struct Relation_side {
+    // A constant side is a constant or float_constant value: unsigned of its own, its minus
+    // set when it was written with one (a folded expression: when it was worked out from a
+    // constant written with one). Any other side's sign is the sign of the value it holds.
+    Value_record value;
+    std::string letter;
+    // A numeric literal written with a leading "-": the text holds the magnitude, and the
+    // selector puts the sign back on this side alone.
+    bool magnitude_text = false;
+    // The side's value has a sign of its own type: a byte, word or dword side without one is
+    // read as unsigned in a signed relation. False for a macro's or a built-in's result.
+    bool sign_known = true;
+};
+// [1] the left side, [2] the right, filled anew by the operand parser for every relation;
+// element 0 takes an operand past the second, which no relation reads.
+extern std::array<Relation_side, 3> relation_sides;
+// A side of a signed value (a signed variable, array element, expression or procedure result).
+bool holds_signed_value(const Relation_side& side);
+// A side of a byte, word or dword value of an unsigned type.
+bool holds_unsigned_integer(const Relation_side& side);
+// An integer constant written with a minus: against an unsigned integer side in an ordering,
+// it makes the relation signed.
+bool is_signed_constant(const Relation_side& side);
 extern std::uint8_t relation_count;     // relations read in the condition
 extern std::uint8_t condition_not_seen; // 1 once NOT was read in the condition
 extern std::uint8_t jump_if_true_mode;  // a single relation jumps when it holds
-// 1 when the relation is compiled with the signed operator codes.
+// 1 when the relation is compiled with the signed operator codes. The scanner and the operand
+// parser note in it a signed operand as they read one; the relation's sign is decided from its
+// sides' values alone.
 extern std::uint8_t signed_compare_flag;
 // expression_temp_counter when the statement started; every term starts again from it.
 extern std::uint8_t condition_temp_base;

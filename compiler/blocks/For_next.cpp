@@ -165,6 +165,7 @@ struct Loop {
     Type_code variable_type = type_none;
     std::uint8_t variable_signed = 0;
     std::string start, end, step = "1";
+    bool end_signed = false; // the sign of the value the loop test reads as its end
     Type_code start_kind = type_none, end_kind = type_none, step_kind = type_int_constant;
     char start_sign = 0, end_sign = 0;
     bool start_signed_applied = false; // the sign was part of what was compiled already
@@ -192,9 +193,9 @@ bool read_loop_variable(Loop& loop) {
         return false;
     }
     read_dotted_item();
-    resolve_operand(1, item_text);
-    loop.variable_signed = current_symbol_signed;
-    const Type_code type = current_symbol_type;
+    const Value_record variable = resolve_value(1, item_text);
+    loop.variable_signed = variable.is_signed ? 1 : 0;
+    const Type_code type = variable.type;
     if (type == type_string) {
         report_error_text_pass3(error_code::unsupported_type, word);
         return false;
@@ -215,7 +216,7 @@ bool read_loop_variable(Loop& loop) {
         return false;
     }
     loop.variable_type = type;
-    loop.variable = current_symbol_text;
+    loop.variable = variable.text;
     if (skip_blanks() != '=') {
         report_error_text_pass3(error_code::text, "Equals character '=' missing");
         return false;
@@ -224,9 +225,8 @@ bool read_loop_variable(Loop& loop) {
     return true;
 }
 
-// A procedure call at its marker: the result becomes the current symbol; false when the
-// statement ends.
-bool read_procedure_value(std::string& name) {
+// A procedure call at its marker, and the value of its result; false when the statement ends.
+bool read_procedure_value(std::string& name, Value_record& value) {
     read_word();
     peek_dotted_word();
     name = item_text;
@@ -242,7 +242,7 @@ bool read_procedure_value(std::string& name) {
     }
     read_word();
     call_procedure(0, 1, name);
-    describe_procedure_result(result);
+    value = procedure_result_value(result);
     return true;
 }
 
@@ -281,19 +281,20 @@ bool read_start_value(Loop& loop) {
         loop.start_kind = loop.variable_type;
         return true;
     }
+    Value_record start;
     if (word == "_CPROC_") {
-        if (!read_procedure_value(loop.start_procedure)) return false;
+        if (!read_procedure_value(loop.start_procedure, start)) return false;
     } else if (lookup_keyword(word) >= 0) {
         if (!compile_function_source(word, loop.variable_type, loop.variable, 0)) return false;
         skip_blanks();
-        current_symbol_type = loop.variable_type;
-        current_symbol_text = loop.variable;
+        start.type = loop.variable_type;
+        start.text = loop.variable;
         loop.start_signed_applied = loop.start_sign == 0;
     } else {
         read_dotted_item();
-        resolve_operand(1, item_text);
+        start = resolve_value(1, item_text);
     }
-    const Type_code type = current_symbol_type;
+    const Type_code type = start.type;
     if (type == type_bit) {
         report_error_text_pass3(error_code::text,
                                 "Bit type variables are not valid in For-Next. Use a "
@@ -310,14 +311,14 @@ bool read_start_value(Loop& loop) {
     }
     if (type == type_int_constant || type == type_float_constant || is_loop_type(type)) {
         loop.start_kind = type;
-        loop.start = current_symbol_text;
+        loop.start = start.text;
         return true;
     }
     if (is_array_type(type)) {
         // The element goes into a loop temporary of its own type first, so that a wider
         // element is not stored past the loop variable; the start assignment moves it on.
         const Type_code element = array_element_type(type);
-        const std::uint8_t element_signed = current_symbol_signed;
+        const std::uint8_t element_signed = start.is_signed ? 1 : 0;
         next_loop_temp(element);
         const std::string temporary = temp_name;
         element_load_of_array(type, element, temporary, element_signed);
@@ -349,6 +350,7 @@ bool read_end_value(Loop& loop) {
         next_loop_temp(type);
         loop.end_kind = type;
         loop.end = temp_name;
+        loop.end_signed = last_macro_return_signed == 1;
         call_macro(1, word, type, temp_name, 0);
         return true;
     }
@@ -360,12 +362,14 @@ bool read_end_value(Loop& loop) {
         loop.end = temp_name;
         loop.end_kind = loop.variable_type;
         compile_expression(loop.variable_type, loop.end, 0);
+        loop.end_signed = expression_value_signed == 1;
         return true;
     }
     bool end_is_result = false;
+    Value_record end;
     if (word == "_CPROC_") {
         std::string name;
-        if (!read_procedure_value(name)) return false;
+        if (!read_procedure_value(name, end)) return false;
         end_is_result = true;
         if (name == loop.start_procedure)
             report_error_text_pass3(error_code::text,
@@ -387,8 +391,8 @@ bool read_end_value(Loop& loop) {
         const std::string item = item_text;
         resolve_operand(1, item);
         const auto size = static_cast<std::uint32_t>(resolved_operand_size(quoted_length, item));
-        current_symbol_type = type_int_constant;
-        current_symbol_text = std::to_string(size);
+        end.type = type_int_constant;
+        end.text = std::to_string(size);
         if (parenthesis && !accept_close_paren())
             report_error_text_pass3(error_code::text, "Closing parenthasis missing");
     } else if (lookup_keyword(word) >= 0) {
@@ -399,13 +403,16 @@ bool read_end_value(Loop& loop) {
             return false;
         }
         skip_blanks();
-        current_symbol_type = loop.variable_type;
-        current_symbol_text = temporary;
+        end.type = loop.variable_type;
+        end.text = temporary;
+        // The sign the built-in's compile leaves in the current symbol, as the negated copy
+        // below has always taken it.
+        end.is_signed = current_symbol_signed == 1;
     } else {
         read_dotted_item();
-        resolve_operand(1, item_text);
+        end = resolve_value(1, item_text);
     }
-    const Type_code type = current_symbol_type;
+    const Type_code type = end.type;
     switch (type) {
     case type_string:
         report_error_text_pass3(error_code::unsupported_type, word);
@@ -415,9 +422,9 @@ bool read_end_value(Loop& loop) {
         return false;
     case type_int_constant: {
         loop.end_kind = type_int_constant;
-        loop.end = current_symbol_text;
+        loop.end = end.text;
         if (loop.end_sign != 0) {
-            const std::uint32_t v = parse_integer_literal(current_symbol_text);
+            const std::uint32_t v = parse_integer_literal(end.text);
             const std::int32_t value =
                 static_cast<std::int32_t>(loop.end_sign == '-' ? 0u - v : ~v);
             loop.end = std::to_string(value);
@@ -427,7 +434,7 @@ bool read_end_value(Loop& loop) {
     }
     case type_float_constant:
         loop.end_kind = type_int_constant;
-        loop.end = current_symbol_text;
+        loop.end = end.text;
         if (loop.end_sign == '-') loop.end = "-" + loop.end;
         if (loop.end_sign == '~')
             report_error_text_pass3(error_code::text, "Cannot complement a float");
@@ -436,9 +443,10 @@ bool read_end_value(Loop& loop) {
     default:
         break;
     }
+    loop.end_signed = end.is_signed;
     if (is_array_type(type)) {
         const Type_code element = array_element_type(type);
-        const std::uint8_t element_signed = current_symbol_signed;
+        const std::uint8_t element_signed = end.is_signed ? 1 : 0;
         next_loop_temp(element);
         loop.end = temp_name;
         loop.end_kind = element;
@@ -446,7 +454,7 @@ bool read_end_value(Loop& loop) {
         pass_unread_index();
     } else if (is_loop_type(type)) {
         loop.end_kind = type;
-        loop.end = current_symbol_text;
+        loop.end = end.text;
     } else {
         report_error_text_pass3(error_code::unsupported_type, word);
         loop.end_sign = 0;
@@ -458,7 +466,7 @@ bool read_end_value(Loop& loop) {
     if (loop.end_sign == '~' && is_floating(loop.end_kind)) {
         report_error_text_pass3(error_code::text, "Cannot complement a float");
     } else if (loop.end_sign != 0 || end_is_result) {
-        const std::uint8_t end_signed = current_symbol_signed;
+        const std::uint8_t end_signed = end.is_signed ? 1 : 0;
         next_loop_temp(loop.end_kind);
         const std::string temporary = temp_name;
         assign_value(loop.end_sign, loop.end_kind, temporary, end_signed, loop.end, loop.end_kind);
@@ -535,8 +543,15 @@ void loop_test(const Loop& loop) {
                         ? Member_spelling::lower
                         : Member_spelling::upper;
     // The loop is left when its condition fails: with a NaN on either side too.
-    call_member(test, Member_arguments{loop.variable, 0, loop.end, 0, "", 0, loop.exit_label,
-                                       compare_mode::jump_when_false});
+    Member_arguments arguments;
+    arguments.left = loop.variable;
+    arguments.right = loop.end;
+    arguments.label = loop.exit_label;
+    arguments.mode = compare_mode::jump_when_false;
+    arguments.signs_given = true;
+    arguments.left_signed = loop.variable_signed == 1;
+    arguments.right_signed = loop.end_signed;
+    call_member(test, arguments);
 }
 
 } // namespace

@@ -44,14 +44,6 @@ bool is_constant_type(Type_code type) {
     return type == type_int_constant || type == type_float_constant;
 }
 
-// One operand as the tests compare it.
-struct Case_operand {
-    std::string text;
-    Type_code type = type_byte;
-    std::int32_t aux = 0;
-    bool is_signed = false;
-};
-
 // The temporary an operand is computed into, given back at the end for a CASE value.
 struct Operand_temp {
     bool taken = false;
@@ -61,11 +53,22 @@ struct Operand_temp {
     }
 };
 
-void set_current(const std::string& text, Type_code type, std::int32_t aux, std::uint8_t sign) {
-    current_symbol_text = text;
-    current_symbol_type = type;
-    current_symbol_aux = aux;
-    current_symbol_signed = sign;
+// A value the statement made of an operand: a constant (its minus set when it was written with
+// one, or folded from a constant that was) or a value in a temporary, with its sign.
+Value_record operand_value(const std::string& text, Type_code type, bool is_signed) {
+    Value_record value;
+    value.type = type;
+    value.text = text;
+    value.name = text;
+    if (is_constant_type(type)) {
+        value.place =
+            type == type_float_constant ? Value_place::float_constant : Value_place::constant;
+        value.minus = is_signed;
+    } else {
+        value.place = Value_place::temporary;
+        value.is_signed = is_signed;
+    }
+    return value;
 }
 
 // -t or ~t in place, by t's type; false after refusing "~" on a float or double.
@@ -139,35 +142,37 @@ Type_code expression_type(std::uint8_t flag) {
 }
 
 // The expression from its first character, its sign included: constant or compiled.
-bool read_expression_operand(std::uint8_t flag, Operand_temp& temp) {
+bool read_expression_operand(std::uint8_t flag, Operand_temp& temp, Value_record& value) {
     if (constant_int_expression == 1) {
         const std::uint32_t v = eval_int_constant_expression();
         --scan_pos;
         // Folded from a constant written with a minus, the value is a signed one, as that
         // constant alone would be.
-        set_current(signed_decimal(v), type_int_constant, 0,
-                    int_constant_expression_signed() ? 1 : 0);
+        value =
+            operand_value(signed_decimal(v), type_int_constant, int_constant_expression_signed());
         return true;
     }
     if (constant_float_expression == 1) {
         eval_float_constant_expression();
         --scan_pos;
-        set_current(current_symbol_text, type_float_constant, 0, 0);
+        value = operand_value(current_symbol_text, type_float_constant, false);
         return true;
     }
     const Type_code type = expression_type(flag);
     const std::string t = temp.make(type);
     expression_is_signed = 0;
     compile_expression(type, t, 0);
-    set_current(t, type, 0, expression_value_signed);
+    value = operand_value(t, type, expression_value_signed == 1);
     return true;
 }
 
-// A single operand after its look-up, with its sign.
-bool read_single_operand(char sign, const std::string& item, Operand_temp& temp) {
+// A single operand after its look-up (the value found for it, replaced by the value the
+// statement compares), with its sign.
+bool read_single_operand(char sign, const std::string& item, Operand_temp& temp,
+                         Value_record& value) {
     const bool has_sign = sign == '-' || sign == '~';
-    const Type_code type = current_symbol_type;
-    const std::uint8_t is_signed = current_symbol_signed;
+    const Type_code type = value.type;
+    const bool is_signed = value.is_signed;
     switch (type) {
     case type_string:
         if (skip_blanks_on_line() == '[') {
@@ -175,15 +180,16 @@ bool read_single_operand(char sign, const std::string& item, Operand_temp& temp)
             item_text = item;
             element_load_byte(type_byte, t, 0);
             if (has_sign) apply_sign_in_place(sign, type_byte, t, t);
-            set_current(t, type_byte, 0, 0);
+            value = operand_value(t, type_byte, false);
         }
         return true;
     case type_int_constant:
     case type_float_constant: {
-        std::string text = current_symbol_text;
+        std::string text = value.text;
         if (has_sign && !apply_sign_to_constant(sign, text, type, text)) return false;
-        // An integer constant written with a minus is marked: a signed value.
-        set_current(text, type_int_constant, 0, type == type_int_constant && sign == '-' ? 1 : 0);
+        // An integer constant written with a minus is marked: a signed value. A float
+        // constant is compared as its text.
+        value = operand_value(text, type_int_constant, type == type_int_constant && sign == '-');
         return true;
     }
     case type_byte_array:
@@ -195,7 +201,7 @@ bool read_single_operand(char sign, const std::string& item, Operand_temp& temp)
         item_text = item;
         element_load_of_array(type, element, t, 1);
         if (has_sign && !apply_sign_in_place(sign, element, t, t)) return false;
-        set_current(t, element, 0, is_signed);
+        value = operand_value(t, element, is_signed);
         return true;
     }
     case type_byte:
@@ -208,19 +214,19 @@ bool read_single_operand(char sign, const std::string& item, Operand_temp& temp)
             report_here(float_complement_message);
             return false;
         }
-        const std::string source = current_symbol_text;
+        const std::string source = value.text;
         const std::string t = temp.make(type);
         apply_sign_in_place(sign, type, source, t);
-        set_current(t, type, 0, is_signed);
+        value = operand_value(t, type, is_signed);
         return true;
     }
     case type_bit: {
         if (!has_sign) return true;
-        const std::string source = current_symbol_text;
-        const auto bit = static_cast<std::uint8_t>(current_symbol_aux);
+        const std::string source = value.text;
+        const auto bit = static_cast<std::uint8_t>(value.aux);
         const std::string t = temp.make(type_byte);
         sign == '-' ? negate_bit_to_byte(source, bit, t) : complement_bit_to_byte(source, bit, t);
-        set_current(t, type_byte, 0, 0);
+        value = operand_value(t, type_byte, false);
         return true;
     }
     case type_label: {
@@ -228,10 +234,10 @@ bool read_single_operand(char sign, const std::string& item, Operand_temp& temp)
             report_here("Cannot precede a label name with a sign or complement");
             return false;
         }
-        const std::string label = current_symbol_text;
+        const std::string label = value.text;
         const std::string t = temp.make(type_word);
         move_label_to_word(label, t);
-        set_current(t, type_word, 0, 0);
+        value = operand_value(t, type_word, false);
         return true;
     }
     default:
@@ -239,10 +245,7 @@ bool read_single_operand(char sign, const std::string& item, Operand_temp& temp)
     }
 }
 
-bool read_case_operand(std::uint8_t flag, Operand_temp& temp) {
-    // No sign is left over from the lines before: a string or a quoted text holds none, and
-    // every other operand takes its own from its resolution.
-    current_symbol_signed = 0;
+bool read_case_operand(std::uint8_t flag, Operand_temp& temp, Value_record& value) {
     skip_blanks();
     const int sign_pos = scan_pos;
     char sign = '\0';
@@ -266,8 +269,8 @@ bool read_case_operand(std::uint8_t flag, Operand_temp& temp) {
         }
         read_word();
         call_procedure(0, 1, name);
-        describe_procedure_result(result);
-        return read_single_operand(sign, current_symbol_text, temp);
+        value = procedure_result_value(result);
+        return read_single_operand(sign, value.text, temp, value);
     }
     if (!quoted && !word.empty() && find_macro(0, word)) {
         read_item();
@@ -278,8 +281,8 @@ bool read_case_operand(std::uint8_t flag, Operand_temp& temp) {
         const std::uint8_t type = last_macro_return_type;
         const std::string t = temp.make(static_cast<Type_code>(type));
         call_macro(1, word, type, t, 0);
-        set_current(t, static_cast<Type_code>(type), 0, 0);
-        return read_single_operand(sign, t, temp);
+        value = operand_value(t, static_cast<Type_code>(type), false);
+        return read_single_operand(sign, t, temp, value);
     }
     if (!quoted && !word.empty() && lookup_keyword(word) >= 0) {
         if (flag == 1) {
@@ -289,8 +292,8 @@ bool read_case_operand(std::uint8_t flag, Operand_temp& temp) {
         const std::string t = temp.make(type_word);
         if (!compile_function_source(word, type_word, t, 0)) return false;
         report_reminder(reminder_code::comparison_type, "Word");
-        set_current(t, type_word, 0, 0);
-        return read_single_operand(sign, t, temp);
+        value = operand_value(t, type_word, false);
+        return read_single_operand(sign, t, temp, value);
     }
 
     const char next = skip_blanks();
@@ -304,7 +307,7 @@ bool read_case_operand(std::uint8_t flag, Operand_temp& temp) {
     if (prescan_expression() > 1) {
         scan_pos = sign_pos;
         prescan_expression();
-        return read_expression_operand(flag, temp);
+        return read_expression_operand(flag, temp, value);
     }
     scan_pos = after_sign;
 
@@ -316,16 +319,19 @@ bool read_case_operand(std::uint8_t flag, Operand_temp& temp) {
     }
     const int after_item = scan_pos;
     current_symbol_type = type_none;
-    resolve_operand(1, item);
+    value = resolve_value(1, item);
+    // A name not found has no sign, whatever the look-up before it left.
+    if (!value.found()) value.is_signed = false;
     scan_pos = after_item;
-    return read_single_operand(sign, item, temp);
+    return read_single_operand(sign, item, temp, value);
 }
 
 } // namespace
 
-bool parse_case_operand(std::uint8_t flag) {
+bool parse_case_operand(std::uint8_t flag, Value_record& value) {
     Operand_temp temp;
-    return read_case_operand(flag, temp);
+    value = Value_record{};
+    return read_case_operand(flag, temp, value);
 }
 
 namespace {
@@ -338,7 +344,7 @@ struct Select_statement {
     std::string end_label;
     std::string next_part_label;
     std::string target;
-    Case_operand selector;
+    Value_record selector;
     std::string selector_letter;
     int case_lines = 0;
     bool values_seen = false;
@@ -354,29 +360,30 @@ void record_position(const Select_statement& s) {
     statement_line_number = s.line;
 }
 
-Case_operand current_operand() {
-    return {current_symbol_text, current_symbol_type, current_symbol_aux,
-            current_symbol_signed == 1};
-}
-
 // A value of a signed type; a constant is neither signed nor unsigned of its own.
-bool holds_signed_value(const Case_operand& operand) {
+bool is_signed_value(const Value_record& operand) {
     return !is_constant_type(operand.type) && operand.is_signed;
 }
 
+// The reading an operand gives a test: its sign, or for a constant whether it was written
+// with a minus.
+bool reads_signed(const Value_record& operand) {
+    return is_constant_type(operand.type) ? operand.minus : operand.is_signed;
+}
+
 // A byte, word or dword value of an unsigned type.
-bool holds_unsigned_integer(const Case_operand& operand) {
-    return !operand.is_signed &&
+bool is_unsigned_integer(const Value_record& operand) {
+    return !reads_signed(operand) &&
            (operand.type == type_byte || operand.type == type_word || operand.type == type_dword);
 }
 
 // An unsigned selector ordered against an integer constant written with a minus: the
 // constant lies below every value the selector holds.
-bool orders_unsigned_against_minus(const Select_statement& s, const Case_operand& value,
+bool orders_unsigned_against_minus(const Select_statement& s, const Value_record& value,
                                    const std::string& code) {
     const bool ordering = code == "G" || code == "L" || code == "GE" || code == "LE";
-    return ordering && value.type == type_int_constant && value.is_signed &&
-           (holds_unsigned_integer(s.selector) ||
+    return ordering && value.type == type_int_constant && value.minus &&
+           (is_unsigned_integer(s.selector) ||
             (s.selector.type == type_bit && !s.selector.is_signed));
 }
 
@@ -384,18 +391,18 @@ bool orders_unsigned_against_minus(const Select_statement& s, const Case_operand
 // its left is, when either of them holds a signed value; a constant value takes the
 // selector's reading, but for an ordering of an unsigned selector with a constant written
 // with a minus.
-std::string operator_code(const Select_statement& s, const Case_operand& value,
+std::string operator_code(const Select_statement& s, const Value_record& value,
                           const std::string& code) {
     const bool is_signed =
         is_constant_type(value.type)
-            ? s.selector.is_signed || orders_unsigned_against_minus(s, value, code)
-            : holds_signed_value(value) || holds_signed_value(s.selector);
+            ? reads_signed(s.selector) || orders_unsigned_against_minus(s, value, code)
+            : is_signed_value(value) || is_signed_value(s.selector);
     return is_signed ? "S" + code : code;
 }
 
 // One test of the selector against the value: mode 3 jumps to the label when it matches,
 // mode 2 when it does not.
-void compile_case_test(const Select_statement& s, const Case_operand& value,
+void compile_case_test(const Select_statement& s, const Value_record& value,
                        const std::string& letter, const std::string& code, Compare_mode mode,
                        const std::string& label) {
     type_letters[1] = s.selector_letter;
@@ -406,15 +413,17 @@ void compile_case_test(const Select_statement& s, const Case_operand& value,
     sides.left_letter = type_letters[1];
     sides.right_letter = type_letters[2];
     sides.operator_code = type_letters[3];
-    sides.left_unsigned = holds_unsigned_integer(s.selector);
-    sides.right_unsigned = holds_unsigned_integer(value);
+    sides.left_unsigned = is_unsigned_integer(s.selector);
+    sides.right_unsigned = is_unsigned_integer(value);
+    sides.left_signed = is_signed_value(s.selector);
+    sides.right_signed = is_signed_value(value);
     select_comparison_generator(
         mode, compare_key, s.selector.text, s.selector.aux, value.text, value.aux, label, sides,
         {condition_operand_slot, condition_operand_names[1], condition_operand_names[2]});
 }
 
 // The letter of an operand, or the refusal of a type without one.
-bool operand_letter(const Case_operand& operand, std::string& letter) {
+bool operand_letter(const Value_record& operand, std::string& letter) {
     letter = compare_letter_of(operand.type);
     if (!letter.empty()) return true;
     report_error_ending_line(error_code::unsupported_type, case_operand_item);
@@ -462,13 +471,13 @@ Case_outcome compile_case_else(Select_statement& s, int commas) {
 
 // The range test after "<low> TO": the selector at least the low value and at most the high
 // one, else the next part.
-Case_outcome compile_case_range(Select_statement& s, const Case_operand& low,
+Case_outcome compile_case_range(Select_statement& s, const Value_record& low,
                                 const std::string& low_letter) {
     read_item();
     compile_case_test(s, low, low_letter, "GE", compare_mode::jump_when_false, s.target);
-    if (!parse_case_operand(1)) return Case_outcome::statement_ends;
+    Value_record high;
+    if (!parse_case_operand(1, high)) return Case_outcome::statement_ends;
     if (check_statement_end()) return Case_outcome::statement_ends;
-    const Case_operand high = current_operand();
     std::string high_letter;
     if (!operand_letter(high, high_letter)) return Case_outcome::statement_ends;
     compile_case_test(s, high, high_letter, "LE", compare_mode::jump_when_false, s.target);
@@ -532,12 +541,12 @@ Case_outcome compile_case_line(Select_statement& s) {
         // copy of an unsigned side).
         emit_source_marker();
         const std::int32_t temps = expression_temp_counter;
-        if (!parse_case_operand(1)) return Case_outcome::statement_ends;
+        Value_record value;
+        if (!parse_case_operand(1, value)) return Case_outcome::statement_ends;
         if (skip_blanks() == ':') {
             report_error_ending_line(error_code::text, "Colon not allowed after Case");
             return Case_outcome::statement_ends;
         }
-        const Case_operand value = current_operand();
         std::string letter;
         if (!operand_letter(value, letter)) return Case_outcome::statement_ends;
         peek_dotted_item();
@@ -587,11 +596,10 @@ void compile_select_statement(std::int32_t line_number, const std::string& file_
 
     peek_dotted_item();
     if (item_text == "CASE") read_item();
-    if (!parse_case_operand(0) || check_statement_end()) {
+    if (!parse_case_operand(0, s.selector) || check_statement_end()) {
         end_statement();
         return;
     }
-    s.selector = current_operand();
     left_operand_type = s.selector.type;
     if (!operand_letter(s.selector, s.selector_letter)) {
         end_statement();

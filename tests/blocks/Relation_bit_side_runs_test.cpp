@@ -1,0 +1,33 @@
+// A negated or complemented bit side is worked out into bit 0 of a condition temporary, and its
+// comparison reads that bit, whatever the statements before it looked up (an array relation
+// before it once left its element count to stand for the bit number).
+
+#include "support/Block_statement_fixture.h"
+
+#include <gtest/gtest.h>
+
+// Named, so that the unity build's batch mates keep names of their own.
+namespace relation_bit_side_runs {
+
+TEST(RelationBitSideRuns, ANegatedBitSideReadsTheBitItWasWorkedInto) {
+    const Lines program = {
+        "    Dim AW[4] As Word",
+        "    Dim TA As Bit",
+        "    Dim R1 As Byte",
+        "    Dim R2 As Byte",
+        "    Dim R3 As Byte",
+        "    Dim R4 As Byte",
+        "    TA = 1",
+        "    AW[1] = 7",
+        "    If AW[1] = 7 Then R1 = 1",
+        "    If -TA = -TA Then R2 = 1",
+        "    If AW[1] = 7 Then R1 = R1 + 1",
+        "    If ~TA <> TA Then R3 = 1",
+        "    If AW[1] = 7 Then R1 = R1 + 1",
+        "    If ~TA = 0 Then R4 = 1",
+        "    Stop",
+    };
+    expect_bytes_on_every_device(program, {{"R1", 3}, {"R2", 1}, {"R3", 1}, {"R4", 1}});
+}
+
+} // namespace relation_bit_side_runs
