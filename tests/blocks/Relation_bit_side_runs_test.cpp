@@ -10,24 +10,18 @@
 namespace relation_bit_side_runs {
 
 TEST(RelationBitSideRuns, ANegatedBitSideReadsTheBitItWasWorkedInto) {
-    const Lines program = {
-        "    Dim AW[4] As Word",
-        "    Dim TA As Bit",
-        "    Dim R1 As Byte",
-        "    Dim R2 As Byte",
-        "    Dim R3 As Byte",
-        "    Dim R4 As Byte",
-        "    TA = 1",
-        "    AW[1] = 7",
-        "    If AW[1] = 7 Then R1 = 1",
-        "    If -TA = -TA Then R2 = 1",
-        "    If AW[1] = 7 Then R1 = R1 + 1",
-        "    If ~TA <> TA Then R3 = 1",
-        "    If AW[1] = 7 Then R1 = R1 + 1",
-        "    If ~TA = 0 Then R4 = 1",
-        "    Stop",
-    };
-    expect_bytes_on_every_device(program, {{"R1", 3}, {"R2", 1}, {"R3", 1}, {"R4", 1}});
+    expect_bytes_on_every_device({"    Dim AW[4] As Word", "    Dim TA As Bit"},
+                                 numbered_results("R", {3, 1, 1, 1}),
+                                 {
+                                     "    TA = 1",
+                                     "    AW[1] = 7",
+                                     "    If AW[1] = 7 Then R1 = 1",
+                                     "    If -TA = -TA Then R2 = 1",
+                                     "    If AW[1] = 7 Then R1 = R1 + 1",
+                                     "    If ~TA <> TA Then R3 = 1",
+                                     "    If AW[1] = 7 Then R1 = R1 + 1",
+                                     "    If ~TA = 0 Then R4 = 1",
+                                 });
 }
 
 } // namespace relation_bit_side_runs
