@@ -75,21 +75,8 @@ void convert_integer_to_real(Integer_source source, const std::string& src, cons
                              bool signed_unit, std::optional<bool> held, bool to_double) {
     // Converted by its own sign: a signed value in a signed unit, or in a unit whose operation
     // has only an unsigned member; a value of no known sign (a W register) is signed in a
-    // signed unit.
-    if (!signed_unit && held != true) {
-        switch (source) {
-        case Integer_source::byte:
-            return to_double ? convert_byte_to_double(src, dst, false)
-                             : convert_byte_to_float(src, dst, false);
-        case Integer_source::word:
-            return to_double ? convert_word_to_double(src, dst, false)
-                             : convert_word_to_float(src, dst, false);
-        case Integer_source::dword:
-            return to_double ? convert_dword_to_double(src, dst, false)
-                             : convert_dword_to_float(src, dst, false);
-        }
-    }
-    const bool twos = held != false;
+    // signed unit. An unsigned one converts as unsigned.
+    const bool twos = (signed_unit || held == true) && held != false;
     switch (source) {
     case Integer_source::byte:
         return to_double ? convert_byte_to_double_signed(src, dst, twos)
