@@ -44,6 +44,16 @@ bool is_floating(Type_code type) {
     return type == type_float || type == type_double || type == type_float_constant;
 }
 
+// The next loop temporary, named in temp_name, with every word of the type: a double end or
+// start is stored and read in four words, which the shared loop temporaries do not declare.
+void next_loop_temporary(Type_code type) {
+    next_loop_temp(type);
+    if (type != type_double) return;
+    const std::string name = temp_name;
+    for (const char* part : {"HH", "HHHH", "HHHHHH"}) declare_system_variable(name + part);
+    temp_name = name;
+}
+
 // The type word of a variable type (byte, word, dword, float, double), or of a step kind
 // (num for a constant); empty for any other.
 std::string kind_word(Type_code type) {
@@ -265,7 +275,7 @@ bool read_start_value(Loop& loop) {
             return false;
         }
         read_item();
-        next_loop_temp(result_type);
+        next_loop_temporary(result_type);
         loop.start_kind = result_type;
         loop.start = temp_name;
         call_macro(1, word, result_type, temp_name, 0);
@@ -319,7 +329,7 @@ bool read_start_value(Loop& loop) {
         // element is not stored past the loop variable; the start assignment moves it on.
         const Type_code element = array_element_type(type);
         const std::uint8_t element_signed = start.is_signed ? 1 : 0;
-        next_loop_temp(element);
+        next_loop_temporary(element);
         const std::string temporary = temp_name;
         element_load_of_array(type, element, temporary, element_signed);
         pass_unread_index();
@@ -347,7 +357,7 @@ bool read_end_value(Loop& loop) {
         const Type_code type = loop.variable_type == type_byte
                                    ? type_byte
                                    : static_cast<Type_code>(last_macro_return_type);
-        next_loop_temp(type);
+        next_loop_temporary(type);
         loop.end_kind = type;
         loop.end = temp_name;
         loop.end_signed = last_macro_return_signed == 1;
@@ -358,7 +368,7 @@ bool read_end_value(Loop& loop) {
         if (loop.end_sign != 0) scan_pos = before_sign;
         loop.end_sign = 0;
         if (fold_constant_expression(loop.end, loop.end_kind)) return true;
-        next_loop_temp(loop.variable_type);
+        next_loop_temporary(loop.variable_type);
         loop.end = temp_name;
         loop.end_kind = loop.variable_type;
         compile_expression(loop.variable_type, loop.end, 0);
@@ -396,7 +406,7 @@ bool read_end_value(Loop& loop) {
         if (parenthesis && !accept_close_paren())
             report_error_text_pass3(error_code::text, "Closing parenthasis missing");
     } else if (lookup_keyword(word) >= 0) {
-        next_loop_temp(loop.variable_type);
+        next_loop_temporary(loop.variable_type);
         const std::string temporary = temp_name;
         if (!compile_function_source(word, loop.variable_type, temporary, 0)) {
             release_loop_temp();
@@ -447,7 +457,7 @@ bool read_end_value(Loop& loop) {
     if (is_array_type(type)) {
         const Type_code element = array_element_type(type);
         const std::uint8_t element_signed = end.is_signed ? 1 : 0;
-        next_loop_temp(element);
+        next_loop_temporary(element);
         loop.end = temp_name;
         loop.end_kind = element;
         element_load_of_array(type, element, loop.end, element_signed);
@@ -467,7 +477,7 @@ bool read_end_value(Loop& loop) {
         report_error_text_pass3(error_code::text, "Cannot complement a float");
     } else if (loop.end_sign != 0 || end_is_result) {
         const std::uint8_t end_signed = end.is_signed ? 1 : 0;
-        next_loop_temp(loop.end_kind);
+        next_loop_temporary(loop.end_kind);
         const std::string temporary = temp_name;
         assign_value(loop.end_sign, loop.end_kind, temporary, end_signed, loop.end, loop.end_kind);
         loop.end = temporary;

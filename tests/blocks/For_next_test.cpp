@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -298,3 +299,51 @@ TEST_F(ForLayout, EndTemporariesStayReservedForTheBodyAndSizeofIsAConstant) {
 }
 
 } // namespace
+
+// Named, so that the unity build's batch mates keep names of their own.
+namespace for_end_values {
+
+// A Double loop variable's end held in a loop temporary (a built-in, an expression, a negated
+// variable, a procedure's result) is stored and read in all four words; nested loops hold
+// theirs apart.
+TEST(ForEndValues, ADoubleLoopKeepsItsEndInATemporaryOfFourWords) {
+    expect_bytes_on_every_device(
+        {
+            "    Dim XA As Double",
+            "    Dim XB As Double",
+            "    Dim XC As Double",
+            "    Dim FA As Float",
+            "    Dim N As Byte",
+        },
+        numbered_results("R", {9, 4, 3, 4, 12, 9}),
+        {
+            "Proc Three(), Double",
+            "    Result = 3.5",
+            "EndProc",
+            "    XB = 1.5",
+            "    N = 3",
+            "    For XA = 0 To Dcd 3",
+            "        Inc R1",
+            "    Next",
+            "    For XA = 0 To XB * 2",
+            "        Inc R2",
+            "    Next",
+            "    XC = -2.5",
+            "    For XA = 0 To -XC",
+            "        Inc R3",
+            "    Next",
+            "    For XA = 0 To Three()",
+            "        Inc R4",
+            "    Next",
+            "    For XA = 0 To XB * 2",
+            "        For XC = 0 To XB + 1",
+            "            Inc R5",
+            "        Next",
+            "    Next",
+            "    For FA = 0 To Dcd N",
+            "        Inc R6",
+            "    Next",
+        });
+}
+
+} // namespace for_end_values
