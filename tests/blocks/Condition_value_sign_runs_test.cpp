@@ -105,10 +105,11 @@ TEST(ConditionValueSignRuns, EveryCaseStartsWithNoSignFromTheBodyBefore) {
         });
 }
 
-// Dcd 15 is 32768, Val(T, Dec) 3000000000 and the macros give 200, 40000 and 3000000000: each
-// lies above -1, on either side of the relation, in every kind of condition. Read as two's
-// complement numbers they would be below it.
-TEST(ConditionValueSignRuns, AnUnsignedResultBesideASignedValueComparesByItsValue) {
+// Dcd 15 is 32768, Val(T, Dec) 3000000000 and the unsigned macros give 200, 40000 and
+// 3000000000: each lies above -1, on either side of the relation, in every kind of condition.
+// Read as two's complement numbers they would be below it. The SWord macro's -5 is below 0 as
+// a selector too.
+TEST(ConditionValueSignRuns, ABuiltinsOrMacrosResultComparesWithItsOwnSign) {
     expect_bytes_on_every_device(
         {
             "    Dim SW As SWord",
@@ -118,9 +119,10 @@ TEST(ConditionValueSignRuns, AnUnsignedResultBesideASignedValueComparesByItsValu
             "    Dim Small As Byte",
             "    Dim Big As Word",
             "    Dim Huge As Dword",
+            "    Dim Minus5 As SWord",
             "    Dim T As String * 12",
         },
-        numbered_results("R", {1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 0, 1}),
+        numbered_results("R", {1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 0, 1, 1, 1}),
         {
             "    GoTo Main",
             "LowByte Macro \\ Byte",
@@ -132,6 +134,9 @@ TEST(ConditionValueSignRuns, AnUnsignedResultBesideASignedValueComparesByItsValu
             "HugeDword Macro \\ Dword",
             "    Return_Dword Huge",
             "Endm",
+            "NegWord Macro \\ SWord",
+            "    Return_Word Minus5",
+            "Endm",
             "Main:",
             "    SW = -1",
             "    QI = -1",
@@ -140,6 +145,7 @@ TEST(ConditionValueSignRuns, AnUnsignedResultBesideASignedValueComparesByItsValu
             "    Small = 200",
             "    Big = 40000",
             "    Huge = 3000000000",
+            "    Minus5 = -5",
             "    T = \"3000000000\"",
             "    If Dcd N > SW Then R1 = 1",
             "    If SW < Dcd N Then R2 = 1",
@@ -162,6 +168,11 @@ TEST(ConditionValueSignRuns, AnUnsignedResultBesideASignedValueComparesByItsValu
             "    Case > SW",
             "        R13 = 1",
             "    EndSelect",
+            "    Select NegWord",
+            "    Case < 0",
+            "        R14 = 1",
+            "    EndSelect",
+            "    If NegWord < Big Then R15 = 1",
         });
 }
 
