@@ -107,26 +107,19 @@ void report_operand_error(int code, const std::string& text) {
 
 // The operand's written text and its side into the current slot, the slot raised and the
 // look-ahead read. A refused operand has no letter, so that its relation has no key and calls
-// nothing.
-// How the relation reads a side beside its value (Relation_side).
-struct Side_reading {
-    bool magnitude_text = false;
-    bool sign_known = true;
-};
-
+// nothing. A magnitude text is a numeric literal's, read after its "-" (Relation_side).
 void fill_slot(const std::string& text, Value_record&& value, const std::string& letter,
-               Side_reading reading = {}) {
+               bool magnitude_text = false) {
     const std::uint8_t slot = condition_operand_slot;
     if (slot == 1 || slot == 2) {
         condition_operand_names[slot] = text;
         type_letters[slot] = letter;
-        negative_constant_marks[slot] = reading.magnitude_text ? 1 : 0;
+        negative_constant_marks[slot] = magnitude_text ? 1 : 0;
         Relation_side& side = relation_sides[slot];
         // A value read in place (slot_value) is there already.
         if (&side.value != &value) side.value = std::move(value);
         side.letter = letter;
-        side.magnitude_text = reading.magnitude_text;
-        side.sign_known = reading.sign_known;
+        side.magnitude_text = magnitude_text;
     }
     ++condition_operand_slot;
     if (condition_operand_slot == 3) left_operand_type = type_word;
@@ -240,7 +233,7 @@ void compile_macro_operand() {
     call_macro(1, name, type, temp, 0);
     ++expression_temp_counter;
     fill_slot(temp, temporary_value(temp, static_cast<Type_code>(type), is_signed),
-              macro_result_letter(type), {.sign_known = false});
+              macro_result_letter(type));
 }
 
 // An array element loaded into a condition temporary.
@@ -316,8 +309,7 @@ void compile_constant_operand(char sign, const std::string& item, Value_record f
         return;
     }
     const Type_code type = found.type;
-    fill_slot(item, constant_value(std::move(found.text), type, minus), "C",
-              {.magnitude_text = minus});
+    fill_slot(item, constant_value(std::move(found.text), type, minus), "C", minus);
 }
 
 // A single operand after its sign, by the type of the value found for it.
@@ -469,8 +461,7 @@ void parse_function_operand(const std::string&) {
     const bool compiled = compile_function_source(keyword, f.compiled_as, temp, 0);
     if (compiled) ++expression_temp_counter;
     const std::string& text = compiled ? temp : keyword;
-    fill_slot(text, temporary_value(text, f.type, f.is_signed), compare_letter_of(f.type),
-              {.sign_known = false});
+    fill_slot(text, temporary_value(text, f.type, f.is_signed), compare_letter_of(f.type));
 }
 
 void parse_condition_operand(const std::string&) {

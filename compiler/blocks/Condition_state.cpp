@@ -63,7 +63,7 @@ bool holds_signed_value(const Relation_side& side) {
 }
 
 bool holds_unsigned_integer(const Relation_side& side) {
-    return !is_constant_place(side.value.place) && !side.value.is_signed && side.sign_known &&
+    return !is_constant_place(side.value.place) && !side.value.is_signed &&
            is_integer_type(side.value.type);
 }
 

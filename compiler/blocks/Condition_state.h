@@ -33,9 +33,6 @@ struct Relation_side {
     // A numeric literal written with a leading "-": the text holds the magnitude, and the
     // selector puts the sign back on this side alone.
     bool magnitude_text = false;
-    // The side's value has a sign of its own type: a byte, word or dword side without one is
-    // read as unsigned in a signed relation. False for a macro's or a built-in's result.
-    bool sign_known = true;
 };
 // [1] the left side, [2] the right, filled anew by the operand parser for every relation;
 // element 0 takes an operand past the second, which no relation reads.

@@ -3,6 +3,8 @@
 #include "compiler/assign/Scalar_stores.h"
 #include "compiler/blocks/Block_statement_support.h"
 #include "compiler/blocks/Comparison_keys.h"
+#include "compiler/blocks/Comparison_selector.h"
+#include "compiler/blocks/Condition_operands.h"
 #include "compiler/blocks/Next_steps.h"
 #include "compiler/core/Array_access_table.h"
 #include "compiler/core/Compile_state.h"
@@ -42,6 +44,20 @@ bool is_loop_type(Type_code type) {
 
 bool is_floating(Type_code type) {
     return type == type_float || type == type_double || type == type_float_constant;
+}
+
+bool is_integer(Type_code type) {
+    return type == type_byte || type == type_word || type == type_dword;
+}
+
+// The next loop temporary, named in temp_name, with every word of the type: a double end or
+// start is stored and read in four words, which the shared loop temporaries do not declare.
+void next_loop_temporary(Type_code type) {
+    next_loop_temp(type);
+    if (type != type_double) return;
+    const std::string name = temp_name;
+    for (const char* part : {"HH", "HHHH", "HHHHHH"}) declare_system_variable(name + part);
+    temp_name = name;
 }
 
 // The type word of a variable type (byte, word, dword, float, double), or of a step kind
@@ -165,7 +181,9 @@ struct Loop {
     Type_code variable_type = type_none;
     std::uint8_t variable_signed = 0;
     std::string start, end, step = "1";
-    bool end_signed = false; // the sign of the value the loop test reads as its end
+    bool end_signed = false;     // the sign of the value the loop test reads as its end
+    bool end_minus = false;      // an integer constant end written with a minus: a signed value
+    bool end_float_text = false; // a float literal end, which the test takes as its text
     Type_code start_kind = type_none, end_kind = type_none, step_kind = type_int_constant;
     char start_sign = 0, end_sign = 0;
     bool start_signed_applied = false; // the sign was part of what was compiled already
@@ -265,7 +283,7 @@ bool read_start_value(Loop& loop) {
             return false;
         }
         read_item();
-        next_loop_temp(result_type);
+        next_loop_temporary(result_type);
         loop.start_kind = result_type;
         loop.start = temp_name;
         call_macro(1, word, result_type, temp_name, 0);
@@ -319,7 +337,7 @@ bool read_start_value(Loop& loop) {
         // element is not stored past the loop variable; the start assignment moves it on.
         const Type_code element = array_element_type(type);
         const std::uint8_t element_signed = start.is_signed ? 1 : 0;
-        next_loop_temp(element);
+        next_loop_temporary(element);
         const std::string temporary = temp_name;
         element_load_of_array(type, element, temporary, element_signed);
         pass_unread_index();
@@ -347,7 +365,7 @@ bool read_end_value(Loop& loop) {
         const Type_code type = loop.variable_type == type_byte
                                    ? type_byte
                                    : static_cast<Type_code>(last_macro_return_type);
-        next_loop_temp(type);
+        next_loop_temporary(type);
         loop.end_kind = type;
         loop.end = temp_name;
         loop.end_signed = last_macro_return_signed == 1;
@@ -357,8 +375,11 @@ bool read_end_value(Loop& loop) {
     if (prescan_expression() > 1) {
         if (loop.end_sign != 0) scan_pos = before_sign;
         loop.end_sign = 0;
-        if (fold_constant_expression(loop.end, loop.end_kind)) return true;
-        next_loop_temp(loop.variable_type);
+        if (fold_constant_expression(loop.end, loop.end_kind)) {
+            loop.end_minus = loop.end_kind == type_int_constant && int_constant_expression_signed();
+            return true;
+        }
+        next_loop_temporary(loop.variable_type);
         loop.end = temp_name;
         loop.end_kind = loop.variable_type;
         compile_expression(loop.variable_type, loop.end, 0);
@@ -396,7 +417,7 @@ bool read_end_value(Loop& loop) {
         if (parenthesis && !accept_close_paren())
             report_error_text_pass3(error_code::text, "Closing parenthasis missing");
     } else if (lookup_keyword(word) >= 0) {
-        next_loop_temp(loop.variable_type);
+        next_loop_temporary(loop.variable_type);
         const std::string temporary = temp_name;
         if (!compile_function_source(word, loop.variable_type, temporary, 0)) {
             release_loop_temp();
@@ -405,9 +426,9 @@ bool read_end_value(Loop& loop) {
         skip_blanks();
         end.type = loop.variable_type;
         end.text = temporary;
-        // The sign the built-in's compile leaves in the current symbol, as the negated copy
-        // below has always taken it.
-        end.is_signed = current_symbol_signed == 1;
+        // A built-in's result has the sign of its own type, whatever the loop variable's.
+        const Builtin_function_row* row = find_builtin_function(word);
+        end.is_signed = row != nullptr && row->signed_result;
     } else {
         read_dotted_item();
         end = resolve_value(1, item_text);
@@ -429,12 +450,14 @@ bool read_end_value(Loop& loop) {
                 static_cast<std::int32_t>(loop.end_sign == '-' ? 0u - v : ~v);
             loop.end = std::to_string(value);
         }
+        loop.end_minus = loop.end_sign == '-';
         loop.end_sign = 0;
         return true;
     }
     case type_float_constant:
         loop.end_kind = type_int_constant;
         loop.end = end.text;
+        loop.end_float_text = true;
         if (loop.end_sign == '-') loop.end = "-" + loop.end;
         if (loop.end_sign == '~')
             report_error_text_pass3(error_code::text, "Cannot complement a float");
@@ -447,7 +470,7 @@ bool read_end_value(Loop& loop) {
     if (is_array_type(type)) {
         const Type_code element = array_element_type(type);
         const std::uint8_t element_signed = end.is_signed ? 1 : 0;
-        next_loop_temp(element);
+        next_loop_temporary(element);
         loop.end = temp_name;
         loop.end_kind = element;
         element_load_of_array(type, element, loop.end, element_signed);
@@ -467,10 +490,12 @@ bool read_end_value(Loop& loop) {
         report_error_text_pass3(error_code::text, "Cannot complement a float");
     } else if (loop.end_sign != 0 || end_is_result) {
         const std::uint8_t end_signed = end.is_signed ? 1 : 0;
-        next_loop_temp(loop.end_kind);
+        next_loop_temporary(loop.end_kind);
         const std::string temporary = temp_name;
         assign_value(loop.end_sign, loop.end_kind, temporary, end_signed, loop.end, loop.end_kind);
         loop.end = temporary;
+        // -x is a signed value, whatever x's type.
+        if (loop.end_sign == '-') loop.end_signed = true;
     }
     loop.end_sign = 0;
     return true;
@@ -527,7 +552,53 @@ void start_assignment(const Loop& loop) {
                  loop.start_kind);
 }
 
+// The loop test of an integer variable against an integer end when one of them holds a signed
+// value and the other an unsigned one: the two compare as numbers, as in a relation, so the
+// comparison selector writes it ("variable <= end", or ">=" counting down, failing to the exit
+// label). A negative constant end lies below every unsigned variable, a literal of 2^31 or more
+// above every signed one. False for any other pair, which the loop's own member compares.
+bool compile_mixed_sign_test(const Loop& loop) {
+    if (!is_integer(loop.variable_type)) return false;
+    const bool variable_signed = loop.variable_signed == 1;
+    std::string end_text = loop.end;
+    bool end_signed = false;
+    if (loop.end_kind == type_int_constant) {
+        if (loop.end_float_text || end_text.empty()) return false;
+        if (loop.end_minus) {
+            if (variable_signed) return false;
+            // A folded constant's text is its 32-bit pattern; the selector reads its sign.
+            if (end_text[0] != '-')
+                end_text =
+                    std::to_string(static_cast<std::int32_t>(parse_integer_literal(end_text)));
+        } else if (!variable_signed || parse_integer_literal(end_text) < 0x80000000u) {
+            return false;
+        }
+    } else if (is_integer(loop.end_kind)) {
+        if (loop.end_signed == variable_signed) return false;
+        end_signed = loop.end_signed;
+    } else {
+        return false;
+    }
+    Relation_sides sides;
+    sides.left_letter = compare_letter_of(loop.variable_type);
+    sides.right_letter = compare_letter_of(loop.end_kind);
+    sides.operator_code = std::string("S") + (loop.up ? "LE" : "GE");
+    sides.left_unsigned = !variable_signed;
+    sides.right_unsigned = is_integer(loop.end_kind) && !end_signed;
+    sides.left_signed = variable_signed;
+    sides.right_signed = end_signed;
+    const std::string key = sides.operator_code + sides.left_letter + sides.right_letter;
+    // The selector sets a condition's operand slots back; the loop test has none.
+    std::uint8_t slot = 1;
+    std::string left_name = " ";
+    std::string right_name = " ";
+    select_comparison_generator(compare_mode::jump_when_false, key, loop.variable, 0, end_text, 0,
+                                loop.exit_label, sides, {slot, left_name, right_name});
+    return true;
+}
+
 void loop_test(const Loop& loop) {
+    if (compile_mixed_sign_test(loop)) return;
     Member_key test;
     test.left = test_kind(loop.variable_type);
     test.right = test_kind(loop.end_kind);

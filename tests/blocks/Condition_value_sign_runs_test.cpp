@@ -1,8 +1,9 @@
 // The sides of a condition hold their values with the signs the value rules give them, in whole
 // programs on the three devices: a side worked out by "&", "|" or "^" is the pattern the
 // expression compiler makes of it (unsigned, though a signed operand took part), in IF, WHILE,
-// UNTIL and SELECT alike; and every CASE of a SELECT starts with no sign left by the body
-// before it.
+// UNTIL and SELECT alike; every CASE of a SELECT starts with no sign left by the body
+// before it; and an unsigned built-in's or macro's result beside a signed value goes in by its
+// own value.
 
 #include "support/Block_statement_fixture.h"
 
@@ -101,6 +102,77 @@ TEST(ConditionValueSignRuns, EveryCaseStartsWithNoSignFromTheBodyBefore) {
             "    Case Else",
             "        K = 2",
             "    EndSelect",
+        });
+}
+
+// Dcd 15 is 32768, Val(T, Dec) 3000000000 and the unsigned macros give 200, 40000 and
+// 3000000000: each lies above -1, on either side of the relation, in every kind of condition.
+// Read as two's complement numbers they would be below it. The SWord macro's -5 is below 0 as
+// a selector too.
+TEST(ConditionValueSignRuns, ABuiltinsOrMacrosResultComparesWithItsOwnSign) {
+    expect_bytes_on_every_device(
+        {
+            "    Dim SW As SWord",
+            "    Dim QI As SByte",
+            "    Dim NL As SDword",
+            "    Dim N As Byte",
+            "    Dim Small As Byte",
+            "    Dim Big As Word",
+            "    Dim Huge As Dword",
+            "    Dim Minus5 As SWord",
+            "    Dim T As String * 12",
+        },
+        numbered_results("R", {1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 0, 1, 1, 1}),
+        {
+            "    GoTo Main",
+            "LowByte Macro \\ Byte",
+            "    Return_Byte Small",
+            "Endm",
+            "BigWord Macro \\ Word",
+            "    Return_Word Big",
+            "Endm",
+            "HugeDword Macro \\ Dword",
+            "    Return_Dword Huge",
+            "Endm",
+            "NegWord Macro \\ SWord",
+            "    Return_Word Minus5",
+            "Endm",
+            "Main:",
+            "    SW = -1",
+            "    QI = -1",
+            "    NL = -1",
+            "    N = 15",
+            "    Small = 200",
+            "    Big = 40000",
+            "    Huge = 3000000000",
+            "    Minus5 = -5",
+            "    T = \"3000000000\"",
+            "    If Dcd N > SW Then R1 = 1",
+            "    If SW < Dcd N Then R2 = 1",
+            "    If Dcd N > QI Then R3 = 1",
+            "    If Dcd N > NL Then R4 = 1",
+            "    If Val(T, Dec) > SW Then R5 = 1",
+            "    If NL < Val(T, Dec) Then R6 = 1",
+            "    If LowByte > QI Then R7 = 1",
+            "    If BigWord > SW Then R8 = 1",
+            "    If SW < HugeDword Then R9 = 1",
+            "    While Dcd N < SW",
+            "        Inc R10",
+            "        If R10 > 3 Then Break",
+            "    Wend",
+            "    Repeat",
+            "        Inc R11",
+            "    Until Dcd N > SW Or R11 > 3",
+            "    If Dcd N <= SW Or BigWord < QI Then R12 = 1",
+            "    Select Dcd N",
+            "    Case > SW",
+            "        R13 = 1",
+            "    EndSelect",
+            "    Select NegWord",
+            "    Case < 0",
+            "        R14 = 1",
+            "    EndSelect",
+            "    If NegWord < Big Then R15 = 1",
         });
 }
 

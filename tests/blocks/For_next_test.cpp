@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -298,3 +299,103 @@ TEST_F(ForLayout, EndTemporariesStayReservedForTheBodyAndSizeofIsAConstant) {
 }
 
 } // namespace
+
+// Named, so that the unity build's batch mates keep names of their own.
+namespace for_end_values {
+
+// A Double loop variable's end held in a loop temporary (a built-in, an expression, a negated
+// variable, a procedure's result) is stored and read in all four words; nested loops hold
+// theirs apart.
+TEST(ForEndValues, ADoubleLoopKeepsItsEndInATemporaryOfFourWords) {
+    expect_bytes_on_every_device(
+        {
+            "    Dim XA As Double",
+            "    Dim XB As Double",
+            "    Dim XC As Double",
+            "    Dim FA As Float",
+            "    Dim N As Byte",
+        },
+        numbered_results("R", {9, 4, 3, 4, 12, 9}),
+        {
+            "Proc Three(), Double",
+            "    Result = 3.5",
+            "EndProc",
+            "    XB = 1.5",
+            "    N = 3",
+            "    For XA = 0 To Dcd 3",
+            "        Inc R1",
+            "    Next",
+            "    For XA = 0 To XB * 2",
+            "        Inc R2",
+            "    Next",
+            "    XC = -2.5",
+            "    For XA = 0 To -XC",
+            "        Inc R3",
+            "    Next",
+            "    For XA = 0 To Three()",
+            "        Inc R4",
+            "    Next",
+            "    For XA = 0 To XB * 2",
+            "        For XC = 0 To XB + 1",
+            "            Inc R5",
+            "        Next",
+            "    Next",
+            "    For FA = 0 To Dcd N",
+            "        Inc R6",
+            "    Next",
+        });
+}
+
+// A loop header and the turns its body runs, at most 10.
+struct Loop_case {
+    std::string header;
+    std::uint32_t turns;
+};
+
+// The loop test compares the variable with the end by their values, as a relation does,
+// whichever of the two is signed: a signed end below 0 ends an unsigned loop at once, and an
+// unsigned end above a signed variable's range never ends it (the body's BREAK does). Counting
+// down, an unsigned variable goes on to 0 above a negative end.
+TEST(ForEndValues, TheLoopTestReadsTheSignsOfBothSides) {
+    const std::vector<Loop_case> cases = {
+        {"W = 0 To NW", 0},         {"B = 0 To NB", 0},           {"D = 0 To NL", 0},
+        {"W = 3 To NB Step -1", 4}, {"W = 0 To -1", 0},           {"W = 3 To -2 Step -1", 4},
+        {"W = 0 To -2 + 1", 0},     {"W = 0 To NW - 1", 0},       {"W = 0 To -One", 0},
+        {"B = 0 To NL", 0},         {"D = 0 To NB", 0},           {"D = 3 To NL Step -1", 4},
+        {"W = 0 To ISin(192)", 0},  {"SV = 0 To WE", 10},         {"QB = 0 To BE", 10},
+        {"SD = 0 To DE", 10},       {"SV = 0 To DE", 10},         {"SV = 3 To WE Step -1", 0},
+        {"SV = 0 To Dcd N", 10},    {"SD = 0 To 3000000000", 10}, {"SV = -3 To Two", 6},
+    };
+    Lines statements = {"    NW = -1",  "    NB = -3",         "    NL = -1",
+                        "    One = 1",  "    Two = 2",         "    WE = 40000",
+                        "    BE = 200", "    DE = 3000000000", "    N = 15"};
+    std::vector<std::uint32_t> turns;
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const std::string result = "R" + std::to_string(k + 1);
+        statements.insert(statements.end(),
+                          {"    For " + cases[k].header, "        Inc " + result,
+                           "        If " + result + " > 9 Then Break", "    Next"});
+        turns.push_back(cases[k].turns);
+    }
+    expect_bytes_on_every_device(
+        {
+            "    Dim W As Word",
+            "    Dim B As Byte",
+            "    Dim D As Dword",
+            "    Dim SV As SWord",
+            "    Dim QB As SByte",
+            "    Dim SD As SDword",
+            "    Dim NW As SWord",
+            "    Dim NB As SByte",
+            "    Dim NL As SDword",
+            "    Dim One As Word",
+            "    Dim Two As Word",
+            "    Dim WE As Word",
+            "    Dim BE As Byte",
+            "    Dim DE As Dword",
+            "    Dim N As Byte",
+        },
+        numbered_results("R", turns), statements);
+}
+
+} // namespace for_end_values
