@@ -457,9 +457,7 @@ template <Source source> void value_plus_bit_to_word(const Args& a) {
 
 // The members with the bit on the left and the word on the right.
 template <void (*shape)(const Args&)> void bit_left(const Args& a) {
-    Args swapped = exchanged_operands(a);
-    swapped.left_bit = a.left_bit;
-    shape(swapped);
+    shape(exchanged_operands(a));
 }
 
 // A constant and a bit into a bit: an even constant copies the bit, an odd one complements it.

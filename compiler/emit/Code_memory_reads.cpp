@@ -35,11 +35,9 @@ bool is_psv_table(const std::string& label) {
     return get_label_kind(label) == psv_table;
 }
 
-// The sign an operand's own record gives it: true signed, false unsigned; none for a W
-// register, which holds whatever the operation left in it, or for no symbol. A temporary holds
-// the sign of the value worked out into it.
-std::optional<bool> own_sign(const std::string& src,
-                             std::optional<bool> value_signed = std::nullopt) {
+} // namespace
+
+std::optional<bool> held_sign(const std::string& src, std::optional<bool> value_signed) {
     const int index = symbol_index(mangle_short_name_text(src));
     if (index < 0) return std::nullopt;
     const Symbol_record& record = symbol_table[static_cast<std::size_t>(index)];
@@ -53,23 +51,16 @@ std::optional<bool> own_sign(const std::string& src,
     return is_record_signed(record);
 }
 
+namespace {
+
 // An unsigned variable keeps its value in a signed conversion: it is converted as unsigned
-// (40000 stays 40000.0), and so is a temporary that holds an unsigned value. The W registers,
-// and temporaries whose sign nothing recorded, hold whatever the signed operation left in them
-// and convert as signed.
+// (40000 stays 40000.0), and so is a temporary that holds an unsigned value. The W registers
+// hold whatever the signed operation left in them and convert as signed.
 bool converts_unsigned(const std::string& src) {
-    return own_sign(src) == false;
+    return held_sign(src, std::nullopt) == false;
 }
 
 } // namespace
-
-bool holds_signed_integer(const std::string& src) {
-    return own_sign(src) == true;
-}
-
-std::optional<bool> held_sign(const std::string& src, std::optional<bool> value_signed) {
-    return own_sign(src, value_signed);
-}
 
 void convert_integer_to_real(Integer_source source, const std::string& src, const std::string& dst,
                              bool signed_unit, std::optional<bool> held, bool to_double) {
@@ -305,8 +296,7 @@ void convert_float_to_dword_signed(const std::string& src, const std::string& ds
                             move_dword_to_dword, dst);
 }
 void convert_byte_to_float_signed(const std::string& src, const std::string& dst) {
-    if (converts_unsigned(src)) return convert_byte_to_float(src, dst);
-    convert_byte_to_float_twos_complement(src, dst);
+    convert_byte_to_float_signed(src, dst, !converts_unsigned(src));
 }
 void convert_byte_to_float_signed(const std::string& src, const std::string& dst,
                                   bool source_signed) {
@@ -317,8 +307,7 @@ void convert_byte_to_float_twos_complement(const std::string& src, const std::st
     convert_through_routine(move_byte_to_byte, src, "__s08_Float32_", move_float_to_float, dst);
 }
 void convert_word_to_float_signed(const std::string& src, const std::string& dst) {
-    if (converts_unsigned(src)) return convert_word_to_float(src, dst);
-    convert_word_to_float_twos_complement(src, dst);
+    convert_word_to_float_signed(src, dst, !converts_unsigned(src));
 }
 void convert_word_to_float_signed(const std::string& src, const std::string& dst,
                                   bool source_signed) {
@@ -329,8 +318,7 @@ void convert_word_to_float_twos_complement(const std::string& src, const std::st
     convert_through_routine(move_word_to_word, src, "__s16_Float32_", move_float_to_float, dst);
 }
 void convert_dword_to_float_signed(const std::string& src, const std::string& dst) {
-    if (converts_unsigned(src)) return convert_dword_to_float(src, dst);
-    convert_dword_to_float_twos_complement(src, dst);
+    convert_dword_to_float_signed(src, dst, !converts_unsigned(src));
 }
 void convert_dword_to_float_signed(const std::string& src, const std::string& dst,
                                    bool source_signed) {
@@ -353,8 +341,7 @@ void convert_double_to_dword_signed(const std::string& src, const std::string& d
                             move_dword_to_dword, dst);
 }
 void convert_byte_to_double_signed(const std::string& src, const std::string& dst) {
-    if (converts_unsigned(src)) return convert_byte_to_double(src, dst);
-    convert_byte_to_double_twos_complement(src, dst);
+    convert_byte_to_double_signed(src, dst, !converts_unsigned(src));
 }
 void convert_byte_to_double_signed(const std::string& src, const std::string& dst,
                                    bool source_signed) {
@@ -365,8 +352,7 @@ void convert_byte_to_double_twos_complement(const std::string& src, const std::s
     convert_through_routine(move_byte_to_byte, src, "__s08_Double_", move_double_to_double, dst);
 }
 void convert_word_to_double_signed(const std::string& src, const std::string& dst) {
-    if (converts_unsigned(src)) return convert_word_to_double(src, dst);
-    convert_word_to_double_twos_complement(src, dst);
+    convert_word_to_double_signed(src, dst, !converts_unsigned(src));
 }
 void convert_word_to_double_signed(const std::string& src, const std::string& dst,
                                    bool source_signed) {
@@ -377,8 +363,7 @@ void convert_word_to_double_twos_complement(const std::string& src, const std::s
     convert_through_routine(move_word_to_word, src, "__s16_Double_", move_double_to_double, dst);
 }
 void convert_dword_to_double_signed(const std::string& src, const std::string& dst) {
-    if (converts_unsigned(src)) return convert_dword_to_double(src, dst);
-    convert_dword_to_double_twos_complement(src, dst);
+    convert_dword_to_double_signed(src, dst, !converts_unsigned(src));
 }
 void convert_dword_to_double_signed(const std::string& src, const std::string& dst,
                                     bool source_signed) {

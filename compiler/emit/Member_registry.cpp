@@ -86,7 +86,7 @@ class Member_index {
     }
 
     std::vector<Member> members_;
-    std::vector<std::int32_t> slots_; // a power of two of them
+    std::vector<std::int32_t> slots_;         // a power of two of them
     std::deque<Member_rows_call> rows_calls_; // where they stay while a call runs
 };
 
@@ -203,22 +203,27 @@ void call_member(std::string_view name, const Member_arguments& arguments) {
     not_built_yet(std::string(name));
 }
 
-void call_operator_member(const Member_key& key, const std::string& left, const std::string& right,
-                          const std::string& dest) {
+namespace {
+
+Member_arguments operator_arguments(const std::string& left, const std::string& right,
+                                    const std::string& dest) {
     Member_arguments arguments;
     arguments.left = left;
     arguments.right = right;
     arguments.dest = dest;
-    call_member(key, arguments);
+    return arguments;
+}
+
+} // namespace
+
+void call_operator_member(const Member_key& key, const std::string& left, const std::string& right,
+                          const std::string& dest) {
+    call_member(key, operator_arguments(left, right, dest));
 }
 
 void call_operator_member(std::string_view name, const std::string& left, const std::string& right,
                           const std::string& dest) {
-    Member_arguments arguments;
-    arguments.left = left;
-    arguments.right = right;
-    arguments.dest = dest;
-    call_member(name, arguments);
+    call_member(name, operator_arguments(left, right, dest));
 }
 
 Member_override::Member_override(std::string_view name, One_member function) : name_(name) {

@@ -116,13 +116,8 @@ std::string three_operand_intermediate() {
 }
 
 void take_right_operand(const Expression_value& value) {
-    operation_record.right.name = value.name;
-    operation_record.right.type = value.type;
-    operation_record.right.bit = value.bit;
+    operation_record.right = value;
     operation_record.right_kind = kind_letter_of_type(value.type);
-    operation_record.right.unsigned_dword = value.unsigned_dword;
-    operation_record.right.own_bits = value.own_bits;
-    operation_record.right.is_signed = value.is_signed;
 }
 
 void take_left_kind() {

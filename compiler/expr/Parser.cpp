@@ -1096,12 +1096,7 @@ void shift_held_constant() {
     entry.unsigned_dword = false;
     entry.own_bits = 0;
     entry.held_constant.clear();
-    operation_record.left.name = entry.name;
-    operation_record.left.type = entry.type;
-    operation_record.left.bit = 0;
-    operation_record.left.is_signed = entry.is_signed;
-    operation_record.left.unsigned_dword = false;
-    operation_record.left.own_bits = 0;
+    operation_record.left = entry;
 }
 
 } // namespace
@@ -1247,12 +1242,7 @@ void push_operand() {
     operator_before_factor = scan_char;
     const std::int32_t count = expression_operand_count;
     if (count <= 2) {
-        operation_record.left.name = current_value.name;
-        operation_record.left.type = current_value.type;
-        operation_record.left.bit = current_value.bit;
-        operation_record.left.is_signed = current_value.is_signed;
-        operation_record.left.unsigned_dword = current_value.unsigned_dword;
-        operation_record.left.own_bits = current_value.own_bits;
+        operation_record.left = current_value;
         // Kept in its entry as well, which no pop reads here: a procedure called before the
         // operation keeps a left operand held in a temporary (Call_temporaries.h).
         expression_stack_entry(expression_stack_top) = current_value;
@@ -1286,13 +1276,7 @@ void push_operand() {
 void pop_operand() {
     --expression_stack_top;
     if (expression_operand_count < 3) return;
-    const Expression_value& entry = expression_stack_entry(expression_stack_top);
-    operation_record.left.name = entry.name;
-    operation_record.left.type = entry.type;
-    operation_record.left.bit = entry.bit;
-    operation_record.left.is_signed = entry.is_signed;
-    operation_record.left.unsigned_dword = entry.unsigned_dword;
-    operation_record.left.own_bits = entry.own_bits;
+    operation_record.left = expression_stack_entry(expression_stack_top);
 }
 
 // ---- Array elements ----
