@@ -987,6 +987,14 @@ void resolve_operand_in_pass(std::uint8_t report_missing, int report_pass,
     resolve_into(resolving_globals, report_missing, report_pass, text);
 }
 
+Value_record resolve_value_found(std::uint8_t report_missing, const std::string& text,
+                                 bool& all_found) {
+    const unsigned missed_before = missed_lookups;
+    Value_record value = resolve_value(report_missing, text);
+    all_found = missed_lookups == missed_before;
+    return value;
+}
+
 Value_record resolve_value(std::uint8_t report_missing, const std::string& text) {
     return resolve_value_in_pass(report_missing, 3, text);
 }

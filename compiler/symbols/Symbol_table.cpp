@@ -213,7 +213,7 @@ void reserve_symbol_records(std::size_t count) {
 
 void add_symbol(std::uint8_t local, int last_pass, Ram_kind ram_kind, const std::string& name,
                 Symbol_category category, std::uint8_t signed_flag, std::uint8_t user_declared,
-                std::uint8_t by_ref, std::uint8_t reserved) {
+                std::uint8_t by_ref, std::uint8_t reserved, const Symbol_place& place) {
     if (current_pass > last_pass) return;
     try {
         if (symbol_exists(name)) return;
@@ -223,10 +223,10 @@ void add_symbol(std::uint8_t local, int last_pass, Ram_kind ram_kind, const std:
         const bool keep = category == category_register;
         Symbol_record record;
         record.name = keep ? name : mangle_short_name_text(name);
-        record.text = keep ? current_symbol_text : mangle_short_name_text(current_symbol_text);
-        record.address = current_symbol_address;
-        record.type = current_symbol_type;
-        record.aux = current_symbol_aux;
+        record.text = keep ? place.text : mangle_short_name_text(place.text);
+        record.address = place.address;
+        record.type = place.type;
+        record.aux = place.aux;
         record.category = category;
         record.ram_kind = ram_kind;
         record.user_declared = user_declared;
@@ -242,10 +242,26 @@ void add_symbol(std::uint8_t local, int last_pass, Ram_kind ram_kind, const std:
     }
 }
 
+void add_symbol(std::uint8_t local, int last_pass, Ram_kind ram_kind, const std::string& name,
+                Symbol_category category, std::uint8_t signed_flag, std::uint8_t user_declared,
+                std::uint8_t by_ref, std::uint8_t reserved) {
+    if (current_pass > last_pass) return;
+    add_symbol(local, last_pass, ram_kind, name, category, signed_flag, user_declared, by_ref,
+               reserved,
+               Symbol_place{current_symbol_text, current_symbol_address, current_symbol_type,
+                            current_symbol_aux});
+}
+
 void add_symbol_normal_ram(std::uint8_t local, const std::string& name, Symbol_category category,
                            std::uint8_t signed_flag, std::uint8_t user_declared,
                            std::uint8_t by_ref) {
     add_symbol(local, 2, ram_normal, name, category, signed_flag, user_declared, by_ref, 0);
+}
+
+void add_symbol_normal_ram(std::uint8_t local, const std::string& name, Symbol_category category,
+                           std::uint8_t signed_flag, std::uint8_t user_declared,
+                           std::uint8_t by_ref, const Symbol_place& place) {
+    add_symbol(local, 2, ram_normal, name, category, signed_flag, user_declared, by_ref, 0, place);
 }
 
 void add_symbol_in_ram_kind(std::uint8_t local, Ram_kind ram_kind, const std::string& name,
@@ -254,19 +270,42 @@ void add_symbol_in_ram_kind(std::uint8_t local, Ram_kind ram_kind, const std::st
     add_symbol(local, 2, ram_kind, name, category, signed_flag, user_declared, by_ref, 0);
 }
 
-void add_device_register_symbol(const std::string& name) {
-    if (current_pass > 2) return;
-    current_symbol_text = name;
-    add_symbol(0, 2, ram_normal, name, category_register, 0, 0, 0, 0);
+void add_symbol_in_ram_kind(std::uint8_t local, Ram_kind ram_kind, const std::string& name,
+                            Symbol_category category, std::uint8_t signed_flag,
+                            std::uint8_t user_declared, std::uint8_t by_ref,
+                            const Symbol_place& place) {
+    add_symbol(local, 2, ram_kind, name, category, signed_flag, user_declared, by_ref, 0, place);
+}
+
+namespace {
+
+void add_register_and_high_byte(const std::string& name, Type_code type, std::int32_t address,
+                                std::int32_t aux) {
+    add_symbol(0, 2, ram_normal, name, category_register, 0, 0, 0, 0,
+               Symbol_place{name, address, type, aux});
     const std::string high = name + "H";
-    ++current_symbol_address;
-    current_symbol_text = high;
     // A port's high byte (PORTxH, LATxH, TRISxH) is written and read as a byte of its own: as
     // a word at its odd address it could not be moved at all.
-    const Type_code register_type = current_symbol_type;
-    if (is_port_register_name(name) && is_port_register_name(high)) current_symbol_type = type_byte;
-    add_symbol(0, 2, ram_normal, high, category_register, 0, 0, 0, 0);
-    current_symbol_type = register_type;
+    const Type_code high_type =
+        is_port_register_name(name) && is_port_register_name(high) ? type_byte : type;
+    add_symbol(0, 2, ram_normal, high, category_register, 0, 0, 0, 0,
+               Symbol_place{high, address + 1, high_type, aux});
+}
+
+} // namespace
+
+void add_device_register_symbol(const std::string& name, Type_code type, std::int32_t address) {
+    if (current_pass > 2) return;
+    add_register_and_high_byte(name, type, address, 0);
+}
+
+void add_device_register_symbol(const std::string& name) {
+    if (current_pass > 2) return;
+    add_register_and_high_byte(name, current_symbol_type, current_symbol_address,
+                               current_symbol_aux);
+    // This form leaves the current symbol at the high byte, as its readers expect.
+    current_symbol_text = name + "H";
+    ++current_symbol_address;
 }
 
 bool load_symbol(int index) {

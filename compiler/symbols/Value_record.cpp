@@ -114,6 +114,15 @@ void load_record_description(Value_record& value, const Symbol_record& record) {
     value.constant = value.type == type_int_constant ? parse_integer_literal(record.text) : 0;
 }
 
+Value_record load_symbol_value(int index) {
+    Value_record value;
+    if (index < 0 || index >= static_cast<int>(symbol_table.size())) return value;
+    const Symbol_record& record = symbol_table[static_cast<std::size_t>(index)];
+    load_record_fields(value, record);
+    value.place = place_of_record(record);
+    return value;
+}
+
 Value_record procedure_result_value(const Procedure_result& result) {
     Value_record value;
     value.place = Value_place::result;

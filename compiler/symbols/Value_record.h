@@ -68,5 +68,8 @@ void load_record_fields(Value_record& value, const Symbol_record& record);
 // load_record_fields but for the name and the text.
 void load_record_description(Value_record& value, const Symbol_record& record);
 void place_record_value(Value_record& value, const Symbol_record& record);
+// The record at the index as load_symbol loads it (its own address, an alias's too), nothing
+// found when there is none.
+Value_record load_symbol_value(int index);
 // The value a procedure called as an operand leaves.
 Value_record procedure_result_value(const Procedure_result& result);
