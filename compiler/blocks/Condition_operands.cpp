@@ -398,10 +398,10 @@ void compile_sizeof_operand() {
         return;
     }
     const std::uint16_t length = quoted_length;
-    resolve_operand(1, item_text);
+    const Value_record operand = resolve_value(1, item_text);
     if (current_symbol_signed == 1) signed_compare_flag = 1;
     const auto size =
-        static_cast<std::uint32_t>(resolved_operand_size(length, current_symbol_text));
+        static_cast<std::uint32_t>(resolved_operand_size(operand, length, operand.text));
     current_symbol_type = type_int_constant;
     if (opened && !accept_close_paren()) {
         report_condition_error_here("Closing parenthasis missing");

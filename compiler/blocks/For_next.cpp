@@ -410,8 +410,9 @@ bool read_end_value(Loop& loop) {
             return false;
         }
         const std::string item = item_text;
-        resolve_operand(1, item);
-        const auto size = static_cast<std::uint32_t>(resolved_operand_size(quoted_length, item));
+        const Value_record operand = resolve_value(1, item);
+        const auto size =
+            static_cast<std::uint32_t>(resolved_operand_size(operand, quoted_length, item));
         end.type = type_int_constant;
         end.text = std::to_string(size);
         if (parenthesis && !accept_close_paren())

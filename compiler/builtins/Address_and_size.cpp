@@ -30,9 +30,9 @@ std::string operand_as_written() {
     return written_operand;
 }
 
-// Reads the operand after the keyword, in brackets or not, and resolves it. False after a
-// message; opened tells whether a bracket was taken.
-bool read_operand(bool& opened) {
+// Reads the operand after the keyword, in brackets or not, and resolves it into operand. False
+// after a message; opened tells whether a bracket was taken.
+bool read_operand(bool& opened, Value_record& operand) {
     opened = accept_open_paren();
     peek_dotted_item();
     if (item_is_quoted == 0 && find_macro(0, item_text)) {
@@ -45,7 +45,7 @@ bool read_operand(bool& opened) {
         return false;
     }
     written_operand = item_text_as_written.empty() ? item_text : item_text_as_written;
-    resolve_operand(1, item_text);
+    operand = resolve_value(1, item_text);
     return true;
 }
 
@@ -55,9 +55,9 @@ void close_operand(bool opened) {
 }
 
 // The next string constant's label, the constant made from the quoted operand.
-std::string quoted_operand_label() {
+std::string quoted_operand_label(const Value_record& quoted) {
     const std::string label = "str__lb" + std::to_string(string_constant_counter);
-    new_string_constant(current_symbol_text, static_cast<int>(quoted_length));
+    new_string_constant(quoted.text, static_cast<int>(quoted_length));
     return label;
 }
 
@@ -171,17 +171,18 @@ void load_ram_address(std::int32_t a, bool whole, std::uint8_t type, const std::
     load_number(a, {.qword = true, .string_as_byte = false, .whole = whole}, type, dest, bit);
 }
 
-void load_address(std::uint8_t type, const std::string& dest, std::int32_t bit) {
+void load_address(const Value_record& operand, std::uint8_t type, const std::string& dest,
+                  std::int32_t bit) {
     if (type == type_quoted_string) {
         report_error_pass3(error_code::quoted_string_misplaced);
         return;
     }
-    switch (current_symbol_type) {
+    switch (operand.type) {
     case type_label:
-        load_code_address(current_symbol_text, false, false, type, dest);
+        load_code_address(operand.text, false, false, type, dest);
         return;
     case type_quoted_string: {
-        const std::string label = quoted_operand_label();
+        const std::string label = quoted_operand_label(operand);
         load_code_address(label, false, type != type_float_array, type, dest);
         return;
     }
@@ -190,10 +191,10 @@ void load_address(std::uint8_t type, const std::string& dest, std::int32_t bit) 
     case type_dword_array:
     case type_float_array:
     case type_string:
-        load_ram_address(get_operand_address(current_symbol_text), true, type, dest, bit);
+        load_ram_address(get_operand_address(operand.text), true, type, dest, bit);
         return;
     default:
-        load_ram_address(get_operand_address(current_symbol_text), false, type, dest, bit);
+        load_ram_address(get_operand_address(operand.text), false, type, dest, bit);
         return;
     }
 }
@@ -204,37 +205,37 @@ void load_size(std::int32_t size, std::uint8_t type, const std::string& dest, st
     load_number(size, {.qword = false, .string_as_byte = true, .whole = false}, type, dest, bit);
 }
 
-// The statement's marker, then its operand read and loaded into the destination; the symbol
-// type in force before is restored afterwards.
+// The statement's marker, then its operand read and loaded into the destination.
 template <typename Load> void compile_operand_into(const std::string& destination_name, Load load) {
     emit_source_marker();
-    const Type_code saved_type = current_symbol_type;
     // Copied: the name may live in scanner state that reading the operand replaces.
     const std::string dest = destination_name;
     bool opened = false;
-    if (read_operand(opened)) {
-        load(dest);
+    Value_record operand;
+    if (read_operand(opened, operand)) {
+        load(dest, operand);
         close_operand(opened);
     }
-    current_symbol_type = saved_type;
 }
 
 } // namespace
 
 void compile_addressof(std::uint8_t destination_type, const std::string& destination_name,
                        std::int32_t destination_bit) {
-    compile_operand_into(destination_name, [&](const std::string& dest) {
-        load_address(destination_type, dest, destination_bit);
-    });
+    compile_operand_into(destination_name,
+                         [&](const std::string& dest, const Value_record& operand) {
+                             load_address(operand, destination_type, dest, destination_bit);
+                         });
 }
 
 void compile_psv_addressof(std::uint8_t destination_type, const std::string& destination_name,
                            std::int32_t) {
-    compile_operand_into(destination_name, [&](const std::string& dest) {
-        if (current_symbol_type == type_label)
-            load_code_address(current_symbol_text, true, true, destination_type, dest);
-        else if (current_symbol_type == type_quoted_string)
-            load_code_address(quoted_operand_label(), true, true, destination_type, dest);
+    compile_operand_into(destination_name, [&](const std::string& dest,
+                                               const Value_record& operand) {
+        if (operand.type == type_label)
+            load_code_address(operand.text, true, true, destination_type, dest);
+        else if (operand.type == type_quoted_string)
+            load_code_address(quoted_operand_label(operand), true, true, destination_type, dest);
         else
             report_error_text_pass4(error_code::text, "Only code memory addresses are allowed");
     });
@@ -242,23 +243,28 @@ void compile_psv_addressof(std::uint8_t destination_type, const std::string& des
 
 void compile_sizeof(std::uint8_t destination_type, const std::string& destination_name,
                     std::int32_t destination_bit) {
-    compile_operand_into(destination_name, [&](const std::string& dest) {
-        const std::int32_t size = operand_size(quoted_length, current_symbol_text).value_or(255);
-        load_size(size, destination_type, dest, destination_bit);
-    });
+    compile_operand_into(
+        destination_name, [&](const std::string& dest, const Value_record& operand) {
+            const std::int32_t size =
+                operand_size(operand.type, operand.aux, operand.text, quoted_length, operand.text)
+                    .value_or(255);
+            load_size(size, destination_type, dest, destination_bit);
+        });
 }
 
-std::optional<std::int32_t> operand_size(std::uint32_t quoted, const std::string& label) {
-    switch (current_symbol_type) {
+std::optional<std::int32_t> operand_size(std::uint8_t type, std::int32_t aux,
+                                         const std::string& text, std::uint32_t quoted,
+                                         const std::string& label) {
+    switch (type) {
     case type_quoted_string:
         return static_cast<std::int32_t>(quoted);
     case type_byte_array:
     case type_word_array:
     case type_dword_array:
     case type_float_array:
-        return current_symbol_aux;
+        return aux;
     case type_string:
-        return current_symbol_aux > 0 ? current_symbol_aux - 1 : 0;
+        return aux > 0 ? aux - 1 : 0;
     case type_byte:
     case type_bit:
         return 1;
@@ -272,7 +278,7 @@ std::optional<std::int32_t> operand_size(std::uint32_t quoted, const std::string
     case type_qword:
         return 8;
     case type_int_constant: {
-        const std::uint32_t v = parse_integer_literal(current_symbol_text);
+        const std::uint32_t v = parse_integer_literal(text);
         if (v <= 255) return 1;
         if (v <= 65535) return 2;
         if (v <= 16777215) return 3;

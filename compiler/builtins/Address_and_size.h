@@ -19,8 +19,10 @@ void compile_psv_addressof(std::uint8_t destination_type, const std::string& des
 void compile_sizeof(std::uint8_t destination_type, const std::string& destination_name,
                     std::int32_t destination_bit);
 
-// The size SIZEOF gives the operand just resolved: a quoted text its length (quoted), an array
-// its element count, a String its declared length, a scalar its width in bytes (a bit 1), an
-// integer constant the bytes its value needs, a label (named label) its table's entry count.
-// None for any other kind of operand.
-std::optional<std::int32_t> operand_size(std::uint32_t quoted, const std::string& label);
+// The size SIZEOF gives an operand of the type, aux value (element count, string length) and
+// text: a quoted text its length (quoted), an array its element count, a String its declared
+// length, a scalar its width in bytes (a bit 1), an integer constant the bytes its value
+// needs, a label (named label) its table's entry count. None for any other type.
+std::optional<std::int32_t> operand_size(std::uint8_t type, std::int32_t aux,
+                                         const std::string& text, std::uint32_t quoted,
+                                         const std::string& label);

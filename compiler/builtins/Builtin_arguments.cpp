@@ -9,7 +9,7 @@
 #include "compiler/expr/Complement_generators.h"
 #include "compiler/expr/Negate_generators.h"
 #include "compiler/procedures/Macros.h"
-#include "compiler/procedures/Procedure_operands.h"
+#include "compiler/procedures/Procedure_calls.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Keyword_table.h"
@@ -140,11 +140,21 @@ bool refuse_procedure_in_expression(std::uint8_t in_expression) {
     return true;
 }
 
-bool read_single_builtin_operand(std::uint8_t in_expression, bool dotted) {
+bool compile_procedure_value(std::uint8_t in_expression, Value_record& value) {
+    std::string name;
+    Procedure_result result;
+    if (!read_procedure_result_call(name, result)) return false;
+    compile_procedure_call(in_expression, 1, name);
+    describe_procedure_result(result);
+    value = procedure_result_value(result);
+    return true;
+}
+
+bool read_single_builtin_operand(std::uint8_t in_expression, Value_record& value, bool dotted) {
     peek_dotted_item();
     if (item_is_quoted == 0 && item_text == "_CPROC_") {
         if (refuse_procedure_in_expression(in_expression)) return false;
-        return compile_procedure_operand(in_expression);
+        return compile_procedure_value(in_expression, value);
     }
     if (dotted)
         read_dotted_item();
@@ -154,7 +164,7 @@ bool read_single_builtin_operand(std::uint8_t in_expression, bool dotted) {
         report_error_pass3(error_code::item_missing);
         return false;
     }
-    resolve_operand(1, item_text);
+    value = resolve_value(1, item_text);
     return true;
 }
 
@@ -188,7 +198,8 @@ Builtin_argument read_builtin_argument(std::uint8_t in_expression, bool takes_br
         argument.form = Argument_form::expression;
         return argument;
     }
-    if (read_single_builtin_operand(in_expression)) argument.form = Argument_form::operand;
+    if (read_single_builtin_operand(in_expression, argument.value))
+        argument.form = Argument_form::operand;
     return argument;
 }
 
@@ -197,28 +208,30 @@ bool is_floating_kind(Type_code type) {
            type == type_double;
 }
 
-void refuse_builtin_operand(const std::string& floating_name) {
-    refuse_builtin_operand(floating_name, item_text);
+void refuse_builtin_operand(Type_code type, const std::string& floating_name) {
+    refuse_builtin_operand(type, floating_name, item_text);
 }
 
-void refuse_builtin_operand(const std::string& floating_name, const std::string& written) {
-    if (current_symbol_type == type_quoted_string) {
+void refuse_builtin_operand(Type_code type, const std::string& floating_name,
+                            const std::string& written) {
+    if (type == type_quoted_string) {
         report_error_pass3(error_code::quoted_string_misplaced);
-    } else if (!floating_name.empty() && is_floating_kind(current_symbol_type)) {
+    } else if (!floating_name.empty() && is_floating_kind(type)) {
         report_error_text_pass3(error_code::float_unsupported, floating_name);
     } else {
         report_error_text_pass3(error_code::unsupported_type, written);
     }
 }
 
-bool refuse_string_or_float_operand(const std::string& floating_name, const std::string& written) {
-    switch (current_symbol_type) {
+bool refuse_string_or_float_operand(Type_code type, const std::string& floating_name,
+                                    const std::string& written) {
+    switch (type) {
     case type_string:
     case type_quoted_string:
     case type_float_constant:
     case type_float:
     case type_double:
-        refuse_builtin_operand(floating_name, written);
+        refuse_builtin_operand(type, floating_name, written);
         return true;
     default:
         return false;

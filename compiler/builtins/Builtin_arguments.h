@@ -3,6 +3,7 @@
 // the caller names, by the destination's type.
 
 #include "compiler/symbols/Symbol_table.h"
+#include "compiler/symbols/Value_record.h"
 
 #include <cstdint>
 #include <string>
@@ -26,15 +27,17 @@ enum class Argument_form {
     refused,    // reported; nothing more is read
     expression, // the scan position stands on the expression, its sign given back to it
     function,   // a built-in function keyword stands next (item_text), its sign taken
-    operand     // the single operand is resolved into the current symbol
+    operand     // the single operand is resolved: the argument's value
 };
 
-// How the argument was read: the form, whether an opening bracket was taken and the sign
-// ('-', '~' or ' ') that a single operand still has to apply.
+// How the argument was read: the form, whether an opening bracket was taken, the sign
+// ('-', '~' or ' ') that a single operand still has to apply and, for the operand form, the
+// operand's value.
 struct Builtin_argument {
     Argument_form form = Argument_form::refused;
     bool bracket = false;
     char sign = ' ';
+    Value_record value;
 };
 
 // Reads the argument of a built-in up to its value: an optional opening bracket and sign
@@ -51,23 +54,31 @@ void apply_sign_in_place(char sign, Type_code width);
 // pass 3; true when refused.
 bool refuse_procedure_in_expression(std::uint8_t in_expression);
 
-// A single operand at the scan position into the current symbol: a procedure result at its
-// "_CPROC_" marker (refused inside an expression), else the item read (dotted or not) and
-// resolved; an empty item is reported missing. False after a refusal.
-bool read_single_builtin_operand(std::uint8_t in_expression, bool dotted = true);
+// At a "_CPROC_" marker: the call compiled (in_expression as the call takes it) and its result
+// variable as the value. False (after its message) when the name is no procedure or the
+// procedure returns nothing.
+bool compile_procedure_value(std::uint8_t in_expression, Value_record& value);
+
+// A single operand at the scan position into value: a procedure result at its "_CPROC_"
+// marker (refused inside an expression), else the item read (dotted or not) and resolved; an
+// empty item is reported missing. False after a refusal.
+bool read_single_builtin_operand(std::uint8_t in_expression, Value_record& value,
+                                 bool dotted = true);
 
 Builtin_argument read_builtin_argument(std::uint8_t in_expression, bool takes_bracket,
                                        bool takes_sign, bool takes_function = false);
 
-// The refusal of an operand kind a function cannot take: a quoted string error 47, a float
-// kind (with floating_name non-empty) error 61 naming the function, anything else error 21
-// with written (the item, where not given).
-void refuse_builtin_operand(const std::string& floating_name);
-void refuse_builtin_operand(const std::string& floating_name, const std::string& written);
+// The refusal of an operand of a type a function cannot take: a quoted string error 47, a
+// float kind (with floating_name non-empty) error 61 naming the function, anything else error
+// 21 with written (the item, where not given).
+void refuse_builtin_operand(Type_code type, const std::string& floating_name);
+void refuse_builtin_operand(Type_code type, const std::string& floating_name,
+                            const std::string& written);
 
 // Refuses a string, a quoted string or a float value (not an element) as an integer operand,
-// as refuse_builtin_operand does; true when refused, other kinds left to the caller.
-bool refuse_string_or_float_operand(const std::string& floating_name, const std::string& written);
+// as refuse_builtin_operand does; true when refused, other types left to the caller.
+bool refuse_string_or_float_operand(Type_code type, const std::string& floating_name,
+                                    const std::string& written);
 
 // A '-' or '~' before the single operand of a command that takes its operand as it is (the
 // item reader would drop the sign, taking -P for P): error 21 with the signed item. True when

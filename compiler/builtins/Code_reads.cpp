@@ -98,19 +98,19 @@ bool address_is_missing() {
     return next == '\0' || next == ',' || next == ')' || is_statement_end_char(next);
 }
 
-// The single operand of the address into the current symbol. False after a refusal.
-bool read_address_operand(std::uint8_t in_expression) {
+// The single operand of the address into operand. False after a refusal.
+bool read_address_operand(std::uint8_t in_expression, Value_record& operand) {
     peek_dotted_item();
     if (item_is_quoted == 0 && item_text != "_CPROC_" && is_builtin_function_name(item_text)) {
         report_error_pass3(error_code::inline_command_misplaced);
         return false;
     }
-    return read_single_builtin_operand(in_expression);
+    return read_single_builtin_operand(in_expression, operand);
 }
 
 // A constant address: its integer part, the page above 64K in TBLPAG.
-void load_constant_address(bool whole) {
-    const std::uint64_t v = constant_text_value(current_symbol_text, whole);
+void load_constant_address(const std::string& constant, bool whole) {
+    const std::uint64_t v = constant_text_value(constant, whole);
     if (upper_64k()) load_word_constant(std::to_string((v >> 16) & 0xFFFF), "TBLPAG");
     load_word_constant(std::to_string(v & 0xFFFF), w0);
 }
@@ -129,27 +129,27 @@ void load_label_address(const std::string& label) {
 }
 
 // The resolved operand into W0 (with its page). False after a refusal.
-bool load_address() {
-    const std::string text = current_symbol_text;
-    switch (current_symbol_type) {
+bool load_address(const Value_record& operand) {
+    const std::string& text = operand.text;
+    switch (operand.type) {
     case type_quoted_string:
         report_error_text_pass3(error_code::text,
                                 "Quoted character strings not supported at this Position");
         return false;
     case type_int_constant:
-        load_constant_address(true);
+        load_constant_address(text, true);
         return true;
     case type_float_constant:
-        load_constant_address(false);
+        load_constant_address(text, false);
         return true;
     case type_byte_array:
     case type_word_array:
         clear_page();
-        load_array_element(current_symbol_type, type_word, w0, 0);
+        load_array_element(operand.type, type_word, w0, 0);
         return true;
     case type_dword_array:
     case type_float_array:
-        load_array_element(current_symbol_type, type_dword, w0, current_symbol_signed);
+        load_array_element(operand.type, type_dword, w0, operand.is_signed ? 1 : 0);
         page_from_w1();
         return true;
     case type_byte:
@@ -186,7 +186,7 @@ bool load_address() {
         return true;
     case type_bit:
         clear_page();
-        move_bit_to_word(text, static_cast<std::uint8_t>(current_symbol_aux & 0xFF), w0);
+        move_bit_to_word(text, static_cast<std::uint8_t>(operand.aux & 0xFF), w0);
         return true;
     case type_label:
         load_label_address(text);
@@ -275,7 +275,6 @@ void read_into(Type_code type, const std::string& dest, std::int32_t dest_bit) {
 void compile_cread(std::uint8_t in_expression, std::uint8_t destination_type,
                    const std::string& destination_name, std::int32_t destination_bit) {
     emit_source_marker();
-    const Type_code saved_type = current_symbol_type;
     // Copied: the name may live in scanner state that reading the address replaces.
     const std::string dest = destination_name;
     const auto type = static_cast<Type_code>(destination_type);
@@ -291,11 +290,11 @@ void compile_cread(std::uint8_t in_expression, std::uint8_t destination_type,
     if (prescan_expression() > 1) {
         compile_expression(upper_64k() ? type_dword : type_word, w0, 0);
         page_from_w1();
-    } else if (!read_address_operand(in_expression) || !load_address()) {
-        return;
+    } else {
+        Value_record operand;
+        if (!read_address_operand(in_expression, operand) || !load_address(operand)) return;
     }
     read_into(type, dest, destination_bit);
     // The rest of the program reads code memory in page 0, as the indexed reads leave it.
     if (upper_64k()) emit_instruction("Clr.w TBLPAG");
-    current_symbol_type = saved_type;
 }

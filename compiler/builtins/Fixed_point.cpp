@@ -76,9 +76,10 @@ void convert_expression(const std::string& dest) {
 
 // A single operand, resolved, by its kind; sign is the "-" or "~" in front of it, if any,
 // and item the operand as written, for messages.
-void convert_operand(char sign, const std::string& item, const std::string& dest) {
-    const std::string& text = current_symbol_text;
-    switch (current_symbol_type) {
+void convert_operand(const Value_record& operand, char sign, const std::string& item,
+                     const std::string& dest) {
+    const std::string& text = operand.text;
+    switch (operand.type) {
     case type_int_constant: {
         const std::uint32_t v = static_cast<std::uint32_t>(constant_text_value(text, true));
         // The complement of the 32-bit value, read as signed: ~3 is -4.
@@ -105,14 +106,14 @@ void convert_operand(char sign, const std::string& item, const std::string& dest
         if (sign != '\0')
             refuse(item);
         else
-            fix8_8_from_bit(text, static_cast<std::uint8_t>(current_symbol_aux), dest);
+            fix8_8_from_bit(text, static_cast<std::uint8_t>(operand.aux), dest);
         return;
     case type_byte_array:
         if (sign != '\0') {
             refuse(item);
             return;
         }
-        load_array_element(type_byte_array, type_byte, w0, current_symbol_signed);
+        load_array_element(type_byte_array, type_byte, w0, operand.is_signed ? 1 : 0);
         fix8_8_from_wreg(dest);
         return;
     case type_word_array: {
@@ -121,7 +122,7 @@ void convert_operand(char sign, const std::string& item, const std::string& dest
             return;
         }
         const std::string t = next_expression_temp(type_word);
-        load_array_element(type_word_array, type_word, t, current_symbol_signed);
+        load_array_element(type_word_array, type_word, t, operand.is_signed ? 1 : 0);
         fix8_8_from_byte_variable(t, dest);
         release_expression_temp();
         return;
@@ -184,9 +185,9 @@ void compile_to_fix8_8(const std::string& destination_name) {
         }
         std::string item = item_text_as_written.empty() ? item_text : item_text_as_written;
         if (sign != '\0' && !item.empty() && item[0] == sign) item.erase(0, 1);
-        resolve_operand(1, item_text);
+        const Value_record operand = resolve_value(1, item_text);
         if (line_has_error != 0) return;
-        convert_operand(sign, item, dest);
+        convert_operand(operand, sign, item, dest);
     }
     if (line_has_error != 0) return;
     if (opened && !accept_close_paren()) {

@@ -14,7 +14,6 @@
 #include "compiler/expr/Complement_generators.h"
 #include "compiler/expr/Negate_generators.h"
 #include "compiler/expr/Parser.h"
-#include "compiler/procedures/Procedure_operands.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Keyword_table.h"
@@ -237,21 +236,23 @@ bool load_nested_builtin(const Working_type& t, char sign, const std::string& re
 // An integer array element into the register at its own width, complemented there for "~",
 // converted unsigned to the working type and negated for "-"; a float element loaded in the
 // working type and negated. False after a refusal.
-bool load_array_operand(const Working_type& t, char sign, const std::string& reg) {
-    const Type_code array = current_symbol_type;
+bool load_array_operand(const Working_type& t, const Value_record& operand, char sign,
+                        const std::string& reg) {
+    const Type_code array = operand.type;
+    const std::uint8_t element_signed = operand.is_signed ? 1 : 0;
     if (array == type_float_array) {
         if (sign == '~') {
             report_error_pass3(error_code::float_complement);
             return false;
         }
-        load_float_array_element(current_symbol_signed, t.type, reg, 0);
+        load_float_array_element(element_signed, t.type, reg, 0);
         if (sign == '-') t.negate(reg, reg);
         return true;
     }
     const Type_code width = array == type_byte_array   ? type_byte
                             : array == type_word_array ? type_word
                                                        : type_dword;
-    load_array_element(array, width, reg, current_symbol_signed);
+    load_array_element(array, width, reg, element_signed);
     if (sign == '~') {
         if (width == type_byte) complement_byte_to_byte(reg, reg);
         if (width == type_word) complement_word_to_word(reg, reg);
@@ -275,10 +276,11 @@ enum class Load { done, refused_go_on, refused_stop };
 
 // A variable or element operand into the register in the working type by its kind and sign.
 // Constants are the caller's.
-Load load_variable_operand(const Working_type& t, char sign, const std::string& reg) {
-    const std::string text = current_symbol_text;
+Load load_variable_operand(const Working_type& t, const Value_record& operand, char sign,
+                           const std::string& reg) {
+    const std::string& text = operand.text;
     const int s = sign_index(sign);
-    switch (current_symbol_type) {
+    switch (operand.type) {
     case type_byte:
         t.from_byte[s](text, reg);
         return Load::done;
@@ -289,7 +291,7 @@ Load load_variable_operand(const Working_type& t, char sign, const std::string& 
         t.from_dword[s](text, reg);
         return Load::done;
     case type_bit:
-        t.from_bit[s](text, static_cast<std::uint8_t>(current_symbol_aux & 0xFF), reg);
+        t.from_bit[s](text, static_cast<std::uint8_t>(operand.aux & 0xFF), reg);
         return Load::done;
     case type_float:
     case type_double:
@@ -297,13 +299,13 @@ Load load_variable_operand(const Working_type& t, char sign, const std::string& 
             report_error_pass3(error_code::float_complement);
             return Load::refused_stop;
         }
-        (current_symbol_type == type_float ? t.from_float : t.from_double)[s](text, reg);
+        (operand.type == type_float ? t.from_float : t.from_double)[s](text, reg);
         return Load::done;
     case type_byte_array:
     case type_word_array:
     case type_dword_array:
     case type_float_array:
-        return load_array_operand(t, sign, reg) ? Load::done : Load::refused_stop;
+        return load_array_operand(t, operand, sign, reg) ? Load::done : Load::refused_stop;
     case type_quoted_string:
         report_error_pass3(error_code::quoted_string_misplaced);
         return Load::refused_go_on;
@@ -321,14 +323,14 @@ std::int32_t integer_constant(const std::string& text) {
 
 // The constant's text as the rounding functions load it: a float constant as written, an
 // integer one as its decimal value; "-" negates. Empty after the refusal of "~".
-std::string signed_constant_text(char sign) {
+std::string signed_constant_text(const Value_record& constant, char sign) {
     if (sign == '~') {
         report_error_pass3(error_code::float_complement);
         return {};
     }
-    std::string text = current_symbol_type == type_int_constant
-                           ? std::to_string(integer_constant(current_symbol_text))
-                           : current_symbol_text;
+    std::string text = constant.type == type_int_constant
+                           ? std::to_string(integer_constant(constant.text))
+                           : constant.text;
     if (sign == '-') text = text.starts_with('-') ? text.substr(1) : "-" + text;
     return text;
 }
@@ -418,11 +420,11 @@ void load_folded(const Maths_row& row, double value, std::uint8_t destination_ty
 }
 
 // A constant argument folded by the row's rule into the destination.
-void fold_constant(const Maths_row& row, char sign, std::uint8_t destination_type,
-                   const std::string& dest, std::int32_t dest_bit) {
+void fold_constant(const Maths_row& row, const Value_record& constant, char sign,
+                   std::uint8_t destination_type, const std::string& dest, std::int32_t dest_bit) {
     double x = 0;
-    if (current_symbol_type == type_int_constant) {
-        const std::int32_t v = integer_constant(current_symbol_text);
+    if (constant.type == type_int_constant) {
+        const std::int32_t v = integer_constant(constant.text);
         const auto u = static_cast<std::uint32_t>(v);
         x = sign == '-'   ? static_cast<std::int32_t>(0u - u)
             : sign == '~' ? static_cast<std::int32_t>(~u)
@@ -432,7 +434,7 @@ void fold_constant(const Maths_row& row, char sign, std::uint8_t destination_typ
             report_error_pass3(error_code::float_complement);
             return;
         }
-        x = read_double_prefix(current_symbol_text);
+        x = read_double_prefix(constant.text);
         if (sign == '-') x = -x;
     }
     double value = 0;
@@ -490,7 +492,6 @@ void call_maths_routine(const Maths_row& row) {
 void compile_maths_function(const Maths_row& row, std::uint8_t in_expression,
                             std::uint8_t signed_destination, std::uint8_t destination_type,
                             const std::string& destination_name, std::int32_t destination_bit) {
-    const Type_code saved_type = current_symbol_type;
     const std::string dest = destination_name;
     const Working_type& t = working_of(row.twin);
     const bool rounding = row.selector < 0;
@@ -498,7 +499,6 @@ void compile_maths_function(const Maths_row& row, std::uint8_t in_expression,
     const Builtin_argument argument = read_builtin_argument(in_expression, true, true, true);
     switch (argument.form) {
     case Argument_form::refused:
-        current_symbol_type = saved_type;
         return;
     case Argument_form::expression:
         if (refuse_inside_expression(in_expression, prescan_expression())) return;
@@ -520,27 +520,26 @@ void compile_maths_function(const Maths_row& row, std::uint8_t in_expression,
         }
         if (!load_nested_builtin(t, argument.sign, w0)) return;
         break;
-    case Argument_form::operand:
-        if (current_symbol_type == type_int_constant ||
-            current_symbol_type == type_float_constant) {
+    case Argument_form::operand: {
+        const Value_record& operand = argument.value;
+        if (operand.type == type_int_constant || operand.type == type_float_constant) {
             if (row.fold != nullptr) {
-                fold_constant(row, argument.sign, destination_type, dest, destination_bit);
+                fold_constant(row, operand, argument.sign, destination_type, dest, destination_bit);
                 close_builtin_bracket(argument);
-                current_symbol_type = saved_type;
                 return;
             }
-            const std::string text = signed_constant_text(argument.sign);
+            const std::string text = signed_constant_text(operand, argument.sign);
             if (text.empty()) return;
             t.const_load(text, w0);
             break;
         }
-        if (load_variable_operand(t, argument.sign, w0) == Load::refused_stop) return;
+        if (load_variable_operand(t, operand, argument.sign, w0) == Load::refused_stop) return;
         break;
+    }
     }
     close_builtin_bracket(argument);
     call_maths_routine(row);
     store_maths_result(t, signed_destination != 0, destination_type, dest, destination_bit);
-    current_symbol_type = saved_type;
 }
 
 void compile_maths(std::string_view name, std::uint8_t in_expression,
@@ -604,8 +603,9 @@ bool read_first_argument(const Pair_row& row, std::uint8_t in_expression,
         break;
     }
     const char sign = argument.sign;
-    const std::string text = current_symbol_text;
-    if (current_symbol_type == type_int_constant) {
+    const Value_record& operand = argument.value;
+    const std::string& text = operand.text;
+    if (operand.type == type_int_constant) {
         if (sign == '-')
             t.const_negate(text, w0);
         else if (sign == '~')
@@ -614,13 +614,13 @@ bool read_first_argument(const Pair_row& row, std::uint8_t in_expression,
             t.const_load(text, w0);
         return true;
     }
-    if (current_symbol_type == type_float_constant) {
-        const std::string signed_text = signed_constant_text(sign);
+    if (operand.type == type_float_constant) {
+        const std::string signed_text = signed_constant_text(operand, sign);
         if (signed_text.empty()) return false;
         t.const_load(signed_text, w0);
         return true;
     }
-    return load_variable_operand(t, sign, w0) != Load::refused_stop;
+    return load_variable_operand(t, operand, sign, w0) != Load::refused_stop;
 }
 
 // POW, ATAN2 and their twins: the second argument into W2:W3 (W4 to W7). False after a
@@ -646,8 +646,10 @@ bool read_second_value(const Pair_row& row, std::uint8_t in_expression) {
     if (item_is_quoted == 0 && item_text == "_CPROC_") {
         if (refuse_procedure_in_expression(in_expression)) return false;
         save_first(row.twin);
-        const bool called = compile_procedure_operand(in_expression);
-        const bool loaded = called && load_variable_operand(t, sign, reg) != Load::refused_stop;
+        Value_record result;
+        const bool called = compile_procedure_value(in_expression, result);
+        const bool loaded =
+            called && load_variable_operand(t, result, sign, reg) != Load::refused_stop;
         restore_first(row.twin);
         return loaded;
     }
@@ -679,7 +681,7 @@ bool read_second_value(const Pair_row& row, std::uint8_t in_expression) {
             t.const_load(text, reg);
         return true;
     case type_float_constant: {
-        const std::string signed_text = signed_constant_text(sign);
+        const std::string signed_text = signed_constant_text(operand, sign);
         if (signed_text.empty()) return false;
         const bool bracketed = row.twin && row.kind == Pair_kind::angle;
         if (bracketed) emit_instruction("Push.d W0");
@@ -698,13 +700,13 @@ bool read_second_value(const Pair_row& row, std::uint8_t in_expression) {
     const bool known = type == type_byte || type == type_word || type == type_dword ||
                        type == type_bit || type == type_float || type == type_double ||
                        is_array_kind(type);
-    if (plain || !known) return load_variable_operand(t, sign, reg) != Load::refused_stop;
+    if (plain || !known) return load_variable_operand(t, operand, sign, reg) != Load::refused_stop;
     if ((type == type_float || type == type_double) && sign == '~') {
         report_error_pass3(error_code::float_complement);
         return false;
     }
     save_first(row.twin);
-    const Load load = load_variable_operand(t, sign, reg);
+    const Load load = load_variable_operand(t, operand, sign, reg);
     restore_first(row.twin);
     return load != Load::refused_stop;
 }
@@ -772,16 +774,12 @@ void store_pair_result(const Pair_row& row, std::uint8_t signed_destination,
 void compile_pair_function(const Pair_row& row, std::uint8_t in_expression,
                            std::uint8_t signed_destination, std::uint8_t destination_type,
                            const std::string& destination_name, std::int32_t destination_bit) {
-    const Type_code saved_type = current_symbol_type;
     const std::string dest = destination_name;
     emit_source_marker();
     declare_system_variable("_FP_FLAGS");
     request_library_routine(std::string(row.routine));
     Builtin_argument argument;
-    if (!read_first_argument(row, in_expression, argument)) {
-        current_symbol_type = saved_type;
-        return;
-    }
+    if (!read_first_argument(row, in_expression, argument)) return;
     if (!expect_comma()) return;
     const bool read = row.kind == Pair_kind::split ? read_split_target(row)
                                                    : read_second_value(row, in_expression);
@@ -790,7 +788,6 @@ void compile_pair_function(const Pair_row& row, std::uint8_t in_expression,
     emit_call(std::string(row.call_text));
     define_request_symbol(std::string(row.request_symbol));
     store_pair_result(row, signed_destination, destination_type, dest, destination_bit);
-    current_symbol_type = saved_type;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "compiler/builtins/Indexed_table_reads.h"
 
 #include "compiler/arrays/Array_element_dispatch.h"
+#include "compiler/builtins/Builtin_arguments.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Code_memory_reads.h"
@@ -13,7 +14,6 @@
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Macros.h"
 #include "compiler/procedures/Procedure_calls.h"
-#include "compiler/procedures/Procedure_operands.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Float_constants.h"
@@ -90,11 +90,11 @@ bool function_index(Type_code index_type) {
     return true;
 }
 
-// The current operand into W0 (W0:W1) by its kind. False after a message.
-bool load_resolved_index(bool upper) {
-    const std::string& text = current_symbol_text;
+// The resolved index into W0 (W0:W1) by its kind. False after a message.
+bool load_resolved_index(const Value_record& index, bool upper) {
+    const std::string& text = index.text;
     const Type_code index_type = upper ? type_dword : type_word;
-    switch (current_symbol_type) {
+    switch (index.type) {
     case type_int_constant:
         if (upper)
             load_dword_constant(text, w0);
@@ -114,7 +114,7 @@ bool load_resolved_index(bool upper) {
     case type_dword_array:
     case type_float_array:
         // The element's own index follows the array's name.
-        load_array_element(current_symbol_type, index_type, w0, current_symbol_signed);
+        load_array_element(index.type, index_type, w0, index.is_signed ? 1 : 0);
         return true;
     case type_byte:
         if (upper) {
@@ -152,7 +152,7 @@ bool load_resolved_index(bool upper) {
             convert_double_to_word(text, w0);
         return true;
     case type_bit: {
-        const auto bit = static_cast<std::uint8_t>(current_symbol_aux);
+        const auto bit = static_cast<std::uint8_t>(index.aux);
         if (upper)
             move_bit_to_dword(text, bit, w0);
         else
@@ -190,8 +190,9 @@ bool load_index(std::uint8_t in_expression, bool upper) {
     peek_dotted_item();
     const bool quoted = item_is_quoted != 0;
     if (!quoted && item_text == "_CPROC_") {
-        if (!compile_procedure_operand(in_expression)) return false;
-        return load_resolved_index(upper);
+        Value_record result;
+        if (!compile_procedure_value(in_expression, result)) return false;
+        return load_resolved_index(result, upper);
     }
     if (!quoted && lookup_keyword(item_text) >= 0) return function_index(index_type);
     read_dotted_item();
@@ -199,8 +200,7 @@ bool load_index(std::uint8_t in_expression, bool upper) {
         report_error_pass3(error_code::item_missing);
         return false;
     }
-    resolve_operand(1, item_text);
-    return load_resolved_index(upper);
+    return load_resolved_index(resolve_value(1, item_text), upper);
 }
 
 // The index scaled from elements to bytes.
@@ -498,7 +498,5 @@ bool compile_indexed_read(std::uint8_t in_expression, int width, Type_code type,
 void compile_cread_typed(std::uint8_t in_expression, int width, Type_code destination_type,
                          const std::string& destination_name, std::int32_t destination_bit) {
     emit_source_marker();
-    const Type_code saved_type = current_symbol_type;
     compile_indexed_read(in_expression, width, destination_type, destination_name, destination_bit);
-    current_symbol_type = saved_type;
 }

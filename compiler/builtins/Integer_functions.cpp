@@ -28,8 +28,8 @@ namespace {
 const std::string w0 = "WREG0";
 const std::string w1 = "WREG1";
 
-std::uint8_t operand_bit() {
-    return static_cast<std::uint8_t>(current_symbol_aux & 0xFF);
+std::uint8_t operand_bit(const Value_record& operand) {
+    return static_cast<std::uint8_t>(operand.aux & 0xFF);
 }
 
 void call_routine(const std::string& routine, const std::string& request_symbol = "") {
@@ -96,10 +96,10 @@ constexpr Operand_rule digit_value_rule{integer_variables | kind_bit(type_bit) |
 constexpr Operand_rule digit_number_rule{digit_value_rule.kinds | floating_variables, type_byte,
                                          type_byte, "Dig"};
 
-// The width the current operand has of itself: a constant by its value, an array by its
-// element, a float or double a dword.
-Type_code own_width() {
-    switch (current_symbol_type) {
+// The width the operand has of itself: a constant by its value, an array by its element, a
+// float or double a dword.
+Type_code own_width(const Value_record& operand) {
+    switch (operand.type) {
     case type_word:
     case type_word_array:
         return type_word;
@@ -110,7 +110,7 @@ Type_code own_width() {
     case type_float_array:
         return type_dword;
     case type_int_constant: {
-        const std::uint64_t v = constant_text_value(current_symbol_text, true);
+        const std::uint64_t v = constant_text_value(operand.text, true);
         return v <= 255 ? type_byte : v <= 65535 ? type_word : type_dword;
     }
     default:
@@ -127,52 +127,52 @@ void load_constant(Type_code width, const std::string& value, const std::string&
         load_dword_constant(value, dst);
 }
 
-// The current operand into dst by the rule, with the sign ('-' or '~', anything else none)
+// The operand into dst by the rule, with the sign ('-' or '~', anything else none)
 // applied: a variable or a constant by its sign's member or else its plain move or load, an
 // array's element loaded and then signed in place. Gives the width it was loaded in; none
 // after refusing a kind the rule does not take.
-std::optional<Type_code> load_operand_by_rule(const Operand_rule& rule, char sign,
-                                              const std::string& dst) {
-    if ((rule.kinds & kind_bit(current_symbol_type)) == 0) {
-        refuse_builtin_operand(rule.floating_name);
+std::optional<Type_code> load_operand_by_rule(const Operand_rule& rule, const Value_record& operand,
+                                              char sign, const std::string& dst) {
+    if ((rule.kinds & kind_bit(operand.type)) == 0) {
+        refuse_builtin_operand(operand.type, rule.floating_name);
         return std::nullopt;
     }
     // The codes rank byte < word < dword.
-    const Type_code width = std::clamp(own_width(), rule.narrowest, rule.widest);
+    const Type_code width = std::clamp(own_width(operand), rule.narrowest, rule.widest);
     const Prefix_kind dest = *value_kind(width);
-    const std::string text = current_symbol_text;
-    if (is_array_type(current_symbol_type)) {
-        load_array_element(current_symbol_type, width, dst, current_symbol_signed);
+    const std::string& text = operand.text;
+    if (is_array_type(operand.type)) {
+        load_array_element(operand.type, width, dst, operand.is_signed ? 1 : 0);
         apply_prefix_in_place(sign, dest, dst, 0);
-    } else if (current_symbol_type == type_int_constant ||
-               current_symbol_type == type_float_constant) {
+    } else if (operand.type == type_int_constant || operand.type == type_float_constant) {
         if (!apply_prefix(sign, Prefix_kind::constant, dest, {text, 0, dst, 0}))
             load_constant(width, text, dst);
     } else {
-        const Prefix_kind source = *value_kind(current_symbol_type);
-        const Prefix_operands operands{text, operand_bit(), dst, 0};
+        const Prefix_kind source = *value_kind(operand.type);
+        const Prefix_operands operands{text, operand_bit(operand), dst, 0};
         if (!apply_prefix(sign, source, dest, operands)) move_value(source, dest, operands);
     }
     return width;
 }
 
 // The NCD or DCD operand into W0 as a word; false after a refusal. A bit is the caller's.
-bool load_encoder_operand(bool decoder) {
-    if (decoder && current_symbol_type == type_dword) {
-        move_word_to_word(current_symbol_text, w0); // its low word
+bool load_encoder_operand(const Value_record& operand, bool decoder) {
+    if (decoder && operand.type == type_dword) {
+        move_word_to_word(operand.text, w0); // its low word
         return true;
     }
-    if (!decoder && current_symbol_type == type_int_constant &&
-        constant_text_value(current_symbol_text, true) > 65535) {
+    if (!decoder && operand.type == type_int_constant &&
+        constant_text_value(operand.text, true) > 65535) {
         report_error_text_pass3(error_code::text,
                                 "Values larger than 65535 not supported with NCD");
         return false;
     }
-    if (!decoder && current_symbol_type == type_float_array) {
-        refuse_builtin_operand("");
+    if (!decoder && operand.type == type_float_array) {
+        refuse_builtin_operand(operand.type, "");
         return false;
     }
-    return load_operand_by_rule(decoder ? decoder_rule : encoder_rule, ' ', w0).has_value();
+    return load_operand_by_rule(decoder ? decoder_rule : encoder_rule, operand, ' ', w0)
+        .has_value();
 }
 
 // The root routines by width, with their request symbols.
@@ -187,27 +187,26 @@ constexpr Root_routine root32{"__isqr32__", "__SYSCOM_ISQR32_REQ_", Builtin_resu
 
 // The ISQR operand into W0 (W0:W1) with its sign; the routine of its width, or nullptr after a
 // refusal. A bit is the caller's.
-const Root_routine* load_root_operand(char sign) {
-    const std::optional<Type_code> width = load_operand_by_rule(root_rule, sign, w0);
+const Root_routine* load_root_operand(const Value_record& operand, char sign) {
+    const std::optional<Type_code> width = load_operand_by_rule(root_rule, operand, sign, w0);
     if (!width) return nullptr;
     return *width == type_byte ? &root8 : *width == type_word ? &root16 : &root32;
 }
 
 // The angle's low byte into W0 with its sign; false after a refusal.
-bool load_angle_operand(char sign) {
-    if (current_symbol_type == type_bit) {
-        const Prefix_operands operands{current_symbol_text, operand_bit(), {}, 0};
+bool load_angle_operand(const Value_record& operand, char sign) {
+    if (operand.type == type_bit) {
+        const Prefix_operands operands{operand.text, operand_bit(operand), {}, 0};
         if (!apply_prefix(sign, Prefix_kind::bit, Prefix_kind::acc, operands))
             move_bit_to_w0(operands.source, operands.source_bit);
         return true;
     }
-    return load_operand_by_rule(angle_rule, sign, w0).has_value();
+    return load_operand_by_rule(angle_rule, operand, sign, w0).has_value();
 }
 
 void compile_trigonometric(const std::string& routine, const std::string& request_symbol,
                            std::uint8_t in_expression, std::uint8_t destination_type,
                            const std::string& destination_name, std::int32_t destination_bit) {
-    const Type_code saved_type = current_symbol_type;
     const std::string dest = destination_name;
     emit_source_marker();
     request_builtin_routine(routine, "");
@@ -217,7 +216,7 @@ void compile_trigonometric(const std::string& routine, const std::string& reques
         compile_expression(type_byte, w0, 0);
         loaded = true;
     } else if (argument.form == Argument_form::operand) {
-        loaded = load_angle_operand(argument.sign);
+        loaded = load_angle_operand(argument.value, argument.sign);
     }
     if (loaded) {
         close_builtin_bracket(argument);
@@ -225,13 +224,12 @@ void compile_trigonometric(const std::string& routine, const std::string& reques
         store_builtin_result(Builtin_result::signed_byte, destination_type, dest, destination_bit);
         skip_blanks();
     }
-    current_symbol_type = saved_type;
 }
 
 // The DIG value into W1 (W1:W2); true for the 32-bit routine. False in loaded after a refusal.
 // All 32 bits of a larger constant count: DIG 123456, 0 is 6.
-bool load_digit_value(bool& loaded) {
-    const std::optional<Type_code> width = load_operand_by_rule(digit_value_rule, ' ', w1);
+bool load_digit_value(const Value_record& operand, bool& loaded) {
+    const std::optional<Type_code> width = load_operand_by_rule(digit_value_rule, operand, ' ', w1);
     loaded = width.has_value();
     return width == type_dword;
 }
@@ -248,8 +246,8 @@ bool digit_number_is_plain() {
             peek_dotted_item();
             if (item_is_quoted == 0 && !item_text.empty() && item_text != "_CPROC_") {
                 read_dotted_item();
-                resolve_operand(0, item_text);
-                switch (current_symbol_type) {
+                const Value_record operand = resolve_value(0, item_text);
+                switch (operand.type) {
                 case type_int_constant:
                 case type_float_constant:
                     plain = true;
@@ -258,7 +256,7 @@ bool digit_number_is_plain() {
                 case type_word:
                 case type_dword:
                 case type_bit:
-                    plain = !is_far_address(current_symbol_address);
+                    plain = !is_far_address(operand.address);
                     break;
                 default:
                     break;
@@ -271,19 +269,18 @@ bool digit_number_is_plain() {
 }
 
 // The digit number's low byte into W0; false after a refusal.
-bool load_digit_number() {
-    if (current_symbol_type == type_float_constant) {
-        load_real_constant_to_byte(current_symbol_text, w0);
+bool load_digit_number(const Value_record& operand) {
+    if (operand.type == type_float_constant) {
+        load_real_constant_to_byte(operand.text, w0);
         return true;
     }
-    return load_operand_by_rule(digit_number_rule, ' ', w0).has_value();
+    return load_operand_by_rule(digit_number_rule, operand, ' ', w0).has_value();
 }
 
 } // namespace
 
 void compile_ncd(std::uint8_t in_expression, std::uint8_t destination_type,
                  const std::string& destination_name, std::int32_t destination_bit) {
-    const Type_code saved_type = current_symbol_type;
     const std::string dest = destination_name;
     emit_source_marker();
     const Builtin_argument argument = read_builtin_argument(in_expression, false, false);
@@ -292,13 +289,14 @@ void compile_ncd(std::uint8_t in_expression, std::uint8_t destination_type,
         compile_expression(type_word, w0, 0);
         called = true;
     } else if (argument.form == Argument_form::operand) {
-        if (current_symbol_type == type_bit) {
+        const Value_record& operand = argument.value;
+        if (operand.type == type_bit) {
             // The encoding of one bit is the bit itself.
             skip_blanks();
-            store_bit_operand(current_symbol_text, operand_bit(), destination_type, dest,
+            store_bit_operand(operand.text, operand_bit(operand), destination_type, dest,
                               destination_bit);
         } else {
-            called = load_encoder_operand(false);
+            called = load_encoder_operand(operand, false);
         }
     }
     if (called) {
@@ -308,28 +306,25 @@ void compile_ncd(std::uint8_t in_expression, std::uint8_t destination_type,
         skip_blanks();
         store_builtin_result(Builtin_result::word, destination_type, dest, destination_bit);
     }
-    current_symbol_type = saved_type;
 }
 
 void compile_dcd(std::uint8_t in_expression, std::uint8_t destination_type,
                  const std::string& destination_name, std::int32_t destination_bit) {
-    const Type_code saved_type = current_symbol_type;
     const std::string dest = destination_name;
     emit_source_marker();
     const Builtin_argument argument = read_builtin_argument(in_expression, false, false);
     if (argument.form == Argument_form::expression) {
         compile_expression(type_word, w0, 0);
-    } else if (argument.form == Argument_form::operand && current_symbol_type == type_bit) {
+    } else if (argument.form == Argument_form::operand && argument.value.type == type_bit) {
         // 1 for a clear bit, 2 for a set one, stored as a word result.
         emit_instruction("Mov.w #1,W0");
-        emit_btsc_bit(current_symbol_text, operand_bit());
+        emit_btsc_bit(argument.value.text, operand_bit(argument.value));
         emit_instruction("Mov.w #2,W0");
         store_builtin_result(Builtin_result::word, destination_type, dest, destination_bit);
         skip_blanks();
-        current_symbol_type = saved_type;
         return;
-    } else if (argument.form != Argument_form::operand || !load_encoder_operand(true)) {
-        current_symbol_type = saved_type;
+    } else if (argument.form != Argument_form::operand ||
+               !load_encoder_operand(argument.value, true)) {
         return;
     }
     switch (element_store_type(destination_type)) {
@@ -350,12 +345,10 @@ void compile_dcd(std::uint8_t in_expression, std::uint8_t destination_type,
         break;
     }
     skip_blanks();
-    current_symbol_type = saved_type;
 }
 
 void compile_isqr(std::uint8_t in_expression, std::uint8_t destination_type,
                   const std::string& destination_name, std::int32_t destination_bit) {
-    const Type_code saved_type = current_symbol_type;
     const std::string dest = destination_name;
     emit_source_marker();
     skip_blanks();
@@ -382,13 +375,13 @@ void compile_isqr(std::uint8_t in_expression, std::uint8_t destination_type,
         }
         break;
     case Argument_form::operand:
-        if (current_symbol_type == type_bit) {
+        if (argument.value.type == type_bit) {
             // A bit is its own root.
-            store_bit_operand(current_symbol_text, operand_bit(), destination_type, dest,
-                              destination_bit);
+            store_bit_operand(argument.value.text, operand_bit(argument.value), destination_type,
+                              dest, destination_bit);
             close_builtin_bracket(argument);
         } else {
-            routine = load_root_operand(argument.sign);
+            routine = load_root_operand(argument.value, argument.sign);
         }
         break;
     case Argument_form::refused:
@@ -399,7 +392,6 @@ void compile_isqr(std::uint8_t in_expression, std::uint8_t destination_type,
         store_builtin_result(routine->result, destination_type, dest, destination_bit);
         close_builtin_bracket(argument);
     }
-    current_symbol_type = saved_type;
 }
 
 void compile_isin(std::uint8_t in_expression, std::uint8_t destination_type,
@@ -416,7 +408,6 @@ void compile_icos(std::uint8_t in_expression, std::uint8_t destination_type,
 
 void compile_dig(std::uint8_t in_expression, std::uint8_t destination_type,
                  const std::string& destination_name, std::int32_t destination_bit) {
-    const Type_code saved_type = current_symbol_type;
     const std::string dest = destination_name;
     emit_source_marker();
     const Builtin_argument value = read_builtin_argument(in_expression, false, false);
@@ -427,12 +418,9 @@ void compile_dig(std::uint8_t in_expression, std::uint8_t destination_type,
         compile_expression(wide ? type_dword : type_word, w1, 0);
         loaded = true;
     } else if (value.form == Argument_form::operand) {
-        wide = load_digit_value(loaded);
+        wide = load_digit_value(value.value, loaded);
     }
-    if (!loaded || !expect_comma()) {
-        current_symbol_type = saved_type;
-        return;
-    }
+    if (!loaded || !expect_comma()) return;
     // A digit number that needs code of its own (a product, a call, a conversion) may use W1
     // and W2: the value waits on the stack meanwhile.
     const bool keep = !digit_number_is_plain();
@@ -446,7 +434,7 @@ void compile_dig(std::uint8_t in_expression, std::uint8_t destination_type,
         compile_expression(type_byte, w0, 0);
         digit_loaded = true;
     } else if (digit.form == Argument_form::operand) {
-        digit_loaded = load_digit_number();
+        digit_loaded = load_digit_number(digit.value);
     }
     if (keep) {
         if (wide) emit_instruction("Pop.w W2");
@@ -459,5 +447,4 @@ void compile_dig(std::uint8_t in_expression, std::uint8_t destination_type,
             call_routine("_dig__16_", "__SYSCOM_DIG16_REQ_");
         store_builtin_result(Builtin_result::word, destination_type, dest, destination_bit);
     }
-    current_symbol_type = saved_type;
 }

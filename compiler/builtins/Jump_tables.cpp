@@ -178,9 +178,10 @@ bool read_jump_index(const char* floating_name, Jump_index& index) {
     case Argument_form::operand:
         break;
     }
-    index.kind = current_symbol_type;
-    index.text = current_symbol_text;
-    switch (current_symbol_type) {
+    const Value_record& operand = argument.value;
+    index.kind = operand.type;
+    index.text = operand.text;
+    switch (operand.type) {
     case type_int_constant:
         index.head = Jump_index_head::constant;
         return true;
@@ -195,17 +196,17 @@ bool read_jump_index(const char* floating_name, Jump_index& index) {
         return true;
     case type_bit:
         index.head = Jump_index_head::bit;
-        index.bit = static_cast<std::uint8_t>(current_symbol_aux & 0xFF);
+        index.bit = static_cast<std::uint8_t>(operand.aux & 0xFF);
         return true;
     case type_byte_array:
     case type_word_array:
         index.kind = index_in_w0;
-        load_array_element(current_symbol_type, type_word, w0, 0);
+        load_array_element(operand.type, type_word, w0, 0);
         return true;
     case type_dword_array:
     case type_float_array:
         index = Jump_index{Jump_index_head::dword, index_in_w0, "", 0};
-        load_array_element(current_symbol_type, type_dword, w0, 0);
+        load_array_element(operand.type, type_dword, w0, 0);
         return true;
     case type_float_constant:
     case type_float:
@@ -213,7 +214,7 @@ bool read_jump_index(const char* floating_name, Jump_index& index) {
         report_error_text_pass3(error_code::float_unsupported, floating_name);
         return false;
     default:
-        refuse_builtin_operand("");
+        refuse_builtin_operand(operand.type, "");
         return false;
     }
 }
@@ -342,12 +343,10 @@ void emit_jump_table(const Jump_table_entry& entry, const Jump_index& index,
 void compile_bracketed_table(const Jump_statement& statement) {
     emit_source_marker();
     const std::string end_label = table_label("_lblj__");
-    const Type_code saved_type = current_symbol_type;
     Jump_index index;
     std::vector<std::string> labels;
     if (read_jump_index(statement.floating_name, index) && read_bracketed_labels(statement, labels))
         emit_jump_table(jump_table_entry(statement.form, index.head), index, labels, end_label);
-    current_symbol_type = saved_type;
 }
 
 } // namespace
@@ -363,7 +362,6 @@ void compile_branchl() {
 void compile_on_goto() {
     emit_source_marker();
     const std::string end_label = table_label("_lblj__");
-    const Type_code saved_type = current_symbol_type;
     Jump_index index;
     std::vector<std::string> labels;
     if (read_jump_index(on_floating_name, index)) {
@@ -382,5 +380,4 @@ void compile_on_goto() {
         else if (read_on_labels(form, labels))
             emit_jump_table(jump_table_entry(form, index.head), index, labels, end_label);
     }
-    current_symbol_type = saved_type;
 }

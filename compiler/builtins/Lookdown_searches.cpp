@@ -17,7 +17,6 @@
 #include "compiler/expr/Parser.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Macros.h"
-#include "compiler/procedures/Procedure_operands.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
@@ -61,10 +60,6 @@ struct Statement_texts {
     const char* table_length;   // more than 1024 entries
     const char* statement_form; // the refused statement form
 };
-
-std::uint8_t symbol_bit() {
-    return static_cast<std::uint8_t>(current_symbol_aux & 0xFF);
-}
 
 // A table read for a search: its lines after the label, its entries (the search's bound) and
 // the count of the list, the entries past max_entries included.
@@ -115,9 +110,10 @@ bool read_search_value(std::uint8_t in_expression, const Search_form& form, Sear
     // The search resolves the operand again: a name goes to it as written, a procedure's
     // result by the name the call left.
     std::string operand;
+    Value_record resolved;
     if (item_is_quoted == 0 && item_text == procedure_marker) {
-        if (!compile_procedure_operand(in_expression)) return false;
-        operand = current_symbol_text;
+        if (!compile_procedure_value(in_expression, resolved)) return false;
+        operand = resolved.text;
     } else {
         read_dotted_item();
         if (item_text.empty() && item_is_quoted == 0) {
@@ -125,10 +121,11 @@ bool read_search_value(std::uint8_t in_expression, const Search_form& form, Sear
             return false;
         }
         operand = item_text;
-        resolve_operand(1, operand);
+        resolved = resolve_value(1, operand);
     }
-    if (refuse_string_or_float_operand(form.texts.floating, text_from(start))) return false;
-    switch (current_symbol_type) {
+    if (refuse_string_or_float_operand(resolved.type, form.texts.floating, text_from(start)))
+        return false;
+    switch (resolved.type) {
     case type_byte_array:
         load_byte_array_element(form.computed_kind, form.work_register, 0);
         value = {form.work_register, form.computed_kind, 0, ""};
@@ -138,7 +135,7 @@ bool read_search_value(std::uint8_t in_expression, const Search_form& form, Sear
         value = {form.work_register, type_word, 0, ""};
         break;
     default:
-        value = {operand, current_symbol_type, symbol_bit(), ""};
+        value = {operand, resolved.type, static_cast<std::uint8_t>(resolved.aux & 0xFF), ""};
         break;
     }
     value.written = text_from(start);
@@ -233,7 +230,8 @@ bool read_lookdownl_item(std::vector<Long_table_entry>& items) {
         report_error_pass3(error_code::item_missing);
         return false;
     }
-    const Type_code type = resolve_value(1, item_text).type;
+    const Value_record operand = resolve_value(1, item_text);
+    const Type_code type = operand.type;
     if (type == type_string) {
         report_error_text_pass3(error_code::unsupported_type, item_text);
         return false;
@@ -244,7 +242,7 @@ bool read_lookdownl_item(std::vector<Long_table_entry>& items) {
         return true;
     }
     Long_table_entry entry;
-    if (!long_table_entry("LookDownL", "LookDownL", item_text, entry)) return false;
+    if (!long_table_entry(operand, "LookDownL", "LookDownL", item_text, entry)) return false;
     items.push_back(entry);
     return true;
 }
@@ -469,12 +467,10 @@ void compile_search(const Search_form& form, std::uint8_t in_expression,
                     std::int32_t destination_bit) {
     // Only this statement's own search defers its end: not one its value may hold.
     const bool defer = take_lookup_skip_deferral();
-    const Type_code saved_type = current_symbol_type;
     const std::string destination = destination_name;
     emit_source_marker();
     if (search_into(form, in_expression, destination_type, destination, destination_bit, defer))
         check_statement_end();
-    current_symbol_type = saved_type;
 }
 
 } // namespace
@@ -496,11 +492,11 @@ void emit_lookdown_search(const std::string& value, std::int32_t bound, const st
                           std::uint8_t destination_kind) {
     // The value is a name or a number, never the quoted string the list may have ended on.
     item_is_quoted = 0;
-    resolve_operand(0, value);
-    const Type_code kind = current_symbol_type;
+    const Value_record resolved = resolve_value(0, value);
+    const Type_code kind = resolved.type;
     const bool variable = kind == type_byte || kind == type_word || kind == type_dword ||
                           !get_w_register_name(value).empty();
-    std::string compared = get_w_register_name(value).empty() ? current_symbol_text : value;
+    std::string compared = get_w_register_name(value).empty() ? resolved.text : value;
     // The far form of the byte subtraction loads its address into W1, the table pointer: a
     // far value waits in W4, as a computed one does.
     if (variable && get_w_register_name(value).empty() &&
@@ -508,7 +504,7 @@ void emit_lookdown_search(const std::string& value, std::int32_t bound, const st
         move_byte_to_byte(compared, "WREG4");
         compared = "WREG4";
     }
-    const std::uint32_t constant = variable ? 0 : parse_integer_literal(current_symbol_text);
+    const std::uint32_t constant = variable ? 0 : parse_integer_literal(resolved.text);
     if (access_upper_64k != 0) emit_instruction("Clr TBLPAG");
     move_label_to_word(label, "WREG1");
     emit_instruction("Setm.w W2");
@@ -535,9 +531,9 @@ void emit_lookdownl_search(const std::string& value, std::int32_t value_bit, std
     request_library_routine("__read_RAM__by_address__");
     if (get_operand_address(value) != get_operand_address("WREG2")) {
         item_is_quoted = 0;
-        resolve_operand(1, value);
-        const std::string operand = current_symbol_text;
-        switch (current_symbol_type) {
+        const Value_record resolved = resolve_value(1, value);
+        const std::string& operand = resolved.text;
+        switch (resolved.type) {
         case type_int_constant:
             load_word_constant(operand, "WREG2");
             break;

@@ -213,10 +213,11 @@ bool read_index(Lookup_index& index, const Lookup_words& words) {
     case Argument_form::operand:
         break;
     }
-    const std::string text = current_symbol_text;
+    const Value_record& operand = argument.value;
+    const std::string& text = operand.text;
     index.written = item_text;
-    if (refuse_string_or_float_operand(words.floating, item_text)) return false;
-    switch (current_symbol_type) {
+    if (refuse_string_or_float_operand(operand.type, words.floating, item_text)) return false;
+    switch (operand.type) {
     case type_byte_array:
         load_byte_array_element(type_word, w0, 0);
         index = {w0, type_word, 0, index.written};
@@ -234,8 +235,7 @@ bool read_index(Lookup_index& index, const Lookup_words& words) {
     case type_word:
     case type_dword:
     case type_bit:
-        index = {text, current_symbol_type, static_cast<std::uint8_t>(current_symbol_aux & 0xFF),
-                 index.written};
+        index = {text, operand.type, static_cast<std::uint8_t>(operand.aux & 0xFF), index.written};
         return true;
     default:
         // No read takes it: a label, a 64-bit value, a float element.
@@ -319,7 +319,8 @@ bool read_lookupl_entries(std::vector<Long_table_entry>& entries, std::size_t& c
             }
             const bool quoted = item_is_quoted != 0 && quoted_length > 1;
             const std::string item = item_text;
-            if (resolve_value(1, item).type == type_string) {
+            const Value_record operand = resolve_value(1, item);
+            if (operand.type == type_string) {
                 report_error_text_pass3(error_code::unsupported_type, item);
                 return false;
             }
@@ -327,7 +328,7 @@ bool read_lookupl_entries(std::vector<Long_table_entry>& entries, std::size_t& c
                 for (const char c : item) add(constant_entry(static_cast<signed char>(c)));
             } else {
                 Long_table_entry entry;
-                if (!long_table_entry("LookUpL", "LookUp", item, entry)) return false;
+                if (!long_table_entry(operand, "LookUpL", "LookUp", item, entry)) return false;
                 add(entry);
             }
         }
@@ -374,13 +375,11 @@ void compile_lookup_statement(const Lookup_words& words, std::uint8_t function_f
     // Only this statement's own read defers: not one its index may hold.
     const bool defer = skip_deferred;
     skip_deferred = false;
-    const Type_code saved_type = current_symbol_type;
     const std::string label = "lkp__tbl" + std::to_string(table_label_counter);
     ++table_label_counter;
     emit_source_marker();
     Lookup_index index;
     if (!read_index(index, words) || !expect_comma() || !expect_open_bracket()) {
-        current_symbol_type = saved_type;
         return;
     }
     std::vector<std::int32_t> values;
@@ -389,24 +388,20 @@ void compile_lookup_statement(const Lookup_words& words, std::uint8_t function_f
     const bool listed = words.long_form ? read_lookupl_entries(entries, counted)
                                         : read_lookup_values(values, counted);
     if (!listed || !close_list()) {
-        current_symbol_type = saved_type;
         return;
     }
     if (counted > max_values) {
         report_error_text_pass3(error_code::text, words.too_long);
-        current_symbol_type = saved_type;
         return;
     }
     if (function_form == 0) {
         report_error_text_pass3(error_code::text, words.old_syntax);
-        current_symbol_type = saved_type;
         return;
     }
     std::uint8_t kind = 0;
     std::string destination = destination_name;
     if (!table_destination_kind(destination_type, kind, destination)) {
         report_error_text_pass3(error_code::unsupported_type, index.written);
-        current_symbol_type = saved_type;
         return;
     }
     const auto bound = static_cast<std::int32_t>(counted);
@@ -428,7 +423,6 @@ void compile_lookup_statement(const Lookup_words& words, std::uint8_t function_f
         }
     }
     check_statement_end();
-    current_symbol_type = saved_type;
 }
 
 } // namespace
@@ -440,10 +434,11 @@ bool signed_item_next() {
     return c == '-' || c == '~';
 }
 
-bool long_table_entry(const std::string& statement, const std::string& floating_name,
-                      const std::string& item, Long_table_entry& entry) {
-    const std::string text = current_symbol_text;
-    switch (current_symbol_type) {
+bool long_table_entry(const Value_record& operand, const std::string& statement,
+                      const std::string& floating_name, const std::string& item,
+                      Long_table_entry& entry) {
+    const std::string& text = operand.text;
+    switch (operand.type) {
     case type_int_constant: {
         const std::uint32_t value = parse_integer_literal(text);
         if (value > 65535) {
@@ -470,7 +465,7 @@ bool long_table_entry(const std::string& statement, const std::string& floating_
         return true;
     case type_bit:
         entry = {std::to_string(get_operand_address(text)),
-                 128 + static_cast<std::int32_t>(current_symbol_aux & 0xFF)};
+                 128 + static_cast<std::int32_t>(operand.aux & 0xFF)};
         return true;
     case type_float:
     case type_double:

@@ -2,6 +2,7 @@
 // LOOKUP and LOOKUPL value tables in code memory.
 
 #include "compiler/symbols/Symbol_table.h"
+#include "compiler/symbols/Value_record.h"
 #include "platform/Text_list.h"
 
 #include <array>
@@ -44,8 +45,9 @@ struct Long_table_entry {
 
 // The entry of the resolved operand of a LOOKUPL or LOOKDOWNL list; false after a refusal
 // (reported). The messages name the statement, floating_name in error 61 and item in error 21.
-bool long_table_entry(const std::string& statement, const std::string& floating_name,
-                      const std::string& item, Long_table_entry& entry);
+bool long_table_entry(const Value_record& operand, const std::string& statement,
+                      const std::string& floating_name, const std::string& item,
+                      Long_table_entry& entry);
 
 // A LOOKUP or LOOKDOWN list value other than a quoted string: a constant expression or an
 // integer constant, 0 to 255. The messages name the statement, and its L form for a larger

@@ -85,7 +85,6 @@ std::optional<Random_target> read_random_target() {
             scan_pos = after_name;
             t.index = parse_array_index(2, index_register);
             t.is_element = true;
-            t.text = current_symbol_text;
         } else {
             scan_pos = after_name;
         }
@@ -136,7 +135,6 @@ void compile_seed() {
 
 void compile_random(std::uint8_t in_expression, std::uint8_t destination_type,
                     const std::string& destination_name, std::int32_t destination_bit) {
-    const Type_code saved_type = current_symbol_type;
     // Copied: the name may live in scanner state that resolving the target replaces.
     const std::string dest = destination_name;
     emit_source_marker();
@@ -147,10 +145,7 @@ void compile_random(std::uint8_t in_expression, std::uint8_t destination_type,
     std::optional<Random_target> target;
     if (in_expression == 0) {
         target = read_random_target();
-        if (!target) {
-            current_symbol_type = saved_type;
-            return;
-        }
+        if (!target) return;
     }
     emit_call("__rand_16_");
     skip_blanks();
@@ -162,18 +157,15 @@ void compile_random(std::uint8_t in_expression, std::uint8_t destination_type,
     } else {
         report_error_text_pass3(error_code::unsupported_type, item_text);
     }
-    current_symbol_type = saved_type;
 }
 
 void compile_inkey(std::uint8_t destination_type, const std::string& destination_name,
                    std::int32_t destination_bit) {
-    const Type_code saved_type = current_symbol_type;
     const std::string dest = destination_name;
     define_request_symbol(request_symbol_name("INKEY"));
     emit_source_marker();
     request_library_routine("__inkey__");
     emit_call("__inkey__");
     store_builtin_result(Builtin_result::word, destination_type, dest, destination_bit);
-    current_symbol_type = saved_type;
     skip_blanks();
 }

@@ -102,7 +102,6 @@ bool convert_and_store(std::uint8_t destination_type, const std::string& destina
 
 void compile_val(std::uint8_t in_expression, std::uint8_t destination_type,
                  const std::string& destination_name, std::int32_t destination_bit) {
-    const Type_code saved_type = current_symbol_type;
     emit_source_marker();
     declare_system_variable("__ISM");
     emit_instruction("Push __ISM");
@@ -110,20 +109,20 @@ void compile_val(std::uint8_t in_expression, std::uint8_t destination_type,
     // A one-character or empty text is read as its character's code; here it is the text.
     peek_dotted_item();
     const bool character_text = item_is_quoted != 0 && quoted_length == 1;
-    if (!read_single_builtin_operand(in_expression, false)) return;
-    if (current_symbol_type == type_quoted_string) {
+    Value_record operand;
+    if (!read_single_builtin_operand(in_expression, operand, false)) return;
+    if (operand.type == type_quoted_string) {
         report_error_pass3(error_code::quoted_string_misplaced);
     } else if (character_text) {
         move_psv_label_to_word(new_character_string_constant(item_text), "WREG12");
         if (!convert_and_store(destination_type, destination_name, destination_bit)) return;
     } else {
         // Whatever the operand is, its text is taken as the address of the characters.
-        load_immediate_to_word(current_symbol_text, "WREG12");
+        load_immediate_to_word(operand.text, "WREG12");
         if (!convert_and_store(destination_type, destination_name, destination_bit)) return;
     }
     if (bracket && !accept_close_paren())
         report_error_text_pass3(error_code::text, "Closing parenthasis missing");
-    current_symbol_type = saved_type;
     emit_instruction("Pop __ISM");
 }
 
@@ -298,15 +297,15 @@ void abs_constant(const std::string& text, char sign, std::uint8_t destination_t
     }
 }
 
-void abs_operand(char sign, std::uint8_t destination_type, const std::string& dest,
-                 std::int32_t dest_bit) {
-    const std::string text = current_symbol_text;
+void abs_operand(const Value_record& operand, char sign, std::uint8_t destination_type,
+                 const std::string& dest, std::int32_t dest_bit) {
+    const std::string& text = operand.text;
     const Type_code kind = destination_kind(destination_type);
     const bool to_bit = kind == type_bit;
     const auto bit = static_cast<std::uint8_t>(dest_bit);
     const bool neg = sign == '-';
     const bool com = sign == '~';
-    switch (current_symbol_type) {
+    switch (operand.type) {
     case type_byte:
         if (to_bit) {
             neg   ? negate_byte_to_bit(text, dest, bit)
@@ -347,7 +346,7 @@ void abs_operand(char sign, std::uint8_t destination_type, const std::string& de
         store_builtin_result(Builtin_result::dword, destination_type, dest, dest_bit);
         return;
     case type_bit: {
-        const auto source_bit = static_cast<std::uint8_t>(current_symbol_aux & 0xFF);
+        const auto source_bit = static_cast<std::uint8_t>(operand.aux & 0xFF);
         if (is_floating_destination(kind)) {
             report_error_text_pass3(error_code::unsupported_type, "Float");
             return;
@@ -415,7 +414,7 @@ void abs_operand(char sign, std::uint8_t destination_type, const std::string& de
         store_builtin_result(Builtin_result::dword, destination_type, dest, dest_bit);
         return;
     case type_float_array: {
-        const std::uint8_t element_signed = current_symbol_signed;
+        const std::uint8_t element_signed = operand.is_signed ? 1 : 0;
         // The index is read once: the element goes straight into the working registers.
         float_magnitude([&] { load_float_array_element(element_signed, type_float, w0, 0); },
                         [&] { load_float_array_element(element_signed, type_double, w0, 0); }, kind,
@@ -458,18 +457,15 @@ void abs_operand(char sign, std::uint8_t destination_type, const std::string& de
 
 void compile_abs(std::uint8_t in_expression, std::uint8_t destination_type,
                  const std::string& destination_name, std::int32_t destination_bit) {
-    const Type_code saved_type = current_symbol_type;
     const std::string dest = destination_name;
     emit_source_marker();
     const Builtin_argument argument = read_builtin_argument(in_expression, true, true);
     if (argument.form == Argument_form::expression) {
         abs_expression(destination_type, dest, destination_bit);
     } else if (argument.form == Argument_form::operand) {
-        abs_operand(argument.sign, destination_type, dest, destination_bit);
+        abs_operand(argument.value, argument.sign, destination_type, dest, destination_bit);
     } else {
-        current_symbol_type = saved_type;
         return;
     }
     close_builtin_bracket(argument);
-    current_symbol_type = saved_type;
 }

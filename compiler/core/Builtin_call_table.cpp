@@ -19,8 +19,10 @@ void set_builtin_calls(const Builtin_call_table& table) {
     builtin_calls_set = true;
 }
 
-std::optional<std::int32_t> builtin_operand_size(std::uint32_t quoted, const std::string& label) {
-    return calls().operand_size(quoted, label);
+std::optional<std::int32_t> builtin_operand_size(std::uint8_t type, std::int32_t aux,
+                                                 const std::string& text, std::uint32_t quoted,
+                                                 const std::string& label) {
+    return calls().operand_size(type, aux, text, quoted, label);
 }
 
 void builtin_to_fix8_8(const std::string& destination_name) {

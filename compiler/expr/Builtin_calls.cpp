@@ -113,8 +113,8 @@ bool compile_sizeof() {
         report_error_pass3(error_code::item_missing);
         return false;
     }
-    resolve_operand(1, item_text);
-    const std::int32_t size = resolved_operand_size(quoted_length, current_symbol_text);
+    const Value_record operand = resolve_value(1, item_text);
+    const std::int32_t size = resolved_operand_size(operand, quoted_length, operand.text);
     current_symbol_type = type_int_constant;
     current_value.name = std::to_string(size);
     current_value.type = type_int_constant;
@@ -298,7 +298,8 @@ bool compile_builtin_call(const std::string& name) {
     return compiled;
 }
 
-std::int32_t resolved_operand_size(std::uint32_t quoted, const std::string& label) {
+std::int32_t resolved_operand_size(const Value_record& operand, std::uint32_t quoted,
+                                   const std::string& label) {
     // SIZEOF's own rule; an operand it does not size counts as a word here.
-    return builtin_operand_size(quoted, label).value_or(2);
+    return builtin_operand_size(operand.type, operand.aux, operand.text, quoted, label).value_or(2);
 }

@@ -3,6 +3,7 @@
 
 #include "compiler/expr/Parser.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "compiler/symbols/Value_record.h"
 
 #include <array>
 #include <cstdint>
@@ -19,10 +20,11 @@
 // call or SIZEOF was refused: the caller goes on with the name as an ordinary symbol.
 bool compile_builtin_call(const std::string& name);
 
-// The size SIZEOF gives the operand just resolved, by SIZEOF's own rule (operand_size of
+// The size SIZEOF gives the operand, by SIZEOF's own rule (operand_size of
 // compiler/builtins/Address_and_size.h, reached through compiler/core/Builtin_call_table); an
 // operand that rule does not size gives 2.
-std::int32_t resolved_operand_size(std::uint32_t quoted, const std::string& label);
+std::int32_t resolved_operand_size(const Value_record& operand, std::uint32_t quoted,
+                                   const std::string& label);
 
 // The handler shapes of the built-ins: (function-form flag, signed destination, type, name,
 // bit), (flag, type, name, bit), (type, name, bit), (leading byte, width, type, name, bit) and
