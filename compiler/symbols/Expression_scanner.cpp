@@ -11,6 +11,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
 char scan_char = 0;
 char pending_sign = ' ';
@@ -119,9 +120,10 @@ std::string read_expr_number_in_pass(int pass, Type_code* type) {
     }
     skip_expr_blanks();
 
-    const Value_record value = resolve_value(0, text);
-    if (type) *type = value.type;
-    if (value.type == type_float_constant) {
+    std::string value_text;
+    const Type_code value_type = resolve_value_type(0, text, &value_text);
+    if (type) *type = value_type;
+    if (value_type == type_float_constant) {
         if (pending_sign == '-') {
             text = "-" + text;
             pending_sign = '*';
@@ -130,10 +132,10 @@ std::string read_expr_number_in_pass(int pass, Type_code* type) {
             text = "0";
             pending_sign = '*';
         }
-    } else if (value.type == type_int_constant && !is_wide_decimal(text)) {
+    } else if (value_type == type_int_constant && !is_wide_decimal(text)) {
         // A decimal beyond 32 bits keeps its digits: a float or a double takes its whole
         // value, and every integer reading of the text keeps its low 32 bits.
-        text = value.text;
+        text = std::move(value_text);
     }
     last_item_text = text;
     return text;

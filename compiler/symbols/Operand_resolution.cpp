@@ -908,6 +908,16 @@ void resolve_operand_in_pass(std::uint8_t report_missing, int report_pass,
     finish_into_globals(r);
 }
 
+Type_code resolve_value_type(std::uint8_t report_missing, const std::string& text,
+                             std::string* value_text) {
+    Resolution& r = start_resolution(text);
+    resolve_into(r, report_missing, 3, text);
+    const Type_code type = r.value.type;
+    if (value_text) *value_text = r.value.text;
+    finish_into_globals(r);
+    return type;
+}
+
 Value_record resolve_value_found(std::uint8_t report_missing, const std::string& text,
                                  bool& all_found) {
     const unsigned missed_before = missed_lookups;

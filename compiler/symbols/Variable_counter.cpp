@@ -319,7 +319,7 @@ void prescan_name() {
             store_item_kind(type_word); // a label's address
         return;
     }
-    Type_code type = resolve_value(0, name).type;
+    Type_code type = resolve_value_type(0, name);
     if (type == type_int_constant) {
         store_item_kind(type_int_constant);
         return;
