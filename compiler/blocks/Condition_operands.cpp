@@ -23,6 +23,7 @@
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
 #include "compiler/symbols/Variable_counter.h"
+#include "platform/Number_text.h"
 
 #include <string_view>
 #include <unordered_map>
@@ -209,9 +210,9 @@ void compile_expression_operand() {
         return;
     }
     if (constant_float_expression == 1) {
-        eval_float_constant_expression();
+        const std::string value_text = format_general_15(eval_float_constant_expression());
         --scan_pos;
-        const std::string text = resolvable_float_text(current_symbol_text);
+        const std::string text = resolvable_float_text(value_text);
         fill_slot(text, constant_value(text, type_float_constant, false), "C");
         return;
     }

@@ -5,6 +5,7 @@
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Scanner_state_guard.h"
 #include "compiler/symbols/System_variables.h"
+#include "compiler/symbols/Variable_arranger.h"
 
 std::array<std::string, 3> condition_operand_names{"", " ", " "};
 std::uint8_t condition_operand_slot = 1;
@@ -38,14 +39,12 @@ int last_part_of(Type_code type) {
 // One word of a condition temporary; a part the table holds already is one that an interrupt
 // routine must save when it uses it.
 void declare_temp_part(const std::string& name) {
-    if (find_symbol(0, name)) {
+    if (find_value(0, name).found()) {
         add_isr_context_variable(current_isr_vector, name);
         return;
     }
-    current_symbol_type = type_word;
-    current_symbol_text = name;
-    add_symbol(0, 2, ram_normal, name, category_system, 0, 0, 0, 0);
-    ++current_symbol_address;
+    add_symbol(0, 2, ram_normal, name, category_system, 0, 0, 0, 0,
+               Symbol_place{name, provisional_address(), type_word, 0});
 }
 
 bool is_constant_place(Value_place place) {
@@ -82,8 +81,7 @@ std::string make_condition_temp_variable(Type_code type) {
     if (type == type_byte) type = type_word;
     const std::string name = "ZRV_VAR" + std::to_string(expression_temp_counter);
     if (current_pass >= 3) return name;
-    Scanner_state_guard saved;
-    saved.keep_symbol_address();
+    const Scanner_state_guard saved;
     const int last = last_part_of(type);
     for (int h = 0; h <= last; ++h)
         declare_temp_part(name + std::string(static_cast<std::size_t>(h), 'H'));

@@ -28,6 +28,7 @@
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
 #include "compiler/symbols/Variable_counter.h"
+#include "platform/Number_text.h"
 
 namespace {
 
@@ -153,9 +154,9 @@ bool read_expression_operand(std::uint8_t flag, Operand_temp& temp, Value_record
         return true;
     }
     if (constant_float_expression == 1) {
-        eval_float_constant_expression();
+        const std::string text = format_general_15(eval_float_constant_expression());
         --scan_pos;
-        value = operand_value(current_symbol_text, type_float_constant, false);
+        value = operand_value(text, type_float_constant, false);
         return true;
     }
     const Type_code type = expression_type(flag);

@@ -88,7 +88,7 @@ void emit_dword_xor_4294967295(const std::string& var) {
 }
 
 void emit_step_by_element_size(const std::string& var, std::uint8_t width, std::uint8_t kind) {
-    resolve_operand(1, var);
+    const Type_code type = resolve_value(1, var).type;
     const char* step = width == 8    ? "1"
                        : width == 16 ? "2"
                        : width == 32 ? "4"
@@ -96,7 +96,7 @@ void emit_step_by_element_size(const std::string& var, std::uint8_t width, std::
                                      : nullptr;
     if (!step || (kind != 1 && kind != 2)) return;
     const bool up = kind == 1;
-    switch (current_symbol_type) {
+    switch (type) {
     case type_byte:
         call_operator_member(up ? member_key("ADD__BT__NM__BT") : member_key("SUB__BT__NM__BT"),
                              var, step, var);

@@ -37,6 +37,7 @@
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
 #include "compiler/symbols/Variable_counter.h"
+#include "platform/Number_text.h"
 
 #include <array>
 #include <cstdint>
@@ -469,9 +470,9 @@ bool send_builtin(const Item& item, const std::string& name) {
 } // namespace
 
 std::uint32_t eval_float_constant_pattern() {
-    eval_float_constant_expression();
+    const std::string text = format_general_15(eval_float_constant_expression());
     --scan_pos; // the evaluator stops one character past the expression
-    split_float_constant(current_symbol_text);
+    split_float_constant(text);
     return float_constant_parts.bits;
 }
 

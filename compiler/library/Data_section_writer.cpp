@@ -3,6 +3,7 @@
 #include "compiler/core/Compile_state.h"
 #include "compiler/library/Library_line_emitters.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "compiler/symbols/Value_record.h"
 
 #include <algorithm>
 #include <array>
@@ -220,7 +221,8 @@ void write_variable_definition(const std::string& name, std::int32_t size) {
     lib_emit_line("  .val " + name);
     // The record itself, looked up by its exact name: the operand resolver would read the
     // scanner's leftover line and could take a string for a byte array.
-    if (load_symbol(symbol_index(name))) write_type_lines(current_symbol_type, current_symbol_aux);
+    const Value_record record = load_symbol_value(symbol_index(name));
+    if (record.found()) write_type_lines(record.type, record.aux);
     lib_emit_line(".endef");
 }
 
@@ -234,5 +236,4 @@ void write_data_sections() {
     write_address_lines_of(is_array_alias);
     write_aliases();
     write_constants();
-    if (!symbol_table.empty()) load_symbol(static_cast<int>(symbol_table.size()) - 1);
 }

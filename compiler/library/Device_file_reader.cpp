@@ -197,8 +197,6 @@ void read_register_lines(const TextList& lines, int start) {
     const bool keep = &lines == &held.lines;
     held.registers_read = false;
     held.registers.clear();
-    current_symbol_aux = 0;
-    current_symbol_type = type_word;
     // At most a register and its "H" byte a line.
     reserve_symbol_records(2 * (lines.size() - static_cast<std::size_t>(start)));
     for (int i = start + 1; i < static_cast<int>(lines.size()); ++i) {
@@ -209,9 +207,8 @@ void read_register_lines(const TextList& lines, int start) {
         if (name.empty()) continue;
         device_read_word(line);
         const std::uint32_t address = parse_integer_literal(device_read_word(line));
-        current_symbol_address = static_cast<std::int32_t>(address);
         if (keep) held.registers.push_back({name, address});
-        add_device_register_symbol(name);
+        add_device_register_symbol(name, type_word, static_cast<std::int32_t>(address));
         add_to_name_list(name);
         add_to_name_list(name + "H");
     }
@@ -279,11 +276,10 @@ void read_setting_lines(const TextList& lines, int start) {
 void add_port_aliases() {
     static const char* const pairs[][2] = {
         {"PORT_A", "PORTA"}, {"PORT_B", "PORTB"}, {"TRIS_A", "TRISA"}, {"TRIS_B", "TRISB"}};
-    current_symbol_type = type_byte;
     for (const auto& pair : pairs) {
-        current_symbol_address = get_operand_address(pair[1]);
-        current_symbol_text = std::to_string(current_symbol_address);
-        add_symbol(0, 2, ram_normal, pair[0], category_register, 0, 0, 0, 0);
+        const std::int32_t address = get_operand_address(pair[1]);
+        add_symbol(0, 2, ram_normal, pair[0], category_register, 0, 0, 0, 0,
+                   Symbol_place{std::to_string(address), address, type_byte, 0});
     }
 }
 

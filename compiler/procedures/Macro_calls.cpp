@@ -21,6 +21,7 @@
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
 #include "compiler/symbols/Variable_counter.h"
+#include "platform/Number_text.h"
 
 #include <charconv>
 #include <cstdint>
@@ -398,9 +399,9 @@ void pass_expression(Call& call, char prefix) {
         return;
     }
     if (constant_float_expression == 1) {
-        eval_float_constant_expression();
+        const std::string text = format_general_15(eval_float_constant_expression());
         --scan_pos;
-        pass_float_constant(call, current_symbol_text);
+        pass_float_constant(call, text);
         return;
     }
     const Type_code type = working_type();

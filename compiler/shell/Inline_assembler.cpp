@@ -75,8 +75,7 @@ void compile_disi() {
         return;
     }
     const std::string count = item_text;
-    resolve_operand(1, count);
-    if (current_symbol_type != type_int_constant) {
+    if (resolve_value(1, count).type != type_int_constant) {
         report_error_text_pass3(error_code::text, "Must be a constant value for Disi");
         return;
     }
@@ -137,11 +136,10 @@ void compile_stack_form(const std::string& word, const Stack_form& form) {
 
 bool is_branch_condition(const std::string& word) {
     static const std::unordered_set<std::string_view> conditions = {
-        "Z",  "NZ", "C",   "NC", "OV",  "N",  "DC",  "LT", "LTU", "LE", "LEU",
+        "Z",  "NZ",  "C",  "NC",  "OV", "N",   "DC", "LT", "LTU", "LE", "LEU",
         "GE", "GEU", "GT", "GTU", "NN", "NOV", "OA", "OB", "SA",  "SB"};
     return conditions.count(word) != 0;
 }
-
 
 // The rest of the statement, upper case and without its surrounding blanks; scan_pos stays.
 std::string statement_text_peeked() {
@@ -185,9 +183,9 @@ struct Branch_word {
 };
 
 const std::unordered_map<std::string_view, Branch_word> branch_words = {
-    {"BN", {"N", emit_bra_n}},    {"BNN", {"NN", emit_bra_nn}},   {"BOV", {"OV", emit_bra_ov}},
-    {"BNOV", {"NOV", emit_bra_nov}}, {"BC", {"C", emit_bra_c}},   {"BNC", {"NC", emit_bra_nc}},
-    {"BZ", {"Z", emit_bra_z}},    {"BNZ", {"NZ", emit_bra_nz}},
+    {"BN", {"N", emit_bra_n}},       {"BNN", {"NN", emit_bra_nn}}, {"BOV", {"OV", emit_bra_ov}},
+    {"BNOV", {"NOV", emit_bra_nov}}, {"BC", {"C", emit_bra_c}},    {"BNC", {"NC", emit_bra_nc}},
+    {"BZ", {"Z", emit_bra_z}},       {"BNZ", {"NZ", emit_bra_nz}},
 };
 
 void compile_branch_word(const std::string& word, const Branch_word& branch) {
@@ -221,11 +219,11 @@ struct Status_word {
 };
 
 const std::unordered_map<std::string_view, Status_word> status_words = {
-    {"CLRC", {"Bclr.w", carry_bit}},  {"CLRDC", {"Bclr.w", digit_carry_bit}},
-    {"CLRZ", {"Bclr.w", zero_bit}},   {"SETC", {"Bset.w", carry_bit}},
-    {"SETDC", {"Bset.w", digit_carry_bit}}, {"SETZ", {"Bset.w", zero_bit}},
-    {"SKPC", {"Btss.w", carry_bit}},  {"SKPDC", {"Btss.w", digit_carry_bit}},
-    {"SKPZ", {"Btss.w", zero_bit}},   {"SKPNC", {"Btsc.w", carry_bit}},
+    {"CLRC", {"Bclr.w", carry_bit}},         {"CLRDC", {"Bclr.w", digit_carry_bit}},
+    {"CLRZ", {"Bclr.w", zero_bit}},          {"SETC", {"Bset.w", carry_bit}},
+    {"SETDC", {"Bset.w", digit_carry_bit}},  {"SETZ", {"Bset.w", zero_bit}},
+    {"SKPC", {"Btss.w", carry_bit}},         {"SKPDC", {"Btss.w", digit_carry_bit}},
+    {"SKPZ", {"Btss.w", zero_bit}},          {"SKPNC", {"Btsc.w", carry_bit}},
     {"SKPNDC", {"Btsc.w", digit_carry_bit}}, {"SKPNZ", {"Btsc.w", zero_bit}},
 };
 
@@ -265,7 +263,14 @@ void compile_digit_carry_branch(const std::string& word, const char* skip_mnemon
 
 // ---- The byte loop words ----
 
-enum class Loop_step { decrement_skip, increment_skip, decrement, increment, subtract_one, add_one };
+enum class Loop_step {
+    decrement_skip,
+    increment_skip,
+    decrement,
+    increment,
+    subtract_one,
+    add_one
+};
 
 struct Loop_word {
     const char* word;
@@ -303,7 +308,8 @@ void write_loop_step_before_label(const Loop_word& loop, const std::string& vari
         emit_w0_mov_byte_literal("1");
         emit_byte_add(variable, 1);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -314,12 +320,12 @@ void compile_loop_word(const Loop_word& loop) {
         report_error_pass3(error_code::item_missing);
         return;
     }
-    resolve_operand(1, item_text);
-    if (current_symbol_type != type_byte) {
+    const Value_record value = resolve_value(1, item_text);
+    if (value.type != type_byte) {
         report_error_text_pass3(error_code::byte_only_mnemonic, loop.word);
         return;
     }
-    const std::string variable = current_symbol_text;
+    const std::string variable = value.text;
     write_loop_step_before_label(loop, variable);
     if (!expect_comma()) return;
     read_item();
@@ -341,7 +347,9 @@ void compile_loop_word(const Loop_word& loop) {
         emit_bra_cond(cond_z, "$+4");
         emit_goto(target);
         break;
-    default: emit_goto_on_bit(loop.when_set, "SR", static_cast<std::uint8_t>(loop.bit), target); break;
+    default:
+        emit_goto_on_bit(loop.when_set, "SR", static_cast<std::uint8_t>(loop.bit), target);
+        break;
     }
 }
 

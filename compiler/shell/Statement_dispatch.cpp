@@ -551,7 +551,7 @@ void compile_on() {
     else if (next == "DEBUG")
         report_error_text_pass3(error_code::text,
                                 title_text("Software Debug is not supported with ", "."));
-    else if (!next.empty() && (find_symbol(0, next) || lookup_keyword(next) >= 0))
+    else if (!next.empty() && (find_value(0, next).found() || lookup_keyword(next) >= 0))
         compile_on_goto();
     else
         report_error_text_pass3(error_code::missing, "Valid Variable");

@@ -35,9 +35,10 @@ bool is_wide(Type_code t) {
 }
 
 void add_alias_record(std::uint8_t local, const std::string& name, std::uint8_t signed_flag,
-                      std::uint8_t user_declared, std::uint8_t by_ref,
-                      Ram_kind ram_kind = ram_normal) {
-    add_symbol(local, 2, ram_kind, name, category_alias, signed_flag, user_declared, by_ref, 0);
+                      std::uint8_t user_declared, std::uint8_t by_ref, Ram_kind ram_kind,
+                      const Symbol_place& place) {
+    add_symbol(local, 2, ram_kind, name, category_alias, signed_flag, user_declared, by_ref, 0,
+               place);
 }
 
 // The alias's initial value: "= value" compiles as an assignment in every pass.
@@ -79,10 +80,9 @@ void declare_bit_alias(std::uint8_t local, const std::string& name, const std::s
         report_error_in_pass(2, error_code::bit_out_of_range);
         return;
     } else if (width != 0 && !check_duplicate_variable(name, written)) {
-        current_symbol_type = type_bit;
-        current_symbol_aux = static_cast<std::int32_t>(bit % 8);
-        current_symbol_text = with_h(text, static_cast<int>(bit / 8));
-        add_symbol_normal_ram(local, name, category_alias, 0, 1, by_ref);
+        add_symbol_normal_ram(local, name, category_alias, 0, 1, by_ref,
+                              Symbol_place{with_h(text, static_cast<int>(bit / 8)), found.address,
+                                           type_bit, static_cast<std::int32_t>(bit % 8)});
     }
     if (no_init == 0 && current_pass != 1) alias_initial_value(name, no_init);
 }
@@ -113,17 +113,17 @@ void add_alias_layout(std::uint8_t local, const std::string& name, const std::st
                       const std::string& target, const Alias_layout& layout, std::uint8_t by_ref) {
     const Value_record found = find_value(layout.report_lookup ? 1 : 0, target);
     const Ram_kind ram_kind = layout.keeps_ram_kind ? found.ram_kind : ram_normal;
-    current_symbol_type = layout.type;
-    current_symbol_text = layout.text;
-    add_alias_record(local, name, layout.signed_flag, layout.user_declared, by_ref, ram_kind);
+    // The records hold the target's address and aux until the placement gives them the
+    // addresses of their own targets.
+    add_alias_record(local, name, layout.signed_flag, layout.user_declared, by_ref, ram_kind,
+                     Symbol_place{layout.text, found.address, layout.type, found.aux});
     for (int k = 1; k <= layout.parts; ++k) {
         const std::string part = with_h(name, k);
-        ++current_symbol_address;
         add_to_name_list(with_h(written, k));
         if (layout.parts_if_new && symbol_exists(part)) continue;
-        current_symbol_type = layout.part_type;
-        current_symbol_text = with_h(target, layout.first_part_h + k - 1);
-        add_alias_record(local, part, layout.signed_flag, 0, by_ref, ram_kind);
+        add_alias_record(local, part, layout.signed_flag, 0, by_ref, ram_kind,
+                         Symbol_place{with_h(target, layout.first_part_h + k - 1),
+                                      found.address + k, layout.part_type, found.aux});
     }
 }
 
@@ -131,9 +131,9 @@ void add_alias_layout(std::uint8_t local, const std::string& name, const std::st
 void declare_constant_bit_alias(std::uint8_t local, const std::string& name,
                                 const std::string& written, const std::string& target,
                                 const std::string& word, std::uint8_t by_ref) {
-    find_symbol(1, word);
-    const Type_code word_type = current_symbol_type;
-    const std::int32_t value = current_symbol_address;
+    const Value_record bit_name = find_value(1, word);
+    const Type_code word_type = bit_name.type;
+    const std::int32_t value = bit_name.address;
     if (value < 0 || value > 31) {
         report_error_in_pass(3, error_code::bit_out_of_range);
         return;
@@ -143,10 +143,9 @@ void declare_constant_bit_alias(std::uint8_t local, const std::string& name,
         return;
     }
     if (check_duplicate_variable(name, written)) return;
-    find_symbol(1, with_h(target, value / 8));
-    current_symbol_type = type_bit;
-    current_symbol_aux = value % 8;
-    add_alias_record(local, name, 0, 1, by_ref, current_symbol_ram_kind);
+    const Value_record byte = find_value(1, with_h(target, value / 8));
+    add_alias_record(local, name, 0, 1, by_ref, byte.ram_kind,
+                     Symbol_place{byte.text, byte.address, type_bit, value % 8});
 }
 
 } // namespace
@@ -262,7 +261,7 @@ void declare_array_alias(std::uint8_t local, const std::string& name, const std:
         bool shared_name_exists = false;
         if (item_text == "SHARED") {
             shared = true;
-            shared_name_exists = find_symbol(0, name);
+            shared_name_exists = find_value(0, name).found();
             read_item();
         } else if (check_duplicate_variable(name, written)) {
             compile_declaration_initial_value(name, no_init);
@@ -270,9 +269,8 @@ void declare_array_alias(std::uint8_t local, const std::string& name, const std:
         }
         if (label_exists_text(name.c_str())) return;
         if (check_label(0, target)) {
-            current_symbol_type = type_label;
-            current_symbol_text = target;
-            add_symbol(local, 2, ram_normal, name, category_alias, 0, 1, by_ref, 0);
+            add_symbol(local, 2, ram_normal, name, category_alias, 0, 1, by_ref, 0,
+                       Symbol_place{target, 0, type_label, 0});
             return;
         }
         const Value_record found = find_value(1, target);
@@ -280,26 +278,23 @@ void declare_array_alias(std::uint8_t local, const std::string& name, const std:
         const std::string& target_text = found.text;
         const bool add_parts = !(shared && shared_name_exists);
         if (t != type_string && t != type_byte_array && add_parts)
-            add_symbol(local, 2, ram_normal, name, category_alias, 0, 1, by_ref, 0);
+            add_symbol(local, 2, ram_normal, name, category_alias, 0, 1, by_ref, 0,
+                       Symbol_place{target_text, found.address, t, found.aux});
 
         if (t == type_string || t == type_byte_array) {
             const bool string = t == type_string;
             const std::int32_t count =
                 declared_array_length > 0 ? declared_array_length : found.aux;
-            current_symbol_type = t;
-            current_symbol_text = target + "_0";
             add_symbol(local, 2, ram_normal, name,
-                       string ? category_string_alias : category_byte_array_alias, 0, 1, by_ref, 0);
+                       string ? category_string_alias : category_byte_array_alias, 0, 1, by_ref, 0,
+                       Symbol_place{target + "_0", found.address, t, found.aux});
             for (std::int32_t i = 0; i < count; ++i) {
                 const std::string index = "_" + std::to_string(i);
-                current_symbol_type = type_byte;
-                current_symbol_aux = 0;
-                current_symbol_text = target + index;
                 add_symbol(local, 2, ram_normal, name + index,
                            string ? category_string_alias_char : category_byte_array_alias_element,
-                           0, 0, by_ref, 0);
+                           0, 0, by_ref, 0,
+                           Symbol_place{target + index, found.address + i, type_byte, 0});
                 add_to_name_list(written + index);
-                ++current_symbol_address;
             }
         } else if (t == type_word_array || t == type_dword_array || t == type_float_array) {
             report_error_text_pass1(error_code::text,
@@ -310,8 +305,8 @@ void declare_array_alias(std::uint8_t local, const std::string& name, const std:
         } else if (t == type_word || is_wide(t)) {
             for (int k = 1; k < type_byte_count(t); ++k) {
                 if (!add_parts) break;
-                current_symbol_text = with_h(target_text, k);
-                add_symbol(local, 2, ram_normal, with_h(name, k), category_alias, 0, 0, by_ref, 0);
+                add_symbol(local, 2, ram_normal, with_h(name, k), category_alias, 0, 0, by_ref, 0,
+                           Symbol_place{with_h(target_text, k), found.address, t, found.aux});
                 add_to_name_list(with_h(written, k));
             }
         }
@@ -322,16 +317,18 @@ void declare_array_alias(std::uint8_t local, const std::string& name, const std:
 }
 
 void dim_symbol_constant(std::uint8_t local, char sign, const std::string& name,
-                         const std::string& written, const std::string& value_text) {
-    declare_symbol_constant(local, sign, name, written, value_text);
+                         const std::string& written, const std::string& value_text,
+                         Type_code type) {
+    declare_symbol_constant(local, sign, name, written, value_text, type);
 }
 
 void declare_symbol_constant(std::uint8_t local, char, const std::string& name,
-                             const std::string& written, const std::string& value_text) {
+                             const std::string& written, const std::string& value_text,
+                             Type_code value_type) {
     // The value arrives evaluated, a leading "-" or "~" already applied: the sign character is
     // not applied to it a second time.
     if (current_pass > 2) return;
-    const bool is_float = current_symbol_type == type_float_constant;
+    const bool is_float = value_type == type_float_constant;
     const std::uint32_t v =
         static_cast<std::uint32_t>(std::strtoll(value_text.c_str(), nullptr, 10));
     if (check_duplicate_variable(name, written) || label_exists_text(name.c_str())) return;
@@ -339,11 +336,8 @@ void declare_symbol_constant(std::uint8_t local, char, const std::string& name,
     --scan_pos;
     const auto add_constant = [&](const std::string& record, Type_code type, std::uint32_t value,
                                   const std::string& text) {
-        current_symbol_type = type;
-        current_symbol_aux = 0;
-        current_symbol_address = static_cast<std::int32_t>(value);
-        current_symbol_text = text;
-        add_symbol_normal_ram(local, record, category_constant, 0, 0, 0);
+        add_symbol_normal_ram(local, record, category_constant, 0, 0, 0,
+                              Symbol_place{text, static_cast<std::int32_t>(value), type, 0});
     };
     const auto signed_text = [](std::uint32_t value) {
         return std::to_string(static_cast<std::int32_t>(value));
@@ -374,8 +368,6 @@ void declare_label_alias(std::uint8_t local, const std::string& name, const std:
                          const std::string& target) {
     add_to_name_list(written);
     if (symbol_exists(name) || label_exists_text(name.c_str())) return;
-    current_symbol_type = type_label;
-    current_symbol_aux = 0;
-    current_symbol_text = target;
-    add_symbol(local, 2, ram_normal, name, category_alias, 0, 1, 0, 0);
+    add_symbol(local, 2, ram_normal, name, category_alias, 0, 1, 0, 0,
+               Symbol_place{target, 0, type_label, 0});
 }

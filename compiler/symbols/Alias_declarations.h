@@ -2,6 +2,8 @@
 // Aliases (another name for a variable, a part or bit of one, a string, a byte array or a
 // label) and constant symbols (a number split into byte constants).
 
+#include "compiler/symbols/Symbol_table.h"
+
 #include <cstdint>
 #include <string>
 
@@ -23,8 +25,10 @@ void declare_array_alias(std::uint8_t local, const std::string& name, const std:
 // written further down is known from pass 2 on).
 void declare_label_alias(std::uint8_t local, const std::string& name, const std::string& written,
                          const std::string& target);
-// value_text is the evaluated value (decimal, or float text with current_symbol_type 13).
+// value_text is the evaluated value: decimal for an integer constant, the float's text for a
+// type_float_constant one.
 void dim_symbol_constant(std::uint8_t local, char sign, const std::string& name,
-                         const std::string& written, const std::string& value_text);
+                         const std::string& written, const std::string& value_text, Type_code type);
 void declare_symbol_constant(std::uint8_t local, char sign, const std::string& name,
-                             const std::string& written, const std::string& value_text);
+                             const std::string& written, const std::string& value_text,
+                             Type_code type);

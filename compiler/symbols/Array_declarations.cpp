@@ -182,11 +182,8 @@ std::int32_t element_address(std::int32_t base, const Array_member& m, std::uint
 void add_record(const Declaration& d, const std::string& name, Type_code type, std::int32_t aux,
                 Symbol_category category, Ram_kind ram_kind, std::int32_t address,
                 std::uint8_t user_declared) {
-    current_symbol_text = name;
-    current_symbol_type = type;
-    current_symbol_aux = aux;
-    current_symbol_address = address;
-    add_symbol(d.local, 2, ram_kind, name, category, d.signed_flag, user_declared, d.by_ref, 0);
+    add_symbol(d.local, 2, ram_kind, name, category, d.signed_flag, user_declared, d.by_ref, 0,
+               Symbol_place{name, address, type, aux});
 }
 
 void add_element_names(const Declaration& d) {
@@ -298,7 +295,7 @@ Placed place_declaration(const Declaration& d, const Statement_position& positio
     if (word == "SHARED") {
         read_item();
         // The name's existing records are this variable; pass 1 makes them when there are none.
-        if (!find_symbol(0, d.name)) add_records(d, ram_normal, false, 0);
+        if (!find_value(0, d.name).found()) add_records(d, ram_normal, false, 0);
         return Placed::without_initialiser;
     }
     if (word == "YRAM")
@@ -327,10 +324,9 @@ bool read_array_length(std::uint32_t& length) {
     }
     read_item();
     const std::string item = item_text;
-    current_symbol_type = type_unresolved;
-    resolve_operand(1, item);
-    if (current_symbol_type != type_int_constant) return refuse_length();
-    length = parse_integer_literal(current_symbol_text);
+    const Value_record v = resolve_value(1, item);
+    if (v.type != type_int_constant) return refuse_length();
+    length = parse_integer_literal(v.text);
     // The operand resolver drops a leading sign; the length keeps it.
     if (!item.empty() && item[0] == '-') length = 0u - length;
     if (!item.empty() && item[0] == '~') length = ~length;
@@ -481,14 +477,13 @@ bool read_string_capacity(const std::string& written, std::uint32_t& capacity) {
     }
     ++scan_pos;
     peek_dotted_item();
-    current_symbol_type = type_unresolved;
-    resolve_operand(0, item_text);
+    const Value_record v = resolve_value(0, item_text);
     // A one-character text reads as its character code: no string.
-    if (current_symbol_type != type_quoted_string) {
+    if (v.type != type_quoted_string) {
         report_missing_asterisk();
         return false;
     }
-    capacity = static_cast<std::uint32_t>(current_symbol_aux);
+    capacity = static_cast<std::uint32_t>(v.aux);
     read_item();
     return true;
 }

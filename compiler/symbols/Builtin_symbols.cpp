@@ -19,37 +19,28 @@ const std::array<std::string_view, 69> builtin_function_names = {
 };
 
 void reserve_builtin_name(const std::string& name) {
-    current_symbol_type = type_byte;
-    current_symbol_address = 0;
-    current_symbol_text = name;
-    add_symbol(0, 2, ram_normal, to_upper_ascii(name), category_register, 0, 0, 0, 0);
+    add_symbol(0, 2, ram_normal, to_upper_ascii(name), category_register, 0, 0, 0, 0,
+               Symbol_place{name, 0, type_byte, 0});
 }
 
 void reserve_builtin_names() {
-    current_symbol_type = type_byte;
-    current_symbol_address = 0;
     for (std::string_view name : builtin_function_names) reserve_builtin_name(std::string(name));
 }
 
 void add_alias_symbol(Type_code type, const std::string& name, const std::string& target) {
-    current_symbol_type = type;
-    current_symbol_address = get_operand_address(target);
-    current_symbol_text = target;
-    add_symbol(0, 2, ram_normal, to_upper_ascii(name), category_alias, 0, 0, 0, 0);
+    add_symbol(0, 2, ram_normal, to_upper_ascii(name), category_alias, 0, 0, 0, 0,
+               Symbol_place{target, get_operand_address(target), type, 0});
 }
 
 void add_constant_symbol(const std::string& name, std::int32_t value) {
-    current_symbol_type = type_int_constant;
-    current_symbol_address = value;
-    current_symbol_text = std::to_string(value);
-    add_symbol(0, 2, ram_normal, to_upper_ascii(name), category_constant, 0, 0, 0, 0);
+    add_symbol(0, 2, ram_normal, to_upper_ascii(name), category_constant, 0, 0, 0, 0,
+               Symbol_place{std::to_string(value), value, type_int_constant, 0});
 }
 
-void add_wreg_alias_symbol(const std::string& name, const std::string& target) {
+void add_wreg_alias_symbol(const std::string& name, const std::string& target, Type_code type) {
     add_to_name_list(name);
-    current_symbol_text = target;
-    current_symbol_address = get_operand_address(current_symbol_text);
-    add_symbol(0, 2, ram_normal, to_upper_ascii(name), category_alias, 0, 0, 0, 0);
+    add_symbol(0, 2, ram_normal, to_upper_ascii(name), category_alias, 0, 0, 0, 0,
+               Symbol_place{target, get_operand_address(target), type, 0});
 }
 
 namespace {
@@ -61,13 +52,11 @@ std::string register_byte_name(int n, int k) {
 
 void add_pseudo_family(const std::string& prefix, Type_code type, int first, int last, int step,
                        int bytes) {
-    current_symbol_type = type;
-    current_symbol_aux = 0;
     for (int n = first; n <= last; n += step) {
         const std::string name = prefix + std::to_string(n);
         for (int k = 0; k < bytes; ++k)
             add_wreg_alias_symbol(name + std::string(static_cast<std::size_t>(k), 'H'),
-                                  register_byte_name(n, k));
+                                  register_byte_name(n, k), type);
     }
 }
 

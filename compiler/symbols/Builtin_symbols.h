@@ -18,7 +18,7 @@ void reserve_builtin_name(const std::string& name);
 void reserve_builtin_names();
 void add_alias_symbol(Type_code type, const std::string& name, const std::string& target);
 void add_constant_symbol(const std::string& name, std::int32_t value);
-// An alias of a working register; the caller sets the type and aux first.
-void add_wreg_alias_symbol(const std::string& name, const std::string& target);
+// An alias of a working register, of the type given.
+void add_wreg_alias_symbol(const std::string& name, const std::string& target, Type_code type);
 // dWREG0..8 and fWREG0..8 over two registers, dbWREG0..10 (even) over four, with their parts.
 bool add_wreg_pseudo_variables();

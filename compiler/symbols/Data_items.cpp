@@ -265,7 +265,7 @@ void add_expression_item(Item_list& list) {
     long double v = 0;
     if (is_float) {
         v = eval_float_constant_expression();
-        text = current_symbol_text;
+        text = format_general_15(v);
         i = static_cast<std::uint32_t>(split_float_constant(text));
     } else {
         i = eval_int_constant_expression();
@@ -294,23 +294,22 @@ Item_result add_item(Item_list& list) {
     const char sign = skip_blanks();
     read_dotted_item();
     const std::string item = item_text;
-    current_symbol_type = type_unresolved;
-    resolve_operand(1, item);
-    switch (current_symbol_type) {
+    const Value_record value = resolve_value(1, item);
+    switch (value.type) {
     case type_quoted_string:
-        add_string_item(list, current_symbol_text);
+        add_string_item(list, value.text);
         return Item_result::next;
     case type_label:
-        return add_label_item(list, current_symbol_text);
+        return add_label_item(list, value.text);
     case type_float_constant:
-        add_float_item(list, current_symbol_text);
+        add_float_item(list, value.text);
         return Item_result::next;
     case type_int_constant:
-        return add_integer_item(list, parse_integer_literal(current_symbol_text), sign, true, item);
+        return add_integer_item(list, parse_integer_literal(value.text), sign, true, item);
     default: {
-        const bool found = current_symbol_type != type_unresolved;
+        const bool found = value.type != type_none;
         const auto address =
-            found ? static_cast<std::uint32_t>(get_operand_address(current_symbol_text)) : 0u;
+            found ? static_cast<std::uint32_t>(get_operand_address(value.text)) : 0u;
         return add_integer_item(list, address, sign, false, item);
     }
     }

@@ -12,4 +12,3 @@
 // 0. A list whose last character on its line is ',' goes on in the next source line, which
 // the list then takes. The number of entries; 0 when the list was refused.
 int parse_data_table_items(TextList& items, int in_table, Type_code type);
-

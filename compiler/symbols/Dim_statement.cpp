@@ -19,6 +19,7 @@
 #include "compiler/symbols/Variable_counter.h"
 #include "compiler/symbols/Variable_management.h"
 #include "platform/Char_class.h"
+#include "platform/Number_text.h"
 
 namespace {
 
@@ -56,13 +57,12 @@ void declare_constant_value(std::uint8_t local, char sign, const Declared_name& 
     scan_pos = value_pos;
     prescan_expression();
     if (constant_float_expression) {
-        eval_float_constant_expression();
-        current_symbol_type = type_float_constant;
-        dim_symbol_constant(local, sign, n.name, n.written, current_symbol_text);
+        const std::string text = format_general_15(eval_float_constant_expression());
+        dim_symbol_constant(local, sign, n.name, n.written, text, type_float_constant);
     } else {
         const std::uint32_t value = eval_int_constant_expression();
-        current_symbol_type = type_int_constant;
-        dim_symbol_constant(local, sign, n.name, n.written, std::to_string(value));
+        dim_symbol_constant(local, sign, n.name, n.written, std::to_string(value),
+                            type_int_constant);
     }
 }
 
@@ -90,8 +90,8 @@ bool declare_from_known_target(std::uint8_t local, const Declared_name& n,
         }
         if (!symbol_form) return false;
     }
-    resolve_operand(1, target);
-    if (current_symbol_type == type_int_constant || current_symbol_type == type_float_constant) {
+    const Type_code type = resolve_value(1, target).type;
+    if (type == type_int_constant || type == type_float_constant) {
         declare_constant_value(local, symbol_form ? sign : ' ', n, value_pos);
         return true;
     }
@@ -106,8 +106,6 @@ bool declare_from_known_target(std::uint8_t local, const Declared_name& n,
 } // namespace
 
 void compile_dim(std::uint8_t local) {
-    current_symbol_text.clear();
-    current_symbol_name.clear();
     peek_dotted_item();
     if (item_text.empty()) {
         report_error_text_pass1(error_code::text, "Missing name");
@@ -142,9 +140,9 @@ void compile_dim(std::uint8_t local) {
             }
         } else {
             read_item();
-            resolve_operand(1, item_text);
-            if (current_symbol_type == type_int_constant)
-                length = static_cast<std::int32_t>(parse_integer_literal(current_symbol_text));
+            const Value_record v = resolve_value(1, item_text);
+            if (v.type == type_int_constant)
+                length = static_cast<std::int32_t>(parse_integer_literal(v.text));
             else
                 valid = false;
         }
@@ -224,7 +222,7 @@ void compile_dim(std::uint8_t local) {
     } else {
         std::string target = type_word;
         localise_target(target);
-        if (find_symbol(0, target)) {
+        if (find_value(0, target).found()) {
             declared = declare_from_known_target(local, n, target, after_as, sign, false);
         } else if (is_number_start_text(type_word) || sign == '(' || sign == '-' || sign == '~') {
             declare_constant_value(local, sign, n, after_as);
@@ -244,8 +242,6 @@ void compile_dim(std::uint8_t local) {
 
 void compile_symbol(std::uint8_t local) {
     if (current_pass >= 3) return;
-    current_symbol_text.clear();
-    current_symbol_name.clear();
     if (statement_has_label)
         report_error_text_pass1(error_code::text, "Labels not allowed with Symbol directive");
     peek_dotted_item();
@@ -261,11 +257,11 @@ void compile_symbol(std::uint8_t local) {
     mangle_short_name(item_text);
     const std::string as_read = item_text;
     const Declared_name n = build_name(local);
-    if (current_pass == 1 && find_symbol(0, local == 1 ? n.name : as_read)) {
+    if (current_pass == 1 && find_value(0, local == 1 ? n.name : as_read).found()) {
         report_error_text_pass1(error_code::text, "Duplicate declaration '" + as_read + "' ");
         return;
     }
-    if (current_pass == 1 && local == 1 && find_symbol(0, as_read)) {
+    if (current_pass == 1 && local == 1 && find_value(0, as_read).found()) {
         report_error_text_pass1(error_code::text, "Duplicate declaration '" + as_read + "' ");
         return;
     }
@@ -281,7 +277,7 @@ void compile_symbol(std::uint8_t local) {
     localise_target(target);
 
     bool declared = true;
-    if (!target.empty() && find_symbol(0, target)) {
+    if (!target.empty() && find_value(0, target).found()) {
         declared = declare_from_known_target(local, n, target, value_pos, sign, true);
     } else if (is_number_start_text(target) || sign == '.' || sign == '(' || sign == '-' ||
                sign == '~') {
@@ -291,19 +287,17 @@ void compile_symbol(std::uint8_t local) {
         } else {
             skip_blanks();
             read_dotted_word();
-            resolve_operand(0, item_text);
-            if (current_symbol_type == type_float_constant) {
+            if (resolve_value(0, item_text).type == type_float_constant) {
                 const std::string literal = item_text;
-                current_symbol_type = type_float_constant;
                 // The constant declarer steps back over the value's end, as it does after an
                 // evaluator, which leaves the position one past.
                 ++scan_pos;
-                dim_symbol_constant(local, sign, n.name, n.written, literal);
+                dim_symbol_constant(local, sign, n.name, n.written, literal, type_float_constant);
             } else {
                 scan_pos = value_pos;
                 const std::uint32_t value = eval_int_constant_expression();
-                current_symbol_type = type_int_constant;
-                dim_symbol_constant(local, sign, n.name, n.written, std::to_string(value));
+                dim_symbol_constant(local, sign, n.name, n.written, std::to_string(value),
+                                    type_int_constant);
             }
         }
     } else if (label_exists(target)) {

@@ -11,6 +11,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
 char scan_char = 0;
 char pending_sign = ' ';
@@ -84,17 +85,17 @@ bool is_wide_decimal(const std::string& text) {
         if (c < '0' || c > '9') return false;
     // Read by its digits: past the leading zeros, fewer than ten digits stay below 2^32 and
     // more than ten are above it; ten compare with its digits.
-    const std::string_view digits = std::string_view(text).substr(
-        std::min(text.find_first_not_of('0'), text.size()));
+    const std::string_view digits =
+        std::string_view(text).substr(std::min(text.find_first_not_of('0'), text.size()));
     if (digits.size() != 10) return digits.size() > 10;
     return digits > std::string_view("4294967295");
 }
 
-std::string read_expr_number() {
-    return read_expr_number_in_pass(3);
+std::string read_expr_number(Type_code* type) {
+    return read_expr_number_in_pass(3, type);
 }
 
-std::string read_expr_number_in_pass(int pass) {
+std::string read_expr_number_in_pass(int pass, Type_code* type) {
     if (!is_number_start_char(scan_char) && scan_char != '.')
         report_error_text_pass3(error_code::text, "Value Expected");
 
@@ -119,8 +120,10 @@ std::string read_expr_number_in_pass(int pass) {
     }
     skip_expr_blanks();
 
-    resolve_operand(0, text);
-    if (current_symbol_type == type_float_constant) {
+    std::string value_text;
+    const Type_code value_type = resolve_value_type(0, text, &value_text);
+    if (type) *type = value_type;
+    if (value_type == type_float_constant) {
         if (pending_sign == '-') {
             text = "-" + text;
             pending_sign = '*';
@@ -129,10 +132,10 @@ std::string read_expr_number_in_pass(int pass) {
             text = "0";
             pending_sign = '*';
         }
-    } else if (current_symbol_type == type_int_constant && !is_wide_decimal(text)) {
+    } else if (value_type == type_int_constant && !is_wide_decimal(text)) {
         // A decimal beyond 32 bits keeps its digits: a float or a double takes its whole
         // value, and every integer reading of the text keeps its low 32 bits.
-        text = current_symbol_text;
+        text = std::move(value_text);
     }
     last_item_text = text;
     return text;

@@ -2,6 +2,8 @@
 // The character-level reader under every expression: scan_char is the current character and
 // scan_pos the index of the next one in line_upper.
 
+#include "compiler/symbols/Symbol_table.h"
+
 #include <string>
 
 extern char scan_char;
@@ -18,13 +20,13 @@ void skip_expr_blanks();
 bool expect_expr_char(char c);
 bool expect_expr_char_in_pass(int pass, char c);
 
-// A literal (decimal, $, %, 0X, 0B, float, quoted character) as decimal text; the current
-// symbol's type tells integer (11) from float (13).
+// A literal (decimal, $, %, 0X, 0B, float, quoted character) as decimal text; its type, when
+// asked for, tells integer (11) from float (13).
 // Decimal digits alone whose value lies beyond 32 bits (and within 64): such a literal keeps
 // its digits as its operand text.
 bool is_wide_decimal(const std::string& text);
-std::string read_expr_number();
-std::string read_expr_number_in_pass(int pass);
+std::string read_expr_number(Type_code* type = nullptr);
+std::string read_expr_number_in_pass(int pass, Type_code* type = nullptr);
 // A name into item_text; "Item Expected" when scan_char cannot start one.
 std::string read_expr_identifier();
 

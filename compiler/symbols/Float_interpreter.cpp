@@ -48,7 +48,10 @@ long double eval_float_constant_expression_in_pass(int pass) {
     next_expr_char();
     skip_expr_blanks();
     const long double value = eval_float_shift(pass);
-    current_symbol_text = format_general_15(value);
+    // The readers of the current symbol read the result's text there.
+    Value_record result;
+    result.text = format_general_15(value);
+    publish_current_symbol(result, 0, current_text, true);
     return value;
 }
 
@@ -155,13 +158,13 @@ long double eval_float_parenthesised(int pass) {
 long double eval_float_primary(int pass) {
     if (!is_ascii_letter_or_underscore(scan_char)) return eval_float_number(pass);
     read_expr_identifier();
-    resolve_operand(1, item_text);
-    if (current_symbol_type == type_label) {
+    const Value_record v = resolve_value(1, item_text);
+    if (v.type == type_label) {
         report_error(pass, error_code::text, "Labels not allowed within a constant expression");
         return 0;
     }
-    if (current_symbol_type == type_int_constant || current_symbol_type == type_float_constant)
-        return read_double_prefix(current_symbol_text);
+    if (v.type == type_int_constant || v.type == type_float_constant)
+        return read_double_prefix(v.text);
     report_error_in_pass(pass, error_code::syntax);
     return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The float constant-expression evaluator: the integer evaluator's grammar over extended
-// precision values. Leaves the result's text in current_symbol_text (15 significant digits).
+// precision values. A result's text is format_general_15 of it (15 significant digits), which
+// the current symbol's text holds too, for its remaining readers.
 
 long double eval_float_constant_expression();
 long double eval_float_constant_expression_in_pass(int pass);

@@ -181,23 +181,20 @@ std::uint32_t eval_int_parenthesised(int pass) {
 std::uint32_t eval_int_primary(int pass) {
     if (is_ascii_letter_or_underscore(scan_char)) {
         read_expr_identifier();
-        resolve_operand_in_pass(1, pass, item_text);
-        if (current_symbol_type == type_label) {
+        const Value_record v = resolve_value_in_pass(1, pass, item_text);
+        if (v.type == type_label) {
             report_error(pass, error_code::text, "Labels not allowed within a constant expression");
             return 0;
         }
-        if (current_symbol_type == type_int_constant) {
-            value_signed = !current_symbol_text.empty() && current_symbol_text[0] == '-';
+        if (v.type == type_int_constant) {
+            value_signed = !v.text.empty() && v.text[0] == '-';
             value_written = true;
-            return parse_integer_literal(current_symbol_text);
+            return parse_integer_literal(v.text);
         }
         value_signed = false;
         value_written = true;
         // A variable or register stands for its data address.
-        const std::int32_t address = get_operand_address(current_symbol_text);
-        current_symbol_text = std::to_string(address);
-        current_symbol_type = type_int_constant;
-        return static_cast<std::uint32_t>(address);
+        return static_cast<std::uint32_t>(get_operand_address(v.text));
     }
     pending_sign = ' '; // the evaluator applies its signs itself
     value_signed = false;

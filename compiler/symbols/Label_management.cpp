@@ -197,7 +197,6 @@ bool is_label_text(std::string_view name) {
     return first_index_of(name) >= 0;
 }
 
-
 void reset_label_state() {
     ++label_table_counts::changes;
     label_table.clear();

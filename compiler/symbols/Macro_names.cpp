@@ -44,7 +44,7 @@ const Macro_entry* indexed_macro(const std::string& name) {
 
 void register_macro_name(const std::string& name) {
     if (current_pass != 1) {
-        if (find_symbol(0, name))
+        if (find_value(0, name).found())
             report_error_text_pass3(error_code::text,
                                     "Duplicate Macro and Variable name found '" + name + "'");
         return;

@@ -18,14 +18,14 @@ struct Macro_entry {
 };
 
 extern std::array<Macro_entry, macro_table_size> macro_table;
-extern std::uint8_t last_macro_return_type; // of the macro the last find_macro found; 1 if none
+extern std::uint8_t last_macro_return_type;   // of the macro the last find_macro found; 1 if none
 extern std::uint8_t last_macro_return_signed; // its return_signed; 0 if none
 extern std::uint8_t outside_macro_definition; // 0 while a definition's header and body compile
 extern std::int32_t max_macro_params;
 extern std::uint8_t macro_params_enabled;
 extern std::uint8_t inside_macro_definition;
-extern std::string current_macro_name;        // the macro being defined; "" at each pass start
-extern std::uint8_t user_macro_used;          // a definition was compiled in this pass
+extern std::string current_macro_name; // the macro being defined; "" at each pass start
+extern std::uint8_t user_macro_used;   // a definition was compiled in this pass
 
 // Pass 1 records the name; later passes report a clash with a variable of the same name.
 void register_macro_name(const std::string& name);

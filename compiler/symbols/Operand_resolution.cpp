@@ -20,62 +20,45 @@
 
 namespace {
 
-// The current-symbol globals, one bit each, that a resolution writes.
+// The fields of the value a resolution has written, for the readers of the current-symbol
+// globals: the others keep what they hold.
 enum Written : unsigned {
-    wrote_name = 1u << 0,
-    wrote_text = 1u << 1,
-    wrote_category = 1u << 2,
-    wrote_address = 1u << 3,
-    wrote_type = 1u << 4,
-    wrote_aux = 1u << 5,
-    wrote_ram_kind = 1u << 6,
-    wrote_signed = 1u << 7,
-    wrote_user_declared = 1u << 8,
-    wrote_local = 1u << 9,
-    wrote_by_ref = 1u << 10,
-    wrote_used = 1u << 11,
-    wrote_all = (1u << 12) - 1,
+    wrote_name = current_name,
+    wrote_text = current_text,
+    wrote_category = current_category,
+    wrote_address = current_address,
+    wrote_type = current_type,
+    wrote_aux = current_aux,
+    wrote_ram_kind = current_ram_kind,
+    wrote_signed = current_signed,
+    wrote_user_declared = current_user_declared,
+    wrote_local = current_local,
+    wrote_by_ref = current_by_ref,
+    wrote_used = current_used,
+    wrote_all = current_all,
 };
 
-// The resolution under way: the value it makes, the current-symbol globals it writes (each
-// form writes those it always has, for the readers that still read them) and whether a name
-// it looked up was missing.
+// The resolution under way: the value it makes, the fields it has written and whether a name
+// it looked up was missing. One resolution serves every lookup, so that its texts keep their
+// room from one to the next.
 struct Resolution {
     Value_record value;
-    // For a caller that reads the value, the texts written are the value's own and the globals
-    // are set from it at the end; for one that reads the globals alone (the expression
-    // compiler's lookups, the hot path), the texts are the globals' and every write goes to
-    // them at once, as it always did.
-    bool for_value = false;
-    std::string* name = nullptr;
-    std::string* text = nullptr;
     unsigned written = 0;
     bool missed = false;
     // The address the current symbol is given: the record's, where the value's is its own
     // byte's (a part, a bit, an alias's target).
     std::int32_t record_address = 0;
     // The record loaded last, whose place the value is given when it is handed back, and
-    // whether the value's text names another byte than the record's. Worked out only for a
-    // caller that reads the value: the expression compiler's lookups read the globals alone.
+    // whether the value's text names another byte than the record's.
     int record_index = -1;
     bool own_address = false;
 };
 
-// One resolution for the callers that read the value, whose texts keep their room from one
-// lookup to the next, and one for those that read the globals alone, whose texts are the
-// globals' own and of which nothing but the type is read back, so that it is never reset.
-Resolution resolving_value;
-Resolution resolving_globals = [] {
-    Resolution r;
-    r.name = &current_symbol_name;
-    r.text = &current_symbol_text;
-    return r;
-}();
+Resolution resolving;
 
 // What a value is apart from its text and type, cleared for a form that then fills in what
-// applies to it. What the resolution has written already stays: its readers read it so.
+// applies to it. What the resolution has written already stays: the form builds on it.
 void clear_description(Resolution& r) {
-    if (!r.for_value) return;
     Value_record& v = r.value;
     v.place = Value_place::none;
     const unsigned kept = ~r.written;
@@ -94,12 +77,10 @@ void clear_description(Resolution& r) {
 }
 
 Resolution& start_resolution(std::string_view text) {
-    Resolution& r = resolving_value;
-    r.for_value = true;
-    r.name = &r.value.name;
-    r.text = &r.value.text;
+    Resolution& r = resolving;
     r.written = 0;
     r.missed = false;
+    r.record_address = 0;
     r.record_index = -1;
     r.own_address = false;
     clear_description(r);
@@ -110,97 +91,44 @@ Resolution& start_resolution(std::string_view text) {
     return r;
 }
 
-// Where nothing was loaded (a name missing), the resolution goes on from what the current
-// symbol holds, and leaves it as it is but for what it writes after.
-void adopt_current_symbol(Resolution& r) {
-    Value_record& v = r.value;
-    const unsigned kept = ~r.written;
+// Nothing was loaded (a name missing): the value found is none, and the steps after go on
+// from what the resolution holds.
+void note_missed(Resolution& r) {
     r.missed = true;
-    // The type is all the steps after read; the texts are the globals' own, and so is every
-    // field written so far, for a caller that reads the globals alone.
-    if (!r.for_value) {
-        v.type = current_symbol_type;
-        return;
-    }
-    if (kept & wrote_type) v.type = current_symbol_type;
-    if (kept & wrote_name) v.name = current_symbol_name;
-    if (kept & wrote_text) v.text = current_symbol_text;
-    if (kept & wrote_category) v.category = current_symbol_category;
-    if (kept & wrote_address) {
-        v.address = current_symbol_address;
-        r.record_address = current_symbol_address;
-    }
-    if (kept & wrote_aux) v.aux = current_symbol_aux;
-    if (kept & wrote_ram_kind) v.ram_kind = current_symbol_ram_kind;
-    if (kept & wrote_signed) v.is_signed = current_symbol_signed != 0;
-    if (kept & wrote_user_declared) v.user_declared = current_symbol_user_declared;
-    if (kept & wrote_local) v.local = current_symbol_local;
-    if (kept & wrote_by_ref) v.by_ref = current_symbol_by_ref;
-    if (kept & wrote_used) v.used = current_symbol_used;
-    v.bit = v.type == type_bit ? v.aux : 0;
 }
 
-// Sets the globals a resolution for the value wrote (the other writes them as it goes).
-void publish(const Resolution& r) {
-    const Value_record& v = r.value;
-    const unsigned w = r.written;
-    if (w & wrote_name) current_symbol_name = v.name;
-    if (w & wrote_text) current_symbol_text = v.text;
-    if (w & wrote_type) current_symbol_type = v.type;
-    if (w & wrote_aux) current_symbol_aux = v.aux;
-    if (w & wrote_signed) current_symbol_signed = v.is_signed ? 1 : 0;
-    // The rest only a record's load and an indirect operand write.
-    constexpr unsigned record_fields = wrote_category | wrote_address | wrote_ram_kind |
-                                       wrote_user_declared | wrote_local | wrote_by_ref |
-                                       wrote_used;
-    if ((w & record_fields) == 0) return;
-    if (w & wrote_category) current_symbol_category = v.category;
-    if (w & wrote_address) current_symbol_address = r.record_address;
-    if (w & wrote_ram_kind) current_symbol_ram_kind = v.ram_kind;
-    if (w & wrote_user_declared) current_symbol_user_declared = v.user_declared;
-    if (w & wrote_local) current_symbol_local = v.local;
-    if (w & wrote_by_ref) current_symbol_by_ref = v.by_ref;
-    if (w & wrote_used) current_symbol_used = v.used;
-}
-
-// The type, the aux value and the sign as a form writes them: into the value and, for a caller
-// that reads the globals alone, into them at once (the texts are theirs already).
 void write_type(Resolution& r, Type_code type) {
     r.value.type = type;
     r.written |= wrote_type;
-    if (!r.for_value) current_symbol_type = type;
 }
 
 void write_aux(Resolution& r, std::int32_t aux) {
     r.value.aux = aux;
     r.written |= wrote_aux;
-    if (!r.for_value) current_symbol_aux = aux;
 }
 
 void write_signed(Resolution& r, bool is_signed) {
     r.value.is_signed = is_signed;
     r.written |= wrote_signed;
-    if (!r.for_value) current_symbol_signed = is_signed ? 1 : 0;
-}
-
-// An indirect operand's record fields, for a caller that reads the globals alone.
-void write_indirect_fields(const Resolution& r, bool with_by_ref) {
-    if (r.for_value) return;
-    current_symbol_ram_kind = r.value.ram_kind;
-    current_symbol_category = r.value.category;
-    if (with_by_ref) current_symbol_by_ref = r.value.by_ref;
 }
 
 // The value handed back: a missed name leaves nothing found, whatever was made of it after.
+// The current-symbol globals are set from what the resolution wrote, for their readers.
 Value_record finished_value(Resolution& r) {
-    publish(r);
     Value_record& v = r.value;
+    publish_current_symbol(v, r.record_address, r.written, false);
     if (r.missed)
         v.place = Value_place::none;
     else if (v.place == Value_place::none && r.record_index >= 0)
         place_record_value(v, symbol_table[static_cast<std::size_t>(r.record_index)]);
     if (!r.missed && r.own_address) v.address = get_operand_address(v.text);
     return std::move(v);
+}
+
+// For a caller that reads the globals alone: nothing of the value is read after, so its
+// texts go to the globals as they are.
+void finish_into_globals(Resolution& r) {
+    publish_current_symbol(r.value, r.record_address, r.written, true);
 }
 
 std::string signed_text(std::uint32_t value) {
@@ -213,7 +141,7 @@ void load_integer(Resolution& r, std::uint32_t value, std::string text) {
     r.own_address = false;
     v.place = Value_place::constant;
     write_type(r, type_int_constant);
-    *r.text = std::move(text);
+    r.value.text = std::move(text);
     v.constant = value;
     r.written |= wrote_type | wrote_text;
 }
@@ -394,14 +322,14 @@ void view_part(Resolution& r, Type_code type, const std::string* text = nullptr)
     write_type(r, type);
     write_aux(r, 0);
     if (text) {
-        *r.text = *text;
+        r.value.text = *text;
         r.written |= wrote_text;
     }
 }
 
 void apply_part_to_variable(Resolution& r, const Part_modifier& m, const std::string& base) {
     Value_record& v = r.value;
-    const std::string text = *r.text;
+    const std::string text = r.value.text;
     switch (m.kind) {
     case Part_kind::tris:
     case Part_kind::latch: {
@@ -410,7 +338,7 @@ void apply_part_to_variable(Resolution& r, const Part_modifier& m, const std::st
             v.type == type_byte
                 ? (latch ? to_latch_register_name(text) : to_tris_register_name(text))
                 : (latch ? to_latch_base_name(text) : to_tris_base_name(text));
-        *r.text = named;
+        r.value.text = named;
         write_signed(r, false);
         write_aux(r, 0);
         r.written |= wrote_text;
@@ -470,7 +398,7 @@ void apply_part_to_variable(Resolution& r, const Part_modifier& m, const std::st
     }
     }
     // The part's address is its own byte's, which the byte parts' records hold.
-    if (*r.text != text) r.own_address = true;
+    if (r.value.text != text) r.own_address = true;
 }
 
 int bit_width_of(Type_code type) {
@@ -498,11 +426,11 @@ void apply_bit_number(Resolution& r, std::uint32_t n, int report_pass) {
         return;
     }
     if (v.type == type_int_constant) {
-        load_constant(r, (parse_integer_literal(*r.text) >> (n % 32)) & 1);
+        load_constant(r, (parse_integer_literal(r.value.text) >> (n % 32)) & 1);
         return;
     }
     if (v.type == type_float_constant) {
-        split_float_constant(*r.text);
+        split_float_constant(r.value.text);
         load_constant(r, (float_constant_parts.bits >> (n % 32)) & 1);
         return;
     }
@@ -513,7 +441,7 @@ void apply_bit_number(Resolution& r, std::uint32_t n, int report_pass) {
             return;
         }
         if (n >= 8) {
-            *r.text += std::string(n / 8, 'H');
+            r.value.text += std::string(n / 8, 'H');
             r.own_address = true;
         }
         r.written |= wrote_text;
@@ -536,7 +464,7 @@ void resolve_base(Resolution& r, std::uint8_t report_missing, int report_pass,
     } else if (!base.empty() && is_ascii_letter_or_underscore(base[0])) {
         find_into(r, report_missing, report_pass, base);
     } else {
-        adopt_current_symbol(r);
+        note_missed(r);
     }
 }
 
@@ -548,7 +476,7 @@ void apply_constant_bit_name(Resolution& r, std::uint8_t report_missing, int rep
         reject_cast(report_pass);
         return;
     }
-    const std::string bit_text = *r.text;
+    const std::string bit_text = r.value.text;
     resolve_base(r, report_missing, report_pass, base);
     apply_bit_number(r, parse_integer_literal(bit_text), report_pass);
 }
@@ -573,9 +501,9 @@ void apply_word_suffix(Resolution& r, std::uint8_t report_missing, int report_pa
         return;
     }
     if (type == type_int_constant) {
-        load_constant(r, integer_constant_part(m->kind, parse_integer_literal(*r.text)));
+        load_constant(r, integer_constant_part(m->kind, parse_integer_literal(r.value.text)));
     } else if (type == type_float_constant) {
-        split_float_constant(*r.text);
+        split_float_constant(r.value.text);
         load_constant(r, float_constant_part(m->kind, float_constant_parts.bits));
     } else {
         apply_part_to_variable(r, *m, base);
@@ -642,7 +570,7 @@ void load_label(Resolution& r, std::string_view label) {
     write_type(r, type_label);
     write_signed(r, false);
     write_aux(r, 0);
-    *r.text = label;
+    r.value.text = label;
     r.written |= wrote_text;
 }
 
@@ -753,18 +681,11 @@ bool load_found_record(Resolution& r, std::uint8_t report_missing, int report_pa
                        std::string_view lookup, int index);
 
 bool load_record(Resolution& r, int index) {
-    if (!r.for_value) {
-        // Straight into the globals, as a lookup for their readers always loaded them; the
-        // steps after it read the type.
-        if (!load_symbol(index)) return false;
-        r.value.type = current_symbol_type;
-        return true;
-    }
     if (index < 0 || index >= static_cast<int>(symbol_table.size())) return false;
     const Symbol_record& record = symbol_table[static_cast<std::size_t>(index)];
     load_record_description(r.value, record);
-    *r.name = record.name;
-    *r.text = record.text;
+    r.value.name = record.name;
+    r.value.text = record.text;
     r.record_address = record.address;
     r.record_index = index;
     r.own_address = false;
@@ -825,7 +746,7 @@ bool load_found_record(Resolution& r, std::uint8_t report_missing, int report_pa
     if (load_record(r, index)) return true;
 
     ++missed_lookups;
-    adopt_current_symbol(r);
+    note_missed(r);
     if (report_missing == 1) {
         std::string shown(lookup);
         if ((shown.size() <= 2 && !shown.empty() && shown[0] == '_') || is_renamed_name(shown))
@@ -846,7 +767,7 @@ void resolve_unquoted(Resolution& r, std::uint8_t report_missing, int report_pas
         Value_record& v = r.value;
         v.place = Value_place::float_constant;
         write_type(r, type_float_constant);
-        *r.text = text;
+        r.value.text = text;
         write_aux(r, 0);
         r.written |= wrote_text;
         return;
@@ -867,7 +788,7 @@ void resolve_unquoted(Resolution& r, std::uint8_t report_missing, int report_pas
             apply_word_suffix(r, report_missing, report_pass, std::string(split.base),
                               split.suffix);
         else
-            adopt_current_symbol(r);
+            note_missed(r);
         return;
     }
 
@@ -892,7 +813,7 @@ void resolve_unquoted(Resolution& r, std::uint8_t report_missing, int report_pas
             return;
         }
     } else {
-        adopt_current_symbol(r);
+        note_missed(r);
     }
     if (split.numeric_suffix) apply_bit_number(r, parse_integer_literal(split.suffix), report_pass);
 }
@@ -910,7 +831,7 @@ void resolve_into(Resolution& r, std::uint8_t report_missing, int report_pass,
         if (quoted_length > 1) {
             Value_record& v = r.value;
             v.place = Value_place::quoted_string;
-            *r.text = item_text;
+            r.value.text = item_text;
             write_aux(r, quoted_length);
             write_type(r, type_quoted_string);
             r.written |= wrote_text;
@@ -923,12 +844,11 @@ void resolve_into(Resolution& r, std::uint8_t report_missing, int report_pass,
         write_type(r, type_word);
         write_aux(r, 0);
         v.ram_kind = ram_normal;
-        *r.text = text;
+        r.value.text = text;
         v.category = category_variable;
         write_signed(r, false);
         v.address = get_operand_address(text);
         r.written |= wrote_ram_kind | wrote_text | wrote_category;
-        write_indirect_fields(r, false);
         return;
     }
     resolve_unquoted(r, report_missing, report_pass, text);
@@ -943,14 +863,13 @@ bool find_into(Resolution& r, std::uint8_t report_missing, int report_pass,
         write_type(r, type_word);
         write_aux(r, 0);
         v.ram_kind = ram_normal;
-        *r.name = name;
-        *r.text = name;
+        r.value.name = name;
+        r.value.text = name;
         v.category = category_variable;
         write_signed(r, false);
         v.by_ref = 0;
         v.address = get_operand_address(name);
         r.written |= wrote_ram_kind | wrote_name | wrote_text | wrote_category | wrote_by_ref;
-        write_indirect_fields(r, true);
         return true;
     }
     return find_named_symbol(r, report_missing, report_pass, name, nullptr);
@@ -984,7 +903,19 @@ bool resolve_operand_found(std::uint8_t report_missing, const std::string& text)
 
 void resolve_operand_in_pass(std::uint8_t report_missing, int report_pass,
                              const std::string& text) {
-    resolve_into(resolving_globals, report_missing, report_pass, text);
+    Resolution& r = start_resolution(text);
+    resolve_into(r, report_missing, report_pass, text);
+    finish_into_globals(r);
+}
+
+Type_code resolve_value_type(std::uint8_t report_missing, const std::string& text,
+                             std::string* value_text) {
+    Resolution& r = start_resolution(text);
+    resolve_into(r, report_missing, 3, text);
+    const Type_code type = r.value.type;
+    if (value_text) *value_text = r.value.text;
+    finish_into_globals(r);
+    return type;
 }
 
 Value_record resolve_value_found(std::uint8_t report_missing, const std::string& text,
@@ -1011,7 +942,10 @@ bool find_symbol(std::uint8_t report_missing, const std::string& name) {
 }
 
 bool find_symbol_in_pass(std::uint8_t report_missing, int report_pass, const std::string& name) {
-    return find_into(resolving_globals, report_missing, report_pass, name);
+    Resolution& r = start_resolution(name);
+    const bool found = find_into(r, report_missing, report_pass, name);
+    finish_into_globals(r);
+    return found;
 }
 
 Value_record find_value(std::uint8_t report_missing, const std::string& name) {

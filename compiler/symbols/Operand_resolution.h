@@ -17,6 +17,11 @@ Value_record resolve_value_in_pass(std::uint8_t report_missing, int report_pass,
 // resolve_value, and all_found true when every name the resolution looked up was found.
 Value_record resolve_value_found(std::uint8_t report_missing, const std::string& text,
                                  bool& all_found);
+// The type of the value resolve_value gives, for a reader
+// that needs no more of it (and of its text, when asked for): the pre-scan, which reads every
+// operand.
+Type_code resolve_value_type(std::uint8_t report_missing, const std::string& text,
+                             std::string* value_text = nullptr);
 // resolve_value for the readers of the current-symbol globals alone.
 void resolve_operand(std::uint8_t report_missing, const std::string& text);
 // As resolve_operand, and true when every name the resolution looked up was found.

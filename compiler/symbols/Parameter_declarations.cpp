@@ -2,8 +2,10 @@
 
 #include "compiler/core/Compile_state.h"
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Part_names.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "compiler/symbols/Variable_arranger.h"
 
 namespace {
 
@@ -62,12 +64,12 @@ bool declare_parameter_variable(const std::string& name, const std::string& writ
     if (refuse_duplicate(name, written)) return false;
     const int parts = parameter_parts(type);
     if (parts < 0) return true;
-    current_symbol_type = static_cast<Type_code>(type == type_bit ? type_byte : type);
-    current_symbol_aux = 0;
+    const Type_code record_type = static_cast<Type_code>(type == type_bit ? type_byte : type);
+    // Placed with the other variables; until then each record has a provisional address.
     for (int k = 0; k <= parts; ++k) {
-        if (k > 0) ++current_symbol_address;
-        current_symbol_text = with_h(name, k);
-        add_symbol(1, 1, ram_normal, with_h(name, k), category_variable, signed_flag, 0, by_ref, 0);
+        const std::string part = with_h(name, k);
+        add_symbol(1, 1, ram_normal, part, category_variable, signed_flag, 0, by_ref, 0,
+                   Symbol_place{part, provisional_address(), record_type, 0});
     }
     add_written_names(written, parts);
     return true;
@@ -80,12 +82,13 @@ bool declare_alias_parameter(const std::string& name, const std::string& written
     if (refuse_duplicate(name, written)) return false;
     const int parts = parameter_parts(type);
     if (parts < 0) return true;
-    current_symbol_type = static_cast<Type_code>(type);
-    current_symbol_aux = type == type_bit ? aux : 0;
+    const std::int32_t record_aux = type == type_bit ? aux : 0;
+    // An alias holds its target's address.
     for (int k = 0; k <= parts; ++k) {
-        if (k > 0) ++current_symbol_address;
-        current_symbol_text = k == 0 ? target_text : alias_part_text(target_text, k);
-        add_symbol(1, 2, ram_normal, with_h(name, k), category_alias, signed_flag, 0, by_ref, 0);
+        const std::string text = k == 0 ? target_text : alias_part_text(target_text, k);
+        add_symbol(1, 2, ram_normal, with_h(name, k), category_alias, signed_flag, 0, by_ref, 0,
+                   Symbol_place{text, get_operand_address(text), static_cast<Type_code>(type),
+                                record_aux});
     }
     add_written_names(written, parts);
     return true;

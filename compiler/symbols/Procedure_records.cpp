@@ -141,11 +141,9 @@ bool read_procedure_result_call(std::string& name, Procedure_result& result) {
 }
 
 void describe_procedure_result(const Procedure_result& result) {
-    const Value_record value = procedure_result_value(result);
-    current_symbol_text = value.text;
-    current_symbol_type = value.type;
-    current_symbol_aux = value.aux;
-    current_symbol_signed = value.is_signed ? 1 : 0;
+    Value_record value = procedure_result_value(result);
+    publish_current_symbol(value, value.address,
+                           current_text | current_type | current_aux | current_signed, true);
 }
 
 std::uint8_t get_procedure_placement(int index) {

@@ -19,25 +19,12 @@ void Item_state::restore() {
 }
 
 Symbol_state Symbol_state::saved() {
-    return Symbol_state{current_symbol_name,     current_symbol_text,   current_symbol_category,
-                        current_symbol_address,  current_symbol_type,   current_symbol_aux,
-                        current_symbol_ram_kind, current_symbol_signed, current_symbol_user_declared,
-                        current_symbol_local,    current_symbol_by_ref, current_symbol_used};
+    return Symbol_state{current_symbol_snapshot()};
 }
 
 void Symbol_state::restore(bool keep_address) {
-    current_symbol_name = std::move(name);
-    current_symbol_text = std::move(text);
-    current_symbol_category = category;
-    if (!keep_address) current_symbol_address = address;
-    current_symbol_type = type;
-    current_symbol_aux = aux;
-    current_symbol_ram_kind = ram_kind;
-    current_symbol_signed = signed_flag;
-    current_symbol_user_declared = user_declared;
-    current_symbol_local = local;
-    current_symbol_by_ref = by_ref;
-    current_symbol_used = used;
+    publish_current_symbol(value, value.address,
+                           keep_address ? current_all & ~current_address : current_all, true);
 }
 
 } // namespace scanner_state

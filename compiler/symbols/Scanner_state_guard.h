@@ -5,7 +5,7 @@
 // The state is the current line with the position in it (a '_' continuation may have fetched
 // the next line in between), the item buffers and the current symbol.
 
-#include "compiler/symbols/Symbol_table.h"
+#include "compiler/symbols/Value_record.h"
 
 #include <cstdint>
 #include <string>
@@ -23,20 +23,9 @@ struct Item_state {
     void restore();
 };
 
-// The current symbol.
+// The current symbol, for the readers of it that remain.
 struct Symbol_state {
-    std::string name;
-    std::string text;
-    Symbol_category category;
-    std::int32_t address;
-    Type_code type;
-    std::int32_t aux;
-    Ram_kind ram_kind;
-    std::uint8_t signed_flag;
-    std::uint8_t user_declared;
-    std::uint8_t local;
-    std::uint8_t by_ref;
-    std::uint8_t used;
+    Value_record value;
 
     static Symbol_state saved();
     void restore(bool keep_address);

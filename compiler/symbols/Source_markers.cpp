@@ -109,8 +109,8 @@ void emit_source_marker_text(const std::string& text) {
     if (outside_macro_definition == 0) return;
     if (marker_pending == 1) {
         if (!line_number_recorded || current_line_number != last_marked_line_number)
-            emit_directive_line(marker_line(
-                marker_count, text.empty() ? line_source_text() : std::string_view(text)));
+            emit_directive_line(marker_line(marker_count, text.empty() ? line_source_text()
+                                                                       : std::string_view(text)));
         marker_pending = 0;
     }
     last_marked_line_number = current_line_number;

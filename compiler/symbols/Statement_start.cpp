@@ -44,11 +44,10 @@ void read_statement_word(bool as_written) {
 // byte when the tables have passed 255 words.
 void define_data_table_name() {
     const auto define = [](const std::string& name, std::uint32_t value) {
-        current_symbol_type = type_int_constant;
-        current_symbol_aux = 0;
-        current_symbol_address = static_cast<std::int32_t>(value);
-        current_symbol_text = std::to_string(value);
-        if (current_pass >= 2) add_symbol(0, 2, ram_normal, name, category_constant, 0, 0, 0, 0);
+        if (current_pass >= 2)
+            add_symbol(0, 2, ram_normal, name, category_constant, 0, 0, 0, 0,
+                       Symbol_place{std::to_string(value), static_cast<std::int32_t>(value),
+                                    type_int_constant, 0});
     };
     define(statement_word, edata_count);
     add_to_name_list(item_text_as_written);

@@ -311,18 +311,9 @@ void add_device_register_symbol(const std::string& name) {
 bool load_symbol(int index) {
     if (index < 0 || index >= static_cast<int>(symbol_table.size())) return false;
     const Symbol_record& r = symbol_table[static_cast<std::size_t>(index)];
-    current_symbol_name = r.name;
-    current_symbol_text = r.text;
-    current_symbol_category = static_cast<Symbol_category>(r.category & 0xFF);
-    current_symbol_address = r.address;
-    current_symbol_type = static_cast<Type_code>(r.type & 0xFF);
-    current_symbol_aux = r.aux;
-    current_symbol_ram_kind = r.ram_kind;
-    current_symbol_signed = r.signed_flag;
-    current_symbol_user_declared = r.user_declared;
-    current_symbol_local = r.local;
-    current_symbol_by_ref = r.by_ref;
-    current_symbol_used = r.used;
+    Value_record value;
+    load_record_fields(value, r);
+    publish_current_symbol(value, r.address, current_all, true);
     return true;
 }
 

@@ -22,17 +22,12 @@ namespace {
 // address last looked up can be a W register's, and the operand loaders would take the
 // temporary for that register.
 void add_system_word(const std::string& name) {
-    current_symbol_text = name;
-    const std::size_t records = symbol_table.size();
-    const std::int32_t provisional = provisional_address();
-    add_symbol(0, 3, ram_normal, name, category_system, 0, 0, 0, 0);
-    if (symbol_table.size() > records) symbol_table.back().address = provisional;
-    ++current_symbol_address;
+    add_symbol(0, 3, ram_normal, name, category_system, 0, 0, 0, 0,
+               Symbol_place{name, provisional_address(), type_word, 0});
 }
 
 // Declares name and its byte parts up to `parts` letters "H", all as words.
 void declare_word_parts(const std::string& name, int first_part, int last_part) {
-    current_symbol_type = type_word;
     for (int h = first_part; h <= last_part; ++h)
         add_system_word(name + std::string(static_cast<std::size_t>(h), 'H'));
 }
@@ -40,11 +35,10 @@ void declare_word_parts(const std::string& name, int first_part, int last_part) 
 // Declaring the compiler's own names must not disturb the statement being compiled; only the
 // address steps on past the records made.
 std::string make_temp(const char* prefix, std::int32_t& counter, Type_code type, bool allow_64bit) {
-    Scanner_state_guard saved;
-    saved.keep_symbol_address();
+    const Scanner_state_guard saved;
     const std::string name = prefix + std::to_string(counter);
     temp_name = name;
-    if (!find_symbol(0, name))
+    if (!find_value(0, name).found())
         declare_word_parts(name, 0, 1);
     else
         add_isr_context_variable(current_isr_vector, name);
@@ -53,13 +47,13 @@ std::string make_temp(const char* prefix, std::int32_t& counter, Type_code type,
     const bool is_64bit = allow_64bit && (type == type_qword || type == type_double);
     if (is_32bit || is_64bit) {
         const std::string high = name + "HH";
-        if (!find_symbol(0, high)) {
+        if (!find_value(0, high).found()) {
             declare_word_parts(name, 2, is_64bit ? 7 : 3);
         } else {
             add_isr_context_variable(current_isr_vector, high);
             // A temporary that held a dword or float before holds a double now: its upper
             // words are new.
-            if (is_64bit && !find_symbol(0, name + "HHHH")) {
+            if (is_64bit && !find_value(0, name + "HHHH").found()) {
                 declare_word_parts(name, 4, 7);
             } else if (is_64bit) {
                 add_isr_context_variable(current_isr_vector, name + "HHHH");
@@ -88,8 +82,9 @@ void release_temp(std::int32_t& counter, const char* message) {
 }
 
 // The shown name of a duplicate: a local name loses its procedure prefix.
-std::string duplicate_shown_name(const std::string& name, const std::string& shown_name) {
-    if (current_symbol_local != 1) return shown_name;
+std::string duplicate_shown_name(const std::string& name, const std::string& shown_name,
+                                 const Value_record& found) {
+    if (found.local != 1) return shown_name;
     const std::size_t prefix = current_procedure_name.size() + 1;
     if (prefix >= shown_name.size() || prefix > name.size()) return shown_name;
     return shown_name.substr(prefix, name.size() - prefix);
@@ -106,11 +101,13 @@ void declare_system_variable(const std::string& name) {
         !short_name_rule_renames(name)) {
         const int index = symbol_index(name);
         if (index >= 0 && index < static_cast<int>(symbol_table.size())) {
-            if (is_system_variable_name(name))
-                add_isr_context_variable(current_isr_vector, name);
+            if (is_system_variable_name(name)) add_isr_context_variable(current_isr_vector, name);
             Symbol_record& record = symbol_table[static_cast<std::size_t>(index)];
             record.used = 1;
-            current_symbol_address = record.address;
+            // Of the lookup this stands for, the address outlives the call, for the readers of
+            // the current symbol.
+            Value_record found;
+            publish_current_symbol(found, record.address, current_address, false);
             return;
         }
     }
@@ -119,22 +116,17 @@ void declare_system_variable(const std::string& name) {
     // state kept as well.
     Item_and_symbol_guard saved;
     saved.keep_symbol_address();
-    current_symbol_text = name;
     if (is_system_variable_name(name)) add_isr_context_variable(current_isr_vector, name);
-    if (!find_symbol(0, name)) {
-        Scanner_state_guard declaring;
-        declaring.keep_symbol_address();
+    if (!find_value(0, name).found()) {
+        const Scanner_state_guard declaring;
         declare_word_parts(name, 0, 1);
     }
 }
 
 void define_request_symbol(const std::string& name) {
     if (current_pass != 2) return;
-    const Scanner_state_guard saved;
-    current_symbol_type = type_int_constant;
-    current_symbol_address = 1;
-    current_symbol_text = "1";
-    add_symbol(0, 2, ram_normal, name, category_constant, 0, 0, 0, 0);
+    add_symbol(0, 2, ram_normal, name, category_constant, 0, 0, 0, 0,
+               Symbol_place{"1", 1, type_int_constant, 0});
 }
 
 std::string request_symbol_name(const std::string& x) {
@@ -159,17 +151,21 @@ void release_loop_temp() {
 
 bool check_duplicate_variable(const std::string& name, const std::string& shown_name) {
     if (current_pass >= 2) return true;
-    if (!find_symbol(0, name)) return false;
-    report_error_text_pass1(error_code::text,
-                            "Duplicate Variable '" + duplicate_shown_name(name, shown_name) + "' ");
+    const Value_record found = find_value(0, name);
+    if (!found.found()) return false;
+    report_error_text_pass1(error_code::text, "Duplicate Variable '" +
+                                                  duplicate_shown_name(name, shown_name, found) +
+                                                  "' ");
     return true;
 }
 
 bool check_duplicate_variable_any_pass(const std::string& name, const std::string& shown_name) {
     if (current_pass == 2) return true;
-    if (!find_symbol(0, name)) return false;
-    report_error_text_pass3(error_code::text,
-                            "Duplicate Variable '" + duplicate_shown_name(name, shown_name) + "' ");
+    const Value_record found = find_value(0, name);
+    if (!found.found()) return false;
+    report_error_text_pass3(error_code::text, "Duplicate Variable '" +
+                                                  duplicate_shown_name(name, shown_name, found) +
+                                                  "' ");
     return true;
 }
 

@@ -135,3 +135,51 @@ Value_record procedure_result_value(const Procedure_result& result) {
     if (value.type == type_bit) value.bit = result.result_aux;
     return value;
 }
+
+void publish_current_symbol(Value_record& v, std::int32_t address, unsigned fields,
+                            bool take_texts) {
+    if (fields & current_name) {
+        if (take_texts)
+            current_symbol_name.swap(v.name);
+        else
+            current_symbol_name = v.name;
+    }
+    if (fields & current_text) {
+        if (take_texts)
+            current_symbol_text.swap(v.text);
+        else
+            current_symbol_text = v.text;
+    }
+    if (fields & current_type) current_symbol_type = v.type;
+    if (fields & current_aux) current_symbol_aux = v.aux;
+    if (fields & current_signed) current_symbol_signed = v.is_signed ? 1 : 0;
+    // The rest only a record's load, an indirect operand and a restore write.
+    constexpr unsigned record_fields = current_category | current_address | current_ram_kind |
+                                       current_user_declared | current_local | current_by_ref |
+                                       current_used;
+    if ((fields & record_fields) == 0) return;
+    if (fields & current_category) current_symbol_category = v.category;
+    if (fields & current_address) current_symbol_address = address;
+    if (fields & current_ram_kind) current_symbol_ram_kind = v.ram_kind;
+    if (fields & current_user_declared) current_symbol_user_declared = v.user_declared;
+    if (fields & current_local) current_symbol_local = v.local;
+    if (fields & current_by_ref) current_symbol_by_ref = v.by_ref;
+    if (fields & current_used) current_symbol_used = v.used;
+}
+
+Value_record current_symbol_snapshot() {
+    Value_record v;
+    v.name = current_symbol_name;
+    v.text = current_symbol_text;
+    v.category = current_symbol_category;
+    v.address = current_symbol_address;
+    v.type = current_symbol_type;
+    v.aux = current_symbol_aux;
+    v.ram_kind = current_symbol_ram_kind;
+    v.is_signed = current_symbol_signed != 0;
+    v.user_declared = current_symbol_user_declared;
+    v.local = current_symbol_local;
+    v.by_ref = current_symbol_by_ref;
+    v.used = current_symbol_used;
+    return v;
+}

@@ -319,21 +319,21 @@ void prescan_name() {
             store_item_kind(type_word); // a label's address
         return;
     }
-    resolve_operand(0, name);
-    if (current_symbol_type == type_int_constant) {
+    Type_code type = resolve_value_type(0, name);
+    if (type == type_int_constant) {
         store_item_kind(type_int_constant);
         return;
     }
-    if (current_symbol_type == type_float_constant) {
+    if (type == type_float_constant) {
         if (!has_double) has_float = 1;
         store_item_kind(type_float_constant);
         return;
     }
-    if (current_symbol_type == type_dword) has_dword = 1;
-    if (current_symbol_type == type_float) has_float = 1;
-    if (current_symbol_type == type_double) has_double = 1;
-    prescan_array_item();
-    store_item_kind(current_symbol_type);
+    if (type == type_dword) has_dword = 1;
+    if (type == type_float) has_float = 1;
+    if (type == type_double) has_double = 1;
+    prescan_array_item(type);
+    store_item_kind(type);
 }
 
 // A double quote: a text of two or more characters is a quoted string, one character is a
@@ -347,13 +347,13 @@ void prescan_quoted() {
     }
     if (counted > 2) {
         scan_pos = i;
-        current_symbol_text.clear();
         store_item_kind(type_quoted_string);
         next_expr_char();
         return;
     }
-    read_expr_number();
-    store_item_kind(current_symbol_type);
+    Type_code type = type_none;
+    read_expr_number(&type);
+    store_item_kind(type);
 }
 
 bool ends_array_index(char c) {
@@ -460,14 +460,15 @@ void prescan_factor() {
         prescan_quoted();
         return;
     }
-    read_expr_number();
-    if (current_symbol_type == type_float_constant) has_float = 1;
-    store_item_kind(current_symbol_type);
+    Type_code type = type_none;
+    read_expr_number(&type);
+    if (type == type_float_constant) has_float = 1;
+    store_item_kind(type);
 }
 
-void prescan_array_item() {
+void prescan_array_item(Type_code& type) {
     mangle_short_name(item_text);
-    switch (current_symbol_type) {
+    switch (type) {
     case type_dword_array:
         has_dword = 1;
         break;
@@ -475,7 +476,7 @@ void prescan_array_item() {
         has_float = 1;
         break;
     case type_string:
-        current_symbol_type = type_byte_array;
+        type = type_byte_array;
         break;
     case type_byte_array:
     case type_word_array:

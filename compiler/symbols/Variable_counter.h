@@ -38,7 +38,9 @@ void prescan_shift();
 void prescan_additive();
 void prescan_multiplicative();
 void prescan_factor();
-void prescan_array_item();
+// An array operand read element by element (a string is read as a byte array: the type
+// given becomes that).
+void prescan_array_item(Type_code& type);
 void store_item_kind(std::int32_t kind);
 bool prescan_expect_char(char c);
 

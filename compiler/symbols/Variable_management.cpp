@@ -91,18 +91,21 @@ Modifier read_modifier(const Scalar_kind& kind) {
     return modifier;
 }
 
-// Adds the name and its byte parts, each record at the running address plus one.
+// A record placed later holds a provisional address of its own until then.
+constexpr std::int32_t placed_later = -1;
+
+// Adds the name and its byte parts: an AT declaration's records at its address plus one each,
+// the others at provisional addresses.
 void add_scalar_records(const Scalar_kind& kind, std::uint8_t local, const std::string& name,
                         Symbol_category category, Ram_kind ram_kind, std::uint8_t signed_flag,
-                        std::uint8_t by_ref, bool skip_system_parts) {
-    current_symbol_type = kind.type;
-    current_symbol_aux = 0;
+                        std::uint8_t by_ref, bool skip_system_parts,
+                        std::int32_t at = placed_later) {
     for (int k = 0; k <= kind.parts; ++k) {
         const std::string record = part_name(name, k);
         if (k > 0 && skip_system_parts && is_system_variable_name(record)) continue;
-        current_symbol_text = record;
-        add_symbol(local, 2, ram_kind, record, category, signed_flag, k == 0 ? 1 : 0, by_ref, 0);
-        ++current_symbol_address;
+        const std::int32_t address = at == placed_later ? provisional_address() : at + k;
+        add_symbol(local, 2, ram_kind, record, category, signed_flag, k == 0 ? 1 : 0, by_ref, 0,
+                   Symbol_place{record, address, kind.type, 0});
     }
 }
 
@@ -113,10 +116,8 @@ void add_word_or_system_variable(const Scalar_kind& kind, std::uint8_t local,
     if (is_word(kind) && is_system_variable_name(name)) {
         declare_system_variable(name);
         if (!is_system_variable_name(name + "H")) {
-            current_symbol_type = kind.type;
-            current_symbol_text = name + "H";
-            add_symbol(local, 2, ram_kind, name + "H", category_variable, signed_flag, 0, by_ref,
-                       0);
+            add_symbol(local, 2, ram_kind, name + "H", category_variable, signed_flag, 0, by_ref, 0,
+                       Symbol_place{name + "H", provisional_address(), kind.type, 0});
         }
         return;
     }
@@ -134,15 +135,11 @@ void declare_at(const Scalar_kind& kind, std::uint8_t local, const std::string& 
                 const std::string& written, std::uint8_t signed_flag, std::uint8_t by_ref) {
     const std::int32_t address =
         read_at_address(written, static_cast<std::uint32_t>(kind.parts) + 1);
-    current_symbol_type = kind.type;
-    current_symbol_aux = 0;
-    current_symbol_text = name;
-    current_symbol_address = address;
     if (current_pass == 1) {
         // A name that exists is a duplicate for every width, listed in this pass.
         if (check_duplicate_variable(name, written)) return;
         add_scalar_records(kind, local, name, category_at_scalar, ram_normal, signed_flag, by_ref,
-                           false);
+                           false, address);
         return;
     }
     // Only the records an AT declaration made follow the address: an earlier variable of the
@@ -171,7 +168,7 @@ void declare_scalar(const Scalar_kind& kind, std::uint8_t local, const std::stri
             report_system_name_as_unsigned_word(name);
             return;
         }
-        if (find_symbol(0, name)) {
+        if (find_value(0, name).found()) {
             // An existing name is the same variable; words and dwords end here.
             if (is_word(kind) || kind.type == type_dword) return;
             break;
@@ -272,23 +269,23 @@ std::uint64_t read_unchecked_at_address_as_written() {
         return address;
     }
     read_dotted_item();
-    // A name that is not found leaves these as they are: it must not take the last lookup's.
-    current_symbol_type = type_unresolved;
-    current_symbol_category = category_none;
-    current_symbol_text = item_text;
-    resolve_operand(0, item_text);
-    if (current_symbol_category == category_system)
+    const std::string written = item_text;
+    const Value_record v = resolve_value(0, written);
+    // A name that is not found is taken as written: it must not take the last lookup's.
+    const Type_code type = v.found() ? v.type : type_unresolved;
+    const std::string& text = v.found() ? v.text : written;
+    if (v.found() && v.category == category_system)
         report_error_text_pass2(error_code::text,
                                 "Cannot create a variable at a System variable's address");
-    if (current_symbol_type == type_int_constant || current_symbol_type == type_float_constant) {
-        const std::uint64_t value = unwrapped_literal_value(current_symbol_text);
-        return value < data_space_end ? parse_integer_literal(current_symbol_text) : value;
+    if (type == type_int_constant || type == type_float_constant) {
+        const std::uint64_t value = unwrapped_literal_value(text);
+        return value < data_space_end ? parse_integer_literal(text) : value;
     }
-    if (current_symbol_type == type_label) {
+    if (type == type_label) {
         report_error_text_pass2(error_code::text, "Cannot create a variable at a label's address");
         return 0;
     }
-    return static_cast<std::uint32_t>(get_operand_address(current_symbol_text));
+    return static_cast<std::uint32_t>(get_operand_address(text));
 }
 
 // data_space_end when the address is written as one plain number past the data space, which
@@ -383,12 +380,9 @@ std::int32_t declare_bit_variable(std::uint8_t local, const std::string& name,
     }
     const auto open_container = [&] {
         const std::string container = "_B__VR" + std::to_string(bit_container_counter);
-        current_symbol_type = type_byte;
-        current_symbol_aux = 0;
-        current_symbol_text = container;
-        add_symbol(local, 2, ram_normal, container, category_variable, 0, 0, by_ref, 0);
-        bit_container_address = current_symbol_address;
-        ++current_symbol_address;
+        bit_container_address = provisional_address();
+        add_symbol(local, 2, ram_normal, container, category_variable, 0, 0, by_ref, 0,
+                   Symbol_place{container, bit_container_address, type_byte, 0});
     };
     if (new_bit_container_pending == 1) {
         new_bit_container_pending = 0;
@@ -400,11 +394,9 @@ std::int32_t declare_bit_variable(std::uint8_t local, const std::string& name,
         open_container();
     }
     const std::int32_t bit = bit_container_fill;
-    current_symbol_type = type_bit;
-    current_symbol_aux = bit;
-    current_symbol_text = "_B__VR" + std::to_string(bit_container_counter);
-    current_symbol_address = bit_container_address;
-    add_symbol(local, 2, ram_normal, name, category_alias, 0, 1, by_ref, 0);
+    add_symbol(local, 2, ram_normal, name, category_alias, 0, 1, by_ref, 0,
+               Symbol_place{"_B__VR" + std::to_string(bit_container_counter), bit_container_address,
+                            type_bit, bit});
     ++bit_container_fill;
     compile_declaration_initial_value(name, no_init);
     return bit;
