@@ -432,12 +432,10 @@ constexpr Operand_row operand_rows[] = {
     {type_label, print_label},
 };
 
-// A name that was not found has no kind, and is refused.
 bool print_operand(const Print_item& item, const Value_record& operand,
                    const std::string& written) {
-    const Type_code type = operand.found() ? operand.type : type_unresolved;
     for (const Operand_row& row : operand_rows)
-        if (row.type == type) {
+        if (row.type == operand.type) {
             row.print(item, operand);
             return true;
         }
@@ -497,7 +495,7 @@ bool print_single_operand(Print_item& item) {
     if (item_text.empty() && item_is_quoted == 0) return true; // an empty item prints nothing
     const std::string written = item_text;
     const std::uint8_t had_error = line_has_error;
-    const Value_record operand = resolve_value(1, item_text);
+    const Value_record operand = resolve_value_afresh(1, item_text);
     if (line_has_error != had_error) return false;
     return print_operand(item, operand, written);
 }

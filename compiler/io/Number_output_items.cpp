@@ -410,11 +410,11 @@ bool send_element(const Item& item, Type_code array, char sign) {
     }
 }
 
-// The resolved operand sent by its kind; a name that was not found has none.
+// The resolved operand sent by its kind.
 bool send_operand(const Item& item, const Value_record& operand, const std::string& written,
                   char sign) {
     const std::string& text = operand.text;
-    const Type_code type = operand.found() ? operand.type : type_unresolved;
+    const Type_code type = operand.type;
     const bool negate = sign == '-';
     switch (type) {
     case type_int_constant:
@@ -553,7 +553,7 @@ bool compile_number_item(const Item& item) {
     }
     const std::string written = item_is_quoted != 0 ? item_text : item_text_as_written;
     const std::uint8_t had_error = line_has_error;
-    const Value_record operand = resolve_value(1, item_text);
+    const Value_record operand = resolve_value_afresh(1, item_text);
     if (line_has_error != had_error) return false;
     return send_operand(item, operand, upper(written), sign);
 }

@@ -359,10 +359,9 @@ void send_wide_variable(const Item& item, const Wide_variable& v, const std::str
     send_registers(item, v.bytes);
 }
 
-// A name that was not found has no kind, and sends nothing.
 bool send_operand(const Item& item, const Value_record& operand) {
     const std::string& text = operand.text;
-    const Type_code type = operand.found() ? operand.type : type_unresolved;
+    const Type_code type = operand.type;
     const char sign = item.sign;
     for (const Wide_variable& v : wide_variables)
         if (v.type == type) {
@@ -519,7 +518,7 @@ bool compile_output_item_list(std::uint8_t target, const std::string& routine) {
     read_dotted_item();
     if (item_text.empty() && item_is_quoted == 0) return true; // an empty item sends nothing
     const std::uint8_t had_error = line_has_error;
-    const Value_record operand = resolve_value(1, item_text);
+    const Value_record operand = resolve_value_afresh(1, item_text);
     if (line_has_error != had_error) return false;
     return send_operand(item, operand);
 }
