@@ -53,15 +53,15 @@ std::uint32_t truncated_u32(long double value) {
     return static_cast<std::uint32_t>(static_cast<std::int64_t>(whole));
 }
 
-// The value of the resolved constant operand (integer or float, truncated toward zero).
-std::uint32_t constant_operand_value() {
-    if (current_symbol_type == type_float_constant)
-        return truncated_u32(std::strtold(current_symbol_text.c_str(), nullptr));
-    return parse_integer_literal(current_symbol_text);
+// The value of a resolved constant operand (integer or float, truncated toward zero).
+std::uint32_t constant_operand_value(const Value_record& operand) {
+    if (operand.type == type_float_constant)
+        return truncated_u32(std::strtold(operand.text.c_str(), nullptr));
+    return parse_integer_literal(operand.text);
 }
 
-bool is_constant_operand() {
-    return current_symbol_type == type_int_constant || current_symbol_type == type_float_constant;
+bool is_constant_operand(const Value_record& operand) {
+    return operand.type == type_int_constant || operand.type == type_float_constant;
 }
 
 // A constant expression at the scan position, folded into value: true when it was one.
@@ -104,16 +104,17 @@ Operand_shape operand_shape() {
     return Operand_shape::signed_single;
 }
 
-bool read_single_operand();
-bool load_word_operand(const std::string& dst);
-bool load_byte_operand(const std::string& dst);
+bool read_single_operand(Value_record& operand);
+bool load_word_operand(const Value_record& operand, const std::string& dst);
+bool load_byte_operand(const Value_record& operand, const std::string& dst);
 
 // A variable with a sign: its value loaded, then negated or complemented in place. False
 // after a refusal.
 bool load_signed_operand(const std::string& dst, bool byte) {
     const char sign = skip_sign_char();
-    if (!read_single_operand()) return false;
-    if (!(byte ? load_byte_operand(dst) : load_word_operand(dst))) return false;
+    Value_record operand;
+    if (!read_single_operand(operand)) return false;
+    if (!(byte ? load_byte_operand(operand, dst) : load_word_operand(operand, dst))) return false;
     if (byte) {
         if (sign == '-')
             negate_byte_to_byte(dst, dst);
@@ -140,26 +141,25 @@ bool refuse_missing_operand() {
 }
 
 // Reads and resolves a single operand; false after error 15 for an empty one.
-bool read_single_operand() {
-    if (!read_resolved_operand()) return false;
-    return true;
+bool read_single_operand(Value_record& operand) {
+    return read_resolved_operand(operand);
 }
 
 // The resolved operand into a word register, or the byte destination SNOOZE takes, by its
 // kind (a wider variable gives its low part); false after a refusal. Constants reach the word
 // loads folded, so only the byte form loads them.
-bool load_operand(const std::string& dst, Type_code width) {
-    if (current_symbol_type == type_quoted_string) {
+bool load_operand(const Value_record& operand, const std::string& dst, Type_code width) {
+    if (operand.type == type_quoted_string) {
         report_error_pass3(error_code::quoted_string_misplaced);
         return false;
     }
-    return load_resolved_into_register(width == type_byte, dst);
+    return load_resolved_into_register(operand, width == type_byte, dst);
 }
-bool load_word_operand(const std::string& dst) {
-    return load_operand(dst, type_word);
+bool load_word_operand(const Value_record& operand, const std::string& dst) {
+    return load_operand(operand, dst, type_word);
 }
-bool load_byte_operand(const std::string& dst) {
-    return load_operand(dst, type_byte);
+bool load_byte_operand(const Value_record& operand, const std::string& dst) {
+    return load_operand(operand, dst, type_byte);
 }
 
 // The closing parenthesis when one was opened, then the statement end.
@@ -248,8 +248,8 @@ void write_cycle_delay(std::uint32_t cycles) {
     }
 }
 
-bool load_procedure_result_operand() {
-    return compile_procedure_operand(0);
+bool load_procedure_result_operand(Value_record& result) {
+    return compile_procedure_operand(0, result);
 }
 
 namespace {
@@ -274,8 +274,9 @@ void compile_routine_delay(const Routine_delay& delay) {
     // Required whatever follows, even a statement that fails or writes nothing.
     if (delay.always_required) request_library_routine(delay.routine);
     peek_dotted_item();
+    Value_record operand;
     if (item_is_quoted == 0 && item_text == "_CPROC_") {
-        if (!load_procedure_result_operand()) return;
+        if (!load_procedure_result_operand(operand)) return;
     } else {
         if (refuse_macro_name() || refuse_missing_operand()) return;
         const Operand_shape shape = operand_shape();
@@ -297,12 +298,12 @@ void compile_routine_delay(const Routine_delay& delay) {
             finish_statement(bracket);
             return;
         }
-        if (!read_single_operand()) return;
+        if (!read_single_operand(operand)) return;
     }
-    if (is_constant_operand()) {
-        if (!delay.write_constant(constant_operand_value())) return;
+    if (is_constant_operand(operand)) {
+        if (!delay.write_constant(constant_operand_value(operand))) return;
     } else {
-        if (!load_word_operand(delay.count_register)) return;
+        if (!load_word_operand(operand, delay.count_register)) return;
         call_delay_routine(delay);
     }
     finish_statement(bracket);
@@ -331,13 +332,14 @@ void compile_delaycs() {
             return;
         }
     } else {
-        if (!read_single_operand()) return;
-        if (!is_constant_operand()) {
+        Value_record operand;
+        if (!read_single_operand(operand)) return;
+        if (!is_constant_operand(operand)) {
             report_error_text_pass3(error_code::text,
                                     "Only a Constant parameter allowed with DelayCs");
             return;
         }
-        value = constant_operand_value();
+        value = constant_operand_value(operand);
     }
     if (value > max_repeat_count) {
         report_error_text_pass3(error_code::text,
@@ -379,10 +381,11 @@ void compile_sleep() {
         else
             compile_expression(type_word, w0, 0);
     } else {
-        if (!read_single_operand()) return;
-        if (is_constant_operand()) {
-            load_word_constant(std::to_string(constant_operand_value() & 0xFFFF), w0);
-        } else if (!load_word_operand(w0)) {
+        Value_record operand;
+        if (!read_single_operand(operand)) return;
+        if (is_constant_operand(operand)) {
+            load_word_constant(std::to_string(constant_operand_value(operand) & 0xFFFF), w0);
+        } else if (!load_word_operand(operand, w0)) {
             return;
         }
     }
@@ -417,8 +420,9 @@ void compile_snooze() {
     } else if (shape == Operand_shape::expression) {
         compile_expression(type_byte, w0, 0);
     } else {
-        if (!read_single_operand()) return;
-        if (!load_byte_operand(w0)) return;
+        Value_record operand;
+        if (!read_single_operand(operand)) return;
+        if (!load_byte_operand(operand, w0)) return;
     }
     emit_call("__snooze__");
     check_statement_end();

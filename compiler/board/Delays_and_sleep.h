@@ -12,12 +12,14 @@ void compile_sleep();
 // SNOOZE (and NAP) period.
 void compile_snooze();
 
+#include "compiler/symbols/Value_record.h"
+
 #include <cstdint>
 
 // DELAYMS's and DELAYUS's operand where the procedure pre-scan wrote "_CPROC_ <name>(...)":
-// compiles the call and makes the procedure's result the current operand. False after its
-// message ("Unrecognised Procedure name", "Procedure <NAME> has no return value").
-bool load_procedure_result_operand();
+// compiles the call and gives the procedure's result as the operand. False after its message
+// ("Unrecognised Procedure name", "Procedure <NAME> has no return value").
+bool load_procedure_result_operand(Value_record& result);
 
 // The instruction cycles of a microsecond delay: microseconds x xtal / 2, the product rounded
 // to extended precision, truncated toward zero.

@@ -101,21 +101,22 @@ bool write_item() {
     }
     if (send_signed_operand(write_w0, type_byte)) return line_has_error == 0;
     std::string item;
-    if (!read_resolved_operand(item)) return false;
-    switch (current_symbol_type) {
+    Value_record operand;
+    if (!read_resolved_operand(item, operand)) return false;
+    switch (operand.type) {
     case type_string:
-        write_string_variable(current_symbol_text);
+        write_string_variable(operand.text);
         return true;
     case type_label:
         define_lcd_requests({"GLCD_WRITEBYTECOD"});
-        return send_code_table(current_symbol_text, "__glcd__code_write");
+        return send_code_table(operand.text, "__glcd__code_write");
     case type_quoted_string:
-        write_quoted_text(current_symbol_text, current_symbol_aux);
+        write_quoted_text(operand.text, operand.aux);
         return true;
     default:
         break;
     }
-    if (send_operand_bytes(write_w0)) return true;
+    if (send_operand_bytes(operand, write_w0)) return true;
     report_error_text_pass3(error_code::unsupported_type, item);
     return false;
 }

@@ -40,11 +40,10 @@ constexpr std::array<Hpwm_operand, 3> hpwm_operands{{
     {"WREG0", 0, false}, // frequency in hertz
 }};
 
-bool is_zero_constant() {
-    if (current_symbol_type == type_int_constant)
-        return parse_integer_literal(current_symbol_text) == 0;
-    if (current_symbol_type == type_float_constant)
-        return std::trunc(std::strtold(current_symbol_text.c_str(), nullptr)) == 0;
+bool is_zero_constant(const Value_record& value) {
+    if (value.type == type_int_constant) return parse_integer_literal(value.text) == 0;
+    if (value.type == type_float_constant)
+        return std::trunc(std::strtold(value.text.c_str(), nullptr)) == 0;
     return false;
 }
 
@@ -61,12 +60,13 @@ bool load_hpwm_operand(const Hpwm_operand& operand, bool frequency) {
         compile_expression(width, operand.reg, 0);
         return true;
     }
-    if (!read_resolved_operand()) return false;
-    if (frequency && is_zero_constant()) {
+    Value_record value;
+    if (!read_resolved_operand(value)) return false;
+    if (frequency && is_zero_constant(value)) {
         report_error_text_pass3(error_code::text, "The HPWM frequency cannot be 0");
         return false;
     }
-    return load_resolved_into_register(operand.byte, operand.reg);
+    return load_resolved_into_register(value, operand.byte, operand.reg);
 }
 
 bool device_has_output_compare() {

@@ -197,10 +197,10 @@ void call_bus(std::string_view routine) {
     emit_call(std::string(routine));
 }
 
-Bus_operand send_bus_operand(const Bus_family& family, bool address,
+Bus_operand send_bus_operand(const Bus_family& family, const Value_record& operand, bool address,
                              const std::function<void(bool)>& send) {
-    const Type_code type = current_symbol_type;
-    const std::string text = current_symbol_text;
+    const Type_code type = operand.type;
+    const std::string& text = operand.text;
     const std::string value(family.value_register);
     const bool indexed = skip_blanks_on_line() == '[';
     switch (type) {
@@ -214,7 +214,7 @@ Bus_operand send_bus_operand(const Bus_family& family, bool address,
         send_constant(family, float_constant_parts.bits, 4, send);
         return Bus_operand::sent;
     case type_bit:
-        move_bit_to_w0(text, static_cast<std::uint8_t>(current_symbol_aux & 0xFF));
+        move_bit_to_w0(text, static_cast<std::uint8_t>(operand.aux & 0xFF));
         send(true);
         return Bus_operand::sent;
     case type_byte:
@@ -238,7 +238,7 @@ Bus_operand send_bus_operand(const Bus_family& family, bool address,
         if (type == type_dword_array)
             load_dword_array_element(type_dword, value, 0);
         else
-            load_float_array_element(current_symbol_signed, type_float, value, 0);
+            load_float_array_element(operand.is_signed ? 1 : 0, type_float, value, 0);
         send_register_bytes(value, 4, send);
         return Bus_operand::sent;
     case type_word:
@@ -274,9 +274,10 @@ void send_bus_expression(const Bus_family& family, const std::function<void(bool
     send_register_bytes(value, type_byte_count(type), send);
 }
 
-Bus_operand read_bus_destination(const Bus_family& family, const std::function<void(bool)>& read) {
-    const Type_code type = current_symbol_type;
-    const std::string text = current_symbol_text;
+Bus_operand read_bus_destination(const Bus_family& family, const Value_record& destination,
+                                 const std::function<void(bool)>& read) {
+    const Type_code type = destination.type;
+    const std::string& text = destination.text;
     const std::string value(family.value_register);
     const bool indexed = skip_blanks_on_line() == '[';
     switch (type) {
@@ -286,7 +287,7 @@ Bus_operand read_bus_destination(const Bus_family& family, const std::function<v
         return Bus_operand::sent;
     case type_bit:
         read(true);
-        move_byte_to_bit(w0, text, static_cast<std::uint8_t>(current_symbol_aux & 0xFF));
+        move_byte_to_bit(w0, text, static_cast<std::uint8_t>(destination.aux & 0xFF));
         return Bus_operand::sent;
     case type_word:
     case type_dword:

@@ -11,7 +11,7 @@
 // each call.
 
 #include "compiler/board/Operand_bytes.h"
-#include "compiler/symbols/Symbol_table.h"
+#include "compiler/symbols/Value_record.h"
 
 #include <array>
 #include <functional>
@@ -90,13 +90,13 @@ void call_bus(std::string_view routine);
 // What the byte movers made of the operand.
 enum class Bus_operand { sent, refused, none };
 
-// The bytes of the operand just resolved (constants of 1, 2 or 4 bytes by their size, a float
-// constant's IEEE single, each variable kind, a byte, word, dword or float element, the bit's 0
-// or 1), most significant first, each into W0 and handed to send with true for the final one.
-// A word element waits in the value register, a four-byte one there and in the next. A String,
+// The bytes of the operand just resolved into operand (constants of 1, 2 or 4 bytes by their size,
+// a float constant's IEEE single, each variable kind, a byte, word, dword or float element, the
+// bit's 0 or 1), most significant first, each into W0 and handed to send with true for the final
+// one. A word element waits in the value register, a four-byte one there and in the next. A String,
 // quoted text, label or whole array is refused, nothing written; for an item (not the address) a
 // dword or float element is refused too.
-Bus_operand send_bus_operand(const Bus_family& family, bool address,
+Bus_operand send_bus_operand(const Bus_family& family, const Value_record& operand, bool address,
                              const std::function<void(bool final)>& send);
 // An expression of several operands at the scan position into the family's value register as
 // a word, or a dword when it holds a dword (with wide, at its working type: a double, float,
@@ -104,12 +104,12 @@ Bus_operand send_bus_operand(const Bus_family& family, bool address,
 void send_bus_expression(const Bus_family& family, const std::function<void(bool final)>& send,
                          bool wide = false);
 
-// The bytes read for the destination just resolved, most significant first: read(final) is
-// called for each, and the byte in W0 then stored. A byte, word, dword, float, 64-bit or
-// double variable takes its bytes as they are, a bit 0 or 1 from the byte, a byte, word or
-// String element its one or two bytes (the index worked out after the reads). Refused (nothing
+// The bytes read for the destination just resolved into destination, most significant first:
+// read(final) is called for each, and the byte in W0 then stored. A byte, word, dword, float,
+// 64-bit or double variable takes its bytes as they are, a bit 0 or 1 from the byte, a byte, word
+// or String element its one or two bytes (the index worked out after the reads). Refused (nothing
 // written) for a constant, a String without index, a whole array, a label or quoted text.
-Bus_operand read_bus_destination(const Bus_family& family,
+Bus_operand read_bus_destination(const Bus_family& family, const Value_record& destination,
                                  const std::function<void(bool final)>& read);
 
 // Whether the first of ',', ']' or the statement's end from pos (after any bracketed part

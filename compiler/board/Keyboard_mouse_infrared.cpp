@@ -47,7 +47,6 @@ bool is_word_row(std::uint8_t type) {
 
 void compile_input_function(const Input_function& f, std::uint8_t destination_type,
                             const std::string& destination_name, std::int32_t destination_bit) {
-    const Type_code found_type = current_symbol_type;
     emit_source_marker();
     if (!f.request.empty()) define_request_symbol(std::string(f.request));
     for (std::string_view routine : f.routines)
@@ -63,7 +62,6 @@ void compile_input_function(const Input_function& f, std::uint8_t destination_ty
         emit_instruction("Mov.w PP0,W0");
     }
     store_command_result(f.result, destination_type, destination_name, destination_bit);
-    current_symbol_type = found_type;
 }
 
 } // namespace

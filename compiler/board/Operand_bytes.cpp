@@ -87,10 +87,10 @@ void send_byte_values(const std::vector<std::uint8_t>& bytes, const std::functio
     }
 }
 
-bool send_operand_bytes(const std::function<void()>& send, const std::string& element_register,
-                        Constant_loads loads) {
-    const Type_code type = current_symbol_type;
-    const std::string text = current_symbol_text;
+bool send_operand_bytes(const Value_record& operand, const std::function<void()>& send,
+                        const std::string& element_register, Constant_loads loads) {
+    const Type_code type = operand.type;
+    const std::string& text = operand.text;
     if (is_array_type(type) && skip_blanks_on_line() != '[') return false;
     switch (type) {
     case type_int_constant:
@@ -98,7 +98,7 @@ bool send_operand_bytes(const std::function<void()>& send, const std::string& el
         send_byte_values(constant_item_bytes(parse_integer_literal(text)), send, loads);
         return true;
     case type_bit:
-        move_bit_to_byte(text, static_cast<std::uint8_t>(current_symbol_aux & 0xFF), w0);
+        move_bit_to_byte(text, static_cast<std::uint8_t>(operand.aux & 0xFF), w0);
         send();
         return true;
     case type_byte_array:
@@ -114,7 +114,7 @@ bool send_operand_bytes(const std::function<void()>& send, const std::string& el
         send_element_registers(element_register, 4, send);
         return true;
     case type_float_array:
-        load_float_array_element(current_symbol_signed, type_float, element_register, 0);
+        load_float_array_element(operand.is_signed ? 1 : 0, type_float, element_register, 0);
         send_element_registers(element_register, 4, send);
         return true;
     default:
@@ -135,11 +135,11 @@ bool send_signed_operand(const std::function<void()>& send, Type_code expression
         return false;
     }
     std::string item;
-    if (!read_resolved_operand(item)) return true;
-    if (current_symbol_type == type_int_constant || current_symbol_type == type_float_constant) {
-        send_byte_values(
-            signed_constant_item_bytes(parse_integer_literal(current_symbol_text), sign), send,
-            loads);
+    Value_record operand;
+    if (!read_resolved_operand(item, operand)) return true;
+    if (operand.type == type_int_constant || operand.type == type_float_constant) {
+        send_byte_values(signed_constant_item_bytes(parse_integer_literal(operand.text), sign),
+                         send, loads);
         return true;
     }
     scan_pos = start;
@@ -173,9 +173,10 @@ bool send_code_table(const std::string& label, const std::string& writer) {
     else
         move_label_to_word(label, w2);
     std::string count;
-    if (!read_resolved_operand(count)) return false;
-    const std::string& text = current_symbol_text;
-    switch (current_symbol_type) {
+    Value_record length;
+    if (!read_resolved_operand(count, length)) return false;
+    const std::string& text = length.text;
+    switch (length.type) {
     case type_byte:
         move_byte_to_word(text, w0);
         break;

@@ -3,7 +3,7 @@
 // routine that sends it and keeps W1 and the element register pair (an element of two or four
 // bytes waits there while its bytes go), and W0 too unless every constant byte is loaded.
 
-#include "compiler/symbols/Symbol_table.h"
+#include "compiler/symbols/Value_record.h"
 
 #include <cstdint>
 #include <functional>
@@ -27,11 +27,11 @@ void send_byte_values(const std::vector<std::uint8_t>& bytes, const std::functio
                       Constant_loads loads = Constant_loads::shortest);
 
 // The bytes of the operand just resolved (a constant, a byte, word, dword, float, 64-bit,
-// double or bit variable, or the element of an array at the scan position), each into W0 and
-// sent. A word, dword or float element is loaded into element_register ("WREG0" or "WREG2")
-// and, for four bytes, the register after it. False, with nothing written, for a kind that has
-// no bytes here (a String, a quoted text, a label, a whole array, a procedure or port name).
-bool send_operand_bytes(const std::function<void()>& send,
+// double or bit variable, or the element of an array at the scan position) into operand, each
+// into W0 and sent. A word, dword or float element is loaded into element_register ("WREG0" or
+// "WREG2") and, for four bytes, the register after it. False, with nothing written, for a kind that
+// has no bytes here (a String, a quoted text, a label, a whole array, a procedure or port name).
+bool send_operand_bytes(const Value_record& operand, const std::function<void()>& send,
                         const std::string& element_register = "WREG0",
                         Constant_loads loads = Constant_loads::shortest);
 

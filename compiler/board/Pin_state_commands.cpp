@@ -77,25 +77,25 @@ bool begin_pin_statement() {
 
 // The operand of a single-operand statement read and resolved; its text stays in item_text
 // and the scan position after it (before an element's index). False when it is missing.
-bool read_pin_operand(std::string& operand) {
+bool read_pin_operand(std::string& operand, Value_record& pin) {
     read_dotted_item();
     if (item_text.empty() && item_is_quoted == 0) {
         report_error_pass3(error_code::item_missing);
         return false;
     }
     operand = item_text;
-    resolve_operand(1, operand);
+    pin = resolve_value(1, operand);
     item_text = operand;
     return true;
 }
 
 // The operand's type; a register's high-byte name (declared as a word at the odd address) is
 // its byte.
-Type_code pin_operand_type(const std::string& text) {
-    if (current_symbol_type == type_word && current_symbol_category == category_register &&
-        (get_operand_address(text) & 1) != 0)
+Type_code pin_operand_type(const Value_record& pin) {
+    if (pin.type == type_word && pin.category == category_register &&
+        (get_operand_address(pin.text) & 1) != 0)
         return type_byte;
-    return current_symbol_type;
+    return pin.type;
 }
 
 void request_pin_routine(const Pin_command& command) {
@@ -160,7 +160,7 @@ void write_direction_and_latch(Direction direction, Latch latch) {
 
 // The head of the commands that take a pin value: an expression compiled as the run-time pin,
 // or the single operand read and resolved. True when an operand is left to act on.
-bool read_value_pin_operand(const Pin_command& command, std::string& operand) {
+bool read_value_pin_operand(const Pin_command& command, std::string& operand, Value_record& pin) {
     if (!begin_pin_statement()) return false;
     const int start = scan_pos;
     if (prescan_expression() > 1) {
@@ -170,15 +170,16 @@ bool read_value_pin_operand(const Pin_command& command, std::string& operand) {
     }
     scan_pos = start;
     if (refuse_signed_operand()) return false;
-    return read_pin_operand(operand);
+    return read_pin_operand(operand, pin);
 }
 
 void compile_direction_command(const Pin_command& command) {
     std::string operand;
-    if (!read_value_pin_operand(command, operand)) return;
-    const std::string text = current_symbol_text;
-    const Type_code type = pin_operand_type(text);
-    const auto bit = static_cast<std::uint8_t>(current_symbol_aux & 0xFF);
+    Value_record pin;
+    if (!read_value_pin_operand(command, operand, pin)) return;
+    const std::string& text = pin.text;
+    const Type_code type = pin_operand_type(pin);
+    const auto bit = static_cast<std::uint8_t>(pin.aux & 0xFF);
     switch (type) {
     case type_string:
     case type_quoted_string:
@@ -208,7 +209,7 @@ void compile_direction_command(const Pin_command& command) {
     case type_word_array:
     case type_dword_array:
     case type_float_array:
-        load_element_pin(command, type, current_symbol_signed);
+        load_element_pin(command, type, pin.is_signed ? 1 : 0);
         break;
     case type_int_constant:
         if (const std::optional<Constant_pin> pin = constant_pin(text))
@@ -227,10 +228,11 @@ void compile_direction_command(const Pin_command& command) {
 
 void compile_level_command(const Pin_command& command) {
     std::string operand;
-    if (!read_value_pin_operand(command, operand)) return;
-    const std::string text = current_symbol_text;
-    const Type_code type = pin_operand_type(text);
-    const auto bit = static_cast<std::uint8_t>(current_symbol_aux & 0xFF);
+    Value_record pin;
+    if (!read_value_pin_operand(command, operand, pin)) return;
+    const std::string& text = pin.text;
+    const Type_code type = pin_operand_type(pin);
+    const auto bit = static_cast<std::uint8_t>(pin.aux & 0xFF);
     switch (type) {
     case type_byte_array:
     case type_word_array:
@@ -316,10 +318,11 @@ void compile_toggle() {
     scan_pos = start;
     if (refuse_signed_operand()) return;
     std::string operand;
-    if (!read_pin_operand(operand)) return;
-    const std::string text = current_symbol_text;
-    const Type_code type = pin_operand_type(text);
-    const auto bit = static_cast<std::uint8_t>(current_symbol_aux & 0xFF);
+    Value_record pin;
+    if (!read_pin_operand(operand, pin)) return;
+    const std::string& text = pin.text;
+    const Type_code type = pin_operand_type(pin);
+    const auto bit = static_cast<std::uint8_t>(pin.aux & 0xFF);
     switch (type) {
     case type_quoted_string:
         report_error_pass3(error_code::quoted_string_misplaced);

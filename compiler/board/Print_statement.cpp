@@ -305,9 +305,9 @@ const Item_word* find_item_word(std::string_view word) {
 
 // ---- Single operands: the low byte of the value into W0, then "Call __print" ----
 
-void print_quoted(const Print_item&) {
-    const std::string text = current_symbol_text;
-    const int length = current_symbol_aux;
+void print_quoted(const Print_item&, const Value_record& quoted) {
+    const std::string& text = quoted.text;
+    const int length = quoted.aux;
     if (length >= 3) {
         const std::string label = "str__lb" + std::to_string(string_constant_counter);
         new_string_constant(text, length);
@@ -326,14 +326,14 @@ void print_quoted(const Print_item&) {
     }
 }
 
-void print_string_variable(const Print_item& item) {
+void print_string_variable(const Print_item& item, const Value_record& string) {
     if (skip_blanks() == '[') {
         load_byte_array_element(type_byte, w0, 0);
         apply_sign(item.sign);
         print_w0();
         return;
     }
-    load_immediate_to_word(current_symbol_text, "WREG1");
+    load_immediate_to_word(string.text, "WREG1");
     emit_label("1");
     emit_instruction("Mov.b [W1++], W0");
     emit_instruction("Cp0.b W0");
@@ -350,17 +350,16 @@ void print_constant(std::uint32_t value, char sign) {
     print_w0();
 }
 
-void print_float_constant(const Print_item& item) {
-    print_constant(static_cast<std::uint32_t>(split_float_constant(current_symbol_text)),
-                   item.sign);
+void print_float_constant(const Print_item& item, const Value_record& constant) {
+    print_constant(static_cast<std::uint32_t>(split_float_constant(constant.text)), item.sign);
 }
 
-void print_int_constant(const Print_item& item) {
-    print_constant(parse_integer_literal(current_symbol_text), item.sign);
+void print_int_constant(const Print_item& item, const Value_record& constant) {
+    print_constant(parse_integer_literal(constant.text), item.sign);
 }
 
 template <void (*load_element)(Type_code, const std::string&, std::int32_t)>
-void print_element(const Print_item& item) {
+void print_element(const Print_item& item, const Value_record&) {
     load_element(type_byte, w0, 0);
     apply_sign(item.sign);
     print_w0();
@@ -375,8 +374,8 @@ using Byte_generator = void (*)(const std::string&, const std::string&);
 // The variable (its low byte where the generators take bytes) negated, complemented or moved
 // into W0.
 template <Byte_generator negate, Byte_generator complement, Byte_generator move>
-void print_variable(const Print_item& item) {
-    const std::string& name = current_symbol_text;
+void print_variable(const Print_item& item, const Value_record& variable) {
+    const std::string& name = variable.text;
     if (item.sign == '-')
         negate(name, w0);
     else if (item.sign == '~')
@@ -386,9 +385,9 @@ void print_variable(const Print_item& item) {
     print_w0();
 }
 
-void print_bit(const Print_item& item) {
-    const std::string& name = current_symbol_text;
-    const auto bit = static_cast<std::uint8_t>(current_symbol_aux);
+void print_bit(const Print_item& item, const Value_record& bit_value) {
+    const std::string& name = bit_value.text;
+    const auto bit = static_cast<std::uint8_t>(bit_value.aux);
     if (item.sign == '-')
         negate_bit_to_byte(name, bit, w0);
     else if (item.sign == '~')
@@ -399,18 +398,18 @@ void print_bit(const Print_item& item) {
 }
 
 // The zero-terminated string stored at a label.
-void print_label(const Print_item&) {
+void print_label(const Print_item&, const Value_record& label) {
     request_library_routine("__print__code_string");
     if (access_upper_64k == 1)
-        move_label_to_dword(current_symbol_text, w0);
+        move_label_to_dword(label.text, w0);
     else
-        move_label_to_word(current_symbol_text, w0);
+        move_label_to_word(label.text, w0);
     emit_call("__print__code_string");
 }
 
 struct Operand_row {
     Type_code type;
-    void (*print)(const Print_item&);
+    void (*print)(const Print_item&, const Value_record&);
 };
 
 constexpr Operand_row operand_rows[] = {
@@ -433,10 +432,11 @@ constexpr Operand_row operand_rows[] = {
     {type_label, print_label},
 };
 
-bool print_operand(const Print_item& item, const std::string& written) {
+bool print_operand(const Print_item& item, const Value_record& operand,
+                   const std::string& written) {
     for (const Operand_row& row : operand_rows)
-        if (row.type == current_symbol_type) {
-            row.print(item);
+        if (row.type == operand.type) {
+            row.print(item, operand);
             return true;
         }
     report_error_text_pass3(error_code::unsupported_type, written);
@@ -485,8 +485,9 @@ bool print_single_operand(Print_item& item) {
     if (sign == '-' || sign == '~') item.sign = sign;
     peek_dotted_item();
     if (item_is_quoted == 0 && item_text == "_CPROC_") {
-        if (!compile_procedure_operand(0)) return false;
-        return print_operand(item, current_symbol_text);
+        Value_record result;
+        if (!compile_procedure_operand(0, result)) return false;
+        return print_operand(item, result, result.text);
     }
     if (item_is_quoted == 0 && !item_text.empty() && lookup_keyword(item_text) >= 0)
         return print_builtin(item, item_text);
@@ -494,10 +495,9 @@ bool print_single_operand(Print_item& item) {
     if (item_text.empty() && item_is_quoted == 0) return true; // an empty item prints nothing
     const std::string written = item_text;
     const std::uint8_t had_error = line_has_error;
-    current_symbol_type = type_unresolved;
-    resolve_operand(1, item_text);
+    const Value_record operand = resolve_value_afresh(1, item_text);
     if (line_has_error != had_error) return false;
-    return print_operand(item, written);
+    return print_operand(item, operand, written);
 }
 
 } // namespace

@@ -59,8 +59,9 @@ bool compile_pin_head(const std::string& request, const std::string& routine, Po
     emit_source_marker();
     declare_system_variable("PRTA1");
     declare_system_variable("PINM1");
-    if (!read_port_bit_operand(false)) return false;
-    pin = {current_symbol_text, static_cast<std::uint8_t>(current_symbol_aux)};
+    Value_record port_bit;
+    if (!read_port_bit_operand(false, port_bit)) return false;
+    pin = {port_bit.text, static_cast<std::uint8_t>(port_bit.aux)};
     load_pin_mask_1(pin.reg, pin.bit);
     request_library_routine(routine);
     return expect_comma();
@@ -84,12 +85,13 @@ bool load_state_operand(const std::string& dst, const char* expression_text,
             report_error_text_pass3(error_code::text, expression_text);
             return false;
         }
-        if (!read_resolved_operand()) return false;
-        if (current_symbol_type != type_int_constant) {
+        Value_record value;
+        if (!read_resolved_operand(value)) return false;
+        if (value.type != type_int_constant) {
             report_error_text_pass3(error_code::text, constant_text);
             return false;
         }
-        state = parse_integer_literal(current_symbol_text) != 0 ? 1 : 0;
+        state = parse_integer_literal(value.text) != 0 ? 1 : 0;
     }
     load_word_constant(std::to_string(state), dst);
     return true;
@@ -120,9 +122,10 @@ void compile_pwm() {
     emit_source_marker();
     declare_system_variable("PRTA1");
     declare_system_variable("PINM1");
-    if (!read_port_bit_operand(true)) return;
-    const std::string port = to_port_register_name(current_symbol_text);
-    const int bit = current_symbol_aux;
+    Value_record pin;
+    if (!read_port_bit_operand(true, pin)) return;
+    const std::string port = to_port_register_name(pin.text);
+    const int bit = pin.aux;
     request_library_routine("__pwm_");
     if (!expect_comma()) return;
     if (!load_operand(type_word, w3, 0)) return;
@@ -200,11 +203,12 @@ void compile_servo() {
             report_error_pass3(error_code::quoted_string_misplaced);
             return;
         }
-        if (resolve_value(1, item_text).type == type_quoted_string) {
+        const Value_record width = resolve_value(1, item_text);
+        if (width.type == type_quoted_string) {
             report_error_pass3(error_code::quoted_string_misplaced);
             return;
         }
-        if (!load_resolved_into_register(false, w0)) return;
+        if (!load_resolved_into_register(width, false, w0)) return;
     }
     emit_bclr_bit(to_tris_register_name(pin), bit);
     emit_bset_bit(to_latch_register_name(pin), bit);

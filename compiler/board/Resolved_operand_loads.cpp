@@ -14,10 +14,11 @@
 
 #include <cstdint>
 
-bool load_resolved_into_register(bool to_byte, const std::string& dst) {
-    const std::string& text = current_symbol_text;
-    const auto bit = static_cast<std::uint8_t>(current_symbol_aux & 0xFF);
-    switch (current_symbol_type) {
+bool load_resolved_into_register(const Value_record& operand, bool to_byte,
+                                 const std::string& dst) {
+    const std::string& text = operand.text;
+    const auto bit = static_cast<std::uint8_t>(operand.aux & 0xFF);
+    switch (operand.type) {
     case type_int_constant: {
         const std::string value = std::to_string(parse_integer_literal(text));
         to_byte ? load_byte_constant(value, dst) : load_word_constant(value, dst);
@@ -30,8 +31,8 @@ bool load_resolved_into_register(bool to_byte, const std::string& dst) {
     case type_word_array:
     case type_dword_array:
     case type_float_array:
-        load_array_element(current_symbol_type, to_byte ? type_byte : type_word, dst,
-                           current_symbol_signed);
+        load_array_element(operand.type, to_byte ? type_byte : type_word, dst,
+                           operand.is_signed ? 1 : 0);
         return true;
     case type_byte:
         to_byte ? move_byte_to_byte(text, dst) : move_byte_to_word(text, dst);

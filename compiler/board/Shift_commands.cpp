@@ -258,14 +258,14 @@ bool compile_shin_item() {
         return false;
     }
     const std::string item = item_text;
-    resolve_operand(1, item);
-    const Type_code type = current_symbol_type;
+    const Value_record destination = resolve_value(1, item);
+    const Type_code type = destination.type;
     if (is_element_array(type)) {
         scan_pos = start;
         return compile_shin_element_item(type);
     }
-    const std::string name = current_symbol_text;
-    const std::int32_t aux = current_symbol_aux;
+    const std::string& name = destination.text;
+    const std::int32_t aux = destination.aux;
     const std::optional<std::uint32_t> bits = read_optional_count();
     if (!bits) return false;
     switch (type) {
@@ -315,8 +315,8 @@ bool load_value_to_send(std::uint32_t bits) {
         return false;
     }
     const std::string item = item_text;
-    resolve_operand(1, item);
-    switch (current_symbol_type) {
+    const Value_record value = resolve_value(1, item);
+    switch (value.type) {
     case type_dword_array:
     case type_float_array:
         // Only byte and word elements are sent; the '[' stands where the list goes on.
@@ -329,7 +329,7 @@ bool load_value_to_send(std::uint32_t bits) {
     default:
         break;
     }
-    if (!load_resolved_operand(width, w2)) {
+    if (!load_resolved_operand(value, width, w2)) {
         report_error_text_pass3(error_code::unsupported_type, item);
         return false;
     }
@@ -368,7 +368,6 @@ void compile_shiftout() {
 
 void compile_shiftin_function(std::uint8_t destination_type, const std::string& destination_name,
                               std::int32_t destination_bit) {
-    const Type_code kept_type = current_symbol_type;
     begin_command(Direction::in, false);
     if (!compile_pins_and_mode(Direction::in) || !expect_comma()) return;
     const bool bracket = skip_blanks() == '[';
@@ -379,5 +378,4 @@ void compile_shiftin_function(std::uint8_t destination_type, const std::string& 
     if (bracket && skip_blanks() == ']') ++scan_pos;
     store_command_result(received_column(*bits), destination_type, destination_name,
                          destination_bit);
-    current_symbol_type = kept_type;
 }

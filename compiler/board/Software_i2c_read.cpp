@@ -38,7 +38,7 @@ bool is_refused_modifier(std::string_view word) {
 
 // The item at the scan position read and resolved; false after its message. written gets the
 // item as the message shows it.
-bool read_named_item(std::string& written) {
+bool read_named_item(std::string& written, Value_record& value) {
     skip_blanks();
     const int start = scan_pos;
     read_dotted_item();
@@ -54,7 +54,7 @@ bool read_named_item(std::string& written) {
     }
     const std::string name = item_text;
     const std::uint8_t had_error = line_has_error;
-    resolve_operand(1, name);
+    value = resolve_value(1, name);
     if (line_has_error != had_error) return false;
     written = name;
     return true;
@@ -67,11 +67,12 @@ bool refuse(const std::string& item) {
 
 // The bytes of the destination just resolved through read routines, the final one's choice
 // given; the kinds no byte can go into refused.
-bool read_into(const Bus_family& family, const std::string& item,
+bool read_into(const Bus_family& family, const std::string& item, const Value_record& destination,
                const std::function<void(bool)>& read) {
-    if (current_symbol_type == type_int_constant || current_symbol_type == type_float_constant)
+    if (destination.type == type_int_constant || destination.type == type_float_constant)
         return refuse(item);
-    if (read_bus_destination(family, read) == Bus_operand::refused) return refuse(item);
+    if (read_bus_destination(family, destination, read) == Bus_operand::refused)
+        return refuse(item);
     return true;
 }
 
@@ -122,25 +123,26 @@ bool send_address(const Bus_family& family, bool value_form) {
     }
     peek_dotted_item();
     std::string item;
+    Value_record address;
     if (item_is_quoted == 0 && item_text == "_CPROC_") {
-        if (!compile_procedure_operand(0)) return false;
-        item = current_symbol_text;
+        if (!compile_procedure_operand(0, address)) return false;
+        item = address.text;
     } else if (item_is_quoted != 0 && value_form && family.value_form_refuses_quoted_as_type) {
         skip_blanks();
         const int start = scan_pos;
         read_dotted_item();
         return refuse(line_as_written.substr(static_cast<std::size_t>(start),
                                              static_cast<std::size_t>(scan_pos - start)));
-    } else if (!read_named_item(item)) {
+    } else if (!read_named_item(item, address)) {
         return false;
     }
-    if (current_symbol_type == type_string && skip_blanks_on_line() != '[') return refuse(item);
-    if (family.read_address_in_memory && current_symbol_type == type_word_array &&
+    if (address.type == type_string && skip_blanks_on_line() != '[') return refuse(item);
+    if (family.read_address_in_memory && address.type == type_word_array &&
         skip_blanks_on_line() == '[') {
         send_word_element_from_memory(send);
         return true;
     }
-    if (send_bus_operand(family, true, send) == Bus_operand::refused) return refuse(item);
+    if (send_bus_operand(family, address, true, send) == Bus_operand::refused) return refuse(item);
     return true;
 }
 
@@ -174,9 +176,10 @@ bool compile_read_item(const Bus_family& family) {
         return false;
     }
     std::string item;
-    if (!read_named_item(item)) return false;
+    Value_record destination;
+    if (!read_named_item(item, destination)) return false;
     const bool last = closes_list_after(scan_pos);
-    return read_into(family, item, [&family, last](bool final) {
+    return read_into(family, item, destination, [&family, last](bool final) {
         call_bus(final && last ? family.read_last : family.read);
     });
 }
@@ -184,16 +187,17 @@ bool compile_read_item(const Bus_family& family) {
 // A continuing read into the one variable named: every byte acknowledged but the last.
 void compile_continuing_read(const Bus_family& family) {
     std::string item;
-    if (!read_named_item(item)) return;
-    if (is_array_type(current_symbol_type) && skip_blanks_on_line() != '[') {
+    Value_record destination;
+    if (!read_named_item(item, destination)) return;
+    if (is_array_type(destination.type) && skip_blanks_on_line() != '[') {
         refuse(item);
         return;
     }
-    if (current_symbol_type == type_string || current_symbol_type == type_label) {
+    if (destination.type == type_string || destination.type == type_label) {
         refuse(item);
         return;
     }
-    read_into(family, item,
+    read_into(family, item, destination,
               [&family](bool final) { call_bus(final ? family.read_on : family.read); });
 }
 
@@ -283,7 +287,7 @@ void read_into_destination(std::uint8_t type, const std::string& name, std::int3
     const Type_code value_type = type == type_word_array ? type_word : static_cast<Type_code>(type);
     std::string target = gathered ? next_expression_temp(value_type) : name;
     // The byte parts are named from the variable's own symbol.
-    if (!gathered && bytes > 1 && find_symbol(0, name)) target = resolve_value(0, name).text;
+    if (!gathered && bytes > 1 && find_value(0, name).found()) target = resolve_value(0, name).text;
     for (int k = bytes - 1; k >= 0; --k) {
         read(k, k == 0);
         move_byte_to_byte(w0, target + std::string(static_cast<std::size_t>(k), 'H'));
@@ -313,7 +317,6 @@ void compile_busin_function(std::uint8_t destination_type, const std::string& de
 
 void compile_bus_read_function(const Bus_family& family, std::uint8_t destination_type,
                                const std::string& destination_name, std::int32_t destination_bit) {
-    const Type_code kept_type = current_symbol_type;
     if (!bus_available(family, true)) return;
     prepare_bus_read(family);
     emit_source_marker();
@@ -339,7 +342,6 @@ void compile_bus_read_function(const Bus_family& family, std::uint8_t destinatio
                                       call_bus(family.read_on);
                                   });
         }
-        current_symbol_type = kept_type;
         return;
     }
     if (!send_control(family)) return;
@@ -351,5 +353,4 @@ void compile_bus_read_function(const Bus_family& family, std::uint8_t destinatio
             destination_type, destination_name, destination_bit,
             [&](int, bool final) { call_bus(final ? family.read_last : family.read); });
     }
-    current_symbol_type = kept_type;
 }

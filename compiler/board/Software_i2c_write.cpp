@@ -94,10 +94,10 @@ void send_string_variable(const Write& w, const std::string& text, bool last) {
     if (last) call_bus(w.family.stop);
 }
 
-void send_quoted(const Write& w, bool last) {
-    const std::string text = current_symbol_text;
-    const auto length = std::min(
-        text.size(), static_cast<std::size_t>(current_symbol_aux > 0 ? current_symbol_aux : 0));
+void send_quoted(const Write& w, const Value_record& quoted, bool last) {
+    const std::string& text = quoted.text;
+    const auto length =
+        std::min(text.size(), static_cast<std::size_t>(quoted.aux > 0 ? quoted.aux : 0));
     for (std::size_t k = 0; k < length; ++k) {
         load_byte_constant(std::to_string(static_cast<unsigned char>(text[k])), w0);
         call_bus(last && k + 1 == length ? w.family.send_last : w.family.send);
@@ -108,10 +108,11 @@ void send_quoted(const Write& w, bool last) {
 // A single operand (a procedure result, a name, a constant, an element, a quoted text).
 bool compile_single_item(const Write& w) {
     std::string item;
+    Value_record operand;
     peek_dotted_item();
     if (item_is_quoted == 0 && item_text == "_CPROC_") {
-        if (!compile_procedure_operand(0)) return false;
-        item = current_symbol_text;
+        if (!compile_procedure_operand(0, operand)) return false;
+        item = operand.text;
     } else {
         read_dotted_item();
         if (item_text.empty() && item_is_quoted == 0) {
@@ -120,24 +121,24 @@ bool compile_single_item(const Write& w) {
         }
         item = item_text;
         const std::uint8_t had_error = line_has_error;
-        resolve_operand(1, item);
+        operand = resolve_value(1, item);
         if (line_has_error != had_error) return false;
     }
     const bool last = closes_list_after(scan_pos);
-    switch (current_symbol_type) {
+    switch (operand.type) {
     case type_quoted_string:
-        send_quoted(w, last);
+        send_quoted(w, operand, last);
         return true;
     case type_string:
         if (skip_blanks_on_line() != '[') {
-            send_string_variable(w, current_symbol_text, last);
+            send_string_variable(w, operand.text, last);
             return true;
         }
         break;
     default:
         break;
     }
-    if (send_bus_operand(w.family, false, sender(w, last)) == Bus_operand::refused) {
+    if (send_bus_operand(w.family, operand, false, sender(w, last)) == Bus_operand::refused) {
         refuse_item(item);
         return false;
     }
@@ -199,10 +200,11 @@ bool send_address(const Write& w) {
         return true;
     }
     std::string item;
+    Value_record address;
     peek_dotted_item();
     if (item_is_quoted == 0 && item_text == "_CPROC_") {
-        if (!compile_procedure_operand(0)) return false;
-        item = current_symbol_text;
+        if (!compile_procedure_operand(0, address)) return false;
+        item = address.text;
     } else {
         skip_blanks();
         const int start = scan_pos;
@@ -214,14 +216,14 @@ bool send_address(const Write& w) {
         item = line_as_written.substr(static_cast<std::size_t>(start),
                                       static_cast<std::size_t>(scan_pos - start));
         const std::uint8_t had_error = line_has_error;
-        resolve_operand(1, item_text);
+        address = resolve_value(1, item_text);
         if (line_has_error != had_error) return false;
     }
-    if (current_symbol_type == type_string && skip_blanks_on_line() != '[') {
+    if (address.type == type_string && skip_blanks_on_line() != '[') {
         refuse_item(item);
         return false;
     }
-    const Bus_operand sent = send_bus_operand(w.family, true, send);
+    const Bus_operand sent = send_bus_operand(w.family, address, true, send);
     if (sent == Bus_operand::refused ||
         (sent == Bus_operand::none && w.family.refuses_other_addresses)) {
         refuse_item(item);

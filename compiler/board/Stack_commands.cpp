@@ -57,15 +57,15 @@ struct Item {
     std::int32_t aux = 0;
 };
 
-Item resolved_item(const std::string& shown) {
+Item resolved_item(const std::string& shown, const Value_record& value) {
     Item item;
     item.shown = shown;
-    item.text = current_symbol_text;
-    item.type = current_symbol_type;
-    item.bit = static_cast<std::uint8_t>(current_symbol_aux & 0xFF);
-    item.is_signed = current_symbol_signed;
-    item.address = current_symbol_address;
-    item.aux = current_symbol_aux;
+    item.text = value.text;
+    item.type = value.type;
+    item.bit = static_cast<std::uint8_t>(value.aux & 0xFF);
+    item.is_signed = value.is_signed ? 1 : 0;
+    item.address = value.address;
+    item.aux = value.aux;
     return item;
 }
 
@@ -85,8 +85,7 @@ std::optional<Item> read_item() {
         return std::nullopt;
     }
     const std::string shown = item_text;
-    resolve_operand(1, item_text);
-    return resolved_item(shown);
+    return resolved_item(shown, resolve_value(1, item_text));
 }
 
 // After an array's name read at item_start: whether "[" follows (an element, the scan put back
@@ -459,7 +458,7 @@ bool push_item() {
         return push_function(cast, item_text);
 
     const int item_start = scan_pos;
-    if (item_is_quoted != 0 || (!item_text.empty() && find_symbol(0, item_text))) {
+    if (item_is_quoted != 0 || (!item_text.empty() && find_value(0, item_text).found())) {
         const Value_record pushed = resolve_value(0, item_text);
         if (pushed.type == type_quoted_string) {
             read_dotted_item();
@@ -468,8 +467,8 @@ bool push_item() {
             move_label_to_word(label, top);
             return true;
         }
-        if (is_array_type(current_symbol_type)) {
-            const std::uint32_t address = static_cast<std::uint32_t>(current_symbol_address);
+        if (is_array_type(pushed.type)) {
+            const std::uint32_t address = static_cast<std::uint32_t>(pushed.address);
             if (!element_follows(item_start)) {
                 push_array_address(cast, address);
                 return true;
@@ -588,9 +587,10 @@ bool pop_item() {
     }
     if (item_missing_here()) return false;
     const int item_start = scan_pos;
-    if (item_is_quoted == 0 && !item_text.empty() && find_symbol(0, item_text)) {
-        if (is_array_type(resolve_value(1, item_text).type)) {
-            const Item item = resolved_item(item_text);
+    if (item_is_quoted == 0 && !item_text.empty() && find_value(0, item_text).found()) {
+        const Value_record popped = resolve_value(1, item_text);
+        if (is_array_type(popped.type)) {
+            const Item item = resolved_item(item_text, popped);
             if (!element_follows(item_start)) {
                 pop_whole_array(item);
                 return true;

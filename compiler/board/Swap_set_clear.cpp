@@ -49,11 +49,11 @@ std::optional<Operand> read_operand() {
     if (item_text.empty() && item_is_quoted == 0) return std::nullopt;
     Operand operand;
     operand.item = item_text;
-    resolve_operand(1, item_text);
-    operand.type = current_symbol_type;
-    operand.text = current_symbol_text;
-    operand.bit = static_cast<std::uint8_t>(current_symbol_aux & 0xFF);
-    operand.aux = static_cast<std::uint32_t>(current_symbol_aux);
+    const Value_record value = resolve_value(1, item_text);
+    operand.type = value.type;
+    operand.text = value.text;
+    operand.bit = static_cast<std::uint8_t>(value.aux & 0xFF);
+    operand.aux = static_cast<std::uint32_t>(value.aux);
     return operand;
 }
 

@@ -95,15 +95,15 @@ std::optional<Width> parameter_width(Cast cast) {
     const int start = scan_pos;
     skip_sign_char();
     read_dotted_item();
-    resolve_operand(1, item_text);
-    const Type_code type = current_symbol_type;
+    const Value_record operand = resolve_value(1, item_text);
+    const Type_code type = operand.type;
     const bool element = is_array_type(type) && skip_blanks_on_line() == '[';
     scan_pos = start;
     switch (type) {
     case type_int_constant:
     case type_float_constant:
         if (cast != Cast::none) return by_cast;
-        return parse_integer_literal(current_symbol_text) > 0xFF ? Width::word : Width::byte;
+        return parse_integer_literal(operand.text) > 0xFF ? Width::word : Width::byte;
     case type_byte:
     case type_bit:
     case type_word:
@@ -149,21 +149,22 @@ bool send_single_operand() {
     if (send_signed_operand(send_data_byte, type_word, Constant_loads::each_byte))
         return line_has_error == 0;
     std::string item;
-    if (!read_resolved_operand(item)) return false;
-    const std::string text = current_symbol_text;
-    switch (current_symbol_type) {
+    Value_record operand;
+    if (!read_resolved_operand(item, operand)) return false;
+    const std::string& text = operand.text;
+    switch (operand.type) {
     case type_string:
         send_string_variable(text);
         return true;
     case type_label:
         return send_code_table(text, "__glcd__code_udg_write");
     case type_quoted_string:
-        if (current_symbol_aux != 1 || text.empty()) break;
+        if (operand.aux != 1 || text.empty()) break;
         send_byte_values({static_cast<std::uint8_t>(text[0])}, send_data_byte,
                          Constant_loads::each_byte);
         return true;
     default:
-        if (send_operand_bytes(send_data_byte, w2, Constant_loads::each_byte)) return true;
+        if (send_operand_bytes(operand, send_data_byte, w2, Constant_loads::each_byte)) return true;
         break;
     }
     report_error_text_pass3(error_code::unsupported_type, item);

@@ -53,10 +53,6 @@ struct Bit_target {
     std::uint32_t width() const { return wide() ? 32 : 16; }
 };
 
-std::uint8_t operand_bit() {
-    return static_cast<std::uint8_t>(current_symbol_aux & 0xFF);
-}
-
 bool is_procedure_marker() {
     return item_is_quoted == 0 && item_text == "_CPROC_";
 }
@@ -98,11 +94,12 @@ void limit_to_word() {
     emit_instruction("Setm.w W0");
 }
 
-// The current operand, resolved, into W0 as a word by its kind.
-std::optional<Loaded_operand> load_resolved(const std::string& item, const Operand_rules& rules,
+// The resolved operand into W0 as a word by its kind.
+std::optional<Loaded_operand> load_resolved(const std::string& item, const Value_record& value,
+                                            const Operand_rules& rules,
                                             const Kept_registers& kept) {
-    const std::string text = current_symbol_text;
-    switch (current_symbol_type) {
+    const std::string& text = value.text;
+    switch (value.type) {
     case type_quoted_string:
         if (rules.quoted_error == error_code::unsupported_type)
             report_error_text_pass3(rules.quoted_error, item);
@@ -128,11 +125,11 @@ std::optional<Loaded_operand> load_resolved(const std::string& item, const Opera
             return std::nullopt;
         }
         kept.push();
-        if (rules.number && current_symbol_type == type_dword_array) {
-            load_array_element(current_symbol_type, type_dword, w0, current_symbol_signed);
+        if (rules.number && value.type == type_dword_array) {
+            load_array_element(value.type, type_dword, w0, value.is_signed);
             limit_to_word();
         } else {
-            load_array_element(current_symbol_type, type_word, w0, current_symbol_signed);
+            load_array_element(value.type, type_word, w0, value.is_signed);
         }
         kept.pop();
         return Loaded_operand{};
@@ -144,14 +141,15 @@ std::optional<Loaded_operand> load_resolved(const std::string& item, const Opera
     default:
         break;
     }
-    const std::optional<Prefix_kind> kind = value_kind(current_symbol_type);
-    if (!kind || current_symbol_type == type_qword) {
+    const std::optional<Prefix_kind> kind = value_kind(value.type);
+    if (!kind || value.type == type_qword) {
         report_error_text_pass3(error_code::unsupported_type, item);
         return std::nullopt;
     }
     const bool converts = *kind == Prefix_kind::float32 || *kind == Prefix_kind::float64;
     if (converts) kept.push();
-    move_value(*kind, Prefix_kind::word, {text, operand_bit(), w0, 0});
+    move_value(*kind, Prefix_kind::word,
+               {text, static_cast<std::uint8_t>(value.aux & 0xFF), w0, 0});
     if (converts) kept.pop();
     return Loaded_operand{};
 }
@@ -180,7 +178,7 @@ std::optional<Loaded_operand> load_bit_operand(const Operand_rules& rules,
         compile_procedure_call(0, 1, name);
         kept.pop();
         describe_procedure_result(result);
-        return load_resolved(result.result_text, rules, kept);
+        return load_resolved(result.result_text, procedure_result_value(result), rules, kept);
     }
     if (is_function_name()) {
         if (rules.in_expression != 0) {
@@ -199,8 +197,9 @@ std::optional<Loaded_operand> load_bit_operand(const Operand_rules& rules,
         return Loaded_operand{};
     }
     std::string item;
-    if (!read_resolved_operand(item)) return std::nullopt;
-    return load_resolved(item, rules, kept);
+    Value_record value;
+    if (!read_resolved_operand(item, value)) return std::nullopt;
+    return load_resolved(item, value, rules, kept);
 }
 
 // ---- SETBIT, CLEARBIT and LOADBIT ----
@@ -224,9 +223,10 @@ std::optional<Bit_target> read_written_variable() {
         return std::nullopt;
     }
     Bit_target target;
-    if (!read_resolved_operand(target.item)) return std::nullopt;
-    target.type = current_symbol_type;
-    target.text = current_symbol_text;
+    Value_record value;
+    if (!read_resolved_operand(target.item, value)) return std::nullopt;
+    target.type = value.type;
+    target.text = value.text;
     switch (target.type) {
     case type_quoted_string:
         report_error_pass3(error_code::quoted_string_misplaced);
@@ -480,10 +480,11 @@ std::optional<Bit_target> read_tested_variable(std::uint8_t in_expression) {
         return std::nullopt;
     }
     Bit_target target;
+    Value_record value;
     if (is_procedure_marker()) {
         if (refuse_procedure_in_expression(in_expression)) return std::nullopt;
-        if (!compile_procedure_operand(0)) return std::nullopt;
-        target.item = current_symbol_text;
+        if (!compile_procedure_operand(0, value)) return std::nullopt;
+        target.item = value.text;
     } else if (is_function_name()) {
         if (in_expression != 0) {
             report_error_text_pass3(
@@ -500,11 +501,11 @@ std::optional<Bit_target> read_tested_variable(std::uint8_t in_expression) {
         target.text = w10;
         target.item = name;
         return target;
-    } else if (!read_resolved_operand(target.item)) {
+    } else if (!read_resolved_operand(target.item, value)) {
         return std::nullopt;
     }
-    target.type = current_symbol_type;
-    target.text = current_symbol_text;
+    target.type = value.type;
+    target.text = value.text;
     // A byte is widened with a clear high byte, so that its bits 8 to 15 read 0.
     switch (target.type) {
     case type_byte_array:
@@ -517,7 +518,7 @@ std::optional<Bit_target> read_tested_variable(std::uint8_t in_expression) {
         load_dword_array_element(type_dword, w10, 0);
         break;
     case type_float_array:
-        load_float_array_element(current_symbol_signed, type_float, w10, 0);
+        load_float_array_element(value.is_signed ? 1 : 0, type_float, w10, 0);
         break;
     case type_byte:
         move_byte_to_word(target.text, w10);
@@ -570,7 +571,6 @@ void store_getbit_result(std::uint8_t destination_type, const std::string& name)
 
 void compile_getbit(std::uint8_t in_expression, std::uint8_t destination_type,
                     const std::string& destination_name, std::int32_t destination_bit) {
-    const Type_code saved_type = current_symbol_type;
     emit_source_marker();
     const bool bracketed = accept_open_paren();
     const std::optional<Bit_target> target = read_tested_variable(in_expression);
@@ -628,5 +628,4 @@ void compile_getbit(std::uint8_t in_expression, std::uint8_t destination_type,
             result_from("Btss.w SR,#0");
     }
     if (!to_bit) store_getbit_result(destination_type, destination_name);
-    current_symbol_type = saved_type;
 }

@@ -37,33 +37,33 @@ bool reports_missing_operand() {
     return true;
 }
 
-bool read_resolved_operand(std::string& item) {
+bool read_resolved_operand(std::string& item, Value_record& value) {
     read_dotted_item();
     if (item_text.empty() && item_is_quoted == 0) {
         report_error_pass3(error_code::item_missing);
         return false;
     }
     item = item_text;
-    resolve_operand(1, item);
+    value = resolve_value(1, item);
     return true;
 }
 
-bool read_resolved_operand() {
+bool read_resolved_operand(Value_record& value) {
     std::string item;
-    return read_resolved_operand(item);
+    return read_resolved_operand(item, value);
 }
 
 // The resolved operand (an array element, a constant or a variable) into the register as a
 // byte or a word; false, with nothing written, for a kind that has no such load.
-bool load_resolved_operand(Type_code dest_type, const std::string& reg) {
-    const std::string text = current_symbol_text;
+bool load_resolved_operand(const Value_record& value, Type_code dest_type, const std::string& reg) {
+    const std::string& text = value.text;
     const bool into_byte = dest_type == type_byte;
-    switch (current_symbol_type) {
+    switch (value.type) {
     case type_byte_array:
     case type_word_array:
     case type_dword_array:
     case type_float_array:
-        load_array_element(current_symbol_type, dest_type, reg, 0);
+        load_array_element(value.type, dest_type, reg, 0);
         return true;
     case type_int_constant:
         if (into_byte)
@@ -80,10 +80,10 @@ bool load_resolved_operand(Type_code dest_type, const std::string& reg) {
     default:
         break;
     }
-    const std::optional<Prefix_kind> kind = value_kind(current_symbol_type);
+    const std::optional<Prefix_kind> kind = value_kind(value.type);
     if (!kind) return false;
     move_value(*kind, into_byte ? Prefix_kind::byte : Prefix_kind::word,
-               {text, static_cast<std::uint8_t>(current_symbol_aux & 0xFF), reg, 0});
+               {text, static_cast<std::uint8_t>(value.aux & 0xFF), reg, 0});
     return true;
 }
 

@@ -3,7 +3,7 @@
 // operand (a macro name in its place, an expression of several operands, nothing at all) and
 // the read itself.
 
-#include "compiler/symbols/Symbol_table.h"
+#include "compiler/symbols/Value_record.h"
 
 #include <functional>
 #include <string>
@@ -19,15 +19,15 @@ bool operand_is_expression();
 // 15 reported. True when reported; the scan position stays.
 bool reports_missing_operand();
 
-// The item at the scan position read and resolved, its text into item; false (error 15) when
-// there is none.
-bool read_resolved_operand(std::string& item);
+// The item at the scan position read and resolved into value, its text into item; false (error
+// 15) when there is none.
+bool read_resolved_operand(std::string& item, Value_record& value);
 // The same, the item's text left in item_text only.
-bool read_resolved_operand();
+bool read_resolved_operand(Value_record& value);
 
 // The resolved operand (an array element, a constant or a variable) into the register as a
 // byte or a word; false, with nothing written, for a kind that has no such load.
-bool load_resolved_operand(Type_code dest_type, const std::string& reg);
+bool load_resolved_operand(const Value_record& value, Type_code dest_type, const std::string& reg);
 
 // The items of a bracketed list, its '[' already taken, up to ']', each through item, which
 // returns false after an error; then the statement's end. False when an item failed, the list

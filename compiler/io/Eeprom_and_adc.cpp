@@ -78,9 +78,10 @@ bool load_eeprom_address(bool functions_too) {
         return true;
     }
     std::string item;
-    if (!read_resolved_operand(item)) return false;
-    if (load_resolved_operand(type_word, w6)) return true;
-    switch (current_symbol_type) {
+    Value_record value;
+    if (!read_resolved_operand(item, value)) return false;
+    if (load_resolved_operand(value, type_word, w6)) return true;
+    switch (value.type) {
     case type_quoted_string:
         report_error_pass3(error_code::quoted_string_misplaced);
         return false;
@@ -175,9 +176,10 @@ bool compile_ewrite_item() {
         return true;
     }
     std::string item;
-    if (!read_resolved_operand(item)) return false;
-    const std::string text = current_symbol_text;
-    switch (current_symbol_type) {
+    Value_record operand;
+    if (!read_resolved_operand(item, operand)) return false;
+    const std::string& text = operand.text;
+    switch (operand.type) {
     case type_quoted_string:
         for (const char c : text) write_word_constant(static_cast<unsigned char>(c));
         break;
@@ -242,7 +244,7 @@ bool compile_ewrite_item() {
         break;
     }
     case type_bit:
-        move_bit_to_word(text, bit_of(current_symbol_aux), w0);
+        move_bit_to_word(text, bit_of(operand.aux), w0);
         write_w0();
         break;
     case type_label:
@@ -266,9 +268,10 @@ bool load_adc_channel() {
         return true;
     }
     std::string item;
-    if (!read_resolved_operand(item)) return false;
-    if (load_resolved_operand(type_byte, w0)) return true;
-    switch (current_symbol_type) {
+    Value_record channel;
+    if (!read_resolved_operand(item, channel)) return false;
+    if (load_resolved_operand(channel, type_byte, w0)) return true;
+    switch (channel.type) {
     case type_quoted_string:
         report_error_pass3(error_code::quoted_string_misplaced);
         return false;
@@ -338,7 +341,6 @@ void compile_adin(std::uint8_t as_function, std::uint8_t destination_type,
             "Device is not suitable for the Adin command because it lacks an AD1CON1 SFR");
         return;
     }
-    const Type_code saved_type = current_symbol_type;
     define_request_symbol(request_symbol_name("ADIN"));
     emit_source_marker();
     if (device_has_adc == 0) {
@@ -361,13 +363,12 @@ void compile_adin(std::uint8_t as_function, std::uint8_t destination_type,
             return;
         }
         item = item_text;
-        resolve_operand(1, item);
-        type = current_symbol_type;
-        name = current_symbol_text;
-        bit = current_symbol_aux;
+        const Value_record destination = resolve_value(1, item);
+        type = destination.type;
+        name = destination.text;
+        bit = destination.aux;
     }
-    if (!store_adc_result(type, name, bit, item)) return;
-    current_symbol_type = saved_type;
+    store_adc_result(type, name, bit, item);
 }
 
 void compile_ewrite() {
@@ -400,7 +401,6 @@ void compile_cerase() {
 
 void compile_eread(std::uint8_t destination_type, const std::string& destination_name,
                    std::int32_t destination_bit) {
-    const Type_code saved_type = current_symbol_type;
     define_request_symbol(request_symbol_name("EREAD"));
     emit_source_marker();
     if (refuses_without_eeprom()) return;
@@ -439,7 +439,6 @@ void compile_eread(std::uint8_t destination_type, const std::string& destination
     default:
         break;
     }
-    current_symbol_type = saved_type;
 }
 
 void compile_getpin(std::uint8_t, const std::string&, std::int32_t) {

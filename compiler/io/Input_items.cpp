@@ -105,9 +105,9 @@ bool compile_str_item(const Input_exits& e, const std::string& routine,
 // ---- SKIP ----
 
 // The resolved operand into W4 as a word; false (reported) for a type no count can be.
-bool load_count_into_w4(const std::string& item) {
-    const std::string text = current_symbol_text;
-    switch (current_symbol_type) {
+bool load_count_into_w4(const std::string& item, const Value_record& count) {
+    const std::string& text = count.text;
+    switch (count.type) {
     case type_int_constant:
         load_word_constant(std::to_string(parse_integer_literal(text) & 0xFFFFu), w4);
         return true;
@@ -140,7 +140,7 @@ bool load_count_into_w4(const std::string& item) {
         convert_double_to_word(text, w4);
         return true;
     case type_bit:
-        move_bit_to_word(text, static_cast<std::uint8_t>(current_symbol_aux & 0xFF), w4);
+        move_bit_to_word(text, static_cast<std::uint8_t>(count.aux & 0xFF), w4);
         return true;
     default:
         refuse_type(item);
@@ -164,8 +164,7 @@ bool compile_skip_item(const Input_exits& e, const std::string& routine) {
         read_dotted_item();
         if (item_missing()) return false;
         const std::string item = item_text;
-        resolve_operand(1, item);
-        if (!load_count_into_w4(item)) return false;
+        if (!load_count_into_w4(item, resolve_value(1, item))) return false;
     }
     emit_counted_input_loop(routine, e.timeout, e.timeout_label, e.parity, e.parity_label);
     return true;
@@ -183,12 +182,11 @@ bool compile_wait_element(const Input_exits& e, const std::string& routine) {
     read_dotted_item();
     if (item_missing()) return false;
     const std::string item = item_text;
-    resolve_operand(1, item);
-    const std::string text = current_symbol_text;
-    switch (current_symbol_type) {
+    const Value_record element = resolve_value(1, item);
+    const std::string& text = element.text;
+    switch (element.type) {
     case type_quoted_string:
-        for (std::size_t k = 0; k < text.size() && k < static_cast<std::size_t>(current_symbol_aux);
-             ++k) {
+        for (std::size_t k = 0; k < text.size() && k < static_cast<std::size_t>(element.aux); ++k) {
             emit_receive_step(routine, e);
             compare_and_restart("Sub.b #" + std::to_string(static_cast<unsigned char>(text[k])) +
                                 ",W0");
@@ -207,7 +205,7 @@ bool compile_wait_element(const Input_exits& e, const std::string& routine) {
         return true;
     case type_bit:
         emit_receive_step(routine, e);
-        emit_btsc_bit(text, static_cast<std::uint8_t>(current_symbol_aux & 0xFF));
+        emit_btsc_bit(text, static_cast<std::uint8_t>(element.aux & 0xFF));
         emit_w0_sub_literal("1");
         emit_w0_ior_literal("0");
         emit_instruction("Bra NZ,1b");
@@ -338,9 +336,9 @@ bool compile_plain_destination(const Input_exits& e, const std::string& routine,
     const bool string_element = type == type_string && skip_blanks() == '[';
     if (type == type_string && !string_element) {
         if (is_serin_routine(routine))
-            emit_string_input_loop(text, current_symbol_aux - 1, routine, w2, w4, e);
+            emit_string_input_loop(text, value.aux - 1, routine, w2, w4, e);
         else
-            emit_string_input_loop(text, current_symbol_aux - 1, routine, w1, w2, e);
+            emit_string_input_loop(text, value.aux - 1, routine, w1, w2, e);
         return true;
     }
     emit_receive_step(routine, e);
@@ -371,7 +369,7 @@ bool compile_plain_destination(const Input_exits& e, const std::string& routine,
         store_parts(e, routine, text, 8);
         break;
     case type_bit:
-        move_byte_to_bit(w0, text, static_cast<std::uint8_t>(current_symbol_aux & 0xFF));
+        move_byte_to_bit(w0, text, static_cast<std::uint8_t>(value.aux & 0xFF));
         break;
     default:
         break;
@@ -759,9 +757,9 @@ bool compile_number_input_item(const std::string& routine_base, std::uint8_t tim
     read_dotted_item();
     if (item_missing()) return false;
     const std::string item = item_text;
-    resolve_operand(1, item);
-    const Type_code type = current_symbol_type;
-    const std::string text = current_symbol_text;
+    const Value_record destination = resolve_value(1, item);
+    const Type_code type = destination.type;
+    const std::string& text = destination.text;
     switch (type) {
     case type_string:
     case type_label:
@@ -827,7 +825,7 @@ bool compile_number_input_item(const std::string& routine_base, std::uint8_t tim
             convert_dword_to_double(w2, text);
         break;
     case type_bit:
-        move_byte_to_bit(w2, text, static_cast<std::uint8_t>(current_symbol_aux & 0xFF));
+        move_byte_to_bit(w2, text, static_cast<std::uint8_t>(destination.aux & 0xFF));
         break;
     default:
         break;

@@ -410,10 +410,11 @@ bool send_element(const Item& item, Type_code array, char sign) {
     }
 }
 
-// The resolved operand (the current symbol) sent by its kind.
-bool send_operand(const Item& item, const std::string& written, char sign) {
-    const std::string text = current_symbol_text;
-    const Type_code type = current_symbol_type;
+// The resolved operand sent by its kind.
+bool send_operand(const Item& item, const Value_record& operand, const std::string& written,
+                  char sign) {
+    const std::string& text = operand.text;
+    const Type_code type = operand.type;
     const bool negate = sign == '-';
     switch (type) {
     case type_int_constant:
@@ -429,7 +430,7 @@ bool send_operand(const Item& item, const std::string& written, char sign) {
         call_routine(item, Width::w8);
         return true;
     case type_bit: {
-        const auto bit = static_cast<std::uint8_t>(current_symbol_aux);
+        const auto bit = static_cast<std::uint8_t>(operand.aux);
         load_count(item, Width::w8);
         if (sign == '\0')
             move_bit_to_w0(text, bit);
@@ -538,8 +539,9 @@ bool compile_number_item(const Item& item) {
 
     peek_dotted_item();
     if (item_is_quoted == 0 && item_text == "_CPROC_") {
-        if (!compile_procedure_operand()) return false;
-        return send_operand(item, current_symbol_text, sign);
+        Value_record result;
+        if (!compile_procedure_operand(0, result)) return false;
+        return send_operand(item, result, result.text, sign);
     }
     if (item_is_quoted == 0 && !item_text.empty() && lookup_keyword(item_text) >= 0)
         return send_builtin(item, item_text, sign);
@@ -551,10 +553,9 @@ bool compile_number_item(const Item& item) {
     }
     const std::string written = item_is_quoted != 0 ? item_text : item_text_as_written;
     const std::uint8_t had_error = line_has_error;
-    current_symbol_type = type_unresolved;
-    resolve_operand(1, item_text);
+    const Value_record operand = resolve_value_afresh(1, item_text);
     if (line_has_error != had_error) return false;
-    return send_operand(item, upper(written), sign);
+    return send_operand(item, operand, upper(written), sign);
 }
 
 // The count written after the modifier word (255 for none); false after reporting a count of

@@ -89,15 +89,16 @@ bool read_mode(Transfer& t) {
         report_error_pass3(error_code::expression_misplaced);
         return false;
     }
-    if (!read_resolved_operand()) return false;
-    if (current_symbol_type != type_int_constant) {
+    Value_record mode;
+    if (!read_resolved_operand(mode)) return false;
+    if (mode.type != type_int_constant) {
         report_error_text_pass3(error_code::text,
                                 t.direction == Direction::read
                                     ? "Must be a constant declaration for Oread mode"
                                     : "Must be a constant declaration for Owrite mode");
         return false;
     }
-    t.mode = static_cast<std::uint32_t>(parse_integer_literal(current_symbol_text));
+    t.mode = static_cast<std::uint32_t>(parse_integer_literal(mode.text));
     return true;
 }
 
@@ -261,11 +262,11 @@ bool compile_skip_item(Transfer& t) {
     return true;
 }
 
-// W0 from the read into a destination of the type; false after an error.
-bool store_read_byte(Transfer& t, const std::string& item) {
-    const std::string text = current_symbol_text;
-    const auto bit = static_cast<std::uint8_t>(current_symbol_aux & 0xFF);
-    switch (current_symbol_type) {
+// W0 from the read into the destination; false after an error.
+bool store_read_byte(Transfer& t, const std::string& item, const Value_record& destination) {
+    const std::string& text = destination.text;
+    const auto bit = static_cast<std::uint8_t>(destination.aux & 0xFF);
+    switch (destination.type) {
     case type_byte:
         move_word_to_byte(w0, text);
         return true;
@@ -282,7 +283,7 @@ bool store_read_byte(Transfer& t, const std::string& item) {
     case type_word_array:
     case type_dword_array:
     case type_float_array:
-        store_w0_in_element(current_symbol_type);
+        store_w0_in_element(destination.type);
         break;
     case type_float:
         convert_word_to_float(w0, text);
@@ -311,11 +312,11 @@ bool compile_read_item(Transfer& t) {
     peek_dotted_item();
     if (refuses_macro_operand()) return false;
     if (item_is_quoted == 0 && !item_text.empty()) {
-        resolve_operand(0, item_text);
-        if (current_symbol_type == type_string) {
+        const Value_record string = resolve_value(0, item_text);
+        if (string.type == type_string) {
             read_dotted_item();
-            const std::string text = current_symbol_text;
-            const std::int32_t length = current_symbol_aux;
+            const std::string& text = string.text;
+            const std::int32_t length = string.aux;
             if (skip_blanks() == '[') {
                 call_routine(t, read_routine);
                 store_w0_in_element(type_string);
@@ -331,7 +332,8 @@ bool compile_read_item(Transfer& t) {
     read_dotted_item();
     if (item_missing()) return false;
     const std::string item = item_text;
-    switch (resolve_value(1, item).type) {
+    const Value_record destination = resolve_value(1, item);
+    switch (destination.type) {
     // A constant names no place to store the byte at.
     case type_int_constant:
         report_error_pass3(error_code::syntax);
@@ -345,7 +347,7 @@ bool compile_read_item(Transfer& t) {
         break;
     }
     call_routine(t, read_routine);
-    return store_read_byte(t, item);
+    return store_read_byte(t, item, destination);
 }
 
 // ---- OWRITE items ----
@@ -366,14 +368,14 @@ std::string refused_modifier() {
 
 // The low byte of the resolved operand into W0; false (reported) for a type with no byte
 // to send.
-bool load_byte_to_send(Transfer& t, const std::string& item) {
-    const Type_code type = current_symbol_type;
+bool load_byte_to_send(Transfer& t, const std::string& item, const Value_record& value) {
+    const Type_code type = value.type;
     if (type == type_int_constant) {
-        load_byte_constant(std::to_string(parse_integer_literal(current_symbol_text) & 0xFFu), w0);
+        load_byte_constant(std::to_string(parse_integer_literal(value.text) & 0xFFu), w0);
         return true;
     }
     // A quoted string, a label or a 64-bit value would send whatever W0 held.
-    if (!load_resolved_operand(type_byte, w0)) {
+    if (!load_resolved_operand(value, type_byte, w0)) {
         report_error_text_pass3(error_code::unsupported_type, item);
         return false;
     }
@@ -409,21 +411,22 @@ bool compile_write_item(Transfer& t) {
         t.mode_in_w3 = false;
     } else {
         std::string item;
+        Value_record value;
         peek_dotted_item();
         if (item_is_quoted == 0 && item_text == "_CPROC_") {
-            if (!compile_procedure_operand(0)) return false;
-            item = current_symbol_text;
+            if (!compile_procedure_operand(0, value)) return false;
+            item = value.text;
             t.mode_in_w3 = false;
         } else {
             read_dotted_item();
             if (item_missing()) return false;
             item = item_text;
-            resolve_operand(1, item);
+            value = resolve_value(1, item);
         }
-        if (current_symbol_type == type_string) {
+        if (value.type == type_string) {
             // The characters up to the terminating zero.
             request_library_routine(write_routine);
-            load_immediate_to_word(current_symbol_text, w1);
+            load_immediate_to_word(value.text, w1);
             ensure_mode(t);
             emit_label("1");
             emit_instruction("Mov.b [W1++],W0");
@@ -434,7 +437,7 @@ bool compile_write_item(Transfer& t) {
             emit_label("2");
             return true;
         }
-        if (!load_byte_to_send(t, item)) return false;
+        if (!load_byte_to_send(t, item, value)) return false;
     }
     request_library_routine(write_routine);
     call_routine(t, write_routine);
@@ -474,7 +477,6 @@ void compile_owrite() {
 
 void compile_oread_function(std::uint8_t destination_type, const std::string& destination_name,
                             std::int32_t destination_bit) {
-    const Type_code kept_type = current_symbol_type;
     declare_system_variable("PRTA1");
     declare_system_variable("PINM1");
     emit_source_marker();
@@ -553,5 +555,4 @@ void compile_oread_function(std::uint8_t destination_type, const std::string& de
     if (reset)
         for (int k = kept - 1; k >= 0; --k) emit_instruction("Pop.w W" + std::to_string(base + k));
     if (!t.presence_label.empty()) emit_goto_on_bit(0, "SR", 0, t.presence_label);
-    current_symbol_type = kept_type;
 }

@@ -259,9 +259,9 @@ bool compile_fixed_item(const Item& item, bool& handled) {
 
 // ---- Operands ----
 
-bool send_quoted(const Item& item) {
-    const std::string text = current_symbol_text;
-    const int length = current_symbol_aux;
+bool send_quoted(const Item& item, const Value_record& quoted) {
+    const std::string& text = quoted.text;
+    const int length = quoted.aux;
     if (length >= 3) {
         load_selector(item);
         const std::string label = "str__lb" + std::to_string(string_constant_counter);
@@ -278,8 +278,7 @@ bool send_quoted(const Item& item) {
     return true;
 }
 
-bool send_string_variable(const Item& item) {
-    const std::string text = current_symbol_text;
+bool send_string_variable(const Item& item, const std::string& text) {
     if (skip_blanks() == '[') {
         load_byte_array_element(type_byte, w0, 0);
         apply_byte_sign(item.sign, w0);
@@ -297,19 +296,18 @@ bool send_string_variable(const Item& item) {
     return true;
 }
 
-bool send_float_constant(const Item& item) {
+bool send_float_constant(const Item& item, const std::string& text) {
     if (item.sign == '~') {
         refuse_float_complement();
         return true;
     }
-    const std::string text = current_symbol_text;
     split_float_constant(item.sign == '-' ? "-" + text : text);
     send_constant_bytes(item, float_constant_parts.bits, 4);
     return true;
 }
 
-bool send_int_constant(const Item& item) {
-    std::uint32_t k = parse_integer_literal(current_symbol_text);
+bool send_int_constant(const Item& item, const std::string& text) {
+    std::uint32_t k = parse_integer_literal(text);
     const int bytes = bytes_for(k);
     if (item.sign == '-') k = 0u - k;
     if (item.sign == '~') k = ~k;
@@ -361,23 +359,24 @@ void send_wide_variable(const Item& item, const Wide_variable& v, const std::str
     send_registers(item, v.bytes);
 }
 
-bool send_operand(const Item& item) {
-    const std::string text = current_symbol_text;
+bool send_operand(const Item& item, const Value_record& operand) {
+    const std::string& text = operand.text;
+    const Type_code type = operand.type;
     const char sign = item.sign;
     for (const Wide_variable& v : wide_variables)
-        if (v.type == current_symbol_type) {
+        if (v.type == type) {
             send_wide_variable(item, v, text);
             return true;
         }
-    switch (current_symbol_type) {
+    switch (type) {
     case type_quoted_string:
-        return send_quoted(item);
+        return send_quoted(item, operand);
     case type_string:
-        return send_string_variable(item);
+        return send_string_variable(item, text);
     case type_float_constant:
-        return send_float_constant(item);
+        return send_float_constant(item, text);
     case type_int_constant:
-        return send_int_constant(item);
+        return send_int_constant(item, text);
     case type_byte_array:
         load_byte_array_element(type_byte, w0, 0);
         apply_byte_sign(sign, w0);
@@ -412,7 +411,7 @@ bool send_operand(const Item& item) {
         send_w0(item);
         return true;
     case type_bit:
-        move_bit_to_byte(text, static_cast<std::uint8_t>(current_symbol_aux), w0);
+        move_bit_to_byte(text, static_cast<std::uint8_t>(operand.aux), w0);
         apply_byte_sign(sign, w0);
         send_w0(item);
         return true;
@@ -509,8 +508,9 @@ bool compile_output_item_list(std::uint8_t target, const std::string& routine) {
 
     peek_dotted_item();
     if (item_is_quoted == 0 && item_text == "_CPROC_") {
-        if (!compile_procedure_operand(0)) return false;
-        return send_operand(item);
+        Value_record result;
+        if (!compile_procedure_operand(0, result)) return false;
+        return send_operand(item, result);
     }
     if (item_is_quoted == 0 && !item_text.empty() && lookup_keyword(item_text) >= 0)
         return send_builtin(item, item_text);
@@ -518,10 +518,9 @@ bool compile_output_item_list(std::uint8_t target, const std::string& routine) {
     read_dotted_item();
     if (item_text.empty() && item_is_quoted == 0) return true; // an empty item sends nothing
     const std::uint8_t had_error = line_has_error;
-    current_symbol_type = type_unresolved;
-    resolve_operand(1, item_text);
+    const Value_record operand = resolve_value_afresh(1, item_text);
     if (line_has_error != had_error) return false;
-    return send_operand(item);
+    return send_operand(item, operand);
 }
 
 namespace {

@@ -23,9 +23,9 @@ namespace {
 
 const std::string w0 = "WREG0";
 
-// The steps both forms share: no macro, no expression, an item, resolved into the current
-// symbol. False when an error was reported.
-bool read_single_pin_operand() {
+// The steps both forms share: no macro, no expression, an item, resolved into pin. False when
+// an error was reported.
+bool read_single_pin_operand(Value_record& pin) {
     peek_dotted_item();
     if (refuse_macro_name()) return false;
     const int start = scan_pos;
@@ -42,8 +42,7 @@ bool read_single_pin_operand() {
         report_error_pass3(error_code::expression_misplaced);
         return false;
     }
-    if (!read_resolved_operand()) return false;
-    return true;
+    return read_resolved_operand(pin);
 }
 
 bool is_refused_pin_kind(Type_code type, bool labels_too) {
@@ -70,8 +69,8 @@ void load_slot(int slot, const std::string& var, int bit) {
 }
 
 // The pin number as a word into W0; false for a kind that has no pin number.
-bool load_word_pin_number(const std::string& operand) {
-    switch (current_symbol_type) {
+bool load_word_pin_number(Type_code type, const std::string& operand) {
+    switch (type) {
     case type_byte:
         move_byte_to_word(operand, w0);
         return true;
@@ -99,8 +98,8 @@ bool load_word_pin_number(const std::string& operand) {
 }
 
 // The pin number's low byte into W0; false for a kind that has no pin number.
-bool load_pin_number(const std::string& operand) {
-    switch (current_symbol_type) {
+bool load_pin_number(Type_code type, const std::string& operand) {
+    switch (type) {
     case type_byte:
         move_byte_to_byte(operand, w0);
         return true;
@@ -130,20 +129,22 @@ bool load_pin_number(const std::string& operand) {
 } // namespace
 
 bool compile_pin_operand(int slot, bool word_pin) {
-    if (!read_single_pin_operand()) return false;
-    if (is_refused_pin_kind(current_symbol_type, true)) {
+    Value_record pin;
+    if (!read_single_pin_operand(pin)) return false;
+    if (is_refused_pin_kind(pin.type, true)) {
         report_error_pass3(error_code::array_as_pin);
         return false;
     }
-    if (current_symbol_type == type_bit) {
-        load_slot(slot, current_symbol_text, current_symbol_aux);
+    if (pin.type == type_bit) {
+        load_slot(slot, pin.text, pin.aux);
         return true;
     }
-    const std::string operand = current_symbol_text;
+    const std::string& operand = pin.text;
     const std::string item = item_text;
     // A 64-bit integer, or any kind without a pin number, would call the routine with W0 as
     // it happened to be.
-    if (!(word_pin ? load_word_pin_number(operand) : load_pin_number(operand))) {
+    if (!(word_pin ? load_word_pin_number(pin.type, operand)
+                   : load_pin_number(pin.type, operand))) {
         report_error_text_pass3(error_code::unsupported_type, item);
         return false;
     }
@@ -155,22 +156,23 @@ bool compile_pin_operand(int slot, bool word_pin) {
 }
 
 bool compile_port_bit_operand() {
-    if (!read_port_bit_operand(false)) return false;
-    load_pin_mask_1(current_symbol_text, current_symbol_aux);
+    Value_record pin;
+    if (!read_port_bit_operand(false, pin)) return false;
+    load_pin_mask_1(pin.text, pin.aux);
     return true;
 }
 
-bool read_port_bit_operand(bool pwm_form) {
-    if (!read_single_pin_operand()) return false;
-    if (is_refused_pin_kind(current_symbol_type, pwm_form)) {
+bool read_port_bit_operand(bool pwm_form, Value_record& pin) {
+    if (!read_single_pin_operand(pin)) return false;
+    if (is_refused_pin_kind(pin.type, pwm_form)) {
         report_error_pass3(error_code::array_as_pin);
         return false;
     }
-    if (pwm_form && current_symbol_type != type_bit) {
+    if (pwm_form && pin.type != type_bit) {
         report_error_text_pass3(error_code::unsupported_type, item_text);
         return false;
     }
-    if (current_symbol_type == type_bit && is_port_or_latch_name(current_symbol_text)) return true;
+    if (pin.type == type_bit && is_port_or_latch_name(pin.text)) return true;
     report_error_text_pass3(error_code::text, "Must be a port.bit combination");
     return false;
 }

@@ -2,6 +2,8 @@
 // Pin operands: how a command reads a pin (a port.bit combination or a pin number) and hands it
 // on. The compile-time mapping of a constant pin number to its port is in Pin_masks.h.
 
+#include "compiler/symbols/Value_record.h"
+
 // Reads one pin operand at the scan position and writes the code that fills pin slot 1
 // (PRTA1, PINM1) or 2 (PRTA2, PINM2): a port.bit combination as two word constants, any
 // other numeric operand as a pin number in W0's low byte and a call of the slot's mask
@@ -13,6 +15,6 @@ bool compile_pin_operand(int slot, bool word_pin = false);
 // slot 1 at compile time, never a routine.
 bool compile_port_bit_operand();
 // The reading of compile_port_bit_operand without the slot's load: the register and bit are
-// left in the current symbol. PWM's form (pwm_form) refuses a label with error 13 and any other
-// kind than a bit with error 21 and the item.
-bool read_port_bit_operand(bool pwm_form);
+// left in pin. PWM's form (pwm_form) refuses a label with error 13 and any other kind than a
+// bit with error 21 and the item.
+bool read_port_bit_operand(bool pwm_form, Value_record& pin);

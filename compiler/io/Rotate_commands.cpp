@@ -106,16 +106,17 @@ bool is_refused_variable_kind(Type_code type) {
     }
 }
 
-// The variable to rotate, resolved, its name as written into item; false after an error.
-bool read_rotated_variable(const char* command, std::string& item) {
+// The variable to rotate, resolved into variable, its name as written into item; false after
+// an error.
+bool read_rotated_variable(const char* command, std::string& item, Value_record& variable) {
     peek_dotted_item();
     if (refuses_macro_operand() || reports_missing_operand()) return false;
     if (operand_is_expression()) {
         report_error_pass3(error_code::expression_misplaced);
         return false;
     }
-    if (!read_resolved_operand(item)) return false;
-    if (is_refused_variable_kind(current_symbol_type)) {
+    if (!read_resolved_operand(item, variable)) return false;
+    if (is_refused_variable_kind(variable.type)) {
         report_unsupported(item, command);
         return false;
     }
@@ -139,9 +140,10 @@ std::optional<Carry_mode> read_carry_operand(const char* command) {
         return Carry_mode::as_is;
     }
     std::string item;
-    if (!read_resolved_operand(item)) return std::nullopt;
-    const std::string text = current_symbol_text;
-    switch (current_symbol_type) {
+    Value_record carry;
+    if (!read_resolved_operand(item, carry)) return std::nullopt;
+    const std::string& text = carry.text;
+    switch (carry.type) {
     case type_float:
     case type_double:
     case type_byte_array:
@@ -163,9 +165,8 @@ std::optional<Carry_mode> read_carry_operand(const char* command) {
     case type_bit: {
         // Bit 0 of a variable, or the bit itself; the carry named as the operand writes
         // nothing.
-        const std::uint8_t bit =
-            current_symbol_type == type_bit ? static_cast<std::uint8_t>(current_symbol_aux) : 0;
-        move_value(*value_kind(current_symbol_type), Prefix_kind::bit,
+        const std::uint8_t bit = carry.type == type_bit ? static_cast<std::uint8_t>(carry.aux) : 0;
+        move_value(*value_kind(carry.type), Prefix_kind::bit,
                    {text, bit, status_register, carry_bit});
         return Carry_mode::as_is;
     }
@@ -181,9 +182,10 @@ void compile_rotate(std::uint8_t direction) {
     emit_source_marker();
     const char* command = direction == 0 ? "Rol" : "Ror";
     std::string item;
-    if (!read_rotated_variable(command, item)) return;
-    const Type_code type = current_symbol_type;
-    const std::string variable = current_symbol_text;
+    Value_record rotated;
+    if (!read_rotated_variable(command, item, rotated)) return;
+    const Type_code type = rotated.type;
+    const std::string& variable = rotated.text;
     Carry_mode mode = Carry_mode::as_is;
     if (skip_blanks() == ',') {
         if (!expect_comma()) return;

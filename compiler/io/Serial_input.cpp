@@ -152,10 +152,10 @@ void use_parity_label(const Input_port& p, Arguments& a, const std::string& labe
 
 // The resolved operand into PRTA1 as a word; false (reported with the item) for a type no
 // time can be.
-bool load_timeout_value(const std::string& item) {
+bool load_timeout_value(const std::string& item, const Value_record& time) {
     declare_system_variable(prta1);
-    const std::string text = current_symbol_text;
-    switch (current_symbol_type) {
+    const std::string& text = time.text;
+    switch (time.type) {
     case type_byte:
         move_byte_to_word(text, prta1);
         return true;
@@ -166,7 +166,7 @@ bool load_timeout_value(const std::string& item) {
         move_dword_to_word(text, prta1);
         return true;
     case type_bit:
-        move_bit_to_word(text, static_cast<std::uint8_t>(current_symbol_aux & 0xFF), prta1);
+        move_bit_to_word(text, static_cast<std::uint8_t>(time.aux & 0xFF), prta1);
         return true;
     case type_int_constant:
         load_word_constant(text, prta1);
@@ -231,9 +231,9 @@ bool read_rsin_group(const Input_port& p, Arguments& a, const char* missing_text
 bool read_channel_group(const Input_port& p, Arguments& a, const char* parity_refusal) {
     read_dotted_item();
     const std::string first = item_text;
-    resolve_operand(1, first);
+    const Value_record value = resolve_value(1, first);
     const bool uart = p.uart != 0;
-    if (current_symbol_type == type_label) {
+    if (value.type == type_label) {
         if (!uart) {
             if (parity_refusal != nullptr)
                 report_error_text_pass3(error_code::text, parity_refusal);
@@ -245,7 +245,7 @@ bool read_channel_group(const Input_port& p, Arguments& a, const char* parity_re
         return close_brace();
     }
     // An empty group loads nothing: the missing comma is its complaint.
-    if (!first.empty() && !load_timeout_value(first)) return false;
+    if (!first.empty() && !load_timeout_value(first, value)) return false;
     if (!expect_comma()) return false;
     if (!read_timeout_label(a)) return false;
     if (skip_blanks() == ',') {
@@ -358,8 +358,7 @@ void compile_hserin_statement(const Input_port& p) {
         } else {
             read_dotted_item();
             const std::string value = item_text;
-            resolve_operand(1, value);
-            if (!load_timeout_value(value)) return;
+            if (!load_timeout_value(value, resolve_value(1, value))) return;
         }
         if (!expect_comma()) return;
         read_item();

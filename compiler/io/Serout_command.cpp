@@ -305,9 +305,9 @@ bool compile_str_item(const Command& c) {
     return true;
 }
 
-bool send_quoted(const Command& c) {
-    const std::string text = current_symbol_text;
-    const int length = current_symbol_aux;
+bool send_quoted(const Command& c, const Value_record& quoted) {
+    const std::string& text = quoted.text;
+    const int length = quoted.aux;
     if (length < 6) {
         for (std::size_t k = 0; k < text.size() && k < static_cast<std::size_t>(length); ++k) {
             emit_w0_mov_byte_literal(std::to_string(static_cast<unsigned char>(text[k])));
@@ -339,9 +339,9 @@ void send_string_variable(const Command& c, const std::string& text) {
 
 // One resolved operand, as its type lies in memory. item_start is where the item began, for
 // the label form that reads it again.
-bool send_operand(const Command& c, int item_start) {
-    const std::string text = current_symbol_text;
-    switch (current_symbol_type) {
+bool send_operand(const Command& c, const Value_record& operand, int item_start) {
+    const std::string& text = operand.text;
+    switch (operand.type) {
     case type_float_constant:
         split_float_constant(text);
         send_constant_bytes(c, float_constant_parts.bits, 4);
@@ -350,7 +350,7 @@ bool send_operand(const Command& c, int item_start) {
         send_integer(c, static_cast<std::uint32_t>(parse_integer_literal(text)));
         return true;
     case type_quoted_string:
-        return send_quoted(c);
+        return send_quoted(c, operand);
     case type_byte_array:
         load_byte_array_element(type_byte, w0, 0);
         send_step(c);
@@ -383,7 +383,7 @@ bool send_operand(const Command& c, int item_start) {
         send_parts(c, text, 8);
         return true;
     case type_bit:
-        move_bit_to_byte(text, static_cast<std::uint8_t>(current_symbol_aux & 0xFF), w0);
+        move_bit_to_byte(text, static_cast<std::uint8_t>(operand.aux & 0xFF), w0);
         send_step(c);
         return true;
     case type_string:
@@ -487,8 +487,9 @@ bool compile_item(const Command& c) {
         return done;
     }
     if (dotted == "_CPROC_") {
-        if (!compile_procedure_operand(0)) return false;
-        return send_operand(c, start);
+        Value_record result;
+        if (!compile_procedure_operand(0, result)) return false;
+        return send_operand(c, result, start);
     }
     if (!dotted.empty() && find_macro(0, dotted)) {
         report_error_text_pass3(error_code::macro_call_misplaced, dotted);
@@ -502,8 +503,7 @@ bool compile_item(const Command& c) {
 
     if (item_is_quoted != 0) {
         read_dotted_item();
-        resolve_operand(1, item_text);
-        return send_operand(c, start);
+        return send_operand(c, resolve_value(1, item_text), start);
     }
     if (first == 0 || first == ',' || first == ']' || is_statement_end_char(first)) {
         report_error_pass3(error_code::item_missing);
@@ -518,9 +518,9 @@ bool compile_item(const Command& c) {
         return false;
     }
     const std::uint8_t had_error = line_has_error;
-    resolve_operand(1, item_text);
+    const Value_record operand = resolve_value(1, item_text);
     if (line_has_error != had_error) return false;
-    return send_operand(c, start);
+    return send_operand(c, operand, start);
 }
 
 } // namespace

@@ -48,16 +48,15 @@ std::int32_t element_width(Type_code type) {
 }
 
 // The item after a "_CPROC_" marker, a macro name (refused) or a plain item, read and
-// resolved into the current symbol. False after an error.
-bool read_operand() {
+// resolved into value. False after an error.
+bool read_operand(Value_record& value) {
     peek_dotted_item();
-    if (item_is_quoted == 0 && item_text == "_CPROC_") return compile_procedure_operand(0);
+    if (item_is_quoted == 0 && item_text == "_CPROC_") return compile_procedure_operand(0, value);
     if (item_is_quoted == 0 && !item_text.empty() && find_macro(0, item_text)) {
         report_error_text_pass3(error_code::macro_call_misplaced, item_text);
         return false;
     }
-    if (!read_resolved_operand()) return false;
-    return true;
+    return read_resolved_operand(value);
 }
 
 // The character after REP: its code when it is a constant or a quoted character (code >= 0),
@@ -92,19 +91,19 @@ bool read_rep_character(Rep_character& c) {
         return true;
     }
     read_dotted_item();
-    resolve_operand(1, item_text);
-    if (current_symbol_type == type_int_constant)
-        c.code = static_cast<int>(parse_integer_literal(current_symbol_text) & 0xFF);
+    const Value_record character = resolve_value(1, item_text);
+    if (character.type == type_int_constant)
+        c.code = static_cast<int>(parse_integer_literal(character.text) & 0xFF);
     else
-        c.operand = current_symbol_text;
+        c.operand = character.text;
     return true;
 }
 
 // The resolved count operand of REP moved to a byte in W3. False after a refusal that stops
 // the item; an operand of an unsupported type is reported and the item goes on.
-bool load_rep_count() {
-    const std::string& text = current_symbol_text;
-    switch (current_symbol_type) {
+bool load_rep_count(const Value_record& count) {
+    const std::string& text = count.text;
+    switch (count.type) {
     case type_byte:
         move_byte_to_byte(text, w3);
         return true;
@@ -115,7 +114,7 @@ bool load_rep_count() {
         move_dword_to_byte(text, w3);
         return true;
     case type_bit:
-        move_bit_to_byte(text, static_cast<std::uint8_t>(current_symbol_aux & 0xFF), w3);
+        move_bit_to_byte(text, static_cast<std::uint8_t>(count.aux & 0xFF), w3);
         return true;
     case type_label:
         move_label_to_byte(text, w3);
@@ -201,12 +200,13 @@ std::int32_t str_default_count(Type_code type, std::int32_t length) {
 // The count after a "\" of STR: a constant within the operand's size. False after an error.
 bool read_str_count(Type_code type, std::int32_t length, std::int32_t& count) {
     ++scan_pos; // the backslash
-    if (!read_resolved_operand()) return false;
-    if (current_symbol_type != type_int_constant) {
+    Value_record operand;
+    if (!read_resolved_operand(operand)) return false;
+    if (operand.type != type_int_constant) {
         report_error_pass3(error_code::str_length_not_constant);
         return false;
     }
-    const std::uint64_t value = parse_integer_literal(current_symbol_text);
+    const std::uint64_t value = parse_integer_literal(operand.text);
     const std::int32_t limit = str_count_limit(type, length);
     if ((limit >= 0 && value > static_cast<std::uint64_t>(limit)) || value > 0xFFFF) {
         report_error_text_pass3(error_code::text, "Str length is larger than the Array or String");
@@ -218,14 +218,14 @@ bool read_str_count(Type_code type, std::int32_t length, std::int32_t& count) {
 
 // The address of a CSTR string into W0 (W0:W1 with 32-bit code-memory addresses) from the
 // resolved operand.
-void load_cstr_address() {
+void load_cstr_address(const Value_record& address) {
     const bool wide = access_upper_64k == 1;
-    const std::string& text = current_symbol_text;
-    const auto bit = static_cast<std::uint8_t>(current_symbol_aux & 0xFF);
-    switch (current_symbol_type) {
+    const std::string& text = address.text;
+    const auto bit = static_cast<std::uint8_t>(address.aux & 0xFF);
+    switch (address.type) {
     case type_int_constant:
     case type_float_constant: {
-        const std::int32_t value = current_symbol_type == type_float_constant
+        const std::int32_t value = address.type == type_float_constant
                                        ? split_float_constant(text)
                                        : static_cast<std::int32_t>(parse_integer_literal(text));
         load_word_constant(std::to_string(value & 0xFFFF), w0);
@@ -237,8 +237,8 @@ void load_cstr_address() {
     case type_word_array:
     case type_dword_array:
     case type_float_array:
-        load_array_element(current_symbol_type, wide ? type_dword : type_word, w0,
-                           current_symbol_signed);
+        load_array_element(address.type, wide ? type_dword : type_word, w0,
+                           address.is_signed ? 1 : 0);
         return;
     case type_byte:
         wide ? move_byte_to_dword(text, w0) : move_byte_to_word(text, w0);
@@ -316,13 +316,15 @@ bool compile_rep_modifier(std::uint8_t timeout_jump, const std::string& timeout_
         return false;
     }
     if (item_is_quoted == 0 && item_text == "_CPROC_") {
-        if (!compile_procedure_operand(0)) return false;
-        if (!load_rep_count()) return false;
+        Value_record count;
+        if (!compile_procedure_operand(0, count)) return false;
+        if (!load_rep_count(count)) return false;
     } else if (prescan_expression() > 1) {
         compile_expression(type_byte, w3, 0);
     } else {
-        if (!read_operand()) return false;
-        if (!load_rep_count()) return false;
+        Value_record count;
+        if (!read_operand(count)) return false;
+        if (!load_rep_count(count)) return false;
     }
 
     if (character.expression_start >= 0) {
@@ -343,10 +345,11 @@ bool compile_rep_modifier(std::uint8_t timeout_jump, const std::string& timeout_
 bool compile_str_output_item(std::uint8_t, std::uint8_t, const std::string& routine) {
     read_word();
     skip_blanks();
-    if (!read_operand()) return false;
-    const Type_code type = current_symbol_type;
-    const std::int32_t length = current_symbol_aux;
-    const std::string text = current_symbol_text;
+    Value_record operand;
+    if (!read_operand(operand)) return false;
+    const Type_code type = operand.type;
+    const std::int32_t length = operand.aux;
+    const std::string& text = operand.text;
     if (!load_str_base(type, text)) return false;
 
     std::int32_t count = str_default_count(type, length);
@@ -410,7 +413,8 @@ bool compile_cstr_output_item(std::uint8_t timeout_jump, const std::string& time
         compile_expression(width, w0, 0);
     } else {
         read_dotted_item();
-        const Type_code type = resolve_value(1, item_text).type;
+        const Value_record address = resolve_value(1, item_text);
+        const Type_code type = address.type;
         if (type == type_string) {
             report_error_text_pass3(error_code::unsupported_type, item_text);
             return false;
@@ -419,7 +423,7 @@ bool compile_cstr_output_item(std::uint8_t timeout_jump, const std::string& time
             report_error_pass3(error_code::quoted_string_misplaced);
             return false;
         }
-        load_cstr_address();
+        load_cstr_address(address);
     }
     emit_call(routine);
     emit_timeout_jump(timeout_jump, timeout_label);

@@ -937,6 +937,11 @@ Value_record resolve_value_in_pass(std::uint8_t report_missing, int report_pass,
     return finished_value(r);
 }
 
+Value_record resolve_value_afresh(std::uint8_t report_missing, const std::string& text) {
+    current_symbol_type = type_unresolved;
+    return resolve_value(report_missing, text);
+}
+
 bool find_symbol(std::uint8_t report_missing, const std::string& name) {
     return find_symbol_in_pass(report_missing, 3, name);
 }
