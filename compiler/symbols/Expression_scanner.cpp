@@ -94,7 +94,9 @@ std::string read_expr_number() {
     return read_expr_number_in_pass(3);
 }
 
-std::string read_expr_number_in_pass(int pass) {
+namespace {
+
+std::string read_number(int pass, Type_code& type) {
     if (!is_number_start_char(scan_char) && scan_char != '.')
         report_error_text_pass3(error_code::text, "Value Expected");
 
@@ -120,6 +122,7 @@ std::string read_expr_number_in_pass(int pass) {
     skip_expr_blanks();
 
     resolve_operand(0, text);
+    type = current_symbol_type;
     if (current_symbol_type == type_float_constant) {
         if (pending_sign == '-') {
             text = "-" + text;
@@ -136,6 +139,17 @@ std::string read_expr_number_in_pass(int pass) {
     }
     last_item_text = text;
     return text;
+}
+
+} // namespace
+
+std::string read_expr_number_in_pass(int pass) {
+    Type_code type = type_none;
+    return read_number(pass, type);
+}
+
+std::string read_expr_number(Type_code& type) {
+    return read_number(3, type);
 }
 
 std::string read_expr_identifier() {

@@ -2,6 +2,8 @@
 // The character-level reader under every expression: scan_char is the current character and
 // scan_pos the index of the next one in line_upper.
 
+#include "compiler/symbols/Symbol_table.h"
+
 #include <string>
 
 extern char scan_char;
@@ -25,6 +27,8 @@ bool expect_expr_char_in_pass(int pass, char c);
 bool is_wide_decimal(const std::string& text);
 std::string read_expr_number();
 std::string read_expr_number_in_pass(int pass);
+// read_expr_number, and the type the literal resolved to.
+std::string read_expr_number(Type_code& type);
 // A name into item_text; "Item Expected" when scan_char cannot start one.
 std::string read_expr_identifier();
 
