@@ -950,17 +950,18 @@ void parse_label_operand(const std::string& label) {
 // resolved it (compile_builtin_call's own first steps). True when that resolution stands as
 // the name's own: the short-name rule kept the name, nothing was missing and the scanner did
 // not move (a string, which looks past the character after its name for a "[", and a reported
-// error move it), so the resolution by parse_name after it would find the same. The value is
-// the resolution's.
-bool resolve_name_once(const std::string& name, Value_record& value) {
+// error move it), so the resolution by parse_name after it would find the same (stands). The
+// value holds until the next lookup.
+const Value_record& resolve_name_once(const std::string& name, bool& stands) {
     mangle_short_name(item_text);
     const bool quoted = item_is_quoted == 1;
     const std::int32_t position = scan_pos;
     bool found = false;
-    value = resolve_value_found(0, item_text, found);
+    const Value_record& value = resolve_value_found_in_place(0, item_text, found);
     // A name not found holds no sign of its own.
     if (value.found() && value.is_signed) expression_is_signed = 1;
-    return found && !quoted && scan_pos == position && item_text == name;
+    stands = found && !quoted && scan_pos == position && item_text == name;
+    return value;
 }
 
 void parse_name() {
@@ -970,14 +971,17 @@ void parse_name() {
         apply_sign_to_builtin_result();
         return;
     }
-    // The operand's value is made once here from the lookup's: what follows reads that value.
-    Value_record v;
-    if (builtin || !resolve_name_once(name, v)) {
+    // The operand's value is made once here from the lookup's, which holds until the next
+    // lookup: what follows reads that value.
+    bool stands = false;
+    const Value_record* resolved = builtin ? nullptr : &resolve_name_once(name, stands);
+    if (!stands) {
         // Resolving a string looks ahead for its "["; the parser's position stays.
         const std::int32_t position = scan_pos;
-        v = resolve_value(1, name);
+        resolved = &resolve_value_in_place(1, name);
         scan_pos = position;
     }
+    const Value_record& v = *resolved;
     if (v.found() && v.is_signed) expression_is_signed = 1;
 
     if (v.type == type_int_constant || v.type == type_float_constant) {
@@ -992,11 +996,11 @@ void parse_name() {
         current_value.is_signed = constant_is_signed(current_value.name, current_value.type);
         // A named integer constant with a minus is a signed value, as a literal with one is.
         if (signs_its_unit(current_value)) expression_is_signed = 1;
-        last_item_text = v.text;
+        last_item_text = current_value.name;
         return;
     }
     if (v.type == type_label) {
-        parse_label_operand(v.text);
+        parse_label_operand(std::string(v.text));
         return;
     }
 
