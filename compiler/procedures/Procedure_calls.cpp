@@ -518,7 +518,6 @@ bool pass_nested_call(std::uint8_t in_expression, const Parameter& p) {
     if (!find_procedure_with_result(callee, result)) return false;
     read_word();
     if (!compile_call(in_expression, 1, callee)) return false;
-    describe_procedure_result(result);
     return pass_call_result(p, result, callee);
 }
 
