@@ -236,7 +236,8 @@ void compile_fixed_point_road(const Destination& d, char prefix) {
 // or double result is refused.
 void compile_macro_road(const Destination& d, char prefix, const std::string& name) {
     compile_value_road(d, prefix, [&](Type_code type, const std::string& text, std::uint8_t bit) {
-        call_macro(1, name, type, text, bit);
+        // An element's value goes through W0, which holds no sign.
+        call_macro(1, name, type, !d.is_element && d.is_signed != 0, text, bit);
         if (!d.is_element && prefix == '~' && (type == type_float || type == type_double)) {
             report_error_text_pass3(error_code::unsupported_type, "Float");
             return false;

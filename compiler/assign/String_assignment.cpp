@@ -451,7 +451,7 @@ void macro_operand(Build& b, const std::string& name) {
     read_dotted_word();
     const bool code_string = last_macro_return_type == type_label;
     emit_instruction("Push.w W12");
-    call_macro(1, name, code_string ? type_string : type_word, "WREG0", 0);
+    call_macro(1, name, code_string ? type_string : type_word, false, "WREG0", 0);
     emit_instruction("Pop.w W12");
     prepare_routine_piece(b, unknown_length);
     if (code_string) {

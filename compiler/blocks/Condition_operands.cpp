@@ -231,7 +231,7 @@ void compile_macro_operand() {
     const std::uint8_t type = last_macro_return_type;
     const bool is_signed = last_macro_return_signed == 1;
     const std::string temp = make_condition_temp_variable(static_cast<Type_code>(type));
-    call_macro(1, name, type, temp, 0);
+    call_macro(1, name, type, false, temp, 0);
     ++expression_temp_counter;
     fill_slot(temp, temporary_value(temp, static_cast<Type_code>(type), is_signed),
               macro_result_letter(type));

@@ -286,7 +286,7 @@ bool read_start_value(Loop& loop) {
         next_loop_temporary(result_type);
         loop.start_kind = result_type;
         loop.start = temp_name;
-        call_macro(1, word, result_type, temp_name, 0);
+        call_macro(1, word, result_type, false, temp_name, 0);
         return true;
     }
     if (prescan_expression() > 1) {
@@ -369,7 +369,7 @@ bool read_end_value(Loop& loop) {
         loop.end_kind = type;
         loop.end = temp_name;
         loop.end_signed = last_macro_return_signed == 1;
-        call_macro(1, word, type, temp_name, 0);
+        call_macro(1, word, type, false, temp_name, 0);
         return true;
     }
     if (prescan_expression() > 1) {

@@ -283,7 +283,7 @@ bool read_case_operand(std::uint8_t flag, Operand_temp& temp, Value_record& valu
         // The result's sign is the macro's own, as its look-up left it.
         const bool is_signed = last_macro_return_signed == 1;
         const std::string t = temp.make(static_cast<Type_code>(type));
-        call_macro(1, word, type, t, 0);
+        call_macro(1, word, type, false, t, 0);
         value = operand_value(t, static_cast<Type_code>(type), is_signed);
         return read_single_operand(sign, t, temp, value);
     }

@@ -470,7 +470,7 @@ bool is_macro_name(const std::string& word) {
 // {macro}: its byte result printed; the brace is behind the scan position.
 bool print_macro_result(const std::string& name) {
     read_item_word();
-    compile_macro_call(1, name, type_byte, w0, 0);
+    compile_macro_call(1, name, type_byte, false, w0, 0);
     if (skip_blanks() != '}') {
         report_error_pass3(error_code::macro_brace_missing);
         return false;

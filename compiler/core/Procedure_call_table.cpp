@@ -21,11 +21,11 @@ void call_procedure(std::uint8_t in_expression, std::uint8_t as_operand, const s
     filled_calls().procedure_call(in_expression, as_operand, name);
 }
 
-bool call_macro(std::uint8_t in_expression, const std::string& name,
-                std::uint8_t destination_type, const std::string& destination_name,
+bool call_macro(std::uint8_t in_expression, const std::string& name, std::uint8_t destination_type,
+                bool destination_signed, const std::string& destination_name,
                 std::int32_t destination_bit) {
-    return filled_calls().macro_call(in_expression, name, destination_type, destination_name,
-                                     destination_bit);
+    return filled_calls().macro_call(in_expression, name, destination_type, destination_signed,
+                                     destination_name, destination_bit);
 }
 
 bool call_procedure_operand(std::uint8_t in_expression) {

@@ -52,7 +52,7 @@ void skip_to_closing_bracket() {
 
 // The index is "_CPROC_ <name>(...)": the procedure's result is the operand. False after an
 // error (already reported).
-bool read_procedure_result_index(Index_reader reader) {
+bool read_procedure_result_index(Index_reader reader, Value_record& value) {
     std::string name;
     Procedure_result result;
     if (!read_procedure_result_call(name, result)) return false;
@@ -60,13 +60,14 @@ bool read_procedure_result_index(Index_reader reader) {
         call_procedure(0, 1, name);
     else
         skip_to_closing_bracket();
-    describe_procedure_result(result);
+    value = procedure_result_value(result);
     return true;
 }
 
-void classify_single_operand(Index_reader reader, int mode, const std::string& index_register) {
+void classify_single_operand(Index_reader reader, int mode, const std::string& index_register,
+                             const Value_record& v) {
     Array_index_record& r = array_index_operand;
-    switch (current_symbol_type) {
+    switch (v.type) {
     case type_byte_array:
     case type_word_array:
     case type_dword_array:
@@ -75,72 +76,72 @@ void classify_single_operand(Index_reader reader, int mode, const std::string& i
         break;
     case type_int_constant:
         r.kind = index_constant;
-        r.text = current_symbol_text;
+        r.text = v.text;
         break;
     case type_float_constant:
-        r.text = std::to_string(split_float_constant(current_symbol_text));
+        r.text = std::to_string(split_float_constant(v.text));
         r.kind = index_constant;
         break;
     case type_byte:
         r.kind = index_byte;
-        r.text = current_symbol_text;
+        r.text = v.text;
         break;
     case type_word:
     case type_dword:
         r.kind = index_word;
-        r.text = current_symbol_text;
+        r.text = v.text;
         break;
     case type_float:
         // Compiled, the float's integer value is the index, in the register; read only, it
         // stays a float index, which no element member takes as it is.
         if (reader == Index_reader::parse && mode == 2) {
-            convert_float_to_word(current_symbol_text, index_register);
+            convert_float_to_word(v.text, index_register);
             r.kind = index_expression;
             r.text = index_register;
         } else {
             r.kind = index_float;
-            r.text = current_symbol_text;
+            r.text = v.text;
         }
         break;
     case type_bit:
         r.kind = index_bit;
-        r.bit = static_cast<std::uint8_t>(current_symbol_aux);
-        r.text = current_symbol_text;
+        r.bit = static_cast<std::uint8_t>(v.aux);
+        r.text = v.text;
         break;
     case type_label:
     case type_quoted_string:
-        report_error_text_pass3(error_code::unsupported_type, current_symbol_text);
+        report_error_text_pass3(error_code::unsupported_type, v.text);
         break;
     case type_string:
         report_error_pass3(error_code::quoted_string_misplaced);
         break;
     case type_none:
     case type_unresolved:
-        break; // resolve_operand has said what is missing
+        break; // the lookup has said what is missing
     default:
         // A double, a 64-bit value or anything else no element member can index by.
-        report_error_text_pass3(error_code::unsupported_type, current_symbol_text);
+        report_error_text_pass3(error_code::unsupported_type, v.text);
         break;
     }
 }
 
-// A single operand written with "-" or "~": resolve_operand reads the operand without its
+// A single operand written with "-" or "~": the lookup reads the operand without its
 // sign, so a constant gets its signed value here and a variable becomes an expression of
 // one operand, compiled with its sign. start is where the operand begins.
 void classify_signed_operand(Index_reader reader, int mode, const std::string& index_register,
                              int start) {
     const char sign = item_text[0];
-    resolve_operand(1, item_text);
+    const Value_record v = resolve_value(1, item_text);
     Array_index_record& r = array_index_operand;
     std::uint32_t value = 0;
-    switch (current_symbol_type) {
+    switch (v.type) {
     case type_int_constant:
     case type_float_constant:
-        if (current_symbol_type == type_int_constant) {
-            value = parse_integer_literal(current_symbol_text);
+        if (v.type == type_int_constant) {
+            value = parse_integer_literal(v.text);
         } else {
             // A float constant's text keeps the sign as written.
-            std::string_view digits = current_symbol_text;
+            std::string_view digits = v.text;
             if (!digits.empty() && (digits[0] == '-' || digits[0] == '~')) digits.remove_prefix(1);
             value = static_cast<std::uint32_t>(split_float_constant(digits));
         }
@@ -162,7 +163,7 @@ void classify_signed_operand(Index_reader reader, int mode, const std::string& i
         r = Array_index_record{index_register, index_expression, 0};
         break;
     default:
-        classify_single_operand(reader, mode, index_register);
+        classify_single_operand(reader, mode, index_register, v);
         break;
     }
 }
@@ -195,8 +196,9 @@ Array_index_record read_array_index(Index_reader reader, int mode, std::uint8_t 
         } else {
             peek_dotted_item();
             if (item_text == "_CPROC_") {
-                if (!read_procedure_result_index(reader)) return array_index_operand;
-                classify_single_operand(reader, mode, index_register);
+                Value_record result;
+                if (!read_procedure_result_index(reader, result)) return array_index_operand;
+                classify_single_operand(reader, mode, index_register, result);
             } else {
                 skip_blanks();
                 const int start = scan_pos;
@@ -207,8 +209,8 @@ Array_index_record read_array_index(Index_reader reader, int mode, std::uint8_t 
                 } else if (item_text[0] == '-' || item_text[0] == '~') {
                     classify_signed_operand(reader, mode, index_register, start);
                 } else {
-                    resolve_operand(1, item_text);
-                    classify_single_operand(reader, mode, index_register);
+                    classify_single_operand(reader, mode, index_register,
+                                            resolve_value(1, item_text));
                 }
             }
         }

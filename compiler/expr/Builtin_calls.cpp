@@ -92,7 +92,6 @@ void compile_handler_row(const Builtin_function_row& row) {
                                                             : next_expression_temp(temporary_type);
     call_handler(row, builtin_argument_type(row, target), t);
     const Type_code result = builtin_result_type(row, target);
-    current_symbol_type = result;
     current_value.type = result;
     current_value.name = t;
     current_value.is_signed = row.signed_result;
@@ -115,7 +114,6 @@ bool compile_sizeof() {
     }
     const Value_record operand = resolve_value(1, item_text);
     const std::int32_t size = resolved_operand_size(operand, quoted_length, operand.text);
-    current_symbol_type = type_int_constant;
     current_value.name = std::to_string(size);
     current_value.type = type_int_constant;
     current_value.is_signed = false;
@@ -180,12 +178,9 @@ bool compile_procedure_result() {
     read_word();
     call_procedure(1, 1, procedure);
     emit_instruction("Pop.d W12");
-    describe_procedure_result(result);
     Type_code value_type = static_cast<Type_code>(result.result_type);
     const std::string t = move_result_to_temporary(result, value_type);
-    // Declaring the temporary left a word's type as the current symbol's: the result's own
-    // type is what a sign before the call applies to.
-    current_symbol_type = value_type;
+    // The result's own type is what a sign before the call applies to.
     current_value.type = value_type;
     current_value.name = t;
     const bool integer = result.result_type == type_byte || result.result_type == type_word ||
@@ -269,14 +264,10 @@ void restore_enclosing_expression(const Enclosing_expression_state& s) {
 
 bool compile_builtin_call(const std::string& name) {
     mangle_short_name(item_text);
-    // A built-in's name is no symbol, and resolving one leaves the sign of the last symbol
-    // resolved (often the previous statement's): a built-in makes the expression signed by
-    // its result only.
-    current_symbol_signed = 0;
-    resolve_operand(0, item_text);
-    if (current_symbol_signed == 1) expression_is_signed = 1;
-    if (current_symbol_type == type_string && scan_char == '[')
-        current_symbol_type = type_byte_array;
+    // A built-in's name is no symbol, and a name not found holds no sign of its own: a
+    // built-in makes the expression signed by its result only.
+    const Value_record resolved = resolve_value(0, item_text);
+    if (resolved.found() && resolved.is_signed) expression_is_signed = 1;
     const Builtin_function_row* row = find_builtin_function(name);
     if (row == nullptr) return false;
 

@@ -259,11 +259,11 @@ bool load_array_element(char prefix, Type_code array_type, std::uint8_t array_si
     return true;
 }
 
-// The resolved operand in Current_symbol into the destination, by its kind.
-bool load_resolved_operand(char prefix, const Destination& d) {
-    const Type_code type = current_symbol_type;
-    const Source s{current_symbol_text, static_cast<std::uint8_t>(current_symbol_aux & 0xFF),
-                   current_symbol_signed};
+// The resolved operand into the destination, by its kind.
+bool load_resolved_operand(char prefix, const Value_record& v, const Destination& d) {
+    const Type_code type = v.type;
+    const Source s{v.text, static_cast<std::uint8_t>(v.aux & 0xFF),
+                   static_cast<std::uint8_t>(v.is_signed ? 1 : 0)};
     switch (type) {
     case type_quoted_string:
         report_error_text_pass3(error_code::text,
@@ -309,11 +309,16 @@ bool load_command_value(char prefix, bool opened, const Destination& d) {
 
 // A procedure call: compiled with its arguments, its result variable becomes the operand. A
 // bit result is held as 0 or 1 in the result word, so it is that word.
-bool load_procedure_result() {
-    if (!call_procedure_operand()) return false;
-    if (current_symbol_type == type_bit) {
-        current_symbol_type = type_word;
-        current_symbol_aux = 0;
+bool load_procedure_result(Value_record& value) {
+    std::string name;
+    Procedure_result result;
+    if (!read_procedure_result_call(name, result)) return false;
+    call_procedure(0, 1, name);
+    value = procedure_result_value(result);
+    if (value.type == type_bit) {
+        value.type = type_word;
+        value.aux = 0;
+        value.bit = 0;
     }
     return true;
 }
@@ -379,8 +384,9 @@ bool load_operand(Type_code dest_type, const std::string& dest_name, std::int32_
     } else {
         peek_dotted_item();
         const bool quoted = item_is_quoted != 0;
+        Value_record operand;
         if (!quoted && item_text == "_CPROC_") {
-            if (!load_procedure_result()) return false;
+            if (!load_procedure_result(operand)) return false;
         } else if (!quoted && lookup_keyword(item_text) >= 0) {
             return load_command_value(prefix, opened, d);
         } else {
@@ -389,11 +395,11 @@ bool load_operand(Type_code dest_type, const std::string& dest_name, std::int32_
                 report_error_pass3(error_code::item_missing);
                 return false;
             }
-            resolve_operand(1, item_text);
-            if (current_symbol_type == type_int_constant && is_wide_decimal(item_text))
-                current_symbol_text = item_text; // its whole value for a float or a double
+            operand = resolve_value(1, item_text);
+            if (operand.type == type_int_constant && is_wide_decimal(item_text))
+                operand.text = item_text; // its whole value for a float or a double
         }
-        if (!load_resolved_operand(prefix, d)) return false;
+        if (!load_resolved_operand(prefix, operand, d)) return false;
     }
 
     if (opened && !accept_close_paren())

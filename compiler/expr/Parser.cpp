@@ -67,7 +67,6 @@ void declare_stack_temporary(const std::string& name, Type_code type) {
 std::string new_stack_temporary(Type_code type) {
     const std::string name = "PP" + std::to_string(expression_stack_top);
     operation_record.left.name = name;
-    current_symbol_type = type_word;
     declare_stack_temporary(name, type);
     return name;
 }
@@ -202,7 +201,6 @@ void apply_sign_to_operand(char sign, const Expression_value& operand) {
     if (is_signed) expression_is_signed = 1;
     run_sign_member(sign, operand.type, operand.name, operand.is_signed, working, temporary);
     current_value = Expression_value{temporary, working, 0, is_signed};
-    current_symbol_text = temporary;
     signed_operand_temporary = temporary;
 }
 
@@ -457,7 +455,7 @@ void fold_constant_expression(Type_code type, const std::string& name, std::uint
     Folded_constant folded;
     if (float_evaluator) {
         folded.real = eval_float_constant_expression();
-        folded.real_text = current_symbol_text;
+        folded.real_text = format_general_15(folded.real);
         folded.integer = wrapped_integer(folded.real);
         folded.from_float = true;
     } else {
@@ -929,7 +927,6 @@ void apply_sign_to_builtin_result() {
     const char sign = pending_sign;
     pending_sign = ' ';
     if (!is_sign(sign)) return;
-    current_value.type = current_symbol_type;
     if (takes_sign(current_value.type) && current_value.type == Working_type())
         apply_sign_in_place(sign, current_value.type, current_value.name, current_value.is_signed);
     else
@@ -943,7 +940,6 @@ void parse_label_operand(const std::string& label) {
     if (current_pass == 4) mark_label_referenced(label, 1);
     emit_instruction("Mov #tbloffset(" + get_label_name(label) + "),W0");
     move_word_to_word("WREG0", temporary);
-    current_symbol_type = type_word;
     current_value.name = temporary;
     current_value.type = type_word;
     current_value.is_signed = false;
@@ -954,19 +950,18 @@ void parse_label_operand(const std::string& label) {
 // resolved it (compile_builtin_call's own first steps). True when that resolution stands as
 // the name's own: the short-name rule kept the name, nothing was missing and the scanner did
 // not move (a string, which looks past the character after its name for a "[", and a reported
-// error move it), so the resolution by parse_name after it would find the same.
-bool resolve_name_once(const std::string& name) {
+// error move it), so the resolution by parse_name after it would find the same (stands). The
+// value holds until the next lookup.
+const Value_record& resolve_name_once(const std::string& name, bool& stands) {
     mangle_short_name(item_text);
-    current_symbol_signed = 0;
     const bool quoted = item_is_quoted == 1;
     const std::int32_t position = scan_pos;
-    const bool found = resolve_operand_found(0, item_text);
-    if (current_symbol_signed == 1) expression_is_signed = 1;
-    if (found && !quoted && scan_pos == position && item_text == name) return true;
-    // What compile_builtin_call leaves for the resolution after it.
-    if (current_symbol_type == type_string && scan_char == '[')
-        current_symbol_type = type_byte_array;
-    return false;
+    bool found = false;
+    const Value_record& value = resolve_value_found_in_place(0, item_text, found);
+    // A name not found holds no sign of its own.
+    if (value.found() && value.is_signed) expression_is_signed = 1;
+    stands = found && !quoted && scan_pos == position && item_text == name;
+    return value;
 }
 
 void parse_name() {
@@ -976,38 +971,40 @@ void parse_name() {
         apply_sign_to_builtin_result();
         return;
     }
-    // The lookup writes the name's value into the current symbol, from which the operand's
-    // value is made once here: what follows reads that value.
-    if (builtin || !resolve_name_once(name)) {
+    // The operand's value is made once here from the lookup's, which holds until the next
+    // lookup: what follows reads that value.
+    bool stands = false;
+    const Value_record* resolved = builtin ? nullptr : &resolve_name_once(name, stands);
+    if (!stands) {
         // Resolving a string looks ahead for its "["; the parser's position stays.
         const std::int32_t position = scan_pos;
-        resolve_operand(1, name);
+        resolved = &resolve_value_in_place(1, name);
         scan_pos = position;
     }
-    if (current_symbol_signed == 1) expression_is_signed = 1;
+    const Value_record& v = *resolved;
+    if (v.found() && v.is_signed) expression_is_signed = 1;
 
-    if (current_symbol_type == type_int_constant || current_symbol_type == type_float_constant) {
+    if (v.type == type_int_constant || v.type == type_float_constant) {
         if (is_sign(pending_sign)) {
             report_error_text_pass3(
                 error_code::text,
                 "Cannot precede an alias with a sign or complement at this position");
             pending_sign = '*';
         }
-        current_value.name = current_symbol_text;
+        current_value.name = v.text;
         current_value.type = type_int_constant;
         current_value.is_signed = constant_is_signed(current_value.name, current_value.type);
         // A named integer constant with a minus is a signed value, as a literal with one is.
         if (signs_its_unit(current_value)) expression_is_signed = 1;
-        last_item_text = current_symbol_text;
+        last_item_text = current_value.name;
         return;
     }
-    if (current_symbol_type == type_label) {
-        parse_label_operand(current_symbol_text);
+    if (v.type == type_label) {
+        parse_label_operand(std::string(v.text));
         return;
     }
 
-    const Expression_value symbol{current_symbol_text, current_symbol_type, current_symbol_aux,
-                                  current_symbol_signed == 1};
+    const Expression_value symbol{v.text, v.type, v.aux, v.is_signed};
     const Type_code element_type = load_array_element_operand(symbol);
     const bool element = element_type != type_none;
     if (is_sign(pending_sign)) {
@@ -1028,9 +1025,10 @@ void parse_name() {
 }
 
 void parse_literal() {
-    const std::string text = read_expr_number();
+    Type_code literal_type = type_none;
+    const std::string text = read_expr_number(&literal_type);
     Type_code type = type_int_constant;
-    if (current_symbol_type == type_int_constant) {
+    if (literal_type == type_int_constant) {
         if (pending_sign == '-') {
             type = type_negative_constant;
             pending_sign = '*';
@@ -1043,8 +1041,6 @@ void parse_literal() {
     // signed. A float literal does not: a float operation is signed already, and its integer
     // operands convert by their own signs.
     if (type == type_negative_constant) expression_is_signed = 1;
-    current_symbol_aux = 0;
-    current_symbol_text = text;
     current_value.name = text;
     current_value.type = type;
     current_value.is_signed = constant_is_signed(text, type);
@@ -1420,8 +1416,6 @@ Type_code load_array_element_operand(const Expression_value& symbol) {
     element_load_of_array(array, operand, temporary, array_signed);
     // A widened element is a plain value of the working type.
     const Type_code taking_part = operand == element ? array : operand;
-    current_symbol_type = taking_part;
-    current_symbol_text = temporary;
     current_value.name = temporary;
     current_value.type = operand;
     current_value.is_signed = element_signed;

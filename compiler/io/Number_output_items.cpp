@@ -222,7 +222,7 @@ bool send_macro_result(const Item& item, char sign) {
         report_error_text_pass3(error_code::unsupported_type, name);
         return false;
     }
-    compile_macro_call(1, name, type, type == type_byte ? "WREG0" : "WREG2", 0);
+    compile_macro_call(1, name, type, false, type == type_byte ? "WREG0" : "WREG2", 0);
     if (skip_blanks() != '}') {
         report_error_pass3(error_code::macro_brace_missing);
         return false;

@@ -208,7 +208,7 @@ bool compile_fixed_item(const Item& item, bool& handled) {
         word = word_at_scan();
         if (is_macro_name(word)) {
             scan_pos += static_cast<int>(word.size());
-            compile_macro_call(1, word, type_byte, w0, 0);
+            compile_macro_call(1, word, type_byte, false, w0, 0);
             if (skip_blanks() != '}') {
                 report_error_pass3(error_code::macro_brace_missing);
                 return false;

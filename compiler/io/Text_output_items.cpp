@@ -277,7 +277,7 @@ bool compile_braced_macro(Type_code width) {
         return false;
     }
     read_dotted_item();
-    if (!compile_macro_call(1, name, width, w0, 0)) return false;
+    if (!compile_macro_call(1, name, width, false, w0, 0)) return false;
     if (skip_blanks() != '}') {
         report_error_pass3(error_code::macro_brace_missing);
         return false;

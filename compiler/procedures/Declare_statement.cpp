@@ -29,13 +29,6 @@ bool at_statement_end() {
     return scan_pos >= line_length || is_statement_end_char(upper_char_at(scan_pos));
 }
 
-// A resolution that fails leaves the last operand behind; it must not pass for this one.
-void forget_current_symbol() {
-    current_symbol_type = type_none;
-    current_symbol_text.clear();
-    current_symbol_aux = 0;
-}
-
 // The bit number as written after the last '.', when it is a number; the resolver moves bits
 // above 7 into the byte parts, which would hide a bit beyond any port's 16.
 std::uint32_t written_bit_number(const std::string& item, std::uint32_t resolved_bit) {
@@ -89,10 +82,11 @@ bool read_word_value(const Declare_entry& e, Declare_value& v) {
 }
 
 void read_pin(const Declare_entry& e, Declare_value& v) {
-    if (!check_port_bit()) return;
-    v.pin.port = e.form == Pin_form::latch ? to_latch_register_name(current_symbol_text)
-                                           : to_port_register_name(current_symbol_text);
-    v.pin.pin = current_symbol_aux;
+    Value_record pin;
+    if (!check_port_bit(pin)) return;
+    v.pin.port = e.form == Pin_form::latch ? to_latch_register_name(pin.text)
+                                           : to_port_register_name(pin.text);
+    v.pin.pin = pin.aux;
     v.accepted = true;
 }
 
@@ -103,13 +97,13 @@ bool read_port(Declare_value& v) {
     }
     read_dotted_item();
     const std::string item = item_text;
-    forget_current_symbol();
-    resolve_operand(1, item);
-    if (!is_port_or_latch_name(current_symbol_text)) {
+    // A name not found is no port, whatever the lookup before it left.
+    const Value_record port = resolve_value(1, item);
+    if (!port.found() || !is_port_or_latch_name(port.text)) {
         report_error_text_pass3(error_code::text, "Not a valid Port declaration");
         return false;
     }
-    v.text = to_port_register_name(current_symbol_text);
+    v.text = to_port_register_name(port.text);
     v.accepted = true;
     return true;
 }
@@ -257,12 +251,12 @@ void compile_declare(std::uint8_t named) {
     compile_entry(index, key, repeat_message);
 }
 
-bool check_port_bit() {
+bool check_port_bit(Value_record& pin) {
     read_dotted_item();
     const std::string item = item_text;
-    forget_current_symbol();
-    const Value_record pin = resolve_value(1, item);
-    if (pin.type != type_bit) {
+    pin = resolve_value(1, item);
+    // A name not found is no bit, whatever the lookup before it left.
+    if (!pin.found() || pin.type != type_bit) {
         report_error_text_pass1(error_code::text, "Not a valid Port/Bit combination");
         return false;
     }

@@ -3,6 +3,8 @@
 // value is read the way the key's value kind says, checked, stored and published, and a second
 // declaration of a flagged key in one pass is refused or warned about.
 
+#include "compiler/symbols/Value_record.h"
+
 #include <cstdint>
 #include <string>
 
@@ -11,9 +13,9 @@
 // Runs in every pass; each message is listed in its own pass.
 void compile_declare(std::uint8_t named);
 
-// Reads a port.bit item and resolves it; true when it is a bit of at most bit 15. The bit's
-// register and number are left in current_symbol_text and current_symbol_aux.
-bool check_port_bit();
+// Reads a port.bit item and resolves it into pin; true when it is a bit of at most bit 15 (the
+// bit's register is pin's text, its number pin's aux).
+bool check_port_bit(Value_record& pin);
 // 1 for ON, TRUE and 1, 0 for OFF, FALSE and 0; anything else is reported (pass 1) and gives 0.
 std::uint8_t parse_true_false_switch(const std::string& word);
 // DECLARE ALL_DIGITAL.

@@ -97,11 +97,10 @@ struct Call {
 
 // The return block: what the macro's text stores its result by.
 std::string return_block(std::uint8_t in_expression, const std::string& name,
-                         std::uint8_t destination_type, const std::string& destination_name,
-                         std::int32_t destination_bit) {
+                         std::uint8_t destination_type, bool is_signed,
+                         const std::string& destination_name, std::int32_t destination_bit) {
     if (macro_params_enabled != 1) return "";
     if (in_expression == 0) return name + "_Return=0";
-    const bool is_signed = is_symbol_signed(destination_name);
     int n = 0;
     switch (destination_type) {
     case type_bit:
@@ -215,14 +214,14 @@ int whole_array_kind(Type_code array, bool is_signed) {
 }
 
 // The element of the array named by item_text, its index at the scan position, loaded into a
-// temporary that is passed; the current symbol holds the array.
-void pass_array_element(Call& call) {
-    const Type_code array = current_symbol_type;
-    const bool is_signed = current_symbol_signed != 0;
-    const std::int32_t count = current_symbol_aux;
+// temporary that is passed; the value is the array's.
+void pass_array_element(Call& call, const Value_record& array_value) {
+    const Type_code array = array_value.type;
+    const bool is_signed = array_value.is_signed;
+    const std::int32_t count = array_value.aux;
     const Type_code element = array_element_type(array);
     const std::string temp = next_expression_temp(element);
-    load_array_element(array, element, temp, current_symbol_signed);
+    load_array_element(array, element, temp, is_signed ? 1 : 0);
     call.add(element_kind(array, is_signed), no_bit, count);
     call.passed = temp;
 }
@@ -232,18 +231,17 @@ bool pass_array_operand(Call& call) {
     const int start = scan_pos;
     read_dotted_item();
     const std::string array_name = item_text;
-    resolve_operand(0, array_name);
-    if (!is_array_type(current_symbol_type)) {
+    const Value_record array = resolve_value(0, array_name);
+    if (!is_array_type(array.type)) {
         scan_pos = start;
         return false;
     }
     if (skip_blanks() == '[') {
         item_text = array_name;
-        pass_array_element(call);
+        pass_array_element(call, array);
     } else {
-        call.add(whole_array_kind(current_symbol_type, current_symbol_signed != 0), no_bit,
-                 current_symbol_aux);
-        call.passed = current_symbol_text;
+        call.add(whole_array_kind(array.type, array.is_signed), no_bit, array.aux);
+        call.passed = array.text;
     }
     return true;
 }
@@ -266,25 +264,24 @@ bool pass_function_result(Call& call) {
 bool pass_quoted_string(Call& call) {
     const int start = scan_pos;
     read_dotted_item();
-    resolve_operand(0, item_text);
-    if (current_symbol_type != type_quoted_string) {
+    const Value_record text = resolve_value(0, item_text);
+    if (text.type != type_quoted_string) {
         scan_pos = start;
         return false;
     }
     call.add(kind::quoted_string);
     call.passed = "str__lb" + std::to_string(string_constant_counter);
-    new_string_constant(current_symbol_text, static_cast<int>(current_symbol_aux));
+    new_string_constant(text.text, static_cast<int>(text.aux));
     return true;
 }
 
 // A negated or complemented byte, word or dword variable in a temporary of its size.
-void pass_integer_variable(Call& call, int k, char prefix) {
+void pass_integer_variable(Call& call, int k, char prefix, const std::string& source) {
     if (prefix != '-' && prefix != '~') {
-        call.pass_plain(k, current_symbol_text);
+        call.pass_plain(k, source);
         return;
     }
     call.add(k);
-    const std::string source = current_symbol_text;
     const Type_code type = k == kind::byte ? type_byte : k == kind::word ? type_word : type_dword;
     const std::string temp = next_expression_temp(type);
     if (prefix == '-') {
@@ -300,7 +297,7 @@ void pass_integer_variable(Call& call, int k, char prefix) {
 }
 
 // A float or double variable; a complement has no meaning for them.
-void pass_real_variable(Call& call, bool is_double, char prefix) {
+void pass_real_variable(Call& call, bool is_double, char prefix, const std::string& source) {
     const int k = is_double ? kind::double_value : kind::float_value;
     if (prefix == '~') {
         report_error_pass3(error_code::float_complement);
@@ -308,15 +305,15 @@ void pass_real_variable(Call& call, bool is_double, char prefix) {
         return;
     }
     if (prefix != '-') {
-        call.pass_plain(k, current_symbol_text);
+        call.pass_plain(k, source);
         return;
     }
     call.add(k);
     const std::string temp = next_expression_temp(is_double ? type_double : type_float);
     if (is_double)
-        negate_double_to_double(current_symbol_text, temp);
+        negate_double_to_double(source, temp);
     else
-        negate_float_to_float(current_symbol_text, temp);
+        negate_float_to_float(source, temp);
     call.passed = temp;
 }
 
@@ -338,10 +335,9 @@ void pass_single_operand(Call& call, char prefix) {
     if (item_is_quoted == 0) mangle_short_name(item);
     // An array is read again with its index.
     item_text = item;
-    // A name the resolver does not find leaves the current symbol as it was: no entry then.
-    current_symbol_type = type_none;
+    // A name the resolver does not find gives no entry.
     const Value_record value = resolve_value(1, item);
-    switch (value.type) {
+    switch (value.found() ? value.type : type_none) {
     case type_bit:
         call.pass_plain(kind::bit, value.text, value.bit);
         return;
@@ -356,13 +352,13 @@ void pass_single_operand(Call& call, char prefix) {
         pass_float_constant(call, (prefix == '-' ? "-" : "") + value.text);
         return;
     case type_byte:
-        pass_integer_variable(call, kind::byte, prefix);
+        pass_integer_variable(call, kind::byte, prefix, value.text);
         return;
     case type_word:
-        pass_integer_variable(call, kind::word, prefix);
+        pass_integer_variable(call, kind::word, prefix, value.text);
         return;
     case type_dword:
-        pass_integer_variable(call, kind::dword, prefix);
+        pass_integer_variable(call, kind::dword, prefix, value.text);
         return;
     case type_byte_array:
     case type_word_array:
@@ -371,17 +367,17 @@ void pass_single_operand(Call& call, char prefix) {
         scan_pos = start;
         read_dotted_item();
         skip_blanks();
-        pass_array_element(call);
+        pass_array_element(call, value);
         return;
     case type_float:
-        pass_real_variable(call, false, prefix);
+        pass_real_variable(call, false, prefix, value.text);
         return;
     case type_double:
-        pass_real_variable(call, true, prefix);
+        pass_real_variable(call, true, prefix, value.text);
         return;
     case type_string:
-        call.pass_plain(kind::string, current_symbol_text);
-        call.entries.back().length = current_symbol_aux - 1;
+        call.pass_plain(kind::string, value.text);
+        call.entries.back().length = value.aux - 1;
         return;
     default:
         return;
@@ -505,20 +501,19 @@ void mark_macro_used(const std::string& name) {
 } // namespace
 
 bool compile_macro_call(std::uint8_t in_expression, const std::string& name,
-                        std::uint8_t destination_type, const std::string& destination_name,
-                        std::int32_t destination_bit) {
+                        std::uint8_t destination_type, bool destination_signed,
+                        const std::string& destination_name, std::int32_t destination_bit) {
     // The name may be the scanner's own item text, which the parameters overwrite.
     Call call;
     call.name = name;
-    const Type_code saved_symbol_type = current_symbol_type;
     if (inside_macro_definition == 1)
         report_error_text_pass3(error_code::text,
                                 "Cannot place a user defined macro within a user defined macro");
     emit_source_marker();
     mark_macro_used(call.name);
     call.line = "    " + call.name + " ";
-    std::string r =
-        return_block(in_expression, call.name, destination_type, destination_name, destination_bit);
+    std::string r = return_block(in_expression, call.name, destination_type, destination_signed,
+                                 destination_name, destination_bit);
 
     if (!parameters_follow()) {
         if (macro_params_enabled == 1) {
@@ -527,7 +522,6 @@ bool compile_macro_call(std::uint8_t in_expression, const std::string& name,
         }
         emit_directive_line(" " + call.name + " ");
         emit_directive_line(r);
-        current_symbol_type = saved_symbol_type;
         return true;
     }
 
@@ -548,6 +542,5 @@ bool compile_macro_call(std::uint8_t in_expression, const std::string& name,
     r += crlf + std::string("prm_count=") + std::to_string(count);
     if (macro_params_enabled == 1) emit_directive_line(r);
     emit_directive_line(call.line);
-    current_symbol_type = saved_symbol_type;
     return true;
 }

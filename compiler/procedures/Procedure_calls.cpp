@@ -187,10 +187,10 @@ void copy_code_memory_table(const Parameter& p, const std::string& label) {
     emit_instruction("Pop.w W12");
 }
 
-// A whole array (its name alone) as the argument; current_symbol holds the array.
-bool pass_whole_array(const Parameter& p, const std::string& item) {
-    const Type_code array = current_symbol_type;
-    const std::string source = current_symbol_text;
+// A whole array (its name alone) as the argument.
+bool pass_whole_array(const Parameter& p, const std::string& item, const Value_record& value) {
+    const Type_code array = value.type;
+    const std::string& source = value.text;
     if (is_array_code(p.type)) {
         if (p.type == array) {
             copy_whole_array(p, source);
@@ -334,8 +334,7 @@ bool pass_character_text(const Parameter& p) {
 
 // A string variable: copied into a string or byte array; into a byte, word or dword by
 // reference its address; into the other scalars the character at the index after its name.
-bool pass_string_variable(const Parameter& p) {
-    const std::string source = current_symbol_text;
+bool pass_string_variable(const Parameter& p, const std::string& source) {
     switch (p.type) {
     case type_string:
     case type_byte_array:
@@ -413,7 +412,7 @@ bool pass_special_operand(const Parameter& p) {
         return pass_quoted_string(p, value.text, value.aux);
     case type_string:
         item_text = item;
-        return pass_string_variable(p);
+        return pass_string_variable(p, value.text);
     default:
         item_text = item;
         return pass_array_element(p, value.type, item);
@@ -426,10 +425,10 @@ bool pass_special_operand(const Parameter& p) {
 bool pass_address(const Parameter& p) {
     if (p.type != type_byte && p.type != type_word && p.type != type_dword) return false;
     read_dotted_item();
-    resolve_operand(1, item_text);
-    const std::string source = current_symbol_text;
-    const Type_code kind = current_symbol_type;
-    if (current_symbol_by_ref == 0) {
+    const Value_record operand = resolve_value(1, item_text);
+    const std::string& source = operand.text;
+    const Type_code kind = operand.type;
+    if (operand.by_ref == 0) {
         if (p.type == type_byte)
             load_address_to_byte(source, p.text);
         else if (p.type == type_word)
@@ -519,7 +518,6 @@ bool pass_nested_call(std::uint8_t in_expression, const Parameter& p) {
     if (!find_procedure_with_result(callee, result)) return false;
     read_word();
     if (!compile_call(in_expression, 1, callee)) return false;
-    describe_procedure_result(result);
     return pass_call_result(p, result, callee);
 }
 
@@ -593,8 +591,9 @@ bool pass_argument(std::uint8_t in_expression, const Parameter& p) {
     Type_code code = type_none;
     if (!is_call) {
         read_dotted_item();
-        code = resolve_value(1, item_text).type;
-        if (is_array_code(code) && skip_blanks() != '[') return pass_whole_array(p, item);
+        const Value_record value = resolve_value(1, item_text);
+        code = value.type;
+        if (is_array_code(code) && skip_blanks() != '[') return pass_whole_array(p, item, value);
         scan_pos = start;
     }
 

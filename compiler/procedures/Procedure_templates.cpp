@@ -192,10 +192,9 @@ class Header_reader {
             fail(missing);
             return std::nullopt;
         }
-        current_symbol_type = type_unresolved;
-        resolve_operand_in_pass(1, 1, item);
+        const Value_record value = resolve_value_in_pass(1, 1, item);
         if (failed_in_resolver()) return std::nullopt;
-        std::uint32_t length = parse_integer_literal(current_symbol_text);
+        std::uint32_t length = parse_integer_literal(value.text);
         // The operand resolver drops a leading sign; the length keeps it.
         if (item[0] == '-') length = 0u - length;
         if (item[0] == '~') length = ~length;
@@ -238,11 +237,10 @@ class Header_reader {
     bool read_string_literal(Header_declaration& d) {
         ++scan_pos;
         peek_dotted_item();
-        current_symbol_type = type_unresolved;
-        resolve_operand_in_pass(0, 1, item_text);
-        if (current_symbol_type != type_quoted_string)
+        const Value_record value = resolve_value_in_pass(0, 1, item_text);
+        if (!value.found() || value.type != type_quoted_string)
             return fail("Missing Asterisk after String declaration");
-        d.aux = current_symbol_aux + 1;
+        d.aux = value.aux + 1;
         read_item();
         return true;
     }
@@ -260,15 +258,14 @@ class Header_reader {
 
     // An existing operand as the type: the declaration is another name for it.
     bool read_alias(Header_declaration& d, const std::string& word) {
-        current_symbol_type = type_unresolved;
-        resolve_operand_in_pass(1, 1, word);
+        const Value_record value = resolve_value_in_pass(1, 1, word);
         if (failed_in_resolver()) return false;
         d.form = Header_form::alias;
         d.target = word;
-        d.text = current_symbol_text;
-        d.type = static_cast<std::uint8_t>(current_symbol_type);
-        d.signed_flag = current_symbol_signed;
-        d.aux = current_symbol_aux;
+        d.text = value.text;
+        d.type = static_cast<std::uint8_t>(value.found() ? value.type : type_unresolved);
+        d.signed_flag = value.is_signed ? 1 : 0;
+        d.aux = value.aux;
         return true;
     }
 

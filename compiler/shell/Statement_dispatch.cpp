@@ -616,7 +616,7 @@ void compile_macro_word(const std::string& name) {
     if (item_text == "MACRO" || item_text == "MACRO-")
         compile_macro_definition(name, current_line_number + 1);
     else
-        compile_macro_call(0, name, 0, "X", 0);
+        compile_macro_call(0, name, 0, false, "X", 0);
 }
 
 void compile_endm() {

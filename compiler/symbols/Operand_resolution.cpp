@@ -112,9 +112,9 @@ void write_signed(Resolution& r, bool is_signed) {
     r.written |= wrote_signed;
 }
 
-// The value handed back: a missed name leaves nothing found, whatever was made of it after.
-// The current-symbol globals are set from what the resolution wrote, for their readers.
-Value_record finished_value(Resolution& r) {
+// The value as it is handed back: a missed name leaves nothing found, whatever was made of it
+// after. The current-symbol globals are set from what the resolution wrote, for their readers.
+Value_record& finish_value(Resolution& r) {
     Value_record& v = r.value;
     publish_current_symbol(v, r.record_address, r.written, false);
     if (r.missed)
@@ -122,7 +122,11 @@ Value_record finished_value(Resolution& r) {
     else if (v.place == Value_place::none && r.record_index >= 0)
         place_record_value(v, symbol_table[static_cast<std::size_t>(r.record_index)]);
     if (!r.missed && r.own_address) v.address = get_operand_address(v.text);
-    return std::move(v);
+    return v;
+}
+
+Value_record finished_value(Resolution& r) {
+    return std::move(finish_value(r));
 }
 
 // For a caller that reads the globals alone: nothing of the value is read after, so its
@@ -922,6 +926,20 @@ Value_record resolve_value_found(std::uint8_t report_missing, const std::string&
                                  bool& all_found) {
     const unsigned missed_before = missed_lookups;
     Value_record value = resolve_value(report_missing, text);
+    all_found = missed_lookups == missed_before;
+    return value;
+}
+
+const Value_record& resolve_value_in_place(std::uint8_t report_missing, const std::string& text) {
+    Resolution& r = start_resolution(text);
+    resolve_into(r, report_missing, 3, text);
+    return finish_value(r);
+}
+
+const Value_record& resolve_value_found_in_place(std::uint8_t report_missing,
+                                                 const std::string& text, bool& all_found) {
+    const unsigned missed_before = missed_lookups;
+    const Value_record& value = resolve_value_in_place(report_missing, text);
     all_found = missed_lookups == missed_before;
     return value;
 }

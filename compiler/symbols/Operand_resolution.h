@@ -25,6 +25,11 @@ Value_record resolve_value_found(std::uint8_t report_missing, const std::string&
 // operand.
 Type_code resolve_value_type(std::uint8_t report_missing, const std::string& text,
                              std::string* value_text = nullptr);
+// resolve_value and resolve_value_found for a hot reader: the value stays the lookup's own, and
+// holds until the next lookup of a value, so that the reader copies only what it reads.
+const Value_record& resolve_value_in_place(std::uint8_t report_missing, const std::string& text);
+const Value_record& resolve_value_found_in_place(std::uint8_t report_missing,
+                                                 const std::string& text, bool& all_found);
 // resolve_value for the readers of the current-symbol globals alone.
 void resolve_operand(std::uint8_t report_missing, const std::string& text);
 // As resolve_operand, and true when every name the resolution looked up was found.

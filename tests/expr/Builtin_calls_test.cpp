@@ -270,7 +270,6 @@ TEST(BuiltinCall, RowsGiveTheirTemporaryHandlerAndResultType) {
         const char after_name = scan_char;
         ASSERT_TRUE(compile_builtin_call(item_text)) << c.text;
         EXPECT_EQ(current_value.type, c.result) << c.text;
-        EXPECT_EQ(current_symbol_type, c.result) << c.text;
         EXPECT_EQ(current_value.name.rfind(c.temporary, 0), 0u)
             << c.text << ": " << current_value.name;
         if (*c.parts != 0) {
@@ -347,12 +346,6 @@ TEST(BuiltinCall, NonMembersReturnFalseAndLeaveTheScanner) {
     expression_is_signed = 0;
     EXPECT_FALSE(compile_builtin_call(item_text));
     EXPECT_EQ(expression_is_signed, 0);
-
-    // A string followed by "[" is one of its bytes.
-    EXPECT_FALSE(call("ST[2]"));
-    EXPECT_EQ(current_symbol_type, type_byte_array);
-    EXPECT_FALSE(call("ST + 1"));
-    EXPECT_EQ(current_symbol_type, type_string);
 }
 
 TEST(BuiltinCall, SizeofGivesTheSizeAsAConstant) {
@@ -372,7 +365,6 @@ TEST(BuiltinCall, SizeofGivesTheSizeAsAConstant) {
         ASSERT_TRUE(call(c.text)) << c.text;
         EXPECT_EQ(current_value.name, c.size) << c.text;
         EXPECT_EQ(current_value.type, type_int_constant) << c.text;
-        EXPECT_EQ(current_symbol_type, type_int_constant) << c.text;
         EXPECT_EQ(scan_char, '+') << c.text;
         EXPECT_TRUE(message_list.empty()) << c.text << ": " << messages();
     }

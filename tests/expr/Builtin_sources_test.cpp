@@ -369,7 +369,6 @@ TEST_F(BuiltinSources, TheColumnsLayOutTheHandlersArguments) {
 char first_seen = '\0';
 void clobbering_handler(std::uint8_t, std::uint8_t, const std::string&, std::int32_t) {
     first_seen = line_upper[static_cast<std::size_t>(scan_pos)];
-    current_symbol_type = type_float;
     array_index_operand.kind = index_constant;
     expression_is_signed = 1;
     scan_pos = static_cast<int>(line_upper.find(')')) + 1;
@@ -379,13 +378,12 @@ TEST_F(BuiltinSources, TheCallersStateIsBackAfterTheHandler) {
     const Builtin_source_row rows[] = {{keyword::sin, clobbering_handler, 0, false, 0}};
     std::vector<bool> kept;
     const Statement_outcome o = run_statement("SIN(FF1)  + 1", 0, [&] {
-        current_symbol_type = type_word_array;
         array_index_operand.kind = index_byte;
         expression_is_signed = 0;
         first_seen = '\0';
         const bool answer = compile_function_from_table(rows, "SIN", 0, type_word, "WREG0", 0);
-        kept.push_back(answer && first_seen == '(' && current_symbol_type == type_word_array &&
-                       array_index_operand.kind == index_byte && expression_is_signed == 0);
+        kept.push_back(answer && first_seen == '(' && array_index_operand.kind == index_byte &&
+                       expression_is_signed == 0);
     });
     EXPECT_EQ(kept, std::vector<bool>(4, true));
     // After the function's text and the blanks that follow it.

@@ -360,6 +360,16 @@ TEST(ExpressionCompiler, SignBeforeAnArrayElementTakesTheLoadedElement) {
                      "    mov.w w0,zrv_var1"}));
 }
 
+TEST(ExpressionCompiler, AStringFollowedByABracketIsOneOfItsBytes) {
+    // The name looks like a built-in's first; the string's character is still loaded as an
+    // element of a byte array.
+    const Statement_outcome o = run_expression("ST[2] + WW1", type_word, "WW4");
+    EXPECT_TRUE(std::find(o.members.begin(), o.members.end(),
+                          "get_array_ByteArray_NumIndex_Byteout ST.0,2.0,ZRV_VAR0.0") !=
+                o.members.end());
+    EXPECT_EQ(o.messages, Lines{});
+}
+
 TEST(ExpressionCompiler, ExpressionTemporariesAreFreeAfterTheExpression) {
     const Statement_outcome o = run_statement("X = -BB1 + WW2 : Y = ~BB2 + WW3", 4, [] {
         compile_expression(type_word, "WW4", 0);

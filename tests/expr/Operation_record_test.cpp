@@ -376,7 +376,6 @@ TEST(StackTemporaries, EveryNameIsDeclaredWithTheTypesWords) {
         const std::string name = "PP" + std::to_string(top);
         EXPECT_EQ(new_stack_temporary(top == 19 ? type_double : type_word), name);
         EXPECT_EQ(operation_record.left.name, name);
-        EXPECT_EQ(current_symbol_type, type_word);
         EXPECT_TRUE(symbol_exists(name)) << name;
         EXPECT_TRUE(symbol_exists(name + "H")) << name;
         EXPECT_EQ(symbol_exists(name + "HHHHHH"), top == 19) << name;

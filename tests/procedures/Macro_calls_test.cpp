@@ -29,6 +29,7 @@ struct Call_setup {
     std::uint8_t flag = 0;
     std::uint8_t type = 0;
     std::string destination = "X";
+    bool destination_signed = false;
     std::int32_t bit = 0;
     std::uint8_t params_enabled = 1;
     std::int32_t max_params = 10;
@@ -42,7 +43,8 @@ Statement_outcome call_show(const std::string& params, const Call_setup& setup =
         macro_params_enabled = setup.params_enabled;
         max_macro_params = setup.max_params;
         inside_macro_definition = setup.inside_definition;
-        compile_macro_call(setup.flag, "SHOW", setup.type, setup.destination, setup.bit);
+        compile_macro_call(setup.flag, "SHOW", setup.type, setup.destination_signed,
+                           setup.destination, setup.bit);
     });
 }
 
@@ -158,27 +160,30 @@ TEST(MacroCallText, ReturnBlockNamesTheDestination) {
     struct Case {
         std::uint8_t type;
         const char* destination;
+        bool is_signed; // the destination's sign, as its caller resolved it
         std::int32_t bit;
         const char* block;
     };
     const Case cases[] = {
-        {type_float, "FF1", 0, "return_type=5\r\nreturn_var=ff1\r\nshow_return=1"},
-        {type_byte, "BB1", 0, "return_type=2\r\nreturn_var=bb1\r\nshow_return=1"},
-        {type_byte, "SBY", 0, "return_type=11\r\nreturn_var=sby\r\nshow_return=1"},
-        {type_word, "WW1", 0, "return_type=3\r\nreturn_var=ww1\r\nshow_return=1"},
-        {type_word, "SW", 0, "return_type=12\r\nreturn_var=sw\r\nshow_return=1"},
-        {type_dword, "SD", 0, "return_type=13\r\nreturn_var=sd\r\nshow_return=1"},
-        {type_double, "XX1", 0, "return_type=35\r\nreturn_var=xx1\r\nshow_return=1"},
-        {type_string, "WREG0", 0, "return_type=9\r\nreturn_var=wreg0\r\nshow_return=1"},
-        {type_word_array, "ARW", 0, "return_type=3\r\nreturn_var=arw\r\nshow_return=1"},
-        {type_float_array, "ARF", 0, "return_type=5\r\nreturn_var=arf\r\nshow_return=1"},
-        {type_bit, "BT", 6, "return_type=1\r\nreturn_var=bt\r\nreturn_bitnum=6\r\nshow_return=1"},
+        {type_float, "FF1", false, 0, "return_type=5\r\nreturn_var=ff1\r\nshow_return=1"},
+        {type_byte, "BB1", false, 0, "return_type=2\r\nreturn_var=bb1\r\nshow_return=1"},
+        {type_byte, "SBY", true, 0, "return_type=11\r\nreturn_var=sby\r\nshow_return=1"},
+        {type_word, "WW1", false, 0, "return_type=3\r\nreturn_var=ww1\r\nshow_return=1"},
+        {type_word, "SW", true, 0, "return_type=12\r\nreturn_var=sw\r\nshow_return=1"},
+        {type_dword, "SD", true, 0, "return_type=13\r\nreturn_var=sd\r\nshow_return=1"},
+        {type_double, "XX1", false, 0, "return_type=35\r\nreturn_var=xx1\r\nshow_return=1"},
+        {type_string, "WREG0", false, 0, "return_type=9\r\nreturn_var=wreg0\r\nshow_return=1"},
+        {type_word_array, "ARW", false, 0, "return_type=3\r\nreturn_var=arw\r\nshow_return=1"},
+        {type_float_array, "ARF", false, 0, "return_type=5\r\nreturn_var=arf\r\nshow_return=1"},
+        {type_bit, "BT", false, 6,
+         "return_type=1\r\nreturn_var=bt\r\nreturn_bitnum=6\r\nshow_return=1"},
     };
     for (const Case& c : cases) {
         Call_setup setup;
         setup.flag = 1;
         setup.type = c.type;
         setup.destination = c.destination;
+        setup.destination_signed = c.is_signed;
         setup.bit = c.bit;
         const Lines text = written(call_show(" 3", setup));
         ASSERT_EQ(text.size(), 4u) << c.destination;
@@ -235,9 +240,8 @@ TEST(MacroCallMessages, EachConditionReportsItsMessage) {
                                                     "show_return=0\r\nprm_count=1", "    show "}));
 }
 
-TEST(MacroCallState, UsedFlagAndSymbolTypeAndScanPosition) {
+TEST(MacroCallState, UsedFlagAndScanPosition) {
     std::uint8_t show_used = 9, other_used = 9, before = 9;
-    Type_code kept = type_none;
     const Statement_outcome o = run_statement("SHOW WW1, FF1 }", 4, [&] {
         if (current_pass == 1) {
             register_macro_name("OTHER");
@@ -245,16 +249,13 @@ TEST(MacroCallState, UsedFlagAndSymbolTypeAndScanPosition) {
             return;
         }
         if (current_pass == 2) before = macro_table[1].used;
-        current_symbol_type = type_label;
-        compile_macro_call(1, "SHOW", type_word, "WW2", 0);
-        kept = current_symbol_type;
+        compile_macro_call(1, "SHOW", type_word, false, "WW2", 0);
         show_used = macro_table[1].used;
         other_used = macro_table[0].used;
     });
     EXPECT_EQ(before, 0);
     EXPECT_EQ(show_used, 1);
     EXPECT_EQ(other_used, 0);
-    EXPECT_EQ(kept, type_label);
     // The list ends on the brace, where the caller goes on.
     ASSERT_FALSE(o.end_columns.empty());
     EXPECT_EQ(o.end_columns.back(), 10);
@@ -424,7 +425,7 @@ TEST(MacroCallRuns, TheMacroReadsItsDescriptionAndItsParameter) {
                                   for (const Run_case& c : cases) {
                                       set_statement_text(std::string("SHOW ") + c.param);
                                       read_word();
-                                      compile_macro_call(0, "SHOW", 0, "X", 0);
+                                      compile_macro_call(0, "SHOW", 0, false, "X", 0);
                                       EXPECT_TRUE(message_list.empty())
                                           << c.param << ": " << message_list[0];
                                       message_list.clear();
