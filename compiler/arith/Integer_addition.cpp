@@ -102,7 +102,7 @@ void move_into_w0(Width kind, const std::string& x) {
 void widen_byte_into(const std::string& x, bool is_signed, int reg, bool through_w0,
                      const Widening_policy& p) {
     if (reg == 0 || through_w0)
-        p.byte_to_word(x, wreg(reg));
+        p.byte_to_word(x, wreg(reg), is_signed);
     else if (p.sign_extends || is_signed)
         load_byte_to_wreg_se(x, wreg(reg));
     else
@@ -143,8 +143,8 @@ enum class Source : std::uint8_t { byte, word, constant };
 // W<acc> := v + var.bit in the width, and returns acc: W0, or W1 when the bit is far (its
 // test goes through W0) or lives in W0. A bit in W0 moves to W1 first when v's load would
 // overwrite it.
-int value_plus_bit(Source source, const std::string& v, const std::string& var, std::uint8_t bit,
-                   Width width, const Widening_policy& p = zero_extension) {
+int value_plus_bit(Source source, const std::string& v, bool v_signed, const std::string& var,
+                   std::uint8_t bit, Width width, const Widening_policy& p = zero_extension) {
     std::string tested = var;
     std::uint8_t tested_bit = bit;
     int acc = 0;
@@ -174,7 +174,7 @@ int value_plus_bit(Source source, const std::string& v, const std::string& var, 
         if (width == Width::byte)
             move_byte_to_byte(v, target);
         else
-            widen_byte_into(v, false, acc, true, p); // the mover widens it by its name
+            widen_byte_into(v, v_signed, acc, true, p);
         break;
     case Source::word:
         if (width == Width::byte)
@@ -384,12 +384,13 @@ void w0_plus_constant(std::uint32_t k) {
 // The byte widened straight into D. The signed movers sign-extend into a W register or
 // through a pointer whatever the byte's declared type, into RAM only a signed byte: a RAM
 // destination takes the word from W0.
-void widen_byte_to_word(const std::string& l, const std::string& d, const Widening_policy& p) {
+void widen_byte_to_word(const std::string& l, bool l_signed, const std::string& d,
+                        const Widening_policy& p) {
     if (!p.sign_extends || is_register(d) || is_indirect(d)) {
-        p.byte_to_word(l, d);
+        p.byte_to_word(l, d, l_signed);
         return;
     }
-    p.byte_to_word(l, "WREG0");
+    p.byte_to_word(l, "WREG0", l_signed);
     move_word_to_word("WREG0", d);
 }
 
@@ -398,7 +399,7 @@ void byte_plus_constant_to_word_shape(const Args& a, const Widening_policy& p) {
     const std::string& l = a.left;
     const std::string& d = a.dest;
     if (k == 0) {
-        widen_byte_to_word(l, d, p);
+        widen_byte_to_word(l, left_operand_signed(a), d, p);
         return;
     }
     // The byte first, the constant after it: a load of W1 first would overwrite a byte there.
@@ -432,22 +433,26 @@ void byte_plus_constant_to_word_shape(const Args& a, const Widening_policy& p) {
 // ---- Byte or word plus bit ----
 
 template <Source source> void value_plus_bit_to_w0(const Args& a) {
-    const int acc = value_plus_bit(source, a.left, a.right, a.right_bit, Width::byte);
+    const int acc =
+        value_plus_bit(source, a.left, left_operand_signed(a), a.right, a.right_bit, Width::byte);
     if (acc != 0) store_byte_from(acc, "WREG0");
 }
 
 template <Source source> void value_plus_bit_to_byte(const Args& a) {
-    const int acc = value_plus_bit(source, a.left, a.right, a.right_bit, Width::byte);
+    const int acc =
+        value_plus_bit(source, a.left, left_operand_signed(a), a.right, a.right_bit, Width::byte);
     store_byte_from(acc, a.dest);
 }
 
 template <Source source> void value_plus_bit_to_bit(const Args& a) {
-    const int acc = value_plus_bit(source, a.left, a.right, a.right_bit, Width::byte);
+    const int acc =
+        value_plus_bit(source, a.left, left_operand_signed(a), a.right, a.right_bit, Width::byte);
     store_bit0(acc, a.dest, a.dest_bit);
 }
 
 void value_plus_bit_into_word(Source source, const Args& a, const Widening_policy& p) {
-    const int acc = value_plus_bit(source, a.left, a.right, a.right_bit, Width::word, p);
+    const int acc = value_plus_bit(source, a.left, left_operand_signed(a), a.right, a.right_bit,
+                                   Width::word, p);
     move_word_to_word(wreg(acc), a.dest);
 }
 
@@ -468,7 +473,8 @@ void constant_plus_bit_to_bit(const Args& a) {
     } else if (prefix_detail::same_bit(a.right, a.right_bit, a.dest, a.dest_bit)) {
         emit_btg_bit(a.dest, a.dest_bit);
     } else {
-        const int acc = value_plus_bit(Source::constant, a.left, a.right, a.right_bit, Width::byte);
+        const int acc =
+            value_plus_bit(Source::constant, a.left, false, a.right, a.right_bit, Width::byte);
         store_bit0(acc, a.dest, a.dest_bit);
     }
 }
@@ -485,7 +491,8 @@ void bit_plus_word_to_word(const Args& a) {
             emit_inc_f(size_word, d);
         return;
     }
-    const int acc = value_plus_bit(Source::word, a.right, a.left, a.left_bit, Width::word);
+    const int acc = value_plus_bit(Source::word, a.right, right_operand_signed(a), a.left,
+                                   a.left_bit, Width::word);
     move_word_to_word(wreg(acc), d);
 }
 

@@ -98,7 +98,7 @@ void load(const Operand& x, int p, const Widening_policy& policy) {
             load_byte_to_wreg_se(x.text, pair);
             sign_into_high_word(p);
         } else {
-            policy.byte_to_dword(x.text, pair);
+            policy.byte_to_dword(x.text, pair, x.is_signed);
         }
         break;
     case Part::word:
@@ -106,7 +106,7 @@ void load(const Operand& x, int p, const Widening_policy& policy) {
             move_word_to_word(x.text, pair);
             sign_into_high_word(p);
         } else {
-            policy.word_to_dword(x.text, pair);
+            policy.word_to_dword(x.text, pair, x.is_signed);
         }
         break;
     case Part::word_low_only:
@@ -204,11 +204,11 @@ void constant_plus_value(std::uint32_t k, const Operand& v, const std::string& d
                          const Widening_policy& policy) {
     const bool straight = !is_indirect(d) && (!policy.sign_extends || register_of(d) >= 0);
     if (k == 0 && v.part == Part::byte && straight) {
-        policy.byte_to_dword(v.text, d);
+        policy.byte_to_dword(v.text, d, v.is_signed);
         return;
     }
     if (k == 0 && v.part == Part::word && straight) {
-        policy.word_to_dword(v.text, d);
+        policy.word_to_dword(v.text, d, v.is_signed);
         return;
     }
     load(v, 0, policy);
@@ -317,7 +317,8 @@ void byte_plus_byte_to_dword(const Member_arguments& a, const Widening_policy& p
 }
 
 void byte_plus_constant_to_dword(const Member_arguments& a, const Widening_policy& p) {
-    constant_plus_value(constant_operand_value(a.right), {Part::byte, a.left}, a.dest, p);
+    constant_plus_value(constant_operand_value(a.right),
+                        {Part::byte, a.left, 0, left_operand_signed(a)}, a.dest, p);
 }
 
 void byte_plus_bit_to_dword(const Member_arguments& a, const Widening_policy& p) {
@@ -333,7 +334,8 @@ void byte_plus_dword_to_dword(const Member_arguments& a, const Widening_policy& 
 }
 
 void constant_plus_word_to_dword(const Member_arguments& a, const Widening_policy& p) {
-    constant_plus_value(constant_operand_value(a.left), {Part::word, a.right}, a.dest, p);
+    constant_plus_value(constant_operand_value(a.left),
+                        {Part::word, a.right, 0, right_operand_signed(a)}, a.dest, p);
 }
 
 void bit_plus_word_to_dword(const Member_arguments& a, const Widening_policy& p) {

@@ -248,7 +248,7 @@ void high_word_zero(const Call& c) {
 // destination's record: the destination's sign here is that one, not the result's.
 void byte_to_word_zero(const std::string& src, bool src_signed, const std::string& dst) {
     if (!src_signed && !is_symbol_signed(dst)) {
-        move_byte_to_word(src, dst);
+        move_byte_to_word(src, dst, src_signed);
         return;
     }
     if (is_register(dst)) {

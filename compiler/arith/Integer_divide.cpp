@@ -2,6 +2,7 @@
 
 #include "compiler/arith/Member_operands.h"
 #include "compiler/arith/Operand_registers.h"
+#include "compiler/arith/Operand_signs.h"
 
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Library_routine_table.h"
@@ -122,14 +123,15 @@ struct Operand {
     Div_operand kind;
     const std::string& text;
     std::uint8_t bit;
+    bool is_signed; // the sign the operand's value holds
 };
 
 Operand dividend_of(const Divide_row& row, const Member_arguments& a) {
-    return {row.left, a.left, a.left_bit};
+    return {row.left, a.left, a.left_bit, left_operand_signed(a)};
 }
 
 Operand divisor_of(const Divide_row& row, const Member_arguments& a) {
-    return {row.right, a.right, a.right_bit};
+    return {row.right, a.right, a.right_bit, right_operand_signed(a)};
 }
 
 unsigned home_of(const Operand& op) {
@@ -161,7 +163,7 @@ void load(const Operand& op, int reg) {
     const std::string target = wreg(reg);
     switch (op.kind) {
     case Div_operand::byte:
-        move_byte_to_word(op.text, target);
+        move_byte_to_word(op.text, target, op.is_signed);
         break;
     case Div_operand::constant:
         load_word_constant(std::to_string(constant_operand_value(op.text) & 0xFFFFu), target);
@@ -301,9 +303,9 @@ void frame_dividend_first(const Divide_row& row, const Member_arguments& a) {
 void divide32_constant_dividend(const Divide_row& row, const Member_arguments& a, std::uint32_t v) {
     if (current_pass == 4) {
         if (row.right == Div_operand::byte)
-            move_byte_to_dword(a.right, "WREG2");
+            move_byte_to_dword(a.right, "WREG2", right_operand_signed(a));
         else
-            move_word_to_dword(a.right, "WREG2");
+            move_word_to_dword(a.right, "WREG2", right_operand_signed(a));
         load_dword_constant(std::to_string(v), "WREG0");
     }
     emit_unsigned_divide32_call();
@@ -315,9 +317,9 @@ void divide32_constant_dividend(const Divide_row& row, const Member_arguments& a
 void divide32_word_by_constant(const Divide_row& row, const Member_arguments& a, std::uint32_t v) {
     if (current_pass == 4) {
         const bool dividend_in_w2_w3 = (operand_registers(a.left) & 0b1100u) != 0;
-        if (dividend_in_w2_w3) move_word_to_dword(a.left, "WREG0");
+        if (dividend_in_w2_w3) move_word_to_dword(a.left, "WREG0", left_operand_signed(a));
         load_dword_constant(std::to_string(v), "WREG2");
-        if (!dividend_in_w2_w3) move_word_to_dword(a.left, "WREG0");
+        if (!dividend_in_w2_w3) move_word_to_dword(a.left, "WREG0", left_operand_signed(a));
     }
     emit_unsigned_divide32_call();
     if (current_pass == 4) deliver(row, a);
@@ -367,8 +369,8 @@ void byte_by_constant_to_acc(const Divide_row& row, const Member_arguments& a) {
 }
 
 // The byte in W0 shifted right k places, into W<target>.
-void shift_byte_in_w0(const std::string& left, int k, int target) {
-    move_byte_to_word(left, "WREG0");
+void shift_byte_in_w0(const std::string& left, bool left_signed, int k, int target) {
+    move_byte_to_word(left, "WREG0", left_signed);
     if (current_pass != 4) return;
     if (k == 1)
         emit_instruction("Lsr.w W0," + w(target));
@@ -384,7 +386,7 @@ void byte_by_constant_to_byte(const Divide_row& row, const Member_arguments& a) 
     } else if (v == 1) {
         move_byte_to_byte(a.left, a.dest);
     } else if (k != 0) {
-        shift_byte_in_w0(a.left, k, 0);
+        shift_byte_in_w0(a.left, left_operand_signed(a), k, 0);
         move_byte_to_byte("WREG0", a.dest);
     } else {
         frame(row, a);
@@ -398,11 +400,11 @@ void byte_by_constant_to_word(const Divide_row& row, const Member_arguments& a) 
     if (v == 0 || v >= 256) {
         load_word_constant("0", a.dest);
     } else if (v == 1) {
-        move_byte_to_word(a.left, a.dest);
+        move_byte_to_word(a.left, a.dest, left_operand_signed(a));
     } else if (k != 0 && is_even_w_register(d)) {
-        shift_byte_in_w0(a.left, k, d / 2);
+        shift_byte_in_w0(a.left, left_operand_signed(a), k, d / 2);
     } else if (k != 0) {
-        shift_byte_in_w0(a.left, k, 0);
+        shift_byte_in_w0(a.left, left_operand_signed(a), k, 0);
         move_word_to_word("WREG0", a.dest);
     } else {
         frame(row, a);

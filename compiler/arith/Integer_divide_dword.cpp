@@ -192,7 +192,7 @@ using Put = void (*)(const Operand&, const std::string&);
 void put_word(const Operand& o, const std::string& reg) {
     switch (o.kind) {
     case K::B:
-        move_byte_to_word(o.text, reg);
+        move_byte_to_word(o.text, reg, o.is_signed);
         break;
     case K::T:
         move_bit_to_word(o.text, o.bit, reg);
@@ -215,13 +215,13 @@ void put_word(const Operand& o, const std::string& reg) {
 void put_dword(const Operand& o, const std::string& pair) {
     switch (o.kind) {
     case K::B:
-        move_byte_to_dword(o.text, pair);
+        move_byte_to_dword(o.text, pair, o.is_signed);
         break;
     case K::T:
         move_bit_to_dword(o.text, o.bit, pair);
         break;
     case K::W:
-        move_word_to_dword(o.text, pair);
+        move_word_to_dword(o.text, pair, o.is_signed);
         break;
     case K::D:
         move_dword_to_dword(o.text, pair);
@@ -496,9 +496,9 @@ void divide16_by_constant(const Division& d) {
     }
     if (c == 1) {
         if (d.dividend.kind == K::W)
-            move_word_to_dword(d.dividend.text, d.dest.text);
+            move_word_to_dword(d.dividend.text, d.dest.text, d.dividend.is_signed);
         else
-            move_byte_to_dword(d.dividend.text, d.dest.text);
+            move_byte_to_dword(d.dividend.text, d.dest.text, d.dividend.is_signed);
         return;
     }
     place_operands(d.dividend, d.divisor, put_word);

@@ -9,6 +9,7 @@
 #include "compiler/arith/Register_plans.h"
 #include "compiler/arith/Signed_integer_divide.h"
 
+#include "compiler/arith/Operand_signs.h"
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Calls_and_gotos.h"
@@ -112,9 +113,10 @@ bool fits_16_bits(std::string_view kind, const std::string& text, bool is_signed
 
 // The loads of the written-out forms for operands in near RAM, by kind.
 void load_plain_word(const Modulus_call& c, std::string_view kind, const std::string& text,
-                     std::uint8_t bit, const std::string& reg) {
+                     std::uint8_t bit, bool text_signed, const std::string& reg) {
     if (kind == "BT")
-        c.is_signed ? move_byte_to_word_signed(text, reg) : move_byte_to_word(text, reg);
+        c.is_signed ? move_byte_to_word_signed(text, reg, text_signed)
+                    : move_byte_to_word(text, reg, text_signed);
     else if (kind == "WD")
         move_word_to_word(text, reg);
     else if (kind == "BI")
@@ -126,11 +128,13 @@ void load_plain_word(const Modulus_call& c, std::string_view kind, const std::st
 }
 
 void load_plain_dword(const Modulus_call& c, std::string_view kind, const std::string& text,
-                      std::uint8_t bit, const std::string& pair) {
+                      std::uint8_t bit, bool text_signed, const std::string& pair) {
     if (kind == "BT")
-        c.is_signed ? move_byte_to_dword_signed(text, pair) : move_byte_to_dword(text, pair);
+        c.is_signed ? move_byte_to_dword_signed(text, pair, text_signed)
+                    : move_byte_to_dword(text, pair, text_signed);
     else if (kind == "WD")
-        c.is_signed ? move_word_to_dword_signed(text, pair) : move_word_to_dword(text, pair);
+        c.is_signed ? move_word_to_dword_signed(text, pair, text_signed)
+                    : move_word_to_dword(text, pair, text_signed);
     else if (kind == "BI")
         move_bit_to_dword(text, bit, pair);
     else if (kind == "DW")
@@ -194,8 +198,8 @@ void long_remainder(const Modulus_call& c, const Operand& dividend, const Operan
     const std::string dest =
         register_plans::relocated_destination(c.a.dest, residence(dividend) | residence(divisor));
     if (plain_operands(c)) {
-        load_plain_dword(c, c.right, c.a.right, c.a.right_bit, "WREG2");
-        load_plain_dword(c, c.left, c.a.left, c.a.left_bit, "WREG0");
+        load_plain_dword(c, c.right, c.a.right, c.a.right_bit, right_operand_signed(c.a), "WREG2");
+        load_plain_dword(c, c.left, c.a.left, c.a.left_bit, left_operand_signed(c.a), "WREG0");
     } else if (!register_plans::load_two_dwords(divisor, 2, dividend, 0)) {
         // A far divisor is read through W0: the dividend waits in W5:W4 meanwhile.
         if (!register_plans::load_two_dwords(divisor, 2, dividend, 4))
@@ -214,8 +218,8 @@ void short_remainder(const Modulus_call& c, const Operand& dividend, const Opera
         register_plans::relocated_destination(c.a.dest, residence(dividend) | residence(divisor));
     int m = 0, n = 2;
     if (plain_operands(c)) {
-        load_plain_word(c, c.right, c.a.right, c.a.right_bit, "WREG2");
-        load_plain_word(c, c.left, c.a.left, c.a.left_bit, "WREG0");
+        load_plain_word(c, c.right, c.a.right, c.a.right_bit, right_operand_signed(c.a), "WREG2");
+        load_plain_word(c, c.left, c.a.left, c.a.left_bit, left_operand_signed(c.a), "WREG0");
     } else {
         // The divide reads W0 and W1 as it works: the divisor is in neither.
         const auto [dr, vr] = register_plans::load_two_words(
@@ -422,7 +426,7 @@ void byte_by_constant_to_word(const Call& c) {
         if (same)
             load_byte_constant("0", make_high_byte_name(d));
         else
-            move_byte_to_word(l, d);
+            move_byte_to_word(l, d, left_operand_signed(c.a));
         return;
     }
     const bool d_reg = at_most_30(d);
@@ -434,7 +438,7 @@ void byte_by_constant_to_word(const Call& c) {
         emit_instruction("And.b " + w(register_of(l)) + "," + mask + "," + w(register_of(d)));
         emit_ze_reg(d, d);
     } else if (d_reg) {
-        move_byte_to_word(l, "WREG0");
+        move_byte_to_word(l, "WREG0", left_operand_signed(c.a));
         const std::string mask = mask_operand(m);
         emit_instruction("And.w W0," + mask + "," + w(register_of(d)));
     } else if (l_reg) {
@@ -508,7 +512,7 @@ void word_by_constant_to_word(const Call& c) {
         if (same)
             load_byte_constant("0", make_high_byte_name(d));
         else
-            move_byte_to_word(l, d);
+            move_byte_to_word(l, d, left_operand_signed(c.a));
         return;
     }
     if (h != 0) {

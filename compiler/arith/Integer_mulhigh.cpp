@@ -2,6 +2,7 @@
 
 #include "compiler/arith/Member_operands.h"
 #include "compiler/arith/Operand_registers.h"
+#include "compiler/arith/Operand_signs.h"
 #include "compiler/arith/Widening_policy.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Output_primitives.h"
@@ -38,6 +39,7 @@ namespace {
 struct Factor_operand {
     Factor kind;
     const std::string& text;
+    bool is_signed = false; // the sign the factor's value holds
 };
 
 unsigned bit_of(int n) {
@@ -71,7 +73,7 @@ void load(const Factor_operand& x, int reg) {
     const std::string target = wreg(reg);
     switch (x.kind) {
     case Factor::byte:
-        zero_extension.byte_to_word(x.text, target);
+        zero_extension.byte_to_word(x.text, target, x.is_signed);
         break;
     case Factor::constant:
         load_word_constant(std::to_string(constant_operand_value(x.text) & 0xFFFFu), target);
@@ -134,7 +136,7 @@ int product_register_for(Dest dest, const Member_arguments& a) {
 void multiply_in_registers(Factor left, Factor right, Dest dest, const Partial_product& unit,
                            const Member_arguments& a) {
     if (current_pass != 4) return;
-    load_factors({left, a.left}, {right, a.right});
+    load_factors({left, a.left, left_operand_signed(a)}, {right, a.right, right_operand_signed(a)});
     const int p = product_register_for(dest, a);
     emit_instruction("Mul.uu W1,W0," + w(p));
     unit.store(dest, p, a);

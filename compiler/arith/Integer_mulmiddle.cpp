@@ -177,7 +177,7 @@ template <Dest dest> void byte_by_bit(const Args& a) {
     }
     if (current_pass != 4) return;
     w0_byte_if_bit(a.right, a.right_bit, [&] {
-        move_byte_to_word(a.left, "WREG0");
+        move_byte_to_word(a.left, "WREG0", left_operand_signed(a));
         emit_instruction("Lsr.w W0,#8,W0");
     });
     store_w0_byte(dest, a);

@@ -7,6 +7,7 @@
 #include "compiler/arith/Member_operands.h"
 #include "compiler/arith/Operand_registers.h"
 
+#include "compiler/arith/Operand_signs.h"
 #include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/File_register_emitters.h"
@@ -42,6 +43,7 @@ void load_as_dword(const Call& c, bool left, const std::string& to) {
     const std::string_view kind = left ? c.left : c.right;
     const std::string& text = left ? c.a.left : c.a.right;
     const std::uint8_t bit = left ? c.a.left_bit : c.a.right_bit;
+    const bool text_signed = left ? left_operand_signed(c.a) : right_operand_signed(c.a);
     if (kind == "DW")
         move_dword_to_dword(text, to);
     else if (kind == "BI")
@@ -49,9 +51,11 @@ void load_as_dword(const Call& c, bool left, const std::string& to) {
     else if (kind == "NM")
         load_dword_constant(text, to);
     else if (kind == "BT")
-        c.signed_factors ? move_byte_to_dword_signed(text, to) : move_byte_to_dword(text, to);
+        c.signed_factors ? move_byte_to_dword_signed(text, to, text_signed)
+                         : move_byte_to_dword(text, to, text_signed);
     else
-        c.signed_factors ? move_word_to_dword_signed(text, to) : move_word_to_dword(text, to);
+        c.signed_factors ? move_word_to_dword_signed(text, to, text_signed)
+                         : move_word_to_dword(text, to, text_signed);
 }
 
 // Both factors as dwords through the 32-bit product sequence, the one named first into
@@ -91,7 +95,7 @@ void byte_by_small_to_dword(const Call& c) {
         move_bit_to_word(c.a.right, c.a.right_bit, "WREG1");
     else
         move_byte_to_wreg_ze_via_w0(c.a.right, "WREG1");
-    move_byte_to_word(c.a.left, "WREG0");
+    move_byte_to_word(c.a.left, "WREG0", left_operand_signed(c.a));
     if (product_pair(c.a.dest)) {
         emit_instruction("Mul.UU W0,W1," + w(register_of(c.a.dest)));
         return;
@@ -123,10 +127,10 @@ void byte_by_constant_to_dword(const Call& c) {
     if (v == 0) {
         load_dword_constant("0", d);
     } else if (v == 1) {
-        move_byte_to_dword(l, d);
+        move_byte_to_dword(l, d, left_operand_signed(c.a));
     } else if (v == 2) {
         load_word_constant("0", "WREG1");
-        move_byte_to_word(l, "WREG0");
+        move_byte_to_word(l, "WREG0", left_operand_signed(c.a));
         const int t = shift_pair_target(d);
         if (t >= 0) {
             emit_instruction("Sl.w W0," + w(t));
@@ -138,11 +142,11 @@ void byte_by_constant_to_dword(const Call& c) {
         }
     } else if (v <= 0xFFFF) {
         load_word_constant(number(v), "WREG2");
-        move_byte_to_word(l, "WREG0");
+        move_byte_to_word(l, "WREG0", left_operand_signed(c.a));
         emit_instruction("Mul.UU W0,W2,W0");
         store_pair_w0(c);
     } else {
-        move_byte_to_dword(l, "WREG2");
+        move_byte_to_dword(l, "WREG2", left_operand_signed(c.a));
         load_dword_constant(c.a.right, "WREG0");
         emit_product_sequence();
         store_pair_w0(c);
@@ -185,14 +189,14 @@ void constant_by_word_to_dword(const Call& c) {
     if (v == 0) {
         load_dword_constant("0", d);
     } else if (v == 1) {
-        move_word_to_dword(r, d);
+        move_word_to_dword(r, d, right_operand_signed(c.a));
     } else if (v <= 0xFFFF) {
         load_word_constant(number(v), "WREG2");
         move_word_to_word(r, "WREG0");
         emit_instruction("Mul.UU W0,W2,W0");
         store_pair_w0(c);
     } else {
-        move_word_to_dword(r, "WREG2");
+        move_word_to_dword(r, "WREG2", right_operand_signed(c.a));
         load_dword_constant(c.a.left, "WREG0");
         emit_product_sequence();
         store_pair_w0(c);

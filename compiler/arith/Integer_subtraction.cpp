@@ -156,9 +156,9 @@ void load(const Widening_policy& policy, const Operand& x, int reg, Width width)
         if (width == Width::byte)
             move_byte_to_byte(x.text, target);
         else if (width == Width::word)
-            policy.byte_to_word(x.text, target);
+            policy.byte_to_word(x.text, target, x.is_signed);
         else
-            policy.byte_to_dword(x.text, target);
+            policy.byte_to_dword(x.text, target, x.is_signed);
         return;
     case Part::word:
         if (width == Width::byte)
@@ -166,7 +166,7 @@ void load(const Widening_policy& policy, const Operand& x, int reg, Width width)
         else if (width == Width::word)
             move_word_to_word(x.text, target);
         else
-            policy.word_to_dword(x.text, target);
+            policy.word_to_dword(x.text, target, x.is_signed);
         return;
     case Part::dword:
         if (width == Width::byte)
@@ -585,14 +585,14 @@ void byte_minus_constant_to_word(const Widening_policy& policy, const Args& a) {
     if (k == 0) {
         // A RAM word takes a byte's sign from its declaration: a signed family widens in W0.
         if (policy.sign_extends && !into_register) {
-            policy.byte_to_word(a.left, "WREG0");
+            policy.byte_to_word(a.left, "WREG0", left_operand_signed(a));
             move_word_to_word("WREG0", d);
         } else {
-            policy.byte_to_word(a.left, d);
+            policy.byte_to_word(a.left, d, left_operand_signed(a));
         }
         return;
     }
-    policy.byte_to_word(a.left, "WREG0");
+    policy.byte_to_word(a.left, "WREG0", left_operand_signed(a));
     if (k == 1 || k == 2) {
         const std::string dec = k == 1 ? "Dec.w" : "Dec2.w";
         // The register form: the file-register form takes no W register as its destination.

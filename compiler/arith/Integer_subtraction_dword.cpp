@@ -61,23 +61,23 @@ void dword_into_w2(const std::string& l) {
 
 // A widened byte or word into W0:W1, with the sign only in a signed family: a RAM dword
 // would otherwise take the operand's sign from its declaration.
-void widen_into_w0(const Widening_policy& policy, Part part, const std::string& x) {
+void widen_into_w0(const Widening_policy& policy, Part part, const std::string& x, bool x_signed) {
     if (part == Part::byte)
-        policy.byte_to_dword(x, "WREG0");
+        policy.byte_to_dword(x, "WREG0", x_signed);
     else
-        policy.word_to_dword(x, "WREG0");
+        policy.word_to_dword(x, "WREG0", x_signed);
 }
 
-void widen_into(const Widening_policy& policy, Part part, const std::string& x,
+void widen_into(const Widening_policy& policy, Part part, const std::string& x, bool x_signed,
                 const std::string& d) {
     // The movers write both words of an indirect dword to the one address it names.
     if ((policy.sign_extends && !is_pair_register(d)) || is_indirect(d)) {
-        widen_into_w0(policy, part, x);
+        widen_into_w0(policy, part, x, x_signed);
         store_pair(0, d);
     } else if (part == Part::byte) {
-        policy.byte_to_dword(x, d);
+        policy.byte_to_dword(x, d, x_signed);
     } else {
-        policy.word_to_dword(x, d);
+        policy.word_to_dword(x, d, x_signed);
     }
 }
 
@@ -114,7 +114,7 @@ void pair_difference(const Widening_policy& policy, const Args& a) {
 
 void byte_minus_constant_to_dword(const Widening_policy& policy, const Args& a) {
     const std::uint32_t k = value_of(a.right);
-    widen_into_w0(policy, Part::byte, a.left);
+    widen_into_w0(policy, Part::byte, a.left, left_operand_signed(a));
     if (k <= 1023) {
         emit_instruction("Sub.w #" + decimal(k) + ",W0");
         emit_instruction("Subb.w #0,W1");
@@ -135,18 +135,18 @@ void word_minus_constant_to_dword(const Widening_policy& policy, const Args& a) 
     const std::uint32_t k = value_of(a.right);
     const std::int32_t signed_k = static_cast<std::int32_t>(k);
     if (k == 0) {
-        widen_into(policy, Part::word, a.left, a.dest);
+        widen_into(policy, Part::word, a.left, left_operand_signed(a), a.dest);
         return;
     }
     if (k <= 31) {
-        widen_into_w0(policy, Part::word, a.left);
+        widen_into_w0(policy, Part::word, a.left, left_operand_signed(a));
         emit_instruction("Sub.w W0,#" + decimal(k) + ",W0");
         emit_instruction("Subb.w W1,#0,W1");
         store_pair(0, a.dest);
         return;
     }
     if (policy.sign_extends) {
-        widen_into_w0(policy, Part::word, a.left);
+        widen_into_w0(policy, Part::word, a.left, left_operand_signed(a));
         if (signed_k < 0 && signed_k >= -31) {
             emit_instruction("Add.w W0,#" + decimal(0u - k) + ",W0");
             emit_instruction("Addc.w W1,#0,W1");

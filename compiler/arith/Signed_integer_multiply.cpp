@@ -6,6 +6,7 @@
 
 #include "compiler/arith/Integer_multiply.h"
 #include "compiler/arith/Member_operands.h"
+#include "compiler/arith/Operand_signs.h"
 
 #include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Constant_loads.h"
@@ -45,15 +46,15 @@ void store_pair_w0(const Call& c) {
 
 void byte_by_byte_to_word(const Call& c) {
     if (!plain_operands(c)) return general_product(c);
-    move_byte_to_word_signed(c.a.left, "WREG1");
-    move_byte_to_word_signed(c.a.right, "WREG0");
+    move_byte_to_word_signed(c.a.left, "WREG1", left_operand_signed(c.a));
+    move_byte_to_word_signed(c.a.right, "WREG0", right_operand_signed(c.a));
     emit_instruction("Mul.SS W1,W0,W0");
     move_word_to_word("WREG0", c.a.dest);
 }
 
 // W0 := the sign-extended byte times the constant: no multiply for 2.
-void signed_byte_times(const std::string& l, std::uint32_t v) {
-    move_byte_to_word_signed(l, "WREG0");
+void signed_byte_times(const std::string& l, bool l_signed, std::uint32_t v) {
+    move_byte_to_word_signed(l, "WREG0", l_signed);
     if (v == 2) {
         emit_instruction("Sl.w W0,W0");
     } else if (v <= 31) {
@@ -72,7 +73,7 @@ void byte_by_constant_to_w0(const Call& c) {
     else if (v == 1)
         move_byte_to_byte(c.a.left, "WREG0");
     else
-        signed_byte_times(c.a.left, v);
+        signed_byte_times(c.a.left, left_operand_signed(c.a), v);
 }
 
 void byte_by_constant_to_byte(const Call& c) {
@@ -85,7 +86,7 @@ void byte_by_constant_to_byte(const Call& c) {
     } else if (v == 1) {
         if (!same_operand(l, d)) move_byte_to_byte(l, d);
     } else {
-        signed_byte_times(l, v);
+        signed_byte_times(l, left_operand_signed(c.a), v);
         store_from_w0("BT", d, 0);
     }
 }
@@ -98,7 +99,7 @@ void small_by_constant_to_word(const Call& c) {
         if (c.left == "BI")
             move_bit_to_word(c.a.left, c.a.left_bit, to);
         else
-            move_byte_to_word_signed(c.a.left, to);
+            move_byte_to_word_signed(c.a.left, to, left_operand_signed(c.a));
     };
     if (v == 0) {
         load_word_constant("0", d);
@@ -127,7 +128,7 @@ void small_by_constant_to_word(const Call& c) {
 // The sign-extended byte times the word: W1:W0 holds the signed 32-bit product.
 void byte_by_word(const Call& c) {
     if (!plain_operands(c)) return general_product(c);
-    move_byte_to_word_signed(c.a.left, "WREG1");
+    move_byte_to_word_signed(c.a.left, "WREG1", left_operand_signed(c.a));
     move_word_to_word(c.a.right, "WREG0");
     emit_instruction("Mul.SS W1,W0,W0");
     store_from_w0(c.dest, c.a.dest, c.a.dest_bit);
@@ -188,8 +189,8 @@ void word_by_constant_to_word(const Call& c) {
 // Two signed bytes: their product fits in 16 bits, so its sign fills the high word.
 void byte_by_byte_to_dword(const Call& c) {
     if (!plain_operands(c)) return general_product(c);
-    move_byte_to_word_signed(c.a.left, "WREG0");
-    move_byte_to_word_signed(c.a.right, "WREG1");
+    move_byte_to_word_signed(c.a.left, "WREG0", left_operand_signed(c.a));
+    move_byte_to_word_signed(c.a.right, "WREG1", right_operand_signed(c.a));
     emit_instruction("Mul.SU W0,W1,W0");
     emit_instruction("Asr.w W0,#15,W1");
     store_pair_w0(c);
@@ -199,7 +200,7 @@ void byte_by_byte_to_dword(const Call& c) {
 void byte_by_bit_to_dword(const Call& c) {
     if (!plain_operands(c)) return general_product(c);
     move_bit_to_word(c.a.right, c.a.right_bit, "WREG1");
-    move_byte_to_word_signed(c.a.left, "WREG0");
+    move_byte_to_word_signed(c.a.left, "WREG0", left_operand_signed(c.a));
     if (product_pair(c.a.dest)) {
         emit_instruction("Mul.SU W0,W1," + w(register_of(c.a.dest)));
         return;
@@ -212,14 +213,15 @@ void byte_by_constant_to_dword(const Call& c) {
     if (!plain_operands(c)) return general_product(c);
     const std::uint32_t v = constant_operand_value(c.a.right);
     const std::string& l = c.a.left;
+    const bool l_signed = left_operand_signed(c.a);
     const std::string& d = c.a.dest;
     if (v == 0) {
         load_dword_constant("0", d);
     } else if (v == 1) {
-        move_byte_to_dword_signed(l, "WREG0");
+        move_byte_to_dword_signed(l, "WREG0", l_signed);
         store_pair_w0(c);
     } else if (v == 2) {
-        move_byte_to_dword_signed(l, "WREG0");
+        move_byte_to_dword_signed(l, "WREG0", l_signed);
         const int t = shift_pair_target(d);
         if (t >= 0) {
             emit_instruction("Sl.w W0," + w(t));
@@ -230,12 +232,12 @@ void byte_by_constant_to_dword(const Call& c) {
             store_pair_w0(c);
         }
     } else if (v <= 0xFFFF) {
-        move_byte_to_word_signed(l, "WREG0");
+        move_byte_to_word_signed(l, "WREG0", l_signed);
         load_word_constant(number(v), "WREG2");
         emit_instruction("Mul.SU W0,W2,W0");
         store_pair_w0(c);
     } else {
-        move_byte_to_dword_signed(l, "WREG2");
+        move_byte_to_dword_signed(l, "WREG2", l_signed);
         load_dword_constant(c.a.right, "WREG0");
         emit_product_sequence();
         store_pair_w0(c);
@@ -250,7 +252,7 @@ void constant_by_word_to_dword(const Call& c) {
     if (v == 0) {
         load_dword_constant("0", d);
     } else if (v == 1) {
-        move_word_to_dword_signed(r, "WREG0");
+        move_word_to_dword_signed(r, "WREG0", right_operand_signed(c.a));
         store_pair_w0(c);
     } else if (v <= 0xFFFF) {
         move_word_to_word(r, "WREG0");
@@ -258,7 +260,7 @@ void constant_by_word_to_dword(const Call& c) {
         emit_instruction("Mul.SU W0,W2,W0");
         store_pair_w0(c);
     } else {
-        move_word_to_dword_signed(r, "WREG2");
+        move_word_to_dword_signed(r, "WREG2", right_operand_signed(c.a));
         load_dword_constant(c.a.left, "WREG0");
         emit_product_sequence();
         store_pair_w0(c);
@@ -286,7 +288,8 @@ void bit_by_file_word(const Call& c) {
 void byte_by_bit_to_word(const Call& c) {
     if (!plain_operands(c)) return general_product(c);
     const bool left_bit = c.left == "BI";
-    move_byte_to_word_signed(left_bit ? c.a.right : c.a.left, "WREG0");
+    move_byte_to_word_signed(left_bit ? c.a.right : c.a.left, "WREG0",
+                             left_bit ? right_operand_signed(c.a) : left_operand_signed(c.a));
     if (left_bit)
         emit_skip_if_bit_set(c.a.left, c.a.left_bit);
     else

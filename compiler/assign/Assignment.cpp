@@ -296,9 +296,10 @@ void compile_direct_store(const Destination& d, char prefix) {
     // Copied: a store may resolve operands of its own.
     const std::string source = current_symbol_text;
     const Type_code source_type = current_symbol_type;
+    const bool source_signed = current_symbol_signed != 0;
     const std::int32_t source_aux = current_symbol_aux;
     using Scalar_store = void (*)(char, const std::string&, std::uint8_t, std::uint8_t,
-                                  const std::string&, Type_code, std::int32_t);
+                                  const std::string&, Type_code, bool, std::int32_t);
     Scalar_store store = nullptr;
     switch (d.type) {
     case type_byte:
@@ -327,7 +328,7 @@ void compile_direct_store(const Destination& d, char prefix) {
         report_error_text_pass3(error_code::unsupported_type, statement_word);
         return;
     }
-    store(prefix, d.text, d.bit, d.is_signed, source, source_type, source_aux);
+    store(prefix, d.text, d.bit, d.is_signed, source, source_type, source_signed, source_aux);
     check_statement_end();
 }
 

@@ -10,6 +10,7 @@
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Complement_generators.h"
 #include "compiler/expr/Negate_generators.h"
+#include "compiler/expr/Prefix_generators.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
 
@@ -27,6 +28,9 @@ struct Store {
     std::uint8_t dest_signed;
     const std::string& source;
     std::uint8_t source_bit;
+    // The source value's own sign: a view of a variable (W.SWORD) gives its own, which the
+    // variable's declaration does not hold.
+    bool source_signed;
 };
 
 using Store_action = void (*)(const Store& s);
@@ -39,6 +43,17 @@ struct Store_row {
 };
 
 using S = const Store&;
+
+// A widening move's signs: the source value's, and the destination's declared one.
+Move_signs signs_of(S s) {
+    return {s.source_signed, is_symbol_signed(s.dest)};
+}
+
+// A "-" or "~" of the source widened into the destination by the source value's sign.
+void widen_prefixed(char prefix, Prefix_kind from, Prefix_kind to, S s) {
+    run_prefix_generator(*find_prefix_generator(prefix, from, to),
+                         {s.source, 0, s.dest, 0, s.source_signed});
+}
 
 // The first row for the source type and prefix; a type with no row at all is refused with the
 // given text.
@@ -168,9 +183,9 @@ const Store_row word_rows[] = {
     {type_float_constant, '\0', [](S s) { load_real_constant_to_word(s.source, s.dest); }},
     {type_float_constant, '-', [](S s) { load_real_constant_to_word("-" + s.source, s.dest); }},
     {type_float_constant, '~', refuse_float_complement},
-    {type_byte, '\0', [](S s) { move_byte_to_word(s.source, s.dest); }},
-    {type_byte, '-', [](S s) { negate_byte_to_word(s.source, s.dest); }},
-    {type_byte, '~', [](S s) { complement_byte_to_word(s.source, s.dest); }},
+    {type_byte, '\0', [](S s) { move_byte_to_word(s.source, s.dest, signs_of(s)); }},
+    {type_byte, '-', [](S s) { widen_prefixed('-', Prefix_kind::byte, Prefix_kind::word, s); }},
+    {type_byte, '~', [](S s) { widen_prefixed('~', Prefix_kind::byte, Prefix_kind::word, s); }},
     {type_word, '\0', [](S s) { move_word_to_word(s.source, s.dest); }},
     {type_word, '-', [](S s) { negate_word_to_word(s.source, s.dest); }},
     {type_word, '~', [](S s) { complement_word_to_word(s.source, s.dest); }},
@@ -223,12 +238,12 @@ const Store_row dword_rows[] = {
     {type_float_constant, '\0', [](S s) { load_real_constant_to_dword(s.source, s.dest); }},
     {type_float_constant, '-', [](S s) { load_real_constant_to_dword("-" + s.source, s.dest); }},
     {type_float_constant, '~', refuse_float_complement},
-    {type_byte, '\0', [](S s) { move_byte_to_dword(s.source, s.dest); }},
-    {type_byte, '-', [](S s) { negate_byte_to_dword(s.source, s.dest); }},
-    {type_byte, '~', [](S s) { complement_byte_to_dword(s.source, s.dest); }},
-    {type_word, '\0', [](S s) { move_word_to_dword(s.source, s.dest); }},
-    {type_word, '-', [](S s) { negate_word_to_dword(s.source, s.dest); }},
-    {type_word, '~', [](S s) { complement_word_to_dword(s.source, s.dest); }},
+    {type_byte, '\0', [](S s) { move_byte_to_dword(s.source, s.dest, signs_of(s)); }},
+    {type_byte, '-', [](S s) { widen_prefixed('-', Prefix_kind::byte, Prefix_kind::dword, s); }},
+    {type_byte, '~', [](S s) { widen_prefixed('~', Prefix_kind::byte, Prefix_kind::dword, s); }},
+    {type_word, '\0', [](S s) { move_word_to_dword(s.source, s.dest, signs_of(s)); }},
+    {type_word, '-', [](S s) { widen_prefixed('-', Prefix_kind::word, Prefix_kind::dword, s); }},
+    {type_word, '~', [](S s) { widen_prefixed('~', Prefix_kind::word, Prefix_kind::dword, s); }},
     {type_dword, '\0', [](S s) { move_dword_to_dword(s.source, s.dest); }},
     {type_dword, '-', [](S s) { negate_dword_to_dword(s.source, s.dest); }},
     {type_dword, '~', [](S s) { complement_dword_to_dword(s.source, s.dest); }},
@@ -258,9 +273,9 @@ const Store_row qword_rows[] = {
     {type_int_constant, '-', [](S s) { load_qword_constant("-" + s.source, s.dest); }},
     {type_float_constant, '\0', [](S s) { load_qword_constant(s.source, s.dest); }},
     {type_float_constant, '-', [](S s) { load_qword_constant("-" + s.source, s.dest); }},
-    {type_byte, '\0', [](S s) { move_byte_to_qword(s.source, s.dest); }},
-    {type_word, '\0', [](S s) { move_word_to_qword(s.source, s.dest); }},
-    {type_dword, '\0', [](S s) { move_dword_to_qword(s.source, s.dest); }},
+    {type_byte, '\0', [](S s) { move_byte_to_qword(s.source, s.dest, s.source_signed); }},
+    {type_word, '\0', [](S s) { move_word_to_qword(s.source, s.dest, s.source_signed); }},
+    {type_dword, '\0', [](S s) { move_dword_to_qword(s.source, s.dest, s.source_signed); }},
     {type_qword, '\0', [](S s) { move_qword_to_qword(s.source, s.dest); }},
     {type_float, '\0', [](S s) { convert_float_to_qword(s.source, s.dest); }},
     {type_float, '~', refuse_float},
@@ -305,17 +320,17 @@ const Store_row float_rows[] = {
     {type_float_constant, '\0', [](S s) { load_float_constant(s.source, s.dest); }},
     {type_float_constant, '-', [](S s) { load_float_constant("-" + s.source, s.dest); }},
     {type_float_constant, '~', refuse_float_complement},
-    {type_byte, '\0', [](S s) { convert_byte_to_float(s.source, s.dest); }},
+    {type_byte, '\0', [](S s) { convert_byte_to_float(s.source, s.dest, s.source_signed); }},
     {type_byte, '-', [](S s) { negate_byte_to_byte(s.source, w0);
                                convert_byte_to_float(w0, s.dest); }},
     {type_byte, '~', [](S s) { complement_byte_to_byte(s.source, w0);
                                convert_byte_to_float(w0, s.dest); }},
-    {type_word, '\0', [](S s) { convert_word_to_float(s.source, s.dest); }},
+    {type_word, '\0', [](S s) { convert_word_to_float(s.source, s.dest, s.source_signed); }},
     {type_word, '-', [](S s) { negate_word_to_word(s.source, w0);
                                convert_word_to_float(w0, s.dest); }},
     {type_word, '~', [](S s) { complement_word_to_word(s.source, w0);
                                convert_word_to_float(w0, s.dest); }},
-    {type_dword, '\0', [](S s) { convert_dword_to_float(s.source, s.dest); }},
+    {type_dword, '\0', [](S s) { convert_dword_to_float(s.source, s.dest, s.source_signed); }},
     {type_dword, '-', [](S s) { negate_dword_to_dword(s.source, w0);
                                 convert_dword_to_float(w0, s.dest); }},
     {type_dword, '~', [](S s) { complement_dword_to_dword(s.source, w0);
@@ -376,17 +391,17 @@ const Store_row double_rows[] = {
     {type_float_constant, '\0', [](S s) { load_double_constant(s.source, s.dest); }},
     {type_float_constant, '-', [](S s) { load_double_constant("-" + s.source, s.dest); }},
     {type_float_constant, '~', refuse_float_complement},
-    {type_byte, '\0', [](S s) { convert_byte_to_double(s.source, s.dest); }},
+    {type_byte, '\0', [](S s) { convert_byte_to_double(s.source, s.dest, s.source_signed); }},
     {type_byte, '-', [](S s) { negate_byte_to_byte(s.source, w0);
                                convert_byte_to_double(w0, s.dest); }},
     {type_byte, '~', [](S s) { complement_byte_to_byte(s.source, w0);
                                convert_byte_to_double(w0, s.dest); }},
-    {type_word, '\0', [](S s) { convert_word_to_double(s.source, s.dest); }},
+    {type_word, '\0', [](S s) { convert_word_to_double(s.source, s.dest, s.source_signed); }},
     {type_word, '-', [](S s) { negate_word_to_word(s.source, w0);
                                convert_word_to_double(w0, s.dest); }},
     {type_word, '~', [](S s) { complement_word_to_word(s.source, w0);
                                convert_word_to_double(w0, s.dest); }},
-    {type_dword, '\0', [](S s) { convert_dword_to_double(s.source, s.dest); }},
+    {type_dword, '\0', [](S s) { convert_dword_to_double(s.source, s.dest, s.source_signed); }},
     {type_dword, '-', [](S s) { negate_dword_to_dword(s.source, w0);
                                 convert_dword_to_double(w0, s.dest); }},
     {type_dword, '~', [](S s) { complement_dword_to_dword(s.source, w0);
@@ -468,59 +483,68 @@ char known_prefix(char prefix) {
 }
 
 Store store_of(char prefix, const std::string& dest, std::uint8_t dest_bit,
-               std::uint8_t dest_signed, const std::string& source, std::int32_t source_aux) {
+               std::uint8_t dest_signed, const std::string& source, bool source_signed,
+               std::int32_t source_aux) {
     return {known_prefix(prefix), dest,   dest_bit,
-            dest_signed,          source, static_cast<std::uint8_t>(source_aux & 0xFF)};
+            dest_signed,          source, static_cast<std::uint8_t>(source_aux & 0xFF),
+            source_signed};
 }
 
 } // namespace
 
 void assign_to_byte(char prefix, const std::string& dest, std::uint8_t dest_bit,
                     std::uint8_t dest_signed, const std::string& source, Type_code source_type,
-                    std::int32_t source_aux) {
-    run_store(byte_rows, store_of(prefix, dest, dest_bit, dest_signed, source, source_aux),
+                    bool source_signed, std::int32_t source_aux) {
+    run_store(byte_rows,
+              store_of(prefix, dest, dest_bit, dest_signed, source, source_signed, source_aux),
               source_type, source);
 }
 
 void assign_to_word(char prefix, const std::string& dest, std::uint8_t dest_bit,
                     std::uint8_t dest_signed, const std::string& source, Type_code source_type,
-                    std::int32_t source_aux) {
-    run_store(word_rows, store_of(prefix, dest, dest_bit, dest_signed, source, source_aux),
+                    bool source_signed, std::int32_t source_aux) {
+    run_store(word_rows,
+              store_of(prefix, dest, dest_bit, dest_signed, source, source_signed, source_aux),
               source_type, source);
 }
 
 void assign_to_dword(char prefix, const std::string& dest, std::uint8_t dest_bit,
                      std::uint8_t dest_signed, const std::string& source, Type_code source_type,
-                     std::int32_t source_aux) {
-    run_store(dword_rows, store_of(prefix, dest, dest_bit, dest_signed, source, source_aux),
+                     bool source_signed, std::int32_t source_aux) {
+    run_store(dword_rows,
+              store_of(prefix, dest, dest_bit, dest_signed, source, source_signed, source_aux),
               source_type, source);
 }
 
 void assign_to_qword(char prefix, const std::string& dest, std::uint8_t dest_bit,
                      std::uint8_t dest_signed, const std::string& source, Type_code source_type,
-                     std::int32_t source_aux) {
-    run_store(qword_rows, store_of(prefix, dest, dest_bit, dest_signed, source, source_aux),
+                     bool source_signed, std::int32_t source_aux) {
+    run_store(qword_rows,
+              store_of(prefix, dest, dest_bit, dest_signed, source, source_signed, source_aux),
               source_type, source);
 }
 
 void assign_to_float(char prefix, const std::string& dest, std::uint8_t dest_bit,
                      std::uint8_t dest_signed, const std::string& source, Type_code source_type,
-                     std::int32_t source_aux) {
-    run_store(float_rows, store_of(prefix, dest, dest_bit, dest_signed, source, source_aux),
+                     bool source_signed, std::int32_t source_aux) {
+    run_store(float_rows,
+              store_of(prefix, dest, dest_bit, dest_signed, source, source_signed, source_aux),
               source_type, source);
 }
 
 void assign_to_double(char prefix, const std::string& dest, std::uint8_t dest_bit,
                       std::uint8_t dest_signed, const std::string& source, Type_code source_type,
-                      std::int32_t source_aux) {
-    run_store(double_rows, store_of(prefix, dest, dest_bit, dest_signed, source, source_aux),
+                      bool source_signed, std::int32_t source_aux) {
+    run_store(double_rows,
+              store_of(prefix, dest, dest_bit, dest_signed, source, source_signed, source_aux),
               source_type, source);
 }
 
 void assign_to_bit(char prefix, const std::string& dest, std::uint8_t dest_bit,
                    std::uint8_t dest_signed, const std::string& source, Type_code source_type,
-                   std::int32_t source_aux) {
+                   bool source_signed, std::int32_t source_aux) {
     // A source type the table does not serve is refused by the destination's name.
-    run_store(bit_rows, store_of(prefix, dest, dest_bit, dest_signed, source, source_aux),
+    run_store(bit_rows,
+              store_of(prefix, dest, dest_bit, dest_signed, source, source_signed, source_aux),
               source_type, dest);
 }

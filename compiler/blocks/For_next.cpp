@@ -30,6 +30,7 @@
 #include "compiler/symbols/Variable_counter.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace {
@@ -107,22 +108,22 @@ Operand_kind test_kind(Type_code type) {
 // The store of a value of the source type into a variable of the destination type, with the
 // sign '-' or '~' (or '\0') applied.
 void assign_value(char sign, Type_code dest_type, const std::string& dest, std::uint8_t dest_signed,
-                  const std::string& source, Type_code source_type) {
+                  const std::string& source, Type_code source_type, bool source_signed) {
     switch (dest_type) {
     case type_byte:
-        assign_to_byte(sign, dest, 0, dest_signed, source, source_type, 0);
+        assign_to_byte(sign, dest, 0, dest_signed, source, source_type, source_signed, 0);
         return;
     case type_word:
-        assign_to_word(sign, dest, 0, dest_signed, source, source_type, 0);
+        assign_to_word(sign, dest, 0, dest_signed, source, source_type, source_signed, 0);
         return;
     case type_dword:
-        assign_to_dword(sign, dest, 0, dest_signed, source, source_type, 0);
+        assign_to_dword(sign, dest, 0, dest_signed, source, source_type, source_signed, 0);
         return;
     case type_float:
-        assign_to_float(sign, dest, 0, dest_signed, source, source_type, 0);
+        assign_to_float(sign, dest, 0, dest_signed, source, source_type, source_signed, 0);
         return;
     case type_double:
-        assign_to_double(sign, dest, 0, dest_signed, source, source_type, 0);
+        assign_to_double(sign, dest, 0, dest_signed, source, source_type, source_signed, 0);
         return;
     default:
         report_error_text_pass3(error_code::unsupported_type, source);
@@ -185,6 +186,9 @@ struct Loop {
     bool end_minus = false;      // an integer constant end written with a minus: a signed value
     bool end_float_text = false; // a float literal end, which the test takes as its text
     Type_code start_kind = type_none, end_kind = type_none, step_kind = type_int_constant;
+    // The start value's own sign where it was read as a value (a view of a variable gives its
+    // own); a temporary's is its declaration's.
+    std::optional<bool> start_signed;
     char start_sign = 0, end_sign = 0;
     bool start_signed_applied = false; // the sign was part of what was compiled already
     bool up = true;
@@ -311,6 +315,7 @@ bool read_start_value(Loop& loop) {
     } else {
         read_dotted_item();
         start = resolve_value(1, item_text);
+        loop.start_signed = start.is_signed;
     }
     const Type_code type = start.type;
     if (type == type_bit) {
@@ -343,6 +348,7 @@ bool read_start_value(Loop& loop) {
         pass_unread_index();
         loop.start_kind = element;
         loop.start = temporary;
+        loop.start_signed.reset();
         return true;
     }
     report_error_text_pass3(error_code::unsupported_type, word);
@@ -493,7 +499,8 @@ bool read_end_value(Loop& loop) {
         const std::uint8_t end_signed = end.is_signed ? 1 : 0;
         next_loop_temporary(loop.end_kind);
         const std::string temporary = temp_name;
-        assign_value(loop.end_sign, loop.end_kind, temporary, end_signed, loop.end, loop.end_kind);
+        assign_value(loop.end_sign, loop.end_kind, temporary, end_signed, loop.end, loop.end_kind,
+                     end.is_signed);
         loop.end = temporary;
         // -x is a signed value, whatever x's type.
         if (loop.end_sign == '-') loop.end_signed = true;
@@ -549,8 +556,9 @@ void start_assignment(const Loop& loop) {
     const char sign = loop.start_signed_applied ? '\0' : loop.start_sign;
     // A value compiled straight into the variable needs no move.
     if (sign == 0 && loop.start == loop.variable) return;
+    const bool start_signed = loop.start_signed ? *loop.start_signed : is_symbol_signed(loop.start);
     assign_value(sign, loop.variable_type, loop.variable, loop.variable_signed, loop.start,
-                 loop.start_kind);
+                 loop.start_kind, start_signed);
 }
 
 // The loop test of an integer variable against an integer end when one of them holds a signed

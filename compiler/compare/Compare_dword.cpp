@@ -1,6 +1,7 @@
 #include "compiler/compare/Compare_dword.h"
 
 #include "compiler/arith/Operand_registers.h"
+#include "compiler/arith/Operand_signs.h"
 #include "compiler/compare/Compare_conventions.h"
 #include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Branches.h"
@@ -31,6 +32,7 @@ struct Operand {
     const std::string& text;
     std::uint8_t bit;
     bool sign_extended = false; // a byte or word widened with its sign
+    bool is_signed = false;     // the sign the operand's value holds
 };
 
 // How an operand reaches its register pair.
@@ -178,17 +180,17 @@ void load(const Operand& x, const Load& load) {
         if (load.pair == 2)
             load_signed_into_w2(x);
         else if (x.kind == Compare_kind::bt)
-            move_byte_to_dword_signed(x.text, pair);
+            move_byte_to_dword_signed(x.text, pair, x.is_signed);
         else
-            move_word_to_dword_signed(x.text, pair);
+            move_word_to_dword_signed(x.text, pair, x.is_signed);
         return;
     }
     switch (x.kind) {
     case Compare_kind::bt:
-        move_byte_to_dword(x.text, pair);
+        move_byte_to_dword(x.text, pair, x.is_signed);
         break;
     case Compare_kind::wd:
-        move_word_to_dword(x.text, pair);
+        move_word_to_dword(x.text, pair, x.is_signed);
         break;
     case Compare_kind::bi:
         move_bit_to_dword(x.text, x.bit, pair);
@@ -204,8 +206,9 @@ void load(const Operand& x, const Load& load) {
 void compare_pairs(const Branch_compare_row& row, const Member_arguments& a, const Plan& preferred,
                    Side minuend, const std::string& difference = "[W15]",
                    bool sign_extended = false) {
-    const Operand x[2] = {{row.left, a.left, a.left_bit, sign_extended},
-                          {row.right, a.right, a.right_bit, sign_extended}};
+    const Operand x[2] = {
+        {row.left, a.left, a.left_bit, sign_extended, left_operand_signed(a)},
+        {row.right, a.right, a.right_bit, sign_extended, right_operand_signed(a)}};
     const Plan plan = plan_loads(preferred, x);
     load(x[index_of(plan.first.side)], plan.first);
     load(x[index_of(plan.second.side)], plan.second);

@@ -1,5 +1,6 @@
 #include "compiler/compare/Compare_float.h"
 
+#include "compiler/arith/Operand_signs.h"
 #include "compiler/compare/Compare_conventions.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Library_routine_table.h"
@@ -51,6 +52,7 @@ struct Float_load {
     Compare_kind kind = Compare_kind::fl;
     std::uint8_t bit = 0;
     Integer_conversion integers = Integer_conversion::by_declaration;
+    bool is_signed = false; // the integer's own sign, which a conversion by it reads
 };
 
 Register_set registers_read(const Float_load& load) {
@@ -100,19 +102,19 @@ void write_load(const Float_load& load) {
             if (as_signed)
                 convert_byte_to_float_twos_complement(load.text, dst);
             else
-                convert_byte_to_float(load.text, dst);
+                convert_byte_to_float(load.text, dst, load.is_signed);
             return;
         case Compare_kind::wd:
             if (as_signed)
                 convert_word_to_float_twos_complement(load.text, dst);
             else
-                convert_word_to_float(load.text, dst);
+                convert_word_to_float(load.text, dst, load.is_signed);
             return;
         case Compare_kind::dw:
             if (as_signed)
                 convert_dword_to_float_twos_complement(load.text, dst);
             else
-                convert_dword_to_float(load.text, dst);
+                convert_dword_to_float(load.text, dst, load.is_signed);
             return;
         case Compare_kind::bi:
             convert_bit_to_float(load.text, load.bit, dst);
@@ -163,7 +165,7 @@ Float_load load_of(const Float_operand& o, Integer_conversion integers) {
     case Compare_kind::nm:
         return {Load_form::constant, o.pair, o.text};
     default:
-        return {Load_form::conversion, o.pair, o.text, o.kind, o.bit, integers};
+        return {Load_form::conversion, o.pair, o.text, o.kind, o.bit, integers, o.is_signed};
     }
 }
 
@@ -184,8 +186,8 @@ Float_load constant_load(const std::string& text, int pair) {
     return {Load_form::constant, pair, text};
 }
 Float_load conversion(Compare_kind kind, const std::string& text, std::uint8_t bit, int pair,
-                      Integer_conversion integers) {
-    return {Load_form::conversion, pair, text, kind, bit, integers};
+                      Integer_conversion integers, bool is_signed) {
+    return {Load_form::conversion, pair, text, kind, bit, integers, is_signed};
 }
 
 bool is_far_operand(const std::string& text) {
@@ -255,8 +257,9 @@ void compare_value_with_float(const Branch_compare_row& row, const Member_argume
 void compare_value_with_float(const Branch_compare_row& row, const Member_arguments& a,
                               Integer_conversion integers) {
     if (row.left != Compare_kind::nm) {
-        compare_through_routine(row, a, float_move(a.right, second_pair),
-                                conversion(row.left, a.left, a.left_bit, first_pair, integers));
+        compare_through_routine(
+            row, a, float_move(a.right, second_pair),
+            conversion(row.left, a.left, a.left_bit, first_pair, integers, left_operand_signed(a)));
         return;
     }
     if (!is_equality(row.op)) {
@@ -283,8 +286,10 @@ void compare_float_with_value(const Branch_compare_row& row, const Member_argume
                               Integer_conversion integers) {
     const Float_load left = float_move(a.left, first_pair);
     if (row.right != Compare_kind::nm) {
-        compare_through_routine(
-            row, a, conversion(row.right, a.right, a.right_bit, second_pair, integers), left);
+        compare_through_routine(row, a,
+                                conversion(row.right, a.right, a.right_bit, second_pair, integers,
+                                           right_operand_signed(a)),
+                                left);
         return;
     }
     const double value = read_compare_number(a.right);

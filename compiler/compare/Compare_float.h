@@ -37,6 +37,7 @@ struct Float_operand {
     std::string text;
     std::uint8_t bit = 0;
     int pair = 0;
+    bool is_signed = false; // the sign the integer's value holds
 };
 // Loads both operands into their pairs, the first one first unless that would overwrite an
 // operand not yet read or the first's result, then the other way round; a float held in the

@@ -1,5 +1,6 @@
 #include "compiler/compare/Compare_value_bodies.h"
 
+#include "compiler/arith/Operand_signs.h"
 #include "compiler/compare/Compare_conventions.h"
 #include "compiler/core/Declare_setting_values.h"
 #include "compiler/core/Library_routine_table.h"
@@ -201,6 +202,7 @@ struct Float_operand {
     const std::string& text;
     std::uint8_t bit;
     int pair;
+    bool is_signed; // the sign the integer's value holds
 };
 
 std::string pair_name(int pair) {
@@ -235,11 +237,11 @@ void load_float_operand(const Float_operand& o) {
     case K::nm:
         return load_float_constant(o.text, dst);
     case K::bt:
-        return convert_byte_to_float(o.text, dst);
+        return convert_byte_to_float(o.text, dst, o.is_signed);
     case K::wd:
-        return convert_word_to_float(o.text, dst);
+        return convert_word_to_float(o.text, dst, o.is_signed);
     case K::dw:
-        return convert_dword_to_float(o.text, dst);
+        return convert_dword_to_float(o.text, dst, o.is_signed);
     case K::bi:
         return convert_bit_to_float(o.text, o.bit, dst);
     }
@@ -268,8 +270,9 @@ void float_routine_body(const Compare_value_row& row, const Member_arguments& a)
     const Float_placement& p = row.placement;
     const std::string routine(p.routine);
     request_library_routine(routine);
-    const Float_operand left{row.left, a.left, a.left_bit, p.left_pair};
-    const Float_operand right{row.right, a.right, a.right_bit, 2 - p.left_pair};
+    const Float_operand left{row.left, a.left, a.left_bit, p.left_pair, left_operand_signed(a)};
+    const Float_operand right{row.right, a.right, a.right_bit, 2 - p.left_pair,
+                              right_operand_signed(a)};
     bool left_first = p.first == Operand_side::left;
     if ((p.far == Far_rule::left_far && is_far_operand(a.left)) ||
         (p.far == Far_rule::right_far && is_far_operand(a.right)))

@@ -1,5 +1,6 @@
 #include "compiler/compare/Signed_compare_register.h"
 
+#include "compiler/arith/Operand_signs.h"
 #include "compiler/compare/Compare_conventions.h"
 #include "compiler/compare/Compare_difference.h"
 #include "compiler/core/Compile_state.h"
@@ -38,10 +39,12 @@ struct Operand {
     std::string text;
     std::uint8_t bit = 0;
     Operand_class where{};
+    bool is_signed = false; // the sign the operand's value holds
 };
 
-Operand operand_of(Compare_kind kind, const std::string& text, std::uint8_t bit) {
-    return {kind, text, bit, classify_compare_operand(text)};
+Operand operand_of(Compare_kind kind, const std::string& text, std::uint8_t bit,
+                   bool is_signed = false) {
+    return {kind, text, bit, classify_compare_operand(text), is_signed};
 }
 
 struct Operands {
@@ -50,8 +53,8 @@ struct Operands {
 };
 
 Operands operands_of(const Branch_compare_row& row, const Member_arguments& a) {
-    return {
-        {operand_of(row.left, a.left, a.left_bit), operand_of(row.right, a.right, a.right_bit)}};
+    return {{operand_of(row.left, a.left, a.left_bit, left_operand_signed(a)),
+             operand_of(row.right, a.right, a.right_bit, right_operand_signed(a))}};
 }
 
 unsigned mask_of(int n) {
@@ -176,7 +179,7 @@ void load_word_width(const Operand& x, const Load& load) {
         if (load.loader == Loader::through_w0)
             move_byte_to_wreg_se_via_w0(x.text, target);
         else
-            move_byte_to_word_signed(x.text, target);
+            move_byte_to_word_signed(x.text, target, x.is_signed);
         return;
     case Compare_kind::bi:
         move_bit_to_word(x.text, x.bit, target);
@@ -349,10 +352,10 @@ void load_pair(const Operand& x, const Load& load) {
     }
     switch (x.kind) {
     case Compare_kind::bt:
-        move_byte_to_dword_signed(x.text, pair);
+        move_byte_to_dword_signed(x.text, pair, x.is_signed);
         return;
     case Compare_kind::wd:
-        move_word_to_dword_signed(x.text, pair);
+        move_word_to_dword_signed(x.text, pair, x.is_signed);
         return;
     case Compare_kind::bi:
         move_bit_to_dword(x.text, x.bit, pair);

@@ -48,6 +48,7 @@ std::optional<bool> held_sign(const std::string& src, std::optional<bool> value_
         return std::nullopt;
     }
     if (record.category == category_register && is_w_register(record.address)) return std::nullopt;
+    if (value_signed) return value_signed;
     return is_record_signed(record);
 }
 

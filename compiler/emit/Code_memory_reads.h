@@ -30,9 +30,10 @@ void convert_float_to_byte_signed(const std::string& src, const std::string& dst
 void convert_float_to_word_signed(const std::string& src, const std::string& dst);
 void convert_float_to_dword_signed(const std::string& src, const std::string& dst);
 void convert_byte_to_float_signed(const std::string& src, const std::string& dst);
-// The sign src holds: a temporary the sign of the value worked out into it (value_signed,
-// which its caller has), a variable or element its declared one; none for a W register, an
-// operand of no symbol or a temporary whose value's sign is not given.
+// The sign src holds: the value's own sign where its caller has it (value_signed: the value
+// worked out into a temporary, a view of a variable), else a variable's or element's declared
+// one; none for a W register, an operand of no symbol or a temporary whose value's sign is
+// not given.
 std::optional<bool> held_sign(const std::string& src, std::optional<bool> value_signed);
 enum class Integer_source : std::uint8_t { byte, word, dword };
 // An integer operand into a float or double by the sign it holds (held_sign), or as signed in

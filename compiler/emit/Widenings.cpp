@@ -120,6 +120,18 @@ void move_byte_to_word(const std::string& src, const std::string& dst) {
     move_byte_to_word(src, dst, declared_signs(src, dst));
 }
 
+void move_byte_to_word(const std::string& src, const std::string& dst, bool source_signed) {
+    move_byte_to_word(src, dst, {source_signed, is_symbol_signed(dst)});
+}
+
+void move_byte_to_dword(const std::string& src, const std::string& dst, bool source_signed) {
+    move_byte_to_dword(src, dst, {source_signed, is_symbol_signed(dst)});
+}
+
+void move_word_to_dword(const std::string& src, const std::string& dst, bool source_signed) {
+    move_word_to_dword(src, dst, {source_signed, is_symbol_signed(dst)});
+}
+
 void move_byte_to_word(const std::string& src, const std::string& dst, Move_signs signs) {
     if (current_pass != 4) return;
     const std::int32_t s = get_operand_address(src);

@@ -24,6 +24,10 @@ void move_byte_to_dword(const std::string& src, const std::string& dst, Move_sig
 void move_byte_to_qword(const std::string& src, const std::string& dst, bool source_signed);
 void move_word_to_dword(const std::string& src, const std::string& dst, Move_signs signs);
 void move_word_to_qword(const std::string& src, const std::string& dst, bool source_signed);
+// The same with the source value's sign given and the destination's by its declaration.
+void move_byte_to_word(const std::string& src, const std::string& dst, bool source_signed);
+void move_byte_to_dword(const std::string& src, const std::string& dst, bool source_signed);
+void move_word_to_dword(const std::string& src, const std::string& dst, bool source_signed);
 void move_bit_to_w0(const std::string& var, std::uint8_t bit);
 void move_bit_to_byte(const std::string& var, std::uint8_t bit, const std::string& dst);
 void move_bit_to_word(const std::string& var, std::uint8_t bit, const std::string& dst);

@@ -5,6 +5,7 @@
 // to the destination, a bit destination taking bit 0 (a lone constant: set when not 0).
 
 #include "compiler/assign/Scalar_stores.h"
+#include "compiler/symbols/Symbol_table.h"
 #include "support/Run_generated.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@
 namespace {
 
 using Store_call = void (*)(char, const std::string&, std::uint8_t, std::uint8_t,
-                            const std::string&, Type_code, std::int32_t);
+                            const std::string&, Type_code, bool, std::int32_t);
 
 struct Dest_kind {
     const char* name;
@@ -90,7 +91,7 @@ class Destinations {
 void generate(const std::vector<Store_case>& cases) {
     for (const Store_case& c : cases)
         c.dest->store(c.prefix, c.dest_name, dest_bit, c.dest->is_signed ? 1 : 0, c.source,
-                      c.source_type, source_bit);
+                      c.source_type, is_symbol_signed(c.source), source_bit);
 }
 
 // Presets a bit destination to the opposite of what it must hold, so that a store that writes
@@ -256,27 +257,27 @@ TEST(ScalarStoreRuns, QwordDestinationsTakeTheirPlainAndNegatedSources) {
         {"Q5", type_qword, 0xA20}, {"Q6", type_qword, 0xA28},       {"Q7", type_qword, 0xA30},
         {"Q8", type_qword, 0xA38}, {"Q9", type_qword, 0xA40},
     };
-    auto program =
-        run_generated(variables,
-                      [] {
-                          assign_to_qword('\0', "Q1", 0, 0, "SB", type_byte, 0);
-                          assign_to_qword('\0', "Q2", 0, 0, "SBS", type_byte, 0);
-                          assign_to_qword('\0', "Q3", 0, 0, "SWS", type_word, 0);
-                          assign_to_qword('\0', "Q4", 0, 0, "SD", type_dword, 0);
-                          assign_to_qword('\0', "Q5", 0, 0, "SFL", type_bit, source_bit);
-                          assign_to_qword('-', "Q6", 0, 0, "5", type_int_constant, 0);
-                          assign_to_qword('-', "Q7", 0, 0, "2.5", type_float_constant, 0);
-                          assign_to_qword('\0', "Q8", 0, 0, "4294967295", type_int_constant, 0);
-                          assign_to_qword('\0', "Q9", 0, 0, "7.9", type_float_constant, 0);
-                      },
-                      {{"SB", 0xF0},
-                       {"SBS", 0xF0},
-                       {"SWS", 0x8000},
-                       {"SD", 0x89ABCDEF},
-                       {"SFL", source_noise | (1u << source_bit)},
-                       {"Q1", ~0ull},
-                       {"Q4", ~0ull},
-                       {"Q5", ~0ull}});
+    auto program = run_generated(
+        variables,
+        [] {
+            assign_to_qword('\0', "Q1", 0, 0, "SB", type_byte, false, 0);
+            assign_to_qword('\0', "Q2", 0, 0, "SBS", type_byte, true, 0);
+            assign_to_qword('\0', "Q3", 0, 0, "SWS", type_word, true, 0);
+            assign_to_qword('\0', "Q4", 0, 0, "SD", type_dword, false, 0);
+            assign_to_qword('\0', "Q5", 0, 0, "SFL", type_bit, false, source_bit);
+            assign_to_qword('-', "Q6", 0, 0, "5", type_int_constant, false, 0);
+            assign_to_qword('-', "Q7", 0, 0, "2.5", type_float_constant, false, 0);
+            assign_to_qword('\0', "Q8", 0, 0, "4294967295", type_int_constant, false, 0);
+            assign_to_qword('\0', "Q9", 0, 0, "7.9", type_float_constant, false, 0);
+        },
+        {{"SB", 0xF0},
+         {"SBS", 0xF0},
+         {"SWS", 0x8000},
+         {"SD", 0x89ABCDEF},
+         {"SFL", source_noise | (1u << source_bit)},
+         {"Q1", ~0ull},
+         {"Q4", ~0ull},
+         {"Q5", ~0ull}});
     EXPECT_EQ(program->read("Q1"), 0xF0u);
     EXPECT_EQ(program->read("Q2"), 0xFFFFFFFFFFFFFFF0u);
     EXPECT_EQ(program->read("Q3"), 0xFFFFFFFFFFFF8000u);

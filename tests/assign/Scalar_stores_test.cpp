@@ -36,7 +36,7 @@ constexpr std::uint8_t source_bit = 3;
 constexpr std::uint8_t dest_bit = 5;
 
 using Store_call = void (*)(char, const std::string&, std::uint8_t, std::uint8_t,
-                            const std::string&, Type_code, std::int32_t);
+                            const std::string&, Type_code, bool, std::int32_t);
 
 struct Cell {
     const char* name;
@@ -49,8 +49,9 @@ struct Cell {
 };
 
 std::vector<std::string> stored(const Cell& c) {
-    return emitted(
-        [&] { c.store(c.prefix, c.dest, dest_bit, 0, c.source, c.source_type, source_bit); });
+    return emitted([&] {
+        c.store(c.prefix, c.dest, dest_bit, 0, c.source, c.source_type, false, source_bit);
+    });
 }
 
 void check_cells(const std::vector<Cell>& cells) {
@@ -249,21 +250,23 @@ TEST(ScalarStores, ArrayElementsGoToTheirLoadersInEveryStore) {
         [&called](std::string_view name, const Member_arguments&) { called.emplace_back(name); });
     for (const Case& c : cases) {
         called.clear();
-        messages_of([&] { c.store(c.prefix, "DW", 0, 0, "ARR", c.array, 0); });
+        messages_of([&] { c.store(c.prefix, "DW", 0, 0, "ARR", c.array, false, 0); });
         ASSERT_FALSE(called.empty()) << c.loader;
         for (const std::string& name : called) EXPECT_EQ(name.rfind(c.loader, 0), 0u) << name;
     }
     // After the element, the prefix in place on the destination: d = -b[i] negates the dword.
     declare_fixture(fixture);
-    EXPECT_EQ(emitted([] { assign_to_dword('-', "DD", 0, 0, "ARR", type_byte_array, 0); }),
+    EXPECT_EQ(emitted([] { assign_to_dword('-', "DD", 0, 0, "ARR", type_byte_array, false, 0); }),
               emitted([] { negate_dword_to_dword("DD", "DD"); }));
     // A "-" before an element into a bit leaves bit 0 as loaded; a "~" flips it.
-    EXPECT_TRUE(
-        emitted([] { assign_to_bit('-', "DFL", dest_bit, 0, "ARR", type_word_array, 0); }).empty());
-    EXPECT_EQ(emitted([] { assign_to_bit('~', "DFL", dest_bit, 0, "ARR", type_word_array, 0); }),
-              emitted([] { complement_bit_to_bit("DFL", dest_bit, "DFL", dest_bit); }));
+    EXPECT_TRUE(emitted([] {
+                    assign_to_bit('-', "DFL", dest_bit, 0, "ARR", type_word_array, false, 0);
+                }).empty());
+    EXPECT_EQ(
+        emitted([] { assign_to_bit('~', "DFL", dest_bit, 0, "ARR", type_word_array, false, 0); }),
+        emitted([] { complement_bit_to_bit("DFL", dest_bit, "DFL", dest_bit); }));
     // Into a float, the element comes through W0 and the prefix is applied there.
-    EXPECT_EQ(emitted([] { assign_to_float('-', "DF", 0, 0, "ARR", type_word_array, 0); }),
+    EXPECT_EQ(emitted([] { assign_to_float('-', "DF", 0, 0, "ARR", type_word_array, false, 0); }),
               emitted([] {
                   negate_word_to_word("WREG0", "WREG0");
                   convert_word_to_float("WREG0", "DF");
@@ -294,7 +297,7 @@ TEST(ScalarStores, OverflowWarningsOnlyForPlainConstantsIntoBytesAndWords) {
                            : c.store == assign_to_bit ? "DFL"
                                                       : "DB";
         const std::vector<std::string> messages = messages_of(
-            [&] { c.store(c.prefix, dest, dest_bit, 0, c.constant, type_int_constant, 0); });
+            [&] { c.store(c.prefix, dest, dest_bit, 0, c.constant, type_int_constant, false, 0); });
         if (c.warning == nullptr) {
             EXPECT_TRUE(messages.empty()) << messages.front();
         } else {
@@ -304,7 +307,7 @@ TEST(ScalarStores, OverflowWarningsOnlyForPlainConstantsIntoBytesAndWords) {
     }
     // The constant is stored all the same, truncated: 300 gives 44.
     declare_fixture(fixture);
-    EXPECT_EQ(emitted([] { assign_to_byte('\0', "DB", 0, 0, "300", type_int_constant, 0); }),
+    EXPECT_EQ(emitted([] { assign_to_byte('\0', "DB", 0, 0, "300", type_int_constant, false, 0); }),
               emitted([] { load_byte_constant("300", "DB"); }));
 }
 
@@ -365,13 +368,15 @@ TEST(ScalarStores, RefusalsListTheirTextsAndStoreNothing) {
          "ARR is an unsupported variable type/value at this position"},
     };
     for (const Case& c : cases) {
-        const std::vector<std::string> messages = messages_of(
-            [&] { c.store(c.prefix, c.dest, dest_bit, 0, c.source, c.source_type, source_bit); });
+        const std::vector<std::string> messages = messages_of([&] {
+            c.store(c.prefix, c.dest, dest_bit, 0, c.source, c.source_type, false, source_bit);
+        });
         ASSERT_EQ(messages.size(), 1u) << c.name;
         EXPECT_TRUE(holds(messages, c.message)) << c.name << ": " << messages.front();
         declare_fixture(fixture);
         EXPECT_TRUE(emitted([&] {
-                        c.store(c.prefix, c.dest, dest_bit, 0, c.source, c.source_type, source_bit);
+                        c.store(c.prefix, c.dest, dest_bit, 0, c.source, c.source_type, false,
+                                source_bit);
                     }).empty())
             << c.name;
     }

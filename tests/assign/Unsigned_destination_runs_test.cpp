@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -140,7 +141,9 @@ struct View_case {
     std::uint32_t bits; // the destination's bytes, low first
 };
 
-// W = 65535 (Word), S = -1 (SWord), B = 200 (Byte), L = -2 (SDword).
+// W = 65535 (Word), S = -1 (SWord), B = 200 (Byte), L = -2 (SDword), U = $FFFF0000 (Dword),
+// X = B.SBYTE (Double), F = 1.5 (Float). A part's own byte or word (U.HIGHSWORD, W.SBYTE1)
+// takes the view's sign too.
 const View_case cases[] = {
     {"D1", "SDword", "W.SWORD", 0xFFFFFFFF},        // -1
     {"D2", "SDword", "W.SWORD + 1", 0},             // -1 + 1
@@ -151,21 +154,78 @@ const View_case cases[] = {
     {"D6", "Dword", "L.DWORD", 0xFFFFFFFE},
     {"D7", "SDword", "W", 65535},          // after the signed views of W above
     {"F2", "Float", "S.WORD", 0x477FFF00}, // 65535.0
+    {"D8", "SDword", "W.SWORD * 3", 0xFFFFFFFD},
+    {"D9", "SDword", "W.SWORD - 1", 0xFFFFFFFE},
+    {"D10", "SDword", "B.SBYTE", 0xFFFFFFC8}, // -56
+    {"D11", "SDword", "-W.SWORD", 1},
+    {"D12", "SDword", "~B.SBYTE", 55},
+    {"D13", "SDword", "U.HIGHSWORD", 0xFFFFFFFF},
+    {"D14", "SDword", "U.HIGHSWORD + 1", 0},
+    {"D15", "SDword", "W.SBYTE1", 0xFFFFFFFF},
+    {"D16", "SDword", "X", 0xFFFFFFC8},
+    {"F3", "Float", "W.SWORD + 1.5", 0x3F000000}, // 0.5
+    {"F4", "Float", "B.SBYTE", 0xC2600000},       // -56.0
+    {"D17", "SDword", "B.SBYTE / 2", 0xFFFFFFE4}, // -28
+    {"D18", "SDword", "B.SBYTE * 2", 0xFFFFFF90}, // -112
+    {"D19", "SDword", "B.SBYTE - S", 0xFFFFFFC9}, // -55
+    {"D20", "SDword", "W.LOWSBYTE + B.SBYTE", 0xFFFFFFC7},
+    {"D21", "SDword", "-B.SBYTE", 56},
+    {"D22", "SDword", "B.SBYTE * B.SBYTE", 3136},
+    // The variable read plainly and through a view in one expression: each by its own sign.
+    {"D23", "SDword", "W + W.SWORD", 65534},
+    {"D24", "SDword", "W / W.SWORD", 0xFFFF0001}, // -65535
+    {"D25", "SDword", "W.SWORD / W", 0},
+    // Unsigned views of signed variables, and a signed view of a word's high byte.
+    {"D26", "SDword", "S.WORD * 1", 65535},
+    {"D27", "SDword", "S.WORD / 3", 21845},
+    {"D28", "SDword", "S.LOWBYTE * 2", 510},
+    {"D29", "SDword", "W.SBYTE1 * 3", 0xFFFFFFFD},
+    {"D30", "SDword", "W / W.SBYTE1", 0xFFFF0001},
+    {"F5", "Float", "W.SBYTE1 + F", 0x3F000000}, // 0.5
 };
 
+// Views read by conditions and a loop: each leaves its flag at the value given.
+const char* const statements[] = {
+    "If W.SWORD < 0 Then C1 = 1",
+    "If B.SBYTE < S Then C2 = 1",
+    "If S.WORD > 1000 Then C3 = 1",
+    "If B.SBYTE < 0 Then C4 = 1",
+    "If W.SWORD = -1 Then C5 = 1",
+    "If L.DWORD > 100 Then C6 = 1",
+    "If S.WORD > L Then C7 = 1",
+    "If S.LOWBYTE > F Then C8 = 1",
+    "If W.SBYTE1 < 0 Then C10 = 1",
+    "For I = W.SWORD To 0",
+    "    C9 = C9 + 1",
+    "Next",
+};
+const struct {
+    const char* name;
+    std::uint32_t value;
+} flags[] = {{"C1", 1}, {"C2", 1}, {"C3", 1}, {"C4", 1}, {"C5", 1},
+             {"C6", 1}, {"C7", 1}, {"C8", 1}, {"C9", 2}, {"C10", 1}};
+
 TEST(PartViewRuns, AViewGivesItsOwnSignAndLeavesTheVariablesAlone) {
-    Lines program = {"Dim W As Word", "Dim S As SWord", "Dim B As Byte", "Dim L As SDword"};
+    Lines program = {"Dim W As Word",   "Dim S As SWord",  "Dim B As Byte",   "Dim L As SDword",
+                     "Dim U As Dword",  "Dim X As Double", "Dim C1 As Dword", "Dim C2 As Dword",
+                     "Dim C3 As Dword", "Dim C4 As Dword", "Dim C5 As Dword", "Dim C6 As Dword",
+                     "Dim C7 As Dword", "Dim C8 As Dword", "Dim C9 As Dword", "Dim C10 As Dword",
+                     "Dim I As SDword", "Dim F As Float"};
     for (const View_case& c : cases)
         program.push_back(std::string("Dim ") + c.destination + " As " + c.type);
-    program.insert(program.end(), {"W = 65535", "S = -1", "B = 200", "L = -2"});
+    program.insert(program.end(), {"W = 65535", "S = -1", "B = 200", "L = -2", "U = $FFFF0000",
+                                   "X = B.SBYTE", "F = 1.5"});
     for (const View_case& c : cases)
         program.push_back(std::string(c.destination) + " = " + c.statement);
+    program.insert(program.end(), std::begin(statements), std::end(statements));
     for (const char* device : {"24FJ64GA002", "24HJ128GP502", "33FJ128GP802"}) {
         const Program_run run(program, device);
         ASSERT_TRUE(run.ok()) << device;
         for (const View_case& c : cases)
             EXPECT_EQ(run.dword(c.destination), c.bits)
                 << c.destination << " = " << c.statement << " on " << device;
+        for (const auto& flag : flags)
+            EXPECT_EQ(run.dword(flag.name), flag.value) << flag.name << " on " << device;
     }
 }
 
