@@ -23,6 +23,7 @@
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
 #include "compiler/symbols/Variable_counter.h"
+#include "platform/Number_text.h"
 
 #include <string_view>
 #include <unordered_map>
@@ -209,9 +210,9 @@ void compile_expression_operand() {
         return;
     }
     if (constant_float_expression == 1) {
-        eval_float_constant_expression();
+        const std::string text =
+            resolvable_float_text(format_general_15(eval_float_constant_expression()));
         --scan_pos;
-        const std::string text = resolvable_float_text(current_symbol_text);
         fill_slot(text, constant_value(text, type_float_constant, false), "C");
         return;
     }
@@ -398,11 +399,9 @@ void compile_sizeof_operand() {
         return;
     }
     const std::uint16_t length = quoted_length;
-    resolve_operand(1, item_text);
-    if (current_symbol_signed == 1) signed_compare_flag = 1;
-    const auto size =
-        static_cast<std::uint32_t>(resolved_operand_size(length, current_symbol_text));
-    current_symbol_type = type_int_constant;
+    const Value_record value = resolve_value(1, item_text);
+    if (value.is_signed) signed_compare_flag = 1;
+    const auto size = static_cast<std::uint32_t>(resolved_operand_size(length, value.text));
     if (opened && !accept_close_paren()) {
         report_condition_error_here("Closing parenthasis missing");
         fill_refused(keyword);
@@ -457,7 +456,6 @@ void parse_function_operand(const std::string&) {
     }
     const Function_operand f = row->second;
     const std::string temp = make_condition_temp_variable(f.type);
-    current_symbol_type = f.type;
     const bool compiled = compile_function_source(keyword, f.compiled_as, temp, 0);
     if (compiled) ++expression_temp_counter;
     const std::string& text = compiled ? temp : keyword;
@@ -466,8 +464,6 @@ void parse_function_operand(const std::string&) {
 
 void parse_condition_operand(const std::string&) {
     const std::string token = condition_token;
-    // A name that is not found must not keep the type of the operand looked up before it.
-    current_symbol_type = type_none;
     Type_code token_type = type_none;
     // The side's value is read in place: the token's, and the item's when it is another text.
     Value_record& value = slot_value();
@@ -482,13 +478,13 @@ void parse_condition_operand(const std::string&) {
         const int saved_pos = scan_pos;
         value = resolve_value(0, token);
         token_found = value.found();
+        // A name that is not found has no type, whatever was looked up before it.
+        if (!token_found) value.type = type_none;
         scan_pos = saved_pos;
         if (value.is_signed) signed_compare_flag = 1;
         token_type = value.type;
         if (token_type == type_string && condition_char == '[') token_type = type_byte_array;
     }
-    // The compilers called below find the current symbol as the look-up left it.
-    current_symbol_type = token_type;
     const bool quoted = condition_operand_is_quoted == 1 || token_type == type_quoted_string;
 
     if (!quoted && !token.empty() && find_macro(0, token)) {
@@ -516,8 +512,9 @@ void parse_condition_operand(const std::string&) {
             if (item.empty()) item = "WREG0";
             // The item is the token when it was written alone: its value is the one found.
             if (item != token || !token_found) {
-                current_symbol_type = type_none;
                 value = resolve_value(1, item);
+                // A name not found has no type, whatever was looked up before it.
+                if (!value.found()) value.type = type_none;
             }
             // A constant takes the other side's reading.
             if (value.type != type_int_constant && value.type != type_float_constant)

@@ -28,6 +28,7 @@
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
 #include "compiler/symbols/Variable_counter.h"
+#include "platform/Number_text.h"
 
 namespace {
 
@@ -153,9 +154,9 @@ bool read_expression_operand(std::uint8_t flag, Operand_temp& temp, Value_record
         return true;
     }
     if (constant_float_expression == 1) {
-        eval_float_constant_expression();
+        const std::string text = format_general_15(eval_float_constant_expression());
         --scan_pos;
-        value = operand_value(current_symbol_text, type_float_constant, false);
+        value = operand_value(text, type_float_constant, false);
         return true;
     }
     const Type_code type = expression_type(flag);
@@ -320,10 +321,12 @@ bool read_case_operand(std::uint8_t flag, Operand_temp& temp, Value_record& valu
         return false;
     }
     const int after_item = scan_pos;
-    current_symbol_type = type_none;
     value = resolve_value(1, item);
-    // A name not found has no sign, whatever the look-up before it left.
-    if (!value.found()) value.is_signed = false;
+    // A name not found has no type or sign, whatever the look-up before it left.
+    if (!value.found()) {
+        value.type = type_none;
+        value.is_signed = false;
+    }
     scan_pos = after_item;
     return read_single_operand(sign, item, temp, value);
 }
