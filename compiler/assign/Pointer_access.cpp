@@ -98,9 +98,8 @@ std::string register_spelling(const std::string& name) {
 }
 
 bool resolve_pointer_operand(const std::string& text, Value_record& value) {
-    value = resolve_value(1, text);
     // A name not found has no type, whatever was looked up before it.
-    if (!value.found()) value.type = type_none;
+    value = resolve_value_or(type_none, 1, text);
     return value.type != type_none;
 }
 

@@ -321,8 +321,7 @@ bool read_value_item(Value_record& value, std::string& written, char& sign) {
     written = quoted ? item_text : item_text_as_written;
     sign = !quoted && (item_text[0] == '-' || item_text[0] == '~') ? item_text[0] : '\0';
     const std::uint8_t had_error = line_has_error;
-    value = resolve_value(1, item_text);
-    if (!value.found()) value.type = type_unresolved;
+    value = resolve_value_or(type_unresolved, 1, item_text);
     return line_has_error == had_error;
 }
 

@@ -560,13 +560,6 @@ Piece typed_operand(Build& b, const Value_record& value, const std::string& writ
     }
 }
 
-// A piece's item resolved: a name not found is unresolved, whatever was looked up before it.
-Value_record resolve_piece_value(std::uint8_t report_missing, const std::string& text) {
-    Value_record value = resolve_value(report_missing, text);
-    if (!value.found()) value.type = type_unresolved;
-    return value;
-}
-
 // One piece of the "+" list at the scan position.
 Piece compile_piece(Build& b) {
     peek_dotted_item();
@@ -577,11 +570,12 @@ Piece compile_piece(Build& b) {
         return Piece::next;
     }
     peek_dotted_item();
+    // A name not found is unresolved, whatever was looked up before it.
     if (quoted) {
-        const Value_record text = resolve_piece_value(0, item_text);
+        const Value_record text = resolve_value_or(type_unresolved, 0, item_text);
         if (text.type == type_quoted_string) return quoted_text(b, text.text, text.aux);
     } else {
-        resolve_piece_value(0, item_text);
+        resolve_value_or(type_unresolved, 0, item_text);
     }
 
     if (!quoted) {
@@ -636,7 +630,7 @@ Piece compile_piece(Build& b) {
         return Piece::stop;
     }
     const std::uint8_t had_error = line_has_error;
-    const Value_record value = resolve_piece_value(1, item);
+    const Value_record value = resolve_value_or(type_unresolved, 1, item);
     if (line_has_error != had_error) return Piece::stop;
     const char sign = item_is_quoted == 0 && (item[0] == '-' || item[0] == '~') ? item[0] : '\0';
     if (sign != '\0' && value.type != type_int_constant && value.type != type_float_constant) {

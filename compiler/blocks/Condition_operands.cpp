@@ -476,10 +476,9 @@ void parse_condition_operand(const std::string&) {
         // The token is text of its own: a string the pre-scan met must not stand in for it.
         item_is_quoted = 0;
         const int saved_pos = scan_pos;
-        value = resolve_value(0, token);
-        token_found = value.found();
         // A name that is not found has no type, whatever was looked up before it.
-        if (!token_found) value.type = type_none;
+        value = resolve_value_or(type_none, 0, token);
+        token_found = value.found();
         scan_pos = saved_pos;
         if (value.is_signed) signed_compare_flag = 1;
         token_type = value.type;
@@ -512,9 +511,7 @@ void parse_condition_operand(const std::string&) {
             if (item.empty()) item = "WREG0";
             // The item is the token when it was written alone: its value is the one found.
             if (item != token || !token_found) {
-                value = resolve_value(1, item);
-                // A name not found has no type, whatever was looked up before it.
-                if (!value.found()) value.type = type_none;
+                value = resolve_value_or(type_none, 1, item);
             }
             // A constant takes the other side's reading.
             if (value.type != type_int_constant && value.type != type_float_constant)

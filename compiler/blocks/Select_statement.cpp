@@ -321,12 +321,9 @@ bool read_case_operand(std::uint8_t flag, Operand_temp& temp, Value_record& valu
         return false;
     }
     const int after_item = scan_pos;
-    value = resolve_value(1, item);
-    // A name not found has no type or sign, whatever the look-up before it left.
-    if (!value.found()) {
-        value.type = type_none;
-        value.is_signed = false;
-    }
+    value = resolve_value_or(type_none, 1, item);
+    // A name not found has no sign, whatever the look-up before it left.
+    if (!value.found()) value.is_signed = false;
     scan_pos = after_item;
     return read_single_operand(sign, item, temp, value);
 }

@@ -59,6 +59,9 @@ struct Resolution {
     // caller that reads the value: the expression compiler's lookups read the globals alone.
     int record_index = -1;
     bool own_address = false;
+    // The type a name not found is taken as, in place of the one the last look-up left.
+    bool missing_type_given = false;
+    Type_code missing_type = type_none;
 };
 
 // One resolution for the callers that read the value, whose texts keep their room from one
@@ -102,6 +105,7 @@ Resolution& start_resolution(std::string_view text) {
     r.missed = false;
     r.record_index = -1;
     r.own_address = false;
+    r.missing_type_given = false;
     clear_description(r);
     r.value.type = type_none;
     r.value.text.clear();
@@ -122,7 +126,7 @@ void adopt_current_symbol(Resolution& r) {
         v.type = current_symbol_type;
         return;
     }
-    if (kept & wrote_type) v.type = current_symbol_type;
+    if (kept & wrote_type) v.type = r.missing_type_given ? r.missing_type : current_symbol_type;
     if (kept & wrote_name) v.name = current_symbol_name;
     if (kept & wrote_text) v.text = current_symbol_text;
     if (kept & wrote_category) v.category = current_symbol_category;
@@ -1003,6 +1007,15 @@ Value_record resolve_value_in_pass(std::uint8_t report_missing, int report_pass,
                                    const std::string& text) {
     Resolution& r = start_resolution(text);
     resolve_into(r, report_missing, report_pass, text);
+    return finished_value(r);
+}
+
+Value_record resolve_value_or(Type_code missing_type, std::uint8_t report_missing,
+                              const std::string& text) {
+    Resolution& r = start_resolution(text);
+    r.missing_type_given = true;
+    r.missing_type = missing_type;
+    resolve_into(r, report_missing, 3, text);
     return finished_value(r);
 }
 
