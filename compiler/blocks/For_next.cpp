@@ -410,7 +410,8 @@ bool read_end_value(Loop& loop) {
             return false;
         }
         const std::string item = item_text;
-        resolve_operand(1, item);
+        // The size is worked out from the operand as its look-up leaves it.
+        resolve_value(1, item);
         const auto size = static_cast<std::uint32_t>(resolved_operand_size(quoted_length, item));
         end.type = type_int_constant;
         end.text = std::to_string(size);
@@ -640,7 +641,7 @@ void select_next_step_generator(std::uint8_t signed_flag, const std::string& ste
     }
     read_item();
     if (!item_text.empty())
-        find_symbol(1, item_text);
+        find_value(1, item_text);
     else
         scan_pos = remembered;
     const std::string v = kind_word(variable_type);
