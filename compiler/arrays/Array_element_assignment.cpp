@@ -324,7 +324,7 @@ bool assign_value(const Destination& d, const Value_record& right, char prefix) 
 }
 
 bool assign_element(Array_kind kind, const std::string& array, std::uint8_t dest_signed,
-                    std::uint8_t source_signed, char prefix) {
+                    std::uint8_t source_signed, const Value_record& source_value, char prefix) {
     // Reading a right-hand element's index overwrites the record: keep the destination's.
     const Array_index_record& record = array_index_operand;
     const Destination d{kind,
@@ -332,34 +332,37 @@ bool assign_element(Array_kind kind, const std::string& array, std::uint8_t dest
                         array_dispatch::member_index(record, "WREG13"),
                         record.kind == index_expression,
                         dest_signed,
-                        current_symbol_type == type_label ? std::uint8_t{0} : source_signed};
+                        source_value.type == type_label ? std::uint8_t{0} : source_signed};
     if (prefix != '-' && prefix != '~') prefix = '\0';
-    // The right-hand operand as the assignment resolved it.
-    Value_record right;
-    right.text = current_symbol_text;
-    right.type = current_symbol_type;
-    right.aux = current_symbol_aux;
-    right.is_signed = current_symbol_signed != 0;
-    if (const std::optional<Array_kind> source = array_kind_of(right.type))
-        return assign_from_element(d, *source, right, prefix);
-    return assign_value(d, right, prefix);
+    if (const std::optional<Array_kind> source = array_kind_of(source_value.type))
+        return assign_from_element(d, *source, source_value, prefix);
+    return assign_value(d, source_value, prefix);
 }
 
 } // namespace
 
-bool assign_byte_array_element(const std::string& array, std::uint8_t dest_signed, char prefix) {
-    return assign_element(Array_kind::byte, array, dest_signed, 0, prefix);
+bool assign_byte_array_element(const std::string& array, std::uint8_t dest_signed,
+                               const Value_record& source, char prefix) {
+    return assign_element(Array_kind::byte, array, dest_signed, 0, source, prefix);
 }
 
-bool assign_word_array_element(const std::string& array, std::uint8_t dest_signed, char prefix) {
-    return assign_element(Array_kind::word, array, dest_signed, 0, prefix);
+bool assign_word_array_element(const std::string& array, std::uint8_t dest_signed,
+                               const Value_record& source, char prefix) {
+    return assign_element(Array_kind::word, array, dest_signed, 0, source, prefix);
 }
 
-bool assign_dword_array_element(const std::string& array, std::uint8_t dest_signed, char prefix) {
-    return assign_element(Array_kind::dword, array, dest_signed, 0, prefix);
+bool assign_dword_array_element(const std::string& array, std::uint8_t dest_signed,
+                                const Value_record& source, char prefix) {
+    return assign_element(Array_kind::dword, array, dest_signed, 0, source, prefix);
 }
 
+// Only the float stores take the source's sign; a constant has none of its own and takes the
+// array's.
 bool assign_float_array_element(const std::string& array, std::uint8_t dest_signed,
-                                std::uint8_t source_signed, char prefix) {
-    return assign_element(Array_kind::float_array, array, dest_signed, source_signed, prefix);
+                                const Value_record& source, char prefix) {
+    const bool constant =
+        source.place == Value_place::constant || source.place == Value_place::float_constant;
+    const std::uint8_t source_signed = constant ? dest_signed : source.is_signed ? 1 : 0;
+    return assign_element(Array_kind::float_array, array, dest_signed, source_signed, source,
+                          prefix);
 }

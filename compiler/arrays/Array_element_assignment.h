@@ -6,11 +6,16 @@
 #include <cstdint>
 #include <string>
 
-// Stores the single source operand in Current_symbol (with the sign prefix '-', '~' or '\0')
-// into the element that array_index_operand addresses (an expression index already compiled
-// into W13); false after a refusal. No statement-end check.
-bool assign_byte_array_element(const std::string& array, std::uint8_t dest_signed, char prefix);
-bool assign_word_array_element(const std::string& array, std::uint8_t dest_signed, char prefix);
-bool assign_dword_array_element(const std::string& array, std::uint8_t dest_signed, char prefix);
+struct Value_record;
+
+// Stores the single source operand, its value as resolved (with the sign prefix '-', '~' or
+// '\0'), into the element that array_index_operand addresses (an expression index already
+// compiled into W13); false after a refusal. No statement-end check.
+bool assign_byte_array_element(const std::string& array, std::uint8_t dest_signed,
+                               const Value_record& source, char prefix);
+bool assign_word_array_element(const std::string& array, std::uint8_t dest_signed,
+                               const Value_record& source, char prefix);
+bool assign_dword_array_element(const std::string& array, std::uint8_t dest_signed,
+                                const Value_record& source, char prefix);
 bool assign_float_array_element(const std::string& array, std::uint8_t dest_signed,
-                                std::uint8_t source_signed, char prefix);
+                                const Value_record& source, char prefix);

@@ -174,7 +174,6 @@ std::optional<Load_kind> load_kind_for(Type_code dest_type) {
 
 void load_element(Array_kind array, std::uint8_t flag, Type_code dest_type,
                   const std::string& dest_name, std::int32_t dest_bit) {
-    const Type_code saved_type = current_symbol_type;
     const std::string saved_name = item_text;
     mangle_short_name(item_text);
     const Member_index index = array_dispatch::read_member_index("WREG12");
@@ -199,7 +198,6 @@ void load_element(Array_kind array, std::uint8_t flag, Type_code dest_type,
         // No member loads into it: say so rather than compile nothing.
         report_error_text_pass3(error_code::unsupported_type, dest_name);
     }
-    current_symbol_type = saved_type;
     item_text = saved_name;
 }
 
@@ -222,14 +220,12 @@ constexpr Store_source store_sources[] = {
       Store_kind::float_value}},
 };
 
-void store_element(Array_kind array, std::uint8_t flag, Type_code source_type,
-                   const std::string& source, std::int32_t source_bit) {
-    const Type_code saved_type = current_symbol_type;
-    const Value_record array_value = find_value(0, current_symbol_text);
+void store_element(Array_kind array, const std::string& array_name, std::uint8_t flag,
+                   Type_code source_type, const std::string& source, std::int32_t source_bit) {
+    const Value_record array_value = find_value(0, array_name);
     const std::string& array_text = array_value.text;
     read_item();
     const Member_index index = array_dispatch::read_member_index("WREG13");
-    current_symbol_type = saved_type;
 
     const Store_source* row = nullptr;
     for (const Store_source& r : store_sources)
@@ -292,22 +288,24 @@ void load_array_element(Type_code array, Type_code dest_type, const std::string&
     }
 }
 
-void store_byte_array_element(Type_code source_type, const std::string& source_text,
-                              std::int32_t source_bit) {
-    store_element(Array_kind::byte, 0, source_type, source_text, source_bit);
+void store_byte_array_element(const std::string& array_text, Type_code source_type,
+                              const std::string& source_text, std::int32_t source_bit) {
+    store_element(Array_kind::byte, array_text, 0, source_type, source_text, source_bit);
 }
 
-void store_word_array_element(Type_code source_type, const std::string& source_text,
-                              std::int32_t source_bit) {
-    store_element(Array_kind::word, 0, source_type, source_text, source_bit);
+void store_word_array_element(const std::string& array_text, Type_code source_type,
+                              const std::string& source_text, std::int32_t source_bit) {
+    store_element(Array_kind::word, array_text, 0, source_type, source_text, source_bit);
 }
 
-void store_dword_array_element(Type_code source_type, const std::string& source_text,
-                               std::int32_t source_bit) {
-    store_element(Array_kind::dword, 0, source_type, source_text, source_bit);
-}
-
-void store_float_array_element(std::uint8_t array_signed, Type_code source_type,
+void store_dword_array_element(const std::string& array_text, Type_code source_type,
                                const std::string& source_text, std::int32_t source_bit) {
-    store_element(Array_kind::float_array, array_signed, source_type, source_text, source_bit);
+    store_element(Array_kind::dword, array_text, 0, source_type, source_text, source_bit);
+}
+
+void store_float_array_element(const std::string& array_text, std::uint8_t array_signed,
+                               Type_code source_type, const std::string& source_text,
+                               std::int32_t source_bit) {
+    store_element(Array_kind::float_array, array_text, array_signed, source_type, source_text,
+                  source_bit);
 }

@@ -12,7 +12,7 @@
 #include <string_view>
 
 // Read "[index]" from scan_pos (for the array named in item_text), leave scan_pos after the
-// "]" and load the element into the destination; current_symbol_type is given back as found.
+// "]" and load the element into the destination.
 void load_byte_array_element(Type_code dest_type, const std::string& dest_name,
                              std::int32_t dest_bit);
 void load_word_array_element(Type_code dest_type, const std::string& dest_name,
@@ -27,16 +27,18 @@ void load_float_array_element(std::uint8_t array_signed, Type_code dest_type,
 void load_array_element(Type_code array, Type_code dest_type, const std::string& dest_name,
                         std::uint8_t array_signed);
 
-// Store a value into the element named by the current operand text. The value is one of the
-// statement's own registers, temporaries or constants, which hold no sign of their own.
-void store_byte_array_element(Type_code source_type, const std::string& source_text,
-                              std::int32_t source_bit);
-void store_word_array_element(Type_code source_type, const std::string& source_text,
-                              std::int32_t source_bit);
-void store_dword_array_element(Type_code source_type, const std::string& source_text,
-                               std::int32_t source_bit);
-void store_float_array_element(std::uint8_t array_signed, Type_code source_type,
+// Store a value into the element of the array whose operand text is array_text, at the index
+// read from the scan position (after the array's name). The value is one of the statement's own
+// registers, temporaries or constants, which hold no sign of their own.
+void store_byte_array_element(const std::string& array_text, Type_code source_type,
+                              const std::string& source_text, std::int32_t source_bit);
+void store_word_array_element(const std::string& array_text, Type_code source_type,
+                              const std::string& source_text, std::int32_t source_bit);
+void store_dword_array_element(const std::string& array_text, Type_code source_type,
                                const std::string& source_text, std::int32_t source_bit);
+void store_float_array_element(const std::string& array_text, std::uint8_t array_signed,
+                               Type_code source_type, const std::string& source_text,
+                               std::int32_t source_bit);
 
 // What the element loads, stores and the element assignment share: the member tables.
 namespace array_dispatch {

@@ -426,6 +426,7 @@ bool load_item(Load& load) {
     const bool quoted = item_is_quoted != 0;
     const std::string written = quoted ? item : item_text_as_written;
     bool whole_only = false;
+    Value_record value;
     if (item_is_quoted == 0 && item == "_CPROC_") {
         peek_dotted_word();
         const std::string name = item_text;
@@ -435,17 +436,17 @@ bool load_item(Load& load) {
         read_word();
         call_procedure(0, 1, name);
         emit_instruction("Pop.w W12");
-        describe_procedure_result(result);
+        value = procedure_result_value(result);
         whole_only = true;
     } else {
         const std::uint8_t had_error = line_has_error;
-        resolve_operand(1, item);
+        value = resolve_value(1, item);
         if (line_has_error != had_error) return false;
     }
-    const Type_code type = current_symbol_type;
-    const std::string text = current_symbol_text;
-    const std::int32_t aux = current_symbol_aux;
-    const std::uint8_t item_signed = current_symbol_signed;
+    const Type_code type = value.type;
+    const std::string& text = value.text;
+    const std::int32_t aux = value.aux;
+    const std::uint8_t item_signed = value.is_signed ? 1 : 0;
     const char sign = !whole_only && !quoted && !item.empty() && (item[0] == '-' || item[0] == '~')
                           ? item[0]
                           : '\0';

@@ -31,7 +31,7 @@
 
 namespace {
 
-// The destination as found before the source is resolved, which overwrites Current_symbol.
+// The destination as found before the source is resolved.
 struct Destination {
     Type_code type = type_none;
     std::uint8_t bit = 0;
@@ -272,32 +272,27 @@ void compile_expression_road(const Destination& d, std::int32_t operands) {
     check_statement_end();
 }
 
-// The source operand is in Current_symbol.
-void compile_direct_store(const Destination& d, char prefix) {
+// The single source operand, as its value was resolved.
+void compile_direct_store(const Destination& d, const Value_record& source, char prefix) {
     if (d.is_element) {
         array_index_operand = d.index;
         switch (d.type) {
         case type_byte_array:
-            element_assign_byte(d.text, d.is_signed, prefix);
+            element_assign_byte(d.text, d.is_signed, source, prefix);
             break;
         case type_word_array:
-            element_assign_word(d.text, d.is_signed, prefix);
+            element_assign_word(d.text, d.is_signed, source, prefix);
             break;
         case type_dword_array:
-            element_assign_dword(d.text, d.is_signed, prefix);
+            element_assign_dword(d.text, d.is_signed, source, prefix);
             break;
         default:
-            element_assign_float(d.text, d.is_signed, current_symbol_signed, prefix);
+            element_assign_float(d.text, d.is_signed, source, prefix);
             break;
         }
         check_statement_end();
         return;
     }
-    // Copied: a store may resolve operands of its own.
-    const std::string source = current_symbol_text;
-    const Type_code source_type = current_symbol_type;
-    const bool source_signed = current_symbol_signed != 0;
-    const std::int32_t source_aux = current_symbol_aux;
     using Scalar_store = void (*)(char, const std::string&, std::uint8_t, std::uint8_t,
                                   const std::string&, Type_code, bool, std::int32_t);
     Scalar_store store = nullptr;
@@ -328,7 +323,8 @@ void compile_direct_store(const Destination& d, char prefix) {
         report_error_text_pass3(error_code::unsupported_type, statement_word);
         return;
     }
-    store(prefix, d.text, d.bit, d.is_signed, source, source_type, source_signed, source_aux);
+    store(prefix, d.text, d.bit, d.is_signed, source.text, source.type, source.is_signed,
+          source.aux);
     check_statement_end();
 }
 
@@ -344,8 +340,8 @@ bool source_is_empty(const std::string& first) {
 
 // The destination just resolved: refuses what cannot be assigned and sends strings and whole
 // arrays to their own compilers; true when the statement goes on to its "=".
-bool find_destination(Destination& d) {
-    switch (current_symbol_type) {
+bool find_destination(Destination& d, const Value_record& dest) {
+    switch (dest.type) {
     case type_label:
         report_error_text_pass3(error_code::text, "Assignment variable cannot be a label");
         return false;
@@ -356,33 +352,30 @@ bool find_destination(Destination& d) {
         report_error_text_pass3(error_code::text, "Cannot assign a Variable to a Numeric constant");
         return false;
     case type_string:
-        compile_string_assignment(current_symbol_text, current_symbol_aux);
+        compile_string_assignment(dest.text, dest.aux);
         return false;
     default:
         break;
     }
-    d.type = current_symbol_type;
-    d.bit = static_cast<std::uint8_t>(current_symbol_aux & 0xFF);
-    d.is_signed = current_symbol_signed;
-    if (!is_array_type(d.type)) {
-        d.text = current_symbol_text;
-        return true;
-    }
+    d.type = dest.type;
+    d.bit = static_cast<std::uint8_t>(dest.aux & 0xFF);
+    d.is_signed = dest.is_signed ? 1 : 0;
+    d.text = dest.text;
+    if (!is_array_type(d.type)) return true;
     const int after_name = scan_pos;
     if (skip_blanks() != '[') {
-        const std::string& array = current_symbol_text;
         switch (d.type) {
         case type_byte_array:
-            whole_array_load_byte(array, current_symbol_aux, d.is_signed);
+            whole_array_load_byte(dest.text, dest.aux, d.is_signed);
             break;
         case type_word_array:
-            whole_array_load_word(array, current_symbol_aux, d.is_signed);
+            whole_array_load_word(dest.text, dest.aux, d.is_signed);
             break;
         case type_dword_array:
-            whole_array_load_dword(array, current_symbol_aux, d.is_signed);
+            whole_array_load_dword(dest.text, dest.aux, d.is_signed);
             break;
         default:
-            whole_array_load_float(array, current_symbol_aux, d.is_signed);
+            whole_array_load_float(dest.text, dest.aux, d.is_signed);
             break;
         }
         return false;
@@ -390,8 +383,6 @@ bool find_destination(Destination& d) {
     scan_pos = after_name;
     d.index = parse_array_index(2, "WREG13");
     d.is_element = true;
-    d.text = current_symbol_text;
-    d.is_signed = current_symbol_signed;
     return true;
 }
 
@@ -410,8 +401,7 @@ void compile_source(Destination& d) {
     }
 
     peek_dotted_item();
-    resolve_operand(0, item_text);
-    if (current_symbol_type == type_quoted_string) {
+    if (resolve_value(0, item_text).type == type_quoted_string) {
         report_error_pass3(error_code::syntax);
         return;
     }
@@ -448,51 +438,59 @@ void compile_source(Destination& d) {
         compile_builtin_road(d, prefix, first);
         return;
     }
+    Value_record source;
     if (first == "_CPROC_") {
-        if (!call_procedure_operand()) return;
+        if (!call_procedure_for_value(source)) return;
     } else {
         read_dotted_item();
         if (item_text.empty()) {
             report_error_pass3(error_code::item_missing);
             return;
         }
-        resolve_operand(1, item_text);
-        if (current_symbol_type == type_int_constant && is_wide_decimal(item_text))
-            current_symbol_text = item_text; // its whole value for a float or a double
+        source = resolve_value(1, item_text);
+        if (source.type == type_int_constant && is_wide_decimal(item_text))
+            source.text = item_text; // its whole value for a float or a double
     }
-    compile_direct_store(d, prefix);
+    compile_direct_store(d, source, prefix);
 }
 
 // The destination just resolved is a BYREF parameter of the procedure being compiled: it
 // holds the caller's variable's address, so storing into it moves the address and leaves the
 // variable as it was, which is seldom what the line means. A BYREF result holds an address
 // that the body is meant to set, and says nothing.
-bool destination_is_by_reference_parameter() {
-    if (inside_procedure != 1 || current_symbol_by_ref == 0 || current_symbol_local == 0)
-        return false;
+bool destination_is_by_reference_parameter(const Value_record& dest) {
+    if (inside_procedure != 1 || dest.by_ref == 0 || dest.local == 0) return false;
     const Procedure_params params = get_procedure_params(current_procedure_name);
     for (std::size_t i = 0; i < params.param_count; ++i)
-        if (params.param_by_ref[i] != 0 && params.param_names[i] == current_symbol_name)
-            return true;
+        if (params.param_by_ref[i] != 0 && params.param_names[i] == dest.name) return true;
     return false;
 }
 
 } // namespace
+
+bool call_procedure_for_value(Value_record& value) {
+    std::string name;
+    Procedure_result result;
+    if (!read_procedure_result_call(name, result)) return false;
+    call_procedure(0, 1, name);
+    value = procedure_result_value(result);
+    return true;
+}
 
 void compile_assignment() {
     emit_source_marker();
     if (is_protected_keyword(statement_word)) {
         report_error_text_pass3(error_code::protected_keyword, statement_word);
     } else {
-        resolve_operand(1, statement_word);
-        if (destination_is_by_reference_parameter())
+        const Value_record dest = resolve_value(1, statement_word);
+        if (destination_is_by_reference_parameter(dest))
             report_warning_pass3(warning_code::text,
                                  "ByRef parameter " + statement_word +
                                      " holds the address of the caller's variable: this "
                                      "assignment changes the address, not the variable (write "
                                      "the variable through it with Ptr8, Ptr16 or Ptr32)");
         Destination d;
-        if (find_destination(d)) compile_source(d);
+        if (find_destination(d, dest)) compile_source(d);
     }
     if (skip_blanks() == '=') report_error_pass3(error_code::syntax);
 }

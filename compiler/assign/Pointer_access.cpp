@@ -26,8 +26,8 @@ bool take_double(char c) {
 }
 
 // The number of the W register the resolved operand names, or -1.
-int w_register_number(const std::string& name) {
-    if (current_symbol_address < 0 || current_symbol_address > 30) return -1;
+int w_register_number(const Value_record& value, const std::string& name) {
+    if (value.address < 0 || value.address > 30) return -1;
     const std::string w = get_w_register_name(name);
     return w.empty() ? -1 : std::stoi(w.substr(1));
 }
@@ -56,10 +56,10 @@ bool parse_offset(Pointer_use use, Pointer_access& a) {
     skip_blanks();
     std::string operand;
     while (is_word_char(char_at(scan_pos))) operand += char_at(scan_pos++);
-    if (!resolve_pointer_operand(register_spelling(operand))) return false;
-    if (current_symbol_type == type_int_constant) {
-        const auto value =
-            static_cast<std::int64_t>(constant_text_value(current_symbol_text, true));
+    Value_record found;
+    if (!resolve_pointer_operand(register_spelling(operand), found)) return false;
+    if (found.type == type_int_constant) {
+        const auto value = static_cast<std::int64_t>(constant_text_value(found.text, true));
         if (value % 2 != 0) {
             refuse("Constant value must be an even number");
             return false;
@@ -68,8 +68,8 @@ bool parse_offset(Pointer_use use, Pointer_access& a) {
         a.offset_value = static_cast<int>(sign == '-' ? -value : value);
         return true;
     }
-    const int m = w_register_number(operand);
-    if (m >= 0 && current_symbol_type != type_byte) {
+    const int m = w_register_number(found, operand);
+    if (m >= 0 && found.type != type_byte) {
         if (sign == '-') {
             refuse("WREGn-WREGn or Wn-Wn is not supported by the microcontroller. Additions only "
                    "with two WREGn registers");
@@ -79,7 +79,7 @@ bool parse_offset(Pointer_use use, Pointer_access& a) {
         a.offset_reg = m;
         return true;
     }
-    if (current_symbol_type == type_byte) {
+    if (found.type == type_byte) {
         refuse("WREGn must be on a 16-bit boundary");
         return false;
     }
@@ -97,10 +97,10 @@ std::string register_spelling(const std::string& name) {
     return !w.empty() && w == name ? "WREG" + name.substr(1) : name;
 }
 
-bool resolve_pointer_operand(const std::string& text) {
-    // A name not found leaves the type as it was.
-    current_symbol_type = type_none;
-    return resolve_value(1, text).type != type_none;
+bool resolve_pointer_operand(const std::string& text, Value_record& value) {
+    // A name not found has no type, whatever was looked up before it.
+    value = resolve_value_or(type_none, 1, text);
+    return value.type != type_none;
 }
 
 std::string w_name(int n) {
@@ -126,9 +126,10 @@ bool parse_pointer_access(Pointer_use use, Pointer_access& a) {
     skip_blanks();
     std::string name;
     while (is_word_char(char_at(scan_pos))) name += char_at(scan_pos++);
-    if (!resolve_pointer_operand(register_spelling(name))) return false;
-    if (current_symbol_address > 30) {
-        const Type_code type = current_symbol_type;
+    Value_record pointer;
+    if (!resolve_pointer_operand(register_spelling(name), pointer)) return false;
+    if (pointer.address > 30) {
+        const Type_code type = pointer.type;
         const bool allowed =
             type == type_word || (use == Pointer_use::code_read && type == type_dword);
         if (!allowed) {
@@ -141,10 +142,10 @@ bool parse_pointer_access(Pointer_use use, Pointer_access& a) {
             return false;
         }
         a.is_register = false;
-        a.var_text = current_symbol_text;
+        a.var_text = pointer.text;
         a.var_type = type;
     } else {
-        a.reg = w_register_number(name);
+        a.reg = w_register_number(pointer, name);
         if (a.reg < 0) {
             refuse("Pointer Assignment must be a valid W register in the format WREGn or Wn");
             return false;
@@ -207,22 +208,9 @@ bool is_far_destination(const std::string& dest, int bytes) {
 
 void step_pointer_variable(const Pointer_access& a, int width, bool before) {
     if (a.is_register || (before ? !a.pre() : !a.post())) return;
-    // The step resolves the pointer: the source the caller resolved stays the current symbol.
-    const std::string name = current_symbol_name, text = current_symbol_text, item = item_text;
-    const Symbol_category category = current_symbol_category;
-    const std::int32_t address = current_symbol_address, aux = current_symbol_aux;
-    const Type_code type = current_symbol_type;
-    const Ram_kind ram_kind = current_symbol_ram_kind;
-    const std::uint8_t is_signed = current_symbol_signed;
+    // The step resolves the pointer: the item the caller read stays.
+    const std::string item = item_text;
     emit_step_by_element_size(a.var_text, static_cast<std::uint8_t>(width), a.increments() ? 1 : 2);
-    current_symbol_name = name;
-    current_symbol_text = text;
-    current_symbol_category = category;
-    current_symbol_address = address;
-    current_symbol_aux = aux;
-    current_symbol_type = type;
-    current_symbol_ram_kind = ram_kind;
-    current_symbol_signed = is_signed;
     item_text = item;
 }
 

@@ -5,7 +5,7 @@
 // the words one access touches, so that an access of w bytes always covers the w bytes
 // upwards from its address, low word first, and moves the pointer by w.
 
-#include "compiler/symbols/Symbol_table.h"
+#include "compiler/symbols/Value_record.h"
 
 #include <cstdint>
 #include <string>
@@ -47,8 +47,8 @@ struct Pointer_access {
 // resolve it by.
 std::string register_spelling(const std::string& name);
 
-// Resolves an operand, reporting a missing name; false when there is none.
-bool resolve_pointer_operand(const std::string& text);
+// Resolves an operand into value, reporting a missing name; false when there is none.
+bool resolve_pointer_operand(const std::string& text, Value_record& value);
 
 // Reads "(" pointer [offset] at scan_pos, up to and without the ")", and refuses a pre-step
 // with a post-step. False after its message.
@@ -74,7 +74,7 @@ W_set destination_registers(const std::string& dest, int words);
 bool is_far_destination(const std::string& dest, int bytes);
 
 // Steps a variable pointer by the width before (pre) or after (post) the access, keeping the
-// current symbol (the access's source) as it was.
+// item (the access's source) as it was.
 void step_pointer_variable(const Pointer_access& access, int width, bool before);
 // The post-step of a read whose value stays in W registers (bit n for Wn), which the step's
 // own code may use: they are saved around it.

@@ -134,7 +134,6 @@ void compile_code_pointer_read(std::uint8_t, int width, Type_code dest_type,
 
 void read_ram_pointer(int width, Type_code dest_type, const std::string& dest_name,
                       std::int32_t dest_bit, std::uint16_t keep) {
-    const Type_code saved_type = current_symbol_type;
     emit_source_marker();
     Pointer_access a;
     if (!parse_pointer_access(Pointer_use::ram_read, a)) return;
@@ -164,13 +163,11 @@ void read_ram_pointer(int width, Type_code dest_type, const std::string& dest_na
     }
     read_ram_words(a, reg, width, dest_type, dest_name, dest_bit);
     post_step_keeping(a, width, destination_registers(dest_name, words));
-    current_symbol_type = saved_type;
     expect_pointer_close();
 }
 
 void read_code_pointer(int width, Type_code dest_type, const std::string& dest_name,
                        std::int32_t dest_bit, std::uint16_t keep) {
-    const Type_code saved_type = current_symbol_type;
     emit_source_marker();
     Pointer_access a;
     if (!parse_pointer_access(Pointer_use::code_read, a)) return;
@@ -287,6 +284,5 @@ void read_code_pointer(int width, Type_code dest_type, const std::string& dest_n
                        : direct                 ? destination_registers(dest_name, 1)
                                                 : destination_registers(dest_name, words);
     post_step_keeping(a, width, kept);
-    current_symbol_type = saved_type;
     expect_pointer_close();
 }

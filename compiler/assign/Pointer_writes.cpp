@@ -1,5 +1,6 @@
 #include "compiler/assign/Pointer_writes.h"
 
+#include "compiler/assign/Assignment.h"
 #include "compiler/assign/Pointer_access.h"
 #include "compiler/assign/Pointer_reads.h"
 #include "compiler/core/Array_access_table.h"
@@ -15,8 +16,8 @@
 #include "compiler/expr/Negate_generators.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/scan/Current_line.h"
-#include "compiler/scan/Keyword_codes.h"
 #include "compiler/scan/Diagnostics.h"
+#include "compiler/scan/Keyword_codes.h"
 #include "compiler/scan/Keyword_table.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/symbols/Macro_names.h"
@@ -79,6 +80,7 @@ struct Source {
     std::string text;
     Type_code type = type_none;
     std::int32_t aux = 0;
+    bool is_signed = false;
 };
 
 // True for the sources whose forming code writes no register but the value's own.
@@ -260,7 +262,7 @@ bool form_operand(const Source& s, char sign, int width) {
                 report_error_pass3(error_code::float_complement);
                 return false;
             }
-            element_load_float(current_symbol_signed, type_float, w0, 0);
+            element_load_float(s.is_signed ? 1 : 0, type_float, w0, 0);
             if (sign == '-') negate_float_to_float(w0, w0);
             const Move m[4] = {convert_float_to_byte, convert_float_to_word, convert_float_to_dword,
                                convert_float_to_qword};
@@ -430,8 +432,9 @@ void compile_pointer_write(int width) {
     Source s;
     if (first == "_CPROC_") {
         write.before_value(true);
-        if (!call_procedure_operand()) return;
-        s = {current_symbol_text, current_symbol_type, current_symbol_aux};
+        Value_record value;
+        if (!call_procedure_for_value(value)) return;
+        s = {value.text, value.type, value.aux, value.is_signed};
         if (!form_operand(s, sign, width)) return;
         write.after_value();
         check_statement_end();
@@ -448,8 +451,9 @@ void compile_pointer_write(int width) {
         return;
     }
     read_dotted_item();
-    if (!resolve_pointer_operand(operand == first ? item_text : operand)) return;
-    s = {current_symbol_text, current_symbol_type, current_symbol_aux};
+    Value_record value;
+    if (!resolve_pointer_operand(operand == first ? item_text : operand, value)) return;
+    s = {value.text, value.type, value.aux, value.is_signed};
     write.before_value(!forms_in_value_registers(s.type));
     if (!form_operand(s, sign, width)) return;
     write.after_value();

@@ -102,8 +102,7 @@ bool convert(const std::string& dest, std::uint8_t terminate, std::uint8_t load_
     emit_output_mode_load(str_target);
     string_output_in_use = 1;
 
-    resolve_operand(1, dest);
-    const std::int32_t size = current_symbol_aux;
+    const std::int32_t size = resolve_value(1, dest).aux;
     if (load_pointer == 1) load_immediate_to_word(dest, "WREG12");
     if (terminate == 1) load_write_limit(dest, std::max<std::int32_t>(size - 1, 0));
     const bool paren = accept_open_paren();
@@ -178,8 +177,7 @@ bool read_copy_count(std::int32_t& count) {
         return false;
     }
     const std::string text = item_text;
-    resolve_operand(0, text);
-    if (current_symbol_type != type_int_constant) {
+    if (resolve_value(0, text).type != type_int_constant) {
         report_error_pass3(error_code::str_length_not_constant);
         return false;
     }
@@ -248,13 +246,13 @@ void store_text(const std::string& text, bool limited) {
 
 // The low byte of the resolved value into W0; false for a type that gives no byte here.
 // Element reads and float conversions may use W12, which is kept across them.
-bool load_value_byte(char sign) {
-    const std::string text = current_symbol_text;
+bool load_value_byte(const Value_record& value, char sign) {
+    const std::string& text = value.text;
     // A sign stands only before a constant.
-    if (sign != '\0' && current_symbol_type != type_int_constant &&
-        !(sign == '-' && current_symbol_type == type_float_constant))
+    if (sign != '\0' && value.type != type_int_constant &&
+        !(sign == '-' && value.type == type_float_constant))
         return false;
-    switch (current_symbol_type) {
+    switch (value.type) {
     case type_int_constant: {
         // The resolver gives the constant without the sign written before it.
         std::uint32_t v = static_cast<std::uint32_t>(constant_text_value(text, true));
@@ -270,7 +268,7 @@ bool load_value_byte(char sign) {
     case type_word_array:
     case type_dword_array:
     case type_float_array: {
-        const Type_code array = current_symbol_type;
+        const Type_code array = value.type;
         if (skip_blanks_on_line() != '[') return false;
         emit_instruction("Push W12");
         if (array == type_float_array)
@@ -300,7 +298,7 @@ bool load_value_byte(char sign) {
         emit_instruction("Pop W12");
         return true;
     case type_bit:
-        move_bit_to_byte(text, static_cast<std::uint8_t>(current_symbol_aux), "WREG0");
+        move_bit_to_byte(text, static_cast<std::uint8_t>(value.aux), "WREG0");
         return true;
     case type_label:
         move_label_to_byte(text, "WREG0");
@@ -310,9 +308,10 @@ bool load_value_byte(char sign) {
     }
 }
 
-// An ordinary item read and resolved (a missing name reported); its text as written for the
-// message of an unsupported type, and the sign written before it ('-', '~' or 0).
-bool read_value_item(std::string& written, char& sign) {
+// An ordinary item read and resolved into value (a missing name reported, and left
+// unresolved); its text as written for the message of an unsupported type, and the sign
+// written before it ('-', '~' or 0).
+bool read_value_item(Value_record& value, std::string& written, char& sign) {
     read_dotted_item();
     if (item_text.empty()) {
         report_error_pass3(error_code::item_missing);
@@ -322,8 +321,7 @@ bool read_value_item(std::string& written, char& sign) {
     written = quoted ? item_text : item_text_as_written;
     sign = !quoted && (item_text[0] == '-' || item_text[0] == '~') ? item_text[0] : '\0';
     const std::uint8_t had_error = line_has_error;
-    current_symbol_type = type_unresolved;
-    resolve_operand(1, item_text);
+    value = resolve_value_or(type_unresolved, 1, item_text);
     return line_has_error == had_error;
 }
 
@@ -409,17 +407,18 @@ bool conversion_item(Build& b) {
 
 bool value_item(Build& b) {
     item_count = 0;
+    Value_record value;
     std::string written;
     char sign = '\0';
-    if (!read_value_item(written, sign)) return false;
-    if (current_symbol_type == type_quoted_string) {
-        const std::int32_t length = current_symbol_aux;
+    if (!read_value_item(value, written, sign)) return false;
+    if (value.type == type_quoted_string) {
+        const std::int32_t length = value.aux;
         if (b.count + length > b.size) {
             refuse_too_many();
             return false;
         }
         if (!b.exact) load_write_limit(b.dest, b.size);
-        store_text(current_symbol_text, !b.exact);
+        store_text(value.text, !b.exact);
         b.count += length;
         return true;
     }
@@ -427,7 +426,7 @@ bool value_item(Build& b) {
         refuse_too_many();
         return false;
     }
-    if (!load_value_byte(sign)) {
+    if (!load_value_byte(value, sign)) {
         report_error_text_pass3(error_code::unsupported_type, written);
         return false;
     }
@@ -485,15 +484,16 @@ bool strn_item(const std::string& dest, std::int32_t size) {
     case Item_word::none:
         break;
     }
+    Value_record value;
     std::string written;
     char sign = '\0';
-    if (!read_value_item(written, sign)) return false;
-    if (current_symbol_type == type_quoted_string) {
-        if (current_symbol_aux >= size) {
+    if (!read_value_item(value, written, sign)) return false;
+    if (value.type == type_quoted_string) {
+        if (value.aux >= size) {
             refuse_too_many();
             return false;
         }
-        store_text(current_symbol_text, false);
+        store_text(value.text, false);
         emit_terminator(false);
         return true;
     }
@@ -501,7 +501,7 @@ bool strn_item(const std::string& dest, std::int32_t size) {
         refuse_too_many();
         return false;
     }
-    if (!load_value_byte(sign)) {
+    if (!load_value_byte(value, sign)) {
         report_error_text_pass3(error_code::unsupported_type, written);
         return false;
     }

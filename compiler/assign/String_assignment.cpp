@@ -229,10 +229,10 @@ Piece str_copy(Build& b) {
         report_error_pass3(error_code::array_name_missing);
         return Piece::stop;
     }
-    resolve_operand(1, name);
-    const Type_code type = current_symbol_type;
-    const std::string source = current_symbol_text;
-    const std::int32_t aux = current_symbol_aux;
+    const Value_record found = resolve_value(1, name);
+    const Type_code type = found.type;
+    const std::string& source = found.text;
+    const std::int32_t aux = found.aux;
     if (type != type_byte_array && type != type_string) {
         report_error_pass3(error_code::str_needs_byte_array);
         return Piece::stop;
@@ -245,14 +245,14 @@ Piece str_copy(Build& b) {
             report_error_pass3(error_code::item_missing);
             return Piece::stop;
         }
-        resolve_operand(1, count_item);
-        if (current_symbol_type != type_int_constant) {
+        const Value_record count_value = resolve_value(1, count_item);
+        if (count_value.type != type_int_constant) {
             report_error_pass3(error_code::str_length_not_constant);
             return Piece::stop;
         }
         // Exactly that many bytes, whatever they hold, cut to the room; never more than the
         // source holds (a String's length value counts its terminator).
-        const std::uint32_t count = parse_integer_literal(current_symbol_text);
+        const std::uint32_t count = parse_integer_literal(count_value.text);
         const std::int32_t held = type == type_string ? aux - 1 : aux;
         if (count > static_cast<std::uint32_t>(std::max<std::int32_t>(held, 0))) {
             report_error_text_pass3(error_code::text,
@@ -328,10 +328,10 @@ Type_code peek_simple_argument(std::int32_t& aux, std::string& text) {
     const char after = skip_blanks();
     if (item.empty() || (after != ',' && after != ')')) return type_none;
     if (!quoted && item == "_CPROC_") return type_none;
-    resolve_operand(0, item);
-    aux = current_symbol_aux;
-    text = current_symbol_text;
-    return current_symbol_type;
+    Value_record value = resolve_value(0, item);
+    aux = value.aux;
+    text = std::move(value.text);
+    return value.type;
 }
 
 // Looks ahead at a function's arguments without taking them: whether its source is the
@@ -463,12 +463,13 @@ void macro_operand(Build& b, const std::string& name) {
     after_routine_piece(b);
 }
 
-// The piece described by the current symbol: a variable, a constant or a procedure's result.
+// The piece a value gives: a variable, a constant or a procedure's result.
 // sign: the '-' or '~' written before a constant, else 0.
-Piece typed_operand(Build& b, const std::string& written, bool procedure_result, char sign) {
-    const Type_code type = current_symbol_type;
-    const std::string text = current_symbol_text;
-    const std::int32_t aux = current_symbol_aux;
+Piece typed_operand(Build& b, const Value_record& value, const std::string& written,
+                    bool procedure_result, char sign) {
+    const Type_code type = value.type;
+    const std::string& text = value.text;
+    const std::int32_t aux = value.aux;
     const auto refuse = [&written] {
         report_error_text_pass3(error_code::unsupported_type, written);
         return Piece::stop;
@@ -569,10 +570,13 @@ Piece compile_piece(Build& b) {
         return Piece::next;
     }
     peek_dotted_item();
-    current_symbol_type = type_unresolved;
-    resolve_operand(0, item_text);
-    if (quoted && current_symbol_type == type_quoted_string)
-        return quoted_text(b, current_symbol_text, current_symbol_aux);
+    // A name not found is unresolved, whatever was looked up before it.
+    if (quoted) {
+        const Value_record text = resolve_value_or(type_unresolved, 0, item_text);
+        if (text.type == type_quoted_string) return quoted_text(b, text.text, text.aux);
+    } else {
+        resolve_value_or(type_unresolved, 0, item_text);
+    }
 
     if (!quoted) {
         if (peeked == "CSTR") {
@@ -598,8 +602,7 @@ Piece compile_piece(Build& b) {
             call_procedure(0, 1, name);
             emit_instruction("Pop.w W12");
             forget_limit(b);
-            describe_procedure_result(result);
-            return typed_operand(b, name, true, '\0');
+            return typed_operand(b, procedure_result_value(result), name, true, '\0');
         }
         if (peeked == "STR$") {
             read_word();
@@ -627,15 +630,14 @@ Piece compile_piece(Build& b) {
         return Piece::stop;
     }
     const std::uint8_t had_error = line_has_error;
-    resolve_operand(1, item);
+    const Value_record value = resolve_value_or(type_unresolved, 1, item);
     if (line_has_error != had_error) return Piece::stop;
     const char sign = item_is_quoted == 0 && (item[0] == '-' || item[0] == '~') ? item[0] : '\0';
-    if (sign != '\0' && current_symbol_type != type_int_constant &&
-        current_symbol_type != type_float_constant) {
+    if (sign != '\0' && value.type != type_int_constant && value.type != type_float_constant) {
         report_error_text_pass3(error_code::unsupported_type, written);
         return Piece::stop;
     }
-    return typed_operand(b, written, false, sign);
+    return typed_operand(b, value, written, false, sign);
 }
 
 } // namespace

@@ -94,16 +94,16 @@ Source_kind load_string_constant(const std::string& text, bool quoted, std::uint
     return Source_kind::code;
 }
 
-// Loads the resolved operand (the current symbol, the item in item_text) into the register.
-Source_kind load_resolved_source(const Function_row& row, bool quoted, std::uint16_t length,
-                                 const std::string& dest_text) {
+// Loads the resolved operand (its value, the item in item_text) into the register.
+Source_kind load_resolved_source(const Function_row& row, const Value_record& value, bool quoted,
+                                 std::uint16_t length, const std::string& dest_text) {
     const std::string& reg = row.register_name;
-    const std::string text = current_symbol_text;
-    switch (current_symbol_type) {
+    const std::string& text = value.text;
+    switch (value.type) {
     case type_quoted_string:
     case type_int_constant:
     case type_float_constant:
-        if (row.measures && (quoted || current_symbol_type == type_quoted_string)) {
+        if (row.measures && (quoted || value.type == type_quoted_string)) {
             // Measured at compile time; "" arrives as the one character of code 0.
             const std::uint16_t count = length <= 1 && text == "0" ? 0 : length;
             load_word_constant(std::to_string(count), "WREG0");
@@ -132,8 +132,7 @@ Source_kind load_resolved_source(const Function_row& row, bool quoted, std::uint
     case type_byte_array:
     case type_word_array:
     case type_dword_array:
-        keeping_write_state(row,
-                            [&] { element_load_of_array(current_symbol_type, type_word, reg, 0); });
+        keeping_write_state(row, [&] { element_load_of_array(value.type, type_word, reg, 0); });
         return Source_kind::ram;
     case type_float_array:
         if (!row.takes_floats) break;
@@ -149,7 +148,7 @@ Source_kind load_resolved_source(const Function_row& row, bool quoted, std::uint
         move_dword_to_word(text, reg);
         return Source_kind::ram;
     case type_bit:
-        move_bit_to_word(text, static_cast<std::uint8_t>(current_symbol_aux), reg);
+        move_bit_to_word(text, static_cast<std::uint8_t>(value.aux), reg);
         return Source_kind::ram;
     case type_float:
         if (!row.takes_floats) break;
@@ -179,8 +178,7 @@ std::optional<Source_kind> load_procedure_source(const Function_row& row,
     read_word();
     before_code();
     keeping_write_state(row, [&] { call_procedure(0, 1, name); });
-    describe_procedure_result(result);
-    return load_resolved_source(row, false, 0, dest_text);
+    return load_resolved_source(row, procedure_result_value(result), false, 0, dest_text);
 }
 
 // The source argument, from after the function's name to the character after it: its
@@ -225,8 +223,8 @@ std::optional<Source_kind> read_source(
     before_code();
     const bool quoted = item_is_quoted != 0;
     const std::uint16_t length = quoted_length;
-    resolve_operand(1, item_text);
-    return load_resolved_source(row, quoted, length, dest_text);
+    const Value_record value = resolve_value(1, item_text);
+    return load_resolved_source(row, value, quoted, length, dest_text);
 }
 
 void step_over_close() {
@@ -361,7 +359,6 @@ bool compile_mid_string(bool to_output) {
 
 bool compile_len_function(std::uint8_t, Type_code dest_type, const std::string& dest_name,
                           std::int32_t dest_bit) {
-    const Type_code saved_type = current_symbol_type;
     const std::optional<Source_kind> kind = read_source(length_row, std::string());
     if (!kind) return false;
     if (*kind == Source_kind::code)
@@ -370,7 +367,6 @@ bool compile_len_function(std::uint8_t, Type_code dest_type, const std::string& 
         call_routine("__length_RAM_String_");
     store_length(dest_type, dest_name, dest_bit);
     step_over_close();
-    current_symbol_type = saved_type;
     return true;
 }
 

@@ -399,11 +399,10 @@ void compile_sizeof_operand() {
         return;
     }
     const std::uint16_t length = quoted_length;
-    const Value_record operand = resolve_value(1, item_text);
-    if (current_symbol_signed == 1) signed_compare_flag = 1;
+    const Value_record value = resolve_value(1, item_text);
+    if (value.is_signed) signed_compare_flag = 1;
     const auto size =
-        static_cast<std::uint32_t>(resolved_operand_size(operand, length, operand.text));
-    current_symbol_type = type_int_constant;
+        static_cast<std::uint32_t>(resolved_operand_size(value, length, value.text));
     if (opened && !accept_close_paren()) {
         report_condition_error_here("Closing parenthasis missing");
         fill_refused(keyword);
@@ -458,7 +457,6 @@ void parse_function_operand(const std::string&) {
     }
     const Function_operand f = row->second;
     const std::string temp = make_condition_temp_variable(f.type);
-    current_symbol_type = f.type;
     const bool compiled = compile_function_source(keyword, f.compiled_as, temp, 0);
     if (compiled) ++expression_temp_counter;
     const std::string& text = compiled ? temp : keyword;
@@ -467,8 +465,6 @@ void parse_function_operand(const std::string&) {
 
 void parse_condition_operand(const std::string&) {
     const std::string token = condition_token;
-    // A name that is not found must not keep the type of the operand looked up before it.
-    current_symbol_type = type_none;
     Type_code token_type = type_none;
     // The side's value is read in place: the token's, and the item's when it is another text.
     Value_record& value = slot_value();
@@ -481,15 +477,14 @@ void parse_condition_operand(const std::string&) {
         // The token is text of its own: a string the pre-scan met must not stand in for it.
         item_is_quoted = 0;
         const int saved_pos = scan_pos;
-        value = resolve_value(0, token);
+        // A name that is not found has no type, whatever was looked up before it.
+        value = resolve_value_or(type_none, 0, token);
         token_found = value.found();
         scan_pos = saved_pos;
         if (value.is_signed) signed_compare_flag = 1;
         token_type = value.type;
         if (token_type == type_string && condition_char == '[') token_type = type_byte_array;
     }
-    // The compilers called below find the current symbol as the look-up left it.
-    current_symbol_type = token_type;
     const bool quoted = condition_operand_is_quoted == 1 || token_type == type_quoted_string;
 
     if (!quoted && !token.empty() && find_macro(0, token)) {
@@ -517,8 +512,7 @@ void parse_condition_operand(const std::string&) {
             if (item.empty()) item = "WREG0";
             // The item is the token when it was written alone: its value is the one found.
             if (item != token || !token_found) {
-                current_symbol_type = type_none;
-                value = resolve_value(1, item);
+                value = resolve_value_or(type_none, 1, item);
             }
             // A constant takes the other side's reading.
             if (value.type != type_int_constant && value.type != type_float_constant)

@@ -240,7 +240,6 @@ void begin_condition(const std::string& file, std::int32_t line) {
     signed_compare_flag = 0;
     previous_condition_token.clear();
     condition_char = 0;
-    current_symbol_type = type_byte;
     negative_constant_flag = ' ';
     statement_file_name = file;
     statement_line_number = line;

@@ -53,15 +53,12 @@ void report_line_error(const std::string& message) {
     scan_pos = line_length;
 }
 
-// Looks a token up without disturbing the position, for the scanner's notes: a signed symbol,
-// an indexed string.
+// Looks a token up without disturbing the position, for the scanner's note of a signed symbol.
 void look_up_identifier() {
     const int saved_pos = scan_pos;
-    resolve_operand(0, condition_token);
+    const Value_record value = resolve_value(0, condition_token);
     scan_pos = saved_pos;
-    if (current_symbol_signed == 1) signed_compare_flag = 1;
-    if (current_symbol_type == type_string && condition_char == '[')
-        current_symbol_type = type_byte_array; // an indexed string is a byte element
+    if (value.is_signed) signed_compare_flag = 1;
 }
 
 } // namespace
@@ -160,18 +157,14 @@ void read_condition_number() {
     const std::string text = item_text;
     const int saved_pos = scan_pos;
     item_is_quoted = 0; // a string read before is not this number
-    resolve_operand(0, text);
+    const Value_record value = resolve_value(0, text);
     const bool minus = !text.empty() && text[0] == '-';
-    if (current_symbol_type == type_float_constant) {
+    if (value.type == type_float_constant) {
         if (minus) negative_constant_flag = '-';
-        condition_token = current_symbol_text;
+        condition_token = value.text;
     } else if (minus) {
         negative_constant_flag = '-';
-        const std::uint32_t v = parse_integer_literal(text);
-        condition_token = std::to_string(v);
-        current_symbol_text = std::to_string(static_cast<std::int32_t>(v));
-        current_symbol_type = type_int_constant;
-        current_symbol_aux = 0;
+        condition_token = std::to_string(parse_integer_literal(text));
     } else {
         condition_token = std::to_string(parse_integer_literal(text));
     }

@@ -649,7 +649,7 @@ void select_next_step_generator(std::uint8_t signed_flag, const std::string& ste
     }
     read_item();
     if (!item_text.empty())
-        find_symbol(1, item_text);
+        find_value(1, item_text);
     else
         scan_pos = remembered;
     const std::string v = kind_word(variable_type);

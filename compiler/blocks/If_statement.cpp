@@ -280,7 +280,7 @@ void compile_single_line_form(If_statement& s) {
         return;
     }
     const std::string first = item_text;
-    if (check_label(0, first) && !find_symbol(0, first)) {
+    if (check_label(0, first) && !find_value(0, first).found()) {
         // THEN <label>: the body is a jump to it.
         read_item();
         if (check_statement_end()) {

@@ -321,8 +321,7 @@ bool read_case_operand(std::uint8_t flag, Operand_temp& temp, Value_record& valu
         return false;
     }
     const int after_item = scan_pos;
-    current_symbol_type = type_none;
-    value = resolve_value(1, item);
+    value = resolve_value_or(type_none, 1, item);
     // A name not found has no sign, whatever the look-up before it left.
     if (!value.found()) value.is_signed = false;
     scan_pos = after_item;

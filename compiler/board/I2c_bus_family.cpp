@@ -143,9 +143,9 @@ void store_element(Type_code array_type, const std::string& value) {
             move_byte_to_byte(value, source);
     }
     if (array_type == type_word_array)
-        store_word_array_element(type_word, source, 0);
+        store_word_array_element(current_symbol_text, type_word, source, 0);
     else
-        store_byte_array_element(type_byte, source, 0);
+        store_byte_array_element(current_symbol_text, type_byte, source, 0);
     if (!constant_index) release_expression_temp();
 }
 

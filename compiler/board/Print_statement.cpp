@@ -495,7 +495,7 @@ bool print_single_operand(Print_item& item) {
     if (item_text.empty() && item_is_quoted == 0) return true; // an empty item prints nothing
     const std::string written = item_text;
     const std::uint8_t had_error = line_has_error;
-    const Value_record operand = resolve_value_afresh(1, item_text);
+    const Value_record operand = resolve_value_or(type_unresolved, 1, item_text);
     if (line_has_error != had_error) return false;
     return print_operand(item, operand, written);
 }

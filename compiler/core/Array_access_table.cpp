@@ -39,24 +39,25 @@ void element_load_of_array(Type_code array, Type_code dest_type, const std::stri
     filled_access().load_of_array(array, dest_type, dest_name, array_signed);
 }
 
-void element_store_byte(Type_code source_type, const std::string& source_text,
-                        std::int32_t source_bit) {
-    filled_access().store_byte(source_type, source_text, source_bit);
+void element_store_byte(const std::string& array_text, Type_code source_type,
+                        const std::string& source_text, std::int32_t source_bit) {
+    filled_access().store_byte(array_text, source_type, source_text, source_bit);
 }
 
-void element_store_word(Type_code source_type, const std::string& source_text,
-                        std::int32_t source_bit) {
-    filled_access().store_word(source_type, source_text, source_bit);
+void element_store_word(const std::string& array_text, Type_code source_type,
+                        const std::string& source_text, std::int32_t source_bit) {
+    filled_access().store_word(array_text, source_type, source_text, source_bit);
 }
 
-void element_store_dword(Type_code source_type, const std::string& source_text,
-                         std::int32_t source_bit) {
-    filled_access().store_dword(source_type, source_text, source_bit);
-}
-
-void element_store_float(std::uint8_t array_signed, Type_code source_type,
+void element_store_dword(const std::string& array_text, Type_code source_type,
                          const std::string& source_text, std::int32_t source_bit) {
-    filled_access().store_float(array_signed, source_type, source_text, source_bit);
+    filled_access().store_dword(array_text, source_type, source_text, source_bit);
+}
+
+void element_store_float(const std::string& array_text, std::uint8_t array_signed,
+                         Type_code source_type, const std::string& source_text,
+                         std::int32_t source_bit) {
+    filled_access().store_float(array_text, array_signed, source_type, source_text, source_bit);
 }
 
 void element_store_member(std::string_view member, const std::string& value,
@@ -65,21 +66,24 @@ void element_store_member(std::string_view member, const std::string& value,
     filled_access().store_member(member, value, array, index, index_bit, flag);
 }
 
-bool element_assign_byte(const std::string& array, std::uint8_t dest_signed, char prefix) {
-    return filled_access().assign_byte(array, dest_signed, prefix);
+bool element_assign_byte(const std::string& array, std::uint8_t dest_signed,
+                         const Value_record& source, char prefix) {
+    return filled_access().assign_byte(array, dest_signed, source, prefix);
 }
 
-bool element_assign_word(const std::string& array, std::uint8_t dest_signed, char prefix) {
-    return filled_access().assign_word(array, dest_signed, prefix);
+bool element_assign_word(const std::string& array, std::uint8_t dest_signed,
+                         const Value_record& source, char prefix) {
+    return filled_access().assign_word(array, dest_signed, source, prefix);
 }
 
-bool element_assign_dword(const std::string& array, std::uint8_t dest_signed, char prefix) {
-    return filled_access().assign_dword(array, dest_signed, prefix);
+bool element_assign_dword(const std::string& array, std::uint8_t dest_signed,
+                          const Value_record& source, char prefix) {
+    return filled_access().assign_dword(array, dest_signed, source, prefix);
 }
 
 bool element_assign_float(const std::string& array, std::uint8_t dest_signed,
-                          std::uint8_t source_signed, char prefix) {
-    return filled_access().assign_float(array, dest_signed, source_signed, prefix);
+                          const Value_record& source, char prefix) {
+    return filled_access().assign_float(array, dest_signed, source, prefix);
 }
 
 void whole_array_load_byte(const std::string& array, std::int32_t count,

@@ -8,15 +8,16 @@
 #include <string>
 #include <string_view>
 
-// The operand types of the symbol table (its values live there).
+// The operand types of the symbol table (its values live there), and a value as the compiler
+// passes it along.
 enum Type_code : std::uint8_t;
+struct Value_record;
 
 struct Array_access_table {
     // Loads of the element at "[index]" into a destination (type, name, bit); the float load
     // takes the array's signed flag first.
     using Element_load = void (*)(Type_code, const std::string&, std::int32_t);
-    using Float_element_load = void (*)(std::uint8_t, Type_code, const std::string&,
-                                        std::int32_t);
+    using Float_element_load = void (*)(std::uint8_t, Type_code, const std::string&, std::int32_t);
     Element_load load_byte = nullptr;
     Element_load load_word = nullptr;
     Element_load load_dword = nullptr;
@@ -24,23 +25,27 @@ struct Array_access_table {
     // The load by the array's type (array type, destination type, name, array signed).
     void (*load_of_array)(Type_code, Type_code, const std::string&, std::uint8_t) = nullptr;
 
-    // Stores into the element named by the current operand text (source type, text, bit).
-    Element_load store_byte = nullptr;
-    Element_load store_word = nullptr;
-    Element_load store_dword = nullptr;
-    Float_element_load store_float = nullptr;
+    // Stores into the element of an array (array text, source type, text, bit); the float store
+    // takes the array's signed flag after the array.
+    using Element_store = void (*)(const std::string&, Type_code, const std::string&, std::int32_t);
+    using Float_element_store = void (*)(const std::string&, std::uint8_t, Type_code,
+                                         const std::string&, std::int32_t);
+    Element_store store_byte = nullptr;
+    Element_store store_word = nullptr;
+    Element_store store_dword = nullptr;
+    Float_element_store store_float = nullptr;
     // A value register stored through the element store member of that name (member, value,
     // array, index, index bit, float arrays' signed flag).
     void (*store_member)(std::string_view, const std::string&, const std::string&,
                          const std::string&, std::uint8_t, std::uint8_t) = nullptr;
 
-    // array[index] = operand (array, destination signed, prefix); the float form takes the
-    // source's signed flag after the destination's.
-    using Element_assignment = bool (*)(const std::string&, std::uint8_t, char);
+    // array[index] = operand (array, destination signed, the operand's value, prefix).
+    using Element_assignment = bool (*)(const std::string&, std::uint8_t, const Value_record&,
+                                        char);
     Element_assignment assign_byte = nullptr;
     Element_assignment assign_word = nullptr;
     Element_assignment assign_dword = nullptr;
-    bool (*assign_float)(const std::string&, std::uint8_t, std::uint8_t, char) = nullptr;
+    Element_assignment assign_float = nullptr;
 
     // A whole array filled from the list after "=" (array, element count, array signed).
     using Whole_array_load = void (*)(const std::string&, std::int32_t, std::uint8_t);
@@ -61,23 +66,27 @@ void element_load_float(std::uint8_t array_signed, Type_code dest_type,
 void element_load_of_array(Type_code array, Type_code dest_type, const std::string& dest_name,
                            std::uint8_t array_signed);
 
-void element_store_byte(Type_code source_type, const std::string& source_text,
-                        std::int32_t source_bit);
-void element_store_word(Type_code source_type, const std::string& source_text,
-                        std::int32_t source_bit);
-void element_store_dword(Type_code source_type, const std::string& source_text,
-                         std::int32_t source_bit);
-void element_store_float(std::uint8_t array_signed, Type_code source_type,
+void element_store_byte(const std::string& array_text, Type_code source_type,
+                        const std::string& source_text, std::int32_t source_bit);
+void element_store_word(const std::string& array_text, Type_code source_type,
+                        const std::string& source_text, std::int32_t source_bit);
+void element_store_dword(const std::string& array_text, Type_code source_type,
                          const std::string& source_text, std::int32_t source_bit);
+void element_store_float(const std::string& array_text, std::uint8_t array_signed,
+                         Type_code source_type, const std::string& source_text,
+                         std::int32_t source_bit);
 void element_store_member(std::string_view member, const std::string& value,
                           const std::string& array, const std::string& index,
                           std::uint8_t index_bit, std::uint8_t flag);
 
-bool element_assign_byte(const std::string& array, std::uint8_t dest_signed, char prefix);
-bool element_assign_word(const std::string& array, std::uint8_t dest_signed, char prefix);
-bool element_assign_dword(const std::string& array, std::uint8_t dest_signed, char prefix);
+bool element_assign_byte(const std::string& array, std::uint8_t dest_signed,
+                         const Value_record& source, char prefix);
+bool element_assign_word(const std::string& array, std::uint8_t dest_signed,
+                         const Value_record& source, char prefix);
+bool element_assign_dword(const std::string& array, std::uint8_t dest_signed,
+                          const Value_record& source, char prefix);
 bool element_assign_float(const std::string& array, std::uint8_t dest_signed,
-                          std::uint8_t source_signed, char prefix);
+                          const Value_record& source, char prefix);
 
 void whole_array_load_byte(const std::string& array, std::int32_t count, std::uint8_t array_signed);
 void whole_array_load_word(const std::string& array, std::int32_t count, std::uint8_t array_signed);

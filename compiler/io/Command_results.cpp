@@ -65,16 +65,16 @@ void store_w0_in_element(std::uint8_t array_type) {
     switch (array_type) {
     case type_byte_array:
     case type_string:
-        store_byte_array_element(type_word, source, 0);
+        store_byte_array_element(current_symbol_text, type_word, source, 0);
         break;
     case type_word_array:
-        store_word_array_element(type_word, source, 0);
+        store_word_array_element(current_symbol_text, type_word, source, 0);
         break;
     case type_dword_array:
-        store_dword_array_element(type_word, source, 0);
+        store_dword_array_element(current_symbol_text, type_word, source, 0);
         break;
     default:
-        store_float_array_element(0, type_word, source, 0);
+        store_float_array_element(current_symbol_text, 0, type_word, source, 0);
         break;
     }
     if (!constant_index) release_expression_temp();

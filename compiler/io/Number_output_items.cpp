@@ -553,7 +553,7 @@ bool compile_number_item(const Item& item) {
     }
     const std::string written = item_is_quoted != 0 ? item_text : item_text_as_written;
     const std::uint8_t had_error = line_has_error;
-    const Value_record operand = resolve_value_afresh(1, item_text);
+    const Value_record operand = resolve_value_or(type_unresolved, 1, item_text);
     if (line_has_error != had_error) return false;
     return send_operand(item, operand, upper(written), sign);
 }

@@ -518,7 +518,7 @@ bool compile_output_item_list(std::uint8_t target, const std::string& routine) {
     read_dotted_item();
     if (item_text.empty() && item_is_quoted == 0) return true; // an empty item sends nothing
     const std::uint8_t had_error = line_has_error;
-    const Value_record operand = resolve_value_afresh(1, item_text);
+    const Value_record operand = resolve_value_or(type_unresolved, 1, item_text);
     if (line_has_error != had_error) return false;
     return send_operand(item, operand);
 }

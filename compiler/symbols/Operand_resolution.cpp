@@ -52,6 +52,9 @@ struct Resolution {
     // whether the value's text names another byte than the record's.
     int record_index = -1;
     bool own_address = false;
+    // The type a name not found is taken as, in place of the one the last look-up left.
+    bool missing_type_given = false;
+    Type_code missing_type = type_none;
 };
 
 Resolution resolving;
@@ -83,6 +86,7 @@ Resolution& start_resolution(std::string_view text) {
     r.record_address = 0;
     r.record_index = -1;
     r.own_address = false;
+    r.missing_type_given = false;
     clear_description(r);
     r.value.type = type_none;
     r.value.text.clear();
@@ -95,6 +99,7 @@ Resolution& start_resolution(std::string_view text) {
 // from what the resolution holds.
 void note_missed(Resolution& r) {
     r.missed = true;
+    if (r.missing_type_given) r.value.type = r.missing_type;
 }
 
 void write_type(Resolution& r, Type_code type) {
@@ -955,9 +960,13 @@ Value_record resolve_value_in_pass(std::uint8_t report_missing, int report_pass,
     return finished_value(r);
 }
 
-Value_record resolve_value_afresh(std::uint8_t report_missing, const std::string& text) {
-    current_symbol_type = type_unresolved;
-    return resolve_value(report_missing, text);
+Value_record resolve_value_or(Type_code missing_type, std::uint8_t report_missing,
+                              const std::string& text) {
+    Resolution& r = start_resolution(text);
+    r.missing_type_given = true;
+    r.missing_type = missing_type;
+    resolve_into(r, report_missing, 3, text);
+    return finished_value(r);
 }
 
 bool find_symbol(std::uint8_t report_missing, const std::string& name) {

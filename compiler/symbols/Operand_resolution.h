@@ -14,9 +14,10 @@
 Value_record resolve_value(std::uint8_t report_missing, const std::string& text);
 Value_record resolve_value_in_pass(std::uint8_t report_missing, int report_pass,
                                    const std::string& text);
-// resolve_value from no type at all: a name that is not found has type_unresolved, and a part
-// or bit of one is not checked against the type the lookup before it left.
-Value_record resolve_value_afresh(std::uint8_t report_missing, const std::string& text);
+// resolve_value where a name not found is taken as of missing_type (and a part or bit of it
+// as that type's), not as of the type the look-up before it left.
+Value_record resolve_value_or(Type_code missing_type, std::uint8_t report_missing,
+                              const std::string& text);
 // resolve_value, and all_found true when every name the resolution looked up was found.
 Value_record resolve_value_found(std::uint8_t report_missing, const std::string& text,
                                  bool& all_found);

@@ -127,16 +127,16 @@ Load store_of(Type_code array, std::uint8_t flag, Type_code source_type, const s
     return [=] {
         switch (array) {
         case type_byte_array:
-            store_byte_array_element(source_type, source, bit);
+            store_byte_array_element(current_symbol_text, source_type, source, bit);
             break;
         case type_word_array:
-            store_word_array_element(source_type, source, bit);
+            store_word_array_element(current_symbol_text, source_type, source, bit);
             break;
         case type_dword_array:
-            store_dword_array_element(source_type, source, bit);
+            store_dword_array_element(current_symbol_text, source_type, source, bit);
             break;
         default:
-            store_float_array_element(flag, source_type, source, bit);
+            store_float_array_element(current_symbol_text, flag, source_type, source, bit);
             break;
         }
     };

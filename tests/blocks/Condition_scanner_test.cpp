@@ -7,7 +7,6 @@
 #include "compiler/core/Compile_state.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
-#include "compiler/symbols/Symbol_table.h"
 #include "support/Expression_fixture.h"
 #include "support/Marked_program.h"
 
@@ -89,19 +88,10 @@ TEST(Condition_scanner, NotesTheSignOfTheLastNumberAndSignedSymbols) {
     EXPECT_EQ(signed_flags, (std::vector<int>{0, 0, 0, 0, 1}));
 }
 
-TEST(Condition_scanner, AnIndexedStringReadsAsAByteArrayElement) {
-    std::vector<int> types;
-    run_statement("ST[1] = ST", 0, [&] {
-        if (current_pass != 3) return;
-        next_condition_char();
-        skip_condition_blanks();
-        next_condition_token();
-        types.push_back(current_symbol_type);
-        for (int i = 0; i < 5; ++i) next_condition_token();
-        EXPECT_EQ(condition_token, "ST");
-        types.push_back(current_symbol_type);
-    });
-    EXPECT_EQ(types, (std::vector<int>{type_byte_array, type_string}));
+// The scanner reads an indexed string as its name and the index's tokens; the operand reader
+// takes the name before a "[" as a byte element.
+TEST(Condition_scanner, AnIndexedStringReadsAsItsNameAndItsIndex) {
+    EXPECT_EQ(tokens_of("ST[1] = ST"), (Lines{"ST", "[", "1", "]", "=", "ST", "", "", ""}));
 }
 
 // The text of every error, between "*** " and " ***".
