@@ -129,10 +129,10 @@ void send_register_bytes(const std::string& reg, int bytes, const std::function<
     }
 }
 
-// W0 or the register holding an element's value into the element named by the current
-// operand; an index other than a constant is worked out through W0 and W1, so the value waits
-// in a temporary meanwhile.
-void store_element(Type_code array_type, const std::string& value) {
+// W0 or the register holding an element's value into the element of the array (its operand
+// text) whose index stands at the scan position; an index other than a constant is worked out
+// through W0 and W1, so the value waits in a temporary meanwhile.
+void store_element(const std::string& array, Type_code array_type, const std::string& value) {
     const bool constant_index = scan_array_index(0, "WREG13").kind == index_constant;
     const Type_code value_type = array_type == type_word_array ? type_word : type_byte;
     const std::string source = constant_index ? value : next_expression_temp(value_type);
@@ -143,9 +143,9 @@ void store_element(Type_code array_type, const std::string& value) {
             move_byte_to_byte(value, source);
     }
     if (array_type == type_word_array)
-        store_word_array_element(current_symbol_text, type_word, source, 0);
+        store_word_array_element(array, type_word, source, 0);
     else
-        store_byte_array_element(current_symbol_text, type_byte, source, 0);
+        store_byte_array_element(array, type_byte, source, 0);
     if (!constant_index) release_expression_temp();
 }
 
@@ -305,7 +305,7 @@ Bus_operand read_bus_destination(const Bus_family& family, const Value_record& d
     case type_string:
         if (!indexed) return Bus_operand::refused;
         read(true);
-        store_element(type, w0);
+        store_element(text, type, w0);
         return Bus_operand::sent;
     case type_word_array:
         if (!indexed) return Bus_operand::refused;
@@ -313,7 +313,7 @@ Bus_operand read_bus_destination(const Bus_family& family, const Value_record& d
         move_byte_to_byte(w0, value + "H");
         read(true);
         move_byte_to_byte(w0, value);
-        store_element(type, value);
+        store_element(text, type, value);
         return Bus_operand::sent;
     default:
         return Bus_operand::refused;

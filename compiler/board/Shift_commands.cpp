@@ -239,8 +239,8 @@ bool compile_shin_element_item(Type_code array_type) {
     if (!count) return false;
     emit_shift_call(Direction::in, count->bits);
     read_dotted_item();
-    resolve_operand(1, item_text);
-    store_w0_in_element(array_type);
+    const Value_record array = resolve_value(1, item_text);
+    store_w0_in_element(array.text, array_type);
     if (count->after) scan_pos = *count->after;
     return true;
 }

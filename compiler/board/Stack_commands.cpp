@@ -528,23 +528,23 @@ void pop_element(const Item& item) {
     switch (item.type) {
     case type_byte_array:
         emit_pop_byte("PP0");
-        store_byte_array_element(current_symbol_text, type_byte, "PP0", 0);
+        store_byte_array_element(item.text, type_byte, "PP0", 0);
         break;
     case type_word_array:
         emit_pop_word("PP0");
-        store_word_array_element(current_symbol_text, type_word, "PP0", 0);
+        store_word_array_element(item.text, type_word, "PP0", 0);
         break;
     case type_dword_array:
         declare_system_variable("PP0HH");
         emit_instruction("Pop PP0HH");
         emit_instruction("Pop PP0");
-        store_dword_array_element(current_symbol_text, type_dword, "PP0", 0);
+        store_dword_array_element(item.text, type_dword, "PP0", 0);
         break;
     default:
         declare_system_variable("PP0HH");
         emit_instruction("Pop PP0HH");
         emit_instruction("Pop PP0");
-        store_float_array_element(current_symbol_text, item.is_signed, type_float, "PP0", 0);
+        store_float_array_element(item.text, item.is_signed, type_float, "PP0", 0);
         break;
     }
 }

@@ -225,14 +225,14 @@ void emit_whole_ram_fill(const Fill_values& values) {
 void store_element(const Fill_values& values, const Operand& operand) {
     switch (operand.type) {
     case type_byte_array:
-        store_byte_array_element(current_symbol_text, type_int_constant, values.integer8, 0);
+        store_byte_array_element(operand.text, type_int_constant, values.integer8, 0);
         break;
     case type_word_array:
-        store_word_array_element(current_symbol_text, type_int_constant, values.integer16, 0);
+        store_word_array_element(operand.text, type_int_constant, values.integer16, 0);
         break;
     default:
         // A float element's 32 bits are written as a dword's.
-        store_dword_array_element(current_symbol_text, type_int_constant, values.integer32, 0);
+        store_dword_array_element(operand.text, type_int_constant, values.integer32, 0);
         break;
     }
 }

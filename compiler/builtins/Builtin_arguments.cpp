@@ -10,6 +10,7 @@
 #include "compiler/expr/Negate_generators.h"
 #include "compiler/procedures/Macros.h"
 #include "compiler/procedures/Procedure_calls.h"
+#include "compiler/procedures/Procedure_operands.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Keyword_table.h"
@@ -140,21 +141,11 @@ bool refuse_procedure_in_expression(std::uint8_t in_expression) {
     return true;
 }
 
-bool compile_procedure_value(std::uint8_t in_expression, Value_record& value) {
-    std::string name;
-    Procedure_result result;
-    if (!read_procedure_result_call(name, result)) return false;
-    compile_procedure_call(in_expression, 1, name);
-    describe_procedure_result(result);
-    value = procedure_result_value(result);
-    return true;
-}
-
 bool read_single_builtin_operand(std::uint8_t in_expression, Value_record& value, bool dotted) {
     peek_dotted_item();
     if (item_is_quoted == 0 && item_text == "_CPROC_") {
         if (refuse_procedure_in_expression(in_expression)) return false;
-        return compile_procedure_value(in_expression, value);
+        return compile_procedure_operand(in_expression, value);
     }
     if (dotted)
         read_dotted_item();

@@ -54,11 +54,6 @@ void apply_sign_in_place(char sign, Type_code width);
 // pass 3; true when refused.
 bool refuse_procedure_in_expression(std::uint8_t in_expression);
 
-// At a "_CPROC_" marker: the call compiled (in_expression as the call takes it) and its result
-// variable as the value. False (after its message) when the name is no procedure or the
-// procedure returns nothing.
-bool compile_procedure_value(std::uint8_t in_expression, Value_record& value);
-
 // A single operand at the scan position into value: a procedure result at its "_CPROC_"
 // marker (refused inside an expression), else the item read (dotted or not) and resolved; an
 // empty item is reported missing. False after a refusal.

@@ -27,7 +27,3 @@ bool call_macro(std::uint8_t in_expression, const std::string& name, std::uint8_
     return filled_calls().macro_call(in_expression, name, destination_type, destination_signed,
                                      destination_name, destination_bit);
 }
-
-bool call_procedure_operand(std::uint8_t in_expression) {
-    return filled_calls().procedure_operand(in_expression);
-}

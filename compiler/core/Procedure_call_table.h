@@ -12,8 +12,6 @@ struct Procedure_call_table {
     // A macro's call line (in_expression, name, destination type, sign, name and bit).
     bool (*macro_call)(std::uint8_t, const std::string&, std::uint8_t, bool, const std::string&,
                        std::int32_t) = nullptr;
-    // A procedure call standing where an operand is wanted (in_expression).
-    bool (*procedure_operand)(std::uint8_t) = nullptr;
 };
 
 void set_procedure_calls(const Procedure_call_table& calls);
@@ -23,4 +21,3 @@ void call_procedure(std::uint8_t in_expression, std::uint8_t as_operand, const s
 bool call_macro(std::uint8_t in_expression, const std::string& name, std::uint8_t destination_type,
                 bool destination_signed, const std::string& destination_name,
                 std::int32_t destination_bit);
-bool call_procedure_operand(std::uint8_t in_expression = 0);

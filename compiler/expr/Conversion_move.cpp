@@ -173,7 +173,7 @@ bool convert_move(Type_code src_type, std::uint8_t src_signed, const std::string
                   const std::string& dst_name, std::int32_t dst_bit) {
     const char sign = skip_sign_char();
     const char prefix = sign == '-' || sign == '~' ? sign : '\0';
-    resolve_operand(1, dst_name);
+    resolve_value(1, dst_name); // reports a destination that is not there
 
     const std::optional<K> dest = value_kind(dst_type);
     if (is_array_type(src_type)) {

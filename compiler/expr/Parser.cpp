@@ -492,16 +492,16 @@ void fold_constant_expression(Type_code type, const std::string& name, std::uint
             load_double_constant(integer_text, name);
         break;
     case type_byte_array:
-        element_store_byte(current_symbol_text, type_int_constant, integer_text, 0);
+        element_store_byte(name, type_int_constant, integer_text, 0);
         break;
     case type_word_array:
-        element_store_word(current_symbol_text, type_int_constant, integer_text, 0);
+        element_store_word(name, type_int_constant, integer_text, 0);
         break;
     case type_dword_array:
-        element_store_dword(current_symbol_text, type_int_constant, integer_text, 0);
+        element_store_dword(name, type_int_constant, integer_text, 0);
         break;
     case type_float_array:
-        element_store_float(current_symbol_text, 1, type_int_constant, general_7(folded.real), 0);
+        element_store_float(name, 1, type_int_constant, general_7(folded.real), 0);
         break;
     case type_qword:
         // No constant load reaches a 64-bit integer from here: refused as the dispatcher

@@ -177,7 +177,6 @@ std::optional<Loaded_operand> load_bit_operand(const Operand_rules& rules,
         kept.push();
         compile_procedure_call(0, 1, name);
         kept.pop();
-        describe_procedure_result(result);
         return load_resolved(result.result_text, procedure_result_value(result), rules, kept);
     }
     if (is_function_name()) {

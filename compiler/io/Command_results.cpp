@@ -58,23 +58,23 @@ void store_command_result(const Result_column& column, std::uint8_t dest_type,
                {"WREG0", 0, dest_name, static_cast<std::uint8_t>(dest_bit & 0xFF)});
 }
 
-void store_w0_in_element(std::uint8_t array_type) {
+void store_w0_in_element(const std::string& array, std::uint8_t array_type) {
     const bool constant_index = scan_array_index(0, "WREG13").kind == index_constant;
     const std::string source = constant_index ? "WREG0" : next_expression_temp(type_word);
     if (!constant_index) move_word_to_word("WREG0", source);
     switch (array_type) {
     case type_byte_array:
     case type_string:
-        store_byte_array_element(current_symbol_text, type_word, source, 0);
+        store_byte_array_element(array, type_word, source, 0);
         break;
     case type_word_array:
-        store_word_array_element(current_symbol_text, type_word, source, 0);
+        store_word_array_element(array, type_word, source, 0);
         break;
     case type_dword_array:
-        store_dword_array_element(current_symbol_text, type_word, source, 0);
+        store_dword_array_element(array, type_word, source, 0);
         break;
     default:
-        store_float_array_element(current_symbol_text, 0, type_word, source, 0);
+        store_float_array_element(array, 0, type_word, source, 0);
         break;
     }
     if (!constant_index) release_expression_temp();

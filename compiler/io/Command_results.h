@@ -24,10 +24,10 @@ constexpr Result_column result_column_of(Result_kind kind) {
     return {kind, kind, kind, kind, kind, kind};
 }
 
-// W0 as a word into the element named by the current operand (the index in square brackets at
+// W0 as a word into the element of the array (its operand text; the index in square brackets at
 // the scan position) of a byte, word, dword or float array, or of a String (a byte). An index
 // other than a constant is worked out through W0, so the value waits in a temporary meanwhile.
-void store_w0_in_element(std::uint8_t array_type);
+void store_w0_in_element(const std::string& array, std::uint8_t array_type);
 
 // Stores W0 (W0:W1) into the destination. An empty name (the statement form) stores nothing
 // and leaves the value in W0. A destination type with no row (a qword, an array, a string)

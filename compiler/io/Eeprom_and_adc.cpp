@@ -307,7 +307,7 @@ bool store_adc_result(Type_code type, const std::string& name, std::int32_t bit,
     case type_word_array:
     case type_dword_array:
     case type_float_array:
-        store_w0_in_element(type);
+        store_w0_in_element(name, type);
         return true;
     default:
         report_error_text_pass3(error_code::unsupported_type, item);

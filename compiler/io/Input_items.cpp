@@ -259,27 +259,30 @@ bool is_refused_modifier(std::string_view word) {
 
 // ---- Plain destinations ----
 
-// The received byte into the byte element named by the current operand. An index other than a
-// constant may be worked out through W0, so the byte waits in a temporary meanwhile.
-void store_byte_element(const std::string& byte_register) {
+// The received byte into the byte element of the array (its operand text) whose index stands
+// at the scan position. An index other than a constant may be worked out through W0, so the
+// byte waits in a temporary meanwhile.
+void store_byte_element(const std::string& array, const std::string& byte_register) {
     if (scan_array_index(0, "WREG13").kind == index_constant) {
-        store_byte_array_element(current_symbol_text, type_byte, byte_register, 0);
+        store_byte_array_element(array, type_byte, byte_register, 0);
         return;
     }
     const std::string temp = next_expression_temp(type_word);
     move_byte_to_word(byte_register, temp);
-    store_byte_array_element(current_symbol_text, type_word, temp, 0);
+    store_byte_array_element(array, type_word, temp, 0);
     release_expression_temp();
 }
 
-void store_word_element_from_w4(const Input_exits& e, const std::string& routine) {
+void store_word_element_from_w4(const std::string& array, const Input_exits& e,
+                                const std::string& routine) {
     move_byte_to_byte(w0, w4);
     emit_receive_step(routine, e, true);
     move_byte_to_byte(w0, "WREG4H");
-    store_word_array_element(current_symbol_text, type_word, w4, 0);
+    store_word_array_element(array, type_word, w4, 0);
 }
 
-void store_dword_element_from_w4(const Input_exits& e, const std::string& routine) {
+void store_dword_element_from_w4(const std::string& array, const Input_exits& e,
+                                 const std::string& routine) {
     move_byte_to_byte(w0, w4);
     emit_receive_step(routine, e, true);
     move_byte_to_byte(w0, "WREG4H");
@@ -287,7 +290,7 @@ void store_dword_element_from_w4(const Input_exits& e, const std::string& routin
     move_byte_to_byte(w0, "WREG5");
     emit_receive_step(routine, e, true);
     move_byte_to_byte(w0, "WREG5H");
-    store_dword_array_element(current_symbol_text, type_dword, w4, 0);
+    store_dword_array_element(array, type_dword, w4, 0);
 }
 
 // The bytes after the first into the parts of a variable.
@@ -345,14 +348,14 @@ bool compile_plain_destination(const Input_exits& e, const std::string& routine,
     switch (type) {
     case type_byte_array:
     case type_string:
-        store_byte_element(byte_register);
+        store_byte_element(text, byte_register);
         break;
     case type_word_array:
-        store_word_element_from_w4(e, routine);
+        store_word_element_from_w4(text, e, routine);
         break;
     case type_dword_array:
     case type_float_array:
-        store_dword_element_from_w4(e, routine);
+        store_dword_element_from_w4(text, e, routine);
         break;
     case type_byte:
         move_byte_to_byte(w0, text);
@@ -787,17 +790,17 @@ bool compile_number_input_item(const std::string& routine_base, std::uint8_t tim
     const bool decimal = b.word == "DEC";
     switch (type) {
     case type_byte_array:
-        store_byte_array_element(current_symbol_text, type_byte, w2, 0);
+        store_byte_array_element(text, type_byte, w2, 0);
         break;
     case type_word_array:
-        store_word_array_element(current_symbol_text, type_word, w2, 0);
+        store_word_array_element(text, type_word, w2, 0);
         break;
     case type_dword_array:
-        store_dword_array_element(current_symbol_text, result_type, w2, 0);
+        store_dword_array_element(text, result_type, w2, 0);
         break;
     case type_float_array:
         warn_rounded(wide, decimal, item);
-        store_float_array_element(current_symbol_text, decimal ? 0 : 1, result_type, w2, 0);
+        store_float_array_element(text, decimal ? 0 : 1, result_type, w2, 0);
         break;
     case type_byte:
         move_byte_to_byte(w2, text);

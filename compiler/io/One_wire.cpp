@@ -283,7 +283,7 @@ bool store_read_byte(Transfer& t, const std::string& item, const Value_record& d
     case type_word_array:
     case type_dword_array:
     case type_float_array:
-        store_w0_in_element(destination.type);
+        store_w0_in_element(text, destination.type);
         break;
     case type_float:
         convert_word_to_float(w0, text);
@@ -319,7 +319,7 @@ bool compile_read_item(Transfer& t) {
             const std::int32_t length = string.aux;
             if (skip_blanks() == '[') {
                 call_routine(t, read_routine);
-                store_w0_in_element(type_string);
+                store_w0_in_element(text, type_string);
                 t.mode_in_w3 = false;
                 return true;
             }

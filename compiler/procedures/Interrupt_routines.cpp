@@ -70,7 +70,7 @@ std::uint32_t read_vector() {
     // A vector's name from the device file is no constant of the program: the user is told the
     // number to write instead. A name the program made an alias of its own stays the alias.
     if (const std::int32_t named = device_vector_number(item_text);
-        named > 0 && !find_symbol(0, item_text)) {
+        named > 0 && !find_value(0, item_text).found()) {
         report_pass3("ISR takes a vector number, not a name: write ISR " + std::to_string(named) +
                      " for " + item_text);
         return 0;

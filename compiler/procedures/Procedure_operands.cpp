@@ -6,17 +6,11 @@
 
 #include <string>
 
-bool compile_procedure_operand(std::uint8_t in_expression) {
-    Value_record result;
-    return compile_procedure_operand(in_expression, result);
-}
-
 bool compile_procedure_operand(std::uint8_t in_expression, Value_record& result) {
     std::string name;
     Procedure_result procedure;
     if (!read_procedure_result_call(name, procedure)) return false;
     compile_procedure_call(in_expression, 1, name);
     result = procedure_result_value(procedure);
-    describe_procedure_result(procedure);
     return true;
 }

@@ -73,7 +73,6 @@
 #include "compiler/procedures/Macros.h"
 #include "compiler/procedures/Procedure_call_markers.h"
 #include "compiler/procedures/Procedure_calls.h"
-#include "compiler/procedures/Procedure_operands.h"
 #include "compiler/procedures/Procedure_placement.h"
 #include "compiler/procedures/Program_structure.h"
 #include "compiler/scan/Current_line.h"
@@ -213,7 +212,7 @@ void register_upward_calls() {
     set_builtin_source_rows(builtin_source_list());
     set_builtin_calls(
         {operand_size, compile_to_fix8_8, defer_lookup_skip, lookup_skip_open, close_lookup_skip});
-    set_procedure_calls({compile_procedure_call, compile_macro_call, compile_procedure_operand});
+    set_procedure_calls({compile_procedure_call, compile_macro_call});
     set_array_access({load_byte_array_element, load_word_array_element, load_dword_array_element,
                       load_float_array_element, load_array_element, store_byte_array_element,
                       store_word_array_element, store_dword_array_element,

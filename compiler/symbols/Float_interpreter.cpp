@@ -47,12 +47,7 @@ long double eval_float_constant_expression() {
 long double eval_float_constant_expression_in_pass(int pass) {
     next_expr_char();
     skip_expr_blanks();
-    const long double value = eval_float_shift(pass);
-    // The readers of the current symbol read the result's text there.
-    Value_record result;
-    result.text = format_general_15(value);
-    publish_current_symbol(result, 0, current_text, true);
-    return value;
+    return eval_float_shift(pass);
 }
 
 long double eval_float_shift(int pass) {

@@ -20,22 +20,22 @@
 
 namespace {
 
-// The fields of the value a resolution has written, for the readers of the current-symbol
-// globals: the others keep what they hold.
+// The fields of the value a resolution has written: a form that clears the value's description
+// keeps them.
 enum Written : unsigned {
-    wrote_name = current_name,
-    wrote_text = current_text,
-    wrote_category = current_category,
-    wrote_address = current_address,
-    wrote_type = current_type,
-    wrote_aux = current_aux,
-    wrote_ram_kind = current_ram_kind,
-    wrote_signed = current_signed,
-    wrote_user_declared = current_user_declared,
-    wrote_local = current_local,
-    wrote_by_ref = current_by_ref,
-    wrote_used = current_used,
-    wrote_all = current_all,
+    wrote_name = 1u << 0,
+    wrote_text = 1u << 1,
+    wrote_category = 1u << 2,
+    wrote_address = 1u << 3,
+    wrote_type = 1u << 4,
+    wrote_aux = 1u << 5,
+    wrote_ram_kind = 1u << 6,
+    wrote_signed = 1u << 7,
+    wrote_user_declared = 1u << 8,
+    wrote_local = 1u << 9,
+    wrote_by_ref = 1u << 10,
+    wrote_used = 1u << 11,
+    wrote_all = (1u << 12) - 1,
 };
 
 // The resolution under way: the value it makes, the fields it has written and whether a name
@@ -45,9 +45,6 @@ struct Resolution {
     Value_record value;
     unsigned written = 0;
     bool missed = false;
-    // The address the current symbol is given: the record's, where the value's is its own
-    // byte's (a part, a bit, an alias's target).
-    std::int32_t record_address = 0;
     // The record loaded last, whose place the value is given when it is handed back, and
     // whether the value's text names another byte than the record's.
     int record_index = -1;
@@ -83,7 +80,6 @@ Resolution& start_resolution(std::string_view text) {
     Resolution& r = resolving;
     r.written = 0;
     r.missed = false;
-    r.record_address = 0;
     r.record_index = -1;
     r.own_address = false;
     r.missing_type_given = false;
@@ -121,7 +117,6 @@ void write_signed(Resolution& r, bool is_signed) {
 // after. The current-symbol globals are set from what the resolution wrote, for their readers.
 Value_record& finish_value(Resolution& r) {
     Value_record& v = r.value;
-    publish_current_symbol(v, r.record_address, r.written, false);
     if (r.missed)
         v.place = Value_place::none;
     else if (v.place == Value_place::none && r.record_index >= 0)
@@ -132,12 +127,6 @@ Value_record& finish_value(Resolution& r) {
 
 Value_record finished_value(Resolution& r) {
     return std::move(finish_value(r));
-}
-
-// For a caller that reads the globals alone: nothing of the value is read after, so its
-// texts go to the globals as they are.
-void finish_into_globals(Resolution& r) {
-    publish_current_symbol(r.value, r.record_address, r.written, true);
 }
 
 std::string signed_text(std::uint32_t value) {
@@ -675,7 +664,7 @@ std::string strip_sign_and_blanks(const std::string& name) {
     return trim_blanks_and_tabs(std::string_view(name).substr(1));
 }
 
-// The lookups find_named_symbol has not found, for resolve_operand_found.
+// The lookups find_named_symbol has not found, for resolve_value_found.
 unsigned missed_lookups = 0;
 
 // What a name's lookup found out beside the record it loaded: the program-wide record under
@@ -695,7 +684,6 @@ bool load_record(Resolution& r, int index) {
     load_record_description(r.value, record);
     r.value.name = record.name;
     r.value.text = record.text;
-    r.record_address = record.address;
     r.record_index = index;
     r.own_address = false;
     r.written = wrote_all;
@@ -900,30 +888,12 @@ bool is_label_name(const std::string& name) {
     return answers ? answers->label : check_label(0, name);
 }
 
-void resolve_operand(std::uint8_t report_missing, const std::string& text) {
-    resolve_operand_in_pass(report_missing, 3, text);
-}
-
-bool resolve_operand_found(std::uint8_t report_missing, const std::string& text) {
-    const unsigned missed_before = missed_lookups;
-    resolve_operand(report_missing, text);
-    return missed_lookups == missed_before;
-}
-
-void resolve_operand_in_pass(std::uint8_t report_missing, int report_pass,
-                             const std::string& text) {
-    Resolution& r = start_resolution(text);
-    resolve_into(r, report_missing, report_pass, text);
-    finish_into_globals(r);
-}
-
 Type_code resolve_value_type(std::uint8_t report_missing, const std::string& text,
                              std::string* value_text) {
     Resolution& r = start_resolution(text);
     resolve_into(r, report_missing, 3, text);
     const Type_code type = r.value.type;
-    if (value_text) *value_text = r.value.text;
-    finish_into_globals(r);
+    if (value_text) *value_text = std::move(r.value.text);
     return type;
 }
 
@@ -967,17 +937,6 @@ Value_record resolve_value_or(Type_code missing_type, std::uint8_t report_missin
     r.missing_type = missing_type;
     resolve_into(r, report_missing, 3, text);
     return finished_value(r);
-}
-
-bool find_symbol(std::uint8_t report_missing, const std::string& name) {
-    return find_symbol_in_pass(report_missing, 3, name);
-}
-
-bool find_symbol_in_pass(std::uint8_t report_missing, int report_pass, const std::string& name) {
-    Resolution& r = start_resolution(name);
-    const bool found = find_into(r, report_missing, report_pass, name);
-    finish_into_globals(r);
-    return found;
 }
 
 Value_record find_value(std::uint8_t report_missing, const std::string& name) {

@@ -9,21 +9,19 @@
 #include <string_view>
 
 // The value the text names; a missing name is reported when report_missing is 1, and leaves
-// nothing found. Cast and bit-range errors are reported in pass 3. The current-symbol globals
-// are set from the value too, as each form of operand has always set them.
+// nothing found. Cast and bit-range errors are reported in pass 3.
 Value_record resolve_value(std::uint8_t report_missing, const std::string& text);
 Value_record resolve_value_in_pass(std::uint8_t report_missing, int report_pass,
                                    const std::string& text);
 // resolve_value where a name not found is taken as of missing_type (and a part or bit of it
-// as that type's), not as of the type the look-up before it left.
+// as that type's part or bit).
 Value_record resolve_value_or(Type_code missing_type, std::uint8_t report_missing,
                               const std::string& text);
 // resolve_value, and all_found true when every name the resolution looked up was found.
 Value_record resolve_value_found(std::uint8_t report_missing, const std::string& text,
                                  bool& all_found);
-// The type of the value resolve_value gives, for a reader
-// that needs no more of it (and of its text, when asked for): the pre-scan, which reads every
-// operand.
+// The type of the value resolve_value gives, for a reader that needs no more of it (and of
+// its text, when asked for): the pre-scan, which reads every operand.
 Type_code resolve_value_type(std::uint8_t report_missing, const std::string& text,
                              std::string* value_text = nullptr);
 // resolve_value and resolve_value_found for a hot reader: the value stays the lookup's own, and
@@ -31,11 +29,6 @@ Type_code resolve_value_type(std::uint8_t report_missing, const std::string& tex
 const Value_record& resolve_value_in_place(std::uint8_t report_missing, const std::string& text);
 const Value_record& resolve_value_found_in_place(std::uint8_t report_missing,
                                                  const std::string& text, bool& all_found);
-// resolve_value for the readers of the current-symbol globals alone.
-void resolve_operand(std::uint8_t report_missing, const std::string& text);
-// As resolve_operand, and true when every name the resolution looked up was found.
-bool resolve_operand_found(std::uint8_t report_missing, const std::string& text);
-void resolve_operand_in_pass(std::uint8_t report_missing, int report_pass, const std::string& text);
 
 // check_label(0, name): the operand resolution's answer, kept while the tables stay the same.
 bool is_label_name(const std::string& name);
@@ -45,13 +38,10 @@ bool is_label_name(const std::string& name);
 bool last_resolved_rule_answer(std::string_view name, bool& renamed);
 
 // Looks a name up (the procedure-local form first): the value of its record, nothing found
-// when there is none. Sets the current-symbol globals from the record as well.
+// when there is none.
 Value_record find_value(std::uint8_t report_missing, const std::string& name);
 Value_record find_value_in_pass(std::uint8_t report_missing, int report_pass,
                                 const std::string& name);
-// find_value for the readers of the current-symbol globals alone: true when found.
-bool find_symbol(std::uint8_t report_missing, const std::string& name);
-bool find_symbol_in_pass(std::uint8_t report_missing, int report_pass, const std::string& name);
 
 // The register-file address of an operand: W0..W15 give 0..30, an indirect "[W", "[-" or "[+"
 // operand -1, any other "[" text 0, a symbol its address, an unknown name 0.

@@ -140,12 +140,6 @@ bool read_procedure_result_call(std::string& name, Procedure_result& result) {
     return true;
 }
 
-void describe_procedure_result(const Procedure_result& result) {
-    Value_record value = procedure_result_value(result);
-    publish_current_symbol(value, value.address,
-                           current_text | current_type | current_aux | current_signed, true);
-}
-
 std::uint8_t get_procedure_placement(int index) {
     return valid_procedure_index(index)
                ? procedure_table[static_cast<std::size_t>(index)].placement_count

@@ -86,8 +86,6 @@ bool find_procedure_with_result(const std::string& name, Procedure_result& resul
 // Reads "_CPROC_ <name>" at the scan position up to the call's arguments: the procedure's name
 // and its result, as find_procedure_with_result finds them (false after its message).
 bool read_procedure_result_call(std::string& name, Procedure_result& result);
-// Makes the current symbol the result variable: its text, type, auxiliary value and sign.
-void describe_procedure_result(const Procedure_result& result);
 
 // The placement state of record index (0 outside the table).
 std::uint8_t get_procedure_placement(int index);

@@ -18,22 +18,13 @@ void Item_state::restore() {
     ::item_is_quoted = is_quoted;
 }
 
-Symbol_state Symbol_state::saved() {
-    return Symbol_state{current_symbol_snapshot()};
-}
-
-void Symbol_state::restore(bool keep_address) {
-    publish_current_symbol(value, value.address,
-                           keep_address ? current_all & ~current_address : current_all, true);
-}
-
 } // namespace scanner_state
 
 Scanner_state_guard::Scanner_state_guard()
     : line_{current_line_index, current_line_text,  line_upper, line_as_written,
             line_raw,           line_length,        scan_pos,   current_file_number,
             current_file_name,  current_line_number},
-      item_(scanner_state::Item_state::saved()), symbol_(scanner_state::Symbol_state::saved()) {}
+      item_(scanner_state::Item_state::saved()) {}
 
 // The saved copies are moved back whole, the texts with their lengths and positions, so the
 // restored line is consistent however the buffers grew or were replaced in between; moving
@@ -52,13 +43,11 @@ Scanner_state_guard::~Scanner_state_guard() {
         current_line_number = line_.line_number;
     }
     item_.restore();
-    symbol_.restore(keep_symbol_address_);
 }
 
-Item_and_symbol_guard::Item_and_symbol_guard()
-    : item_(scanner_state::Item_state::saved()), symbol_(scanner_state::Symbol_state::saved()) {}
+Item_guard::Item_guard()
+    : item_(scanner_state::Item_state::saved()) {}
 
-Item_and_symbol_guard::~Item_and_symbol_guard() {
+Item_guard::~Item_guard() {
     item_.restore();
-    symbol_.restore(keep_symbol_address_);
 }

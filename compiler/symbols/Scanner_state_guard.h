@@ -3,9 +3,7 @@
 // made and puts all of it back when it goes, so that code which looks ahead, reads a text of
 // its own or declares the compiler's names leaves the statement being compiled as it found it.
 // The state is the current line with the position in it (a '_' continuation may have fetched
-// the next line in between), the item buffers and the current symbol.
-
-#include "compiler/symbols/Value_record.h"
+// the next line in between) and the item buffers.
 
 #include <cstdint>
 #include <string>
@@ -23,14 +21,6 @@ struct Item_state {
     void restore();
 };
 
-// The current symbol, for the readers of it that remain.
-struct Symbol_state {
-    Value_record value;
-
-    static Symbol_state saved();
-    void restore(bool keep_address);
-};
-
 } // namespace scanner_state
 
 class Scanner_state_guard {
@@ -42,8 +32,6 @@ class Scanner_state_guard {
 
     // The scope read its text for good: the line and the position stay where it left them.
     void keep_position() { keep_position_ = true; }
-    // The scope declared records: the address steps on for the declarations that follow.
-    void keep_symbol_address() { keep_symbol_address_ = true; }
 
   private:
     struct Line_state {
@@ -61,25 +49,19 @@ class Scanner_state_guard {
 
     Line_state line_;
     scanner_state::Item_state item_;
-    scanner_state::Symbol_state symbol_;
     bool keep_position_ = false;
-    bool keep_symbol_address_ = false;
 };
 
-// The item buffers and the current symbol alone, put back the same way, for a scope that
-// neither reads nor fetches a line: copying the line's four texts is most of the full guard's
-// cost. Within it, a step that may read lines takes a Scanner_state_guard of its own.
-class Item_and_symbol_guard {
+// The item buffers alone, put back the same way, for a scope that neither reads nor fetches a
+// line: copying the line's four texts is most of the full guard's cost. Within it, a step that
+// may read lines takes a Scanner_state_guard of its own.
+class Item_guard {
   public:
-    Item_and_symbol_guard();
-    ~Item_and_symbol_guard();
-    Item_and_symbol_guard(const Item_and_symbol_guard&) = delete;
-    Item_and_symbol_guard& operator=(const Item_and_symbol_guard&) = delete;
-
-    void keep_symbol_address() { keep_symbol_address_ = true; }
+    Item_guard();
+    ~Item_guard();
+    Item_guard(const Item_guard&) = delete;
+    Item_guard& operator=(const Item_guard&) = delete;
 
   private:
     scanner_state::Item_state item_;
-    scanner_state::Symbol_state symbol_;
-    bool keep_symbol_address_ = false;
 };

@@ -18,19 +18,6 @@
 
 std::vector<Symbol_record> symbol_table;
 
-std::string current_symbol_name;
-std::string current_symbol_text;
-Symbol_category current_symbol_category = category_none;
-std::int32_t current_symbol_address = 0;
-Type_code current_symbol_type = type_byte;
-std::int32_t current_symbol_aux = 0;
-Ram_kind current_symbol_ram_kind = ram_normal;
-std::uint8_t current_symbol_signed = 0;
-std::uint8_t current_symbol_user_declared = 0;
-std::uint8_t current_symbol_local = 0;
-std::uint8_t current_symbol_by_ref = 0;
-std::uint8_t current_symbol_used = 0;
-
 // Never reset: it moves on at every change, so that no two states of the table share a count.
 std::uint64_t symbol_table_counts::changes = 0;
 
@@ -242,32 +229,10 @@ void add_symbol(std::uint8_t local, int last_pass, Ram_kind ram_kind, const std:
     }
 }
 
-void add_symbol(std::uint8_t local, int last_pass, Ram_kind ram_kind, const std::string& name,
-                Symbol_category category, std::uint8_t signed_flag, std::uint8_t user_declared,
-                std::uint8_t by_ref, std::uint8_t reserved) {
-    if (current_pass > last_pass) return;
-    add_symbol(local, last_pass, ram_kind, name, category, signed_flag, user_declared, by_ref,
-               reserved,
-               Symbol_place{current_symbol_text, current_symbol_address, current_symbol_type,
-                            current_symbol_aux});
-}
-
-void add_symbol_normal_ram(std::uint8_t local, const std::string& name, Symbol_category category,
-                           std::uint8_t signed_flag, std::uint8_t user_declared,
-                           std::uint8_t by_ref) {
-    add_symbol(local, 2, ram_normal, name, category, signed_flag, user_declared, by_ref, 0);
-}
-
 void add_symbol_normal_ram(std::uint8_t local, const std::string& name, Symbol_category category,
                            std::uint8_t signed_flag, std::uint8_t user_declared,
                            std::uint8_t by_ref, const Symbol_place& place) {
     add_symbol(local, 2, ram_normal, name, category, signed_flag, user_declared, by_ref, 0, place);
-}
-
-void add_symbol_in_ram_kind(std::uint8_t local, Ram_kind ram_kind, const std::string& name,
-                            Symbol_category category, std::uint8_t signed_flag,
-                            std::uint8_t user_declared, std::uint8_t by_ref) {
-    add_symbol(local, 2, ram_kind, name, category, signed_flag, user_declared, by_ref, 0);
 }
 
 void add_symbol_in_ram_kind(std::uint8_t local, Ram_kind ram_kind, const std::string& name,
@@ -297,24 +262,6 @@ void add_register_and_high_byte(const std::string& name, Type_code type, std::in
 void add_device_register_symbol(const std::string& name, Type_code type, std::int32_t address) {
     if (current_pass > 2) return;
     add_register_and_high_byte(name, type, address, 0);
-}
-
-void add_device_register_symbol(const std::string& name) {
-    if (current_pass > 2) return;
-    add_register_and_high_byte(name, current_symbol_type, current_symbol_address,
-                               current_symbol_aux);
-    // This form leaves the current symbol at the high byte, as its readers expect.
-    current_symbol_text = name + "H";
-    ++current_symbol_address;
-}
-
-bool load_symbol(int index) {
-    if (index < 0 || index >= static_cast<int>(symbol_table.size())) return false;
-    const Symbol_record& r = symbol_table[static_cast<std::size_t>(index)];
-    Value_record value;
-    load_record_fields(value, r);
-    publish_current_symbol(value, r.address, current_all, true);
-    return true;
 }
 
 std::int32_t get_symbol_address_at(int index) {
@@ -483,16 +430,4 @@ void reset_symbol_table_state() {
     register_stems.clear();
     register_stem_shapes.clear();
     register_stem_ends.clear();
-    current_symbol_name.clear();
-    current_symbol_text.clear();
-    current_symbol_category = category_none;
-    current_symbol_address = 0;
-    current_symbol_type = type_byte;
-    current_symbol_aux = 0;
-    current_symbol_ram_kind = ram_normal;
-    current_symbol_signed = 0;
-    current_symbol_user_declared = 0;
-    current_symbol_local = 0;
-    current_symbol_by_ref = 0;
-    current_symbol_used = 0;
 }

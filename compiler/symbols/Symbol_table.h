@@ -125,20 +125,6 @@ struct Symbol_record {
 // The records in the order of creation; never trimmed or reordered during a run.
 extern std::vector<Symbol_record> symbol_table;
 
-// The current symbol: what the last lookup loaded, and what a declarer sets before adding.
-extern std::string current_symbol_name;
-extern std::string current_symbol_text;
-extern Symbol_category current_symbol_category;
-extern std::int32_t current_symbol_address;
-extern Type_code current_symbol_type;
-extern std::int32_t current_symbol_aux;
-extern Ram_kind current_symbol_ram_kind;
-extern std::uint8_t current_symbol_signed;
-extern std::uint8_t current_symbol_user_declared;
-extern std::uint8_t current_symbol_local;
-extern std::uint8_t current_symbol_by_ref;
-extern std::uint8_t current_symbol_used;
-
 // Appends the record as it is given: no short-name rule, no first-record-wins test.
 bool new_symbol_record(Symbol_record record);
 // Where a new record's value lives: its operand text, address, type and aux.
@@ -149,36 +135,24 @@ struct Symbol_place {
     std::int32_t aux = 0;
 };
 // The only way to create an entry: up to last_pass, first record of a name wins; the record
-// takes its text, address, type and aux from the current symbol.
-void add_symbol(std::uint8_t local, int last_pass, Ram_kind ram_kind, const std::string& name,
-                Symbol_category category, std::uint8_t signed_flag, std::uint8_t user_declared,
-                std::uint8_t by_ref, std::uint8_t reserved);
-// add_symbol with the record's text, address, type and aux given.
+// takes its text, address, type and aux from the place.
 void add_symbol(std::uint8_t local, int last_pass, Ram_kind ram_kind, const std::string& name,
                 Symbol_category category, std::uint8_t signed_flag, std::uint8_t user_declared,
                 std::uint8_t by_ref, std::uint8_t reserved, const Symbol_place& place);
 void add_symbol_normal_ram(std::uint8_t local, const std::string& name, Symbol_category category,
                            std::uint8_t signed_flag, std::uint8_t user_declared,
-                           std::uint8_t by_ref);
-void add_symbol_normal_ram(std::uint8_t local, const std::string& name, Symbol_category category,
-                           std::uint8_t signed_flag, std::uint8_t user_declared,
                            std::uint8_t by_ref, const Symbol_place& place);
-void add_symbol_in_ram_kind(std::uint8_t local, Ram_kind ram_kind, const std::string& name,
-                            Symbol_category category, std::uint8_t signed_flag,
-                            std::uint8_t user_declared, std::uint8_t by_ref);
 void add_symbol_in_ram_kind(std::uint8_t local, Ram_kind ram_kind, const std::string& name,
                             Symbol_category category, std::uint8_t signed_flag,
                             std::uint8_t user_declared, std::uint8_t by_ref,
                             const Symbol_place& place);
-// A device register and its "H" byte part, in passes 1 and 2; the caller sets the type and
-// the address first. The part has the register's type, except a port's, which is a byte.
-void add_device_register_symbol(const std::string& name);
+// A device register and its "H" byte part, in passes 1 and 2. The part has the register's
+// type, except a port's, which is a byte.
 void add_device_register_symbol(const std::string& name, Type_code type, std::int32_t address);
 // Makes room for that many more records, so that a reader adding many at once (the device's
 // registers) grows the table and its name index once.
 void reserve_symbol_records(std::size_t count);
 
-bool load_symbol(int index);
 std::int32_t get_symbol_address_at(int index);
 bool set_symbol_address_at(int index, std::int32_t address);
 

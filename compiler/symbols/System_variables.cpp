@@ -104,18 +104,13 @@ void declare_system_variable(const std::string& name) {
             if (is_system_variable_name(name)) add_isr_context_variable(current_isr_vector, name);
             Symbol_record& record = symbol_table[static_cast<std::size_t>(index)];
             record.used = 1;
-            // Of the lookup this stands for, the address outlives the call, for the readers of
-            // the current symbol.
-            Value_record found;
-            publish_current_symbol(found, record.address, current_address, false);
             return;
         }
     }
     // The lookup changes the current symbol and may write the item as written, and the
     // interrupt context list is no scanner state: only declaring the parts needs the line's
     // state kept as well.
-    Item_and_symbol_guard saved;
-    saved.keep_symbol_address();
+    Item_guard saved;
     if (is_system_variable_name(name)) add_isr_context_variable(current_isr_vector, name);
     if (!find_value(0, name).found()) {
         const Scanner_state_guard declaring;

@@ -73,28 +73,3 @@ void place_record_value(Value_record& value, const Symbol_record& record);
 Value_record load_symbol_value(int index);
 // The value a procedure called as an operand leaves.
 Value_record procedure_result_value(const Procedure_result& result);
-
-// The current-symbol globals, for the readers of them that remain: the one place that writes
-// them from a value and reads them back. Each field is one bit of a set.
-enum Current_symbol_field : unsigned {
-    current_name = 1u << 0,
-    current_text = 1u << 1,
-    current_category = 1u << 2,
-    current_address = 1u << 3,
-    current_type = 1u << 4,
-    current_aux = 1u << 5,
-    current_ram_kind = 1u << 6,
-    current_signed = 1u << 7,
-    current_user_declared = 1u << 8,
-    current_local = 1u << 9,
-    current_by_ref = 1u << 10,
-    current_used = 1u << 11,
-    current_all = (1u << 12) - 1,
-};
-// Sets the fields named from the value, the address given (a record's own, where the value's
-// is a part's byte); the others keep what they hold. With take_texts the value's texts are
-// moved out, for a caller that has no more use for them.
-void publish_current_symbol(Value_record& value, std::int32_t address, unsigned fields,
-                            bool take_texts);
-// What the globals hold, as a value (no place).
-Value_record current_symbol_snapshot();

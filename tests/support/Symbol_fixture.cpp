@@ -6,9 +6,7 @@
 #include <algorithm>
 
 void add_test_register(const std::string& name, int address) {
-    current_symbol_type = type_word;
-    current_symbol_address = address;
-    add_device_register_symbol(name);
+    add_device_register_symbol(name, type_word, address);
 }
 
 void add_test_wregs() {
@@ -17,14 +15,10 @@ void add_test_wregs() {
 }
 
 void add_test_variable(const std::string& name, Type_code type, int address, bool is_signed) {
-    current_symbol_type = type;
-    current_symbol_aux = 0;
     for (int k = 0; k < std::max(1, type_byte_count(type)); ++k) {
         const std::string part = name + std::string(static_cast<std::size_t>(k), 'H');
-        current_symbol_text = part;
-        current_symbol_address = address + k;
         add_symbol(0, 2, ram_normal, part, category_variable, is_signed ? 1 : 0, k == 0 ? 1 : 0, 0,
-                   0);
+                   0, Symbol_place{part, address + k, type, 0});
     }
 }
 
@@ -64,11 +58,8 @@ void add_test_array(const std::string& name, Type_code type, int address, int le
     const std::uint8_t signed_flag = is_signed ? 1 : 0;
     auto add = [&](const std::string& part, Type_code t, int at, Symbol_category category,
                    std::uint8_t user) {
-        current_symbol_text = part;
-        current_symbol_type = t;
-        current_symbol_aux = 0;
-        current_symbol_address = at;
-        add_symbol(0, 2, ram_normal, part, category, signed_flag, user, 0, 0);
+        add_symbol(0, 2, ram_normal, part, category, signed_flag, user, 0, 0,
+                   Symbol_place{part, at, t, 0});
     };
     add(name, type, address, shape.whole, 1);
     for (int k = 1; k < shape.width; ++k)
@@ -83,17 +74,16 @@ void add_test_array(const std::string& name, Type_code type, int address, int le
 }
 
 void add_test_bit(const std::string& name, const std::string& container, int bit) {
-    current_symbol_type = type_bit;
-    current_symbol_aux = bit;
-    current_symbol_text = container;
-    add_symbol(0, 2, ram_normal, name, category_alias, 0, 1, 0, 0);
+    // The alias stands at its container's address, as a declared alias of it does.
+    const int index = symbol_index(container);
+    add_symbol(0, 2, ram_normal, name, category_alias, 0, 1, 0, 0,
+               Symbol_place{container, index >= 0 ? get_symbol_address_at(index) : 0, type_bit,
+                            bit});
 }
 
 void add_test_constant(const std::string& name, const std::string& text, Type_code type) {
-    current_symbol_type = type;
-    current_symbol_aux = 0;
-    current_symbol_text = text;
-    current_symbol_address =
+    const std::int32_t value =
         type == type_int_constant ? static_cast<std::int32_t>(parse_integer_literal(text)) : 0;
-    add_symbol(0, 2, ram_normal, name, category_constant, 0, 1, 0, 0);
+    add_symbol(0, 2, ram_normal, name, category_constant, 0, 1, 0, 0,
+               Symbol_place{text, value, type, 0});
 }
