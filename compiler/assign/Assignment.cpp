@@ -401,7 +401,7 @@ void compile_source(Destination& d) {
     }
 
     peek_dotted_item();
-    if (resolve_value(0, item_text).type == type_quoted_string) {
+    if (resolve_value_type(0, item_text) == type_quoted_string) {
         report_error_pass3(error_code::syntax);
         return;
     }

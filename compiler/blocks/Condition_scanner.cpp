@@ -56,7 +56,7 @@ void report_line_error(const std::string& message) {
 // Looks a token up without disturbing the position, for the scanner's note of a signed symbol.
 void look_up_identifier() {
     const int saved_pos = scan_pos;
-    const Value_record value = resolve_value(0, condition_token);
+    const Value_record& value = resolve_value_in_place(0, condition_token);
     scan_pos = saved_pos;
     if (value.is_signed) signed_compare_flag = 1;
 }
@@ -157,7 +157,7 @@ void read_condition_number() {
     const std::string text = item_text;
     const int saved_pos = scan_pos;
     item_is_quoted = 0; // a string read before is not this number
-    const Value_record value = resolve_value(0, text);
+    const Value_record& value = resolve_value_in_place(0, text);
     const bool minus = !text.empty() && text[0] == '-';
     if (value.type == type_float_constant) {
         if (minus) negative_constant_flag = '-';
