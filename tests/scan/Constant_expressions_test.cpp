@@ -156,8 +156,7 @@ TEST(FloatConstantExpressions, ValuesAndTexts) {
     for (const Case& c : cases) {
         expression_line(c.expression);
         const long double value = eval_float_constant_expression();
-        EXPECT_DOUBLE_EQ(static_cast<double>(value), static_cast<double>(c.value))
-            << c.expression;
+        EXPECT_DOUBLE_EQ(static_cast<double>(value), static_cast<double>(c.value)) << c.expression;
         // The text the statements emit for the result.
         EXPECT_EQ(format_general_15(value), c.text) << c.expression;
         EXPECT_TRUE(message_list.empty()) << c.expression << "\n" << messages_text();

@@ -245,8 +245,8 @@ TEST(OperandResolution, FindSymbolForms) {
         const char* text;
         const char* name;
     };
-    for (const Find_case& c : {Find_case{"[W1]", "[W1]"}, Find_case{"- WV", "WV"},
-                               Find_case{"~DV", "DV"}}) {
+    for (const Find_case& c :
+         {Find_case{"[W1]", "[W1]"}, Find_case{"- WV", "WV"}, Find_case{"~DV", "DV"}}) {
         const Value_record v = find_value(0, c.text);
         EXPECT_TRUE(v.found()) << c.text;
         EXPECT_EQ(v.name, c.name) << c.text;
