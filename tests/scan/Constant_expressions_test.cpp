@@ -5,6 +5,7 @@
 #include "compiler/symbols/Interpreter.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "platform/Number_text.h"
 #include "support/Marked_program.h"
 #include "support/Symbol_fixture.h"
 
@@ -154,10 +155,10 @@ TEST(FloatConstantExpressions, ValuesAndTexts) {
     };
     for (const Case& c : cases) {
         expression_line(c.expression);
-        EXPECT_DOUBLE_EQ(static_cast<double>(eval_float_constant_expression()),
-                         static_cast<double>(c.value))
-            << c.expression;
-        EXPECT_EQ(current_symbol_text, c.text) << c.expression;
+        const long double value = eval_float_constant_expression();
+        EXPECT_DOUBLE_EQ(static_cast<double>(value), static_cast<double>(c.value)) << c.expression;
+        // The text the statements emit for the result.
+        EXPECT_EQ(format_general_15(value), c.text) << c.expression;
         EXPECT_TRUE(message_list.empty()) << c.expression << "\n" << messages_text();
     }
 }

@@ -702,10 +702,8 @@ TEST(ArrayDeclarations, ResetForgetsTheLengthAndTheAtOwners) {
     reset_array_declarations_state();
     EXPECT_EQ(declared_array_length, 0);
     current_pass = 1;
-    current_symbol_type = type_byte_array;
-    current_symbol_text = "TAB";
-    current_symbol_address = 0x900;
-    add_symbol(0, 2, ram_normal, "TAB", category_at_byte_array, 0, 1, 0, 0);
+    add_symbol(0, 2, ram_normal, "TAB", category_at_byte_array, 0, 1, 0, 0,
+               Symbol_place{"TAB", 0x900, type_byte_array, 0});
     run_pass(1, [] { dim_current_line(nullptr); });
     run_pass(2, [] { dim_current_line(nullptr); });
     EXPECT_EQ(messages(), std::vector<std::string>{"Duplicate Variable 'Tab' "});

@@ -42,9 +42,10 @@ TEST(ExpressionScanner, Literals) {
     for (const Case& c : cases) {
         scan_expression(c.text);
         pending_sign = ' ';
-        EXPECT_EQ(read_expr_number(), c.value) << c.text;
+        Type_code type = type_none;
+        EXPECT_EQ(read_expr_number(&type), c.value) << c.text;
         EXPECT_EQ(last_item_text, c.value) << c.text;
-        EXPECT_EQ(current_symbol_type, c.type) << c.text;
+        EXPECT_EQ(type, c.type) << c.text;
         EXPECT_EQ(scan_char, c.next) << c.text;
         EXPECT_TRUE(message_list.empty()) << c.text;
     }

@@ -27,9 +27,8 @@ void program_symbols() {
     add_test_bit("BT", "BV", 2);
     add_test_constant("NC", "3");
     add_test_constant("FC", "1.0", type_float_constant);
-    current_symbol_type = type_byte;
-    current_symbol_text = "PORTBH";
-    add_symbol(0, 2, ram_normal, "MYPORT", category_alias, 0, 1, 0, 0);
+    add_symbol(0, 2, ram_normal, "MYPORT", category_alias, 0, 1, 0, 0,
+               Symbol_place{"PORTBH", 0, type_byte, 0});
     add_label_record("START", "Start", 0, 0, 0, 0);
     current_pass = 3;
 }
@@ -46,12 +45,11 @@ void check_rows(const std::vector<Row>& rows) {
     for (const Row& row : rows) {
         message_list.clear();
         line_has_error = 0;
-        current_symbol_aux = -99;
-        resolve_operand(1, row.operand);
-        EXPECT_EQ(static_cast<int>(current_symbol_type), static_cast<int>(row.type)) << row.operand;
-        EXPECT_EQ(current_symbol_text, row.text) << row.operand;
+        const Value_record v = resolve_value(1, row.operand);
+        EXPECT_EQ(static_cast<int>(v.type), static_cast<int>(row.type)) << row.operand;
+        EXPECT_EQ(v.text, row.text) << row.operand;
         if (row.aux >= 0) {
-            EXPECT_EQ(current_symbol_aux, row.aux) << row.operand;
+            EXPECT_EQ(v.aux, row.aux) << row.operand;
         }
         if (row.message) {
             ASSERT_EQ(message_list.size(), 1u) << row.operand;
@@ -90,14 +88,13 @@ TEST(OperandResolution, LiteralsAndSimpleForms) {
         {"[W3]", type_word, "[W3]", 0, nullptr},
         {"WV", type_word, "WV", 0, nullptr},
         {"START", type_label, "START", 0, nullptr},
-        {"FOO", type_label, "START", -1, "Item ' FOO ' not found"},
-        {"Q", type_label, "START", -1, "Item ' Q ' not found"},
-        {"_CPROC_", type_label, "START", -1, "Procedures not supported at this location yet"},
+        // A name not found is nothing: no type and no text.
+        {"FOO", type_none, "", -1, "Item ' FOO ' not found"},
+        {"Q", type_none, "", -1, "Item ' Q ' not found"},
+        {"_CPROC_", type_none, "", -1, "Procedures not supported at this location yet"},
     });
-    resolve_operand(0, "[W2++]");
-    EXPECT_EQ(current_symbol_category, category_variable);
-    resolve_operand(0, "");
-    EXPECT_EQ(current_symbol_type, type_none);
+    EXPECT_EQ(resolve_value(0, "[W2++]").category, category_variable);
+    EXPECT_EQ(resolve_value(0, "").type, type_none);
 }
 
 TEST(OperandResolution, PartModifiers) {
@@ -143,23 +140,23 @@ TEST(OperandResolution, PartModifiers) {
         {"MYPORT.TRIS", type_byte, "TRISBH", 0, nullptr},
         // After a literal only the word and byte part modifiers are known; BYTE is taken as
         // the name of a bit-number constant, which does not exist.
-        {"12.BYTE", type_byte, "TRISBH", -1, "Invalid Cast for this type of variable"},
+        {"12.BYTE", type_none, "", -1, "Invalid Cast for this type of variable"},
     });
 }
 
 TEST(OperandResolution, SignedPartViewsLastUntilThePlainName) {
     program_symbols();
-    resolve_operand(1, "DV.SDWORD");
-    EXPECT_EQ(current_symbol_type, type_dword);
-    EXPECT_EQ(current_symbol_signed, 1);
+    const Value_record sdword = resolve_value(1, "DV.SDWORD");
+    EXPECT_EQ(sdword.type, type_dword);
+    EXPECT_TRUE(sdword.is_signed);
     EXPECT_TRUE(is_symbol_signed("DV"));
-    resolve_operand(1, "DV.DWORD");
+    resolve_value(1, "DV.DWORD");
     EXPECT_FALSE(is_symbol_signed("DV"));
-    resolve_operand(1, "WV.SWORD");
+    resolve_value(1, "WV.SWORD");
     EXPECT_TRUE(is_symbol_signed("WV"));
-    resolve_operand(1, "WV");
+    resolve_value(1, "WV");
     EXPECT_FALSE(is_symbol_signed("WV")); // back to "as declared", and WV was declared unsigned
-    resolve_operand(1, "WV.HIGHSBYTE");
+    resolve_value(1, "WV.HIGHSBYTE");
     EXPECT_TRUE(is_symbol_signed("WVH"));
     EXPECT_TRUE(message_list.empty());
 }
@@ -190,28 +187,26 @@ TEST(OperandResolution, QuotedStringAndStringElements) {
     item_text = "Hello";
     item_is_quoted = 1;
     quoted_length = 5;
-    resolve_operand(1, "IGNORED");
-    EXPECT_EQ(current_symbol_type, type_quoted_string);
-    EXPECT_EQ(current_symbol_text, "Hello");
-    EXPECT_EQ(current_symbol_aux, 5);
+    const Value_record quoted = resolve_value(1, "IGNORED");
+    EXPECT_EQ(quoted.type, type_quoted_string);
+    EXPECT_EQ(quoted.text, "Hello");
+    EXPECT_EQ(quoted.aux, 5);
     EXPECT_EQ(item_is_quoted, 0);
 
     // A one-character string has already become its code: it resolves as a number.
     item_text = "65";
     item_is_quoted = 1;
     quoted_length = 1;
-    resolve_operand(1, "65");
-    EXPECT_EQ(current_symbol_type, type_int_constant);
+    EXPECT_EQ(resolve_value(1, "65").type, type_int_constant);
     EXPECT_EQ(item_text, "65");
 
     line_upper = line_as_written = "ST [2]";
     line_length = 6;
     scan_pos = 2;
-    resolve_operand(1, "ST");
-    EXPECT_EQ(current_symbol_type, type_byte_array);
+    EXPECT_EQ(resolve_value(1, "ST").type, type_byte_array);
     // The scanner's item survives every resolution.
     item_text = "ITEM";
-    resolve_operand(1, "WV.HIGHBYTE");
+    resolve_value(1, "WV.HIGHBYTE");
     EXPECT_EQ(item_text, "ITEM");
 }
 
@@ -219,45 +214,47 @@ TEST(OperandResolution, ProcedureLocalNamesOnlyInsideTheProcedure) {
     program_symbols();
     current_pass = 1;
     add_test_variable("CNT", type_word, 0x900);
-    current_symbol_type = type_byte;
-    current_symbol_text = "P_CNT";
-    add_symbol(1, 2, ram_normal, "P_CNT", category_variable, 0, 1, 0, 0);
+    add_symbol(1, 2, ram_normal, "P_CNT", category_variable, 0, 1, 0, 0,
+               Symbol_place{"P_CNT", 0, type_byte, 0});
     add_label_record("P_LOOP", "P_Loop", 0, 1, 0, 0);
     current_pass = 3;
     current_procedure_name = "P";
 
     inside_procedure = 1;
-    resolve_operand(1, "CNT");
-    EXPECT_EQ(current_symbol_text, "P_CNT");
-    EXPECT_EQ(current_symbol_type, type_byte);
-    resolve_operand(1, "LOOP");
-    EXPECT_EQ(current_symbol_type, type_label);
-    EXPECT_EQ(current_symbol_text, "P_LOOP");
+    Value_record v = resolve_value(1, "CNT");
+    EXPECT_EQ(v.text, "P_CNT");
+    EXPECT_EQ(v.type, type_byte);
+    v = resolve_value(1, "LOOP");
+    EXPECT_EQ(v.type, type_label);
+    EXPECT_EQ(v.text, "P_LOOP");
 
     // After the procedure its name lingers in current_procedure_name; its locals must not.
     inside_procedure = 0;
-    resolve_operand(1, "CNT");
-    EXPECT_EQ(current_symbol_text, "CNT");
-    EXPECT_EQ(current_symbol_type, type_word);
+    v = resolve_value(1, "CNT");
+    EXPECT_EQ(v.text, "CNT");
+    EXPECT_EQ(v.type, type_word);
     message_list.clear();
-    resolve_operand(1, "LOOP");
-    EXPECT_NE(current_symbol_type, type_label);
+    EXPECT_NE(resolve_value(1, "LOOP").type, type_label);
     ASSERT_EQ(message_list.size(), 1u);
     EXPECT_NE(message_list[0].find("Item ' LOOP ' not found"), std::string::npos);
 }
 
 TEST(OperandResolution, FindSymbolForms) {
     program_symbols();
-    EXPECT_TRUE(find_symbol(0, "[W1]"));
-    EXPECT_EQ(current_symbol_name, "[W1]");
-    EXPECT_TRUE(find_symbol(0, "- WV"));
-    EXPECT_EQ(current_symbol_name, "WV");
-    EXPECT_TRUE(find_symbol(0, "~DV"));
-    EXPECT_EQ(current_symbol_name, "DV");
-    EXPECT_FALSE(find_symbol(0, "x"));
+    struct Find_case {
+        const char* text;
+        const char* name;
+    };
+    for (const Find_case& c :
+         {Find_case{"[W1]", "[W1]"}, Find_case{"- WV", "WV"}, Find_case{"~DV", "DV"}}) {
+        const Value_record v = find_value(0, c.text);
+        EXPECT_TRUE(v.found()) << c.text;
+        EXPECT_EQ(v.name, c.name) << c.text;
+    }
+    EXPECT_FALSE(find_value(0, "x").found());
     EXPECT_TRUE(message_list.empty());
     current_pass = 2;
-    EXPECT_FALSE(find_symbol_in_pass(1, 2, "NOPE"));
+    EXPECT_FALSE(find_value_in_pass(1, 2, "NOPE").found());
     EXPECT_EQ(message_list.size(), 1u);
 }
 

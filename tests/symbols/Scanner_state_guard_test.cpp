@@ -22,16 +22,8 @@ auto item_state() {
     return std::make_tuple(item_text, item_text_as_written, quoted_length, item_is_quoted);
 }
 
-auto symbol_state() {
-    return std::make_tuple(current_symbol_name, current_symbol_text, current_symbol_category,
-                           current_symbol_address, current_symbol_type, current_symbol_aux,
-                           current_symbol_ram_kind, current_symbol_signed,
-                           current_symbol_user_declared, current_symbol_local,
-                           current_symbol_by_ref, current_symbol_used);
-}
-
 // Two program lines, the first continued onto the second; scan_pos before the '_', a quoted
-// string read and a signed word loaded as the current symbol.
+// string read and a signed word looked up.
 void continued_program(const std::string& first, const std::string& second) {
     load_marked_lines({"[1,4]" + first, "[3,9]" + second});
     include_file_names[3] = "lib.inc";
@@ -42,18 +34,17 @@ void continued_program(const std::string& first, const std::string& second) {
     ASSERT_TRUE(read_source_line());
     scan_pos = 0;
     read_quoted_string();
-    ASSERT_TRUE(find_symbol(0, "WV"));
+    ASSERT_TRUE(find_value(0, "WV").found());
     scan_pos = static_cast<int>(line_upper.find('_')) - 1;
 }
 
-// What a borrowing scope does: continues onto the next line, reads items and loads another
-// symbol.
+// What a borrowing scope does: continues onto the next line, reads items and looks another
+// symbol up.
 void disturb_everything() {
     EXPECT_NE(skip_blanks(), 0);
     read_item();
     read_quoted_string();
-    EXPECT_TRUE(find_symbol(0, "B1"));
-    ++current_symbol_address;
+    EXPECT_TRUE(find_value(0, "B1").found());
 }
 
 } // namespace
@@ -68,18 +59,15 @@ TEST(ScannerStateGuard, EverythingChangedInsideTheScopeIsBackAfterIt) {
         continued_program(first, second);
         const auto line = line_state();
         const auto items = item_state();
-        const auto symbol = symbol_state();
         {
             const Scanner_state_guard saved;
             disturb_everything();
             ASSERT_EQ(current_line_index, 1) << first;
             ASSERT_NE(line_state(), line) << first;
             ASSERT_NE(item_state(), items) << first;
-            ASSERT_NE(symbol_state(), symbol) << first;
         }
         EXPECT_EQ(line_state(), line) << first;
         EXPECT_EQ(item_state(), items) << first;
-        EXPECT_EQ(symbol_state(), symbol) << first;
         // The restored position reads on in the restored line.
         EXPECT_EQ(skip_blanks_on_line(), '_') << first;
         EXPECT_EQ(scan_pos, static_cast<int>(line_upper.find('_'))) << first;
@@ -90,90 +78,65 @@ TEST(ScannerStateGuard, NestedGuardsEachRestoreTheirOwnState) {
     continued_program("\"Text\" AFTER _", "  2");
     const auto outer_line = line_state();
     const auto outer_items = item_state();
-    const auto outer_symbol = symbol_state();
     {
         const Scanner_state_guard outer;
         scan_pos = 0;
         read_item();
         const auto inner_line = line_state();
         const auto inner_items = item_state();
-        const auto inner_symbol = symbol_state();
         {
             const Scanner_state_guard inner;
             disturb_everything();
         }
         EXPECT_EQ(line_state(), inner_line);
         EXPECT_EQ(item_state(), inner_items);
-        EXPECT_EQ(symbol_state(), inner_symbol);
     }
     EXPECT_EQ(line_state(), outer_line);
     EXPECT_EQ(item_state(), outer_items);
-    EXPECT_EQ(symbol_state(), outer_symbol);
 }
 
 TEST(ScannerStateGuard, KeptPartsStayWhereTheScopeLeftThem) {
     continued_program("\"Text\" AFTER _", "  2");
     const auto items = item_state();
-    const auto symbol = symbol_state();
     {
         Scanner_state_guard saved;
         saved.keep_position();
         disturb_everything();
     }
-    // The continued line and the position in it stay; the items and the symbol come back.
+    // The continued line and the position in it stay; the items come back.
     EXPECT_EQ(current_line_index, 1);
     EXPECT_EQ(current_file_name, "lib.inc");
     EXPECT_EQ(line_upper, "2");
     EXPECT_EQ(scan_pos, line_length);
     EXPECT_EQ(item_state(), items);
-    EXPECT_EQ(symbol_state(), symbol);
-
-    continued_program("\"Text\" AFTER _", "  2");
-    const auto line = line_state();
-    {
-        Scanner_state_guard saved;
-        saved.keep_symbol_address();
-        disturb_everything();
-    }
-    EXPECT_EQ(current_symbol_address, 0x831);
-    current_symbol_address = std::get<3>(symbol);
-    EXPECT_EQ(symbol_state(), symbol);
-    EXPECT_EQ(line_state(), line);
-    EXPECT_EQ(item_state(), items);
 }
 
-// The lighter guard puts back the items and the symbol as the full one does, nested inside it
-// or around it, and leaves the line where the scope moved it.
-TEST(ScannerStateGuard, ItemAndSymbolGuardLeavesTheLineAlone) {
+// The lighter guard puts back the items as the full one does, nested inside it or around it,
+// and leaves the line where the scope moved it.
+TEST(ScannerStateGuard, ItemGuardLeavesTheLineAlone) {
     continued_program("\"Text\" AFTER _", "  2");
     const auto items = item_state();
-    const auto symbol = symbol_state();
     {
-        Item_and_symbol_guard saved;
+        Item_guard saved;
         disturb_everything();
     }
     EXPECT_EQ(current_line_index, 1);
     EXPECT_EQ(line_upper, "2");
     EXPECT_EQ(item_state(), items);
-    EXPECT_EQ(symbol_state(), symbol);
 
     continued_program("\"Text\" AFTER _", "  2");
     const auto line = line_state();
     {
-        Item_and_symbol_guard outer;
-        outer.keep_symbol_address();
+        Item_guard outer;
         item_text = "OTHER";
-        EXPECT_TRUE(find_symbol(0, "B1"));
+        EXPECT_TRUE(find_value(0, "B1").found());
         {
             Scanner_state_guard inner;
-            inner.keep_symbol_address();
             disturb_everything();
         }
         EXPECT_EQ(line_state(), line);
+        EXPECT_EQ(item_text, "OTHER");
     }
     EXPECT_EQ(line_state(), line);
     EXPECT_EQ(item_state(), items);
-    EXPECT_EQ(current_symbol_address, 0x831);
-    current_symbol_address = std::get<3>(symbol);
-    EXPECT_EQ(symbol_state(), symbol);
 }

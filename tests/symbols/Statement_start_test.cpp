@@ -129,13 +129,15 @@ TEST(StatementStart, EdataTableNames) {
         EXPECT_FALSE(symbol_exists("TAB1"));
         run_pass(2, scan_after_earlier_tables);
         EXPECT_EQ(statement_word, "EDATA");
-        ASSERT_TRUE(find_symbol(0, "TAB1"));
-        EXPECT_EQ(current_symbol_address, static_cast<std::int32_t>(count));
-        EXPECT_EQ(current_symbol_text, std::to_string(count));
-        EXPECT_EQ(current_symbol_category, category_constant);
+        const Value_record table = find_value(0, "TAB1");
+        ASSERT_TRUE(table.found());
+        EXPECT_EQ(table.address, static_cast<std::int32_t>(count));
+        EXPECT_EQ(table.text, std::to_string(count));
+        EXPECT_EQ(table.category, category_constant);
         if (count > 255) {
-            ASSERT_TRUE(find_symbol(0, "TAB1H"));
-            EXPECT_EQ(current_symbol_address, 1);
+            const Value_record high = find_value(0, "TAB1H");
+            ASSERT_TRUE(high.found());
+            EXPECT_EQ(high.address, 1);
         } else {
             EXPECT_FALSE(symbol_exists("TAB1H"));
         }

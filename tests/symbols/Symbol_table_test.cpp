@@ -4,6 +4,7 @@
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "compiler/symbols/Value_record.h"
 #include "support/Marked_program.h"
 #include "support/Symbol_fixture.h"
 
@@ -12,9 +13,8 @@
 TEST(SymbolTable, AddSymbolKeepsTheFirstRecordAndItsPassLimit) {
     scan_text("x", 1);
     add_test_variable("COUNT", type_word, 0x800);
-    current_symbol_text = "OTHER";
-    current_symbol_address = 5;
-    add_symbol(0, 2, ram_normal, "COUNT", category_constant, 0, 1, 0, 0);
+    add_symbol(0, 2, ram_normal, "COUNT", category_constant, 0, 1, 0, 0,
+               Symbol_place{"OTHER", 5, type_word, 0});
     ASSERT_EQ(symbol_table.size(), 2u);
     EXPECT_EQ(symbol_table[0].text, "COUNT");
     EXPECT_EQ(symbol_table[0].address, 0x800);
@@ -24,19 +24,21 @@ TEST(SymbolTable, AddSymbolKeepsTheFirstRecordAndItsPassLimit) {
     EXPECT_EQ(symbol_table[1].user_declared, 0);
 
     current_pass = 3;
-    add_symbol(0, 2, ram_normal, "LATE", category_variable, 0, 1, 0, 0);
+    const Symbol_place late{"LATE", 0x810, type_byte, 0};
+    add_symbol(0, 2, ram_normal, "LATE", category_variable, 0, 1, 0, 0, late);
     EXPECT_FALSE(symbol_exists("LATE"));
-    add_symbol(0, 3, ram_normal, "LATE", category_variable, 0, 1, 0, 0);
+    add_symbol(0, 3, ram_normal, "LATE", category_variable, 0, 1, 0, 0, late);
     EXPECT_TRUE(symbol_exists("LATE"));
     current_pass = 4;
-    add_symbol(0, 3, ram_normal, "NEVER", category_variable, 0, 1, 0, 0);
+    add_symbol(0, 3, ram_normal, "NEVER", category_variable, 0, 1, 0, 0,
+               Symbol_place{"NEVER", 0x812, type_byte, 0});
     EXPECT_FALSE(symbol_exists("NEVER"));
 }
 
 TEST(SymbolTable, SystemVariableNamesAreForcedIntoTheirCategory) {
     scan_text("x", 1);
-    current_symbol_text = "GEN3";
-    add_symbol(0, 2, ram_normal, "GEN3", category_variable, 0, 1, 0, 0);
+    add_symbol(0, 2, ram_normal, "GEN3", category_variable, 0, 1, 0, 0,
+               Symbol_place{"GEN3", 0, type_word, 0});
     EXPECT_EQ(symbol_table.back().category, category_system);
     struct Case {
         const char* name;
@@ -55,8 +57,8 @@ TEST(SymbolTable, SystemVariableNamesAreForcedIntoTheirCategory) {
 
 TEST(SymbolTable, OneLetterNamesGetAnUnderscoreUnlessTheyAreLabels) {
     scan_text("x", 1);
-    current_symbol_text = "X";
-    add_symbol(0, 2, ram_normal, "X", category_variable, 0, 1, 0, 0);
+    add_symbol(0, 2, ram_normal, "X", category_variable, 0, 1, 0, 0,
+               Symbol_place{"X", 0, type_byte, 0});
     EXPECT_EQ(symbol_table.back().name, "_X");
     EXPECT_EQ(symbol_table.back().text, "_X");
     EXPECT_TRUE(symbol_exists("X"));
@@ -93,8 +95,8 @@ TEST(SymbolTable, ShortNameRuleRenamesNamesTheAssemblerFileDefines) {
     scan_text("x", 1);
     current_pass = 2;
     for (const char* reg : {"PCH", "ABCDHHH"}) {
-        current_symbol_text = reg;
-        add_symbol(0, 2, ram_normal, reg, category_register, 0, 0, 0, 0);
+        add_symbol(0, 2, ram_normal, reg, category_register, 0, 0, 0, 0,
+                   Symbol_place{reg, 0, type_byte, 0});
     }
     struct Case {
         const char* name;
@@ -144,8 +146,8 @@ TEST(SymbolTable, AccessorsByIndexAndName) {
     scan_text("x", 1);
     add_test_variable("ABC", type_word, 0x800, true);
     EXPECT_FALSE(symbol_exists("abc"));
-    EXPECT_FALSE(load_symbol(-1));
-    EXPECT_FALSE(load_symbol(2));
+    EXPECT_FALSE(load_symbol_value(-1).found());
+    EXPECT_FALSE(load_symbol_value(2).found());
     EXPECT_EQ(get_symbol_address_at(-1), -1);
     EXPECT_EQ(get_symbol_address_at(2), -1);
     EXPECT_TRUE(set_symbol_address_at(1, 0x901));
@@ -153,9 +155,10 @@ TEST(SymbolTable, AccessorsByIndexAndName) {
     EXPECT_FALSE(set_symbol_address_at(2, 1));
     EXPECT_TRUE(set_symbol_address("ABC", 0x900));
     EXPECT_FALSE(set_symbol_address("NONE", 1));
-    ASSERT_TRUE(load_symbol(0));
-    EXPECT_EQ(current_symbol_address, 0x900);
-    EXPECT_EQ(current_symbol_signed, 1);
+    const Value_record loaded = load_symbol_value(0);
+    ASSERT_TRUE(loaded.found());
+    EXPECT_EQ(loaded.address, 0x900);
+    EXPECT_TRUE(loaded.is_signed);
     EXPECT_EQ(get_symbol_category("[W1]"), category_variable);
     EXPECT_EQ(get_symbol_category("NONE"), 0);
     EXPECT_EQ(get_symbol_category("ABC"), category_variable);
@@ -172,10 +175,7 @@ TEST(SymbolTable, AccessorsByIndexAndName) {
 
 TEST(SymbolTable, DeviceRegistersComeWithTheirHighByte) {
     scan_text("x", 1);
-    current_symbol_type = type_word;
-    current_symbol_address = 0x2C8;
-    add_device_register_symbol("PORTB");
-    EXPECT_EQ(current_symbol_address, 0x2C9);
+    add_device_register_symbol("PORTB", type_word, 0x2C8);
     ASSERT_EQ(symbol_table.size(), 2u);
     EXPECT_EQ(symbol_table[1].name, "PORTBH");
     EXPECT_EQ(symbol_table[1].text, "PORTBH");
@@ -184,11 +184,9 @@ TEST(SymbolTable, DeviceRegistersComeWithTheirHighByte) {
     // A port's high byte is a byte; another register's part keeps the register's type.
     EXPECT_EQ(symbol_table[0].type & 0xFF, type_word);
     EXPECT_EQ(symbol_table[1].type & 0xFF, type_byte);
-    current_symbol_address = 0x220;
-    add_device_register_symbol("U1MODE");
+    add_device_register_symbol("U1MODE", type_word, 0x220);
     EXPECT_EQ(symbol_table[symbol_table.size() - 1].type & 0xFF, type_word);
-    EXPECT_EQ(current_symbol_type, type_word);
     current_pass = 3;
-    add_device_register_symbol("PORTC");
+    add_device_register_symbol("PORTC", type_word, 0x2CE);
     EXPECT_FALSE(symbol_exists("PORTC"));
 }

@@ -23,8 +23,6 @@ std::vector<std::string> record_names() {
 
 TEST(SystemVariables, DeclaredOnceAsWordPairs) {
     scan_text("x", 1);
-    current_symbol_text = "KEEP";
-    current_symbol_type = type_float;
     declare_system_variable("PP0");
     declare_system_variable("PP0");
     EXPECT_EQ(record_names(), (std::vector<std::string>{"PP0", "PP0H"}));
@@ -32,19 +30,16 @@ TEST(SystemVariables, DeclaredOnceAsWordPairs) {
         EXPECT_EQ(r.category, category_system);
         EXPECT_EQ(r.type, type_word);
     }
-    EXPECT_EQ(current_symbol_text, "KEEP");
-    EXPECT_EQ(current_symbol_type, type_float);
 
     current_pass = 4;
     declare_system_variable("GEN4");
     EXPECT_FALSE(symbol_exists("GEN4"));
 }
 
-// Declaring looks the name up, which loads the record found into the current symbol and, for a
-// name the short-name rule renames ("Q"), rewrites the item's text as written: the line, the
-// item and the current symbol come back as they were, whether the name is new or declared
-// already.
-TEST(SystemVariables, DeclaringKeepsTheLineTheItemAndTheSymbol) {
+// Declaring looks the name up, which for a name the short-name rule renames ("Q") rewrites the
+// item's text as written: the line and the item come back as they were, whether the name is new
+// or declared already.
+TEST(SystemVariables, DeclaringKeepsTheLineAndTheItem) {
     scan_text("y = 2", 1);
     const std::string line = current_line_text;
     const char* previous = "";
@@ -53,19 +48,11 @@ TEST(SystemVariables, DeclaringKeepsTheLineTheItemAndTheSymbol) {
         scan_pos = 2;
         item_text = "ITEM";
         item_text_as_written = "Item";
-        current_symbol_name = "KEPT";
-        current_symbol_text = "KEEP";
-        current_symbol_type = type_float;
-        current_symbol_category = category_variable;
         declare_system_variable(name);
         EXPECT_EQ(current_line_text, line) << name;
         EXPECT_EQ(scan_pos, 2) << name;
         EXPECT_EQ(item_text, "ITEM") << name;
         EXPECT_EQ(item_text_as_written, "Item") << name;
-        EXPECT_EQ(current_symbol_name, "KEPT") << name;
-        EXPECT_EQ(current_symbol_text, "KEEP") << name;
-        EXPECT_EQ(current_symbol_type, type_float) << name;
-        EXPECT_EQ(current_symbol_category, category_variable) << name;
         // Records are added for a new name only.
         const bool repeated = std::string(name) == previous;
         EXPECT_EQ(symbol_table.size() == records, repeated) << name;
@@ -73,16 +60,15 @@ TEST(SystemVariables, DeclaringKeepsTheLineTheItemAndTheSymbol) {
     }
 }
 
-// The statement being compiled reads on where it was: the line, the item read and the
-// current symbol are as before, whether the name is new or declared already.
+// The statement being compiled reads on where it was: the line and the item read are as
+// before, whether the name is new or declared already.
 TEST(SystemVariables, DeclaringLeavesTheStatementAsItWas) {
     scan_text("V = PP1 + 2", 1);
     scan_pos = 4;
     read_item();
-    current_symbol_text = "KEEP";
     const auto state = [] {
         return std::make_tuple(line_upper, line_as_written, line_raw, line_length, scan_pos,
-                               item_text, item_text_as_written, current_symbol_text);
+                               item_text, item_text_as_written);
     };
     const auto before = state();
     declare_system_variable("PP1");
@@ -94,10 +80,9 @@ TEST(SystemVariables, DeclaringLeavesTheStatementAsItWas) {
     EXPECT_EQ(record_names(), (std::vector<std::string>{"PP1", "PP1H", "PP1HH", "PP1HHH"}));
 }
 
-// A name declared already is looked up as find_symbol looks it up: its record is marked used
-// and the record's address is left as the current address (the declarations after it step on
-// from there), in a procedure's later passes too, where its own records come first.
-TEST(SystemVariables, DeclaredNameIsMarkedUsedAndLeavesItsAddress) {
+// A name declared already is looked up as find_value looks it up: its record is marked used and
+// keeps its place, in a procedure's later passes too, where its own records come first.
+TEST(SystemVariables, DeclaredNameIsMarkedUsedAndKeepsItsAddress) {
     scan_text("x", 1);
     declare_system_variable("PP2");
     ASSERT_EQ(symbol_index("PP2"), 0);
@@ -106,10 +91,9 @@ TEST(SystemVariables, DeclaredNameIsMarkedUsedAndLeavesItsAddress) {
         symbol_table[0].address = 0x812;
         inside_procedure = static_cast<std::uint8_t>(procedure_pass);
         current_pass = procedure_pass == 1 ? 3 : 1;
-        current_symbol_address = 7;
         declare_system_variable("PP2");
         EXPECT_EQ(symbol_table[0].used, 1) << procedure_pass;
-        EXPECT_EQ(current_symbol_address, 0x812) << procedure_pass;
+        EXPECT_EQ(symbol_table[0].address, 0x812) << procedure_pass;
     }
     inside_procedure = 0;
     EXPECT_EQ(record_names(), (std::vector<std::string>{"PP2", "PP2H"}));
@@ -120,13 +104,13 @@ TEST(SystemVariables, RequestSymbolsOnlyInPass2) {
     define_request_symbol(request_symbol_name("SEROUT"));
     EXPECT_FALSE(symbol_exists("__SYSCOM_SEROUT_REQ_"));
     current_pass = 2;
-    current_symbol_text = "KEEP";
     define_request_symbol(request_symbol_name("SEROUT"));
-    ASSERT_TRUE(find_symbol(0, "__SYSCOM_SEROUT_REQ_"));
-    EXPECT_EQ(current_symbol_type, type_int_constant);
-    EXPECT_EQ(current_symbol_text, "1");
-    EXPECT_EQ(current_symbol_address, 1);
-    EXPECT_EQ(current_symbol_category, category_constant);
+    const Value_record request = find_value(0, "__SYSCOM_SEROUT_REQ_");
+    ASSERT_TRUE(request.found());
+    EXPECT_EQ(request.type, type_int_constant);
+    EXPECT_EQ(request.text, "1");
+    EXPECT_EQ(request.address, 1);
+    EXPECT_EQ(request.category, category_constant);
 }
 
 TEST(SystemVariables, TemporariesByType) {
@@ -207,8 +191,8 @@ TEST(SystemVariables, DuplicateChecks) {
     // A local duplicate is shown without its procedure's prefix.
     scan_text("x", 1);
     current_procedure_name = "P";
-    current_symbol_text = "P_CNT";
-    add_symbol(1, 2, ram_normal, "P_CNT", category_variable, 0, 1, 0, 0);
+    add_symbol(1, 2, ram_normal, "P_CNT", category_variable, 0, 1, 0, 0,
+               Symbol_place{"P_CNT", 0, type_word, 0});
     EXPECT_TRUE(check_duplicate_variable("P_CNT", "P_Cnt"));
     ASSERT_EQ(message_list.size(), 1u);
     EXPECT_NE(message_list[0].find("*** Duplicate Variable 'Cnt' ! ***"), std::string::npos);

@@ -31,14 +31,10 @@ void records_of_every_kind() {
     add_test_bit("FLAG", "UB", 3);
     add_test_constant("LIMIT", "300");
     add_test_constant("HALF", "0.5", type_float_constant);
-    current_symbol_type = type_word;
-    current_symbol_aux = 0;
-    current_symbol_text = "SW";
-    current_symbol_address = 0x804;
-    add_symbol(0, 2, ram_normal, "SW_ALIAS", category_alias, 1, 1, 0, 0);
-    current_symbol_text = "WA_2";
-    current_symbol_address = 0x904;
-    add_symbol(0, 2, ram_normal, "THIRD", category_alias, 1, 1, 0, 0);
+    add_symbol(0, 2, ram_normal, "SW_ALIAS", category_alias, 1, 1, 0, 0,
+               Symbol_place{"SW", 0x804, type_word, 0});
+    add_symbol(0, 2, ram_normal, "THIRD", category_alias, 1, 1, 0, 0,
+               Symbol_place{"WA_2", 0x904, type_word, 0});
     add_label_record("START", "Start", 0, 0, 0, 0);
     current_pass = 3;
 }
@@ -126,11 +122,6 @@ TEST(ValueLookup, EveryKindOfOperandGivesItsValue) {
         const Value_record v = resolve_value(1, row.operand);
         expect_value(v, row);
         EXPECT_TRUE(message_list.empty()) << row.operand << ": " << message_list.front();
-        // The readers that still read the current symbol read the same.
-        EXPECT_EQ(static_cast<int>(current_symbol_type), static_cast<int>(v.type)) << row.operand;
-        if (v.found()) {
-            EXPECT_EQ(current_symbol_text, v.text) << row.operand;
-        }
     }
 }
 
@@ -146,11 +137,10 @@ TEST(ValueLookup, NamesFoundAndNotFound) {
     EXPECT_EQ(indirect.name, "[W1]");
     EXPECT_EQ(find_value(0, "- UW").name, "UW");
 
-    // A missing name is nothing found, reported when asked; the current symbol stays.
+    // A missing name is nothing found, reported when asked.
     const Value_record missing = find_value(0, "NOPE");
     EXPECT_FALSE(missing.found());
     EXPECT_TRUE(message_list.empty());
-    EXPECT_EQ(current_symbol_name, "UW");
     EXPECT_FALSE(resolve_value(1, "NOPE.3").found());
     ASSERT_EQ(message_list.size(), 1u);
     EXPECT_NE(message_list[0].find("Item ' NOPE ' not found"), std::string::npos);
@@ -181,7 +171,4 @@ TEST(ValueLookup, QuotedTextAndProcedureResult) {
     EXPECT_TRUE(v.is_signed);
     EXPECT_EQ(v.text, "GET_RESULT");
     EXPECT_EQ(v.address, 0x880);
-    describe_procedure_result(result);
-    EXPECT_EQ(current_symbol_text, "GET_RESULT");
-    EXPECT_EQ(current_symbol_signed, 1);
 }

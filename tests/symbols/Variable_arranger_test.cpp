@@ -19,11 +19,8 @@ constexpr std::int32_t unplaced = 0x7777;
 
 void add_record(const std::string& name, Symbol_category category, Type_code type,
                 Ram_kind kind = ram_normal, const std::string& text = "") {
-    current_symbol_text = text.empty() ? name : text;
-    current_symbol_type = type;
-    current_symbol_address = unplaced;
-    current_symbol_aux = 0;
-    add_symbol(0, 3, kind, name, category, 0, 1, 0, 0);
+    add_symbol(0, 3, kind, name, category, 0, 1, 0, 0,
+               Symbol_place{text.empty() ? name : text, unplaced, type, 0});
 }
 
 std::string part(const std::string& name, int highs) {
