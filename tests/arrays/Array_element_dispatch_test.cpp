@@ -31,7 +31,6 @@ struct Element_run {
     Lines unbuilt;
     int end_column = 0; // scan_pos after the dispatcher, from the array's name
     std::string item_after;
-    Type_code type_after = type_none;
 };
 
 std::string call_text(std::string_view name, const Member_arguments& a) {
@@ -55,7 +54,7 @@ Lines error_texts(const Lines& messages) {
 // "X = <operand>" with the dispatcher called the way its callers do: the array's name read
 // and resolved, the scan position after it (a load) or on it (a store).
 Element_run run_dispatch(const std::string& operand, bool store,
-                         const std::function<void()>& dispatch) {
+                         const std::function<void(const Value_record&)>& dispatch) {
     Element_run run;
     const Statement_outcome o = run_statement(
         "X = " + operand, 4,
@@ -65,13 +64,12 @@ Element_run run_dispatch(const std::string& operand, bool store,
             });
             const int start = scan_pos;
             read_item();
-            resolve_operand(1, item_text);
+            const Value_record array = resolve_value(1, item_text);
             if (store) scan_pos = start;
-            dispatch();
+            dispatch(array);
             if (current_pass == 4) {
                 run.end_column = scan_pos - start;
                 run.item_after = item_text;
-                run.type_after = current_symbol_type;
             }
         },
         extra_declarations);
@@ -100,11 +98,11 @@ bool mentions(const Lines& lines, const std::string& text) {
                        [&](const std::string& l) { return l.find(text) != std::string::npos; });
 }
 
-using Load = std::function<void()>;
+using Load = std::function<void(const Value_record&)>;
 
 Load load_of(Type_code array, std::uint8_t flag, Type_code dest_type, const std::string& dest,
              std::int32_t bit = 0) {
-    return [=] {
+    return [=](const Value_record&) {
         switch (array) {
         case type_byte_array:
             load_byte_array_element(dest_type, dest, bit);
@@ -124,19 +122,19 @@ Load load_of(Type_code array, std::uint8_t flag, Type_code dest_type, const std:
 
 Load store_of(Type_code array, std::uint8_t flag, Type_code source_type, const std::string& source,
               std::int32_t bit = 0) {
-    return [=] {
+    return [=](const Value_record& resolved) {
         switch (array) {
         case type_byte_array:
-            store_byte_array_element(current_symbol_text, source_type, source, bit);
+            store_byte_array_element(resolved.text, source_type, source, bit);
             break;
         case type_word_array:
-            store_word_array_element(current_symbol_text, source_type, source, bit);
+            store_word_array_element(resolved.text, source_type, source, bit);
             break;
         case type_dword_array:
-            store_dword_array_element(current_symbol_text, source_type, source, bit);
+            store_dword_array_element(resolved.text, source_type, source, bit);
             break;
         default:
-            store_float_array_element(current_symbol_text, flag, source_type, source, bit);
+            store_float_array_element(resolved.text, flag, source_type, source, bit);
             break;
         }
     };
@@ -248,13 +246,12 @@ TEST(ArrayElementLoad, ExpressionAndFloatIndexesAreCompiledIntoW12) {
 }
 
 TEST(ArrayElementLoad, ScanStateAfterTheLoad) {
-    // The scan position stands after the "]", the name and the type are given back.
+    // The scan position stands after the "]" and the name is given back.
     const Element_run run =
         run_dispatch("Q[BB1 + 1] + 3", false, load_of(type_word_array, 0, type_word, "WW1"));
     // After the "]" and the blanks that follow it.
     EXPECT_EQ(run.end_column, static_cast<int>(std::string("Q[BB1 + 1] ").size()));
     EXPECT_EQ(run.item_after, "Q");
-    EXPECT_EQ(run.type_after, type_word_array);
 }
 
 TEST(ArrayElementLoad, DoubleDestinationsGoThroughW0AndOneConversion) {
@@ -362,7 +359,6 @@ TEST(ArrayElementStore, ScanStateAfterTheStore) {
     EXPECT_TRUE(has_call_into(run, "WREG13"));
     EXPECT_EQ(run.end_column, static_cast<int>(std::string("ARW[WW1 + 1] ").size()));
     EXPECT_EQ(run.item_after, "ARW");
-    EXPECT_EQ(run.type_after, type_word_array);
 }
 
 TEST(ArrayElementDispatch, Refusals) {

@@ -223,8 +223,7 @@ TEST(Condition_operands, ConstantTextsAsTheResolverReadsThem) {
     run_statement("X", 0, [&] {
         if (current_pass != 3) return;
         for (const char* t : {"4294967286", "-3.0", "-1.5", "-9"}) {
-            resolve_operand(0, t);
-            texts.push_back(current_symbol_text);
+            texts.push_back(resolve_value(0, t).text);
         }
     });
     EXPECT_EQ(texts, (Lines{"4294967286", "-3.0", "-1.5", "9"}));
@@ -251,12 +250,12 @@ TEST(Condition_operands, SignedVariablesGoIntoTemporaries) {
     EXPECT_TRUE(o.messages.empty());
     // The temporaries' parts by type, declared in pass 2.
     read_relation("-DD1 = 1");
-    EXPECT_TRUE(find_symbol(0, "ZRV_VAR0HHH"));
+    EXPECT_TRUE(find_value(0, "ZRV_VAR0HHH").found());
     read_relation("-XX1 = 1");
-    EXPECT_TRUE(find_symbol(0, "ZRV_VAR0HHHHHHH"));
+    EXPECT_TRUE(find_value(0, "ZRV_VAR0HHHHHHH").found());
     read_relation("-BB1 = 1");
-    EXPECT_TRUE(find_symbol(0, "ZRV_VAR0H"));
-    EXPECT_FALSE(find_symbol(0, "ZRV_VAR0HH"));
+    EXPECT_TRUE(find_value(0, "ZRV_VAR0H").found());
+    EXPECT_FALSE(find_value(0, "ZRV_VAR0HH").found());
 }
 
 TEST(Condition_operands, SizeofIsAConstantWorkedOutNow) {
@@ -395,9 +394,9 @@ TEST(Condition_operands, ConditionTemporariesAreDeclaredInTheFirstPassesOnly) {
                   current_pass <= 2 ? "ZRV_VAR5" : "ZRV_VAR7");
         EXPECT_EQ(expression_temp_counter, current_pass <= 2 ? 5 : 7);
     });
-    EXPECT_TRUE(find_symbol(0, "ZRV_VAR5H"));
-    EXPECT_FALSE(find_symbol(0, "ZRV_VAR5HH"));
-    EXPECT_FALSE(find_symbol(0, "ZRV_VAR7"));
+    EXPECT_TRUE(find_value(0, "ZRV_VAR5H").found());
+    EXPECT_FALSE(find_value(0, "ZRV_VAR5HH").found());
+    EXPECT_FALSE(find_value(0, "ZRV_VAR7").found());
 }
 
 } // namespace

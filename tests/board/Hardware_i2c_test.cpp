@@ -159,5 +159,5 @@ TEST_F(Hardware_i2c_code, ADeviceWithoutTheModuleRefusesEveryCommand) {
     EXPECT_EQ(errors, expected);
     for (const char* symbol :
          {"__SYSCOM_HBUSOUT_REQ_", "__SYSCOM_HBUSIN_REQ_", "__SYSCOM_HBUSHELPERS_REQ_"})
-        EXPECT_FALSE(find_symbol(0, symbol)) << symbol;
+        EXPECT_FALSE(find_value(0, symbol).found()) << symbol;
 }

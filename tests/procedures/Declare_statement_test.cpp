@@ -110,14 +110,16 @@ std::vector<Listed> run_passes(int last_pass = 4) {
 }
 
 std::optional<std::int32_t> constant_symbol(const std::string& name) {
-    if (!find_symbol(0, name) || current_symbol_category != category_constant) return {};
-    return current_symbol_address;
+    const Value_record v = find_value(0, name);
+    if (!v.found() || v.category != category_constant) return {};
+    return v.address;
 }
 
 // The register an alias symbol names, or "" when there is no such alias.
 std::string alias_symbol(const std::string& name) {
-    if (!find_symbol(0, name) || current_symbol_category != category_alias) return "";
-    return current_symbol_text;
+    const Value_record v = find_value(0, name);
+    if (!v.found() || v.category != category_alias) return "";
+    return v.text;
 }
 
 template <typename T> std::string num(T value) {
@@ -768,7 +770,7 @@ TEST(DeclareStatement, PublishedConstantsAndRequests) {
     load_program({"DECLARE GLCD_CS_INVERT ON", "DECLARE BOOTLOADER HIGH"});
     run_passes();
     EXPECT_EQ(constant_symbol("__GLCD_INVERT_CS"), 1);
-    EXPECT_TRUE(find_symbol(0, "BPF"));
+    EXPECT_TRUE(find_value(0, "BPF").found());
 }
 
 TEST(DeclareStatement, TheFirstDeclarationOfAFlaggedKeyHoldsInEveryPass) {

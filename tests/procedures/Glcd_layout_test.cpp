@@ -54,9 +54,8 @@ TEST(GlcdLayout, AreasAndCharacterGeneratorRam) {
 TEST(GlcdLayout, TheStepRunsOncePerPassAfterTheGeometry) {
     scan_text("x", 1);
     const auto published = [](const char* name) {
-        return find_symbol(0, name) && current_symbol_category == category_constant
-                   ? current_symbol_address
-                   : -1;
+        const Value_record v = find_value(0, name);
+        return v.found() && v.category == category_constant ? v.address : -1;
     };
     declare_flag(find_declare_entry("LCD_X_RES")) = 1;
     declare_flag(find_declare_entry("LCD_Y_RES")) = 1;

@@ -120,27 +120,34 @@ TEST_F(Procedure_statements, ParametersAndResultAreDeclared) {
     const Procedure_result result = get_procedure_result(index);
 
     // The bits G and H and the result bit share the containers in declaration order.
-    ASSERT_TRUE(find_symbol(0, "DECL__G"));
-    EXPECT_EQ(current_symbol_aux, params.param_aux[3]);
-    ASSERT_TRUE(find_symbol(0, "DECL__H"));
-    EXPECT_EQ(current_symbol_aux, params.param_aux[4]);
+    const Value_record g = find_value(0, "DECL__G");
+    ASSERT_TRUE(g.found());
+    EXPECT_EQ(g.aux, params.param_aux[3]);
+    const Value_record h = find_value(0, "DECL__H");
+    ASSERT_TRUE(h.found());
+    EXPECT_EQ(h.aux, params.param_aux[4]);
     EXPECT_NE(params.param_aux[3], params.param_aux[4]);
-    ASSERT_TRUE(find_symbol(0, "DECL_RESULT"));
-    EXPECT_EQ(current_symbol_type, type_bit);
-    EXPECT_EQ(current_symbol_aux, result.result_aux);
+    const Value_record result_bit = find_value(0, "DECL_RESULT");
+    ASSERT_TRUE(result_bit.found());
+    EXPECT_EQ(result_bit.type, type_bit);
+    EXPECT_EQ(result_bit.aux, result.result_aux);
 
-    ASSERT_TRUE(find_symbol(0, "DECL__A"));
-    EXPECT_EQ(current_symbol_type, type_byte);
-    EXPECT_EQ(current_symbol_signed, 1);
-    EXPECT_EQ(current_symbol_local, 1);
-    ASSERT_TRUE(find_symbol(0, "DECL__F"));
-    EXPECT_EQ(current_symbol_type, type_float);
-    ASSERT_TRUE(find_symbol(0, "DECL__S"));
-    EXPECT_EQ(current_symbol_type, type_string);
-    EXPECT_EQ(current_symbol_aux, 6);
-    ASSERT_TRUE(find_symbol(0, "DECL_ARR"));
-    EXPECT_EQ(current_symbol_type, type_dword_array);
-    EXPECT_EQ(current_symbol_aux, 4);
+    const Value_record a = find_value(0, "DECL__A");
+    ASSERT_TRUE(a.found());
+    EXPECT_EQ(a.type, type_byte);
+    EXPECT_TRUE(a.is_signed);
+    EXPECT_EQ(a.local, 1);
+    const Value_record f = find_value(0, "DECL__F");
+    ASSERT_TRUE(f.found());
+    EXPECT_EQ(f.type, type_float);
+    const Value_record s = find_value(0, "DECL__S");
+    ASSERT_TRUE(s.found());
+    EXPECT_EQ(s.type, type_string);
+    EXPECT_EQ(s.aux, 6);
+    const Value_record arr = find_value(0, "DECL_ARR");
+    ASSERT_TRUE(arr.found());
+    EXPECT_EQ(arr.type, type_dword_array);
+    EXPECT_EQ(arr.aux, 4);
 }
 
 // A failing template ends the compile before any pass: no pass-3 message follows.

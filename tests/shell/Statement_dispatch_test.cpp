@@ -544,9 +544,9 @@ TEST(Statement_dispatch, SoftwareBusSteps) {
             (Lines{error_line("Unrecognised, Illegal or Unresolvable character found ' 1 '")}))
             << c.word;
         compile_one(std::string(c.word) + " 1", 2);
-        EXPECT_TRUE(find_symbol(0, c.request)) << c.word;
+        EXPECT_TRUE(find_value(0, c.request).found()) << c.word;
         EXPECT_TRUE(is_library_routine_required(c.routine)) << c.word;
-        EXPECT_EQ(find_symbol(0, "__SYSCOM_BUSOUT_REQ_"), std::string(c.word) != "BUSNACK")
+        EXPECT_EQ(find_value(0, "__SYSCOM_BUSOUT_REQ_").found(), std::string(c.word) != "BUSNACK")
             << c.word;
     }
 }
@@ -574,7 +574,7 @@ TEST(Statement_dispatch, HardwareBusStepsNeedAnI2cPeripheral) {
         EXPECT_FALSE(is_library_routine_required("__hbusx__wait_for_idle_")) << word;
         // The helpers are asked for before the device test.
         compile_one(word, 2, no_module);
-        EXPECT_TRUE(find_symbol(0, "__SYSCOM_HBUSHELPERS_REQ_")) << word;
+        EXPECT_TRUE(find_value(0, "__SYSCOM_HBUSHELPERS_REQ_").found()) << word;
     }
     EXPECT_EQ(compile_one("HBSTART 1", 3, one_module).messages,
               (Lines{error_line("Unrecognised, Illegal or Unresolvable character found ' 1 '")}));
