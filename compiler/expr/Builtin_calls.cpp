@@ -244,7 +244,6 @@ Enclosing_expression_state save_enclosing_expression() {
     s.has_dword = has_dword;
     s.has_float = has_float;
     s.has_double = has_double;
-    s.is_signed = expression_is_signed;
     s.has_call = expression_has_call;
     return s;
 }
@@ -263,18 +262,16 @@ void restore_enclosing_expression(const Enclosing_expression_state& s) {
     has_dword = s.has_dword;
     has_float = s.has_float;
     has_double = s.has_double;
-    expression_is_signed = s.is_signed;
     expression_has_call = s.has_call;
 }
 
 bool compile_builtin_call(const std::string& name) {
     mangle_short_name(item_text);
     // A built-in's name is no symbol, and resolving one leaves the sign of the last symbol
-    // resolved (often the previous statement's): a built-in makes the expression signed by
-    // its result only.
+    // resolved (often the previous statement's): a built-in's value is signed by its result
+    // only.
     current_symbol_signed = 0;
     resolve_operand(0, item_text);
-    if (current_symbol_signed == 1) expression_is_signed = 1;
     if (current_symbol_type == type_string && scan_char == '[')
         current_symbol_type = type_byte_array;
     const Builtin_function_row* row = find_builtin_function(name);
@@ -292,9 +289,8 @@ bool compile_builtin_call(const std::string& name) {
     else
         compile_handler_row(*row);
     // A refusal has changed nothing of the saved state, so putting it back is harmless there.
+    // A signed result makes the operations on it signed: its value carries the sign.
     restore_enclosing_expression(saved);
-    // A signed result makes the operations on it signed.
-    if (compiled && current_value.is_signed) expression_is_signed = 1;
     return compiled;
 }
 

@@ -65,7 +65,6 @@ bool compile_function_from_table(std::span<const Builtin_source_row> table, cons
     // destination must survive it.
     const Type_code saved_type = current_symbol_type;
     const Array_index_kind saved_index_kind = array_index_operand.kind;
-    const std::uint8_t saved_signed = expression_is_signed;
     // Copied: the destination's text may live in scanner state that reading the name replaces.
     const std::string destination = dest_name;
     const int code = lookup_keyword(name);
@@ -74,7 +73,6 @@ bool compile_function_from_table(std::span<const Builtin_source_row> table, cons
     if (row) call_builtin_source(*row, dest_signed, dest_type, destination, dest_bit);
     current_symbol_type = saved_type;
     array_index_operand.kind = saved_index_kind;
-    expression_is_signed = saved_signed;
     skip_blanks();
     return row != nullptr;
 }

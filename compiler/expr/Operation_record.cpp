@@ -384,6 +384,12 @@ Unsigned_dword_operand unsigned_dword_division(Operation_record& record) {
     return Unsigned_dword_operand::none;
 }
 
+// The operator codes of the signed members: the comment line marks the operation with "s".
+bool is_signed_code(int code) {
+    return is_signed_arithmetic(code) || code == operator_code::signed_shift_left ||
+           code == operator_code::signed_shift_right;
+}
+
 } // namespace
 
 void compile_one_operand_operation() {
@@ -444,7 +450,8 @@ void emit_binary_operation() {
     widen_signed_results_of_bitwise(record);
     record.combination = {record.left_kind, record.right_kind, record.dest_kind};
     if (show_expression_parts == 1)
-        emit_line(std::string(expression_is_signed == 1 ? "; s" : "; ") + record.operator_name +
+        emit_line(std::string(is_signed_code(record.operator_code) ? "; s" : "; ") +
+                  record.operator_name +
                   "_" + combination_text(record.combination) + " " + record.left.name + "," +
                   record.right.name + "," + record.dest.name);
     unsigned_dword_operand = unsigned_operand;

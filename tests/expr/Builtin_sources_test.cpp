@@ -371,7 +371,6 @@ void clobbering_handler(std::uint8_t, std::uint8_t, const std::string&, std::int
     first_seen = line_upper[static_cast<std::size_t>(scan_pos)];
     current_symbol_type = type_float;
     array_index_operand.kind = index_constant;
-    expression_is_signed = 1;
     scan_pos = static_cast<int>(line_upper.find(')')) + 1;
 }
 
@@ -381,11 +380,10 @@ TEST_F(BuiltinSources, TheCallersStateIsBackAfterTheHandler) {
     const Statement_outcome o = run_statement("SIN(FF1)  + 1", 0, [&] {
         current_symbol_type = type_word_array;
         array_index_operand.kind = index_byte;
-        expression_is_signed = 0;
         first_seen = '\0';
         const bool answer = compile_function_from_table(rows, "SIN", 0, type_word, "WREG0", 0);
         kept.push_back(answer && first_seen == '(' && current_symbol_type == type_word_array &&
-                       array_index_operand.kind == index_byte && expression_is_signed == 0);
+                       array_index_operand.kind == index_byte);
     });
     EXPECT_EQ(kept, std::vector<bool>(4, true));
     // After the function's text and the blanks that follow it.

@@ -100,8 +100,9 @@ TEST(ExpressionCompiler, EveryOperatorHandsOverItsCode) {
         {"SW // WW2", "; sr_wdw sw,zrv_var0,ww4", "SMOD__WD__DW__WD SW.0,ZRV_VAR0.0,WW4.0"},
         {"SW << WW2", "; ssl_www sw,ww2,ww4", "SSHL__WD__WD__WD SW.0,WW2.0,WW4.0"},
         {"SW >> WW2", "; ssr_www sw,ww2,ww4", "SSHR__WD__WD__WD SW.0,WW2.0,WW4.0"},
-        {"SW & WW2", "; san_www sw,ww2,ww4", "AND__WD__WD__WD SW.0,WW2.0,WW4.0"},
-        {"SW ** WW2", "; smh_www sw,ww2,ww4", "MULHIGH__WD__WD__WD SW.0,WW2.0,WW4.0"},
+        // The line shows the operation's own sign: these have no signed member.
+        {"SW & WW2", "; an_www sw,ww2,ww4", "AND__WD__WD__WD SW.0,WW2.0,WW4.0"},
+        {"SW ** WW2", "; mh_www sw,ww2,ww4", "MULHIGH__WD__WD__WD SW.0,WW2.0,WW4.0"},
     };
     for (const Case& c : cases) {
         const Statement_outcome o = run_expression(c.expression, type_word, "WW4");

@@ -175,7 +175,6 @@ TEST_F(HandOff, TheCommentLineComesFirst) {
 
     // Signed, and shown before the fold: the constant as written, kind S.
     asm_lines.clear();
-    expression_is_signed = 1;
     ++expression_stack_top;
     operate("s", 22, {"5", type_negative_constant, 0});
     EXPECT_EQ(std::vector<std::string>(asm_lines.begin(), asm_lines.end()),
