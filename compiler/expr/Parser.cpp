@@ -169,6 +169,7 @@ void apply_sign_in_place(char sign, std::int32_t type, const std::string& name,
         operands.source_bit = operands.dest_bit = static_cast<std::uint8_t>(bit);
     } else if (takes_sign(type)) {
         run_sign_member(sign, type, name, value_signed, static_cast<Type_code>(type), name);
+        note_value_written(name);
         // A negated integer is a signed value (the target keeps its own sign).
         if (sign == '-' && is_integer_type(type)) {
             if (name == current_value.name && is_compiler_temporary(name))
@@ -203,6 +204,7 @@ void apply_sign_to_operand(char sign, const Expression_value& operand) {
     // keeps its operand's sign.
     const bool is_signed = is_integer_type(working) && (sign == '-' || operand.is_signed);
     run_sign_member(sign, operand.type, operand.name, operand.is_signed, working, temporary);
+    note_value_written(temporary);
     current_value = Expression_value{temporary, working, 0, is_signed};
     current_symbol_text = temporary;
     signed_operand_temporary = temporary;
@@ -752,6 +754,7 @@ int compile_scanned_expression(Type_code type, const std::string& name, std::uin
     const std::string saved_signed_temporary = std::move(signed_operand_temporary);
     signed_operand_temporary.clear();
 
+    note_value_written("");
     expression_operand_count = prescan_stands ? prescanned_operands : prescan_expression();
     const bool has_call = expression_has_call == 1;
     operation_counter = 1;
@@ -955,6 +958,7 @@ void parse_label_operand(const std::string& label) {
     if (current_pass == 4) mark_label_referenced(label, 1);
     emit_instruction("Mov #tbloffset(" + get_label_name(label) + "),W0");
     move_word_to_word("WREG0", temporary);
+    note_value_written(temporary);
     current_symbol_type = type_word;
     current_value.name = temporary;
     current_value.type = type_word;
@@ -985,6 +989,7 @@ void parse_name() {
     const bool builtin = find_builtin_function(name) != nullptr;
     if (builtin && compile_builtin_call(name)) {
         apply_sign_to_builtin_result();
+        note_value_written(current_value.name);
         return;
     }
     // The lookup writes the name's value into the current symbol, from which the operand's
@@ -1272,6 +1277,7 @@ void push_operand() {
             // The temporary holds the value with the value's own sign.
             const bool holds_signed = is_integer_type(type) && current_value.is_signed;
             entry.own_bits = move_into_stack_temporary(current_value, name, type);
+            note_value_written(name);
             entry.is_signed = holds_signed;
             const bool constant = is_constant_kind(current_value.type);
             entry.held_constant = constant ? current_value.name : std::string();
@@ -1439,6 +1445,7 @@ Type_code load_array_element_operand(const Expression_value& symbol) {
     skip_expr_blanks();
 
     saved.restore();
+    note_value_written(temporary);
     return taking_part;
 }
 
