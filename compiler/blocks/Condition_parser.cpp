@@ -236,7 +236,6 @@ void start_condition_scan() {
 
 void begin_condition(const std::string& file, std::int32_t line) {
     jump_if_true_mode = 0;
-    expression_is_signed = 0;
     signed_compare_flag = 0;
     previous_condition_token.clear();
     condition_char = 0;

@@ -161,7 +161,6 @@ bool read_expression_operand(std::uint8_t flag, Operand_temp& temp, Value_record
     }
     const Type_code type = expression_type(flag);
     const std::string t = temp.make(type);
-    expression_is_signed = 0;
     compile_expression(type, t, 0);
     value = operand_value(t, type, expression_value_signed == 1);
     return true;
@@ -509,7 +508,6 @@ std::string read_case_operator() {
 // The values of one CASE line and their tests.
 Case_outcome compile_case_line(Select_statement& s) {
     condition_char = 0;
-    expression_is_signed = 0;
     signed_compare_flag = 0;
     negative_constant_flag = ' ';
     ++s.case_lines;

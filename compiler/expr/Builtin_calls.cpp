@@ -239,7 +239,6 @@ Enclosing_expression_state save_enclosing_expression() {
     s.has_dword = has_dword;
     s.has_float = has_float;
     s.has_double = has_double;
-    s.is_signed = expression_is_signed;
     s.has_call = expression_has_call;
     return s;
 }
@@ -258,16 +257,14 @@ void restore_enclosing_expression(const Enclosing_expression_state& s) {
     has_dword = s.has_dword;
     has_float = s.has_float;
     has_double = s.has_double;
-    expression_is_signed = s.is_signed;
     expression_has_call = s.has_call;
 }
 
 bool compile_builtin_call(const std::string& name) {
     mangle_short_name(item_text);
-    // A built-in's name is no symbol, and a name not found holds no sign of its own: a
-    // built-in makes the expression signed by its result only.
-    const Value_record resolved = resolve_value(0, item_text);
-    if (resolved.found() && resolved.is_signed) expression_is_signed = 1;
+    // A built-in's name is no symbol; it is resolved as any name is, and a built-in's value is
+    // signed by its result only.
+    resolve_value(0, item_text);
     const Builtin_function_row* row = find_builtin_function(name);
     if (row == nullptr) return false;
 
@@ -283,9 +280,8 @@ bool compile_builtin_call(const std::string& name) {
     else
         compile_handler_row(*row);
     // A refusal has changed nothing of the saved state, so putting it back is harmless there.
+    // A signed result makes the operations on it signed: its value carries the sign.
     restore_enclosing_expression(saved);
-    // A signed result makes the operations on it signed.
-    if (compiled && current_value.is_signed) expression_is_signed = 1;
     return compiled;
 }
 

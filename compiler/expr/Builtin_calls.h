@@ -108,7 +108,6 @@ struct Enclosing_expression_state {
     std::uint8_t has_dword = 0;
     std::uint8_t has_float = 0;
     std::uint8_t has_double = 0;
-    std::uint8_t is_signed = 0;
     std::uint8_t has_call = 0;
 };
 Enclosing_expression_state save_enclosing_expression();

@@ -64,7 +64,6 @@ bool compile_function_from_table(std::span<const Builtin_source_row> table, cons
     // A handler resolves operands and parses indexes of its own; the caller's findings for its
     // destination must survive it.
     const Array_index_kind saved_index_kind = array_index_operand.kind;
-    const std::uint8_t saved_signed = expression_is_signed;
     // Copied: the destination's text may live in scanner state that reading the name replaces.
     const std::string destination = dest_name;
     const int code = lookup_keyword(name);
@@ -72,7 +71,6 @@ bool compile_function_from_table(std::span<const Builtin_source_row> table, cons
     const Builtin_source_row* row = find_row(table, code);
     if (row) call_builtin_source(*row, dest_signed, dest_type, destination, dest_bit);
     array_index_operand.kind = saved_index_kind;
-    expression_is_signed = saved_signed;
     skip_blanks();
     return row != nullptr;
 }

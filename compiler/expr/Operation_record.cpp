@@ -19,6 +19,21 @@
 Operation_record operation_record;
 std::int32_t expression_stack_top = 7;
 
+namespace {
+
+// The temporary the expression wrote last: the step that wrote it stored it from a register
+// just before, where a member that loads it first finds it again.
+std::string value_written;
+// Whether that is an operation's result (not a widened or loaded operand).
+bool result_written_last = false;
+
+} // namespace
+
+void note_value_written(const std::string& name) {
+    value_written = name;
+    result_written_last = false;
+}
+
 bool is_operator_code(int code) {
     return (code >= 0 && code <= 11) || code == 17 || code == 18 || (code >= 21 && code <= 25) ||
            code == 28 || code == 29;
@@ -190,6 +205,8 @@ bool result_is_signed(const Operation_record& record) {
 // The operation's value, in the temporary it wrote, becomes the current one with the sign the
 // operation gave it.
 void move_on_to(const std::string& name) {
+    note_value_written(name);
+    result_written_last = true;
     current_value.name = name;
     current_value.type = Working_type();
     current_value.is_signed = operation_record.dest.is_signed;
@@ -275,6 +292,7 @@ void widen_operand(Expression_value& value, Operand_kind& kind, int width) {
         move_byte_to_dword(value.name, temporary, {false, false});
     else
         move_word_to_dword(value.name, temporary, {false, false});
+    note_value_written(temporary);
     value.name = temporary;
     value.type = wide;
     value.is_signed = false;
@@ -312,6 +330,7 @@ void widen_signed_results_of_bitwise(Operation_record& record) {
             move_byte_to_dword_signed(text, temporary, source_signed);
         else
             move_word_to_dword_signed(text, temporary, source_signed);
+        note_value_written(temporary);
         value.name = temporary;
         value.type = wide;
         value.is_signed = true;
@@ -384,6 +403,48 @@ Unsigned_dword_operand unsigned_dword_division(Operation_record& record) {
     return Unsigned_dword_operand::none;
 }
 
+// The operator codes of the signed members, which the comment line marks with "s".
+bool is_signed_code(int code) {
+    return is_signed_arithmetic(code) || code == operator_code::signed_shift_left ||
+           code == operator_code::signed_shift_right;
+}
+
+bool is_commutative(int code) {
+    return code == operator_code::add || code == operator_code::signed_add ||
+           code == operator_code::multiply || code == operator_code::signed_multiply ||
+           is_bitwise(code);
+}
+
+// The operand whose load the members can spare when it was just stored: a product's left one,
+// which they load into W0 (W0:W1) beside the right one they read from memory (or W2:W3); a
+// sum's and a bitwise operation's right one, which they load first.
+bool loads_left_first(int code) {
+    return code == operator_code::multiply || code == operator_code::signed_multiply;
+}
+
+bool written_last(const Expression_value& value) {
+    return !value_written.empty() && same_name(value.name, value_written);
+}
+
+// The operands of a sum, a product or a bitwise operation in the order its members load best,
+// whichever side of the operator each was written on: the value written last goes where the
+// members load it first, so that its load from the store just before falls away; an operation's
+// result beside a constant goes left, where the members load it before they take the constant.
+void order_commutative_operands(Operation_record& record) {
+    if (!is_commutative(record.operator_code) || !is_integer_working_type()) return;
+    const bool left_constant = is_constant_kind(record.left.type);
+    const bool right_constant = is_constant_kind(record.right.type);
+    if (left_constant && right_constant) return;
+    bool swap = false;
+    if (left_constant)
+        swap = written_last(record.right) && result_written_last;
+    else if (!right_constant && written_last(record.left) != written_last(record.right))
+        swap = written_last(record.left) != loads_left_first(record.operator_code);
+    if (!swap) return;
+    std::swap(record.left, record.right);
+    std::swap(record.left_kind, record.right_kind);
+}
+
 } // namespace
 
 void compile_one_operand_operation() {
@@ -442,11 +503,12 @@ void emit_binary_operation() {
     const Unsigned_dword_operand unsigned_operand = unsigned_dword_division(record);
     widen_operands_by_own_sign(record);
     widen_signed_results_of_bitwise(record);
+    order_commutative_operands(record);
     record.combination = {record.left_kind, record.right_kind, record.dest_kind};
     if (show_expression_parts == 1)
-        emit_line(std::string(expression_is_signed == 1 ? "; s" : "; ") + record.operator_name +
-                  "_" + combination_text(record.combination) + " " + record.left.name + "," +
-                  record.right.name + "," + record.dest.name);
+        emit_line(std::string(is_signed_code(record.operator_code) ? "; s" : "; ") +
+                  record.operator_name + "_" + combination_text(record.combination) + " " +
+                  record.left.name + "," + record.right.name + "," + record.dest.name);
     unsigned_dword_operand = unsigned_operand;
     dispatch_binary_operation();
     unsigned_dword_operand = Unsigned_dword_operand::none;
@@ -456,4 +518,5 @@ void reset_operation_record_state() {
     operation_record = Operation_record();
     operation_counter = 1;
     expression_stack_top = 7;
+    value_written.clear();
 }

@@ -102,6 +102,11 @@ bool is_constant_kind(std::int32_t type);
 // worked out in an expression.
 bool is_compiler_temporary(const std::string& name);
 
+// The temporary an expression wrote last (an operation's result, a widened operand, an element,
+// a result, a signed operand); empty at an expression's start. A sum, a product or a bitwise
+// operation takes it as the operand its member loads first.
+void note_value_written(const std::string& name);
+
 // The comment line (with show_expression_parts on), then the dispatcher.
 void emit_binary_operation();
 

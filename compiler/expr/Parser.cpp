@@ -39,7 +39,6 @@
 Expression_value current_value;
 std::vector<Expression_value> Expression_stack(100);
 std::int32_t expression_operand_count = 0;
-std::uint8_t expression_is_signed = 0;
 std::int32_t expression_start_top = 7;
 std::uint8_t expression_value_signed = 0;
 
@@ -144,6 +143,11 @@ void run_sign_member(char sign, std::int32_t source_type, const std::string& sou
 
 // The sign of the value the latest operation of the expression at this nesting level wrote.
 bool last_operation_signed = false;
+// Whether an operation of the expression at this nesting level took a signed operand.
+bool level_took_signed_operand = false;
+// Whether the latest expression compiled met a signed operand: one of its operations took
+// one, or its lone operand is one.
+bool expression_met_signed = false;
 
 // The sign applied to a value in place: a temporary or the target that the value's own
 // operation wrote. The working registers take the member of W0's low byte; a bit keeps its
@@ -164,11 +168,11 @@ void apply_sign_in_place(char sign, std::int32_t type, const std::string& name,
         operands.source_bit = operands.dest_bit = static_cast<std::uint8_t>(bit);
     } else if (takes_sign(type)) {
         run_sign_member(sign, type, name, value_signed, static_cast<Type_code>(type), name);
+        note_value_written(name);
         // A negated integer is a signed value (the target keeps its own sign).
         if (sign == '-' && is_integer_type(type)) {
             if (name == current_value.name && is_compiler_temporary(name))
                 current_value.is_signed = true;
-            expression_is_signed = 1;
             // The value the group's operation wrote is now the negated one.
             last_operation_signed = true;
         }
@@ -198,8 +202,8 @@ void apply_sign_to_operand(char sign, const Expression_value& operand) {
     // A negated integer is a signed value, whatever its operand's type; a complemented one
     // keeps its operand's sign.
     const bool is_signed = is_integer_type(working) && (sign == '-' || operand.is_signed);
-    if (is_signed) expression_is_signed = 1;
     run_sign_member(sign, operand.type, operand.name, operand.is_signed, working, temporary);
+    note_value_written(temporary);
     current_value = Expression_value{temporary, working, 0, is_signed};
     signed_operand_temporary = temporary;
 }
@@ -600,8 +604,9 @@ bool operation_is_signed(const Operation_record& record, const Expression_value&
 void hand_over_operation(const char* name, int code, int signed_code) {
     pop_operand();
     operation_record.operator_name = name;
-    const bool is_signed = signed_code >= 0 && operation_is_signed(operation_record, current_value);
-    operation_record.operator_code = is_signed ? signed_code : code;
+    const bool takes_signed = operation_is_signed(operation_record, current_value);
+    if (takes_signed) level_took_signed_operand = true;
+    operation_record.operator_code = signed_code >= 0 && takes_signed ? signed_code : code;
     compile_binary_operation();
     last_operation_signed = operation_record.dest.is_signed;
     ++expression_operations_compiled;
@@ -733,19 +738,21 @@ int compile_scanned_expression(Type_code type, const std::string& name, std::uin
     // of the same line, with the same symbols, would find what the first found.
     const bool prescan_stands = prescanned_operands > 0 && line_has_error == 0 &&
                                 !(current_pass == 3 && line_is_continued());
-    expression_is_signed = 0;
     const std::int32_t saved_temp_counter = expression_temp_counter;
     // A nested expression (an index, a built-in's argument) begins above the stack entries
     // that the enclosing one holds, and counts its own operations.
     const std::int32_t saved_start_top = expression_start_top;
     const std::int32_t saved_operations = expression_operations_compiled;
     const bool saved_operation_signed = last_operation_signed;
+    const bool saved_took_signed = level_took_signed_operand;
     expression_start_top = expression_stack_top;
     expression_operations_compiled = 0;
     last_operation_signed = false;
+    level_took_signed_operand = false;
     const std::string saved_signed_temporary = std::move(signed_operand_temporary);
     signed_operand_temporary.clear();
 
+    note_value_written("");
     expression_operand_count = prescan_stands ? prescanned_operands : prescan_expression();
     const bool has_call = expression_has_call == 1;
     operation_counter = 1;
@@ -754,11 +761,14 @@ int compile_scanned_expression(Type_code type, const std::string& name, std::uin
     operation_record.target_name = name;
 
     bool scan_pos_set = false;
+    // A folded constant expression holds no sign here; the callers take a constant's from it.
+    bool met_signed = false;
     if (constant_int_expression == 1 || constant_float_expression == 1) {
         fold_constant_expression(type, name, bit);
     } else if (shifts_integers_into_real(type)) {
         compile_integer_shift_into_real(type, name);
-        scan_pos_set = true; // the integer expression has left it on its end
+        met_signed = expression_met_signed; // the integer expression's
+        scan_pos_set = true;                // the integer expression has left it on its end
     } else {
         next_expr_char();
         skip_expr_blanks();
@@ -775,7 +785,8 @@ int compile_scanned_expression(Type_code type, const std::string& name, std::uin
         if (literal_unit) {
             operation_record.target_type = type;
             operation_record.target_name = name;
-            convert_move(*literal_unit, expression_is_signed, real_temporary, 0, type,
+            // The unit's one operation took a signed operand or not.
+            convert_move(*literal_unit, level_took_signed_operand ? 1 : 0, real_temporary, 0, type,
                          is_symbol_signed(name) ? 1 : 0, name, bit);
         } else if (expression_operations_compiled == 0 && !signed_operand_temporary.empty() &&
                    current_value.name == signed_operand_temporary) {
@@ -787,17 +798,21 @@ int compile_scanned_expression(Type_code type, const std::string& name, std::uin
                 "Paranthasis may be missing surrounding a function call within the expression");
             move_last_result_into(type, name, bit);
         }
+        met_signed = expression_operations_compiled > 0 ? level_took_signed_operand
+                                                        : signs_its_unit(current_value);
     }
 
     // An integer value that an operation worked out holds that operation's sign; any other
     // value holds the sign the expression met.
     const bool worked_out =
         expression_operations_compiled > 0 && is_integer_value_type(Working_type());
-    const bool value_signed = worked_out ? last_operation_signed : expression_is_signed == 1;
+    const bool value_signed = worked_out ? last_operation_signed : met_signed;
     expression_temp_counter = saved_temp_counter;
     expression_start_top = saved_start_top;
     expression_operations_compiled = saved_operations;
     last_operation_signed = saved_operation_signed;
+    level_took_signed_operand = saved_took_signed;
+    expression_met_signed = met_signed;
     expression_value_signed = value_signed ? 1 : 0;
     signed_operand_temporary = saved_signed_temporary;
     if (!scan_pos_set) --scan_pos;
@@ -940,6 +955,7 @@ void parse_label_operand(const std::string& label) {
     if (current_pass == 4) mark_label_referenced(label, 1);
     emit_instruction("Mov #tbloffset(" + get_label_name(label) + "),W0");
     move_word_to_word("WREG0", temporary);
+    note_value_written(temporary);
     current_value.name = temporary;
     current_value.type = type_word;
     current_value.is_signed = false;
@@ -958,8 +974,6 @@ const Value_record& resolve_name_once(const std::string& name, bool& stands) {
     const std::int32_t position = scan_pos;
     bool found = false;
     const Value_record& value = resolve_value_found_in_place(0, item_text, found);
-    // A name not found holds no sign of its own.
-    if (value.found() && value.is_signed) expression_is_signed = 1;
     stands = found && !quoted && scan_pos == position && item_text == name;
     return value;
 }
@@ -969,6 +983,7 @@ void parse_name() {
     const bool builtin = find_builtin_function(name) != nullptr;
     if (builtin && compile_builtin_call(name)) {
         apply_sign_to_builtin_result();
+        note_value_written(current_value.name);
         return;
     }
     // The operand's value is made once here from the lookup's, which holds until the next
@@ -982,7 +997,6 @@ void parse_name() {
         scan_pos = position;
     }
     const Value_record& v = *resolved;
-    if (v.found() && v.is_signed) expression_is_signed = 1;
 
     if (v.type == type_int_constant || v.type == type_float_constant) {
         if (is_sign(pending_sign)) {
@@ -993,9 +1007,8 @@ void parse_name() {
         }
         current_value.name = v.text;
         current_value.type = type_int_constant;
-        current_value.is_signed = constant_is_signed(current_value.name, current_value.type);
         // A named integer constant with a minus is a signed value, as a literal with one is.
-        if (signs_its_unit(current_value)) expression_is_signed = 1;
+        current_value.is_signed = constant_is_signed(current_value.name, current_value.type);
         last_item_text = current_value.name;
         return;
     }
@@ -1038,9 +1051,8 @@ void parse_literal() {
         }
     }
     // An integer constant written with a minus is a signed value: it makes its operation
-    // signed. A float literal does not: a float operation is signed already, and its integer
-    // operands convert by their own signs.
-    if (type == type_negative_constant) expression_is_signed = 1;
+    // signed. A float literal does not (signs_its_unit): a float operation is signed already,
+    // and its integer operands convert by their own signs.
     current_value.name = text;
     current_value.type = type;
     current_value.is_signed = constant_is_signed(text, type);
@@ -1260,6 +1272,7 @@ void push_operand() {
             // The temporary holds the value with the value's own sign.
             const bool holds_signed = is_integer_type(type) && current_value.is_signed;
             entry.own_bits = move_into_stack_temporary(current_value, name, type);
+            note_value_written(name);
             entry.is_signed = holds_signed;
             const bool constant = is_constant_kind(current_value.type);
             entry.held_constant = constant ? current_value.name : std::string();
@@ -1291,7 +1304,6 @@ struct Enclosing_expression {
     std::uint8_t float_flag = has_float;
     std::uint8_t double_flag = has_double;
     std::uint8_t dword_flag = has_dword;
-    std::uint8_t is_signed = expression_is_signed;
     std::uint8_t has_call = expression_has_call;
     std::int32_t stack_top = expression_stack_top;
     std::vector<Expression_value> stack = Expression_stack;
@@ -1308,7 +1320,6 @@ struct Enclosing_expression {
         has_float = float_flag;
         has_double = double_flag;
         has_dword = dword_flag;
-        expression_is_signed = is_signed;
         expression_has_call = has_call;
         expression_stack_top = stack_top;
         Expression_stack = std::move(stack);
@@ -1427,6 +1438,7 @@ Type_code load_array_element_operand(const Expression_value& symbol) {
     skip_expr_blanks();
 
     saved.restore();
+    note_value_written(temporary);
     return taking_part;
 }
 
@@ -1439,11 +1451,12 @@ void reset_parser_state() {
     current_value = Expression_value();
     Expression_stack.assign(100, Expression_value());
     expression_operand_count = 0;
-    expression_is_signed = 0;
     expression_start_top = 7;
     expression_operations_compiled = 0;
     expression_value_signed = 0;
     last_operation_signed = false;
+    level_took_signed_operand = false;
+    expression_met_signed = false;
     operator_before_factor = 0;
     factor_right_of = 0;
 }

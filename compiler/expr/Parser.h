@@ -44,13 +44,10 @@ Expression_value& expression_stack_entry(std::int32_t index);
 // The operand count of the expression being compiled, from its pre-scan; it selects how each
 // operation finds its destination.
 extern std::int32_t expression_operand_count;
-// 1 once the expression has met a signed value. No operation takes its sign from it: each
-// takes it from its own two operands. It is the sign of a value that no operation worked out.
-extern std::uint8_t expression_is_signed;
 // The sign of the value the latest compile_expression wrote into its destination, by the
 // value rules: an integer worked out by an operation holds that operation's sign (a pattern of
-// "&", "|" or "^" is unsigned though a signed operand took part), any other value 1 when the
-// expression met a signed value. Read right after the call: the next expression replaces it.
+// "&", "|" or "^" is unsigned though a signed operand took part), any other value 1 when one of
+// the expression's operations took a signed operand, or its lone operand is signed. Read right after the call: the next expression replaces it.
 extern std::uint8_t expression_value_signed;
 // expression_stack_top when the current compile_expression began: a nested expression starts
 // above the entries (and stack temporaries) that the enclosing one still holds.

@@ -64,7 +64,6 @@ void read_operand() {
     const char before = upper_char_at(scan_pos - 2);
     if (before == '=' || before == '<' || before == '>') --scan_pos;
     relation_operand_count = static_cast<std::uint8_t>(prescan_expression());
-    if (expression_is_signed == 1) signed_compare_flag = 1;
     parse_condition_operand("");
 }
 
@@ -92,7 +91,6 @@ Relation_read read_relation(const std::string& condition, Statement_outcome* out
             type_letters = {};
             left_operand_type = type_word;
             signed_compare_flag = 0;
-            expression_is_signed = 0;
             const std::int32_t temps_before = expression_temp_counter;
             condition_saved_position = scan_pos;
             next_condition_char();

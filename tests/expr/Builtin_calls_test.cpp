@@ -111,7 +111,6 @@ void set_outer_expression() {
     has_dword = 1;
     has_float = 1;
     has_double = 0;
-    expression_is_signed = 1;
     expression_has_call = 1;
 }
 
@@ -135,7 +134,6 @@ void expect_outer_expression(const std::string& context) {
     EXPECT_EQ(has_dword, 1) << context;
     EXPECT_EQ(has_float, 1) << context;
     EXPECT_EQ(has_double, 0) << context;
-    EXPECT_EQ(expression_is_signed, 1) << context;
     EXPECT_EQ(expression_has_call, 1) << context;
 }
 
@@ -327,7 +325,7 @@ TEST(BuiltinCall, SaveAndRestoreCoverEveryListedField) {
     expression_stack_top = 30;
     for (int i = 0; i < saved_stack_entries; ++i) expression_stack_entry(i) = {};
     pending_sign = ' ';
-    has_dword = has_float = has_double = expression_is_signed = expression_has_call = 0;
+    has_dword = has_float = has_double = expression_has_call = 0;
     restore_enclosing_expression(saved);
     expect_outer_expression("restore");
 }
@@ -337,15 +335,11 @@ TEST(BuiltinCall, NonMembersReturnFalseAndLeaveTheScanner) {
     EXPECT_EQ(scan_char, 'W');
     EXPECT_TRUE(message_list.empty()) << messages();
 
-    // A signed variable's name marks the expression signed although it is no built-in.
+    // Variables' names are no built-ins.
     call_line("SW + 1", 3);
-    expression_is_signed = 0;
     EXPECT_FALSE(compile_builtin_call(item_text));
-    EXPECT_EQ(expression_is_signed, 1);
     call_line("WV + 1", 3);
-    expression_is_signed = 0;
     EXPECT_FALSE(compile_builtin_call(item_text));
-    EXPECT_EQ(expression_is_signed, 0);
 }
 
 TEST(BuiltinCall, SizeofGivesTheSizeAsAConstant) {

@@ -370,7 +370,6 @@ char first_seen = '\0';
 void clobbering_handler(std::uint8_t, std::uint8_t, const std::string&, std::int32_t) {
     first_seen = line_upper[static_cast<std::size_t>(scan_pos)];
     array_index_operand.kind = index_constant;
-    expression_is_signed = 1;
     scan_pos = static_cast<int>(line_upper.find(')')) + 1;
 }
 
@@ -379,11 +378,9 @@ TEST_F(BuiltinSources, TheCallersStateIsBackAfterTheHandler) {
     std::vector<bool> kept;
     const Statement_outcome o = run_statement("SIN(FF1)  + 1", 0, [&] {
         array_index_operand.kind = index_byte;
-        expression_is_signed = 0;
         first_seen = '\0';
         const bool answer = compile_function_from_table(rows, "SIN", 0, type_word, "WREG0", 0);
-        kept.push_back(answer && first_seen == '(' && array_index_operand.kind == index_byte &&
-                       expression_is_signed == 0);
+        kept.push_back(answer && first_seen == '(' && array_index_operand.kind == index_byte);
     });
     EXPECT_EQ(kept, std::vector<bool>(4, true));
     // After the function's text and the blanks that follow it.

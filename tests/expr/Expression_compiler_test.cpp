@@ -63,8 +63,8 @@ TEST(ExpressionCompiler, PrecedenceAndLeftAssociation) {
         {"WW1 - WW2 - WW3", type_word, "WW4", {"; s_www ww1,ww2,pp7", "; s_www pp7,ww3,ww4"}},
         {"WW1 << WW2 + WW3", type_word, "WW4", {"; a_www ww2,ww3,pp7", "; sl_www ww1,pp7,ww4"}},
         {"WW1 & WW2 * WW3", type_word, "WW4", {"; an_www ww1,ww2,pp7", "; m_www pp7,ww3,ww4"}},
-        {"WW1 * (WW2 + WW3)", type_word, "WW4", {"; a_www ww2,ww3,pp7", "; m_www ww1,pp7,ww4"}},
-        {"WW1 ^ WW2 | BB1", type_word, "WW4", {"; x_www ww1,ww2,pp7", "; o_wbw pp7,bb1,ww4"}},
+        {"WW1 * (WW2 + WW3)", type_word, "WW4", {"; a_www ww2,ww3,pp7", "; m_www pp7,ww1,ww4"}},
+        {"WW1 ^ WW2 | BB1", type_word, "WW4", {"; x_www ww1,ww2,pp7", "; o_bww bb1,pp7,ww4"}},
         {"WW1 >> 2", type_word, "WW4", {"; sr_wcw ww1,2,ww4"}},
         {"BB1 + BB2", type_byte, "BB1", {"; a_bbb bb1,bb2,bb1"}},
     });
@@ -100,8 +100,9 @@ TEST(ExpressionCompiler, EveryOperatorHandsOverItsCode) {
         {"SW // WW2", "; sr_wdw sw,zrv_var0,ww4", "SMOD__WD__DW__WD SW.0,ZRV_VAR0.0,WW4.0"},
         {"SW << WW2", "; ssl_www sw,ww2,ww4", "SSHL__WD__WD__WD SW.0,WW2.0,WW4.0"},
         {"SW >> WW2", "; ssr_www sw,ww2,ww4", "SSHR__WD__WD__WD SW.0,WW2.0,WW4.0"},
-        {"SW & WW2", "; san_www sw,ww2,ww4", "AND__WD__WD__WD SW.0,WW2.0,WW4.0"},
-        {"SW ** WW2", "; smh_www sw,ww2,ww4", "MULHIGH__WD__WD__WD SW.0,WW2.0,WW4.0"},
+        // The line shows the operation's own sign: these have no signed member.
+        {"SW & WW2", "; an_www sw,ww2,ww4", "AND__WD__WD__WD SW.0,WW2.0,WW4.0"},
+        {"SW ** WW2", "; mh_www sw,ww2,ww4", "MULHIGH__WD__WD__WD SW.0,WW2.0,WW4.0"},
     };
     for (const Case& c : cases) {
         const Statement_outcome o = run_expression(c.expression, type_word, "WW4");
@@ -138,24 +139,24 @@ TEST(ExpressionCompiler, ScanPositionEndsOnTheCharacterThatEndedTheExpression) {
 TEST(ExpressionCompiler, StackTemporariesByOperandCount) {
     expect_operations({
         // Three operands: the one intermediate in PP7.
-        {"WW1 + WW2 + WW3", type_word, "WW4", {"; a_www ww1,ww2,pp7", "; a_www pp7,ww3,ww4"}},
+        {"WW1 + WW2 + WW3", type_word, "WW4", {"; a_www ww1,ww2,pp7", "; a_www ww3,pp7,ww4"}},
         // Four: every pushed operand in its own temporary, the last operation into the target.
         {"WW1 * WW2 + WW3 * WW4",
          type_word,
          "WW4",
          {"; m_www pp7,ww2,pp7", "; m_www pp8,ww4,pp8", "; a_www pp7,pp8,ww4"}},
         // The working type follows the widest operand and the target.
-        {"WW1 + DD1 + WW2", type_word, "WW4", {"; a_wdd ww1,dd1,pp7", "; a_dww pp7,ww2,ww4"}},
+        {"WW1 + DD1 + WW2", type_word, "WW4", {"; a_wdd ww1,dd1,pp7", "; a_wdw ww2,pp7,ww4"}},
         {"WW1 + WW2 + WW3", type_float, "FF1", {"; a_wwf ww1,ww2,pp7", "; a_fwf pp7,ww3,ff1"}},
         {"WW1 + WW2 + WW3 + DD1",
          type_dword,
          "DD2",
-         {"; a_dwd pp7,ww2,pp7", "; a_dwd pp7,ww3,pp7", "; a_ddd pp7,dd1,dd2"}},
+         {"; a_wdd ww2,pp7,pp7", "; a_wdd ww3,pp7,pp7", "; a_ddd dd1,pp7,dd2"}},
         // The working registers are the destination of the last operation only.
         {"WW1 + WW2", type_wreg, "WREG0", {"; a_wwa ww1,ww2,wreg0"}},
-        {"WW1 + WW2 + WW3", type_wreg, "WREG0", {"; a_www ww1,ww2,pp7", "; a_wwa pp7,ww3,wreg0"}},
+        {"WW1 + WW2 + WW3", type_wreg, "WREG0", {"; a_www ww1,ww2,pp7", "; a_wwa ww3,pp7,wreg0"}},
         // Three operands into a bit work.
-        {"WW1 + WW2 + WW3", type_bit, "BT", {"; a_www ww1,ww2,pp7", "; a_wwt pp7,ww3,bt"}},
+        {"WW1 + WW2 + WW3", type_bit, "BT", {"; a_www ww1,ww2,pp7", "; a_wwt ww3,pp7,bt"}},
     });
 }
 
@@ -171,14 +172,14 @@ TEST(ExpressionCompiler, PushedOperandsAreMovedIntoTheirTemporaries) {
     ASSERT_GE(code.size(), 3u);
     EXPECT_EQ(Lines(code.begin(), code.begin() + 3),
               (Lines{"    mov.b sby,wreg", "    se w0,w0", "    mov.w w0,pp7"}));
-    EXPECT_EQ(s.comments().back(), "; sa_www pp7,ww1,ww4");
+    EXPECT_EQ(s.comments().back(), "; sa_www ww1,pp7,ww4");
 }
 
 TEST(ExpressionCompiler, SignedCodesFromTheSignedVariableOn) {
     const Statement_outcome o = run_expression("WW1 + WW2 + SW", type_word, "WW4");
     EXPECT_EQ(o.members,
-              (Lines{"ADD__WD__WD__WD WW1.0,WW2.0,PP7.0", "SADD__WD__WD__WD PP7.0,SW.0,WW4.0"}));
-    EXPECT_EQ(o.comments(), (Lines{"; a_www ww1,ww2,pp7", "; sa_www pp7,sw,ww4"}));
+              (Lines{"ADD__WD__WD__WD WW1.0,WW2.0,PP7.0", "SADD__WD__WD__WD SW.0,PP7.0,WW4.0"}));
+    EXPECT_EQ(o.comments(), (Lines{"; a_www ww1,ww2,pp7", "; sa_www sw,pp7,ww4"}));
     // Met first, the signed variable makes every operation signed; an unsigned operand
     // narrower than the destination goes zero-extended one width up.
     EXPECT_EQ(
@@ -305,9 +306,9 @@ TEST(ExpressionCompiler, SignedOperandGoesIntoAWorkingTypeTemporary) {
     // complemented one keeps its operand's sign; a float has its sign in its value.
     const Statement_outcome b = run_expression("-BB1 + WW2", type_word, "WW4");
     EXPECT_EQ(code_lines(b), (Lines{"    mov.b bb1,wreg", "    ze w0,w0", "    neg.w w0,w0",
-                                    "    mov.w w0,zrv_var0", "; sa_www zrv_var0,ww2,ww4"}));
+                                    "    mov.w w0,zrv_var0", "; sa_www ww2,zrv_var0,ww4"}));
     const Statement_outcome w = run_expression("~WW1 + DD1", type_dword, "DD2");
-    EXPECT_EQ(w.comments(), Lines{"; a_ddd zrv_var0,dd1,dd2"});
+    EXPECT_EQ(w.comments(), Lines{"; a_ddd dd1,zrv_var0,dd2"});
     const Statement_outcome f = run_expression("-WW1 * FF1", type_float, "FF2");
     EXPECT_EQ(f.comments(), Lines{"; m_fff zrv_var0,ff1,ff2"});
     for (const Statement_outcome* o : {&b, &w, &f}) EXPECT_EQ(o->messages, Lines{});
@@ -323,7 +324,7 @@ TEST(ExpressionCompiler, SignBeforeAGroup) {
     EXPECT_EQ(code_lines(run_expression("-(WW1 + WW2)", type_word, "WW4")),
               (Lines{"; a_www ww1,ww2,ww4", "    neg.w ww4"}));
     EXPECT_EQ(code_lines(run_expression("~(WW1 + WW2 + WW3)", type_word, "WW4")),
-              (Lines{"; a_www ww1,ww2,pp7", "; a_www pp7,ww3,ww4", "    com.w ww4"}));
+              (Lines{"; a_www ww1,ww2,pp7", "; a_www ww3,pp7,ww4", "    com.w ww4"}));
     // The working registers take the member of W0's low byte; a bit target is flipped by a
     // complement and kept by a negation, whose bit 0 is the value's own.
     const Lines w0 = code_lines(run_expression("-(WW1 + WW2)", type_wreg, "WREG0"));
@@ -337,10 +338,10 @@ TEST(ExpressionCompiler, SignBeforeAGroup) {
     // the target before the expression has written it.
     const Statement_outcome three = run_expression("-(WW1) + WW2 + WW3", type_word, "WW4");
     EXPECT_EQ(code_lines(three), (Lines{"    neg.w ww1,wreg", "    mov.w w0,zrv_var0",
-                                        "; sa_www zrv_var0,ww2,pp7", "; sa_www pp7,ww3,ww4"}));
+                                        "; sa_www ww2,zrv_var0,pp7", "; sa_www ww3,pp7,ww4"}));
     const Statement_outcome two = run_expression("-(WW1) + WW2", type_word, "WW4");
     EXPECT_EQ(code_lines(two),
-              (Lines{"    neg.w ww1,wreg", "    mov.w w0,zrv_var0", "; sa_www zrv_var0,ww2,ww4"}));
+              (Lines{"    neg.w ww1,wreg", "    mov.w w0,zrv_var0", "; sa_www ww2,zrv_var0,ww4"}));
     EXPECT_EQ(code_lines(run_expression("WW2 - ~((BB1)) ", type_word, "WW4")),
               (Lines{"    com.b bb1,wreg", "    mov.b wreg,zrv_var0", "    setm.b zrv_var0h",
                      "; s_www ww2,zrv_var0,ww4"}));
@@ -380,7 +381,7 @@ TEST(ExpressionCompiler, ExpressionTemporariesAreFreeAfterTheExpression) {
         EXPECT_EQ(expression_temp_counter, 0);
     });
     // The first one's negation is signed; the second expression begins unsigned again.
-    EXPECT_EQ(o.comments(), (Lines{"; sa_www zrv_var0,ww2,ww4", "; a_www zrv_var0,ww3,ww1"}));
+    EXPECT_EQ(o.comments(), (Lines{"; sa_www ww2,zrv_var0,ww4", "; a_www ww3,zrv_var0,ww1"}));
 }
 
 TEST(ExpressionCompiler, NestedExpressionKeepsTheEnclosingTemporaries) {

@@ -60,12 +60,13 @@ const std::array<Node, 8> order_right_operands{
     order_constant(5),  order_constant(-3), order_variables[0], order_variables[1],
     order_variables[2], order_variables[3], order_variables[4], order_variables[5]};
 
-// The operand joined to a unit: a signed byte or a constant written with a minus, read before
-// the unit or after it, and their unsigned counterparts. The sum and the product take a byte
-// or a constant beside a unit's value alike from either side.
-const std::array<Node, 4> order_joined_operands{order_variables[0], order_constant(-3),
-                                                order_variables[1], order_constant(7)};
-constexpr std::array<const char*, 2> order_joins{"+", "*"};
+// The operand joined to a unit, read before the unit or after it: a variable of each width
+// and sign, and a constant with and without a minus. The sum, the product and the bitwise
+// operators take it beside a unit's value alike from either side.
+const std::array<Node, 8> order_joined_operands{
+    order_variables[0], order_constant(-3), order_variables[1], order_constant(7),
+    order_variables[2], order_variables[3], order_variables[4], order_variables[5]};
+constexpr std::array<const char*, 5> order_joins{"+", "*", "&", "|", "^"};
 
 constexpr std::array<const char*, 9> order_inner_operators{"+", "-", "*", "/", "//",
                                                            "&", "|", "^", ">>"};

@@ -175,7 +175,6 @@ TEST_F(HandOff, TheCommentLineComesFirst) {
 
     // Signed, and shown before the fold: the constant as written, kind S.
     asm_lines.clear();
-    expression_is_signed = 1;
     ++expression_stack_top;
     operate("s", 22, {"5", type_negative_constant, 0});
     EXPECT_EQ(std::vector<std::string>(asm_lines.begin(), asm_lines.end()),
@@ -201,7 +200,7 @@ TEST_F(HandOff, ThreeOperandsPutTheIntermediateInPP7) {
     push(current_value);
     operate("a", 0, word("C"));
     EXPECT_EQ(calls,
-              (std::vector<std::string>{"ADD__WD__WD__WD(A,B,PP7)", "ADD__WD__WD__WD(PP7,C,X)"}));
+              (std::vector<std::string>{"ADD__WD__WD__WD(A,B,PP7)", "ADD__WD__WD__WD(C,PP7,X)"}));
     EXPECT_EQ(operation_counter, 3);
     EXPECT_TRUE(symbol_exists("PP7"));
     EXPECT_TRUE(symbol_exists("PP7H"));
@@ -229,13 +228,14 @@ TEST_F(HandOff, ThreeOperandsNeverOverwriteAHeldTemporary) {
               (std::vector<std::string>{"MUL__WD__WD__WD(B,C,PP8)", "ADD__WD__WD__WD(PP7,PP8,X)"}));
     EXPECT_TRUE(symbol_exists("PP8"));
 
-    // A + B * F(C), the function's result in PP7: the right operand holds it.
+    // A + B * F(C), the function's result in PP7: the product takes it as the operand it loads
+    // first.
     calls.clear();
     expression(3, type_word);
     push(word("A"));
     push(word("B"));
     operate("m", 4, word("PP7"));
-    EXPECT_EQ(calls, std::vector<std::string>{"MUL__WD__WD__WD(B,PP7,PP8)"});
+    EXPECT_EQ(calls, std::vector<std::string>{"MUL__WD__WD__WD(PP7,B,PP8)"});
 
     // The left operand may be its own destination, as with four or more operands.
     calls.clear();
@@ -258,7 +258,7 @@ TEST_F(HandOff, ANestedExpressionStartsAboveTheEnclosingOne) {
     push(current_value);
     operate("a", 0, word("C"));
     EXPECT_EQ(calls, (std::vector<std::string>{"ADD__WD__WD__WD(A,B,PP10)",
-                                               "ADD__WD__WD__WD(PP10,C,ZRV_VAR1)"}));
+                                               "ADD__WD__WD__WD(C,PP10,ZRV_VAR1)"}));
     EXPECT_EQ(expression_stack_top, 10);
 }
 
@@ -329,7 +329,7 @@ TEST_F(HandOff, TheWorkingRegistersAreTheLastOperationsDestinationOnly) {
     operate("x", 9, {"B1", type_byte, 0});
     EXPECT_EQ(operation_record.dest_kind, K::A);
     EXPECT_EQ(calls,
-              (std::vector<std::string>{"ADD__WD__WD__WD(A,B,PP7)", "XOR__WD__BT__WR(PP7,B1,)"}));
+              (std::vector<std::string>{"ADD__WD__WD__WD(A,B,PP7)", "XOR__BT__WD__WR(B1,PP7,)"}));
 }
 
 // An operand holds the sign its value was made with: a temporary holding a signed word divides
