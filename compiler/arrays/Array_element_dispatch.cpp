@@ -95,9 +95,9 @@ Member_index member_index(const Array_index_record& record, const std::string& i
     case index_constant:
         return {Index_form::num, record.text, 0};
     case index_byte:
-        return {Index_form::byte, record.text, 0};
+        return {Index_form::byte, record.text, 0, record.is_signed};
     case index_word:
-        return {Index_form::word, record.text, 0};
+        return {Index_form::word, record.text, 0, record.is_signed};
     case index_bit:
         return {Index_form::bit, record.text, record.bit};
     default:
@@ -116,10 +116,11 @@ void call_load_member(Array_kind array, Load_kind kind, const std::string& array
                       const Member_index& index, const std::string& dest, std::uint8_t dest_bit,
                       std::uint8_t flag, bool array_signed) {
     const std::uint8_t bit = kind == Load_kind::bit ? dest_bit : 0;
-    call_member(load_member_name(array, index.form, kind),
-                array_steps::with_signs(
-                    array_steps::load_arguments(array_text, index.text, index.bit, dest, bit, flag),
-                    {array_signed, false}));
+    Member_arguments arguments = array_steps::with_signs(
+        array_steps::load_arguments(array_text, index.text, index.bit, dest, bit, flag),
+        {array_signed, false});
+    arguments.right_signed = index.is_signed;
+    call_member(load_member_name(array, index.form, kind), arguments);
 }
 
 void call_store_member(Array_kind array, Store_kind kind, const std::string& source,
@@ -130,10 +131,10 @@ void call_store_member(Array_kind array, Store_kind kind, const std::string& sou
     const bool wreg0 = kind == Store_kind::wreg0;
     if (wreg0) signs.source = false;
     const std::string& value = wreg0 ? std::string("WREG0") : source;
-    call_member(store_member_name(array, index.form, kind),
-                array_steps::with_signs(array_steps::store_arguments(value, bit, array_text,
-                                                                     index.text, index.bit, flag),
-                                        signs));
+    Member_arguments arguments = array_steps::with_signs(
+        array_steps::store_arguments(value, bit, array_text, index.text, index.bit, flag), signs);
+    arguments.right_signed = index.is_signed;
+    call_member(store_member_name(array, index.form, kind), arguments);
 }
 
 } // namespace array_dispatch

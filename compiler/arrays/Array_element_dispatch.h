@@ -51,6 +51,7 @@ struct Member_index {
     Index_form form = Index_form::word;
     std::string text;
     std::uint8_t bit = 0;
+    bool is_signed = false; // a variable index's own sign
 };
 
 // The member's index for a parsed record: an expression (or an index the parse could not

@@ -5,6 +5,7 @@
 
 #include "compiler/arrays/Array_functions.h"
 
+#include "compiler/arith/Operand_signs.h"
 #include "compiler/arrays/Array_element_steps.h"
 #include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Code_memory_reads.h"
@@ -275,7 +276,7 @@ void store_byte(const Byte_array_row& row, const Member_arguments& a) {
         if (is_w0(source))
             load_byte_to_wreg_ze(a.right, "WREG2");
         else
-            move_byte_to_word(a.right, "WREG2");
+            move_byte_to_word(a.right, "WREG2", right_operand_signed(a));
         array_into(a, 1);
         move_byte_to_byte(source, "WREG0");
         store_element("W0", "W2", "W1");
@@ -335,7 +336,7 @@ void store_num(const Byte_array_row& row, const Member_arguments& a) {
     case Index::byte:
     case Index::bit:
         if (row.index == Index::byte)
-            move_byte_to_word(a.right, "WREG0");
+            move_byte_to_word(a.right, "WREG0", right_operand_signed(a));
         else
             move_bit_to_word(a.right, a.right_bit, "WREG0");
         load_word_constant(value, "WREG2");
@@ -372,7 +373,7 @@ void store_bit(const Byte_array_row& row, const Member_arguments& a) {
             if (bit_first)
                 load_byte_to_wreg_ze(a.right, "WREG1");
             else
-                move_byte_to_word(a.right, "WREG1");
+                move_byte_to_word(a.right, "WREG1", right_operand_signed(a));
         } else {
             if (bit_first) instruction("Push.w W0");
             move_bit_to_word(a.right, a.right_bit, "WREG1");
@@ -416,7 +417,7 @@ void store_word(const Byte_array_row& row, const Member_arguments& a) {
         const std::string source = source_taken_first(a, true, false, move_word_to_word);
         if (is_w0(source) && is_far(a.right)) {
             instruction("Push.w W0");
-            move_byte_to_word(a.right, "WREG1");
+            move_byte_to_word(a.right, "WREG1", right_operand_signed(a));
             array_into(a, 2);
             pop_kept_w0();
             store_element("W0", "W1", "W2");
@@ -425,11 +426,11 @@ void store_word(const Byte_array_row& row, const Member_arguments& a) {
             array_into(a, 2);
             store_element("W0", "W1", "W2");
         } else if (in_w3_to_w15(source)) {
-            move_byte_to_word(a.right, "WREG1");
+            move_byte_to_word(a.right, "WREG1", right_operand_signed(a));
             array_into(a, 2);
             store_element(w_text(source), "W1", "W2");
         } else {
-            move_byte_to_word(a.right, "WREG1");
+            move_byte_to_word(a.right, "WREG1", right_operand_signed(a));
             move_word_to_word(source, "WREG0");
             array_into(a, 2);
             store_element("W0", "W1", "W2");
@@ -506,7 +507,7 @@ bool refused_by_sibling(const Byte_array_row& row, const Member_arguments& a) {
 std::string element_of_index(const Byte_array_row& row, const Member_arguments& a) {
     switch (row.index) {
     case Index::byte:
-        move_byte_to_word(a.right, "WREG0");
+        move_byte_to_word(a.right, "WREG0", right_operand_signed(a));
         array_into(a, 1);
         return "[W0 + W1]";
     case Index::bit:

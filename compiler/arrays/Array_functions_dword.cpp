@@ -8,6 +8,7 @@
 
 #include "compiler/arrays/Array_functions.h"
 
+#include "compiler/arith/Operand_signs.h"
 #include "compiler/arrays/Array_element_steps.h"
 #include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Code_memory_reads.h"
@@ -141,6 +142,7 @@ struct Index_operand {
     Index kind;
     std::string text;
     std::uint8_t bit;
+    bool is_signed; // a variable index's own sign
 };
 
 bool is_register_index(const Index_operand& index) {
@@ -153,7 +155,7 @@ void index_into(const Index_operand& index, const std::string& wreg, bool plain_
     switch (index.kind) {
     case Index::byte:
         if (plain_byte_widening)
-            move_byte_to_word(index.text, wreg);
+            move_byte_to_word(index.text, wreg, index.is_signed);
         else
             move_byte_to_wreg_ze_via_w0(index.text, wreg);
         break;
@@ -213,7 +215,7 @@ void value_into_w2(const Dword_member_row& row, const Member_arguments& a, bool 
         break;
     case Value::byte:
         if (is_signed) {
-            move_byte_to_dword_signed(a.dest, "WREG2");
+            move_byte_to_dword_signed(a.dest, "WREG2", store_source_signed(a));
             break;
         }
         if (register_index)
@@ -228,7 +230,7 @@ void value_into_w2(const Dword_member_row& row, const Member_arguments& a, bool 
         break;
     case Value::word:
         if (is_signed) {
-            move_word_to_dword_signed(a.dest, "WREG2");
+            move_word_to_dword_signed(a.dest, "WREG2", store_source_signed(a));
         } else if (is_w_register(a.dest)) {
             emit_instruction("Mul.UU " + w_text(a.dest) + ",#1,W2");
         } else {
@@ -260,7 +262,7 @@ int low_register(const std::string& operand) {
 }
 
 void store_variable_index(const Dword_member_row& row, const Member_arguments& a) {
-    Index_operand index{row.index, a.right, a.right_bit};
+    Index_operand index{row.index, a.right, a.right_bit, right_operand_signed(a)};
     const bool register_index = is_register_index(index);
     const bool through_w0 = row.value == Value::dword; // the X0 form
     // The register form applies to every source but the word already in W0.
@@ -301,7 +303,7 @@ void store_variable_index(const Dword_member_row& row, const Member_arguments& a
 }
 
 void store_constant_variable_index(const Member_arguments& a, Index kind) {
-    scaled_index_via_w0({kind, a.right, a.right_bit});
+    scaled_index_via_w0({kind, a.right, a.right_bit, right_operand_signed(a)});
     emit_instruction("Mov.w #" + a.left + ",W0");
     emit_instruction("Add.w W1,W0,W2");
     load_dword_constant(std::to_string(decimal_value(a.dest)), "WREG0");
@@ -375,9 +377,9 @@ void store_constant_index(const Dword_member_row& row, const Member_arguments& a
         break;
     case Value::byte:
         if (is_signed)
-            move_byte_to_dword_signed(a.dest, e);
+            move_byte_to_dword_signed(a.dest, e, store_source_signed(a));
         else
-            move_byte_to_dword(a.dest, e);
+            move_byte_to_dword(a.dest, e, store_source_signed(a));
         break;
     case Value::num:
         load_dword_constant(a.dest, e);
@@ -387,9 +389,9 @@ void store_constant_index(const Dword_member_row& row, const Member_arguments& a
         break;
     case Value::word:
         if (is_signed)
-            move_word_to_dword_signed(a.dest, e);
+            move_word_to_dword_signed(a.dest, e, store_source_signed(a));
         else
-            move_word_to_dword(a.dest, e);
+            move_word_to_dword(a.dest, e, store_source_signed(a));
         break;
     case Value::dword:
         move_dword_to_dword(a.dest, e);
@@ -433,7 +435,7 @@ void load_variable_index(const Dword_member_row& row, const Member_arguments& a)
         convert_load_value(a, "WREG0");
         return;
     }
-    const Index_operand index{row.index, a.right, a.right_bit};
+    const Index_operand index{row.index, a.right, a.right_bit, right_operand_signed(a)};
     if (index.kind == Index::word && is_indirect(index.text)) {
         emit_instruction("Mov.w " + index.text + ",W1");
         scale_w1();

@@ -7,6 +7,7 @@
 
 #include "compiler/arrays/Array_functions_word.h"
 
+#include "compiler/arith/Operand_signs.h"
 #include "compiler/arrays/Array_element_steps.h"
 #include "compiler/arrays/Array_functions.h"
 #include "compiler/core/Output_primitives.h"
@@ -235,16 +236,16 @@ void store_byte_or_constant(const Row& row, const Member_arguments& a) {
         if (!byte_source)
             load_word_constant(source, element);
         else if (sign)
-            move_byte_to_word_signed(source, element);
+            move_byte_to_word_signed(source, element, sign);
         else
-            move_byte_to_word(source, element);
+            move_byte_to_word(source, element, sign);
         return;
     }
     case Index::byte:
     case Index::bit: {
         const bool saved = byte_source && save_source(source, {0, 1});
         if (row.index == Index::byte)
-            move_byte_to_word(index, "WREG0");
+            move_byte_to_word(index, "WREG0", right_operand_signed(a));
         else
             move_bit_to_word(index, a.right_bit, "WREG0");
         emit("Sl W0,W0");
@@ -297,7 +298,7 @@ void store_bit(const Row& row, const Member_arguments& a) {
         // The index movers pass through W0.
         const bool saved = save_source(variable, {0, 1});
         if (row.index == Index::byte)
-            move_byte_to_word(index, "WREG1");
+            move_byte_to_word(index, "WREG1", right_operand_signed(a));
         else
             move_bit_to_word(index, a.right_bit, "WREG1");
         bit_into_w0(saved);
@@ -374,7 +375,7 @@ void store_word(const Row& row, const Member_arguments& a) {
         if (p == 0) {
             emit("Push.w W0");
             if (row.index == Index::byte)
-                move_byte_to_word(index, "WREG2");
+                move_byte_to_word(index, "WREG2", right_operand_signed(a));
             else
                 move_bit_to_word(index, a.right_bit, "WREG2");
             add("W2", "W2", "W2");
@@ -384,7 +385,7 @@ void store_word(const Row& row, const Member_arguments& a) {
         }
         const bool saved = register_source && save_source(source, {0, 1});
         if (row.index == Index::byte)
-            move_byte_to_word(index, "WREG0");
+            move_byte_to_word(index, "WREG0", right_operand_signed(a));
         else
             move_bit_to_word(index, a.right_bit, "WREG0");
         add("W0", "W0", "W0");
@@ -473,7 +474,7 @@ std::string element_place(const Row& row, const Member_arguments& a) {
     const std::string& index = a.right;
     if (row.index == Index::byte || row.index == Index::bit) {
         if (row.index == Index::byte)
-            move_byte_to_word(index, "WREG0");
+            move_byte_to_word(index, "WREG0", right_operand_signed(a));
         else
             move_bit_to_word(index, a.right_bit, "WREG0");
         add("W0", "W0", "W0");

@@ -1,5 +1,6 @@
 #include "compiler/arrays/Arrays_float.h"
 
+#include "compiler/arith/Operand_signs.h"
 #include "compiler/arrays/Array_element_steps.h"
 #include "compiler/core/Output_primitives.h"
 #include "compiler/emit/Code_memory_reads.h"
@@ -86,6 +87,13 @@ bool is_signed_flag(const Member_arguments& a) {
     return a.mode == 1;
 }
 
+// Whether a store's integer source converts as signed: by the sign its value holds where the
+// caller gave it, as a register (which holds none) does.
+bool source_held_signed(const Member_arguments& a) {
+    return held_sign(a.dest, a.signs_given ? std::optional<bool>(a.dest_signed) : std::nullopt) !=
+           false;
+}
+
 // An operand that lives in, or is reached through, a W register.
 bool in_register(const std::string& operand) {
     return array_steps::is_w_register(operand) || array_steps::is_indirect(operand);
@@ -135,9 +143,9 @@ void value_to_float(const Member_row& row, const Member_arguments& a, const std:
         break;
     case Value::byte:
         if (sign)
-            convert_byte_to_float_signed(a.dest, dst);
+            convert_byte_to_float_signed(a.dest, dst, source_held_signed(a));
         else
-            convert_byte_to_float(a.dest, dst);
+            convert_byte_to_float(a.dest, dst, array_steps::store_source_signed(a));
         break;
     case Value::num:
         load_float_constant(a.dest, dst);
@@ -147,15 +155,15 @@ void value_to_float(const Member_row& row, const Member_arguments& a, const std:
         break;
     case Value::word:
         if (sign)
-            convert_word_to_float_signed(a.dest, dst);
+            convert_word_to_float_signed(a.dest, dst, source_held_signed(a));
         else
-            convert_word_to_float(a.dest, dst);
+            convert_word_to_float(a.dest, dst, array_steps::store_source_signed(a));
         break;
     case Value::dword:
         if (sign)
-            convert_dword_to_float_signed(a.dest, dst);
+            convert_dword_to_float_signed(a.dest, dst, source_held_signed(a));
         else
-            convert_dword_to_float(a.dest, dst);
+            convert_dword_to_float(a.dest, dst, array_steps::store_source_signed(a));
         break;
     case Value::floating:
         move_float_to_float(a.dest, dst);
@@ -200,11 +208,11 @@ void scale(int n) {
     emit_instruction("Sl.w " + w(n) + ",#2,W1");
 }
 
-// Moves the index (of its kind) into W<r>.
-void move_index(Index kind, const std::string& index, std::uint8_t bit, int r) {
+// Moves the index (of its kind, widened by its own sign) into W<r>.
+void move_index(Index kind, const std::string& index, std::uint8_t bit, bool index_signed, int r) {
     switch (kind) {
     case Index::byte:
-        move_byte_to_word(index, wreg(r));
+        move_byte_to_word(index, wreg(r), index_signed);
         break;
     case Index::bit:
         move_bit_to_word(index, bit, wreg(r));
@@ -216,8 +224,9 @@ void move_index(Index kind, const std::string& index, std::uint8_t bit, int r) {
 }
 
 // Moves the index into W<r> and scales it into W1.
-void move_and_scale(Index kind, const std::string& index, std::uint8_t bit, int r) {
-    move_index(kind, index, bit, r);
+void move_and_scale(Index kind, const std::string& index, std::uint8_t bit, bool index_signed,
+                    int r) {
+    move_index(kind, index, bit, index_signed, r);
     scale(r);
 }
 
@@ -228,7 +237,7 @@ void index_lines(const Member_row& row, const Member_arguments& a) {
         scale(array_steps::w_number(a.right));
         return;
     }
-    move_and_scale(row.index, a.right, a.right_bit, row.index_register);
+    move_and_scale(row.index, a.right, a.right_bit, right_operand_signed(a), row.index_register);
 }
 
 // A converting source calls a library routine, which may use any W register; a float move
@@ -258,7 +267,8 @@ void index_kept_across_value(const Member_row& row, const Member_arguments& a) {
         return;
     }
     const bool high_byte = array_steps::is_w_register(index) && array_steps::address_of(index) % 2;
-    move_and_scale(row.index, wreg(r) + (high_byte ? "H" : ""), a.right_bit, r);
+    const std::string held = wreg(r) + (high_byte ? "H" : "");
+    move_and_scale(row.index, held, a.right_bit, is_symbol_signed(held), r);
 }
 
 // --- Tails ---
@@ -298,7 +308,7 @@ void run_store(const Member_row& row, const Member_arguments& a) {
     } else if (row.index_first && !in_register(a.dest)) {
         // The index's mover may pass through W0, so a source in a register is taken first
         // (the branches below).
-        move_index(row.index, a.right, a.right_bit, 1);
+        move_index(row.index, a.right, a.right_bit, right_operand_signed(a), 1);
         emit_instruction("Push.w W1");
         value_to_float(row, a, "WREG2");
         emit_instruction("Pop.w W1");

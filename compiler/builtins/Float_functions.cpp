@@ -275,6 +275,27 @@ bool is_array_kind(Type_code type) {
 // What loading a resolved operand came to.
 enum class Load { done, refused_go_on, refused_stop };
 
+// An integer operand converted plainly into the working type by the sign its value holds: a
+// part view's own, not its variable's.
+void convert_integer_operand(const Working_type& t, const Value_record& operand,
+                             const std::string& reg) {
+    const bool to_double = t.type == type_double;
+    const std::string& text = operand.text;
+    const bool source_signed = operand.is_signed;
+    if (operand.type == type_byte && to_double)
+        convert_byte_to_double(text, reg, source_signed);
+    else if (operand.type == type_byte)
+        convert_byte_to_float(text, reg, source_signed);
+    else if (operand.type == type_word && to_double)
+        convert_word_to_double(text, reg, source_signed);
+    else if (operand.type == type_word)
+        convert_word_to_float(text, reg, source_signed);
+    else if (to_double)
+        convert_dword_to_double(text, reg, source_signed);
+    else
+        convert_dword_to_float(text, reg, source_signed);
+}
+
 // A variable or element operand into the register in the working type by its kind and sign.
 // Constants are the caller's.
 Load load_variable_operand(const Working_type& t, const Value_record& operand, char sign,
@@ -283,13 +304,16 @@ Load load_variable_operand(const Working_type& t, const Value_record& operand, c
     const int s = sign_index(sign);
     switch (operand.type) {
     case type_byte:
-        t.from_byte[s](text, reg);
-        return Load::done;
     case type_word:
-        t.from_word[s](text, reg);
-        return Load::done;
     case type_dword:
-        t.from_dword[s](text, reg);
+        if (s == 0)
+            convert_integer_operand(t, operand, reg);
+        else if (operand.type == type_byte)
+            t.from_byte[s](text, reg);
+        else if (operand.type == type_word)
+            t.from_word[s](text, reg);
+        else
+            t.from_dword[s](text, reg);
         return Load::done;
     case type_bit:
         t.from_bit[s](text, static_cast<std::uint8_t>(operand.aux & 0xFF), reg);

@@ -1,5 +1,6 @@
 #include "compiler/compare/Double_compares.h"
 
+#include "compiler/arith/Operand_signs.h"
 #include "compiler/compare/Compare_conventions.h"
 #include "compiler/core/Compile_state.h"
 #include "compiler/core/Declare_setting_values.h"
@@ -225,6 +226,7 @@ struct Double_load {
     std::uint8_t bit = 0;
     bool as_signed = false; // integers read as two's complement numbers whatever declared
     std::string dst;        // "WREG0" or "WREG4"
+    bool held_signed = false; // else an integer converts by the sign its value holds
 };
 
 // The registers the operand occupies, or points through.
@@ -259,19 +261,19 @@ void write_load(const Double_load& load) {
         if (load.as_signed)
             convert_dword_to_double_twos_complement(load.text, load.dst);
         else
-            convert_dword_to_double(load.text, load.dst);
+            convert_dword_to_double(load.text, load.dst, load.held_signed);
         return;
     case K::word:
         if (load.as_signed)
             convert_word_to_double_twos_complement(load.text, load.dst);
         else
-            convert_word_to_double(load.text, load.dst);
+            convert_word_to_double(load.text, load.dst, load.held_signed);
         return;
     case K::byte:
         if (load.as_signed)
             convert_byte_to_double_twos_complement(load.text, load.dst);
         else
-            convert_byte_to_double(load.text, load.dst);
+            convert_byte_to_double(load.text, load.dst, load.held_signed);
         return;
     }
 }
@@ -311,8 +313,12 @@ void place_double_operands(const Double_load& high, const Double_load& low) {
 
 Double_load load_of(const Double_compare_row& row, bool left, const Member_arguments& a,
                     const char* dst) {
-    return {left ? row.left : row.right, left ? a.left : a.right, left ? a.left_bit : a.right_bit,
-            row.is_signed, dst};
+    return {left ? row.left : row.right,
+            left ? a.left : a.right,
+            left ? a.left_bit : a.right_bit,
+            row.is_signed,
+            dst,
+            left ? left_operand_signed(a) : right_operand_signed(a)};
 }
 
 bool is_ordering(Compare_operator op) {

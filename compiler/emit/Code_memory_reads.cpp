@@ -41,12 +41,8 @@ std::optional<bool> held_sign(const std::string& src, std::optional<bool> value_
     const int index = symbol_index(mangle_short_name_text(src));
     if (index < 0) return std::nullopt;
     const Symbol_record& record = symbol_table[static_cast<std::size_t>(index)];
-    if (record.category == category_system) {
-        if (value_signed) return value_signed;
-        if (record.signedness == -1) return true;
-        if (record.signedness == 1) return false;
-        return std::nullopt;
-    }
+    // A temporary holds whatever the operation that wrote it left: only its value knows.
+    if (record.category == category_system) return value_signed;
     if (record.category == category_register && is_w_register(record.address)) return std::nullopt;
     if (value_signed) return value_signed;
     return is_record_signed(record);

@@ -85,11 +85,13 @@ void classify_single_operand(Index_reader reader, int mode, const std::string& i
     case type_byte:
         r.kind = index_byte;
         r.text = v.text;
+        r.is_signed = v.is_signed;
         break;
     case type_word:
     case type_dword:
         r.kind = index_word;
         r.text = v.text;
+        r.is_signed = v.is_signed;
         break;
     case type_float:
         // Compiled, the float's integer value is the index, in the register; read only, it

@@ -20,6 +20,7 @@ struct Array_index_record {
     std::string text; // constant value, operand text, or the index register
     Array_index_kind kind = index_word;
     std::uint8_t bit = 0;
+    bool is_signed = false; // a variable index's value's own sign (a part view's)
 };
 
 extern Array_index_record array_index_operand;

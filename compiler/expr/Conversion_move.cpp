@@ -29,37 +29,42 @@ struct Move_cell {
 
 using Ops = const Prefix_operands&;
 
+// The source's sign as its value holds it (a part view's own), else as declared.
+bool source_sign(Ops o) {
+    return o.source_signed ? *o.source_signed : is_symbol_signed(o.source);
+}
+
 // clang-format off
 const std::array<Move_cell, 36> move_cells = {{
     {K::byte, K::byte, [](Ops o) { move_byte_to_byte(o.source, o.dest); }},
-    {K::byte, K::word, [](Ops o) { move_byte_to_word(o.source, o.dest); },
-                       [](Ops o) { move_byte_to_word_signed(o.source, o.dest); }},
-    {K::byte, K::dword, [](Ops o) { move_byte_to_dword(o.source, o.dest); },
-                        [](Ops o) { move_byte_to_dword_signed(o.source, o.dest); }},
+    {K::byte, K::word, [](Ops o) { move_byte_to_word(o.source, o.dest, source_sign(o)); },
+                       [](Ops o) { move_byte_to_word_signed(o.source, o.dest, source_sign(o)); }},
+    {K::byte, K::dword, [](Ops o) { move_byte_to_dword(o.source, o.dest, source_sign(o)); },
+                        [](Ops o) { move_byte_to_dword_signed(o.source, o.dest, source_sign(o)); }},
     {K::byte, K::bit, [](Ops o) { move_byte_to_bit(o.source, o.dest, o.dest_bit); }},
-    {K::byte, K::float32, [](Ops o) { convert_byte_to_float(o.source, o.dest); },
-                          [](Ops o) { convert_byte_to_float_signed(o.source, o.dest); }},
-    {K::byte, K::float64, [](Ops o) { convert_byte_to_double(o.source, o.dest); },
-                          [](Ops o) { convert_byte_to_double_signed(o.source, o.dest); }},
+    {K::byte, K::float32, [](Ops o) { convert_byte_to_float(o.source, o.dest, source_sign(o)); },
+                          [](Ops o) { convert_byte_to_float_signed(o.source, o.dest, held_sign(o.source, o.source_signed) != false); }},
+    {K::byte, K::float64, [](Ops o) { convert_byte_to_double(o.source, o.dest, source_sign(o)); },
+                          [](Ops o) { convert_byte_to_double_signed(o.source, o.dest, held_sign(o.source, o.source_signed) != false); }},
 
     {K::word, K::byte, [](Ops o) { move_word_to_byte(o.source, o.dest); }},
     {K::word, K::word, [](Ops o) { move_word_to_word(o.source, o.dest); }},
-    {K::word, K::dword, [](Ops o) { move_word_to_dword(o.source, o.dest); },
-                        [](Ops o) { move_word_to_dword_signed(o.source, o.dest); }},
+    {K::word, K::dword, [](Ops o) { move_word_to_dword(o.source, o.dest, source_sign(o)); },
+                        [](Ops o) { move_word_to_dword_signed(o.source, o.dest, source_sign(o)); }},
     {K::word, K::bit, [](Ops o) { move_word_to_bit(o.source, o.dest, o.dest_bit); }},
-    {K::word, K::float32, [](Ops o) { convert_word_to_float(o.source, o.dest); },
-                          [](Ops o) { convert_word_to_float_signed(o.source, o.dest); }},
-    {K::word, K::float64, [](Ops o) { convert_word_to_double(o.source, o.dest); },
-                          [](Ops o) { convert_word_to_double_signed(o.source, o.dest); }},
+    {K::word, K::float32, [](Ops o) { convert_word_to_float(o.source, o.dest, source_sign(o)); },
+                          [](Ops o) { convert_word_to_float_signed(o.source, o.dest, held_sign(o.source, o.source_signed) != false); }},
+    {K::word, K::float64, [](Ops o) { convert_word_to_double(o.source, o.dest, source_sign(o)); },
+                          [](Ops o) { convert_word_to_double_signed(o.source, o.dest, held_sign(o.source, o.source_signed) != false); }},
 
     {K::dword, K::byte, [](Ops o) { move_dword_to_byte(o.source, o.dest); }},
     {K::dword, K::word, [](Ops o) { move_dword_to_word(o.source, o.dest); }},
     {K::dword, K::dword, [](Ops o) { move_dword_to_dword(o.source, o.dest); }},
     {K::dword, K::bit, [](Ops o) { move_dword_to_bit(o.source, o.dest, o.dest_bit); }},
-    {K::dword, K::float32, [](Ops o) { convert_dword_to_float(o.source, o.dest); },
-                           [](Ops o) { convert_dword_to_float_signed(o.source, o.dest); }},
-    {K::dword, K::float64, [](Ops o) { convert_dword_to_double(o.source, o.dest); },
-                           [](Ops o) { convert_dword_to_double_signed(o.source, o.dest); }},
+    {K::dword, K::float32, [](Ops o) { convert_dword_to_float(o.source, o.dest, source_sign(o)); },
+                           [](Ops o) { convert_dword_to_float_signed(o.source, o.dest, held_sign(o.source, o.source_signed) != false); }},
+    {K::dword, K::float64, [](Ops o) { convert_dword_to_double(o.source, o.dest, source_sign(o)); },
+                           [](Ops o) { convert_dword_to_double_signed(o.source, o.dest, held_sign(o.source, o.source_signed) != false); }},
 
     {K::bit, K::byte, [](Ops o) { move_bit_to_byte(o.source, o.source_bit, o.dest); }},
     {K::bit, K::word, [](Ops o) { move_bit_to_word(o.source, o.source_bit, o.dest); }},

@@ -183,7 +183,7 @@ bool load_variable(char prefix, K source, const Source& s, const Destination& d)
         }
         if (source == K::bit && *dest == K::float64) return refuse(s.text);
     }
-    const Prefix_operands operands{s.text, s.bit, d.name, d.bit};
+    const Prefix_operands operands{s.text, s.bit, d.name, d.bit, s.is_signed != 0};
     if (prefix == '\0')
         move_value(source, *dest, operands);
     else

@@ -309,12 +309,6 @@ std::uint32_t float_constant_part(Part_kind kind, std::uint32_t p) {
     return 0;
 }
 
-// Marks the record as viewed signed or unsigned by the modifier.
-void mark_signedness(Resolution& r, const std::string& record_name, bool signed_form) {
-    set_symbol_signedness(record_name, signed_form ? -1 : 1);
-    write_signed(r, signed_form);
-}
-
 // A part's type, and its text when the part has one of its own.
 void view_part(Resolution& r, Type_code type, const std::string* text = nullptr) {
     write_type(r, type);
@@ -325,7 +319,7 @@ void view_part(Resolution& r, Type_code type, const std::string* text = nullptr)
     }
 }
 
-void apply_part_to_variable(Resolution& r, const Part_modifier& m, const std::string& base) {
+void apply_part_to_variable(Resolution& r, const Part_modifier& m) {
     Value_record& v = r.value;
     const std::string text = r.value.text;
     switch (m.kind) {
@@ -344,27 +338,27 @@ void apply_part_to_variable(Resolution& r, const Part_modifier& m, const std::st
     }
     case Part_kind::byte:
         view_part(r, type_byte);
-        mark_signedness(r, base, m.signed_form);
+        write_signed(r, m.signed_form);
         break;
     case Part_kind::word:
     case Part_kind::low_word:
         view_part(r, type_word);
-        mark_signedness(r, text, m.signed_form);
+        write_signed(r, m.signed_form);
         break;
     case Part_kind::dword:
         view_part(r, type_dword);
-        mark_signedness(r, text, m.signed_form);
+        write_signed(r, m.signed_form);
         break;
     case Part_kind::high_word: {
         view_part(r, type_word);
-        mark_signedness(r, text, m.signed_form);
+        write_signed(r, m.signed_form);
         const std::string high = text + "HH";
         view_part(r, type_word, &high);
         break;
     }
     case Part_kind::low_byte:
         view_part(r, type_byte);
-        mark_signedness(r, text, m.signed_form);
+        write_signed(r, m.signed_form);
         break;
     case Part_kind::high_byte: {
         const Type_code type = v.type;
@@ -378,7 +372,7 @@ void apply_part_to_variable(Resolution& r, const Part_modifier& m, const std::st
         } else {
             high = text + "H";
             view_part(r, type_byte, &high);
-            mark_signedness(r, high, m.signed_form);
+            write_signed(r, m.signed_form);
         }
         break;
     }
@@ -389,7 +383,7 @@ void apply_part_to_variable(Resolution& r, const Part_modifier& m, const std::st
                                     : m.kind == Part_kind::byte2 ? 2
                                                                  : 3;
         view_part(r, type_byte);
-        mark_signedness(r, text, m.signed_form);
+        write_signed(r, m.signed_form);
         const std::string part = text + std::string(letters, 'H');
         view_part(r, type_byte, &part);
         break;
@@ -504,7 +498,7 @@ void apply_word_suffix(Resolution& r, std::uint8_t report_missing, int report_pa
         split_float_constant(r.value.text);
         load_constant(r, float_constant_part(m->kind, float_constant_parts.bits));
     } else {
-        apply_part_to_variable(r, *m, base);
+        apply_part_to_variable(r, *m);
     }
 }
 
@@ -667,10 +661,9 @@ std::string strip_sign_and_blanks(const std::string& name) {
 // The lookups find_named_symbol has not found, for resolve_value_found.
 unsigned missed_lookups = 0;
 
-// What a name's lookup found out beside the record it loaded: the program-wide record under
-// the short-name rule's name (-1: none), and whether the rule renamed the name.
+// What a name's lookup found out beside the record it loaded: whether the short-name rule
+// renamed the name.
 struct Named_lookup {
-    int global_index = -1;
     bool renamed = false;
 };
 
@@ -709,10 +702,7 @@ bool find_named_symbol(Resolution& r, std::uint8_t report_missing, int report_pa
     if (inside_procedure == 1 && current_pass > 1) {
         const std::string local = current_procedure_name + "_" + lookup;
         set_symbol_used(local, 1);
-        if (load_record(r, symbol_index(local))) {
-            if (found) found->global_index = symbol_index(lookup);
-            return true;
-        }
+        if (load_record(r, symbol_index(local))) return true;
     }
     int index = -1;
     if (!has_sign && !renamed) {
@@ -724,7 +714,6 @@ bool find_named_symbol(Resolution& r, std::uint8_t report_missing, int report_pa
         set_symbol_used(lookup, 1);
         index = symbol_index(lookup);
     }
-    if (found) found->global_index = index;
     return load_found_record(r, report_missing, report_pass, lookup, index);
 }
 
@@ -734,7 +723,6 @@ bool find_kept_name(Resolution& r, std::uint8_t report_missing, int report_pass,
                     std::string_view name, int index, Named_lookup* found) {
     found->renamed = false;
     if (index >= 0) symbol_table[static_cast<std::size_t>(index)].used = 1;
-    found->global_index = index;
     return load_found_record(r, report_missing, report_pass, name, index);
 }
 
@@ -792,8 +780,7 @@ void resolve_unquoted(Resolution& r, std::uint8_t report_missing, int report_pas
     if (!split.base.empty() && is_number_start_char(split.base[0])) {
         load_literal(r, parse_integer_literal(split.base));
     } else if (!split.base.empty() && is_ascii_letter_or_underscore(split.base[0])) {
-        // The name is renamed and looked up once for both the search and the signedness,
-        // which goes to the program-wide record even where a local one is found.
+        // The name is renamed and looked up once.
         Named_lookup found;
         if (answers && !answers->renamed) {
             find_kept_name(r, report_missing, report_pass, split.base, answers->index, &found);
@@ -803,8 +790,6 @@ void resolve_unquoted(Resolution& r, std::uint8_t report_missing, int report_pas
             // Renaming the name again would leave its renamed text as the item written.
             if (found.renamed) item_text_as_written = "_" + base;
         }
-        if (found.global_index >= 0)
-            symbol_table[static_cast<std::size_t>(found.global_index)].signedness = 0;
         if (r.value.type == type_string && skip_blanks_on_line() == '[') {
             write_type(r, type_byte_array); // a string read element by element
             return;

@@ -205,7 +205,6 @@ void add_symbol(std::uint8_t local, int last_pass, Ram_kind ram_kind, const std:
     try {
         if (symbol_exists(name)) return;
         if (is_system_variable_name(name)) category = category_system;
-        const std::int32_t signedness = signed_flag == 1 ? -1 : 1;
         // The device's registers keep their names: the rename is for the program's own.
         const bool keep = category == category_register;
         Symbol_record record;
@@ -218,7 +217,6 @@ void add_symbol(std::uint8_t local, int last_pass, Ram_kind ram_kind, const std:
         record.ram_kind = ram_kind;
         record.user_declared = user_declared;
         record.signed_flag = signed_flag;
-        record.signedness = signedness;
         record.local = local;
         record.by_ref = by_ref;
         record.reserved = reserved;
@@ -298,18 +296,12 @@ bool set_symbol_used(const std::string& name, std::uint8_t flag) {
     return true;
 }
 
-void set_symbol_signedness(const std::string& name, std::int32_t value) {
-    if (Symbol_record* record = record_under_rule(name)) record->signedness = value;
-}
-
 bool is_symbol_signed(const std::string& name) {
     const Symbol_record* record = record_under_rule(name);
     return record && is_record_signed(*record);
 }
 
 bool is_record_signed(const Symbol_record& record) {
-    if (record.signedness == -1) return true;
-    if (record.signedness == 1) return false;
     return record.signed_flag != 0;
 }
 

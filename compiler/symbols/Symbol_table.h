@@ -115,7 +115,6 @@ struct Symbol_record {
     Ram_kind ram_kind = ram_normal;
     std::uint8_t user_declared = 0;
     std::uint8_t signed_flag = 0; // declared signed
-    std::int32_t signedness = 1;  // -1 signed, +1 unsigned, 0 as declared
     std::uint8_t local = 0;
     std::uint8_t by_ref = 0;
     std::uint8_t reserved = 0;
@@ -161,7 +160,6 @@ int symbol_index(std::string_view name);
 bool symbol_exists(const std::string& name);
 bool set_symbol_address(const std::string& name, std::int32_t address);
 bool set_symbol_used(const std::string& name, std::uint8_t flag);
-void set_symbol_signedness(const std::string& name, std::int32_t value);
 bool is_symbol_signed(const std::string& name);
 // is_symbol_signed for a record already found.
 bool is_record_signed(const Symbol_record& record);

@@ -182,6 +182,15 @@ const View_case cases[] = {
     {"D29", "SDword", "W.SBYTE1 * 3", 0xFFFFFFFD},
     {"D30", "SDword", "W / W.SBYTE1", 0xFFFF0001},
     {"F5", "Float", "W.SBYTE1 + F", 0x3F000000}, // 0.5
+    // Elements stored from views (before the cases), and the float functions' arguments: each
+    // by the view's sign, a part's own word or byte too.
+    {"D31", "Dword", "AW[1]", 65480},      // B.SBYTE, -56, as a word
+    {"D32", "Dword", "AD[1]", 0xFFFFFFFF}, // W.SWORD
+    {"F6", "Float", "AF[1]", 0xBF800000},  // W.SWORD, -1.0
+    {"F7", "Float", "Floor(U.HIGHSWORD)", 0xBF800000},
+    {"F8", "Float", "Floor(W.SBYTE1)", 0xBF800000},
+    {"F9", "Float", "Floor(S.WORD)", 0x477FFF00}, // 65535.0
+    {"D33", "Dword", "AW[B.SBYTE + 57]", 65480},  // an index from a view: element 1
 };
 
 // Views read by conditions and a loop: each leaves its flag at the value given.
@@ -195,6 +204,7 @@ const char* const statements[] = {
     "If S.WORD > L Then C7 = 1",
     "If S.LOWBYTE > F Then C8 = 1",
     "If W.SBYTE1 < 0 Then C10 = 1",
+    "If X = B.SBYTE Then C11 = 1", // a double against a view of an unsigned byte
     "For I = W.SWORD To 0",
     "    C9 = C9 + 1",
     "Next",
@@ -202,19 +212,22 @@ const char* const statements[] = {
 const struct {
     const char* name;
     std::uint32_t value;
-} flags[] = {{"C1", 1}, {"C2", 1}, {"C3", 1}, {"C4", 1}, {"C5", 1},
-             {"C6", 1}, {"C7", 1}, {"C8", 1}, {"C9", 2}, {"C10", 1}};
+} flags[] = {{"C1", 1}, {"C2", 1}, {"C3", 1}, {"C4", 1},  {"C5", 1}, {"C6", 1},
+             {"C7", 1}, {"C8", 1}, {"C9", 2}, {"C10", 1}, {"C11", 1}};
 
 TEST(PartViewRuns, AViewGivesItsOwnSignAndLeavesTheVariablesAlone) {
-    Lines program = {"Dim W As Word",   "Dim S As SWord",  "Dim B As Byte",   "Dim L As SDword",
-                     "Dim U As Dword",  "Dim X As Double", "Dim C1 As Dword", "Dim C2 As Dword",
-                     "Dim C3 As Dword", "Dim C4 As Dword", "Dim C5 As Dword", "Dim C6 As Dword",
-                     "Dim C7 As Dword", "Dim C8 As Dword", "Dim C9 As Dword", "Dim C10 As Dword",
-                     "Dim I As SDword", "Dim F As Float"};
+    Lines program = {
+        "Dim W As Word",      "Dim S As SWord",    "Dim B As Byte",   "Dim L As SDword",
+        "Dim U As Dword",     "Dim X As Double",   "Dim C1 As Dword", "Dim C2 As Dword",
+        "Dim C3 As Dword",    "Dim C4 As Dword",   "Dim C5 As Dword", "Dim C6 As Dword",
+        "Dim C7 As Dword",    "Dim C8 As Dword",   "Dim C9 As Dword", "Dim C10 As Dword",
+        "Dim C11 As Dword",   "Dim I As SDword",   "Dim F As Float",  "Dim AW[2] As Word",
+        "Dim AD[2] As Dword", "Dim AF[2] As Float"};
     for (const View_case& c : cases)
         program.push_back(std::string("Dim ") + c.destination + " As " + c.type);
-    program.insert(program.end(), {"W = 65535", "S = -1", "B = 200", "L = -2", "U = $FFFF0000",
-                                   "X = B.SBYTE", "F = 1.5"});
+    program.insert(program.end(),
+                   {"W = 65535", "S = -1", "B = 200", "L = -2", "U = $FFFF0000", "X = B.SBYTE",
+                    "F = 1.5", "AW[1] = B.SBYTE", "AD[1] = W.SWORD", "AF[1] = W.SWORD"});
     for (const View_case& c : cases)
         program.push_back(std::string(c.destination) + " = " + c.statement);
     program.insert(program.end(), std::begin(statements), std::end(statements));

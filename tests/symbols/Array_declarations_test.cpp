@@ -195,7 +195,7 @@ TEST(ArrayDeclarations, EachWidthMakesTheWholeItsPartsAndEveryElementByte) {
         expect_records(c.records, c.line);
         for (const Symbol_record& r : symbol_table) {
             EXPECT_EQ(r.signed_flag, c.signed_flag) << c.line << " " << r.name;
-            EXPECT_EQ(r.signedness, c.signed_flag ? -1 : 1) << c.line << " " << r.name;
+            EXPECT_EQ(is_record_signed(r), c.signed_flag != 0) << c.line << " " << r.name;
             EXPECT_EQ(r.ram_kind, ram_normal) << c.line << " " << r.name;
         }
     }

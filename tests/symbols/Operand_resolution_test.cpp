@@ -144,20 +144,41 @@ TEST(OperandResolution, PartModifiers) {
     });
 }
 
-TEST(OperandResolution, SignedPartViewsLastUntilThePlainName) {
+// A part view's sign is its value's alone: the variable's record, read by name by whatever
+// comes after, keeps the sign it was declared with.
+TEST(OperandResolution, APartViewsSignIsInItsValueAndTheVariableKeepsItsOwn) {
     program_symbols();
-    const Value_record sdword = resolve_value(1, "DV.SDWORD");
-    EXPECT_EQ(sdword.type, type_dword);
-    EXPECT_TRUE(sdword.is_signed);
-    EXPECT_TRUE(is_symbol_signed("DV"));
-    resolve_value(1, "DV.DWORD");
-    EXPECT_FALSE(is_symbol_signed("DV"));
-    resolve_value(1, "WV.SWORD");
-    EXPECT_TRUE(is_symbol_signed("WV"));
-    resolve_value(1, "WV");
-    EXPECT_FALSE(is_symbol_signed("WV")); // back to "as declared", and WV was declared unsigned
-    resolve_value(1, "WV.HIGHSBYTE");
-    EXPECT_TRUE(is_symbol_signed("WVH"));
+    current_pass = 2; // declarations are made before the pass that reads them
+    add_test_variable("SV", type_word, 0x870, true);
+    current_pass = 3;
+    const struct {
+        const char* operand;
+        Type_code type;
+        const char* text;
+        bool is_signed;
+    } rows[] = {
+        {"DV.SDWORD", type_dword, "DV", true},
+        {"DV.DWORD", type_dword, "DV", false},
+        {"WV.SWORD", type_word, "WV", true},
+        {"WV", type_word, "WV", false},
+        {"WV.HIGHSBYTE", type_byte, "WVH", true},
+        {"WV.SBYTE1", type_byte, "WVH", true},
+        {"DV.HIGHSWORD", type_word, "DVHH", true},
+        {"BV.SBYTE", type_byte, "BV", true},
+        {"SV.WORD", type_word, "SV", false},
+        {"SV.LOWBYTE", type_byte, "SV", false},
+        {"SV", type_word, "SV", true},
+    };
+    for (const auto& row : rows) {
+        const Value_record v = resolve_value(1, row.operand);
+        EXPECT_EQ(v.type, row.type) << row.operand;
+        EXPECT_EQ(v.text, row.text) << row.operand;
+        EXPECT_EQ(v.is_signed, row.is_signed) << row.operand;
+        for (const char* name : {"DV", "WV", "WVH", "DVHH", "BV"})
+            EXPECT_FALSE(is_symbol_signed(name)) << name << " after " << row.operand;
+        EXPECT_TRUE(is_symbol_signed("SV")) << "after " << row.operand;
+        EXPECT_TRUE(is_symbol_signed("SVH")) << "after " << row.operand;
+    }
     EXPECT_TRUE(message_list.empty());
 }
 

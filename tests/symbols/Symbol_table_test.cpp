@@ -166,9 +166,8 @@ TEST(SymbolTable, AccessorsByIndexAndName) {
     EXPECT_EQ(get_symbol_local_flag("NONE"), -1);
 
     EXPECT_TRUE(is_symbol_signed("ABC"));
-    set_symbol_signedness("ABC", 1);
-    EXPECT_FALSE(is_symbol_signed("ABC"));
-    set_symbol_signedness("ABC", 0);
+    // A view of the variable leaves its record's sign as declared.
+    EXPECT_FALSE(resolve_value(1, "ABC.WORD").is_signed);
     EXPECT_TRUE(is_symbol_signed("ABC"));
     EXPECT_FALSE(is_symbol_signed("NONE"));
 }
