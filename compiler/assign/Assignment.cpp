@@ -440,7 +440,7 @@ void compile_source(Destination& d) {
     }
     Value_record source;
     if (first == "_CPROC_") {
-        if (!call_procedure_for_value(source)) return;
+        if (!call_procedure_for_value(0, source)) return;
     } else {
         read_dotted_item();
         if (item_text.empty()) {
@@ -467,15 +467,6 @@ bool destination_is_by_reference_parameter(const Value_record& dest) {
 }
 
 } // namespace
-
-bool call_procedure_for_value(Value_record& value) {
-    std::string name;
-    Procedure_result result;
-    if (!read_procedure_result_call(name, result)) return false;
-    call_procedure(0, 1, name);
-    value = procedure_result_value(result);
-    return true;
-}
 
 void compile_assignment() {
     emit_source_marker();

@@ -433,7 +433,7 @@ void compile_pointer_write(int width) {
     if (first == "_CPROC_") {
         write.before_value(true);
         Value_record value;
-        if (!call_procedure_for_value(value)) return;
+        if (!call_procedure_for_value(0, value)) return;
         s = {value.text, value.type, value.aux, value.is_signed};
         if (!form_operand(s, sign, width)) return;
         write.after_value();

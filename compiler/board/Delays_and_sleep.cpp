@@ -17,7 +17,6 @@
 #include "compiler/io/Command_operands.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Macros.h"
-#include "compiler/procedures/Procedure_operands.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
@@ -249,7 +248,7 @@ void write_cycle_delay(std::uint32_t cycles) {
 }
 
 bool load_procedure_result_operand(Value_record& result) {
-    return compile_procedure_operand(0, result);
+    return call_procedure_for_value(0, result);
 }
 
 namespace {

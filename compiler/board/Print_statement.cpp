@@ -25,7 +25,6 @@
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Macro_calls.h"
 #include "compiler/procedures/Pin_claims.h"
-#include "compiler/procedures/Procedure_operands.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Float_constants.h"
@@ -486,7 +485,7 @@ bool print_single_operand(Print_item& item) {
     peek_dotted_item();
     if (item_is_quoted == 0 && item_text == "_CPROC_") {
         Value_record result;
-        if (!compile_procedure_operand(0, result)) return false;
+        if (!call_procedure_for_value(0, result)) return false;
         return print_operand(item, result, result.text);
     }
     if (item_is_quoted == 0 && !item_text.empty() && lookup_keyword(item_text) >= 0)

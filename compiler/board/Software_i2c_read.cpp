@@ -9,7 +9,6 @@
 #include "compiler/expr/Parser.h"
 #include "compiler/io/Command_operands.h"
 #include "compiler/io/Input_items.h"
-#include "compiler/procedures/Procedure_operands.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
@@ -125,7 +124,7 @@ bool send_address(const Bus_family& family, bool value_form) {
     std::string item;
     Value_record address;
     if (item_is_quoted == 0 && item_text == "_CPROC_") {
-        if (!compile_procedure_operand(0, address)) return false;
+        if (!call_procedure_for_value(0, address)) return false;
         item = address.text;
     } else if (item_is_quoted != 0 && value_form && family.value_form_refuses_quoted_as_type) {
         skip_blanks();

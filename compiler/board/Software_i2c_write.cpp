@@ -14,7 +14,6 @@
 #include "compiler/io/Number_output_items.h"
 #include "compiler/io/Output_item_list.h"
 #include "compiler/io/Text_output_items.h"
-#include "compiler/procedures/Procedure_operands.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
@@ -111,7 +110,7 @@ bool compile_single_item(const Write& w) {
     Value_record operand;
     peek_dotted_item();
     if (item_is_quoted == 0 && item_text == "_CPROC_") {
-        if (!compile_procedure_operand(0, operand)) return false;
+        if (!call_procedure_for_value(0, operand)) return false;
         item = operand.text;
     } else {
         read_dotted_item();
@@ -203,7 +202,7 @@ bool send_address(const Write& w) {
     Value_record address;
     peek_dotted_item();
     if (item_is_quoted == 0 && item_text == "_CPROC_") {
-        if (!compile_procedure_operand(0, address)) return false;
+        if (!call_procedure_for_value(0, address)) return false;
         item = address.text;
     } else {
         skip_blanks();

@@ -10,7 +10,6 @@
 #include "compiler/expr/Negate_generators.h"
 #include "compiler/procedures/Macros.h"
 #include "compiler/procedures/Procedure_calls.h"
-#include "compiler/procedures/Procedure_operands.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Keyword_table.h"
@@ -145,7 +144,7 @@ bool read_single_builtin_operand(std::uint8_t in_expression, Value_record& value
     peek_dotted_item();
     if (item_is_quoted == 0 && item_text == "_CPROC_") {
         if (refuse_procedure_in_expression(in_expression)) return false;
-        return compile_procedure_operand(in_expression, value);
+        return call_procedure_for_value(in_expression, value);
     }
     if (dotted)
         read_dotted_item();

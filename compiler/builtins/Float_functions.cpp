@@ -14,7 +14,6 @@
 #include "compiler/expr/Complement_generators.h"
 #include "compiler/expr/Negate_generators.h"
 #include "compiler/expr/Parser.h"
-#include "compiler/procedures/Procedure_operands.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Keyword_table.h"
@@ -672,7 +671,7 @@ bool read_second_value(const Pair_row& row, std::uint8_t in_expression) {
         if (refuse_procedure_in_expression(in_expression)) return false;
         save_first(row.twin);
         Value_record result;
-        const bool called = compile_procedure_operand(in_expression, result);
+        const bool called = call_procedure_for_value(in_expression, result);
         const bool loaded =
             called && load_variable_operand(t, result, sign, reg) != Load::refused_stop;
         restore_first(row.twin);

@@ -14,7 +14,6 @@
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Macros.h"
 #include "compiler/procedures/Procedure_calls.h"
-#include "compiler/procedures/Procedure_operands.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Float_constants.h"
@@ -192,7 +191,7 @@ bool load_index(std::uint8_t in_expression, bool upper) {
     const bool quoted = item_is_quoted != 0;
     if (!quoted && item_text == "_CPROC_") {
         Value_record result;
-        if (!compile_procedure_operand(in_expression, result)) return false;
+        if (!call_procedure_for_value(in_expression, result)) return false;
         return load_resolved_index(result, upper);
     }
     if (!quoted && lookup_keyword(item_text) >= 0) return function_index(index_type);

@@ -17,7 +17,6 @@
 #include "compiler/expr/Parser.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Macros.h"
-#include "compiler/procedures/Procedure_operands.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
@@ -113,7 +112,7 @@ bool read_search_value(std::uint8_t in_expression, const Search_form& form, Sear
     std::string operand;
     Value_record resolved;
     if (item_is_quoted == 0 && item_text == procedure_marker) {
-        if (!compile_procedure_operand(in_expression, resolved)) return false;
+        if (!call_procedure_for_value(in_expression, resolved)) return false;
         operand = resolved.text;
     } else {
         read_dotted_item();

@@ -1,7 +1,6 @@
 #include "compiler/expr/Operand_loader.h"
 
 #include "compiler/core/Array_access_table.h"
-#include "compiler/core/Procedure_call_table.h"
 #include "compiler/emit/Code_memory_reads.h"
 #include "compiler/emit/Constant_loads.h"
 #include "compiler/emit/Moves.h"
@@ -310,11 +309,7 @@ bool load_command_value(char prefix, bool opened, const Destination& d) {
 // A procedure call: compiled with its arguments, its result variable becomes the operand. A
 // bit result is held as 0 or 1 in the result word, so it is that word.
 bool load_procedure_result(Value_record& value) {
-    std::string name;
-    Procedure_result result;
-    if (!read_procedure_result_call(name, result)) return false;
-    call_procedure(0, 1, name);
-    value = procedure_result_value(result);
+    if (!call_procedure_for_value(0, value)) return false;
     if (value.type == type_bit) {
         value.type = type_word;
         value.aux = 0;

@@ -13,7 +13,6 @@
 #include "compiler/expr/Parser.h"
 #include "compiler/io/Command_operands.h"
 #include "compiler/procedures/Procedure_calls.h"
-#include "compiler/procedures/Procedure_operands.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
@@ -482,7 +481,7 @@ std::optional<Bit_target> read_tested_variable(std::uint8_t in_expression) {
     Value_record value;
     if (is_procedure_marker()) {
         if (refuse_procedure_in_expression(in_expression)) return std::nullopt;
-        if (!compile_procedure_operand(0, value)) return std::nullopt;
+        if (!call_procedure_for_value(0, value)) return std::nullopt;
         target.item = value.text;
     } else if (is_function_name()) {
         if (in_expression != 0) {

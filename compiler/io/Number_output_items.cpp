@@ -15,7 +15,6 @@
 #include "compiler/expr/Parser.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Macro_calls.h"
-#include "compiler/procedures/Procedure_operands.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Float_constants.h"
@@ -540,7 +539,7 @@ bool compile_number_item(const Item& item) {
     peek_dotted_item();
     if (item_is_quoted == 0 && item_text == "_CPROC_") {
         Value_record result;
-        if (!compile_procedure_operand(0, result)) return false;
+        if (!call_procedure_for_value(0, result)) return false;
         return send_operand(item, result, result.text, sign);
     }
     if (item_is_quoted == 0 && !item_text.empty() && lookup_keyword(item_text) >= 0)

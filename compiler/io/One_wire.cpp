@@ -17,7 +17,6 @@
 #include "compiler/io/Input_items.h"
 #include "compiler/io/Pin_operands.h"
 #include "compiler/io/Text_output_items.h"
-#include "compiler/procedures/Procedure_operands.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Integer_literals.h"
@@ -414,7 +413,7 @@ bool compile_write_item(Transfer& t) {
         Value_record value;
         peek_dotted_item();
         if (item_is_quoted == 0 && item_text == "_CPROC_") {
-            if (!compile_procedure_operand(0, value)) return false;
+            if (!call_procedure_for_value(0, value)) return false;
             item = value.text;
             t.mode_in_w3 = false;
         } else {

@@ -22,7 +22,6 @@
 #include "compiler/io/Text_output_items.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Macro_calls.h"
-#include "compiler/procedures/Procedure_operands.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Float_constants.h"
@@ -509,7 +508,7 @@ bool compile_output_item_list(std::uint8_t target, const std::string& routine) {
     peek_dotted_item();
     if (item_is_quoted == 0 && item_text == "_CPROC_") {
         Value_record result;
-        if (!compile_procedure_operand(0, result)) return false;
+        if (!call_procedure_for_value(0, result)) return false;
         return send_operand(item, result);
     }
     if (item_is_quoted == 0 && !item_text.empty() && lookup_keyword(item_text) >= 0)

@@ -23,7 +23,6 @@
 #include "compiler/io/Software_serial_pins.h"
 #include "compiler/io/Text_output_items.h"
 #include "compiler/procedures/Declare_settings.h"
-#include "compiler/procedures/Procedure_operands.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Float_constants.h"
@@ -488,7 +487,7 @@ bool compile_item(const Command& c) {
     }
     if (dotted == "_CPROC_") {
         Value_record result;
-        if (!compile_procedure_operand(0, result)) return false;
+        if (!call_procedure_for_value(0, result)) return false;
         return send_operand(c, result, start);
     }
     if (!dotted.empty() && find_macro(0, dotted)) {

@@ -15,7 +15,6 @@
 #include "compiler/io/Command_operands.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Macro_calls.h"
-#include "compiler/procedures/Procedure_operands.h"
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Float_constants.h"
@@ -51,7 +50,7 @@ std::int32_t element_width(Type_code type) {
 // resolved into value. False after an error.
 bool read_operand(Value_record& value) {
     peek_dotted_item();
-    if (item_is_quoted == 0 && item_text == "_CPROC_") return compile_procedure_operand(0, value);
+    if (item_is_quoted == 0 && item_text == "_CPROC_") return call_procedure_for_value(0, value);
     if (item_is_quoted == 0 && !item_text.empty() && find_macro(0, item_text)) {
         report_error_text_pass3(error_code::macro_call_misplaced, item_text);
         return false;
@@ -317,7 +316,7 @@ bool compile_rep_modifier(std::uint8_t timeout_jump, const std::string& timeout_
     }
     if (item_is_quoted == 0 && item_text == "_CPROC_") {
         Value_record count;
-        if (!compile_procedure_operand(0, count)) return false;
+        if (!call_procedure_for_value(0, count)) return false;
         if (!load_rep_count(count)) return false;
     } else if (prescan_expression() > 1) {
         compile_expression(type_byte, w3, 0);

@@ -1,6 +1,7 @@
 #include "compiler/symbols/Procedure_records.h"
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Procedure_call_table.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/symbols/Symbol_table.h"
@@ -137,6 +138,15 @@ bool read_procedure_result_call(std::string& name, Procedure_result& result) {
     name = item_text;
     if (!find_procedure_with_result(name, result)) return false;
     read_word();
+    return true;
+}
+
+bool call_procedure_for_value(std::uint8_t in_expression, Value_record& value) {
+    std::string name;
+    Procedure_result result;
+    if (!read_procedure_result_call(name, result)) return false;
+    call_procedure(in_expression, 1, name);
+    value = procedure_result_value(result);
     return true;
 }
 

@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+
+struct Value_record;
 #include <vector>
 
 inline constexpr int max_procedure_params = 10;
@@ -86,6 +88,10 @@ bool find_procedure_with_result(const std::string& name, Procedure_result& resul
 // Reads "_CPROC_ <name>" at the scan position up to the call's arguments: the procedure's name
 // and its result, as find_procedure_with_result finds them (false after its message).
 bool read_procedure_result_call(std::string& name, Procedure_result& result);
+// At a "_CPROC_" marker: reads it and the procedure's name, compiles the call with its
+// arguments (in_expression as the call takes it) and gives the result variable's value. False
+// (after its message) when the name is no procedure or the procedure returns nothing.
+bool call_procedure_for_value(std::uint8_t in_expression, Value_record& value);
 
 // The placement state of record index (0 outside the table).
 std::uint8_t get_procedure_placement(int index);
