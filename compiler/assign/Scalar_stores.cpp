@@ -44,9 +44,9 @@ struct Store_row {
 
 using S = const Store&;
 
-// A widening move's signs: the source value's, and the destination's declared one.
+// A widening move's signs: the source value's and the destination's.
 Move_signs signs_of(S s) {
-    return {s.source_signed, is_symbol_signed(s.dest)};
+    return {s.source_signed, s.dest_signed != 0};
 }
 
 // A "-" or "~" of the source widened into the destination by the source value's sign.
@@ -138,10 +138,10 @@ const Store_row byte_rows[] = {
     {type_dword, '\0', [](S s) { move_dword_to_byte(s.source, s.dest); }},
     {type_dword, '-', [](S s) { negate_dword_to_byte(s.source, s.dest); }},
     {type_dword, '~', [](S s) { complement_dword_to_byte(s.source, s.dest); }},
-    {type_float, '\0', [](S s) { convert_float_to_byte(s.source, s.dest); }},
+    {type_float, '\0', [](S s) { convert_float_to_byte_by_sign(s.source, s.dest, s.dest_signed != 0); }},
     {type_float, '-', [](S s) { negate_float_to_byte(s.source, s.dest); }},
     {type_float, '~', refuse_float},
-    {type_double, '\0', [](S s) { convert_double_to_byte(s.source, s.dest); }},
+    {type_double, '\0', [](S s) { convert_double_to_byte_by_sign(s.source, s.dest, s.dest_signed != 0); }},
     {type_double, '-', [](S s) { negate_double_to_byte(s.source, s.dest); }},
     {type_double, '~', refuse_float},
     {type_bit, '\0', [](S s) { move_bit_to_byte(s.source, s.source_bit, s.dest); }},
@@ -192,10 +192,10 @@ const Store_row word_rows[] = {
     {type_dword, '\0', [](S s) { move_dword_to_word(s.source, s.dest); }},
     {type_dword, '-', [](S s) { negate_dword_to_word(s.source, s.dest); }},
     {type_dword, '~', [](S s) { complement_dword_to_word(s.source, s.dest); }},
-    {type_float, '\0', [](S s) { convert_float_to_word(s.source, s.dest); }},
+    {type_float, '\0', [](S s) { convert_float_to_word_by_sign(s.source, s.dest, s.dest_signed != 0); }},
     {type_float, '-', [](S s) { negate_float_to_word(s.source, s.dest); }},
     {type_float, '~', refuse_float},
-    {type_double, '\0', [](S s) { convert_double_to_word(s.source, s.dest); }},
+    {type_double, '\0', [](S s) { convert_double_to_word_by_sign(s.source, s.dest, s.dest_signed != 0); }},
     {type_double, '-', [](S s) { negate_double_to_word(s.source, s.dest); }},
     {type_double, '~', refuse_double},
     {type_bit, '\0', [](S s) { move_bit_to_word(s.source, s.source_bit, s.dest); }},
@@ -247,10 +247,10 @@ const Store_row dword_rows[] = {
     {type_dword, '\0', [](S s) { move_dword_to_dword(s.source, s.dest); }},
     {type_dword, '-', [](S s) { negate_dword_to_dword(s.source, s.dest); }},
     {type_dword, '~', [](S s) { complement_dword_to_dword(s.source, s.dest); }},
-    {type_float, '\0', [](S s) { convert_float_to_dword(s.source, s.dest); }},
+    {type_float, '\0', [](S s) { convert_float_to_dword_by_sign(s.source, s.dest, s.dest_signed != 0); }},
     {type_float, '-', [](S s) { negate_float_to_dword(s.source, s.dest); }},
     {type_float, '~', refuse_float},
-    {type_double, '\0', [](S s) { convert_double_to_dword(s.source, s.dest); }},
+    {type_double, '\0', [](S s) { convert_double_to_dword_by_sign(s.source, s.dest, s.dest_signed != 0); }},
     {type_double, '-', [](S s) { negate_double_to_dword(s.source, s.dest); }},
     {type_double, '~', refuse_float},
     {type_bit, '\0', [](S s) { move_bit_to_dword(s.source, s.source_bit, s.dest); }},

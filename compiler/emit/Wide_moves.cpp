@@ -257,29 +257,44 @@ void convert_dword_to_double(const std::string& src, const std::string& dst, boo
 
 namespace {
 
-const char* float_to_integer_routine(const std::string& dst) {
-    return is_symbol_signed(dst) ? "___fixsfsi" : "___fixunssfsi";
+const char* float_to_integer_routine(bool dest_signed) {
+    return dest_signed ? "___fixsfsi" : "___fixunssfsi";
 }
 
-const char* double_to_integer_routine(const std::string& dst) {
-    return is_symbol_signed(dst) ? "___fixdfsi" : "___fixunsdfsi";
+const char* double_to_integer_routine(bool dest_signed) {
+    return dest_signed ? "___fixdfsi" : "___fixunsdfsi";
 }
 
 } // namespace
 
-void convert_float_to_byte(const std::string& src, const std::string& dst) {
-    convert_through_routine(move_float_to_float, src, float_to_integer_routine(dst),
+void convert_float_to_byte_by_sign(const std::string& src, const std::string& dst,
+                                   bool dest_signed) {
+    convert_through_routine(move_float_to_float, src, float_to_integer_routine(dest_signed),
                             move_byte_to_byte, dst);
 }
 
-void convert_float_to_word(const std::string& src, const std::string& dst) {
-    convert_through_routine(move_float_to_float, src, float_to_integer_routine(dst),
+void convert_float_to_byte(const std::string& src, const std::string& dst) {
+    convert_float_to_byte_by_sign(src, dst, is_symbol_signed(dst));
+}
+
+void convert_float_to_word_by_sign(const std::string& src, const std::string& dst,
+                                   bool dest_signed) {
+    convert_through_routine(move_float_to_float, src, float_to_integer_routine(dest_signed),
                             move_word_to_word, dst);
 }
 
-void convert_float_to_dword(const std::string& src, const std::string& dst) {
-    convert_through_routine(move_float_to_float, src, float_to_integer_routine(dst),
+void convert_float_to_word(const std::string& src, const std::string& dst) {
+    convert_float_to_word_by_sign(src, dst, is_symbol_signed(dst));
+}
+
+void convert_float_to_dword_by_sign(const std::string& src, const std::string& dst,
+                                    bool dest_signed) {
+    convert_through_routine(move_float_to_float, src, float_to_integer_routine(dest_signed),
                             move_dword_to_dword, dst);
+}
+
+void convert_float_to_dword(const std::string& src, const std::string& dst) {
+    convert_float_to_dword_by_sign(src, dst, is_symbol_signed(dst));
 }
 
 void convert_float_to_qword(const std::string& src, const std::string& dst) {
@@ -321,19 +336,34 @@ void convert_double_to_float(const std::string& src, const std::string& dst) {
     convert_through_routine(move_double_to_double, src, "___truncdfsf2", move_float_to_float, dst);
 }
 
-void convert_double_to_byte(const std::string& src, const std::string& dst) {
-    convert_through_routine(move_double_to_double, src, double_to_integer_routine(dst),
+void convert_double_to_byte_by_sign(const std::string& src, const std::string& dst,
+                                    bool dest_signed) {
+    convert_through_routine(move_double_to_double, src, double_to_integer_routine(dest_signed),
                             move_byte_to_byte, dst);
 }
 
-void convert_double_to_word(const std::string& src, const std::string& dst) {
-    convert_through_routine(move_double_to_double, src, double_to_integer_routine(dst),
+void convert_double_to_byte(const std::string& src, const std::string& dst) {
+    convert_double_to_byte_by_sign(src, dst, is_symbol_signed(dst));
+}
+
+void convert_double_to_word_by_sign(const std::string& src, const std::string& dst,
+                                    bool dest_signed) {
+    convert_through_routine(move_double_to_double, src, double_to_integer_routine(dest_signed),
                             move_word_to_word, dst);
 }
 
-void convert_double_to_dword(const std::string& src, const std::string& dst) {
-    convert_through_routine(move_double_to_double, src, double_to_integer_routine(dst),
+void convert_double_to_word(const std::string& src, const std::string& dst) {
+    convert_double_to_word_by_sign(src, dst, is_symbol_signed(dst));
+}
+
+void convert_double_to_dword_by_sign(const std::string& src, const std::string& dst,
+                                     bool dest_signed) {
+    convert_through_routine(move_double_to_double, src, double_to_integer_routine(dest_signed),
                             move_dword_to_dword, dst);
+}
+
+void convert_double_to_dword(const std::string& src, const std::string& dst) {
+    convert_double_to_dword_by_sign(src, dst, is_symbol_signed(dst));
 }
 
 void convert_double_to_bit(const std::string& src, const std::string& var, std::uint8_t bit) {

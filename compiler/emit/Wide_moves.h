@@ -32,16 +32,28 @@ void convert_dword_to_double(const std::string& src, const std::string& dst);
 void convert_dword_to_float(const std::string& src, const std::string& dst, bool source_signed);
 void convert_dword_to_double(const std::string& src, const std::string& dst, bool source_signed);
 void convert_float_to_byte(const std::string& src, const std::string& dst);
+void convert_float_to_byte_by_sign(const std::string& src, const std::string& dst,
+                                   bool dest_signed);
 void convert_float_to_word(const std::string& src, const std::string& dst);
+void convert_float_to_word_by_sign(const std::string& src, const std::string& dst,
+                                   bool dest_signed);
 void convert_float_to_dword(const std::string& src, const std::string& dst);
+void convert_float_to_dword_by_sign(const std::string& src, const std::string& dst,
+                                    bool dest_signed);
 void convert_float_to_qword(const std::string& src, const std::string& dst);
 void convert_float_to_bit(const std::string& src, const std::string& var, std::uint8_t bit);
 void convert_float_to_wreg_signed(const std::string& src);
 void convert_float_to_double(const std::string& src, const std::string& dst);
 void convert_double_to_float(const std::string& src, const std::string& dst);
 void convert_double_to_byte(const std::string& src, const std::string& dst);
+void convert_double_to_byte_by_sign(const std::string& src, const std::string& dst,
+                                    bool dest_signed);
 void convert_double_to_word(const std::string& src, const std::string& dst);
+void convert_double_to_word_by_sign(const std::string& src, const std::string& dst,
+                                    bool dest_signed);
 void convert_double_to_dword(const std::string& src, const std::string& dst);
+void convert_double_to_dword_by_sign(const std::string& src, const std::string& dst,
+                                     bool dest_signed);
 void convert_double_to_bit(const std::string& src, const std::string& var, std::uint8_t bit);
 
 // Word k of an operand: the same text for an indirect operand, the next W registers for a

@@ -191,6 +191,10 @@ const View_case cases[] = {
     {"F8", "Float", "Floor(W.SBYTE1)", 0xBF800000},
     {"F9", "Float", "Floor(S.WORD)", 0x477FFF00}, // 65535.0
     {"D33", "Dword", "AW[B.SBYTE + 57]", 65480},  // an index from a view: element 1
+    // Dwords written through their signed view (before the cases) from a float or a double of
+    // 3e9: each converts as into an SDword, which stops at 2^31 - 1.
+    {"D34", "Dword", "VL", 0x7FFFFFFF},
+    {"D35", "Dword", "VD", 0x7FFFFFFF},
 };
 
 // Views read by conditions and a loop: each leaves its flag at the value given.
@@ -217,17 +221,19 @@ const struct {
 
 TEST(PartViewRuns, AViewGivesItsOwnSignAndLeavesTheVariablesAlone) {
     Lines program = {
-        "Dim W As Word",      "Dim S As SWord",    "Dim B As Byte",   "Dim L As SDword",
-        "Dim U As Dword",     "Dim X As Double",   "Dim C1 As Dword", "Dim C2 As Dword",
-        "Dim C3 As Dword",    "Dim C4 As Dword",   "Dim C5 As Dword", "Dim C6 As Dword",
-        "Dim C7 As Dword",    "Dim C8 As Dword",   "Dim C9 As Dword", "Dim C10 As Dword",
-        "Dim C11 As Dword",   "Dim I As SDword",   "Dim F As Float",  "Dim AW[2] As Word",
-        "Dim AD[2] As Dword", "Dim AF[2] As Float"};
+        "Dim W As Word",      "Dim S As SWord",     "Dim B As Byte",   "Dim L As SDword",
+        "Dim U As Dword",     "Dim X As Double",    "Dim C1 As Dword", "Dim C2 As Dword",
+        "Dim C3 As Dword",    "Dim C4 As Dword",    "Dim C5 As Dword", "Dim C6 As Dword",
+        "Dim C7 As Dword",    "Dim C8 As Dword",    "Dim C9 As Dword", "Dim C10 As Dword",
+        "Dim C11 As Dword",   "Dim I As SDword",    "Dim F As Float",  "Dim AW[2] As Word",
+        "Dim AD[2] As Dword", "Dim AF[2] As Float", "Dim FP As Float", "Dim XP As Double",
+        "Dim VL As Dword",    "Dim VD As Dword",    "Dim VE As Dword"};
     for (const View_case& c : cases)
         program.push_back(std::string("Dim ") + c.destination + " As " + c.type);
     program.insert(program.end(),
                    {"W = 65535", "S = -1", "B = 200", "L = -2", "U = $FFFF0000", "X = B.SBYTE",
-                    "F = 1.5", "AW[1] = B.SBYTE", "AD[1] = W.SWORD", "AF[1] = W.SWORD"});
+                    "F = 1.5", "AW[1] = B.SBYTE", "AD[1] = W.SWORD", "AF[1] = W.SWORD",
+                    "FP = 3000000000.0", "XP = 3000000000.0", "VL.SDWORD = FP", "VD.SDWORD = XP"});
     for (const View_case& c : cases)
         program.push_back(std::string(c.destination) + " = " + c.statement);
     program.insert(program.end(), std::begin(statements), std::end(statements));
