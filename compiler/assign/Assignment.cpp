@@ -250,6 +250,25 @@ void compile_macro_road(const Destination& d, char prefix, const std::string& na
 // element is computed into a register first.
 // operands: the count of the pre-scan made from the scan position, which the expression's
 // compile takes as its own; 0 when the position has moved since.
+bool is_integer_destination(Type_code type) {
+    return type == type_byte || type == type_word || type == type_dword;
+}
+
+// The float in W0:W1 into the integer destination, converted by the destination's sign.
+void store_float_through_view(const Destination& d) {
+    switch (d.type) {
+    case type_byte:
+        assign_to_byte('\0', d.text, d.bit, d.is_signed, w0_register, type_float, true, 0);
+        break;
+    case type_word:
+        assign_to_word('\0', d.text, d.bit, d.is_signed, w0_register, type_float, true, 0);
+        break;
+    default:
+        assign_to_dword('\0', d.text, d.bit, d.is_signed, w0_register, type_float, true, 0);
+        break;
+    }
+}
+
 void compile_expression_road(const Destination& d, std::int32_t operands) {
     const auto compile = [operands](Type_code type, const std::string& name, std::uint8_t bit) {
         if (operands > 0)
@@ -257,7 +276,13 @@ void compile_expression_road(const Destination& d, std::int32_t operands) {
         else
             compile_expression(type, name, bit);
     };
-    if (!d.is_element) {
+    if (!d.is_element && working_type() == type_float && is_integer_destination(d.type) &&
+        (d.is_signed != 0) != is_symbol_signed(d.text)) {
+        // Written through a view of another sign: the float result is converted by the view's
+        // sign, which the expression's own store into the name would not know.
+        compile(type_float, w0_register, 0);
+        store_float_through_view(d);
+    } else if (!d.is_element) {
         compile(d.type, d.text, d.bit);
     } else if (d.type == type_dword_array) {
         compile(type_dword, w2_register, 0);

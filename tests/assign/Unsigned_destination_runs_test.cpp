@@ -195,6 +195,7 @@ const View_case cases[] = {
     // 3e9: each converts as into an SDword, which stops at 2^31 - 1.
     {"D34", "Dword", "VL", 0x7FFFFFFF},
     {"D35", "Dword", "VD", 0x7FFFFFFF},
+    {"D36", "Dword", "VE", 0x7FFFFFFF},
 };
 
 // Views read by conditions and a loop: each leaves its flag at the value given.
@@ -230,10 +231,10 @@ TEST(PartViewRuns, AViewGivesItsOwnSignAndLeavesTheVariablesAlone) {
         "Dim VL As Dword",    "Dim VD As Dword",    "Dim VE As Dword"};
     for (const View_case& c : cases)
         program.push_back(std::string("Dim ") + c.destination + " As " + c.type);
-    program.insert(program.end(),
-                   {"W = 65535", "S = -1", "B = 200", "L = -2", "U = $FFFF0000", "X = B.SBYTE",
-                    "F = 1.5", "AW[1] = B.SBYTE", "AD[1] = W.SWORD", "AF[1] = W.SWORD",
-                    "FP = 3000000000.0", "XP = 3000000000.0", "VL.SDWORD = FP", "VD.SDWORD = XP"});
+    program.insert(program.end(), {"W = 65535", "S = -1", "B = 200", "L = -2", "U = $FFFF0000",
+                                   "X = B.SBYTE", "F = 1.5", "AW[1] = B.SBYTE", "AD[1] = W.SWORD",
+                                   "AF[1] = W.SWORD", "FP = 3000000000.0", "XP = 3000000000.0",
+                                   "VL.SDWORD = FP", "VD.SDWORD = XP", "VE.SDWORD = FP * 1"});
     for (const View_case& c : cases)
         program.push_back(std::string(c.destination) + " = " + c.statement);
     program.insert(program.end(), std::begin(statements), std::end(statements));
