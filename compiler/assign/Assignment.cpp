@@ -254,17 +254,18 @@ bool is_integer_destination(Type_code type) {
     return type == type_byte || type == type_word || type == type_dword;
 }
 
-// The float in W0:W1 into the integer destination, converted by the destination's sign.
-void store_float_through_view(const Destination& d) {
+// The float in W0:W1 or the double in W0 to W3 into the integer destination, converted by the
+// destination's sign.
+void store_real_through_view(const Destination& d, Type_code real) {
     switch (d.type) {
     case type_byte:
-        assign_to_byte('\0', d.text, d.bit, d.is_signed, w0_register, type_float, true, 0);
+        assign_to_byte('\0', d.text, d.bit, d.is_signed, w0_register, real, true, 0);
         break;
     case type_word:
-        assign_to_word('\0', d.text, d.bit, d.is_signed, w0_register, type_float, true, 0);
+        assign_to_word('\0', d.text, d.bit, d.is_signed, w0_register, real, true, 0);
         break;
     default:
-        assign_to_dword('\0', d.text, d.bit, d.is_signed, w0_register, type_float, true, 0);
+        assign_to_dword('\0', d.text, d.bit, d.is_signed, w0_register, real, true, 0);
         break;
     }
 }
@@ -276,12 +277,13 @@ void compile_expression_road(const Destination& d, std::int32_t operands) {
         else
             compile_expression(type, name, bit);
     };
-    if (!d.is_element && working_type() == type_float && is_integer_destination(d.type) &&
-        (d.is_signed != 0) != is_symbol_signed(d.text)) {
-        // Written through a view of another sign: the float result is converted by the view's
+    const Type_code working = working_type();
+    if (!d.is_element && (working == type_float || working == type_double) &&
+        is_integer_destination(d.type) && (d.is_signed != 0) != is_symbol_signed(d.text)) {
+        // Written through a view of another sign: the real result is converted by the view's
         // sign, which the expression's own store into the name would not know.
-        compile(type_float, w0_register, 0);
-        store_float_through_view(d);
+        compile(working, w0_register, 0);
+        store_real_through_view(d, working);
     } else if (!d.is_element) {
         compile(d.type, d.text, d.bit);
     } else if (d.type == type_dword_array) {

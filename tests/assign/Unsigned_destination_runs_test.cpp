@@ -196,6 +196,7 @@ const View_case cases[] = {
     {"D34", "Dword", "VL", 0x7FFFFFFF},
     {"D35", "Dword", "VD", 0x7FFFFFFF},
     {"D36", "Dword", "VE", 0x7FFFFFFF},
+    {"D37", "Dword", "VG", 0x7FFFFFFF},
 };
 
 // Views read by conditions and a loop: each leaves its flag at the value given.
@@ -228,13 +229,14 @@ TEST(PartViewRuns, AViewGivesItsOwnSignAndLeavesTheVariablesAlone) {
         "Dim C7 As Dword",    "Dim C8 As Dword",    "Dim C9 As Dword", "Dim C10 As Dword",
         "Dim C11 As Dword",   "Dim I As SDword",    "Dim F As Float",  "Dim AW[2] As Word",
         "Dim AD[2] As Dword", "Dim AF[2] As Float", "Dim FP As Float", "Dim XP As Double",
-        "Dim VL As Dword",    "Dim VD As Dword",    "Dim VE As Dword"};
+        "Dim VL As Dword",    "Dim VD As Dword",    "Dim VE As Dword", "Dim VG As Dword"};
     for (const View_case& c : cases)
         program.push_back(std::string("Dim ") + c.destination + " As " + c.type);
-    program.insert(program.end(), {"W = 65535", "S = -1", "B = 200", "L = -2", "U = $FFFF0000",
-                                   "X = B.SBYTE", "F = 1.5", "AW[1] = B.SBYTE", "AD[1] = W.SWORD",
-                                   "AF[1] = W.SWORD", "FP = 3000000000.0", "XP = 3000000000.0",
-                                   "VL.SDWORD = FP", "VD.SDWORD = XP", "VE.SDWORD = FP * 1"});
+    program.insert(program.end(),
+                   {"W = 65535", "S = -1", "B = 200", "L = -2", "U = $FFFF0000", "X = B.SBYTE",
+                    "F = 1.5", "AW[1] = B.SBYTE", "AD[1] = W.SWORD", "AF[1] = W.SWORD",
+                    "FP = 3000000000.0", "XP = 3000000000.0", "VL.SDWORD = FP", "VD.SDWORD = XP",
+                    "VE.SDWORD = FP * 1", "VG.SDWORD = XP * 1"});
     for (const View_case& c : cases)
         program.push_back(std::string(c.destination) + " = " + c.statement);
     program.insert(program.end(), std::begin(statements), std::end(statements));
