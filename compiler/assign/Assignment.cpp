@@ -246,30 +246,36 @@ void compile_macro_road(const Destination& d, char prefix, const std::string& na
     });
 }
 
+using Scalar_store = void (*)(char, const std::string&, std::uint8_t, std::uint8_t,
+                              const std::string&, Type_code, bool, std::int32_t);
+
+// The store of a single source into a scalar destination of the type; none for a type that
+// holds no value.
+Scalar_store scalar_store_for(Type_code type) {
+    switch (type) {
+    case type_byte:
+        return assign_to_byte;
+    case type_word:
+        return assign_to_word;
+    case type_dword:
+        return assign_to_dword;
+    case type_qword:
+        return assign_to_qword;
+    case type_float:
+        return assign_to_float;
+    case type_double:
+        return assign_to_double;
+    case type_bit:
+        return assign_to_bit;
+    default:
+        return nullptr;
+    }
+}
+
 // More than one operand: the expression compiler writes a scalar destination itself; an
 // element is computed into a register first.
 // operands: the count of the pre-scan made from the scan position, which the expression's
 // compile takes as its own; 0 when the position has moved since.
-bool is_integer_destination(Type_code type) {
-    return type == type_byte || type == type_word || type == type_dword;
-}
-
-// The float in W0:W1 or the double in W0 to W3 into the integer destination, converted by the
-// destination's sign.
-void store_real_through_view(const Destination& d, Type_code real) {
-    switch (d.type) {
-    case type_byte:
-        assign_to_byte('\0', d.text, d.bit, d.is_signed, w0_register, real, true, 0);
-        break;
-    case type_word:
-        assign_to_word('\0', d.text, d.bit, d.is_signed, w0_register, real, true, 0);
-        break;
-    default:
-        assign_to_dword('\0', d.text, d.bit, d.is_signed, w0_register, real, true, 0);
-        break;
-    }
-}
-
 void compile_expression_road(const Destination& d, std::int32_t operands) {
     const auto compile = [operands](Type_code type, const std::string& name, std::uint8_t bit) {
         if (operands > 0)
@@ -278,12 +284,14 @@ void compile_expression_road(const Destination& d, std::int32_t operands) {
             compile_expression(type, name, bit);
     };
     const Type_code working = working_type();
-    if (!d.is_element && (working == type_float || working == type_double) &&
-        is_integer_destination(d.type) && (d.is_signed != 0) != is_symbol_signed(d.text)) {
-        // Written through a view of another sign: the real result is converted by the view's
-        // sign, which the expression's own store into the name would not know.
+    const bool integer_destination =
+        d.type == type_byte || d.type == type_word || d.type == type_dword;
+    if (!d.is_element && (working == type_float || working == type_double) && integer_destination &&
+        (d.is_signed != 0) != is_symbol_signed(d.text)) {
+        // Written through a view of another sign: the real result, in W0 on, is converted by
+        // the view's sign, which the expression's own store into the name would not know.
         compile(working, w0_register, 0);
-        store_real_through_view(d, working);
+        scalar_store_for(d.type)('\0', d.text, d.bit, d.is_signed, w0_register, working, true, 0);
     } else if (!d.is_element) {
         compile(d.type, d.text, d.bit);
     } else if (d.type == type_dword_array) {
@@ -320,32 +328,8 @@ void compile_direct_store(const Destination& d, const Value_record& source, char
         check_statement_end();
         return;
     }
-    using Scalar_store = void (*)(char, const std::string&, std::uint8_t, std::uint8_t,
-                                  const std::string&, Type_code, bool, std::int32_t);
-    Scalar_store store = nullptr;
-    switch (d.type) {
-    case type_byte:
-        store = assign_to_byte;
-        break;
-    case type_word:
-        store = assign_to_word;
-        break;
-    case type_dword:
-        store = assign_to_dword;
-        break;
-    case type_qword:
-        store = assign_to_qword;
-        break;
-    case type_float:
-        store = assign_to_float;
-        break;
-    case type_double:
-        store = assign_to_double;
-        break;
-    case type_bit:
-        store = assign_to_bit;
-        break;
-    default:
+    const Scalar_store store = scalar_store_for(d.type);
+    if (store == nullptr) {
         // Nothing can be stored in it: say so rather than compile nothing.
         report_error_text_pass3(error_code::unsupported_type, statement_word);
         return;
