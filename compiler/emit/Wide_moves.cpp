@@ -298,7 +298,11 @@ void convert_float_to_dword(const std::string& src, const std::string& dst) {
 }
 
 void convert_float_to_qword(const std::string& src, const std::string& dst) {
-    const bool is_signed = is_symbol_signed(dst);
+    convert_float_to_qword_by_sign(src, dst, is_symbol_signed(dst));
+}
+
+void convert_float_to_qword_by_sign(const std::string& src, const std::string& dst,
+                                    bool is_signed) {
     const std::string routine = is_signed ? "___fixsfsi" : "___fixunssfsi";
     call_library_routine(routine);
     if (current_pass != 4) return;

@@ -41,6 +41,8 @@ void convert_float_to_dword(const std::string& src, const std::string& dst);
 void convert_float_to_dword_by_sign(const std::string& src, const std::string& dst,
                                     bool dest_signed);
 void convert_float_to_qword(const std::string& src, const std::string& dst);
+void convert_float_to_qword_by_sign(const std::string& src, const std::string& dst,
+                                    bool dest_signed);
 void convert_float_to_bit(const std::string& src, const std::string& var, std::uint8_t bit);
 void convert_float_to_wreg_signed(const std::string& src);
 void convert_float_to_double(const std::string& src, const std::string& dst);

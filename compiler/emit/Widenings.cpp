@@ -188,7 +188,8 @@ void move_byte_to_qword(const std::string& src, const std::string& dst, bool sou
                         [&src](const std::string& to) { move_byte_to_word_signed(src, to, true); });
         return;
     }
-    move_byte_to_word(src, dst, {false, is_symbol_signed(dst)});
+    // An unsigned byte is zero-extended whatever the destination's sign.
+    move_byte_to_word(src, dst, {false, false});
     zero_upper_words(dst, 1, 3);
 }
 
@@ -357,7 +358,8 @@ void move_byte_to_dword_signed(const std::string& src, const std::string& dst, b
         move_byte_to_word_signed(src, "WREG0", source_signed);
         w0_sign_to_dword(dst);
     } else if (d == indirect) {
-        move_byte_to_word(src, dst, {source_signed, is_symbol_signed(dst)});
+        // Only an unsigned source comes here: its high word is 0.
+        move_byte_to_word(src, dst, {false, false});
         load_word_constant("0", dst);
     } else {
         byte_via_w0(src, false, dst);
