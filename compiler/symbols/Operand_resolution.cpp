@@ -485,7 +485,8 @@ void apply_word_suffix(Resolution& r, std::uint8_t report_missing, int report_pa
         load_constant(r, integer_constant_part(m->kind, parse_integer_literal(base)));
         return;
     }
-    find_into(r, report_missing, 3, base);
+    // A missing name is reported as missing, not as a part its type cannot have.
+    if (!find_into(r, report_missing, 3, base)) return;
     const Type_code type = r.value.type;
     if (type_in(type, {type_string, type_byte_array, type_word_array}) ||
         modifier_rejects(m->kind, type)) {

@@ -141,6 +141,10 @@ TEST(OperandResolution, PartModifiers) {
         // After a literal only the word and byte part modifiers are known; BYTE is taken as
         // the name of a bit-number constant, which does not exist.
         {"12.BYTE", type_none, "", -1, "Invalid Cast for this type of variable"},
+        // A missing name is reported as missing whatever part of it is asked for.
+        {"NOPE.TRIS", type_none, "", -1, "Item ' NOPE ' not found"},
+        {"NOPE.BYTE2", type_none, "", -1, "Item ' NOPE ' not found"},
+        {"NOPE.HIGHWORD", type_none, "", -1, "Item ' NOPE ' not found"},
     });
 }
 
