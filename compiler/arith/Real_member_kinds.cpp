@@ -48,13 +48,7 @@ Kind kind_of(Operand_kind kind, std::string_view name, std::string_view family, 
 } // namespace
 
 Member_kinds kinds_of_member(const Member_name& name, std::string_view family, bool doubles) {
-    Member_key key = name.key;
-    // A row of no registered operation (a test's) still names its kinds in the usual places.
-    if (key.operation == Generator_operation::none && name.text.size() > 12 &&
-        name.text.find("__") != std::string_view::npos)
-        if (const auto kinds =
-                parse_member_key("ADD" + std::string(name.text.substr(name.text.size() - 12))))
-            key = *kinds;
+    const Member_key& key = name.key;
     if (key.operation == Generator_operation::none || key.dest == Operand_kind::none)
         throw std::logic_error(std::string(family) +
                                " member name of no three kinds: " + std::string(name.text));

@@ -173,9 +173,9 @@ TEST_F(DoubleMemberFrame, TheRemainderDeclaresFpFlagsInEveryPassThatCalls) {
 }
 
 TEST_F(DoubleMemberFrame, AZeroFactorStoresPlusZero) {
-    const Double_row into_double{"XMUL__NM__DB__DB", Shape::call, Order::right_first,
+    const Double_row into_double{"MUL__NM__DB__DB", Shape::call, Order::right_first,
                                  Zero::store_zero};
-    const Double_row into_float{"XMUL__NM__DB__FL", Shape::call, Order::right_first,
+    const Double_row into_float{"MUL__NM__DB__FL", Shape::call, Order::right_first,
                                 Zero::store_zero};
     Row_member a(into_double, multiplication);
     Row_member b(into_float, multiplication);
@@ -190,7 +190,7 @@ TEST_F(DoubleMemberFrame, AZeroFactorStoresPlusZero) {
 }
 
 TEST_F(DoubleMemberFrame, TheFarTestLoadsAFarLeftOperandLast) {
-    const Double_row row{"XMUL__DB__DB__DB", Shape::call, Order::far_test};
+    const Double_row row{"MUL__DB__DB__DB", Shape::call, Order::far_test};
     Row_member m(row, multiplication);
     const Lines qv_into_w4 = {"Mov.w QV,W4", "Mov.w QVHH,W5", "Mov.w QVHHHH,W6",
                               "Mov.w QVHHHHHH,W7"};
@@ -209,7 +209,7 @@ TEST_F(DoubleMemberFrame, TheFarTestLoadsAFarLeftOperandLast) {
 }
 
 TEST_F(DoubleMemberFrame, TheFloatIntermediateWidensTheSingleProduct) {
-    const Double_row row{"XMUL__BT__FL__DB", Shape::float_intermediate, {}, {},
+    const Double_row row{"MUL__BT__FL__DB", Shape::float_intermediate, {}, {},
                          Mark::twin,         "MUL__BT__FL__FL"};
     Row_member m(row, multiplication);
     Lines expected = emitted(member_call("MUL__BT__FL__FL", "B1", "F1", "WREG0"));
