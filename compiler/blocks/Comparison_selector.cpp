@@ -136,11 +136,11 @@ struct Side_operand {
 void widen_unsigned_side(Side_operand& side) {
     if (side.letter == "B") {
         const std::string temp = make_condition_temp_variable(type_word);
-        move_byte_to_word(side.text, temp, false);
+        move_byte_to_word(side.text, temp, Move_signs{false, false});
         side = {temp, "W", true};
     } else if (side.letter == "W") {
         const std::string temp = make_condition_temp_variable(type_dword);
-        move_word_to_dword(side.text, temp, false);
+        move_word_to_dword(side.text, temp, Move_signs{false, false});
         side = {temp, "D", true};
     }
 }

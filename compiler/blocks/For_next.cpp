@@ -30,7 +30,6 @@
 #include "compiler/symbols/Variable_counter.h"
 
 #include <cstdio>
-#include <optional>
 #include <string>
 
 namespace {
@@ -186,9 +185,9 @@ struct Loop {
     bool end_minus = false;      // an integer constant end written with a minus: a signed value
     bool end_float_text = false; // a float literal end, which the test takes as its text
     Type_code start_kind = type_none, end_kind = type_none, step_kind = type_int_constant;
-    // The start value's own sign where it was read as a value (a view of a variable gives its
-    // own); a temporary's is its declaration's.
-    std::optional<bool> start_signed;
+    // The sign of the value the start assignment moves: a view of a variable gives its own, a
+    // temporary the sign of the value put into it, a constant none (its minus is start_sign).
+    bool start_signed = false;
     char start_sign = 0, end_sign = 0;
     bool start_signed_applied = false; // the sign was part of what was compiled already
     bool up = true;
@@ -312,11 +311,12 @@ bool read_start_value(Loop& loop) {
         start.type = loop.variable_type;
         start.text = loop.variable;
         loop.start_signed_applied = loop.start_sign == 0;
+        start.is_signed = loop.variable_signed != 0;
     } else {
         read_dotted_item();
         start = resolve_value(1, item_text);
-        loop.start_signed = start.is_signed;
     }
+    loop.start_signed = start.is_signed;
     const Type_code type = start.type;
     if (type == type_bit) {
         report_error_text_pass3(error_code::text,
@@ -348,7 +348,7 @@ bool read_start_value(Loop& loop) {
         pass_unread_index();
         loop.start_kind = element;
         loop.start = temporary;
-        loop.start_signed.reset();
+        loop.start_signed = element_signed != 0;
         return true;
     }
     report_error_text_pass3(error_code::unsupported_type, word);
@@ -556,9 +556,8 @@ void start_assignment(const Loop& loop) {
     const char sign = loop.start_signed_applied ? '\0' : loop.start_sign;
     // A value compiled straight into the variable needs no move.
     if (sign == 0 && loop.start == loop.variable) return;
-    const bool start_signed = loop.start_signed ? *loop.start_signed : is_symbol_signed(loop.start);
     assign_value(sign, loop.variable_type, loop.variable, loop.variable_signed, loop.start,
-                 loop.start_kind, start_signed);
+                 loop.start_kind, loop.start_signed);
 }
 
 // The loop test of an integer variable against an integer end when one of them holds a signed

@@ -154,21 +154,23 @@ std::uint32_t constant_step_value(const std::string& text) {
     return negative ? 0u - value : value;
 }
 
+// The step reaches W1 as an unsigned integer: the register holds no declared sign, and the
+// conversion has always taken the unsigned routine.
 void convert_step(Next_conversion conversion, const std::string& step) {
     switch (conversion) {
     case Next_conversion::none:
         return;
     case Next_conversion::float_to_byte:
-        convert_float_to_byte(step, "WREG1");
+        convert_float_to_byte_by_sign(step, "WREG1", false);
         return;
     case Next_conversion::double_to_byte:
-        convert_double_to_byte(step, "WREG1");
+        convert_double_to_byte_by_sign(step, "WREG1", false);
         return;
     case Next_conversion::float_to_word:
-        convert_float_to_word(step, "WREG1");
+        convert_float_to_word_by_sign(step, "WREG1", false);
         return;
     case Next_conversion::double_to_word:
-        convert_double_to_word(step, "WREG1");
+        convert_double_to_word_by_sign(step, "WREG1", false);
         return;
     }
 }

@@ -178,7 +178,7 @@ bool send_code_table(const std::string& label, const std::string& writer) {
     const std::string& text = length.text;
     switch (length.type) {
     case type_byte:
-        move_byte_to_word(text, w0);
+        move_byte_to_word(text, w0, Move_signs{length.is_signed, false});
         break;
     case type_word:
         move_word_to_word(text, w0);

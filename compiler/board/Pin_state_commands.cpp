@@ -116,14 +116,15 @@ void compile_run_time_expression(const Pin_command& command) {
 }
 
 // A variable's value (a dword's low word, a float converted) as the pin number.
-void load_variable_pin(const Pin_command& command, Type_code type, const std::string& text) {
+void load_variable_pin(const Pin_command& command, Type_code type, const Value_record& pin) {
     request_pin_routine(command);
+    const std::string& text = pin.text;
     switch (type) {
     case type_byte:
-        move_byte_to_word(text, w0);
+        move_byte_to_word(text, w0, Move_signs{pin.is_signed, false});
         break;
     case type_float:
-        convert_float_to_word(text, w0);
+        convert_float_to_word_by_sign(text, w0, false);
         break;
     default:
         move_word_to_word(text, w0);
@@ -193,17 +194,17 @@ void compile_direction_command(const Pin_command& command) {
         if (is_port_register_name(text))
             load_byte_constant(byte_value(command.sets), to_tris_register_name(text));
         else
-            load_variable_pin(command, type, text);
+            load_variable_pin(command, type, pin);
         break;
     case type_word:
         if (is_port_register_name(text))
             load_word_constant(word_value(command.sets), to_tris_register_name(text));
         else
-            load_variable_pin(command, type, text);
+            load_variable_pin(command, type, pin);
         break;
     case type_dword:
     case type_float:
-        load_variable_pin(command, type, text);
+        load_variable_pin(command, type, pin);
         break;
     case type_byte_array:
     case type_word_array:
@@ -258,12 +259,12 @@ void compile_level_command(const Pin_command& command) {
             const std::string direction = to_tris_register_name(text);
             write_direction_and_latch([&] { load("0", direction); }, [&] { load(level, latch); });
         } else {
-            load_variable_pin(command, type, text);
+            load_variable_pin(command, type, pin);
         }
         break;
     case type_dword:
     case type_float:
-        load_variable_pin(command, type, text);
+        load_variable_pin(command, type, pin);
         break;
     case type_int_constant:
         if (const std::optional<Constant_pin> pin = constant_pin(text)) {

@@ -370,6 +370,14 @@ void load_float_element(Type_code type, const std::string& destination, std::int
 
 using Byte_generator = void (*)(const std::string&, const std::string&);
 
+// A real's byte goes into W0 as an unsigned byte, which is what W0 holds.
+void convert_float_to_unsigned_byte(const std::string& src, const std::string& dst) {
+    convert_float_to_byte_by_sign(src, dst, false);
+}
+void convert_double_to_unsigned_byte(const std::string& src, const std::string& dst) {
+    convert_double_to_byte_by_sign(src, dst, false);
+}
+
 // The variable (its low byte where the generators take bytes) negated, complemented or moved
 // into W0.
 template <Byte_generator negate, Byte_generator complement, Byte_generator move>
@@ -423,10 +431,10 @@ constexpr Operand_row operand_rows[] = {
     {type_byte, print_variable<negate_byte_to_byte, complement_byte_to_byte, move_byte_to_byte>},
     {type_word, print_variable<negate_word_to_byte, complement_word_to_byte, move_byte_to_byte>},
     {type_dword, print_variable<negate_byte_to_byte, complement_byte_to_byte, move_byte_to_byte>},
-    {type_float,
-     print_variable<negate_float_to_byte, complement_float_to_byte, convert_float_to_byte>},
-    {type_double,
-     print_variable<negate_double_to_byte, complement_double_to_byte, convert_double_to_byte>},
+    {type_float, print_variable<negate_float_to_byte, complement_float_to_byte,
+                                convert_float_to_unsigned_byte>},
+    {type_double, print_variable<negate_double_to_byte, complement_double_to_byte,
+                                 convert_double_to_unsigned_byte>},
     {type_bit, print_bit},
     {type_label, print_label},
 };

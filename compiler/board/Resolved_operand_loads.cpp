@@ -35,17 +35,20 @@ bool load_resolved_into_register(const Value_record& operand, bool to_byte,
                            operand.is_signed ? 1 : 0);
         return true;
     case type_byte:
-        to_byte ? move_byte_to_byte(text, dst) : move_byte_to_word(text, dst);
+        to_byte ? move_byte_to_byte(text, dst)
+                : move_byte_to_word(text, dst, Move_signs{operand.is_signed, false});
         return true;
     case type_word:
     case type_dword:
         to_byte ? move_byte_to_byte(text, dst) : move_word_to_word(text, dst);
         return true;
     case type_float:
-        to_byte ? convert_float_to_byte(text, dst) : convert_float_to_word(text, dst);
+        to_byte ? convert_float_to_byte_by_sign(text, dst, false)
+                : convert_float_to_word_by_sign(text, dst, false);
         return true;
     case type_double:
-        to_byte ? convert_double_to_byte(text, dst) : convert_double_to_word(text, dst);
+        to_byte ? convert_double_to_byte_by_sign(text, dst, false)
+                : convert_double_to_word_by_sign(text, dst, false);
         return true;
     case type_bit:
         to_byte ? move_bit_to_byte(text, bit, dst) : move_bit_to_word(text, bit, dst);

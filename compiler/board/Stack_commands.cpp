@@ -126,9 +126,9 @@ using Push_writer = void (*)(const Item&);
 
 void byte_into_w0(const Item& item) {
     if (item.is_signed != 0)
-        move_byte_to_word_signed(item.text, w0);
+        move_byte_to_word_signed(item.text, w0, true);
     else
-        move_byte_to_word(item.text, w0);
+        move_byte_to_word(item.text, w0, Move_signs{false, false});
     push_w0();
 }
 void byte_into_w0_then_zero(const Item& item) {
@@ -139,11 +139,11 @@ void byte_into_w0_then_zero(const Item& item) {
 // double's as the bits it is.
 void low_byte_into_w0(const Item& item) {
     if (item.type == type_float || item.type == type_double)
-        move_byte_to_word(item.text, w0);
+        move_byte_to_word(item.text, w0, Move_signs{false, false});
     else if (item.is_signed != 0)
-        move_byte_to_word_signed(item.text, w0);
+        move_byte_to_word_signed(item.text, w0, true);
     else
-        move_byte_to_word(item.text, w0);
+        move_byte_to_word(item.text, w0, Move_signs{false, false});
     push_w0();
 }
 void plain_word(const Item& item) {

@@ -29,11 +29,11 @@ void to_byte(const std::string& name, std::uint8_t) {
 void to_word(const std::string& name, std::uint8_t) {
     move_word_to_word(w0, name);
 }
+// The routine's word is unsigned in the unsigned forms: zero-extended, converted as unsigned.
 void to_dword(const std::string& name, std::uint8_t) {
-    move_word_to_dword(w0, name);
+    move_word_to_dword(w0, name, Move_signs{false, false});
 }
-// The word mover sign-extends only a source declared signed, and W0 is not one: the sign goes
-// into W1 here and the pair into the destination.
+// The sign goes into W1 here and the pair into the destination.
 void to_dword_signed(const std::string& name, std::uint8_t) {
     emit_instruction("Asr.w W0,#15,W1");
     move_dword_to_dword(w0, name);
@@ -42,13 +42,13 @@ void to_bit(const std::string& name, std::uint8_t bit) {
     move_word_to_bit(w0, name, bit);
 }
 void to_float(const std::string& name, std::uint8_t) {
-    convert_word_to_float(w0, name);
+    convert_word_to_float(w0, name, false);
 }
 void to_float_signed(const std::string& name, std::uint8_t) {
     convert_word_to_float_signed(w0, name);
 }
 void to_double(const std::string& name, std::uint8_t) {
-    convert_word_to_double(w0, name);
+    convert_word_to_double(w0, name, false);
 }
 void to_double_signed(const std::string& name, std::uint8_t) {
     convert_word_to_double_signed(w0, name);

@@ -240,7 +240,7 @@ std::optional<Bit_target> read_written_variable() {
         emit_dword_array_element_address(0);
         break;
     case type_byte:
-        move_byte_to_word(target.text, w10);
+        move_byte_to_word(target.text, w10, Move_signs{value.is_signed, false});
         break;
     case type_word:
         move_word_to_word(target.text, w10);
@@ -519,7 +519,7 @@ std::optional<Bit_target> read_tested_variable(std::uint8_t in_expression) {
         load_float_array_element(value.is_signed ? 1 : 0, type_float, w10, 0);
         break;
     case type_byte:
-        move_byte_to_word(target.text, w10);
+        move_byte_to_word(target.text, w10, Move_signs{value.is_signed, false});
         break;
     case type_word:
         move_word_to_word(target.text, w10);
@@ -552,13 +552,15 @@ void store_getbit_result(std::uint8_t destination_type, const std::string& name)
         move_word_to_word(w0, name);
         break;
     case type_dword:
-        move_word_to_dword(w0, name);
+        // W0's 0 or 1 is zero-extended and converted as unsigned, whatever the destination's
+        // sign.
+        move_word_to_dword(w0, name, Move_signs{false, false});
         break;
     case type_float:
-        convert_word_to_float(w0, name);
+        convert_word_to_float(w0, name, false);
         break;
     case type_double:
-        convert_word_to_double(w0, name);
+        convert_word_to_double(w0, name, false);
         break;
     default:
         break; // the working registers: the result stays in W0

@@ -221,7 +221,7 @@ bool compile_ewrite_item() {
         write_word(w3);
         break;
     case type_byte:
-        move_byte_to_word(text, w0);
+        move_byte_to_word(text, w0, Move_signs{operand.is_signed, false});
         write_w0();
         break;
     case type_word:
@@ -292,13 +292,14 @@ bool store_adc_result(Type_code type, const std::string& name, std::int32_t bit,
         move_word_to_word(w0, name);
         return true;
     case type_dword:
-        move_word_to_dword(w0, name);
+        // The converter's word is unsigned, whatever the destination's sign.
+        move_word_to_dword(w0, name, Move_signs{false, false});
         return true;
     case type_float:
-        convert_word_to_float(w0, name);
+        convert_word_to_float(w0, name, false);
         return true;
     case type_double:
-        convert_word_to_double(w0, name);
+        convert_word_to_double(w0, name, false);
         return true;
     case type_bit:
         move_byte_to_bit(w0, name, bit_of(bit));

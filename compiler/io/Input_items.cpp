@@ -127,17 +127,17 @@ bool load_count_into_w4(const std::string& item, const Value_record& count) {
         load_float_array_element(0, type_word, w4, 0);
         return true;
     case type_byte:
-        move_byte_to_word(text, w4);
+        move_byte_to_word(text, w4, Move_signs{count.is_signed, false});
         return true;
     case type_word:
     case type_dword:
         move_word_to_word(text, w4);
         return true;
     case type_float:
-        convert_float_to_word(text, w4);
+        convert_float_to_word_by_sign(text, w4, false);
         return true;
     case type_double:
-        convert_double_to_word(text, w4);
+        convert_double_to_word_by_sign(text, w4, false);
         return true;
     case type_bit:
         move_bit_to_word(text, static_cast<std::uint8_t>(count.aux & 0xFF), w4);
@@ -268,7 +268,8 @@ void store_byte_element(const std::string& array, const std::string& byte_regist
         return;
     }
     const std::string temp = next_expression_temp(type_word);
-    move_byte_to_word(byte_register, temp);
+    // The received byte is a character code: unsigned.
+    move_byte_to_word(byte_register, temp, Move_signs{false, false});
     store_byte_array_element(array, type_word, temp, 0);
     release_expression_temp();
 }
@@ -818,14 +819,14 @@ bool compile_number_input_item(const std::string& routine_base, std::uint8_t tim
         if (decimal)
             convert_dword_to_float_twos_complement(w2, text);
         else
-            convert_dword_to_float(w2, text);
+            convert_dword_to_float(w2, text, false);
         break;
     case type_double:
         warn_rounded(true, true, item);
         if (decimal)
             convert_dword_to_double_twos_complement(w2, text);
         else
-            convert_dword_to_double(w2, text);
+            convert_dword_to_double(w2, text, false);
         break;
     case type_bit:
         move_byte_to_bit(w2, text, static_cast<std::uint8_t>(destination.aux & 0xFF));

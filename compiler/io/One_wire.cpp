@@ -234,18 +234,18 @@ bool compile_skip_item(Transfer& t) {
             t.mode_in_w3 = false;
             break;
         case type_byte:
-            move_byte_to_word(text, w4);
+            move_byte_to_word(text, w4, Move_signs{operand.is_signed, false});
             break;
         case type_word:
         case type_dword:
             move_word_to_word(text, w4);
             break;
         case type_float:
-            convert_float_to_word(text, w4);
+            convert_float_to_word_by_sign(text, w4, false);
             t.mode_in_w3 = false;
             break;
         case type_double:
-            convert_double_to_word(text, w4);
+            convert_double_to_word_by_sign(text, w4, false);
             t.mode_in_w3 = false;
             break;
         case type_bit:
@@ -273,7 +273,8 @@ bool store_read_byte(Transfer& t, const std::string& item, const Value_record& d
         move_word_to_word(w0, text);
         return true;
     case type_dword:
-        move_word_to_dword(w0, text);
+        // The byte read is unsigned: zero-extended and converted as unsigned.
+        move_word_to_dword(w0, text, Move_signs{false, false});
         return true;
     case type_bit:
         move_word_to_bit(w0, text, bit);
@@ -285,10 +286,10 @@ bool store_read_byte(Transfer& t, const std::string& item, const Value_record& d
         store_w0_in_element(text, destination.type);
         break;
     case type_float:
-        convert_word_to_float(w0, text);
+        convert_word_to_float(w0, text, false);
         break;
     case type_double:
-        convert_word_to_double(w0, text);
+        convert_word_to_double(w0, text, false);
         break;
     default:
         report_error_text_pass3(error_code::unsupported_type, item);
@@ -511,17 +512,18 @@ void compile_oread_function(std::uint8_t destination_type, const std::string& de
         move_word_to_word(w0, destination_name);
         break;
     case type_dword:
-        move_word_to_dword(w0, destination_name);
+        // The byte read is unsigned: zero-extended and converted as unsigned.
+        move_word_to_dword(w0, destination_name, Move_signs{false, false});
         break;
     case type_bit:
         move_word_to_bit(w0, destination_name, bit);
         break;
     case type_float:
-        convert_word_to_float(w0, destination_name);
+        convert_word_to_float(w0, destination_name, false);
         t.mode_in_w3 = false;
         break;
     case type_double:
-        convert_word_to_double(w0, destination_name);
+        convert_word_to_double(w0, destination_name, false);
         t.mode_in_w3 = false;
         break;
     default:

@@ -69,10 +69,11 @@ void load_slot(int slot, const std::string& var, int bit) {
 }
 
 // The pin number as a word into W0; false for a kind that has no pin number.
-bool load_word_pin_number(Type_code type, const std::string& operand) {
-    switch (type) {
+bool load_word_pin_number(const Value_record& pin) {
+    const std::string& operand = pin.text;
+    switch (pin.type) {
     case type_byte:
-        move_byte_to_word(operand, w0);
+        move_byte_to_word(operand, w0, Move_signs{pin.is_signed, false});
         return true;
     case type_word:
         move_word_to_word(operand, w0);
@@ -87,10 +88,10 @@ bool load_word_pin_number(Type_code type, const std::string& operand) {
         load_real_constant_to_word(operand, w0);
         return true;
     case type_float:
-        convert_float_to_word(operand, w0);
+        convert_float_to_word_by_sign(operand, w0, false);
         return true;
     case type_double:
-        convert_double_to_word(operand, w0);
+        convert_double_to_word_by_sign(operand, w0, false);
         return true;
     default:
         return false;
@@ -116,10 +117,10 @@ bool load_pin_number(Type_code type, const std::string& operand) {
         load_real_constant_to_byte(operand, w0);
         return true;
     case type_float:
-        convert_float_to_byte(operand, w0);
+        convert_float_to_byte_by_sign(operand, w0, false);
         return true;
     case type_double:
-        convert_double_to_byte(operand, w0);
+        convert_double_to_byte_by_sign(operand, w0, false);
         return true;
     default:
         return false;
@@ -139,12 +140,10 @@ bool compile_pin_operand(int slot, bool word_pin) {
         load_slot(slot, pin.text, pin.aux);
         return true;
     }
-    const std::string& operand = pin.text;
     const std::string item = item_text;
     // A 64-bit integer, or any kind without a pin number, would call the routine with W0 as
     // it happened to be.
-    if (!(word_pin ? load_word_pin_number(pin.type, operand)
-                   : load_pin_number(pin.type, operand))) {
+    if (!(word_pin ? load_word_pin_number(pin) : load_pin_number(pin.type, pin.text))) {
         report_error_text_pass3(error_code::unsupported_type, item);
         return false;
     }

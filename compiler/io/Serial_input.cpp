@@ -157,7 +157,7 @@ bool load_timeout_value(const std::string& item, const Value_record& time) {
     const std::string& text = time.text;
     switch (time.type) {
     case type_byte:
-        move_byte_to_word(text, prta1);
+        move_byte_to_word(text, prta1, Move_signs{time.is_signed, false});
         return true;
     case type_word:
         move_word_to_word(text, prta1);
@@ -175,10 +175,10 @@ bool load_timeout_value(const std::string& item, const Value_record& time) {
         load_real_constant_to_word(text, prta1);
         return true;
     case type_float:
-        convert_float_to_word(text, prta1);
+        convert_float_to_word_by_sign(text, prta1, false);
         return true;
     case type_double:
-        convert_double_to_word(text, prta1);
+        convert_double_to_word_by_sign(text, prta1, false);
         return true;
     default:
         report_error_text_pass3(error_code::unsupported_type, item);

@@ -119,10 +119,10 @@ bool load_rep_count(const Value_record& count) {
         move_label_to_byte(text, w3);
         return true;
     case type_float:
-        convert_float_to_byte(text, w3);
+        convert_float_to_byte_by_sign(text, w3, false);
         return true;
     case type_double:
-        convert_double_to_byte(text, w3);
+        convert_double_to_byte_by_sign(text, w3, false);
         return true;
     case type_int_constant:
         load_byte_constant(std::to_string(parse_integer_literal(text) & 0xFF), w3);
@@ -144,8 +144,9 @@ bool load_rep_count(const Value_record& count) {
 }
 
 // W1 := the RAM address the STR operand's bytes start at. False after a refusal.
-bool load_str_base(Type_code type, const std::string& text) {
-    switch (type) {
+bool load_str_base(const Value_record& operand) {
+    const std::string& text = operand.text;
+    switch (operand.type) {
     case type_string:
     case type_byte_array:
     case type_word_array:
@@ -154,7 +155,7 @@ bool load_str_base(Type_code type, const std::string& text) {
         load_immediate_to_word(text, w1);
         return true;
     case type_byte:
-        move_byte_to_word(text, w1);
+        move_byte_to_word(text, w1, Move_signs{operand.is_signed, false});
         return true;
     case type_word:
         move_word_to_word(text, w1);
@@ -163,10 +164,10 @@ bool load_str_base(Type_code type, const std::string& text) {
         move_dword_to_word(text, w1);
         return true;
     case type_float:
-        convert_float_to_word(text, w1);
+        convert_float_to_word_by_sign(text, w1, false);
         return true;
     case type_double:
-        convert_double_to_word(text, w1);
+        convert_double_to_word_by_sign(text, w1, false);
         return true;
     case type_label:
         move_label_to_word(text, w1);
@@ -240,10 +241,12 @@ void load_cstr_address(const Value_record& address) {
                            address.is_signed ? 1 : 0);
         return;
     case type_byte:
-        wide ? move_byte_to_dword(text, w0) : move_byte_to_word(text, w0);
+        wide ? move_byte_to_dword(text, w0, Move_signs{address.is_signed, false})
+             : move_byte_to_word(text, w0, Move_signs{address.is_signed, false});
         return;
     case type_word:
-        wide ? move_word_to_dword(text, w0) : move_word_to_word(text, w0);
+        wide ? move_word_to_dword(text, w0, Move_signs{address.is_signed, false})
+             : move_word_to_word(text, w0);
         return;
     case type_dword:
         wide ? move_dword_to_dword(text, w0) : move_dword_to_word(text, w0);
@@ -252,10 +255,12 @@ void load_cstr_address(const Value_record& address) {
         wide ? move_bit_to_dword(text, bit, w0) : move_bit_to_word(text, bit, w0);
         return;
     case type_float:
-        wide ? convert_float_to_dword(text, w0) : convert_float_to_word(text, w0);
+        wide ? convert_float_to_dword_by_sign(text, w0, false)
+             : convert_float_to_word_by_sign(text, w0, false);
         return;
     case type_double:
-        wide ? convert_double_to_dword(text, w0) : convert_double_to_word(text, w0);
+        wide ? convert_double_to_dword_by_sign(text, w0, false)
+             : convert_double_to_word_by_sign(text, w0, false);
         return;
     case type_label:
         wide ? move_label_to_dword(text, w0) : move_label_to_word(text, w0);
@@ -348,8 +353,7 @@ bool compile_str_output_item(std::uint8_t, std::uint8_t, const std::string& rout
     if (!read_operand(operand)) return false;
     const Type_code type = operand.type;
     const std::int32_t length = operand.aux;
-    const std::string& text = operand.text;
-    if (!load_str_base(type, text)) return false;
+    if (!load_str_base(operand)) return false;
 
     std::int32_t count = str_default_count(type, length);
     if (skip_blanks() == '\\' && !read_str_count(type, length, count)) return false;
@@ -448,21 +452,22 @@ void emit_string_output_loop(std::uint8_t, const std::string& source, const std:
     array_dispatch::call_load_member(array_steps::Array_kind::byte, array_dispatch::Load_kind::byte,
                                      source, {array_dispatch::Index_form::word, index, 0}, w0, 0, 0,
                                      false); // a string's characters have no sign
+    // The destination is a register, which holds the character unsigned.
     switch (destination_type) {
     case type_byte:
         move_byte_to_byte(w0, element_destination);
         break;
     case type_word:
-        move_byte_to_word(w0, element_destination);
+        move_byte_to_word(w0, element_destination, Move_signs{false, false});
         break;
     case type_dword:
-        move_byte_to_dword(w0, element_destination);
+        move_byte_to_dword(w0, element_destination, Move_signs{false, false});
         break;
     case type_float:
-        convert_byte_to_float(w0, element_destination);
+        convert_byte_to_float(w0, element_destination, false);
         break;
     case type_double:
-        convert_byte_to_double(w0, element_destination);
+        convert_byte_to_double(w0, element_destination, false);
         break;
     default:
         break;

@@ -437,15 +437,17 @@ bool pass_address(const Parameter& p) {
             load_immediate_to_dword(source, p.text);
         return true;
     }
+    // The argument widens by its own sign and the parameter's declared one.
+    const Move_signs signs{operand.is_signed, p.is_signed != 0};
     if (p.type == type_byte) {
         move_byte_to_byte(source, p.text);
     } else if (p.type == type_word) {
-        if (kind == type_byte) move_byte_to_word(source, p.text);
+        if (kind == type_byte) move_byte_to_word(source, p.text, signs);
         if (kind == type_word) move_word_to_word(source, p.text);
         if (kind == type_dword) move_dword_to_word(source, p.text);
     } else {
-        if (kind == type_byte) move_byte_to_dword(source, p.text);
-        if (kind == type_word) move_word_to_dword(source, p.text);
+        if (kind == type_byte) move_byte_to_dword(source, p.text, signs);
+        if (kind == type_word) move_word_to_dword(source, p.text, signs);
         if (kind == type_dword) move_dword_to_dword(source, p.text);
     }
     return true;

@@ -398,4 +398,28 @@ TEST(ForEndValues, TheLoopTestReadsTheSignsOfBothSides) {
         numbered_results("R", turns), statements);
 }
 
+// The start value goes into the loop variable by its own sign: a signed element, which the
+// loop first copies into a temporary, is sign-extended into a wider variable, and an unsigned
+// one zero-extended, as a view of a variable is.
+TEST(ForStartValues, AnElementOrViewStartWidensByItsOwnSign) {
+    const std::vector<Loop_case> cases = {
+        {"SV = QA[1] To 2", 6},          {"SD = QA[1] To 2", 6},   {"SD = WA[1] To 2", 6},
+        {"SD = WA[1] To -1 Step -1", 0}, {"SV = UA[1] To 255", 3}, {"SV = W.SByte0 To 2", 6},
+        {"SD = W.SWord To 2", 6},
+    };
+    Lines statements = {"    QA[1] = -3", "    UA[1] = 253", "    WA[1] = -3", "    W = $FFFD"};
+    std::vector<std::uint32_t> turns;
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const std::string result = "R" + std::to_string(k + 1);
+        statements.insert(statements.end(),
+                          {"    For " + cases[k].header, "        Inc " + result,
+                           "        If " + result + " > 9 Then Break", "    Next"});
+        turns.push_back(cases[k].turns);
+    }
+    expect_bytes_on_every_device({"    Dim QA[2] As SByte", "    Dim UA[2] As Byte",
+                                  "    Dim WA[2] As SWord", "    Dim SV As SWord",
+                                  "    Dim SD As SDword", "    Dim W As Word"},
+                                 numbered_results("R", turns), statements);
+}
+
 } // namespace for_end_values

@@ -2,7 +2,8 @@
 // each of the five casts, and the words it leaves on the stack are compared with a C++ model
 // of what each kind and cast push. Another pushes every kind of variable, element, whole array
 // and string, clears them, pops them back in reverse and leaves them as they were, with the
-// rest of RAM untouched; a third saves and restores the W registers.
+// rest of RAM untouched; a third saves and restores the W registers, and a fourth pushes
+// byte views of words.
 
 #include "support/Compile_and_run.h"
 
@@ -459,5 +460,25 @@ TEST(Stack_runs, AllWregSavesAndRestoresTheWorkingRegisters) {
         const int on_stack = r == 0 ? 14 : r - 1;
         EXPECT_EQ(m.peek_word(static_cast<std::uint16_t>(saved + 2 * r)), 0x1000 + on_stack)
             << "stack word " << r;
+    }
+}
+
+// A byte view pushes its byte widened by the view's own sign, not by the variable's: an
+// unsigned view of a signed word gives its byte with a clear high byte, a signed view of an
+// unsigned one the byte's sign.
+TEST(Stack_runs, AByteViewIsPushedByItsOwnSign) {
+    const Lines p = {
+        "    Dim SWd As SWord", "    Dim W As Word", "    Dim R1 As Word", "    Dim R2 As Word",
+        "    Dim R3 As Word",   "    SWd = -32528",  "    W = $BEEF",      "    Push SWd.Byte0",
+        "    Pop R1",           "    Push W.SByte0", "    Pop R2",         "    Push SWd.Byte1",
+        "    Pop R3",           "    Stop"};
+    for (const char* device : {"24FJ64GA002", "24HJ128GP502", "33FJ128GP802"}) {
+        const Compiled_run run = compile_and_run(p, device);
+        ASSERT_TRUE(run.built) << device << ::testing::PrintToString(run.errors);
+        ASSERT_EQ(run.stop.kind, sim::Stop_kind::self_loop) << device;
+        const sim::Machine& m = run.state();
+        EXPECT_EQ(m.ram_word("R1"), 0x00F0) << device;
+        EXPECT_EQ(m.ram_word("R2"), 0xFFEF) << device;
+        EXPECT_EQ(m.ram_word("R3"), 0x0080) << device;
     }
 }
