@@ -19,8 +19,8 @@
 namespace {
 
 const std::string w0 = "WREG0";
-// A prefixed integer worked out in W0 in its own type converts to a real from there as
-// unsigned, as the register has always been read.
+// A prefixed integer is negated or complemented in W0 at its own width and converted to a
+// real from there as an unsigned value of that width.
 constexpr bool w0_signed = false;
 
 // What every operation of a store gets.
