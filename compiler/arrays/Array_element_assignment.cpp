@@ -25,6 +25,21 @@ using Conversion = void (*)(const std::string& source, const std::string& dest);
 const std::string w0_register = "WREG0";
 const std::string w2_register = "WREG2";
 
+// A real brought into W0 for an element store converts there as unsigned, but for the roads
+// that pick a signed conversion for a signed array.
+void float_to_unsigned_word(const std::string& source, const std::string& dest) {
+    convert_float_to_word_by_sign(source, dest, false);
+}
+void double_to_unsigned_word(const std::string& source, const std::string& dest) {
+    convert_double_to_word_by_sign(source, dest, false);
+}
+void float_to_unsigned_dword(const std::string& source, const std::string& dest) {
+    convert_float_to_dword_by_sign(source, dest, false);
+}
+void double_to_unsigned_dword(const std::string& source, const std::string& dest) {
+    convert_double_to_dword_by_sign(source, dest, false);
+}
+
 // The destination as the assignment compiler left it.
 struct Destination {
     Array_kind kind;
@@ -177,10 +192,10 @@ const Value_road byte_roads[] = {
     {type_word, S::word},
     {type_dword, S::word},
     {type_bit, S::bit},
-    {type_float, S::wreg0, convert_float_to_word, nullptr, K::float32, &w0_register, S::wreg0,
-     convert_float_to_word, false, true},
-    {type_double, S::wreg0, convert_double_to_word, nullptr, K::float64, &w0_register, S::wreg0,
-     convert_double_to_word, false, true},
+    {type_float, S::wreg0, float_to_unsigned_word, nullptr, K::float32, &w0_register, S::wreg0,
+     float_to_unsigned_word, false, true},
+    {type_double, S::wreg0, double_to_unsigned_word, nullptr, K::float64, &w0_register, S::wreg0,
+     double_to_unsigned_word, false, true},
     {type_label, S::wreg0, move_label_to_word, nullptr, K::word, &w0_register, S::wreg0, nullptr, true},
 };
 
@@ -190,9 +205,9 @@ const Value_road word_roads[] = {
     {type_word, S::word},
     {type_dword, S::word},
     {type_bit, S::bit},
-    {type_float, S::word, convert_float_to_word, convert_float_to_word_signed, K::word,
+    {type_float, S::word, float_to_unsigned_word, convert_float_to_word_signed, K::word,
      &w0_register, S::wreg0, nullptr, false, true},
-    {type_double, S::word, convert_double_to_word, convert_double_to_word_signed, K::word,
+    {type_double, S::word, double_to_unsigned_word, convert_double_to_word_signed, K::word,
      &w0_register, S::wreg0, nullptr, false, true},
     {type_label, S::wreg0, move_label_to_word, nullptr, K::word, &w0_register, S::wreg0, nullptr, true},
 };
@@ -203,9 +218,9 @@ const Value_road dword_roads[] = {
     {type_word, S::word, nullptr, nullptr, K::word, &w0_register, S::word},
     {type_dword, S::dword, nullptr, nullptr, K::dword, &w2_register, S::dword},
     {type_bit, S::bit, nullptr, nullptr, K::dword, &w0_register, S::dword},
-    {type_float, S::dword, convert_float_to_dword, nullptr, K::dword, &w2_register, S::dword,
+    {type_float, S::dword, float_to_unsigned_dword, nullptr, K::dword, &w2_register, S::dword,
      nullptr, false, true},
-    {type_double, S::dword, convert_double_to_dword, nullptr, K::dword, &w2_register, S::dword,
+    {type_double, S::dword, double_to_unsigned_dword, nullptr, K::dword, &w2_register, S::dword,
      nullptr, false, true},
     {type_label, S::dword, move_label_to_dword, nullptr, K::dword, &w0_register, S::dword, nullptr,
      true},

@@ -13,6 +13,7 @@
 // A WREG0in member has no source; its dest is "WREG0".
 
 #include "compiler/emit/Member_registry.h"
+#include "compiler/emit/Widenings.h"
 
 #include <cstdint>
 #include <string>
@@ -42,6 +43,11 @@ Member_arguments with_signs(Member_arguments arguments, Element_signs signs);
 // built from texts alone (no signs given) are read by the operands' names.
 bool element_signed(const Member_arguments& a);
 bool store_source_signed(const Member_arguments& a);
+// The signs of a widening into a W register or a load's destination: the value's own; the
+// register holds none of its own.
+inline Move_signs into_register(bool source_signed) {
+    return {source_signed, false};
+}
 // The arguments with a register in place of the value: it has no sign of its own.
 Member_arguments with_register_value(Member_arguments arguments, const std::string& reg);
 

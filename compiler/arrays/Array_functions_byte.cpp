@@ -196,7 +196,7 @@ void constant_index_store(const Byte_array_row& row, const Member_arguments& a) 
         if (array_signed(a))
             convert_float_to_byte_signed(a.dest, element);
         else
-            convert_float_to_byte(a.dest, element);
+            convert_float_to_byte_by_sign(a.dest, element, false);
         break;
     }
 }
@@ -213,15 +213,15 @@ void constant_index_load(const Byte_array_row& row, const Member_arguments& a) {
         break;
     case Value::word:
         if (is_signed)
-            move_byte_to_word_signed(element, a.dest);
+            move_byte_to_word_signed(element, a.dest, true);
         else
-            move_byte_to_word(element, a.dest);
+            move_byte_to_word(element, a.dest, into_register(false));
         break;
     case Value::dword:
         if (is_signed)
-            move_byte_to_dword_signed(element, a.dest);
+            move_byte_to_dword_signed(element, a.dest, true);
         else
-            move_byte_to_dword(element, a.dest);
+            move_byte_to_dword(element, a.dest, into_register(false));
         break;
     default:
         convert_element_to_real(1, is_signed, false, element, a.dest);
@@ -276,7 +276,7 @@ void store_byte(const Byte_array_row& row, const Member_arguments& a) {
         if (is_w0(source))
             load_byte_to_wreg_ze(a.right, "WREG2");
         else
-            move_byte_to_word(a.right, "WREG2", right_operand_signed(a));
+            move_byte_to_word(a.right, "WREG2", into_register(right_operand_signed(a)));
         array_into(a, 1);
         move_byte_to_byte(source, "WREG0");
         store_element("W0", "W2", "W1");
@@ -336,7 +336,7 @@ void store_num(const Byte_array_row& row, const Member_arguments& a) {
     case Index::byte:
     case Index::bit:
         if (row.index == Index::byte)
-            move_byte_to_word(a.right, "WREG0", right_operand_signed(a));
+            move_byte_to_word(a.right, "WREG0", into_register(right_operand_signed(a)));
         else
             move_bit_to_word(a.right, a.right_bit, "WREG0");
         load_word_constant(value, "WREG2");
@@ -373,7 +373,7 @@ void store_bit(const Byte_array_row& row, const Member_arguments& a) {
             if (bit_first)
                 load_byte_to_wreg_ze(a.right, "WREG1");
             else
-                move_byte_to_word(a.right, "WREG1", right_operand_signed(a));
+                move_byte_to_word(a.right, "WREG1", into_register(right_operand_signed(a)));
         } else {
             if (bit_first) instruction("Push.w W0");
             move_bit_to_word(a.right, a.right_bit, "WREG1");
@@ -417,7 +417,7 @@ void store_word(const Byte_array_row& row, const Member_arguments& a) {
         const std::string source = source_taken_first(a, true, false, move_word_to_word);
         if (is_w0(source) && is_far(a.right)) {
             instruction("Push.w W0");
-            move_byte_to_word(a.right, "WREG1", right_operand_signed(a));
+            move_byte_to_word(a.right, "WREG1", into_register(right_operand_signed(a)));
             array_into(a, 2);
             pop_kept_w0();
             store_element("W0", "W1", "W2");
@@ -426,11 +426,11 @@ void store_word(const Byte_array_row& row, const Member_arguments& a) {
             array_into(a, 2);
             store_element("W0", "W1", "W2");
         } else if (in_w3_to_w15(source)) {
-            move_byte_to_word(a.right, "WREG1", right_operand_signed(a));
+            move_byte_to_word(a.right, "WREG1", into_register(right_operand_signed(a)));
             array_into(a, 2);
             store_element(w_text(source), "W1", "W2");
         } else {
-            move_byte_to_word(a.right, "WREG1", right_operand_signed(a));
+            move_byte_to_word(a.right, "WREG1", into_register(right_operand_signed(a)));
             move_word_to_word(source, "WREG0");
             array_into(a, 2);
             store_element("W0", "W1", "W2");
@@ -490,7 +490,7 @@ void store_float(const Byte_array_row& row, const Member_arguments& a) {
     if (array_signed(a))
         convert_float_to_byte_signed(a.dest, "WREG0");
     else
-        convert_float_to_byte(a.dest, "WREG0");
+        convert_float_to_byte_by_sign(a.dest, "WREG0", false);
     if (keep_index) instruction("Pop.w " + w_text(a.right));
     forward(row.sibling, with_register_value(a, "WREG0"));
 }
@@ -507,7 +507,7 @@ bool refused_by_sibling(const Byte_array_row& row, const Member_arguments& a) {
 std::string element_of_index(const Byte_array_row& row, const Member_arguments& a) {
     switch (row.index) {
     case Index::byte:
-        move_byte_to_word(a.right, "WREG0", right_operand_signed(a));
+        move_byte_to_word(a.right, "WREG0", into_register(right_operand_signed(a)));
         array_into(a, 1);
         return "[W0 + W1]";
     case Index::bit:

@@ -155,7 +155,7 @@ void index_into(const Index_operand& index, const std::string& wreg, bool plain_
     switch (index.kind) {
     case Index::byte:
         if (plain_byte_widening)
-            move_byte_to_word(index.text, wreg, index.is_signed);
+            move_byte_to_word(index.text, wreg, into_register(index.is_signed));
         else
             move_byte_to_wreg_ze_via_w0(index.text, wreg);
         break;
@@ -209,7 +209,7 @@ void value_into_w2(const Dword_member_row& row, const Member_arguments& a, bool 
     switch (row.value) {
     case Value::wreg0:
         if (is_signed)
-            move_word_to_dword_signed("WREG0", "WREG2");
+            move_word_to_dword_signed("WREG0", "WREG2", true);
         else
             emit_instruction("Mul.UU W0,#1,W2");
         break;
@@ -314,7 +314,7 @@ void convert_store_value(const Member_arguments& a, const std::string& dest) {
     if (element_signed(a))
         convert_float_to_dword_signed(a.dest, dest);
     else
-        convert_float_to_dword(a.dest, dest);
+        convert_float_to_dword_by_sign(a.dest, dest, false);
 }
 
 // A float is converted into W0:W1 and stored by the dword member of the same index kind. The
@@ -372,14 +372,14 @@ void store_constant_index(const Dword_member_row& row, const Member_arguments& a
             emit_instruction("Asr.w W0,#15,W1");
             move_dword_to_dword("WREG0", e);
         } else {
-            move_word_to_dword("WREG0", e);
+            move_word_to_dword("WREG0", e, into_register(false));
         }
         break;
     case Value::byte:
         if (is_signed)
             move_byte_to_dword_signed(a.dest, e, store_source_signed(a));
         else
-            move_byte_to_dword(a.dest, e, store_source_signed(a));
+            move_byte_to_dword(a.dest, e, Move_signs{store_source_signed(a), element_signed(a)});
         break;
     case Value::num:
         load_dword_constant(a.dest, e);
@@ -391,7 +391,7 @@ void store_constant_index(const Dword_member_row& row, const Member_arguments& a
         if (is_signed)
             move_word_to_dword_signed(a.dest, e, store_source_signed(a));
         else
-            move_word_to_dword(a.dest, e, store_source_signed(a));
+            move_word_to_dword(a.dest, e, Move_signs{store_source_signed(a), element_signed(a)});
         break;
     case Value::dword:
         move_dword_to_dword(a.dest, e);

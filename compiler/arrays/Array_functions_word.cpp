@@ -238,14 +238,14 @@ void store_byte_or_constant(const Row& row, const Member_arguments& a) {
         else if (sign)
             move_byte_to_word_signed(source, element, sign);
         else
-            move_byte_to_word(source, element, sign);
+            move_byte_to_word(source, element, Move_signs{sign, element_signed(a)});
         return;
     }
     case Index::byte:
     case Index::bit: {
         const bool saved = byte_source && save_source(source, {0, 1});
         if (row.index == Index::byte)
-            move_byte_to_word(index, "WREG0", right_operand_signed(a));
+            move_byte_to_word(index, "WREG0", into_register(right_operand_signed(a)));
         else
             move_bit_to_word(index, a.right_bit, "WREG0");
         emit("Sl W0,W0");
@@ -298,7 +298,7 @@ void store_bit(const Row& row, const Member_arguments& a) {
         // The index movers pass through W0.
         const bool saved = save_source(variable, {0, 1});
         if (row.index == Index::byte)
-            move_byte_to_word(index, "WREG1", right_operand_signed(a));
+            move_byte_to_word(index, "WREG1", into_register(right_operand_signed(a)));
         else
             move_bit_to_word(index, a.right_bit, "WREG1");
         bit_into_w0(saved);
@@ -375,7 +375,7 @@ void store_word(const Row& row, const Member_arguments& a) {
         if (p == 0) {
             emit("Push.w W0");
             if (row.index == Index::byte)
-                move_byte_to_word(index, "WREG2", right_operand_signed(a));
+                move_byte_to_word(index, "WREG2", into_register(right_operand_signed(a)));
             else
                 move_bit_to_word(index, a.right_bit, "WREG2");
             add("W2", "W2", "W2");
@@ -385,7 +385,7 @@ void store_word(const Row& row, const Member_arguments& a) {
         }
         const bool saved = register_source && save_source(source, {0, 1});
         if (row.index == Index::byte)
-            move_byte_to_word(index, "WREG0", right_operand_signed(a));
+            move_byte_to_word(index, "WREG0", into_register(right_operand_signed(a)));
         else
             move_bit_to_word(index, a.right_bit, "WREG0");
         add("W0", "W0", "W0");
@@ -474,7 +474,7 @@ std::string element_place(const Row& row, const Member_arguments& a) {
     const std::string& index = a.right;
     if (row.index == Index::byte || row.index == Index::bit) {
         if (row.index == Index::byte)
-            move_byte_to_word(index, "WREG0", right_operand_signed(a));
+            move_byte_to_word(index, "WREG0", into_register(right_operand_signed(a)));
         else
             move_bit_to_word(index, a.right_bit, "WREG0");
         add("W0", "W0", "W0");
@@ -519,9 +519,9 @@ void load_constant_index(const Row& row, const Member_arguments& a) {
         return;
     case Destination::dword:
         if (sign)
-            move_word_to_dword_signed(element, a.dest);
+            move_word_to_dword_signed(element, a.dest, true);
         else
-            move_word_to_dword(element, a.dest);
+            move_word_to_dword(element, a.dest, into_register(false));
         return;
     case Destination::float_value:
         convert_element_to_real(2, sign, false, element, a.dest);

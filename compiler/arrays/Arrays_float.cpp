@@ -87,16 +87,15 @@ bool is_signed_flag(const Member_arguments& a) {
     return a.mode == 1;
 }
 
-// Whether a store's integer source converts as signed: by the sign its value holds where the
-// caller gave it, as a register (which holds none) does.
-bool source_held_signed(const Member_arguments& a) {
-    return held_sign(a.dest, a.signs_given ? std::optional<bool>(a.dest_signed) : std::nullopt) !=
-           false;
-}
-
 // An operand that lives in, or is reached through, a W register.
 bool in_register(const std::string& operand) {
     return array_steps::is_w_register(operand) || array_steps::is_indirect(operand);
+}
+
+// Whether a signed store's integer source converts as signed: by the sign its value holds; a
+// register holds none of its own and converts as signed.
+bool source_held_signed(const Member_arguments& a) {
+    return in_register(a.dest) || array_steps::store_source_signed(a);
 }
 
 std::string w(int n) {
@@ -139,7 +138,7 @@ void value_to_float(const Member_row& row, const Member_arguments& a, const std:
         if (sign)
             convert_word_to_float_signed("WREG0", dst);
         else
-            convert_word_to_float("WREG0", dst);
+            convert_word_to_float("WREG0", dst, false);
         break;
     case Value::byte:
         if (sign)
@@ -174,12 +173,14 @@ void value_to_float(const Member_row& row, const Member_arguments& a, const std:
 void float_to_destination(const Member_row& row, const Member_arguments& a,
                           const std::string& src) {
     const bool sign = is_signed_flag(a);
+    // Without the signed flag, by the destination's sign as the caller gave it.
+    const bool dest_signed = dest_operand_signed(a);
     switch (row.value) {
     case Value::byte:
         if (sign)
             convert_float_to_byte_signed(src, a.dest);
         else
-            convert_float_to_byte(src, a.dest);
+            convert_float_to_byte_by_sign(src, a.dest, dest_signed);
         break;
     case Value::bit:
         convert_float_to_bit(src, a.dest, a.dest_bit);
@@ -188,13 +189,13 @@ void float_to_destination(const Member_row& row, const Member_arguments& a,
         if (sign)
             convert_float_to_word_signed(src, a.dest);
         else
-            convert_float_to_word(src, a.dest);
+            convert_float_to_word_by_sign(src, a.dest, dest_signed);
         break;
     case Value::dword:
         if (sign)
             convert_float_to_dword_signed(src, a.dest);
         else
-            convert_float_to_dword(src, a.dest);
+            convert_float_to_dword_by_sign(src, a.dest, dest_signed);
         break;
     default:
         move_float_to_float(src, a.dest);
@@ -212,7 +213,7 @@ void scale(int n) {
 void move_index(Index kind, const std::string& index, std::uint8_t bit, bool index_signed, int r) {
     switch (kind) {
     case Index::byte:
-        move_byte_to_word(index, wreg(r), index_signed);
+        move_byte_to_word(index, wreg(r), array_steps::into_register(index_signed));
         break;
     case Index::bit:
         move_bit_to_word(index, bit, wreg(r));
@@ -268,7 +269,8 @@ void index_kept_across_value(const Member_row& row, const Member_arguments& a) {
     }
     const bool high_byte = array_steps::is_w_register(index) && array_steps::address_of(index) % 2;
     const std::string held = wreg(r) + (high_byte ? "H" : "");
-    move_and_scale(row.index, held, a.right_bit, is_symbol_signed(held), r);
+    // The index taken back keeps its own sign.
+    move_and_scale(row.index, held, a.right_bit, right_operand_signed(a), r);
 }
 
 // --- Tails ---

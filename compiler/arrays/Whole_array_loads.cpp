@@ -374,11 +374,13 @@ bool load_whole_array(Load& load, Type_code array, const std::string& source, st
 }
 
 // A variable whose value, made a word, is the RAM address of the data: as many elements as
-// the room left holds are copied from there.
-bool load_from_address(Load& load, Type_code type, const std::string& variable) {
+// the room left holds are copied from there. A byte widens by the value's own sign, a real
+// converts as an unsigned word.
+bool load_from_address(Load& load, Type_code type, const std::string& variable,
+                       bool variable_signed) {
     switch (type) {
     case type_byte:
-        move_byte_to_word(variable, "WREG0");
+        move_byte_to_word(variable, "WREG0", Move_signs{variable_signed, false});
         break;
     case type_word:
         move_word_to_word(variable, "WREG0");
@@ -389,12 +391,12 @@ bool load_from_address(Load& load, Type_code type, const std::string& variable) 
     case type_float:
         // The conversion runs a library routine: W12 is kept across it.
         emit_instruction("Push W12");
-        convert_float_to_word(variable, "WREG0");
+        convert_float_to_word_by_sign(variable, "WREG0", false);
         emit_instruction("Pop W12");
         break;
     default:
         emit_instruction("Push W12");
-        convert_double_to_word(variable, "WREG0");
+        convert_double_to_word_by_sign(variable, "WREG0", false);
         emit_instruction("Pop W12");
         break;
     }
@@ -484,7 +486,7 @@ bool load_item(Load& load) {
     case type_dword:
     case type_float:
     case type_double:
-        return load_from_address(load, type, text);
+        return load_from_address(load, type, text, value.is_signed);
     default:
         break;
     }

@@ -14,6 +14,9 @@ namespace {
 
 const std::string w0 = "WREG0";
 
+// A CPTRn or PTRn pointee is an unsigned value of its width.
+constexpr bool pointee_signed = false;
+
 std::string wreg(int n) {
     return "WREG" + std::to_string(n);
 }
@@ -229,6 +232,8 @@ void read_code_pointer(int width, Type_code dest_type, const std::string& dest_n
     }
 
     const auto bit = static_cast<std::uint8_t>(dest_bit);
+    // The value read and the temporary that takes it hold it unsigned.
+    const Move_signs read_signs{pointee_signed, pointee_signed};
     if (!direct) {
         switch (dest_type) {
         case type_byte:
@@ -236,16 +241,16 @@ void read_code_pointer(int width, Type_code dest_type, const std::string& dest_n
             break;
         case type_word:
             if (width == 8)
-                move_byte_to_word(w0, dest_name);
+                move_byte_to_word(w0, dest_name, read_signs);
             else
                 move_word_to_word(w0, dest_name);
             break;
         case type_dword:
         case type_float:
             if (width == 8)
-                move_byte_to_dword(w0, dest_name);
+                move_byte_to_dword(w0, dest_name, read_signs);
             else if (width == 16)
-                move_word_to_dword(w0, dest_name);
+                move_word_to_dword(w0, dest_name, read_signs);
             else
                 move_dword_to_dword(w0, dest_name);
             break;
@@ -255,11 +260,11 @@ void read_code_pointer(int width, Type_code dest_type, const std::string& dest_n
         case type_qword:
         case type_double:
             if (width == 8)
-                move_byte_to_qword(w0, dest_name);
+                move_byte_to_qword(w0, dest_name, pointee_signed);
             else if (width == 16)
-                move_word_to_qword(w0, dest_name);
+                move_word_to_qword(w0, dest_name, pointee_signed);
             else if (width == 32)
-                move_dword_to_qword(w0, dest_name);
+                move_dword_to_qword(w0, dest_name, pointee_signed);
             else
                 move_qword_to_qword(w0, dest_name);
             break;

@@ -103,9 +103,58 @@ bool forms_in_value_registers(Type_code type) {
 
 using Move = void (*)(const std::string&, const std::string&);
 
+int width_column(int width) {
+    return width == 8 ? 0 : width == 16 ? 1 : width == 32 ? 2 : 3;
+}
+
 // The member for the width: 8, 16, 32, 64.
 void by_width(int width, const Move (&members)[4], const std::string& src) {
-    members[width == 8 ? 0 : width == 16 ? 1 : width == 32 ? 2 : 3](src, w0);
+    members[width_column(width)](src, w0);
+}
+
+// A PTRn pointee is an unsigned value of its width: W0 holds it by that sign.
+constexpr bool pointee_signed = false;
+
+// A move of a value of the source's sign into W0 at the pointee's width.
+using Signed_move = void (*)(const std::string&, const std::string&, bool source_signed);
+
+void by_width(int width, const Signed_move (&members)[4], const std::string& src,
+              bool source_signed) {
+    members[width_column(width)](src, w0, source_signed);
+}
+
+void byte_to_byte(const std::string& src, const std::string& dst, bool) {
+    move_byte_to_byte(src, dst);
+}
+void byte_to_word(const std::string& src, const std::string& dst, bool source_signed) {
+    move_byte_to_word(src, dst, Move_signs{source_signed, pointee_signed});
+}
+void byte_to_dword(const std::string& src, const std::string& dst, bool source_signed) {
+    move_byte_to_dword(src, dst, Move_signs{source_signed, pointee_signed});
+}
+void word_to_word(const std::string& src, const std::string& dst, bool) {
+    move_word_to_word(src, dst);
+}
+void word_to_dword(const std::string& src, const std::string& dst, bool source_signed) {
+    move_word_to_dword(src, dst, Move_signs{source_signed, pointee_signed});
+}
+void dword_to_byte(const std::string& src, const std::string& dst, bool) {
+    move_dword_to_byte(src, dst);
+}
+void dword_to_dword(const std::string& src, const std::string& dst, bool) {
+    move_dword_to_dword(src, dst);
+}
+void float_to_byte(const std::string& src, const std::string& dst, bool) {
+    convert_float_to_byte_by_sign(src, dst, pointee_signed);
+}
+void float_to_word(const std::string& src, const std::string& dst, bool) {
+    convert_float_to_word_by_sign(src, dst, pointee_signed);
+}
+void float_to_dword(const std::string& src, const std::string& dst, bool) {
+    convert_float_to_dword_by_sign(src, dst, pointee_signed);
+}
+void float_to_qword(const std::string& src, const std::string& dst, bool) {
+    convert_float_to_qword_by_sign(src, dst, pointee_signed);
 }
 
 // The integer constant (32 bits) as the text its loader reads: the value itself unsigned, a
@@ -158,23 +207,29 @@ bool form_operand(const Source& s, char sign, int width) {
         return true;
     }
     case type_byte: {
-        const Move plain[4] = {move_byte_to_byte, move_byte_to_word, move_byte_to_dword,
-                               move_byte_to_qword};
+        const Signed_move plain[4] = {byte_to_byte, byte_to_word, byte_to_dword,
+                                      move_byte_to_qword};
         const Move negate[4] = {negate_byte_to_byte, negate_byte_to_word, negate_byte_to_dword,
                                 negate_byte_to_quad};
         const Move complement[4] = {complement_byte_to_byte, complement_byte_to_word,
                                     complement_byte_to_dword, complement_byte_to_quad};
-        by_width(width, sign == '-' ? negate : sign == '~' ? complement : plain, s.text);
+        if (sign == '\0')
+            by_width(width, plain, s.text, s.is_signed);
+        else
+            by_width(width, sign == '-' ? negate : complement, s.text);
         return true;
     }
     case type_word: {
-        const Move plain[4] = {move_byte_to_byte, move_word_to_word, move_word_to_dword,
-                               move_word_to_qword};
+        const Signed_move plain[4] = {byte_to_byte, word_to_word, word_to_dword,
+                                      move_word_to_qword};
         const Move negate[4] = {negate_byte_to_byte, negate_word_to_word, negate_word_to_dword,
                                 negate_word_to_quad};
         const Move complement[4] = {complement_byte_to_byte, complement_word_to_word,
                                     complement_word_to_dword, complement_word_to_quad};
-        by_width(width, sign == '-' ? negate : sign == '~' ? complement : plain, s.text);
+        if (sign == '\0')
+            by_width(width, plain, s.text, s.is_signed);
+        else
+            by_width(width, sign == '-' ? negate : complement, s.text);
         return true;
     }
     case type_dword: {
@@ -183,13 +238,16 @@ bool form_operand(const Source& s, char sign, int width) {
             report_error_text_pass3(error_code::unsupported_type, s.text);
             return false;
         }
-        const Move plain[4] = {move_byte_to_byte, move_word_to_word, move_dword_to_dword,
-                               move_dword_to_qword};
+        const Signed_move plain[4] = {byte_to_byte, word_to_word, dword_to_dword,
+                                      move_dword_to_qword};
         const Move negate[4] = {negate_byte_to_byte, negate_word_to_word, negate_dword_to_dword,
                                 negate_dword_to_quad};
         const Move complement[4] = {complement_byte_to_byte, complement_word_to_word,
                                     complement_dword_to_dword, complement_dword_to_dword};
-        by_width(width, sign == '-' ? negate : sign == '~' ? complement : plain, s.text);
+        if (sign == '\0')
+            by_width(width, plain, s.text, s.is_signed);
+        else
+            by_width(width, sign == '-' ? negate : complement, s.text);
         return true;
     }
     case type_float: {
@@ -197,8 +255,13 @@ bool form_operand(const Source& s, char sign, int width) {
             report_error_pass3(error_code::float_complement);
             return false;
         }
-        const Move plain[4] = {convert_float_to_byte, convert_float_to_word, move_float_to_float,
-                               convert_float_to_double};
+        const Move plain[4] = {[](const std::string& src, const std::string& dst) {
+                                   convert_float_to_byte_by_sign(src, dst, pointee_signed);
+                               },
+                               [](const std::string& src, const std::string& dst) {
+                                   convert_float_to_word_by_sign(src, dst, pointee_signed);
+                               },
+                               move_float_to_float, convert_float_to_double};
         const Move negate[4] = {negate_float_to_byte, negate_float_to_word, negate_float_to_float,
                                 negate_float_to_double};
         by_width(width, sign == '-' ? negate : plain, s.text);
@@ -209,7 +272,12 @@ bool form_operand(const Source& s, char sign, int width) {
             report_error_pass3(error_code::float_complement);
             return false;
         }
-        const Move plain[4] = {convert_double_to_byte, convert_double_to_word,
+        const Move plain[4] = {[](const std::string& src, const std::string& dst) {
+                                   convert_double_to_byte_by_sign(src, dst, pointee_signed);
+                               },
+                               [](const std::string& src, const std::string& dst) {
+                                   convert_double_to_word_by_sign(src, dst, pointee_signed);
+                               },
                                convert_double_to_float, move_double_to_double};
         const Move negate[4] = {negate_double_to_byte, negate_double_to_word,
                                 negate_double_to_float, negate_double_to_double};
@@ -239,23 +307,22 @@ bool form_operand(const Source& s, char sign, int width) {
     case type_dword_array:
     case type_float_array: {
         // The element into W0 by its own type, the sign applied there, then widened or
-        // narrowed in place.
-        Move widen[4] = {move_byte_to_byte, move_byte_to_word, move_byte_to_dword,
-                         move_byte_to_qword};
+        // narrowed in place by the element's sign.
+        Signed_move widen[4] = {byte_to_byte, byte_to_word, byte_to_dword, move_byte_to_qword};
         if (s.type == type_byte_array) {
             element_load_byte(type_byte, w0, 0);
             sign_in_w0(sign, 8);
         } else if (s.type == type_word_array) {
             element_load_word(type_word, w0, 0);
             sign_in_w0(sign, 16);
-            const Move m[4] = {move_byte_to_byte, move_word_to_word, move_word_to_dword,
-                               move_word_to_qword};
+            const Signed_move m[4] = {byte_to_byte, word_to_word, word_to_dword,
+                                      move_word_to_qword};
             std::copy(std::begin(m), std::end(m), widen);
         } else if (s.type == type_dword_array) {
             element_load_dword(type_dword, w0, 0);
             sign_in_w0(sign, 32);
-            const Move m[4] = {move_dword_to_byte, move_word_to_word, move_dword_to_dword,
-                               move_dword_to_qword};
+            const Signed_move m[4] = {dword_to_byte, word_to_word, dword_to_dword,
+                                      move_dword_to_qword};
             std::copy(std::begin(m), std::end(m), widen);
         } else {
             if (sign == '~') {
@@ -264,11 +331,10 @@ bool form_operand(const Source& s, char sign, int width) {
             }
             element_load_float(s.is_signed ? 1 : 0, type_float, w0, 0);
             if (sign == '-') negate_float_to_float(w0, w0);
-            const Move m[4] = {convert_float_to_byte, convert_float_to_word, convert_float_to_dword,
-                               convert_float_to_qword};
+            const Signed_move m[4] = {float_to_byte, float_to_word, float_to_dword, float_to_qword};
             std::copy(std::begin(m), std::end(m), widen);
         }
-        by_width(width, widen, w0);
+        by_width(width, widen, w0, s.is_signed);
         return true;
     }
     default:

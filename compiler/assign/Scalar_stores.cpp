@@ -19,6 +19,9 @@
 namespace {
 
 const std::string w0 = "WREG0";
+// A prefixed integer is negated or complemented in W0 at its own width and converted to a
+// real from there as an unsigned value of that width.
+constexpr bool w0_signed = false;
 
 // What every operation of a store gets.
 struct Store {
@@ -277,7 +280,7 @@ const Store_row qword_rows[] = {
     {type_word, '\0', [](S s) { move_word_to_qword(s.source, s.dest, s.source_signed); }},
     {type_dword, '\0', [](S s) { move_dword_to_qword(s.source, s.dest, s.source_signed); }},
     {type_qword, '\0', [](S s) { move_qword_to_qword(s.source, s.dest); }},
-    {type_float, '\0', [](S s) { convert_float_to_qword(s.source, s.dest); }},
+    {type_float, '\0', [](S s) { convert_float_to_qword_by_sign(s.source, s.dest, s.dest_signed != 0); }},
     {type_float, '~', refuse_float},
     {type_double, '~', refuse_float},
     {type_bit, '\0', [](S s) { move_bit_to_qword(s.source, s.source_bit, s.dest); }},
@@ -291,24 +294,24 @@ const Store_row float_rows[] = {
     {type_byte_array, '\0', [](S s) { element_load_byte(type_float, s.dest, 0); }},
     {type_byte_array, '-', [](S s) { element_load_byte(type_byte, w0, 0);
                                      negate_byte_to_byte(w0, w0);
-                                     convert_byte_to_float(w0, s.dest); }},
+                                     convert_byte_to_float(w0, s.dest, w0_signed); }},
     {type_byte_array, '~', [](S s) { element_load_byte(type_byte, w0, 0);
                                      complement_byte_to_byte(w0, w0);
-                                     convert_byte_to_float(w0, s.dest); }},
+                                     convert_byte_to_float(w0, s.dest, w0_signed); }},
     {type_word_array, '\0', [](S s) { element_load_word(type_float, s.dest, 0); }},
     {type_word_array, '-', [](S s) { element_load_word(type_word, w0, 0);
                                      negate_word_to_word(w0, w0);
-                                     convert_word_to_float(w0, s.dest); }},
+                                     convert_word_to_float(w0, s.dest, w0_signed); }},
     {type_word_array, '~', [](S s) { element_load_word(type_word, w0, 0);
                                      complement_word_to_word(w0, w0);
-                                     convert_word_to_float(w0, s.dest); }},
+                                     convert_word_to_float(w0, s.dest, w0_signed); }},
     {type_dword_array, '\0', [](S s) { element_load_dword(type_float, s.dest, 0); }},
     {type_dword_array, '-', [](S s) { element_load_dword(type_dword, w0, 0);
                                       negate_dword_to_dword(w0, w0);
-                                      convert_dword_to_float(w0, s.dest); }},
+                                      convert_dword_to_float(w0, s.dest, w0_signed); }},
     {type_dword_array, '~', [](S s) { element_load_dword(type_dword, w0, 0);
                                       complement_dword_to_dword(w0, w0);
-                                      convert_dword_to_float(w0, s.dest); }},
+                                      convert_dword_to_float(w0, s.dest, w0_signed); }},
     {type_float_array, '\0', [](S s) { element_load_float(s.dest_signed, type_float, s.dest, 0); }},
     {type_float_array, '-', [](S s) { element_load_float(s.dest_signed, type_float, s.dest, 0);
                                       negate_float_to_float(s.dest, s.dest); }},
@@ -322,19 +325,19 @@ const Store_row float_rows[] = {
     {type_float_constant, '~', refuse_float_complement},
     {type_byte, '\0', [](S s) { convert_byte_to_float(s.source, s.dest, s.source_signed); }},
     {type_byte, '-', [](S s) { negate_byte_to_byte(s.source, w0);
-                               convert_byte_to_float(w0, s.dest); }},
+                               convert_byte_to_float(w0, s.dest, w0_signed); }},
     {type_byte, '~', [](S s) { complement_byte_to_byte(s.source, w0);
-                               convert_byte_to_float(w0, s.dest); }},
+                               convert_byte_to_float(w0, s.dest, w0_signed); }},
     {type_word, '\0', [](S s) { convert_word_to_float(s.source, s.dest, s.source_signed); }},
     {type_word, '-', [](S s) { negate_word_to_word(s.source, w0);
-                               convert_word_to_float(w0, s.dest); }},
+                               convert_word_to_float(w0, s.dest, w0_signed); }},
     {type_word, '~', [](S s) { complement_word_to_word(s.source, w0);
-                               convert_word_to_float(w0, s.dest); }},
+                               convert_word_to_float(w0, s.dest, w0_signed); }},
     {type_dword, '\0', [](S s) { convert_dword_to_float(s.source, s.dest, s.source_signed); }},
     {type_dword, '-', [](S s) { negate_dword_to_dword(s.source, w0);
-                                convert_dword_to_float(w0, s.dest); }},
+                                convert_dword_to_float(w0, s.dest, w0_signed); }},
     {type_dword, '~', [](S s) { complement_dword_to_dword(s.source, w0);
-                                convert_dword_to_float(w0, s.dest); }},
+                                convert_dword_to_float(w0, s.dest, w0_signed); }},
     {type_float, '\0', [](S s) { move_float_to_float(s.source, s.dest); }},
     {type_float, '-', [](S s) { negate_float_to_float(s.source, s.dest); }},
     {type_float, '~', refuse_float},
@@ -343,16 +346,16 @@ const Store_row float_rows[] = {
     {type_double, '~', refuse_float},
     {type_bit, '\0', [](S s) { convert_bit_to_float(s.source, s.source_bit, s.dest); }},
     {type_bit, '-', [](S s) { negate_bit_to_byte(s.source, s.source_bit, w0);
-                              convert_byte_to_float(w0, s.dest); }},
+                              convert_byte_to_float(w0, s.dest, w0_signed); }},
     {type_bit, '~', [](S s) { complement_bit_to_byte(s.source, s.source_bit, w0);
-                              convert_byte_to_float(w0, s.dest); }},
+                              convert_byte_to_float(w0, s.dest, w0_signed); }},
     {type_label, '\0', [](S s) { move_label_to_dword(s.source, w0);
-                                 convert_dword_to_float(w0, s.dest); }},
+                                 convert_dword_to_float(w0, s.dest, w0_signed); }},
     {type_label, '-', [](S s) { move_label_to_dword(s.source, w0);
-                                convert_dword_to_float(w0, s.dest);
+                                convert_dword_to_float(w0, s.dest, w0_signed);
                                 negate_float_to_float(s.dest, s.dest); }},
     {type_label, '~', [](S s) { move_label_to_dword(s.source, w0);
-                                convert_dword_to_float(w0, s.dest);
+                                convert_dword_to_float(w0, s.dest, w0_signed);
                                 complement_float_to_float(s.dest, s.dest); }},
 };
 
@@ -360,24 +363,24 @@ const Store_row double_rows[] = {
     {type_byte_array, '\0', [](S s) { element_load_byte(type_double, s.dest, 0); }},
     {type_byte_array, '-', [](S s) { element_load_byte(type_byte, w0, 0);
                                      negate_byte_to_byte(w0, w0);
-                                     convert_byte_to_double(w0, s.dest); }},
+                                     convert_byte_to_double(w0, s.dest, w0_signed); }},
     {type_byte_array, '~', [](S s) { element_load_byte(type_byte, w0, 0);
                                      complement_byte_to_byte(w0, w0);
-                                     convert_byte_to_double(w0, s.dest); }},
+                                     convert_byte_to_double(w0, s.dest, w0_signed); }},
     {type_word_array, '\0', [](S s) { element_load_word(type_double, s.dest, 0); }},
     {type_word_array, '-', [](S s) { element_load_word(type_word, w0, 0);
                                      negate_word_to_word(w0, w0);
-                                     convert_word_to_double(w0, s.dest); }},
+                                     convert_word_to_double(w0, s.dest, w0_signed); }},
     {type_word_array, '~', [](S s) { element_load_word(type_word, w0, 0);
                                      complement_word_to_word(w0, w0);
-                                     convert_word_to_double(w0, s.dest); }},
+                                     convert_word_to_double(w0, s.dest, w0_signed); }},
     {type_dword_array, '\0', [](S s) { element_load_dword(type_double, s.dest, 0); }},
     {type_dword_array, '-', [](S s) { element_load_dword(type_dword, w0, 0);
                                       negate_dword_to_dword(w0, w0);
-                                      convert_dword_to_double(w0, s.dest); }},
+                                      convert_dword_to_double(w0, s.dest, w0_signed); }},
     {type_dword_array, '~', [](S s) { element_load_dword(type_dword, w0, 0);
                                       complement_dword_to_dword(w0, w0);
-                                      convert_dword_to_double(w0, s.dest); }},
+                                      convert_dword_to_double(w0, s.dest, w0_signed); }},
     {type_float_array, '\0', [](S s) { element_load_float(s.dest_signed, type_float, w0, 0);
                                        convert_float_to_double(w0, s.dest); }},
     {type_float_array, '-', [](S s) { element_load_float(s.dest_signed, type_float, w0, 0);
@@ -393,19 +396,19 @@ const Store_row double_rows[] = {
     {type_float_constant, '~', refuse_float_complement},
     {type_byte, '\0', [](S s) { convert_byte_to_double(s.source, s.dest, s.source_signed); }},
     {type_byte, '-', [](S s) { negate_byte_to_byte(s.source, w0);
-                               convert_byte_to_double(w0, s.dest); }},
+                               convert_byte_to_double(w0, s.dest, w0_signed); }},
     {type_byte, '~', [](S s) { complement_byte_to_byte(s.source, w0);
-                               convert_byte_to_double(w0, s.dest); }},
+                               convert_byte_to_double(w0, s.dest, w0_signed); }},
     {type_word, '\0', [](S s) { convert_word_to_double(s.source, s.dest, s.source_signed); }},
     {type_word, '-', [](S s) { negate_word_to_word(s.source, w0);
-                               convert_word_to_double(w0, s.dest); }},
+                               convert_word_to_double(w0, s.dest, w0_signed); }},
     {type_word, '~', [](S s) { complement_word_to_word(s.source, w0);
-                               convert_word_to_double(w0, s.dest); }},
+                               convert_word_to_double(w0, s.dest, w0_signed); }},
     {type_dword, '\0', [](S s) { convert_dword_to_double(s.source, s.dest, s.source_signed); }},
     {type_dword, '-', [](S s) { negate_dword_to_dword(s.source, w0);
-                                convert_dword_to_double(w0, s.dest); }},
+                                convert_dword_to_double(w0, s.dest, w0_signed); }},
     {type_dword, '~', [](S s) { complement_dword_to_dword(s.source, w0);
-                                convert_dword_to_double(w0, s.dest); }},
+                                convert_dword_to_double(w0, s.dest, w0_signed); }},
     {type_float, '\0', [](S s) { convert_float_to_double(s.source, s.dest); }},
     {type_float, '-', [](S s) { negate_float_to_float(s.source, w0);
                                 convert_float_to_double(w0, s.dest); }},
@@ -415,16 +418,16 @@ const Store_row double_rows[] = {
     {type_double, '~', refuse_double},
     {type_bit, '\0', [](S s) { convert_bit_to_double(s.source, s.source_bit, s.dest); }},
     {type_bit, '-', [](S s) { negate_bit_to_byte(s.source, s.source_bit, w0);
-                              convert_byte_to_double(w0, s.dest); }},
+                              convert_byte_to_double(w0, s.dest, w0_signed); }},
     {type_bit, '~', [](S s) { complement_bit_to_byte(s.source, s.source_bit, w0);
-                              convert_byte_to_double(w0, s.dest); }},
+                              convert_byte_to_double(w0, s.dest, w0_signed); }},
     {type_label, '\0', [](S s) { move_label_to_dword(s.source, w0);
-                                 convert_dword_to_double(w0, s.dest); }},
+                                 convert_dword_to_double(w0, s.dest, w0_signed); }},
     {type_label, '-', [](S s) { move_label_to_dword(s.source, w0);
-                                convert_dword_to_double(w0, s.dest);
+                                convert_dword_to_double(w0, s.dest, w0_signed);
                                 negate_double_to_double(s.dest, s.dest); }},
     {type_label, '~', [](S s) { move_label_to_dword(s.source, w0);
-                                convert_dword_to_double(w0, s.dest);
+                                convert_dword_to_double(w0, s.dest, w0_signed);
                                 complement_double_to_double(s.dest, s.dest); }},
 };
 

@@ -37,6 +37,9 @@ namespace {
 
 const char* const too_many_values = "Too many values for the length of the assignment array";
 
+// A real stored as a character converts as an unsigned byte.
+constexpr bool character_signed = false;
+
 constexpr std::uint8_t str_target = 10;      // the output target of STR$
 constexpr std::int32_t repeat_limit = 16384; // the moves one "Repeat" can run
 
@@ -289,12 +292,12 @@ bool load_value_byte(const Value_record& value, char sign) {
         return true;
     case type_float:
         emit_instruction("Push W12");
-        convert_float_to_byte(text, "WREG0");
+        convert_float_to_byte_by_sign(text, "WREG0", character_signed);
         emit_instruction("Pop W12");
         return true;
     case type_double:
         emit_instruction("Push W12");
-        convert_double_to_byte(text, "WREG0");
+        convert_double_to_byte_by_sign(text, "WREG0", character_signed);
         emit_instruction("Pop W12");
         return true;
     case type_bit:

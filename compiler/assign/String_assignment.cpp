@@ -45,6 +45,8 @@
 namespace {
 
 constexpr std::int32_t unknown_length = -1;
+// A real read as a string's address converts as an unsigned word.
+constexpr bool address_signed = false;
 constexpr std::int32_t repeat_limit = 16384; // the moves one "Repeat" can run
 
 const char* const too_many_characters =
@@ -522,9 +524,9 @@ Piece typed_operand(Build& b, const Value_record& value, const std::string& writ
         // The conversion runs a library routine: W12 is kept across it.
         emit_instruction("Push.w W12");
         if (type == type_float)
-            convert_float_to_word(text, "WREG0");
+            convert_float_to_word_by_sign(text, "WREG0", address_signed);
         else
-            convert_double_to_word(text, "WREG0");
+            convert_double_to_word_by_sign(text, "WREG0", address_signed);
         emit_instruction("Pop.w W12");
         copy_from_address(b);
         return Piece::next;

@@ -139,7 +139,8 @@ Source_kind load_resolved_source(const Function_row& row, const Value_record& va
         keeping_write_state(row, [&] { element_load_float(0, type_word, reg, 0); });
         return Source_kind::ram;
     case type_byte:
-        move_byte_to_word(text, reg);
+        // The argument register takes the byte by the value's own sign.
+        move_byte_to_word(text, reg, Move_signs{value.is_signed, false});
         return Source_kind::ram;
     case type_word:
         move_word_to_word(text, reg);
@@ -152,11 +153,11 @@ Source_kind load_resolved_source(const Function_row& row, const Value_record& va
         return Source_kind::ram;
     case type_float:
         if (!row.takes_floats) break;
-        convert_float_to_word(text, reg);
+        convert_float_to_word_by_sign(text, reg, false);
         return Source_kind::ram;
     case type_double:
         if (!row.takes_floats) break;
-        convert_double_to_word(text, reg);
+        convert_double_to_word_by_sign(text, reg, false);
         return Source_kind::ram;
     default:
         break;
@@ -302,7 +303,9 @@ void compile_whole_string(const Function_row& row, const std::string& dest_text,
     }
 }
 
+// A length is a count: zero-extended into any destination.
 void store_length(Type_code dest_type, const std::string& dest_name, std::int32_t dest_bit) {
+    const Move_signs length_signs{false, false};
     switch (dest_type) {
     case type_byte_array:
     case type_wreg:
@@ -313,17 +316,17 @@ void store_length(Type_code dest_type, const std::string& dest_name, std::int32_
         return;
     case type_dword_array:
     case type_dword:
-        move_word_to_dword("WREG0", dest_name);
+        move_word_to_dword("WREG0", dest_name, length_signs);
         return;
     case type_float_array:
     case type_float:
-        convert_word_to_float("WREG0", dest_name);
+        convert_word_to_float("WREG0", dest_name, false);
         return;
     case type_byte:
         move_word_to_byte("WREG0", dest_name);
         return;
     case type_double:
-        convert_word_to_double("WREG0", dest_name);
+        convert_word_to_double("WREG0", dest_name, false);
         return;
     case type_bit:
         move_word_to_bit("WREG0", dest_name, static_cast<std::uint8_t>(dest_bit));

@@ -158,29 +158,29 @@ TEST(ArrayElementAssignment, SignsAndConversionsOnTheWay) {
         {"ARB", "[1] = -7", [] { negate_const_to_word("7", "WREG0"); }},
         {"ARB", "[1] = ~BT", [] { complement_bit_to_word("_B__VR1", 0, "WREG0"); }},
         {"ARB", "[1] = -DD1", [] { negate_dword_to_word("DD1", "WREG0"); }},
-        {"ARB", "[1] = FF1", [] { convert_float_to_word("FF1", "WREG0"); }},
+        {"ARB", "[1] = FF1", [] { convert_float_to_word_by_sign("FF1", "WREG0", false); }},
         {"ARB", "[1] = -FF1",
          [] {
              negate_float_to_float("FF1", "WREG0");
-             convert_float_to_word("WREG0", "WREG0");
+             convert_float_to_word_by_sign("WREG0", "WREG0", false);
          }},
         {"ARB", "[1] = -XX1",
          [] {
              negate_double_to_double("XX1", "WREG0");
-             convert_double_to_word("WREG0", "WREG0");
+             convert_double_to_word_by_sign("WREG0", "WREG0", false);
          }},
         {"ARW", "[1] = ~LBL",
          [] {
              move_label_to_word("LBL", "WREG0");
              complement_word_to_word("WREG0", "WREG0");
          }},
-        {"ARW", "[1] = FF1", [] { convert_float_to_word("FF1", "WREG0"); }},
+        {"ARW", "[1] = FF1", [] { convert_float_to_word_by_sign("FF1", "WREG0", false); }},
         {"SARW", "[1] = FF1", [] { convert_float_to_word_signed("FF1", "WREG0"); }},
         {"SARW", "[1] = XX1", [] { convert_double_to_word_signed("XX1", "WREG0"); }},
         {"ARW", "[1] = -XX1", [] { negate_double_to_word("XX1", "WREG0"); }},
         {"ARD", "[1] = ~70000", [] { complement_const_to_dword("70000", "WREG2"); }},
         {"ARD", "[1] = -BT", [] { negate_bit_to_dword("_B__VR1", 0, "WREG0"); }},
-        {"ARD", "[1] = FF1", [] { convert_float_to_dword("FF1", "WREG0"); }},
+        {"ARD", "[1] = FF1", [] { convert_float_to_dword_by_sign("FF1", "WREG0", false); }},
         {"ARD", "[1] = -FF1", [] { negate_float_to_dword("FF1", "WREG2"); }},
         {"ARD", "[1] = -LBL",
          [] {

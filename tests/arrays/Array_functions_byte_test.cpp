@@ -728,7 +728,7 @@ TEST(ByteArrayTexts, OneMemberOfEachShape) {
          }},
         {"put_array_Numin_ByteArray_ByteIndex", store_arguments("300", 0, "ARB", "IB", 0),
          [&] {
-             move_byte_to_word("IB", "WREG0");
+             move_byte_to_word("IB", "WREG0", Move_signs{});
              own({"Mov.w #44,W2", "Mov.w #ARB,W1", "Mov.b W2,[W0 + W1]"});
          }},
         {"put_array_Bitin_ByteArray_WordIndex", store_arguments("SBT", 4, "ARS", "IW", 0),
@@ -743,12 +743,12 @@ TEST(ByteArrayTexts, OneMemberOfEachShape) {
          }},
         {"put_array_Wordin_ByteArray_ByteIndex", store_arguments("WREG3", 0, "ARF", "IB", 0),
          [&] {
-             move_byte_to_word("IB", "WREG1");
+             move_byte_to_word("IB", "WREG1", Move_signs{});
              own({"Mov.w #ARF,W2", "Mov.b W3,[W1 + W2]"});
          }},
         {"get_array_ByteArray_ByteIndex_Wordout", load_arguments("ARS", "IB", 0, "WREG5", 0),
          [&] {
-             move_byte_to_word("IB", "WREG0");
+             move_byte_to_word("IB", "WREG0", Move_signs{});
              own({"Mov.w #ARS,W1", "Mov.b [W0 + W1],W0", "Se W0,W5"});
          }},
         {"get_array_ByteArray_WordIndex_Dwordout", load_arguments("ARB", "[W5]", 0, "RDA_0", 0),

@@ -500,7 +500,7 @@ TEST(WordArrayTexts, TheExamples) {
                       program({"Sl W2,#1,W2", "Mov.w #ARW,W1", "Add.w W2,W1,W2"}),
                       load_x,
                       program({"Mov.w W0,[W2]"})}));
-    const auto move_byte = emitted([] { move_byte_to_word("IB", "WREG0"); });
+    const auto move_byte = emitted([] { move_byte_to_word("IB", "WREG0", Move_signs{}); });
     const auto to_w = emitted([] { move_word_to_word("WREG0", "DW"); });
     EXPECT_EQ(member_text("get_array_WordArray_ByteIndex_Wordout",
                           load_arguments("ARW", "IB", 0, "DW", 0)),

@@ -622,19 +622,19 @@ TEST(FloatArrayTexts, TheWordStoreThroughAByteIndexWithItsComment) {
     EXPECT_EQ(
         store_text("put_array_Wordin_FloatArray_ByteIndex", {"WX"}, ib),
         joined({{"; put_array_wordin_floatarray_byteindex wx,arf,[ib]"},
-                emitted([] { convert_word_to_float("WX", "WREG2"); }),
-                emitted([] { move_byte_to_word("IB", "WREG1"); }),
+                emitted([] { convert_word_to_float("WX", "WREG2", false); }),
+                emitted([] { move_byte_to_word("IB", "WREG1", Move_signs{}); }),
                 program({"Sl.w W1,#2,W1", "Mov.w #ARF,W0", "Add.w W1,W0,W0", "Mov.d W2,[W0]"})}));
     EXPECT_EQ(
         store_text("put_array_Wordin_FloatArray_ByteIndex", {"WX"}, ib, 1),
         joined({{"; put_array_wordin_floatarray_byteindex wx,arf,[ib]"},
                 emitted([] { convert_word_to_float_signed("WX", "WREG2"); }),
-                emitted([] { move_byte_to_word("IB", "WREG1"); }),
+                emitted([] { move_byte_to_word("IB", "WREG1", Move_signs{}); }),
                 program({"Sl.w W1,#2,W1", "Mov.w #ARF,W0", "Add.w W1,W0,W0", "Mov.d W2,[W0]"})}));
     show_expression_parts = 0;
     const auto plain = store_text("put_array_Wordin_FloatArray_ByteIndex", {"WX"}, ib);
     ASSERT_FALSE(plain.empty());
-    EXPECT_EQ(plain.front(), emitted([] { convert_word_to_float("WX", "WREG2"); }).front());
+    EXPECT_EQ(plain.front(), emitted([] { convert_word_to_float("WX", "WREG2", false); }).front());
 }
 
 TEST(FloatArrayTexts, CommentForms) {
@@ -706,27 +706,29 @@ TEST(FloatArrayTexts, RegisterIndexesScaledInPlaceOrKeptAcrossTheCall) {
         joined({program({"Sl.w W12,#2,W1", "Mov.w #ARF,W0", "Add.w W1,W0,W2"}),
                 emitted([] { load_float_constant("1.5", "WREG0"); }), program({"Mov.d W0,[W2]"})}));
     // A conversion calls a routine: the register's word is kept on the stack across it.
-    EXPECT_EQ(
-        store_text("put_array_Wordin_FloatArray_WordIndex", {"WX"}, {"WREG13"}),
-        joined({program({"Push.w W13"}), emitted([] { convert_word_to_float("WX", "WREG2"); }),
-                program({"Pop.w W1", "Sl.w W1,#2,W1"}), tail}));
-    EXPECT_EQ(
-        store_text("put_array_Dwordin_FloatArray_WordIndex", {"DX"}, {"WREG13"}),
-        joined({program({"Push.w W13"}), emitted([] { convert_dword_to_float("DX", "WREG2"); }),
-                program({"Pop.w W0", "Sl.w W0,#2,W1"}), tail}));
+    EXPECT_EQ(store_text("put_array_Wordin_FloatArray_WordIndex", {"WX"}, {"WREG13"}),
+              joined({program({"Push.w W13"}),
+                      emitted([] { convert_word_to_float("WX", "WREG2", false); }),
+                      program({"Pop.w W1", "Sl.w W1,#2,W1"}), tail}));
+    EXPECT_EQ(store_text("put_array_Dwordin_FloatArray_WordIndex", {"DX"}, {"WREG13"}),
+              joined({program({"Push.w W13"}),
+                      emitted([] { convert_dword_to_float("DX", "WREG2", false); }),
+                      program({"Pop.w W0", "Sl.w W0,#2,W1"}), tail}));
     // A variable index is read after the conversion, as moved into its register.
     EXPECT_EQ(store_text("put_array_Dwordin_FloatArray_WordIndex", {"DX"}, iw),
-              joined({emitted([] { convert_dword_to_float("DX", "WREG2"); }),
+              joined({emitted([] { convert_dword_to_float("DX", "WREG2", false); }),
                       emitted([] { move_word_to_word("IW", "WREG0"); }), program({"Sl.w W0,#2,W1"}),
                       tail}));
     // The index in W0, and a bit source's byte index, kept on the stack.
     EXPECT_EQ(store_text("put_array_Wordin_FloatArray_WREG0Index", {"WX"}, {"WREG0"}),
-              joined({program({"Push.w W0"}), emitted([] { convert_word_to_float("WX", "WREG2"); }),
+              joined({program({"Push.w W0"}),
+                      emitted([] { convert_word_to_float("WX", "WREG2", false); }),
                       program({"Pop.w W1", "Sl.w W1,#2,W1"}), tail}));
-    EXPECT_EQ(store_text("put_array_Bitin_FloatArray_ByteIndex", {"BX", 5}, ib),
-              joined({emitted([] { move_byte_to_word("IB", "WREG1"); }), program({"Push.w W1"}),
-                      emitted([] { convert_bit_to_float("BX", 5, "WREG2"); }),
-                      program({"Pop.w W1", "Sl.w W1,#2,W1"}), tail}));
+    EXPECT_EQ(
+        store_text("put_array_Bitin_FloatArray_ByteIndex", {"BX", 5}, ib),
+        joined({emitted([] { move_byte_to_word("IB", "WREG1", Move_signs{}); }),
+                program({"Push.w W1"}), emitted([] { convert_bit_to_float("BX", 5, "WREG2"); }),
+                program({"Pop.w W1", "Sl.w W1,#2,W1"}), tail}));
 }
 
 TEST(FloatArrayTexts, LoadIndexFormsAndTheFloatDestinationInARegisterPair) {
@@ -743,13 +745,13 @@ TEST(FloatArrayTexts, LoadIndexFormsAndTheFloatDestinationInARegisterPair) {
               joined({program({"Sl.w W12,#2,W1"}), address, program({"mov.d [W0],W0"}),
                       emitted([] { move_float_to_float("WREG0", "WREG3"); })}));
     EXPECT_EQ(load_text("get_array_FloatArray_ByteIndex_Floatout", ib, {"WREG2"}),
-              joined({emitted([] { move_byte_to_word("IB", "WREG0"); }), program({"Sl.w W0,#2,W1"}),
-                      address, program({"mov.d [W0],W0"}),
+              joined({emitted([] { move_byte_to_word("IB", "WREG0", Move_signs{}); }),
+                      program({"Sl.w W0,#2,W1"}), address, program({"mov.d [W0],W0"}),
                       emitted([] { move_float_to_float("WREG0", "WREG2"); })}));
     EXPECT_EQ(load_text("get_array_FloatArray_WordIndex_Wordout", iw, {"SWD"}),
               joined({emitted([] { move_word_to_word("IW", "WREG0"); }), program({"Sl.w W0,#2,W1"}),
                       address, program({"mov.d [W0],W0"}),
-                      emitted([] { convert_float_to_word("WREG0", "SWD"); })}));
+                      emitted([] { convert_float_to_word_by_sign("WREG0", "SWD", true); })}));
 }
 
 TEST(FloatArrayTexts, NothingIsWrittenBeforePass4) {

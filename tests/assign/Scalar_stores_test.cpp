@@ -102,14 +102,14 @@ TEST(ScalarStores, ByteWordAndDwordCellsCallTheirOperations) {
         {"b = -f", assign_to_byte, "DB", '-', type_float, "SF",
          [] { negate_float_to_byte("SF", "DB"); }},
         {"b = x", assign_to_byte, "DB", '\0', type_double, "SX",
-         [] { convert_double_to_byte("SX", "DB"); }},
+         [] { convert_double_to_byte_by_sign("SX", "DB", false); }},
         {"b = ~label", assign_to_byte, "DB", '~', type_label, "LBL",
          [] {
              move_label_to_byte("LBL", "DB");
              complement_byte_to_byte("DB", "DB");
          }},
         {"w = b", assign_to_word, "DW", '\0', type_byte, "SB",
-         [] { move_byte_to_word("SB", "DW"); }},
+         [] { move_byte_to_word("SB", "DW", Move_signs{}); }},
         {"w = -bit", assign_to_word, "DW", '-', type_bit, "SFL",
          [] { negate_bit_to_word("SFL", source_bit, "DW"); }},
         {"w = -f", assign_to_word, "DW", '-', type_float, "SF",
@@ -137,7 +137,7 @@ TEST(ScalarStores, ByteWordAndDwordCellsCallTheirOperations) {
         {"d = bit", assign_to_dword, "DD", '\0', type_bit, "SFL",
          [] { move_bit_to_dword("SFL", source_bit, "DD"); }},
         {"d = x", assign_to_dword, "DD", '\0', type_double, "SX",
-         [] { convert_double_to_dword("SX", "DD"); }},
+         [] { convert_double_to_dword_by_sign("SX", "DD", false); }},
         {"d = s$", assign_to_dword, "DD", '\0', type_string, "ST",
          [] {
              move_word_to_word("DD", "WREG12");
@@ -157,19 +157,19 @@ TEST(ScalarStores, FloatAndDoubleCellsGoThroughW0ForPrefixedIntegers) {
         {"f = -w", assign_to_float, "DF", '-', type_word, "SW",
          [] {
              negate_word_to_word("SW", "WREG0");
-             convert_word_to_float("WREG0", "DF");
+             convert_word_to_float("WREG0", "DF", false);
          }},
         {"f = ~bit", assign_to_float, "DF", '~', type_bit, "SFL",
          [] {
              complement_bit_to_byte("SFL", source_bit, "WREG0");
-             convert_byte_to_float("WREG0", "DF");
+             convert_byte_to_float("WREG0", "DF", false);
          }},
         {"f = x", assign_to_float, "DF", '\0', type_double, "SX",
          [] { convert_double_to_float("SX", "DF"); }},
         {"f = -label", assign_to_float, "DF", '-', type_label, "LBL",
          [] {
              move_label_to_dword("LBL", "WREG0");
-             convert_dword_to_float("WREG0", "DF");
+             convert_dword_to_float("WREG0", "DF", false);
              negate_float_to_float("DF", "DF");
          }},
         {"x = ~7", assign_to_double, "DX", '~', type_int_constant, "7",
@@ -182,12 +182,12 @@ TEST(ScalarStores, FloatAndDoubleCellsGoThroughW0ForPrefixedIntegers) {
         {"x = -d", assign_to_double, "DX", '-', type_dword, "SD",
          [] {
              negate_dword_to_dword("SD", "WREG0");
-             convert_dword_to_double("WREG0", "DX");
+             convert_dword_to_double("WREG0", "DX", false);
          }},
         {"x = ~label", assign_to_double, "DX", '~', type_label, "LBL",
          [] {
              move_label_to_dword("LBL", "WREG0");
-             convert_dword_to_double("WREG0", "DX");
+             convert_dword_to_double("WREG0", "DX", false);
              complement_double_to_double("DX", "DX");
          }},
     });
@@ -217,11 +217,11 @@ TEST(ScalarStores, BitAndQwordCellsCallTheirOperations) {
         {"q = -2.5", assign_to_qword, "DQ", '-', type_float_constant, "2.5",
          [] { load_qword_constant("-2.5", "DQ"); }},
         {"q = w", assign_to_qword, "DQ", '\0', type_word, "SW",
-         [] { move_word_to_qword("SW", "DQ"); }},
+         [] { move_word_to_qword("SW", "DQ", false); }},
         {"q = q", assign_to_qword, "DQ", '\0', type_qword, "SQ",
          [] { move_qword_to_qword("SQ", "DQ"); }},
         {"q = f", assign_to_qword, "DQ", '\0', type_float, "SF",
-         [] { convert_float_to_qword("SF", "DQ"); }},
+         [] { convert_float_to_qword_by_sign("SF", "DQ", false); }},
         {"q = bit", assign_to_qword, "DQ", '\0', type_bit, "SFL",
          [] { move_bit_to_qword("SFL", source_bit, "DQ"); }},
         {"q = label", assign_to_qword, "DQ", '\0', type_label, "LBL",
@@ -269,7 +269,7 @@ TEST(ScalarStores, ArrayElementsGoToTheirLoadersInEveryStore) {
     EXPECT_EQ(emitted([] { assign_to_float('-', "DF", 0, 0, "ARR", type_word_array, false, 0); }),
               emitted([] {
                   negate_word_to_word("WREG0", "WREG0");
-                  convert_word_to_float("WREG0", "DF");
+                  convert_word_to_float("WREG0", "DF", false);
               }));
 }
 

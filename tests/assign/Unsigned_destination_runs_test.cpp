@@ -197,6 +197,16 @@ const View_case cases[] = {
     {"D35", "Dword", "VD", 0x7FFFFFFF},
     {"D36", "Dword", "VE", 0x7FFFFFFF},
     {"D37", "Dword", "VG", 0x7FFFFFFF},
+    // 3e9 from float elements through unsigned views of signed variables (before the cases):
+    // each converts as into a Word or a Dword, which holds it.
+    {"D38", "Dword", "VW", 0x5E00},
+    {"D39", "Dword", "VS", 0xB2D05E00},
+    // Written through pointers (before the cases) from signed views and signed elements: each
+    // widened by its own sign, as a signed variable is.
+    {"D40", "Dword", "PV32", 0xFFFFFFFF}, // W.SWORD
+    {"D41", "Dword", "PV16", 0xFFC8},     // B.SBYTE
+    {"D42", "Dword", "PE32", 0xFFFFFFFE}, // ASB[1]
+    {"D43", "Dword", "PW32", 0xFFFFFFFD}, // ASW[K]
 };
 
 // Views read by conditions and a loop: each leaves its flag at the value given.
@@ -223,13 +233,16 @@ const struct {
 
 TEST(PartViewRuns, AViewGivesItsOwnSignAndLeavesTheVariablesAlone) {
     Lines program = {
-        "Dim W As Word",      "Dim S As SWord",     "Dim B As Byte",   "Dim L As SDword",
-        "Dim U As Dword",     "Dim X As Double",    "Dim C1 As Dword", "Dim C2 As Dword",
-        "Dim C3 As Dword",    "Dim C4 As Dword",    "Dim C5 As Dword", "Dim C6 As Dword",
-        "Dim C7 As Dword",    "Dim C8 As Dword",    "Dim C9 As Dword", "Dim C10 As Dword",
-        "Dim C11 As Dword",   "Dim I As SDword",    "Dim F As Float",  "Dim AW[2] As Word",
-        "Dim AD[2] As Dword", "Dim AF[2] As Float", "Dim FP As Float", "Dim XP As Double",
-        "Dim VL As Dword",    "Dim VD As Dword",    "Dim VE As Dword", "Dim VG As Dword"};
+        "Dim W As Word",       "Dim S As SWord",      "Dim B As Byte",      "Dim L As SDword",
+        "Dim U As Dword",      "Dim X As Double",     "Dim C1 As Dword",    "Dim C2 As Dword",
+        "Dim C3 As Dword",     "Dim C4 As Dword",     "Dim C5 As Dword",    "Dim C6 As Dword",
+        "Dim C7 As Dword",     "Dim C8 As Dword",     "Dim C9 As Dword",    "Dim C10 As Dword",
+        "Dim C11 As Dword",    "Dim I As SDword",     "Dim F As Float",     "Dim AW[2] As Word",
+        "Dim AD[2] As Dword",  "Dim AF[2] As Float",  "Dim FP As Float",    "Dim XP As Double",
+        "Dim VL As Dword",     "Dim VD As Dword",     "Dim VE As Dword",    "Dim VG As Dword",
+        "Dim VW As SWord",     "Dim VS As SDword",    "Dim AG[2] As Float", "Dim K As Byte",
+        "Dim ASB[2] As SByte", "Dim ASW[2] As SWord", "Dim PV32 As Dword",  "Dim PV16 As Word",
+        "Dim PE32 As Dword",   "Dim PW32 As Dword",   "Dim P As Word"};
     for (const View_case& c : cases)
         program.push_back(std::string("Dim ") + c.destination + " As " + c.type);
     program.insert(program.end(),
@@ -237,6 +250,11 @@ TEST(PartViewRuns, AViewGivesItsOwnSignAndLeavesTheVariablesAlone) {
                     "F = 1.5", "AW[1] = B.SBYTE", "AD[1] = W.SWORD", "AF[1] = W.SWORD",
                     "FP = 3000000000.0", "XP = 3000000000.0", "VL.SDWORD = FP", "VD.SDWORD = XP",
                     "VE.SDWORD = FP * 1", "VG.SDWORD = XP * 1"});
+    program.insert(program.end(),
+                   {"K = 1", "AG[1] = 3000000000.0", "VW.WORD = AG[1]", "VS.DWORD = AG[K]",
+                    "ASB[1] = -2", "ASW[1] = -3", "P = VarPtr(PV32)", "Ptr32(P) = W.SWORD",
+                    "P = VarPtr(PV16)", "Ptr16(P) = B.SBYTE", "P = VarPtr(PE32)",
+                    "Ptr32(P) = ASB[1]", "P = VarPtr(PW32)", "Ptr32(P) = ASW[K]"});
     for (const View_case& c : cases)
         program.push_back(std::string(c.destination) + " = " + c.statement);
     program.insert(program.end(), std::begin(statements), std::end(statements));
