@@ -205,8 +205,9 @@ bool load_angle_operand(const Value_record& operand, char sign) {
 }
 
 void compile_trigonometric(const std::string& routine, const std::string& request_symbol,
-                           std::uint8_t in_expression, std::uint8_t destination_type,
-                           const std::string& destination_name, std::int32_t destination_bit) {
+                           std::uint8_t in_expression, std::uint8_t signed_destination,
+                           std::uint8_t destination_type, const std::string& destination_name,
+                           std::int32_t destination_bit) {
     const std::string dest = destination_name;
     emit_source_marker();
     request_builtin_routine(routine, "");
@@ -221,7 +222,8 @@ void compile_trigonometric(const std::string& routine, const std::string& reques
     if (loaded) {
         close_builtin_bracket(argument);
         call_routine(routine, request_symbol);
-        store_builtin_result(Builtin_result::signed_byte, destination_type, dest, destination_bit);
+        store_builtin_result(Builtin_result::signed_byte, signed_destination, destination_type,
+                             dest, destination_bit);
         skip_blanks();
     }
 }
@@ -279,8 +281,9 @@ bool load_digit_number(const Value_record& operand) {
 
 } // namespace
 
-void compile_ncd(std::uint8_t in_expression, std::uint8_t destination_type,
-                 const std::string& destination_name, std::int32_t destination_bit) {
+void compile_ncd(std::uint8_t in_expression, std::uint8_t signed_destination,
+                 std::uint8_t destination_type, const std::string& destination_name,
+                 std::int32_t destination_bit) {
     const std::string dest = destination_name;
     emit_source_marker();
     const Builtin_argument argument = read_builtin_argument(in_expression, false, false);
@@ -304,12 +307,14 @@ void compile_ncd(std::uint8_t in_expression, std::uint8_t destination_type,
         // The routine counts in W0's low byte only; its high byte is the input's.
         emit_instruction("Ze W0,W0");
         skip_blanks();
-        store_builtin_result(Builtin_result::word, destination_type, dest, destination_bit);
+        store_builtin_result(Builtin_result::word, signed_destination, destination_type, dest,
+                             destination_bit);
     }
 }
 
-void compile_dcd(std::uint8_t in_expression, std::uint8_t destination_type,
-                 const std::string& destination_name, std::int32_t destination_bit) {
+void compile_dcd(std::uint8_t in_expression, std::uint8_t signed_destination,
+                 std::uint8_t destination_type, const std::string& destination_name,
+                 std::int32_t destination_bit) {
     const std::string dest = destination_name;
     emit_source_marker();
     const Builtin_argument argument = read_builtin_argument(in_expression, false, false);
@@ -320,7 +325,8 @@ void compile_dcd(std::uint8_t in_expression, std::uint8_t destination_type,
         emit_instruction("Mov.w #1,W0");
         emit_btsc_bit(argument.value.text, operand_bit(argument.value));
         emit_instruction("Mov.w #2,W0");
-        store_builtin_result(Builtin_result::word, destination_type, dest, destination_bit);
+        store_builtin_result(Builtin_result::word, signed_destination, destination_type, dest,
+                             destination_bit);
         skip_blanks();
         return;
     } else if (argument.form != Argument_form::operand ||
@@ -332,13 +338,15 @@ void compile_dcd(std::uint8_t in_expression, std::uint8_t destination_type,
     case type_word:
     case type_bit:
         call_routine("__dcd16__");
-        store_builtin_result(Builtin_result::word, destination_type, dest, destination_bit);
+        store_builtin_result(Builtin_result::word, signed_destination, destination_type, dest,
+                             destination_bit);
         break;
     case type_dword:
     case type_float:
     case type_double:
         call_routine("__dcd32__");
-        store_builtin_result(Builtin_result::dword, destination_type, dest, destination_bit);
+        store_builtin_result(Builtin_result::dword, signed_destination, destination_type, dest,
+                             destination_bit);
         break;
     default:
         report_error_text_pass3(error_code::unsupported_type, dest);
@@ -347,8 +355,9 @@ void compile_dcd(std::uint8_t in_expression, std::uint8_t destination_type,
     skip_blanks();
 }
 
-void compile_isqr(std::uint8_t in_expression, std::uint8_t destination_type,
-                  const std::string& destination_name, std::int32_t destination_bit) {
+void compile_isqr(std::uint8_t in_expression, std::uint8_t signed_destination,
+                  std::uint8_t destination_type, const std::string& destination_name,
+                  std::int32_t destination_bit) {
     const std::string dest = destination_name;
     emit_source_marker();
     skip_blanks();
@@ -389,25 +398,29 @@ void compile_isqr(std::uint8_t in_expression, std::uint8_t destination_type,
     }
     if (routine != nullptr) {
         call_routine(routine->label, routine->request_symbol);
-        store_builtin_result(routine->result, destination_type, dest, destination_bit);
+        store_builtin_result(routine->result, signed_destination, destination_type, dest,
+                             destination_bit);
         close_builtin_bracket(argument);
     }
 }
 
-void compile_isin(std::uint8_t in_expression, std::uint8_t destination_type,
-                  const std::string& destination_name, std::int32_t destination_bit) {
-    compile_trigonometric("__isin8_", "__SYSCOM_ISIN8_REQ_", in_expression, destination_type,
-                          destination_name, destination_bit);
+void compile_isin(std::uint8_t in_expression, std::uint8_t signed_destination,
+                  std::uint8_t destination_type, const std::string& destination_name,
+                  std::int32_t destination_bit) {
+    compile_trigonometric("__isin8_", "__SYSCOM_ISIN8_REQ_", in_expression, signed_destination,
+                          destination_type, destination_name, destination_bit);
 }
 
-void compile_icos(std::uint8_t in_expression, std::uint8_t destination_type,
-                  const std::string& destination_name, std::int32_t destination_bit) {
-    compile_trigonometric("__icos8_", "__SYSCOM_ICOS8_REQ_", in_expression, destination_type,
-                          destination_name, destination_bit);
+void compile_icos(std::uint8_t in_expression, std::uint8_t signed_destination,
+                  std::uint8_t destination_type, const std::string& destination_name,
+                  std::int32_t destination_bit) {
+    compile_trigonometric("__icos8_", "__SYSCOM_ICOS8_REQ_", in_expression, signed_destination,
+                          destination_type, destination_name, destination_bit);
 }
 
-void compile_dig(std::uint8_t in_expression, std::uint8_t destination_type,
-                 const std::string& destination_name, std::int32_t destination_bit) {
+void compile_dig(std::uint8_t in_expression, std::uint8_t signed_destination,
+                 std::uint8_t destination_type, const std::string& destination_name,
+                 std::int32_t destination_bit) {
     const std::string dest = destination_name;
     emit_source_marker();
     const Builtin_argument value = read_builtin_argument(in_expression, false, false);
@@ -445,6 +458,7 @@ void compile_dig(std::uint8_t in_expression, std::uint8_t destination_type,
             call_routine("_dig__32_", "__SYSCOM_DIG32_REQ_");
         else
             call_routine("_dig__16_", "__SYSCOM_DIG16_REQ_");
-        store_builtin_result(Builtin_result::word, destination_type, dest, destination_bit);
+        store_builtin_result(Builtin_result::word, signed_destination, destination_type, dest,
+                             destination_bit);
     }
 }
