@@ -12,6 +12,7 @@
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Builtin_sources.h"
 #include "compiler/expr/Complement_generators.h"
+#include "compiler/expr/Conversion_move.h"
 #include "compiler/expr/Negate_generators.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/scan/Current_line.h"
@@ -43,19 +44,20 @@ using Bit_store = void (*)(const std::string&, const std::string&, std::uint8_t)
 // A conversion with the sign given: the source's for a load, the destination's for a store.
 using Sign_move = void (*)(const std::string&, const std::string&, bool);
 
-// Entry 0 of an integer load converts a value held unsigned (an element in its register); a
-// variable's own sign takes convert_integer_operand's road.
+// The integer loads convert a value held unsigned (an element in its register); a variable
+// takes convert_integer_operand's road by its own sign, or the prefix members' with its sign.
 template <Sign_move Convert>
 void unsigned_conversion(const std::string& src, const std::string& dst) {
     Convert(src, dst, false);
 }
 
 // What a working type (float in W0:W1, double in W0 to W3) brings along: the loads of each
-// operand kind into it, by sign (none, "-", "~"), and the stores of its value by destination.
+// operand kind into it (a bit's by sign: none, "-", "~"), and the stores of its value by
+// destination.
 struct Working_type {
     Type_code type;
     const char* second_register; // the second argument of the two-argument functions
-    Move from_byte[3], from_word[3], from_dword[3];
+    Move from_byte, from_word, from_dword;
     Bit_move from_bit[3];
     Move from_float[2], from_double[2]; // none, "-"
     Move from_dword_signed;
@@ -69,9 +71,9 @@ struct Working_type {
 const Working_type float_working{
     type_float,
     "WREG2",
-    {unsigned_conversion<convert_byte_to_float>, negate_byte_to_float, complement_byte_to_float},
-    {unsigned_conversion<convert_word_to_float>, negate_word_to_float, complement_word_to_float},
-    {unsigned_conversion<convert_dword_to_float>, negate_dword_to_float, complement_dword_to_float},
+    unsigned_conversion<convert_byte_to_float>,
+    unsigned_conversion<convert_word_to_float>,
+    unsigned_conversion<convert_dword_to_float>,
     {convert_bit_to_float, negate_bit_to_float, complement_bit_to_float},
     {move_float_to_float, negate_float_to_float},
     {convert_double_to_float, negate_double_to_float},
@@ -92,10 +94,9 @@ const Working_type float_working{
 const Working_type double_working{
     type_double,
     "WREG4",
-    {unsigned_conversion<convert_byte_to_double>, negate_byte_to_double, complement_byte_to_double},
-    {unsigned_conversion<convert_word_to_double>, negate_word_to_double, complement_word_to_double},
-    {unsigned_conversion<convert_dword_to_double>, negate_dword_to_double,
-     complement_dword_to_double},
+    unsigned_conversion<convert_byte_to_double>,
+    unsigned_conversion<convert_word_to_double>,
+    unsigned_conversion<convert_dword_to_double>,
     {convert_bit_to_double, negate_bit_to_double, complement_bit_to_double},
     {convert_float_to_double, negate_float_to_double},
     {move_double_to_double, negate_double_to_double},
@@ -268,10 +269,10 @@ bool load_array_operand(const Working_type& t, const Value_record& operand, char
         if (width == type_word) complement_word_to_word(reg, reg);
         if (width == type_dword) complement_dword_to_dword(reg, reg);
     }
-    const Move* convert = width == type_byte   ? t.from_byte
-                          : width == type_word ? t.from_word
-                                               : t.from_dword;
-    convert[0](reg, reg);
+    const Move convert = width == type_byte   ? t.from_byte
+                         : width == type_word ? t.from_word
+                                              : t.from_dword;
+    convert(reg, reg);
     if (sign == '-') t.negate(reg, reg);
     return true;
 }
@@ -317,12 +318,10 @@ Load load_variable_operand(const Working_type& t, const Value_record& operand, c
     case type_dword:
         if (s == 0)
             convert_integer_operand(t, operand, reg);
-        else if (operand.type == type_byte)
-            t.from_byte[s](text, reg);
-        else if (operand.type == type_word)
-            t.from_word[s](text, reg);
         else
-            t.from_dword[s](text, reg);
+            apply_prefix(sign, *value_kind(operand.type),
+                         t.type == type_double ? Prefix_kind::float64 : Prefix_kind::float32,
+                         {text, 0, reg, 0, operand.is_signed});
         return Load::done;
     case type_bit:
         t.from_bit[s](text, static_cast<std::uint8_t>(operand.aux & 0xFF), reg);
@@ -555,7 +554,7 @@ void compile_maths_function(const Maths_row& row, std::uint8_t in_expression,
             if (expression_value_signed != 0)
                 t.from_dword_signed(w0, w0);
             else
-                t.from_dword[0](w0, w0);
+                t.from_dword(w0, w0);
         }
         break;
     case Argument_form::function:
